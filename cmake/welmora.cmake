@@ -1,0 +1,20 @@
+# welmora_library(NAME DIR LIBS...)
+# One static library per subsystem; the sources are every .cpp directly in DIR.
+function(welmora_library name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# welmora_test(NAME DIR LIBS...)
+# One GoogleTest executable per test folder, discovered into CTest.
+function(welmora_test name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE welmora_testmain ${ARGN})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+#include "foundation/message_service.h"
+#include "platform/known_folders.h"
+
+#include <QString>
+
+class QObject;
+
+namespace wm {
+
+// File, folder and shell helpers. Every failure they report goes to ErrorBox
+// (message_service.h); only RunProcess throws.
+
+QString ExeBaseName();
+QString StripNumberSeparators(const QString &text);
+void CopyFileReport(const QString &source, const QString &target);
+// "Copyright © <years> Dunmarch": the years from firstYear to the year of the
+// executable file's date (firstYear alone when that year is not later).
+QString AboutNoticeLine(const QString &firstYear);
+inline QString CopyrightText(const QString &firstYear) { return AboutNoticeLine(firstYear); }
+QString ExeFileDateText();
+void OpenInTextEditor(const QString &fileName);
+QString ExpandEnvStr(const QString &text);
+QString GetLongPath(const QString &path);
+bool HasFileAssociation(const QString &extension);
+QString GetLogonName();
+QString GetMachineName();
+QString NextFreeNumberedName(const QString &fileName, int width);
+void ShellOpenEx(const QString &target, bool minimiseFirst);
+void ShellOpen(const QString &target);
+bool IsInternetConnected();
+// Show modes follow the Windows values (1: normal).
+void OpenHyperlink(const QString &target, int showMode = 1);
+void RunCommand(const QString &commandLine);
+bool ShellExecuteElevated(QObject *owner, const QString &program, const QString &parameters, QString &errorText);
+// Throws Exception("Create Process Error #%d: \r\n%s") when the process cannot start.
+void RunProcess(const QString &commandLine, const QString &folder, bool wait);
+QString GetKnownFolder(TKnownFolder folder);
+QString GetUniqueTempName(const QString &tag = QString(), const QString &ext = QString());
+QString MakeTempFileName(const QString &prefix = QString());
+QString GetTempFolder();
+
+} // namespace wm

@@ -1,0 +1,11 @@
+#pragma once
+#include <QtGlobal>
+
+namespace wm {
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+qint64 Round(double value);
+// a * b / c with a 64-bit intermediate, rounded half away from zero; 0 when c is 0.
+qint32 MulDiv(qint32 a, qint32 b, qint32 c);
+
+} // namespace wm

@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/format_settings.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace wm {
+
+// ---- Numbers ----------------------------------------------------------------
+
+// Fixed notation with `decimals` digits and thousands separators, trailing zeros
+// dropped down to one digit after the separator; scientific ("%.6e") above 18.
+QString FloatToStrDecFmt(double value, int decimals, const TFormatSettings &settings);
+QString FloatToStrDec(double value, int decimals);
+// True when the text is a number once every thousands separator is removed;
+// on failure value is -1.7e308.
+bool TryStrToFloatClean(const QString &text, double &value, const TFormatSettings &settings);
+double StrToFloatDefFmt(const QString &text, const TFormatSettings &settings, double def);
+double StrToFloatDefLocal(const QString &text, double def);
+// As TryStrToFloatClean, but false with value untouched outside the float range.
+bool TryStrToSingleFmt(const QString &text, float &value, const TFormatSettings &settings);
+qint32 StrToIntDefClean(const QString &text, qint32 def);
+bool IsTrueText(const QString &text);
+// Degrees, minutes and seconds in any notation to decimal degrees. Throws
+// EConvertError on a malformed number component.
+double StrToDegrees(const QString &text, const TFormatSettings &settings);
+
+// ---- Dates ------------------------------------------------------------------
+
+QDateTime StrToDateTimeDefLocal(const QString &text, const QDateTime &def);
+// Short date and long time of the settings, as the user's locale shows a date-time.
+QString DateTimeToStr(const QDateTime &value, const TFormatSettings &settings);
+QString DateToStr(const QDate &value, const TFormatSettings &settings);
+// Day serials: whole days since 30 December 1899 (fractions are the time of day).
+QDate DaySerialToDate(int serial);
+int DateToDaySerial(const QDate &date);
+
+// ---- Text -------------------------------------------------------------------
+
+QString ReplaceChar(const QString &text, QChar oldChar, QChar newChar);
+QString PadStr(const QString &text, int width, bool left, QChar fill);
+QString PadWithDots(const QString &label, int width);
+QString ProperCase(const QString &text);
+QString TextBetween(const QString &text, const QString &marker, QChar terminator);
+// Removes and returns the first field of line.
+QString CutField(QString &line, QChar delimiter);
+// The field at 1-based position; position moves past the next delimiter.
+QString FieldAt(const QString &text, int &position, QChar delimiter);
+QString MakeValidIdent(const QString &text, const QSet<QChar> &extra = {});
+QString StripToIdentChars(const QString &text);
+QString ExtractFileBaseName(const QString &path);
+QString NextNumberedName(QHash<QString, int> &counts, const QString &name);
+
+enum TShiftStateFlag : unsigned {
+    ssShift = 1u << 0, ssAlt = 1u << 1, ssCtrl = 1u << 2, ssLeft = 1u << 3, ssRight = 1u << 4,
+    ssMiddle = 1u << 5, ssDouble = 1u << 6, ssTouch = 1u << 7, ssPen = 1u << 8,
+    ssCommand = 1u << 9, ssHorizontal = 1u << 10
+};
+using TShiftState = unsigned;
+QString ShiftStateToStr(TShiftState state);
+// Windows virtual-key codes: 48..57 and 96..105.
+bool IsDigitKey(int virtualKey);
+QString LocalizeLine(const QString &line);
+// The program's fixed texts by identifier (3000: the build date as a day serial);
+// at most 256 characters; empty when there is none.
+QString LoadResText(int identifier);
+
+inline void DebugMsg(const QString &) {}
+template <typename... Args> inline void DebugMsgFmt(const QString &, Args &&...) {}
+
+} // namespace wm

@@ -1,0 +1,161 @@
+#include "foundation/message_service.h"
+
+#include "foundation/log_file.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdio>
+
+namespace wm {
+
+namespace {
+
+std::shared_ptr<IMessageService> &current()
+{
+    static std::shared_ptr<IMessageService> service = std::make_shared<THeadlessMessages>();
+    return service;
+}
+
+TQuitRequest &quitHook()
+{
+    static TQuitRequest hook;
+    return hook;
+}
+
+const TMsgDlgBtn kOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
+                             mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose};
+
+} // namespace
+
+int ModalResultOf(TMsgDlgBtn button)
+{
+    switch (button) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    case mbAbort: return mrAbort;
+    case mbRetry: return mrRetry;
+    case mbIgnore: return mrIgnore;
+    case mbAll: return mrAll;
+    case mbNoToAll: return mrNoToAll;
+    case mbYesToAll: return mrYesToAll;
+    case mbHelp: return mrHelp;
+    case mbClose: return mrClose;
+    }
+    return mrNone;
+}
+
+QList<TMsgDlgBtn> ButtonsInOrder(TMsgDlgButtons buttons)
+{
+    QList<TMsgDlgBtn> out;
+    for (TMsgDlgBtn b : kOrder)
+        if (buttons & b)
+            out << b;
+    return out;
+}
+
+QString ButtonCaption(TMsgDlgBtn button)
+{
+    switch (button) {
+    case mbYes: return QStringLiteral("&Yes");
+    case mbNo: return QStringLiteral("&No");
+    case mbOK: return QStringLiteral("OK");
+    case mbCancel: return QStringLiteral("Cancel");
+    case mbAbort: return QStringLiteral("&Abort");
+    case mbRetry: return QStringLiteral("&Retry");
+    case mbIgnore: return QStringLiteral("&Ignore");
+    case mbAll: return QStringLiteral("&All");
+    case mbNoToAll: return QStringLiteral("N&o to All");
+    case mbYesToAll: return QStringLiteral("Yes to &All");
+    case mbHelp: return QStringLiteral("&Help");
+    case mbClose: return QStringLiteral("&Close");
+    }
+    return QString();
+}
+
+QString DialogTypeCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning: return QStringLiteral("Warning");
+    case TMsgDlgType::mtError: return QStringLiteral("Error");
+    case TMsgDlgType::mtInformation: return QStringLiteral("Information");
+    case TMsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+}
+
+int DefaultModalResult(TMsgDlgButtons buttons)
+{
+    if (buttons & mbOK)
+        return mrOk;
+    if (buttons & mbYes)
+        return mrYes;
+    const QList<TMsgDlgBtn> list = ButtonsInOrder(buttons);
+    return list.isEmpty() ? mrOk : ModalResultOf(list.first());
+}
+
+TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
+{
+    QString line = DialogTypeCaption(request.Type);
+    if (!request.Title.isEmpty())
+        line += QStringLiteral(": ") + request.Title;
+    line += QStringLiteral(": ") + request.Text;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    const QString runLog = TLogFile::RunLogPath();
+    if (!runLog.isEmpty())
+        TLogFile(runLog).Log_Message(line);
+    const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
+    return {result, request.HideChecked};
+}
+
+TMessageAnswer TScriptedMessages::Show(const TMessageRequest &request)
+{
+    Seen << request;
+    if (!Answers.isEmpty())
+        return Answers.takeFirst();
+    const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
+    return {result, request.HideChecked};
+}
+
+IMessageService &Messages() { return *current(); }
+
+std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageService> service)
+{
+    std::shared_ptr<IMessageService> old = current();
+    current() = service ? std::move(service) : std::make_shared<THeadlessMessages>();
+    return old;
+}
+
+void ErrorBox(const QString &title, const QString &text)
+{
+    TMessageRequest r;
+    r.Type = TMsgDlgType::mtError;
+    r.Title = title;
+    r.Text = text;
+    r.Buttons = mbOK;
+    Messages().Show(r);
+}
+
+void RequestApplicationQuit()
+{
+    if (quitHook()) {
+        quitHook()();
+        return;
+    }
+    // Queued, so the report that asked for it finishes first and the program ends
+    // once control is back in the event loop.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+TQuitRequest SetQuitRequestHook(TQuitRequest hook)
+{
+    TQuitRequest old = std::move(quitHook());
+    quitHook() = std::move(hook);
+    return old;
+}
+
+} // namespace wm

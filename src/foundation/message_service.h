@@ -1,0 +1,98 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace wm {
+
+// Dialog kinds of the standard message boxes.
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Buttons in the order dialogs lay them out.
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3, mbAbort = 1u << 4,
+    mbRetry = 1u << 5, mbIgnore = 1u << 6, mbAll = 1u << 7, mbNoToAll = 1u << 8,
+    mbYesToAll = 1u << 9, mbHelp = 1u << 10, mbClose = 1u << 11
+};
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
+constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+
+// Modal results.
+enum : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+    mrNo = 7, mrClose = 8, mrHelp = 9, mrTryAgain = 10, mrContinue = 11, mrAll = 12,
+    mrNoToAll = 13, mrYesToAll = 14
+};
+
+// The modal result a button gives.
+int ModalResultOf(TMsgDlgBtn button);
+// The buttons of a set, in layout order.
+QList<TMsgDlgBtn> ButtonsInOrder(TMsgDlgButtons buttons);
+// The standard caption of a button ("&Yes", "OK", ...) and of a dialog kind ("Warning", ...).
+QString ButtonCaption(TMsgDlgBtn button);
+QString DialogTypeCaption(TMsgDlgType type);
+// The button pressed when the user just confirms: OK, else Yes, else the first.
+int DefaultModalResult(TMsgDlgButtons buttons);
+
+// One message box to show.
+struct TMessageRequest {
+    TMsgDlgType Type = TMsgDlgType::mtInformation;
+    QString Title;   // main instruction (empty: none)
+    QString Text;    // the message
+    TMsgDlgButtons Buttons = mbOK;
+    int DefaultResult = mrNone;   // answer of a box that cannot be shown; mrNone: DefaultModalResult
+    bool OfferHideCheckBox = false; // the "Hide warnings." check box
+    bool HideChecked = false;
+    int X = -1, Y = -1; // left and top edge; both negative: centred
+    int HelpContext = 0;
+    QString HelpFile;
+};
+
+struct TMessageAnswer {
+    int ModalResult = mrNone;
+    bool HideChecked = false;
+};
+
+// Every message box of the program goes through this service: Qt dialogs in the
+// application, a non-blocking headless one in batch runs, a scripted one in tests.
+class IMessageService {
+public:
+    virtual ~IMessageService() = default;
+    virtual TMessageAnswer Show(const TMessageRequest &request) = 0;
+};
+
+// Writes the title and text to the run's log and to standard error and answers with
+// the default button; never blocks.
+class THeadlessMessages final : public IMessageService {
+public:
+    TMessageAnswer Show(const TMessageRequest &request) override;
+};
+
+// Records every request and answers from a queue, in order; when the queue is
+// empty it answers like the headless service (without writing anything).
+class TScriptedMessages final : public IMessageService {
+public:
+    QList<TMessageRequest> Seen;
+    QList<TMessageAnswer> Answers;
+    TMessageAnswer Show(const TMessageRequest &request) override;
+};
+
+IMessageService &Messages();
+// Installs a service and returns the one it replaces; nullptr restores the
+// headless service.
+std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageService> service);
+
+// Shows an error box with one OK button at the default position.
+void ErrorBox(const QString &title, const QString &text);
+
+// Asking the running event loop to end the program (after a catastrophic error).
+// The default posts a quit to the application's loop; tests replace it.
+using TQuitRequest = std::function<void()>;
+void RequestApplicationQuit();
+TQuitRequest SetQuitRequestHook(TQuitRequest hook);
+
+} // namespace wm

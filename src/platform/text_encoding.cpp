@@ -1,0 +1,93 @@
+#include "platform/text_encoding.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace wm {
+
+TBom DetectBom(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TBom::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return TBom::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return TBom::Utf16BE;
+    return TBom::None;
+}
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    // 0x80..0x9F differ from Latin-1; the five unassigned codes map to themselves.
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.append(b >= 0x80 && b <= 0x9F ? QChar(high[b - 0x80]) : QChar(b));
+    }
+    return out;
+}
+
+QString DecodeText(const QByteArray &bytes)
+{
+    switch (DetectBom(bytes)) {
+    case TBom::Utf8:
+        return QString::fromUtf8(bytes.mid(3));
+    case TBom::Utf16LE: {
+        QStringDecoder dec(QStringDecoder::Utf16LE);
+        return dec.decode(bytes.mid(2));
+    }
+    case TBom::Utf16BE: {
+        QStringDecoder dec(QStringDecoder::Utf16BE);
+        return dec.decode(bytes.mid(2));
+    }
+    case TBom::None:
+        break;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeWindows1252(bytes);
+}
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << text.mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+QByteArray EncodeSystemText(const QString &text) { return text.toUtf8(); }
+
+bool ReadTextFile(const QString &path, QString &text, QString *errorText)
+{
+    text.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    text = DecodeText(f.readAll());
+    return true;
+}
+
+} // namespace wm

@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace wm {
+
+enum class TBom { None, Utf8, Utf16LE, Utf16BE };
+
+// The byte-order mark at the start of the bytes, if any.
+TBom DetectBom(const QByteArray &bytes);
+
+// Text of a file written on Windows: decoded by its byte-order mark; without one,
+// as UTF-8 when the bytes are valid UTF-8, else as Windows-1252.
+QString DecodeText(const QByteArray &bytes);
+QString DecodeWindows1252(const QByteArray &bytes);
+
+// Splits text into lines at CR LF, CR or LF. A final line break ends the last line
+// rather than starting an empty one.
+QStringList SplitLines(const QString &text);
+
+// Bytes for a file "in the system's default code page": UTF-8 without a mark.
+QByteArray EncodeSystemText(const QString &text);
+
+// Reads a whole text file with DecodeText. Returns false (and leaves text empty)
+// when the file cannot be read; errorText then says why.
+bool ReadTextFile(const QString &path, QString &text, QString *errorText = nullptr);
+
+} // namespace wm

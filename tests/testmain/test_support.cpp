@@ -1,0 +1,51 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace wm::test {
+
+QString FixturePath(const QString &name)
+{
+    return QStringLiteral(WELMORA_SOURCE_DIR "/tests/fixtures/") + name;
+}
+
+QString ResourcePath(const QString &name)
+{
+    return QStringLiteral(WELMORA_SOURCE_DIR "/resources/") + name;
+}
+
+ScopedLocale::ScopedLocale(const QString &name) : saved_(LocalFormatSettings), savedDefault_(QLocale())
+{
+    InstallLocalFormatSettings(QLocale(name));
+}
+
+ScopedLocale::~ScopedLocale()
+{
+    QLocale::setDefault(savedDefault_);
+    LocalFormatSettings = saved_;
+}
+
+ScopedScriptedMessages::ScopedScriptedMessages()
+    : scripted_(std::make_shared<TScriptedMessages>()), saved_(SetMessageService(scripted_))
+{
+}
+
+ScopedScriptedMessages::~ScopedScriptedMessages() { SetMessageService(saved_); }
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+} // namespace wm::test

@@ -1,0 +1,65 @@
+#pragma once
+// Fixtures shared by every test executable.
+#include "foundation/message_service.h"
+#include "platform/clock.h"
+#include "platform/format_settings.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace wm::test {
+
+// The folder of the authored test fixtures (tests/fixtures/).
+QString FixturePath(const QString &name);
+// The source tree's resources/ folder.
+QString ResourcePath(const QString &name);
+
+// Installs a user locale for the lifetime of the object (en_US or de_DE).
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const QString &name);
+    ~ScopedLocale();
+
+private:
+    TFormatSettings saved_;
+    QLocale savedDefault_;
+};
+
+// A wall clock that stands still until told to move.
+class FakeClock final : public IClock {
+public:
+    explicit FakeClock(const QDateTime &start) : now_(start) { SetClock(this); }
+    ~FakeClock() override { SetClock(nullptr); }
+    QDateTime Now() const override { return now_; }
+    qint64 TickMs() const override { return tick_; }
+    void Set(const QDateTime &t) { tick_ += now_.msecsTo(t); now_ = t; }
+    void AdvanceMs(qint64 ms) { now_ = now_.addMSecs(ms); tick_ += ms; }
+
+private:
+    QDateTime now_;
+    qint64 tick_ = 1000000;
+};
+
+// Records every message box for the lifetime of the object.
+class ScopedScriptedMessages {
+public:
+    ScopedScriptedMessages();
+    ~ScopedScriptedMessages();
+    TScriptedMessages &operator*() { return *scripted_; }
+    TScriptedMessages *operator->() { return scripted_.get(); }
+
+private:
+    std::shared_ptr<TScriptedMessages> scripted_;
+    std::shared_ptr<IMessageService> saved_;
+};
+
+// Reads a whole file as bytes (empty when missing).
+QByteArray ReadBytes(const QString &path);
+// Writes bytes to a file, creating its folder.
+void WriteBytes(const QString &path, const QByteArray &bytes);
+
+} // namespace wm::test
