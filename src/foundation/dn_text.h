@@ -19,9 +19,17 @@ QString FloatToStrDec(double value, int decimals);
 bool TryStrToFloatClean(const QString &text, double &value, const TFormatSettings &settings);
 double StrToFloatDefFmt(const QString &text, const TFormatSettings &settings, double def);
 double StrToFloatDefLocal(const QString &text, double def);
-// As TryStrToFloatClean, but false with value untouched outside the float range.
+// As TryStrToFloatClean, but value stays untouched on failure, and a number
+// outside the float range fails.
 bool TryStrToSingleFmt(const QString &text, float &value, const TFormatSettings &settings);
 qint32 StrToIntDefClean(const QString &text, qint32 def);
+// The number in the settings' notation, as typed: no thousands separators.
+bool TryStrToFloatFmt(const QString &text, double &value, const TFormatSettings &settings);
+// Whole numbers as stored texts have always been read: blanks, a sign, decimal or
+// hexadecimal after "$" or "0x" (hexadecimal spans all 32 bits, "$FFFFFFFF" is -1),
+// nothing after the digits.
+bool TryStrToInt(const QString &text, qint32 &value);
+qint32 StrToIntDef(const QString &text, qint32 def);
 bool IsTrueText(const QString &text);
 // Degrees, minutes and seconds in any notation to decimal degrees. Throws
 // EConvertError on a malformed number component.

@@ -13,13 +13,19 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace wm {
 
 namespace {
 
-constexpr int kShellOk = 42;
+TShellResult shellError(int code)
+{
+    TShellResult r;
+    r.Ok = false;
+    r.Code = code;
+    r.ErrorText = QString::fromLocal8Bit(std::strerror(code == 31 ? ENOEXEC : code == 3 ? ENOTDIR : ENOENT));
+    return r;
+}
 
 bool looksLikeAddress(const QString &target)
 {
@@ -73,22 +79,22 @@ QString desktopEntryProgram(const QString &desktopFile)
 
 class DesktopShell final : public IShellService {
 public:
-    int Execute(const QString &, const QString &target) override
+    TShellResult Execute(const QString &, const QString &target) override
     {
         if (target.trimmed().isEmpty())
-            return 2;
+            return shellError(2);
         QUrl url;
         if (looksLikeAddress(target)) {
             url = QUrl(target);
         } else {
             const QFileInfo info(QDir::fromNativeSeparators(target));
             if (!info.exists())
-                return QFileInfo::exists(info.absolutePath()) ? 2 : 3;
+                return shellError(QFileInfo::exists(info.absolutePath()) ? 2 : 3);
             url = QUrl::fromLocalFile(info.absoluteFilePath());
         }
-        if (!QCoreApplication::instance())
-            return 31;
-        return QDesktopServices::openUrl(url) ? kShellOk : 31;
+        if (!QCoreApplication::instance() || !QDesktopServices::openUrl(url))
+            return shellError(31);
+        return TShellResult{};
     }
 
     bool AssociatedProgram(const QString &extension, QString &program, QString &errorText) override
@@ -200,10 +206,10 @@ TShellResult TShellRecorder::failure() const
     return r;
 }
 
-int TShellRecorder::Execute(const QString &verb, const QString &target)
+TShellResult TShellRecorder::Execute(const QString &verb, const QString &target)
 {
     Requests << TShellRequest{TShellRequestKind::Open, verb, target, {}, {}};
-    return FailCode != 0 ? FailCode : kShellOk;
+    return FailCode != 0 ? failure() : TShellResult{};
 }
 
 bool TShellRecorder::AssociatedProgram(const QString &, QString &program, QString &errorText)

@@ -28,9 +28,9 @@ struct TShellResult {
 class IShellService {
 public:
     virtual ~IShellService() = default;
-    // Returns a shell-execute style code: above 32 is success, 32 or less an error
-    // code (2 file not found, 3 path not found, 31 no association, ...).
-    virtual int Execute(const QString &verb, const QString &target) = 0;
+    // Opens a file or address. A failure carries a shell-execute error code
+    // (2 file not found, 3 path not found, 31 no association, ...).
+    virtual TShellResult Execute(const QString &verb, const QString &target) = 0;
     // The executable that opens files of the extension (".txt"); false with a reason.
     virtual bool AssociatedProgram(const QString &extension, QString &program, QString &errorText) = 0;
     virtual bool HasAssociation(const QString &extension) = 0;
@@ -50,7 +50,7 @@ public:
     int FailCode = 0;
     bool InternetConnected = true;
 
-    int Execute(const QString &verb, const QString &target) override;
+    TShellResult Execute(const QString &verb, const QString &target) override;
     bool AssociatedProgram(const QString &extension, QString &program, QString &errorText) override;
     bool HasAssociation(const QString &extension) override;
     TShellResult StartProcess(const QString &program, const QStringList &arguments,

@@ -1,0 +1,45 @@
+#include "platform/known_folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+TEST(KnownFolders, FollowOverridesWithTrailingSlashAndCreateDocuments)
+{
+    const struct { TKnownFolder folder; const char *env; } cases[] = {
+        {TKnownFolder::Documents, "WELMORA_DOCUMENTS"},
+        {TKnownFolder::ProgramData, "WELMORA_PROGRAM_DATA"},
+        {TKnownFolder::LocalAppData, "WELMORA_LOCAL_APP_DATA"},
+        {TKnownFolder::ProgramRoot, "WELMORA_ROOT"},
+        {TKnownFolder::Temp, "TMPDIR"},
+    };
+    for (const auto &c : cases) {
+        const QString expected = QDir::cleanPath(qEnvironmentVariable(c.env)) + QLatin1Char('/');
+        EXPECT_EQ(KnownFolderPath(c.folder), expected) << c.env;
+    }
+    // The test main leaves Documents missing; the lookup above made it.
+    EXPECT_TRUE(QFileInfo(qEnvironmentVariable("WELMORA_DOCUMENTS")).isDir());
+}
+
+TEST(KnownFolders, UnresolvableDocumentsComesBackEmpty)
+{
+    const QByteArray saved = qgetenv("WELMORA_DOCUMENTS");
+    qputenv("WELMORA_DOCUMENTS", "/proc/welmora-cannot-exist/Documents");
+    EXPECT_EQ(KnownFolderPath(TKnownFolder::Documents), QString());
+    qputenv("WELMORA_DOCUMENTS", saved);
+}
+
+TEST(KnownFolders, TrailingDelimiter)
+{
+    EXPECT_EQ(IncludeTrailingPathDelimiter(QString()), QString());
+    EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("/a")), QStringLiteral("/a/"));
+    EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("/a/")), QStringLiteral("/a/"));
+    EXPECT_EQ(IncludeTrailingPathDelimiter(QStringLiteral("C:\\a\\")), QStringLiteral("C:\\a\\"));
+}
+
+} // namespace
+} // namespace wm
