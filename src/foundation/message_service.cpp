@@ -111,6 +111,35 @@ TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
     return {result, request.HideChecked};
 }
 
+int DefaultWindowAnswer(const TStatusWindowMessage &message)
+{
+    return message.Kind == TMsgDlgType::mtConfirmation ? mrNo : mrOk;
+}
+
+int THeadlessMessages::ShowMessageWindow(const TStatusWindowMessage &message)
+{
+    const QString text = message.Caption + QLatin1Char('\n') + message.MemoText.trimmed();
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    const QString runLog = TLogFile::RunLogPath();
+    if (!runLog.isEmpty())
+        TLogFile(runLog).Log_Message(text);
+    return WindowPresets.isEmpty() ? DefaultWindowAnswer(message) : WindowPresets.takeFirst();
+}
+
+TFileDialogAnswer THeadlessMessages::ShowFileDialog(const TFileDialogRequest &) { return {}; }
+
+int TScriptedMessages::ShowMessageWindow(const TStatusWindowMessage &message)
+{
+    Windows << message;
+    return WindowAnswers.isEmpty() ? DefaultWindowAnswer(message) : WindowAnswers.takeFirst();
+}
+
+TFileDialogAnswer TScriptedMessages::ShowFileDialog(const TFileDialogRequest &request)
+{
+    FileDialogs << request;
+    return FileAnswers.isEmpty() ? TFileDialogAnswer{} : FileAnswers.takeFirst();
+}
+
 TMessageAnswer TScriptedMessages::Show(const TMessageRequest &request)
 {
     Seen << request;

@@ -57,19 +57,63 @@ struct TMessageAnswer {
     bool HideChecked = false;
 };
 
+// One modal message window of the status window's kind: caption, memo text and the
+// buttons the message kind shows. Results: Continue 1, Cancel or close box 2,
+// Halt 3, Yes 6, No 7.
+struct TStatusWindowMessage {
+    TMsgDlgType Kind = TMsgDlgType::mtInformation;
+    QString Caption;
+    QString MemoText;
+    int Number = 0;
+    bool CancelVisible = false;
+    bool ContinueVisible = false;
+    bool HaltVisible = false;
+    bool YesNoVisible = false;
+    bool GaugeVisible = false;
+};
+
+// A file or folder to ask the user for. Filter is in Qt's form
+// ("Pattern File (*.DnPat);;All Files (*)").
+struct TFileDialogRequest {
+    QString Title;
+    QString Filter;
+    QString DefaultExt;
+    QString InitialFolder;
+    QString FileName;
+    bool SelectFolder = false;
+    bool AllowNewFolder = true;
+};
+
+struct TFileDialogAnswer {
+    bool Accepted = false;
+    QString Path;
+};
+
 // Every message box of the program goes through this service: Qt dialogs in the
 // application, a non-blocking headless one in batch runs, a scripted one in tests.
 class IMessageService {
 public:
     virtual ~IMessageService() = default;
     virtual TMessageAnswer Show(const TMessageRequest &request) = 0;
+    virtual int ShowMessageWindow(const TStatusWindowMessage &message) = 0;
+    virtual TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) = 0;
 };
+
+// The answer a message window gets when nobody can click: Continue to errors,
+// warnings and information, No to confirmations.
+int DefaultWindowAnswer(const TStatusWindowMessage &message);
 
 // Writes the title and text to the run's log and to standard error and answers with
 // the default button; never blocks.
 class THeadlessMessages final : public IMessageService {
 public:
+    // Answers given to message windows in place of the default, in order (presets of
+    // a batch run).
+    QList<int> WindowPresets;
     TMessageAnswer Show(const TMessageRequest &request) override;
+    int ShowMessageWindow(const TStatusWindowMessage &message) override;
+    // Nobody can choose a file: cancelled.
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
 };
 
 // Records every request and answers from a queue, in order; when the queue is
@@ -78,7 +122,13 @@ class TScriptedMessages final : public IMessageService {
 public:
     QList<TMessageRequest> Seen;
     QList<TMessageAnswer> Answers;
+    QList<TStatusWindowMessage> Windows;
+    QList<int> WindowAnswers;
+    QList<TFileDialogRequest> FileDialogs;
+    QList<TFileDialogAnswer> FileAnswers;
     TMessageAnswer Show(const TMessageRequest &request) override;
+    int ShowMessageWindow(const TStatusWindowMessage &message) override;
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
 };
 
 IMessageService &Messages();

@@ -9,6 +9,10 @@ namespace wm {
 class TQtMessages final : public IMessageService {
 public:
     TMessageAnswer Show(const TMessageRequest &request) override;
+    // A modal copy of the status window (zaruro_frm.cpp).
+    int ShowMessageWindow(const TStatusWindowMessage &message) override;
+    // QFileDialog (file_dialogs.cpp).
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
 };
 
 } // namespace wm
