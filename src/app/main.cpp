@@ -1,12 +1,15 @@
 // The program's entry: format settings first, then the message service, then windows.
 #include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/dna_resources.h"
+#include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/qt_messages.h"
+#include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDate>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -17,11 +20,7 @@ namespace {
 
 const char kAppTitle[] = "Welmora";
 
-QString revisionText()
-{
-    const QDate built = wm::DaySerialToDate(wm::LoadResText(3000).toInt());
-    return QStringLiteral("Revision %1.%2.%3").arg(built.year()).arg(built.month()).arg(built.day());
-}
+QString revisionText() { return wm::RevisionText(wm::LoadResText(3000).toInt()); }
 
 } // namespace
 
@@ -38,11 +37,27 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     wm::SetMessageService(std::make_shared<wm::TQtMessages>());
+    wm::AttachStatusWindowView();
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("%1 - %2").arg(QLatin1String(kAppTitle), revisionText()));
-    window.setCentralWidget(new QLabel(QStringLiteral("Welmora"), &window));
-    window.resize(900, 600);
-    window.show();
-    return app.exec();
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    wm::StartUp(args);
+    if (!wm::RunApplication) {
+        wm::ShutDown();
+        return 0;
+    }
+
+    int exitCode = 0;
+    {
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral("%1 - %2").arg(QLatin1String(kAppTitle), revisionText()));
+        window.setCentralWidget(new QLabel(QStringLiteral("Welmora"), &window));
+        window.resize(900, 600);
+        window.show();
+        exitCode = app.exec();
+    }
+    // The settings are written after the main window is gone.
+    wm::ShutDown();
+    return exitCode;
 }

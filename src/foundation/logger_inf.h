@@ -1,4 +1,6 @@
 #pragma once
+#include "foundation/dn_format.h"
+
 #include <QString>
 
 namespace wm {
@@ -19,6 +21,13 @@ public:
     virtual void Percent(double n, double total) = 0;
     virtual void Hide_Gauges() = 0;
     virtual void Hides() = 0;
+
+    // Formats with FormatLocal, then as the plain Add.
+    template <typename A0, typename... A>
+    void Add(const QString &format, const A0 &arg0, const A &...args)
+    {
+        Add(FormatLocal(format, {TFmtArg(arg0), TFmtArg(args)...}));
+    }
 };
 
 // The program's sink: the status window from start-up until the main window goes;

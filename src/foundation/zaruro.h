@@ -1,16 +1,210 @@
 #pragma once
+#include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
+#include "foundation/message_service.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
 
 namespace wm {
 
+class TLogFile;
 class TZaruro;
 
+// How a message window in batch mode treats an error: log it only, or show it.
+enum TBatchType { btLogError, btShowError };
+
+// The one icon a window shows.
+enum class TZaruroIcon { None, Error, Information, Warning, Check };
+
+// Raised by TestAborted once the user has cancelled.
+class EZaruroAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// What shows a TZaruro on screen. The window model calls Sync after every change;
+// the view reads the model's state (caption, icon, buttons, gauge, memo lines,
+// visibility) and reports the user's Cancel and close box back to it.
+class IZaruroView {
+public:
+    virtual ~IZaruroView() = default;
+    virtual void Sync() = 0;
+};
+
+using TZaruroViewFactory = std::function<std::unique_ptr<IZaruroView>(TZaruro &)>;
+// The user interface registers the status window's view here at start-up; a status
+// window created afterwards gets one. Returns the factory it replaces; without one
+// (batch runs, tests) the window only keeps its state.
+TZaruroViewFactory SetZaruroViewFactory(TZaruroViewFactory factory);
+
+// The program's status window and, at the same time, the model of its modal
+// message windows: progress lines in a memo, a percentage gauge, the Aborted flag
+// set by Cancel, and everything it shows written to the run's log.
+// User-interface thread only.
+class TZaruro final : public ILogger {
+public:
+    // A window with its own log writer at logPath; icons and the Continue, Halt,
+    // Yes and No buttons hidden.
+    TZaruro(const QString &errorPath, const QString &logPath);
+    // Logs "INFO: shutting down".
+    ~TZaruro() override;
+    TZaruro(const TZaruro &) = delete;
+    TZaruro &operator=(const TZaruro &) = delete;
+
+    // A message window sharing the status window's error table and log, with its
+    // batch settings. Throws Exception when there is no status window yet.
+    static std::unique_ptr<TZaruro> CreateModal();
+
+    // Gauge at 0, memo emptied.
+    void Clear();
+    void Adjust(TMsgDlgType message_type, bool show_cancel_button, bool show_gauge, bool show_continue_button,
+                bool show_yes_no_buttons, bool show_halt_button);
+    // Prepares the window for one message (without showing it): icon, caption,
+    // buttons and memo, with the description of a numbered message from the error
+    // table; an error is logged.
+    void Notify(TMsgDlgType message_type, const QString &special_message, int message_number);
+    // "WARNING: ", "ERROR: " or "INFO: " + text + " (number)" for numbers above 0.
+    void Log_Message(TMsgDlgType message_type, const QString &special_message, int message_number);
+    void Log_Message(const QString &value);
+
+    // ILogger
+    bool GetAborted() override { return fAborted; }
+    int GetProgress() override { return fProgress; }
+    bool GetGaugeVisible() override { return fGaugeVisible; }
+    void SetProgress(int value) override;
+    void SetGaugeVisible(bool value) override;
+    void SetAborted(bool value) override { fAborted = value; }
+    using ILogger::Add;
+    // A warning when the text holds "Warning", else an error when it holds
+    // "ERROR" (letter case ignored), else information; the window is prepared but
+    // not shown, and the text logged.
+    void Add(const QString &value) override;
+    void Overall_Percent(const QString &caption, double n, double total) override;
+    // Shows window and gauge; with total not 0, the gauge at n of total per cent
+    // (rounded, halves to even, held within 0 to 100) and the caption
+    // "Processing N%".
+    void Percent(double n, double total) override;
+    void Hide_Gauges() override { Hides(); }
+    // Clears, closes, and resets Aborted and Suppress.
+    void Hides() override;
+
+    // Throws EZaruroAbort "Operation aborted" once Aborted is set.
+    void TestAborted() const;
+    // The user's Cancel: Aborted, then the window closes.
+    void CancelButtonClick();
+    // Shows the (modeless) window.
+    void Show();
+    // The user's close box and every other close: memo and gauge cleared, the
+    // hourglass gone, the window hidden (not freed).
+    void Close();
+    // Adds one memo line; line breaks in it start further lines.
+    void AddMemoLine(const QString &line);
+
+    // State for the view and the message service.
+    QString Caption() const { return fCaption; }
+    const QStringList &MemoLines() const { return fMemo; }
+    QString MemoText() const { return fMemo.join(QLatin1Char('\n')); }
+    // Rises whenever the memo was emptied, so a view knows to rebuild rather than append.
+    int MemoGeneration() const { return fMemoGeneration; }
+    TZaruroIcon VisibleIcon() const { return fIcon; }
+    bool CancelVisible() const { return fCancelVisible; }
+    bool ContinueVisible() const { return fContinueVisible; }
+    bool HaltVisible() const { return fHaltVisible; }
+    bool YesNoVisible() const { return fYesNoVisible; }
+    bool Visible() const { return fVisible; }
+    // The window's message in the form the message service shows.
+    TStatusWindowMessage AsMessage(TMsgDlgType kind, int number) const;
+
+    IZaruroView *View() const { return fView.get(); }
+    void SetView(std::unique_ptr<IZaruroView> view);
+
+    QString Error_File_Path;
+    std::unique_ptr<TLogFile> Log_File;
+    bool batch_mode = false;
+    TBatchType batch_type = btLogError;
+    int batch_errors = 0;
+    // While set, StatusMessage does nothing.
+    bool Suppress = false;
+
+private:
+    void Sync();
+    void ClearMemo();
+    bool MemoBlank() const;
+    void LookUpMessage(const QString &special_message, int message_number);
+
+    bool fAborted = false;
+    QString fCaption;
+    QStringList fMemo;
+    int fMemoGeneration = 0;
+    TZaruroIcon fIcon = TZaruroIcon::None;
+    bool fCancelVisible = true;
+    bool fContinueVisible = false;
+    bool fHaltVisible = false;
+    bool fYesNoVisible = false;
+    bool fGaugeVisible = true;
+    int fProgress = 0;
+    bool fVisible = false;
+    std::unique_ptr<IZaruroView> fView;
+};
+
 // The program's one status window (created hidden, with the run's log at logPath
-// and the error table at errorPath); the message routines act on it.
+// and the error table at errorPath); the message routines act on it. Creating it
+// again replaces the earlier one.
 TZaruro *CreateStatusWindow(const QString &errorPath, const QString &logPath);
 TZaruro *StatusWindow();
+// Frees the status window (its log receives "INFO: shutting down") and clears
+// Logger when it referred to it.
 void FreeStatusWindow();
+
+// Ends the program at once after the user chose Halt and then Abort. The default
+// flushes the standard streams and exits with kHaltExitCode without closing any
+// window; tests replace it.
+constexpr int kHaltExitCode = 3;
+using TTerminateHook = std::function<void(int exitCode)>;
+TTerminateHook SetTerminateHook(TTerminateHook hook);
+
+// The message routines. Every one of them throws Exception ("The Zaruro non-modal
+// dialog must be created before calling any modal dialogs.") before the status
+// window exists. A message number of 0 means no number; any other is looked up in
+// the error table. The Fmt forms format with FormatLocal (logger_inf.h).
+
+// Unless Suppress is set: hourglass, window shown, text added to the memo, pending
+// events processed (so Cancel can be clicked), text logged.
+void StatusMessage(const QString &text);
+void LogMessage(const QString &text);
+void StatusPercent(double done, double total);
+// One modal message window; its modal result (0 for a message only logged in
+// batch mode).
+int ShowMessageWindow(TMsgDlgType kind, const QString &text, int number);
+// An error window: Cancel sets the status window's Aborted; Halt asks whether to
+// terminate the program.
+void ShowErrorMessage(const QString &text, int number);
+void ShowErrorNumber(int number);
+int ShowWarningMessage(const QString &text, int number);
+int ShowInfoMessage(const QString &text, int number);
+// True when the answer is Yes.
+bool ConfirmMessage(const QString &text, int number);
+
+template <typename... A>
+void StatusMessageFmt(const QString &format, const A &...args)
+{
+    StatusMessage(FormatLocal(format, {TFmtArg(args)...}));
+}
+
+template <typename... A>
+void LogMessageFmt(const QString &format, const A &...args)
+{
+    LogMessage(FormatLocal(format, {TFmtArg(args)...}));
+}
+
+template <typename... A>
+void ShowErrorMessageFmt(const QString &format, const A &...args)
+{
+    ShowErrorMessage(FormatLocal(format, {TFmtArg(args)...}), 0);
+}
 
 } // namespace wm

@@ -1,8 +1,45 @@
 #include "foundation/ui/qt_messages.h"
 
+#include <QApplication>
+#include <QFileDialog>
+
 namespace wm {
 
-// Placeholder until the file dialogs land.
-TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &) { return {}; }
+TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.Title);
+    if (request.SelectFolder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (!request.AllowNewFolder) {
+            // Qt has no switch for the new-folder button alone. A read-only view
+            // drops it (with renaming and deleting, which a folder picker does not
+            // need either); only Qt's own dialog honours that, so it is used here.
+            dialog.setOption(QFileDialog::ReadOnly, true);
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        }
+        if (!request.InitialFolder.isEmpty())
+            dialog.setDirectory(request.InitialFolder);
+    } else {
+        // An open dialog that, like the program always had, lets a name be typed
+        // that does not exist yet; the caller decides what a missing file means.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (!request.Filter.isEmpty())
+            dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
+        dialog.setDefaultSuffix(request.DefaultExt);
+        if (!request.InitialFolder.isEmpty())
+            dialog.setDirectory(request.InitialFolder);
+        // A file name with a folder moves the dialog to that folder.
+        if (!request.FileName.isEmpty())
+            dialog.selectFile(request.FileName);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    return {true, chosen.first()};
+}
 
 } // namespace wm

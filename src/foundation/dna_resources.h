@@ -1,0 +1,34 @@
+#pragma once
+#include "foundation/color_names.h"
+#include "foundation/dna.h"
+
+#include <QFont>
+#include <QString>
+
+namespace wm {
+
+// The last used font of the settings object. A QFont carries no colour, so the
+// colour travels beside it.
+// Sets the font's family, point size (when the stored size is positive), style
+// and the colour from gLastFont, gLastSize, gLastStyle and gLastColor.
+void GetFontDefaults(const TDNA &dna, QFont &font, TColor &color);
+// Stores the font's family, size in points, style and the colour as the last used
+// font.
+void SetFontDefaults(TDNA &dna, const QFont &font, TColor color);
+
+// The same over the global DNA, for code that holds no settings object.
+QString GetPatternFileName();
+void SetPatternFileName(const QString &path);
+QString GetSymbolFileName();
+void SetSymbolFileName(const QString &path);
+QString GetKeywordFileName();
+// Without a settings object: "Tahoma", 12 points, black, no style.
+void GetDefaultFont(QString &name, int &size, TColor &color, TFontStyles &style);
+void SetDefaultFont(const QFont &font, TColor color);
+QString GetProjectFolder();
+// "Revision y.m.d" of a build-date day serial (no leading zeros).
+QString RevisionText(int daySerial);
+// The location-fields database in the program data folder.
+QString LocFieldsConnectionString();
+
+} // namespace wm

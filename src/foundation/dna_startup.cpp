@@ -1,0 +1,79 @@
+#include "foundation/dna_startup.h"
+
+#include "foundation/dna.h"
+#include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
+#include "platform/known_folders.h"
+
+#include <QFile>
+
+namespace wm {
+
+namespace {
+
+TSamplesCopyHook &samplesCopyHook()
+{
+    static TSamplesCopyHook hook;
+    return hook;
+}
+
+TDiagnosticReportHook &diagnosticReportHook()
+{
+    static TDiagnosticReportHook hook;
+    return hook;
+}
+
+} // namespace
+
+void SetSamplesCopyHook(TSamplesCopyHook hook) { samplesCopyHook() = std::move(hook); }
+
+void RunSamplesCopyHook(TDNA &dna)
+{
+    if (samplesCopyHook())
+        samplesCopyHook()(dna);
+}
+
+void SetDiagnosticReportHook(TDiagnosticReportHook hook) { diagnosticReportHook() = std::move(hook); }
+
+QString RunLogPath(const TDNA &dna)
+{
+    // A registration run must leave nothing in the user's folders.
+    if (dna.Registering)
+        return KnownFolderPath(TKnownFolder::Temp) + QStringLiteral("Welmora_log.txt");
+    return KnownFolderPath(TKnownFolder::LocalAppData) + QStringLiteral("Dunmarch/Welmora/Welmora_log.txt");
+}
+
+QString ErrorTablePath(const TDNA &dna) { return dna.RootFolder() + QStringLiteral("/Help/dunm.err"); }
+
+void StartUp(const QStringList &args)
+{
+    delete DNA;
+    DNA = new TDNA(args);
+    const QString logPath = RunLogPath(*DNA);
+    CreateStatusWindow(ErrorTablePath(*DNA), logPath);
+
+    if (DNA->Diag()) {
+        if (diagnosticReportHook())
+            diagnosticReportHook()();
+    } else if (!DNA->Registering) {
+        Logger = StatusWindow();
+        Check_Folders();
+    } else if (QFile::exists(logPath)) {
+        FreeStatusWindow();
+        QFile::remove(logPath);
+    }
+}
+
+void ShutDown()
+{
+    if (DNA) {
+        DNA->Close();
+        delete DNA;
+        DNA = nullptr;
+    }
+    Logger = nullptr;
+    HelpURL.clear();
+    FreeStatusWindow();
+}
+
+} // namespace wm

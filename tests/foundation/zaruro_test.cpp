@@ -1,0 +1,415 @@
+#include "foundation/zaruro.h"
+
+#include "foundation/dn_files_os.h"
+#include "foundation/log_file.h"
+#include "platform/text_encoding.h"
+#include "test_support.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace wm {
+namespace {
+
+const QString kUnderscores(76, QLatin1Char('_'));
+
+class ZaruroTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TLogFile::ResetRunState();
+        logPath = dir.filePath(QStringLiteral("Welmora/Welmora_log.txt"));
+        CreateStatusWindow(tablePath, logPath);
+    }
+    void TearDown() override
+    {
+        Logger = nullptr;
+        FreeStatusWindow();
+        TLogFile::ResetRunState();
+    }
+
+    // The messages of the log's entries (first lines, time stamps removed).
+    QStringList logged() const
+    {
+        static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}: - \\d+:\\d\\d:\\d\\d\\.\\d{3}:"));
+        QStringList out;
+        for (const QString &line : SplitLines(QString::fromUtf8(test::ReadBytes(logPath)))) {
+            const QRegularExpressionMatch m = stamp.match(line);
+            if (m.hasMatch())
+                out << line.mid(m.capturedLength());
+        }
+        return out;
+    }
+
+    TZaruro &status() { return *StatusWindow(); }
+
+    QTemporaryDir dir;
+    QString tablePath = test::FixturePath(QStringLiteral("zaruro/dunm.err"));
+    QString logPath;
+    test::ScopedScriptedMessages scripted;
+};
+
+TEST_F(ZaruroTest, PercentRoundsHalvesToEvenAndHoldsTheGaugeInRange)
+{
+    struct Case {
+        double n, total;
+        int progress;
+    } cases[] = {{150, 100, 100}, {50, 200, 25}, {2.5, 100, 2}, {3.5, 100, 4}, {-5, 100, 0}, {1, -1, 0}};
+    for (const Case &c : cases) {
+        status().Hides();
+        status().SetGaugeVisible(false);
+        status().Percent(c.n, c.total);
+        EXPECT_EQ(status().GetProgress(), c.progress) << c.n << " of " << c.total;
+        EXPECT_EQ(status().Caption(), QStringLiteral("Processing %1%").arg(c.progress));
+        EXPECT_TRUE(status().Visible());
+        EXPECT_TRUE(status().GetGaugeVisible());
+    }
+}
+
+TEST_F(ZaruroTest, PercentOfNothingShowsWindowAndGaugeButChangesNeither)
+{
+    status().SetProgress(40);
+    status().SetGaugeVisible(false);
+    ASSERT_FALSE(status().Visible());
+    StatusPercent(5, 0);
+    EXPECT_TRUE(status().Visible());
+    EXPECT_TRUE(status().GetGaugeVisible());
+    EXPECT_EQ(status().GetProgress(), 40);
+    EXPECT_EQ(status().Caption(), QStringLiteral("Please stand by ..."));
+}
+
+TEST_F(ZaruroTest, AddChoosesTheKindFromTheTextAndLogsIt)
+{
+    struct Case {
+        QString text;
+        TZaruroIcon icon;
+        QString caption;
+        QStringList log;
+    } cases[] = {
+        // The warning test comes first; a warning is logged once, unchanged.
+        {QStringLiteral("warning: 3 ERRORs in the file"), TZaruroIcon::Warning, QStringLiteral("Warning!"),
+         {QStringLiteral("warning: 3 ERRORs in the file")}},
+        // An error is logged twice: with its prefix, and unchanged.
+        {QStringLiteral("Read error in line 4"), TZaruroIcon::Error, QStringLiteral("Error:"),
+         {QStringLiteral("ERROR: Read error in line 4"), QStringLiteral("Read error in line 4")}},
+        {QStringLiteral("Opening file: \"a.ldat8\""), TZaruroIcon::Information, QStringLiteral("Information:"),
+         {QStringLiteral("Opening file: \"a.ldat8\"")}},
+    };
+    for (const Case &c : cases) {
+        status().Clear();
+        const qsizetype before = logged().size();
+        status().Add(c.text);
+        EXPECT_EQ(status().VisibleIcon(), c.icon) << c.text.toStdString();
+        EXPECT_EQ(status().Caption(), c.caption);
+        EXPECT_EQ(status().MemoLines(), QStringList({QString(), c.text}));
+        EXPECT_EQ(logged().mid(before), c.log);
+        EXPECT_FALSE(status().Visible()) << "Add prepares the window but does not show it";
+    }
+}
+
+TEST_F(ZaruroTest, NumberedErrorTakesTitleAndDescriptionFromTheTable)
+{
+    scripted->WindowAnswers = {mrOk};
+    ShowErrorMessage(QStringLiteral("Copy failed."), 12);
+    ASSERT_EQ(scripted->Windows.size(), 1);
+    const TStatusWindowMessage &w = scripted->Windows.at(0);
+    EXPECT_EQ(w.Kind, TMsgDlgType::mtError);
+    EXPECT_EQ(w.Caption, QStringLiteral("Error: Table Missing"));
+    EXPECT_EQ(w.MemoText, kUnderscores + QStringLiteral("\nCopy failed.\n\nThe table could not be read.\n\n"
+                                                        "Check the installation."));
+    EXPECT_EQ(w.Number, 12);
+    EXPECT_TRUE(w.CancelVisible && w.ContinueVisible && w.HaltVisible);
+    EXPECT_FALSE(w.YesNoVisible || w.GaugeVisible);
+    EXPECT_TRUE(logged().contains(QStringLiteral("ERROR: Copy failed. (12)")));
+    EXPECT_FALSE(status().GetAborted());
+}
+
+TEST_F(ZaruroTest, TableLookUpEdgeCases)
+{
+    struct Case {
+        TMsgDlgType kind;
+        QString text;
+        int number;
+        QString caption;
+        QString memo;
+    } cases[] = {
+        // The key is searched anywhere in a line; the title is what follows the line's first blank.
+        {TMsgDlgType::mtWarning, QString(), 44, QStringLiteral("Warning! also #44 Mid-line Key"),
+         QStringLiteral("Description of forty-four.")},
+        // An entry without description shows its caption instead.
+        {TMsgDlgType::mtInformation, QString(), 5, QStringLiteral("Information: Blank Entry"),
+         QStringLiteral("Information: Blank Entry")},
+        // Number 0: an empty line, then the text unchanged.
+        {TMsgDlgType::mtInformation, QStringLiteral("Done.\nTwo lines."), 0, QStringLiteral("Information:"),
+         QStringLiteral("\nDone.\nTwo lines.")},
+        // Undefined: two lines, then the text below the underscore line.
+        {TMsgDlgType::mtWarning, QStringLiteral("Extra."), 77, QStringLiteral("Warning!"),
+         QStringLiteral("Error # 77 is not defined within error table file (%1).\nPlease contact Dunmarch.\n%2\nExtra.")
+             .arg(test::FixturePath(QStringLiteral("zaruro/dunm.err")), kUnderscores)},
+    };
+    for (const Case &c : cases) {
+        scripted->Windows.clear();
+        ShowMessageWindow(c.kind, c.text, c.number);
+        ASSERT_EQ(scripted->Windows.size(), 1);
+        EXPECT_EQ(scripted->Windows.at(0).Caption, c.caption) << c.number;
+        EXPECT_EQ(scripted->Windows.at(0).MemoText, c.memo) << c.number;
+    }
+}
+
+TEST_F(ZaruroTest, UndefinedNumberGivesTwoLinesAndNoUnderscoreLine)
+{
+    ShowErrorNumber(99);
+    ASSERT_EQ(scripted->Windows.size(), 1);
+    EXPECT_EQ(scripted->Windows.at(0).Caption, QStringLiteral("Error:"));
+    EXPECT_EQ(scripted->Windows.at(0).MemoText.split(QLatin1Char('\n')),
+              QStringList({QStringLiteral("Error # 99 is not defined within error table file (") + tablePath
+                               + QStringLiteral(")."),
+                           QStringLiteral("Please contact Dunmarch.")}));
+}
+
+TEST_F(ZaruroTest, MissingTableExplainsItselfAndNamesTheNumber)
+{
+    const QString missing = dir.filePath(QStringLiteral("Help/dunm.err"));
+    CreateStatusWindow(missing, logPath);
+    ShowErrorMessage(QStringLiteral("Lost."), 9);
+    ASSERT_EQ(scripted->Windows.size(), 1);
+    const QStringList memo = scripted->Windows.at(0).MemoText.split(QLatin1Char('\n'));
+    ASSERT_EQ(memo.size(), 8);
+    EXPECT_EQ(memo.at(0), QStringLiteral("Error: The \"Error Table\" (") + missing + QStringLiteral(") is missing ..."));
+    EXPECT_TRUE(memo.at(1).startsWith(QStringLiteral("Normally, this screen is used")));
+    EXPECT_TRUE(memo.at(1).endsWith(QStringLiteral("The error message file (") + missing + QStringLiteral(") is either:")));
+    EXPECT_EQ(memo.at(2), QStringLiteral("   (1) not installed,"));
+    EXPECT_EQ(memo.at(4), QStringLiteral("   (3) currently being edited/examined by another user on your network."));
+    EXPECT_EQ(memo.at(5), QStringLiteral("Message Number = 9"));
+    EXPECT_EQ(memo.at(6), kUnderscores);
+    EXPECT_EQ(memo.at(7), QStringLiteral("Lost."));
+    EXPECT_EQ(scripted->Windows.at(0).Caption, QStringLiteral("Error:"));
+}
+
+TEST_F(ZaruroTest, ConfirmMessageIsTrueOnlyForYes)
+{
+    scripted->WindowAnswers = {mrCancel, mrNo, mrYes};
+    EXPECT_FALSE(ConfirmMessage(QStringLiteral("Overwrite?"), 0)) << "the close box answers 2";
+    EXPECT_FALSE(ConfirmMessage(QStringLiteral("Overwrite?"), 0));
+    EXPECT_TRUE(ConfirmMessage(QStringLiteral("Overwrite?"), 0));
+    const TStatusWindowMessage &w = scripted->Windows.at(0);
+    EXPECT_EQ(w.Kind, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(w.Caption, QStringLiteral("Confirm:"));
+    EXPECT_TRUE(w.YesNoVisible);
+    EXPECT_FALSE(w.CancelVisible || w.ContinueVisible || w.HaltVisible || w.GaugeVisible);
+    EXPECT_FALSE(status().GetAborted());
+}
+
+TEST_F(ZaruroTest, ErrorAnswersCancelAndHaltThenCancelAbortTheJob)
+{
+    int terminated = -1;
+    const TTerminateHook saved = SetTerminateHook([&](int code) { terminated = code; });
+
+    scripted->WindowAnswers = {mrOk};
+    ShowErrorMessage(QStringLiteral("Bad row."), 0);
+    EXPECT_FALSE(status().GetAborted());
+    EXPECT_TRUE(scripted->Seen.isEmpty());
+
+    scripted->WindowAnswers = {mrCancel};
+    ShowErrorMessage(QStringLiteral("Bad row."), 0);
+    EXPECT_TRUE(status().GetAborted());
+    status().Hides();
+
+    scripted->WindowAnswers = {mrAbort};
+    scripted->Answers = {TMessageAnswer{mrCancel, false}};
+    ShowErrorMessage(QStringLiteral("Bad row."), 0);
+    EXPECT_TRUE(status().GetAborted());
+    ASSERT_EQ(scripted->Seen.size(), 1);
+    const TMessageRequest &q = scripted->Seen.at(0);
+    EXPECT_EQ(q.Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(q.Buttons, TMsgDlgButtons(mbCancel | mbAbort));
+    EXPECT_EQ(q.Text, QStringLiteral("Abort should only be used when there is no other way to close the program.\r\n\r\n"
+                                     "Do you want to cancel the current process or terminate ")
+                          + ExeBaseName() + QStringLiteral("?"));
+    EXPECT_EQ(terminated, -1);
+
+    scripted->WindowAnswers = {mrAbort};
+    scripted->Answers = {TMessageAnswer{mrAbort, false}};
+    ShowErrorMessage(QStringLiteral("Bad row."), 0);
+    EXPECT_EQ(terminated, kHaltExitCode);
+    SetTerminateHook(saved);
+}
+
+TEST_F(ZaruroTest, HaltThenAbortEndsTheProcessWithAFailureCode)
+{
+    // The child starts afresh rather than forking a process that runs Qt's threads.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto haltThenAbort = [this] {
+        scripted->WindowAnswers = {mrAbort};
+        scripted->Answers = {TMessageAnswer{mrAbort, false}};
+        ShowErrorMessage(QStringLiteral("Hopeless."), 0);
+        std::exit(0); // not reached when Halt works
+    };
+    EXPECT_EXIT(haltThenAbort(), ::testing::ExitedWithCode(kHaltExitCode), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+TEST_F(ZaruroTest, CancelAbortsUntilHidesAndTestAbortedRaises)
+{
+    EXPECT_NO_THROW(status().TestAborted());
+    StatusMessage(QStringLiteral("Copying samples"));
+    status().CancelButtonClick();
+    EXPECT_TRUE(status().GetAborted());
+    EXPECT_FALSE(status().Visible());
+    EXPECT_TRUE(status().MemoLines().isEmpty());
+    try {
+        status().TestAborted();
+        ADD_FAILURE() << "no EZaruroAbort";
+    } catch (const EZaruroAbort &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Operation aborted"));
+    }
+    status().Suppress = true;
+    status().Hides();
+    EXPECT_FALSE(status().GetAborted());
+    EXPECT_FALSE(status().Suppress);
+}
+
+TEST_F(ZaruroTest, StatusMessageShowsAddsLogsAndSetsTheHourglass)
+{
+    StatusMessage(QStringLiteral("Reading a.ldat8"));
+    StatusMessageFmt(QStringLiteral("%d of %d tables"), 3, 23);
+    EXPECT_TRUE(status().Visible());
+    EXPECT_EQ(status().MemoLines(), QStringList({QStringLiteral("Reading a.ldat8"), QStringLiteral("3 of 23 tables")}));
+    EXPECT_EQ(logged(), QStringList({QStringLiteral("Reading a.ldat8"), QStringLiteral("3 of 23 tables")}));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    status().Hides();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "closing takes the hourglass back";
+    EXPECT_FALSE(status().Visible());
+    EXPECT_TRUE(status().MemoLines().isEmpty());
+    EXPECT_EQ(status().GetProgress(), 0);
+}
+
+TEST_F(ZaruroTest, SuppressedStatusMessageNeitherShowsNorLogs)
+{
+    status().Suppress = true;
+    StatusMessage(QStringLiteral("Hidden step"));
+    EXPECT_FALSE(status().Visible());
+    EXPECT_TRUE(status().MemoLines().isEmpty());
+    EXPECT_TRUE(logged().isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ZaruroTest, LogMessageWritesOnlyTheLog)
+{
+    LogMessage(QStringLiteral("Settings loaded"));
+    LogMessageFmt(QStringLiteral("%s: %.1f MB"), QStringLiteral("Cache"), 2.25);
+    EXPECT_EQ(logged(), QStringList({QStringLiteral("Settings loaded"), QStringLiteral("Cache: 2.3 MB")}));
+    EXPECT_FALSE(status().Visible());
+    EXPECT_TRUE(status().MemoLines().isEmpty());
+}
+
+TEST_F(ZaruroTest, EveryRoutineBeforeStartUpRaises)
+{
+    FreeStatusWindow();
+    const std::function<void()> routines[] = {
+        [] { StatusMessage(QStringLiteral("x")); },
+        [] { StatusMessageFmt(QStringLiteral("%d"), 1); },
+        [] { LogMessage(QStringLiteral("x")); },
+        [] { StatusPercent(1, 2); },
+        [] { ShowMessageWindow(TMsgDlgType::mtWarning, QStringLiteral("x"), 0); },
+        [] { ShowErrorMessage(QStringLiteral("x"), 0); },
+        [] { ShowErrorNumber(12); },
+        [] { ShowErrorMessageFmt(QStringLiteral("%s"), QStringLiteral("x")); },
+        [] { ShowWarningMessage(QStringLiteral("x"), 0); },
+        [] { ShowInfoMessage(QStringLiteral("x"), 0); },
+        [] { ConfirmMessage(QStringLiteral("x"), 0); },
+        [] { TZaruro::CreateModal(); },
+    };
+    for (size_t i = 0; i < std::size(routines); ++i) {
+        try {
+            routines[i]();
+            ADD_FAILURE() << "routine " << i << " did not raise";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("The Zaruro non-modal dialog must be created before calling any modal dialogs."))
+                << i;
+        }
+    }
+    EXPECT_TRUE(scripted->Windows.isEmpty());
+}
+
+TEST_F(ZaruroTest, LoggerSinkAddsWithoutShowingAndPercentShows)
+{
+    Logger = StatusWindow();
+    Logger->Add(QStringLiteral("Opening file: %s"), QStringLiteral("\"b.las\""));
+    EXPECT_FALSE(status().Visible());
+    EXPECT_EQ(status().MemoLines(), QStringList({QString(), QStringLiteral("Opening file: \"b.las\"")}));
+    EXPECT_EQ(logged(), QStringList({QStringLiteral("Opening file: \"b.las\"")}));
+
+    Logger->Percent(100, 100);
+    EXPECT_TRUE(status().Visible());
+    EXPECT_EQ(Logger->GetProgress(), 100);
+
+    const QString caption = status().Caption();
+    const QStringList memo = status().MemoLines();
+    Logger->Overall_Percent(QStringLiteral("Overall"), 1, 2);
+    EXPECT_EQ(status().Caption(), caption);
+    EXPECT_EQ(status().MemoLines(), memo);
+    EXPECT_EQ(Logger->GetProgress(), 100);
+
+    Logger->SetProgress(250);
+    EXPECT_EQ(Logger->GetProgress(), 100);
+    Logger->SetAborted(true);
+    Logger->Hide_Gauges();
+    EXPECT_FALSE(Logger->GetAborted());
+    EXPECT_FALSE(status().Visible());
+
+    FreeStatusWindow();
+    EXPECT_EQ(Logger, nullptr) << "the sink must not outlive the window";
+}
+
+TEST_F(ZaruroTest, FreedWindowsLogShuttingDown)
+{
+    ShowInfoMessage(QStringLiteral("Saved."), 0);
+    EXPECT_EQ(logged(), QStringList({QStringLiteral("INFO: shutting down")})) << "the message window";
+    FreeStatusWindow();
+    EXPECT_EQ(logged().size(), 2);
+    EXPECT_EQ(logged().last(), QStringLiteral("INFO: shutting down")) << "the status window";
+}
+
+TEST_F(ZaruroTest, MessageWindowCopiesBatchSettingsAndLogsInBatchMode)
+{
+    status().batch_mode = true;
+    status().batch_type = btLogError;
+    EXPECT_EQ(ShowInfoMessage(QStringLiteral("Step done."), 0), mrNone);
+    ShowErrorMessage(QStringLiteral("Row 3 bad."), 12);
+    EXPECT_TRUE(scripted->Windows.isEmpty());
+    EXPECT_FALSE(status().GetAborted());
+    EXPECT_EQ(status().batch_errors, 1);
+    const QStringList log = logged();
+    EXPECT_TRUE(log.contains(QStringLiteral("INFO: Step done.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ERROR: Row 3 bad. (12)")));
+
+    status().batch_type = btShowError;
+    EXPECT_FALSE(ConfirmMessage(QStringLiteral("Go on?"), 0));
+    scripted->WindowAnswers = {mrCancel};
+    ShowErrorMessage(QStringLiteral("Row 4 bad."), 0);
+    ASSERT_EQ(scripted->Windows.size(), 1);
+    EXPECT_EQ(scripted->Windows.at(0).Kind, TMsgDlgType::mtError);
+    EXPECT_TRUE(status().GetAborted());
+    EXPECT_EQ(status().batch_errors, 2);
+
+    const std::unique_ptr<TZaruro> copy = TZaruro::CreateModal();
+    EXPECT_TRUE(copy->batch_mode);
+    EXPECT_EQ(copy->batch_type, btShowError);
+    EXPECT_EQ(copy->batch_errors, 0);
+    EXPECT_EQ(copy->Error_File_Path, tablePath);
+    EXPECT_EQ(copy->Log_File->Path(), logPath);
+}
+
+} // namespace
+} // namespace wm
