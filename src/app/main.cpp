@@ -4,6 +4,7 @@
 #include "foundation/dna_resources.h"
 #include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
+#include "foundation/ui/image_list_module.h"
 #include "foundation/ui/qt_messages.h"
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    wm::CreateImageListModule();
     int exitCode = 0;
     {
         QMainWindow window;
@@ -58,6 +60,7 @@ int main(int argc, char **argv)
         exitCode = app.exec();
     }
     // The settings are written after the main window is gone.
+    wm::FreeImageListModule();
     wm::ShutDown();
     return exitCode;
 }
