@@ -1,0 +1,1 @@
+// The borehole data model library.
