@@ -1,0 +1,118 @@
+#pragma once
+#include "data/data_defs.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wm {
+
+// A strict weak order on stored numbers for sorting: numbers ascending (a text
+// cell's +infinity after every finite number), NaN (an empty cell) after all of
+// them, NaNs equivalent to each other.
+// The row at index as the given row class; null when out of range or of another class.
+class TBaseDataList;
+template <typename Row>
+Row *RowAs(const TBaseDataList &list, int index);
+
+inline bool SortLess(double a, double b)
+{
+    if (a != a)
+        return false;
+    if (b != b)
+        return true;
+    return a < b;
+}
+
+// Start values of a depth range: nothing seen yet.
+inline constexpr double MinDepthStart = 1e27;
+inline constexpr double MaxDepthStart = -1e27;
+
+// One data table of a borehole: its kind, names, editor column widths and the rows
+// it owns.
+//
+// Rows and tables are made per kind through NewDataRow and NewDataList below.
+// They are declared here and defined in data/data_factory.cpp, the one place that
+// knows every row and table class; add a case there for a new kind.
+class TBaseDataList {
+public:
+    // The rows are owned unless ownsObjects is false; a list that does not own
+    // its rows releases them unfreed when it goes.
+    TBaseDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    virtual ~TBaseDataList();
+    TBaseDataList(const TBaseDataList &) = delete;
+    TBaseDataList &operator=(const TBaseDataList &) = delete;
+
+    TWRData TableType() const { return fTableType; }
+    bool OwnsObjects() const { return fOwnsObjects; }
+
+    int Count() const { return int(fRows.size()); }
+    int Capacity() const { return int(fRows.capacity()); }
+    void SetCapacity(int capacity);
+
+    // The row at index, or null outside 0..Count()-1. Table classes hide this with
+    // a GetData of their own returning their row class.
+    TBaseData *GetData(int index) const;
+    const std::vector<std::unique_ptr<TBaseData>> &Rows() const { return fRows; }
+
+    // Stamps the row's identifier, appends it and returns its index.
+    int AddData(std::unique_ptr<TBaseData> data);
+    // Appends a column width; returns the number of widths now held.
+    int AddColumn(qint32 width);
+    // ConvertDepth of every row in order.
+    void ConvertDepths(double conversionFactor);
+
+    // Sorts in place; an order the class does not support leaves the table as is.
+    virtual void DoSort(TSortField sortKind);
+    // The depth range; MinDepthStart and MaxDepthStart when there is no depth.
+    virtual void GetMinMaxDepth(double &minDepth, double &maxDepth) const;
+
+    QString GroupName;
+    QString TableName;
+    QList<qint32> Columns;  // editor column widths in pixels
+    qint32 ColCount = 0;    // not maintained by the table
+
+protected:
+    // Sorts the rows with a strict weak order (not stable).
+    void SortRows(const std::function<bool(const TBaseData &, const TBaseData &)> &less);
+    // SortRows over rows of class Row; a row of another class (added by mistake)
+    // goes after them all.
+    template <typename Row, typename Less>
+    void SortRowsAs(Less less)
+    {
+        SortRows([&less](const TBaseData &a, const TBaseData &b) {
+            const auto *ra = dynamic_cast<const Row *>(&a);
+            const auto *rb = dynamic_cast<const Row *>(&b);
+            if (!ra || !rb)
+                return ra != nullptr && rb == nullptr;
+            return less(*ra, *rb);
+        });
+    }
+    // Widens the range with a number, ignoring the missing-value range beyond
+    // plus or minus 9.99999e26.
+    static void WidenRange(double value, double &minDepth, double &maxDepth);
+
+    TWRData fTableType = wrBase;
+
+private:
+    std::vector<std::unique_ptr<TBaseData>> fRows;
+    bool fOwnsObjects = true;
+};
+
+// An empty row of the row class of the kind; null for wrBase or an unknown ordinal.
+std::unique_ptr<TBaseData> NewDataRow(TWRData kind);
+// An empty table of the kind (owning its rows); null for wrBase or an unknown
+// ordinal.
+std::unique_ptr<TBaseDataList> NewDataList(TWRData kind, const QString &tableName,
+                                           const QString &groupName);
+
+template <typename Row>
+Row *RowAs(const TBaseDataList &list, int index)
+{
+    return dynamic_cast<Row *>(list.TBaseDataList::GetData(index));
+}
+
+} // namespace wm

@@ -1,0 +1,263 @@
+#include "data/data_defs.h"
+
+#include "foundation/dn_text.h"
+#include "platform/format_settings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace wm {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Enough for any double in fixed notation; keeps a damaged decimals count from
+// asking for absurd output.
+constexpr int kMaxDecimals = 340;
+
+// Shortest form of up to 15 significant digits, in fixed or exponent notation as
+// "%.15g" chooses, with the exponent written as 1.5E-7 or 2E20.
+QString generalFormat(double v, const TFormatSettings &fs)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    const QString raw = QString::asprintf("%.15g", v);
+    QString mantissa = raw;
+    QString exponent;
+    const qsizetype e = raw.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        mantissa = raw.left(e);
+        QString digits = raw.mid(e + 1);
+        bool negative = false;
+        if (!digits.isEmpty() && (digits[0] == QLatin1Char('+') || digits[0] == QLatin1Char('-'))) {
+            negative = digits[0] == QLatin1Char('-');
+            digits.remove(0, 1);
+        }
+        while (digits.size() > 1 && digits[0] == QLatin1Char('0'))
+            digits.remove(0, 1);
+        exponent = QStringLiteral("E") + (negative ? QStringLiteral("-") : QString()) + digits;
+    }
+    mantissa.replace(QLatin1Char('.'), fs.DecimalSeparator);
+    return mantissa + exponent;
+}
+
+// Fixed notation with exactly `decimals` digits and thousands separators.
+QString fixedFormat(double v, int decimals, const TFormatSettings &fs)
+{
+    if (!std::isfinite(v))
+        return generalFormat(v, fs);
+    QString raw = QString::number(v, 'f', qMin(decimals, kMaxDecimals));
+    QString sign;
+    if (raw.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        raw.remove(0, 1);
+    }
+    const qsizetype dot = raw.indexOf(QLatin1Char('.'));
+    QString intPart = dot >= 0 ? raw.left(dot) : raw;
+    const QString fracPart = dot >= 0 ? raw.mid(dot + 1) : QString();
+    if (!fs.ThousandSeparator.isNull()) {
+        for (qsizetype i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, fs.ThousandSeparator);
+    }
+    QString out = sign + intPart;
+    if (decimals > 0)
+        out += fs.DecimalSeparator + fracPart;
+    return out;
+}
+
+QString formatCell(const TFloatValue &cell, const TFormatSettings &fs)
+{
+    switch (cell.FloatKind) {
+    case fkReal:
+        return cell.Decimals < 0 ? generalFormat(cell.Value, fs)
+                                 : fixedFormat(cell.Value, cell.Decimals, fs);
+    case fkString:
+        return cell.Text;
+    case fkEmpty:
+    case fkBelowDetection:
+        break;
+    }
+    return QString();
+}
+
+// An exponent ("e" or "E" right after a digit) means the text was not typed with a
+// fixed count of decimals: counting characters after the separator would cut 1.5E-7
+// down to 0.0000, so such a cell keeps the shortest form.
+bool hasExponent(const QString &s)
+{
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if ((s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E')) && s[i - 1].isDigit())
+            return true;
+    }
+    return false;
+}
+
+qint32 typedDecimals(const QString &text, const QString &separator)
+{
+    return hasExponent(text) ? -1 : TFloatValue::DecimalCount(text, separator);
+}
+
+QString withoutChar(QString s, QChar c)
+{
+    if (!c.isNull())
+        s.remove(c);
+    return s;
+}
+
+bool parseNumber(const QString &s, QChar decimalSeparator, double &value)
+{
+    TFormatSettings fs;
+    fs.DecimalSeparator = decimalSeparator;
+    return TryStrToFloatFmt(s, value, fs);
+}
+
+void setNotNumber(TFloatValue &cell, const QString &v)
+{
+    if (v.isEmpty()) {
+        cell.Value = kNaN;
+        cell.FloatKind = fkEmpty;
+    } else {
+        cell.Value = kInfinity;
+        cell.FloatKind = fkString;
+    }
+}
+
+} // namespace
+
+QString WRDataName(TWRData kind)
+{
+    const unsigned i = unsigned(kind);
+    return i < unsigned(WRDataCount) ? QString::fromLatin1(WRDataNames[i]) : QString();
+}
+
+void ListIndexError(qint64 index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+// ---- TFloatValue -----------------------------------------------------------------
+
+QString TFloatValue::AsText() const { return formatCell(*this, LocalFormatSettings); }
+
+QString TFloatValue::AsUSText() const { return formatCell(*this, USFormatSettings); }
+
+void TFloatValue::SetValue(double v, TFloatKind kind)
+{
+    Value = v;
+    FloatKind = kind;
+    switch (kind) {
+    case fkString:
+        Value = kInfinity;
+        Text = generalFormat(v, LocalFormatSettings);
+        break;
+    case fkEmpty:
+        Value = kNaN;
+        break;
+    case fkReal:
+    case fkBelowDetection:
+        if (std::isnan(v))
+            FloatKind = fkEmpty;
+        break;
+    }
+}
+
+void TFloatValue::SetValue(const QString &v)
+{
+    Text = v;
+    Decimals = -1;
+    const TFormatSettings &fs = LocalFormatSettings;
+    double number = 0;
+    if (parseNumber(withoutChar(v, fs.ThousandSeparator), fs.DecimalSeparator, number)) {
+        Value = number;
+        FloatKind = fkReal;
+        Decimals = typedDecimals(Text, QString(fs.DecimalSeparator));
+        return;
+    }
+    if (parseNumber(withoutChar(v, QLatin1Char(',')), QLatin1Char('.'), number)) {
+        Value = number;
+        FloatKind = fkReal;
+        Decimals = typedDecimals(Text, QStringLiteral("."));
+        return;
+    }
+    setNotNumber(*this, v);
+}
+
+void TFloatValue::USSetValue(const QString &v)
+{
+    Text = v;
+    Decimals = typedDecimals(Text, QStringLiteral("."));
+    double number = 0;
+    if (parseNumber(withoutChar(v, QLatin1Char(',')), QLatin1Char('.'), number)) {
+        Value = number;
+        FloatKind = fkReal;
+        return;
+    }
+    setNotNumber(*this, v);
+}
+
+void TFloatValue::SetAsText(const QString &v)
+{
+    Text = v;
+    Decimals = typedDecimals(Text, QStringLiteral("."));
+    double number = 0;
+    if (parseNumber(v, QLatin1Char('.'), number)) {
+        Value = number;
+        FloatKind = fkReal;
+        return;
+    }
+    setNotNumber(*this, v);
+}
+
+void TFloatValue::SetDepthValue(const QString &v, double depthFactor)
+{
+    USSetValue(v);
+    if (FloatKind == fkReal)
+        Value *= depthFactor;
+}
+
+void TFloatValue::Clear() { *this = EmptyFloatValue(); }
+
+qint32 TFloatValue::DecimalCount(const QString &s, const QString &dc)
+{
+    if (dc.isEmpty())
+        return -1;
+    const qsizetype at = s.indexOf(dc);
+    if (at < 0)
+        return -1;
+    return qint32(s.size() - at - dc.size());
+}
+
+TFloatValue EmptyFloatValue()
+{
+    TFloatValue cell;
+    cell.FloatKind = fkEmpty;
+    cell.Decimals = -1;
+    cell.Value = kNaN;
+    return cell;
+}
+
+// ---- Rows ------------------------------------------------------------------------
+
+TRow::TRow(int count) : Values(size_t(qMax(count, 0))) {}
+
+TBaseData::TBaseData(qint64 anId)
+{
+    if (anId >= 0)
+        xID = anId;
+}
+
+void TBaseData::ResetValues() { xID = -1; }
+
+TDataDef TBaseData::FDef(int index) const { ListIndexError(index); }
+
+TDataDef DataDefAt(const TDataDef *defs, int count, int index)
+{
+    if (index < 0 || index >= count)
+        ListIndexError(index);
+    return defs[index];
+}
+
+} // namespace wm

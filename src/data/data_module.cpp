@@ -1,0 +1,224 @@
+#include "data/data_module.h"
+
+#include "data/header_texts.h"
+#include "foundation/dn_text.h"
+#include "foundation/geometry.h"
+#include "platform/clock.h"
+
+namespace wm {
+
+TWRDataSet CompatibleKinds(TWRData kind)
+{
+    TWRDataSet set{kind};
+    switch (kind) {
+    case wrPoint:
+        set.Include(wrOrientation);
+        break;
+    case wrPointText:
+        set.Include(wrPoint);
+        break;
+    case wrIntervalText:
+        set = set + TWRDataSet{wrInterval, wrTmInterval, wrOrientation};
+        break;
+    case wrFracture:
+        set.Include(wrTadpole);
+        break;
+    case wrSymbol:
+        set.Include(wrPtSymbol);
+        break;
+    case wrVerticalText:
+        set.Include(wrInterval);
+        break;
+    default:
+        break;
+    }
+    return set;
+}
+
+TWRDataSet DesignDataKinds(DesignType kind)
+{
+    switch (kind) {
+    case ldEdText:
+        return {wrText};
+    case ldLith:
+    case ldLithDesc:
+        return {wrLithology};
+    case ldScaleBar:
+        return {wrOrientation};
+    case ldCurve:
+        return {wrPoint, wrOrientation};
+    case ldHistogram:
+    case ldHistValues:
+        return {wrInterval, wrTmInterval};
+    case ldFillCol:
+    case ldFilteredFill:
+        return {wrFill};
+    case ldTextCol:
+        return {wrPoint, wrPointText};
+    case ldPatPerc:
+        return {wrPercentage};
+    case ldSymCol:
+        return {wrSymbol, wrPtSymbol};
+    case ldBodyLine:
+    case ldHorzLine:
+        return {wrHorzLine};
+    case ldBMPCol:
+        return {wrBitmap};
+    case ldWellCol:
+        return {wrWellConstruction};
+    case ldVertText:
+        return {wrInterval, wrIntervalText, wrVerticalText};
+    case ldCrossFill:
+        return {wrPoint};
+    case ldInterbed:
+        return {wrInterbed};
+    case ldNote:
+        return {wrNote};
+    case ldTadpole:
+        return {wrTadpole, wrFracture};
+    case ldIntervalText:
+        return {wrInterval, wrIntervalText};
+    case ldUserScale:
+        return {wrScales};
+    case ldAquifer:
+        return {wrWaterLevel};
+    case ldFracture:
+        return {wrFracture};
+    case ldColorTable:
+        return {wrColorTable};
+    default:
+        // ldPChar included: a design item that draws no table data finds nothing.
+        return {};
+    }
+}
+
+// ---- Data set --------------------------------------------------------------------
+
+TWRDataModule::TWRDataModule() : LastModified(DateToDaySerial(NowLocal().date())) {}
+
+TWRDataModule::~TWRDataModule() { ClearLists(); }
+
+TBaseDataList *TWRDataModule::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        ListIndexError(index);
+    return fTables[size_t(index)].get();
+}
+
+int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)
+{
+    fTables.push_back(std::move(table));
+    return Count() - 1;
+}
+
+void TWRDataModule::ClearLists()
+{
+    while (!fTables.empty())
+        fTables.pop_back();
+    Comments.clear();
+}
+
+TBaseDataList *TWRDataModule::AddNewList(const QString &tableName, const QString &groupName,
+                                         TWRData dataType)
+{
+    if (TBaseDataList *existing = FindDataList(tableName, TWRDataSet{dataType}))
+        return existing;
+    std::unique_ptr<TBaseDataList> table = NewDataList(dataType, tableName, groupName);
+    if (!table)
+        throw Exception(QStringLiteral("Unknown Data Type"));
+    TBaseDataList *result = table.get();
+    Add(std::move(table));
+    return result;
+}
+
+std::vector<TBaseDataList *> TWRDataModule::FindDataLists(TWRDataSet listType) const
+{
+    std::vector<TBaseDataList *> found;
+    for (const auto &table : fTables) {
+        if (listType.Contains(table->TableType()))
+            found.push_back(table.get());
+    }
+    return found;
+}
+
+TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRDataSet listType) const
+{
+    for (const auto &table : fTables) {
+        if (listType.Contains(table->TableType()) && SameTextAZ(table->TableName, listName))
+            return table.get();
+    }
+    return nullptr;
+}
+
+TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRData listType) const
+{
+    return FindDataList(listName, CompatibleKinds(listType));
+}
+
+TBaseDataList *TWRDataModule::FindDataList(const QString &listName, DesignType listType) const
+{
+    const TWRDataSet kinds = DesignDataKinds(listType);
+    if (kinds.IsEmpty())
+        return nullptr;
+    return FindDataList(listName, kinds);
+}
+
+std::vector<int> TWRDataModule::FindGroupIndices(const QString &group) const
+{
+    std::vector<int> indices;
+    for (int i = 0; i < Count(); ++i) {
+        if (SameTextAZ(fTables[size_t(i)]->GroupName, group))
+            indices.push_back(i);
+    }
+    return indices;
+}
+
+void TWRDataModule::GetGroupNames(TWRData tableType, QStringList &groupNames) const
+{
+    if (!(EditKinds + GroupedKinds).Contains(tableType))
+        return;
+    for (const auto &table : fTables) {
+        if (table->TableType() != tableType)
+            continue;
+        if (const auto *edit = dynamic_cast<const TEditList *>(table.get())) {
+            for (int i = 0; i < edit->Count(); ++i) {
+                if (const TEditData *row = edit->GetData(i))
+                    groupNames.append(row->Group);
+            }
+        } else if (!table->GroupName.isEmpty()) {
+            groupNames.append(table->GroupName);
+        }
+    }
+}
+
+void TWRDataModule::GetTableNames(TWRData tableType, QStringList &tableNames) const
+{
+    for (const auto &table : fTables) {
+        if (table->TableType() != tableType)
+            continue;
+        if (tableType == wrText) {
+            if (const auto *edit = dynamic_cast<const TEditList *>(table.get())) {
+                for (int i = 0; i < edit->Count(); ++i) {
+                    if (const TEditData *row = edit->GetData(i))
+                        tableNames.append(row->FieldName);
+                }
+            }
+        } else {
+            tableNames.append(table->TableName);
+        }
+    }
+}
+
+void TWRDataModule::UpdateMinMaxDepth()
+{
+    InitMinMax(fMinDepth, fMaxDepth);
+    for (const auto &table : fTables) {
+        double tableMin = MinSearchStart;
+        double tableMax = MaxSearchStart;
+        table->GetMinMaxDepth(tableMin, tableMax);
+        UpdateMinMax(fMinDepth, fMaxDepth, tableMin);
+        UpdateMinMax(fMinDepth, fMaxDepth, tableMax);
+    }
+}
+
+} // namespace wm

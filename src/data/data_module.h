@@ -1,0 +1,90 @@
+#pragma once
+#include "data/base_data_list.h"
+#include "data/design_types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace wm {
+
+// The kind asked for plus the kinds whose tables can stand in for it.
+TWRDataSet CompatibleKinds(TWRData kind);
+// The data kinds a design item of the kind draws from; empty when it draws none.
+TWRDataSet DesignDataKinds(DesignType kind);
+
+// One borehole: its header and the ordered tables of its data. The data set owns
+// its tables and frees them with itself. It never reads or writes files.
+// Names of tables and groups compare with only the letters A to Z folded.
+class TWRDataModule {
+public:
+    // No tables, empty texts, zero numbers, LastModified today at 00:00.
+    TWRDataModule();
+    ~TWRDataModule();
+    TWRDataModule(const TWRDataModule &) = delete;
+    TWRDataModule &operator=(const TWRDataModule &) = delete;
+
+    // ---- The list of tables
+    int Count() const { return int(fTables.size()); }
+    // The table at index; throws EListError outside 0..Count()-1.
+    TBaseDataList *Items(int index) const;
+    TBaseDataList *operator[](int index) const { return Items(index); }
+    // Appends a table, which the data set owns from then on; returns its index.
+    int Add(std::unique_ptr<TBaseDataList> table);
+
+    // Frees every table, last first, and clears Comments; the other header fields stay.
+    void ClearLists();
+
+    // The table of exactly that kind with that name, or a new one appended to the
+    // data set (its group name is taken only then). Throws Exception "Unknown Data
+    // Type" for wrBase or an ordinal beyond the kinds.
+    TBaseDataList *AddNewList(const QString &tableName, const QString &groupName, TWRData dataType);
+
+    // The tables whose kind is in listType, in data-set order. The caller owns the
+    // list; the data set keeps the tables.
+    std::vector<TBaseDataList *> FindDataLists(TWRDataSet listType) const;
+    // The first table whose kind is in listType and whose name matches; null when
+    // none. Pass a set as TWRDataSet{...}: a braced single kind picks the overload
+    // below, which widens to the compatible kinds.
+    TBaseDataList *FindDataList(const QString &listName, TWRDataSet listType) const;
+    // The same over the kind and its compatible kinds.
+    TBaseDataList *FindDataList(const QString &listName, TWRData listType) const;
+    // The same over the data kinds of a design item; null for a design kind that
+    // draws no data.
+    TBaseDataList *FindDataList(const QString &listName, DesignType listType) const;
+    // The indices of the tables in that group; the caller owns the list.
+    std::vector<int> FindGroupIndices(const QString &group) const;
+
+    // Appends the group names of the tables of that kind (header text kinds and the
+    // grouped kinds only): the Group of every row of a header text table, the
+    // non-empty GroupName of any other table. Duplicates are appended as found.
+    void GetGroupNames(TWRData tableType, QStringList &groupNames) const;
+    // Appends the names of the tables of that kind; for Edit Text the field names of
+    // their rows instead.
+    void GetTableNames(TWRData tableType, QStringList &tableNames) const;
+
+    // Recomputes MinDepth and MaxDepth from every table; 1e27 and -1e27 when no
+    // table holds a depth.
+    void UpdateMinMaxDepth();
+    double MinDepth() const { return fMinDepth; }
+    double MaxDepth() const { return fMaxDepth; }
+
+    QString Name;
+    double Elevation = 0;
+    double Northing = 0;
+    double Collar = 0;
+    double Easting = 0;
+    double BaseDepth = 0;
+    double TopDepth = 0;
+    QString Comments;
+    double LastModified = 0;  // days since 30 December 1899
+
+private:
+    std::vector<std::unique_ptr<TBaseDataList>> fTables;
+    double fMaxDepth = 0;
+    double fMinDepth = 0;
+};
+
+} // namespace wm

@@ -1,1 +1,0 @@
-// The borehole data model library.

@@ -1,0 +1,103 @@
+#include "data/header_texts.h"
+
+#include <array>
+
+namespace wm {
+
+namespace {
+
+QChar foldAZ(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - (u'a' - u'A'))) : c;
+}
+
+} // namespace
+
+bool SameTextAZ(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAZ(a[i]) != foldAZ(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// ---- Row -------------------------------------------------------------------------
+
+TEditData::TEditData(const QString &aGroup, const QString &aField, const QString &aText,
+                     qint32 index)
+    : FieldName(aField), Text(aText), Group(aGroup), Order(index)
+{
+}
+
+void TEditData::ResetValues()
+{
+    TBaseData::ResetValues();
+    FieldName.clear();
+    Text.clear();
+    Group.clear();
+    Order = 0;
+}
+
+void TEditData::Validate(bool &isEmpty) const { isEmpty = FieldName.isEmpty(); }
+
+TDataDef TEditData::FDef(int index) const
+{
+    static const std::array<TDataDef, 2> defs = {
+        TDataDef{false, QStringLiteral("Name"), ctString},
+        TDataDef{false, QStringLiteral("Text"), ctString}};
+    return DataDefAt(defs.data(), int(defs.size()), index);
+}
+
+int TEditData::FDefCnt() const { return 2; }
+
+// ---- Tables ----------------------------------------------------------------------
+
+TEditList::TEditList(const QString &, const QString &, bool ownsObjects)
+    : TBaseDataList(QString(), QString(), ownsObjects)
+{
+    fTableType = wrText;
+}
+
+TEditData *TEditList::GetData(int index) const
+{
+    return dynamic_cast<TEditData *>(TBaseDataList::GetData(index));
+}
+
+TEditData *TEditList::Find(const QString &fieldName) const
+{
+    for (const auto &row : Rows()) {
+        auto *edit = dynamic_cast<TEditData *>(row.get());
+        if (edit && SameTextAZ(edit->FieldName, fieldName))
+            return edit;
+    }
+    return nullptr;
+}
+
+QString TEditList::FindText(const QString &fieldName) const
+{
+    const TEditData *row = Find(fieldName);
+    return row ? row->Text : QString();
+}
+
+bool TEditList::FindVar(const QString &fieldName) const { return Find(fieldName) != nullptr; }
+
+bool TEditList::SetText(const QString &fieldName, const QString &value)
+{
+    TEditData *row = Find(fieldName);
+    if (!row)
+        return false;
+    row->Text = value;
+    return true;
+}
+
+TNoteList::TNoteList(const QString &tableName, const QString &groupName, bool ownsObjects)
+    : TEditList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrNote;
+}
+
+} // namespace wm

@@ -1,0 +1,60 @@
+#pragma once
+#include "data/base_data_list.h"
+
+#include <QString>
+
+namespace wm {
+
+// True when a and b are equal with the letters A to Z folded; every other character
+// (accented letters included) must match exactly. Names of tables, groups and
+// header fields are compared this way, so a lookup does not depend on the locale.
+bool SameTextAZ(const QString &a, const QString &b);
+
+// A named text of the borehole header, in a group and at a position in the display
+// order.
+class TEditData : public TBaseData {
+public:
+    TEditData() = default;
+    TEditData(const QString &aGroup, const QString &aField, const QString &aText, qint32 index);
+
+    void ResetValues() override;
+    // Empty when it has no field name, whatever its text.
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+    // Header texts have no depths.
+    void ConvertDepth(double) override {}
+
+    QString FieldName;
+    QString Text;
+    QString Group;
+    qint32 Order = 0;
+};
+
+// The Edit Text table. It always has empty table and group names, so a data set
+// holds one of it with the rows of every group. Sorted by identifier only, no depth
+// range.
+class TEditList : public TBaseDataList {
+public:
+    // The names are ignored.
+    TEditList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TEditData *GetData(int index) const;
+
+    // The text of the first row whose field name matches (letters A to Z folded);
+    // empty when there is none.
+    QString FindText(const QString &fieldName) const;
+    bool FindVar(const QString &fieldName) const;
+    // Sets the text of the first matching row; false, and nothing added, when none.
+    bool SetText(const QString &fieldName, const QString &value);
+
+private:
+    TEditData *Find(const QString &fieldName) const;
+};
+
+// The Edit Note table.
+class TNoteList : public TEditList {
+public:
+    TNoteList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+};
+
+} // namespace wm

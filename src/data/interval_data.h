@@ -1,0 +1,207 @@
+#pragma once
+#include "data/base_data_list.h"
+#include "foundation/color_names.h"
+#include "foundation/dn_records.h"
+
+#include <QStringList>
+
+namespace wm {
+
+// ---- Rows ------------------------------------------------------------------------
+
+// A row spanning a depth interval (or using the two cells for two other numbers).
+class TLineData : public TBaseData {
+public:
+    using TBaseData::TBaseData;
+    void ResetValues() override;
+    // Multiplies the Top and Base numbers; text and empty cells stay.
+    void ConvertDepth(double conversionFactor) override;
+
+    TFloatValue Base = EmptyFloatValue();
+    TFloatValue Top = EmptyFloatValue();
+};
+
+// A horizontal line between two positions; Left and Right are the Top and Base cells.
+class THorizLineData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+    // Left and Right are positions across the log, not depths.
+    void ConvertDepth(double) override {}
+
+    TFloatValue &Left() { return Top; }
+    const TFloatValue &Left() const { return Top; }
+    TFloatValue &Right() { return Base; }
+    const TFloatValue &Right() const { return Base; }
+
+    QString Line;  // a line style in the text form of LType
+};
+
+class TIntervalData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TFloatValue Value = EmptyFloatValue();
+};
+
+class TTmIntervalData : public TIntervalData {
+public:
+    using TIntervalData::TIntervalData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    double SampleDate = 0;  // days since 30 December 1899
+};
+
+// A colour for a range of values; MinValue and MaxValue are the Top and Base cells.
+class TColorData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+    // The bounds are values, not depths.
+    void ConvertDepth(double) override {}
+
+    TFloatValue &MinValue() { return Top; }
+    const TFloatValue &MinValue() const { return Top; }
+    TFloatValue &MaxValue() { return Base; }
+    const TFloatValue &MaxValue() const { return Base; }
+
+    TColor Color = 0;
+};
+
+class TScaleData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TFloatValue MinValue = EmptyFloatValue();
+    TFloatValue MaxValue = EmptyFloatValue();
+};
+
+// One cell per percentage column of its table, in the table's column order.
+class TPercentData : public TLineData {
+public:
+    TPercentData() = default;
+    explicit TPercentData(int colCnt) : Values(colCnt) {}
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TRow Values;
+};
+
+class TSymbolData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TSymbolRec Symbol;
+    TFloatValue Size = DefaultSize();
+
+    static TFloatValue DefaultSize();
+};
+
+class TBitmapData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    QString Filename;
+    qint32 HeaderPixels = 0;
+    qint32 FooterPixels = 0;
+};
+
+// ---- Tables ------------------------------------------------------------------------
+
+// The base of every Top/Base table and itself the horizontal-line table.
+// Sorts by identifier and in interval order; its depth range covers Top and Base.
+class TLineDataList : public TBaseDataList {
+public:
+    TLineDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TLineData *GetData(int index) const;
+    void DoSort(TSortField sortKind) override;
+    void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
+
+    // Interval order: by Top number; on equivalent Tops a Base that is not a number
+    // comes before one that is, and two number Bases compare by their numbers.
+    static bool IntervalLess(const TLineData &a, const TLineData &b);
+};
+
+class TIntervalDataList : public TLineDataList {
+public:
+    TIntervalDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TIntervalData *GetData(int index) const;
+    void DoSort(TSortField sortKind) override;
+};
+
+class TTmIntervalDataList : public TLineDataList {
+public:
+    TTmIntervalDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TTmIntervalData *GetData(int index) const;
+    void DoSort(TSortField sortKind) override;
+};
+
+class TScaleDataList : public TLineDataList {
+public:
+    TScaleDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TScaleData *GetData(int index) const;
+};
+
+// Percentage columns: names in Fields, one cell per name in every row. The column
+// operations throw EListError for an index outside the columns.
+class TPercentDataList : public TLineDataList {
+public:
+    TPercentDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TPercentData *GetData(int index) const;
+
+    int AddCol(const QString &name);
+    // index may be 0..Fields.size().
+    void InsertCol(int index, const QString &name);
+    void ExchangeCol(int index1, int index2);
+    void DeleteCol(int index);
+
+    QStringList Fields;
+};
+
+class TSymbolDataList : public TLineDataList {
+public:
+    TSymbolDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TSymbolData *GetData(int index) const;
+};
+
+class TBitmapDataList : public TLineDataList {
+public:
+    TBitmapDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TBitmapData *GetData(int index) const;
+};
+
+// A colour table: sorted by identifier only, no depth range.
+class TColorDataList : public TBaseDataList {
+public:
+    TColorDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TColorData *GetData(int index) const;
+};
+
+} // namespace wm

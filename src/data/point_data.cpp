@@ -1,0 +1,298 @@
+#include "data/point_data.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace wm {
+
+namespace {
+
+// True when two of the numbers are exactly equal. Two text cells (+infinity) are
+// equal; empty cells (NaN) never are. Sorting a copy keeps this n log n.
+bool anyEqualNumbers(std::vector<double> numbers)
+{
+    std::sort(numbers.begin(), numbers.end(), SortLess);
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        if (numbers[i] == numbers[i - 1])
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Rows ------------------------------------------------------------------------
+
+void TPointBaseData::ResetValues()
+{
+    TBaseData::ResetValues();
+    Depth = EmptyFloatValue();
+}
+
+void TPointBaseData::ConvertDepth(double conversionFactor)
+{
+    if (Depth.FloatKind == fkReal)
+        Depth.Value *= conversionFactor;
+}
+
+void TPointData::ResetValues()
+{
+    TPointBaseData::ResetValues();
+    Value = EmptyFloatValue();
+}
+
+void TPointData::Validate(bool &isEmpty) const { isEmpty = Depth.IsEmpty(); }
+
+TDataDef TPointData::FDef(int index) const
+{
+    static const std::array<TDataDef, 2> defs = {MakeDataDef("Depth", ctNumber),
+                                                 MakeDataDef("Value", ctNumber, true)};
+    return DataDefAt(defs, index);
+}
+
+int TPointData::FDefCnt() const { return 2; }
+
+void TPointTextData::ResetValues()
+{
+    TPointBaseData::ResetValues();
+    Text.clear();
+}
+
+void TPointTextData::Validate(bool &isEmpty) const { isEmpty = Depth.IsEmpty() && Text.isEmpty(); }
+
+TDataDef TPointTextData::FDef(int index) const
+{
+    static const std::array<TDataDef, 2> defs = {MakeDataDef("Depth", ctNumber),
+                                                 MakeDataDef("Value", ctFmtString, true)};
+    return DataDefAt(defs, index);
+}
+
+int TPointTextData::FDefCnt() const { return 2; }
+
+void TPtSymbolData::ResetValues()
+{
+    TPointTextData::ResetValues();
+    Symbol = TSymbolRec();
+}
+
+TDataDef TPtSymbolData::FDef(int index) const
+{
+    static const std::array<TDataDef, 3> defs = {MakeDataDef("Depth", ctNumber),
+                                                 MakeDataDef("Symbol", ctVectorSymbol),
+                                                 MakeDataDef("Description", ctString)};
+    return DataDefAt(defs, index);
+}
+
+int TPtSymbolData::FDefCnt() const { return 3; }
+
+void TOrientationData::ResetValues()
+{
+    TPointData::ResetValues();
+    Dip = EmptyFloatValue();
+    Azimuth = EmptyFloatValue();
+}
+
+void TOrientationData::Validate(bool &isEmpty) const
+{
+    isEmpty = Depth.IsEmpty() && Azimuth.IsEmpty() && Dip.IsEmpty();
+}
+
+TDataDef TOrientationData::FDef(int index) const
+{
+    static const std::array<TDataDef, 3> defs = {MakeDataDef("Depth", ctNumber), MakeDataDef("Azimuth", ctNumber),
+                                                 MakeDataDef("Dip", ctNumber)};
+    return DataDefAt(defs, index);
+}
+
+int TOrientationData::FDefCnt() const { return 3; }
+
+void TOrientationData::ConvertDip(int current, int target)
+{
+    if (current == target || Dip.FloatKind != fkReal)
+        return;
+    const double d = Dip.Value;
+    switch (current) {
+    case 0:
+        Dip.Value = target == 90 ? d + 90 : -d;
+        break;
+    case 90:
+        Dip.Value = target == 0 ? d - 90 : 90 - d;
+        break;
+    case 180:
+        Dip.Value = target == 0 ? -d : 90 - d;
+        break;
+    default:
+        break;
+    }
+}
+
+void TTadpoleData::ResetValues()
+{
+    TOrientationData::ResetValues();
+    Color = 0;
+}
+
+void TTadpoleData::Validate(bool &isEmpty) const
+{
+    isEmpty = Depth.IsEmpty() && Azimuth.IsEmpty() && Dip.IsEmpty() && Value.IsEmpty();
+}
+
+TDataDef TTadpoleData::FDef(int index) const
+{
+    static const std::array<TDataDef, 5> defs = {MakeDataDef("Depth", ctNumber), MakeDataDef("Azimuth", ctNumber),
+                                                 MakeDataDef("Dip", ctNumber), MakeDataDef("Color", ctColor),
+                                                 MakeDataDef("Value", ctNumber)};
+    return DataDefAt(defs, index);
+}
+
+int TTadpoleData::FDefCnt() const { return 5; }
+
+TFloatValue TFractureData::DefaultRadius()
+{
+    TFloatValue radius;  // the number 0 with 0 decimals
+    return radius;
+}
+
+void TFractureData::ResetValues()
+{
+    TTadpoleData::ResetValues();
+    Radius = DefaultRadius();
+}
+
+TDataDef TFractureData::FDef(int index) const
+{
+    static const std::array<TDataDef, 6> defs = {
+        MakeDataDef("Depth", ctNumber), MakeDataDef("Dip Direction", ctNumber), MakeDataDef("Dip Angle", ctNumber),
+        MakeDataDef("Color", ctColor),  MakeDataDef("Aperture", ctNumber),      MakeDataDef("Radius", ctNumber)};
+    return DataDefAt(defs, index);
+}
+
+int TFractureData::FDefCnt() const { return 6; }
+
+// ---- Tables ------------------------------------------------------------------------
+
+TPointDataList::TPointDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
+    : TBaseDataList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrPoint;
+}
+
+TPointData *TPointDataList::GetData(int index) const { return RowAs<TPointData>(*this, index); }
+
+void TPointDataList::DoSort(TSortField sortKind)
+{
+    if (sortKind == sfDepth) {
+        if (fGuardedSort) {
+            std::vector<double> depths;
+            depths.reserve(size_t(Count()));
+            for (const auto &row : Rows()) {
+                if (const auto *point = dynamic_cast<const TPointBaseData *>(row.get()))
+                    depths.push_back(point->Depth.Value);
+            }
+            if (Count() <= 1 || anyEqualNumbers(std::move(depths)))
+                return;
+        }
+        SortRowsAs<TPointBaseData>([](const TPointBaseData &a, const TPointBaseData &b) {
+            return SortLess(a.Depth.Value, b.Depth.Value);
+        });
+        return;
+    }
+    if (sortKind == sfValue) {
+        if (!fGuardedSort)
+            return;
+        std::vector<double> values;
+        values.reserve(size_t(Count()));
+        for (const auto &row : Rows()) {
+            if (const auto *point = dynamic_cast<const TPointData *>(row.get()))
+                values.push_back(point->Value.Value);
+        }
+        if (Count() <= 1 || anyEqualNumbers(std::move(values)))
+            return;
+        SortRowsAs<TPointData>([](const TPointData &a, const TPointData &b) {
+            return SortLess(a.Value.Value, b.Value.Value);
+        });
+        return;
+    }
+    TBaseDataList::DoSort(sortKind);
+}
+
+void TPointDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
+{
+    TBaseDataList::GetMinMaxDepth(minDepth, maxDepth);
+    for (const auto &row : Rows()) {
+        const auto *point = dynamic_cast<const TPointBaseData *>(row.get());
+        if (point && point->Depth.FloatKind == fkReal)
+            WidenRange(point->Depth.Value, minDepth, maxDepth);
+    }
+}
+
+TPointTextList::TPointTextList(const QString &tableName, const QString &groupName, bool ownsObjects)
+    : TPointDataList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrPointText;
+    fGuardedSort = false;
+}
+
+TPointTextData *TPointTextList::GetData(int index) const
+{
+    return RowAs<TPointTextData>(*this, index);
+}
+
+TPtSymbolDataList::TPtSymbolDataList(const QString &tableName, const QString &groupName,
+                                     bool ownsObjects)
+    : TPointTextList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrPtSymbol;
+}
+
+TPointTextData *TPtSymbolDataList::GetData(int index) const
+{
+    return RowAs<TPointTextData>(*this, index);
+}
+
+TOrientationDataList::TOrientationDataList(const QString &tableName, const QString &groupName,
+                                           bool ownsObjects)
+    : TPointDataList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrOrientation;
+    fGuardedSort = false;
+}
+
+TOrientationData *TOrientationDataList::GetData(int index) const
+{
+    return RowAs<TOrientationData>(*this, index);
+}
+
+void TOrientationDataList::ConvertDips(int current, int target)
+{
+    for (const auto &row : Rows()) {
+        if (auto *orientation = dynamic_cast<TOrientationData *>(row.get()))
+            orientation->ConvertDip(current, target);
+    }
+}
+
+TTadpoleDataList::TTadpoleDataList(const QString &tableName, const QString &groupName,
+                                   bool ownsObjects)
+    : TPointDataList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrTadpole;
+    fGuardedSort = false;
+}
+
+TTadpoleData *TTadpoleDataList::GetData(int index) const { return RowAs<TTadpoleData>(*this, index); }
+
+TFractureDataList::TFractureDataList(const QString &tableName, const QString &groupName,
+                                     bool ownsObjects)
+    : TPointDataList(tableName, groupName, ownsObjects)
+{
+    fTableType = wrFracture;
+    fGuardedSort = false;
+}
+
+TFractureData *TFractureDataList::GetData(int index) const
+{
+    return RowAs<TFractureData>(*this, index);
+}
+
+} // namespace wm

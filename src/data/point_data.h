@@ -1,0 +1,144 @@
+#pragma once
+#include "data/base_data_list.h"
+#include "foundation/color_names.h"
+#include "foundation/dn_records.h"
+
+namespace wm {
+
+// ---- Rows ------------------------------------------------------------------------
+
+// A row at one depth.
+class TPointBaseData : public TBaseData {
+public:
+    using TBaseData::TBaseData;
+    void ResetValues() override;
+    void ConvertDepth(double conversionFactor) override;
+
+    TFloatValue Depth = EmptyFloatValue();
+};
+
+class TPointData : public TPointBaseData {
+public:
+    using TPointBaseData::TPointBaseData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TFloatValue Value = EmptyFloatValue();
+};
+
+class TPointTextData : public TPointBaseData {
+public:
+    using TPointBaseData::TPointBaseData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    QString Text;
+};
+
+// A vector symbol at a depth; Text holds its description.
+class TPtSymbolData : public TPointTextData {
+public:
+    using TPointTextData::TPointTextData;
+    void ResetValues() override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TSymbolRec Symbol;
+};
+
+class TOrientationData : public TPointData {
+public:
+    using TPointData::TPointData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    // Converts the dip between the conventions 0, 90 and 180.
+    void ConvertDip(int current, int target);
+
+    TFloatValue Dip = EmptyFloatValue();
+    TFloatValue Azimuth = EmptyFloatValue();
+};
+
+class TTadpoleData : public TOrientationData {
+public:
+    using TOrientationData::TOrientationData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TColor Color = 0;
+};
+
+// Azimuth is the dip direction; Aperture is the Value cell.
+class TFractureData : public TTadpoleData {
+public:
+    using TTadpoleData::TTadpoleData;
+    void ResetValues() override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TFloatValue &Aperture() { return Value; }
+    const TFloatValue &Aperture() const { return Value; }
+
+    TFloatValue Radius = DefaultRadius();
+
+    static TFloatValue DefaultRadius();
+};
+
+// ---- Tables ------------------------------------------------------------------------
+
+// Point values (curves). Sorting by depth or by value is done only when the table
+// has two rows or more and no two rows hold equal numbers in the sorted cell, so
+// a curve with repeated depths keeps its drawn order.
+class TPointDataList : public TBaseDataList {
+public:
+    TPointDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TPointData *GetData(int index) const;
+    void DoSort(TSortField sortKind) override;
+    void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
+
+protected:
+    // The subclasses sort by depth without the guard and not by value.
+    bool fGuardedSort = true;
+};
+
+class TPointTextList : public TPointDataList {
+public:
+    TPointTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TPointTextData *GetData(int index) const;
+};
+
+class TPtSymbolDataList : public TPointTextList {
+public:
+    TPtSymbolDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TPointTextData *GetData(int index) const;
+};
+
+class TOrientationDataList : public TPointDataList {
+public:
+    TOrientationDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TOrientationData *GetData(int index) const;
+    // ConvertDip on every row in order.
+    void ConvertDips(int current, int target);
+};
+
+class TTadpoleDataList : public TPointDataList {
+public:
+    TTadpoleDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TTadpoleData *GetData(int index) const;
+};
+
+class TFractureDataList : public TPointDataList {
+public:
+    TFractureDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TFractureData *GetData(int index) const;
+};
+
+} // namespace wm

@@ -1,0 +1,146 @@
+#pragma once
+#include "data/interval_data.h"
+
+#include <QString>
+
+namespace wm {
+
+// ---- Rows ------------------------------------------------------------------------
+
+// A formatted text over an interval (interval-text and vertical-text tables).
+class TIntervalTextData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    // And-combines isEmpty with "the text is empty"; Top and Base do not count, so
+    // callers pass isEmpty as true.
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    QString Text;  // formatted text
+};
+
+// A keyword over an interval. Empty when Top and Base are; the keyword alone is
+// not worth keeping.
+class TFillData : public TLineData {
+public:
+    using TLineData::TLineData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    QString Key;
+};
+
+class TInterbedData : public TFillData {
+public:
+    using TFillData::TFillData;
+    void ResetValues() override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    QString Munsell;  // Munsell colour name
+};
+
+// A water level; Key holds the aquifer name.
+class TWaterLevelData : public TFillData {
+public:
+    using TFillData::TFillData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    double SampleDate = 0;  // days since 30 December 1899; 0 = none
+};
+
+// A keyword with a formatted description; a base only.
+class TDescriptionData : public TFillData {
+public:
+    using TFillData::TFillData;
+    void ResetValues() override;
+
+    QString Description;  // formatted text
+};
+
+// A lithology interval; Key holds the lithology keyword. Base alone does not make
+// the row worth keeping.
+class TLithologyData : public TDescriptionData {
+public:
+    using TDescriptionData::TDescriptionData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    QString Contact;  // a line style in the text form of LType
+    QString Munsell;  // Munsell colour name
+};
+
+// A well construction interval; Key holds the material keyword. Diameters and the
+// offset are not depths and are never converted.
+class TWellConstructionData : public TDescriptionData {
+public:
+    using TDescriptionData::TDescriptionData;
+    void ResetValues() override;
+    void Validate(bool &isEmpty) const override;
+    TDataDef FDef(int index) const override;
+    int FDefCnt() const override;
+
+    TFloatValue InnerDiam = EmptyFloatValue();
+    TFloatValue OuterDiam = EmptyFloatValue();
+    TFloatValue Offset = DefaultOffset();
+
+    // The number 0 with 0 decimals.
+    static TFloatValue DefaultOffset();
+};
+
+// ---- Tables ------------------------------------------------------------------------
+
+class TIntervalTextList : public TLineDataList {
+public:
+    TIntervalTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TIntervalTextData *GetData(int index) const;
+};
+
+class TVerticalTextList : public TLineDataList {
+public:
+    TVerticalTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TIntervalTextData *GetData(int index) const;
+};
+
+class TFillDataList : public TLineDataList {
+public:
+    TFillDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TFillData *GetData(int index) const;
+};
+
+class TInterbedDataList : public TFillDataList {
+public:
+    TInterbedDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TInterbedData *GetData(int index) const;
+};
+
+// Also sorts by sample date.
+class TWaterLevelDataList : public TLineDataList {
+public:
+    TWaterLevelDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TWaterLevelData *GetData(int index) const;
+    void DoSort(TSortField sortKind) override;
+};
+
+class TLithologyList : public TLineDataList {
+public:
+    TLithologyList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TLithologyData *GetData(int index) const;
+};
+
+class TWellConstructionList : public TLineDataList {
+public:
+    TWellConstructionList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TWellConstructionData *GetData(int index) const;
+};
+
+} // namespace wm

@@ -1,0 +1,316 @@
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "foundation/dn_text.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+TFloatValue num(double v)
+{
+    TFloatValue cell;
+    cell.SetValue(v, fkReal);
+    return cell;
+}
+
+TEST(DataModule, NewDataSetIsEmpty)
+{
+    test::FakeClock clock(QDateTime(QDate(2021, 6, 15), QTime(14, 30, 5)));
+    TWRDataModule ds;
+    EXPECT_EQ(ds.Count(), 0);
+    EXPECT_EQ(ds.LastModified, double(DateToDaySerial(QDate(2021, 6, 15))));
+    EXPECT_EQ(ds.MinDepth(), 0.0);
+    EXPECT_EQ(ds.MaxDepth(), 0.0);
+    EXPECT_TRUE(ds.Name.isEmpty());
+    EXPECT_TRUE(ds.Comments.isEmpty());
+    EXPECT_EQ(ds.Elevation, 0.0);
+    EXPECT_EQ(ds.TopDepth, 0.0);
+    EXPECT_EQ(ds.BaseDepth, 0.0);
+}
+
+TEST(DataModule, AddNewListFindsByNameAndExactKind)
+{
+    TWRDataModule ds;
+    TBaseDataList *a = ds.AddNewList("Lith", "G1", wrLithology);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->TableType(), wrLithology);
+    EXPECT_NE(dynamic_cast<TLithologyList *>(a), nullptr);
+    EXPECT_EQ(ds.AddNewList("lith", "Other", wrLithology), a);
+    EXPECT_EQ(a->GroupName, "G1");  // neither compared nor changed
+    EXPECT_EQ(ds.Count(), 1);
+
+    TBaseDataList *b = ds.AddNewList("lith", "", wrFill);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(ds.Count(), 2);
+    EXPECT_EQ(ds[1], b);
+}
+
+TEST(DataModule, AddNewListCreatesTheClassOfEveryKind)
+{
+    TWRDataModule ds;
+    for (int k = wrNote; k <= wrColorTable; ++k) {
+        SCOPED_TRACE(k);
+        TBaseDataList *t = ds.AddNewList(QStringLiteral("T%1").arg(k), "g", TWRData(k));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->TableType(), TWRData(k));
+        EXPECT_TRUE(t->OwnsObjects());
+        // Each kind's table accepts and validates the kind's own row.
+        auto row = NewDataRow(TWRData(k));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(t->AddData(std::move(row)), 0);
+    }
+    EXPECT_EQ(ds.Count(), 23);
+}
+
+TEST(DataModule, AddNewListRefusesUnknownKinds)
+{
+    TWRDataModule ds;
+    for (int k : {int(wrBase), 24, 31, 200}) {
+        SCOPED_TRACE(k);
+        try {
+            ds.AddNewList("x", "", TWRData(k));
+            ADD_FAILURE() << "no error";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), "Unknown Data Type");
+        }
+    }
+    EXPECT_EQ(ds.Count(), 0);
+}
+
+TEST(DataModule, EditTablesKeepEmptyNames)
+{
+    TWRDataModule ds;
+    TBaseDataList *e1 = ds.AddNewList("", "", wrText);
+    EXPECT_EQ(ds.AddNewList("", "Group", wrText), e1);
+    // A named lookup never finds the nameless table: a second one is made.
+    TBaseDataList *e2 = ds.AddNewList("Header", "Group", wrText);
+    EXPECT_NE(e2, e1);
+    EXPECT_TRUE(e2->TableName.isEmpty());
+    EXPECT_TRUE(e2->GroupName.isEmpty());
+    EXPECT_NE(ds.AddNewList("", "", wrNote), e1);
+}
+
+TEST(DataModule, FindDataListByKindSetCompatibleKindsAndDesignKind)
+{
+    TWRDataModule ds;
+    TBaseDataList *orient = ds.AddNewList("Dips", "", wrOrientation);
+    TBaseDataList *point = ds.AddNewList("Gamma", "", wrPoint);
+    TBaseDataList *lith = ds.AddNewList("Lith", "", wrLithology);
+
+    EXPECT_EQ(ds.FindDataList("dips", wrPoint), orient);
+    EXPECT_EQ(ds.FindDataList("Gamma", wrOrientation), nullptr);
+    EXPECT_EQ(ds.FindDataList("GAMMA", wrPointText), point);
+    EXPECT_EQ(ds.FindDataList("Gamma", TWRDataSet{wrPoint}), point);
+    EXPECT_EQ(ds.FindDataList("Dips", TWRDataSet{wrPoint}), nullptr);
+    EXPECT_EQ(ds.FindDataList("Gamma", TWRDataSet{}), nullptr);
+
+    EXPECT_EQ(ds.FindDataList("gamma", ldCurve), point);
+    EXPECT_EQ(ds.FindDataList("Dips", ldCurve), orient);
+    EXPECT_EQ(ds.FindDataList("Lith", ldLithDesc), lith);
+    // Design kinds without data kinds, ldPChar among them, find nothing.
+    for (DesignType d : {ldStatText, ldPChar, ldNone, ldHeadLine, ldColLegend}) {
+        EXPECT_EQ(ds.FindDataList("Gamma", d), nullptr);
+        EXPECT_EQ(ds.FindDataList("", d), nullptr);
+    }
+}
+
+TEST(DataModule, CompatibleAndDesignKindTables)
+{
+    struct KindCase {
+        TWRData kind;
+        TWRDataSet expected;
+    };
+    const KindCase kinds[] = {
+        {wrPoint, {wrPoint, wrOrientation}},
+        {wrPointText, {wrPointText, wrPoint}},
+        {wrIntervalText, {wrIntervalText, wrInterval, wrTmInterval, wrOrientation}},
+        {wrFracture, {wrFracture, wrTadpole}},
+        {wrSymbol, {wrSymbol, wrPtSymbol}},
+        {wrVerticalText, {wrVerticalText, wrInterval}},
+        {wrOrientation, {wrOrientation}},
+        {wrLithology, {wrLithology}},
+    };
+    for (const auto &c : kinds)
+        EXPECT_EQ(CompatibleKinds(c.kind), c.expected) << int(c.kind);
+
+    struct DesignCase {
+        DesignType kind;
+        TWRDataSet expected;
+    };
+    const DesignCase designs[] = {
+        {ldEdText, {wrText}},
+        {ldLith, {wrLithology}},
+        {ldScaleBar, {wrOrientation}},
+        {ldHistValues, {wrInterval, wrTmInterval}},
+        {ldFilteredFill, {wrFill}},
+        {ldTextCol, {wrPoint, wrPointText}},
+        {ldPatPerc, {wrPercentage}},
+        {ldSymCol, {wrSymbol, wrPtSymbol}},
+        {ldBodyLine, {wrHorzLine}},
+        {ldHorzLine, {wrHorzLine}},
+        {ldBMPCol, {wrBitmap}},
+        {ldWellCol, {wrWellConstruction}},
+        {ldVertText, {wrInterval, wrIntervalText, wrVerticalText}},
+        {ldCrossFill, {wrPoint}},
+        {ldInterbed, {wrInterbed}},
+        {ldNote, {wrNote}},
+        {ldTadpole, {wrTadpole, wrFracture}},
+        {ldIntervalText, {wrInterval, wrIntervalText}},
+        {ldUserScale, {wrScales}},
+        {ldAquifer, {wrWaterLevel}},
+        {ldFracture, {wrFracture}},
+        {ldColorTable, {wrColorTable}},
+        {ldPChar, {}},
+        {ldMultiCurve, {}},
+    };
+    for (const auto &c : designs)
+        EXPECT_EQ(DesignDataKinds(c.kind), c.expected) << int(c.kind);
+}
+
+TEST(DataModule, FindDataListsAndGroupIndicesDoNotOwnTables)
+{
+    TWRDataModule ds;
+    TBaseDataList *p1 = ds.AddNewList("P1", "Logs", wrPoint);
+    ds.AddNewList("I1", "logs", wrInterval);
+    TBaseDataList *p2 = ds.AddNewList("P2", "Other", wrPoint);
+    ds.AddNewList("L", "", wrLithology);
+    {
+        const std::vector<TBaseDataList *> points = ds.FindDataLists(TWRDataSet{wrPoint});
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0], p1);
+        EXPECT_EQ(points[1], p2);
+        EXPECT_TRUE(ds.FindDataLists(TWRDataSet{wrFill}).empty());
+        EXPECT_EQ(ds.FindGroupIndices("LOGS"), (std::vector<int>{0, 1}));
+        EXPECT_EQ(ds.FindGroupIndices(""), (std::vector<int>{3}));
+    }
+    // The lists are gone; the tables stay with the data set.
+    EXPECT_EQ(ds.Count(), 4);
+    EXPECT_EQ(ds[0]->TableName, "P1");
+}
+
+TEST(DataModule, GroupNames)
+{
+    TWRDataModule ds;
+    ds.AddNewList("A1", "A", wrInterval);
+    ds.AddNewList("E1", "", wrInterval);
+    ds.AddNewList("P1", "P", wrPoint);
+    ds.AddNewList("L", "LG", wrLithology);
+    auto *edit = dynamic_cast<TEditList *>(ds.AddNewList("", "", wrText));
+    edit->AddData(std::make_unique<TEditData>("Site", "Driller", "x", 0));
+    edit->AddData(std::make_unique<TEditData>("Well", "Rig", "y", 1));
+
+    QStringList names;
+    ds.GetGroupNames(wrInterval, names);
+    EXPECT_EQ(names, QStringList{"A"});
+
+    names.clear();
+    ds.GetGroupNames(wrLithology, names);
+    EXPECT_TRUE(names.isEmpty());
+
+    names.clear();
+    ds.GetGroupNames(wrText, names);
+    EXPECT_EQ(names, (QStringList{"Site", "Well"}));
+
+    // Names are appended to what the caller's list holds.
+    names = QStringList{"Pre"};
+    ds.GetGroupNames(wrPoint, names);
+    EXPECT_EQ(names, (QStringList{"Pre", "P"}));
+}
+
+TEST(DataModule, TableNames)
+{
+    TWRDataModule ds;
+    ds.AddNewList("Gamma", "", wrPoint);
+    ds.AddNewList("Lith", "", wrLithology);
+    ds.AddNewList("Res", "", wrPoint);
+    auto *edit = dynamic_cast<TEditList *>(ds.AddNewList("", "", wrText));
+    edit->AddData(std::make_unique<TEditData>("G", "Driller", "x", 0));
+    edit->AddData(std::make_unique<TEditData>("G", "Rig", "y", 1));
+
+    QStringList names;
+    ds.GetTableNames(wrPoint, names);
+    EXPECT_EQ(names, (QStringList{"Gamma", "Res"}));
+    names.clear();
+    ds.GetTableNames(wrText, names);
+    EXPECT_EQ(names, (QStringList{"Driller", "Rig"}));
+    names.clear();
+    ds.GetTableNames(wrFill, names);
+    EXPECT_TRUE(names.isEmpty());
+}
+
+TEST(DataModule, UpdateMinMaxDepth)
+{
+    TWRDataModule ds;
+    auto *edit = dynamic_cast<TEditList *>(ds.AddNewList("", "", wrText));
+    edit->AddData(std::make_unique<TEditData>("G", "F", "T", 0));
+    auto *colors = dynamic_cast<TColorDataList *>(ds.AddNewList("C", "", wrColorTable));
+    auto color = std::make_unique<TColorData>();
+    color->MinValue() = num(5);
+    color->MaxValue() = num(500);
+    colors->AddData(std::move(color));
+    ds.UpdateMinMaxDepth();
+    EXPECT_EQ(ds.MinDepth(), 1e27);
+    EXPECT_EQ(ds.MaxDepth(), -1e27);
+
+    auto *lith = dynamic_cast<TLithologyList *>(ds.AddNewList("L", "", wrLithology));
+    auto l = std::make_unique<TLithologyData>();
+    l->Top = num(12);
+    l->Base = num(30);
+    lith->AddData(std::move(l));
+    auto *points = dynamic_cast<TPointDataList *>(ds.AddNewList("P", "", wrPoint));
+    auto p = std::make_unique<TPointData>();
+    p->Depth = num(2.5);
+    points->AddData(std::move(p));
+    auto missing = std::make_unique<TPointData>();
+    missing->Depth = num(1e27);  // a missing value never enters the range
+    points->AddData(std::move(missing));
+    ds.UpdateMinMaxDepth();
+    EXPECT_EQ(ds.MinDepth(), 2.5);
+    EXPECT_EQ(ds.MaxDepth(), 30.0);
+}
+
+TEST(DataModule, ClearListsKeepsHeaderButComments)
+{
+    TWRDataModule ds;
+    ds.Name = "BH-1";
+    ds.Elevation = 101.5;
+    ds.Northing = 2;
+    ds.Easting = 3;
+    ds.Collar = 4;
+    ds.TopDepth = 1;
+    ds.BaseDepth = 50;
+    ds.LastModified = 44000.25;
+    ds.Comments = "note";
+    ds.AddNewList("A", "", wrInterval)->AddData(std::make_unique<TIntervalData>());
+    ds.AddNewList("B", "", wrPoint);
+    ds.ClearLists();
+    EXPECT_EQ(ds.Count(), 0);
+    EXPECT_TRUE(ds.Comments.isEmpty());
+    EXPECT_EQ(ds.Name, "BH-1");
+    EXPECT_EQ(ds.Elevation, 101.5);
+    EXPECT_EQ(ds.Northing, 2.0);
+    EXPECT_EQ(ds.Easting, 3.0);
+    EXPECT_EQ(ds.Collar, 4.0);
+    EXPECT_EQ(ds.TopDepth, 1.0);
+    EXPECT_EQ(ds.BaseDepth, 50.0);
+    EXPECT_EQ(ds.LastModified, 44000.25);
+    // The data set is usable again after clearing.
+    EXPECT_EQ(ds.AddNewList("A", "", wrInterval)->Count(), 0);
+}
+
+TEST(DataModule, AppendedTablesAreOwnedAndIndexChecked)
+{
+    TWRDataModule ds;
+    EXPECT_EQ(ds.Add(std::make_unique<TFillDataList>("F", "")), 0);
+    EXPECT_EQ(ds.FindDataList("f", wrFill), ds[0]);
+    EXPECT_THROW(ds.Items(1), EListError);
+    EXPECT_THROW(ds.Items(-1), EListError);
+}
+
+} // namespace
+} // namespace wm
