@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev libzip-dev libfreeimage-dev libsqlite3-dev sqlite3 zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libxml2-utils
 )
 
 missing=()
