@@ -4,27 +4,6 @@
 
 namespace wm {
 
-namespace {
-
-QChar foldAZ(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - (u'a' - u'A'))) : c;
-}
-
-} // namespace
-
-bool SameTextAZ(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (foldAZ(a[i]) != foldAZ(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // ---- Row -------------------------------------------------------------------------
 
 TEditData::TEditData(const QString &aGroup, const QString &aField, const QString &aText,

@@ -1,14 +1,10 @@
 #pragma once
 #include "data/base_data_list.h"
+#include "foundation/compare_az.h"
 
 #include <QString>
 
 namespace wm {
-
-// True when a and b are equal with the letters A to Z folded; every other character
-// (accented letters included) must match exactly. Names of tables, groups and
-// header fields are compared this way, so a lookup does not depend on the locale.
-bool SameTextAZ(const QString &a, const QString &b);
 
 // A named text of the borehole header, in a group and at a position in the display
 // order.

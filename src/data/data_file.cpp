@@ -1,0 +1,344 @@
+#include "data/data_file.h"
+
+#include "foundation/dn_backup.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/exceptions.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+const QDate kSerialZero(1899, 12, 30);
+constexpr qint64 kMsPerDay = 86400000;
+
+void showBox(TMsgDlgType type, const QString &caption, const QString &text)
+{
+    TMessageRequest r;
+    r.Type = type;
+    r.Title = caption;
+    r.Text = text;
+    r.Buttons = mbOK;
+    Messages().Show(r);
+}
+
+const QString kLoadFailure = QStringLiteral("Data Load Failure");
+
+bool hasFolderPart(const QString &name)
+{
+    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+           name.contains(QLatin1Char(':'));
+}
+
+QString withSlashes(QString path)
+{
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
+
+// Hides the status window when the load ends, however it ends.
+struct THideStatusOnExit {
+    ~THideStatusOnExit()
+    {
+        if (TZaruro *w = StatusWindow())
+            w->Hides();
+    }
+};
+
+} // namespace
+
+// ---- Helpers ----------------------------------------------------------------------
+
+QDateTime DaySerialToDateTime(double serial)
+{
+    if (!std::isfinite(serial))
+        serial = 0;
+    const double whole = std::trunc(serial);
+    qint64 ms = qint64(std::llround(std::fabs(serial - whole) * double(kMsPerDay)));
+    qint64 days = qint64(whole);
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        days += serial < 0 ? -1 : 1;
+    }
+    return QDateTime(kSerialZero.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+double DateTimeToDaySerial(const QDateTime &value)
+{
+    const qint64 days = kSerialZero.daysTo(value.date());
+    const double frac = double(value.time().msecsSinceStartOfDay()) / double(kMsPerDay);
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+QString ReduceToProjectFolder(const QString &fileName)
+{
+    if (!hasFolderPart(fileName))
+        return fileName;
+    const QString slashed = withSlashes(fileName);
+    const qsizetype cut = qMax(slashed.lastIndexOf(QLatin1Char('/')), slashed.lastIndexOf(QLatin1Char(':')));
+    QString folder = withSlashes(projectFolder());
+    if (folder.isEmpty())
+        return fileName;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (slashed.left(cut + 1).compare(folder, Qt::CaseInsensitive) == 0)
+        return fileName.mid(cut + 1);
+    return fileName;
+}
+
+// ---- TReadCustom --------------------------------------------------------------------
+
+void TReadCustom::ReadItems(const TXmlNode &node, TBaseDataList &list)
+{
+    for (const TXmlNode &c : node.children())
+        if (XmlNameIs(c, "item"))
+            ReadItem(list, c);
+}
+
+void TReadCustom::WriteItems(TXmlNode node, TBaseDataList &list)
+{
+    for (const auto &row : list.Rows())
+        WriteItem(node, *row);
+}
+
+void TReadCustom::ReadNames(const TXmlNode &node, QString &name, QString &group)
+{
+    name = ReadString("name", node);
+    group = GroupedKinds.Contains(fType) ? ReadString("group", node) : QString();
+}
+
+bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
+{
+    QString name, group;
+    ReadNames(node, name, group);
+    TBaseDataList *table = list.AddNewList(name, group, fType);
+    if (!table)
+        return false;
+    ReadItems(node, *table);
+    ReadColumnWidths(node, *table, fColCnt);
+    return true;
+}
+
+void TReadCustom::WriteData(TXmlNode node, TBaseDataList &list)
+{
+    TXmlNode element = XmlAddChild(node, ElementName());
+    XmlAddText(element, "name", list.TableName);
+    if (GroupedKinds.Contains(fType))
+        XmlAddText(element, "group", list.GroupName);
+    WriteItems(element, list);
+    WriteColumnWidths(element, list, fColCnt);
+}
+
+void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count)
+{
+    if (!list.Columns.isEmpty())
+        return;
+    std::vector<qint32> widths;
+    for (const TXmlNode &c : node.children()) {
+        if (!XmlNameIs(c, "columnWidth"))
+            continue;
+        if (int(widths.size()) >= count)
+            break;
+        qint32 w = 0;
+        if (!TryStrToInt(XmlText(c).trimmed(), w))
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(XmlText(c)));
+        widths.push_back(w);
+    }
+    for (int i = 0; i < count; ++i)
+        list.AddColumn(size_t(i) < widths.size() ? widths[size_t(i)] : 80);
+}
+
+void TReadCustom::WriteColumnWidths(TXmlNode node, const TBaseDataList &list, int count)
+{
+    for (int i = 0; i < count; ++i)
+        XmlAddText(node, "columnWidth", QString::number(i < list.Columns.size() ? list.Columns.at(i) : 80));
+}
+
+QString TReadCustom::ReadString(const char *name, const TXmlNode &node, const QString &def)
+{
+    return XmlChildText(node, name, def);
+}
+
+double TReadCustom::ReadFloat(const char *name, const TXmlNode &node, double def)
+{
+    const TXmlNode child = XmlFindChild(node, name);
+    double value = 0;
+    return child && XmlStrToFloat(XmlText(child), value) ? value : def;
+}
+
+qint32 TReadCustom::ReadInteger(const char *name, const TXmlNode &node, qint32 def)
+{
+    const TXmlNode child = XmlFindChild(node, name);
+    if (!child)
+        return def;
+    const QString text = XmlText(child);
+    qint32 value = 0;
+    if (!TryStrToInt(text.trimmed(), value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+double TReadCustom::ReadDate(const char *name, const TXmlNode &node, double def)
+{
+    const TXmlNode child = XmlFindChild(node, name);
+    if (!child)
+        return def;
+    const QString text = XmlText(child);
+    QDateTime value;
+    if (!XmlStrToDateTime(text, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+    return DateTimeToDaySerial(value);
+}
+
+TSymbolRec TReadCustom::ReadSymbol(const char *name, const TXmlNode &node)
+{
+    TSymbolRec symbol;
+    const TXmlNode child = XmlFindChild(node, name);
+    if (child)
+        symbol.SetSymbol(XmlText(child), QLatin1Char('/'));
+    else
+        symbol.SetToDefault();
+    return symbol;
+}
+
+TFloatValue TReadCustom::ReadCell(const char *name, const TXmlNode &node)
+{
+    TFloatValue cell = EmptyFloatValue();
+    const TXmlNode child = XmlFindChild(node, name);
+    if (child)
+        cell.USSetValue(XmlText(child));
+    return cell;
+}
+
+// ---- Loading -----------------------------------------------------------------------
+
+bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)
+{
+    dataSet.reset();
+    QString path = fileName;
+    if (!hasFolderPart(fileName)) {
+        QString folder = projectFolder();
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        path = folder + fileName;
+    }
+    if (!QFileInfo(path).isFile()) {
+        showBox(TMsgDlgType::mtError, kLoadFailure, QStringLiteral("Unable to locate file \"%1\".").arg(path));
+        return false;
+    }
+
+    THideStatusOnExit hideStatus;
+    auto data = std::make_unique<TWRDataModule>();
+    TXmlDocument doc;
+    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
+    XmlLoadFromFile(doc, path);
+    data->Name = path;
+
+    const TXmlNode root = XmlRoot(doc);
+    if (qstrcmp(root.name(), "WelmoraData") != 0) {
+        showBox(TMsgDlgType::mtError, kLoadFailure,
+                QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
+        return false;
+    }
+
+    double version = 0;
+    const TXmlNode versionNode = XmlFindChild(root, "version");
+    if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version) || version < 1) {
+        if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version))
+            version = 0;
+        showBox(TMsgDlgType::mtError, kLoadFailure,
+                FormatLocal(QStringLiteral("The file \"%s\" is not the correct version (required:%f actual:%f)."),
+                            {TFmtArg(path), TFmtArg(1.0), TFmtArg(version)}));
+        return false;
+    }
+    StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
+
+    for (const TXmlNode &node : root.children()) {
+        if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
+            continue;
+        int kind = -1;
+        for (int k = 0; k < WRDataCount; ++k)
+            if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
+                kind = k;
+                break;
+            }
+        if (kind < 0) {
+            showBox(TMsgDlgType::mtWarning, kLoadFailure,
+                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)));
+            continue;
+        }
+        StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+        std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+        reader->ReadData(node, *data);
+    }
+    dataSet = std::move(data);
+    return true;
+}
+
+// ---- Saving --------------------------------------------------------------------------
+
+void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc)
+{
+    doc.reset();
+    TXmlNode root = doc.append_child("WelmoraData");
+    XmlSetAttribute(root, "xmlns:xsi", QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    XmlSetAttribute(root, "xsi:noNamespaceSchemaLocation", QStringLiteral("Welmora8.xsd"));
+    XmlAddText(root, "version", XmlHeaderFloat(1));
+
+    TXmlNode header = XmlAddChild(root, "header");
+    XmlAddText(header, "modified", XmlDateTimeToStr(DaySerialToDateTime(dataSet.LastModified)));
+    XmlAddText(header, "easting", XmlFixed9(dataSet.Easting));
+    XmlAddText(header, "northing", XmlFixed9(dataSet.Northing));
+    XmlAddText(header, "elevation", XmlHeaderFloat(dataSet.Elevation));
+    XmlAddText(header, "collarElevation", XmlHeaderFloat(dataSet.Collar));
+    XmlAddText(header, "startDepth", XmlHeaderFloat(dataSet.TopDepth));
+    XmlAddText(header, "endDepth", XmlHeaderFloat(dataSet.BaseDepth));
+    XmlAddText(header, "comments", dataSet.Comments);
+
+    for (int i = 0; i < dataSet.Count(); ++i) {
+        TBaseDataList *table = dataSet.Items(i);
+        std::unique_ptr<TReadCustom> writer = NewDataReader(table->TableType());
+        if (writer && table->TableType() != wrBase)
+            writer->WriteData(root, *table);
+    }
+}
+
+QByteArray DataFileBytes(const TWRDataModule &dataSet)
+{
+    TXmlDocument doc;
+    BuildDataDocument(dataSet, doc);
+    return XmlWriteReadable(doc);
+}
+
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)
+{
+    if (!dataSet) {
+        showBox(TMsgDlgType::mtError, QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
+        return;
+    }
+    const QByteArray bytes = DataFileBytes(*dataSet);
+    BackupFile(fileName);
+    // The old file is replaced only once the new one is complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Unable to create file \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.write(bytes) != bytes.size()) {
+        const QString problem = file.errorString();
+        file.cancelWriting();
+        throw EInOutError(QStringLiteral("Unable to write file \"%1\": %2").arg(fileName, problem));
+    }
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Unable to write file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+} // namespace wm

@@ -1,0 +1,85 @@
+#pragma once
+// The borehole data file (*.ldat8) and data template (*.ldat8x): one XML document
+// per data set, read into a new TWRDataModule and written from one.
+#include "data/data_module.h"
+#include "foundation/dn_records.h"
+#include "platform/xml_tree.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+namespace wm {
+
+// The element name of each kind, indexed by its ordinal.
+inline constexpr std::array<const char *, WRDataCount> WRDataElementNames = {
+    "header",       "note",          "text",           "point",       "interval",
+    "timeinterval", "lithology",     "waterLevel",     "wellConstruction", "intervalText",
+    "symbol",       "pointSymbol",   "percentage",     "orientation", "scaleTable",
+    "tadpole",      "fracture",       "fill",           "horizontalLine", "bitmap",
+    "pointText",    "interbed",      "verticalText",   "colorTable"};
+
+// Reads the file into a new data set (true; the caller owns it) or shows why it
+// cannot (false, no data set). A bare file name is taken in the project folder.
+// Errors of the XML layer and conversion errors pass to the caller; once the file
+// was found the status window is hidden in every outcome.
+bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet);
+
+// Backs up the old file, then writes the data set through a temporary file in the
+// same folder that replaces the target only when complete. Without a data set only
+// a message is shown. Throws EInOutError when the file cannot be written; the old
+// file is then left as it was.
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet);
+
+// The document a data set is written as, and its bytes in the readable layout.
+void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc);
+QByteArray DataFileBytes(const TWRDataModule &dataSet);
+
+// A Bitmap row's file name as stored: a name whose folder is the project folder
+// (compared without case, either separator) is reduced to its bare name.
+QString ReduceToProjectFolder(const QString &fileName);
+
+// Days since 30 December 1899 (fraction: time of day) and back, in local time.
+QDateTime DaySerialToDateTime(double serial);
+double DateTimeToDaySerial(const QDateTime &value);
+
+// Reads one table element into a data set and writes one table as an element.
+// One object serves one element or one table. Each kind has its own descendant,
+// made by NewDataReader.
+class TReadCustom {
+public:
+    virtual ~TReadCustom() = default;
+
+    virtual void ReadItem(TBaseDataList &list, const TXmlNode &item) = 0;
+    virtual void ReadItems(const TXmlNode &node, TBaseDataList &list);
+    virtual void WriteItem(TXmlNode node, const TBaseData &row) = 0;
+    virtual void WriteItems(TXmlNode node, TBaseDataList &list);
+    virtual void ReadNames(const TXmlNode &node, QString &name, QString &group);
+    virtual bool ReadData(const TXmlNode &node, TWRDataModule &list);
+    virtual void WriteData(TXmlNode node, TBaseDataList &list);
+
+    void ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count);
+    void WriteColumnWidths(TXmlNode node, const TBaseDataList &list, int count);
+
+    static QString ReadString(const char *name, const TXmlNode &node, const QString &def = QString());
+    static double ReadFloat(const char *name, const TXmlNode &node, double def);
+    // Throws EConvertError for text that is not a whole number.
+    static qint32 ReadInteger(const char *name, const TXmlNode &node, qint32 def);
+    // Throws EConvertError for text that is not a date-time.
+    static double ReadDate(const char *name, const TXmlNode &node, double def);
+    static TSymbolRec ReadSymbol(const char *name, const TXmlNode &node);
+    // The child's text as a cell (empty when missing).
+    static TFloatValue ReadCell(const char *name, const TXmlNode &node);
+
+    TWRData fType = wrBase;
+    qint32 fColCnt = 0;
+
+protected:
+    const char *ElementName() const { return WRDataElementNames[size_t(fType)]; }
+};
+
+// The reader-writer of a kind; null for an ordinal beyond the kinds.
+std::unique_ptr<TReadCustom> NewDataReader(TWRData kind);
+
+} // namespace wm

@@ -1,0 +1,40 @@
+#include "foundation/compare_az.h"
+
+namespace wm {
+
+namespace {
+
+char16_t foldAZ(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? char16_t(u - (u'a' - u'A')) : u;
+}
+
+} // namespace
+
+bool SameTextAZ(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAZ(a[i]) != foldAZ(b[i]))
+            return false;
+    }
+    return true;
+}
+
+int CompareTextAZ(const QString &a, const QString &b)
+{
+    const qsizetype common = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = foldAZ(a[i]);
+        const char16_t cb = foldAZ(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+} // namespace wm

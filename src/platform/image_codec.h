@@ -1,0 +1,68 @@
+#pragma once
+// Raster image files: FreeImage decodes and encodes BMP, JPEG, PNG, TIFF and TGA and
+// decodes PCX; PCX is written by a small encoder of our own. Pixels live in QImage.
+#include <QByteArray>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+namespace wm {
+
+// The colour depth of an image as the program thinks of it.
+enum class TImageFormat : quint8 {
+    ifBlackWhite, ifGray16, ifGray256, ifColor16, ifColor256, ifTrueColor
+};
+
+// TIFF compressions; both Group 3 forms are written as one-dimensional Group 3.
+enum class TTiffCompression : quint8 {
+    tcNone, tcPackbits, tcGroup3_1d, tcGroup3_2d, tcGroup4, tcZLib, tcJPEG, tcLZW, tcNotSupported
+};
+
+// The file formats the codec reads (all) and writes (all).
+enum class TImageCodec : quint8 { Bmp, Jpeg, Png, Tiff, Tga, Pcx };
+
+// A decoded picture: the pixels with their resolution (dots per metre of QImage) and
+// the colour depth the file had.
+struct TRasterImage {
+    QImage Pixels;
+    TImageFormat Format = TImageFormat::ifTrueColor;
+    bool IsEmpty() const { return Pixels.isNull() || Pixels.width() <= 0 || Pixels.height() <= 0; }
+};
+
+// Options of the writers; each writer reads only its own.
+struct TImageEncodeOptions {
+    int JpegQuality = 75;                            // 1..100
+    TTiffCompression TiffCompression = TTiffCompression::tcNone;
+    // BMP only: 0 writes the depth of the image format; 15, 16 and 32 write
+    // that true-colour depth (24 comes from ifTrueColor).
+    int BmpBits = 0;
+    bool PngInterlaced = false;
+    bool PngTransparent = false;                     // pixels of PngTransparentColor become clear
+    QRgb PngTransparentColor = qRgb(255, 255, 255);
+    bool PngWriteBackground = false;                 // store PngBackgroundColor in the file
+    QRgb PngBackgroundColor = qRgb(255, 255, 255);
+};
+
+// Reads an image of the given format from memory. On failure returns false with a
+// message for the user in Error. Images beyond the pixel limit are refused.
+bool DecodeImage(const QByteArray &bytes, TImageCodec codec, TRasterImage &image, QString &error);
+
+// Writes an image in the given format to memory. The pixels are converted to the
+// image's Format first when they do not have it (see ConvertPixels).
+bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncodeOptions &options,
+                 QByteArray &bytes, QString &error);
+
+// The pixels in the form that holds the given image format: Format_Mono for black and
+// white, Format_Indexed8 for the palette formats and Format_RGB32 (ARGB32 when the
+// source has alpha) for true colour. Colours are kept exactly when they fit the target's
+// palette; otherwise they are mapped to a fixed palette with Floyd-Steinberg error
+// diffusion (no palette optimisation). Resolution is kept.
+QImage ConvertPixels(const QImage &source, TImageFormat format);
+
+// The image format that describes pixels made elsewhere (painted or loaded by Qt).
+TImageFormat ImageFormatOfPixels(const QImage &pixels);
+
+// The largest number of pixels an image may have to be read.
+constexpr qint64 MaxImagePixels = qint64(1) << 28;
+
+} // namespace wm

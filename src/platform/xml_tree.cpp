@@ -1,0 +1,326 @@
+#include "platform/xml_tree.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace wm {
+
+namespace {
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool sameNameFolded(const char *a, const char *b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (foldAscii(*a) != foldAscii(*b))
+            return false;
+    return *a == *b;
+}
+
+QString fromUtf8(const char *s) { return QString::fromUtf8(s); }
+
+void appendIndent(QByteArray &out, int depth) { out.append(depth, '\t'); }
+
+bool isTextNode(const TXmlNode &n)
+{
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+}
+
+void appendCData(QByteArray &out, const char *value)
+{
+    // A "]]>" inside the text would end the section early: split it over two.
+    QByteArray text(value);
+    text.replace("]]>", "]]]]><![CDATA[>");
+    out.append("<![CDATA[").append(text).append("]]>");
+}
+
+void writeElement(QByteArray &out, const TXmlNode &node, int depth)
+{
+    appendIndent(out, depth);
+    out.append('<').append(node.name());
+    for (const pugi::xml_attribute &a : node.attributes()) {
+        out.append(' ').append(a.name()).append("=\"");
+        out.append(XmlEscape(QByteArray(a.value()), true)).append('"');
+    }
+    TXmlNode first = node.first_child();
+    if (!first) {
+        out.append("/>\r\n");
+        return;
+    }
+    bool onlyText = true;
+    for (const TXmlNode &c : node.children())
+        if (!isTextNode(c))
+            onlyText = false;
+    out.append('>');
+    if (onlyText) {
+        for (const TXmlNode &c : node.children()) {
+            if (c.type() == pugi::node_cdata)
+                appendCData(out, c.value());
+            else
+                out.append(XmlEscape(QByteArray(c.value()), false));
+        }
+    } else {
+        out.append("\r\n");
+        for (const TXmlNode &c : node.children()) {
+            switch (c.type()) {
+            case pugi::node_element:
+                writeElement(out, c, depth + 1);
+                break;
+            case pugi::node_pcdata:
+                appendIndent(out, depth + 1);
+                out.append(XmlEscape(QByteArray(c.value()), false)).append("\r\n");
+                break;
+            case pugi::node_cdata:
+                appendIndent(out, depth + 1);
+                appendCData(out, c.value());
+                out.append("\r\n");
+                break;
+            case pugi::node_comment:
+                appendIndent(out, depth + 1);
+                out.append("<!--").append(c.value()).append("-->\r\n");
+                break;
+            default:
+                break;
+            }
+        }
+        appendIndent(out, depth);
+    }
+    out.append("</").append(node.name()).append(">\r\n");
+}
+
+bool twoDigits(const QString &text, int from, int &value)
+{
+    bool ok = false;
+    value = text.mid(from, 2).toInt(&ok);
+    return ok && text.mid(from, 2).size() == 2;
+}
+
+} // namespace
+
+void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString &sourceName)
+{
+    // Line ends are kept so the CR LF inside CDATA and text comes back unchanged.
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
+                             pugi::parse_ws_pcdata_single | pugi::parse_comments;
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+    if (!result)
+        throw EXmlError(QStringLiteral("The file \"%1\" is not well-formed XML: %2 (at byte %3).")
+                            .arg(sourceName, fromUtf8(result.description()))
+                            .arg(qlonglong(result.offset)));
+}
+
+void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
+    XmlLoadFromBytes(doc, bytes, fileName);
+}
+
+TXmlNode XmlRoot(const TXmlDocument &doc) { return doc.document_element(); }
+
+bool XmlNameIs(const TXmlNode &node, const char *name)
+{
+    return node.type() == pugi::node_element && sameNameFolded(node.name(), name);
+}
+
+TXmlNode XmlFindChild(const TXmlNode &node, const char *name)
+{
+    for (const TXmlNode &c : node.children())
+        if (XmlNameIs(c, name))
+            return c;
+    return TXmlNode();
+}
+
+QString XmlName(const TXmlNode &node) { return fromUtf8(node.name()); }
+
+QString XmlText(const TXmlNode &node)
+{
+    QByteArray text;
+    for (const TXmlNode &c : node.children())
+        if (isTextNode(c))
+            text.append(c.value());
+    return QString::fromUtf8(text);
+}
+
+QString XmlChildText(const TXmlNode &node, const char *name, const QString &def)
+{
+    const TXmlNode child = XmlFindChild(node, name);
+    return child ? XmlText(child) : def;
+}
+
+QString XmlAttribute(const TXmlNode &node, const char *name, const QString &def)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    return a ? fromUtf8(a.value()) : def;
+}
+
+TXmlNode XmlAddChild(TXmlNode node, const char *name) { return node.append_child(name); }
+
+TXmlNode XmlAddText(TXmlNode node, const char *name, const QString &text)
+{
+    TXmlNode child = node.append_child(name);
+    if (!text.isEmpty())
+        child.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    return child;
+}
+
+TXmlNode XmlAddCData(TXmlNode node, const char *name, const QString &text)
+{
+    TXmlNode child = node.append_child(name);
+    child.append_child(pugi::node_cdata).set_value(text.toUtf8().constData());
+    return child;
+}
+
+void XmlSetAttribute(TXmlNode node, const char *name, const QString &value)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        a = node.append_attribute(name);
+    a.set_value(value.toUtf8().constData());
+}
+
+QByteArray XmlWriteReadable(const TXmlDocument &doc)
+{
+    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    for (const TXmlNode &c : doc.children()) {
+        if (c.type() == pugi::node_element)
+            writeElement(out, c, 0);
+        else if (c.type() == pugi::node_comment)
+            out.append("<!--").append(c.value()).append("-->\r\n");
+    }
+    return out;
+}
+
+QByteArray XmlEscape(const QByteArray &utf8, bool attribute)
+{
+    QByteArray out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        switch (c) {
+        case '&': out.append("&amp;"); break;
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '"':
+            if (attribute)
+                out.append("&quot;");
+            else
+                out.append(c);
+            break;
+        default: out.append(c);
+        }
+    }
+    return out;
+}
+
+QString XmlFloatToStr(double value, int digits)
+{
+    if (!std::isfinite(value) || value == 0)
+        return QStringLiteral("0");
+    digits = qBound(1, digits, 17);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);
+    const char *e = std::strchr(buf, 'e');
+    if (!e)
+        return QStringLiteral("0");
+    const int exponent = std::atoi(e + 1);
+    auto stripZeros = [](QByteArray s) {
+        if (s.contains('.')) {
+            while (s.endsWith('0'))
+                s.chop(1);
+            if (s.endsWith('.'))
+                s.chop(1);
+        }
+        return s;
+    };
+    if (exponent < -2 || exponent >= 10) {
+        const QByteArray mantissa = stripZeros(QByteArray(buf, int(e - buf)));
+        return QString::fromLatin1(mantissa) + QLatin1Char('E') + QString::number(exponent);
+    }
+    std::snprintf(buf, sizeof buf, "%.*f", qMax(0, digits - 1 - exponent), value);
+    QByteArray fixed = stripZeros(QByteArray(buf));
+    if (fixed.startsWith("0."))
+        fixed.remove(0, 1);
+    else if (fixed.startsWith("-0."))
+        fixed.remove(1, 1);
+    return QString::fromLatin1(fixed);
+}
+
+QString XmlFixed9(double value) { return QString::number(value, 'f', 9); }
+
+bool XmlStrToFloat(const QString &text, double &value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return false;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+QString XmlBoolToStr(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+bool XmlStrToBool(const QString &text, bool def)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        return false;
+    return def;
+}
+
+QString XmlDateTimeToStr(const QDateTime &value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(),
+                             t.minute(), t.second());
+}
+
+bool XmlStrToDateTime(const QString &text, QDateTime &value)
+{
+    bool ok = false;
+    const int year = text.left(4).toInt(&ok);
+    if (!ok || text.size() < 10)
+        return false;
+    int month = 0, day = 0;
+    if (!twoDigits(text, 5, month) || !twoDigits(text, 8, day))
+        return false;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (text.size() > 16) {
+        int hour = 0, minute = 0, second = 0;
+        if (!twoDigits(text, 11, hour) || !twoDigits(text, 14, minute))
+            return false;
+        if (!twoDigits(text, 17, second))
+            second = 0;
+        bool msOk = false;
+        int ms = text.mid(20, 3).toInt(&msOk);
+        if (!msOk || text.mid(20, 3).size() != 3)
+            ms = 0;
+        time = QTime(hour, minute, second, ms);
+        if (!time.isValid())
+            return false;
+    }
+    value = QDateTime(date, time);
+    return true;
+}
+
+} // namespace wm

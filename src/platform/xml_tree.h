@@ -1,0 +1,101 @@
+#pragma once
+// A small tree layer over pugixml shared by every XML file of the program: child
+// lookup without regard to case, the readable writer layout and the number, Boolean
+// and date-time text forms the files use.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace wm {
+
+// A document that is not well-formed, or one that cannot be read or written.
+class EXmlError : public std::runtime_error {
+public:
+    explicit EXmlError(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString &Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+using TXmlDocument = pugi::xml_document;
+using TXmlNode = pugi::xml_node;
+
+// ---- Reading -------------------------------------------------------------------
+
+// Parses bytes; line ends inside text and CDATA are kept as they stand. Throws
+// EXmlError naming sourceName, the problem and its byte offset.
+void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString &sourceName);
+// Reads the file whole and parses it; throws EXmlError when it cannot be read.
+void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
+
+// The document's root element (null when there is none).
+TXmlNode XmlRoot(const TXmlDocument &doc);
+
+// Element names compared with the ASCII letters folded.
+bool XmlNameIs(const TXmlNode &node, const char *name);
+// The first child element whose name matches without regard to case; null when none.
+TXmlNode XmlFindChild(const TXmlNode &node, const char *name);
+// The element's name and text as QString. The text is the concatenation of its
+// text and CDATA children.
+QString XmlName(const TXmlNode &node);
+QString XmlText(const TXmlNode &node);
+// The text of the first matching child; def when there is none.
+QString XmlChildText(const TXmlNode &node, const char *name, const QString &def = QString());
+// An attribute by its exact name; def when missing.
+QString XmlAttribute(const TXmlNode &node, const char *name, const QString &def = QString());
+
+// ---- Building --------------------------------------------------------------------
+
+// Adds a child element (with text, when not null).
+TXmlNode XmlAddChild(TXmlNode node, const char *name);
+TXmlNode XmlAddText(TXmlNode node, const char *name, const QString &text);
+// Adds a child element holding one CDATA section with text as it stands.
+TXmlNode XmlAddCData(TXmlNode node, const char *name, const QString &text);
+void XmlSetAttribute(TXmlNode node, const char *name, const QString &value);
+
+// ---- Writing --------------------------------------------------------------------
+
+// The readable layout: the declaration (version "1.0", encoding "utf-8"), one
+// element per line, one tab per level, CR LF after every line. An element holding
+// only text or CDATA stays on its line; CDATA is written as it stands; an element
+// without content is written "<name/>".
+QByteArray XmlWriteReadable(const TXmlDocument &doc);
+// Text and attribute escaping of the writer (&, <, >, and " in attributes).
+QByteArray XmlEscape(const QByteArray &utf8, bool attribute);
+
+// ---- Text forms ----------------------------------------------------------------
+
+// Rounded to `digits` significant digits, "." as decimal point, no group separator,
+// trailing zeros dropped, no zero before the point below 1 (".5", "-.25"), exponent
+// form with "E" for magnitudes below 0.01 or of 10^10 and more ("1.234E-3").
+QString XmlFloatToStr(double value, int digits);
+// The 8-digit form of header numbers.
+inline QString XmlHeaderFloat(double value) { return XmlFloatToStr(value, 8); }
+// The 6-digit form of property values.
+inline QString XmlFloat6(double value) { return XmlFloatToStr(value, 6); }
+// Fixed notation with 9 decimals ("512345.678900000").
+QString XmlFixed9(double value);
+// A decimal-point number, exponent accepted, no group separator, blanks around
+// allowed; false when the text is not one.
+bool XmlStrToFloat(const QString &text, double &value);
+
+QString XmlBoolToStr(bool value);
+// "true" and "1" (any case) are true; anything else false.
+bool XmlStrToBool(const QString &text, bool def = false);
+
+// yyyy-mm-ddThh:nn:ssZ from the date-time as held; the Z is always written.
+QString XmlDateTimeToStr(const QDateTime &value);
+// Year, month and day from their fixed positions; hour and minute (and seconds and
+// milliseconds, 0 when not numbers) when the text is longer than 16 characters;
+// anything after them, such as a zone, is ignored. False when the date or the hour
+// and minute cannot be read.
+bool XmlStrToDateTime(const QString &text, QDateTime &value);
+
+} // namespace wm

@@ -1,0 +1,632 @@
+#include "data/data_file.h"
+#include "data/header_texts.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+TFloatValue us(const QString &text)
+{
+    TFloatValue cell = EmptyFloatValue();
+    cell.USSetValue(text);
+    return cell;
+}
+
+TFloatValue fixed(double v, int decimals)
+{
+    TFloatValue cell;
+    cell.SetValue(v, fkReal);
+    cell.Decimals = decimals;
+    return cell;
+}
+
+TFloatValue shortest(double v) { return fixed(v, -1); }
+
+TFloatValue below(double v)
+{
+    TFloatValue cell;
+    cell.SetValue(v, fkBelowDetection);
+    cell.Decimals = 1;
+    return cell;
+}
+
+template <typename Row>
+Row &addRow(TBaseDataList *table)
+{
+    auto row = std::make_unique<Row>();
+    Row &ref = *row;
+    table->AddData(std::move(row));
+    return ref;
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString project;
+    std::unique_ptr<TDNA> settings;
+    TDNA *savedDna = nullptr;
+    test::ScopedScriptedMessages messages;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        project = dir.filePath(QStringLiteral("Project")) + QLatin1Char('/');
+        QDir().mkpath(project);
+        settings = std::make_unique<TDNA>(QStringList());
+        savedDna = DNA;
+        DNA = settings.get();
+        DNA->ProjectFolder = project;
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
+    }
+    void TearDown() override
+    {
+        Logger = nullptr;
+        FreeStatusWindow();
+        DNA = savedDna;
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    std::unique_ptr<TWRDataModule> load(const QString &file)
+    {
+        std::unique_ptr<TWRDataModule> ds;
+        EXPECT_TRUE(LoadDataFile(file, ds)) << file.toStdString();
+        EXPECT_FALSE(StatusWindow()->Visible());
+        return ds;
+    }
+
+    QString loadFixture(const QString &name)
+    {
+        const QString target = path(name);
+        QFile::remove(target);
+        QFile::copy(test::FixturePath(QStringLiteral("datafile/") + name), target);
+        return target;
+    }
+
+    QStringList boxTexts()
+    {
+        QStringList texts;
+        for (const TMessageRequest &r : messages->Seen)
+            texts << r.Title + QStringLiteral(" | ") + r.Text;
+        return texts;
+    }
+};
+
+// Every table kind, grouped and ungrouped, with fixed, shortest, text, empty and
+// below-detection cells.
+std::unique_ptr<TWRDataModule> fullDataSet(const QString &project)
+{
+    auto ds = std::make_unique<TWRDataModule>();
+    ds->LastModified = DateTimeToDaySerial(QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9)));
+    ds->Easting = 512345.6789;
+    ds->Northing = 4.25;
+    ds->Elevation = 101.5;
+    ds->Collar = 102.25;
+    ds->TopDepth = 0;
+    ds->BaseDepth = 55.5;
+    ds->Comments = QStringLiteral("Drilled <fast> & deep");
+
+    auto *note = ds->AddNewList(QString(), QString(), wrNote);
+    note->AddData(std::make_unique<TEditData>(QStringLiteral("Notes"), QStringLiteral("N1"), QStringLiteral("n"), 0));
+    auto *text = ds->AddNewList(QString(), QString(), wrText);
+    text->AddData(std::make_unique<TEditData>(QStringLiteral("Site"), QStringLiteral("Client"), QStringLiteral("ACME"), 0));
+    text->AddData(std::make_unique<TEditData>(QStringLiteral("Drilling"), QStringLiteral("Rig"), QStringLiteral("R1"), 0));
+    text->AddData(std::make_unique<TEditData>(QStringLiteral("Site"), QStringLiteral("Well"), QStringLiteral("W-1"), 1));
+
+    auto *point = ds->AddNewList(QStringLiteral("Gamma"), QStringLiteral("Logs"), wrPoint);
+    {
+        auto &r = addRow<TPointData>(point);
+        r.Depth = fixed(1234.5, 2);
+        r.Value = shortest(12);
+        auto &r2 = addRow<TPointData>(point);
+        r2.Depth = us(QStringLiteral("2.0"));
+        r2.Value = us(QStringLiteral("n/a"));
+        auto &r3 = addRow<TPointData>(point);
+        r3.Depth = us(QStringLiteral("3"));
+        r3.Value = below(0.5);
+    }
+    auto *interval = ds->AddNewList(QStringLiteral("Moisture"), QStringLiteral("Lab"), wrInterval);
+    {
+        auto &r = addRow<TIntervalData>(interval);
+        r.Top = us(QStringLiteral("1.50"));
+        r.Base = us(QStringLiteral("2.5"));
+        r.Value = us(QStringLiteral("1.5E-7"));
+    }
+    auto *tm = ds->AddNewList(QStringLiteral("Levels"), QStringLiteral("Time"), wrTmInterval);
+    {
+        auto &r = addRow<TTmIntervalData>(tm);
+        r.Top = us(QStringLiteral("1"));
+        r.Base = us(QStringLiteral("2"));
+        r.SampleDate = DateTimeToDaySerial(QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10)));
+        r.Value = us(QStringLiteral("7.25"));
+    }
+    auto *lith = ds->AddNewList(QStringLiteral("Lith"), QString(), wrLithology);
+    lith->Columns = {11, 12, 13, 14, 15};
+    {
+        auto &r = addRow<TLithologyData>(lith);
+        r.Top = us(QStringLiteral("0"));
+        r.Base = us(QStringLiteral("3.5"));
+        r.Key = QStringLiteral("Sand");
+        r.Contact = QStringLiteral("1/0/1");
+        r.Description = QStringLiteral("Fine sand\r\nwith shells");
+        r.Munsell = QStringLiteral("10YR 5/4");
+    }
+    auto *water = ds->AddNewList(QStringLiteral("Water"), QString(), wrWaterLevel);
+    {
+        auto &r = addRow<TWaterLevelData>(water);
+        r.Top = us(QStringLiteral("4"));
+        r.Base = us(QString());
+        r.Key = QStringLiteral("Upper");
+        r.SampleDate = DateTimeToDaySerial(QDateTime(QDate(2019, 1, 2), QTime(0, 0)));
+    }
+    auto *well = ds->AddNewList(QStringLiteral("Well"), QString(), wrWellConstruction);
+    {
+        auto &r = addRow<TWellConstructionData>(well);
+        r.Top = us(QStringLiteral("0"));
+        r.Base = us(QStringLiteral("10"));
+        r.InnerDiam = us(QStringLiteral("0.1"));
+        r.OuterDiam = us(QStringLiteral("0.15"));
+        r.Key = QStringLiteral("Casing");
+        r.Offset = us(QStringLiteral("0"));
+        r.Description = QStringLiteral("PVC");
+    }
+    auto *itext = ds->AddNewList(QStringLiteral("Notes"), QStringLiteral("Texts"), wrIntervalText);
+    {
+        auto &r = addRow<TIntervalTextData>(itext);
+        r.Top = us(QStringLiteral("1"));
+        r.Base = us(QStringLiteral("2"));
+        r.Text = QStringLiteral("{\\b bold}");
+    }
+    auto *symbol = ds->AddNewList(QStringLiteral("Sym"), QString(), wrSymbol);
+    {
+        auto &r = addRow<TSymbolData>(symbol);
+        r.Top = us(QStringLiteral("1"));
+        r.Base = us(QStringLiteral("2"));
+        r.Symbol.SetSymbol(QStringLiteral("B/3/255/65280/Y"), QLatin1Char('/'));
+        r.Size = us(QStringLiteral("12"));
+    }
+    auto *ptsym = ds->AddNewList(QStringLiteral("PtSym"), QString(), wrPtSymbol);
+    {
+        auto &r = addRow<TPtSymbolData>(ptsym);
+        r.Depth = us(QStringLiteral("5"));
+        r.Symbol.SetSymbol(QStringLiteral("7/255"), QLatin1Char('/'));
+        r.Text = QStringLiteral("marker");
+    }
+    auto *pct = dynamic_cast<TPercentDataList *>(ds->AddNewList(QStringLiteral("Grain"), QString(), wrPercentage));
+    pct->AddCol(QStringLiteral("Limestone"));
+    pct->AddCol(QStringLiteral("Shale"));
+    pct->AddCol(QStringLiteral("Sandstone"));
+    pct->Columns = {31, 32};
+    {
+        auto row = std::make_unique<TPercentData>(3);
+        row->Top = us(QStringLiteral("0"));
+        row->Base = us(QStringLiteral("1"));
+        row->Values.Values = {us(QStringLiteral("20")), us(QStringLiteral("30.5")), us(QString())};
+        pct->AddData(std::move(row));
+    }
+    auto *orient = ds->AddNewList(QStringLiteral("Dips"), QString(), wrOrientation);
+    {
+        auto &r = addRow<TOrientationData>(orient);
+        r.Depth = us(QStringLiteral("3"));
+        r.Azimuth = us(QStringLiteral("120"));
+        r.Dip = us(QStringLiteral("45.5"));
+    }
+    auto *scales = ds->AddNewList(QStringLiteral("Scales"), QString(), wrScales);
+    {
+        auto &r = addRow<TScaleData>(scales);
+        r.Top = us(QStringLiteral("0"));
+        r.Base = us(QStringLiteral("10"));
+        r.MinValue = us(QStringLiteral("-5"));
+        r.MaxValue = us(QStringLiteral("5"));
+    }
+    auto *tad = ds->AddNewList(QStringLiteral("Tad"), QString(), wrTadpole);
+    {
+        auto &r = addRow<TTadpoleData>(tad);
+        r.Depth = us(QStringLiteral("2"));
+        r.Azimuth = us(QStringLiteral("10"));
+        r.Dip = us(QStringLiteral("20"));
+        r.Color = 255;
+        r.Value = us(QStringLiteral("3"));
+    }
+    auto *frac = ds->AddNewList(QStringLiteral("Frac"), QString(), wrFracture);
+    {
+        auto &r = addRow<TFractureData>(frac);
+        r.Depth = us(QStringLiteral("2"));
+        r.Azimuth = us(QStringLiteral("10"));
+        r.Dip = us(QStringLiteral("20"));
+        r.Color = -1;
+        r.Aperture() = us(QStringLiteral("0.5"));
+        r.Radius = us(QStringLiteral("1.25"));
+    }
+    auto *fill = ds->AddNewList(QStringLiteral("Fill"), QString(), wrFill);
+    {
+        auto &r = addRow<TFillData>(fill);
+        r.Top = us(QStringLiteral("1"));
+        r.Base = us(QStringLiteral("2"));
+        r.Key = QStringLiteral("Clay");
+    }
+    auto *hline = ds->AddNewList(QStringLiteral("Lines"), QString(), wrHorzLine);
+    {
+        auto &r = addRow<THorizLineData>(hline);
+        r.Left() = us(QStringLiteral("0"));
+        r.Right() = us(QStringLiteral("100"));
+        r.Line = QStringLiteral("2/0/1");
+    }
+    auto *bitmap = ds->AddNewList(QStringLiteral("Pics"), QString(), wrBitmap);
+    {
+        auto &r = addRow<TBitmapData>(bitmap);
+        r.Top = us(QStringLiteral("0"));
+        r.Base = us(QStringLiteral("1"));
+        r.HeaderPixels = 12;
+        r.FooterPixels = -3;
+        r.Filename = project.toUpper() + QStringLiteral("core.png");
+        auto &r2 = addRow<TBitmapData>(bitmap);
+        r2.Filename = QStringLiteral("C:\\Elsewhere\\core2.png");
+    }
+    auto *ptext = ds->AddNewList(QStringLiteral("PtText"), QStringLiteral("Texts"), wrPointText);
+    {
+        auto &r = addRow<TPointTextData>(ptext);
+        r.Depth = us(QStringLiteral("4"));
+        r.Text = QStringLiteral("here");
+    }
+    auto *interbed = ds->AddNewList(QStringLiteral("Beds"), QString(), wrInterbed);
+    {
+        auto &r = addRow<TInterbedData>(interbed);
+        r.Top = us(QStringLiteral("1"));
+        r.Base = us(QStringLiteral("1.5"));
+        r.Key = QStringLiteral("Shale");
+        r.Munsell = QStringLiteral("N 5/");
+    }
+    auto *vtext = ds->AddNewList(QStringLiteral("Vert"), QStringLiteral("Texts"), wrVerticalText);
+    {
+        auto &r = addRow<TIntervalTextData>(vtext);
+        r.Top = us(QStringLiteral("1"));
+        r.Base = us(QStringLiteral("9"));
+        r.Text = QStringLiteral("Formation A");
+    }
+    auto *colors = ds->AddNewList(QStringLiteral("Colors"), QString(), wrColorTable);
+    {
+        auto &r = addRow<TColorData>(colors);
+        r.MinValue() = us(QStringLiteral("0"));
+        r.MaxValue() = us(QStringLiteral("10"));
+        r.Color = 16777215;
+    }
+    // A table without rows still writes its element.
+    ds->AddNewList(QStringLiteral("Empty"), QStringLiteral("None"), wrPoint);
+    return ds;
+}
+
+void expectCell(const TFloatValue &got, TFloatKind kind, double value, int decimals, const char *what)
+{
+    EXPECT_EQ(got.FloatKind, kind) << what;
+    if (kind == fkReal) {
+        EXPECT_DOUBLE_EQ(got.Value, value) << what;
+    }
+    EXPECT_EQ(got.Decimals, decimals) << what;
+}
+
+TEST_F(DataFileTest, EveryKindRoundTripsAndSavingTwiceGivesTheSameBytes)
+{
+    auto ds = fullDataSet(project);
+    const QString file = path(QStringLiteral("Full.ldat8"));
+    SaveDataFile(file, ds.get());
+    const QByteArray first = test::ReadBytes(file);
+
+    auto back = load(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Name, file);
+    ASSERT_EQ(back->Count(), ds->Count());
+    for (int i = 0; i < ds->Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back->Items(i)->TableType(), ds->Items(i)->TableType());
+        EXPECT_EQ(back->Items(i)->TableName, ds->Items(i)->TableName);
+        EXPECT_EQ(back->Items(i)->GroupName, ds->Items(i)->GroupName);
+        EXPECT_EQ(back->Items(i)->Count(), ds->Items(i)->Count());
+    }
+    EXPECT_EQ(back->LastModified, ds->LastModified);
+    EXPECT_DOUBLE_EQ(back->Easting, 512345.6789);
+    EXPECT_DOUBLE_EQ(back->Collar, 102.25);
+    EXPECT_DOUBLE_EQ(back->BaseDepth, 55.5);
+    EXPECT_EQ(back->Comments, ds->Comments);
+
+    // Header texts: one table, groups and orders kept.
+    auto *text = dynamic_cast<TEditList *>(back->Items(1));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->Count(), 3);
+    EXPECT_EQ(text->GetData(0)->Group, QStringLiteral("Drilling"));
+    EXPECT_EQ(text->GetData(1)->FieldName, QStringLiteral("Client"));
+    EXPECT_EQ(text->GetData(1)->Order, 0);
+    EXPECT_EQ(text->GetData(2)->FieldName, QStringLiteral("Well"));
+    EXPECT_EQ(text->GetData(2)->Order, 1);
+    EXPECT_EQ(text->Columns, (QList<qint32>{80, 80}));
+
+    auto *point = dynamic_cast<TPointDataList *>(back->Items(2));
+    expectCell(point->GetData(0)->Depth, fkReal, 1234.5, 2, "fixed");
+    expectCell(point->GetData(0)->Value, fkReal, 12, -1, "shortest");
+    expectCell(point->GetData(1)->Depth, fkReal, 2, 1, "2.0");
+    EXPECT_EQ(point->GetData(1)->Value.FloatKind, fkString);
+    EXPECT_EQ(point->GetData(1)->Value.Text, QStringLiteral("n/a"));
+    EXPECT_EQ(point->GetData(2)->Value.FloatKind, fkEmpty);  // below detection comes back empty
+
+    auto *interval = dynamic_cast<TIntervalDataList *>(back->Items(3));
+    expectCell(interval->GetData(0)->Top, fkReal, 1.5, 2, "1.50");
+    expectCell(interval->GetData(0)->Value, fkReal, 1.5e-7, -1, "exponent");
+
+    auto *tm = dynamic_cast<TTmIntervalDataList *>(back->Items(4));
+    EXPECT_EQ(DaySerialToDateTime(tm->GetData(0)->SampleDate), QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10)));
+
+    auto *lith = dynamic_cast<TLithologyList *>(back->Items(5));
+    EXPECT_EQ(lith->Columns, (QList<qint32>{11, 12, 13, 14, 15}));
+    EXPECT_EQ(lith->GetData(0)->Description, QStringLiteral("Fine sand\r\nwith shells"));
+    EXPECT_EQ(lith->GetData(0)->Munsell, QStringLiteral("10YR 5/4"));
+    EXPECT_EQ(lith->GetData(0)->Contact, QStringLiteral("1/0/1"));
+
+    auto *pct = dynamic_cast<TPercentDataList *>(back->Items(11));
+    ASSERT_TRUE(pct);
+    EXPECT_EQ(pct->Fields, (QStringList{"Limestone", "Shale", "Sandstone"}));
+    EXPECT_EQ(pct->Columns, (QList<qint32>{31, 32, 80}));
+    ASSERT_EQ(pct->GetData(0)->Values.Values.size(), 3u);
+    expectCell(pct->GetData(0)->Values.Values[1], fkReal, 30.5, 1, "percent");
+    EXPECT_EQ(pct->GetData(0)->Values.Values[2].FloatKind, fkEmpty);
+
+    auto *frac = dynamic_cast<TFractureDataList *>(back->Items(15));
+    EXPECT_EQ(frac->GetData(0)->Color, -1);
+    expectCell(frac->GetData(0)->Radius, fkReal, 1.25, 2, "radius");
+
+    auto *bitmap = dynamic_cast<TBitmapDataList *>(back->Items(18));
+    EXPECT_EQ(bitmap->GetData(0)->Filename, QStringLiteral("core.png"));
+    EXPECT_EQ(bitmap->GetData(0)->FooterPixels, -3);
+    EXPECT_EQ(bitmap->GetData(1)->Filename, QStringLiteral("C:\\Elsewhere\\core2.png"));
+
+    auto *sym = dynamic_cast<TSymbolDataList *>(back->Items(9));
+    EXPECT_EQ(sym->GetData(0)->Symbol.AsString(QLatin1Char('/')),
+              dynamic_cast<TSymbolDataList *>(ds->Items(9))->GetData(0)->Symbol.AsString(QLatin1Char('/')));
+
+    // Writing what was read gives the same bytes, and so does saving again.
+    EXPECT_EQ(DataFileBytes(*back), first);
+    SaveDataFile(file, back.get());
+    EXPECT_EQ(test::ReadBytes(file), first);
+
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty()) {
+        EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file}), 0);
+    }
+}
+
+TEST_F(DataFileTest, DataSetWithoutTablesWritesVersionAndHeaderOnly)
+{
+    TWRDataModule ds;
+    TXmlDocument doc;
+    BuildDataDocument(ds, doc);
+    QStringList names;
+    for (const TXmlNode &c : XmlRoot(doc).children())
+        names << XmlName(c);
+    EXPECT_EQ(names, (QStringList{"version", "header"}));
+    // An Edit Text table without rows leaves no element either.
+    ds.AddNewList(QString(), QString(), wrText);
+    EXPECT_EQ(DataFileBytes(ds), XmlWriteReadable(doc));
+}
+
+TEST_F(DataFileTest, GoldenBytesOfASmallDataSet)
+{
+    // Files hold US numbers whatever the user's locale.
+    test::ScopedLocale locale(QStringLiteral("de_DE"));
+    TWRDataModule ds;
+    ds.LastModified = DateTimeToDaySerial(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
+    ds.Easting = 512345.6789;
+    ds.Elevation = 0.5;
+    ds.Collar = 1234.56789;
+    ds.BaseDepth = 0.001234;
+    ds.Comments = QStringLiteral("A & B");
+    auto *text = ds.AddNewList(QString(), QString(), wrText);
+    text->AddData(std::make_unique<TEditData>(QStringLiteral("Site"), QStringLiteral("Client"), QStringLiteral("ACME"), 0));
+    text->AddData(std::make_unique<TEditData>(QStringLiteral("Drilling"), QStringLiteral("Rig"), QStringLiteral("R1"), 0));
+    auto *interval = ds.AddNewList(QStringLiteral("Moisture"), QStringLiteral("Lab"), wrInterval);
+    {
+        auto &r = addRow<TIntervalData>(interval);
+        r.Top = fixed(1234.5, 2);
+        r.Base = us(QStringLiteral("1240"));
+        r.Value = us(QStringLiteral("0.1"));
+        auto &r2 = addRow<TIntervalData>(interval);
+        r2.Base = us(QStringLiteral("20"));
+        r2.Value = us(QStringLiteral("3.5"));
+    }
+    auto *pct = dynamic_cast<TPercentDataList *>(ds.AddNewList(QStringLiteral("Grain"), QString(), wrPercentage));
+    pct->AddCol(QStringLiteral("Limestone"));
+    pct->AddCol(QStringLiteral("Shale"));
+    pct->AddCol(QStringLiteral("Sandstone"));
+    {
+        auto row = std::make_unique<TPercentData>(3);
+        row->Top = us(QStringLiteral("0"));
+        row->Base = us(QStringLiteral("1"));
+        row->Values.Values = {us(QStringLiteral("20")), us(QStringLiteral("30")), us(QStringLiteral("50"))};
+        pct->AddData(std::move(row));
+    }
+    const QString file = path(QStringLiteral("Small.ldat8"));
+    SaveDataFile(file, &ds);
+    const QByteArray golden = test::ReadBytes(test::FixturePath(QStringLiteral("datafile/golden_small.ldat8")));
+    ASSERT_FALSE(golden.isEmpty());
+    EXPECT_EQ(test::ReadBytes(file), golden);
+}
+
+TEST_F(DataFileTest, ToleratesSpellingsWarnsOnUnknownElementsAndMergesTables)
+{
+    test::FakeClock clock(QDateTime(QDate(2022, 1, 1), QTime(9, 0)));
+    auto ds = load(loadFixture(QStringLiteral("tolerant.ldat8")));
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Data Load Failure | No reader found for node \"lithologyx\"")});
+    EXPECT_EQ(messages->Seen.at(0).Type, TMsgDlgType::mtWarning);
+    EXPECT_DOUBLE_EQ(ds->Elevation, 10);
+    EXPECT_DOUBLE_EQ(ds->Collar, 10);
+    // Missing modified keeps the new data set's value: today at 00:00.
+    EXPECT_EQ(ds->LastModified, double(DateToDaySerial(QDate(2022, 1, 1))));
+    ASSERT_EQ(ds->Count(), 2);
+    auto *lith = dynamic_cast<TLithologyList *>(ds->Items(0));
+    ASSERT_TRUE(lith);
+    EXPECT_EQ(lith->TableName, QStringLiteral("Lith"));
+    ASSERT_EQ(lith->Count(), 2);
+    expectCell(lith->GetData(0)->Top, fkReal, 1.5, 1, "TOP");
+    EXPECT_EQ(lith->GetData(1)->Key, QStringLiteral("Clay"));
+    EXPECT_EQ(lith->Columns, (QList<qint32>{50, 60, 80, 80, 80}));
+    auto *tm = dynamic_cast<TTmIntervalDataList *>(ds->Items(1));
+    ASSERT_EQ(tm->Count(), 2);
+    EXPECT_EQ(tm->GroupName, QStringLiteral("G"));
+    EXPECT_EQ(DaySerialToDateTime(tm->GetData(0)->SampleDate), QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10)));
+    EXPECT_EQ(DaySerialToDateTime(tm->GetData(1)->SampleDate), QDateTime(QDate(2021, 3, 4), QTime(0, 0)));
+}
+
+TEST_F(DataFileTest, RefusedFilesGiveTheirMessagesAndNoDataSet)
+{
+    test::ScopedLocale locale(QStringLiteral("en_US"));
+    struct Case {
+        QString file;
+        QString text;
+    } cases[] = {
+        {loadFixture(QStringLiteral("wrong_root.ldat8")), QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).")},
+        {loadFixture(QStringLiteral("version_09.ldat8")), QStringLiteral("The file \"%1\" is not the correct version (required:1.00 actual:0.90).")},
+        {path(QStringLiteral("nothere.ldat8")), QStringLiteral("Unable to locate file \"%1\".")},
+    };
+    for (const Case &c : cases) {
+        messages->Seen.clear();
+        std::unique_ptr<TWRDataModule> ds = std::make_unique<TWRDataModule>();
+        EXPECT_FALSE(LoadDataFile(c.file, ds));
+        EXPECT_FALSE(ds);
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Data Load Failure"));
+        EXPECT_EQ(messages->Seen.at(0).Text, c.text.arg(c.file));
+        EXPECT_EQ(messages->Seen.at(0).Type, TMsgDlgType::mtError);
+        EXPECT_FALSE(StatusWindow()->Visible());
+    }
+}
+
+TEST_F(DataFileTest, UnreadableIntegerEndsTheLoadWithAnException)
+{
+    std::unique_ptr<TWRDataModule> ds;
+    EXPECT_THROW(LoadDataFile(loadFixture(QStringLiteral("bad_color.ldat8")), ds), EConvertError);
+    EXPECT_FALSE(ds);
+    EXPECT_FALSE(StatusWindow()->Visible());
+
+    test::WriteBytes(path(QStringLiteral("broken.ldat8")), "<WelmoraData><version>1</version>");
+    EXPECT_THROW(LoadDataFile(path(QStringLiteral("broken.ldat8")), ds), EXmlError);
+    EXPECT_FALSE(ds);
+    EXPECT_FALSE(StatusWindow()->Visible());
+}
+
+TEST_F(DataFileTest, BareFileNameIsReadFromTheProjectFolder)
+{
+    QFile::copy(test::FixturePath(QStringLiteral("datafile/tolerant.ldat8")), project + QStringLiteral("Bare.ldat8"));
+    auto ds = load(QStringLiteral("Bare.ldat8"));
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(ds->Name, project + QStringLiteral("Bare.ldat8"));
+}
+
+TEST_F(DataFileTest, SaveWithoutDataSetOnlyShowsTheMessage)
+{
+    const QString file = path(QStringLiteral("none.ldat8"));
+    SaveDataFile(file, nullptr);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("No data | The Welmora data is missing")});
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(DataFileTest, RowsBeginningWithAnEmptyCellKeepTheirCells)
+{
+    auto ds = load(loadFixture(QStringLiteral("empty_first_cell.ldat8")));
+    ASSERT_TRUE(ds);
+    auto *interval = dynamic_cast<TIntervalDataList *>(ds->Items(0));
+    ASSERT_EQ(interval->Count(), 2);  // the blank-and-tab line is skipped
+    EXPECT_EQ(interval->GetData(0)->Top.FloatKind, fkEmpty);
+    expectCell(interval->GetData(0)->Base, fkReal, 20, -1, "base");
+    expectCell(interval->GetData(0)->Value, fkReal, 3.5, 1, "value");
+    expectCell(interval->GetData(1)->Top, fkReal, 10, -1, "second row");
+    auto *point = dynamic_cast<TPointDataList *>(ds->Items(1));
+    ASSERT_EQ(point->Count(), 2);
+    EXPECT_EQ(point->GetData(0)->Depth.FloatKind, fkEmpty);
+    expectCell(point->GetData(0)->Value, fkReal, 3.5, 1, "value only");
+    EXPECT_EQ(point->GetData(1)->Value.FloatKind, fkEmpty);  // a line with only a depth
+
+    const QString file = path(QStringLiteral("again.ldat8"));
+    SaveDataFile(file, ds.get());
+    auto back = load(file);
+    EXPECT_EQ(DataFileBytes(*back), test::ReadBytes(file));
+    EXPECT_TRUE(test::ReadBytes(file).contains("<![CDATA[\t20\t3.5\r\n10\t20\t7\r\n]]>"));
+    EXPECT_EQ(dynamic_cast<TIntervalDataList *>(back->Items(0))->GetData(0)->Top.FloatKind, fkEmpty);
+}
+
+TEST_F(DataFileTest, ExponentCellSurvivesRepeatedCycles)
+{
+    TWRDataModule ds;
+    auto *point = ds.AddNewList(QStringLiteral("P"), QString(), wrPoint);
+    auto &r = addRow<TPointData>(point);
+    r.Depth = us(QStringLiteral("1"));
+    r.Value = shortest(1.5e-7);
+    auto *tm = ds.AddNewList(QStringLiteral("T"), QString(), wrTmInterval);
+    addRow<TTmIntervalData>(tm).Value = shortest(1.5e-7);
+
+    const QString file = path(QStringLiteral("exp.ldat8"));
+    SaveDataFile(file, &ds);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        auto back = load(file);
+        ASSERT_TRUE(back);
+        const TFloatValue &cell = dynamic_cast<TPointDataList *>(back->Items(0))->GetData(0)->Value;
+        EXPECT_DOUBLE_EQ(cell.Value, 1.5e-7) << cycle;
+        EXPECT_EQ(cell.AsUSText(), QStringLiteral("1.5E-7")) << cycle;
+        SaveDataFile(file, back.get());
+    }
+    const QByteArray bytes = test::ReadBytes(file);
+    EXPECT_TRUE(bytes.contains("1\t1.5E-7\r\n"));
+    EXPECT_TRUE(bytes.contains("<value>1.5E-7</value>"));
+}
+
+TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)
+{
+    auto ds = load(loadFixture(QStringLiteral("two_percentage.ldat8")));
+    ASSERT_TRUE(ds);
+    ASSERT_EQ(ds->Count(), 1);
+    auto *pct = dynamic_cast<TPercentDataList *>(ds->Items(0));
+    ASSERT_TRUE(pct);
+    EXPECT_EQ(pct->Fields, (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(pct->Columns, (QList<qint32>{40, 80}));
+    ASSERT_EQ(pct->Count(), 2);
+    const auto text = [&](int row) {
+        QStringList cells;
+        for (const TFloatValue &v : pct->GetData(row)->Values.Values)
+            cells << v.AsUSText();
+        return cells;
+    };
+    EXPECT_EQ(text(0), (QStringList{"10", "20", ""}));
+    EXPECT_EQ(text(1), (QStringList{"", "30", "40"}));
+}
+
+TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndReachesTheCaller)
+{
+    // A name one character short of the limit: the backup copy and the temporary
+    // file beside it both need longer names, so both fail even for root.
+    const QString file = path(QString(251, QLatin1Char('w')) + QStringLiteral(".ld8"));
+    const QByteArray old("old contents\r\n");
+    test::WriteBytes(file, old);
+    ASSERT_EQ(test::ReadBytes(file), old);
+
+    TWRDataModule ds;
+    EXPECT_THROW(SaveDataFile(file, &ds), EInOutError);
+    EXPECT_EQ(test::ReadBytes(file), old);
+    ASSERT_FALSE(messages->Seen.isEmpty());
+    EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Backup Failed"));
+}
+
+} // namespace
+} // namespace wm

@@ -1,0 +1,153 @@
+#include "platform/xml_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace wm {
+namespace {
+
+TEST(XmlTree, NumberForms)
+{
+    struct Case {
+        double value;
+        const char *header;
+    } cases[] = {
+        {0.5, ".5"},           {-0.25, "-.25"},       {1234.56789, "1234.5679"}, {0.001234, "1.234E-3"},
+        {1, "1"},              {0, "0"},              {0.01, ".01"},             {-0.009, "-9E-3"},
+        {1e10, "1E10"},        {9999999999.0, "1E10"}, {123456789, "123456789"}, {99.999999999, "100"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(XmlHeaderFloat(c.value), QString::fromLatin1(c.header)) << c.value;
+
+    EXPECT_EQ(XmlFixed9(512345.6789), QStringLiteral("512345.678900000"));
+    EXPECT_EQ(XmlFixed9(-0.5), QStringLiteral("-0.500000000"));
+    EXPECT_EQ(XmlFloat6(3.14159265), QStringLiteral("3.14159"));
+    EXPECT_EQ(XmlFloat6(0.25), QStringLiteral(".25"));
+
+    double v = 0;
+    EXPECT_TRUE(XmlStrToFloat(QStringLiteral("1.234E-3"), v));
+    EXPECT_DOUBLE_EQ(v, 0.001234);
+    EXPECT_TRUE(XmlStrToFloat(QStringLiteral(" .5 "), v));
+    EXPECT_DOUBLE_EQ(v, 0.5);
+    for (const char *bad : {"", "1,234.5", "abc", "1.5x", "nan", "inf"})
+        EXPECT_FALSE(XmlStrToFloat(QString::fromLatin1(bad), v)) << bad;
+}
+
+TEST(XmlTree, BooleansAndDateTimes)
+{
+    EXPECT_EQ(XmlBoolToStr(true), QStringLiteral("true"));
+    EXPECT_EQ(XmlBoolToStr(false), QStringLiteral("false"));
+    EXPECT_TRUE(XmlStrToBool(QStringLiteral("True")));
+    EXPECT_FALSE(XmlStrToBool(QStringLiteral("false"), true));
+    EXPECT_TRUE(XmlStrToBool(QStringLiteral("what"), true));
+
+    EXPECT_EQ(XmlDateTimeToStr(QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10, 999))),
+              QStringLiteral("2021-03-04T13:45:10Z"));
+
+    struct Case {
+        const char *text;
+        QDateTime expected;
+    } cases[] = {
+        {"2021-03-04T13:45:10Z", QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10))},
+        {"2021-03-04T13:45:10+05:00", QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10))},
+        {"2021-03-04T13:45:10.250Z", QDateTime(QDate(2021, 3, 4), QTime(13, 45, 10, 250))},
+        {"2021-03-04T13:45:xxZ", QDateTime(QDate(2021, 3, 4), QTime(13, 45, 0))},
+        {"2021-03-04", QDateTime(QDate(2021, 3, 4), QTime(0, 0))},
+        {"2021-03-04T13:45", QDateTime(QDate(2021, 3, 4), QTime(0, 0))},
+    };
+    for (const Case &c : cases) {
+        QDateTime got;
+        ASSERT_TRUE(XmlStrToDateTime(QString::fromLatin1(c.text), got)) << c.text;
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+    for (const char *bad : {"", "2021", "2021-13-04", "2021-02-30", "abcd-03-04", "2021-03-04TAB:45:10Z"}) {
+        QDateTime got;
+        EXPECT_FALSE(XmlStrToDateTime(QString::fromLatin1(bad), got)) << bad;
+    }
+}
+
+TEST(XmlTree, DateTimeReadIgnoresTheZoneWhateverTheLocalZone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    for (const char *zone : {"UTC", "America/New_York", "Asia/Kolkata"}) {
+        qputenv("TZ", zone);
+        tzset();
+        QDateTime got;
+        ASSERT_TRUE(XmlStrToDateTime(QStringLiteral("2021-03-04T13:45:10Z"), got));
+        EXPECT_EQ(got.time(), QTime(13, 45, 10)) << zone;
+        EXPECT_EQ(XmlDateTimeToStr(got), QStringLiteral("2021-03-04T13:45:10Z")) << zone;
+    }
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+}
+
+TEST(XmlTree, ChildLookupFoldsCaseFirstMatchWinsAttributesExact)
+{
+    TXmlDocument doc;
+    XmlLoadFromBytes(doc,
+                     "<Root A=\"1\"><Item>first</Item><ITEM>second</ITEM><other/></Root>",
+                     QStringLiteral("mem"));
+    const TXmlNode root = XmlRoot(doc);
+    EXPECT_EQ(XmlName(root), QStringLiteral("Root"));
+    EXPECT_EQ(XmlChildText(root, "item"), QStringLiteral("first"));
+    EXPECT_EQ(XmlChildText(root, "missing", QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(XmlChildText(root, "OTHER", QStringLiteral("def")), QString());
+    EXPECT_EQ(XmlAttribute(root, "A"), QStringLiteral("1"));
+    EXPECT_EQ(XmlAttribute(root, "a", QStringLiteral("none")), QStringLiteral("none"));
+}
+
+TEST(XmlTree, ReadableLayoutWithCDataAndEscaping)
+{
+    TXmlDocument doc;
+    TXmlNode root = doc.append_child("Root");
+    XmlSetAttribute(root, "note", QStringLiteral("a \"q\" & <b>"));
+    XmlAddText(root, "version", QStringLiteral("1"));
+    TXmlNode table = XmlAddChild(root, "table");
+    XmlAddText(table, "name", QStringLiteral("R&D <1>"));
+    XmlAddText(table, "empty", QString());
+    XmlAddCData(table, "rowData", QStringLiteral("1\t2\r\n3\t4\r\n"));
+    XmlAddCData(table, "tricky", QStringLiteral("a]]>b"));
+
+    const QByteArray bytes = XmlWriteReadable(doc);
+    const QByteArray expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+        "<Root note=\"a &quot;q&quot; &amp; &lt;b&gt;\">\r\n"
+        "\t<version>1</version>\r\n"
+        "\t<table>\r\n"
+        "\t\t<name>R&amp;D &lt;1&gt;</name>\r\n"
+        "\t\t<empty/>\r\n"
+        "\t\t<rowData><![CDATA[1\t2\r\n3\t4\r\n]]></rowData>\r\n"
+        "\t\t<tricky><![CDATA[a]]]]><![CDATA[>b]]></tricky>\r\n"
+        "\t</table>\r\n"
+        "</Root>\r\n";
+    EXPECT_EQ(bytes, expected);
+
+    // Reading keeps the CDATA's own CR LF, and writing it again gives the same bytes.
+    TXmlDocument again;
+    XmlLoadFromBytes(again, bytes, QStringLiteral("mem"));
+    const TXmlNode t = XmlFindChild(XmlRoot(again), "TABLE");
+    EXPECT_EQ(XmlChildText(t, "rowData"), QStringLiteral("1\t2\r\n3\t4\r\n"));
+    EXPECT_EQ(XmlChildText(t, "tricky"), QStringLiteral("a]]>b"));
+    EXPECT_EQ(XmlChildText(t, "name"), QStringLiteral("R&D <1>"));
+    EXPECT_EQ(XmlAttribute(XmlRoot(again), "note"), QStringLiteral("a \"q\" & <b>"));
+    EXPECT_EQ(XmlWriteReadable(again), expected);
+}
+
+TEST(XmlTree, MalformedInputNamesTheSource)
+{
+    TXmlDocument doc;
+    try {
+        XmlLoadFromBytes(doc, "<Root><a></Root>", QStringLiteral("broken.xml"));
+        FAIL() << "no exception";
+    } catch (const EXmlError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("broken.xml"))) << e.Message().toStdString();
+    }
+    EXPECT_THROW(XmlLoadFromFile(doc, QStringLiteral("/nonexistent/dir/file.xml")), EXmlError);
+}
+
+} // namespace
+} // namespace wm
