@@ -241,7 +241,13 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     auto data = std::make_unique<TWRDataModule>();
     TXmlDocument doc;
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
-    XmlLoadFromFile(doc, path);
+    try {
+        XmlLoadFromFile(doc, path);
+    } catch (const EXmlError &e) {
+        // A damaged file is refused like a file of the wrong format, naming it.
+        showBox(TMsgDlgType::mtError, kLoadFailure, QString::fromStdString(e.what()));
+        return false;
+    }
     data->Name = path;
 
     const TXmlNode root = XmlRoot(doc);

@@ -521,9 +521,18 @@ TEST_F(DataFileTest, UnreadableIntegerEndsTheLoadWithAnException)
     EXPECT_FALSE(ds);
     EXPECT_FALSE(StatusWindow()->Visible());
 
-    test::WriteBytes(path(QStringLiteral("broken.ldat8")), "<WelmoraData><version>1</version>");
-    EXPECT_THROW(LoadDataFile(path(QStringLiteral("broken.ldat8")), ds), EXmlError);
+}
+
+TEST_F(DataFileTest, DamagedXmlIsRefusedWithAMessageNamingTheFile)
+{
+    const QString broken = path(QStringLiteral("broken.ldat8"));
+    test::WriteBytes(broken, "<WelmoraData><version>1</version>");
+    std::unique_ptr<TWRDataModule> ds;
+    EXPECT_FALSE(LoadDataFile(broken, ds));
     EXPECT_FALSE(ds);
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Data Load Failure"));
+    EXPECT_TRUE(messages->Seen.at(0).Text.contains(broken));
     EXPECT_FALSE(StatusWindow()->Visible());
 }
 
