@@ -255,6 +255,14 @@ bool TryStrToInt(const QString &text, qint32 &value)
     return true;
 }
 
+qint32 StrToInt(const QString &text)
+{
+    qint32 value = 0;
+    if (!TryStrToInt(text, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
 qint32 StrToIntDef(const QString &text, qint32 def)
 {
     qint32 value = 0;

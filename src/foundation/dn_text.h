@@ -30,6 +30,8 @@ bool TryStrToFloatFmt(const QString &text, double &value, const TFormatSettings 
 // nothing after the digits.
 bool TryStrToInt(const QString &text, qint32 &value);
 qint32 StrToIntDef(const QString &text, qint32 def);
+// TryStrToInt, or EConvertError "'text' is not a valid integer value".
+qint32 StrToInt(const QString &text);
 bool IsTrueText(const QString &text);
 // Degrees, minutes and seconds in any notation to decimal degrees. Throws
 // EConvertError on a malformed number component.

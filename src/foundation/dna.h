@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/color_names.h"
 #include "foundation/history_list.h"
+#include "platform/win_types.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,18 +14,8 @@ namespace wm {
 
 class TUSIniFile;
 
-// A window rectangle as the settings keep it. The main window's holds left, top,
-// right and bottom; the page kinds' hold left, top, width and height.
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
-
-// Font style bits, as the settings file stores them.
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = unsigned;
+// Window rectangles (TRect) as the settings keep them: the main window's holds
+// left, top, right and bottom; the page kinds' hold left, top, width and height.
 
 // Enumerations stored in the settings file by ordinal; the order is fixed.
 enum TAntiAlias : std::uint8_t { aaNonAntialias, aaAntiAlias, aaClearType, aaClearTypeNatural };

@@ -1,11 +1,14 @@
 #include "platform/xml_tree.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QLocale>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace wm {
 
@@ -198,6 +201,98 @@ QByteArray XmlWriteReadable(const TXmlDocument &doc)
             out.append("<!--").append(c.value()).append("-->\r\n");
     }
     return out;
+}
+
+namespace {
+
+constexpr char kBinaryMagic[4] = {'W', 'M', 'X', 'B'};
+constexpr quint32 kBinaryVersion = 1;
+constexpr int kBinaryHeaderSize = 16;
+// zlib cannot expand data by more than about 1032 to 1; a larger claim is damage.
+constexpr quint64 kMaxInflateRatio = 1040;
+constexpr quint32 kMaxBinaryXml = 512u * 1024u * 1024u;
+
+void putU32(char *at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 getU32(const char *at)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(at[i]);
+    return value;
+}
+
+struct ByteArrayWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void *data, size_t size) override { bytes.append(static_cast<const char *>(data), qsizetype(size)); }
+};
+
+QString binaryError(const QString &sourceName, const QString &problem)
+{
+    return QStringLiteral("The XML data in \"%1\" cannot be read: %2").arg(sourceName, problem);
+}
+
+} // namespace
+
+void XmlWriteBinary(const TXmlDocument &doc, QIODevice &out)
+{
+    ByteArrayWriter writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    const QByteArray &xml = writer.bytes;
+    if (quint64(xml.size()) > kMaxBinaryXml)
+        throw EXmlError(QStringLiteral("The XML document is too large for its binary form."));
+    uLongf packedSize = compressBound(uLong(xml.size()));
+    QByteArray packed(qsizetype(packedSize), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                  reinterpret_cast<const Bytef *>(xml.constData()), uLong(xml.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw EXmlError(QStringLiteral("The XML document could not be compressed."));
+    packed.truncate(qsizetype(packedSize));
+
+    char header[kBinaryHeaderSize];
+    std::memcpy(header, kBinaryMagic, 4);
+    putU32(header + 4, kBinaryVersion);
+    putU32(header + 8, quint32(xml.size()));
+    putU32(header + 12, quint32(packed.size()));
+    if (out.write(header, kBinaryHeaderSize) != kBinaryHeaderSize || out.write(packed) != packed.size())
+        throw EXmlError(QStringLiteral("The XML data could not be written: %1").arg(out.errorString()));
+}
+
+void XmlReadBinary(TXmlDocument &doc, QIODevice &in, const QString &sourceName)
+{
+    const QByteArray header = in.read(kBinaryHeaderSize);
+    if (header.size() < kBinaryHeaderSize)
+        throw EXmlError(binaryError(sourceName, QStringLiteral("the data ends before its header.")));
+    if (std::memcmp(header.constData(), kBinaryMagic, 4) != 0)
+        throw EXmlError(binaryError(sourceName, QStringLiteral("it is not a binary XML document.")));
+    const quint32 version = getU32(header.constData() + 4);
+    if (version != kBinaryVersion)
+        throw EXmlError(binaryError(sourceName, QStringLiteral("its format version %1 is not known.").arg(version)));
+    const quint32 xmlSize = getU32(header.constData() + 8);
+    const quint32 packedSize = getU32(header.constData() + 12);
+    if (xmlSize > kMaxBinaryXml || quint64(xmlSize) > quint64(packedSize) * kMaxInflateRatio + 64)
+        throw EXmlError(binaryError(sourceName, QStringLiteral("its size fields are damaged.")));
+    const QByteArray packed = in.read(packedSize);
+    if (quint32(packed.size()) != packedSize)
+        throw EXmlError(binaryError(sourceName, QStringLiteral("the data ends %1 bytes early.").arg(packedSize - packed.size())));
+
+    QByteArray xml(qsizetype(xmlSize), Qt::Uninitialized);
+    uLongf unpacked = xmlSize;
+    const int rc = uncompress(reinterpret_cast<Bytef *>(xml.data()), &unpacked,
+                              reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()));
+    if (rc != Z_OK || unpacked != xmlSize)
+        throw EXmlError(binaryError(sourceName, QStringLiteral("the compressed data is damaged.")));
+
+    TXmlDocument parsed;
+    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi |
+                             pugi::parse_doctype | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result = parsed.load_buffer(xml.constData(), size_t(xml.size()), options, pugi::encoding_utf8);
+    if (!result)
+        throw EXmlError(binaryError(sourceName, fromUtf8(result.description())));
+    doc.reset(parsed);
 }
 
 QByteArray XmlEscape(const QByteArray &utf8, bool attribute)

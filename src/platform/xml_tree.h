@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QIODevice;
+
 #include <pugixml.hpp>
 
 #include <stdexcept>
@@ -69,6 +71,18 @@ void XmlSetAttribute(TXmlNode node, const char *name, const QString &value);
 QByteArray XmlWriteReadable(const TXmlDocument &doc);
 // Text and attribute escaping of the writer (&, <, >, and " in attributes).
 QByteArray XmlEscape(const QByteArray &utf8, bool attribute);
+
+// ---- Compact binary form --------------------------------------------------------
+
+// One document as "WMXB", the format version (1) and the byte counts of the UTF-8
+// XML and of its deflated form (32-bit little-endian each), then the zlib stream of
+// the XML without indentation. Throws EXmlError when the device cannot be written.
+void XmlWriteBinary(const TXmlDocument &doc, QIODevice &out);
+// Reads one document written by XmlWriteBinary at the device's position and leaves
+// the position just after it. Throws EXmlError naming sourceName when the magic,
+// the version or a byte count does not fit the bytes present, or the data does not
+// inflate or parse; doc is then left as it was.
+void XmlReadBinary(TXmlDocument &doc, QIODevice &in, const QString &sourceName);
 
 // ---- Text forms ----------------------------------------------------------------
 

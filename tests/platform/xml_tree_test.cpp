@@ -1,5 +1,7 @@
 #include "platform/xml_tree.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -147,6 +149,81 @@ TEST(XmlTree, MalformedInputNamesTheSource)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("broken.xml"))) << e.Message().toStdString();
     }
     EXPECT_THROW(XmlLoadFromFile(doc, QStringLiteral("/nonexistent/dir/file.xml")), EXmlError);
+}
+
+} // namespace
+} // namespace wm
+
+namespace wm {
+namespace {
+
+QByteArray writeBinary(const TXmlDocument &doc)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    XmlWriteBinary(doc, buffer);
+    return buffer.data();
+}
+
+TEST(XmlBinary, GivesBackTheDocumentAndStopsAfterIt)
+{
+    TXmlDocument doc;
+    XmlLoadFromBytes(doc,
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?><PATTERNS VERSION=\"1.0\"><PATTERN PINDEX=\"0\"/>"
+                     "<PATTERN PINDEX=\"1\"><LINE><LINEWIDTH>2</LINEWIDTH><T>a &amp; \xC3\xA9</T></LINE></PATTERN></PATTERNS>",
+                     QStringLiteral("test"));
+    QByteArray bytes = writeBinary(doc);
+    ASSERT_EQ(bytes.left(4), QByteArray("WMXB"));
+    bytes.append("TRAILER");
+
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    TXmlDocument back;
+    XmlReadBinary(back, in, QStringLiteral("stream"));
+    EXPECT_EQ(XmlWriteReadable(back), XmlWriteReadable(doc));
+    EXPECT_EQ(in.read(7), QByteArray("TRAILER"));
+}
+
+TEST(XmlBinary, DamagedDataIsRefusedAndTheDocumentKept)
+{
+    TXmlDocument doc;
+    XmlLoadFromBytes(doc, "<ROOT><A>text</A></ROOT>", QStringLiteral("test"));
+    const QByteArray good = writeBinary(doc);
+
+    auto damage = [&](int at, char value) {
+        QByteArray b = good;
+        b[at] = value;
+        return b;
+    };
+    QByteArray hugeSize = good;
+    hugeSize[11] = char(0x7F);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"short header", good.left(10)},
+        {"foreign magic", damage(0, 'X')},
+        {"unknown version", damage(4, 9)},
+        {"truncated data", good.left(good.size() - 3)},
+        {"impossible size", hugeSize},
+        {"wrong size", damage(8, char(good[8] + 1))},
+        {"corrupt deflate", damage(18, char(good[18] ^ 0x55))},
+    };
+    for (const auto &c : cases) {
+        TXmlDocument target;
+        XmlLoadFromBytes(target, "<KEEP/>", QStringLiteral("keep"));
+        QByteArray bytes = c.bytes;
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        try {
+            XmlReadBinary(target, in, QStringLiteral("log.wrt8"));
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const EXmlError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("log.wrt8"))) << c.what;
+        }
+        EXPECT_STREQ(XmlRoot(target).name(), "KEEP") << c.what;
+    }
 }
 
 } // namespace

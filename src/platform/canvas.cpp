@@ -1,0 +1,311 @@
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+constexpr int kDefaultEmPixels = 16;
+
+// Ascent plus descent per em pixel of a family and style, measured once at a
+// large size so the ratio is not disturbed by hinting.
+double cellPerEm(const QString &name, TFontStyles style)
+{
+    static QHash<QString, double> cache;
+    const QString key = name + QLatin1Char('/') + QString::number(style);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QFont font(name);
+    font.setPixelSize(1000);
+    font.setBold(style & fsBold);
+    font.setItalic(style & fsItalic);
+    const QFontMetricsF metrics(font);
+    double ratio = (metrics.ascent() + metrics.descent()) / 1000.0;
+    if (!(ratio > 0.1))
+        ratio = 1.0;
+    cache.insert(key, ratio);
+    return ratio;
+}
+
+Qt::PenStyle qtPenStyle(TPenStyle style)
+{
+    switch (style) {
+    case psDash: return Qt::DashLine;
+    case psDot: return Qt::DotLine;
+    case psDashDot: return Qt::DashDotLine;
+    case psDashDotDot: return Qt::DashDotDotLine;
+    case psClear: return Qt::NoPen;
+    case psSolid:
+    case psInsideFrame: break;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::BrushStyle qtBrushStyle(TBrushStyle style)
+{
+    switch (style) {
+    case bsSolid: return Qt::SolidPattern;
+    case bsClear: return Qt::NoBrush;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
+
+// Right and bottom are outside, so an empty or inverted box is normalised first.
+QRect insideBox(int left, int top, int right, int bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+int FontPixelSize(const QString &name, int height, TFontStyles style)
+{
+    if (height == 0)
+        return kDefaultEmPixels;
+    if (height < 0)
+        return -height;
+    const int em = int(std::lround(height / cellPerEm(name, style)));
+    return em < 1 ? 1 : em;
+}
+
+QFont MakeQFont(const TCanvasFont &font)
+{
+    QFont result(font.Name);
+    result.setPixelSize(FontPixelSize(font.Name, font.Height, font.Style));
+    result.setBold(font.Style & fsBold);
+    result.setItalic(font.Style & fsItalic);
+    result.setUnderline(font.Style & fsUnderline);
+    result.setStrikeOut(font.Style & fsStrikeOut);
+    // Layout widths are measured in whole pixels, as the layouts were made for.
+    result.setHintingPreference(QFont::PreferFullHinting);
+    return result;
+}
+
+QImage MonoBitmapFromRows(const unsigned char *rows, int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const int bytesPerRow = (width + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int b = 0; b < bytesPerRow; ++b)
+            line[b] = rows[y * bytesPerRow + b];
+    }
+    return image;
+}
+
+TCanvas::TCanvas(QPainter &painter) : painter_(painter)
+{
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+int TCanvas::PixelsPerInchX() const
+{
+    const QPaintDevice *device = painter_.device();
+    return device ? device->logicalDpiX() : 96;
+}
+
+int TCanvas::PixelsPerInchY() const
+{
+    const QPaintDevice *device = painter_.device();
+    return device ? device->logicalDpiY() : 96;
+}
+
+void TCanvas::applyPen()
+{
+    if (Pen.Style == psClear) {
+        painter_.setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(Pen.Color);
+    pen.setStyle(qtPenStyle(Pen.Style));
+    if (Pen.Width <= 1) {
+        // A one-pixel line leaves out its end pixel, as the flat cap does for
+        // aliased cosmetic lines.
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setWidth(Pen.Width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    painter_.setPen(pen);
+}
+
+void TCanvas::applyBrush()
+{
+    if (!Brush.Bitmap.isNull()) {
+        QImage tile = Brush.Bitmap.convertToFormat(QImage::Format_Mono);
+        tile.setColorTable({Font.Color.rgba(), Brush.Color.rgba()});
+        QBrush brush(tile.convertToFormat(QImage::Format_ARGB32));
+        painter_.setBrush(brush);
+        painter_.setBrushOrigin(0, 0);
+        return;
+    }
+    painter_.setBrush(QBrush(Brush.Color, qtBrushStyle(Brush.Style)));
+}
+
+void TCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
+
+void TCanvas::LineTo(int x, int y)
+{
+    const QPoint points[2] = {penPos_, QPoint(x, y)};
+    Polyline(points, 2);
+    penPos_ = QPoint(x, y);
+}
+
+void TCanvas::Polyline(const QPoint *points, int count)
+{
+    if (count < 2)
+        return;
+    applyPen();
+    if (count == 2 && points[0] == points[1])
+        return;
+    painter_.drawPolyline(points, count);
+}
+
+void TCanvas::Polygon(const QPoint *points, int count)
+{
+    if (count < 2)
+        return;
+    applyPen();
+    applyBrush();
+    painter_.drawPolygon(points, count, Qt::OddEvenFill);
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    const QRect box = insideBox(left, top, right, bottom);
+    if (box.isEmpty())
+        return;
+    if (Brush.Style != bsClear || !Brush.Bitmap.isNull()) {
+        applyBrush();
+        painter_.fillRect(box, painter_.brush());
+    }
+    if (Pen.Style == psClear)
+        return;
+    applyPen();
+    painter_.setBrush(Qt::NoBrush);
+    if (Pen.Width <= 1) {
+        // The outline covers the outermost pixels of the box, right and bottom
+        // edges left out.
+        painter_.drawRect(box.adjusted(0, 0, -1, -1));
+    } else {
+        const int w = Pen.Width;
+        QPen pen = painter_.pen();
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter_.setPen(pen);
+        const QRectF centre = QRectF(box).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0);
+        painter_.drawRect(centre);
+    }
+}
+
+void TCanvas::FillRect(int left, int top, int right, int bottom)
+{
+    const QRect box = insideBox(left, top, right, bottom);
+    if (box.isEmpty())
+        return;
+    applyBrush();
+    painter_.fillRect(box, painter_.brush());
+}
+
+void TCanvas::Ellipse(int left, int top, int right, int bottom)
+{
+    const QRect box = insideBox(left, top, right, bottom);
+    if (box.isEmpty())
+        return;
+    applyPen();
+    applyBrush();
+    // Pixel centres of the box's outermost pixels, so the outline stays inside it.
+    painter_.drawEllipse(QRectF(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() - 1));
+}
+
+void TCanvas::SetPixel(int x, int y, const QColor &color) { painter_.fillRect(QRect(x, y, 1, 1), color); }
+
+void TCanvas::TextOut(int x, int y, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QFont font = MakeQFont(Font);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text);
+    int dx = 0;
+    if ((TextAlign & taCenter) == taCenter)
+        dx = -width / 2;
+    else if (TextAlign & taRight)
+        dx = -width;
+    int dy = 0; // offset from the reference point to the baseline
+    if ((TextAlign & taBaseline) == taBaseline)
+        dy = 0;
+    else if (TextAlign & taBottom)
+        dy = -metrics.descent();
+    else
+        dy = metrics.ascent();
+
+    painter_.save();
+    painter_.translate(x, y);
+    if (Font.Orientation != 0)
+        painter_.rotate(-Font.Orientation / 10.0);
+    if (Brush.Style != bsClear && Brush.Bitmap.isNull())
+        painter_.fillRect(QRect(dx, dy - metrics.ascent(), width, metrics.height()), Brush.Color);
+    painter_.setFont(font);
+    painter_.setPen(Font.Color);
+    painter_.drawText(QPoint(dx, dy), text);
+    painter_.restore();
+}
+
+int TCanvas::TextWidth(const QString &text) const
+{
+    return QFontMetrics(MakeQFont(Font)).horizontalAdvance(text);
+}
+
+int TCanvas::TextHeight(const QString &) const { return QFontMetrics(MakeQFont(Font)).height(); }
+
+TClipState TCanvas::SaveClip() const
+{
+    TClipState state;
+    state.Enabled = painter_.hasClipping();
+    if (state.Enabled)
+        state.Region = painter_.clipRegion();
+    return state;
+}
+
+void TCanvas::IntersectClip(int left, int top, int right, int bottom)
+{
+    const QRect box = insideBox(left, top, right, bottom);
+    if (painter_.hasClipping())
+        painter_.setClipRect(box, Qt::IntersectClip);
+    else
+        painter_.setClipRect(box, Qt::ReplaceClip);
+}
+
+void TCanvas::RestoreClip(const TClipState &state)
+{
+    if (state.Enabled)
+        painter_.setClipRegion(state.Region, Qt::ReplaceClip);
+    else
+        painter_.setClipping(false);
+}
+
+} // namespace wm

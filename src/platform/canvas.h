@@ -1,0 +1,138 @@
+#pragma once
+// A drawing surface with the pixel rules of the program's original platform, kept
+// so that fills, frames and tiles land on the pixels the layouts were made for:
+// rectangles, ellipses and fills leave out their right and bottom edge, a line
+// leaves out its end pixel, text is placed at a reference point. It wraps a
+// QPainter owned by the caller and draws without antialiasing unless asked.
+#include "platform/win_types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+
+namespace wm {
+
+enum TPenStyle : unsigned char { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+// The order is the one files store (0 solid, 1 clear).
+enum TBrushStyle : unsigned char { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+struct TCanvasPen {
+    QColor Color = Qt::black;
+    // 0 and 1 are one pixel.
+    int Width = 1;
+    TPenStyle Style = psSolid;
+};
+
+struct TCanvasBrush {
+    QColor Color = Qt::white;
+    TBrushStyle Style = bsSolid;
+    // When not null, a monochrome pattern brush (QImage::Format_Mono, any size,
+    // usually 8 by 8) tiled from the device origin: a pixel of palette index 0
+    // paints in the font colour, index 1 in Color. Style is then ignored.
+    QImage Bitmap;
+};
+
+struct TCanvasFont {
+    QString Name = QStringLiteral("Arial");
+    // Pixels: negative is the character (em) height, positive the cell height
+    // (ascent plus descent), 0 a default of 16 pixels em.
+    int Height = -16;
+    QColor Color = Qt::black;
+    TFontStyles Style = 0;
+    // Kept for callers that set it; it changes nothing.
+    int Charset = 0;
+    // Tenths of a degree, counter-clockwise.
+    int Orientation = 0;
+};
+
+// Text alignment flags, combinable: one horizontal and one vertical.
+enum TTextAlignFlags : unsigned {
+    taLeft = 0,
+    taRight = 2,
+    taCenter = 6,
+    taTop = 0,
+    taBottom = 8,
+    taBaseline = 24,
+};
+
+// A clip as it stood, to put back after drawing inside a narrower one.
+struct TClipState {
+    bool Enabled = false;
+    QRegion Region;
+};
+
+// The QFont for a font description: family as given (fontconfig substitutes), pixel
+// size from the height rule above, style bits.
+QFont MakeQFont(const TCanvasFont &font);
+// The em pixel size a font height stands for (positive cell heights are scaled by
+// em over ascent plus descent of the family).
+int FontPixelSize(const QString &name, int height, TFontStyles style);
+
+// A 1-bit brush image from row bytes (top row first, most significant bit the
+// leftmost pixel, a set bit palette index 1). Palette 0 black, 1 white.
+QImage MonoBitmapFromRows(const unsigned char *rows, int width, int height);
+
+class TCanvas {
+public:
+    // The painter stays the caller's and must outlive the canvas. Antialiasing is
+    // switched off on it.
+    explicit TCanvas(QPainter &painter);
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    QPainter &Painter() { return painter_; }
+    // The device's resolution (96 for a QImage whose dots per metre are unset).
+    int PixelsPerInchX() const;
+    int PixelsPerInchY() const;
+
+    TCanvasPen Pen;
+    TCanvasBrush Brush;
+    TCanvasFont Font;
+    unsigned TextAlign = taLeft | taTop;
+
+    void MoveTo(int x, int y);
+    // From the pen position to (x, y), end pixel left out; the pen position moves.
+    void LineTo(int x, int y);
+    QPoint PenPos() const { return penPos_; }
+    // Open polyline with the pen; the last point's pixel left out.
+    void Polyline(const QPoint *points, int count);
+    void Polyline(const QVector<QPoint> &points) { Polyline(points.constData(), int(points.size())); }
+    // Closed outline with the pen, inside with the brush (alternate fill).
+    void Polygon(const QPoint *points, int count);
+    void Polygon(const QVector<QPoint> &points) { Polygon(points.constData(), int(points.size())); }
+    // Outline with the pen and inside with the brush, over left..right-1, top..bottom-1.
+    void Rectangle(int left, int top, int right, int bottom);
+    void Rectangle(const TRect &r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    // The brush alone over left..right-1, top..bottom-1.
+    void FillRect(int left, int top, int right, int bottom);
+    void FillRect(const TRect &r) { FillRect(r.Left, r.Top, r.Right, r.Bottom); }
+    // Inscribed in left..right-1, top..bottom-1, pen and brush.
+    void Ellipse(int left, int top, int right, int bottom);
+    void SetPixel(int x, int y, const QColor &color);
+
+    // Text at (x, y) by TextAlign, in Font; the background is the brush colour
+    // unless the brush is clear.
+    void TextOut(int x, int y, const QString &text);
+    int TextWidth(const QString &text) const;
+    // The font's height (ascent plus descent) in pixels.
+    int TextHeight(const QString &text) const;
+
+    TClipState SaveClip() const;
+    // The current clip (or the whole device) cut down to left..right-1, top..bottom-1.
+    void IntersectClip(int left, int top, int right, int bottom);
+    void RestoreClip(const TClipState &state);
+
+private:
+    void applyPen();
+    void applyBrush();
+    QPainter &painter_;
+    QPoint penPos_;
+};
+
+} // namespace wm
