@@ -1,4 +1,5 @@
 // The program's entry: format settings first, then the message service, then windows.
+#include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/dna_resources.h"
@@ -8,6 +9,8 @@
 #include "foundation/ui/qt_messages.h"
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
+#include "resources/pattern_graphics.h"
+#include "resources/pattern_list.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,6 +63,9 @@ int main(int argc, char **argv)
         exitCode = app.exec();
     }
     // The settings are written after the main window is gone.
+    wm::FreeSystemPatternList();
+    wm::FreePatternPolygonBuffer();
+    wm::FreeHtmlRenderer();
     wm::FreeImageListModule();
     wm::ShutDown();
     return exitCode;

@@ -1,23 +1,12 @@
 #pragma once
 #include "foundation/color_names.h"
+#include "platform/win_types.h"
 
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
 
 namespace wm {
-
-enum TPenStyle : qint32 {
-    psSolid,
-    psDash,
-    psDot,
-    psDashDot,
-    psDashDotDot,
-    psClear,
-    psInsideFrame,
-    psUserStyle,
-    psAlternate
-};
 
 // A line style. A default-constructed line is the default line.
 struct LType {

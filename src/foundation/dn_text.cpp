@@ -98,17 +98,6 @@ bool parseFloat(QStringView text, QChar decimalSeparator, double &value)
     return true;
 }
 
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 QString withoutChar(const QString &text, QChar c)
 {
@@ -127,6 +116,18 @@ QString nonFiniteText(double value)
 }
 
 } // namespace
+
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
 
 QString FloatToStrDecFmt(double value, int decimals, const TFormatSettings &settings)
 {
@@ -241,7 +242,7 @@ bool TryStrToInt(const QString &text, qint32 &value)
     const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     quint64 acc = 0;
     for (; i < n; ++i) {
-        const int digit = digitValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0 || digit >= base)
             return false;
         acc = acc * quint64(base) + quint64(digit);

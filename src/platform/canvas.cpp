@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include "platform/line_dda.h"
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <QPen>
 
 #include <cmath>
+#include <cstdint>
 
 namespace wm {
 
@@ -45,7 +48,9 @@ Qt::PenStyle qtPenStyle(TPenStyle style)
     case psDashDotDot: return Qt::DashDotDotLine;
     case psClear: return Qt::NoPen;
     case psSolid:
-    case psInsideFrame: break;
+    case psInsideFrame:
+    case psUserStyle:
+    case psAlternate: break;
     }
     return Qt::SolidLine;
 }
@@ -175,11 +180,66 @@ void TCanvas::LineTo(int x, int y)
     penPos_ = QPoint(x, y);
 }
 
+bool TCanvas::thinSolidPen() const
+{
+    return Pen.Width <= 1 && (Pen.Style == psSolid || Pen.Style == psInsideFrame) &&
+           painter_.worldTransform().isIdentity();
+}
+
+void TCanvas::strokeThin(const QPoint *points, int count, bool closed)
+{
+    // One-pixel lines are stepped as the original platform steps them, so that a
+    // line drawn backwards covers the same pixels as forwards minus its own end,
+    // and sharp corners grow no spikes.
+    const QPaintDevice *device = painter_.device();
+    const int width = device ? device->width() : 0;
+    const int height = device ? device->height() : 0;
+    QVector<QPoint> pixels;
+    const int segments = closed ? count : count - 1;
+    for (int i = 0; i < segments; ++i) {
+        const QPoint a = points[i];
+        const QPoint b = points[(i + 1) % count];
+        if (a == b)
+            continue;
+        if (a.y() == b.y()) {
+            const int from = a.x() < b.x() ? a.x() : b.x() + 1;
+            const int to = a.x() < b.x() ? b.x() - 1 : a.x();
+            painter_.fillRect(QRect(QPoint(from, a.y()), QPoint(to, a.y())), Pen.Color);
+            continue;
+        }
+        if (a.x() == b.x()) {
+            const int from = a.y() < b.y() ? a.y() : b.y() + 1;
+            const int to = a.y() < b.y() ? b.y() - 1 : a.y();
+            painter_.fillRect(QRect(QPoint(a.x(), from), QPoint(a.x(), to)), Pen.Color);
+            continue;
+        }
+        TLineDDA line(a.x(), a.y(), b.x(), b.y());
+        std::int64_t first = 0;
+        std::int64_t last = line.Count();
+        if (width > 0 && height > 0)
+            line.StepsWithin(-1, line.XMajor() ? width : height, first, last);
+        for (line.Seek(first); line.Step() < last; line.Next())
+            pixels.append(QPoint(line.X(), line.Y()));
+    }
+    if (pixels.isEmpty())
+        return;
+    painter_.save();
+    QPen pen(Pen.Color);
+    pen.setWidth(0);
+    painter_.setPen(pen);
+    painter_.drawPoints(pixels.constData(), int(pixels.size()));
+    painter_.restore();
+}
+
 void TCanvas::Polyline(const QPoint *points, int count)
 {
     if (count < 2)
         return;
     applyPen();
+    if (thinSolidPen()) {
+        strokeThin(points, count, false);
+        return;
+    }
     if (count == 2 && points[0] == points[1])
         return;
     painter_.drawPolyline(points, count);
@@ -189,8 +249,15 @@ void TCanvas::Polygon(const QPoint *points, int count)
 {
     if (count < 2)
         return;
-    applyPen();
     applyBrush();
+    if (thinSolidPen()) {
+        painter_.setPen(Qt::NoPen);
+        painter_.drawPolygon(points, count, Qt::OddEvenFill);
+        strokeThin(points, count, true);
+        applyPen();
+        return;
+    }
+    applyPen();
     painter_.drawPolygon(points, count, Qt::OddEvenFill);
 }
 
@@ -235,6 +302,12 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
     const QRect box = insideBox(left, top, right, bottom);
     if (box.isEmpty())
         return;
+    if ((box.width() <= 2 || box.height() <= 2) && Pen.Style != psClear) {
+        // The outline alone covers a box this small; the rasteriser would leave
+        // gaps in it.
+        painter_.fillRect(box, Pen.Color);
+        return;
+    }
     applyPen();
     applyBrush();
     // Pixel centres of the box's outermost pixels, so the outline stays inside it.

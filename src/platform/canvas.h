@@ -18,9 +18,6 @@ class QPainter;
 
 namespace wm {
 
-enum TPenStyle : unsigned char { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
-// The order is the one files store (0 solid, 1 clear).
-enum TBrushStyle : unsigned char { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 struct TCanvasPen {
     QColor Color = Qt::black;
@@ -131,6 +128,8 @@ public:
 private:
     void applyPen();
     void applyBrush();
+    bool thinSolidPen() const;
+    void strokeThin(const QPoint *points, int count, bool closed);
     QPainter &painter_;
     QPoint penPos_;
 };

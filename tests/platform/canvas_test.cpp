@@ -41,6 +41,16 @@ TEST(Canvas, ShapesLeaveOutTheirRightAndBottomEdge)
         {"line", [](TCanvas &c) { c.MoveTo(3, 4); c.LineTo(13, 4); }, QRect(3, 4, 10, 1)},
         {"vertical line", [](TCanvas &c) { c.MoveTo(7, 2); c.LineTo(7, 12); }, QRect(7, 2, 1, 10)},
         {"pixel", [](TCanvas &c) { c.SetPixel(9, 9, Qt::black); }, QRect(9, 9, 1, 1)},
+        {"backward line", [](TCanvas &c) { c.MoveTo(13, 4); c.LineTo(3, 4); }, QRect(4, 4, 10, 1)},
+        {"backward diagonal", [](TCanvas &c) { c.MoveTo(20, 20); c.LineTo(10, 10); }, QRect(11, 11, 10, 10)},
+        {"small ellipse", [](TCanvas &c) { c.Ellipse(5, 5, 7, 7); }, QRect(5, 5, 2, 2)},
+        {"sharp triangle",
+         [](TCanvas &c) {
+             const QPoint tri[3] = {{10, 10}, {11, 16}, {12, 10}};
+             c.Brush.Color = Qt::black;
+             c.Polygon(tri, 3);
+         },
+         QRect(10, 10, 3, 7)},
     };
     for (const Case &c : cases) {
         Surface s;

@@ -15,6 +15,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("WELMORA_NO_SHELL", "1");
+    // Pictures written for review (contact sheets, dialog shots) go beside the build.
+    if (qEnvironmentVariableIsEmpty("WELMORA_TEST_OUTPUT"))
+        qputenv("WELMORA_TEST_OUTPUT", WELMORA_TEST_OUTPUT_DIR);
 
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/welmora-test-XXXXXX"));
     if (!root.isValid())

@@ -1,0 +1,164 @@
+#include "resources/pattern_list.h"
+
+#include "foundation/color_names.h"
+#include "foundation/dn_math.h"
+#include "platform/canvas.h"
+#include "platform/screen_metrics.h"
+
+#include <cmath>
+#include <limits>
+
+namespace wm {
+
+namespace {
+
+// Tile sizes are 16-bit quantities: a huge density saturates instead of wrapping.
+constexpr int kMaxTileSize = 65535;
+
+// The pixels one extent of a pattern covers: 500 pattern units at density 10 make
+// one inch. 0 means there is nothing to tile.
+int tileSize(int extent, int dpi, double density)
+{
+    const double pixels = extent * (dpi * density * 0.1) / 500;
+    if (std::isnan(pixels) || pixels <= 0)
+        return 0;
+    if (pixels >= kMaxTileSize)
+        return kMaxTileSize;
+    return int(Round(pixels));
+}
+
+int clampToInt(qint64 value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// Clipping to the area for the length of one fill; the caller's own clip comes back
+// afterwards, so whatever it draws next stays inside its column or page.
+class TFillClip {
+public:
+    TFillClip(TCanvas &canvas, const TRect &r, bool clip) : canvas_(canvas), active_(clip)
+    {
+        if (!active_)
+            return;
+        saved_ = canvas_.SaveClip();
+        canvas_.IntersectClip(r.Left, r.Top, r.Right, r.Bottom);
+    }
+    ~TFillClip()
+    {
+        if (active_)
+            canvas_.RestoreClip(saved_);
+    }
+    TFillClip(const TFillClip &) = delete;
+    TFillClip &operator=(const TFillClip &) = delete;
+
+private:
+    TCanvas &canvas_;
+    bool active_;
+    TClipState saved_;
+};
+
+void setSolidBrush(TCanvas &canvas, const QColor &color)
+{
+    canvas.Brush.Bitmap = QImage();
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = color;
+}
+
+void setClearBrush(TCanvas &canvas)
+{
+    canvas.Brush.Bitmap = QImage();
+    canvas.Brush.Style = bsClear;
+}
+
+} // namespace
+
+TPatternLst *TPatternList::fillPattern(int number) const
+{
+    if (number < 0 || number >= Count())
+        return nullptr;
+    TPatternLst *pattern = Items(number);
+    return pattern->Empty() ? nullptr : pattern;
+}
+
+void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &R, int HDpi, int VDpi)
+{
+    TPatternLst *pattern = fillPattern(Pattern.Number);
+    if (!pattern)
+        return;
+    pattern->Canvas = &aCanvas;
+    pattern->Foreground = Pattern.Foreground;
+    pattern->LineFactor = Pattern.Thickness;
+    const int w = tileSize(pattern->Size.x(), HDpi, Pattern.Size);
+    const int h = tileSize(pattern->Size.y(), VDpi, Pattern.Size);
+    if (w <= 0 || h <= 0)
+        return;
+    // The last row and column are drawn whole; only a clip cuts them at the area.
+    for (qint64 y = R.Top; y < R.Bottom; y += h) {
+        const int top = int(y);
+        const int bottom = clampToInt(y + h);
+        for (qint64 x = R.Left; x < R.Right; x += w)
+            pattern->Draw(TRect{int(x), top, w, bottom}, false);
+    }
+}
+
+void TPatternList::Draw_WR_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
+                                   int BorderLW, bool Clip)
+{
+    TRect R = aRect;
+    if (R.Bottom < std::numeric_limits<int>::max())
+        ++R.Bottom;
+    const TFillClip clip(aCanvas, R, Clip);
+    // A white background is no background: what lies below shows through.
+    if (Pattern.Background != clWhite) {
+        setSolidBrush(aCanvas, ToQColor(Pattern.Background));
+        aCanvas.FillRect(R);
+    }
+    aCanvas.Pen.Style = psSolid;
+    if (Border) {
+        setClearBrush(aCanvas);
+        aCanvas.Pen.Width = BorderLW;
+        aCanvas.Pen.Color = Qt::black;
+        aCanvas.Rectangle(R);
+    }
+    aCanvas.Pen.Color = ToQColor(Pattern.Foreground);
+    const int ppi = ScreenMetrics().PixelsPerInch;
+    drawTiles(aCanvas, Pattern, R, ppi, ppi);
+}
+
+void TPatternList::Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
+                                bool Clip, int HDpi, int VDpi)
+{
+    const TRect R = aRect;
+    const TFillClip clip(aCanvas, R, Clip);
+    if (Pattern.Thickness >= 0) {
+        setSolidBrush(aCanvas, ToQColor(Pattern.Background));
+        aCanvas.FillRect(R);
+    }
+    if (Border) {
+        setClearBrush(aCanvas);
+        aCanvas.Pen.Width = 0;
+        aCanvas.Pen.Style = psSolid;
+        aCanvas.Pen.Color = ToQColor(Pattern.Foreground);
+        aCanvas.Rectangle(R);
+    }
+    drawTiles(aCanvas, Pattern, R, HDpi, VDpi);
+}
+
+void TPatternList::Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
+                                bool Clip)
+{
+    const int ppi = ScreenMetrics().PixelsPerInch;
+    Draw_Pattern(aCanvas, Pattern, aRect, Border, Clip, ppi, ppi);
+}
+
+void DrawPatternRect(TCanvas &canvas, const Pattern_Rec &pattern, int left, int top, int right, int bottom,
+                     bool border, bool clip)
+{
+    GetSystemPatternList().Draw_Pattern(canvas, pattern, TRect{left, top, right, bottom}, border, clip);
+}
+
+} // namespace wm

@@ -1,0 +1,237 @@
+#include "resources/pattern_list.h"
+
+#include "platform/canvas.h"
+#include "test_support.h"
+
+#include <QPainter>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace wm {
+namespace {
+
+const QColor kUntouched(128, 128, 128);
+const QColor kBlack(0, 0, 0);
+
+// Pattern 1 marks a tile by two one-pixel circles: its top-left pixel and the pixel
+// one tile further right and down, so the lit pixels show every tile's origin.
+QByteArray latticeLibrary(int ex, int ey)
+{
+    auto grain = [](int x, int y) {
+        return QStringLiteral("<CIRCLE><FILLSTYLE>0</FILLSTYLE><LINEWIDTH>1</LINEWIDTH><VERTICES>"
+                              "<VERTEX X=\"%1\" Y=\"%2\"/><VERTEX X=\"%1\" Y=\"%2\"/></VERTICES></CIRCLE>")
+            .arg(x)
+            .arg(y)
+            .toUtf8();
+    };
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<PATTERNS VERSION=\"1.0\"><PATTERN PINDEX=\"0\"/>"
+           "<PATTERN PINDEX=\"1\">" +
+           grain(0, ey) + grain(ex, 0) + "</PATTERN></PATTERNS>";
+}
+
+class PatternFillTest : public ::testing::Test {
+protected:
+    void SetUp() override { image.fill(kUntouched); }
+
+    TPatternList &load(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("fill.DnPat"));
+        test::WriteBytes(path, bytes);
+        library.LoadFromFile(path, false);
+        return library;
+    }
+    void paint(const std::function<void(TCanvas &)> &draw)
+    {
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        draw(canvas);
+    }
+    // How many pixels of r have the colour.
+    int countColour(const QColor &colour, const TRect &r) const
+    {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += image.pixelColor(x, y) == colour;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    TPatternList library;
+    QImage image{400, 400, QImage::Format_RGB32};
+};
+
+TEST_F(PatternFillTest, TilesStartAtTheAreaCornerAndRepeatByTheScaledExtent)
+{
+    enum Routine { Pattern, PatternScreen, WRPattern };
+    struct Case {
+        const char *what;
+        QPoint extent;
+        double density;
+        int hdpi, vdpi;
+        Routine routine;
+        TRect area;
+        bool clip;
+        std::vector<int> columns; // tile lefts
+        std::vector<int> rows;    // tile tops
+        int w, h;
+    };
+    const std::vector<Case> cases = {
+        {"86 by 43 tiles, last column drawn whole", {1500, 750}, 3.0, 96, 96, Pattern, {0, 0, 200, 100}, false,
+         {0, 86, 172}, {0, 43, 86}, 86, 43},
+        {"clipped to the area", {1500, 750}, 3.0, 96, 96, Pattern, {0, 0, 200, 100}, true, {0, 86, 172},
+         {0, 43, 86}, 86, 43},
+        {"screen resolution", {1500, 750}, 3.0, 0, 0, PatternScreen, {0, 0, 200, 100}, false, {0, 86, 172},
+         {0, 43, 86}, 86, 43},
+        {"rows from the area's top", {1500, 750}, 3.0, 96, 96, Pattern, {10, 250, 100, 300}, false, {10, 96},
+         {250, 293}, 86, 43},
+        {"halves round to even", {125, 125}, 1.0, 100, 300, Pattern, {0, 0, 9, 20}, false, {0, 2, 4, 6, 8},
+         {0, 8, 16}, 2, 8},
+        {"compiled-log fill includes the bottom row", {1500, 750}, 3.0, 0, 0, WRPattern, {0, 0, 200, 86},
+         false, {0, 86, 172}, {0, 43, 86}, 86, 43},
+        {"compiled-log fill clipped", {1500, 750}, 3.0, 0, 0, WRPattern, {0, 0, 200, 86}, true, {0, 86, 172},
+         {0, 43, 86}, 86, 43},
+        {"huge density saturates", {1500, 750}, 1e12, 96, 96, Pattern, {0, 0, 50, 50}, false, {0}, {0}, 65535,
+         65535},
+        {"extent width 0 draws no tiles", {0, 750}, 3.0, 96, 96, Pattern, {0, 0, 200, 100}, false, {}, {}, 0, 0},
+        {"extent height 0 draws no tiles", {1500, 0}, 3.0, 96, 96, Pattern, {0, 0, 200, 100}, false, {}, {}, 0,
+         0},
+        {"zero density draws no tiles", {1500, 750}, 0.0, 96, 96, Pattern, {0, 0, 200, 100}, false, {}, {}, 0,
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.fill(kUntouched);
+        load(latticeLibrary(c.extent.x(), c.extent.y()));
+        const Pattern_Rec fill = MakePatternRec(1, c.density, 0xFFFFFF, 0x000000, 1);
+        paint([&](TCanvas &canvas) {
+            switch (c.routine) {
+            case Pattern: library.Draw_Pattern(canvas, fill, c.area, false, c.clip, c.hdpi, c.vdpi); break;
+            case PatternScreen: library.Draw_Pattern(canvas, fill, c.area, false, c.clip); break;
+            case WRPattern: library.Draw_WR_Pattern(canvas, fill, c.area, false, 1, c.clip); break;
+            }
+        });
+        TRect drawn = c.area;
+        if (c.routine == WRPattern)
+            ++drawn.Bottom;
+        QSet<QPair<int, int>> lit;
+        for (int x : c.columns) {
+            for (int y : c.rows) {
+                lit.insert({x, y});
+                lit.insert({x + c.w, y + c.h});
+            }
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inside = x >= drawn.Left && x < drawn.Right && y >= drawn.Top && y < drawn.Bottom;
+                const bool expectLit = lit.contains({x, y}) && (inside || !c.clip);
+                ASSERT_EQ(image.pixelColor(x, y) == kBlack, expectLit) << x << "," << y;
+                if (!inside && !expectLit) {
+                    ASSERT_EQ(image.pixelColor(x, y), kUntouched) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PatternFillTest, MissingOrEmptyPatternsDrawBackgroundAndBorderOnly)
+{
+    load(latticeLibrary(1500, 750));
+    library.PadPatterns(2); // pattern 2 exists and is empty
+    const TRect area{10, 10, 50, 30};
+    for (int number : {-1, 0, 2, 3, 1000}) {
+        SCOPED_TRACE(number);
+        image.fill(kUntouched);
+        paint([&](TCanvas &canvas) {
+            library.Draw_Pattern(canvas, MakePatternRec(number, 3.0, 0x0000FF, 0xFF0000, 1), area, true, true);
+        });
+        const QColor red(255, 0, 0);
+        const QColor blue(0, 0, 255);
+        // The one-pixel border in the foreground colour, the inside in the background.
+        EXPECT_EQ(countColour(blue, {0, 0, 400, 400}), 2 * 40 + 2 * 18);
+        EXPECT_EQ(countColour(red, {11, 11, 49, 29}), 38 * 18);
+        EXPECT_EQ(countColour(kUntouched, {0, 0, 400, 400}), 400 * 400 - 40 * 20);
+    }
+}
+
+TEST_F(PatternFillTest, CompiledLogFillLeavesAWhiteBackgroundTransparent)
+{
+    load(latticeLibrary(1500, 750));
+    const TRect area{10, 10, 50, 30};
+    struct Case {
+        bool border;
+        int borderLW;
+        int black;
+    };
+    // The area covers rows 10 to 30: the bottom row is included.
+    for (const Case &c : {Case{false, 1, 0}, Case{true, 1, 2 * 40 + 2 * 19}}) {
+        SCOPED_TRACE(c.border);
+        image.fill(kUntouched);
+        paint([&](TCanvas &canvas) {
+            library.Draw_WR_Pattern(canvas, MakePatternRec(0, 3.0, 0xFFFFFF, 0x00FF00, 1), area, c.border,
+                                    c.borderLW, true);
+        });
+        EXPECT_EQ(countColour(kBlack, {0, 0, 400, 400}), c.black);
+        EXPECT_EQ(countColour(kUntouched, {0, 0, 400, 400}), 400 * 400 - c.black);
+        if (c.border) {
+            EXPECT_EQ(image.pixelColor(10, 30), kBlack);
+            EXPECT_EQ(image.pixelColor(49, 30), kBlack);
+        }
+    }
+    // Any other background is painted, down to the included bottom row.
+    image.fill(kUntouched);
+    paint([&](TCanvas &canvas) {
+        library.Draw_WR_Pattern(canvas, MakePatternRec(0, 3.0, 0xFFFFFE, 0, 1), area, false, 1, false);
+    });
+    EXPECT_EQ(countColour(QColor(0xFE, 0xFF, 0xFF), {0, 0, 400, 400}), 40 * 21);
+}
+
+TEST_F(PatternFillTest, NegativeThicknessSkipsTheBackground)
+{
+    paint([&](TCanvas &canvas) {
+        library.Draw_Pattern(canvas, MakePatternRec(0, 3.0, 0x0000FF, 0, -1), TRect{10, 10, 50, 30}, false, true);
+    });
+    EXPECT_EQ(countColour(kUntouched, {0, 0, 400, 400}), 400 * 400);
+}
+
+// A fill inside a clipped column must not let later drawing spill out of the column.
+TEST_F(PatternFillTest, ClippedFillsPutTheCallersClipBack)
+{
+    load(latticeLibrary(1500, 750));
+    const Pattern_Rec fill = MakePatternRec(1, 3.0, 0x00FF00, 0, 1);
+    const QColor green(0, 255, 0);
+    const QColor blue(0, 0, 255);
+    for (bool compiledLog : {false, true}) {
+        for (bool callerClip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << compiledLog << callerClip);
+            image.fill(kUntouched);
+            paint([&](TCanvas &canvas) {
+                if (callerClip)
+                    canvas.IntersectClip(0, 0, 150, 150);
+                if (compiledLog)
+                    library.Draw_WR_Pattern(canvas, fill, TRect{0, 0, 200, 99}, false, 1, true);
+                else
+                    library.Draw_Pattern(canvas, fill, TRect{0, 0, 200, 100}, false, true);
+                // What the caller draws next.
+                canvas.Brush.Bitmap = QImage();
+                canvas.Brush.Style = bsSolid;
+                canvas.Brush.Color = blue;
+                canvas.FillRect(0, 120, 400, 400);
+            });
+            // Inside the area, inside the caller's clip: filled; beyond either: not.
+            EXPECT_EQ(image.pixelColor(100, 50), green);
+            EXPECT_EQ(image.pixelColor(160, 50), callerClip ? kUntouched : green);
+            EXPECT_EQ(image.pixelColor(172 + 86, 43), kUntouched); // a tile's far corner, cut by the fill's clip
+            EXPECT_EQ(image.pixelColor(100, 130), blue);
+            EXPECT_EQ(image.pixelColor(300, 300), callerClip ? kUntouched : blue);
+        }
+    }
+}
+
+} // namespace
+} // namespace wm
