@@ -420,6 +420,11 @@ QVector<TLegendLabel> TCurveLegend::LegendLabels(TCanvas &canvas, const TRect &r
     double step = 0;
     if (linear) {
         n = qint64(labels) - 1;
+        // More labels than pixels cannot be told apart; a damaged count must not
+        // stall the drawing with billions of texts.
+        const qint64 pixels = std::max<qint64>(1, qint64(rect.Right) - rect.Left);
+        if (n > pixels)
+            n = pixels;
         if (n > 0)
             step = (maxV - minV) / double(n);
     } else {

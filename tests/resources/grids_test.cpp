@@ -737,6 +737,16 @@ TEST(CurveLegend, ALogarithmicRowWithABoundOfZeroOrLessDrawsNothing)
     }
 }
 
+TEST(CurveLegend, ADamagedLabelCountGivesAtMostOneLabelPerPixel)
+{
+    TCurveLegend legend = testLegend();
+    legend.labels = 2000000000;
+    Page page(300, 40);
+    QVector<TLegendLabel> labels;
+    page.draw([&](TCanvas &c) { labels = legend.LegendLabels(c, MakeRect(0, 0, 300, 40), 100, 0, true, true); });
+    EXPECT_EQ(labels.size(), 301);
+}
+
 TEST(Log10Table, HoldsTheSinglePrecisionLogarithmsOfOneToTen)
 {
     EXPECT_EQ(Log10Table[0], 0.0);

@@ -2,6 +2,7 @@
 // survives a load and save unchanged, and a contact sheet of all fifty fills for
 // looking at (written to the test output folder).
 #include "platform/canvas.h"
+#include "resources/key_list.h"
 #include "resources/pattern_list.h"
 #include "test_support.h"
 
@@ -123,6 +124,21 @@ TEST(StarterPatterns, HoldsFiftyPatternsBehindTheReservedEmptyOne)
         EXPECT_FALSE(library.Items(i)->Empty()) << "pattern " << i;
     EXPECT_EQ(library.NonEmptyCount(), 50);
     EXPECT_EQ(library.LastNonEmptyIndex(), 50);
+}
+
+TEST(StarterPatterns, EveryStarterKeywordNamesADrawnPattern)
+{
+    TPatternList library;
+    ASSERT_EQ(library.LoadFromFile(starterFile(), false), 51);
+    TKeyList keys;
+    ASSERT_TRUE(keys.LoadKeysFromFile(test::ResourcePath(QStringLiteral("Welmora8.wrkey"))));
+    ASSERT_GT(keys.Count(), 0);
+    for (int i = 0; i < keys.Count(); ++i) {
+        const TKeyPattern *key = keys.Items(i);
+        ASSERT_GT(key->Index, 0) << key->Name.toStdString();
+        ASSERT_LT(key->Index, library.Count()) << key->Name.toStdString();
+        EXPECT_FALSE(library.Items(key->Index)->Empty()) << key->Name.toStdString();
+    }
 }
 
 TEST(StarterPatterns, SavingTheLoadedLibraryGivesTheShippedBytes)
