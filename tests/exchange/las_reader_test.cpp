@@ -1,0 +1,606 @@
+// The LAS reader: sections and header variables of versions 1.2 to 3.0, the rows of
+// a data section with the import's row and null tests, the messages for damaged files
+// and the three text encodings.
+#include "exchange/las_reader.h"
+
+#include "foundation/dn_text.h"
+#include "foundation/exceptions.h"
+#include "foundation/logger_inf.h"
+#include "test_support.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace wm {
+namespace {
+
+class TRecordingLogger final : public ILogger {
+public:
+    QStringList Lines;
+    using ILogger::Add;
+    bool GetAborted() override { return false; }
+    int GetProgress() override { return 0; }
+    bool GetGaugeVisible() override { return false; }
+    void SetProgress(int) override {}
+    void SetGaugeVisible(bool) override {}
+    void SetAborted(bool) override {}
+    void Add(const QString &value) override { Lines << value; }
+    void Overall_Percent(const QString &, double, double) override {}
+    void Percent(double, double) override {}
+    void Hide_Gauges() override {}
+    void Hides() override {}
+};
+
+class LasReaderTest : public ::testing::Test {
+protected:
+    test::ScopedScriptedMessages messages;
+    TRecordingLogger logger;
+    ILogger *savedLogger = nullptr;
+    QTemporaryDir dir;
+    TLASReader reader;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedLogger = Logger;
+        Logger = &logger;
+    }
+    void TearDown() override { Logger = savedLogger; }
+
+    static QString fixture(const char *name) { return test::FixturePath(QStringLiteral("las/") + QLatin1String(name)); }
+
+    QString writeLas(const QString &name, const QString &text)
+    {
+        const QString path = dir.filePath(name);
+        test::WriteBytes(path, text.toUtf8());
+        return path;
+    }
+
+    TLASSection *section(const char *title, unsigned index, TLASSectionType type)
+    {
+        TLASSection *found = nullptr;
+        EXPECT_TRUE(reader.FindSection(QLatin1String(title), index, type, found)) << title;
+        return found;
+    }
+
+    TLASVar *var(TLASSection *s, const char *name, unsigned index = 0)
+    {
+        TLASVar *found = nullptr;
+        if (s) {
+            EXPECT_TRUE(s->FindVar(QLatin1String(name), index, found)) << name;
+        }
+        return found;
+    }
+
+    // Every remaining row of the prepared section as the items' values.
+    QList<QVariantList> readRows()
+    {
+        QList<QVariantList> rows;
+        while (reader.NextLine()) {
+            QVariantList row;
+            for (const auto &item : reader.DataLine)
+                row << item->Value();
+            rows << row;
+        }
+        return rows;
+    }
+
+    static QVariantList doubles(std::initializer_list<double> values)
+    {
+        QVariantList row;
+        for (double v : values)
+            row << v;
+        return row;
+    }
+};
+
+TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
+{
+    const QString file = fixture("las20_basic.las");
+    ASSERT_TRUE(reader.ParseFile(file));
+    EXPECT_TRUE(messages->Seen.isEmpty());
+    EXPECT_EQ(reader.Version(), lasv20);
+    EXPECT_FALSE(reader.Wrap());
+
+    ASSERT_EQ(reader.Sections.size(), 4u);
+    const std::pair<const char *, TLASSectionType> expected[] = {
+        {"Well", lasWellInfo}, {"Log", lasColumnDef}, {"Log", lasParameter}, {"Log", lasColumnData}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(reader.Sections[i]->Title, QLatin1String(expected[i].first));
+        EXPECT_EQ(reader.Sections[i]->SectionType, expected[i].second);
+        EXPECT_EQ(reader.Sections[i]->Index, 0u);
+    }
+    EXPECT_EQ(reader.StartVal, 1200.0);
+    EXPECT_EQ(reader.StopVal, 1201.0);
+    EXPECT_EQ(reader.StepVal, 0.25);
+    EXPECT_EQ(reader.NullVal, -999.25);
+    EXPECT_EQ(reader.DepthUnit, tuMeters);
+    EXPECT_EQ(reader.WellName, QStringLiteral("QUILLAN CREEK 4-17"));
+    EXPECT_EQ(reader.Other, QStringList({QStringLiteral("Logs run in two passes; the second pass was used below 1200.5 m."),
+                                         QStringLiteral("Depths corrected to the driller's tally.")}));
+
+    TLASSection *well = reader.Sections[0].get();
+    ASSERT_EQ(well->Count(), 11);
+    EXPECT_EQ(var(well, "DATE")->FormatType, lasDate);
+    EXPECT_EQ(var(well, "COMP")->Value, QStringList{QStringLiteral("MARLOWE DRILLING CO")});
+    EXPECT_EQ(var(well, "COMP")->Desc, QStringLiteral("COMPANY"));
+    EXPECT_EQ(var(well, "COMP")->FormatType, lasString);
+    EXPECT_EQ(var(well, "FLD")->Value.first(), QStringLiteral("TEALBROOK"));
+    const TLASVar *gr = var(reader.Sections[1].get(), "GR");
+    EXPECT_EQ(gr->Units, QStringLiteral("GAPI"));
+    EXPECT_EQ(gr->Value.first(), QStringLiteral("45 310 01 00"));
+    EXPECT_EQ(gr->Desc, QStringLiteral("2  GAMMA RAY"));
+    EXPECT_EQ(gr->FormatType, lasFloat);
+    EXPECT_EQ(var(reader.Sections[2].get(), "BHT")->Value.first(), QStringLiteral("61.5000"));
+    // Lines under a title the version does not know join the section before it.
+    EXPECT_EQ(var(reader.Sections[2].get(), "TOP1")->Desc, QStringLiteral("SAND TOP"));
+
+    TLASSection *data = reader.Sections[3].get();
+    const QList<QByteArray> lines = test::ReadBytes(file).split('\n');
+    ASSERT_LT(data->FilePtr, unsigned(lines.size()));
+    EXPECT_TRUE(lines[int(data->FilePtr)].startsWith("~A"));
+
+    reader.PrepToExtractData(data, QString());
+    EXPECT_EQ(reader.BlockTitle(), QStringLiteral("Log"));
+    ASSERT_EQ(reader.DataLine.size(), 5u);
+    EXPECT_EQ(reader.LineCount(), 5);
+    const QList<QVariantList> rows = readRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0], doubles({1200.0, 45.21, 290.5, 2450.0, 0.215}));
+    EXPECT_EQ(rows[2], doubles({1200.5, -999.25, 285.75, 2470.25, 0.1995}));
+    EXPECT_EQ(rows[4], doubles({1201.0, 50.99, 286.25, 2459.75, 0.2104}));
+    EXPECT_EQ(reader.DataLine[4]->AsString(), QStringLiteral("0.2104"));
+    EXPECT_FALSE(reader.NextLine()) << "the end of a section stays the end";
+    EXPECT_TRUE(logger.Lines.isEmpty());
+
+    std::vector<TLASMinMax> bounds;
+    reader.GetMinMaxVals(data, true, bounds);
+    ASSERT_EQ(bounds.size(), 5u);
+    EXPECT_EQ(bounds[0].Min, 1200.0);
+    EXPECT_EQ(bounds[0].Max, 1201.0);
+    EXPECT_EQ(bounds[1].Min, 45.21);
+    EXPECT_EQ(bounds[1].Max, 52.04);
+    EXPECT_EQ(bounds[1].MinAsString(lasFloat), QStringLiteral("45.21"));
+    reader.GetMinMaxVals(data, false, bounds);
+    EXPECT_EQ(bounds[1].Min, -999.25);
+
+    // The import's own column list: target names only for a track table's included columns.
+    TLasColList cols;
+    for (int i = 0; i < reader.Sections[1]->Count(); ++i)
+        cols.push_back({i == 1, QStringLiteral("Gamma %1").arg(i), reader.Sections[1]->Items(i)});
+    reader.PrepToExtractData(data, cols, true);
+    ASSERT_EQ(reader.DataLine.size(), 5u);
+    EXPECT_EQ(reader.DataLine[1]->Column, QStringLiteral("Gamma 1"));
+    EXPECT_TRUE(reader.DataLine[2]->Column.isEmpty());
+    EXPECT_EQ(reader.DataLine[3]->Indx, 3);
+    ASSERT_TRUE(reader.NextLine());
+    EXPECT_EQ(reader.DataLine[0]->Value().toDouble(), 1200.0);
+}
+
+TEST_F(LasReaderTest, WrappedLas12RowsSpanSeveralLines)
+{
+    ASSERT_TRUE(reader.ParseFile(fixture("las12_wrapped.las")));
+    EXPECT_EQ(reader.Version(), lasv12);
+    EXPECT_TRUE(reader.Wrap());
+    TLASSection *well = section("Well", 0, lasWellInfo);
+    EXPECT_EQ(var(well, "COMP")->Value.first(), QStringLiteral("BRAMBLE HILL ENERGY"));
+    EXPECT_EQ(var(well, "COMP")->Desc, QStringLiteral("COMPANY"));
+    EXPECT_EQ(var(well, "SRVC")->Value.first(), QStringLiteral("PELLWORTH WIRELINE"));
+    EXPECT_EQ(var(well, "STRT")->Value.first(), QStringLiteral("910.000"));
+    EXPECT_EQ(var(well, "STRT")->Units, QStringLiteral("FT"));
+    EXPECT_EQ(reader.StartVal, 910.0);
+    EXPECT_EQ(reader.StepVal, -0.25);
+    EXPECT_EQ(reader.DepthUnit, tuFeet);
+    EXPECT_EQ(reader.WellName, QStringLiteral("TORVALE 6"));
+
+    TLASSection *data = section("Log", 0, lasColumnData);
+    reader.PrepToExtractData(data, QString());
+    ASSERT_EQ(reader.DataLine.size(), 7u);
+    EXPECT_EQ(reader.LineCount(), 3);
+    const QList<QVariantList> rows = readRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], doubles({910.0, 12.345, 11.876, 10.111, -42.5, 88.25, 215.9}));
+    EXPECT_EQ(rows[1], doubles({909.75, 13.001, 12.404, 9.87, -41.75, 90.125, 216.0}));
+    // The last value stands alone on a line of one character.
+    EXPECT_EQ(rows[2], doubles({909.5, 14.11, 13.25, 9.5, -40.0, 91.5, 5.0}));
+    EXPECT_TRUE(logger.Lines.isEmpty());
+
+    TLASReader cut;
+    ASSERT_TRUE(cut.ParseFile(fixture("las12_wrapped_cut.las")));
+    TLASSection *cutData = nullptr;
+    ASSERT_TRUE(cut.FindSection(QStringLiteral("Log"), 0, lasColumnData, cutData));
+    cut.PrepToExtractData(cutData, QString());
+    EXPECT_TRUE(cut.NextLine());
+    EXPECT_TRUE(cut.NextLine());
+    try {
+        cut.NextLine();
+        FAIL() << "a row cut by the end of the file must not pass";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unexpected end-of-line"));
+    }
+}
+
+TEST_F(LasReaderTest, CommaDelimitedLas30WithLogAndCoreData)
+{
+    ASSERT_TRUE(reader.ParseFile(fixture("las30_comma.las")));
+    EXPECT_TRUE(messages->Seen.isEmpty());
+    EXPECT_EQ(reader.Version(), lasv30);
+    EXPECT_EQ(reader.Delimiter(), QLatin1Char(','));
+
+    struct TExpected {
+        const char *title;
+        unsigned index;
+        TLASSectionType type;
+        const char *assoc;
+        unsigned assocIndex;
+    };
+    const TExpected expected[] = {{"Well", 0, lasWellInfo, nullptr, 0},  {"Log", 0, lasParameter, nullptr, 0},
+                                  {"Log", 0, lasColumnDef, nullptr, 0},  {"Log", 0, lasColumnData, "Log", 0},
+                                  {"Core", 1, lasColumnDef, nullptr, 0}, {"Core", 1, lasColumnData, "Core", 1}};
+    ASSERT_EQ(reader.Sections.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const TLASSection &s = *reader.Sections[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.Title, QLatin1String(expected[i].title));
+        EXPECT_EQ(s.Index, expected[i].index);
+        EXPECT_EQ(s.SectionType, expected[i].type);
+        ASSERT_EQ(bool(s.Assoc), expected[i].assoc != nullptr);
+        if (s.Assoc) {
+            EXPECT_EQ(s.Assoc->Name, QLatin1String(expected[i].assoc));
+            EXPECT_EQ(s.Assoc->Index, expected[i].assocIndex);
+        }
+    }
+    EXPECT_EQ(reader.Sections[5]->SectionName(), QStringLiteral("Core[1]"));
+    EXPECT_EQ(var(reader.Sections[0].get(), "LATI")->FormatType, lasDMS);
+
+    // Format codes of the parameters.
+    TLASSection *params = reader.Sections[1].get();
+    const std::pair<const char *, TLASFormat> formats[] = {{"RUN", lasInt},    {"BS", lasFloat},   {"RDAT", lasDate},
+                                                           {"TDAT", lasDate},  {"SVCO", lasString}, {"CHAN", lasFloat},
+                                                           {"PEXP", lasExpon}, {"SLAT", lasDMS}};
+    for (const auto &[name, format] : formats)
+        EXPECT_EQ(var(params, name)->FormatType, format) << name;
+    EXPECT_EQ(var(params, "BS")->Format, QStringLiteral("F10.4"));
+    EXPECT_EQ(var(params, "BS")->Desc, QStringLiteral("Bit size"));
+    const TLASVar *chan = var(params, "CHAN");
+    EXPECT_TRUE(chan->Format.isEmpty());
+    ASSERT_EQ(chan->Channel.size(), 1);
+    EXPECT_EQ(chan->Channel[0].Spacing, 10);
+    EXPECT_EQ(chan->Value, QStringList({QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5")}));
+    EXPECT_EQ(chan->Values(QLatin1Char(';')), QStringLiteral("0.5;0.5;0.5"));
+
+    // An empty value between two delimiters reads as the null value.
+    reader.PrepToExtractData(reader.Sections[3].get(), QString());
+    EXPECT_EQ(reader.DataLine[2]->ItemType(), lasExpon);
+    QList<QVariantList> rows = readRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[1], doubles({1.0, -999.25, 3.0}));
+    EXPECT_EQ(rows[2], doubles({502.0, 61.25, 2.55}));
+
+    reader.PrepToExtractData(reader.Sections[5].get(), QString());
+    EXPECT_EQ(reader.BlockTitle(), QStringLiteral("Core"));
+    const TLASFormat itemTypes[] = {lasFloat, lasString, lasFloat, lasInt, lasDate, lasDMS};
+    ASSERT_EQ(reader.DataLine.size(), std::size(itemTypes));
+    for (size_t i = 0; i < std::size(itemTypes); ++i)
+        EXPECT_EQ(reader.DataLine[i]->ItemType(), itemTypes[i]) << i;
+    rows = readRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][0].toDouble(), 1.0);
+    EXPECT_EQ(rows[0][1].toString(), QStringLiteral("a,b"));
+    EXPECT_EQ(rows[0][2].toDouble(), 3.0);
+    EXPECT_EQ(rows[0][3].toInt(), 12);
+    EXPECT_EQ(rows[0][4].toDouble(), double(DateToDaySerial(QDate(2019, 5, 13))));
+    EXPECT_NEAR(rows[0][5].toDouble(), 45.0 + 30.0 / 60 + 15.0 / 3600, 1e-12);
+    EXPECT_EQ(rows[1][1].toString(), QStringLiteral("Shaly sand, fine"));
+    EXPECT_EQ(reader.DataLine[4]->AsString(), QStringLiteral("5/14/2019"));
+
+    // String columns are not scanned for their bounds.
+    std::vector<TLASMinMax> bounds;
+    reader.GetMinMaxVals(reader.Sections[5].get(), true, bounds);
+    ASSERT_EQ(bounds.size(), 6u);
+    EXPECT_EQ(bounds[0].Max, 2.5);
+    EXPECT_EQ(bounds[1].Min, 1e300);
+    EXPECT_EQ(bounds[1].Max, -1e300);
+    EXPECT_EQ(bounds[3].Min, 7.0);
+    EXPECT_EQ(bounds[3].MaxAsString(lasInt), QStringLiteral("12"));
+    EXPECT_EQ(bounds[4].MinAsString(lasDate), QStringLiteral("5/13/2019"));
+}
+
+// Each case is one header line in a small file of its own, parsed whole; the
+// section titles are spelt out so that they read alike in every version.
+TEST_F(LasReaderTest, HeaderLines)
+{
+    struct TCase {
+        char section; // V: replaces the VERS line; W, C, P: the one line of that section
+        const char *line;
+        const char *name = "";
+        const char *units = "";
+        const char *value = "";
+        const char *desc = "";
+        unsigned index = 0;
+        TLASFormat format = lasFloat;
+        const char *assoc = "";
+        std::optional<TLASVersion> version = std::nullopt;
+        std::optional<TUnits> depthUnit = std::nullopt;
+    };
+    const TCase cases[] = {
+        {'P', "A.B.M 5 : x", "A", "B.M", "5", "x"},
+        {'P', "TIME. 12:30 : start time", "TIME", "", "12:30", "start time", 0, lasString},
+        {'C', "DEPT.M : Depth{F}", "DEPT", "M", "", "Dept"},
+        {'C', "DEPT .M : Depth {F10.4}", "DEPT", "M", "", "Depth"},
+        {'C', "DEPT.M : depth", "DEPT", "M", "", "depth"},
+        {'C', "DEPT.M: depth", "DEPT", "M", "", "depth"},
+        {'P', "NAME[2].M 5 : x", "NAME", "M", "5", "x", 2},
+        {'P', "BHT .DEGC 61.5 : temperature", "BHT", "DEGC", "61.5", "temperature"},
+        {'P', "BHT2.DEGC 61,5 : temperature", "BHT2", "DEGC", "61,5", "temperature", 0, lasString},
+        {'P', "LIST. \"a b\" c : list", "LIST", "", "\"a b\"", "list", 0, lasString},
+        {'P', "PAR .M 5 : depth of x | Log[2] Core", "PAR", "M", "5", "depth of x", 0, lasFloat, "Log[2],Core"},
+        {'W', "STRT.M 100.0 : start", "STRT", "M", "100.0", "start", 0, lasFloat, "", std::nullopt, tuMeters},
+        {'W', "STRT. 100.0 : start", "STRT", "", "100.0", "start", 0, lasFloat, "", std::nullopt, tuUnknown},
+        {'V', "VERS. 1.2 :", "", "", "", "", 0, lasFloat, "", lasv12},
+        {'V', "VERS. 2.00 :", "", "", "", "", 0, lasFloat, "", lasv20},
+        {'V', "VERS.2.0:", "", "", "", "", 0, lasFloat, "", lasv20},
+        {'V', "VERS. 2.1 :", "", "", "", "", 0, lasFloat, "", lasv21},
+        {'V', "VERS. 3.0 :", "", "", "", "", 0, lasFloat, "", lasv30},
+    };
+    auto run = [&](const char *locale) {
+        for (const TCase &c : cases) {
+            SCOPED_TRACE(std::string(locale) + ": " + c.line);
+            const QString line = QString::fromUtf8(c.line);
+            QString text = QStringLiteral("~Version\n") + (c.section == 'V' ? line : QStringLiteral("VERS. 2.0 :"))
+                           + QStringLiteral("\nWRAP. NO :\n~Well\n");
+            for (const char s : {'W', 'C', 'P'}) {
+                if (s == 'C')
+                    text += QStringLiteral("~Curve\n");
+                if (s == 'P')
+                    text += QStringLiteral("~Parameter\n");
+                if (c.section == s)
+                    text += line + QLatin1Char('\n');
+            }
+            text += QStringLiteral("~Ascii\n1\n");
+            TLASReader r;
+            ASSERT_TRUE(r.ParseFile(writeLas(QStringLiteral("header.las"), text)));
+            ASSERT_TRUE(messages->Seen.isEmpty()) << messages->Seen.first().Text.toStdString();
+            if (c.version) {
+                EXPECT_EQ(r.Version(), *c.version);
+                continue;
+            }
+            const TLASSectionType type = c.section == 'W' ? lasWellInfo : c.section == 'C' ? lasColumnDef : lasParameter;
+            TLASSection *s = nullptr;
+            ASSERT_TRUE(r.FindSection(QLatin1String(c.section == 'W' ? "Well" : "Log"), 0, type, s));
+            ASSERT_EQ(s->Count(), 1);
+            const TLASVar &v = *s->Items(0);
+            EXPECT_EQ(v.Name, QLatin1String(c.name));
+            EXPECT_EQ(v.Units, QLatin1String(c.units));
+            EXPECT_EQ(v.Value.first(), QString::fromUtf8(c.value));
+            EXPECT_EQ(v.Desc, QLatin1String(c.desc));
+            EXPECT_EQ(v.Index, c.index);
+            EXPECT_EQ(v.FormatType, c.format);
+            QStringList assoc;
+            for (const TLASAssoc &a : v.Assoc)
+                assoc << a.AssocName();
+            EXPECT_EQ(assoc.join(QLatin1Char(',')), QLatin1String(c.assoc));
+            if (c.depthUnit) {
+                EXPECT_EQ(r.DepthUnit, *c.depthUnit);
+                EXPECT_EQ(r.StartVal, 100.0);
+            }
+        }
+    };
+    run("en_US");
+    test::ScopedLocale german(QStringLiteral("de_DE"));
+    run("de_DE");
+}
+
+TEST_F(LasReaderTest, DamagedFilesAreRefusedWithTheirLineAndProblem)
+{
+    const QString missing = dir.filePath(QStringLiteral("nowhere.las"));
+    EXPECT_FALSE(reader.ParseFile(missing));
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen[0].Text, QStringLiteral("File not found\r\n  ") + missing);
+
+    struct TCase {
+        const char *file;
+        QString message;
+        size_t sectionsKept;
+    };
+    const TCase cases[] = {
+        {"bad-version.las",
+         QStringLiteral("Error Reading File \"bad-version.las\", line no.: 1\r"
+                        "VERS.   4.0 : A version the reader does not know\rUnknown LAS file version (4.0)"),
+         0},
+        {"bad-index.las",
+         QStringLiteral("Error Reading File \"bad-index.las\", line no.: 7\r~Log_Data[1] | Log_Definition[2]\r"
+                        "Data and definition indexes do not agree\r\n~Log_Data[1] | Log_Definition[2]"),
+         2},
+        {"no-colon.las",
+         QStringLiteral("Error Reading File \"no-colon.las\", line no.: 5\rWELL.   HARLOW FEN 2  WELL NAME\r"
+                        "Could not parse line:\r\n  WELL.   HARLOW FEN 2  WELL NAME"),
+         1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        messages->Seen.clear();
+        TLASReader r;
+        EXPECT_FALSE(r.ParseFile(fixture(c.file)));
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen[0].Text, c.message);
+        EXPECT_EQ(r.Sections.size(), c.sectionsKept);
+    }
+
+    messages->Seen.clear();
+    EXPECT_FALSE(reader.ParseFile(fixture("two-sections.las")));
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
+constexpr const char *kThreeColumns = "~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 10 :\nSTOP.M 12 :\nSTEP.M 1 :\n"
+                                      "NULL. -999.25 :\n~C\nDEPT.M :\nA .X :\nB .X :\n~A\n";
+
+TEST_F(LasReaderTest, ShortAndLongRowsWithoutWrap)
+{
+    const QString file = writeLas(QStringLiteral("short-rows.las"),
+                                  QString::fromLatin1(kThreeColumns) + QStringLiteral("10 11 12\n1 2\n20\t21\t22\n1 2 3 4\n"));
+    ASSERT_TRUE(reader.ParseFile(file));
+    TLASSection *data = section("Log", 0, lasColumnData);
+    reader.PrepToExtractData(data, QString());
+    const QList<QVariantList> rows = readRows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], doubles({10, 11, 12}));
+    // Never the values of the row before: what is missing is null.
+    EXPECT_EQ(rows[1], doubles({1, 2, -999.25}));
+    EXPECT_EQ(rows[2], doubles({20, 21, 22}));
+    EXPECT_EQ(rows[3], doubles({1, 2, 3}));
+
+    ASSERT_EQ(logger.Lines.size(), 1);
+    const QString &warning = logger.Lines[0];
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Warning:")));
+    EXPECT_TRUE(warning.contains(QStringLiteral("\"short-rows.las\", section Log")));
+    EXPECT_TRUE(warning.contains(QStringLiteral(": 1 row(s) with fewer values")));
+    EXPECT_TRUE(warning.contains(QStringLiteral(", 1 row(s) with more values")));
+    // Reading the section again reports nothing new.
+    reader.SetFileCntr(int(data->FilePtr));
+    EXPECT_EQ(readRows().size(), 4);
+    EXPECT_EQ(logger.Lines.size(), 1);
+
+    // Text and whole-number columns take their own null.
+    const QString typed = writeLas(QStringLiteral("typed.las"),
+                                   QStringLiteral("~V\nVERS. 2.0 :\n~W\nNULL. -999.25 :\n~C\nDEPT.M :\n"
+                                                  "NAME. : name {S}\nCNT . : count {I4}\n~A\n4 abc 7\n5\n"));
+    TLASReader r;
+    ASSERT_TRUE(r.ParseFile(typed));
+    TLASSection *typedData = nullptr;
+    ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, typedData));
+    r.PrepToExtractData(typedData, QString());
+    ASSERT_TRUE(r.NextLine());
+    EXPECT_EQ(r.DataLine[1]->Value().toString(), QStringLiteral("abc"));
+    ASSERT_TRUE(r.NextLine());
+    EXPECT_EQ(r.DataLine[0]->Value().toDouble(), 5.0);
+    EXPECT_EQ(r.DataLine[1]->Value().toString(), QString());
+    EXPECT_EQ(r.DataLine[2]->Value().toInt(), -999);
+
+    const QString tooLong = writeLas(QStringLiteral("too-long.las"),
+                                     QString::fromLatin1(kThreeColumns) + QStringLiteral("1 2 3 4 5\n"));
+    ASSERT_TRUE(r.ParseFile(tooLong));
+    ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, typedData));
+    r.PrepToExtractData(typedData, QString());
+    EXPECT_THROW(r.NextLine(), Exception);
+}
+
+TEST_F(LasReaderTest, OneCharacterLinesAreRowsAndStepZeroCountsThem)
+{
+    const QString file = writeLas(QStringLiteral("uneven.las"),
+                                  QStringLiteral("~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 1 :\nSTOP.M 7 :\nSTEP.M 0 :\n"
+                                                 "~C\nDEPT.M :\n~A\n1\n2\n\n# note\n4\n7\n"));
+    ASSERT_TRUE(reader.ParseFile(file));
+    EXPECT_EQ(reader.LineCount(), 0) << "no section prepared";
+    TLASSection *data = section("Log", 0, lasColumnData);
+    reader.PrepToExtractData(data, QString());
+    ASSERT_TRUE(reader.NextLine());
+    EXPECT_EQ(reader.LineCount(), 4);
+    // Counting does not move the reader.
+    const QList<QVariantList> rows = readRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], doubles({2}));
+    EXPECT_EQ(rows[2], doubles({7}));
+    EXPECT_EQ(reader.LineCount(), 4);
+}
+
+TEST_F(LasReaderTest, DecimationFilterAndRewind)
+{
+    QString text = QString::fromLatin1(kThreeColumns);
+    for (int depth = 1; depth <= 12; ++depth)
+        text += QStringLiteral("%1 0 0\n").arg(depth);
+    ASSERT_TRUE(reader.ParseFile(writeLas(QStringLiteral("twelve.las"), text)));
+    TLASSection *data = section("Log", 0, lasColumnData);
+
+    auto passing = [&](bool filter) {
+        reader.SetFileCntr(int(data->FilePtr));
+        QList<double> kept;
+        while (reader.NextLine()) {
+            const double depth = reader.DataLine[0]->Value().toDouble();
+            if (filter ? reader.CheckFilter(depth) : reader.CheckDecimation())
+                kept << depth;
+        }
+        return kept;
+    };
+    reader.PrepToExtractData(data, QString());
+    reader.DecimateInterval = 5;
+    EXPECT_EQ(passing(false), QList<double>({1, 6, 11}));
+    // Rewinding starts the decimation again with the first row.
+    EXPECT_EQ(passing(false), QList<double>({1, 6, 11}));
+    reader.FilterDepths = true;
+    reader.FilterMin = 3;
+    reader.FilterMax = 8;
+    EXPECT_EQ(passing(true), QList<double>({6}));
+    reader.FilterDepths = false;
+    reader.DecimateInterval = 0;
+    EXPECT_EQ(passing(false).size(), 12);
+}
+
+TEST_F(LasReaderTest, NullConversionAndRounding)
+{
+    double value = -999.25;
+    EXPECT_TRUE(reader.CheckForNull(value));
+    EXPECT_EQ(value, -999.25) << "conversion off";
+    reader.ConvertNullVals = true;
+    reader.NullConversion = 0;
+    EXPECT_TRUE(reader.CheckForNull(value));
+    EXPECT_EQ(value, 0.0);
+    value = -999.25004;
+    EXPECT_TRUE(reader.CheckForNull(value));
+    EXPECT_EQ(value, 0.0);
+    value = 12.5;
+    EXPECT_TRUE(reader.CheckForNull(value));
+    EXPECT_EQ(value, 12.5);
+    reader.NullConversion = -999.25;
+    value = -999.25;
+    EXPECT_FALSE(reader.CheckForNull(value));
+
+    TLASFloatItem item(&reader);
+    item.SetAsString(QStringLiteral("n/a"));
+    EXPECT_EQ(item.AsFloat(), -999.25);
+    item.SetAsString(QStringLiteral(" 0.30000000000000004 "));
+    EXPECT_EQ(item.AsString(), QStringLiteral("0.30000000000000004"));
+    item.SetValue(3.14159);
+    EXPECT_EQ(item.AsFloat(), 3.14159);
+    reader.DecimalPlcs = 2;
+    item.SetValue(3.14159);
+    EXPECT_EQ(item.AsFloat(), 3.14);
+    EXPECT_EQ(item.AsString(), QStringLiteral("3.14"));
+    EXPECT_THROW(item.SetValueVariant(QVariant(1.0)), Exception);
+    TLASIntegerItem whole(&reader);
+    EXPECT_THROW(whole.SetAsString(QStringLiteral("1.5")), EConvertError);
+}
+
+TEST_F(LasReaderTest, DegreeSignInEveryEncoding)
+{
+    for (const char *name : {"dms-utf8.las", "dms-utf16le.las", "dms-cp1252.las"}) {
+        SCOPED_TRACE(name);
+        TLASReader r;
+        ASSERT_TRUE(r.ParseFile(fixture(name)));
+        TLASSection *params = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasParameter, params));
+        TLASVar *slat = nullptr;
+        ASSERT_TRUE(params->FindVar(QStringLiteral("SLAT"), 0, slat));
+        EXPECT_EQ(slat->FormatType, lasDMS);
+        EXPECT_EQ(slat->Format, QStringLiteral("DD°MM'SS"));
+        EXPECT_EQ(slat->Value.first(), QStringLiteral("45°30'15"));
+        EXPECT_EQ(r.WellName, QStringLiteral("ÆBLEHØJ 3"));
+        TLASSection *data = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
+        r.PrepToExtractData(data, QString());
+        ASSERT_EQ(r.DataLine.size(), 2u);
+        EXPECT_EQ(r.DataLine[1]->ItemType(), lasDMS);
+        ASSERT_TRUE(r.NextLine());
+        EXPECT_EQ(r.DataLine[1]->Value().toDouble(), 120.5);
+        ASSERT_TRUE(r.NextLine());
+        EXPECT_EQ(r.DataLine[1]->Value().toDouble(), 121.25);
+        EXPECT_FALSE(r.NextLine());
+    }
+}
+
+} // namespace
+} // namespace wm
