@@ -1,4 +1,5 @@
 // The program's entry: format settings first, then the message service, then windows.
+#include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
+    wm::RegisterDesignKinds();
     wm::StartUp(args);
     if (!wm::RunApplication) {
         wm::ShutDown();

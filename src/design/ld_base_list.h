@@ -1,0 +1,160 @@
+#pragma once
+// A log design in memory (the ordered list of its items with the section heights)
+// and its page header, and the reading of a design file into them. The writing of a
+// design file, the section loader and the preview raster belong to the controller
+// (TldController::Load, SaveFile, CreateRaster) and are implemented with the list
+// (ld_base_list.cpp).
+//
+// A design file ("*.ldfx8") is XML with the root "LDFX": the header "LDFX_HEADER",
+// then the six sections "REPORT", "HEADER_1", "HEADER_2", "FOOTER_1", "FOOTER_2",
+// "BODY", each holding one element per item in drawing order. Names are matched
+// without regard to case.
+#include "design/ld_types.h"
+#include "foundation/dna.h"
+#include "platform/xml_tree.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace wm {
+
+class TldBase;
+class TldController;
+
+// ---- Header ------------------------------------------------------------------------------
+
+// The version of the design format this program writes.
+inline constexpr const char *CurrentDesignVersion = "8.0";
+
+// The page header of a design. Lengths are in design units.
+class TXLDFHeader {
+public:
+    // The settings' defaults (InitializeDefaults).
+    TXLDFHeader();
+
+    // ID "8.0"; page size, title page, orientation and snap grid from the settings;
+    // section heights 0; not locked. Without settings the built-in defaults stay.
+    void InitializeDefaults();
+    // A new design: ID "8.0", the given page and grid; heights 0. Locked unchanged.
+    void Initialize(double PgHt, double PgWd, bool Report, TPrinterOrientation PageOrientation, int GridSize,
+                    bool GridOn, bool Snap_On, bool uInch);
+
+    // Reads the children of an "LDFX_HEADER" element in document order; fields
+    // without an element keep their values. A Boolean or integer that does not read
+    // raises EConvertError. True.
+    bool LoadFromXml(const TXmlNode &Node);
+    // Adds "LDFX_HEADER" with its fifteen children under Node. True.
+    bool SaveToXml(TXmlNode Node) const;
+
+    QString ID = QString::fromLatin1(CurrentDesignVersion);
+    double PageHeight = 10050;
+    double PageWidth = 8000;
+    double Header1Height = 0;
+    double Header2Height = 0;
+    double FooterHeight1 = 0;
+    double FooterHeight2 = 0;
+    TPrinterOrientation Orientation = poPortrait;
+    quint32 SnapGrid = 250;
+    bool SnapGridOn = true;
+    bool SnapOn = true;
+    bool Inchs = true;
+    bool ReportHeader = false;
+    double ReportHeight = 0;
+    bool Locked = false;
+};
+
+// The general number form of the header's lengths: up to 15 significant digits,
+// '.' as decimal separator, no thousands separators ("10050", "12.5", "0").
+QString HeaderLengthToStr(double value);
+
+// ---- Design list -----------------------------------------------------------------------
+
+// An ordered list of design items, owning them or not. The order is that of loading
+// and adding; the controller reorders it.
+class TldBaseList {
+public:
+    explicit TldBaseList(bool AOwnsObject);
+    ~TldBaseList();
+    TldBaseList(const TldBaseList &) = delete;
+    TldBaseList &operator=(const TldBaseList &) = delete;
+
+    // ---- The list ----
+    bool OwnsObjects() const { return fOwns; }
+    int Count() const { return int(fItems.size()); }
+    bool IsEmpty() const { return fItems.empty(); }
+    TldBase *Items(int index) const { return fItems.at(std::size_t(index)); }
+    TldBase *operator[](int index) const { return Items(index); }
+    const std::vector<TldBase *> &Entries() const { return fItems; }
+    std::vector<TldBase *>::const_iterator begin() const { return fItems.begin(); }
+    std::vector<TldBase *>::const_iterator end() const { return fItems.end(); }
+    // -1 when the item is not in the list.
+    int IndexOf(const TldBase *item) const;
+    bool Contains(const TldBase *item) const { return IndexOf(item) >= 0; }
+    // Appends; an owning list takes the item over. Returns its index.
+    int Add(TldBase *item);
+    // Only for an owning list (raises Exception otherwise).
+    int Add(std::unique_ptr<TldBase> item);
+    // index limited to 0..Count.
+    void Insert(int index, TldBase *item);
+    // Moves the item at from to position to (both limited to the valid range).
+    void Move(int from, int to);
+    // Takes the item out without freeing it; nullptr when it is not in the list.
+    TldBase *Extract(TldBase *item);
+    // Takes the item at index out; an owning list frees it.
+    void Delete(int index);
+    // Every item out; an owning list frees them.
+    void Clear();
+
+    // ---- Design ----
+    // 0 after construction and at the start of every load; see ErrorText.
+    int Error = 0;
+    // Kept for callers; nothing here sets or reads it.
+    int Version = 0;
+    // Lengths shown in inches (true) or centimetres; used by ConvertToFloat.
+    bool Inchs = false;
+    // Section heights, design units.
+    double Hdr1Ht = 0;
+    double Hdr2Ht = 0;
+    double Ftr1Ht = 0;
+    double Ftr2Ht = 0;
+
+    // Loads a whole design from a document into this list. With a controller the
+    // items are built on its surfaces; with nullptr a temporary empty controller is
+    // used and the items have no surface and no controller. Raises Exception
+    // " is not a Log Design File.", " is not a valid Log Design section." or
+    // " no header was found. " (after all sections were read), or EConvertError
+    // from the header. Loading writes the settings' page width and height.
+    bool LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr);
+    // Reads the file and loads it without a controller. A file that is missing or
+    // not well-formed raises EXmlError; the loader's exceptions are raised again
+    // with the file name in front.
+    bool LoadFromXMLFile(const QString &fn);
+    // For the list of an open designer: the controller of the first item measures
+    // its sections and the four heights are taken from its header. An empty list,
+    // or one whose items have no controller, is not changed.
+    void UpdateHeaderFooter();
+    // Round(Coord * 0.001) whole inches (halves to even), times 2.54 when the list
+    // measures in centimetres.
+    double ConvertToFloat(int Coord) const;
+    // Removes the item when it is in the list (an owning list frees it).
+    void DeleteBaseItem(TldBase *Item);
+    // Takes the items out from the front without freeing them and asks each to be
+    // painted again (the selection list: the handles disappear).
+    void EmptyList();
+    // "is an Empty Document" (-1), "is not an LDFX Header" (-2), "has an invalid
+    // header" (-3), otherwise empty.
+    QString ErrorText() const;
+
+private:
+    bool fOwns;
+    std::vector<TldBase *> fItems;
+};
+
+// ---- Preview ---------------------------------------------------------------------------
+
+// The JPEG preview of a design file: "Previews/<name>.jpg" beside it.
+QString DesignPreviewFileName(const QString &designFileName);
+
+} // namespace wm

@@ -1,0 +1,69 @@
+#include "design/ld_registry.h"
+
+#include <utility>
+#include <vector>
+
+namespace wm {
+
+namespace {
+
+struct TKindEntry {
+    QString Element;
+    TldItemFactory Factory;
+};
+
+std::vector<TKindEntry> &Kinds()
+{
+    static std::vector<TKindEntry> kinds;
+    return kinds;
+}
+
+std::vector<TKindEntry>::iterator FindEntry(const QString &element)
+{
+    auto &kinds = Kinds();
+    for (auto it = kinds.begin(); it != kinds.end(); ++it) {
+        if (it->Element.compare(element, Qt::CaseInsensitive) == 0)
+            return it;
+    }
+    return kinds.end();
+}
+
+} // namespace
+
+void RegisterDesignKind(const QString &element, TldItemFactory factory)
+{
+    auto it = FindEntry(element);
+    if (!factory) {
+        if (it != Kinds().end())
+            Kinds().erase(it);
+        return;
+    }
+    if (it != Kinds().end())
+        it->Factory = std::move(factory);
+    else
+        Kinds().push_back(TKindEntry{element, std::move(factory)});
+}
+
+TldItemFactory FindDesignKind(const QString &element)
+{
+    const auto it = FindEntry(element);
+    return it == Kinds().end() ? TldItemFactory() : it->Factory;
+}
+
+QStringList RegisteredDesignKinds()
+{
+    QStringList names;
+    for (const TKindEntry &e : Kinds())
+        names << e.Element;
+    return names;
+}
+
+void ClearDesignKinds() { Kinds().clear(); }
+
+void RegisterDesignKinds()
+{
+    // The concrete kinds register here as they are built, each under
+    // DesignTypeElement of its kind.
+}
+
+} // namespace wm
