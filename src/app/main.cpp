@@ -1,4 +1,5 @@
 // The program's entry: format settings first, then the message service, then windows.
+#include "compile/wr_registry.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     if (!args.isEmpty())
         args.removeFirst();
     wm::RegisterDesignKinds();
+    wm::registerCompiledClasses();
     wm::StartUp(args);
     if (!wm::RunApplication) {
         wm::ShutDown();

@@ -103,6 +103,11 @@ struct TStackedItem {
 
 // ---- Controller ---------------------------------------------------------------------------
 
+// The clipboard type of design items: a UTF-8 XML document without declaration
+// whose root holds one section element ("BODY", "HEADER1", ...; attribute "CUT")
+// with the items' elements of the design file.
+inline constexpr const char *DesignClipboardFormat = "application/x-welmora-entity-xdata-8";
+
 class TldController {
 public:
     // The designer's controller: the six section surfaces and the item list exist
@@ -241,13 +246,35 @@ public:
     bool ModifyProperties(TldBase *obj);
 
     // ---- Undo ----
+    // Onto Undo; the redo steps stay.
     void PushUndo(std::unique_ptr<TUndo> undo_item);
+    // Take the newest step of Undo (Redo) and Restore it; nothing when empty.
+    void PopUndo();
+    void PopRedo();
+    // Applies a step and pushes its inverse on Redo (FromUndo) or Undo. A record
+    // whose item is no longer in the design is skipped. The moves of a reordering
+    // are taken back last first, as they were made one after the other. Items
+    // brought back are new items at the end of OList and on top of their section.
+    void Restore(std::unique_ptr<TUndo> AnUndo, bool FromUndo);
     // The live item with that serial in OList, and its index; nullptr / -1 when gone.
     TldBase *FindItem(TItemSerial serial) const;
     int IndexOfItem(TItemSerial serial) const;
 
     // An item being destroyed leaves the selection and the item list.
     void ForgetItem(TldBase *item);
+
+    // ---- Clipboard ----
+    // The selected items, in selection order, as one section element of the
+    // clipboard document; Cut then deletes them (one undo step; nothing on a locked
+    // design). False when nothing is selected or an item cannot be written (the
+    // clipboard and the design are then left as they were).
+    bool CopyToClipboard(bool Cut);
+    bool CutToClipboard() { return CopyToClipboard(true); }
+    // The clipboard's items into the current section, selected, as one undo step.
+    // Body columns go only into the body and other items only elsewhere. Copies
+    // pasted into the section they came from move half an inch right (and down,
+    // except in the body). False when nothing fits or the clipboard holds no items.
+    bool PasteFromClipboard();
 
     // ---- Design file and preview ----
     // Load, SaveFile and CreateRaster are implemented with the design list

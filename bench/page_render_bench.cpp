@@ -1,0 +1,120 @@
+// Drawing one sheet of a compiled log: the viewer redraws the visible sheets on
+// every scroll, and exports draw every sheet at print resolution.
+#include "compile/lv_header.h"
+#include "compile/wr_body.h"
+#include "compile/wr_primitives.h"
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "logview/log_page_renderer.h"
+#include "platform/format_settings.h"
+#include "resources/grids.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A framed column with a depth grid, as curve-like columns draw it.
+class TGridColumn : public wm::TWRBodyRect {
+public:
+    TGridColumn()
+    {
+        Border = true;
+        grid.plotted = true;
+        grid.min = 1.0;
+        grid.maj = 10.0;
+        grid.majPen.Color = 0x0000FF;
+        grid.minPen.Color = 0xC0C0C0;
+    }
+    void Draw(wm::TWRDraw &draw) override
+    {
+        TWRBodyRect::Draw(draw);
+        if (r.Top >= r.Bottom)
+            return;
+        draw.SelectBodyRegion(wm::cBodyBaseDepth);
+        DrawVertGrid(draw, grid);
+        draw.UnselectClipRegion();
+    }
+    wm::TVertGrid grid;
+};
+
+// Eight gridded columns and a box per column on 8.5 x 11 in pages, 0 to 1000
+// at 10 units per inch.
+std::unique_ptr<wm::TLogPageRenderer> makeRenderer(double baseDepth)
+{
+    auto log = std::make_unique<wm::TWRBaseList>(true);
+    wm::TLVHeader &h = *log->Header;
+    h.PageStyle = wm::psPaged;
+    h.PageWidth = 8500;
+    h.PageHeight = 11000;
+    h.marginX = 250;
+    h.marginY = 250;
+    h.YScale = 10.0;
+    h.TopDepth = 0.0;
+    h.BaseDepth = baseDepth;
+    h.HeaderMargin = 0.25;
+    h.BaseMargin = 0.25;
+    h.Report = false;
+    h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = wm::hNone;
+    h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = wm::fNone;
+    for (int i = 0; i < 8; ++i) {
+        auto *column = new TGridColumn;
+        column->SetRect(wm::TRect{250 + i * 1000, 0, 1150 + i * 1000, 10000});
+        log->Add(column);
+        auto *box = new wm::TWRRectangle;
+        box->SetRect(wm::TRect{400 + i * 1000, 2000, 1000 + i * 1000, 3000});
+        box->FillType = wm::TWRFillType::ftStock;
+        box->BrushColor = 0x00C000;
+        log->Add(box);
+    }
+    return std::make_unique<wm::TLogPageRenderer>(std::move(log));
+}
+
+void BM_RenderSheet(benchmark::State &state)
+{
+    auto renderer = makeRenderer(1000.0);
+    const int dpi = int(state.range(0));
+    renderer->PageCount(); // the depth the content reaches, once
+    for (auto _ : state) {
+        QImage sheet = renderer->RenderPage(3, dpi);
+        benchmark::DoNotOptimize(sheet.constBits());
+    }
+}
+BENCHMARK(BM_RenderSheet)->Arg(96)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+
+// Paging a long log: a new paging follows every change of the page settings.
+void BM_PaginateLongLog(benchmark::State &state)
+{
+    auto renderer = makeRenderer(100000.0);
+    renderer->Log().Header->CalcDepth = 100000.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer->Paginate());
+    state.counters["pages"] = renderer->PageCount();
+}
+BENCHMARK(BM_PaginateLongLog)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    wm::InitFormatSettings();
+    QTemporaryDir dir;
+    wm::TDNA settings{QStringList()};
+    wm::DNA = &settings;
+    wm::CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("bench_log.txt")));
+    if (wm::TZaruro *status = wm::StatusWindow())
+        status->Suppress = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wm::FreeStatusWindow();
+    wm::DNA = nullptr;
+    return 0;
+}

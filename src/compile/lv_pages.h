@@ -1,0 +1,121 @@
+#pragma once
+// The page model of a compiled log: how its depth range is cut into pages, where
+// on each page the header, body and footer lie, and the viewer's record of where
+// the drawn pages lie in pixels.
+#include "foundation/dna.h"
+#include "foundation/exceptions.h"
+
+#include <memory>
+#include <vector>
+
+namespace wm {
+
+class TLVHeader;
+
+// A depth that the data do not give.
+inline constexpr double PageMissingValue = -1e27;
+
+// The paging of a log cannot be done with its header's settings; the message
+// is meant for the user, who has to change the settings or the design.
+class EPagingError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One page. Lengths are inches from the top of the page, depths in the data's
+// unit.
+class TLVPage {
+public:
+    explicit TLVPage(bool isReport = false) : Report(isReport) {}
+
+    int PgNum = -1;          // 0 for a title page, -1 before it is set
+    bool TopPage = false;    // first page of the log after any title page
+    bool LastPage = false;
+    double Top = 0.0;        // depths the body shows
+    double Base = 0.0;
+    double FooterTop = 0.0;
+    bool Report = false;     // the title page
+    THeaderType header = hNone;
+    TFooterType footer = fNone;
+    bool Continuous = false; // a piece of a continuous log
+    double HeaderHt = 0.0;
+    double FooterHt = 0.0;
+    double BodyStart = 0.0;
+    double BodyEnd = 0.0;
+    double Margin = 0.0;     // gap between header and body, and body and footer
+    double BaseMargin = 0.0; // kept free at the bottom of the page
+};
+
+// Cuts the depth range of one header into pages. Made for one paging and freed
+// after it; the header is read, never changed, and must outlive the pages object.
+class TLVPages {
+public:
+    explicit TLVPages(const TLVHeader &header);
+    TLVPages(const TLVPages &) = delete;
+    TLVPages &operator=(const TLVPages &) = delete;
+
+    // Makes every page and answers what the last page-adding step answered.
+    // Raises EPagingError when the settings leave a page no body, no depth to
+    // show, or the log no page at all; the pages made so far stay in the list.
+    int CalculatePages();
+
+    // The steps of CalculatePages; each adding step answers the index of the
+    // page it appended (AddPage the page count when it appends none).
+    int AddReport();
+    int AddPage();
+    int AddContinuousPage();
+    // Lays the page out vertically and answers the depth at which its body ends.
+    double CalculatePageDepth(TLVPage &page);
+
+    int Count() const { return int(fPages.size()); }
+    // Owned by this object; valid as long as it lives.
+    TLVPage *Items(int index) const { return fPages.at(std::size_t(index)).get(); }
+    TLVPage *Last() const { return fPages.empty() ? nullptr : fPages.back().get(); }
+
+    bool Done = false;
+    double DTop = 0.0;
+    double DBase = 0.0;     // the smaller of the header's BaseDepth and CalcDepth
+    double LastDepth = 0.0; // depth reached by the pages made so far
+    const TLVHeader *LogHeader = nullptr;
+    THeaderType FirstPageHeader = hNone;
+    TFooterType FirstPageFooter = fNone;
+    THeaderType MidPageHeader = hNone;
+    TFooterType MidPageFooter = fNone;
+    THeaderType LastPageHeader = hNone;
+    TFooterType LastPageFooter = fNone;
+    int FirstPage = 0; // index of the first page of the log proper
+    bool Continuous = false;
+
+private:
+    double FooterHeight(TFooterType footer) const;
+    int Append(std::unique_ptr<TLVPage> page);
+
+    std::vector<std::unique_ptr<TLVPage>> fPages;
+};
+
+// Where one drawn page lies on the view.
+struct TPage {
+    int TopPix = 0;
+    int BasePix = 0;
+    double TopDepth = 0.0;
+    double BaseDepth = 0.0;
+};
+
+// The viewer's map of drawn pages, for turning a mouse row into a depth and a
+// depth into a page.
+class TPageList {
+public:
+    void Clear() { List.clear(); }
+    int Count() const { return int(List.size()); }
+    // Depths first, then pixels.
+    void AddPage(double topDepth, double baseDepth, int topPix, int basePix);
+    // The first page holding the depth (boundaries included), else -1.
+    int DepthToPage(double depth) const;
+    // The depth at a row of the first page holding it, else PageMissingValue. A
+    // page of no height answers its top depth.
+    double PixelToDepth(int row) const;
+
+    std::vector<TPage> List;
+};
+
+} // namespace wm

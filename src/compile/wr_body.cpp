@@ -1,0 +1,234 @@
+#include "compile/wr_body.h"
+
+#include "compile/wr_reader_writer.h"
+#include "foundation/dn_math.h"
+#include "resources/grids.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// Lines end at CR LF, CR or LF; a last piece without an ending is a line when it
+// is not empty.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// The first line of a depth-grid pass on or below the page top: on multiples of
+// the step in depth, or in elevation below the reference elevation.
+double firstGridDepth(const TWRDraw &draw, const TVertGrid &grid, double step)
+{
+    const double top = draw.CurrPage.Top;
+    double depth = grid.UseDepth ? std::floor(top / step) * step
+                                 : draw.fElevation - std::floor((draw.fElevation - top) / step) * step;
+    if (depth < top)
+        depth += step;
+    return depth;
+}
+
+} // namespace
+
+TWRBodyRect::TWRBodyRect() = default;
+
+void TWRBodyRect::Draw(TWRDraw &draw)
+{
+    const TRect pixels = draw.UnitsToPixels(FBoundRect);
+    r = TRect{pixels.Left + draw.CurrPageRect.Left, pixels.Top, pixels.Right + draw.CurrPageRect.Left,
+              pixels.Bottom};
+    r.Top = std::min(draw.BodyMrgnRect.Top, draw.DepthToPixels(draw.CurrPage.Top));
+    // A description column that runs on past its page draws to the depth its text
+    // reached, not to the end of the log.
+    const double drawnDepth =
+        FGType == TWRGType::gLithDesc && !draw.CurrPage.LastPage ? draw.CalcDepth : draw.FTotalDepth;
+    r.Bottom = std::min(draw.BodyRect.Bottom, draw.DepthToPixels(std::min(draw.CurrPage.Base, drawnDepth)));
+    if (r.Top >= r.Bottom || !Border || !draw.Canvas())
+        return;
+
+    TCanvas &canvas = *draw.Canvas();
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    canvas.Pen.Color = Qt::black;
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Width = draw.ScalePenWidth(1);
+    DrawLine(draw, r.Left, r.Top, r.Left, r.Bottom);
+    DrawLine(draw, r.Right, r.Top, r.Right, r.Bottom);
+    if (DrawTopBase) {
+        if (!draw.Continuous || draw.CurrPage.LastPage)
+            DrawLine(draw, r.Left, r.Bottom, r.Right, r.Bottom);
+        if (!draw.Continuous || draw.CurrPage.TopPage)
+            DrawLine(draw, r.Left, r.Top, r.Right, r.Top);
+    }
+    draw.UnselectClipRegion();
+    // The column's contents start right of its left edge line.
+    ++r.Left;
+}
+
+bool TWRBodyRect::Save(TWRWriter &writer)
+{
+    if (!TWRRectangle::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrBorder, Border);
+    if (!Data.isEmpty()) {
+        writer.SaveFlag(TWRFlag::wrData);
+        writer.WriteInt64(Data.size());
+        writer.WriteBytes(Data);
+    }
+    if (!DText.isEmpty()) {
+        QString text;
+        for (const QString &line : std::as_const(DText))
+            text += line + QStringLiteral("\r\n");
+        writer.SaveString(TWRFlag::wrTextList, text);
+    }
+    return true;
+}
+
+void TWRBodyRect::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrData: {
+        const qint64 count = reader.ReadInt64();
+        Data.clear();
+        if (count > 0) {
+            // The count comes from the file: it is checked against what is left
+            // before a block of its size is made.
+            reader.CheckRemaining(count);
+            Data = reader.ReadBytes(count);
+        }
+        break;
+    }
+    case TWRFlag::wrTextList:
+        DText = splitLines(reader.ReadString());
+        break;
+    case TWRFlag::wrBorder:
+        Border = reader.ReadBoolean();
+        break;
+    default:
+        TWRRectangle::LoadProperty(tag, reader);
+    }
+}
+
+TCheckLimit TWRBodyRect::CheckLimits(double top, double base, const TWRDraw &draw) const
+{
+    const double T = draw.CurrPage.Top;
+    const double B = draw.CurrPage.Base;
+    if (top >= B || base <= T)
+        return clOutside;
+    if (top >= T)
+        return base > B ? clBaseCut : clInside;
+    return base > B ? clTopBaseCut : clTopCut;
+}
+
+void TWRBodyRect::DrawHorzGrid(TWRDraw &draw, const THorzGrid &grid, double minVal, double maxVal, bool lft2Rt)
+{
+    if (r.Bottom < r.Top || !draw.Canvas())
+        return;
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    grid.DrawGrid(r, *draw.Canvas(), minVal, maxVal, lft2Rt);
+    draw.UnselectClipRegion();
+}
+
+void TWRBodyRect::DrawVertGrid(TWRDraw &draw, const TVertGrid &grid)
+{
+    if (!grid.plotted || !draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    const double limit = std::min(draw.CurrPage.Base, draw.FTotalDepth);
+    struct Pass {
+        double step;
+        const TldPen &pen;
+    };
+    const Pass passes[2] = {{grid.min, grid.minPen}, {grid.maj, grid.majPen}};
+    for (const Pass &pass : passes) {
+        if (!(pass.step > 0))
+            continue;
+        // Lines closer than a pixel would only fill the column, and a tiny step
+        // would draw them by the million.
+        const double stepPixels = pass.step / draw.FYScale * draw.DPI();
+        if (!(draw.FYScale > 0) || !std::isfinite(stepPixels) || stepPixels < 1.0)
+            continue;
+        canvas.Pen.Style = pass.pen.Style;
+        canvas.Pen.Color = ToQColor(pass.pen.Color);
+        canvas.Pen.Width = draw.ScalePenWidth(pass.pen.Width);
+        const double first = firstGridDepth(draw, grid, pass.step);
+        // Counted from the first line, so the depth keeps moving however large it is.
+        for (qint64 i = 0;; ++i) {
+            const double depth = first + double(i) * pass.step;
+            if (!(depth <= limit))
+                break;
+            const int y = draw.DepthToPixels(depth);
+            DrawLine(draw, r.Left, y, r.Right, y);
+        }
+    }
+}
+
+void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsigned align, bool adjustVPos,
+                                  const QString &text)
+{
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    if (draw.ForceBlack)
+        canvas.Pen.Color = Qt::black;
+    canvas.Brush.Color = canvas.Pen.Color;
+
+    int W = canvas.TextWidth(text);
+    int H = canvas.TextHeight(text);
+    const bool turned = angle != 0;
+    if (turned)
+        std::swap(W, H);
+    const int h = (H + 1) / 2;
+    if (y + h < draw.BodyRect.Top || y - h > draw.BodyRect.Bottom)
+        return;
+
+    const bool keepTop = adjustVPos && (!draw.Continuous || draw.CurrPage.TopPage);
+    const bool keepBottom = adjustVPos && (!draw.Continuous || draw.CurrPage.LastPage);
+    if (keepTop && y - h < draw.BodyMrgnRect.Top)
+        y = turned ? draw.BodyMrgnRect.Top + h : draw.BodyMrgnRect.Top;
+    else if (keepBottom && y + h > draw.CurrPageBodyBase)
+        y = turned ? draw.CurrPageBodyBase - h : draw.CurrPageBodyBase - H;
+    else if (!turned)
+        y -= h;
+
+    const TCanvasFont savedFont = canvas.Font;
+    const bool bottomOrBaseline = (align & 24u) != 0;
+    if (angle == 1) {
+        canvas.Font.Orientation = -900;
+        const int q = W / 4;
+        x += bottomOrBaseline ? q : -q;
+    } else if (angle == 2) {
+        canvas.Font.Orientation = 900;
+        const int q = int(Round(W / 4.0));
+        x += bottomOrBaseline ? -q : q;
+    } else {
+        const int q = W / 4;
+        x += (align & 2u) != 0 ? -q : q;
+    }
+
+    // The label's background stays transparent.
+    const TBrushStyle savedStyle = canvas.Brush.Style;
+    canvas.Brush.Style = bsClear;
+    canvas.TextAlign = align;
+    canvas.TextOut(x, y, text);
+    canvas.Brush.Style = savedStyle;
+    canvas.Font = savedFont;
+    canvas.TextAlign = 0;
+}
+
+} // namespace wm

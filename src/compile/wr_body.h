@@ -1,0 +1,69 @@
+#pragma once
+// The base of every compiled body column: a vertical strip of the log body whose
+// left and right edges come from its bound rectangle and whose vertical extent on
+// each page follows from that page's depths. It carries the column's data (fixed-
+// size records back to back, laid out by the column kind) and its text lines, and
+// offers the frame, the value and depth grids, the test of an interval against the
+// page, and labels that keep inside the page body.
+//
+// TWRBodyRect is never written to a file by itself and is not registered; the
+// column kinds derive from it, write their own tags after its tags and pass the
+// tags they do not know to its LoadProperty.
+#include "compile/wr_primitives.h"
+#include "platform/win_types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace wm {
+
+class THorzGrid;
+class TVertGrid;
+
+// Where a depth interval lies against the current page.
+enum TCheckLimit : std::uint8_t { clInside, clTopCut, clBaseCut, clTopBaseCut, clOutside };
+
+class TWRBodyRect : public TWRRectangle {
+public:
+    TWRBodyRect();
+    QString ClassName() const override { return QStringLiteral("TWRBodyRect"); }
+
+    // Computes the column's pixel frame r on the current page and draws the edge
+    // lines when Border is set. Every column kind calls it first.
+    void Draw(TWRDraw &draw) override;
+    // The rectangle's tags, then wrBorder, wrData (when there are records) and
+    // wrTextList (when there are lines).
+    bool Save(TWRWriter &writer) override;
+    // A data count larger than what is left of the stream raises the reader's
+    // "Stream read error" before anything of that size is allocated.
+    void LoadProperty(quint8 tag, TWRReader &reader) override;
+
+    TCheckLimit CheckLimits(double top, double base, const TWRDraw &draw) const;
+    // The value grid over r, clipped to the body down to the total depth.
+    void DrawHorzGrid(TWRDraw &draw, const THorzGrid &grid, double minVal, double maxVal, bool lft2Rt);
+    // The depth grid across r, inside the caller's clip. A pass whose step is
+    // less than a pixel on this output is left out.
+    void DrawVertGrid(TWRDraw &draw, const TVertGrid &grid);
+    // One label at (x, y): angle 0 horizontal, 1 reading downwards, 2 upwards;
+    // align holds text-alignment flags; with adjustVPos it is kept inside the body.
+    void DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsigned align, bool adjustVPos,
+                         const QString &text);
+
+    // The frame of the column in pixels on the page last drawn; column kinds
+    // narrow it while they draw. Never stored.
+    TRect r;
+    bool Border = false;
+    bool DrawTopBase = true;
+    // The depth range of the column's data, set by the compiler; not stored.
+    double DataTop = 0.0;
+    double DataBase = 0.0;
+    // The records, back to back from offset 0.
+    QByteArray Data;
+    // The text lines; a line never holds a line break.
+    QStringList DText;
+};
+
+} // namespace wm

@@ -1,0 +1,894 @@
+#include "compile/wr_graphics.h"
+
+#include "compile/lv_header.h"
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_math.h"
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "resources/key_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPolygon>
+#include <QPolygonF>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace wm {
+
+namespace {
+
+// Anything at or below this is a value the data did not give.
+constexpr double kMissingLimit = -9.99999e26;
+// Rows beyond any canvas; keeps the conversion of a runaway depth defined.
+constexpr double kRowLimit = 1e9;
+
+// A region of the pixels left..right-1, top..bottom-1; empty when there are none.
+QRegion regionOf(const TRect &r)
+{
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return QRegion();
+    return QRegion(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+TRect normalised(TRect r)
+{
+    if (r.Right < r.Left)
+        std::swap(r.Left, r.Right);
+    if (r.Bottom < r.Top)
+        std::swap(r.Top, r.Bottom);
+    return r;
+}
+
+// Overlap with touching edges counted.
+bool touches(const TRect &a, const TRect &b)
+{
+    return a.Left <= b.Right && a.Right >= b.Left && a.Top <= b.Bottom && a.Bottom >= b.Top;
+}
+
+int heldRound(double value)
+{
+    if (std::isnan(value))
+        return int(-kRowLimit);
+    return int(Round(std::clamp(value, -kRowLimit, kRowLimit)));
+}
+
+QString withoutFolder(const QString &fileName) { return QFileInfo(fileName).fileName(); }
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+// ---- Grab size ---------------------------------------------------------------------
+
+int GrabPixelsFor(int ppi) { return ppi > 0 ? ppi / 24 + 1 : 0; }
+
+int GrabUnitsFor(int ppi) { return ppi > 0 ? int(Round(GrabPixelsFor(ppi) * 1000.0 / ppi)) : 0; }
+
+int GrabSizePixels()
+{
+    static const int value = GrabPixelsFor(ScreenPPI());
+    return value;
+}
+
+int GrabSizeUnits()
+{
+    static const int value = GrabUnitsFor(ScreenPPI());
+    return value;
+}
+
+// ---- GDI+ stand-in ----------------------------------------------------------------------
+
+QPen GDIPlusPen(const TCanvasPen &canvasPen)
+{
+    QColor color = canvasPen.Color;
+    color.setAlpha(255);
+    QPen pen(color);
+    pen.setWidthF(std::max(1, canvasPen.Width));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    // Dashes of 3 and dots of 1 pen width with gaps of 1; a round cap adds half a
+    // width at either end of each dash, so the pattern is shortened by that.
+    constexpr double dot = 0.01;
+    switch (canvasPen.Style) {
+    case psDash: pen.setDashPattern({2.0, 2.0}); break;
+    case psDot: pen.setDashPattern({dot, 2.0}); break;
+    case psDashDot: pen.setDashPattern({2.0, 2.0, dot, 2.0}); break;
+    case psDashDotDot: pen.setDashPattern({2.0, 2.0, dot, 2.0, dot, 2.0}); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    return pen;
+}
+
+TGDIPlus::TGDIPlus(TCanvas &canvas) : Pen(GDIPlusPen(canvas.Pen)), painter_(canvas.Painter())
+{
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+}
+
+TGDIPlus::~TGDIPlus() { painter_.restore(); }
+
+void TGDIPlus::DrawLines(const QVector<QPointF> &points)
+{
+    if (points.size() < 2)
+        return;
+    painter_.setPen(Pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPolyline(points.constData(), int(points.size()));
+}
+
+// ---- Drawing context ----------------------------------------------------------------
+
+TWRDraw::TWRDraw() : fDPI(ScreenPPI()) {}
+
+TWRDraw::~TWRDraw() = default;
+
+int TWRDraw::UnitsToPixels(int u) const { return MulDiv(u, fDPI, 1000); }
+
+QPoint TWRDraw::UnitsToPixels(const QPoint &u) const { return QPoint(UnitsToPixels(u.x()), UnitsToPixels(u.y())); }
+
+TRect TWRDraw::UnitsToPixels(const TRect &u) const
+{
+    return TRect{UnitsToPixels(u.Left), UnitsToPixels(u.Top), UnitsToPixels(u.Right), UnitsToPixels(u.Bottom)};
+}
+
+int TWRDraw::PixelsToUnits(int p) const { return MulDiv(p, 1000, fDPI); }
+
+QPoint TWRDraw::PixelsToUnits(const QPoint &p) const { return QPoint(PixelsToUnits(p.x()), PixelsToUnits(p.y())); }
+
+TRect TWRDraw::PixelsToUnits(const TRect &p) const
+{
+    return TRect{PixelsToUnits(p.Left), PixelsToUnits(p.Top), PixelsToUnits(p.Right), PixelsToUnits(p.Bottom)};
+}
+
+int TWRDraw::ScaleUnitsToPixelsX(int u) const { return MulDiv(u - fOffsetX, fDPI, 1000); }
+
+int TWRDraw::ScaleUnitsToPixelsY(int u) const { return MulDiv(u - fOffsetY, fDPI, 1000); }
+
+QPoint TWRDraw::ScaleUnitsToPixels(const QPoint &u) const
+{
+    return QPoint(ScaleUnitsToPixelsX(u.x()), ScaleUnitsToPixelsY(u.y()));
+}
+
+TRect TWRDraw::ScaleUnitsToPixels(const TRect &u) const { return ScaleUnitRectToScreen(u); }
+
+int TWRDraw::ScalePixelsToUnitsX(int p) const { return PixelsToUnits(p) + fOffsetX; }
+
+int TWRDraw::ScalePixelsToUnitsY(int p) const { return PixelsToUnits(p) + fOffsetY; }
+
+QPoint TWRDraw::ScalePixelsToUnits(const QPoint &p) const
+{
+    return QPoint(ScalePixelsToUnitsX(p.x()), ScalePixelsToUnitsY(p.y()));
+}
+
+TRect TWRDraw::ScalePixelsToUnits(const TRect &p) const { return ScaleScreenToUnitRect(p); }
+
+TRect TWRDraw::ScaleUnitRectToScreen(const TRect &u) const
+{
+    return TRect{ScaleUnitsToPixelsX(u.Left), ScaleUnitsToPixelsY(u.Top), ScaleUnitsToPixelsX(u.Right),
+                 ScaleUnitsToPixelsY(u.Bottom)};
+}
+
+TRect TWRDraw::ScaleScreenToUnitRect(const TRect &p) const
+{
+    return TRect{ScalePixelsToUnitsX(p.Left), ScalePixelsToUnitsY(p.Top), ScalePixelsToUnitsX(p.Right),
+                 ScalePixelsToUnitsY(p.Bottom)};
+}
+
+int TWRDraw::RealToPixels(double inches) const { return heldRound(inches * fDPI); }
+
+int TWRDraw::DepthToPixels(double depth) const
+{
+    return heldRound(CurrPageRect.Top + ((depth - CurrPage.Top) / FYScale + CurrPage.BodyStart) * fDPI);
+}
+
+double TWRDraw::PixelsToDepth(int row) const
+{
+    return CurrPage.Top + FYScale * (double(row - CurrPageRect.Top) / fDPI - CurrPage.BodyStart);
+}
+
+double TWRDraw::PixelsToLinearDepth(double pixels) const { return pixels / fDPI * FYScale; }
+
+bool TWRDraw::CalculateTopBase(TRect &r, double top, double base) const
+{
+    // Signed depths: an interval above depth 0 is as real as one below it.
+    if (top <= kMissingLimit || base <= kMissingLimit)
+        return false;
+    if (!(top < CurrPage.Base && base > CurrPage.Top && base - top > 0))
+        return false;
+    r.Top = DepthToPixels(top);
+    r.Bottom = DepthToPixels(std::min(base, FTotalDepth));
+    return true;
+}
+
+int TWRDraw::ScalePenWidth(int w) const
+{
+    const int screen = ScreenPPI();
+    if (fDPI == screen)
+        return w;
+    const int a = MulDiv(std::max(w, 1), fDPI, screen);
+    return a > 1 ? a - 1 : a;
+}
+
+double TWRDraw::SetPatternDensity(double density) const
+{
+    const int screen = ScreenPPI();
+    if (fDPI == screen || screen <= 0)
+        return density;
+    return density * PattFactor * fDPI / screen;
+}
+
+void TWRDraw::SetFont(const TCanvasFont &font, bool shrink, bool /*flag*/)
+{
+    if (!fCanvas)
+        return;
+    TCanvasFont f = font;
+    int points = FontPointSize(font);
+    if (shrink && fDPI > ScreenPPI()) {
+        // Printer fonts run wider than the screen's; one point less keeps the layout.
+        if (points > 0)
+            --points;
+        else if (points < 0)
+            ++points;
+    }
+    f.Height = -MulDiv(points, fDPI, 72);
+    fCanvas->Font = f;
+    if (const TDNA *settings = DNA) {
+        QPainter &painter = fCanvas->Painter();
+        switch (settings->AntiAliasing) {
+        case aaNonAntialias: painter.setRenderHint(QPainter::TextAntialiasing, false); break;
+        case aaAntiAlias:
+        case aaClearType: painter.setRenderHint(QPainter::TextAntialiasing, true); break;
+        case aaClearTypeNatural: break;
+        }
+    }
+}
+
+std::unique_ptr<TGDIPlus> TWRDraw::GetGDIPlus()
+{
+    if (!fCanvas)
+        return nullptr;
+    return std::make_unique<TGDIPlus>(*fCanvas);
+}
+
+void TWRDraw::SetBodyClipRegions(const TRect &r)
+{
+    const double s = CurrPage.BodyStart;
+    const double e = CurrPage.BodyEnd;
+    const double m = CurrPage.Margin;
+    BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right, r.Top + RealToPixels(e + m)};
+    BodyMrgnRect = TRect{r.Left, r.Top + RealToPixels(s), r.Right, r.Top + RealToPixels(e) + 1};
+    TRect depthRect = BodyMrgnRect;
+    depthRect.Bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    TRect calcRect = BodyMrgnRect;
+    calcRect.Bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, CalcDepth))) + 1;
+    fBodyClip = regionOf(BodyRect);
+    fBodyClipMrgn = regionOf(BodyMrgnRect);
+    fBodyDepthClip = regionOf(depthRect);
+    fCalcDepthClip = regionOf(calcRect);
+    fHasRegions = true;
+}
+
+QRegion TWRDraw::regionFor(TClipType clip) const
+{
+    switch (clip) {
+    case cBodyNoMargin: return fBodyClip;
+    case cBodyWithMargin: return fBodyClipMrgn;
+    case cBodyBaseDepth: return fBodyDepthClip;
+    case cCalcDepth: return fCalcDepthClip;
+    }
+    return QRegion();
+}
+
+void TWRDraw::SelectBodyRegion(TClipType clip)
+{
+    if (!fCanvas)
+        return;
+    if (!fHasRegions) {
+        UnselectClipRegion();
+        return;
+    }
+    QPainter &painter = fCanvas->Painter();
+    const QRegion region = regionFor(clip);
+    if (region.isEmpty()) {
+        // A clip of no pixels: an empty rectangle keeps everything out.
+        painter.setClipRect(QRect(), Qt::ReplaceClip);
+        return;
+    }
+    painter.setClipRegion(region, Qt::ReplaceClip);
+}
+
+void TWRDraw::SelectPolygonRegion(const QVector<QPoint> &points)
+{
+    if (!fCanvas)
+        return;
+    QPainter &painter = fCanvas->Painter();
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(QPolygonF(QPolygon(points)));
+    path.closeSubpath();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Inside a clipped body the polygon must not reach past the body's edges.
+    painter.setClipPath(path, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void TWRDraw::UnselectClipRegion()
+{
+    if (fCanvas)
+        fCanvas->Painter().setClipping(false);
+}
+
+void TWRDraw::DeleteBodyClipRegions()
+{
+    UnselectClipRegion();
+    fBodyClip = QRegion();
+    fBodyClipMrgn = QRegion();
+    fBodyDepthClip = QRegion();
+    fCalcDepthClip = QRegion();
+    fHasRegions = false;
+}
+
+bool TWRDraw::Visible(const TRect &r) const { return touches(r, FViewRect); }
+
+void TWRDraw::SetViewRect(const TRect &r) { FViewRect = normalised(r); }
+
+bool TWRDraw::beginRubber(int width, TPenStyle style)
+{
+    if (!fCanvas)
+        return false;
+    fCanvas->Pen.Color = ToQColor(0x800000);
+    fCanvas->Pen.Width = width;
+    fCanvas->Pen.Style = style;
+    fCanvas->Brush.Style = bsClear;
+    fCanvas->Brush.Bitmap = QImage();
+    fCanvas->Painter().setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    return true;
+}
+
+void TWRDraw::endRubber() { fCanvas->Painter().setCompositionMode(QPainter::CompositionMode_SourceOver); }
+
+void TWRDraw::RubberRect(const TRect &r)
+{
+    if (!beginRubber(2, psSolid))
+        return;
+    fCanvas->Rectangle(r);
+    endRubber();
+}
+
+void TWRDraw::RubberLine(const QPoint &p0, const QPoint &p1)
+{
+    if (!beginRubber(0, psDot))
+        return;
+    fCanvas->MoveTo(p0.x(), p0.y());
+    fCanvas->LineTo(p1.x(), p1.y());
+    endRubber();
+}
+
+void TWRDraw::RubberPolyline(const QVector<QPoint> &points, int lastIndex)
+{
+    const int count = std::min(lastIndex + 1, int(points.size()));
+    if (count < 2 || !beginRubber(0, psDot))
+        return;
+    fCanvas->Polyline(points.constData(), count);
+    endRubber();
+}
+
+void TWRDraw::RubberPolygon(const QVector<QPoint> &points, int lastIndex)
+{
+    const int count = std::min(lastIndex + 1, int(points.size()));
+    if (count < 2 || !beginRubber(0, psDot))
+        return;
+    fCanvas->Polygon(points.constData(), count);
+    endRubber();
+}
+
+void TWRDraw::UpdateKeywords()
+{
+    TDNA *settings = DNA;
+    if (!settings || !KeyWordList)
+        return;
+    const QString file = settings->GetWrKeyWords();
+    if (QString::compare(KeyWordList->CurrFile, file, Qt::CaseInsensitive) != 0)
+        KeyWordList->LoadKeysFromFile(file);
+}
+
+int TWRDraw::PageNumber(int row) const
+{
+    if (PageHeight <= 0)
+        return 1;
+    return int(std::floor(double(PixelsToUnits(row)) / PageHeight)) + 1;
+}
+
+QString TWRDraw::MouseStatus(int x, int y) const
+{
+    const int page = PageNumber(y);
+    double px = (PixelsToUnits(x) - HorzMargin) / 1000.0;
+    double py = (PixelsToUnits(y) - VertMargin - double(page - 1) * PageHeight) / 1000.0;
+    const bool inches = DNA ? DNA->Inches : true;
+    if (!inches) {
+        px *= 2.54;
+        py *= 2.54;
+    }
+    return FormatLocal(QStringLiteral("Page=%d %.2f, %.2f"), {page, px, py});
+}
+
+// ---- Handles ------------------------------------------------------------------------
+
+void TWRHandle::Draw(TWRDraw &draw) const
+{
+    TCanvas *canvas = draw.Canvas();
+    if (!canvas)
+        return;
+    const QPoint p = draw.ScaleUnitsToPixels(XY());
+    const int g = GrabSizePixels();
+    if (position == hpTextOrigin || position == hpTextDummy) {
+        const TCanvasBrush saved = canvas->Brush;
+        canvas->Brush.Bitmap = QImage();
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = ToQColor(position == hpTextOrigin ? 0x0000FF : 0x808080);
+        canvas->Ellipse(p.x() - g, p.y() - g, p.x() + g, p.y() + g);
+        canvas->Brush = saved;
+        return;
+    }
+    canvas->Rectangle(p.x() - g, p.y() - g, p.x() + g, p.y() + g);
+}
+
+bool TWRHandle::MouseInHandle(int px, int py) const
+{
+    const int g = GrabSizeUnits();
+    return px >= x - g && px < x + g && py >= y - g && py < y + g;
+}
+
+int THandleList::AddHandle(TWRBase *owner, int x, int y, THandlePosition position)
+{
+    fItems.push_back(std::make_unique<TWRHandle>(owner, x, y, position));
+    return Count() - 1;
+}
+
+void THandleList::Draw(TWRDraw &draw) const
+{
+    for (const auto &handle : fItems)
+        handle->Draw(draw);
+}
+
+bool THandleList::MouseInHandle(int x, int y, const TWRDraw &draw)
+{
+    const QPoint u = draw.ScalePixelsToUnits(QPoint(x, y));
+    for (int i = 0; i < Count(); ++i) {
+        if (fItems[std::size_t(i)]->MouseInHandle(u.x(), u.y())) {
+            ActiveHandleIndex = i;
+            return true;
+        }
+    }
+    ActiveHandleIndex = -1;
+    return false;
+}
+
+TWRHandle *THandleList::ActiveHandle() const
+{
+    if (ActiveHandleIndex < 0 || ActiveHandleIndex >= Count())
+        return nullptr;
+    return Items(ActiveHandleIndex);
+}
+
+void THandleList::Clear()
+{
+    fItems.clear();
+    ActiveHandleIndex = -1;
+}
+
+void THandleList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    fItems.erase(fItems.begin() + index);
+    if (ActiveHandleIndex >= Count())
+        ActiveHandleIndex = -1;
+}
+
+// ---- Graphic base ---------------------------------------------------------------------
+
+void RaiseInvalidPropertyFlag(quint8 tag)
+{
+    throw Exception(QStringLiteral("Invalid proprty flag encountered (") + QString::number(tag) +
+                    QStringLiteral("): ") + WRFlagToStr(tag));
+}
+
+TWRBase::TWRBase() { Pen.MakePen(psSolid, 0, 1, 0.0); }
+
+TWRBase::~TWRBase() = default;
+
+void TWRBase::UpdateHandles()
+{
+    const TRect &r = FBoundRect;
+    const int xm = (r.Left + r.Right) / 2;
+    const int ym = (r.Top + r.Bottom) / 2;
+    const QPoint points[8] = {
+        {r.Left, r.Top}, {xm, r.Top}, {r.Right, r.Top}, {r.Right, ym},
+        {r.Right, r.Bottom}, {xm, r.Bottom}, {r.Left, r.Bottom}, {r.Left, ym},
+    };
+    if (FHandles.Count() == 8) {
+        for (int i = 0; i < 8; ++i)
+            FHandles.Items(i)->SetPoint(points[i]);
+        return;
+    }
+    FHandles.Clear();
+    for (int i = 0; i < 8; ++i)
+        FHandles.AddHandle(this, points[i].x(), points[i].y(), THandlePosition(i));
+}
+
+void TWRBase::SetRect(const TRect &r)
+{
+    TRect n = normalised(r);
+    if (n.Right == n.Left)
+        n.Right = n.Left + 96;
+    if (n.Bottom == n.Top)
+        n.Bottom = n.Top + 96;
+    FBoundRect = n;
+    UpdateHandles();
+}
+
+void TWRBase::Draw(TWRDraw &) {}
+
+void TWRBase::DrawRubber(TWRDraw &draw, int dx, int dy)
+{
+    TRect r = draw.ScaleUnitRectToScreen(FBoundRect);
+    r.Left += dx;
+    r.Right += dx;
+    r.Top += dy;
+    r.Bottom += dy;
+    draw.RubberRect(r);
+}
+
+void TWRBase::Move(int dx, int dy)
+{
+    FBoundRect.Left += dx;
+    FBoundRect.Right += dx;
+    FBoundRect.Top += dy;
+    FBoundRect.Bottom += dy;
+    for (int i = 0; i < FHandles.Count(); ++i) {
+        TWRHandle *h = FHandles.Items(i);
+        h->x += dx;
+        h->y += dy;
+    }
+}
+
+void TWRBase::StartResize(TWRDraw &draw)
+{
+    SizeRect = draw.ScaleUnitRectToScreen(FBoundRect);
+    draw.RubberRect(SizeRect);
+}
+
+void TWRBase::Resize(int dx, int dy, TWRDraw &draw)
+{
+    const TWRHandle *active = FHandles.ActiveHandle();
+    if (!active)
+        return;
+    draw.RubberRect(SizeRect);
+    switch (active->position) {
+    case hpUpperLeft:
+    case hpLowerLeft:
+    case hpLeft: SizeRect.Left += dx; break;
+    case hpUpperRight:
+    case hpRight:
+    case hpLowerRight: SizeRect.Right += dx; break;
+    default: break;
+    }
+    switch (active->position) {
+    case hpUpperLeft:
+    case hpUpper:
+    case hpUpperRight: SizeRect.Top += dy; break;
+    case hpLowerRight:
+    case hpLower:
+    case hpLowerLeft: SizeRect.Bottom += dy; break;
+    default: break;
+    }
+    SizeRect = normalised(SizeRect);
+    draw.RubberRect(SizeRect);
+}
+
+void TWRBase::EndResize(TWRDraw &draw)
+{
+    FBoundRect = draw.ScaleScreenToUnitRect(SizeRect);
+    UpdateHandles();
+}
+
+bool TWRBase::MouseOn(int x, int y, TWRDraw &)
+{
+    const int g = GrabSizeUnits();
+    return x >= FBoundRect.Left - g && x < FBoundRect.Right + g && y >= FBoundRect.Top - g &&
+           y < FBoundRect.Bottom + g;
+}
+
+bool TWRBase::InRect(const TRect &r, TWRDraw &draw) { return touches(draw.ScaleUnitRectToScreen(FBoundRect), r); }
+
+bool TWRBase::Save(TWRWriter &writer)
+{
+    writer.SaveClass(ClassName());
+    writer.SaveBoolean(TWRFlag::wrVisible, Visible);
+    writer.SavePen(TWRFlag::wrPen, Pen);
+    writer.SaveColor(TWRFlag::wrBrushColor, BrushColor);
+    writer.SaveBrushStyle(TWRFlag::wrBrushStyle, BrushStyle);
+    writer.SaveRect(TWRFlag::wrBoundRect, FBoundRect);
+    return true;
+}
+
+bool TWRBase::Load(TWRReader &reader)
+{
+    fLoadError.clear();
+    try {
+        for (;;) {
+            const quint8 tag = reader.ReadFlag();
+            if (tag == quint8(TWRFlag::wrEOF) || tag == quint8(TWRFlag::wrEnd))
+                return true;
+            LoadProperty(tag, reader);
+        }
+    } catch (const std::exception &e) {
+        fLoadError = messageOf(e);
+    }
+    return false;
+}
+
+void TWRBase::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrLayer: reader.ReadInt64(); break; // objects have no layer
+    case TWRFlag::wrPen: reader.ReadPen(Pen); break;
+    case TWRFlag::wrVisible: Visible = reader.ReadBoolean(); break;
+    case TWRFlag::wrBrushColor: BrushColor = reader.ReadInteger(); break;
+    case TWRFlag::wrBrushStyle: BrushStyle = reader.ReadBrushStyle(); break;
+    case TWRFlag::wrBoundRect: FBoundRect = reader.ReadRect(); break;
+    default: RaiseInvalidPropertyFlag(tag);
+    }
+}
+
+Qt::CursorShape TWRBase::AssignCursor(int x, int y, TWRDraw &draw)
+{
+    if (!MouseInHandle(x, y, draw))
+        return Qt::DragMoveCursor;
+    switch (FHandles.ActiveHandle()->position) {
+    case hpUpperLeft:
+    case hpLowerRight: return Qt::SizeFDiagCursor;
+    case hpUpper:
+    case hpLower: return Qt::SizeVerCursor;
+    case hpUpperRight:
+    case hpLowerLeft: return Qt::SizeBDiagCursor;
+    case hpRight:
+    case hpLeft: return Qt::SizeHorCursor;
+    case hpVertex: return Qt::SizeAllCursor;
+    case hpTextOrigin:
+    case hpTextDummy: break;
+    }
+    return Qt::ArrowCursor;
+}
+
+bool TWRBase::MouseInHandle(int x, int y, TWRDraw &draw) { return FHandles.MouseInHandle(x, y, draw); }
+
+bool TWRBase::Overlap(const TWRBase &other) const
+{
+    return FGType == other.FGType && FBoundRect.Top == other.FBoundRect.Top &&
+           FBoundRect.Left == other.FBoundRect.Left;
+}
+
+// ---- Compiled log ------------------------------------------------------------------------
+
+TWRBaseList::TWRBaseList(bool ownsObjects)
+    : Header(std::make_unique<TLVHeader>(ownsObjects)), fOwnsObjects(ownsObjects)
+{
+}
+
+TWRBaseList::~TWRBaseList() { Clear(); }
+
+int TWRBaseList::IndexOf(const TWRBase *object) const
+{
+    return int(fItems.indexOf(const_cast<TWRBase *>(object)));
+}
+
+int TWRBaseList::Add(TWRBase *object)
+{
+    fItems.append(object);
+    return Count() - 1;
+}
+
+void TWRBaseList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    TWRBase *object = fItems.takeAt(index);
+    if (fOwnsObjects)
+        delete object;
+}
+
+void TWRBaseList::Clear()
+{
+    const QList<TWRBase *> items = std::exchange(fItems, {});
+    if (fOwnsObjects)
+        qDeleteAll(items);
+}
+
+bool TWRBaseList::SaveToStream(QIODevice &stream)
+{
+    TWRWriter writer(stream);
+    if (!Header->Save(writer))
+        return false;
+    for (TWRBase *object : std::as_const(fItems)) {
+        if (object->Save(writer))
+            writer.SaveFlag(TWRFlag::wrEnd);
+    }
+    writer.Flush();
+    return true;
+}
+
+bool TWRBaseList::SaveToFile(const QString &fileName)
+{
+    const auto fail = [&](const QString &reason) {
+        ShowErrorMessage(QStringLiteral("Unable to save [") + withoutFolder(fileName) + QStringLiteral("] - ") +
+                             reason,
+                         0);
+        return false;
+    };
+    // The old file is replaced only once the new one is complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    try {
+        if (!SaveToStream(file)) {
+            file.cancelWriting();
+            return false;
+        }
+        if (!file.commit())
+            return fail(file.errorString());
+        if (DNA && DNA->WrLogHistory)
+            DNA->WrLogHistory->AddFile(fileName);
+    } catch (const std::exception &e) {
+        file.cancelWriting();
+        return fail(messageOf(e));
+    }
+    return true;
+}
+
+bool TWRBaseList::LoadFromStream(QIODevice &stream)
+{
+    Clear();
+    fDropped.clear();
+    if (!stream.isSequential())
+        stream.seek(0);
+    TWRReader reader(stream);
+    if (!Header->Load(reader))
+        throw Exception(QStringLiteral("Missing Header"));
+    QString lastClass;
+    while (!reader.AtEnd()) {
+        QString name;
+        try {
+            name = reader.ReadString();
+        } catch (const std::exception &e) {
+            throw Exception(QStringLiteral("failed to load class (") + lastClass + QStringLiteral(" - ") +
+                            messageOf(e) + QStringLiteral(")"));
+        }
+        lastClass = name;
+        std::unique_ptr<TWRBase> object = CreateWRObject(name);
+        if (!object)
+            throw Exception(QStringLiteral("Class %1 not found").arg(name));
+        if (object->Load(reader))
+            Add(object.release());
+        else
+            fDropped.append(TDroppedObject{name, object->LoadError()});
+    }
+    return true;
+}
+
+bool TWRBaseList::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    try {
+        LoadFromStream(file);
+        if (DNA && DNA->WrLogHistory)
+            DNA->WrLogHistory->AddFile(fileName);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QStringLiteral("Unable to load [") + withoutFolder(fileName) + QStringLiteral("] - ") +
+                             messageOf(e),
+                         0);
+        return false;
+    }
+    if (!fDropped.isEmpty()) {
+        // The file has no object lengths, so a damaged object cannot be read past;
+        // say what is missing rather than show a log that quietly lacks it.
+        QString text = QStringLiteral("Some objects in [") + withoutFolder(fileName) +
+                       QStringLiteral("] could not be loaded and were left out:");
+        for (const TDroppedObject &dropped : std::as_const(fDropped))
+            text += QStringLiteral("\r\n") + dropped.ClassName + QStringLiteral(" - ") + dropped.Reason;
+        ShowWarningMessage(text, 0);
+    }
+    return true;
+}
+
+void TWRBaseList::Draw(TWRDraw &draw)
+{
+    bool sections[liHeaderR + 1] = {};
+    const TLVPage &page = draw.CurrPage;
+    if (page.Report) {
+        sections[liHeaderR] = true;
+    } else {
+        sections[liBody] = true;
+        if (page.header == hHeader1)
+            sections[liHeader1] = true;
+        else if (page.header == hHeader2)
+            sections[liHeader2] = true;
+        if (page.footer == fFooter1)
+            sections[liFooter1] = true;
+        else if (page.footer == fFooter2)
+            sections[liFooter2] = true;
+    }
+    const TBodyClipScope regions(draw);
+    for (TWRBase *object : std::as_const(fItems)) {
+        if (object->LocID <= liHeaderR && sections[object->LocID])
+            object->Draw(draw);
+    }
+}
+
+void TWRBaseList::MoveObjectsToList(TWRBaseList &other)
+{
+    other.Header->Assign(*Header);
+    const QList<TWRBase *> items = std::exchange(fItems, {});
+    for (TWRBase *object : items)
+        other.Add(object);
+}
+
+int TWRBaseList::AddSelected(TWRBase *object)
+{
+    int index = IndexOf(object);
+    if (index < 0)
+        index = Add(object);
+    object->Selected = true;
+    return index;
+}
+
+void TWRBaseList::ClearSelected()
+{
+    for (TWRBase *object : std::as_const(fItems))
+        object->Selected = false;
+    Clear();
+}
+
+int TWRBaseList::FindItem(int x, int y, TWRDraw &draw)
+{
+    const QPoint u = draw.ScalePixelsToUnits(QPoint(x, y));
+    for (int i = 0; i < Count(); ++i) {
+        if (fItems.at(i)->MouseOn(u.x(), u.y(), draw))
+            return i;
+    }
+    return -1;
+}
+
+void TWRBaseList::MoveItems(TWRDraw &draw, int dx, int dy)
+{
+    const int ux = draw.PixelsToUnits(dx);
+    const int uy = draw.PixelsToUnits(dy);
+    for (TWRBase *object : std::as_const(fItems))
+        object->Move(ux, uy);
+}
+
+void TWRBaseList::DrawRubber(TWRDraw &draw, const QPoint &p)
+{
+    for (TWRBase *object : std::as_const(fItems))
+        object->DrawRubber(draw, p.x(), p.y());
+}
+
+} // namespace wm

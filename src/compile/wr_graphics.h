@@ -1,0 +1,515 @@
+#pragma once
+// The drawing side of a compiled log: the drawing context a page is drawn through
+// (TWRDraw), the base of every drawable object with the way it stores itself in
+// the tagged stream (TWRBase), its selection handles, and the compiled log itself
+// (TWRBaseList) with its file.
+//
+// Three coordinate systems meet here. Page units are integer thousandths of an
+// inch (object rectangles, page size, margins, view offsets). Pixels are device
+// pixels of the canvas at DPI per inch. Depths are in the data's unit, FYScale of
+// them to an inch of paper; page layout positions (TLVPage) are inches from the
+// top of the page.
+//
+// The reference resolution ("the screen") is ScreenMetrics().PixelsPerInch, 96 in
+// tests and in every value that is stored or compared.
+#include "compile/lv_pages.h"
+#include "data/design_types.h"
+#include "design/ld_types.h" // ScreenPPI
+#include "foundation/color_names.h"
+#include "foundation/exceptions.h"
+#include "platform/canvas.h"
+#include "platform/win_types.h"
+#include "resources/wr_types.h"
+#include "resources/xml_props.h"
+
+#include <QList>
+#include <QPainterPath>
+#include <QPen>
+#include <QPoint>
+#include <QPointF>
+#include <QRegion>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+
+namespace wm {
+
+class TKeyList;
+class TLVHeader;
+class TPatternList;
+class TSymbolList;
+class TWRBase;
+class TWRLayer;
+class TWRReader;
+class TWRWriter;
+
+// ---- Grab size -------------------------------------------------------------------
+
+// How close the mouse must come to a handle or an object: ppi div 24 + 1 pixels,
+// and the same in thousandths of an inch, rounded (5 and 52 at 96, 7 and 49 at 144).
+int GrabPixelsFor(int ppi);
+int GrabUnitsFor(int ppi);
+// The two at the reference resolution (ScreenPPI()), fixed at first use.
+int GrabSizePixels();
+int GrabSizeUnits();
+
+// ---- Drawing context -----------------------------------------------------------------
+
+// The four body clip regions of a page that compiled objects select while drawing.
+enum TClipType : std::uint8_t { cBodyNoMargin, cBodyWithMargin, cBodyBaseDepth, cCalcDepth };
+
+// An antialiased painter state over the canvas with a pen in the canvas pen's
+// colour (opaque) and width, round caps and the canvas pen's dash style. The
+// painter's state comes back when the object goes.
+class TGDIPlus {
+public:
+    explicit TGDIPlus(TCanvas &canvas);
+    ~TGDIPlus();
+    TGDIPlus(const TGDIPlus &) = delete;
+    TGDIPlus &operator=(const TGDIPlus &) = delete;
+
+    QPainter &Graphics() { return painter_; }
+    // Connected lines through the points with Pen.
+    void DrawLines(const QVector<QPointF> &points);
+
+    QPen Pen;
+
+private:
+    QPainter &painter_;
+};
+
+// The GDI+ pen for a canvas pen: colour made opaque, width (at least one pixel),
+// round caps and joins, and an explicit dash pattern for dash, dot, dash-dot and
+// dash-dot-dot that keeps its gaps open despite the round caps.
+QPen GDIPlusPen(const TCanvasPen &pen);
+
+// Everything a compiled object needs to draw itself on one page of one output.
+// Made by its owner (the log document), filled from the compiled log's header,
+// and given the current page before each page is drawn. Compiled objects only
+// read it, apart from CalcDepth, which some columns raise while drawing.
+class TWRDraw {
+public:
+    // DPI from the screen, DrawHandles and Changed set, DataSource "Unknown",
+    // CalcDepth -999, everything else zero.
+    TWRDraw();
+    ~TWRDraw();
+    TWRDraw(const TWRDraw &) = delete;
+    TWRDraw &operator=(const TWRDraw &) = delete;
+
+    // ---- The output ----
+    // Not owned; must outlive the drawing it is used for. Null before one is set.
+    TCanvas *Canvas() const { return fCanvas; }
+    void SetCanvas(TCanvas *canvas) { fCanvas = canvas; }
+    int DPI() const { return fDPI; }
+    void SetDPI(int dpi) { fDPI = dpi; }
+
+    // ---- Page units and pixels ----
+    int UnitsToPixels(int u) const;
+    QPoint UnitsToPixels(const QPoint &u) const;
+    TRect UnitsToPixels(const TRect &u) const;
+    int PixelsToUnits(int p) const;
+    QPoint PixelsToUnits(const QPoint &p) const;
+    TRect PixelsToUnits(const TRect &p) const;
+    // With the view offset of the axis: MulDiv(u - offset, DPI, 1000).
+    int ScaleUnitsToPixelsX(int u) const;
+    int ScaleUnitsToPixelsY(int u) const;
+    QPoint ScaleUnitsToPixels(const QPoint &u) const;
+    TRect ScaleUnitsToPixels(const TRect &u) const;
+    // The inverse: PixelsToUnits(p) + offset of the axis.
+    int ScalePixelsToUnitsX(int p) const;
+    int ScalePixelsToUnitsY(int p) const;
+    QPoint ScalePixelsToUnits(const QPoint &p) const;
+    TRect ScalePixelsToUnits(const TRect &p) const;
+    TRect ScaleUnitRectToScreen(const TRect &u) const;
+    TRect ScaleScreenToUnitRect(const TRect &p) const;
+    // Round(inches x DPI).
+    int RealToPixels(double inches) const;
+
+    int PageWidthP() const { return UnitsToPixels(PageWidth); }
+    int PageHeightP() const { return UnitsToPixels(PageHeight); }
+    int HorzMarginP() const { return UnitsToPixels(HorzMargin); }
+    int VertMarginP() const { return UnitsToPixels(VertMargin); }
+    // One sheet: the page and its margins, page units and pixels.
+    int Width() const { return PageWidth + 2 * HorzMargin; }
+    int Height() const { return PageHeight + 2 * VertMargin; }
+    int WidthP() const { return UnitsToPixels(Width()); }
+    int HeightP() const { return UnitsToPixels(Height()); }
+
+    // ---- Depths on the current page ----
+    // Round(CurrPageRect.Top + ((depth - CurrPage.Top) / FYScale + CurrPage.BodyStart) x DPI).
+    // A row beyond any canvas (no scale, a huge depth) is held at +-1e9.
+    int DepthToPixels(double depth) const;
+    double PixelsToDepth(int row) const;
+    // A pixel distance as a depth distance.
+    double PixelsToLinearDepth(double pixels) const;
+    // True when the interval top..base reaches into the current page (top above
+    // the page base, base below the page top, base below top) and both ends are
+    // known (above -9.99999e26); then r.Top becomes the row of top and r.Bottom the
+    // row of min(base, FTotalDepth). Otherwise r is left as it was.
+    bool CalculateTopBase(TRect &r, double top, double base) const;
+
+    // ---- Scaling for the output device ----
+    // Unchanged at the screen's resolution; else a = MulDiv(max(w, 1), DPI, screen),
+    // less one when above 1 (1 -> 5 and 3 -> 18 at 600 DPI).
+    int ScalePenWidth(int w) const;
+    // Unchanged at the screen's resolution; else density x PattFactor x DPI / screen.
+    double SetPatternDensity(double density) const;
+    // The canvas takes the font (its height in pixels at the screen's resolution)
+    // at the pixel size of DPI; with shrink, above the screen's resolution the
+    // size first moves one point towards zero. Text antialiasing then follows the
+    // settings' AntiAliasing (aaClearTypeNatural leaves it). The flag does nothing.
+    void SetFont(const TCanvasFont &font, bool shrink, bool flag = false);
+    // The caller frees it (which puts the painter back).
+    std::unique_ptr<TGDIPlus> GetGDIPlus();
+
+    // ---- Clip regions of the current page ----
+    // Builds the four body regions for the page rectangle r (pixels).
+    void SetBodyClipRegions(const TRect &r);
+    // Clips the canvas to one of them (nothing drawn when it is empty).
+    void SelectBodyRegion(TClipType clip);
+    // Clips the canvas to a polygon (winding fill, not antialiased).
+    void SelectPolygonRegion(const QVector<QPoint> &points);
+    // Removes any clipping from the canvas.
+    void UnselectClipRegion();
+    // Removes the clipping and forgets the four regions.
+    void DeleteBodyClipRegions();
+    bool HasBodyClipRegions() const { return fHasRegions; }
+    const QRegion &BodyClip() const { return fBodyClip; }
+    const QRegion &BodyClipMrgn() const { return fBodyClipMrgn; }
+    const QRegion &BodyDepthClip() const { return fBodyDepthClip; }
+    const QRegion &CalcDepthClip() const { return fCalcDepthClip; }
+
+    // ---- Visibility and rubber bands ----
+    // The rectangle (page units) overlaps ViewRect, touching edges included.
+    bool Visible(const TRect &r) const;
+    // Drawn in the not-xor raster mode, so drawing the same band twice restores
+    // the image (which must be Format_RGB32 or Format_ARGB32_Premultiplied).
+    // Width 2, colour $800000, clear brush.
+    void RubberRect(const TRect &r);
+    // Dotted, width 0, colour $800000.
+    void RubberLine(const QPoint &p0, const QPoint &p1);
+    // Through points 0 .. lastIndex; nothing with fewer than two.
+    void RubberPolyline(const QVector<QPoint> &points, int lastIndex);
+    void RubberPolygon(const QVector<QPoint> &points, int lastIndex);
+
+    // ---- For the viewer ----
+    // Reloads KeyWordList from the settings' keyword file when it holds another.
+    void UpdateKeywords();
+    // The page (from 1) a pixel row of the whole log lies on.
+    int PageNumber(int row) const;
+    // "Page=%d %.2f, %.2f": page and position from the page's top-left corner in
+    // inches, or centimetres unless the settings say inches.
+    QString MouseStatus(int x, int y) const;
+
+    // ---- View ----
+    const TRect &ViewRect() const { return FViewRect; }
+    // Stored normalised.
+    void SetViewRect(const TRect &r);
+    // Page units; the setters take pixels.
+    int OffsetX() const { return fOffsetX; }
+    int OffsetY() const { return fOffsetY; }
+    void SetOffsetX(int pixels) { fOffsetX = PixelsToUnits(pixels); }
+    void SetOffsetY(int pixels) { fOffsetY = PixelsToUnits(pixels); }
+
+    // ---- The log (filled from the compiled log's header) ----
+    bool DrawHandles = true;
+    int PageWidth = 0; // page units
+    int PageHeight = 0;
+    int HorzMargin = 0; // page units, left and right of each page
+    int VertMargin = 0; // above and below each page
+    int PageCount = 0;
+    double FReport_Ht = 0.0; // section heights, inches
+    double FHeader_2_Ht = 0.0;
+    double FHeader_1_Ht = 0.0;
+    double FFooter_2_Ht = 0.0;
+    double FFooter_1_Ht = 0.0;
+    double fKB = 0.0; // reference elevation (the header's Collar)
+    double FTotalDepth = 0.0; // base depth of the log
+    double FStartDepth = 0.0; // top depth of the log
+    double FXScale = 0.0;
+    double FYScale = 0.0; // depth units per inch
+    double fX = 0.0; // easting, northing
+    double fY = 0.0;
+    double fCollar = 0.0; // collar and ground elevation of the borehole
+    double fElevation = 0.0;
+    bool Changed = true;
+    TPageList *PageInfo = nullptr; // not owned
+    double PattFactor = 0.0;
+    bool ForceBlack = false;
+    bool Continuous = false;
+    std::shared_ptr<TKeyList> KeyWordList;
+    std::shared_ptr<TPatternList> PatternList;
+    std::shared_ptr<TSymbolList> SymbolList;
+    QString DataSource = QStringLiteral("Unknown");
+    double HeaderMargin = 0.0; // inches
+
+    // ---- The page being drawn ----
+    TRect BodyRect; // pixels, set with the clip regions
+    TRect BodyMrgnRect;
+    TLVPage CurrPage;
+    TRect CurrPageRect; // the page on the canvas, pixels
+    int CurrPageBodyTop = 0; // rows of the page's top depth and of its drawn base
+    int CurrPageBodyBase = 0;
+    // The depth the content reaches; negative while not known.
+    double CalcDepth = -999.0;
+    int BufferHt = 0; // height of the image drawn on, pixels
+
+private:
+    QRegion regionFor(TClipType clip) const;
+    // Pen and brush of the rubber bands, in the not-xor raster mode; endRubber
+    // goes back to the copy mode.
+    bool beginRubber(int width, TPenStyle style);
+    void endRubber();
+
+    TCanvas *fCanvas = nullptr;
+    int fDPI = 96;
+    TRect FViewRect;
+    int fOffsetX = 0;
+    int fOffsetY = 0;
+    bool fHasRegions = false;
+    QRegion fBodyClip;
+    QRegion fBodyClipMrgn;
+    QRegion fBodyDepthClip;
+    QRegion fCalcDepthClip;
+};
+
+// Builds the body clip regions for the current page rectangle and deletes them
+// when it goes, also when drawing throws.
+class TBodyClipScope {
+public:
+    explicit TBodyClipScope(TWRDraw &draw) : draw_(draw) { draw_.SetBodyClipRegions(draw_.CurrPageRect); }
+    ~TBodyClipScope() { draw_.DeleteBodyClipRegions(); }
+    TBodyClipScope(const TBodyClipScope &) = delete;
+    TBodyClipScope &operator=(const TBodyClipScope &) = delete;
+
+private:
+    TWRDraw &draw_;
+};
+
+// ---- Selection handles -------------------------------------------------------------
+
+enum THandlePosition : std::uint8_t {
+    hpUpperLeft, hpUpper, hpUpperRight, hpRight, hpLowerRight, hpLower, hpLowerLeft, hpLeft,
+    hpVertex, hpTextOrigin, hpTextDummy,
+};
+
+// One selection handle of an object, in page units.
+class TWRHandle {
+public:
+    TWRHandle(TWRBase *owner, int ax, int ay, THandlePosition aPosition)
+        : Owner(owner), x(ax), y(ay), position(aPosition) {}
+
+    void SetPoint(const QPoint &p) { x = p.x(); y = p.y(); }
+    QPoint XY() const { return QPoint(x, y); }
+    // A square reaching the grab size to each side (a red circle for the text
+    // origin, a grey one for the text dummy) at the handle's pixel position.
+    void Draw(TWRDraw &draw) const;
+    // The point (page units) lies within the grab size around the handle, right
+    // and bottom edges excluded.
+    bool MouseInHandle(int px, int py) const;
+
+    TWRBase *Owner;
+    int x;
+    int y;
+    THandlePosition position;
+};
+
+class THandleList {
+public:
+    // Appends a handle and answers its index.
+    int AddHandle(TWRBase *owner, int x, int y, THandlePosition position);
+    void Draw(TWRDraw &draw) const;
+    // The pixel point (view offsets applied) in a handle: the first such becomes
+    // the active one and the answer is True; else ActiveHandleIndex is -1.
+    bool MouseInHandle(int x, int y, const TWRDraw &draw);
+
+    int Count() const { return int(fItems.size()); }
+    TWRHandle *Items(int index) const { return fItems.at(std::size_t(index)).get(); }
+    TWRHandle *ActiveHandle() const;
+    void Clear();
+    void Delete(int index);
+
+    int ActiveHandleIndex = -1;
+
+private:
+    std::vector<std::unique_ptr<TWRHandle>> fItems;
+};
+
+// ---- Graphic base ---------------------------------------------------------------
+
+// The base of every drawable object of a compiled log.
+//
+// Storing: Save writes the class name (ClassName()) and the base tags; a subclass
+// calls its parent's Save first and then writes its own tags, or answers False
+// before writing anything when it has nothing to store (the object is then left
+// out of the file). The compiled log writes the closing tag after each object.
+//
+// Restoring: Load reads tag after tag up to wrEnd (or wrEOF) and hands each to
+// LoadProperty; a subclass reads the tags it writes and passes every other tag to
+// its parent's LoadProperty. The base raises on a tag nobody took. Load answers
+// False on any error and keeps its message in LoadError().
+//
+// A subclass re-created from files also overrides ClassName() with the name it
+// is registered under (wr_registry.h).
+class TWRBase {
+public:
+    TWRBase();
+    virtual ~TWRBase();
+    TWRBase(const TWRBase &) = delete;
+    TWRBase &operator=(const TWRBase &) = delete;
+
+    // The name written into the file and looked up by the class registry.
+    virtual QString ClassName() const { return QStringLiteral("TWRBase"); }
+
+    // Eight handles at the corners and edge midpoints of BoundRect; the eight of
+    // an object that has exactly eight are moved, otherwise rebuilt.
+    virtual void UpdateHandles();
+    // Normalised; zero width or height becomes 96; then UpdateHandles.
+    virtual void SetRect(const TRect &r);
+    // A plain TWRBase draws nothing.
+    virtual void Draw(TWRDraw &draw);
+    // The object's pixel rectangle moved by (dx, dy) as a rubber rectangle.
+    virtual void DrawRubber(TWRDraw &draw, int dx, int dy);
+    // Page units.
+    virtual void Move(int dx, int dy);
+    virtual void StartResize(TWRDraw &draw);
+    // Needs an active handle; pixels.
+    virtual void Resize(int dx, int dy, TWRDraw &draw);
+    virtual void EndResize(TWRDraw &draw);
+    // The point (page units) in BoundRect grown by the grab size, right and
+    // bottom edges excluded.
+    virtual bool MouseOn(int x, int y, TWRDraw &draw);
+    // The object's pixel rectangle and r (pixels) overlap, touching edges included.
+    virtual bool InRect(const TRect &r, TWRDraw &draw);
+    virtual bool Save(TWRWriter &writer);
+    // Never throws.
+    virtual bool Load(TWRReader &reader);
+    virtual void LoadProperty(quint8 tag, TWRReader &reader);
+    virtual bool OptionsDialog() { return false; }
+
+    // The cursor for a pixel position: by the handle under it, else the drag cursor.
+    Qt::CursorShape AssignCursor(int x, int y, TWRDraw &draw);
+    bool MouseInHandle(int x, int y, TWRDraw &draw);
+    // Same kind, same top and left edges.
+    bool Overlap(const TWRBase &other) const;
+
+    // Why the last Load answered False (empty after a good load).
+    const QString &LoadError() const { return fLoadError; }
+
+    const TRect &BoundRect() const { return FBoundRect; }
+    void SetBoundRect(const TRect &r) { FBoundRect = r; }
+    TWRGType GType() const { return FGType; }
+    THandleList &Handles() { return FHandles; }
+    const THandleList &Handles() const { return FHandles; }
+
+    bool Visible = false; // stored; drawing does not consult it
+    TColor BrushColor = 0;
+    TWRLayer *Layer = nullptr; // compiled logs have none
+    TldPen Pen; // black, solid, width 1
+    TBrushStyle BrushStyle = bsSolid;
+    int LayerID = 0;
+    bool Selected = false;
+    bool Changed = false;
+    TRect SizeRect; // pixels, while being resized
+    TLocId LocID = liBody;
+
+protected:
+    TWRGType FGType = TWRGType::gNone;
+    TRect FBoundRect;
+    THandleList FHandles;
+
+private:
+    QString fLoadError;
+};
+
+// The message of a tag that no class of an object's chain takes.
+[[noreturn]] void RaiseInvalidPropertyFlag(quint8 tag);
+
+// ---- Compiled log ------------------------------------------------------------------
+
+// One object left out while loading: its class and why.
+struct TDroppedObject {
+    QString ClassName;
+    QString Reason;
+};
+
+// A compiled log: its header and an ordered list of drawable objects (the order of
+// the file and of drawing). A list that does not own its objects (a selection)
+// holds references and its header owns no libraries.
+class TWRBaseList {
+public:
+    explicit TWRBaseList(bool ownsObjects = true);
+    ~TWRBaseList();
+    TWRBaseList(const TWRBaseList &) = delete;
+    TWRBaseList &operator=(const TWRBaseList &) = delete;
+
+    std::unique_ptr<TLVHeader> Header;
+
+    bool OwnsObjects() const { return fOwnsObjects; }
+    int Count() const { return int(fItems.size()); }
+    TWRBase *Items(int index) const { return fItems.at(index); }
+    int IndexOf(const TWRBase *object) const;
+    // Appends (taking ownership in an owning list) and answers the index.
+    int Add(TWRBase *object);
+    int Add(std::unique_ptr<TWRBase> object) { return Add(object.release()); }
+    // Removes the object at index, freeing it in an owning list.
+    void Delete(int index);
+    // Empties the list, freeing owned objects.
+    void Clear();
+    QList<TWRBase *>::const_iterator begin() const { return fItems.cbegin(); }
+    QList<TWRBase *>::const_iterator end() const { return fItems.cend(); }
+
+    // The header, then each object whose Save answers True with wrEnd after it.
+    // False when the header answers False. Write failures raise (EWriteError).
+    bool SaveToStream(QIODevice &stream);
+    // Writes a temporary file beside the target and puts it in place only when
+    // everything was written; then adds the file to the recent compiled logs. On
+    // any failure the old file stays as it was, "Unable to save [name] - reason"
+    // is shown and the answer is False.
+    bool SaveToFile(const QString &fileName);
+    // Empties the list and loads the stream from its start. Raises Exception
+    // ("Missing Header", "failed to load class (...)", "Class %s not found", or a
+    // reader error while the header is read); what was loaded before stays. An
+    // object whose properties fail to load is left out (DroppedObjects) and the
+    // load goes on.
+    bool LoadFromStream(QIODevice &stream);
+    // Loads the file and adds it to the recent compiled logs. A failure shows
+    // "Unable to load [name] - message" and answers False; objects left out of a
+    // load that succeeded are named in one warning. A file that cannot be opened
+    // raises EInOutError.
+    bool LoadFromFile(const QString &fileName);
+    // The objects the last load left out.
+    const QList<TDroppedObject> &DroppedObjects() const { return fDropped; }
+
+    // Draws the objects that belong on the context's current page (CurrPage and
+    // CurrPageRect set by the caller), inside body clip regions built for it.
+    void Draw(TWRDraw &draw);
+
+    // Hands every object to the other list, whose header takes this header's
+    // settings; this list is left empty.
+    void MoveObjectsToList(TWRBaseList &other);
+
+    // ---- Selection (a non-owning list) ----
+    // Appends the object when not yet held, marks it selected, answers its index.
+    int AddSelected(TWRBase *object);
+    void ClearSelected();
+    // The first object under the pixel point (view offsets applied), else -1.
+    int FindItem(int x, int y, TWRDraw &draw);
+    // Moves every object by the pixel distances.
+    void MoveItems(TWRDraw &draw, int dx, int dy);
+    void DrawRubber(TWRDraw &draw, const QPoint &p);
+
+private:
+    bool fOwnsObjects;
+    QList<TWRBase *> fItems;
+    QList<TDroppedObject> fDropped;
+};
+
+} // namespace wm

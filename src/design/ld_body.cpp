@@ -1,0 +1,420 @@
+#include "design/ld_body.h"
+
+#include "design/ld_base_list.h"
+#include "design/ld_controller.h"
+#include "design/ld_undo.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
+#include "foundation/exceptions.h"
+#include "platform/format_settings.h"
+
+#include <utility>
+
+namespace wm {
+
+namespace {
+
+// What an unreadable real reads as.
+constexpr double NoNumber = -1.7e308;
+
+QString Where(const TXmlNode &child)
+{
+    return QStringLiteral("element \"%1\" of \"%2\"").arg(XmlName(child), XmlName(child.parent()));
+}
+
+TRect Moved(const TRect &r, int dx) { return TRect{r.Left + dx, r.Top, r.Right + dx, r.Bottom}; }
+
+} // namespace
+
+// ---- TColumnChildren ----------------------------------------------------------------------
+
+void TColumnChildren::SetChildText(TXmlNode child, const QString &text)
+{
+    if (!text.isEmpty())
+        child.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+}
+
+bool TColumnChildren::ReadBool(const TXmlNode &child) { return XmlTextToBool(XmlText(child), Where(child)); }
+
+int TColumnChildren::ReadInt(const TXmlNode &child) { return XmlTextToInt(XmlText(child), Where(child)); }
+
+double TColumnChildren::ReadReal(const TXmlNode &child)
+{
+    return StrToFloatDefFmt(XmlText(child), USFormatSettings, NoNumber);
+}
+
+QString TColumnChildren::RealText(double value) { return FloatToStrDecFmt(value, 9, USFormatSettings); }
+
+int TColumnChildren::ReadOrdinal(const TXmlNode &child, int last)
+{
+    const int value = ReadInt(child);
+    // Later code indexes tables and switches by these; a damaged file must not reach them.
+    if (value < 0 || value > last)
+        throw EConvertError(QStringLiteral("'%1' is not a valid value (%2)").arg(XmlText(child), Where(child)));
+    return value;
+}
+
+TColumnChildren &TColumnChildren::Add(const char *name, TSaver save, TLoader load)
+{
+    fEntries.push_back(TEntry{QByteArray(name), {}, std::move(save), std::move(load)});
+    return *this;
+}
+
+TColumnChildren &TColumnChildren::Custom(const char *name, std::function<void(TXmlNode child)> save, TLoader load)
+{
+    const QByteArray n(name);
+    return Add(
+        name, [n, save = std::move(save)](TXmlNode element) { save(XmlAddChild(element, n.constData())); },
+        std::move(load));
+}
+
+TColumnChildren &TColumnChildren::Alias(const char *oldName)
+{
+    if (!fEntries.empty())
+        fEntries.back().Aliases << QByteArray(oldName);
+    return *this;
+}
+
+TColumnChildren &TColumnChildren::Text(const char *name, QString &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SetChildText(child, field); },
+        [&field](const TXmlNode &child) { field = XmlText(child); });
+}
+
+TColumnChildren &TColumnChildren::Bool(const char *name, bool &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SetChildText(child, XmlBoolToStr(field)); },
+        [&field](const TXmlNode &child) { field = ReadBool(child); });
+}
+
+TColumnChildren &TColumnChildren::Int(const char *name, int &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SetChildText(child, QString::number(field)); },
+        [&field](const TXmlNode &child) { field = ReadInt(child); });
+}
+
+TColumnChildren &TColumnChildren::Real(const char *name, double &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SetChildText(child, RealText(field)); },
+        [&field](const TXmlNode &child) { field = ReadReal(child); });
+}
+
+TColumnChildren &TColumnChildren::Color(const char *name, TColor &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SaveColorToXML(field, child); },
+        [&field](const TXmlNode &child) { field = LoadColorFromXML(child); });
+}
+
+TColumnChildren &TColumnChildren::ColorValue(const char *name, TColor &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SetChildText(child, QString::number(qint32(field))); },
+        [&field](const TXmlNode &child) { field = TColor(ReadInt(child)); });
+}
+
+TColumnChildren &TColumnChildren::Pen(const char *name, TldPen &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SavePenToXML(field, child); },
+        [&field](const TXmlNode &child) { field = LoadPenFromXML(child); });
+}
+
+TColumnChildren &TColumnChildren::Brush(const char *name, TldBrush &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SaveBrushToXML(field, child); },
+        [&field](const TXmlNode &child) { field = LoadBrushFromXML(child); });
+}
+
+TColumnChildren &TColumnChildren::Font(const char *name, TCanvasFont &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SaveFontToXML(field, child); },
+        [&field](const TXmlNode &child) { LoadFontFromXML(child, field); });
+}
+
+TColumnChildren &TColumnChildren::Grid(THorzGrid &grid)
+{
+    return Add(
+        "HORZGRID", [&grid](TXmlNode element) { grid.SaveToXML(element); },
+        [&grid](const TXmlNode &child) { grid.LoadFromXML(child); });
+}
+
+TColumnChildren &TColumnChildren::Grid(TVertGrid &grid)
+{
+    return Add(
+        "VERTGRID", [&grid](TXmlNode element) { grid.SaveToXML(element); },
+        [&grid](const TXmlNode &child) { grid.LoadFromXML(child); });
+}
+
+TColumnChildren &TColumnChildren::Legend(TCurveLegend &legend)
+{
+    return Add(
+        "LEGEND", [&legend](TXmlNode element) { legend.SaveToXML(element); },
+        [&legend](const TXmlNode &child) { legend.LoadFromXML(child); });
+}
+
+int TColumnChildren::IndexOf(const TXmlNode &child) const
+{
+    for (std::size_t i = 0; i < fEntries.size(); ++i) {
+        if (XmlNameIs(child, fEntries[i].Name.constData()))
+            return int(i);
+        for (const QByteArray &alias : fEntries[i].Aliases)
+            if (XmlNameIs(child, alias.constData()))
+                return int(i);
+    }
+    return -1;
+}
+
+// ---- TldBody: life and geometry ------------------------------------------------------------
+
+TldBody::TldBody(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
+    : TldBase(AParent, Cntrlr, ALocID)
+{
+    SetBounds(Left(), Top(), Width(), BodyHeight);
+    ldID = ldUnknown;
+}
+
+void TldBody::ResetBounds(const TRect &InsideRect)
+{
+    TldBase::ResetBounds(InsideRect);
+    // Every column runs through the whole depth range: the vertical extent on the
+    // surface is fixed, whatever the outline or the stored location say.
+    SetBounds(Left(), 0, Width(), BodyHeight);
+}
+
+TGrabber TldBody::SetGrabber(int X, int Y)
+{
+    const TRect b = GetLocalBounds();
+    const int mid = (b.Top + b.Bottom) / 2;
+    const int limit = GrabSize().FGSizeSqr;
+    const struct {
+        int x, y;
+        TGrabber handle;
+    } targets[] = {{b.Left, b.Top, gTopLeft},     {b.Right, b.Top, gTopRight}, {b.Right, b.Bottom, gBottomRight},
+                   {b.Left, b.Bottom, gBottomLeft}, {b.Left, mid, gLeft},      {b.Right, mid, gRight}};
+    GrabHandle = gMove;
+    for (const auto &t : targets) {
+        if (DistanceSqr(X, Y, t.x, t.y) <= limit) {
+            GrabHandle = t.handle;
+            break;
+        }
+    }
+    return GrabHandle;
+}
+
+TCursor TldBody::GetGrabCursor(int Y, int X, TCursor DefaultCursor)
+{
+    // An insert tool keeps the surface's cursor, whatever shape that is.
+    if (Controller && Controller->DesignState != dtSelect)
+        return DefaultCursor;
+    const TCursor cursor = TldBase::GetGrabCursor(Y, X, DefaultCursor);
+    if (cursor == crSizeNESW || cursor == crSizeNWSE)
+        return crSizeWE;
+    return cursor;
+}
+
+void TldBody::DrawHandles(TCanvas &canvas, const TRect &R)
+{
+    if (!Controller || !Controller->IsSelected(this))
+        return;
+    const int my = (R.Top + R.Bottom) / 2;
+    const QPoint points[] = {{R.Left, R.Top},     {R.Right, R.Top}, {R.Right, my},
+                             {R.Right, R.Bottom}, {R.Left, R.Bottom}, {R.Left, my}};
+    for (const QPoint &p : points)
+        DrawGrabHandle(canvas, p.x(), p.y());
+}
+
+QString TldBody::BuildHint()
+{
+    auto convert = [this](int v) -> double {
+        if (ParentList)
+            return ParentList->ConvertToFloat(v);
+        return double(Round(v * 0.001)) * TldController::ConvF();
+    };
+    return FormatLocal(QStringLiteral(" :%s [%.2f, %.2f]"),
+                       {EntName, convert(Location.Left), convert(Location.Right)});
+}
+
+void TldBody::ReportLocation(QStringList &S)
+{
+    SetLocation();
+    S << FormatLocal(QStringLiteral("%.2f"), {TldController::UnitsToReal(Location.Left)}) << QString()
+      << FormatLocal(QStringLiteral("%.2f"), {TldController::UnitsToReal(Location.Right)});
+}
+
+// ---- TldBody: mouse ---------------------------------------------------------------------------
+
+void TldBody::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!Controller || !Surface)
+        return;
+    TldController &c = *Controller;
+    if (c.Locked)
+        return;
+    const QPoint p = ClientToSurface(QPoint(X, Y));
+    c.UpdateStatus(p);
+
+    const TGrabber saved = GrabHandle;
+    SetCursor(GetGrabCursor(Y, X, Surface->Cursor()));
+    GrabHandle = saved;
+
+    if (!LeftMBDown)
+        return;
+    if (c.DesignState != dtSelect && c.Drawing) {
+        if (c.Host())
+            c.Host()->SurfaceMouseMove(*Surface, Shift, p);
+        return;
+    }
+    const int dx = X - Start.x();
+    if (dx == 0)
+        return;
+
+    if (GrabHandle == gMove) {
+        for (TldBase *item : c.SelectedItems()) {
+            item->DrawXOR();
+            item->rXOR = Moved(item->GetScreenBounds(), dx);
+            item->DrawXOR();
+        }
+        return;
+    }
+
+    DrawXOR();
+    TRect r = GetScreenBounds();
+    switch (GrabHandle) {
+    case gLeft:
+    case gTopLeft:
+    case gBottomLeft:
+        r.Left += dx;
+        break;
+    case gRight:
+    case gTopRight:
+    case gBottomRight:
+        r.Right += dx;
+        break;
+    default:
+        break;
+    }
+    if (c.SnapToGridDown()) {
+        r.Left = c.SnapIt(r.Left);
+        r.Right = c.SnapIt(r.Right);
+    }
+    rXOR = r;
+    DrawXOR();
+}
+
+void TldBody::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (!Controller || !Surface)
+        return;
+    TldController &c = *Controller;
+    if (LeftMBDown) {
+        LeftMBDown = false;
+        if (c.DesignState == dtSelect) {
+            const int dx = X - Start.x();
+            if (dx != 0 && !c.Locked) {
+                auto step = std::make_unique<TUndo>(uModify);
+                if (GrabHandle == gMove) {
+                    for (TldBase *item : c.SelectedItems()) {
+                        step->Add(std::make_unique<TUndoItem>(*item));
+                        item->DrawXOR();
+                        item->OffsetPosition(QPoint(dx, 0));
+                        if (c.SnapToGridDown())
+                            SnapHorizontally(*item);
+                        item->UpdateEntList();
+                    }
+                } else {
+                    DrawXOR();
+                    step->Add(std::make_unique<TUndoItem>(*this));
+                    UpdateBounds();
+                    UpdateEntList();
+                }
+                c.PushUndo(std::move(step));
+            }
+            Surface->Invalidate();
+        } else if (c.Drawing) {
+            c.Drawing = false;
+            if (c.Host())
+                c.Host()->SurfaceMouseUp(*Surface, Button, Shift, ClientToSurface(QPoint(X, Y)));
+        }
+    }
+    c.DoMouseDone();
+}
+
+void TldBody::SnapHorizontally(TldBase &item)
+{
+    const int g = TldController::SnapGridSize();
+    // A grid of no width has no lines to snap to.
+    if (g <= 0)
+        return;
+    item.Location = item.PixelsToInchs(item.GetScreenBounds());
+    const int w = item.Location.Right - item.Location.Left;
+    item.Location.Left = int(g * Round(double(item.Location.Left) / g));
+    item.Location.Right = item.Location.Left + w;
+    item.SetPosition(item.InchsToPixels(item.Location));
+}
+
+// ---- TldBody: the column element, preview and dialog ---------------------------------------
+
+void TldBody::Draw(TCanvas &ACanvas, const TRect &R)
+{
+    const TDesignTypes legends = LegendTypes();
+    if (Controller && !legends.Empty())
+        for (const QString &name : LegendNames())
+            Controller->UpdateHeaderItemByNameAnType(name, legends);
+    DrawColumn(ACanvas, R);
+}
+
+bool TldBody::SaveToXML(TXmlNode Node)
+{
+    return SaveItemElement(Node, [this](TXmlNode element) {
+        TColumnChildren children;
+        DescribeChildren(children);
+        for (const TColumnChildren::TEntry &entry : children.Entries())
+            entry.Save(element);
+    });
+}
+
+bool TldBody::LoadFromXML(const TXmlNode &Node)
+{
+    TColumnChildren children;
+    DescribeChildren(children);
+    std::vector<bool> read(children.Entries().size(), false);
+    bool locationSeen = false;
+    bool located = false;
+    for (const TXmlNode &child : Node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (XmlNameIs(child, "LOCATION")) {
+            if (!locationSeen) {
+                locationSeen = true;
+                located = LoadLocation(child);
+            }
+            continue;
+        }
+        const int index = children.IndexOf(child);
+        if (index < 0 || read[std::size_t(index)])
+            continue;
+        read[std::size_t(index)] = true;
+        children.Entries()[std::size_t(index)].Load(child);
+    }
+    ChildrenLoaded();
+    return located;
+}
+
+bool TldBody::ModifyProperties()
+{
+    SetLocation();
+    const bool applied = TldBase::ModifyProperties();
+    if (applied && AddsGroupOnApply() && Controller)
+        Controller->GroupList.append(Group);
+    return applied;
+}
+
+} // namespace wm

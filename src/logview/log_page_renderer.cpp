@@ -1,0 +1,220 @@
+#include "logview/log_page_renderer.h"
+
+#include "compile/lv_header.h"
+#include "foundation/dn_math.h"
+#include "foundation/zaruro.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// The context must not keep pointing at a canvas that lives only while one
+// sheet is drawn, also when the drawing throws.
+class TCanvasScope {
+public:
+    TCanvasScope(TWRDraw &draw, TCanvas &canvas) : draw_(draw) { draw_.SetCanvas(&canvas); }
+    ~TCanvasScope() { draw_.SetCanvas(nullptr); }
+    TCanvasScope(const TCanvasScope &) = delete;
+    TCanvasScope &operator=(const TCanvasScope &) = delete;
+
+private:
+    TWRDraw &draw_;
+};
+
+} // namespace
+
+TLogPageRenderer::TLogPageRenderer() : TLogPageRenderer(std::make_unique<TWRBaseList>(true)) {}
+
+TLogPageRenderer::TLogPageRenderer(std::unique_ptr<TWRBaseList> log)
+{
+    SetLog(std::move(log));
+}
+
+// The pages go before the log whose header they point at (member order).
+TLogPageRenderer::~TLogPageRenderer() = default;
+
+void TLogPageRenderer::SetLog(std::unique_ptr<TWRBaseList> log)
+{
+    fPages.reset();
+    fPageList.Clear();
+    fLog = log ? std::move(log) : std::make_unique<TWRBaseList>(true);
+    SetHeaderInfo();
+}
+
+void TLogPageRenderer::SetHeaderInfo()
+{
+    const TLVHeader &h = *fLog->Header;
+    fDraw.fKB = h.Collar;
+    fDraw.fCollar = h.MacroCollar;
+    fDraw.fElevation = h.MacroElev;
+    fDraw.fX = h.X;
+    fDraw.fY = h.Y;
+    fDraw.FStartDepth = h.TopDepth;
+    fDraw.FTotalDepth = h.BaseDepth;
+    fDraw.CalcDepth = -999.0;
+    fDraw.PageWidth = h.PageWidth;
+    fDraw.PageHeight = h.PageHeight;
+    fDraw.VertMargin = h.marginY;
+    fDraw.HorzMargin = h.marginX;
+    fDraw.FYScale = h.YScale;
+    fDraw.FXScale = h.XScale;
+    fDraw.FHeader_1_Ht = h.Header1Ht;
+    fDraw.FHeader_2_Ht = h.Header2Ht;
+    fDraw.FFooter_1_Ht = h.Footer1Ht;
+    fDraw.FFooter_2_Ht = h.Footer2Ht;
+    fDraw.HeaderMargin = h.HeaderMargin;
+    fDraw.Continuous = h.PageStyle == psContinuous;
+    fDraw.PattFactor = h.PatternFactor;
+    fDraw.KeyWordList = h.KeyWordList;
+    fDraw.PatternList = h.PatternList;
+    fDraw.SymbolList = h.SymbolList;
+
+    // The header may have changed: page again before the next sheet.
+    fPages.reset();
+    fPaged = false;
+    fDepthSettled = false;
+}
+
+bool TLogPageRenderer::Paginate()
+{
+    fPages.reset();
+    fPageList.Clear();
+    fPaged = true;
+    fDraw.PageCount = 0;
+    auto pages = std::make_unique<TLVPages>(*fLog->Header);
+    try {
+        pages->CalculatePages();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+        return false;
+    }
+    fPages = std::move(pages);
+    fDraw.PageCount = fPages->Count();
+    fDraw.DataSource = fLog->Header->DataSource;
+    return true;
+}
+
+bool TLogPageRenderer::EnsurePages()
+{
+    if (!fPaged)
+        Paginate();
+    return fPages != nullptr;
+}
+
+void TLogPageRenderer::SettleCalcDepth()
+{
+    // A log wholly above depth 0 ends at a negative depth, which reads as not
+    // yet known however often it is drawn: one pass settles it.
+    if (!EnsurePages() || fDepthSettled || fLog->Header->CalcDepth >= 0.0)
+        return;
+    // The depth found must not depend on the resolution of whichever output
+    // happens to draw first.
+    const int dpi = ScreenPPI();
+    QImage scratch = NewSheet(dpi);
+    if (scratch.isNull())
+        return;
+    for (int i = 0; i < fPages->Count(); ++i) {
+        scratch.fill(Qt::white);
+        DrawSheet(i, dpi, scratch);
+    }
+    fDepthSettled = true;
+    Paginate();
+}
+
+int TLogPageRenderer::PageCount()
+{
+    SettleCalcDepth();
+    return fPages ? fPages->Count() : 0;
+}
+
+const TLVPage *TLogPageRenderer::Page(int index)
+{
+    if (index < 0 || index >= PageCount())
+        return nullptr;
+    return fPages->Items(index);
+}
+
+QSize TLogPageRenderer::SheetSize(int dpi) const
+{
+    // Page and margins rounded one by one, as they are placed on the sheet.
+    return QSize(MulDiv(fDraw.PageWidth, dpi, 1000) + 2 * MulDiv(fDraw.HorzMargin, dpi, 1000),
+                 MulDiv(fDraw.PageHeight, dpi, 1000) + 2 * MulDiv(fDraw.VertMargin, dpi, 1000));
+}
+
+QImage TLogPageRenderer::NewSheet(int dpi)
+{
+    if (dpi <= 0)
+        return {};
+    const QSize size = SheetSize(dpi);
+    if (size.width() <= 0 || size.height() <= 0)
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+QImage TLogPageRenderer::RenderPage(int index, int dpi)
+{
+    SettleCalcDepth();
+    if (!fPages || index < 0 || index >= fPages->Count())
+        return {};
+    QImage image = NewSheet(dpi);
+    if (!image.isNull())
+        DrawSheet(index, dpi, image);
+    return image;
+}
+
+void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image)
+{
+    TLVHeader &header = *fLog->Header;
+    fDraw.SetDPI(dpi);
+    const int width = fDraw.PageWidthP();
+    const int height = fDraw.PageHeightP();
+    const int mx = fDraw.HorzMarginP();
+    const int my = fDraw.VertMarginP();
+    const int sheetHeight = height + 2 * my;
+
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    TCanvasScope canvasScope(fDraw, canvas);
+    fDraw.BufferHt = image.height();
+    fDraw.SetOffsetX(0);
+    fDraw.SetOffsetY(0);
+    fDraw.SetViewRect(TRect{0, 0, fDraw.Width(), fDraw.Height()});
+
+    TLVPage &drawn = *fPages->Items(index);
+    drawn.PgNum = index + header.StartPage;
+
+    // The pages before this one are entered as if they stood on the sheets above
+    // it, so that depth and page lookups see the whole log up to here.
+    fPageList.Clear();
+    for (int k = 0; k <= index; ++k) {
+        const TLVPage &page = *fPages->Items(k);
+        const int top = my + (k - index) * sheetHeight;
+        fDraw.CurrPage = page;
+        fDraw.CurrPageRect = TRect{mx, top, mx + width, top + height};
+        fDraw.CurrPageBodyTop = fDraw.DepthToPixels(page.Top);
+        fDraw.CurrPageBodyBase = fDraw.DepthToPixels(std::min(page.Base, fDraw.FTotalDepth));
+        fPageList.AddPage(page.Top, page.Base, fDraw.CurrPageBodyTop, fDraw.CurrPageBodyBase);
+    }
+    fDraw.PageInfo = &fPageList;
+
+    if (header.CalcDepth >= 0.0 && fDraw.CalcDepth < 0.0)
+        fDraw.CalcDepth = header.CalcDepth;
+    fLog->Draw(fDraw);
+    if (fDraw.CalcDepth < 0.0)
+        fDraw.CalcDepth = fDraw.FTotalDepth;
+    header.CalcDepth = fDraw.CalcDepth;
+}
+
+} // namespace wm

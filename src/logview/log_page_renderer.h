@@ -1,0 +1,76 @@
+#pragma once
+// A compiled log ready to be drawn without a window: the log, the drawing context
+// filled from its header, and its pages. Outputs draw their sheets through it,
+// so that paging and the calculated depth are worked out in one place.
+#include "compile/lv_pages.h"
+#include "compile/wr_graphics.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+namespace wm {
+
+class TLogPageRenderer {
+public:
+    // An empty compiled log that owns its objects.
+    TLogPageRenderer();
+    // Takes the compiled log over.
+    explicit TLogPageRenderer(std::unique_ptr<TWRBaseList> log);
+    ~TLogPageRenderer();
+    TLogPageRenderer(const TLogPageRenderer &) = delete;
+    TLogPageRenderer &operator=(const TLogPageRenderer &) = delete;
+
+    // Frees the log held so far, takes this one over and copies its header into
+    // the drawing context.
+    void SetLog(std::unique_ptr<TWRBaseList> log);
+    TWRBaseList &Log() { return *fLog; }
+    TWRDraw &Context() { return fDraw; }
+    // The pages up to the one drawn last, where they lie on a column of sheets
+    // whose last one is that sheet.
+    const TPageList &PageList() const { return fPageList; }
+
+    // Copies the header into the drawing context, the calculated depth as not
+    // yet known. Call it again after changing the header: the pages are made
+    // anew before the next sheet.
+    void SetHeaderInfo();
+    // Cuts the log into pages now. A paging error is shown and leaves no pages
+    // (the log keeps its objects); the answer is then False.
+    bool Paginate();
+
+    // The number of pages once the depth the content reaches is known; finding
+    // that out draws the log once.
+    int PageCount();
+    // Page index of PageCount(), else nullptr.
+    const TLVPage *Page(int index);
+
+    // One sheet (the page and its margins) in pixels at a resolution.
+    QSize SheetSize(int dpi) const;
+    // One sheet at a resolution: white, the resolution set on the image, the page
+    // drawn inside the margins. Null for an index outside the pages, a log with
+    // no pages or an image too large to allocate. While the calculated depth is
+    // not known, the log is first drawn at the reference resolution, the depth
+    // its content reaches is stored in the header and the log is paged again.
+    // An error raised while drawing passes through; the context is left without
+    // a canvas.
+    QImage RenderPage(int index, int dpi);
+
+private:
+    bool EnsurePages();
+    // Draws the pages of a paging made without a known depth, so that the
+    // columns can raise it, and pages the log again with it.
+    void SettleCalcDepth();
+    QImage NewSheet(int dpi);
+    void DrawSheet(int index, int dpi, QImage &image);
+
+    std::unique_ptr<TWRBaseList> fLog;
+    TWRDraw fDraw;
+    TPageList fPageList;
+    // Null when not paged yet or when the paging failed.
+    std::unique_ptr<TLVPages> fPages;
+    bool fPaged = false;
+    bool fDepthSettled = false;
+};
+
+} // namespace wm
