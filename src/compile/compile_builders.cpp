@@ -1,0 +1,331 @@
+#include "compile/compile_builders.h"
+
+#include "compile/data_compile.h"
+#include "compile/wr_body.h"
+#include "data/base_data_list.h"
+#include "data/date_filter.h"
+#include "design/ld_base.h"
+#include "foundation/dn_format.h"
+#include "foundation/geometry.h"
+#include "foundation/message_service.h"
+#include "resources/xml_props.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace wm {
+
+namespace {
+
+// ---- The two pass tables ----
+
+struct TPassRow {
+    DesignType Kind;
+    TCompilePass Pass;
+    const char *Compiled;
+    bool LooksUp;
+};
+
+const TPassRow kPassRows[] = {
+    // Header pass: title page, headers and footers.
+    {ldStatText, TCompilePass::cpHeader, "TWRStaticText", false},
+    {ldEdText, TCompilePass::cpHeader, "TWREditText", false},
+    {ldHeadLine, TCompilePass::cpHeader, "TWRHeaderLine", false},
+    {ldHeadRect, TCompilePass::cpHeader, "TWRHeaderRectangle", false},
+    {ldHeadPict, TCompilePass::cpHeader, "TWRPicture", false},
+    {ldHdrSym, TCompilePass::cpHeader, "TWRHeaderSymbol", false},
+    {ldHdrPat, TCompilePass::cpHeader, "TWRPattern", false},
+    {ldNote, TCompilePass::cpHeader, "TWREditNote", false},
+    {ldStaticNote, TCompilePass::cpHeader, "TWRStaticNote", false},
+    {ldHLegend, TCompilePass::cpHeader, "TWRLegend", false},
+    {ldPatLegend, TCompilePass::cpHeader, "TWRPatternLegend", false},
+    {ldSymLegend, TCompilePass::cpHeader, "TWRSymbolLegend", false},
+    {ldColLegend, TCompilePass::cpHeader, "TWRColumnLegend", false},
+    // Body pass: the log body.
+    {ldLith, TCompilePass::cpBody, "TWRLithologyPattern", true},
+    {ldLithDesc, TCompilePass::cpBody, "TWRLithologyDescription", true},
+    {ldScaleBar, TCompilePass::cpBody, "TWRScaleBar", true},
+    {ldCurve, TCompilePass::cpBody, "TWRCurve", true},
+    {ldHistogram, TCompilePass::cpBody, "TWRHistogram", true},
+    {ldFillCol, TCompilePass::cpBody, "TWRFillColumn", true},
+    {ldTextCol, TCompilePass::cpBody, "TWRTextColumn", true},
+    {ldPatPerc, TCompilePass::cpBody, "TWRPercent", true},
+    {ldSymCol, TCompilePass::cpBody, "TWRSymbolColumn", true},
+    {ldBodyLine, TCompilePass::cpBody, "TWRVertLine", false},
+    {ldBMPCol, TCompilePass::cpBody, "TWRBitmapColumn", true},
+    {ldWellCol, TCompilePass::cpBody, "TWRWellColumn", true},
+    {ldHistValues, TCompilePass::cpBody, "TWRHistText", true},
+    {ldVertText, TCompilePass::cpBody, "TWRVerticalText", true},
+    {ldCrossFill, TCompilePass::cpBody, "TWRCrossFill", false},
+    {ldHorzLine, TCompilePass::cpBody, "TWRHorzLIne", true},
+    {ldTadpole, TCompilePass::cpBody, "TWRTadpole", true},
+    {ldIntervalText, TCompilePass::cpBody, "TWRIntervaltext", true},
+    {ldAquifer, TCompilePass::cpBody, "TwrAquifer", true},
+    {ldFracture, TCompilePass::cpBody, "TWRFracture", true},
+    {ldOutline, TCompilePass::cpBody, "TWROutline", false},
+};
+
+const TPassRow *passRow(DesignType kind)
+{
+    for (const TPassRow &row : kPassRows)
+        if (row.Kind == kind)
+            return &row;
+    return nullptr;
+}
+
+std::map<int, TWRBuilder> &builders()
+{
+    static std::map<int, TWRBuilder> registry;
+    return registry;
+}
+
+bool isMissing(double value) { return value <= -MissingValueBound; }
+
+double powerOfTen(double exponent) { return std::pow(10.0, exponent); }
+
+double readDouble(const char *p) { return qFromLittleEndian<double>(p); }
+
+} // namespace
+
+// ---- Registry ----
+
+void RegisterBuilder(DesignType kind, TWRBuilder builder)
+{
+    if (builder)
+        builders()[int(kind)] = std::move(builder);
+    else
+        builders().erase(int(kind));
+}
+
+TWRBuilder FindBuilder(DesignType kind)
+{
+    const auto found = builders().find(int(kind));
+    return found == builders().end() ? TWRBuilder() : found->second;
+}
+
+void ClearBuilders() { builders().clear(); }
+
+TCompilePass CompilePassOf(DesignType kind)
+{
+    const TPassRow *row = passRow(kind);
+    return row ? row->Pass : TCompilePass::cpNone;
+}
+
+QString CompiledClassName(DesignType kind)
+{
+    const TPassRow *row = passRow(kind);
+    return row ? QString::fromLatin1(row->Compiled) : QString();
+}
+
+bool LooksUpData(DesignType kind)
+{
+    const TPassRow *row = passRow(kind);
+    return row && row->LooksUp;
+}
+
+// ---- Labels ----
+
+QString IntervalSuffix(TIntervalLabel kind)
+{
+    switch (kind) {
+    case TIntervalLabel::ilWaterLevel: return QStringLiteral(" (Water Level)");
+    case TIntervalLabel::ilBitmap: return QStringLiteral(" (Bitmap)");
+    case TIntervalLabel::ilFillBar: return QStringLiteral(" (FillBar)");
+    case TIntervalLabel::ilIntervalData: return QStringLiteral(" (Interval Data)");
+    case TIntervalLabel::ilTimeData: return QStringLiteral(" (Time Data)");
+    case TIntervalLabel::ilIntervalText: return QStringLiteral(" (Interval Text)");
+    case TIntervalLabel::ilLithology: return QStringLiteral(" (Lithology)");
+    case TIntervalLabel::ilLithologyPattern: return QStringLiteral(" (Lithology Pattern)");
+    case TIntervalLabel::ilConstruction: return QStringLiteral(" (Construction)");
+    case TIntervalLabel::ilPercent: return QStringLiteral(" (Percent)");
+    case TIntervalLabel::ilVerticalText: return QStringLiteral(" (Vertical Text)");
+    }
+    return QString();
+}
+
+QString IntervalLabel(const QString &entName, TIntervalLabel kind) { return entName + IntervalSuffix(kind); }
+
+// ---- Interval check ----
+
+bool CheckInterval(const QString &label, bool allowZero, double &top, double &base, TModalAnswer &swapAnswer,
+                   TModalAnswer &zeroAnswer)
+{
+    if (top > base) {
+        if (swapAnswer != mrNoToAll && swapAnswer != mrYesToAll) {
+            TMessageRequest question;
+            question.Type = TMsgDlgType::mtError;
+            question.Text = FormatLocal(
+                QStringLiteral("%s: the Top (%.2f) is lower than the Base (%.2f).\r\nDo you want to plot this interval?"),
+                {label, top, base});
+            question.Buttons = mbYes | mbNo | mbNoToAll | mbYesToAll;
+            // Where nobody can answer, the box counts as closed, which plots the
+            // interval as if Yes had been pressed.
+            question.DefaultResult = mrCancel;
+            swapAnswer = TModalAnswer(Messages().Show(question).ModalResult);
+        }
+        if (swapAnswer == mrNo || swapAnswer == mrNoToAll)
+            return false;
+        std::swap(top, base);
+        return true;
+    }
+    if (allowZero || top != base)
+        return true;
+    if (zeroAnswer != mrYesToAll) {
+        TMessageRequest message;
+        message.Type = TMsgDlgType::mtError;
+        message.Text = FormatLocal(
+            QStringLiteral("%s: the Top (%.2f) is equal to the Base (%.2f).\r\nThis interval will be skipped."),
+            {label, top, base});
+        message.Buttons = mbOK | mbYesToAll;
+        message.DefaultResult = mrCancel;
+        zeroAnswer = TModalAnswer(Messages().Show(message).ModalResult);
+    }
+    return false;
+}
+
+// ---- Automatic scale ----
+
+void CalcAutoScale(double &min, double &max, bool linear)
+{
+    if (!linear && max <= 0)
+        return;
+    const double entryMin = min;
+    const double entryMax = max;
+
+    if (std::fabs(max) <= 1e-7)
+        max = 0;
+    else if (max < 0)
+        max = -powerOfTen(std::floor(std::log10(-max)));
+    else
+        max = powerOfTen(std::ceil(std::log10(max)));
+
+    if (!linear && min <= 0) {
+        min = max / 1000;
+    } else if (std::fabs(min) <= 1e-7) {
+        min = 0;
+    } else if (min < 0) {
+        min = -powerOfTen(std::ceil(std::log10(-min)));
+    } else {
+        min = powerOfTen(std::floor(std::log10(min)));
+        if (linear && min <= 1)
+            min = 0;
+    }
+
+    if (!linear)
+        return;
+
+    const double maxFactor = max > 0 ? 0.5 : 2.0;
+    for (int i = 0; i < 2 && max > entryMax / maxFactor; ++i)
+        max *= maxFactor;
+    const double minFactor = min > 0 ? 2.0 : 0.5;
+    for (int i = 0; i < 2 && entryMin / minFactor > min; ++i)
+        min *= minFactor;
+}
+
+// ---- Smoothing ----
+
+void SmoothData(int width, QByteArray &data)
+{
+    constexpr int kRecord = 16;
+    const qsizetype count = data.size() / kRecord;
+    if (count == 0 || width < 0)
+        return;
+    std::vector<double> values(static_cast<std::size_t>(count));
+    for (qsizetype i = 0; i < count; ++i)
+        values[std::size_t(i)] = readDouble(data.constData() + i * kRecord + 8);
+
+    char *bytes = data.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (isMissing(values[std::size_t(i)]))
+            continue;
+        const qsizetype from = std::max<qsizetype>(0, i - width);
+        const qsizetype to = std::min<qsizetype>(count - 1, i + qsizetype(width));
+        double sum = 0;
+        int used = 0;
+        for (qsizetype j = from; j <= to; ++j) {
+            const double v = values[std::size_t(j)];
+            if (isMissing(v))
+                continue;
+            sum += v;
+            ++used;
+        }
+        qToLittleEndian(sum / used, bytes + i * kRecord + 8);
+    }
+}
+
+double CellValue(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : MissingValue; }
+
+void AssignPen(TldPen &target, const TldPen &source)
+{
+    target.Style = source.Style;
+    target.Color = source.Color;
+    target.Width = source.Width;
+}
+
+// ---- Column steps ----
+
+TColumnWriter::TColumnWriter(TWRCompiler &compiler, TWRBodyRect &column, QString label)
+    : SwapAnswer(compiler.gmrSwap), ZeroAnswer(compiler.gmr0int), fCompiler(compiler), fColumn(column),
+      fLabel(std::move(label))
+{
+}
+
+bool TColumnWriter::CheckInterval(double &top, double &base, bool allowZero)
+{
+    return wm::CheckInterval(fLabel, allowZero, top, base, SwapAnswer, ZeroAnswer);
+}
+
+bool TColumnWriter::DateAccepted(double sampleDate) const
+{
+    return !fCompiler.DateFilter || fCompiler.DateFilter->DateWithinRange(sampleDate);
+}
+
+void TColumnWriter::WidenRange(double depth) { UpdateMinMax(fColumn.DataTop, fColumn.DataBase, depth); }
+
+void TColumnWriter::WriteDouble(double value)
+{
+    char bytes[sizeof(double)];
+    qToLittleEndian(value, bytes);
+    fColumn.Data.append(bytes, sizeof bytes);
+}
+
+void TColumnWriter::WriteInt32(qint32 value)
+{
+    char bytes[sizeof(qint32)];
+    qToLittleEndian(value, bytes);
+    fColumn.Data.append(bytes, sizeof bytes);
+}
+
+void TColumnWriter::WriteBytes(const QByteArray &bytes) { fColumn.Data.append(bytes); }
+
+void TColumnWriter::AddLine(const QString &line) { fColumn.DText.append(line); }
+
+TWRBodyRect &BuildBodyColumn(TWRCompiler &compiler, const TldBase &item, TBaseDataList *table,
+                             std::unique_ptr<TWRBodyRect> column, const TColumnSteps &steps)
+{
+    column->SetBoundRect(item.Location);
+    column->UpdateHandles();
+    column->LocID = item.LocID;
+    if (steps.CopyProperties)
+        steps.CopyProperties(*column, item);
+
+    InitMinMax(column->DataTop, column->DataBase);
+    if (table) {
+        if (steps.SortRows)
+            table->DoSort(sfDepth);
+        if (steps.ReadRow) {
+            TColumnWriter writer(compiler, *column, steps.Label);
+            for (const std::unique_ptr<TBaseData> &row : table->Rows())
+                steps.ReadRow(writer, *row);
+        }
+    }
+    TWRBodyRect &added = *column;
+    compiler.WRList->Add(std::move(column));
+    return added;
+}
+
+} // namespace wm
