@@ -1,4 +1,5 @@
 // The program's entry: format settings first, then the message service, then windows.
+#include "compile/lithology_builders.h"
 #include "compile/wr_registry.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
         args.removeFirst();
     wm::RegisterDesignKinds();
     wm::registerCompiledClasses();
+    wm::RegisterLithologyBuilders();
     wm::StartUp(args);
     if (!wm::RunApplication) {
         wm::ShutDown();

@@ -9,11 +9,7 @@
 
 namespace wm {
 
-namespace {
-
-// Lines end at CR LF, CR or LF; a last piece without an ending is a line when it
-// is not empty.
-QStringList splitLines(const QString &text)
+QStringList SplitTextLines(const QString &text)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -31,6 +27,9 @@ QStringList splitLines(const QString &text)
         lines.append(text.mid(start));
     return lines;
 }
+
+
+namespace {
 
 // The first line of a depth-grid pass on or below the page top: on multiples of
 // the step in depth, or in elevation below the reference elevation.
@@ -114,7 +113,7 @@ void TWRBodyRect::LoadProperty(quint8 tag, TWRReader &reader)
         break;
     }
     case TWRFlag::wrTextList:
-        DText = splitLines(reader.ReadString());
+        DText = SplitTextLines(reader.ReadString());
         break;
     case TWRFlag::wrBorder:
         Border = reader.ReadBoolean();

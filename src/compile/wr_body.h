@@ -20,6 +20,10 @@
 
 namespace wm {
 
+// The lines of a column's text block: lines end at CR LF, CR or LF; a last piece
+// without an ending is a line when it is not empty.
+QStringList SplitTextLines(const QString &text);
+
 class THorzGrid;
 class TVertGrid;
 

@@ -1,6 +1,9 @@
 #include "compile/wr_registry.h"
 
+#include "compile/wr_curve.h"
 #include "compile/wr_graphics.h"
+#include "compile/wr_histogram.h"
+#include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
 
 #include <QHash>
@@ -58,6 +61,9 @@ void registerCompiledClasses()
     // it still loads.
     RegisterWRClass<TWRBase>(QStringLiteral("TWRBase"));
     registerPrimitiveClasses();
+    registerCurveClasses();
+    registerHistogramClasses();
+    registerLithologyClasses();
 }
 
 } // namespace wm

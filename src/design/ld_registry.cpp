@@ -1,5 +1,9 @@
 #include "design/ld_registry.h"
 
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "design/ld_lithology.h"
+
 #include <utility>
 #include <vector>
 
@@ -64,6 +68,19 @@ void RegisterDesignKinds()
 {
     // The concrete kinds register here as they are built, each under
     // DesignTypeElement of its kind.
+    RegisterDesignKind(DesignTypeElement(ldCurve), [](TldBaseList *l, TldController *c, TLocId s) {
+        return std::make_unique<TldCurve>(l, c, s);
+    });
+    RegisterDesignKind(DesignTypeElement(ldCrossFill), [](TldBaseList *l, TldController *c, TLocId s) {
+        return std::make_unique<TldCrossFill>(l, c, s);
+    });
+    RegisterDesignKind(DesignTypeElement(ldHistogram), [](TldBaseList *l, TldController *c, TLocId s) {
+        return std::make_unique<TldHistogram>(l, c, s);
+    });
+    RegisterDesignKind(DesignTypeElement(ldHistValues), [](TldBaseList *l, TldController *c, TLocId s) {
+        return std::make_unique<TldHistText>(l, c, s);
+    });
+    RegisterLithologyKinds();
 }
 
 } // namespace wm

@@ -49,6 +49,8 @@ void TLogPageRenderer::SetLog(std::unique_ptr<TWRBaseList> log)
 void TLogPageRenderer::SetHeaderInfo()
 {
     const TLVHeader &h = *fLog->Header;
+    // Every column lays itself out anew for a changed header.
+    fDraw.Changed = true;
     fDraw.fKB = h.Collar;
     fDraw.fCollar = h.MacroCollar;
     fDraw.fElevation = h.MacroElev;
@@ -82,6 +84,8 @@ void TLogPageRenderer::SetHeaderInfo()
 
 bool TLogPageRenderer::Paginate()
 {
+    // New page breaks can move texts that cross a page; columns lay out again.
+    fDraw.Changed = true;
     fPages.reset();
     fPageList.Clear();
     fPaged = true;
@@ -212,6 +216,9 @@ void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image)
     if (header.CalcDepth >= 0.0 && fDraw.CalcDepth < 0.0)
         fDraw.CalcDepth = header.CalcDepth;
     fLog->Draw(fDraw);
+    // Columns keep layouts built for this header; they rebuild them when the
+    // header changes or when they see another resolution or scale.
+    fDraw.Changed = false;
     if (fDraw.CalcDepth < 0.0)
         fDraw.CalcDepth = fDraw.FTotalDepth;
     header.CalcDepth = fDraw.CalcDepth;

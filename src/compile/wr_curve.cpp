@@ -1,0 +1,553 @@
+#include "compile/wr_curve.h"
+
+#include "compile/wr_curve_engines.h"
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_math.h"
+
+#include <QPoint>
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace wm {
+
+namespace {
+
+// How far beyond the column a value off the scale may be placed. Well outside
+// any page at any resolution, and far inside the integer range.
+constexpr double kFarPixels = 1000000.0;
+// The wrap loops end on any scale they are given; this only stops a run on
+// values no scale in a file should hold.
+constexpr int kMaxWrapSteps = 4000;
+// No page shows more label lines than it has pixel rows; this stops a run on
+// a depth that no longer moves when the interval is added.
+constexpr qint64 kMaxLabelLines = 1000000;
+
+double doubleAt(const char *p)
+{
+    quint64 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    return std::bit_cast<double>(qFromLittleEndian(bits));
+}
+
+qint32 int32At(const char *p)
+{
+    qint32 value;
+    std::memcpy(&value, p, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+void appendDouble(QByteArray &bytes, double value)
+{
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+}
+
+void appendInt32(QByteArray &bytes, qint32 value)
+{
+    const qint32 le = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
+}
+
+// Halves to even, in doubles, so that no quotient overflows an integer.
+double roundEven(double value) { return std::nearbyint(value); }
+
+// The wrap level and the range a value is drawn on when its scale wraps.
+struct TWrapped {
+    double level = 0.0;
+    double lo = 0.0;
+    double hi = 0.0;
+    bool ok = false;
+};
+
+// Wrap 10x: the scale is widened tenfold towards the value until it fits.
+TWrapped wrapTenfold(double v, double lo0, double hi0)
+{
+    TWrapped w{0.0, lo0, hi0, false};
+    // With the ends the wrong way round the widening runs away from the value.
+    if (!(lo0 < hi0))
+        return w;
+    int k = 0;
+    for (int step = 0; v > w.hi || v < w.lo; ++step) {
+        if (step >= kMaxWrapSteps)
+            return w;
+        if (v > w.hi) {
+            ++k;
+            w.hi = lo0 + (w.hi - lo0) * 10;
+        } else {
+            --k;
+            w.lo = hi0 - (hi0 - w.lo) * 10;
+        }
+    }
+    w.level = k;
+    w.ok = true;
+    return w;
+}
+
+// Wrap: the scale is shifted by whole scale widths (decades on a logarithmic
+// scale) until the value lies on it.
+TWrapped wrapShifted(double v, double lo0, double hi0, bool linear)
+{
+    TWrapped w{0.0, lo0, hi0, true};
+    if (v >= lo0 && v <= hi0)
+        return w;
+    if (linear) {
+        const double width = hi0 - lo0;
+        w.level = std::floor((v - lo0) / width);
+        w.lo = lo0 + w.level * width;
+        w.hi = w.lo + width;
+        w.ok = std::isfinite(w.level) && std::isfinite(w.lo) && std::isfinite(w.hi);
+        return w;
+    }
+    if (!(lo0 < hi0)) {
+        w.ok = false;
+        return w;
+    }
+    int k = 0;
+    for (int step = 0; !(w.lo <= v && v <= w.hi); ++step) {
+        if (step >= kMaxWrapSteps) {
+            w.ok = false;
+            return w;
+        }
+        if (v > w.hi) {
+            w.lo = w.hi;
+            w.hi = std::pow(10.0, std::log10(w.hi) + 1);
+            ++k;
+        } else {
+            w.hi = w.lo;
+            w.lo = std::pow(10.0, std::log10(w.lo) - 1);
+            --k;
+        }
+    }
+    w.level = k;
+    return w;
+}
+
+} // namespace
+
+// ---- Records ---------------------------------------------------------------------
+
+bool IsMissingValue(double value) { return !(value >= WRMissingLimit) || std::isinf(value); }
+
+double TScaleValue::Range(bool linear) const
+{
+    return linear ? Max - Min : std::log10(Max) - std::log10(Min);
+}
+
+int RecordCount(const QByteArray &block, int recordSize)
+{
+    return recordSize > 0 ? int(block.size() / recordSize) : 0;
+}
+
+TDepthValue DepthValueAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TDepthValue::Size;
+    return TDepthValue{doubleAt(p), doubleAt(p + 8)};
+}
+
+TScaleValue ScaleValueAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TScaleValue::Size;
+    return TScaleValue{doubleAt(p), doubleAt(p + 8), doubleAt(p + 16), doubleAt(p + 24)};
+}
+
+TColorItem ColorItemAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TColorItem::Size;
+    return TColorItem{doubleAt(p), doubleAt(p + 8), int32At(p + 16)};
+}
+
+std::vector<TScaleValue> ReadScaleValues(const QByteArray &block)
+{
+    std::vector<TScaleValue> records;
+    const int n = RecordCount(block, TScaleValue::Size);
+    records.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        records.push_back(ScaleValueAt(block, i));
+    return records;
+}
+
+std::vector<TColorItem> ReadColorItems(const QByteArray &block)
+{
+    std::vector<TColorItem> records;
+    const int n = RecordCount(block, TColorItem::Size);
+    records.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        records.push_back(ColorItemAt(block, i));
+    return records;
+}
+
+QByteArray DepthValueBytes(const TDepthValue &record)
+{
+    QByteArray bytes;
+    appendDouble(bytes, record.depth);
+    appendDouble(bytes, record.value);
+    return bytes;
+}
+
+QByteArray ScaleValueBytes(const TScaleValue &record)
+{
+    QByteArray bytes;
+    appendDouble(bytes, record.Top);
+    appendDouble(bytes, record.Base);
+    appendDouble(bytes, record.Min);
+    appendDouble(bytes, record.Max);
+    return bytes;
+}
+
+QByteArray ColorItemBytes(const TColorItem &record)
+{
+    QByteArray bytes;
+    appendDouble(bytes, record.Min);
+    appendDouble(bytes, record.Max);
+    appendInt32(bytes, record.Color);
+    appendInt32(bytes, 0);
+    return bytes;
+}
+
+void SaveRecordBlock(TWRWriter &writer, TWRFlag tag, const QByteArray &block)
+{
+    writer.SaveFlag(tag);
+    writer.WriteInt64(block.size());
+    writer.WriteBytes(block);
+}
+
+QByteArray LoadRecordBlock(TWRReader &reader)
+{
+    const qint64 count = reader.ReadInt64();
+    // The count comes from the file: checked before a block of its size is made.
+    reader.CheckRemaining(count);
+    return count > 0 ? reader.ReadBytes(count) : QByteArray();
+}
+
+// ---- Scales ---------------------------------------------------------------------
+
+bool ScaleCanPlace(double lo, double hi, bool linear)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo == hi)
+        return false;
+    if (linear)
+        return std::isfinite(hi - lo);
+    if (!(lo > 0) || !(hi > 0))
+        return false;
+    const double range = std::log10(hi) - std::log10(lo);
+    return std::isfinite(range) && range != 0;
+}
+
+int ScalePixel(double v, double lo, double hi, bool linear, int x0, int x1)
+{
+    const double span = double(x1) - double(x0);
+    double offset;
+    if (linear)
+        offset = (v - lo) * span / (hi - lo);
+    else if (!(v > 0))
+        offset = span >= 0 ? -kFarPixels : kFarPixels;
+    else
+        offset = (std::log10(v) - std::log10(lo)) * span / (std::log10(hi) - std::log10(lo));
+    if (std::isnan(offset))
+        offset = 0;
+    const double reach = kFarPixels + std::abs(span);
+    offset = std::clamp(offset, -reach, reach);
+    return x0 + int(Round(offset));
+}
+
+// ---- TWRCurve ---------------------------------------------------------------------
+
+TWRCurve::TWRCurve()
+{
+    FGType = TWRGType::gCurve;
+}
+
+std::vector<TScaleValue> TWRCurve::ScaleEntries(const TWRDraw &draw) const
+{
+    std::vector<TScaleValue> entries;
+    const std::vector<TScaleValue> table =
+        ScaleStyle == ssTable ? ReadScaleValues(UserScale) : std::vector<TScaleValue>();
+    if (table.empty()) {
+        if (ScaleStyle == ssAutomatic)
+            entries.push_back(TScaleValue{draw.FStartDepth, draw.FTotalDepth, DataMin, DataMax});
+        else
+            entries.push_back(TScaleValue{draw.FStartDepth, draw.FTotalDepth, MinVal, MaxVal});
+        return entries;
+    }
+    entries.reserve(table.size() * 2 + 2);
+    if (table.front().Top > draw.FStartDepth)
+        entries.push_back(TScaleValue{draw.FStartDepth, table.front().Top, MinVal, MaxVal});
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        entries.push_back(table[i]);
+        if (i + 1 < table.size() && table[i].Base < table[i + 1].Top)
+            entries.push_back(TScaleValue{table[i].Base, table[i + 1].Top, MinVal, MaxVal});
+    }
+    if (table.back().Base < draw.FTotalDepth)
+        entries.push_back(TScaleValue{table.back().Base, draw.FTotalDepth, MinVal, MaxVal});
+    return entries;
+}
+
+int TWRCurve::EntryOf(const std::vector<TScaleValue> &entries, double d)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Top <= d && d < entries[i].Base)
+            return int(i);
+    return 0;
+}
+
+void TWRCurve::buildScaledColors(const TWRDraw &draw, const std::vector<TScaleValue> &entries)
+{
+    ScaledColors.clear();
+    if (ColorStyle != csTable)
+        return;
+    const std::vector<TColorItem> items = ReadColorItems(ColorTable);
+    const int x0 = LeftMin ? r.Left : r.Right;
+    const int x1 = LeftMin ? r.Right : r.Left;
+    ScaledColors.reserve(entries.size());
+    for (const TScaleValue &e : entries) {
+        TScaledColorItem band;
+        band.TopY = draw.DepthToPixels(e.Top);
+        band.BaseY = draw.DepthToPixels(e.Base);
+        // Nothing is drawn on a scale that cannot place values, so its band needs
+        // no ranges.
+        if (ScaleCanPlace(e.Min, e.Max, Linear)) {
+            band.Colors.reserve(items.size());
+            for (const TColorItem &item : items)
+                band.Colors.push_back(TValuecolor{ScalePixel(item.Min, e.Min, e.Max, Linear, x0, x1),
+                                                  ScalePixel(item.Max, e.Min, e.Max, Linear, x0, x1),
+                                                  item.Color});
+        }
+        ScaledColors.push_back(std::move(band));
+    }
+}
+
+void TWRCurve::drawGrids(TWRDraw &draw, const std::vector<TScaleValue> &entries)
+{
+    DrawHorzGrid(draw, HorzGrid, entries.front().Min, entries.front().Max, LeftMin);
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    DrawVertGrid(draw, VertGrid);
+    draw.UnselectClipRegion();
+}
+
+void TWRCurve::Draw(TWRDraw &draw)
+{
+    TWRBodyRect::Draw(draw);
+    if (!draw.Canvas())
+        return;
+    const std::vector<TScaleValue> entries = ScaleEntries(draw);
+    buildScaledColors(draw, entries);
+    if (!Grid_On_Top)
+        drawGrids(draw, entries);
+
+    const int x0 = LeftMin ? r.Left : r.Right;
+    const int x1 = LeftMin ? r.Right : r.Left;
+    const double pageTop = draw.CurrPage.Top;
+    const double pageBase = draw.CurrPage.Base;
+
+    auto engine = std::make_unique<TWRDrawCurve>(draw, *this);
+    auto legend = std::make_unique<TWRCurveLegend>(draw, *this);
+    const auto addLegendLine = [&](double depth, int row, double lo, double hi) {
+        legend->ChangeList.push_back(TLegendRecord(depth, row, lo, hi));
+    };
+
+    std::vector<bool> canPlace(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        canPlace[i] = ScaleCanPlace(entries[i].Min, entries[i].Max, Linear);
+
+    // The wrap level and the scale entry of the last point plotted.
+    double level = 0;
+    int current = 0;
+    const auto plot = [&](const TDepthValue &rec) {
+        const double d = rec.depth;
+        const double v = rec.value;
+        const int y = draw.DepthToPixels(d);
+        const bool gap = IsMissingValue(v) || (!Linear && v <= 0);
+        if (WrapStyle == 2 || WrapStyle == 3) {
+            current = EntryOf(entries, d);
+            const TScaleValue &e = entries[std::size_t(current)];
+            TWrapped w;
+            if (!gap && canPlace[std::size_t(current)])
+                w = WrapStyle == 3 ? wrapTenfold(v, e.Min, e.Max) : wrapShifted(v, e.Min, e.Max, Linear);
+            if (!w.ok || !ScaleCanPlace(w.lo, w.hi, Linear)) {
+                engine->AddPoint(CurveBreakPoint(y));
+                return;
+            }
+            const int x = ScalePixel(v, w.lo, w.hi, Linear, x0, x1);
+            if (w.level > level) {
+                engine->AddPoint(QPoint(x1, y));
+                engine->AddPoint(CurveBreakPoint(y));
+                engine->AddPoint(QPoint(x0, y));
+            } else if (w.level < level) {
+                engine->AddPoint(QPoint(x0, y));
+                engine->AddPoint(CurveBreakPoint(y));
+                engine->AddPoint(QPoint(x1, y));
+            }
+            if (Legend.on_change && w.level != level)
+                addLegendLine(d, y, w.lo, w.hi);
+            level = w.level;
+            engine->AddPoint(QPoint(x, y));
+            return;
+        }
+        const int e = EntryOf(entries, d);
+        const TScaleValue &entry = entries[std::size_t(e)];
+        if (e != current) {
+            engine->AddPoint(CurveBreakPoint(y));
+            current = e;
+            if (Legend.on_change)
+                addLegendLine(d, y, entry.Min, entry.Max);
+        }
+        int x = CurveBreakX;
+        if (!gap && canPlace[std::size_t(e)]) {
+            if (WrapStyle == 1 && v >= entry.Max)
+                x = x1;
+            else if (WrapStyle == 1 && v <= entry.Min)
+                x = x0;
+            else
+                x = ScalePixel(v, entry.Min, entry.Max, Linear, x0, x1);
+        }
+        engine->AddPoint(QPoint(x, y));
+    };
+
+    // The records lie in depth order: the curve enters the page from the last
+    // record above it and leaves it with the first record below it.
+    const int count = RecordCount(Data, TDepthValue::Size);
+    bool firstOnPage = true;
+    bool haveOutside = false;
+    TDepthValue outside;
+    for (int i = 0; i < count; ++i) {
+        const TDepthValue rec = DepthValueAt(Data, i);
+        if (std::isnan(rec.depth))
+            continue;
+        if (IsMissingValue(rec.value) && !BreakCurve)
+            continue;
+        if (rec.depth > pageBase || rec.depth < pageTop) {
+            outside = rec;
+            haveOutside = true;
+            if (rec.depth > pageBase) {
+                plot(rec);
+                break;
+            }
+            continue;
+        }
+        if (firstOnPage && haveOutside)
+            plot(outside);
+        firstOnPage = false;
+        plot(rec);
+    }
+
+    if (engine->Count() > 0)
+        engine->DrawCurve();
+    engine.reset();
+
+    if (Legend.enabled) {
+        const double interval = Legend.depth_interval;
+        const double intervalPixels = draw.FYScale > 0 ? interval / draw.FYScale * draw.DPI() : 0.0;
+        // An interval of 0 or less, or one too small to show, gives no label lines.
+        if (interval > 0 && std::isfinite(intervalPixels) && intervalPixels >= 1.0 &&
+            std::isfinite(Legend.offset) && std::isfinite(draw.FStartDepth)) {
+            double e = Legend.offset + roundEven(draw.FStartDepth / interval) * interval;
+            if (std::abs(e - draw.FStartDepth) <= 1e-7)
+                e += interval;
+            // Far above the page the lines are counted out instead of stepped.
+            if (e < pageTop && (pageTop - e) / interval > double(kMaxLabelLines))
+                e += std::floor((pageTop - e) / interval) * interval;
+            for (qint64 guard = 0; e < pageTop && guard < kMaxLabelLines; ++guard)
+                e += interval;
+            for (qint64 lines = 0; e < pageBase && lines < kMaxLabelLines; ++lines) {
+                const TScaleValue &entry = entries[std::size_t(EntryOf(entries, e))];
+                addLegendLine(e, draw.DepthToPixels(e), entry.Min, entry.Max);
+                const double next = e + interval;
+                if (!(next > e))
+                    break;
+                e = next;
+            }
+        }
+        draw.SetFont(Legend.font, false);
+        draw.Canvas()->TextAlign = 0;
+        legend->DrawLegends();
+    }
+    legend.reset();
+
+    if (Grid_On_Top)
+        drawGrids(draw, entries);
+}
+
+bool TWRCurve::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrLeftMin, LeftMin);
+    writer.SaveFloat(TWRFlag::wrMin, MinVal);
+    writer.SaveFloat(TWRFlag::wrMax, MaxVal);
+    writer.SaveFloat(TWRFlag::wrDataMin, DataMin);
+    writer.SaveFloat(TWRFlag::wrDataMax, DataMax);
+    writer.SaveBoolean(TWRFlag::wrLinear, Linear);
+    writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
+    writer.SaveByte(TWRFlag::wrWrap, WrapStyle);
+    writer.SaveByte(TWRFlag::wrStyle, Style);
+    writer.SaveByte(TWRFlag::wrSymSize, Symbol_size);
+    writer.SaveInteger(TWRFlag::wrCrvSym, Symbol_num);
+    writer.SaveColor(TWRFlag::wrSymColor, Symbol_color);
+    writer.SaveInteger(TWRFlag::wrColorStyle, ColorStyle);
+    writer.SaveBoolean(TWRFlag::wrTabVert, TabVertical);
+    writer.SaveColor(TWRFlag::wrMinColor, MinColor);
+    writer.SaveColor(TWRFlag::wrMaxColor, MaxColor);
+    writer.SaveBoolean(TWRFlag::wrVertical, Vertical);
+    writer.SaveBoolean(TWRFlag::wrLeft2Right, FillLeft2Right);
+    writer.SaveBoolean(TWRFlag::wrTrueDepth, TrueDepth);
+    writer.SaveBoolean(TWRFlag::wrVertDip, VertDip);
+    writer.SaveInteger(TWRFlag::wrRound, Rounding);
+    writer.SaveInteger(TWRFlag::wrScaleStyle, ScaleStyle);
+    if (!UserScale.isEmpty())
+        SaveRecordBlock(writer, TWRFlag::wrScale, UserScale);
+    // Without it a reopened log would lose every table fill of its curves.
+    if (!ColorTable.isEmpty())
+        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
+    writer.SaveHorzGrid(HorzGrid);
+    writer.SaveVertGrid(VertGrid);
+    writer.SaveCurveLegend(Legend);
+    writer.SaveBoolean(TWRFlag::wrBreak, BreakCurve);
+    return true;
+}
+
+void TWRCurve::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrLeftMin: LeftMin = reader.ReadBoolean(); break;
+    case TWRFlag::wrMin: MinVal = reader.ReadFloat(); break;
+    case TWRFlag::wrMax: MaxVal = reader.ReadFloat(); break;
+    case TWRFlag::wrDataMin: DataMin = reader.ReadFloat(); break;
+    case TWRFlag::wrDataMax: DataMax = reader.ReadFloat(); break;
+    case TWRFlag::wrLinear: Linear = reader.ReadBoolean(); break;
+    case TWRFlag::wrGridOnTop: Grid_On_Top = reader.ReadBoolean(); break;
+    case TWRFlag::wrWrap: WrapStyle = reader.ReadByte(); break;
+    case TWRFlag::wrStyle: Style = reader.ReadByte(); break;
+    case TWRFlag::wrSymSize: Symbol_size = reader.ReadByte(); break;
+    case TWRFlag::wrCrvSym: Symbol_num = TCurveSymbol(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrSymColor: Symbol_color = reader.ReadInteger(); break;
+    case TWRFlag::wrColorStyle: ColorStyle = TColorStyle(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrTabVert: TabVertical = reader.ReadBoolean(); break;
+    case TWRFlag::wrMinColor: MinColor = reader.ReadInteger(); break;
+    case TWRFlag::wrMaxColor: MaxColor = reader.ReadInteger(); break;
+    case TWRFlag::wrVertical: Vertical = reader.ReadBoolean(); break;
+    case TWRFlag::wrLeft2Right: FillLeft2Right = reader.ReadBoolean(); break;
+    case TWRFlag::wrTrueDepth: TrueDepth = reader.ReadBoolean(); break;
+    case TWRFlag::wrVertDip: VertDip = reader.ReadBoolean(); break;
+    case TWRFlag::wrRound: Rounding = reader.ReadInteger(); break;
+    case TWRFlag::wrScaleStyle: ScaleStyle = TScaleStyle(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrScale: UserScale = LoadRecordBlock(reader); break;
+    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
+    case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
+    case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
+    case TWRFlag::wrCurveLegend: reader.ReadCurveLegend(Legend); break;
+    case TWRFlag::wrBreak: BreakCurve = reader.ReadBoolean(); break;
+    // Older files: a ramp or a single colour.
+    case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+void registerCurveClasses() { RegisterWRClass<TWRCurve>(QStringLiteral("TWRCurve")); }
+
+} // namespace wm

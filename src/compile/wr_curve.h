@@ -1,0 +1,158 @@
+#pragma once
+// The compiled curve column: one measured property drawn against depth across a
+// body column, on a linear or logarithmic value scale that may change from depth
+// interval to depth interval, with values beyond the scale drawn beyond it, held
+// at the edge or wrapped back into the column, in one of seven line, marker,
+// block and fill styles, over value and depth grids and with scale labels.
+//
+// The records are written by the compiler and stored in the file as they are:
+// Data holds TDepthValue records, UserScale TScaleValue records and ColorTable
+// TColorItem records, each back to back, little-endian. A block is read as whole
+// records; a trailing piece of a record is ignored.
+#include "compile/wr_body.h"
+#include "data/design_types.h"
+#include "design/ld_types.h"
+#include "foundation/color_names.h"
+#include "resources/grids.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace wm {
+
+// A value below this counts as missing (the compiler writes -1e27).
+inline constexpr double WRMissingLimit = -9.99999e26;
+inline constexpr double WRNoValue = -1e27;
+
+// A value that is missing, or is no number at all.
+bool IsMissingValue(double value);
+
+// One point of a curve: 16 bytes, depth then value.
+struct TDepthValue {
+    double depth = 0.0;
+    double value = 0.0;
+    static constexpr int Size = 16;
+};
+
+// One row of a scale table: 32 bytes. From depth Top to depth Base the scale runs
+// from Min to Max.
+struct TScaleValue {
+    double Top = 0.0;
+    double Base = 0.0;
+    double Min = 0.0;
+    double Max = 0.0;
+    static constexpr int Size = 32;
+
+    // Max - Min, or the difference of their logarithms on a logarithmic scale.
+    double Range(bool linear) const;
+};
+
+// One row of a colour table: 24 bytes, Min, Max, the colour as a 32-bit value and
+// four reserved bytes (written as zero, not read).
+struct TColorItem {
+    double Min = 0.0;
+    double Max = 0.0;
+    TColor Color = 0;
+    static constexpr int Size = 24;
+};
+
+// The number of whole records of a size in a block.
+int RecordCount(const QByteArray &block, int recordSize);
+// Record index of a block; the index must be below RecordCount.
+TDepthValue DepthValueAt(const QByteArray &block, int index);
+TScaleValue ScaleValueAt(const QByteArray &block, int index);
+TColorItem ColorItemAt(const QByteArray &block, int index);
+std::vector<TScaleValue> ReadScaleValues(const QByteArray &block);
+std::vector<TColorItem> ReadColorItems(const QByteArray &block);
+// The records in their stored form.
+QByteArray DepthValueBytes(const TDepthValue &record);
+QByteArray ScaleValueBytes(const TScaleValue &record);
+QByteArray ColorItemBytes(const TColorItem &record);
+
+// A table block as stored: the tag, the byte count as a 64-bit integer, the bytes.
+void SaveRecordBlock(TWRWriter &writer, TWRFlag tag, const QByteArray &block);
+// Reads the count and the bytes after such a tag. A count below 0 or beyond what
+// is left of the stream raises "Stream read error" before anything of its size
+// is made.
+QByteArray LoadRecordBlock(TWRReader &reader);
+
+// A scale that cannot place a value (its ends equal or not finite, or on a
+// logarithmic scale an end of 0 or less): every value on it is drawn as a gap.
+bool ScaleCanPlace(double lo, double hi, bool linear);
+// The pixel column of v on the scale lo..hi running from pixel x0 to x1, the
+// scale given as it can place values. A value far beyond the scale is held a
+// long way outside the columns, so that it still converts to an integer; a
+// value of 0 or less on a logarithmic scale lies at that far end beyond x0.
+int ScalePixel(double v, double lo, double hi, bool linear, int x0, int x1);
+
+// Every setting starts at zero (False, 0, the first ordinal); the compiler or the
+// file gives the real ones.
+class TWRCurve : public TWRBodyRect {
+public:
+    TWRCurve();
+    QString ClassName() const override { return QStringLiteral("TWRCurve"); }
+
+    void Draw(TWRDraw &draw) override;
+    // The body column's tags, then the curve's; the scale table under wrScale and
+    // the colour table under wrColorTable right after it, each only when not empty.
+    bool Save(TWRWriter &writer) override;
+    // Also takes wrValColor of older files. A table count that is negative or
+    // larger than what is left of the stream fails the load before anything of
+    // that size is made.
+    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    bool OptionsDialog() override { return false; }
+
+    // The scale entries of the page being drawn: the scale table with its gaps
+    // closed and the log's ends covered by MinVal..MaxVal, or one entry over the
+    // log. Min and Max hold the entry's value range.
+    std::vector<TScaleValue> ScaleEntries(const TWRDraw &draw) const;
+    // The first entry holding depth d (Top <= d < Base), else the first entry.
+    static int EntryOf(const std::vector<TScaleValue> &entries, double d);
+
+    // Working copy of the colour table in pixels, one band per scale entry;
+    // rebuilt at every draw.
+    TScaledColors ScaledColors;
+    double DataMin = 0.0;
+    double DataMax = 0.0;
+    QByteArray UserScale;
+    bool LeftMin = false;
+    double MinVal = 0.0;
+    double MaxVal = 0.0;
+    bool Linear = false;
+    bool Grid_On_Top = false;
+    THorzGrid HorzGrid;
+    TVertGrid VertGrid;
+    // 0 none, 1 truncate, 2 wrap, 3 wrap 10x.
+    quint8 WrapStyle = 0;
+    // 0 line, 1 line and symbol, 2 symbol, 3 block, 4 filled, 5 filled, line and
+    // symbol, 6 symbol and background fill.
+    quint8 Style = 0;
+    quint8 Symbol_size = 0; // percent of the column width
+    TCurveSymbol Symbol_num = csSqSolid;
+    TColor Symbol_color = 0;
+    TCurveLegend Legend;
+    TColorStyle ColorStyle = csSingle;
+    TColor MinColor = 0;
+    TColor MaxColor = 0;
+    bool Vertical = false;
+    bool TabVertical = false;
+    QByteArray ColorTable;
+    bool FillLeft2Right = false;
+    bool TrueDepth = false;
+    bool VertDip = false;
+    int Rounding = 0;
+    TScaleStyle ScaleStyle = ssManual;
+    bool BreakCurve = false;
+
+private:
+    void buildScaledColors(const TWRDraw &draw, const std::vector<TScaleValue> &entries);
+    void drawGrids(TWRDraw &draw, const std::vector<TScaleValue> &entries);
+};
+
+// Registers TWRCurve by its class name.
+void registerCurveClasses();
+
+} // namespace wm

@@ -1,0 +1,496 @@
+#include "compile/wr_curve_engines.h"
+
+#include "compile/wr_curve.h"
+#include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
+#include "foundation/hsv_color_conversion.h"
+#include "resources/drawing_tools.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// Takes the clip off the canvas when drawing ends, also when it throws.
+class TUnclipOnExit {
+public:
+    explicit TUnclipOnExit(TWRDraw &draw) : draw_(draw) {}
+    ~TUnclipOnExit() { draw_.UnselectClipRegion(); }
+    TUnclipOnExit(const TUnclipOnExit &) = delete;
+    TUnclipOnExit &operator=(const TUnclipOnExit &) = delete;
+
+private:
+    TWRDraw &draw_;
+};
+
+void setSolidBrush(TCanvas &canvas, TColor color)
+{
+    canvas.Brush.Bitmap = QImage();
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = ToQColor(color);
+}
+
+// A line with the canvas pen, its dash pattern started afresh.
+void canvasLine(TCanvas &canvas, int x1, int y1, int x2, int y2)
+{
+    int phase = 0;
+    DrawStyledLine(x1, y1, x2, y2, std::max(y1, y2), phase, canvas, canvas.Pen.Style, FromQColor(canvas.Pen.Color),
+                   canvas.Pen.Width);
+}
+
+QPainterPath polygonPath(const QVector<QPoint> &points)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(QPolygonF(QPolygon(points)));
+    path.closeSubpath();
+    return path;
+}
+
+// The boolean operations can leave a path with elements but no area.
+bool regionEmpty(const QPainterPath &path) { return path.isEmpty() || path.boundingRect().isEmpty(); }
+
+Qt::BrushStyle hatchStyle(TBrushStyle style)
+{
+    switch (style) {
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    case bsSolid:
+    case bsClear: break;
+    }
+    return Qt::SolidPattern;
+}
+
+// The colour of the first band holding row y whose range holds x.
+TColor tableColor(const TScaledColors &table, int x, int y, TColor fallback)
+{
+    for (const TScaledColorItem &band : table) {
+        if (y < band.TopY || y > band.BaseY)
+            continue;
+        for (const TValuecolor &entry : band.Colors)
+            if (entry.ValueInside(x))
+                return entry.Color;
+    }
+    return fallback;
+}
+
+} // namespace
+
+// ---- One curve ----------------------------------------------------------------------
+
+TCurveDrawSettings CurveDrawSettings(const TWRCurve &curve)
+{
+    TCurveDrawSettings s;
+    s.Column = curve.r;
+    s.Style = curve.Style;
+    s.Symbol_size = curve.Symbol_size;
+    s.Symbol_num = curve.Symbol_num;
+    s.Symbol_color = curve.Symbol_color;
+    s.Legend = &curve.Legend;
+    s.ColorStyle = curve.ColorStyle;
+    s.TabVert = curve.TabVertical;
+    s.MinColor = curve.MinColor;
+    s.MaxColor = curve.MaxColor;
+    s.Vertical = curve.Vertical;
+    s.Table = curve.ScaledColors;
+    s.FillLeft2Right = curve.FillLeft2Right;
+    s.ScaleStyle = curve.ScaleStyle;
+    s.Pen = curve.Pen;
+    s.BrushColor = curve.BrushColor;
+    return s;
+}
+
+TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TCurveDrawSettings &settings)
+    : Draw(ADraw), Column(settings.Column), Style(settings.Style), Symbol_size(settings.Symbol_size),
+      Symbol_num(settings.Symbol_num), Symbol_color(settings.Symbol_color), Legend(settings.Legend),
+      ColorStyle(settings.ColorStyle), TabVert(settings.TabVert), MinColor(settings.MinColor),
+      MaxColor(settings.MaxColor), Vertical(settings.Vertical), Table(settings.Table),
+      FillLeft2Right(settings.FillLeft2Right), ScaleStyle(settings.ScaleStyle), Pen(settings.Pen),
+      BrushColor(settings.BrushColor)
+{
+}
+
+TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TWRCurve &ACurve) : TWRDrawCurve(ADraw, CurveDrawSettings(ACurve)) {}
+
+void TWRDrawCurve::DrawCurve()
+{
+    if (!Canvas())
+        return;
+    TUnclipOnExit unclip(Draw);
+    Draw.SelectBodyRegion(cBodyBaseDepth);
+    switch (Style) {
+    case 0: drawLine(); break;
+    case 1:
+        drawLine();
+        drawMarkers();
+        break;
+    case 2: drawMarkers(); break;
+    case 3: drawBlock(); break;
+    case 4:
+        drawFill(false);
+        drawLine();
+        break;
+    case 5:
+        drawFill(false);
+        drawLine();
+        drawMarkers();
+        break;
+    case 6:
+        drawFill(true);
+        drawMarkers();
+        break;
+    default: break;
+    }
+}
+
+void DrawCurveLine(TWRDraw &draw, const TldPen &pen, const QVector<QPoint> &points)
+{
+    if (!draw.Canvas() || pen.Style == psClear || points.size() < 2)
+        return;
+    DrawStyledPointList(*draw.Canvas(), draw.ScalePenWidth(pen.Width), pen.Style, pen.Color, points, CurveBreakX);
+}
+
+void TWRDrawCurve::drawLine() { DrawCurveLine(Draw, Pen, Points); }
+
+void TWRDrawCurve::drawMarkers()
+{
+    TCanvas &canvas = *Canvas();
+    const int a = MulDiv(Column.Right - Column.Left, Symbol_size, 200);
+    Draw.SelectBodyRegion(cBodyBaseDepth);
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Width = Draw.ScalePenWidth(1);
+    for (const QPoint &p : std::as_const(Points)) {
+        if (IsCurveBreak(p))
+            continue;
+        // DrawCurveSymbol may widen the pen for its own shape.
+        canvas.Pen.Width = Draw.ScalePenWidth(1);
+        DrawCurveSymbol(canvas, Symbol_color, MakeRect(p.x() - a, p.y() - a, p.x() + a, p.y() + a), Symbol_num,
+                        false);
+    }
+}
+
+void TWRDrawCurve::drawBlock()
+{
+    TCanvas &canvas = *Canvas();
+    canvas.Pen.Style = Pen.Style;
+    canvas.Pen.Color = ToQColor(Pen.Color);
+    canvas.Pen.Width = Draw.ScalePenWidth(Pen.Width);
+    for (qsizetype i = 0; i + 1 < Points.size(); ++i) {
+        const QPoint p = Points[i];
+        const QPoint q = Points[i + 1];
+        if (IsCurveBreak(p))
+            continue;
+        canvasLine(canvas, p.x(), p.y(), p.x(), q.y());
+        if (!IsCurveBreak(q))
+            canvasLine(canvas, p.x(), q.y(), q.x(), q.y());
+    }
+}
+
+void TWRDrawCurve::drawFill(bool background)
+{
+    TCanvas &canvas = *Canvas();
+    const int origin = FillLeft2Right ? Column.Left : Column.Right;
+    const qsizetype count = Points.size();
+    if (count == 0)
+        return;
+    // One point above the body and one below it are taken along, so the fill runs
+    // out of the body at both ends.
+    qsizetype i = 0;
+    while (i < count - 1 && Points[i].y() < Draw.BodyRect.Top)
+        ++i;
+    const qsizetype start = std::max<qsizetype>(i - 1, 0);
+    while (i < count - 1 && Points[i].y() <= Draw.BodyRect.Bottom)
+        ++i;
+    const qsizetype end = std::min(i, count - 1);
+
+    setSolidBrush(canvas, BrushColor);
+    canvas.Pen.Style = psClear;
+    QVector<QPoint> polygon;
+    for (qsizetype k = start; k <= end; ++k) {
+        const QPoint p = Points[k];
+        if (IsCurveBreak(p)) {
+            closePolygon(polygon, origin, background);
+            continue;
+        }
+        if (polygon.isEmpty())
+            polygon.append(QPoint(origin, p.y()));
+        polygon.append(p);
+    }
+    closePolygon(polygon, origin, background);
+    Draw.SelectBodyRegion(cBodyBaseDepth);
+}
+
+void TWRDrawCurve::closePolygon(QVector<QPoint> &polygon, int origin, bool background)
+{
+    if (polygon.size() > 1) {
+        TCanvas &canvas = *Canvas();
+        polygon.append(QPoint(origin, polygon.last().y()));
+        switch (ColorStyle) {
+        case csVariable: {
+            TDrawHSV ramp(canvas, MinColor, MaxColor, Column.Right - Column.Left, FillLeft2Right);
+            if (Vertical || background)
+                ramp.DrawPolygonVertical(polygon, Column, background);
+            else
+                ramp.DrawPolygon(polygon, Column);
+            break;
+        }
+        case csTable:
+            if (TabVert || background)
+                tableRows(polygon, origin, background);
+            else
+                tableClip(polygon);
+            break;
+        case csSingle:
+            setSolidBrush(canvas, BrushColor);
+            canvas.Pen.Style = psClear;
+            canvas.Polygon(polygon);
+            break;
+        }
+        // The ramp and the table take the clip off or narrow it; the next polygon is
+        // again held to the body.
+        Draw.SelectBodyRegion(cBodyBaseDepth);
+    }
+    polygon.clear();
+}
+
+void TWRDrawCurve::tableRows(const QVector<QPoint> &polygon, int origin, bool background)
+{
+    TCanvas &canvas = *Canvas();
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Width = 1;
+    const int top = Draw.BodyRect.Top;
+    const int bottom = Draw.BodyRect.Bottom;
+    const QVector<int> xs = BoundaryXRows(polygon, top, bottom, Column.Left, Column.Right);
+    for (int y = top; y <= bottom; ++y) {
+        const int x = xs[y - top];
+        if (x == NoBoundaryX)
+            continue;
+        canvas.Pen.Color = ToQColor(tableColor(Table, x, y, BrushColor));
+        if (background) {
+            canvas.MoveTo(Column.Left, y);
+            canvas.LineTo(Column.Right, y);
+        } else {
+            canvas.MoveTo(origin, y);
+            canvas.LineTo(x, y);
+        }
+    }
+}
+
+void TWRDrawCurve::tableClip(const QVector<QPoint> &polygon)
+{
+    TCanvas &canvas = *Canvas();
+    // Narrowed from the body clip, so the fill stays inside the body as well.
+    Draw.SelectPolygonRegion(polygon);
+    for (const TScaledColorItem &band : std::as_const(Table)) {
+        const int top = std::max(band.TopY, Draw.BodyRect.Top);
+        const int bottom = std::min(band.BaseY, Draw.BodyRect.Bottom);
+        for (const TValuecolor &entry : band.Colors) {
+            setSolidBrush(canvas, entry.Color);
+            canvas.FillRect(entry.MinX, top, entry.MaxX, bottom);
+        }
+    }
+}
+
+// ---- Cross fill ---------------------------------------------------------------------
+
+TWRCrossDraw::TWRCrossDraw(TWRDraw &ADraw, const TCrossDrawSettings &settings)
+    : PlotLine_1(settings.Curve1.PlotLine), Pen_1(settings.Curve1.Pen), Brush_1(settings.Curve1.Brush),
+      FillLeft2Right_1(settings.Curve1.FillLeft2Right),
+      CloseX_1(settings.Curve1.FillLeft2Right ? settings.Column.Left : settings.Column.Right),
+      PlotLine_2(settings.Curve2.PlotLine), Pen_2(settings.Curve2.Pen), Brush_2(settings.Curve2.Brush),
+      FillLeft2Right_2(settings.Curve2.FillLeft2Right),
+      CloseX_2(settings.Curve2.FillLeft2Right ? settings.Column.Left : settings.Column.Right),
+      Brush(settings.Brush), Column(settings.Column), Draw(ADraw)
+{
+}
+
+void TWRCrossDraw::paintRegion(const QPainterPath &region, const TldBrush &brush)
+{
+    if (brush.Style == bsClear || !Canvas())
+        return;
+    QPainter &painter = Canvas()->Painter();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    if (brush.Style == bsSolid) {
+        painter.fillPath(region, ToQColor(brush.Color));
+    } else {
+        // Hatches over an opaque white background.
+        painter.setBrushOrigin(0, 0);
+        painter.fillPath(region, QColor(Qt::white));
+        painter.fillPath(region, QBrush(ToQColor(brush.Color), hatchStyle(brush.Style)));
+    }
+    painter.restore();
+}
+
+void TWRCrossDraw::DrawCurves()
+{
+    if (!Canvas())
+        return;
+    auto closeList = [](QVector<QPoint> &points, int closeX) {
+        if (points.isEmpty())
+            return;
+        const int lastY = points.last().y();
+        const int firstY = points.first().y();
+        points.append(QPoint(closeX, lastY));
+        points.append(QPoint(closeX, firstY));
+    };
+    closeList(Points_C1, CloseX_1);
+    closeList(Points_C2, CloseX_2);
+
+    QPainterPath body;
+    body.addRegion(Draw.BodyClip());
+    auto makeRegion = [&body](const QVector<QPoint> &points, TldBrush &brush) {
+        QPainterPath region;
+        if (points.size() >= 3)
+            region = polygonPath(points).intersected(body);
+        if (regionEmpty(region))
+            brush.Style = bsClear;
+        return region;
+    };
+    QPainterPath r1 = makeRegion(Points_C1, Brush_1);
+    QPainterPath r2 = makeRegion(Points_C2, Brush_2);
+    QPainterPath r3;
+    if (Points_C1.size() < 3 || Points_C2.size() < 3) {
+        Brush.Style = bsClear;
+    } else {
+        QPainterPath column;
+        column.addRect(QRectF(Column.Left, Column.Top, Column.Right - Column.Left, Column.Bottom - Column.Top));
+        r3 = column.intersected(r1).intersected(r2);
+        if (regionEmpty(r3)) {
+            Brush.Style = bsClear;
+        } else {
+            r1 = r1.subtracted(r3);
+            r2 = r2.subtracted(r3);
+            if (regionEmpty(r1))
+                Brush_1.Style = bsClear;
+            if (regionEmpty(r2))
+                Brush_2.Style = bsClear;
+        }
+    }
+    paintRegion(r1, Brush_1);
+    paintRegion(r2, Brush_2);
+    paintRegion(r3, Brush);
+
+    TUnclipOnExit unclip(Draw);
+    Draw.SelectBodyRegion(cBodyBaseDepth);
+    auto lineOf = [this](QVector<QPoint> &points, const TldPen &pen) {
+        if (points.size() <= 2)
+            return;
+        points.resize(points.size() - 2);
+        DrawCurveLine(Draw, pen, points);
+    };
+    lineOf(Points_C1, Pen_1);
+    lineOf(Points_C2, Pen_2);
+}
+
+// ---- Scale labels -------------------------------------------------------------------
+
+int TLegendCompare::Compare(const TLegendRecord &left, const TLegendRecord &right)
+{
+    if (left.Depth < right.Depth)
+        return -1;
+    if (left.Depth > right.Depth)
+        return 1;
+    return 0;
+}
+
+TWRCurveLegend::TWRCurveLegend(TWRDraw &ADraw, const TRect &AColumn, const TCurveLegend &ALegend, double AMinVal,
+                               double AMaxVal, bool ALinear, bool ALeftMin)
+    : Column(AColumn), MinVal(AMinVal), MaxVal(AMaxVal), Linear(ALinear), Draw(ADraw), CL(ALegend), LeftMin(ALeftMin)
+{
+    if (TCanvas *canvas = Draw.Canvas()) {
+        Draw.SetFont(CL.font, false);
+        Height = canvas->TextHeight(QStringLiteral("0"));
+    }
+}
+
+TWRCurveLegend::TWRCurveLegend(TWRDraw &ADraw, const TWRCurve &ACurve)
+    : TWRCurveLegend(ADraw, ACurve.r, ACurve.Legend, ACurve.MinVal, ACurve.MaxVal, ACurve.Linear, ACurve.LeftMin)
+{
+}
+
+void TWRCurveLegend::DrawLegends()
+{
+    TCanvas *canvas = Draw.Canvas();
+    if (ChangeList.isEmpty() || !canvas)
+        return;
+    // Records of equal depth keep the order they came in.
+    std::stable_sort(ChangeList.begin(), ChangeList.end(), TLegendCompare());
+
+    const int orientation = canvas->Font.Orientation;
+    struct TRestore {
+        TWRDraw &draw;
+        TCanvas &canvas;
+        int orientation;
+        ~TRestore()
+        {
+            draw.UnselectClipRegion();
+            canvas.Font.Orientation = orientation;
+        }
+    } restore{Draw, *canvas, orientation};
+
+    canvas->TextAlign = taBottom;
+    if (CL.angle != 0)
+        canvas->Font.Orientation = -900;
+    canvas->Brush.Bitmap = QImage();
+    if (CL.Transparency) {
+        canvas->Brush.Style = bsClear;
+    } else {
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = ToQColor(clWhite);
+    }
+    Draw.SelectBodyRegion(cBodyBaseDepth);
+
+    const int width = Column.Right - Column.Left;
+    auto text = [this](double v) { return FloatToStrDec(v, CL.decimals); };
+    for (const TLegendRecord &rec : std::as_const(ChangeList)) {
+        const int n = CL.labels;
+        const double lo = rec.MinV;
+        const double hi = rec.MaxV;
+        const int w = canvas->TextWidth(text(LeftMin ? hi : lo));
+        int x = Column.Left + 1;
+        canvas->TextOut(x, rec.Top, text(LeftMin ? lo : hi));
+        if (Linear) {
+            // One label per line (or a count from a damaged file) has no step.
+            if (n <= 1)
+                continue;
+            const int step = MulDiv(width - w - 3, 1, n - 1);
+            const double dv = (hi - lo) / (n - 1);
+            for (int k = 1; k <= n - 1; ++k) {
+                x += step;
+                canvas->TextOut(x, rec.Top, text(LeftMin ? lo + k * dv : hi - k * dv));
+            }
+            continue;
+        }
+        // Without two positive ends there are no decades, and under half a decade no
+        // step: the first label stands alone.
+        if (!(lo > 0.0) || !(hi > 0.0))
+            continue;
+        const double span = std::log10(hi) - std::log10(lo);
+        if (!std::isfinite(span))
+            continue;
+        const int decades = int(std::abs(Round(span)));
+        if (decades == 0)
+            continue;
+        const int step = int(Round(double(width - w - 2) / decades));
+        const double start = std::log10(lo);
+        for (int k = 0; k <= decades; ++k) {
+            canvas->TextOut(x, rec.Top, text(std::pow(10.0, LeftMin ? start + k : start + decades - k)));
+            if (k < decades)
+                x += step;
+        }
+    }
+}
+
+} // namespace wm

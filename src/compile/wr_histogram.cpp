@@ -1,0 +1,277 @@
+#include "compile/wr_histogram.h"
+
+#include "compile/wr_curve.h"
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_math.h"
+#include "foundation/hsv_color_conversion.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace wm {
+
+namespace {
+
+// How far beyond its column a bar may reach: outside any page at any
+// resolution, and far inside the integer range.
+constexpr double kFarPixels = 1000000.0;
+
+double doubleAt(const char *p)
+{
+    quint64 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    return std::bit_cast<double>(qFromLittleEndian(bits));
+}
+
+void appendDouble(QByteArray &bytes, double value)
+{
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+}
+
+// The entry of a bar: both ends of an entry belong to it.
+const TScaleValue &entryOf(const std::vector<TScaleValue> &entries, double d)
+{
+    for (const TScaleValue &e : entries)
+        if (e.Top <= d && d <= e.Base)
+            return e;
+    return entries.front();
+}
+
+} // namespace
+
+TBarRecord BarRecordAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TBarRecord::Size;
+    return TBarRecord{doubleAt(p), doubleAt(p + 8), doubleAt(p + 16)};
+}
+
+QByteArray BarRecordBytes(const TBarRecord &record)
+{
+    QByteArray bytes;
+    appendDouble(bytes, record.Top);
+    appendDouble(bytes, record.Base);
+    appendDouble(bytes, record.Value);
+    return bytes;
+}
+
+// ---- TWRHistAbstrct -------------------------------------------------------------------
+
+void TWRHistAbstrct::CalcBarExtent(double Value, double Min, double Max, bool Linear, bool LeftMin,
+                                   const TRect &Rect, int &Left, int &Right)
+{
+    const double W = double(Rect.Right) - double(Rect.Left);
+    double h = 0;
+    // A scale that cannot place a value gives no bar width, without dividing.
+    if (ScaleCanPlace(Min, Max, Linear)) {
+        if (Linear)
+            h = (Value - Min) * W / std::abs(Max - Min);
+        else if (Value > 0)
+            h = (std::log10(Value) - std::log10(Min)) * W / std::abs(std::log10(Max) - std::log10(Min));
+    }
+    if (std::isnan(h))
+        h = 0;
+    const double reach = kFarPixels + std::abs(W);
+    const int width = int(Round(std::clamp(h, -reach, reach)));
+    if (LeftMin) {
+        Left = Rect.Left;
+        Right = Rect.Left + width;
+    } else {
+        Right = Rect.Right;
+        Left = Rect.Right - width;
+    }
+}
+
+// ---- TWRHistogram ---------------------------------------------------------------------
+
+TWRHistogram::TWRHistogram()
+{
+    FGType = TWRGType::gBarGraph;
+}
+
+void TWRHistogram::drawGrids(TWRDraw &draw, double lo, double hi)
+{
+    DrawHorzGrid(draw, HorzGrid, lo, hi, LeftMin);
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    DrawVertGrid(draw, VertGrid);
+}
+
+void TWRHistogram::Draw(TWRDraw &draw)
+{
+    TWRBodyRect::Draw(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    if (FillBG) {
+        canvas.Pen.Style = psClear;
+        canvas.Brush.Bitmap = QImage();
+        canvas.Brush.Style = bsSolid;
+        canvas.Brush.Color = ToQColor(FillColor);
+        canvas.Rectangle(r);
+    }
+
+    std::vector<TScaleValue> entries =
+        ScaleStyle == ssTable ? ReadScaleValues(UserScale) : std::vector<TScaleValue>();
+    if (entries.empty()) {
+        const bool automatic = ScaleStyle == ssAutomatic;
+        entries.push_back(TScaleValue{draw.FStartDepth, draw.FTotalDepth, automatic ? DataMin : minVal,
+                                      automatic ? DataMax : maxVal});
+    }
+    if (!Grid_On_Top) {
+        drawGrids(draw, entries.front().Min, entries.front().Max);
+        draw.UnselectClipRegion();
+    }
+
+    canvas.Pen.Style = Pen.Style;
+    canvas.Pen.Color = ToQColor(Pen.Color);
+    canvas.Pen.Width = draw.ScalePenWidth(Pen.Width);
+    std::optional<TDrawHSV> ramp;
+    std::vector<TColorItem> colors;
+    if (ColorStyle == csVariable) {
+        ramp.emplace(canvas, minColor, maxColor, r.Right - r.Left, LeftMin);
+    } else if (ColorStyle == csTable) {
+        colors = ReadColorItems(ColorTable);
+    } else {
+        canvas.Brush.Bitmap = QImage();
+        canvas.Brush.Style = BrushStyle;
+        canvas.Brush.Color = ToQColor(BrushColor);
+    }
+
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    const int count = RecordCount(Data, TBarRecord::Size);
+    for (int i = 0; i < count; ++i) {
+        const TBarRecord bar = BarRecordAt(Data, i);
+        if (std::isnan(bar.Top) || std::isnan(bar.Base))
+            continue;
+        int top = 0;
+        int bottom = 0;
+        switch (CheckLimits(bar.Top, bar.Base, draw)) {
+        case clOutside: continue;
+        case clInside:
+            top = draw.DepthToPixels(bar.Top);
+            bottom = draw.DepthToPixels(bar.Base);
+            break;
+        case clTopCut:
+            top = draw.BodyRect.Top;
+            bottom = draw.DepthToPixels(bar.Base);
+            break;
+        case clBaseCut:
+            top = draw.DepthToPixels(bar.Top);
+            bottom = draw.DepthToPixels(draw.CurrPage.Base);
+            break;
+        case clTopBaseCut:
+            top = draw.BodyRect.Top;
+            bottom = draw.BodyRect.Bottom;
+            break;
+        }
+        const TScaleValue &entry = entryOf(entries, bar.Top);
+        int left = 0;
+        int right = 0;
+        CalcBarExtent(bar.Value, entry.Min, entry.Max, linear, LeftMin, r, left, right);
+        if (Truncate) {
+            if (LeftMin)
+                right = std::clamp(right, r.Left, std::max(r.Left, r.Right));
+            else
+                left = std::clamp(left, r.Left, std::max(r.Left, r.Right));
+        }
+        const TRect box{left, top, right, bottom};
+
+        if (ColorStyle == csVariable) {
+            if (OneColor)
+                ramp->DrawOneColorRect(box);
+            else
+                ramp->DrawRect(box);
+        } else if (ColorStyle == csTable) {
+            TColor color = BrushColor;
+            for (const TColorItem &item : colors)
+                if (item.Min <= bar.Value && bar.Value <= item.Max) {
+                    color = item.Color;
+                    break;
+                }
+            canvas.Brush.Bitmap = QImage();
+            canvas.Brush.Style = bsSolid;
+            canvas.Brush.Color = ToQColor(color);
+            canvas.Rectangle(box);
+        } else {
+            canvas.Rectangle(box);
+        }
+        if (Border && (ColorStyle == csVariable || ColorStyle == csTable)) {
+            canvas.Pen.Style = Pen.Style;
+            canvas.Pen.Color = ToQColor(Pen.Color);
+            canvas.Pen.Width = draw.ScalePenWidth(Pen.Width);
+            canvas.Brush.Style = bsClear;
+            canvas.Rectangle(box);
+        }
+    }
+
+    if (Grid_On_Top)
+        drawGrids(draw, entries.front().Min, entries.front().Max);
+    draw.UnselectClipRegion();
+}
+
+bool TWRHistogram::Save(TWRWriter &writer)
+{
+    if (!TWRHistAbstrct::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrLeftMin, LeftMin);
+    writer.SaveFloat(TWRFlag::wrMin, minVal);
+    writer.SaveFloat(TWRFlag::wrMax, maxVal);
+    writer.SaveFloat(TWRFlag::wrDataMin, DataMin);
+    writer.SaveFloat(TWRFlag::wrDataMax, DataMax);
+    writer.SaveBoolean(TWRFlag::wrLinear, linear);
+    writer.SaveColor(TWRFlag::wrBackground, FillColor);
+    writer.SaveBoolean(TWRFlag::wrFillBG, FillBG);
+    writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
+    writer.SaveInteger(TWRFlag::wrColorStyle, ColorStyle);
+    writer.SaveColor(TWRFlag::wrMinColor, minColor);
+    writer.SaveColor(TWRFlag::wrMaxColor, maxColor);
+    writer.SaveBoolean(TWRFlag::wrOneColor, OneColor);
+    writer.SaveInteger(TWRFlag::wrScaleStyle, ScaleStyle);
+    writer.SaveBoolean(TWRFlag::wrTruncate, Truncate);
+    if (!UserScale.isEmpty())
+        SaveRecordBlock(writer, TWRFlag::wrScale, UserScale);
+    if (!ColorTable.isEmpty())
+        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
+    writer.SaveHorzGrid(HorzGrid);
+    writer.SaveVertGrid(VertGrid);
+    return true;
+}
+
+void TWRHistogram::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrLeftMin: LeftMin = reader.ReadBoolean(); break;
+    case TWRFlag::wrMin: minVal = reader.ReadFloat(); break;
+    case TWRFlag::wrMax: maxVal = reader.ReadFloat(); break;
+    case TWRFlag::wrDataMin: DataMin = reader.ReadFloat(); break;
+    case TWRFlag::wrDataMax: DataMax = reader.ReadFloat(); break;
+    case TWRFlag::wrLinear: linear = reader.ReadBoolean(); break;
+    case TWRFlag::wrBackground: FillColor = reader.ReadInteger(); break;
+    case TWRFlag::wrFillBG: FillBG = reader.ReadBoolean(); break;
+    case TWRFlag::wrGridOnTop: Grid_On_Top = reader.ReadBoolean(); break;
+    case TWRFlag::wrColorStyle: ColorStyle = TColorStyle(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrMinColor: minColor = reader.ReadInteger(); break;
+    case TWRFlag::wrMaxColor: maxColor = reader.ReadInteger(); break;
+    case TWRFlag::wrOneColor: OneColor = reader.ReadBoolean(); break;
+    case TWRFlag::wrScaleStyle: ScaleStyle = TScaleStyle(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrTruncate: Truncate = reader.ReadBoolean(); break;
+    case TWRFlag::wrScale: UserScale = LoadRecordBlock(reader); break;
+    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
+    case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
+    case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
+    // Older files: a ramp or a single colour.
+    case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
+    default: TWRHistAbstrct::LoadProperty(tag, reader);
+    }
+}
+
+void registerHistogramClasses() { RegisterWRClass<TWRHistogram>(QStringLiteral("TWRHistogram")); }
+
+} // namespace wm

@@ -1,0 +1,817 @@
+#include "compile/wr_lithology.h"
+
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_registry.h"
+#include "foundation/color_names.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_html_convert.h"
+#include "foundation/dn_html_render.h"
+#include "foundation/dn_math.h"
+#include "foundation/dn_records.h"
+#include "foundation/dn_text.h"
+#include "resources/key_list.h"
+#include "resources/pattern_list.h"
+#include "resources/xml_props.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+#include <QRegion>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace wm {
+
+namespace {
+
+// Anything at or below this is the no-value constant.
+constexpr double kMissingLimit = -9.99999e26;
+constexpr double kNoValue = -1e27;
+// Pixel coordinates are held well inside the int range however wild a stored
+// value is.
+constexpr double kPixelLimit = 1e9;
+
+void appendDouble(QByteArray &data, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    data.append(bytes, 8);
+}
+
+void appendInt32(QByteArray &data, qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    data.append(bytes, 4);
+}
+
+double readDouble(const char *p)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(p);
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString joinLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+// Windows regions leave out their right and bottom edges.
+QRegion regionOf(const TRect &r)
+{
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return QRegion();
+    return QRegion(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+// Clips the canvas to a region of its own (nothing drawn when it is empty).
+void selectRegion(TCanvas &canvas, const QRegion &region)
+{
+    if (region.isEmpty())
+        canvas.Painter().setClipRect(QRect(), Qt::ReplaceClip);
+    else
+        canvas.Painter().setClipRegion(region, Qt::ReplaceClip);
+}
+
+void setPen(TCanvas &canvas, const QColor &color, TPenStyle style, int width)
+{
+    canvas.Pen.Color = color;
+    canvas.Pen.Style = style;
+    canvas.Pen.Width = width;
+}
+
+void setBlackPen(TWRDraw &draw)
+{
+    setPen(*draw.Canvas(), Qt::black, psSolid, draw.ScalePenWidth(1));
+}
+
+// The pen of a contact line: its text form, or the default line when empty.
+LType contactLine(const QString &contact)
+{
+    return contact.isEmpty() ? DefaultLType() : StrToLType(contact);
+}
+
+void setContactPen(TWRDraw &draw, const LType &line)
+{
+    setPen(*draw.Canvas(), ToQColor(line.Color), line.Style, draw.ScalePenWidth(line.Width));
+}
+
+int clampPixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(Round(std::clamp(value, -kPixelLimit, kPixelLimit)));
+}
+
+// Restores the canvas font the column set: the text renderer leaves the font of
+// its last run on the canvas, and the next text must start from the column's.
+class TFontKeeper {
+public:
+    explicit TFontKeeper(TCanvas &canvas) : canvas_(canvas), font_(canvas.Font) {}
+    void Restore() { canvas_.Font = font_; }
+    const TCanvasFont &Font() const { return font_; }
+
+private:
+    TCanvas &canvas_;
+    TCanvasFont font_;
+};
+
+} // namespace
+
+// ---- Records -------------------------------------------------------------------------
+
+void AppendLith(QByteArray &data, const TLith &lith)
+{
+    appendDouble(data, lith.Top);
+    appendDouble(data, lith.Base);
+    appendDouble(data, lith.Opt);
+    appendInt32(data, lith.Munsell);
+    appendInt32(data, 0);
+}
+
+int LithCount(const QByteArray &data)
+{
+    return int(std::min<qsizetype>(data.size() / TLithSize, std::numeric_limits<int>::max()));
+}
+
+TLith ReadLith(const QByteArray &data, int index)
+{
+    Q_ASSERT(index >= 0 && index < LithCount(data));
+    const char *p = data.constData() + qsizetype(index) * TLithSize;
+    TLith lith;
+    lith.Top = readDouble(p);
+    lith.Base = readDouble(p + 8);
+    lith.Opt = readDouble(p + 16);
+    lith.Munsell = qFromLittleEndian<qint32>(p + 24);
+    return lith;
+}
+
+void AppendProfilePoint(QByteArray &stream, double depth, double value)
+{
+    appendDouble(stream, depth);
+    appendDouble(stream, value);
+}
+
+int ProfilePointCount(const QByteArray &stream)
+{
+    return int(std::min<qsizetype>(stream.size() / TProfilePointSize, std::numeric_limits<int>::max()));
+}
+
+void ReadProfilePoint(const QByteArray &stream, int index, double &depth, double &value)
+{
+    Q_ASSERT(index >= 0 && index < ProfilePointCount(stream));
+    const char *p = stream.constData() + qsizetype(index) * TProfilePointSize;
+    depth = readDouble(p);
+    value = readDouble(p + 8);
+}
+
+TLithItem::TLithItem(double ATop, double ABase)
+    : Top(ATop), Base(ABase), AdjTop(ATop), AdjBase(ABase), Comment(ABase <= kMissingLimit)
+{
+}
+
+// ---- Pattern column ----------------------------------------------------------------
+
+TWRLithologyPattern::TWRLithologyPattern() { FGType = TWRGType::gLithPat; }
+
+bool TWRLithologyPattern::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrProfile, Profile);
+    writer.SaveFlag(TWRFlag::wrMemory);
+    writer.WriteInt64(ProfileStream.size());
+    writer.WriteBytes(ProfileStream);
+    writer.SaveString(TWRFlag::wrItem, ProfileName);
+    writer.SaveFloat(TWRFlag::wrLeftValue, ProfileLeftVal);
+    writer.SaveFloat(TWRFlag::wrRightValue, ProfileRightVal);
+    writer.SaveBoolean(TWRFlag::wrLeft2Right, ProfileLeft2Right);
+    writer.SaveString(TWRFlag::wrContacts, joinLines(Contacts));
+    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseline);
+    writer.SaveBoolean(TWRFlag::wrUseMunsell, UseMunsell);
+    return true;
+}
+
+void TWRLithologyPattern::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrProfile: Profile = reader.ReadBoolean(); break;
+    case TWRFlag::wrMemory: {
+        const qint64 count = reader.ReadInt64();
+        // The count comes from the file: a negative one, or one larger than what
+        // is left, fails the object before a block of its size is made.
+        reader.CheckRemaining(count);
+        ProfileStream = count > 0 ? reader.ReadBytes(count) : QByteArray();
+        break;
+    }
+    case TWRFlag::wrItem: ProfileName = reader.ReadString(); break;
+    case TWRFlag::wrLeftValue: ProfileLeftVal = reader.ReadFloat(); break;
+    case TWRFlag::wrRightValue: ProfileRightVal = reader.ReadFloat(); break;
+    case TWRFlag::wrLeft2Right: ProfileLeft2Right = reader.ReadBoolean(); break;
+    case TWRFlag::wrContacts: Contacts = SplitTextLines(reader.ReadString()); break;
+    case TWRFlag::wrForceBase: ForceBaseline = reader.ReadBoolean(); break;
+    case TWRFlag::wrUseMunsell: UseMunsell = reader.ReadBoolean(); break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+void TWRLithologyPattern::Draw(TWRDraw &draw)
+{
+    DrawTopBase = ForceBaseline;
+    TWRBodyRect::Draw(draw);
+    Profile = Profile && !ProfileStream.isEmpty();
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+
+    // The profile region: the profile's points and the origin edge. Values that
+    // span nothing (equal, or not finite) give no scale, and the intervals are
+    // filled as without a profile.
+    QVector<QPoint> profilePoints;
+    QRegion profileRegion;
+    const double span = ProfileRightVal - ProfileLeftVal;
+    const bool useProfile = Profile && std::isfinite(ProfileLeftVal) && std::isfinite(ProfileRightVal)
+                            && span != 0.0 && std::isfinite(span) && ProfilePointCount(ProfileStream) > 0;
+    if (useProfile) {
+        const int O = ProfileLeft2Right ? r.Right : r.Left;
+        const int F = ProfileLeft2Right ? r.Left : r.Right;
+        const double S = (F - O) / span;
+        const int n = ProfilePointCount(ProfileStream);
+        profilePoints.reserve(n + 2);
+        for (int i = 0; i < n; ++i) {
+            double depth = 0.0;
+            double value = 0.0;
+            ReadProfilePoint(ProfileStream, i, depth, value);
+            const double dx = (value - ProfileLeftVal) * S;
+            profilePoints.append(QPoint(O + clampPixel(std::isfinite(dx) ? dx : 0.0), draw.DepthToPixels(depth)));
+        }
+        QVector<QPoint> outline = profilePoints;
+        outline.append(QPoint(O, profilePoints.last().y()));
+        outline.append(QPoint(O, profilePoints.first().y()));
+        profileRegion = QRegion(QPolygon(outline), Qt::WindingFill) & draw.BodyClip();
+    }
+
+    const int borderWidth = draw.ScalePenWidth(1);
+    TKeyList *keys = draw.KeyWordList.get();
+    TPatternList *patterns = draw.PatternList.get();
+    // Records beyond the keyword lines are not drawn, nor is a torn record.
+    const int count = std::min<qsizetype>(LithCount(Data), DText.size());
+    for (int i = 0; i < count; ++i) {
+        const TLith lith = ReadLith(Data, i);
+        const int k = keys ? keys->IndexOfName(DText.at(i)) : -1;
+        const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr;
+        if (!draw.CalculateTopBase(r, lith.Top, lith.Base))
+            continue;
+        r.Top = std::max(r.Top, draw.BodyRect.Top);
+        r.Bottom = std::min(r.Bottom, draw.BodyRect.Bottom);
+        QRegion clip = draw.BodyDepthClip();
+
+        if (entry) {
+            Pattern_Rec pattern;
+            pattern.Number = entry->Index;
+            pattern.Size = draw.SetPatternDensity(entry->Density);
+            pattern.Background = UseMunsell ? lith.Munsell : entry->Background;
+            pattern.Foreground = entry->Foreground;
+            pattern.Thickness = draw.ScalePenWidth(entry->LineWidth);
+            if (useProfile)
+                clip = regionOf(r) & profileRegion;
+            TRect fill = r;
+            fill.Right = r.Left + MulDiv(entry->PercentWidth, r.Right - r.Left, 100);
+            if (patterns) {
+                selectRegion(canvas, clip);
+                patterns->Draw_WR_Pattern(canvas, pattern, fill, false, borderWidth, true);
+            }
+        }
+
+        // A record without its contact line has none.
+        const QString contact = i < Contacts.size() ? Contacts.at(i) : QString();
+        if (!contact.isEmpty() || (entry && entry->Border)) {
+            selectRegion(canvas, clip);
+            const LType line = contactLine(contact);
+            setContactPen(draw, line);
+            DrawWavyLine(draw, r.Left, r.Top, r.Right, r.Top, line.WavAmp);
+            setBlackPen(draw);
+            const bool last = i + 1 >= count;
+            if (last || ReadLith(Data, i + 1).Top != lith.Base)
+                DrawLine(draw, r.Left, r.Bottom, r.Right, r.Bottom);
+            DrawLine(draw, r.Left, r.Top, r.Left, r.Bottom);
+            DrawLine(draw, r.Right, r.Top, r.Right, r.Bottom);
+        }
+        draw.UnselectClipRegion();
+    }
+
+    if (useProfile) {
+        draw.SelectBodyRegion(cBodyNoMargin);
+        setBlackPen(draw);
+        canvas.Polyline(profilePoints);
+        draw.UnselectClipRegion();
+    }
+}
+
+// ---- Description column ------------------------------------------------------------
+
+TWRLithologyDescription::TWRLithologyDescription()
+{
+    FGType = TWRGType::gLithDesc;
+    DrawTopBase = false;
+}
+
+bool TWRLithologyDescription::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveFont(Font);
+    writer.SaveInteger(TWRFlag::wrAlign, qint32(Alignment));
+    writer.SaveFloat(TWRFlag::wrMargin, Margin);
+    writer.SaveBoolean(TWRFlag::wrOffset, AutoOffset);
+    writer.SaveBoolean(TWRFlag::wrMove, MoveUp);
+    writer.SaveBoolean(TWRFlag::wrKeyword, PlotKeyword);
+    writer.SaveBoolean(TWRFlag::wrColon, PlotKeywordColon);
+    writer.SaveBoolean(TWRFlag::wrDescription, PlotDescription);
+    writer.SaveBoolean(TWRFlag::wrLines, DrawLines);
+    writer.SaveBoolean(TWRFlag::wrParens, PlotParens);
+    writer.SaveBoolean(TWRFlag::wrElev, Elevation);
+    writer.SaveBoolean(TWRFlag::wrThick, Thickness);
+    writer.SaveBoolean(TWRFlag::wrUseThickPrefix, UseThickPrefix);
+    writer.SaveBoolean(TWRFlag::wrZeros, TrailingZeros);
+    writer.SaveBoolean(TWRFlag::wrNewLine, NewLine);
+    writer.SaveBoolean(TWRFlag::wrTop, IntTop);
+    writer.SaveBoolean(TWRFlag::wrBase, IntBase);
+    writer.SaveString(TWRFlag::wrPrefix, IntPrefix);
+    writer.SaveString(TWRFlag::wrSeparator, IntSeparator);
+    writer.SaveString(TWRFlag::wrPostfix, IntPostfix);
+    writer.SaveString(TWRFlag::wrThickPrefix, ThickPrefix);
+    writer.SaveInteger(TWRFlag::wrDecimals, IntDecimals);
+    writer.SaveBoolean(TWRFlag::wrThousands, IntThousands);
+    writer.SaveInteger(TWRFlag::wrFontStyle, qint32(KeyFontStyle & 0xFFu));
+    writer.SaveString(TWRFlag::wrContacts, joinLines(Contacts));
+    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseline);
+    writer.SaveBoolean(TWRFlag::wrExtendLine, ExtendLine);
+    writer.SaveBoolean(TWRFlag::wrShowDepth, ShowDepth);
+    writer.SaveString(TWRFlag::wrDepthMacro, DepthMacro);
+    return true;
+}
+
+void TWRLithologyDescription::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrFont: reader.ReadFont(Font); break;
+    case TWRFlag::wrAlign: Alignment = unsigned(reader.ReadInteger()); break;
+    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
+    case TWRFlag::wrOffset: AutoOffset = reader.ReadBoolean(); break;
+    case TWRFlag::wrMove: MoveUp = reader.ReadBoolean(); break;
+    case TWRFlag::wrKeyword: PlotKeyword = reader.ReadBoolean(); break;
+    case TWRFlag::wrColon: PlotKeywordColon = reader.ReadBoolean(); break;
+    case TWRFlag::wrDescription: PlotDescription = reader.ReadBoolean(); break;
+    case TWRFlag::wrLines: DrawLines = reader.ReadBoolean(); break;
+    case TWRFlag::wrParens: PlotParens = reader.ReadBoolean(); break;
+    case TWRFlag::wrElev: Elevation = reader.ReadBoolean(); break;
+    case TWRFlag::wrThick: Thickness = reader.ReadBoolean(); break;
+    case TWRFlag::wrUseThickPrefix: UseThickPrefix = reader.ReadBoolean(); break;
+    case TWRFlag::wrZeros: TrailingZeros = reader.ReadBoolean(); break;
+    case TWRFlag::wrNewLine: NewLine = reader.ReadBoolean(); break;
+    case TWRFlag::wrTop: IntTop = reader.ReadBoolean(); break;
+    case TWRFlag::wrBase: IntBase = reader.ReadBoolean(); break;
+    case TWRFlag::wrPrefix: IntPrefix = reader.ReadString(); break;
+    case TWRFlag::wrSeparator: IntSeparator = reader.ReadString(); break;
+    case TWRFlag::wrPostfix: IntPostfix = reader.ReadString(); break;
+    case TWRFlag::wrThickPrefix: ThickPrefix = reader.ReadString(); break;
+    case TWRFlag::wrDecimals: IntDecimals = reader.ReadInteger(); break;
+    case TWRFlag::wrThousands: IntThousands = reader.ReadBoolean(); break;
+    case TWRFlag::wrFontStyle: KeyFontStyle = TFontStyles(reader.ReadInteger()) & 0xFFu; break;
+    case TWRFlag::wrContacts: Contacts = SplitTextLines(reader.ReadString()); break;
+    case TWRFlag::wrForceBase: ForceBaseline = reader.ReadBoolean(); break;
+    case TWRFlag::wrExtendLine: ExtendLine = reader.ReadBoolean(); break;
+    case TWRFlag::wrShowDepth: ShowDepth = reader.ReadBoolean(); break;
+    case TWRFlag::wrDepthMacro: DepthMacro = reader.ReadString(); break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+namespace {
+
+// A number of the depth part: fixed decimals, or with trailing zeros dropped.
+QString depthNumber(double value, int decimals, bool trailingZeros)
+{
+    // The decimals come from the file; keep them to what a double can show.
+    decimals = std::clamp(decimals, 0, 15);
+    if (trailingZeros)
+        return FormatLocal(QStringLiteral("%.*f"), {decimals, value});
+    return FloatToStrDec(value, decimals);
+}
+
+} // namespace
+
+void TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, int textRight)
+{
+    LithList.clear();
+    Comments.clear();
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    TFontKeeper font(canvas);
+    const TRect measure{textLeft, 0, textRight, 0x3FFFFFFF};
+    const int G = int(Round(draw.DPI() * 0.05));
+    const int styleBits = FontStylesToInt(KeyFontStyle);
+    const TPageList *pages = draw.PageInfo;
+    auto pageOf = [pages](double depth) { return pages ? pages->DepthToPage(depth) : -1; };
+    // The height of the text in pixels (its line bottoms into item), the gap not
+    // included.
+    auto measureText = [&](TLithItem &item) {
+        font.Restore();
+        return DrawHtmlText(canvas, item.Text, measure, true, &item.Bottoms, int(Alignment), true);
+    };
+
+    const int records = LithCount(Data);
+    // A record is drawn only with both its lines: keyword and description.
+    for (int i = 0, j = 0; i < records && j + 1 < DText.size(); ++i, j += 2) {
+        const TLith lith = ReadLith(Data, i);
+        TLithItem item(lith.Top, lith.Base);
+        item.TopPage = pageOf(item.Top);
+        item.BasePage = pageOf(item.Base);
+        const QString &keyword = DText.at(j);
+        const QString &description = DText.at(j + 1);
+        const bool colon = PlotKeywordColon && !description.isEmpty();
+
+        if (item.Comment) {
+            QString text;
+            if (PlotKeyword && !keyword.isEmpty() && keyword != QStringLiteral("?"))
+                text = AddStyleTags(keyword + (colon ? QStringLiteral(": ") : QStringLiteral(" ")), styleBits);
+            if (PlotDescription)
+                text += description;
+            if (text.isEmpty())
+                continue;
+            item.Text = AppendBreakTag(text);
+            item.TextHt = measureText(item) + G;
+            if (!draw.Continuous) {
+                item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
+                item.BasePage = pageOf(item.Top + item.DTextHt);
+                if (item.BasePage != item.TopPage && !item.Bottoms.isEmpty())
+                    item.TextHt += item.Bottoms.first();
+            }
+            item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
+            item.AdjTop = item.Top;
+            item.Base = item.AdjBase = item.Top + item.DTextHt;
+            Comments.push_back(std::move(item));
+            continue;
+        }
+
+        QString text;
+        if (IntTop || IntBase || Thickness) {
+            auto number = [&](double depth) {
+                const double shown = Elevation ? draw.fKB - std::fabs(depth) : std::fabs(depth);
+                return depthNumber(shown, IntDecimals, TrailingZeros);
+            };
+            if (PlotParens)
+                text += IntPrefix;
+            if (IntTop) {
+                text += number(item.Top);
+                if (IntBase)
+                    text += IntSeparator;
+            }
+            if (IntBase)
+                text += number(item.Base);
+            if (Thickness) {
+                text += UseThickPrefix ? QStringLiteral(" ") + ThickPrefix + QStringLiteral(" ") : QStringLiteral(" ");
+                text += depthNumber(std::fabs(item.Base - item.Top), IntDecimals, TrailingZeros);
+            }
+            if (PlotParens)
+                text += IntPostfix;
+            text += NewLine ? QStringLiteral("<br>") : QStringLiteral(" ");
+        }
+        if (PlotKeyword && keyword != QStringLiteral("?"))
+            text += AddStyleTags(keyword + (colon ? QStringLiteral(":") : QString()), styleBits) + QStringLiteral(" ");
+        if (PlotDescription)
+            text += description;
+        if (!text.isEmpty()) {
+            item.Text = AppendBreakTag(text);
+            item.TextHt = measureText(item) + G;
+            if (!draw.Continuous && item.TopPage != item.BasePage && !item.Bottoms.isEmpty())
+                item.TextHt += item.Bottoms.first();
+            item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
+        }
+        item.Contact = i < Contacts.size() ? Contacts.at(i) : QString();
+        LithList.push_back(std::move(item));
+    }
+    font.Restore();
+}
+
+void TWRLithologyDescription::AdjustLayout(TWRDraw &draw)
+{
+    if (!AutoOffset)
+        return;
+    // Every draw starts from the places the layout gave: adjusting texts that an
+    // earlier draw already moved would move them again.
+    for (TLithItem &item : LithList) {
+        item.AdjTop = item.Top;
+        item.AdjBase = item.Base;
+    }
+    for (TLithItem &note : Comments) {
+        note.AdjTop = note.Top;
+        note.AdjBase = note.Base;
+    }
+
+    // Spreading the intervals.
+    double P = kNoValue;
+    bool F = false;
+    const std::size_t n = LithList.size();
+    for (std::size_t idx = 0; idx < n; ++idx) {
+        TLithItem &q = LithList[idx];
+        const double s = q.GetTextSpace();
+        if (MoveUp && idx > 0 && s < 0) {
+            if (idx + 2 < n)
+                F = q.Top + q.DTextHt > LithList[idx + 1].Top;
+            if (F) {
+                TLithItem &p = LithList[idx - 1];
+                const double t = p.GetTextSpace();
+                if (t > 0)
+                    p.AdjBase -= std::min(t, std::fabs(s));
+                q.AdjTop = std::max(p.AdjBase, q.AdjTop + s);
+                q.AdjBase = q.AdjTop + q.DTextHt;
+                P = q.AdjBase;
+                continue;
+            }
+        }
+        if (P > q.Top)
+            q.AdjTop = P;
+        if (q.AdjBase < q.AdjTop + q.DTextHt)
+            q.AdjBase = q.AdjTop + q.DTextHt;
+        P = q.AdjBase;
+    }
+
+    // Placing the notes.
+    const double D2 = draw.PixelsToLinearDepth(2 * int(Round(draw.DPI() * 0.05)));
+    for (std::size_t ci = 0; ci < Comments.size(); ++ci) {
+        TLithItem &c = Comments[ci];
+        std::size_t found = n;
+        for (std::size_t idx = 0; idx < n; ++idx) {
+            if (LithList[idx].Top <= c.Top && c.Top <= LithList[idx].Base) {
+                found = idx;
+                break;
+            }
+        }
+        if (found < n) {
+            TLithItem &p = LithList[found];
+            if (p.AdjTop + p.DTextHt > c.Top) {
+                c.AdjTop = p.AdjTop + p.DTextHt + D2;
+                c.AdjBase = c.AdjTop + c.DTextHt;
+            }
+            if (c.AdjBase > p.AdjBase) {
+                const double delta = c.AdjBase - p.AdjBase;
+                p.AdjBase = c.AdjBase;
+                for (std::size_t later = found + 1; later < n; ++later) {
+                    TLithItem &item = LithList[later];
+                    item.AdjTop += delta;
+                    if (item.AdjBase >= item.AdjTop + item.DTextHt)
+                        break;
+                    item.AdjBase += delta;
+                }
+            }
+        } else if (n > 0) {
+            const TLithItem &L = LithList.back();
+            if (L.AdjTop <= c.Top && c.Top <= L.AdjBase) {
+                const bool afterPrevious = ci > 0 && Comments[ci - 1].AdjBase >= L.AdjBase;
+                c.AdjTop = afterPrevious ? Comments[ci - 1].AdjBase : L.AdjBase;
+                c.AdjBase = c.AdjTop + c.DTextHt;
+            }
+        }
+    }
+}
+
+void TWRLithologyDescription::Draw(TWRDraw &draw)
+{
+    DrawTopBase = ForceBaseline;
+    TWRBodyRect::Draw(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    draw.SelectBodyRegion(cBodyWithMargin);
+    const int L0 = r.Left;
+    const int T0 = r.Top;
+    const int R0 = r.Right;
+    const int B0 = r.Bottom;
+    int I = draw.RealToPixels(std::max(Margin, 0.0) + 0.0625);
+    if (DrawLines && ExtendLine)
+        I *= 2;
+    const int textLeft = L0 + I;
+    const int textRight = R0 - I;
+    const int H = I / 2;
+    const int xL = L0 + H;
+    const int xR = R0 - H;
+    const int Q = H / 2;
+    draw.SetFont(Font, false);
+    TFontKeeper font(canvas);
+    const QFontMetrics metrics(MakeQFont(canvas.Font));
+    const int descent = metrics.descent();
+    const int internalLeading =
+        std::max(0, metrics.ascent() + metrics.descent() - FontPixelSize(canvas.Font.Name, canvas.Font.Height,
+                                                                          canvas.Font.Style));
+
+    // The layout measures every text: it is made again only for a changed
+    // context or another output than the one it was made for.
+    const int width = textRight - textLeft;
+    if (draw.Changed || !fHasLayout || fLayoutDPI != draw.DPI() || fLayoutYScale != draw.FYScale
+        || fLayoutContinuous != draw.Continuous || fLayoutWidth != width) {
+        BuildLayout(draw, textLeft, textRight);
+        fHasLayout = true;
+        fLayoutDPI = draw.DPI();
+        fLayoutYScale = draw.FYScale;
+        fLayoutContinuous = draw.Continuous;
+        fLayoutWidth = width;
+    }
+    AdjustLayout(draw);
+
+    // The depth the texts reach.
+    if (!LithList.empty()) {
+        double reached = std::max(draw.CalcDepth, LithList.back().AdjBase);
+        if (!Comments.empty())
+            reached = std::max(reached, Comments.back().AdjBase);
+        draw.CalcDepth = std::max(reached, draw.FTotalDepth);
+    } else if (draw.CalcDepth < 0) {
+        draw.CalcDepth = draw.FTotalDepth;
+    }
+
+    const bool lastPage = draw.CurrPage.LastPage;
+    const bool continuous = draw.Continuous;
+    const TRect &body = draw.BodyRect;
+    const TRect &mrgn = draw.BodyMrgnRect;
+    const int Y0 = draw.DepthToPixels(std::min(draw.FTotalDepth, draw.CurrPage.Base));
+    bool covered = false;
+    auto drawText = [&](const TLithItem &item, const TRect &box) {
+        font.Restore();
+        DrawHtmlText(canvas, item.Text, box, true, nullptr, int(Alignment), false);
+    };
+
+    const std::size_t n = LithList.size();
+    for (std::size_t idx = 0; idx < n; ++idx) {
+        const TLithItem &item = LithList[idx];
+        if (item.Top > draw.FTotalDepth)
+            break;
+        const int rTop = draw.DepthToPixels(item.AdjTop);
+        const int rBottom = std::min(draw.DepthToPixels(item.AdjBase), body.Bottom);
+        if (!(rTop <= body.Bottom && rBottom >= body.Top))
+            continue;
+        TRect box{textLeft, rTop, textRight, rBottom};
+        if (Y0 >= rTop && Y0 <= rBottom)
+            covered = true;
+
+        draw.SelectBodyRegion(cCalcDepth);
+        if (!item.Text.isEmpty()) {
+            if (lastPage || continuous || rTop + item.TextHt < mrgn.Bottom) {
+                if (continuous || rTop >= mrgn.Top || rBottom <= mrgn.Top) {
+                    draw.SelectBodyRegion(cBodyWithMargin);
+                    drawText(item, box);
+                } else {
+                    // The text began on an earlier page: from the first line not
+                    // yet shown whole, drawn from the top of the body.
+                    const QVector<int> &bottoms = item.Bottoms;
+                    for (int k = 0; k < bottoms.size(); ++k) {
+                        const int excess = rTop + bottoms[k] - mrgn.Top;
+                        if (excess <= 1)
+                            continue;
+                        const int a = excess - 1;
+                        const int d = k > 0 ? bottoms[k] - bottoms[k - 1] : bottoms[0];
+                        const int shift = d - a - std::max(internalLeading + descent, 1);
+                        box.Top += shift;
+                        box.Bottom += shift;
+                        drawText(item, box);
+                        break;
+                    }
+                }
+                draw.SelectBodyRegion(cBodyWithMargin);
+            } else {
+                // The text runs past the body's bottom: whole lines only here, the
+                // rest on the next page.
+                int cut = box.Top;
+                for (int bottom : item.Bottoms) {
+                    const int t = box.Top + bottom;
+                    if (t < mrgn.Bottom) {
+                        cut = t;
+                    } else if (t == mrgn.Bottom) {
+                        cut = t;
+                        const int up = std::max(internalLeading, 1);
+                        box.Top -= up;
+                        box.Bottom -= up;
+                    } else {
+                        break;
+                    }
+                }
+                if (cut > box.Top) {
+                    selectRegion(canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + descent}));
+                    drawText(item, box);
+                }
+                draw.SelectBodyRegion(cBodyWithMargin);
+            }
+        }
+
+        if (!DrawLines)
+            continue;
+        draw.SelectBodyRegion(lastPage ? cBodyWithMargin : cCalcDepth);
+        const LType line = contactLine(item.Contact);
+        setContactPen(draw, line);
+        if (rTop >= draw.CurrPageBodyTop) {
+            draw.SelectBodyRegion(cBodyNoMargin);
+            if (item.AdjTop != item.Top) {
+                int yT = draw.DepthToPixels(item.Top);
+                if (yT < 0)
+                    yT = draw.CurrPageBodyTop;
+                if (!ExtendLine) {
+                    DrawLine(draw, L0, yT, xL, rTop);
+                    DrawWavyLine(draw, xL, rTop, xR, rTop, line.WavAmp);
+                    DrawLine(draw, xR, rTop, R0, yT);
+                } else {
+                    DrawLine(draw, L0, yT, xL - Q, yT);
+                    DrawLine(draw, xL - Q, yT, xL, rTop);
+                    DrawWavyLine(draw, xL, rTop, xR, rTop, line.WavAmp);
+                    DrawLine(draw, xR, rTop, R0 - Q, yT);
+                    DrawLine(draw, R0 - Q, yT, R0, yT);
+                }
+            } else {
+                DrawWavyLine(draw, L0, rTop, R0, rTop, line.WavAmp);
+            }
+        }
+
+        const bool lastInterval = idx + 1 == n;
+        if ((lastInterval || LithList[idx + 1].Top != item.Base)
+            && draw.DepthToPixels(item.Base) <= draw.CurrPageBodyBase) {
+            setBlackPen(draw);
+            int labelRow = rBottom;
+            if (item.AdjBase != item.Base) {
+                const int yB = draw.DepthToPixels(item.Base);
+                const int yA = draw.DepthToPixels(item.AdjBase);
+                if (!ExtendLine) {
+                    DrawLine(draw, L0, yB, xL, yA);
+                    DrawLine(draw, xL, yA, xR, yA);
+                    DrawLine(draw, xR, yA, R0, yB);
+                } else {
+                    DrawLine(draw, L0, yB, xL - Q, yB);
+                    DrawLine(draw, xL - Q, yB, xL, yA);
+                    DrawWavyLine(draw, xL, yA, xR, yA, line.WavAmp);
+                    DrawLine(draw, xR, yA, R0 - Q, yB);
+                    DrawLine(draw, R0 - Q, yB, R0, yB);
+                }
+                labelRow = yA;
+            } else {
+                DrawLine(draw, L0, rBottom, R0, rBottom);
+            }
+            if (ShowDepth) {
+                draw.SelectBodyRegion(cBodyWithMargin);
+                font.Restore();
+                QString label = DepthMacro;
+                label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
+                const TBrushStyle savedStyle = canvas.Brush.Style;
+                canvas.Brush.Style = bsClear;
+                canvas.TextAlign = taCenter | taTop;
+                canvas.TextOut((L0 + R0) / 2, labelRow + canvas.TextHeight(label) / 2, label);
+                canvas.TextAlign = taLeft | taTop;
+                canvas.Brush.Style = savedStyle;
+                draw.SelectBodyRegion(cBodyNoMargin);
+            }
+        }
+    }
+
+    if (!covered && (!continuous || lastPage)) {
+        draw.SelectBodyRegion(cCalcDepth);
+        setBlackPen(draw);
+        DrawLine(draw, L0, Y0, R0, Y0);
+    }
+
+    for (const TLithItem &note : Comments) {
+        const int rTop = draw.DepthToPixels(note.AdjTop);
+        const int rBottom = draw.DepthToPixels(note.AdjBase);
+        if (rTop <= body.Bottom && rBottom >= body.Top) {
+            draw.SelectBodyRegion(cBodyWithMargin);
+            drawText(note, TRect{textLeft, rTop, textRight, rBottom});
+        }
+    }
+
+    if (!DrawLines) {
+        const LType line = DefaultLType();
+        setContactPen(draw, line);
+        if (!continuous || lastPage)
+            DrawLine(draw, L0, B0, R0, B0);
+        if (!continuous || draw.CurrPage.TopPage)
+            DrawLine(draw, L0, T0, R0, T0);
+    }
+    font.Restore();
+    draw.UnselectClipRegion();
+}
+
+void registerLithologyClasses()
+{
+    RegisterWRClass<TWRLithologyPattern>(QStringLiteral("TWRLithologyPattern"));
+    RegisterWRClass<TWRLithologyDescription>(QStringLiteral("TWRLithologyDescription"));
+}
+
+} // namespace wm

@@ -1,0 +1,82 @@
+#include "foundation/dn_html_convert.h"
+#include "foundation/dn_html_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+struct TConvertCase {
+    const char *Input;
+    const char *Expected;
+};
+
+void PrintTo(const TConvertCase &c, std::ostream *os) { *os << '"' << c.Input << '"'; }
+
+class EscapeUnknownTagsTest : public ::testing::TestWithParam<TConvertCase> {};
+
+TEST_P(EscapeUnknownTagsTest, KeepsKnownTagsAndEscapesTheRest)
+{
+    EXPECT_EQ(EscapeUnknownTags(QString::fromUtf8(GetParam().Input)), QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapeUnknownTagsTest,
+    ::testing::Values(TConvertCase{"<b>word</b>", "<b>word</b>"},
+                      TConvertCase{"<note>", "&lt;note&gt;"},
+                      TConvertCase{"a<b", "a&lt;b"},
+                      TConvertCase{"2 > 1", "2 &gt; 1"},
+                      TConvertCase{"<br/>", "&lt;br/&gt;"},
+                      TConvertCase{"<p align=center>x</p>", "<p align=center>x</p>"},
+                      // Names compare without regard to case; the closing slash is not part of the name.
+                      TConvertCase{"<STRONG>x</Strong><INS>y</ins>", "<STRONG>x</Strong><INS>y</ins>"},
+                      // The name ends at white space of any kind.
+                      TConvertCase{"<font\tcolor=red>x</font>", "<font\tcolor=red>x</font>"},
+                      // A candidate runs to the first ">", so an inner "<" goes with it.
+                      TConvertCase{"<x<b>y", "&lt;x&lt;b&gt;y"},
+                      TConvertCase{"<>", "&lt;&gt;"},
+                      TConvertCase{"</>", "&lt;/&gt;"},
+                      // Ampersands and entities stay as they are.
+                      TConvertCase{"A & B &amp; <5%", "A & B &amp; &lt;5%"},
+                      TConvertCase{"", ""},
+                      // A lone "<" reaches to the next ">", swallowing the tag after it.
+                      TConvertCase{"sand < 2 mm, <i>grey</i> > silt", "sand &lt; 2 mm, &lt;i&gt;grey</i> &gt; silt"},
+                      TConvertCase{"Kies \xc3\xa4<\xc3\xb6>", "Kies \xc3\xa4&lt;\xc3\xb6&gt;"}));
+
+// Text from a data table, once escaped, always parses: no unknown tag survives and
+// no "<" is left without its ">".
+TEST(EscapeUnknownTags, EscapedTextAlwaysParses)
+{
+    THtmlParser parser;
+    for (const char *raw : {"grain size <2 mm <3 mm>", "<<<>", "a <note <b>bold</b>", "x > y < z", "<x<b>y</b>"}) {
+        const QString escaped = EscapeUnknownTags(QString::fromUtf8(raw));
+        EXPECT_NO_THROW(parser.ParseHtml(escaped, 0, false)) << raw << " -> " << escaped.toStdString();
+    }
+    EXPECT_EQ(EscapeUnknownTags(QStringLiteral("grain size <2 mm <3 mm>")),
+              QStringLiteral("grain size &lt;2 mm &lt;3 mm&gt;"));
+}
+
+class AppendBreakTagTest : public ::testing::TestWithParam<TConvertCase> {};
+
+TEST_P(AppendBreakTagTest, EndsTheTextWithOneBreak)
+{
+    EXPECT_EQ(AppendBreakTag(QString::fromUtf8(GetParam().Input)), QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendBreakTagTest,
+                         ::testing::Values(TConvertCase{"abc", "abc<br>"},
+                                           TConvertCase{"abc<br>", "abc<br>"},
+                                           TConvertCase{"abc<BR>", "abc<BR>"},
+                                           TConvertCase{"a<br>b<BR>", "a<br>b<BR><br>"},
+                                           TConvertCase{"abc<BR>x", "abc<BR>x"},
+                                           TConvertCase{"abc<br>x", "abc<br>x<br>"},
+                                           TConvertCase{"a<Br>", "a<Br>"},
+                                           TConvertCase{"<br>", "<br><br>"},
+                                           TConvertCase{"<BR>", "<BR><br>"},
+                                           TConvertCase{"", "<br>"},
+                                           TConvertCase{"x<br>", "x<br>"},
+                                           TConvertCase{"<br>x", "<br>x<br>"},
+                                           TConvertCase{"abc<br>xy", "abc<br>xy<br>"}));
+
+} // namespace
+} // namespace wm

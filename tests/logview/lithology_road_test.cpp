@@ -1,0 +1,263 @@
+// The lithology road from end to end: the sample borehole compiled with the
+// sample design, saved as a compiled log, read back, saved again and drawn page
+// by page. The log and the page images stay in a folder of the build tree (the
+// test prints it) so that the pages can be looked at.
+#include "compile/data_compile.h"
+#include "compile/lithology_builders.h"
+#include "compile/lv_header.h"
+#include "compile/wr_graphics.h"
+#include "compile/wr_lithology.h"
+#include "compile/wr_registry.h"
+#include "data/base_data_list.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/date_filter.h"
+#include "data/text_data.h"
+#include "design/ld_base_list.h"
+#include "design/ld_registry.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
+#include "foundation/munsell_colors.h"
+#include "foundation/zaruro.h"
+#include "logview/log_page_renderer.h"
+#include "platform/screen_metrics.h"
+#include "resources/pattern_list.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <iostream>
+#include <memory>
+
+using namespace wm;
+using namespace wm::test;
+
+namespace {
+
+constexpr TColor kWhite = 0xFFFFFF;
+
+QString outputFolder()
+{
+    QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("test-output"));
+    folder = QDir(folder).filePath(QStringLiteral("lithology-road"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The data rows a record of the pattern column came from: a lithology row or an
+// interbed with the same depths and keyword.
+const TFillData *sourceRow(const TWRDataModule &data, const QString &key, double top, double base)
+{
+    for (TWRData kind : {wrLithology, wrInterbed}) {
+        const TBaseDataList *table = data.FindDataList(QStringLiteral("Lithology"), kind);
+        if (!table)
+            continue;
+        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+            const auto *fill = dynamic_cast<const TFillData *>(row.get());
+            if (fill && fill->Key == key && fill->Top.IsReal() && fill->Base.IsReal() &&
+                fill->Top.Value == top && fill->Base.Value == base)
+                return fill;
+        }
+    }
+    return nullptr;
+}
+
+QString munsellOf(const TFillData &row)
+{
+    if (const auto *lith = dynamic_cast<const TLithologyData *>(&row))
+        return lith->Munsell;
+    if (const auto *bed = dynamic_cast<const TInterbedData *>(&row))
+        return bed->Munsell;
+    return QString();
+}
+
+class LithologyRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<TDNA>(QStringList());
+        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
+        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
+        // The shipped keyword list, patterns and colour names.
+        settings->SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey")));
+        settings->SetWrPatterns(ResourcePath(QStringLiteral("Welmora8.DnPat")));
+        settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
+        WriteBytes(settings->TrfData + QStringLiteral("Welmora/Color Names.Tab"),
+                   ReadBytes(ResourcePath(QStringLiteral("Color Names.Tab"))));
+        FreeMunsell();
+        settings->EmbedSysFiles = true;
+        settings->Inches = true;
+        settings->PageStyle = psPaged;
+        settings->PageWidth = 8500;
+        settings->PageHeight = 11000;
+        settings->MarginX = 250;
+        settings->MarginY = 500;
+        settings->ScaleY = 4; // metres per inch: the borehole runs over two pages
+        settings->StartDepth = 0;
+        settings->EndDepth = 45;
+        settings->Page1Header = hNone;
+        settings->Page1Footer = fNone;
+        settings->PageMidHeader = hNone;
+        settings->PageMidFooter = fNone;
+        settings->PageNHeader = hNone;
+        settings->PageNFooter = fNone;
+        settings->HideSwapErrors = false;
+        settings->HideZeroInterval = false;
+        savedDna = DNA;
+        DNA = settings.get();
+        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
+        metrics.PixelsPerInch = 96;
+        SetScreenMetrics(&metrics);
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+        RegisterDesignKinds();
+        registerCompiledClasses();
+        savedPattern = FindBuilder(ldLith);
+        savedDescription = FindBuilder(ldLithDesc);
+        RegisterLithologyBuilders();
+    }
+    void TearDown() override
+    {
+        RegisterBuilder(ldLith, savedPattern);
+        RegisterBuilder(ldLithDesc, savedDescription);
+        FreeStatusWindow();
+        SetScreenMetrics(nullptr);
+        FreeSystemPatternList();
+        FreeMunsell();
+        DNA = savedDna;
+    }
+
+    QTemporaryDir dir;
+    ScopedScriptedMessages messages;
+    TWRBuilder savedPattern;
+    TWRBuilder savedDescription;
+    std::unique_ptr<TDNA> settings;
+    TDNA *savedDna = nullptr;
+    TScreenMetrics metrics;
+    TTimeDateFilter filter{nullptr};
+};
+
+TEST_F(LithologyRoad, SampleBoreholeCompilesSavesLoadsAndDraws)
+{
+    std::unique_ptr<TWRDataModule> data;
+    ASSERT_TRUE(LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), data));
+    TldBaseList design(true);
+    ASSERT_TRUE(design.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8"))));
+
+    TWRCompiler compiler(*data, design, QStringLiteral("BH-101.ldat8"), &filter);
+    ASSERT_TRUE(compiler.Process());
+    // A sample compiles without a question.
+    EXPECT_TRUE(messages->Seen.isEmpty());
+
+    // ---- The compiled columns ----
+    TWRBaseList &log = *compiler.WRList;
+    ASSERT_EQ(log.Count(), design.Count());
+    for (int i = 0; i < design.Count(); ++i)
+        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(design.Items(i)->ldID)) << i;
+
+    const TBaseDataList *lithology = data->FindDataList(QStringLiteral("Lithology"), wrLithology);
+    const TBaseDataList *interbeds = data->FindDataList(QStringLiteral("Lithology"), wrInterbed);
+    ASSERT_NE(lithology, nullptr);
+    ASSERT_NE(interbeds, nullptr);
+    int intervals = 0;
+    int notes = 0;
+    for (const std::unique_ptr<TBaseData> &row : lithology->Rows()) {
+        const auto &lith = dynamic_cast<const TLithologyData &>(*row);
+        if (lith.Top.IsReal() && lith.Base.IsReal())
+            ++intervals;
+        else if (lith.Top.IsReal() && !(lith.Key.isEmpty() && lith.Description.isEmpty()))
+            ++notes;
+    }
+    EXPECT_GE(intervals, 8);
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(interbeds->Count(), 2);
+
+    int patternColumns = 0;
+    int munsellColumns = 0;
+    int descriptionColumns = 0;
+    for (TWRBase *object : log) {
+        if (auto *pattern = dynamic_cast<TWRLithologyPattern *>(object)) {
+            ++patternColumns;
+            const int records = intervals + interbeds->Count();
+            EXPECT_EQ(pattern->Data.size(), qsizetype(TLithSize) * records);
+            EXPECT_EQ(pattern->DText.size(), records);
+            EXPECT_EQ(pattern->Contacts.size(), records);
+            if (!pattern->UseMunsell)
+                continue;
+            ++munsellColumns;
+            int found = 0;
+            for (int i = 0; i < LithCount(pattern->Data); ++i) {
+                const TLith lith = ReadLith(pattern->Data, i);
+                const TFillData *row = sourceRow(*data, pattern->DText[i], lith.Top, lith.Base);
+                ASSERT_NE(row, nullptr) << i;
+                const int known = GetMunsell().FindColor(munsellOf(*row));
+                EXPECT_EQ(lith.Munsell, known >= 0 ? TColor(known) : kWhite) << munsellOf(*row).toStdString();
+                found += known >= 0;
+            }
+            // Most rows name a notation of the shipped table.
+            EXPECT_GT(found, LithCount(pattern->Data) / 2);
+        } else if (auto *description = dynamic_cast<TWRLithologyDescription *>(object)) {
+            ++descriptionColumns;
+            const int records = LithCount(description->Data);
+            EXPECT_EQ(records, intervals + notes);
+            EXPECT_EQ(description->DText.size(), 2 * records);
+            EXPECT_EQ(description->Contacts.size(), records);
+            int pointNotes = 0;
+            for (int i = 0; i < records; ++i)
+                pointNotes += ReadLith(description->Data, i).Base == -1e27;
+            EXPECT_EQ(pointNotes, 1);
+        }
+    }
+    EXPECT_EQ(patternColumns, 2);
+    EXPECT_EQ(munsellColumns, 1);
+    EXPECT_EQ(descriptionColumns, 1);
+
+    // ---- File round trip ----
+    const QString folder = outputFolder();
+    std::cout << "[ lithology road ] compiled log and pages in " << folder.toStdString() << std::endl;
+    const QString first = QDir(folder).filePath(QStringLiteral("BH-101.wrt8"));
+    const QString second = QDir(folder).filePath(QStringLiteral("BH-101-saved-again.wrt8"));
+    ASSERT_TRUE(compiler.SaveLog(first));
+
+    auto loaded = std::make_unique<TWRBaseList>(true);
+    ASSERT_TRUE(loaded->LoadFromFile(first));
+    EXPECT_TRUE(loaded->DroppedObjects().isEmpty());
+    ASSERT_EQ(loaded->Count(), log.Count());
+    ASSERT_TRUE(loaded->SaveToFile(second));
+    const QByteArray bytes = ReadBytes(first);
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes == ReadBytes(second)) << "the compiled log saved again differs";
+
+    // ---- Pages ----
+    TLogPageRenderer before(std::move(compiler.WRList));
+    const QImage beforePage = before.RenderPage(0, 96);
+    ASSERT_FALSE(beforePage.isNull());
+
+    TLogPageRenderer after(std::move(loaded));
+    const int pages = after.PageCount();
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(before.PageCount(), pages);
+    for (int page = 0; page < pages; ++page) {
+        const QImage sheet = after.RenderPage(page, 96);
+        ASSERT_FALSE(sheet.isNull()) << page;
+        const QString png = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(page + 1));
+        EXPECT_TRUE(sheet.save(png, "PNG")) << png.toStdString();
+        if (page == 0) {
+            ASSERT_EQ(sheet.size(), beforePage.size());
+            EXPECT_TRUE(sheet.convertToFormat(QImage::Format_RGB32) ==
+                        beforePage.convertToFormat(QImage::Format_RGB32))
+                << "page 1 drawn from the loaded log differs from page 1 drawn before saving";
+        }
+    }
+    EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+} // namespace

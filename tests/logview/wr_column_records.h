@@ -1,0 +1,223 @@
+#pragma once
+// Records of value columns written byte by byte the way the compiler stores them
+// (little-endian doubles, 32-bit colours, zero reserved bytes), and a compiled
+// log with a known page, scale and resolution to draw value columns on.
+#include "compile/lv_header.h"
+#include "compile/wr_graphics.h"
+#include "compile/wr_registry.h"
+#include "foundation/dna.h"
+#include "logview/log_page_renderer.h"
+#include "platform/screen_metrics.h"
+#include "resources/pattern_list.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QtEndian>
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+namespace wm::test {
+
+inline void putDouble(QByteArray &bytes, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char le[8];
+    qToLittleEndian(bits, le);
+    bytes.append(le, 8);
+}
+
+inline void putInt32(QByteArray &bytes, qint32 value)
+{
+    char le[4];
+    qToLittleEndian(value, le);
+    bytes.append(le, 4);
+}
+
+struct TPointRow {
+    double depth, value;
+};
+struct TScaleRow {
+    double top, base, min, max;
+};
+struct TColorRow {
+    double min, max;
+    qint32 color;
+};
+struct TBarRow {
+    double top, base, value;
+};
+
+// TDepthValue records: depth, value.
+inline QByteArray PointRecords(std::initializer_list<TPointRow> rows)
+{
+    QByteArray bytes;
+    for (const TPointRow &r : rows) {
+        putDouble(bytes, r.depth);
+        putDouble(bytes, r.value);
+    }
+    return bytes;
+}
+
+// TScaleValue records: top, base, minimum, maximum.
+inline QByteArray ScaleRecords(std::initializer_list<TScaleRow> rows)
+{
+    QByteArray bytes;
+    for (const TScaleRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+        putDouble(bytes, r.min);
+        putDouble(bytes, r.max);
+    }
+    return bytes;
+}
+
+// TColorItem records: minimum, maximum, colour, four reserved zero bytes.
+inline QByteArray ColorRecords(std::initializer_list<TColorRow> rows)
+{
+    QByteArray bytes;
+    for (const TColorRow &r : rows) {
+        putDouble(bytes, r.min);
+        putDouble(bytes, r.max);
+        putInt32(bytes, r.color);
+        putInt32(bytes, 0);
+    }
+    return bytes;
+}
+
+// Bar records: top, base, value.
+inline QByteArray BarRecords(std::initializer_list<TBarRow> rows)
+{
+    QByteArray bytes;
+    for (const TBarRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+        putDouble(bytes, r.value);
+    }
+    return bytes;
+}
+
+// 8.5 x 11 in pages with 0.25 in margins, no title page, headers or footers,
+// 10 depth units per inch from top to base: a log of up to 100 units is one page.
+inline std::unique_ptr<TWRBaseList> MakeColumnLog(double top = 0.0, double base = 100.0)
+{
+    auto log = std::make_unique<TWRBaseList>(true);
+    TLVHeader &h = *log->Header;
+    h.PageStyle = psPaged;
+    h.PageWidth = 8500;
+    h.PageHeight = 11000;
+    h.marginX = 250;
+    h.marginY = 250;
+    h.YScale = 10.0;
+    h.XScale = 1.0;
+    h.UnitScalar = 1.0;
+    h.TopDepth = top;
+    h.BaseDepth = base;
+    h.CalcDepth = -999.0;
+    h.HeaderMargin = 0.25;
+    h.BaseMargin = 0.25;
+    h.Report = false;
+    h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = hNone;
+    h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = fNone;
+    h.StartPage = 1;
+    return log;
+}
+
+// A column from 1 in to 3.083 in: at 96 DPI its pixels run from 120 to 320 on
+// the sheet (200 pixels), at 300 DPI from 375 to 1000.
+inline constexpr TRect kColumnUnits{1000, 0, 3083, 10000};
+inline constexpr int kLeft96 = 120;
+inline constexpr int kRight96 = 320;
+
+// The first page of a log, and where depths lie on it.
+struct TSheet {
+    QImage image;
+    std::unique_ptr<TLogPageRenderer> renderer;
+
+    int Row(double depth) { return renderer->Context().DepthToPixels(depth); }
+    QRgb At(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
+    // Pixels other than white in x0..x1 - 1 of rows y0..y1 - 1.
+    int Inked(int x0, int x1, int y0, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += At(x, y) != 0xFFFFFF;
+        return n;
+    }
+    // Pixels of one colour in x0..x1 - 1 of rows y0..y1 - 1.
+    int Count(QRgb color, int x0, int x1, int y0, int y1) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += At(x, y) == (color & 0xFFFFFF);
+        return n;
+    }
+};
+
+// Draws page index of the log at a resolution; the renderer keeps the log.
+inline TSheet RenderSheet(std::unique_ptr<TWRBaseList> log, int dpi = 96, int index = 0)
+{
+    TSheet sheet;
+    sheet.renderer = std::make_unique<TLogPageRenderer>(std::move(log));
+    sheet.image = sheet.renderer->RenderPage(index, dpi);
+    return sheet;
+}
+
+inline QByteArray LogBytes(TWRBaseList &log)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(log.SaveToStream(buffer));
+    return buffer.data();
+}
+
+inline std::unique_ptr<TWRBaseList> LogFromBytes(QByteArray bytes)
+{
+    auto log = std::make_unique<TWRBaseList>(true);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    log->LoadFromStream(buffer);
+    return log;
+}
+
+// Settings with the small fixture libraries (a loaded log takes its libraries
+// from them), the reference resolution of 96, and every message recorded.
+class ColumnLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_ = std::make_unique<TDNA>(QStringList());
+        settings_->SetWrKeyWords(FixturePath(QStringLiteral("compile/three_keys.wrkey")));
+        settings_->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
+        settings_->SetWrPatterns(FixturePath(QStringLiteral("compile/two_patterns.DnPat")));
+        savedDna_ = DNA;
+        DNA = settings_.get();
+        metrics_.PixelsPerInch = 96;
+        SetScreenMetrics(&metrics_);
+        registerCompiledClasses();
+    }
+    void TearDown() override
+    {
+        FreeSystemPatternList();
+        SetScreenMetrics(nullptr);
+        DNA = savedDna_;
+    }
+
+    ScopedScriptedMessages messages_;
+
+private:
+    std::unique_ptr<TDNA> settings_;
+    TDNA *savedDna_ = nullptr;
+    TScreenMetrics metrics_;
+};
+
+} // namespace wm::test
