@@ -1,5 +1,6 @@
 // The program's entry: format settings first, then the message service, then windows.
 #include "compile/lithology_builders.h"
+#include "compile/value_builders.h"
 #include "compile/wr_registry.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     wm::RegisterDesignKinds();
     wm::registerCompiledClasses();
     wm::RegisterLithologyBuilders();
+    wm::RegisterValueBuilders();
     wm::StartUp(args);
     if (!wm::RunApplication) {
         wm::ShutDown();

@@ -1,7 +1,9 @@
 #include "compile/wr_registry.h"
 
+#include "compile/wr_cross_fill.h"
 #include "compile/wr_curve.h"
 #include "compile/wr_graphics.h"
+#include "compile/wr_hist_text.h"
 #include "compile/wr_histogram.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
@@ -63,6 +65,8 @@ void registerCompiledClasses()
     registerPrimitiveClasses();
     registerCurveClasses();
     registerHistogramClasses();
+    registerHistTextClasses();
+    registerCrossFillClasses();
     registerLithologyClasses();
 }
 

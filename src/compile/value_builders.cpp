@@ -1,0 +1,474 @@
+#include "compile/value_builders.h"
+
+#include "compile/compile_builders.h"
+#include "compile/data_compile.h"
+#include "compile/lv_header.h"
+#include "compile/wr_cross_fill.h"
+#include "compile/wr_curve.h"
+#include "compile/wr_hist_text.h"
+#include "compile/wr_histogram.h"
+#include "compile/wr_worm.h"
+#include "data/base_data_list.h"
+#include "data/data_module.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "foundation/dn_text.h"
+#include "foundation/exceptions.h"
+#include "foundation/geometry.h"
+#include "foundation/zaruro.h"
+
+#include <cmath>
+#include <memory>
+
+namespace wm {
+
+namespace {
+
+// Text lines of a compiled column are stored one after the other, each ended by
+// a line break; a break inside a line would shift every later line onto the
+// wrong record once the log is read back.
+QString oneLine(const QString &text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString line = text;
+    line.remove(u'\r');
+    line.remove(u'\n');
+    return line;
+}
+
+// Copies the colour table of that name into the block; false when the data set
+// has no such table.
+bool copyColorTable(const TWRCompiler &compiler, const QString &name, QByteArray &block)
+{
+    TBaseDataList *table = compiler.Data->FindDataList(name, TWRDataSet{wrColorTable});
+    if (!table)
+        return false;
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *color = dynamic_cast<const TColorData *>(row.get());
+        if (!color || !color->MinValue().IsReal() || !color->MaxValue().IsReal())
+            continue;
+        block.append(ColorItemBytes(TColorItem{color->MinValue().Value, color->MaxValue().Value, color->Color}));
+    }
+    return true;
+}
+
+// Copies the scale table of that name into the block; nothing when the data set
+// has no such table.
+void copyScaleTable(const TWRCompiler &compiler, const QString &name, bool sorted, QByteArray &block)
+{
+    TBaseDataList *table = compiler.Data->FindDataList(name, TWRDataSet{wrScales});
+    if (!table)
+        return;
+    if (sorted)
+        table->DoSort(sfDepth);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *scale = dynamic_cast<const TScaleData *>(row.get());
+        if (!scale || !scale->Top.IsReal() || !scale->Base.IsReal() || !scale->MinValue.IsReal() ||
+            !scale->MaxValue.IsReal())
+            continue;
+        block.append(ScaleValueBytes(
+            TScaleValue{scale->Top.Value, scale->Base.Value, scale->MinValue.Value, scale->MaxValue.Value}));
+    }
+}
+
+// The number a bar graph draws for a value cell. A number read from a data file
+// is already a number; reading it again from the text in the user's notation
+// would misread it under a decimal comma. Texts (such as a below-detection "<5")
+// give a number only when they read as one in the user's notation.
+double barValue(const TFloatValue &cell)
+{
+    if (cell.IsReal())
+        return cell.Value;
+    return StrToFloatDefLocal(cell.AsText(), MissingValue);
+}
+
+// The elevation of the borehole path against measured depth. Only an orientation
+// table carries the azimuth and dip a path needs; any other table makes no path.
+void readTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table)
+{
+    if (!table || table->Count() == 0 || !dynamic_cast<TOrientationDataList *>(table))
+        return;
+    table->DoSort(sfDepth);
+    const TLVHeader &header = *compiler.WRList->Header;
+
+    TWorm worm(1.0, header.BaseDepth);
+    TWormRec origin;
+    origin.z = header.Collar;
+    if (const auto *first = dynamic_cast<const TOrientationData *>(table->Rows().front().get()))
+        origin.Azimuth = first->Azimuth.IsReal() ? first->Azimuth.Value : 0.0;
+    origin.Inclination = column.VertDip ? -90.0 : 0.0;
+    worm.SetOrigin(origin);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *point = dynamic_cast<const TOrientationData *>(row.get());
+        if (!point || !point->Depth.IsReal() || !point->Azimuth.IsReal() || !point->Dip.IsReal())
+            continue;
+        const double dip = column.VertDip ? point->Dip.Value - 90.0 : point->Dip.Value;
+        worm.Add_Survey_Point(point->Depth.Value, point->Azimuth.Value, dip);
+    }
+    try {
+        worm.BuildWorm();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+        return;
+    }
+
+    InitMinMax(column.DataMin, column.DataMax);
+    for (qint64 i = 0; i < worm.WormCount(); ++i) {
+        const TWormRec rec = worm.GetWormRec(i);
+        UpdateMinMax(column.DataTop, column.DataBase, rec.Depth);
+        UpdateMinMax(column.DataMin, column.DataMax, rec.z);
+        column.Data.append(DepthValueBytes(TDepthValue{rec.Depth, rec.z}));
+    }
+    // A rounding of 0 or less has no multiples to round to.
+    if (column.Rounding > 0) {
+        const double r = column.Rounding;
+        column.DataMin = r * std::floor(column.DataMin / r);
+        column.DataMax = r * std::ceil(column.DataMax / r);
+    }
+}
+
+void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TBaseDataList *table)
+{
+    if (!table)
+        return;
+    table->DoSort(sfDepth);
+    column.Data.clear();
+    InitMinMax(column.DataTop, column.DataBase);
+    InitMinMax(column.DataMin, column.DataMax);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *point = dynamic_cast<const TPointData *>(row.get());
+        if (!point || !point->Depth.IsReal())
+            continue;
+        UpdateMinMax(column.DataTop, column.DataBase, point->Depth.Value);
+        double value = MissingValue;
+        if (point->Value.IsReal()) {
+            value = point->Value.Value;
+            UpdateMinMax(column.DataMin, column.DataMax, value);
+        }
+        column.Data.append(DepthValueBytes(TDepthValue{point->Depth.Value, value}));
+    }
+    if (item.Smooth)
+        SmoothData(item.FilterWidth, column.Data);
+    if (column.ScaleStyle == ssAutomatic)
+        CalcAutoScale(column.DataMin, column.DataMax, column.Linear);
+    copyScaleTable(compiler, item.ScaleName, true, column.UserScale);
+}
+
+// One curve of a cross plot into its block and range.
+void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const QString &name, bool truncate,
+                    TScaleStyle scaleStyle, double minVal, double maxVal, bool smooth, int filterWidth,
+                    bool linear, QByteArray &block, double &dataMin, double &dataMax)
+{
+    TBaseDataList *table = compiler.Data->FindDataList(name, ldCrossFill);
+    if (!table)
+        return;
+    InitMinMax(dataMin, dataMax);
+    table->DoSort(sfDepth);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *point = dynamic_cast<const TPointData *>(row.get());
+        if (!point || !point->Depth.IsReal() || !point->Value.IsReal())
+            continue;
+        UpdateMinMax(column.DataTop, column.DataBase, point->Depth.Value);
+        double value = point->Value.Value;
+        if (truncate && scaleStyle != ssAutomatic) {
+            if (value < minVal)
+                value = minVal;
+            else if (value > maxVal)
+                value = maxVal;
+        }
+        UpdateMinMax(dataMin, dataMax, value);
+        block.append(DepthValueBytes(TDepthValue{point->Depth.Value, value}));
+    }
+    if (smooth)
+        SmoothData(filterWidth, block);
+    if (scaleStyle == ssAutomatic)
+        CalcAutoScale(dataMin, dataMax, linear);
+}
+
+} // namespace
+
+void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table)
+{
+    TColumnSteps steps;
+    steps.Label = item.EntName;
+    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
+        auto &column = static_cast<TWRCurve &>(body);
+        const auto &design = static_cast<const TldCurve &>(from);
+        column.Border = design.Border;
+        column.BrushColor = design.Background;
+        column.MinVal = design.MinVal;
+        column.MaxVal = design.MaxVal;
+        column.LeftMin = design.MinLeft;
+        column.Linear = design.Linear;
+        column.Grid_On_Top = design.Grid_On_Top;
+        column.HorzGrid.CopyFrom(design.HorzGrid);
+        column.VertGrid.CopyFrom(design.VertGrid);
+        column.Legend.CopyFrom(design.Legend);
+        column.WrapStyle = design.WrapStyle;
+        column.Style = design.Style;
+        column.Symbol_size = design.Symbol_size;
+        column.Symbol_num = design.Symbol_num;
+        column.Symbol_color = design.Symbol_color;
+        column.ColorStyle = design.ColorStyle;
+        column.MinColor = design.MinColor;
+        column.MaxColor = design.MaxColor;
+        column.Vertical = design.Vertical;
+        column.TabVertical = design.TabVertical;
+        column.FillLeft2Right = design.FillLeft2Right;
+        column.TrueDepth = design.TrueDepth;
+        column.VertDip = design.VertDip;
+        column.Rounding = design.Rounding;
+        column.ScaleStyle = design.ScaleStyle;
+        column.BreakCurve = design.BreakCurve;
+        AssignPen(column.Pen, design.ldPen);
+    };
+    auto &column = BuildBodyColumn<TWRCurve>(compiler, item, nullptr, steps);
+
+    if (column.TrueDepth) {
+        column.ScaleStyle = ssAutomatic;
+        readTrueDepth(compiler, column, table);
+    } else {
+        readCurve(compiler, column, item, table);
+    }
+
+    if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
+        ShowErrorMessage(QStringLiteral("The curve column [") + item.EntName +
+                             QStringLiteral("] is missing it's color table [") + item.TableName + QStringLiteral("]."),
+                         0);
+}
+
+void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
+{
+    TColumnSteps steps;
+    steps.Label = item.EntName;
+    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
+        auto &column = static_cast<TWRCrossFill &>(body);
+        const auto &design = static_cast<const TldCrossFill &>(from);
+        column.Border = design.Border;
+        column.Grid_On_Top = design.Grid_On_Top;
+        column.HorzGrid.CopyFrom(design.HorzGrid);
+        column.VertGrid.CopyFrom(design.VertGrid);
+        column.BrushStyle = design.MidBrush.Style;
+        column.BrushColor = design.MidBrush.Color;
+
+        column.EntName_1 = design.EntName_1;
+        column.MinLeft1 = design.MinLeft1;
+        column.MinVal1 = design.MinVal1;
+        column.MaxVal1 = design.MaxVal1;
+        column.Linear_1 = design.Linear_1;
+        column.PlotLine_1 = design.PlotLine_1;
+        AssignPen(column.Pen_1, design.ldPen_1);
+        column.BrushStyle_1 = design.ldBrush_1.Style;
+        column.BrushColor_1 = design.ldBrush_1.Color;
+        column.FillLeft2Right_1 = design.FillLeft2Right_1;
+        column.ScaleStyle_1 = design.ScaleStyle_1;
+
+        column.EntName_2 = design.EntName_2;
+        column.MinLeft2 = design.MinLeft2;
+        column.MinVal2 = design.MinVal2;
+        column.MaxVal2 = design.MaxVal2;
+        column.Linear_2 = design.Linear_2;
+        column.PlotLine_2 = design.PlotLine_2;
+        AssignPen(column.Pen_2, design.ldPen_2);
+        column.BrushStyle_2 = design.ldBrush_2.Style;
+        column.BrushColor_2 = design.ldBrush_2.Color;
+        column.FillLeft2Right_2 = design.FillLeft2Right_2;
+        column.ScaleStyle_2 = design.ScaleStyle_2;
+    };
+    auto &column = BuildBodyColumn<TWRCrossFill>(compiler, item, nullptr, steps);
+
+    InitMinMax(column.DataMin_1, column.DataMax_1);
+    readCrossCurve(compiler, column, item.EntName_1, item.Truncate1, column.ScaleStyle_1, column.MinVal1,
+                   column.MaxVal1, item.Smooth1, item.FilterWidth1, column.Linear_1, column.Data1, column.DataMin_1,
+                   column.DataMax_1);
+    readCrossCurve(compiler, column, item.EntName_2, item.Truncate2, column.ScaleStyle_2, column.MinVal2,
+                   column.MaxVal2, item.Smooth2, item.FilterWidth2, column.Linear_2, column.Data2, column.DataMin_2,
+                   column.DataMax_2);
+}
+
+void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataList *table)
+{
+    TColumnSteps steps;
+    steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilIntervalData);
+    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
+        auto &column = static_cast<TWRHistogram &>(body);
+        const auto &design = static_cast<const TldHistogram &>(from);
+        column.Border = design.Border;
+        column.LeftMin = design.minLeft;
+        column.FillBG = design.FillBG;
+        column.FillColor = design.Background;
+        column.BrushStyle = design.ldBrush.Style;
+        column.BrushColor = design.ldBrush.Color;
+        column.minVal = design.minVal;
+        column.maxVal = design.maxVal;
+        column.linear = design.linear;
+        AssignPen(column.Pen, design.ldPen);
+        column.HorzGrid.CopyFrom(design.HorzGrid);
+        column.VertGrid.CopyFrom(design.VertGrid);
+        column.Grid_On_Top = design.Grid_On_Top;
+        column.ColorStyle = design.ColorStyle;
+        column.minColor = design.minColor;
+        column.maxColor = design.maxColor;
+        column.OneColor = design.OneColor;
+        column.ScaleStyle = design.ScaleStyle;
+        column.Truncate = design.Truncate;
+    };
+    auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, nullptr, steps);
+
+    if (table) {
+        column.Data.clear();
+        InitMinMax(column.DataTop, column.DataBase);
+        InitMinMax(column.DataMin, column.DataMax);
+        TColumnWriter writer(compiler, column, steps.Label);
+        auto write = [&writer](double top, double base, double value) {
+            writer.WriteBytes(BarRecordBytes(TBarRecord{top, base, value}));
+        };
+        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+            const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+            if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal())
+                continue;
+            double top = interval->Top.Value;
+            double base = interval->Base.Value;
+            const double value = barValue(interval->Value);
+            if (const auto *timed = dynamic_cast<const TTmIntervalData *>(interval)) {
+                if (!writer.DateAccepted(timed->SampleDate) || !(value > MissingValue))
+                    continue;
+                if (!writer.CheckInterval(top, base))
+                    continue;
+                writer.WidenRange(top);
+                UpdateMinMax(column.DataMin, column.DataMax, value);
+                writer.WidenRange(base);
+                write(top, base, value);
+            } else {
+                writer.WidenRange(top);
+                if (!(value > MissingValue))
+                    continue;
+                writer.WidenRange(base);
+                UpdateMinMax(column.DataMin, column.DataMax, value);
+                write(top, base, value);
+            }
+        }
+        if (column.ScaleStyle == ssAutomatic) {
+            if (std::fabs(column.DataMax - column.DataMin) <= 1e-7)
+                column.DataMin = 0;
+            CalcAutoScale(column.DataMin, column.DataMax, column.linear);
+        }
+    }
+
+    copyScaleTable(compiler, item.EntName, false, column.UserScale);
+    if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
+        ShowErrorMessage(QStringLiteral("The histogram column [") + item.EntName +
+                             QStringLiteral("] is missing it's color table [") + item.TableName + QStringLiteral("]."),
+                         0);
+}
+
+void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList *table)
+{
+    const bool timed = table && table->TableType() == wrTmInterval;
+    TColumnSteps steps;
+    steps.Label = IntervalLabel(item.EntName, timed ? TIntervalLabel::ilTimeData : TIntervalLabel::ilIntervalData);
+    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
+        auto &column = static_cast<TWRHistText &>(body);
+        const auto &design = static_cast<const TldHistText &>(from);
+        column.Border = design.Border;
+        column.Font = design.Font;
+        column.Decimals = design.Decimals;
+        column.OpaqueBG = design.OpaqueBG;
+        column.BrushColor = design.Background;
+        column.Align = unsigned(design.Align);
+        column.ColorStyle = design.ColorStyle;
+        column.AutoSize = design.AutoSize;
+        column.MinColor = design.MinColor;
+        column.MaxColor = design.MaxColor;
+        column.MinVal = design.MinVal;
+        column.MaxVal = design.MaxVal;
+    };
+    auto &column = BuildBodyColumn<TWRHistText>(compiler, item, nullptr, steps);
+
+    if (table) {
+        column.Data.clear();
+        InitMinMax(column.DataTop, column.DataBase);
+        if (column.AutoSize)
+            InitMinMax(column.MinVal, column.MaxVal);
+        TColumnWriter writer(compiler, column, steps.Label);
+        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+            const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+            if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal())
+                continue;
+            const auto *dated = dynamic_cast<const TTmIntervalData *>(interval);
+            if (dated && !writer.DateAccepted(dated->SampleDate))
+                continue;
+            double top = interval->Top.Value;
+            double base = interval->Base.Value;
+            if (!writer.CheckInterval(top, base))
+                continue;
+            writer.WidenRange(top);
+            writer.WidenRange(base);
+            writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
+            const TFloatValue &cell = interval->Value;
+            if (!cell.IsReal()) {
+                writer.AddLine(oneLine(cell.AsText()));
+                continue;
+            }
+            writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
+            if (column.AutoSize)
+                UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
+        }
+    }
+
+    if (column.ColorStyle == csTable && !copyColorTable(compiler, item.EntName, column.ColorTable))
+        ShowErrorMessage(QStringLiteral("The histogram value column [") + item.EntName +
+                             QStringLiteral("] is missing it's color table [") + item.EntName + QStringLiteral("]."),
+                         0);
+}
+
+void RegisterValueBuilders()
+{
+    // An item of another class under one of these kinds still gives its column,
+    // with the settings a new design column has.
+    RegisterBuilder(ldCurve, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
+        if (const auto *design = dynamic_cast<const TldCurve *>(&item)) {
+            SaveCurve(compiler, *design, tables.Data);
+            return;
+        }
+        TldCurve defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        SaveCurve(compiler, defaults, tables.Data);
+    });
+    RegisterBuilder(ldCrossFill, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
+        if (const auto *design = dynamic_cast<const TldCrossFill *>(&item)) {
+            SaveCrossFill(compiler, *design);
+            return;
+        }
+        TldCrossFill defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        SaveCrossFill(compiler, defaults);
+    });
+    RegisterBuilder(ldHistogram, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
+        if (const auto *design = dynamic_cast<const TldHistogram *>(&item)) {
+            SaveHistogram(compiler, *design, tables.Data);
+            return;
+        }
+        TldHistogram defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        SaveHistogram(compiler, defaults, tables.Data);
+    });
+    RegisterBuilder(ldHistValues, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
+        if (const auto *design = dynamic_cast<const TldHistText *>(&item)) {
+            SaveHistText(compiler, *design, tables.Data);
+            return;
+        }
+        TldHistText defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        SaveHistText(compiler, defaults, tables.Data);
+    });
+}
+
+} // namespace wm

@@ -1,0 +1,339 @@
+#include "compile/wr_hist_text.h"
+
+#include "compile/wr_curve.h"
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_html_render.h"
+#include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
+#include "foundation/hsv_color_conversion.h"
+#include "platform/format_settings.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTransform>
+#include <QtEndian>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace wm {
+
+namespace {
+
+double doubleAt(const char *p)
+{
+    quint64 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    return std::bit_cast<double>(qFromLittleEndian(bits));
+}
+
+void appendDouble(QByteArray &bytes, double value)
+{
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+}
+
+QString plainText(const QString &html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+TIntervalRecord IntervalRecordAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TIntervalRecord::Size;
+    return TIntervalRecord{doubleAt(p), doubleAt(p + 8)};
+}
+
+QByteArray IntervalRecordBytes(const TIntervalRecord &record)
+{
+    QByteArray bytes;
+    appendDouble(bytes, record.Top);
+    appendDouble(bytes, record.Base);
+    return bytes;
+}
+
+// ---- TWRHistText ----------------------------------------------------------------------
+
+TWRHistText::TWRHistText()
+{
+    FGType = TWRGType::gBarValue;
+}
+
+void TWRHistText::Draw(TWRDraw &draw)
+{
+    TWRHistAbstrct::Draw(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    draw.SetFont(Font, false);
+    canvas.TextAlign = Align;
+    int x = (r.Left + r.Right) / 2;
+    if (Align == 0)
+        x = r.Left + 1;
+    else if (Align == 2)
+        x = r.Right - 1;
+    canvas.Brush.Bitmap = QImage();
+    if (OpaqueBG) {
+        canvas.Brush.Style = bsSolid;
+        canvas.Brush.Color = ToQColor(BrushColor);
+    } else {
+        canvas.Brush.Style = bsClear;
+    }
+    const int half = canvas.TextHeight(QStringLiteral("T")) / 2;
+    const QColor fontColor = canvas.Font.Color;
+
+    std::optional<TDrawHSV> ramp;
+    std::vector<TColorItem> colors;
+    if (ColorStyle == csVariable && MaxVal > MinVal)
+        ramp.emplace(canvas, MinColor, MaxColor, 1000, true);
+    else if (ColorStyle == csTable)
+        colors = ReadColorItems(ColorTable);
+
+    const int count = RecordCount(Data, TIntervalRecord::Size);
+    for (int i = 0; i < count && i < DText.size(); ++i) {
+        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        if (std::isnan(rec.Top) || std::isnan(rec.Base) || CheckLimits(rec.Top, rec.Base, draw) == clOutside)
+            continue;
+        const QString &line = DText.at(i);
+        const int y = draw.DepthToPixels((rec.Top + rec.Base) / 2) - half;
+        QColor color = fontColor;
+        float v = 0;
+        if (ramp) {
+            if (TryStrToSingleFmt(line, v, LocalFormatSettings)) {
+                const double p = std::round((double(v) - MinVal) * 1000 / std::abs(MaxVal - MinVal));
+                if (p <= 1000)
+                    color = ToQColor(ramp->GetColor(int(std::max(p, -1e9))));
+            }
+        } else if (!colors.empty()) {
+            if (TryStrToSingleFmt(line, v, LocalFormatSettings))
+                for (const TColorItem &item : colors)
+                    if (item.Min <= v && v <= item.Max) {
+                        color = ToQColor(item.Color);
+                        break;
+                    }
+        }
+        canvas.Font.Color = color;
+        canvas.TextOut(x, y, line);
+    }
+    canvas.Font.Color = fontColor;
+    draw.UnselectClipRegion();
+}
+
+bool TWRHistText::Save(TWRWriter &writer)
+{
+    if (!TWRHistAbstrct::Save(writer))
+        return false;
+    writer.SaveFont(Font);
+    writer.SaveInteger(TWRFlag::wrDecimals, Decimals);
+    writer.SaveBoolean(TWRFlag::wrOpaque, OpaqueBG);
+    writer.SaveInteger(TWRFlag::wrAlign, qint32(Align));
+    writer.SaveInteger(TWRFlag::wrColorStyle, ColorStyle);
+    writer.SaveBoolean(TWRFlag::wrAuto, AutoSize);
+    writer.SaveColor(TWRFlag::wrMinColor, MinColor);
+    writer.SaveColor(TWRFlag::wrMaxColor, MaxColor);
+    writer.SaveFloat(TWRFlag::wrMin, MinVal);
+    writer.SaveFloat(TWRFlag::wrMax, MaxVal);
+    if (!ColorTable.isEmpty())
+        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
+    return true;
+}
+
+void TWRHistText::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrFont: reader.ReadFont(Font); break;
+    case TWRFlag::wrDecimals: Decimals = reader.ReadInteger(); break;
+    case TWRFlag::wrOpaque: OpaqueBG = reader.ReadBoolean(); break;
+    case TWRFlag::wrAlign: Align = unsigned(reader.ReadInteger()); break;
+    case TWRFlag::wrColorStyle: ColorStyle = TColorStyle(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrAuto: AutoSize = reader.ReadBoolean(); break;
+    case TWRFlag::wrMinColor: MinColor = reader.ReadInteger(); break;
+    case TWRFlag::wrMaxColor: MaxColor = reader.ReadInteger(); break;
+    case TWRFlag::wrMin: MinVal = reader.ReadFloat(); break;
+    case TWRFlag::wrMax: MaxVal = reader.ReadFloat(); break;
+    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
+    // Older files: a ramp or a single colour.
+    case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
+    default: TWRHistAbstrct::LoadProperty(tag, reader);
+    }
+}
+
+// ---- TWRVerticalText ------------------------------------------------------------------
+
+TWRVerticalText::TWRVerticalText()
+{
+    FGType = TWRGType::gVText;
+}
+
+void TWRVerticalText::Draw(TWRDraw &draw)
+{
+    TWRBodyRect::Draw(draw);
+    if (!draw.Canvas() || Data.isEmpty())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    QTransform turn;
+    turn.rotate(Down ? 90 : -90);
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    const auto blackPen = [&] {
+        canvas.Pen.Style = psSolid;
+        canvas.Pen.Color = Qt::black;
+        canvas.Pen.Width = draw.ScalePenWidth(1);
+    };
+    blackPen();
+    draw.SetFont(Font, false);
+    const int a = int(Round(0.05 * draw.DPI()));
+    const int e0 = PlotToEdge ? 0 : a;
+    const TRect C = r;
+    const QColor brush = ToQColor(BrushColor);
+    const int leading = QFontMetrics(MakeQFont(canvas.Font)).leading();
+
+    const int count = RecordCount(Data, TIntervalRecord::Size);
+    for (int i = 0; i < count && i < DText.size(); ++i) {
+        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        if (!(rec.Top <= draw.CurrPage.Base && rec.Base >= draw.CurrPage.Top))
+            continue;
+        const QString &line = DText.at(i);
+        if (BrushColor == clWhite && !Arrows && line.isEmpty())
+            continue;
+        r.Top = draw.DepthToPixels(rec.Top);
+        r.Bottom = draw.DepthToPixels(rec.Base);
+        if (!Transparent) {
+            canvas.Brush.Bitmap = QImage();
+            canvas.Brush.Style = bsSolid;
+            canvas.Brush.Color = brush;
+            canvas.FillRect(r);
+        }
+        if (ItemBorder) {
+            blackPen();
+            canvas.MoveTo(r.Left, r.Top);
+            canvas.LineTo(r.Right, r.Top);
+            canvas.MoveTo(r.Left, r.Bottom);
+            canvas.LineTo(r.Right, r.Bottom);
+            if (!Border) {
+                canvas.MoveTo(r.Right, r.Top);
+                canvas.LineTo(r.Right, r.Bottom);
+                canvas.MoveTo(r.Left, r.Top);
+                canvas.LineTo(r.Left, r.Bottom);
+            }
+        }
+        int e = e0;
+        if (Arrows) {
+            canvas.Pen.Style = psSolid;
+            canvas.Pen.Color = canvas.Font.Color;
+            canvas.Pen.Width = draw.ScalePenWidth(1);
+            const int xm = r.Left + (r.Right - r.Left) / 2;
+            canvas.MoveTo(xm, r.Top + e0);
+            canvas.LineTo(xm, r.Bottom - e0);
+            const int h = (r.Right - r.Left) / 3;
+            e = ArrowStyle == asArrow ? h : 0;
+            canvas.MoveTo(xm, r.Top + e0);
+            canvas.LineTo(xm - h, r.Top + e0 + e);
+            canvas.MoveTo(xm, r.Top + e0);
+            canvas.LineTo(xm + h, r.Top + e0 + e);
+            canvas.MoveTo(xm, r.Bottom - e0);
+            canvas.LineTo(xm - h, r.Bottom - e0 - e);
+            canvas.MoveTo(xm, r.Bottom - e0);
+            canvas.LineTo(xm + h, r.Bottom - e0 - e);
+        }
+        if (line.isEmpty())
+            continue;
+
+        const QString plain = plainText(line);
+        const int w = canvas.TextWidth(plain);
+        const int t = canvas.TextHeight(plain);
+        if (w + 2 * a <= 0 || t <= 0)
+            continue;
+        QImage image(w + 2 * a, t, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Transparent ? QColor(Qt::white) : brush);
+        {
+            QPainter painter(&image);
+            TCanvas imageCanvas(painter);
+            // The canvas font already holds the pixel height for this output.
+            imageCanvas.Font = canvas.Font;
+            imageCanvas.Pen.Style = Pen.Style;
+            imageCanvas.Pen.Color = ToQColor(Pen.Color);
+            imageCanvas.Pen.Width = Pen.Width;
+            imageCanvas.Brush.Style = bsClear;
+            const TRect textRect{a, -leading, image.width(), image.height()};
+            DrawHtmlText(imageCanvas, line + QStringLiteral("<br>"), textRect, true, nullptr, 0, false);
+        }
+        const QImage turned = image.transformed(turn);
+
+        const int x = (r.Left + r.Right) / 2 - turned.width() / 2;
+        r.Top = std::max(r.Top, draw.CurrPageBodyTop);
+        r.Bottom = std::min(r.Bottom, draw.CurrPageBodyBase);
+        if (turned.height() < r.Bottom - r.Top || ForceLarger) {
+            const int ih = turned.height();
+            int y = 0;
+            const int start = Down ? r.Top + e + a : r.Bottom - ih - e - a;
+            const int end = Down ? r.Bottom - ih - e - a : r.Top + e + a;
+            switch (Justify) {
+            case 0: y = start; break;
+            case 1: y = r.Top + (r.Bottom - r.Top) / 2 - ih / 2; break;
+            case 2: y = end; break;
+            default: y = 0;
+            }
+            canvas.Painter().drawImage(QPoint(x, y), turned);
+        }
+    }
+    if (Border) {
+        blackPen();
+        canvas.MoveTo(C.Left, C.Top);
+        canvas.LineTo(C.Right, C.Top);
+        canvas.MoveTo(C.Left, C.Bottom);
+        canvas.LineTo(C.Right, C.Bottom);
+    }
+    r = C;
+    draw.UnselectClipRegion();
+}
+
+bool TWRVerticalText::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveFont(Font);
+    writer.SaveBoolean(TWRFlag::wrDown, Down);
+    writer.SaveInteger(TWRFlag::wrJustify, Justify);
+    writer.SaveBoolean(TWRFlag::wrArrows, Arrows);
+    writer.SaveInteger(TWRFlag::wrStyle, ArrowStyle);
+    writer.SaveBoolean(TWRFlag::wrEdge, PlotToEdge);
+    writer.SaveBoolean(TWRFlag::wrItemBorder, ItemBorder);
+    writer.SaveBoolean(TWRFlag::wrTransparent, Transparent);
+    writer.SaveBoolean(TWRFlag::wrForceLarger, ForceLarger);
+    return true;
+}
+
+void TWRVerticalText::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrFont: reader.ReadFont(Font); break;
+    case TWRFlag::wrDown: Down = reader.ReadBoolean(); break;
+    case TWRFlag::wrJustify: Justify = reader.ReadInteger(); break;
+    case TWRFlag::wrArrows: Arrows = reader.ReadBoolean(); break;
+    case TWRFlag::wrStyle: ArrowStyle = TArrowStyle(quint8(reader.ReadInteger())); break;
+    case TWRFlag::wrEdge: PlotToEdge = reader.ReadBoolean(); break;
+    case TWRFlag::wrItemBorder: ItemBorder = reader.ReadBoolean(); break;
+    case TWRFlag::wrTransparent: Transparent = reader.ReadBoolean(); break;
+    case TWRFlag::wrForceLarger: ForceLarger = reader.ReadBoolean(); break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+void registerHistTextClasses()
+{
+    RegisterWRClass<TWRHistText>(QStringLiteral("TWRHistText"));
+    RegisterWRClass<TWRVerticalText>(QStringLiteral("TWRVerticalText"));
+}
+
+} // namespace wm

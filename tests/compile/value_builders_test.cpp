@@ -1,0 +1,535 @@
+// The value column builders: small data sets built through the data model,
+// compiled with real design columns, and the records, ranges and messages they
+// give.
+#include "compile/value_builders.h"
+
+#include "compile/compile_builders.h"
+#include "compile/data_compile.h"
+#include "compile/lv_header.h"
+#include "compile/wr_cross_fill.h"
+#include "compile/wr_curve.h"
+#include "compile/wr_graphics.h"
+#include "compile/wr_hist_text.h"
+#include "compile/wr_histogram.h"
+#include "data/base_data_list.h"
+#include "data/data_module.h"
+#include "data/date_filter.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "design/ld_base_list.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "foundation/dna.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+#include "resources/pattern_list.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace wm;
+using namespace wm::test;
+
+static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+TBaseDataList &addTable(TWRDataModule &data, TWRData kind, const QString &name)
+{
+    return *data.Items(data.Add(NewDataList(kind, name, QString())));
+}
+
+// A value given as a number is a real cell; as text it is what a data file or
+// the user typed.
+void setCell(TFloatValue &cell, double value) { cell.SetValue(value, fkReal); }
+void setCell(TFloatValue &cell, const char *text) { cell.SetAsText(QString::fromUtf8(text)); }
+
+template <class V>
+void addPoint(TBaseDataList &table, double depth, V value)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
+    auto &point = dynamic_cast<TPointData &>(*row);
+    point.Depth.SetValue(depth, fkReal);
+    setCell(point.Value, value);
+    table.AddData(std::move(row));
+}
+
+void addSurvey(TBaseDataList &table, double depth, double azimuth, double dip)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(wrOrientation);
+    auto &point = dynamic_cast<TOrientationData &>(*row);
+    point.Depth.SetValue(depth, fkReal);
+    point.Value.SetValue(0.0, fkReal);
+    point.Azimuth.SetValue(azimuth, fkReal);
+    point.Dip.SetValue(dip, fkReal);
+    table.AddData(std::move(row));
+}
+
+template <class V>
+void addInterval(TBaseDataList &table, double top, double base, V value, double sampleDate = 0)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
+    auto &interval = dynamic_cast<TIntervalData &>(*row);
+    interval.Top.SetValue(top, fkReal);
+    interval.Base.SetValue(base, fkReal);
+    setCell(interval.Value, value);
+    if (auto *timed = dynamic_cast<TTmIntervalData *>(&interval))
+        timed->SampleDate = sampleDate;
+    table.AddData(std::move(row));
+}
+
+void addColor(TBaseDataList &table, double min, double max, TColor color)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(wrColorTable);
+    auto &item = dynamic_cast<TColorData &>(*row);
+    item.MinValue().SetValue(min, fkReal);
+    item.MaxValue().SetValue(max, fkReal);
+    item.Color = color;
+    table.AddData(std::move(row));
+}
+
+void addScale(TBaseDataList &table, double top, double base, double min, std::optional<double> max)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(wrScales);
+    auto &item = dynamic_cast<TScaleData &>(*row);
+    item.Top.SetValue(top, fkReal);
+    item.Base.SetValue(base, fkReal);
+    item.MinValue.SetValue(min, fkReal);
+    if (max)
+        item.MaxValue.SetValue(*max, fkReal);
+    else
+        item.MaxValue.SetAsText(QStringLiteral("n/a"));
+    table.AddData(std::move(row));
+}
+
+std::vector<TDepthValue> points(const QByteArray &block)
+{
+    std::vector<TDepthValue> out;
+    for (int i = 0; i < RecordCount(block, TDepthValue::Size); ++i)
+        out.push_back(DepthValueAt(block, i));
+    return out;
+}
+
+std::vector<TBarRecord> bars(const QByteArray &block)
+{
+    std::vector<TBarRecord> out;
+    for (int i = 0; i < RecordCount(block, TBarRecord::Size); ++i)
+        out.push_back(BarRecordAt(block, i));
+    return out;
+}
+
+// ---- Fixture ----------------------------------------------------------------------------
+
+class ValueBuilders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<TDNA>(QStringList());
+        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
+        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
+        settings->EmbedSysFiles = false;
+        settings->HideSwapErrors = false;
+        settings->AlwaysSwap = false;
+        settings->HideZeroInterval = false;
+        savedDna = DNA;
+        DNA = settings.get();
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+        for (DesignType kind : kKinds)
+            saved.push_back(FindBuilder(kind));
+        RegisterValueBuilders();
+        data.Elevation = 253.5;
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < kKinds.size(); ++i)
+            RegisterBuilder(kKinds[i], saved[i]);
+        FreeStatusWindow();
+        FreeSystemPatternList();
+        DNA = savedDna;
+    }
+
+    template <class Item>
+    Item &addColumn(const QString &name)
+    {
+        auto item = std::make_unique<Item>(&design, nullptr, liBody);
+        item->EntName = name;
+        item->Location = MakeRect(1000, 0, 2000, 200);
+        Item &added = *item;
+        design.Add(std::move(item));
+        return added;
+    }
+
+    std::unique_ptr<TWRCompiler> compile()
+    {
+        auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("Test Well"), &filter);
+        EXPECT_TRUE(compiler->Process());
+        return compiler;
+    }
+    template <class Column>
+    static Column &column(const TWRCompiler &compiler, int index)
+    {
+        return dynamic_cast<Column &>(*compiler.WRList->Items(index));
+    }
+    // The texts of the error windows shown so far.
+    QStringList errors()
+    {
+        QStringList out;
+        for (const TStatusWindowMessage &m : messages_->Windows)
+            out.append(m.MemoText);
+        return out;
+    }
+
+    static inline const std::vector<DesignType> kKinds = {ldCurve, ldCrossFill, ldHistogram, ldHistValues};
+    QTemporaryDir dir;
+    ScopedScriptedMessages messages_;
+    std::vector<TWRBuilder> saved;
+    std::unique_ptr<TDNA> settings;
+    TDNA *savedDna = nullptr;
+    TWRDataModule data;
+    TldBaseList design{true};
+    TTimeDateFilter filter{nullptr};
+};
+
+// ---- Curves -----------------------------------------------------------------------------
+
+TEST_F(ValueBuilders, CurveRecordsRangesSmoothingAndScaleTable)
+{
+    TBaseDataList &gamma = addTable(data, wrPoint, QStringLiteral("Gamma"));
+    // Out of order: the column holds them by depth.
+    addPoint(gamma, 3.0, 40.0);
+    addPoint(gamma, 1.0, 10.0);
+    addPoint(gamma, 2.0, "n/a");
+    addPoint(gamma, 4.0, 10.0);
+    TBaseDataList &scales = addTable(data, wrScales, QStringLiteral("Gamma Scale"));
+    addScale(scales, 20, 40, 0, 200);
+    addScale(scales, 0, 20, 0, 100);
+    addScale(scales, 40, 50, 0, std::nullopt);
+
+    TldCurve &plain = addColumn<TldCurve>(QStringLiteral("Gamma"));
+    plain.ScaleName = QStringLiteral("Gamma Scale");
+    plain.ldPen.Color = clRed;
+    plain.ldPen.Width = 3;
+    plain.Background = clYellow;
+    plain.MinLeft = false;
+    plain.Rounding = 5;
+    TldCurve &smoothed = addColumn<TldCurve>(QStringLiteral("Gamma"));
+    smoothed.Smooth = true;
+    smoothed.FilterWidth = 1;
+    smoothed.ScaleStyle = ssAutomatic;
+    const auto compiler = compile();
+    ASSERT_EQ(compiler->WRList->Count(), 2);
+
+    const auto &first = column<TWRCurve>(*compiler, 0);
+    const std::vector<TDepthValue> got = points(first.Data);
+    ASSERT_EQ(got.size(), 4u);
+    const double depths[] = {1, 2, 3, 4};
+    const double values[] = {10, WRNoValue, 40, 10};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].depth, depths[i]);
+        EXPECT_EQ(got[i].value, values[i]);
+    }
+    // The missing value widens no range.
+    EXPECT_EQ(first.DataMin, 10.0);
+    EXPECT_EQ(first.DataMax, 40.0);
+    EXPECT_EQ(first.DataTop, 1.0);
+    EXPECT_EQ(first.DataBase, 4.0);
+    // Settings the curve keeps.
+    EXPECT_EQ(first.Pen.Color, clRed);
+    EXPECT_EQ(first.Pen.Width, 3);
+    EXPECT_EQ(first.BrushColor, clYellow);
+    EXPECT_FALSE(first.LeftMin);
+    EXPECT_EQ(first.Rounding, 5);
+    EXPECT_EQ(first.ScaleStyle, ssManual);
+    // The scale table by depth, an incomplete row left out.
+    const std::vector<TScaleValue> scale = ReadScaleValues(first.UserScale);
+    ASSERT_EQ(scale.size(), 2u);
+    EXPECT_EQ(scale[0].Top, 0.0);
+    EXPECT_EQ(scale[0].Max, 100.0);
+    EXPECT_EQ(scale[1].Top, 20.0);
+    EXPECT_EQ(scale[1].Max, 200.0);
+
+    const auto &second = column<TWRCurve>(*compiler, 1);
+    const std::vector<TDepthValue> smooth = points(second.Data);
+    ASSERT_EQ(smooth.size(), 4u);
+    EXPECT_EQ(smooth[1].value, WRNoValue);
+    EXPECT_EQ(smooth[2].value, 25.0); // (40 + 10) / 2, the missing neighbour left out
+    // The automatic scale is rounded from the unsmoothed range.
+    double min = 10, max = 40;
+    CalcAutoScale(min, max, true);
+    EXPECT_EQ(second.DataMin, min);
+    EXPECT_EQ(second.DataMax, max);
+    EXPECT_TRUE(second.UserScale.isEmpty());
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+TEST_F(ValueBuilders, ColourTablesAndTheirMessages)
+{
+    TBaseDataList &colors = addTable(data, wrColorTable, QStringLiteral("Gamma Colors"));
+    addColor(colors, 0, 50, clGreen);
+    addColor(colors, 50, 100, clRed);
+    addPoint(addTable(data, wrPoint, QStringLiteral("Gamma")), 1.0, 5.0);
+    addInterval(addTable(data, wrInterval, QStringLiteral("Moisture")), 0, 1, 5.0);
+
+    TldCurve &withTable = addColumn<TldCurve>(QStringLiteral("Gamma"));
+    withTable.ColorStyle = csTable;
+    withTable.TableName = QStringLiteral("Gamma Colors");
+    TldCurve &missing = addColumn<TldCurve>(QStringLiteral("Gamma"));
+    missing.ColorStyle = csTable;
+    missing.TableName = QStringLiteral("Nowhere");
+    TldHistogram &bar = addColumn<TldHistogram>(QStringLiteral("Moisture"));
+    bar.ColorStyle = csTable;
+    bar.TableName = QStringLiteral("Moisture");
+    TldHistText &values = addColumn<TldHistText>(QStringLiteral("Moisture"));
+    values.ColorStyle = csTable;
+    const auto compiler = compile();
+
+    // Every column is still made.
+    ASSERT_EQ(compiler->WRList->Count(), 4);
+    const std::vector<TColorItem> items = ReadColorItems(column<TWRCurve>(*compiler, 0).ColorTable);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].Min, 50.0);
+    EXPECT_EQ(items[1].Max, 100.0);
+    EXPECT_EQ(items[1].Color, clRed);
+    EXPECT_EQ(column<TWRCurve>(*compiler, 0).ColorTable.mid(20, 4), QByteArray(4, '\0'));
+    EXPECT_TRUE(column<TWRCurve>(*compiler, 1).ColorTable.isEmpty());
+    EXPECT_EQ(column<TWRHistogram>(*compiler, 2).Data.size(), TBarRecord::Size);
+    EXPECT_EQ(column<TWRHistText>(*compiler, 3).DText.size(), 1);
+
+    const QStringList expected = {
+        QStringLiteral("The curve column [Gamma] is missing it's color table [Nowhere]."),
+        QStringLiteral("The histogram column [Moisture] is missing it's color table [Moisture]."),
+        QStringLiteral("The histogram value column [Moisture] is missing it's color table [Moisture]."),
+    };
+    const QStringList seen = errors();
+    ASSERT_EQ(seen.size(), expected.size()) << seen.join(u'|').toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(seen[i].contains(expected[i])) << seen[i].toStdString();
+}
+
+// ---- True depth -------------------------------------------------------------------------
+
+TEST_F(ValueBuilders, TrueDepthCurvePlotsTheElevationOfThePath)
+{
+    TBaseDataList &survey = addTable(data, wrOrientation, QStringLiteral("Survey"));
+    // Dips measured from the vertical: 0 is straight down.
+    addSurvey(survey, 100.0, 0.0, 0.0);
+    addSurvey(survey, 0.0, 0.0, 0.0);
+    addPoint(addTable(data, wrPoint, QStringLiteral("Gamma")), 1.0, 5.0);
+    settings->EndDepth = 10.5;
+
+    struct TCase {
+        const char *Name;
+        int Rounding;
+        const char *Table;
+    };
+    const TCase cases[] = {{"rounded", 10, "Survey"}, {"rounding 0", 0, "Survey"}, {"rounding -5", -5, "Survey"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        design.Clear();
+        TldCurve &item = addColumn<TldCurve>(QString::fromUtf8(c.Table));
+        item.TrueDepth = true;
+        item.VertDip = true;
+        item.Rounding = c.Rounding;
+        item.ScaleStyle = ssManual;
+        const auto compiler = compile();
+        const TLVHeader &header = *compiler->WRList->Header;
+        const auto &curve = column<TWRCurve>(*compiler, 0);
+        EXPECT_EQ(curve.ScaleStyle, ssAutomatic);
+        const std::vector<TDepthValue> got = points(curve.Data);
+        ASSERT_EQ(header.BaseDepth, 10.5);
+        ASSERT_EQ(got.size(), 12u);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].depth, double(i), 1e-9);
+            EXPECT_NEAR(got[i].value, header.Collar - double(i), 1e-6);
+        }
+        EXPECT_EQ(curve.DataTop, 0.0);
+        EXPECT_NEAR(curve.DataBase, got.back().depth, 1e-9);
+        const double low = header.Collar - got.back().depth;
+        if (c.Rounding > 0) {
+            EXPECT_EQ(curve.DataMin, 10 * std::floor(low / 10));
+            EXPECT_EQ(curve.DataMax, 10 * std::ceil(header.Collar / 10));
+        } else {
+            EXPECT_NEAR(curve.DataMin, low, 1e-6);
+            EXPECT_EQ(curve.DataMax, header.Collar);
+        }
+    }
+    // A point table has neither azimuth nor dip: no path and no records.
+    design.Clear();
+    addColumn<TldCurve>(QStringLiteral("Gamma")).TrueDepth = true;
+    const auto compiler = compile();
+    EXPECT_TRUE(column<TWRCurve>(*compiler, 0).Data.isEmpty());
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+// ---- Cross plots ------------------------------------------------------------------------
+
+TEST_F(ValueBuilders, CrossPlotTruncatesOnlyManualScales)
+{
+    TBaseDataList &neutron = addTable(data, wrPoint, QStringLiteral("Neutron"));
+    addPoint(neutron, 2.0, -5.0);
+    addPoint(neutron, 1.0, 130.0);
+    addPoint(neutron, 3.0, "n/a");
+    addPoint(neutron, 4.0, 50.0);
+    TBaseDataList &density = addTable(data, wrPoint, QStringLiteral("Density"));
+    addPoint(density, 0.5, 2.0);
+    addPoint(density, 6.0, 20.0);
+
+    TldCrossFill &manual = addColumn<TldCrossFill>(QStringLiteral("Porosity"));
+    manual.EntName_1 = QStringLiteral("Neutron");
+    manual.Truncate1 = true;
+    manual.EntName_2 = QStringLiteral("Density");
+    manual.Linear_2 = false;
+    manual.ScaleStyle_2 = ssAutomatic;
+    manual.ldPen_1.Color = clMaroon;
+    manual.MidBrush.Color = clLime;
+    TldCrossFill &automatic = addColumn<TldCrossFill>(QStringLiteral("Porosity"));
+    automatic.EntName_1 = QStringLiteral("Neutron");
+    automatic.Truncate1 = true;
+    automatic.ScaleStyle_1 = ssAutomatic;
+    automatic.EntName_2 = QStringLiteral("Nowhere");
+    const auto compiler = compile();
+
+    const auto &first = column<TWRCrossFill>(*compiler, 0);
+    const std::vector<TDepthValue> one = points(first.Data1);
+    ASSERT_EQ(one.size(), 3u); // the text value is left out
+    EXPECT_EQ(one[0].value, 100.0);
+    EXPECT_EQ(one[1].value, 0.0);
+    EXPECT_EQ(one[2].value, 50.0);
+    EXPECT_EQ(first.DataMin_1, 0.0);
+    EXPECT_EQ(first.DataMax_1, 100.0);
+    // The logarithmic second curve is rounded to decades on its own.
+    EXPECT_EQ(points(first.Data2).size(), 2u);
+    EXPECT_EQ(first.DataMin_2, 1.0);
+    EXPECT_EQ(first.DataMax_2, 100.0);
+    // Both curves widen one depth range.
+    EXPECT_EQ(first.DataTop, 0.5);
+    EXPECT_EQ(first.DataBase, 6.0);
+    EXPECT_EQ(first.Pen_1.Color, clMaroon);
+    EXPECT_EQ(first.BrushColor, clLime);
+    EXPECT_EQ(first.EntName_2, QStringLiteral("Density"));
+
+    const auto &second = column<TWRCrossFill>(*compiler, 1);
+    const std::vector<TDepthValue> unclamped = points(second.Data1);
+    ASSERT_EQ(unclamped.size(), 3u);
+    EXPECT_EQ(unclamped[0].value, 130.0);
+    EXPECT_EQ(unclamped[1].value, -5.0);
+    EXPECT_TRUE(second.Data2.isEmpty());
+}
+
+// ---- Bar graphs and bar values ----------------------------------------------------------
+
+TEST_F(ValueBuilders, BarGraphLeavesOutValuesWithoutANumber)
+{
+    TBaseDataList &moisture = addTable(data, wrInterval, QStringLiteral("Moisture"));
+    addInterval(moisture, 0, 1, 12.0);
+    addInterval(moisture, 1, 2, "<5");
+    addInterval(moisture, 2, 3, 12.0);
+    addInterval(moisture, 4, 3, 12.0); // inverted: kept as it is, not asked for
+    TBaseDataList &scales = addTable(data, wrScales, QStringLiteral("Moisture"));
+    addScale(scales, 10, 20, 0, 50);
+    addScale(scales, 0, 10, 0, 25);
+
+    TldHistogram &bar = addColumn<TldHistogram>(QStringLiteral("Moisture"));
+    bar.ScaleStyle = ssAutomatic;
+    bar.ldBrush.Color = clTeal;
+    bar.FillBG = true;
+    bar.Background = clYellow;
+    TldHistText &values = addColumn<TldHistText>(QStringLiteral("Moisture"));
+    values.Decimals = 2;
+    values.AutoSize = true;
+    const auto compiler = compile();
+
+    const auto &graph = column<TWRHistogram>(*compiler, 0);
+    const std::vector<TBarRecord> got = bars(graph.Data);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].Top, 2.0);
+    EXPECT_EQ(got[2].Top, 4.0);
+    EXPECT_EQ(got[2].Base, 3.0);
+    // All values equal: the automatic scale starts from 0.
+    EXPECT_EQ(graph.DataMin, 0.0);
+    EXPECT_EQ(graph.DataMax, 25.0);
+    EXPECT_EQ(graph.DataTop, 0.0);
+    EXPECT_EQ(graph.DataBase, 4.0);
+    EXPECT_EQ(graph.BrushColor, clTeal);
+    EXPECT_TRUE(graph.FillBG);
+    EXPECT_EQ(graph.FillColor, clYellow);
+    // The scale table in table order.
+    const std::vector<TScaleValue> scale = ReadScaleValues(graph.UserScale);
+    ASSERT_EQ(scale.size(), 2u);
+    EXPECT_EQ(scale[0].Top, 10.0);
+
+    // The values column prints the text; the inverted interval is asked for.
+    const auto &text = column<TWRHistText>(*compiler, 1);
+    // Trailing zeros are dropped down to one decimal.
+    EXPECT_EQ(text.DText, QStringList({"12.0", "<5", "12.0", "12.0"}));
+    EXPECT_EQ(RecordCount(text.Data, TIntervalRecord::Size), 4);
+    EXPECT_EQ(text.MinVal, 12.0);
+    EXPECT_EQ(text.MaxVal, 12.0);
+    EXPECT_EQ(messages_->Seen.size(), 1);
+}
+
+TEST_F(ValueBuilders, BarValuesReadFromADataFileKeepTheirNumberInAnyLocale)
+{
+    ScopedLocale german(QStringLiteral("de_DE"));
+    TBaseDataList &moisture = addTable(data, wrTmInterval, QStringLiteral("Moisture"));
+    // A data file's number, and a number typed by the user in the locale's notation.
+    std::unique_ptr<TBaseData> row = NewDataRow(wrTmInterval);
+    auto &fromFile = dynamic_cast<TTmIntervalData &>(*row);
+    fromFile.Top.SetValue(0, fkReal);
+    fromFile.Base.SetValue(1, fkReal);
+    fromFile.Value.USSetValue(QStringLiteral("12.5"));
+    moisture.AddData(std::move(row));
+    addInterval(moisture, 1, 2, "3,25");
+    addInterval(moisture, 2, 3, "<2");
+    addInterval(moisture, 5, 4, 1.0); // inverted: asked for in both columns
+
+    addColumn<TldHistogram>(QStringLiteral("Moisture"));
+    addColumn<TldHistText>(QStringLiteral("Moisture"));
+    const auto compiler = compile();
+    const std::vector<TBarRecord> got = bars(column<TWRHistogram>(*compiler, 0).Data);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].Value, 12.5);
+    EXPECT_EQ(got[1].Value, 3.25);
+    EXPECT_EQ(column<TWRHistText>(*compiler, 1).DText.front(), QStringLiteral("12,5"));
+    // Each column names its data in the question.
+    ASSERT_EQ(messages_->Seen.size(), 2);
+    EXPECT_TRUE(messages_->Seen[0].Text.contains(QStringLiteral("Moisture (Interval Data)")))
+        << messages_->Seen[0].Text.toStdString();
+    EXPECT_TRUE(messages_->Seen[1].Text.contains(QStringLiteral("Moisture (Time Data)")))
+        << messages_->Seen[1].Text.toStdString();
+}
+
+TEST_F(ValueBuilders, ColumnsWithoutTablesAreStillMade)
+{
+    TldCurve &curve = addColumn<TldCurve>(QStringLiteral("Nowhere"));
+    curve.MinVal = 5;
+    addColumn<TldCrossFill>(QStringLiteral("Nowhere"));
+    addColumn<TldHistogram>(QStringLiteral("Nowhere"));
+    TldHistText &values = addColumn<TldHistText>(QStringLiteral("Nowhere"));
+    values.AutoSize = true;
+    values.MinVal = 3;
+    const auto compiler = compile();
+    ASSERT_EQ(compiler->WRList->Count(), 4);
+    const char *classes[] = {"TWRCurve", "TWRCrossFill", "TWRHistogram", "TWRHistText"};
+    for (int i = 0; i < 4; ++i) {
+        const auto &body = dynamic_cast<TWRBodyRect &>(*compiler->WRList->Items(i));
+        EXPECT_EQ(body.ClassName(), QString::fromLatin1(classes[i]));
+        EXPECT_TRUE(body.Data.isEmpty());
+        EXPECT_EQ(body.DataTop, 1e27);
+        EXPECT_EQ(body.DataBase, -1e27);
+    }
+    EXPECT_EQ(column<TWRCurve>(*compiler, 0).MinVal, 5.0);
+    // Without data the design's range stays.
+    EXPECT_EQ(column<TWRHistText>(*compiler, 3).MinVal, 3.0);
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+} // namespace
