@@ -5,6 +5,7 @@
 #include "compile/data_compile.h"
 #include "compile/lithology_builders.h"
 #include "compile/lv_header.h"
+#include "compile/value_builders.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_registry.h"
@@ -33,6 +34,7 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 using namespace wm;
 using namespace wm::test;
@@ -123,11 +125,17 @@ protected:
         savedPattern = FindBuilder(ldLith);
         savedDescription = FindBuilder(ldLithDesc);
         RegisterLithologyBuilders();
+        // The sample design also holds value columns.
+        for (DesignType kind : kValueKinds)
+            savedValues.push_back(FindBuilder(kind));
+        RegisterValueBuilders();
     }
     void TearDown() override
     {
         RegisterBuilder(ldLith, savedPattern);
         RegisterBuilder(ldLithDesc, savedDescription);
+        for (std::size_t i = 0; i < savedValues.size(); ++i)
+            RegisterBuilder(kValueKinds[i], savedValues[i]);
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
         FreeSystemPatternList();
@@ -139,6 +147,8 @@ protected:
     ScopedScriptedMessages messages;
     TWRBuilder savedPattern;
     TWRBuilder savedDescription;
+    static constexpr DesignType kValueKinds[] = {ldCurve, ldCrossFill, ldHistogram, ldHistValues};
+    std::vector<TWRBuilder> savedValues;
     std::unique_ptr<TDNA> settings;
     TDNA *savedDna = nullptr;
     TScreenMetrics metrics;

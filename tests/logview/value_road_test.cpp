@@ -1,0 +1,273 @@
+// The value road from end to end: the sample borehole with its curves, cross
+// plot and bar graph compiled with the sample design, saved as a compiled log,
+// read back, saved again and drawn page by page at screen and print resolution.
+// The log and the page images stay in a folder of the build tree (the test
+// prints it) so that the pages can be looked at.
+#include "compile/data_compile.h"
+#include "compile/lithology_builders.h"
+#include "compile/value_builders.h"
+#include "compile/wr_cross_fill.h"
+#include "compile/wr_curve.h"
+#include "compile/wr_graphics.h"
+#include "compile/wr_hist_text.h"
+#include "compile/wr_histogram.h"
+#include "compile/wr_registry.h"
+#include "data/base_data_list.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/date_filter.h"
+#include "design/ld_base_list.h"
+#include "design/ld_curve.h"
+#include "design/ld_registry.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
+#include "foundation/munsell_colors.h"
+#include "foundation/zaruro.h"
+#include "logview/log_page_renderer.h"
+#include "platform/screen_metrics.h"
+#include "resources/pattern_list.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+using namespace wm;
+using namespace wm::test;
+
+namespace {
+
+constexpr DesignType kBuiltKinds[] = {ldLith, ldLithDesc, ldCurve, ldCrossFill, ldHistogram, ldHistValues};
+
+QString outputFolder()
+{
+    QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("test-output"));
+    folder = QDir(folder).filePath(QStringLiteral("value-road"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The value recorded at exactly that depth in a block of depth-value records.
+bool valueAt(const QByteArray &block, double depth, double &value)
+{
+    for (int i = 0; i < RecordCount(block, TDepthValue::Size); ++i) {
+        const TDepthValue rec = DepthValueAt(block, i);
+        if (rec.depth == depth) {
+            value = rec.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a pixel of the colour lies within one pixel of (x, y).
+bool colourNear(const QImage &sheet, int x, int y, const QColor &colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (sheet.valid(x + dx, y + dy) && sheet.pixelColor(x + dx, y + dy) == colour)
+                return true;
+    return false;
+}
+
+class ValueRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<TDNA>(QStringList());
+        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
+        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
+        settings->SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey")));
+        settings->SetWrPatterns(ResourcePath(QStringLiteral("Welmora8.DnPat")));
+        settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
+        WriteBytes(settings->TrfData + QStringLiteral("Welmora/Color Names.Tab"),
+                   ReadBytes(ResourcePath(QStringLiteral("Color Names.Tab"))));
+        FreeMunsell();
+        settings->EmbedSysFiles = true;
+        settings->Inches = true;
+        settings->PageStyle = psPaged;
+        settings->PageWidth = 8500;
+        settings->PageHeight = 11000;
+        settings->MarginX = 250;
+        settings->MarginY = 500;
+        settings->ScaleY = 4; // metres per inch: the borehole runs over two pages
+        settings->StartDepth = 0;
+        settings->EndDepth = 45;
+        settings->Page1Header = hNone;
+        settings->Page1Footer = fNone;
+        settings->PageMidHeader = hNone;
+        settings->PageMidFooter = fNone;
+        settings->PageNHeader = hNone;
+        settings->PageNFooter = fNone;
+        settings->HideSwapErrors = false;
+        settings->HideZeroInterval = false;
+        savedDna = DNA;
+        DNA = settings.get();
+        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
+        metrics.PixelsPerInch = 96;
+        SetScreenMetrics(&metrics);
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+        RegisterDesignKinds();
+        registerCompiledClasses();
+        for (DesignType kind : kBuiltKinds)
+            savedBuilders.push_back(FindBuilder(kind));
+        RegisterLithologyBuilders();
+        RegisterValueBuilders();
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < savedBuilders.size(); ++i)
+            RegisterBuilder(kBuiltKinds[i], savedBuilders[i]);
+        FreeStatusWindow();
+        SetScreenMetrics(nullptr);
+        FreeSystemPatternList();
+        FreeMunsell();
+        DNA = savedDna;
+    }
+
+    QTemporaryDir dir;
+    ScopedScriptedMessages messages;
+    std::vector<TWRBuilder> savedBuilders;
+    std::unique_ptr<TDNA> settings;
+    TDNA *savedDna = nullptr;
+    TScreenMetrics metrics;
+    TTimeDateFilter filter{nullptr};
+};
+
+TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
+{
+    std::unique_ptr<TWRDataModule> data;
+    ASSERT_TRUE(LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), data));
+    TldBaseList design(true);
+    ASSERT_TRUE(design.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8"))));
+
+    TWRCompiler compiler(*data, design, QStringLiteral("BH-101.ldat8"), &filter);
+    ASSERT_TRUE(compiler.Process());
+    // No question and no builder message: every table and colour table is there.
+    EXPECT_TRUE(messages->Seen.isEmpty());
+
+    // ---- The compiled columns, in design order ----
+    TWRBaseList &log = *compiler.WRList;
+    ASSERT_EQ(log.Count(), design.Count());
+    for (int i = 0; i < design.Count(); ++i)
+        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(design.Items(i)->ldID)) << i;
+
+    const auto rowsOf = [&](const char *name) {
+        const TBaseDataList *table = data->FindDataList(QString::fromLatin1(name), wrPoint);
+        return table ? table->Count() : -1;
+    };
+    TWRCurve *gamma = nullptr;
+    const TldCurve *gammaDesign = nullptr;
+    TWRCrossFill *cross = nullptr;
+    const TldCrossFill *crossDesign = nullptr;
+    int curves = 0, crossPlots = 0, bars = 0, barValues = 0;
+    for (int i = 0; i < log.Count(); ++i) {
+        TWRBase *object = log.Items(i);
+        if (auto *curve = dynamic_cast<TWRCurve *>(object)) {
+            ++curves;
+            const auto *item = dynamic_cast<TldCurve *>(design.Items(i));
+            ASSERT_NE(item, nullptr);
+            const int rows = rowsOf(item->EntName.toLatin1().constData());
+            ASSERT_GT(rows, 100) << item->EntName.toStdString();
+            EXPECT_EQ(curve->Data.size(), qsizetype(TDepthValue::Size) * rows) << item->EntName.toStdString();
+            for (int r = 0; r < RecordCount(curve->Data, TDepthValue::Size); ++r)
+                ASSERT_TRUE(std::isfinite(DepthValueAt(curve->Data, r).depth)) << r;
+            if (item->EntName == QStringLiteral("Gamma")) {
+                gamma = curve;
+                gammaDesign = item;
+                EXPECT_FALSE(curve->ColorTable.isEmpty());
+            } else {
+                EXPECT_FALSE(curve->Linear);
+            }
+        } else if (auto *fill = dynamic_cast<TWRCrossFill *>(object)) {
+            ++crossPlots;
+            cross = fill;
+            crossDesign = dynamic_cast<const TldCrossFill *>(design.Items(i));
+            EXPECT_EQ(fill->Data1.size(), qsizetype(TDepthValue::Size) * rowsOf("Neutron Porosity"));
+            EXPECT_EQ(fill->Data2.size(), qsizetype(TDepthValue::Size) * rowsOf("Density Porosity"));
+        } else if (dynamic_cast<TWRHistogram *>(object)) {
+            ++bars;
+        } else if (dynamic_cast<TWRHistText *>(object)) {
+            ++barValues;
+        }
+    }
+    EXPECT_EQ(curves, 2);
+    EXPECT_EQ(crossPlots, 1);
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(barValues, 1);
+    ASSERT_TRUE(gamma && gammaDesign && cross && crossDesign);
+
+    // ---- File round trip ----
+    const QString folder = outputFolder();
+    std::cout << "[ value road ] compiled log and pages in " << folder.toStdString() << std::endl;
+    const QString first = QDir(folder).filePath(QStringLiteral("BH-101.wrt8"));
+    const QString second = QDir(folder).filePath(QStringLiteral("BH-101-saved-again.wrt8"));
+    ASSERT_TRUE(compiler.SaveLog(first));
+    auto loaded = std::make_unique<TWRBaseList>(true);
+    ASSERT_TRUE(loaded->LoadFromFile(first));
+    EXPECT_TRUE(loaded->DroppedObjects().isEmpty());
+    ASSERT_EQ(loaded->Count(), log.Count());
+    ASSERT_TRUE(loaded->SaveToFile(second));
+    const QByteArray bytes = ReadBytes(first);
+    EXPECT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes == ReadBytes(second)) << "the compiled log saved again differs";
+
+    // ---- Pages ----
+    // A shale depth on page 1: gamma is high there and neutron porosity reads
+    // well above density porosity, so the two cross-plot fills overlap.
+    constexpr double kDepth = 20.0;
+    double gammaValue = 0, neutron = 0, density = 0;
+    ASSERT_TRUE(valueAt(gamma->Data, kDepth, gammaValue));
+    ASSERT_TRUE(valueAt(cross->Data1, kDepth, neutron));
+    ASSERT_TRUE(valueAt(cross->Data2, kDepth, density));
+    ASSERT_GT(neutron, density + 10);
+    const QColor pen = ToQColor(gammaDesign->ldPen.Color);
+    const QColor overlap = ToQColor(crossDesign->MidBrush.Color);
+
+    TLogPageRenderer renderer(std::move(compiler.WRList));
+    const int pages = renderer.PageCount();
+    ASSERT_GE(pages, 2);
+    for (int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        // Page 1 last, so the columns keep its frames.
+        for (int page = pages - 1; page >= 0; --page) {
+            const QImage sheet = renderer.RenderPage(page, dpi);
+            ASSERT_FALSE(sheet.isNull()) << page;
+            const QString png = QDir(folder).filePath(QStringLiteral("page-%1-%2dpi.png").arg(page + 1).arg(dpi));
+            EXPECT_TRUE(sheet.save(png, "PNG")) << png.toStdString();
+            if (page != 0)
+                continue;
+            TWRDraw &draw = renderer.Context();
+            const int y = draw.DepthToPixels(kDepth);
+
+            const int x = ScalePixel(gammaValue, gamma->MinVal, gamma->MaxVal, gamma->Linear,
+                                     gamma->LeftMin ? gamma->r.Left : gamma->r.Right,
+                                     gamma->LeftMin ? gamma->r.Right : gamma->r.Left);
+            EXPECT_TRUE(colourNear(sheet, x, y, pen)) << "gamma " << gammaValue << " at " << x << "," << y;
+
+            const int xNeutron = ScalePixel(neutron, cross->MinVal1, cross->MaxVal1, cross->Linear_1,
+                                            cross->MinLeft1 ? cross->r.Left : cross->r.Right,
+                                            cross->MinLeft1 ? cross->r.Right : cross->r.Left);
+            const int xDensity = ScalePixel(density, cross->MinVal2, cross->MaxVal2, cross->Linear_2,
+                                            cross->MinLeft2 ? cross->r.Left : cross->r.Right,
+                                            cross->MinLeft2 ? cross->r.Right : cross->r.Left);
+            EXPECT_EQ(sheet.pixelColor((xNeutron + xDensity) / 2, y), overlap)
+                << (xNeutron + xDensity) / 2 << "," << y;
+        }
+    }
+    EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+} // namespace
