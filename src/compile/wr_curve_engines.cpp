@@ -348,8 +348,14 @@ void TWRCrossDraw::DrawCurves()
     closeList(Points_C1, CloseX_1);
     closeList(Points_C2, CloseX_2);
 
+    // The fills stay inside the column's frame and above its base, like every
+    // other column's contents.
     QPainterPath body;
     body.addRegion(Draw.BodyClip());
+    QPainterPath frame;
+    const double above = std::min<double>(Column.Top, Draw.BodyClip().boundingRect().top());
+    frame.addRect(QRectF(Column.Left, above, Column.Right - Column.Left, Column.Bottom - above));
+    body = body.intersected(frame);
     auto makeRegion = [&body](const QVector<QPoint> &points, TldBrush &brush) {
         QPainterPath region;
         if (points.size() >= 3)
