@@ -326,6 +326,17 @@ TEST(WRCrossDraw, FillsKeepToTheBodyAndLinesLeaveTheClosingEdgesOut)
     EXPECT_EQ(page.at(100, 250), rgbOf(kRed)) << "no line along the closing edge";
 }
 
+TEST(WRCrossDraw, FillsStopAtTheColumnBase)
+{
+    // A column whose data end above the body's bottom: nothing is filled below it.
+    TCrossDrawSettings s = crossSettings();
+    s.Column.Bottom = 400;
+    Page page;
+    drawCross(page, s, {{220, 0}, {220, 599}}, {});
+    EXPECT_EQ(page.at(140, 300), rgbOf(kRed));
+    EXPECT_EQ(page.at(140, 450), kWhite);
+}
+
 TEST(WRCrossDraw, HatchedFillsLieOverWhite)
 {
     TCrossDrawSettings s = crossSettings();
