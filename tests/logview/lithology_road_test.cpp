@@ -23,6 +23,7 @@
 #include "logview/log_page_renderer.h"
 #include "platform/screen_metrics.h"
 #include "resources/pattern_list.h"
+#include "sample_road_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -81,79 +82,7 @@ QString munsellOf(const TFillData &row)
     return QString();
 }
 
-class LithologyRoad : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
-        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
-        // The shipped keyword list, patterns and colour names.
-        settings->SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey")));
-        settings->SetWrPatterns(ResourcePath(QStringLiteral("Welmora8.DnPat")));
-        settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
-        WriteBytes(settings->TrfData + QStringLiteral("Welmora/Color Names.Tab"),
-                   ReadBytes(ResourcePath(QStringLiteral("Color Names.Tab"))));
-        FreeMunsell();
-        settings->EmbedSysFiles = true;
-        settings->Inches = true;
-        settings->PageStyle = psPaged;
-        settings->PageWidth = 8500;
-        settings->PageHeight = 11000;
-        settings->MarginX = 250;
-        settings->MarginY = 500;
-        settings->ScaleY = 4; // metres per inch: the borehole runs over two pages
-        settings->StartDepth = 0;
-        settings->EndDepth = 45;
-        settings->Page1Header = hNone;
-        settings->Page1Footer = fNone;
-        settings->PageMidHeader = hNone;
-        settings->PageMidFooter = fNone;
-        settings->PageNHeader = hNone;
-        settings->PageNFooter = fNone;
-        settings->HideSwapErrors = false;
-        settings->HideZeroInterval = false;
-        savedDna = DNA;
-        DNA = settings.get();
-        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
-        RegisterDesignKinds();
-        registerCompiledClasses();
-        savedPattern = FindBuilder(ldLith);
-        savedDescription = FindBuilder(ldLithDesc);
-        RegisterLithologyBuilders();
-        // The sample design also holds value columns.
-        for (DesignType kind : kValueKinds)
-            savedValues.push_back(FindBuilder(kind));
-        RegisterValueBuilders();
-    }
-    void TearDown() override
-    {
-        RegisterBuilder(ldLith, savedPattern);
-        RegisterBuilder(ldLithDesc, savedDescription);
-        for (std::size_t i = 0; i < savedValues.size(); ++i)
-            RegisterBuilder(kValueKinds[i], savedValues[i]);
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
-        FreeSystemPatternList();
-        FreeMunsell();
-        DNA = savedDna;
-    }
-
-    QTemporaryDir dir;
-    ScopedScriptedMessages messages;
-    TWRBuilder savedPattern;
-    TWRBuilder savedDescription;
-    static constexpr DesignType kValueKinds[] = {ldCurve, ldCrossFill, ldHistogram, ldHistValues};
-    std::vector<TWRBuilder> savedValues;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
-    TScreenMetrics metrics;
-    TTimeDateFilter filter{nullptr};
-};
+using LithologyRoad = TSampleRoad;
 
 TEST_F(LithologyRoad, SampleBoreholeCompilesSavesLoadsAndDraws)
 {

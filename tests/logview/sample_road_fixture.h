@@ -1,0 +1,98 @@
+#pragma once
+// The settings, registrations and temporary folders under which the sample borehole
+// is compiled with the sample design: the shipped keyword list, patterns and colour
+// names, letter pages at 4 metres per inch, no headers or footers, and every builder
+// the sample design needs (put back as they were afterwards).
+#include "compile/data_compile.h"
+#include "compile/lithology_builders.h"
+#include "compile/value_builders.h"
+#include "compile/wr_registry.h"
+#include "data/date_filter.h"
+#include "design/ld_registry.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
+#include "foundation/munsell_colors.h"
+#include "foundation/zaruro.h"
+#include "platform/screen_metrics.h"
+#include "resources/pattern_list.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace wm::test {
+
+inline constexpr DesignType kSampleRoadKinds[] = {ldLith, ldLithDesc, ldCurve, ldCrossFill, ldHistogram, ldHistValues};
+
+class TSampleRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<TDNA>(QStringList());
+        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
+        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
+        settings->SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey")));
+        settings->SetWrPatterns(ResourcePath(QStringLiteral("Welmora8.DnPat")));
+        settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
+        WriteBytes(settings->TrfData + QStringLiteral("Welmora/Color Names.Tab"),
+                   ReadBytes(ResourcePath(QStringLiteral("Color Names.Tab"))));
+        FreeMunsell();
+        settings->EmbedSysFiles = true;
+        settings->Inches = true;
+        settings->PageStyle = psPaged;
+        settings->PageWidth = 8500;
+        settings->PageHeight = 11000;
+        settings->MarginX = 250;
+        settings->MarginY = 500;
+        settings->ScaleY = 4; // metres per inch: the borehole runs over two pages
+        settings->StartDepth = 0;
+        settings->EndDepth = 45;
+        settings->Page1Header = hNone;
+        settings->Page1Footer = fNone;
+        settings->PageMidHeader = hNone;
+        settings->PageMidFooter = fNone;
+        settings->PageNHeader = hNone;
+        settings->PageNFooter = fNone;
+        settings->HideSwapErrors = false;
+        settings->HideZeroInterval = false;
+        savedDna = DNA;
+        DNA = settings.get();
+        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
+        metrics.PixelsPerInch = 96;
+        SetScreenMetrics(&metrics);
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+        RegisterDesignKinds();
+        registerCompiledClasses();
+        for (DesignType kind : kSampleRoadKinds)
+            savedBuilders.push_back(FindBuilder(kind));
+        RegisterLithologyBuilders();
+        RegisterValueBuilders();
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < savedBuilders.size(); ++i)
+            RegisterBuilder(kSampleRoadKinds[i], savedBuilders[i]);
+        FreeStatusWindow();
+        SetScreenMetrics(nullptr);
+        FreeSystemPatternList();
+        FreeMunsell();
+        DNA = savedDna;
+    }
+
+    QTemporaryDir dir;
+    ScopedScriptedMessages messages;
+    std::vector<TWRBuilder> savedBuilders;
+    std::unique_ptr<TDNA> settings;
+    TDNA *savedDna = nullptr;
+    TScreenMetrics metrics;
+    TTimeDateFilter filter{nullptr};
+};
+
+} // namespace wm::test
