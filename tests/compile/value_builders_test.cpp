@@ -13,6 +13,7 @@
 #include "compile/wr_histogram.h"
 #include "data/base_data_list.h"
 #include "data/data_module.h"
+#include "data/data_file.h"
 #include "data/date_filter.h"
 #include "data/interval_data.h"
 #include "data/point_data.h"
@@ -533,3 +534,45 @@ TEST_F(ValueBuilders, ColumnsWithoutTablesAreStillMade)
 }
 
 } // namespace
+
+// ---- Through the data file reader -------------------------------------------------------
+
+// The same borehole read from a data file: its bar values are US numbers whatever
+// the user's locale, and its survey tables make paths straight down and inclined.
+TEST_F(ValueBuilders, DataFileValuesAndSurveysCompileInAnyLocale)
+{
+    ScopedLocale german(QStringLiteral("de_DE"));
+    std::unique_ptr<TWRDataModule> loaded;
+    ASSERT_TRUE(LoadDataFile(FixturePath(QStringLiteral("values/values.ldat8")), loaded));
+    settings->EndDepth = 10.5;
+
+    addColumn<TldHistogram>(QStringLiteral("Moisture"));
+    addColumn<TldHistText>(QStringLiteral("Moisture"));
+    for (const char *survey : {"Straight", "Inclined"}) {
+        TldCurve &item = addColumn<TldCurve>(QString::fromUtf8(survey));
+        item.TrueDepth = true;
+        item.VertDip = true;
+        item.Rounding = 0;
+    }
+    TWRCompiler compiler(*loaded, design, QStringLiteral("values"), &filter);
+    ASSERT_TRUE(compiler.Process());
+
+    const std::vector<TBarRecord> got = bars(column<TWRHistogram>(compiler, 0).Data);
+    ASSERT_EQ(got.size(), 2u); // "<2" has no number
+    EXPECT_EQ(got[0].Value, 12.5);
+    EXPECT_EQ(got[1].Value, 3.25);
+    EXPECT_EQ(column<TWRHistText>(compiler, 1).DText.front(), QStringLiteral("12,5"));
+
+    const double collar = compiler.WRList->Header->Collar;
+    const std::vector<TDepthValue> straight = points(column<TWRCurve>(compiler, 2).Data);
+    const std::vector<TDepthValue> inclined = points(column<TWRCurve>(compiler, 3).Data);
+    ASSERT_EQ(straight.size(), 12u);
+    ASSERT_EQ(inclined.size(), straight.size());
+    for (std::size_t i = 0; i < straight.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(straight[i].value, collar - straight[i].depth, 1e-6);
+        // 30 degrees off the vertical: the hole drops cos 30 per unit drilled.
+        EXPECT_NEAR(inclined[i].value, collar - inclined[i].depth * std::cos(M_PI / 6), 1e-6);
+    }
+    EXPECT_TRUE(errors().isEmpty());
+}
