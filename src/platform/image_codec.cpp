@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -267,6 +268,8 @@ bool HasFormOf(const QImage &pixels, TImageFormat format)
         return pixels.format() == QImage::Format_Indexed8 && pixels.colorCount() > 0
                && pixels.colorCount() <= 16;
     case TImageFormat::ifGray256:
+        return pixels.format() == QImage::Format_Grayscale8
+               || (pixels.format() == QImage::Format_Indexed8 && pixels.colorCount() > 0);
     case TImageFormat::ifColor256:
         return pixels.format() == QImage::Format_Indexed8 && pixels.colorCount() > 0;
     case TImageFormat::ifTrueColor:
@@ -389,7 +392,13 @@ DibPtr ToDib(const QImage &pixels, TImageFormat format, bool keepAlpha)
     if (!dib) return dib;
     if (bpp <= 8) {
         RGBQUAD *palette = FreeImage_GetPalette(dib.get());
-        const QList<QRgb> table = pixels.colorTable();
+        // Grey pixels carry their level as the index: a linear ramp makes the file
+        // a true grey image rather than one with a palette.
+        QList<QRgb> table = pixels.colorTable();
+        if (pixels.format() == QImage::Format_Grayscale8) {
+            table.clear();
+            for (int i = 0; i < 256; ++i) table.append(qRgb(i, i, i));
+        }
         std::vector<BYTE> alpha(size_t(1) << bpp, 255);
         bool anyClear = false;
         for (int i = 0; i < (1 << bpp); ++i) {
@@ -737,14 +746,18 @@ bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncod
     EnsureLibrary();
     bytes.clear();
     if (image.IsEmpty()) { error = QStringLiteral("The image is empty."); return false; }
-    TImageFormat format = image.Format;
-    if (codec == TImageCodec::Tiff && (options.TiffCompression == TTiffCompression::tcGroup3_1d
-                                       || options.TiffCompression == TTiffCompression::tcGroup3_2d
-                                       || options.TiffCompression == TTiffCompression::tcGroup4)) {
-        format = TImageFormat::ifBlackWhite; // fax compressions hold one bit per pixel only
-    }
     // TGA is always written as true colour so that its first bytes identify it.
-    if (codec == TImageCodec::Tga) format = TImageFormat::ifTrueColor;
+    const TImageFormat format = codec == TImageCodec::Tga ? TImageFormat::ifTrueColor : image.Format;
+    if (codec == TImageCodec::Tiff && image.Format != TImageFormat::ifBlackWhite
+        && (options.TiffCompression == TTiffCompression::tcGroup3_1d
+            || options.TiffCompression == TTiffCompression::tcGroup3_2d
+            || options.TiffCompression == TTiffCompression::tcGroup4)) {
+        // Fax compressions hold one bit per pixel; quietly dithering a colour or grey
+        // picture down to that would not be what was asked for.
+        error = QStringLiteral("CCITT Group 3 and Group 4 compression can only be used with black and white "
+                               "images. Choose black and white or another compression.");
+        return false;
+    }
     QImage pixels = HasFormOf(image.Pixels, format) ? image.Pixels : ConvertPixels(image.Pixels, format);
     if (pixels.isNull()) { error = QStringLiteral("Not enough memory for the image."); return false; }
 
@@ -770,6 +783,9 @@ bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncod
         break;
     case TImageCodec::Png:
         if (options.PngInterlaced) flags |= PNG_INTERLACED;
+        if (options.PngLevel == 0) flags |= PNG_Z_BEST_SPEED;
+        else if (options.PngLevel == 1) flags |= PNG_Z_DEFAULT_COMPRESSION;
+        else if (options.PngLevel == 2) flags |= PNG_Z_BEST_COMPRESSION;
         if (options.PngTransparent) {
             const QRgb clear = options.PngTransparentColor | 0xFF000000u;
             if (FreeImage_GetBPP(dib.get()) <= 8) {
@@ -821,6 +837,64 @@ bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncod
         return false;
     }
     bytes = QByteArray(reinterpret_cast<const char *>(data), int(size));
+    return true;
+}
+
+QImage ThresholdToMono(const QImage &source)
+{
+    if (source.isNull()) return {};
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    QImage out(source.width(), source.height(), QImage::Format_Mono);
+    if (rgb.isNull() || out.isNull()) return {};
+    out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        std::memset(dst, 0, size_t(out.bytesPerLine()));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (Luminance(qRed(src[x]), qGreen(src[x]), qBlue(src[x])) >= 128) dst[x >> 3] |= uchar(0x80u >> (x & 7));
+        }
+    }
+    out.setDotsPerMeterX(source.dotsPerMeterX());
+    out.setDotsPerMeterY(source.dotsPerMeterY());
+    return out;
+}
+
+QImage ToGray8(const QImage &source)
+{
+    if (source.isNull()) return {};
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
+    QImage out(source.width(), source.height(), QImage::Format_Grayscale8);
+    if (rgb.isNull() || out.isNull()) return {};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) dst[x] = uchar(Luminance(qRed(src[x]), qGreen(src[x]), qBlue(src[x])));
+    }
+    out.setDotsPerMeterX(source.dotsPerMeterX());
+    out.setDotsPerMeterY(source.dotsPerMeterY());
+    return out;
+}
+
+bool WriteImageFile(const QString &fileName, const TRasterImage &image, TImageCodec codec,
+                    const TImageEncodeOptions &options, QString &error)
+{
+    QByteArray bytes;
+    QString reason;
+    // Encoded completely before the file is touched, so a refused image leaves it as it was.
+    if (!EncodeImage(image, codec, options, bytes, reason)) {
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason);
+        return false;
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
+        return false;
+    }
     return true;
 }
 

@@ -41,6 +41,8 @@ struct TImageEncodeOptions {
     QRgb PngTransparentColor = qRgb(255, 255, 255);
     bool PngWriteBackground = false;                 // store PngBackgroundColor in the file
     QRgb PngBackgroundColor = qRgb(255, 255, 255);
+    // PNG zlib effort: 0 low (fastest), 1 medium, 2 high (smallest); -1 the library's default.
+    int PngLevel = -1;
 };
 
 // Reads an image of the given format from memory. On failure returns false with a
@@ -48,7 +50,9 @@ struct TImageEncodeOptions {
 bool DecodeImage(const QByteArray &bytes, TImageCodec codec, TRasterImage &image, QString &error);
 
 // Writes an image in the given format to memory. The pixels are converted to the
-// image's Format first when they do not have it (see ConvertPixels).
+// image's Format first when they do not have it (see ConvertPixels). Every writer stores
+// the image's resolution. The TIFF fax compressions (Group 3 and 4) hold black and white
+// only: an image of any other Format is refused.
 bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncodeOptions &options,
                  QByteArray &bytes, QString &error);
 
@@ -58,6 +62,19 @@ bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncod
 // palette; otherwise they are mapped to a fixed palette with Floyd-Steinberg error
 // diffusion (no palette optimisation). Resolution is kept.
 QImage ConvertPixels(const QImage &source, TImageFormat format);
+
+// Encodes the image and writes it to the file through a temporary file renamed on
+// success, so a failure leaves an earlier file whole. False with a message naming the
+// file on failure.
+bool WriteImageFile(const QString &fileName, const TRasterImage &image, TImageCodec codec,
+                    const TImageEncodeOptions &options, QString &error);
+
+// Black and white pixels (Format_Mono, black then white) by a mid-grey threshold:
+// luminance 128 and above is white. No dithering; resolution is kept.
+QImage ThresholdToMono(const QImage &source);
+
+// 8-bit grey pixels (Format_Grayscale8) of the image's luminance; resolution is kept.
+QImage ToGray8(const QImage &source);
 
 // The image format that describes pixels made elsewhere (painted or loaded by Qt).
 TImageFormat ImageFormatOfPixels(const QImage &pixels);

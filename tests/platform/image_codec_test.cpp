@@ -82,13 +82,17 @@ TEST(ImageCodec, PaletteDepthsSurviveEachWriter)
     }
 }
 
-TEST(ImageCodec, FaxCompressionsWriteOneBitWhateverTheFormat)
+TEST(ImageCodec, FaxCompressionsWriteOneBitAndRefuseOtherDepths)
 {
     for (TTiffCompression compression : {TTiffCompression::tcGroup3_1d, TTiffCompression::tcGroup3_2d,
                                          TTiffCompression::tcGroup4}) {
         TImageEncodeOptions options;
         options.TiffCompression = compression;
-        const TRasterImage back = RoundTrip({Sample(), TImageFormat::ifTrueColor}, TImageCodec::Tiff, options);
+        QByteArray bytes;
+        QString error;
+        EXPECT_FALSE(EncodeImage({Sample(), TImageFormat::ifTrueColor}, TImageCodec::Tiff, options, bytes, error));
+        EXPECT_FALSE(error.isEmpty());
+        const TRasterImage back = RoundTrip({Sample(), TImageFormat::ifBlackWhite}, TImageCodec::Tiff, options);
         EXPECT_EQ(back.Format, TImageFormat::ifBlackWhite);
         EXPECT_EQ(back.Pixels.size(), Sample().size());
     }
