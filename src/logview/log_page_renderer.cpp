@@ -90,10 +90,12 @@ bool TLogPageRenderer::Paginate()
     fPageList.Clear();
     fPaged = true;
     fDraw.PageCount = 0;
+    fPagingError.clear();
     auto pages = std::make_unique<TLVPages>(*fLog->Header);
     try {
         pages->CalculatePages();
     } catch (const Exception &e) {
+        fPagingError = e.Message();
         ShowErrorMessage(e.Message(), 0);
         return false;
     }
@@ -134,6 +136,12 @@ int TLogPageRenderer::PageCount()
 {
     SettleCalcDepth();
     return fPages ? fPages->Count() : 0;
+}
+
+const TLVPages *TLogPageRenderer::Pages()
+{
+    SettleCalcDepth();
+    return fPages.get();
 }
 
 const TLVPage *TLogPageRenderer::Page(int index)
@@ -180,48 +188,54 @@ QImage TLogPageRenderer::RenderPage(int index, int dpi)
 
 void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image)
 {
-    TLVHeader &header = *fLog->Header;
     fDraw.SetDPI(dpi);
-    const int width = fDraw.PageWidthP();
-    const int height = fDraw.PageHeightP();
-    const int mx = fDraw.HorzMarginP();
-    const int my = fDraw.VertMarginP();
+    fPages->Items(index)->PgNum = index + fLog->Header->StartPage;
+    DrawOnSheet(fDraw, *fPages, index, image, fDraw.PageWidthP(), fDraw.PageHeightP(), fDraw.HorzMarginP(),
+                fDraw.VertMarginP(), index + fLog->Header->StartPage, fPageList);
+}
+
+void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width,
+                                   int height, int mx, int my, int pgNum, TPageList &pageList)
+{
     const int sheetHeight = height + 2 * my;
 
     QPainter painter(&image);
     TCanvas canvas(painter);
-    TCanvasScope canvasScope(fDraw, canvas);
-    fDraw.BufferHt = image.height();
-    fDraw.SetOffsetX(0);
-    fDraw.SetOffsetY(0);
-    fDraw.SetViewRect(TRect{0, 0, fDraw.Width(), fDraw.Height()});
-
-    TLVPage &drawn = *fPages->Items(index);
-    drawn.PgNum = index + header.StartPage;
+    TCanvasScope canvasScope(draw, canvas);
+    draw.BufferHt = image.height();
+    draw.SetOffsetX(0);
+    draw.SetOffsetY(0);
+    draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
 
     // The pages before this one are entered as if they stood on the sheets above
     // it, so that depth and page lookups see the whole log up to here.
-    fPageList.Clear();
+    pageList.Clear();
     for (int k = 0; k <= index; ++k) {
-        const TLVPage &page = *fPages->Items(k);
+        const TLVPage &page = *pages.Items(k);
         const int top = my + (k - index) * sheetHeight;
-        fDraw.CurrPage = page;
-        fDraw.CurrPageRect = TRect{mx, top, mx + width, top + height};
-        fDraw.CurrPageBodyTop = fDraw.DepthToPixels(page.Top);
-        fDraw.CurrPageBodyBase = fDraw.DepthToPixels(std::min(page.Base, fDraw.FTotalDepth));
-        fPageList.AddPage(page.Top, page.Base, fDraw.CurrPageBodyTop, fDraw.CurrPageBodyBase);
+        draw.CurrPage = page;
+        draw.CurrPageRect = TRect{mx, top, mx + width, top + height};
+        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+        pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
     }
-    fDraw.PageInfo = &fPageList;
+    draw.CurrPage.PgNum = pgNum;
+    draw.PageInfo = &pageList;
+    DrawPage(draw);
+}
 
-    if (header.CalcDepth >= 0.0 && fDraw.CalcDepth < 0.0)
-        fDraw.CalcDepth = header.CalcDepth;
-    fLog->Draw(fDraw);
+void TLogPageRenderer::DrawPage(TWRDraw &draw)
+{
+    TLVHeader &header = *fLog->Header;
+    if (header.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
+        draw.CalcDepth = header.CalcDepth;
+    fLog->Draw(draw);
     // Columns keep layouts built for this header; they rebuild them when the
     // header changes or when they see another resolution or scale.
-    fDraw.Changed = false;
-    if (fDraw.CalcDepth < 0.0)
-        fDraw.CalcDepth = fDraw.FTotalDepth;
-    header.CalcDepth = fDraw.CalcDepth;
+    draw.Changed = false;
+    if (draw.CalcDepth < 0.0)
+        draw.CalcDepth = draw.FTotalDepth;
+    header.CalcDepth = draw.CalcDepth;
 }
 
 } // namespace wm

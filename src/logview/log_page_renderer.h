@@ -26,7 +26,9 @@ public:
     // the drawing context.
     void SetLog(std::unique_ptr<TWRBaseList> log);
     TWRBaseList &Log() { return *fLog; }
+    const TWRBaseList &Log() const { return *fLog; }
     TWRDraw &Context() { return fDraw; }
+    const TWRDraw &Context() const { return fDraw; }
     // The pages up to the one drawn last, where they lie on a column of sheets
     // whose last one is that sheet.
     const TPageList &PageList() const { return fPageList; }
@@ -45,6 +47,11 @@ public:
     // Page index of PageCount(), else nullptr.
     const TLVPage *Page(int index);
 
+    // The pages of PageCount(); null when the paging failed.
+    const TLVPages *Pages();
+    // The message of the last paging that failed, else empty.
+    const QString &PagingError() const { return fPagingError; }
+
     // One sheet (the page and its margins) in pixels at a resolution.
     QSize SheetSize(int dpi) const;
     // One sheet at a resolution: white, the resolution set on the image, the page
@@ -55,6 +62,18 @@ public:
     // An error raised while drawing passes through; the context is left without
     // a canvas.
     QImage RenderPage(int index, int dpi);
+
+    // Draws page index of pages with a context of the caller's (resolution,
+    // scales and lists set) on an image: the page at (mx, my) of width x height
+    // pixels, the pages before it entered into pageList as if they stood on the
+    // sheets above, pgNum as its printed number.
+    void DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width, int height, int mx,
+                     int my, int pgNum, TPageList &pageList);
+    // Draws the log on the context's current page (CurrPage, CurrPageRect and
+    // the body rows set, a canvas attached) and keeps the depth the content
+    // reaches: a known depth of the header goes into a context that has none,
+    // and the header takes whatever the drawing leaves.
+    void DrawPage(TWRDraw &draw);
 
 private:
     bool EnsurePages();
@@ -69,6 +88,7 @@ private:
     TPageList fPageList;
     // Null when not paged yet or when the paging failed.
     std::unique_ptr<TLVPages> fPages;
+    QString fPagingError;
     bool fPaged = false;
     bool fDepthSettled = false;
 };

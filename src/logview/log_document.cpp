@@ -1,0 +1,604 @@
+#include "logview/log_document.h"
+
+#include "compile/lv_header.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_math.h"
+#include "foundation/dna.h"
+#include "foundation/exceptions.h"
+#include "foundation/zaruro.h"
+#include "resources/key_list.h"
+#include "resources/pattern_list.h"
+#include "resources/symbol_list.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace wm {
+
+namespace {
+
+constexpr double kCmScalar = 0.3937007874015748;
+const QString kScaleMessage = QStringLiteral("The Scale must be greater than 0.");
+const QString kNoRoomMessage =
+    QStringLiteral("The page isn't large enough for this log.\rCheck your page dimensions.");
+
+// Names from the Windows world may use either separator.
+QString fileNamePart(const QString &path)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+QString withoutExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+bool isUsableScale(double scale) { return std::isfinite(scale) && scale > 0.0; }
+
+void setResolution(QImage &image, int dpi)
+{
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+}
+
+// Section heights (inches) of a header or footer choice, margin included.
+double sectionHeight(int choice, double first, double second, double margin)
+{
+    switch (choice) {
+    case 1: return first + margin;
+    case 2: return second + margin;
+    default: return 0.0;
+    }
+}
+
+// The header is worked on in place for a one-page output and must come back
+// whatever the drawing does. Columns may keep layouts made for the one page;
+// the screen makes its own again.
+class THeaderRestore {
+public:
+    THeaderRestore(TLVHeader &header, TWRDraw &screen) : header_(header), screen_(screen), saved_(false)
+    {
+        saved_.Assign(header);
+    }
+    ~THeaderRestore()
+    {
+        header_.Assign(saved_);
+        screen_.Changed = true;
+    }
+    THeaderRestore(const THeaderRestore &) = delete;
+    THeaderRestore &operator=(const THeaderRestore &) = delete;
+
+private:
+    TLVHeader &header_;
+    TWRDraw &screen_;
+    TLVHeader saved_;
+};
+
+} // namespace
+
+void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
+{
+    draw.fKB = screen.fKB;
+    draw.fCollar = screen.fCollar;
+    draw.fElevation = screen.fElevation;
+    draw.fX = screen.fX;
+    draw.fY = screen.fY;
+    draw.FStartDepth = screen.FStartDepth;
+    draw.FTotalDepth = screen.FTotalDepth;
+    draw.CalcDepth = screen.CalcDepth;
+    draw.PageWidth = screen.PageWidth;
+    draw.PageHeight = screen.PageHeight;
+    draw.FYScale = screen.FYScale;
+    draw.FHeader_1_Ht = screen.FHeader_1_Ht;
+    draw.FHeader_2_Ht = screen.FHeader_2_Ht;
+    draw.FFooter_1_Ht = screen.FFooter_1_Ht;
+    draw.FFooter_2_Ht = screen.FFooter_2_Ht;
+    draw.HeaderMargin = screen.HeaderMargin;
+    draw.Continuous = screen.Continuous;
+    draw.ForceBlack = screen.ForceBlack;
+    draw.DataSource = screen.DataSource;
+    draw.PattFactor = screen.PattFactor;
+    draw.KeyWordList = screen.KeyWordList;
+    draw.PatternList = screen.PatternList;
+    draw.SymbolList = screen.SymbolList;
+    draw.FXScale = 1.0;
+}
+
+TLogDocument::TLogDocument()
+{
+    TWRDraw &d = ScreenDraw();
+    d.fKB = 0.0;
+    d.FStartDepth = 0.0;
+    d.FTotalDepth = 100.0;
+    d.FYScale = 10.0;
+    d.FXScale = 1.0;
+    d.PageCount = 1;
+    d.FHeader_1_Ht = 1000.0;
+    d.FHeader_2_Ht = 1000.0;
+    d.FFooter_1_Ht = 1000.0;
+    d.FFooter_2_Ht = 1000.0;
+    if (const TDNA *settings = DNA) {
+        d.PageWidth = settings->PageWidth;
+        d.PageHeight = settings->PageHeight;
+        d.VertMargin = settings->PageStyle != psContinuous ? settings->MarginY : 0;
+        d.HorzMargin = settings->MarginX;
+        d.HeaderMargin = settings->Inches ? settings->HeaderMargin : settings->HeaderMargin * kCmScalar;
+    }
+}
+
+TLogDocument::~TLogDocument() = default;
+
+TWRBaseList &TLogDocument::WRList() { return fRenderer.Log(); }
+
+TWRDraw &TLogDocument::ScreenDraw() { return fRenderer.Context(); }
+
+const TPageList &TLogDocument::PageList() const { return fViewPages; }
+
+void TLogDocument::SetModified(bool value) { fModified = value; }
+
+// ---- Loading and saving ----
+
+void TLogDocument::LoadFromList(std::unique_ptr<TWRBaseList> &log)
+{
+    fRenderer.SetLog(std::move(log));
+    log.reset();
+    SetHeaderInfo();
+    SetModified(true);
+    Filename.clear();
+}
+
+bool TLogDocument::LoadFromFile(const QString &fn)
+{
+    // Loaded beside the shown log, so that a file that does not load leaves the
+    // view as it was.
+    auto list = std::make_unique<TWRBaseList>(true);
+    try {
+        if (!list->LoadFromFile(fn))
+            return false;
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Unable to load ") + fn + QStringLiteral(" - ") + e.Message(), 0);
+        return false;
+    }
+    fRenderer.SetLog(std::move(list));
+    SetHeaderInfo();
+    SetModified(false);
+    Filename = fn;
+    return true;
+}
+
+bool TLogDocument::OpenLogFile(const QString &fn)
+{
+    if (fn.isEmpty() || !QFileInfo(fn).isFile())
+        return false;
+    return LoadFromFile(fn);
+}
+
+bool TLogDocument::SaveFile(const QString &fn)
+{
+    if (!WRList().SaveToFile(fn))
+        return false;
+    Filename = fn;
+    SetModified(false);
+    return true;
+}
+
+// ---- Layout ----
+
+void TLogDocument::SetHeaderInfo()
+{
+    fRenderer.SetHeaderInfo();
+    fViewPages.Clear();
+    // Until a viewport is drawn the view stands on the first page.
+    page = WRList().Header->StartPage;
+}
+
+int TLogDocument::GetPageCount()
+{
+    ReloadSystemFiles();
+    return fRenderer.PageCount();
+}
+
+QString TLogDocument::LayoutError()
+{
+    GetPageCount();
+    return fRenderer.PagingError();
+}
+
+void TLogDocument::RequireLayout()
+{
+    const QString error = LayoutError();
+    if (!error.isEmpty())
+        throw Exception(error);
+}
+
+void TLogDocument::ReloadSystemFiles()
+{
+    TLVHeader &h = *WRList().Header;
+    TDNA *settings = DNA;
+    if (h.EmbedSysFiles || !settings)
+        return;
+    const QString keyFile = settings->GetWrKeyWords();
+    if (!h.KeyWordList || QString::compare(h.KeyWordList->CurrFile, keyFile, Qt::CaseInsensitive) != 0) {
+        auto keys = std::make_shared<TKeyList>();
+        keys->LoadKeysFromFile(keyFile);
+        h.KeyWordList = std::move(keys);
+    }
+    const QString patternFile = settings->GetWrPatterns();
+    if (!h.PatternList || QString::compare(h.PatternList->Filename, patternFile, Qt::CaseInsensitive) != 0) {
+        auto patterns = std::make_shared<TPatternList>();
+        try {
+            patterns->LoadFromFile(patternFile, false);
+            h.PatternList = std::move(patterns);
+        } catch (const Exception &e) {
+            ShowErrorMessage(e.Message(), 0);
+        }
+    }
+    // Reading the symbol file on every paint is what keeps the view in step with
+    // an edited library; an unchanged file need not be read again.
+    const QString symbolFile = settings->GetWrSymbols();
+    const QDateTime stamp = QFileInfo(symbolFile).lastModified();
+    if (!fSymbols || fSymbolPath != symbolFile || fSymbolStamp != stamp) {
+        auto symbols = std::make_shared<TSymbolList>();
+        try {
+            symbols->LoadFromFile(symbolFile);
+            fSymbols = std::move(symbols);
+            fSymbolPath = symbolFile;
+            fSymbolStamp = stamp;
+        } catch (const Exception &e) {
+            ShowErrorMessage(e.Message(), 0);
+        }
+    }
+    if (fSymbols)
+        h.SymbolList = fSymbols;
+
+    TWRDraw &d = ScreenDraw();
+    d.KeyWordList = h.KeyWordList;
+    d.PatternList = h.PatternList;
+    d.SymbolList = h.SymbolList;
+}
+
+// ---- Texts ----
+
+QString TLogDocument::Caption() const
+{
+    if (!fTabFileName.isEmpty())
+        return QStringLiteral("View - ") + fTabFileName;
+    if (!Filename.isEmpty())
+        return QStringLiteral("View - ") + withoutExtension(fileNamePart(Filename));
+    return QStringLiteral("View - untitled");
+}
+
+QString TLogDocument::PageText()
+{
+    return QStringLiteral("%1 of %2").arg(page).arg(GetPageCount());
+}
+
+QString TLogDocument::ModifiedText() const { return fModified ? QStringLiteral("Modified") : QString(); }
+
+QString TLogDocument::PositionText(int row) const
+{
+    const double depth = fViewPages.PixelToDepth(row);
+    if (!(depth > PageMissingValue))
+        return {};
+    const double collar = fRenderer.Log().Header->Collar;
+    return FormatLocal(QStringLiteral("%.2f (%.2f)"), {TFmtArg(depth), TFmtArg(collar - depth)});
+}
+
+QString TLogDocument::PageSizeText() const
+{
+    const bool inches = DNA ? DNA->Inches : true;
+    const double f = inches ? 1.0 : 2.54;
+    const TWRDraw &d = fRenderer.Context();
+    return FormatLocal(QStringLiteral("%.2f x %.2f %s"),
+                       {TFmtArg(d.PageWidth * f / 1000.0), TFmtArg(d.PageHeight * f / 1000.0),
+                        TFmtArg(inches ? QStringLiteral("in.") : QStringLiteral("cm."))});
+}
+
+QString ViewCaptionToName(const QString &caption)
+{
+    QString name = caption;
+    if (name.endsWith(QLatin1Char(')'))) {
+        // Not before the third character, so that a name made only of a
+        // bracketed text keeps it.
+        const qsizetype p = name.lastIndexOf(QStringLiteral(" ("));
+        if (p >= 2)
+            name = name.left(p);
+    }
+    const QString prefix = QStringLiteral("View - ");
+    if (name.startsWith(prefix))
+        name = name.mid(prefix.size());
+    return name;
+}
+
+// ---- The side panel ----
+
+TViewOptions TLogDocument::FillViewOptions() const
+{
+    const TLVHeader &h = *fRenderer.Log().Header;
+    TViewOptions o;
+    o.StartDepth = h.TopDepth;
+    o.EndDepth = h.BaseDepth;
+    o.Scale = h.YScale * h.UnitScalar;
+    o.UnitsLbl = std::abs(h.UnitScalar - 1.0) <= 1e-7 ? QStringLiteral("units per inch") : QStringLiteral("units per cm");
+    o.PageCmb = h.PageStyle == psContinuous ? 1 : 0;
+    o.Title = h.Report;
+    o.FirstPageHeader = int(h.FirstPageHeader);
+    o.FirstPageFooter = int(h.FirstPageFooter);
+    o.MidPageHeader = int(h.MidPageHeader);
+    o.MidPageFooter = int(h.MidPageFooter);
+    o.LastPageHeader = int(h.LastPageHeader);
+    o.LastPageFooter = int(h.LastPageFooter);
+    o.Margin = h.HeaderMargin / h.UnitScalar;
+    o.BaseMargin = h.BaseMargin / h.UnitScalar;
+    o.UnitsPerPage = DNA ? DNA->UnitsPerPage : 0.0;
+    o.StartPage = h.StartPage;
+    o.PatternFactor = h.PatternFactor;
+    o.EnableCustomPage = h.EnableCustomPage;
+    o.CustomPageLength = h.CustomPageLength;
+    return o;
+}
+
+bool TLogDocument::ApplyViewOptions(const TViewOptions &o)
+{
+    // A scale of 0 would give a log of no pages, each covering no depth.
+    if (!isUsableScale(o.Scale)) {
+        ShowErrorMessage(kScaleMessage, 0);
+        return false;
+    }
+    TDNA *settings = DNA;
+    TLVHeader &h = *WRList().Header;
+    if (settings)
+        settings->UnitsPerPage = o.UnitsPerPage;
+    h.TopDepth = o.StartDepth;
+    h.BaseDepth = o.EndDepth;
+    h.YScale = o.Scale / h.UnitScalar;
+
+    if (o.PageCmb == 1) {
+        h.PageStyle = psContinuous;
+        h.marginY = 0;
+    } else {
+        h.PageStyle = psPaged;
+        h.marginY = settings ? settings->MarginY : h.marginY;
+    }
+    ScreenDraw().VertMargin = h.marginY;
+    if (settings)
+        h.marginX = settings->MarginX;
+
+    h.Report = o.Title;
+    h.FirstPageHeader = THeaderType(std::clamp(o.FirstPageHeader, 0, 2));
+    h.FirstPageFooter = TFooterType(std::clamp(o.FirstPageFooter, 0, 2));
+    h.MidPageHeader = THeaderType(std::clamp(o.MidPageHeader, 0, 2));
+    h.MidPageFooter = TFooterType(std::clamp(o.MidPageFooter, 0, 2));
+    h.LastPageHeader = THeaderType(std::clamp(o.LastPageHeader, 0, 2));
+    h.LastPageFooter = TFooterType(std::clamp(o.LastPageFooter, 0, 2));
+    h.HeaderMargin = o.Margin * h.UnitScalar;
+    h.BaseMargin = o.BaseMargin * h.UnitScalar;
+    h.StartPage = o.StartPage;
+    h.PatternFactor = o.PatternFactor;
+    h.EnableCustomPage = o.EnableCustomPage;
+    h.CustomPageLength = o.CustomPageLength;
+    h.CalcDepth = -999.0;
+
+    SetModified(true);
+    if (!Filename.isEmpty()) {
+        // The changed log is no longer that file.
+        fTabFileName = fileNamePart(Filename);
+        Filename.clear();
+    }
+    SetHeaderInfo();
+    return true;
+}
+
+bool CalculateViewScale(const TLVHeader &header, const TViewOptions &options, TScaleCalculator which,
+                        double &scale)
+{
+    const double available = header.PageHeight / 1000.0;
+    const double m = options.Margin * header.UnitScalar;
+    const double head = sectionHeight(options.FirstPageHeader, header.Header1Ht, header.Header2Ht, m);
+    const int footChoice = options.PageCmb == 1 ? options.LastPageFooter : options.FirstPageFooter;
+    const double foot = sectionHeight(footChoice, header.Footer1Ht, header.Footer2Ht, m);
+    const double body = available - head - foot;
+    const double depth = which == TScaleCalculator::UnitsPerPage ? options.UnitsPerPage
+                                                                  : std::abs(options.EndDepth - options.StartDepth);
+    // With no body the scale is infinite, with no depth it is nothing: neither
+    // gives a log that can be drawn.
+    const double s = depth / body + 1e-9;
+    if (!(body > 0.0) || !(depth > 0.0) || !std::isfinite(s)) {
+        ShowWarningMessage(kNoRoomMessage, 0);
+        return false;
+    }
+    scale = s * header.UnitScalar;
+    return true;
+}
+
+// ---- Painting without a widget ----
+
+TScrollRanges TLogDocument::ScrollRanges(QSize viewport)
+{
+    const int count = GetPageCount();
+    TWRDraw &d = ScreenDraw();
+    d.SetDPI(ScreenPPI());
+    TScrollRanges r;
+    const int neededWidth = d.PageWidthP() + 2 * d.HorzMarginP();
+    if (viewport.width() < neededWidth) {
+        r.HorzMax = neededWidth - viewport.width();
+        r.HorzLarge = r.HorzMax / 5;
+        r.HorzSmall = r.HorzMax / 20;
+    }
+    const int sheetHeight = d.PageHeightP() + 2 * d.VertMarginP();
+    r.VertMax = std::max(0, sheetHeight * count - viewport.height());
+    r.VertLarge = d.PageHeightP() / 5;
+    r.VertSmall = d.PageHeightP() / 20;
+    return r;
+}
+
+QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
+{
+    if (WRList().Count() == 0 || viewport.isEmpty())
+        return {};
+    // The calculated depth is settled before the layout, so one pass shows the
+    // pages the viewer keeps.
+    const int count = GetPageCount();
+    const TLVPages *pages = fRenderer.Pages();
+
+    TWRDraw &d = ScreenDraw();
+    const int dpi = ScreenPPI();
+    d.SetDPI(dpi);
+    d.SetOffsetX(scrollX);
+    d.SetOffsetY(scrollY);
+    d.SetViewRect(d.ScaleScreenToUnitRect(TRect{0, 0, viewport.width(), viewport.height()}));
+
+    QImage image(viewport, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    setResolution(image, dpi);
+    image.fill(QColor(192, 192, 192));
+    fViewPages.Clear();
+    if (!pages)
+        return image;
+
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    d.SetCanvas(&canvas);
+    struct TDetach {
+        TWRDraw &draw;
+        ~TDetach() { draw.SetCanvas(nullptr); }
+    } detach{d};
+    d.BufferHt = image.height();
+
+    const TLVHeader &h = *WRList().Header;
+    const int width = d.PageWidthP();
+    const int height = d.PageHeightP();
+    const int my = d.VertMarginP();
+    const int sheetHeight = height + 2 * my;
+    const int left = d.HorzMarginP() - scrollX;
+    const QRect view(0, 0, viewport.width(), viewport.height());
+    int top = my - scrollY;
+    for (int i = 0; i < count; ++i) {
+        const TLVPage &p = *pages->Items(i);
+        const int bottom = top + height;
+        d.CurrPage = p;
+        d.CurrPageRect = TRect{left, top, left + width, bottom};
+        d.CurrPageBodyTop = d.DepthToPixels(p.Top);
+        d.CurrPageBodyBase = d.DepthToPixels(std::min(p.Base, d.FTotalDepth));
+        fViewPages.AddPage(p.Top, p.Base, d.CurrPageBodyTop, d.CurrPageBodyBase);
+
+        if (QRect(QPoint(left, top), QPoint(left + width - 1, bottom - 1)).intersects(view)) {
+            page = i + h.StartPage;
+            painter.setClipping(false);
+            canvas.Pen.Color = Qt::black;
+            canvas.Pen.Width = 1;
+            canvas.Pen.Style = psSolid;
+            canvas.Brush.Color = Qt::white;
+            canvas.Brush.Style = bsSolid;
+            canvas.Rectangle(d.CurrPageRect);
+            d.PageInfo = &fViewPages;
+            d.CurrPage.PgNum = page;
+            fRenderer.DrawPage(d);
+        }
+        // The gap between two sheets is marked across the whole view.
+        const int y = bottom + my;
+        if (y >= 0 && y <= viewport.height()) {
+            painter.setClipping(false);
+            canvas.Brush.Color = Qt::black;
+            canvas.Brush.Style = bsSolid;
+            canvas.FillRect(0, y - 1, viewport.width(), y + 2);
+        }
+        top += sheetHeight;
+    }
+    return image;
+}
+
+// ---- Rasters ----
+
+QImage TLogDocument::PageToRaster(int index, int W, int H, int dpi, double density, int xm, int ym)
+{
+    RequireLayout();
+    const TLVPages *pages = fRenderer.Pages();
+    const int n = pages ? pages->Count() : 0;
+    if (index < 0 || index >= n)
+        throw Exception(FormatLocal(QStringLiteral("Page %d is greater than the Page Count %d"),
+                                    {TFmtArg(index), TFmtArg(n)}));
+    return RasterPage(*pages, index, W, H, dpi, density, xm, ym);
+}
+
+QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                                int ym)
+{
+    const TWRDraw &screen = ScreenDraw();
+    try {
+        if (dpi <= 0)
+            throw Exception(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(dpi)}));
+        const int mx = MulDiv(xm, dpi, 1000);
+        const int my = MulDiv(ym, dpi, 1000);
+        QImage image;
+        if (W > 0 && H > 0 && mx >= 0 && my >= 0)
+            image = QImage(W + 2 * mx, H + 2 * my, QImage::Format_RGB32);
+        if (image.isNull())
+            throw Exception(QStringLiteral("Out of memory"));
+        setResolution(image, dpi);
+        image.fill(Qt::white);
+
+        TWRDraw draw;
+        draw.SetDPI(dpi);
+        CopyLogContext(screen, draw);
+        draw.VertMargin = ym;
+        draw.HorzMargin = xm;
+        draw.PageCount = pages.Count();
+        draw.PattFactor = screen.PattFactor * density;
+        draw.FYScale = WRList().Header->YScale;
+
+        const int pgNum = index + (DNA ? DNA->StartingPage : 1);
+        TPageList pageList;
+        fRenderer.DrawOnSheet(draw, pages, index, image, W, H, mx, my, pgNum, pageList);
+        return image;
+    } catch (const Exception &e) {
+        throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
+                                    {TFmtArg(e.Message()), TFmtArg(W), TFmtArg(H)}));
+    } catch (const std::bad_alloc &) {
+        throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
+                                    {TFmtArg(QStringLiteral("Out of memory")), TFmtArg(W), TFmtArg(H)}));
+    }
+}
+
+QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int dpi, int xm, int ym)
+{
+    // A scale of 0 would make the page infinitely tall.
+    if (!isUsableScale(scale)) {
+        ShowErrorMessage(kScaleMessage, 0);
+        return {};
+    }
+    // The depth the content reaches limits the page as it limits the paged log.
+    RequireLayout();
+    TLVHeader &h = *WRList().Header;
+    THeaderRestore restore(h, ScreenDraw());
+
+    h.FirstPageHeader = THeaderType(std::clamp(header, 0, 2));
+    h.PageStyle = psContinuous;
+    h.YScale = scale / h.UnitScalar;
+    const double t = ym / 1000.0;
+    const double head = sectionHeight(header, h.Header1Ht, h.Header2Ht, h.HeaderMargin) + t;
+    h.FirstPageFooter = TFooterType(std::clamp(footer, 0, 2));
+    const double foot = sectionHeight(footer, h.Footer1Ht, h.Footer2Ht, h.HeaderMargin) + t;
+    const double pageHeight = ((h.BaseDepth - h.TopDepth) / h.YScale + head + foot) * 1000.0;
+    if (!std::isfinite(pageHeight) || std::abs(pageHeight) > 2e9)
+        throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
+                                    {TFmtArg(QStringLiteral("Out of memory")),
+                                     TFmtArg(MulDiv(h.PageWidth, dpi, 1000)), TFmtArg(0)}));
+    h.PageHeight = int(Round(pageHeight));
+
+    TLVPages pages(h);
+    pages.CalculatePages();
+    const int W = MulDiv(h.PageWidth, dpi, 1000);
+    const int H = MulDiv(h.PageHeight, dpi, 1000);
+    return RasterPage(pages, 0, W, H, dpi, DNA ? DNA->ExportPatDensity : 1.0, xm, ym);
+}
+
+} // namespace wm

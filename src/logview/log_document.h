@@ -1,0 +1,178 @@
+#pragma once
+// One compiled log held without a window: the log, the drawing context of the
+// screen, where its pages lie, and what the viewer shows about it. The viewer
+// page, the export dialogs and the batch runners only set options and call this.
+#include "compile/lv_pages.h"
+#include "compile/wr_graphics.h"
+#include "logview/log_page_renderer.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace wm {
+
+// The viewer's side panel, one field per control (the control's name without
+// its suffix). Page choices are combo indexes: PageCmb 0 "Page Breaks",
+// 1 "Continuous"; headers 0 none, 1 header 1, 2 header 2 (footers alike).
+struct TViewOptions {
+    double StartDepth = 0.0;
+    double EndDepth = 0.0;
+    double Scale = 0.0;            // in the log's display unit (units per inch or per cm)
+    QString UnitsLbl;              // "units per inch" or "units per cm"
+    int PageCmb = 0;
+    bool Title = false;
+    int FirstPageHeader = 0;
+    int FirstPageFooter = 0;
+    int MidPageHeader = 0;
+    int MidPageFooter = 0;
+    int LastPageHeader = 0;
+    int LastPageFooter = 0;
+    double Margin = 0.0;           // header margin in the display unit
+    double BaseMargin = 0.0;       // in the display unit
+    double UnitsPerPage = 0.0;
+    int StartPage = 1;
+    double PatternFactor = 1.0;
+    bool EnableCustomPage = false;
+    double CustomPageLength = 0.0;
+};
+
+// Which of the panel's two scale calculators ran.
+enum class TScaleCalculator { FitToPage, UnitsPerPage };
+
+// The scroll bars of a view of the given size (pixels).
+struct TScrollRanges {
+    int HorzMax = 0;
+    int HorzLarge = 0;
+    int HorzSmall = 0;
+    int VertMax = 0;
+    int VertLarge = 0;
+    int VertSmall = 0;
+};
+
+class TLogDocument {
+public:
+    // An empty log; the screen context takes the settings' page size, margins and
+    // header margin (the viewer's creation).
+    TLogDocument();
+    ~TLogDocument();
+    TLogDocument(const TLogDocument &) = delete;
+    TLogDocument &operator=(const TLogDocument &) = delete;
+
+    // ---- What the document holds ----
+    TWRBaseList &WRList();
+    TWRDraw &ScreenDraw();
+    // Where the pages lie after the last viewport render or output.
+    const TPageList &PageList() const;
+    TLogPageRenderer &Renderer() { return fRenderer; }
+
+    QString Filename;
+    QString fTabFileName;
+    // Zero-based position of the last page drawn in the viewport plus the log's
+    // StartPage; the first page until a viewport is rendered.
+    int page = 1;
+    int PdfStartPage = 1;
+    int PdfEndPage = 1;
+    int PdfWidth = 0;
+    int PdfHeight = 0;
+
+    bool Modified() const { return fModified; }
+    // Sets the flag; the status panel reads ModifiedText().
+    void SetModified(bool value);
+
+    // ---- Loading and saving ----
+    // Takes the log over (log is null afterwards); modified, no file name.
+    void LoadFromList(std::unique_ptr<TWRBaseList> &log);
+    // Loads a *.wrt8 file; on failure the load has reported why and the
+    // document is unchanged. Not modified afterwards, Filename = fn.
+    bool LoadFromFile(const QString &fn);
+    // False when the file does not exist or does not load.
+    bool OpenLogFile(const QString &fn);
+    // Writes the log (temporary file renamed on success); on success Filename
+    // = fn and not modified.
+    bool SaveFile(const QString &fn);
+
+    // ---- Layout ----
+    // Copies the log header into the screen context and marks the layout stale.
+    void SetHeaderInfo();
+    // Makes the layout current (paging, with the calculated-depth pass while
+    // the header's CalcDepth is negative) and answers the page count; 0 when
+    // the paging failed (LayoutError() then tells why).
+    int GetPageCount();
+    // Empty while the layout succeeds; else the paging message. Reported once
+    // through the message service until the header changes.
+    QString LayoutError();
+    // Raises Exception(LayoutError()) when the layout fails; outputs that need
+    // pages call it first.
+    void RequireLayout();
+
+    // ---- Texts the viewer shows ----
+    // "View - " + fTabFileName, else + Filename's base name, else "untitled".
+    QString Caption() const;
+    // Status panels: "%d of %d"; "Modified" or ""; the depth and elevation at a
+    // row of the last viewport render ("" outside any page); "%.2f x %.2f %s".
+    QString PageText();
+    QString ModifiedText() const;
+    QString PositionText(int row) const;
+    QString PageSizeText() const;
+
+    // ---- The side panel ----
+    TViewOptions FillViewOptions() const;
+    // Apply: writes the options into the header and pages again. A scale that is
+    // not a finite number above 0 shows "The Scale must be greater than 0." and
+    // changes nothing (False).
+    bool ApplyViewOptions(const TViewOptions &options);
+
+    // ---- Painting without a widget ----
+    TScrollRanges ScrollRanges(QSize viewport);
+    // The viewport at the scroll position (pixels): silver background, the pages
+    // it meets white with a black outline and drawn, a 3-pixel black line below
+    // each sheet. Updates page and PageList. Null when the log has no objects.
+    QImage RenderViewport(QSize viewport, int scrollX, int scrollY);
+
+    // ---- Rasters ----
+    // One page (zero-based) of W x H pixels at dpi with margins in thousandths
+    // of an inch. Raises "Page %d is greater than the Page Count %d" and
+    // "%s creating bitmap (%dx%d)".
+    QImage PageToRaster(int index, int W, int H, int dpi, double density, int xm, int ym);
+    // The whole log as one continuous page; the header and page count are put
+    // back afterwards. Null (and "The Scale must be greater than 0." reported)
+    // for a scale that is not above 0.
+    QImage OnePageToRaster(int header, int footer, double scale, int dpi, int xm, int ym);
+
+private:
+    // The keyword and pattern files of the settings when the log does not carry
+    // its own, and the symbol file always.
+    void ReloadSystemFiles();
+    // PageToRaster's drawing on pages made for the header as it is now.
+    QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym);
+
+    TLogPageRenderer fRenderer;
+    TPageList fViewPages;
+    bool fModified = false;
+    // The symbol file read last, kept while the file is unchanged.
+    std::shared_ptr<TSymbolList> fSymbols;
+    QString fSymbolPath;
+    QDateTime fSymbolStamp;
+};
+
+// An output's drawing context takes the log's settings from the screen's: the
+// header values, pattern factor and shared keyword, pattern and symbol lists, at
+// a horizontal scale of 1. Resolution, margins and page count stay the output's.
+void CopyLogContext(const TWRDraw &screen, TWRDraw &draw);
+
+// "View - name (2)" -> "name": drops a trailing " (...)" suffix and a leading
+// "View - ".
+QString ViewCaptionToName(const QString &caption);
+
+// The panel's "Fit To Page" and "Units Per Page" on the header's page and
+// section heights. True with the new scale (display unit); False after the
+// warning "The page isn't large enough for this log.\rCheck your page
+// dimensions." when the body or the depth is not above 0.
+bool CalculateViewScale(const TLVHeader &header, const TViewOptions &options, TScaleCalculator which,
+                        double &scale);
+
+} // namespace wm

@@ -1,0 +1,220 @@
+#include "logview/raster_export.h"
+
+#include "compile/lv_header.h"
+#include "foundation/dn_files_os.h"
+#include "foundation/dn_math.h"
+#include "foundation/dna.h"
+#include "foundation/exceptions.h"
+#include "logview/log_document.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// Saved raster files always say 96 pixels per inch, whatever they were drawn at.
+constexpr int kFileDpi = 96;
+
+int nameStart(const QString &fileName)
+{
+    return int(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')))) + 1;
+}
+
+QString formatExtension(TRasterFormat format)
+{
+    switch (format) {
+    case TRasterFormat::rfBmp:
+        return QStringLiteral(".bmp");
+    case TRasterFormat::rfPng:
+        return QStringLiteral(".png");
+    case TRasterFormat::rfJpeg:
+        return QStringLiteral(".jpg");
+    case TRasterFormat::rfTiff:
+        return QStringLiteral(".tif");
+    }
+    return QString();
+}
+
+int defaultOption(TRasterFormat format)
+{
+    switch (format) {
+    case TRasterFormat::rfPng:
+        return 2;   // high compression
+    case TRasterFormat::rfJpeg:
+        return 100; // quality
+    case TRasterFormat::rfBmp:
+    case TRasterFormat::rfTiff:
+        break;
+    }
+    return 0;
+}
+
+TImageCodec codecOf(TRasterFormat format)
+{
+    switch (format) {
+    case TRasterFormat::rfBmp:
+        return TImageCodec::Bmp;
+    case TRasterFormat::rfPng:
+        return TImageCodec::Png;
+    case TRasterFormat::rfJpeg:
+        return TImageCodec::Jpeg;
+    case TRasterFormat::rfTiff:
+        break;
+    }
+    return TImageCodec::Tiff;
+}
+
+bool isInchLog(const TLVHeader &header) { return std::fabs(header.UnitScalar - 1.0) <= 1e-7; }
+
+} // namespace
+
+QString ReplaceExtension(const QString &fileName, const QString &ext)
+{
+    const int start = nameStart(fileName);
+    const int dot = int(fileName.lastIndexOf(QLatin1Char('.')));
+    if (dot < start)
+        return fileName + ext;
+    return fileName.left(dot) + ext;
+}
+
+QString PageFileName(const QString &root, int page)
+{
+    // Built piece by piece: a "%" in a folder or name is just a character.
+    const int start = nameStart(root);
+    const int dot = int(root.indexOf(QLatin1Char('.'), start));
+    const QString number = QString::number(page);
+    if (dot < 0)
+        return root + number;
+    return root.left(dot) + number + root.mid(dot);
+}
+
+TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat format)
+{
+    TRasterImage result;
+    switch (color) {
+    case TColorDepth::cdTrue:
+        result.Pixels = source.convertToFormat(QImage::Format_RGB32);
+        result.Format = TImageFormat::ifTrueColor;
+        break;
+    case TColorDepth::cdGray:
+        result.Pixels = ToGray8(source);
+        result.Format = TImageFormat::ifGray256;
+        break;
+    case TColorDepth::cdBW:
+        if (format == TRasterFormat::rfJpeg) {
+            result.Pixels = ToGray8(ThresholdToMono(source));
+            result.Format = TImageFormat::ifGray256;
+        } else {
+            result.Pixels = ThresholdToMono(source);
+            result.Format = TImageFormat::ifBlackWhite;
+        }
+        break;
+    }
+    const int dotsPerMeter = int(std::lround(kFileDpi / 0.0254));
+    result.Pixels.setDotsPerMeterX(dotsPerMeter);
+    result.Pixels.setDotsPerMeterY(dotsPerMeter);
+    return result;
+}
+
+void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
+                int option)
+{
+    TImageEncodeOptions encode;
+    switch (format) {
+    case TRasterFormat::rfPng:
+        encode.PngLevel = std::clamp(option, 0, 2);
+        break;
+    case TRasterFormat::rfJpeg:
+        encode.JpegQuality = std::clamp(option, 1, 100);
+        break;
+    case TRasterFormat::rfTiff:
+        if (option < 0 || option > int(TTiffCompression::tcLZW))
+            throw Exception(QStringLiteral("Unknown TIFF compression %1 for \"%2\".").arg(option).arg(fileName));
+        encode.TiffCompression = TTiffCompression(option);
+        break;
+    case TRasterFormat::rfBmp:
+        break;
+    }
+    const TRasterImage image = ToColorDepth(source, color, format);
+    if (image.IsEmpty())
+        throw Exception(QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));
+    QString error;
+    if (!WriteImageFile(fileName, image, codecOf(format), encode, error))
+        throw EInOutError(error);
+}
+
+TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat format)
+{
+    const TLVHeader &header = *doc.WRList().Header;
+    TRasterExportOptions o;
+    o.Format = format;
+    o.FileName = doc.Filename.isEmpty() ? QString() : ReplaceExtension(doc.Filename, formatExtension(format));
+    o.Dpi = DNA->ExportDpi;
+    o.PatDensity = DNA->ExportPatDensity;
+    o.XMargin = DNA->ExportXMargin;
+    o.YMargin = DNA->ExportYMargin;
+    o.StartPage = 1;
+    o.EndPage = doc.GetPageCount();
+    o.Color = TColorDepth::cdTrue;
+    o.Option = defaultOption(format);
+    // The one-page scale is shown in the log's unit, so the header's depth per
+    // inch is turned into depth per cm for a centimetre log.
+    if (format == TRasterFormat::rfPng)
+        DNA->OnePageScale = header.YScale * header.UnitScalar;
+    o.OnePageScale = DNA->OnePageScale;
+    o.OnePageHeader = DNA->OnePageHeader;
+    o.OnePageFooter = DNA->OnePageFooter;
+    o.Display = DNA->ExportDisplay;
+    o.Inches = isInchLog(header);
+    return o;
+}
+
+void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &o)
+{
+    DNA->ExportDpi = o.Dpi;
+    DNA->ExportPatDensity = o.PatDensity;
+    DNA->ExportXMargin = o.XMargin;
+    DNA->ExportYMargin = o.YMargin;
+    DNA->ExportDisplay = o.Display;
+    doc.RequireLayout();
+    if (o.OnePage) {
+        DNA->OnePageScale = o.OnePageScale;
+        DNA->OnePageHeader = o.OnePageHeader;
+        DNA->OnePageFooter = o.OnePageFooter;
+        const QImage source = doc.OnePageToRaster(o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.Dpi,
+                                                  o.XMargin, o.YMargin);
+        if (source.isNull())
+            return; // the document has said why
+        SaveRaster(source, o.FileName, o.Format, o.Color, o.Option);
+        if (o.Display)
+            OpenHyperlink(o.FileName, 5);
+        return;
+    }
+
+    const TWRDraw &screen = doc.ScreenDraw();
+    const int W = MulDiv(screen.PageWidth, o.Dpi, 1000);
+    const int H = MulDiv(screen.PageHeight, o.Dpi, 1000);
+    if (o.CurrentPage) {
+        // page counts from the log's own start page; the raster wants its position.
+        const int index = doc.page - doc.WRList().Header->StartPage;
+        const QImage source = doc.PageToRaster(index, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        if (source.isNull())
+            return;
+        SaveRaster(source, o.FileName, o.Format, o.Color, o.Option);
+        if (o.Display)
+            OpenHyperlink(o.FileName, 5);
+        return;
+    }
+    for (int i = o.StartPage; i <= o.EndPage; ++i) {
+        const QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        if (source.isNull())
+            continue; // a page that could not be made is left out
+        SaveRaster(source, PageFileName(o.FileName, i), o.Format, o.Color, o.Option);
+    }
+}
+
+} // namespace wm

@@ -1,0 +1,70 @@
+#pragma once
+// Raster images of a log document: every page, a range of pages, the page the
+// view shows, or the whole log as one tall page, in BMP, PNG, JPEG or TIFF.
+#include "platform/image_codec.h"
+
+#include <QImage>
+#include <QString>
+
+namespace wm {
+
+class TLogDocument;
+
+// The colour choice of the export dialogs: "True Color", "Gray Scale",
+// "Black and White".
+enum class TColorDepth { cdTrue, cdGray, cdBW };
+
+enum class TRasterFormat { rfBmp, rfPng, rfJpeg, rfTiff };
+
+// What the export dialog edits. Margins are in thousandths of an inch; Option
+// is the format's own choice: PNG level (0 low, 1 medium, 2 high), JPEG
+// quality (0..100) or TIFF compression index (0..7, as TTiffCompression);
+// BMP has none.
+struct TRasterExportOptions {
+    TRasterFormat Format = TRasterFormat::rfPng;
+    QString FileName;
+    int Dpi = 300;
+    double PatDensity = 1.0;
+    int XMargin = 0;
+    int YMargin = 0;
+    bool CurrentPage = false;
+    bool OnePage = false;
+    double OnePageScale = 1.0;      // in the log's display unit
+    int OnePageHeader = 0;
+    int OnePageFooter = 0;
+    int StartPage = 1;              // 1-based, inclusive
+    int EndPage = 1;
+    TColorDepth Color = TColorDepth::cdTrue;
+    int Option = 0;
+    bool Display = false;
+    bool Inches = true;             // the log's unit, for the dialog's labels
+};
+
+// The values the dialog opens with. For PNG the settings' OnePageScale is
+// preset to the log's scale in its display unit.
+TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat format);
+
+// Writes the margins back into the settings and the files. Raises Exception
+// when a page cannot be made or a file cannot be written; files written
+// before stay.
+void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
+
+// The name of one page's file: root's folder + its file name up to the first
+// "." + the number + the rest ("log.png", 3 -> "log3.png").
+QString PageFileName(const QString &root, int page);
+
+// The pixels in the colour depth asked for, at 96 pixels per inch: grey is
+// 8-bit, black and white a mid-grey threshold without dithering (for JPEG,
+// which holds no 1-bit images, 8-bit grey of only black and white).
+TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat format);
+
+// Writes one page image in the format with its option (see
+// TRasterExportOptions). Raises Exception naming the file when it fails.
+void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
+                int option);
+
+// The file name with its extension (from the last "." of the name part)
+// replaced by ext (".pdf"); ext is appended when the name has none.
+QString ReplaceExtension(const QString &fileName, const QString &ext);
+
+} // namespace wm
