@@ -1,4 +1,5 @@
 // The program's entry: format settings first, then the message service, then windows.
+#include "app/batch_road.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
 #include "compile/wr_registry.h"
@@ -13,6 +14,7 @@
 #include "foundation/ui/qt_messages.h"
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
+#include "platform/print/qt_printers.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
 
@@ -42,11 +44,14 @@ int main(int argc, char **argv)
         }
     }
 
+    // A batch ends by itself and never meets a window nor the single-instance
+    // guard, so it runs also while an interactive copy is open.
+    const bool batch = argc > 1 && wm::IsBatchArgument(QString::fromLocal8Bit(argv[1]));
+    if (batch)
+        wm::SelectHeadlessPlatform();
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
-    wm::SetMessageService(std::make_shared<wm::TQtMessages>());
-    wm::AttachStatusWindowView();
-
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
@@ -54,6 +59,12 @@ int main(int argc, char **argv)
     wm::registerCompiledClasses();
     wm::RegisterLithologyBuilders();
     wm::RegisterValueBuilders();
+    wm::RegisterQtPrinters();
+    if (batch)
+        return wm::RunBatchRoad(args);
+
+    wm::SetMessageService(std::make_shared<wm::TQtMessages>());
+    wm::AttachStatusWindowView();
     wm::StartUp(args);
     if (!wm::RunApplication) {
         wm::ShutDown();

@@ -97,18 +97,94 @@ int DefaultModalResult(TMsgDlgButtons buttons)
     return list.isEmpty() ? mrOk : ModalResultOf(list.first());
 }
 
-TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
+namespace {
+
+QString KindPrefix(TMsgDlgType type)
 {
-    QString line = DialogTypeCaption(request.Type);
-    if (!request.Title.isEmpty())
-        line += QStringLiteral(": ") + request.Title;
-    line += QStringLiteral(": ") + request.Text;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    switch (type) {
+    case TMsgDlgType::mtError: return QStringLiteral("ERROR: ");
+    case TMsgDlgType::mtWarning: return QStringLiteral("WARNING: ");
+    case TMsgDlgType::mtInformation: return QStringLiteral("INFO: ");
+    case TMsgDlgType::mtConfirmation: return QStringLiteral("QUESTION: ");
+    case TMsgDlgType::mtCustom: break;
+    }
+    return QString();
+}
+
+QString AnswerText(int result)
+{
+    switch (result) {
+    case mrOk: return QStringLiteral("OK");
+    case mrCancel: return QStringLiteral("Cancel");
+    case mrYes: return QStringLiteral("Yes");
+    case mrNo: return QStringLiteral("No");
+    case mrYesToAll: return QStringLiteral("Yes to All");
+    case mrNoToAll: return QStringLiteral("No to All");
+    case mrIgnore: return QStringLiteral("Ignore");
+    case mrAbort: return QStringLiteral("Abort");
+    case mrRetry: return QStringLiteral("Retry");
+    default: break;
+    }
+    return QString::number(result);
+}
+
+// Message texts break their lines the Windows way; a lone carriage return would
+// overwrite the line on a terminal.
+QString UnixLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void WriteStandardError(const QString &line)
+{
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void WriteRunLog(const QString &line)
+{
     const QString runLog = TLogFile::RunLogPath();
     if (!runLog.isEmpty())
         TLogFile(runLog).Log_Message(line);
-    const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
-    return {result, request.HideChecked};
+}
+
+void Report(const QString &line)
+{
+    WriteStandardError(line);
+    WriteRunLog(line);
+}
+
+// The answer that changes nothing.
+int UnattendedAnswer(TMsgDlgButtons buttons)
+{
+    if (buttons & mbOK)
+        return mrOk;
+    if (buttons & mbCancel)
+        return mrCancel;
+    if (buttons & mbNo)
+        return mrNo;
+    return DefaultModalResult(buttons);
+}
+
+} // namespace
+
+TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
+{
+    QString text = UnixLineBreaks(request.Text);
+    if (!request.Title.isEmpty())
+        text = request.Title + QStringLiteral(": ") + text;
+    Report(KindPrefix(request.Type) + text);
+    const bool question = (request.Buttons & ~mbHelp) != mbOK;
+    if (!question) {
+        if (request.Type == TMsgDlgType::mtError)
+            ++Errors;
+        return {mrOk, request.HideChecked};
+    }
+    const int answer = request.DefaultResult != mrNone ? request.DefaultResult : UnattendedAnswer(request.Buttons);
+    Report(QStringLiteral("INFO: answered ") + AnswerText(answer));
+    return {answer, request.HideChecked};
 }
 
 int DefaultWindowAnswer(const TStatusWindowMessage &message)
@@ -118,15 +194,21 @@ int DefaultWindowAnswer(const TStatusWindowMessage &message)
 
 int THeadlessMessages::ShowMessageWindow(const TStatusWindowMessage &message)
 {
-    const QString text = message.Caption + QLatin1Char('\n') + message.MemoText.trimmed();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    const QString runLog = TLogFile::RunLogPath();
-    if (!runLog.isEmpty())
-        TLogFile(runLog).Log_Message(text);
+    const QString line = KindPrefix(message.Kind) + UnixLineBreaks(message.MemoText.trimmed());
+    WriteStandardError(line);
+    // The status window logs its errors itself.
+    if (message.Kind == TMsgDlgType::mtError)
+        ++Errors;
+    else
+        WriteRunLog(line);
     return WindowPresets.isEmpty() ? DefaultWindowAnswer(message) : WindowPresets.takeFirst();
 }
 
-TFileDialogAnswer THeadlessMessages::ShowFileDialog(const TFileDialogRequest &) { return {}; }
+TFileDialogAnswer THeadlessMessages::ShowFileDialog(const TFileDialogRequest &request)
+{
+    Report(QStringLiteral("INFO: no file chosen for \"") + request.Title + QLatin1Char('"'));
+    return {};
+}
 
 int TScriptedMessages::ShowMessageWindow(const TStatusWindowMessage &message)
 {

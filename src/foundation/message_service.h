@@ -103,16 +103,21 @@ public:
 // warnings and information, No to confirmations.
 int DefaultWindowAnswer(const TStatusWindowMessage &message);
 
-// Writes the title and text to the run's log and to standard error and answers with
-// the default button; never blocks.
+// Nobody watches a headless run (a batch, the tests): every message goes to
+// standard error and the run's log with its kind ("ERROR: ", "WARNING: ",
+// "INFO: ", "QUESTION: "), and every question takes its preset, which is logged
+// too: the request's DefaultResult, else the answer that changes nothing (OK,
+// else Cancel, else No). Never blocks.
 class THeadlessMessages final : public IMessageService {
 public:
     // Answers given to message windows in place of the default, in order (presets of
     // a batch run).
     QList<int> WindowPresets;
+    // Error messages shown so far: a batch that reported one fails.
+    int Errors = 0;
     TMessageAnswer Show(const TMessageRequest &request) override;
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
-    // Nobody can choose a file: cancelled.
+    // Nobody can choose a file: cancelled (and logged).
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
 };
 

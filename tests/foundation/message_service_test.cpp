@@ -36,22 +36,44 @@ TEST(MessageService, ScriptedResponderRecordsAndAnswersInOrder)
     EXPECT_EQ(messages->Seen[2].Buttons, TMsgDlgButtons(mbOK));
 }
 
-TEST(MessageService, HeadlessWritesToTheRunLogAndAnswersDefault)
+TEST(MessageService, HeadlessLogsEveryMessageWithItsKindAndItsPresetAnswer)
 {
     QTemporaryDir dir;
     TLogFile::ResetRunState();
     TLogFile log(dir.filePath(QStringLiteral("run_log.txt")));
+    const qsizetype before = SplitLines(QString::fromUtf8(test::ReadBytes(log.Path()))).size();
     THeadlessMessages headless;
-    TMessageRequest q;
-    q.Type = TMsgDlgType::mtWarning;
-    q.Title = QStringLiteral("Title");
-    q.Text = QStringLiteral("Body");
-    q.Buttons = mbYesNo;
-    q.DefaultResult = mrNo;
-    EXPECT_EQ(headless.Show(q).ModalResult, mrNo);
-    const QStringList lines = SplitLines(QString::fromUtf8(test::ReadBytes(log.Path())));
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_TRUE(lines[5].endsWith(QStringLiteral("Warning: Title: Body")));
+    struct TCase {
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+        int Preset;
+        int Answer;
+        QStringList Lines;
+    };
+    const TCase cases[] = {
+        // A preset wins; the answer is logged after the question.
+        {TMsgDlgType::mtWarning, mbYesNo, mrYes, mrYes, {"WARNING: Title: Body", "INFO: answered Yes"}},
+        // Without one, the answer that changes nothing.
+        {TMsgDlgType::mtConfirmation, mbYesNoCancel, mrNone, mrCancel, {"QUESTION: Title: Body", "INFO: answered Cancel"}},
+        {TMsgDlgType::mtConfirmation, mbYesNo, mrNone, mrNo, {"QUESTION: Title: Body", "INFO: answered No"}},
+        {TMsgDlgType::mtError, mbOK, mrNone, mrOk, {"ERROR: Title: Body"}},
+    };
+    QStringList expected;
+    for (const TCase &c : cases) {
+        TMessageRequest q;
+        q.Type = c.Type;
+        q.Title = QStringLiteral("Title");
+        q.Text = QStringLiteral("Body\rnext");
+        q.Buttons = c.Buttons;
+        q.DefaultResult = c.Preset;
+        EXPECT_EQ(headless.Show(q).ModalResult, c.Answer);
+        expected += c.Lines;
+    }
+    EXPECT_EQ(headless.Errors, 1);
+    const QString logText = QString::fromUtf8(test::ReadBytes(log.Path())).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString &line : expected)
+        EXPECT_TRUE(logText.contains(line)) << line.toStdString();
+    EXPECT_GT(SplitLines(logText).size(), before + 5);
     TLogFile::ResetRunState();
 }
 

@@ -1,0 +1,162 @@
+#include "logview/log_print.h"
+
+#include "compile/lv_header.h"
+#include "foundation/dn_math.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+#include "logview/log_document.h"
+#include "platform/canvas.h"
+#include "platform/printer_service.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace wm {
+
+namespace {
+
+// The printer must have a chosen printer before its sizes mean anything.
+bool ChoosePrinter(IPrinterService &printers)
+{
+    const QStringList names = printers.PrinterNames();
+    if (printers.PrinterIndex() >= 0)
+        return true;
+    const int index = int(names.indexOf(printers.DefaultPrinterName()));
+    printers.SetPrinterIndex(index >= 0 ? index : 0);
+    return printers.PrinterIndex() >= 0;
+}
+
+bool ConfirmClipping()
+{
+    TMessageRequest r;
+    r.Type = TMsgDlgType::mtConfirmation;
+    r.Text = QStringLiteral("The Printer Page is smaller then the Log Page, output will be clipped.\r"
+                            "Do you want to continue?");
+    r.Buttons = mbYesNo;
+    // A run nobody watches prints what fits.
+    r.DefaultResult = mrYes;
+    return Messages().Show(r).ModalResult == mrYes;
+}
+
+// Ends the painter before the job, also when drawing throws: the device must
+// not be finished under an active painter.
+class TJobScope {
+public:
+    TJobScope(std::unique_ptr<IPrintJob> job, QPainter &painter) : job_(std::move(job)), painter_(painter) {}
+    ~TJobScope()
+    {
+        if (painter_.isActive())
+            painter_.end();
+        job_->End();
+    }
+    TJobScope(const TJobScope &) = delete;
+    TJobScope &operator=(const TJobScope &) = delete;
+    IPrintJob &Job() { return *job_; }
+
+private:
+    std::unique_ptr<IPrintJob> job_;
+    QPainter &painter_;
+};
+
+} // namespace
+
+bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
+{
+    IPrinterService &printers = Printers();
+    if (printers.PrinterNames().isEmpty()) {
+        ShowErrorMessage(QStringLiteral("No printers are installed."), 0);
+        return false;
+    }
+    if (!ChoosePrinter(printers))
+        return false;
+
+    const int pageCount = doc.GetPageCount();
+    if (pageCount <= 0)
+        return false;
+    int first = 1;
+    int last = pageCount;
+    if (withSender) {
+        if (firstPage > 0)
+            first = std::min(firstPage, pageCount);
+        if (lastPage > 0)
+            last = std::min(lastPage, pageCount);
+        if (last < first)
+            return false;
+    }
+
+    const int d = printers.ResolutionY();
+    const QSize area = printers.PrintableArea();
+    if (d <= 0 || area.isEmpty())
+        return false;
+    int printableWidth = MulDiv(1000, area.width(), d);
+    int printableHeight = MulDiv(1000, area.height(), d);
+    int pagePixelsWidth = area.width();
+    int pagePixelsHeight = area.height();
+    if (printers.Orientation() == TPaperOrientation::Landscape) {
+        std::swap(printableWidth, printableHeight);
+        std::swap(pagePixelsWidth, pagePixelsHeight);
+    }
+    const TWRDraw &screen = doc.ScreenDraw();
+    if ((printableWidth < screen.PageWidth || printableHeight < screen.PageHeight) && !ConfirmClipping())
+        return false;
+
+    TWRBaseList &log = doc.WRList();
+    TLVPages pages(*log.Header);
+    try {
+        pages.CalculatePages();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+        return false;
+    }
+    TPageList pageList;
+    TWRDraw draw;
+    CopyLogContext(screen, draw);
+    if (draw.CalcDepth < 0.0 && log.Header->CalcDepth >= 0.0)
+        draw.CalcDepth = log.Header->CalcDepth;
+    draw.SetDPI(d);
+    draw.PageCount = pages.Count();
+    draw.PageInfo = &pageList;
+    draw.SetOffsetX(0);
+    draw.SetOffsetY(0);
+    draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
+    const TRect pageRect{0, 0, pagePixelsWidth, pagePixelsHeight};
+
+    const int f = first - 1;
+    const int t = std::min(last, pages.Count()) - 1;
+    const QString title = QStringLiteral("Welmora - ") + doc.Filename;
+    std::unique_ptr<IPrintJob> job = printers.BeginJob(title);
+    if (!job || !job->Device())
+        return false;
+    QPainter painter;
+    TJobScope scope(std::move(job), painter);
+    if (!painter.begin(scope.Job().Device()))
+        return false;
+    TCanvas canvas(painter);
+    struct TCanvasRelease {
+        TWRDraw &draw;
+        ~TCanvasRelease() { draw.SetCanvas(nullptr); }
+    } release{draw};
+
+    for (int i = 0; i <= t; ++i) {
+        TLVPage &page = *pages.Items(i);
+        page.PgNum = i + log.Header->StartPage;
+        draw.CurrPage = page;
+        draw.CurrPageRect = pageRect;
+        const int top = draw.DepthToPixels(page.Top);
+        const int base = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+        pageList.AddPage(page.Top, page.Base, top, base);
+        if (i < f)
+            continue;
+        draw.SetCanvas(&canvas);
+        draw.BufferHt = pagePixelsHeight;
+        draw.CurrPageBodyTop = top;
+        draw.CurrPageBodyBase = base;
+        log.Draw(draw);
+        if (i < t)
+            scope.Job().NewPage();
+    }
+    return true;
+}
+
+} // namespace wm

@@ -1,0 +1,853 @@
+#include "logview/text_commands.h"
+
+#include "compile/data_compile.h"
+#include "compile/log_view_handover.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/date_filter.h"
+#include "design/ld_base_list.h"
+#include "foundation/dn_files_os.h"
+#include "foundation/dn_text.h"
+#include "foundation/exceptions.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+#include "logview/document_handover.h"
+#include "logview/html_export.h"
+#include "logview/log_document.h"
+#include "logview/log_print.h"
+#include "logview/pdf_export.h"
+#include "platform/format_settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fcntl.h>
+#include <type_traits>
+#include <unistd.h>
+
+namespace wm {
+
+namespace {
+
+TOpenDesignerHook &openDesignerHook()
+{
+    static TOpenDesignerHook hook;
+    return hook;
+}
+
+TBoreholeReaderHook &boreholeReaderHook()
+{
+    static TBoreholeReaderHook hook;
+    return hook;
+}
+
+TOldDataImportHook &oldDataImportHook()
+{
+    static TOldDataImportHook hook;
+    return hook;
+}
+
+const QString kErrorLine(83, QLatin1Char('='));
+
+// The keys in the order they are tried; the first prefix that matches takes the line.
+enum TKey {
+    kProject, kDataFile, kFormatFile, kDebug, kScale, kContinuous, kInches, kUseCollar, kMargin, kTop,
+    kBottom, kP1Hdr, kPHdr, kPNHdr, kP1Ftr, kPFtr, kPNFtr, kDateType, kUseTime, kDate, kDateStart,
+    kDateEnd, kDisplay, kSaveFile, kHtmlFile, kHtmlDisplay, kPrint, kDpi, kXMargin, kYMargin, kBitmap,
+    kBmpFormat, kJpeg, kJpegFormat, kPng, kTiff, kTiffFormat, kPdf, kClose, kKeyCount
+};
+
+const char *const kKeys[kKeyCount] = {
+    "PROJECT=", "DATAFILE=", "FORMATFILE=", "DEBUG=", "SCALE=", "CONTINUOUS=", "INCHES=", "USECOLLAR",
+    "MARGIN=", "TOP=", "BOTTOM=", "P1_HDR=", "P_HDR=", "PN_HDR=", "P1_FTR=", "P_FTR=", "PN_FTR=",
+    "DATE_TYPE=", "USE_TIME=", "DATE=", "DATE_START=", "DATE_END=", "DISPLAY", "SAVEFILE=", "HTMLFILE=",
+    "HTMLDISPLAY", "PRINT", "DPI=", "X_MARGIN", "Y_MARGIN", "BITMAP=", "BMPFORMAT=", "JPEG=", "JPEGFORMAT=",
+    "PNG=", "TIFF=", "TIFFFORMAT=", "PDF=", "CLOSE"};
+
+// Enclosing double quotes removed, a doubled quote inside read as one; a text
+// whose quotes do not close stays as it was.
+QString dequoted(const QString &text)
+{
+    if (text.size() < 2 || text.front() != QLatin1Char('"'))
+        return text;
+    QString result;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('"')) {
+            result += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            result += c;
+            ++i;
+            continue;
+        }
+        return result;
+    }
+    return text;
+}
+
+// The value's first character says yes; empty is no answer at all.
+bool readYesNo(const QString &value, bool &answer)
+{
+    if (value.isEmpty())
+        return false;
+    const QChar c = value.front();
+    answer = c == QLatin1Char('T') || c == QLatin1Char('Y') || c == QLatin1Char('t') || c == QLatin1Char('y');
+    return true;
+}
+
+bool readInteger(const QString &value, int &result)
+{
+    qint32 v = 0;
+    if (!TryStrToInt(value, v))
+        return false;
+    result = v;
+    return true;
+}
+
+// month/day/year, a two-digit year in the current century.
+bool readUsDate(const QString &value, double &serial)
+{
+    const QStringList parts = value.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return false;
+    int m = 0, d = 0, y = 0;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    m = parts[0].trimmed().toInt(&ok1);
+    d = parts[1].trimmed().toInt(&ok2);
+    y = parts[2].trimmed().toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3)
+        return false;
+    if (parts[2].trimmed().size() <= 2)
+        y += 2000;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return false;
+    serial = DateToDaySerial(date);
+    return true;
+}
+
+QString usDateTime(double serial)
+{
+    const double days = std::floor(serial);
+    const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+    const QDateTime value(DaySerialToDate(int(days)), QTime(0, 0).addMSecs(int(ms % 86400000)));
+    return DateTimeToStr(value, USFormatSettings);
+}
+
+// The shortest text that reads back as the same number, decimal point.
+QString shortest(float value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(r.ptr - buffer));
+}
+
+QString shortest(double value)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, int(r.ptr - buffer));
+}
+
+QString fixed6(double value) { return QString::number(value, 'f', 6); }
+
+QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+bool isFile(const QString &name)
+{
+    const QFileInfo info(name);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+TOpenDesignerHook SetOpenDesignerHook(TOpenDesignerHook hook)
+{
+    std::swap(openDesignerHook(), hook);
+    return hook;
+}
+
+TBoreholeReaderHook SetBoreholeReaderHook(TBoreholeReaderHook hook)
+{
+    std::swap(boreholeReaderHook(), hook);
+    return hook;
+}
+
+TOldDataImportHook SetOldDataImportHook(TOldDataImportHook hook)
+{
+    std::swap(oldDataImportHook(), hook);
+    return hook;
+}
+
+TCommands::TCommands(const QString &batchFile)
+    : BatchName(batchFile)
+{
+    ProjectPath = QFileInfo(batchFile).absolutePath() + QLatin1Char('/');
+    if (QCoreApplication::instance())
+        CommandLine = QCoreApplication::arguments().join(QLatin1Char(' '));
+    if (DNA) {
+        UseCollar = DNA->UseCollar;
+        HdrP1 = DNA->Page1Header;
+        HdrP2 = DNA->PageMidHeader;
+        HdrPN = DNA->PageNHeader;
+        FtrP1 = DNA->Page1Footer;
+        FtrP2 = DNA->PageMidFooter;
+        FtrPN = DNA->PageNFooter;
+        DateType = DNA->DateFilterType;
+        UseTime = DNA->UseTime;
+        Date = DNA->ExactDate;
+        StartDate = DNA->StartDate;
+        EndDate = DNA->EndDate;
+        bContinuous = DNA->PageStyle == psContinuous;
+        iDPI = DNA->ExportDpi;
+        iXMargin = DNA->ExportXMargin;
+        iYMargin = DNA->ExportYMargin;
+    }
+    const QString full = QFileInfo(batchFile).absoluteFilePath();
+    const QString suffix = QFileInfo(batchFile).suffix();
+    DebugName = (suffix.isEmpty() ? full : full.left(full.size() - suffix.size() - 1))
+                + QStringLiteral(".err.txt");
+}
+
+TCommands::~TCommands()
+{
+    try {
+        WriteReport();
+    } catch (const std::exception &e) {
+        LogMessage(QString::fromStdString(e.what()));
+    }
+}
+
+void TCommands::AddError(const QString &text)
+{
+    errors << kErrorLine << text;
+}
+
+void TCommands::ParseMessage(const QString &text)
+{
+    fParseErrors = true;
+    TMessageRequest request;
+    request.Type = TMsgDlgType::mtError;
+    request.Text = text;
+    request.Buttons = mbOK;
+    Messages().Show(request);
+}
+
+QString TCommands::FixPath(const QString &name) const
+{
+    QString result = name;
+    if (!result.contains(QLatin1Char('\\')) && !result.contains(QLatin1Char('/')) && !result.contains(QLatin1Char(':')))
+        result = ProjectPath + result;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result.trimmed();
+}
+
+bool TCommands::TestFileCreate(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    int code = 0;
+    if (isFile(fileName)) {
+        // Opened for writing without truncation: the file keeps what it holds
+        // until its output is written.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            code = errno;
+        else
+            ::close(fd);
+    } else {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            code = errno;
+        } else {
+            ::close(fd);
+            ::unlink(path.constData());
+        }
+    }
+    if (code == 0)
+        return true;
+    AddError(QStringLiteral("ERROR: Unable to create file [%1], IO Error %2.").arg(fileName).arg(code));
+    return false;
+}
+
+TColorDepth TCommands::GetFormat(int value)
+{
+    switch (value) {
+    case 0:
+        return TColorDepth::cdBW;
+    case 1:
+        return TColorDepth::cdGray;
+    default:
+        return TColorDepth::cdTrue;
+    }
+}
+
+QString TCommands::ImageFormatToStr(TColorDepth format)
+{
+    switch (format) {
+    case TColorDepth::cdGray:
+        return QStringLiteral("Gray Scale");
+    case TColorDepth::cdBW:
+        return QStringLiteral("Black/White");
+    case TColorDepth::cdTrue:
+        break;
+    }
+    return QStringLiteral("True Color");
+}
+
+bool TCommands::ParseBatchFile()
+{
+    QFile file(BatchName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString text = QStringLiteral("Unable to read the batch file [%1]: %2").arg(BatchName, file.errorString());
+        AddError(QStringLiteral("ERROR: ") + text);
+        ParseMessage(text);
+        return true;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        // A last line break ends the last line; it starts none.
+        if (i == lines.size() - 1 && lines[i].isEmpty())
+            break;
+        HandleLine(lines[i].trimmed(), i);
+    }
+    bHTMLDisplay = bHTMLDisplay && bHTMLName;
+    return true;
+}
+
+bool TCommands::OutputName(const QString &value, QString &name)
+{
+    name = FixPath(dequoted(value.trimmed()));
+    if (TestFileCreate(name))
+        return true;
+    ParseMessage(QStringLiteral("Can't create the output file: ") + name);
+    return false;
+}
+
+void TCommands::HandleLine(const QString &line, int index)
+{
+    if (line.isEmpty() || line.front() == QLatin1Char(':'))
+        return;
+    int key = 0;
+    while (key < kKeyCount && !line.startsWith(QLatin1String(kKeys[key]), Qt::CaseInsensitive))
+        ++key;
+    if (key == kKeyCount) {
+        ParseMessage(QStringLiteral("Invalid command on line %1: %2").arg(index).arg(line));
+        return;
+    }
+    const QString value = line.mid(qsizetype(qstrlen(kKeys[key])));
+    const auto name = [&] { return FixPath(dequoted(value.trimmed())); };
+    const auto readFloat = [&](float &field, bool &flag) {
+        float v = 0;
+        if (TryStrToSingleFmt(value, v, USFormatSettings)) {
+            field = v;
+            flag = true;
+        } else {
+            ParseMessage(QStringLiteral("Invalid floating point value: ") + value);
+        }
+    };
+    const auto readChoice = [&](auto &field, auto &setting) {
+        int v = 0;
+        if (!readInteger(value.trimmed(), v))
+            return;
+        using T = std::remove_reference_t<decltype(field)>;
+        if (v >= 0 && v <= 2)
+            field = T(v);
+        setting = field;
+    };
+    TDNA &settings = *DNA;
+    bool yes = false;
+    int number = 0;
+    switch (TKey(key)) {
+    case kProject: {
+        QString path = value;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        ProjectPath = path;
+        break;
+    }
+    case kDataFile:
+        FileName = name();
+        bFileName = isFile(FileName);
+        if (!bFileName)
+            ParseMessage(QStringLiteral("Data file does not exist: ") + FileName);
+        break;
+    case kFormatFile:
+        Template = name();
+        bTemplate = isFile(Template);
+        fMissingTemplate = !bTemplate;
+        if (!bTemplate) {
+            ParseMessage(QStringLiteral("Format file does not exist: ") + Template);
+        }
+        break;
+    case kDebug:
+        DebugName = name();
+        DebugMode = true;
+        break;
+    case kScale:
+        readFloat(Scale, bScale);
+        break;
+    case kContinuous:
+        if (readYesNo(value, yes))
+            bContinuous = yes;
+        settings.PageStyle = bContinuous ? psContinuous : psPaged;
+        break;
+    case kInches:
+        bInches = readYesNo(value, yes);
+        if (bInches)
+            Inches = yes;
+        break;
+    case kUseCollar:
+        bUseCollar = readYesNo(value, yes);
+        if (bUseCollar)
+            UseCollar = yes;
+        break;
+    case kMargin:
+        readFloat(Margin, bMargin);
+        break;
+    case kTop:
+        readFloat(TopD, bTop);
+        break;
+    case kBottom:
+        readFloat(BottomD, bBottom);
+        break;
+    case kP1Hdr:
+        bHdrP1 = true;
+        readChoice(HdrP1, settings.Page1Header);
+        break;
+    case kPHdr:
+        bHdrP2 = true;
+        readChoice(HdrP2, settings.PageMidHeader);
+        break;
+    case kPNHdr:
+        bHdrPN = true;
+        readChoice(HdrPN, settings.PageNHeader);
+        break;
+    case kP1Ftr:
+        bFtrP1 = true;
+        readChoice(FtrP1, settings.Page1Footer);
+        break;
+    case kPFtr:
+        bFtrP2 = true;
+        readChoice(FtrP2, settings.PageMidFooter);
+        break;
+    case kPNFtr:
+        bFtrPN = true;
+        readChoice(FtrPN, settings.PageNFooter);
+        break;
+    case kDateType:
+        bDateType = true;
+        readChoice(DateType, settings.DateFilterType);
+        break;
+    case kUseTime:
+        bTime = true;
+        if (readYesNo(value, yes)) {
+            UseTime = yes;
+            settings.UseTime = yes;
+        }
+        break;
+    case kDate:
+        bDate = true;
+        if (readUsDate(value, Date))
+            settings.ExactDate = Date;
+        break;
+    case kDateStart:
+        bStartDate = true;
+        if (readUsDate(value, StartDate))
+            settings.StartDate = StartDate;
+        break;
+    case kDateEnd:
+        bEndDate = true;
+        if (readUsDate(value, EndDate))
+            settings.EndDate = EndDate;
+        break;
+    case kDisplay:
+        bDisplay = true;
+        break;
+    case kSaveFile:
+        bWRTName = OutputName(value, WRTName);
+        break;
+    case kHtmlFile:
+        bHTMLName = OutputName(value, HTMLName);
+        break;
+    case kHtmlDisplay:
+        bHTMLDisplay = true;
+        break;
+    case kPrint:
+        bPrint = true;
+        break;
+    case kDpi:
+        if (readInteger(value, number))
+            iDPI = number;
+        break;
+    case kXMargin:
+        if (readInteger(value, number))
+            iXMargin = number;
+        break;
+    case kYMargin:
+        if (readInteger(value, number))
+            iYMargin = number;
+        break;
+    case kBitmap:
+        bXBmp = OutputName(value, XBmp);
+        break;
+    case kBmpFormat:
+        XBmpPF = GetFormat(readInteger(value, number) ? number : 2);
+        break;
+    case kJpeg:
+        bXJpg = OutputName(value, XJpg);
+        break;
+    case kJpegFormat:
+        XJpgFormat = GetFormat(readInteger(value, number) ? number : 2);
+        break;
+    case kPng:
+        bXPng = OutputName(value, XPng);
+        break;
+    case kTiff:
+        bXTiff = OutputName(value, XTiff);
+        break;
+    case kTiffFormat:
+        XTiffFormat = GetFormat(readInteger(value, number) ? number : 2);
+        XTiffCompression = XTiffFormat == TColorDepth::cdGray ? TTiffCompression::tcPackbits
+                           : XTiffFormat == TColorDepth::cdBW ? TTiffCompression::tcGroup3_1d
+                                                               : TTiffCompression::tcLZW;
+        break;
+    case kPdf:
+        bXPdf = OutputName(value, XPdf);
+        break;
+    case kClose:
+        DoClose = true;
+        break;
+    case kKeyCount:
+        break;
+    }
+}
+
+void TCommands::OutputResults()
+{
+    output << QStringLiteral("Batch File = ") + CommandLine;
+    output << QString(13 + CommandLine.size(), QLatin1Char('-'));
+    output << QStringLiteral("Data Filename   =  ") + FileName;
+    if (bTemplate)
+        output << QStringLiteral("Format Filename  =  ") + Template;
+    if (bTop)
+        output << QStringLiteral("Top Depth        =  ") + shortest(TopD);
+    if (bBottom)
+        output << QStringLiteral("Bottom Depth     =  ") + shortest(BottomD);
+    if (bScale)
+        output << QStringLiteral("Scale            =  ") + shortest(Scale);
+    if (bInches)
+        output << QStringLiteral("Inches           =  ") + boolText(Inches);
+    output << (bContinuous ? QStringLiteral("Page Style       =  Continuous") : QStringLiteral("Page Style       =  Page Breaks"));
+    const auto ordinal = [this](bool given, const char *label, int value) {
+        if (given)
+            output << QLatin1String(label) + QString::number(value);
+    };
+    ordinal(bHdrP1, "Header Page 1    =  ", HdrP1);
+    ordinal(bHdrP2, "Header Mid-Pages =  ", HdrP2);
+    ordinal(bHdrPN, "Header Last-Page =  ", HdrPN);
+    ordinal(bFtrP1, "Footer Page 1    =  ", FtrP1);
+    ordinal(bFtrP2, "Footer Mid-Pages =  ", FtrP2);
+    ordinal(bFtrPN, "Footer Last-Page =  ", FtrPN);
+    ordinal(bDateType, "Date Filter Type =  ", DateType);
+    if (bDate)
+        output << QStringLiteral("Exact Date       =  ") + usDateTime(Date);
+    if (bTime)
+        output << QStringLiteral("Use Time         =  ") + boolText(UseTime);
+    if (bStartDate)
+        output << QStringLiteral("Start Date       =  ") + usDateTime(StartDate);
+    if (bEndDate)
+        output << QStringLiteral("End Date         =  ") + usDateTime(EndDate);
+    if (bMargin)
+        output << QStringLiteral("Header Margin    =  ") + QString::number(double(Margin), 'f', 2);
+    if (bWRTName)
+        output << QStringLiteral("WRT Name         =  ") + WRTName;
+    if (bHTMLName)
+        output << QStringLiteral("HTML Name        =  ") + HTMLName;
+    if (bDisplay)
+        output << QStringLiteral("DISPLAY");
+    if (bPrint)
+        output << QStringLiteral("PRINT");
+    if (bXBmp)
+        output << QStringLiteral("BMP Name        =  ") + XBmp << QStringLiteral("  Format = ") + ImageFormatToStr(XBmpPF);
+    if (bXJpg)
+        output << QStringLiteral("JPG Name        =  ") + XJpg
+               << QStringLiteral("  Format        =  ") + ImageFormatToStr(XJpgFormat);
+    if (bXPng)
+        output << QStringLiteral("PNG Name        =  ") + XPng;
+    if (bXTiff)
+        output << QStringLiteral("Tiff Name       =  ") + XTiff
+               << QStringLiteral("  Pixel Format  =  ") + ImageFormatToStr(XTiffFormat);
+    output << QString() << QStringLiteral("Welmora Default Settings Used") << QString(29, QLatin1Char('-'));
+    if (!DNA)
+        return;
+    if (!bTemplate)
+        output << QStringLiteral("Format File     - ") + DNA->DesignFile;
+    if (!bScale)
+        output << QStringLiteral("Scale           - ") + shortest(DNA->ScaleY);
+    if (!bMargin)
+        output << QStringLiteral("Header Margin   - ") + shortest(DNA->HeaderMargin);
+    if (!bInches)
+        output << (DNA->Inches ? QStringLiteral("Units           - Inches") : QStringLiteral("Units           - Centimeters"));
+}
+
+bool TCommands::LoadData()
+{
+    const QString ext = QFileInfo(FileName).suffix();
+    bool loaded = false;
+    try {
+        if (ext.compare(QLatin1String("ldat8"), Qt::CaseInsensitive) == 0) {
+            loaded = LoadDataFile(FileName, Data);
+        } else if (ext.compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0) {
+            Data = std::make_unique<TWRDataModule>();
+            loaded = oldDataImportHook() && oldDataImportHook()(FileName, *Data);
+        } else if (ext.isEmpty()) {
+            Data = std::make_unique<TWRDataModule>();
+            const QFileInfo info(FileName);
+            QString folder = info.path();
+            if (!FileName.contains(QLatin1Char('/')) && DNA)
+                folder = DNA->ProjectFolder;
+            loaded = boreholeReaderHook() && boreholeReaderHook()(folder, info.fileName(), *Data);
+        }
+    } catch (const Exception &e) {
+        LogMessage(e.Message());
+        loaded = false;
+    }
+    if (loaded && Data)
+        return true;
+    Data.reset();
+    AddError(QStringLiteral("ERROR: Failed to load: [") + FileName + QLatin1Char(']'));
+    return false;
+}
+
+bool TCommands::ProcessCommands()
+{
+    fResult = false;
+    OutputResults();
+    if (!bFileName) {
+        AddError(QStringLiteral("ERROR: Missing Data filename or Borehole name."));
+        return false;
+    }
+    // A log made with another design than the one named would be a wrong log.
+    if (fMissingTemplate) {
+        AddError(QStringLiteral("Format file does not exist: ") + Template);
+        return false;
+    }
+    TDNA &settings = *DNA;
+    // Scale and margin are kept in the unit INCHES= names; the compiler converts them.
+    if (bScale)
+        settings.ScaleY = Scale;
+    if (bMargin)
+        settings.HeaderMargin = Margin;
+    if (bInches)
+        settings.Inches = Inches;
+    if (bTemplate)
+        settings.DesignFile = Template;
+    settings.Page1Header = HdrP1;
+    settings.PageMidHeader = HdrP2;
+    settings.PageNHeader = HdrPN;
+    settings.Page1Footer = FtrP1;
+    settings.PageMidFooter = FtrP2;
+    settings.PageNFooter = FtrPN;
+
+    if (!LoadData())
+        return false;
+
+    if (bUseCollar)
+        settings.UseCollar = UseCollar;
+    settings.StartDepth = bTop ? double(TopD) : Data->TopDepth;
+    settings.EndDepth = bBottom ? double(BottomD) : Data->BaseDepth;
+    if (settings.StartDepth >= settings.EndDepth) {
+        Data.reset();
+        AddError(QStringLiteral("ERROR: The Boring Top Depth [%1] is lower than the Bottom Depth [%2].")
+                     .arg(fixed6(settings.StartDepth), fixed6(settings.EndDepth)));
+        return false;
+    }
+    fResult = CommpileAndFinish();
+    return fResult;
+}
+
+bool TCommands::CommpileAndFinish()
+{
+    if (!(bWRTName || bHTMLName || bPrint || bDisplay || bXBmp || bXJpg || bXPng || bXTiff || bXPdf))
+        return true;
+    if (!Data) {
+        AddError(QStringLiteral("ERROR: Missing Data filename or Borehole name."));
+        return false;
+    }
+
+    TldBaseList *design = nullptr;
+    std::unique_ptr<TldBaseList> ownDesign;
+    if (openDesignerHook() && !Template.isEmpty())
+        design = openDesignerHook()(Template);
+    if (!design) {
+        const QString designFile = DNA->DesignFile;
+        ownDesign = std::make_unique<TldBaseList>(true);
+        bool loaded = false;
+        try {
+            loaded = isFile(designFile) && ownDesign->LoadFromXMLFile(designFile);
+        } catch (const Exception &e) {
+            LogMessage(e.Message());
+        }
+        if (!loaded) {
+            AddError(QStringLiteral("ERROR: Failed to load: [") + designFile + QLatin1Char(']'));
+            return false;
+        }
+        design = ownDesign.get();
+    }
+
+    TTimeDateFilter filter(DNA);
+    ILogViewPage *page = nullptr;
+    std::unique_ptr<TLogDocument> ownDocument;
+    TLogDocument *doc = nullptr;
+    try {
+        TWRCompiler compiler(*Data, *design, FileName, &filter);
+        if (!compiler.Process()) {
+            AddError(QStringLiteral("ERROR: Failed to compile: [") + FileName + QLatin1Char(']'));
+            return false;
+        }
+        page = compiler.DisplayFromList();
+        if (auto *docPage = dynamic_cast<TLogDocumentPage *>(page)) {
+            doc = &docPage->Document;
+        } else if (auto *holder = dynamic_cast<TLogViewHolder *>(&LogViewHandover())) {
+            // Without a document hand-over the log is written from a document of our own.
+            std::unique_ptr<TWRBaseList> log = holder->TakeLog(page);
+            if (log) {
+                ownDocument = std::make_unique<TLogDocument>();
+                ownDocument->LoadFromList(log);
+                ownDocument->fTabFileName = compiler.fTabFileName;
+                doc = ownDocument.get();
+            }
+        }
+    } catch (const std::exception &e) {
+        const auto *ex = dynamic_cast<const Exception *>(&e);
+        AddError(QStringLiteral("ERROR: ") + (ex ? ex->Message() : QString::fromStdString(e.what())));
+        return false;
+    }
+    if (!doc) {
+        AddError(QStringLiteral("ERROR: Failed to compile: [") + FileName + QLatin1Char(']'));
+        return false;
+    }
+
+    const bool written = WriteOutputs(*doc);
+    // The outputs are written; nothing is left for a close to ask about.
+    doc->SetModified(false);
+    if (auto *handover = dynamic_cast<TDocumentHandover *>(&LogViewHandover()))
+        handover->Release(page);
+    Data.reset();
+    return written;
+}
+
+bool TCommands::WriteOutputs(TLogDocument &doc)
+{
+    bool ok = true;
+    const auto step = [&](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            const auto *ex = dynamic_cast<const Exception *>(&e);
+            AddError(QStringLiteral("ERROR: ") + (ex ? ex->Message() : QString::fromStdString(e.what())));
+            ok = false;
+        }
+    };
+    if (bWRTName)
+        step([&] {
+            if (!doc.SaveFile(WRTName))
+                throw Exception(QStringLiteral("Unable to save [") + WRTName + QLatin1Char(']'));
+        });
+    if (bXPdf)
+        step([&] { CreatePdf(doc, XPdf, true); });
+    if (bPrint)
+        step([&] {
+            if (!PrintLog(doc, false))
+                throw Exception(QStringLiteral("Unable to print [") + doc.Caption() + QLatin1Char(']'));
+        });
+    if (bXJpg || bXBmp || bXTiff || bXPng)
+        step([&] {
+            if (!WriteRasters(doc))
+                ok = false;
+        });
+    if (bHTMLName)
+        step([&] {
+            doc.RequireLayout();
+            ExportHtml(doc, HTMLName, iDPI, 0, 0, TColorDepth::cdTrue, 1, doc.GetPageCount(), 1, bHTMLDisplay);
+        });
+    return ok;
+}
+
+bool TCommands::WriteRasters(TLogDocument &doc)
+{
+    doc.RequireLayout();
+    const QImage source = doc.OnePageToRaster(DNA->OnePageHeader, DNA->OnePageFooter, DNA->OnePageScale, iDPI,
+                                              iXMargin, iYMargin);
+    if (source.isNull()) {
+        AddError(QStringLiteral("ERROR: Unable to make the image of the log."));
+        return false;
+    }
+    bool ok = true;
+    const auto write = [&](const QString &fileName, TRasterFormat format, TColorDepth depth, int option) {
+        try {
+            SaveRaster(source, fileName, format, depth, option);
+        } catch (const Exception &e) {
+            AddError(QStringLiteral("ERROR: ") + e.Message());
+            ok = false;
+        }
+    };
+    if (bXJpg)
+        write(XJpg, TRasterFormat::rfJpeg, XJpgFormat, TImageEncodeOptions().JpegQuality);
+    if (bXBmp)
+        write(XBmp, TRasterFormat::rfBmp, XBmpPF, 0);
+    if (bXTiff)
+        write(XTiff, TRasterFormat::rfTiff, XTiffFormat, int(XTiffCompression));
+    if (bXPng)
+        write(XPng, TRasterFormat::rfPng, TColorDepth::cdTrue, int(XPngCompression));
+    return ok;
+}
+
+void TCommands::WriteReport()
+{
+    if (fReportWritten)
+        return;
+    fReportWritten = true;
+    if (!errors.isEmpty())
+        output << QString() << QStringLiteral("ERRORS") << kErrorLine << errors;
+    else if (!DebugMode)
+        return;
+    QSaveFile file(DebugName);
+    QByteArray bytes = output.join(QLatin1Char('\n')).toUtf8();
+    bytes += '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        ShowErrorMessage(QStringLiteral("Unable to write the report [%1]: %2").arg(DebugName, file.errorString()), 0);
+        return;
+    }
+    ShellOpen(DebugName);
+}
+
+bool RunCommandBatch(const QString &argument, bool *closeRequested)
+{
+    if (closeRequested)
+        *closeRequested = false;
+    if (!isFile(argument)) {
+        ShowErrorMessage(QStringLiteral("The batch file [") + argument + QStringLiteral("] cannot be found."), 0);
+        return false;
+    }
+    TCommands commands(argument);
+    if (commands.ParseBatchFile())
+        commands.ProcessCommands();
+    commands.WriteReport();
+    if (closeRequested)
+        *closeRequested = commands.DoClose;
+    return commands.Succeeded();
+}
+
+} // namespace wm

@@ -1,0 +1,37 @@
+#pragma once
+// The desktop's printers through Qt's print support (CUPS on Linux).
+#include "platform/printer_service.h"
+
+#include <memory>
+
+class QPrinter;
+
+namespace wm {
+
+class TQtPrinters final : public IPrinterService {
+public:
+    TQtPrinters();
+    ~TQtPrinters() override;
+
+    QStringList PrinterNames() override;
+    QString DefaultPrinterName() override;
+    int PrinterIndex() override;
+    void SetPrinterIndex(int index) override;
+    int ResolutionX() override;
+    int ResolutionY() override;
+    QSize PrintableArea() override;
+    TPaperOrientation Orientation() override;
+    std::unique_ptr<IPrintJob> BeginJob(const QString &title) override;
+
+    // The printer object the setup dialogs work on.
+    QPrinter &Printer();
+
+private:
+    std::unique_ptr<QPrinter> fPrinter;
+    QString fChosen;
+};
+
+// Registers the desktop's printers as the service in force.
+void RegisterQtPrinters();
+
+} // namespace wm

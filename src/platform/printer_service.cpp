@@ -1,0 +1,73 @@
+#include "platform/printer_service.h"
+
+#include <QPageLayout>
+#include <QPdfWriter>
+
+namespace wm {
+
+namespace {
+
+std::shared_ptr<IPrinterService> &current()
+{
+    static std::shared_ptr<IPrinterService> service = std::make_shared<TNoPrinters>();
+    return service;
+}
+
+class TPdfJob final : public IPrintJob {
+public:
+    TPdfJob(TPdfFilePrinter &printer, const QString &title)
+        : printer_(printer), writer_(std::make_unique<QPdfWriter>(printer.FileName))
+    {
+        writer_->setTitle(title);
+        writer_->setResolution(printer.Dpi);
+        const auto orientation = printer.PaperOrientation == TPaperOrientation::Landscape
+                                     ? QPageLayout::Landscape
+                                     : QPageLayout::Portrait;
+        writer_->setPageLayout(QPageLayout(printer.Paper, orientation, QMarginsF(0, 0, 0, 0)));
+        printer_.Titles << title;
+        ++printer_.Jobs;
+        printer_.Sheets = 1;
+    }
+    ~TPdfJob() override { End(); }
+
+    QPagedPaintDevice *Device() override { return writer_.get(); }
+    bool NewPage() override
+    {
+        if (!writer_ || !writer_->newPage())
+            return false;
+        ++printer_.Sheets;
+        return true;
+    }
+    // The writer finishes its file when it is freed.
+    bool End() override
+    {
+        writer_.reset();
+        return true;
+    }
+
+private:
+    TPdfFilePrinter &printer_;
+    std::unique_ptr<QPdfWriter> writer_;
+};
+
+} // namespace
+
+IPrinterService &Printers() { return *current(); }
+
+std::shared_ptr<IPrinterService> SetPrinterService(std::shared_ptr<IPrinterService> service)
+{
+    std::shared_ptr<IPrinterService> old = current();
+    current() = service ? std::move(service) : std::make_shared<TNoPrinters>();
+    return old;
+}
+
+TPdfFilePrinter::TPdfFilePrinter(const QString &fileName) : FileName(fileName) {}
+
+QSize TPdfFilePrinter::PrintableArea() { return Paper.sizePixels(Dpi); }
+
+std::unique_ptr<IPrintJob> TPdfFilePrinter::BeginJob(const QString &title)
+{
+    return std::make_unique<TPdfJob>(*this, title);
+}
+
+} // namespace wm

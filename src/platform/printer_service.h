@@ -1,0 +1,101 @@
+#pragma once
+// The system's printers as the program sees them: which exist, which one is
+// chosen, its resolution and printable area, and a paged device per print job.
+// The desktop's printers (CUPS) register themselves from the application; until
+// then, and in batch runs without them, no printer is installed.
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPdfWriter;
+
+namespace wm {
+
+enum class TPaperOrientation { Portrait, Landscape };
+
+// One document being printed. Pages are drawn on Device(); NewPage starts the
+// next sheet; End finishes the document (also after a failure: what was drawn
+// is printed). The job ends itself when freed without End.
+class IPrintJob {
+public:
+    virtual ~IPrintJob() = default;
+    virtual QPagedPaintDevice *Device() = 0;
+    virtual bool NewPage() = 0;
+    virtual bool End() = 0;
+};
+
+class IPrinterService {
+public:
+    virtual ~IPrinterService() = default;
+    virtual QStringList PrinterNames() = 0;
+    // The system's default printer; empty when there is none.
+    virtual QString DefaultPrinterName() = 0;
+    // The chosen printer's position in PrinterNames(); -1 when none is chosen.
+    virtual int PrinterIndex() = 0;
+    virtual void SetPrinterIndex(int index) = 0;
+    // Pixels per inch of the chosen printer.
+    virtual int ResolutionX() = 0;
+    virtual int ResolutionY() = 0;
+    // Where the chosen printer can draw, in its pixels, as for portrait paper: the
+    // orientation is reported apart and the caller turns the area itself.
+    virtual QSize PrintableArea() = 0;
+    virtual TPaperOrientation Orientation() = 0;
+    // Starts a document on the chosen printer; null when the printer refuses it.
+    virtual std::unique_ptr<IPrintJob> BeginJob(const QString &title) = 0;
+};
+
+// The service in force (no printers until one is registered).
+IPrinterService &Printers();
+// Replaces the service; nullptr puts the empty one back. Answers the one replaced.
+std::shared_ptr<IPrinterService> SetPrinterService(std::shared_ptr<IPrinterService> service);
+
+// No printer at all.
+class TNoPrinters final : public IPrinterService {
+public:
+    QStringList PrinterNames() override { return {}; }
+    QString DefaultPrinterName() override { return {}; }
+    int PrinterIndex() override { return -1; }
+    void SetPrinterIndex(int) override {}
+    int ResolutionX() override { return 0; }
+    int ResolutionY() override { return 0; }
+    QSize PrintableArea() override { return {}; }
+    TPaperOrientation Orientation() override { return TPaperOrientation::Portrait; }
+    std::unique_ptr<IPrintJob> BeginJob(const QString &) override { return nullptr; }
+};
+
+// One printer that writes every job into a PDF file (QPdfWriter) and keeps what
+// it was asked: a printer for tests and for machines without a print system.
+class TPdfFilePrinter final : public IPrinterService {
+public:
+    explicit TPdfFilePrinter(const QString &fileName);
+
+    QString Name = QStringLiteral("PDF");
+    QString FileName;
+    // The printer's default until SetPrinterIndex: -1 means none chosen yet.
+    int Index = -1;
+    bool IsDefault = true;
+    int Dpi = 300;
+    QPageSize Paper = QPageSize(QPageSize::Letter);
+    TPaperOrientation PaperOrientation = TPaperOrientation::Portrait;
+
+    // What the jobs did.
+    QStringList Titles;
+    int Jobs = 0;
+    int Sheets = 0;   // sheets of the last job
+
+    QStringList PrinterNames() override { return {Name}; }
+    QString DefaultPrinterName() override { return IsDefault ? Name : QString(); }
+    int PrinterIndex() override { return Index; }
+    void SetPrinterIndex(int index) override { Index = index; }
+    int ResolutionX() override { return Dpi; }
+    int ResolutionY() override { return Dpi; }
+    QSize PrintableArea() override;
+    TPaperOrientation Orientation() override { return PaperOrientation; }
+    std::unique_ptr<IPrintJob> BeginJob(const QString &title) override;
+};
+
+} // namespace wm

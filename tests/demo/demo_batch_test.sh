@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The demo's command batch through the built program, as a new user's first run
+# meets it: no display, no input, copies of the samples, a settings home of its own.
+# Usage: demo_batch_test.sh <welmora executable> <staged program data> <source tree> <work folder>
+set -euo pipefail
+exe="$1"; staged="$2"; src="$3"; work="$4"
+rm -rf "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+listing="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  bash "$src/scripts/run-demo-batch.sh" "$exe" "$staged" "$src/resources/samples" "$work")" \
+  || fail "the demo batch failed"
+echo "$listing"
+[ "$(echo "$listing" | wc -l)" -eq 3 ] || fail "expected three paths"
+
+report="$work/BH-101-report.txt"
+head -n 1 "$report" | grep -q '^Batch File = ' || fail "report does not begin with \"Batch File = \""
+grep -q 'Welmora Default Settings Used' "$report" || fail "report lacks the default settings block"
+head -c 8 "$work/BH-101.png" | od -An -tx1 | grep -q '89 50 4e 47' || fail "BH-101.png is not a PNG"
+head -c 5 "$work/BH-101.pdf" | grep -q '%PDF-' || fail "BH-101.pdf is not a PDF"
+
+runlog="$work/home/LocalAppData/Dunmarch/Welmora/Welmora_log.txt"
+grep -q "not launched: open .*BH-101-report.txt" "$runlog" || fail "the run log does not record the report it did not open"
+
+# The same settings home for the further runs, and a print system that cannot
+# be reached, so no test ever prints; answers the exit code.
+run() {
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM WELMORA_LOCAL_APP_DATA="$work/home/LocalAppData" \
+    WELMORA_DOCUMENTS="$work/home/Documents" WELMORA_PROGRAM_DATA="$work/home/ProgramData" \
+    XDG_CONFIG_HOME="$work/home/config" XDG_RUNTIME_DIR="$work/home/runtime" \
+    CUPS_SERVER="$work/no-print-system.sock" ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" "$exe" "$1" </dev/null 2>"$2" || status=$?
+  echo "$status"
+}
+
+# A missing command file is reported and fails the run.
+status="$(run "BATCH=$work/nothere.txt" "$work/missing.txt")"
+[ "$status" -eq 1 ] || fail "a missing command file gave exit code $status"
+grep -q "The batch file \[$work/nothere.txt\] cannot be found." "$work/missing.txt" || fail "no missing-file message"
+
+# The batch file road writes what its entry names beside the batch file.
+mkdir -p "$work/btc8"
+cp "$src/resources/samples/BH-101.btc8" "$src/resources/samples/BH-101.ldat8" \
+   "$src/resources/samples/sample-log.ldfx8" "$work/btc8/"
+status="$(run "$work/btc8/BH-101.btc8" "$work/btc8.txt")"
+[ "$status" -eq 0 ] || { cat "$work/btc8.txt" >&2; fail "the sample batch file gave exit code $status"; }
+[ -s "$work/btc8/BH-101.WRT8" ] || fail "the batch file wrote no BH-101.WRT8"
+head -c 5 "$work/btc8/BH-101.pdf" | grep -q '%PDF-' || fail "the batch file wrote no BH-101.pdf"
+
+# A file that is no batch file fails the run.
+cp "$src/tests/fixtures/batch/bad_root.btc8" "$work/btc8/"
+status="$(run "$work/btc8/bad_root.btc8" "$work/bad_root.txt")"
+[ "$status" -eq 1 ] || fail "a batch file with a wrong root gave exit code $status"
+grep -q "Not a valid batch file" "$work/bad_root.txt" || fail "no message for the wrong root"
+# Without printers a PRINT line fails the run, and the other outputs are still written.
+printf 'DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\nPRINT\nPDF=printed-too.pdf\nCLOSE\n' \
+  >"$work/print.txt"
+status="$(run "BATCH=$work/print.txt" "$work/print-errors.txt")"
+[ "$status" -eq 1 ] || fail "a PRINT line without printers gave exit code $status"
+grep -q "ERROR: No printers are installed." "$work/print-errors.txt" || fail "no message for the missing printers"
+head -c 5 "$work/printed-too.pdf" | grep -q '%PDF-' || fail "the PDF beside the PRINT line was not written"
+echo "demo batch OK"
