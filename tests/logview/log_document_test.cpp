@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QDateTime>
 #include <QFile>
 
@@ -115,6 +117,9 @@ TEST_F(LogDocument, ViewportShowsTheFirstSheetOnSilver)
     const QSize view(width + 2 * mx, height + 2 * my + 6);
     const QImage image = doc->RenderViewport(view, 0, 0);
     ASSERT_EQ(image.size(), view);
+    // Kept for review beside the other rendered pictures.
+    if (const QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT"); !folder.isEmpty() && QDir().mkpath(folder))
+        image.save(QDir(folder).filePath(QStringLiteral("log_document_viewport.png")));
 
     const QColor silver(192, 192, 192);
     EXPECT_EQ(image.pixelColor(mx / 2, 500), silver);
