@@ -5,7 +5,9 @@
 #include "compile/wr_primitives.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
+#include "logview/log_document.h"
 #include "logview/log_page_renderer.h"
+#include "logview/pdf_export.h"
 #include "platform/format_settings.h"
 #include "resources/grids.h"
 
@@ -44,7 +46,7 @@ public:
 
 // Eight gridded columns and a box per column on 8.5 x 11 in pages, 0 to 1000
 // at 10 units per inch.
-std::unique_ptr<wm::TLogPageRenderer> makeRenderer(double baseDepth)
+std::unique_ptr<wm::TWRBaseList> makeLog(double baseDepth)
 {
     auto log = std::make_unique<wm::TWRBaseList>(true);
     wm::TLVHeader &h = *log->Header;
@@ -71,7 +73,12 @@ std::unique_ptr<wm::TLogPageRenderer> makeRenderer(double baseDepth)
         box->BrushColor = 0x00C000;
         log->Add(box);
     }
-    return std::make_unique<wm::TLogPageRenderer>(std::move(log));
+    return log;
+}
+
+std::unique_ptr<wm::TLogPageRenderer> makeRenderer(double baseDepth)
+{
+    return std::make_unique<wm::TLogPageRenderer>(makeLog(baseDepth));
 }
 
 void BM_RenderSheet(benchmark::State &state)
@@ -96,6 +103,38 @@ void BM_PaginateLongLog(benchmark::State &state)
     state.counters["pages"] = renderer->PageCount();
 }
 BENCHMARK(BM_PaginateLongLog)->Unit(benchmark::kMillisecond);
+
+// A 60-page log (10.5 in of body per page at 10 units per inch) handed to a
+// document: the first page count settles the depth the content reaches with
+// one drawing pass and pages twice.
+void BM_FirstPageCountOfSixtyPages(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        wm::TLogDocument doc;
+        std::unique_ptr<wm::TWRBaseList> log = makeLog(6300.0);
+        doc.LoadFromList(log);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc.GetPageCount());
+    }
+}
+BENCHMARK(BM_FirstPageCountOfSixtyPages)->Unit(benchmark::kMillisecond);
+
+// Every page of that log into one PDF, as a batch writes it.
+void BM_PdfOfSixtyPages(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    wm::DNA->PdfDpi = int(state.range(0));
+    wm::DNA->PdfOnePage = false;
+    wm::DNA->PdfAutoDisplay = false;
+    wm::TLogDocument doc;
+    std::unique_ptr<wm::TWRBaseList> log = makeLog(6300.0);
+    doc.LoadFromList(log);
+    state.counters["pages"] = doc.GetPageCount();
+    for (auto _ : state)
+        wm::CreatePdf(doc, dir.filePath(QStringLiteral("log.pdf")), true);
+}
+BENCHMARK(BM_PdfOfSixtyPages)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

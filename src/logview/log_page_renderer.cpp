@@ -124,10 +124,10 @@ void TLogPageRenderer::SettleCalcDepth()
     QImage scratch = NewSheet(dpi);
     if (scratch.isNull())
         return;
-    for (int i = 0; i < fPages->Count(); ++i) {
-        scratch.fill(Qt::white);
-        DrawSheet(i, dpi, scratch);
-    }
+    // Every column lays out the whole log when it is drawn, so the first page
+    // tells the depth the content reaches; a long log is not drawn page by page.
+    if (fPages->Count() > 0)
+        DrawSheet(0, dpi, scratch);
     fDepthSettled = true;
     Paginate();
 }

@@ -77,7 +77,7 @@ public:
 
 private:
     bool EnsurePages();
-    // Draws the pages of a paging made without a known depth, so that the
+    // Draws the first page of a paging made without a known depth, so that the
     // columns can raise it, and pages the log again with it.
     void SettleCalcDepth();
     QImage NewSheet(int dpi);
