@@ -53,6 +53,7 @@ bool ExportHtml(TLogDocument &doc, const QString &fn, int dpi, int xm, int ym, T
 
     QStringList images;
     for (int i = start; i <= end; ++i) {
+        PageProgress(i - start, end - start + 1);
         const QImage source = doc.PageToRaster(i - 1, W, H, dpi, DNA->ExportPatDensity, xm, ym);
         if (source.isNull())
             continue;

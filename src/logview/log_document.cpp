@@ -83,6 +83,15 @@ private:
 
 } // namespace
 
+void PageProgress(int done, int total)
+{
+    TZaruro *status = StatusWindow();
+    if (!status)
+        return;
+    status->TestAborted();
+    status->Percent(done, total);
+}
+
 void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
 {
     draw.fKB = screen.fKB;

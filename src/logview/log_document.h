@@ -159,6 +159,12 @@ private:
     QDateTime fSymbolStamp;
 };
 
+// Long outputs go page by page: the status window shows how far they are and
+// its Cancel ends them here with "Operation aborted" (EZaruroAbort); files are
+// written only when complete, so a cancelled output leaves the earlier file.
+// done pages of total; nothing without a status window.
+void PageProgress(int done, int total);
+
 // An output's drawing context takes the log's settings from the screen's: the
 // header values, pattern factor and shared keyword, pattern and symbol lists, at
 // a horizontal scale of 1. Resolution, margins and page count stay the output's.

@@ -148,6 +148,7 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
         pageList.AddPage(page.Top, page.Base, top, base);
         if (i < f)
             continue;
+        PageProgress(i - f, t - f + 1);
         draw.SetCanvas(&canvas);
         draw.BufferHt = pagePixelsHeight;
         draw.CurrPageBodyTop = top;

@@ -113,6 +113,7 @@ void RunPdfExport(TLogDocument &doc, const TPdfOptions &o)
 
 QImage GetPdfPage(TLogDocument &doc, int k, bool &freeIt)
 {
+    PageProgress(k - 1, doc.PdfEndPage - doc.PdfStartPage + 1);
     QImage image = doc.PageToRaster(k + doc.PdfStartPage - 2, doc.PdfWidth, doc.PdfHeight, DNA->PdfDpi,
                                     DNA->ExportPatDensity, DNA->ExportXMargin, DNA->ExportYMargin);
     freeIt = !image.isNull();

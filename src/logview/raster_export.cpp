@@ -210,6 +210,7 @@ void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &o)
         return;
     }
     for (int i = o.StartPage; i <= o.EndPage; ++i) {
+        PageProgress(i - o.StartPage, o.EndPage - o.StartPage + 1);
         const QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
         if (source.isNull())
             continue; // a page that could not be made is left out

@@ -3,6 +3,7 @@
 #include "compile/lv_header.h"
 #include "foundation/dn_math.h"
 #include "foundation/exceptions.h"
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "logview/pdf_export.h"
 #include "platform/shell_service.h"
@@ -185,6 +186,23 @@ TEST_F(PdfExport, DisplaysOnlyAfterASuccessAndAFailureKeepsTheEarlierFile)
         EXPECT_EQ(e.Message(), QStringLiteral("Page 5 is greater than the Page Count 5"));
     }
     EXPECT_EQ(OpensOf(fileName), 1);
+    EXPECT_EQ(ReadBytes(fileName), before);
+}
+
+// Cancel in the status window ends a long export at the next page, and the
+// progress it showed reached that far.
+TEST_F(PdfExport, CancelEndsTheExportAndKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(Load());
+    const QString fileName = Out(QStringLiteral("cancelled.pdf"));
+    CreatePdf(doc, fileName, true);
+    const QByteArray before = ReadBytes(fileName);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(StatusWindow()->GetProgress(), 80); // the fifth page of five begun
+
+    StatusWindow()->SetAborted(true);
+    EXPECT_THROW(CreatePdf(doc, fileName, true), EZaruroAbort);
+    StatusWindow()->SetAborted(false);
     EXPECT_EQ(ReadBytes(fileName), before);
 }
 
