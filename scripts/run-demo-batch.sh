@@ -29,13 +29,14 @@ export TMPDIR="$home/tmp"
 export XDG_RUNTIME_DIR="$home/runtime"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
+abs() { printf '%s/%s\n' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
+
 errors="$home/stderr.txt"
 set +e
 "$exe" "BATCH=$out/demo-batch.txt" </dev/null 2>"$errors"
 status=$?
 set -e
 
-abs() { printf '%s/%s\n' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
 outputs=("$out/BH-101.pdf" "$out/BH-101.png" "$out/BH-101-report.txt")
 if [ "$status" -eq 0 ]; then
   for f in "${outputs[@]}"; do
@@ -48,6 +49,12 @@ fi
 if [ "$status" -ne 0 ]; then
   echo "demo: the batch failed (exit code $status):" >&2
   if grep -i 'error' "$errors" >&2; then :; else cat "$errors" >&2; fi
+  # Errors of the run itself are in the report, after its ERRORS heading.
+  report="$out/BH-101-report.txt"
+  if [ -s "$report" ] && grep -q '^ERRORS' "$report"; then
+    echo "demo: from the report $(abs "$report"):" >&2
+    sed -n '/^ERRORS/,$p' "$report" | grep -v '^=*$' >&2
+  fi
   exit 1
 fi
 for f in "${outputs[@]}"; do abs "$f"; done

@@ -105,16 +105,16 @@ int RunBatchRoad(const QStringList &args)
     } catch (...) {
         ShowErrorMessage(QStringLiteral("The batch ended with an unknown error."), 0);
     }
-    const int exitCode = ok && messages->Errors == 0 ? 0 : 1;
-    if (StatusWindow())
-        LogMessage(QStringLiteral("INFO: batch ended with exit code %1").arg(exitCode));
     // The compiled logs and the drawing resources go before the settings are
     // written back, as after a window.
     SetLogViewHandover(nullptr);
     FreeSystemPatternList();
     FreePatternPolygonBuffer();
     FreeHtmlRenderer();
+    // Settings that could not be written back fail the run as well.
     ShutDown();
+    const int exitCode = ok && messages->Errors == 0 ? 0 : 1;
+    WriteRunLog(QStringLiteral("INFO: batch ended with exit code %1").arg(exitCode));
 
     SetLogViewHandover(savedHandover);
     SetShellService(nullptr);

@@ -63,13 +63,16 @@ double sectionHeight(int choice, double first, double second, double margin)
 // the screen makes its own again.
 class THeaderRestore {
 public:
-    THeaderRestore(TLVHeader &header, TWRDraw &screen) : header_(header), screen_(screen), saved_(false)
+    THeaderRestore(TLVHeader &header, TWRDraw &screen)
+        : header_(header), screen_(screen), saved_(false), calcDepth_(header.CalcDepth)
     {
         saved_.Assign(header);
     }
     ~THeaderRestore()
     {
         header_.Assign(saved_);
+        // Assign leaves the calculated depth, which the one page may raise.
+        header_.CalcDepth = calcDepth_;
         screen_.Changed = true;
     }
     THeaderRestore(const THeaderRestore &) = delete;
@@ -79,6 +82,7 @@ private:
     TLVHeader &header_;
     TWRDraw &screen_;
     TLVHeader saved_;
+    double calcDepth_;
 };
 
 } // namespace
@@ -236,8 +240,15 @@ void TLogDocument::ReloadSystemFiles()
     const QString keyFile = settings->GetWrKeyWords();
     if (!h.KeyWordList || QString::compare(h.KeyWordList->CurrFile, keyFile, Qt::CaseInsensitive) != 0) {
         auto keys = std::make_shared<TKeyList>();
-        keys->LoadKeysFromFile(keyFile);
-        h.KeyWordList = std::move(keys);
+        try {
+            if (keys->LoadKeysFromFile(keyFile))
+                h.KeyWordList = std::move(keys);
+            else
+                ReportLoadFailure(keyFile, QStringLiteral("Unable to load [") + keyFile +
+                                               QStringLiteral("] - not a keyword file"));
+        } catch (const Exception &e) {
+            ReportLoadFailure(keyFile, e.Message());
+        }
     }
     const QString patternFile = settings->GetWrPatterns();
     if (!h.PatternList || QString::compare(h.PatternList->Filename, patternFile, Qt::CaseInsensitive) != 0) {
@@ -246,7 +257,7 @@ void TLogDocument::ReloadSystemFiles()
             patterns->LoadFromFile(patternFile, false);
             h.PatternList = std::move(patterns);
         } catch (const Exception &e) {
-            ShowErrorMessage(e.Message(), 0);
+            ReportLoadFailure(patternFile, e.Message());
         }
     }
     // Reading the symbol file on every paint is what keeps the view in step with
@@ -261,7 +272,7 @@ void TLogDocument::ReloadSystemFiles()
             fSymbolPath = symbolFile;
             fSymbolStamp = stamp;
         } catch (const Exception &e) {
-            ShowErrorMessage(e.Message(), 0);
+            ReportLoadFailure(symbolFile, e.Message());
         }
     }
     if (fSymbols)
@@ -271,6 +282,17 @@ void TLogDocument::ReloadSystemFiles()
     d.KeyWordList = h.KeyWordList;
     d.PatternList = h.PatternList;
     d.SymbolList = h.SymbolList;
+}
+
+void TLogDocument::ReportLoadFailure(const QString &file, const QString &message)
+{
+    // Every paint and output tries the settings' files again; the user hears
+    // of a bad file once, and again only when it has changed.
+    const QString key = file + QLatin1Char('|') + QFileInfo(file).lastModified().toString(Qt::ISODateWithMs);
+    if (fReportedLoadFailures.contains(key))
+        return;
+    fReportedLoadFailures.insert(key);
+    ShowErrorMessage(message, 0);
 }
 
 // ---- Texts ----
@@ -589,12 +611,15 @@ QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int d
     TLVHeader &h = *WRList().Header;
     THeaderRestore restore(h, ScreenDraw());
 
-    h.FirstPageHeader = THeaderType(std::clamp(header, 0, 2));
+    // A stored choice out of range counts as none, for the height and the drawing alike.
+    header = header >= 0 && header <= 2 ? header : 0;
+    footer = footer >= 0 && footer <= 2 ? footer : 0;
+    h.FirstPageHeader = THeaderType(header);
     h.PageStyle = psContinuous;
     h.YScale = scale / h.UnitScalar;
     const double t = ym / 1000.0;
     const double head = sectionHeight(header, h.Header1Ht, h.Header2Ht, h.HeaderMargin) + t;
-    h.FirstPageFooter = TFooterType(std::clamp(footer, 0, 2));
+    h.FirstPageFooter = TFooterType(footer);
     const double foot = sectionHeight(footer, h.Footer1Ht, h.Footer2Ht, h.HeaderMargin) + t;
     const double pageHeight = ((h.BaseDepth - h.TopDepth) / h.YScale + head + foot) * 1000.0;
     if (!std::isfinite(pageHeight) || std::abs(pageHeight) > 2e9)

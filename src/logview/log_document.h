@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -147,6 +148,7 @@ private:
     // The keyword and pattern files of the settings when the log does not carry
     // its own, and the symbol file always.
     void ReloadSystemFiles();
+    void ReportLoadFailure(const QString &file, const QString &message);
     // PageToRaster's drawing on pages made for the header as it is now.
     QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym);
 
@@ -157,6 +159,7 @@ private:
     std::shared_ptr<TSymbolList> fSymbols;
     QString fSymbolPath;
     QDateTime fSymbolStamp;
+    QSet<QString> fReportedLoadFailures;
 };
 
 // Long outputs go page by page: the status window shows how far they are and

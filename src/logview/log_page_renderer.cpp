@@ -3,6 +3,7 @@
 #include "compile/lv_header.h"
 #include "foundation/dn_math.h"
 #include "foundation/zaruro.h"
+#include "platform/screen_metrics.h"
 
 #include <QPainter>
 
@@ -120,7 +121,7 @@ void TLogPageRenderer::SettleCalcDepth()
         return;
     // The depth found must not depend on the resolution of whichever output
     // happens to draw first.
-    const int dpi = ScreenPPI();
+    const int dpi = ReferencePPI;
     QImage scratch = NewSheet(dpi);
     if (scratch.isNull())
         return;

@@ -46,9 +46,16 @@ public:
     TJobScope(std::unique_ptr<IPrintJob> job, QPainter &painter) : job_(std::move(job)), painter_(painter) {}
     ~TJobScope()
     {
+        if (!ended_)
+            End();
+    }
+    // False when the printer did not take the finished job.
+    bool End()
+    {
+        ended_ = true;
         if (painter_.isActive())
             painter_.end();
-        job_->End();
+        return job_->End();
     }
     TJobScope(const TJobScope &) = delete;
     TJobScope &operator=(const TJobScope &) = delete;
@@ -57,7 +64,15 @@ public:
 private:
     std::unique_ptr<IPrintJob> job_;
     QPainter &painter_;
+    bool ended_ = false;
 };
+
+// A print that cannot go on says why; the caller only learns that it failed.
+bool PrintFailed(const QString &title, const QString &reason)
+{
+    ShowErrorMessage(QStringLiteral("Unable to print [") + title + QStringLiteral("] - ") + reason, 0);
+    return false;
+}
 
 } // namespace
 
@@ -69,7 +84,7 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
         return false;
     }
     if (!ChoosePrinter(printers))
-        return false;
+        return PrintFailed(doc.Filename, QStringLiteral("no printer could be chosen."));
 
     const int pageCount = doc.GetPageCount();
     if (pageCount <= 0)
@@ -88,7 +103,7 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
     const int d = printers.ResolutionY();
     const QSize area = printers.PrintableArea();
     if (d <= 0 || area.isEmpty())
-        return false;
+        return PrintFailed(doc.Filename, QStringLiteral("the printer reports no printable area."));
     int printableWidth = MulDiv(1000, area.width(), d);
     int printableHeight = MulDiv(1000, area.height(), d);
     int pagePixelsWidth = area.width();
@@ -127,11 +142,11 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
     const QString title = QStringLiteral("Welmora - ") + doc.Filename;
     std::unique_ptr<IPrintJob> job = printers.BeginJob(title);
     if (!job || !job->Device())
-        return false;
+        return PrintFailed(title, QStringLiteral("the printer did not accept the job."));
     QPainter painter;
     TJobScope scope(std::move(job), painter);
     if (!painter.begin(scope.Job().Device()))
-        return false;
+        return PrintFailed(title, QStringLiteral("the printer did not accept the job."));
     TCanvas canvas(painter);
     struct TCanvasRelease {
         TWRDraw &draw;
@@ -154,9 +169,11 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
         draw.CurrPageBodyTop = top;
         draw.CurrPageBodyBase = base;
         log.Draw(draw);
-        if (i < t)
-            scope.Job().NewPage();
+        if (i < t && !scope.Job().NewPage())
+            return PrintFailed(title, QStringLiteral("the printer stopped the job."));
     }
+    if (!scope.End())
+        return PrintFailed(title, QStringLiteral("the printer did not finish the job."));
     return true;
 }
 

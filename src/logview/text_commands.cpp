@@ -19,6 +19,7 @@
 #include "platform/format_settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -27,6 +28,7 @@
 #include <charconv>
 #include <cmath>
 #include <fcntl.h>
+#include <limits>
 #include <type_traits>
 #include <unistd.h>
 
@@ -160,10 +162,10 @@ QString fixed6(double value) { return QString::number(value, 'f', 6); }
 
 QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
 
+// Only regular files: a pipe or a device would block a run nobody watches.
 bool isFile(const QString &name)
 {
-    const QFileInfo info(name);
-    return info.exists() && !info.isDir();
+    return QFileInfo(name).isFile();
 }
 
 } // namespace
@@ -253,7 +255,14 @@ bool TCommands::TestFileCreate(const QString &fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
     int code = 0;
-    if (isFile(fileName)) {
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        // A folder, pipe or device is no output file; opening a pipe would wait
+        // for a reader.
+        code = EISDIR;
+        if (!info.isDir())
+            code = EINVAL;
+    } else if (info.isFile()) {
         // Opened for writing without truncation: the file keeps what it holds
         // until its output is written.
         const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
@@ -347,9 +356,11 @@ void TCommands::HandleLine(const QString &line, int index)
     const QString value = line.mid(qsizetype(qstrlen(kKeys[key])));
     const auto name = [&] { return FixPath(dequoted(value.trimmed())); };
     const auto readFloat = [&](float &field, bool &flag) {
-        float v = 0;
-        if (TryStrToSingleFmt(value, v, USFormatSettings)) {
-            field = v;
+        // As typed in en-US: "1,5" is no number here, not fifteen.
+        double v = 0;
+        if (TryStrToFloatFmt(value.trimmed(), v, USFormatSettings) && std::isfinite(v)
+            && std::abs(v) <= double(std::numeric_limits<float>::max())) {
+            field = float(v);
             flag = true;
         } else {
             ParseMessage(QStringLiteral("Invalid floating point value: ") + value);
@@ -369,8 +380,11 @@ void TCommands::HandleLine(const QString &line, int index)
     int number = 0;
     switch (TKey(key)) {
     case kProject: {
-        QString path = value;
+        QString path = dequoted(value.trimmed());
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // A relative folder lies beside the command file, as bare names do.
+        if (QFileInfo(path).isRelative())
+            path = QFileInfo(BatchName).absoluteDir().filePath(path);
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
         ProjectPath = path;

@@ -2,6 +2,10 @@
 
 namespace wm {
 
+// Pixels per inch of every value stored in a file or compared across runs,
+// whatever the screen: layouts found by drawing are found at this resolution.
+inline constexpr int ReferencePPI = 96;
+
 // The screen the defaults of window bounds depend on. Values stored in files or
 // compared across runs use these, never a device's real pixels.
 struct TScreenMetrics {

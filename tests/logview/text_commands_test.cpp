@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +119,10 @@ TEST_F(TextCommands, ParserReadsEachCommandAsItsKeySays)
              EXPECT_FALSE(c.bScale);
              EXPECT_EQ(m, QStringList{QStringLiteral("Invalid floating point value: abc")});
          }},
+        {"SCALE=1,5", [](const TCommands &c, const QStringList &m) {
+             EXPECT_FALSE(c.bScale); // a decimal comma is no number in a command file, not fifteen
+             EXPECT_EQ(m, QStringList{QStringLiteral("Invalid floating point value: 1,5")});
+         }},
         {"scale=12.5\ninches=n\nINCHES=", [](const TCommands &c, const QStringList &) {
              EXPECT_TRUE(c.bScale);
              EXPECT_FLOAT_EQ(c.Scale, 12.5f);
@@ -187,6 +193,13 @@ TEST_F(TextCommands, OutputNamesAreTestedWithoutEmptyingAFile)
     EXPECT_FALSE(commands.TestFileCreate(nowhere));
     EXPECT_EQ(commands.errors,
               (QStringList{kErrorLine, QStringLiteral("ERROR: Unable to create file [%1], IO Error 2.").arg(nowhere)}));
+
+    // A pipe is refused at once: opening it would wait for a reader nobody runs.
+    const QString pipe = In(QStringLiteral("pipe.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    commands.errors.clear();
+    EXPECT_FALSE(commands.TestFileCreate(pipe));
+    EXPECT_EQ(commands.errors.size(), 2);
 
     // Through the parser: the message names the file and the output is dropped.
     TCommands parsed(Commands(QStringLiteral("HTMLFILE=") + nowhere + QStringLiteral("\nSAVEFILE=BH-101.ldat8\n")));

@@ -14,12 +14,13 @@ public:
     ~TQtPrintJob() override { End(); }
     QPagedPaintDevice *Device() override { return ended_ ? nullptr : &printer_; }
     bool NewPage() override { return !ended_ && printer_.newPage(); }
-    // QPrinter sends the job when the painter on it ends; nothing is left to do
-    // but to forget the device.
+    // QPrinter sends the job when the painter on it ends; what is left is to
+    // forget the device and tell whether the job was refused or aborted.
     bool End() override
     {
         ended_ = true;
-        return true;
+        const QPrinter::PrinterState state = printer_.printerState();
+        return state != QPrinter::Error && state != QPrinter::Aborted;
     }
 
 private:
