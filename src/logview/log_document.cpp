@@ -176,7 +176,10 @@ bool TLogDocument::LoadFromFile(const QString &fn)
         if (!list->LoadFromFile(fn))
             return false;
     } catch (const Exception &e) {
-        ShowErrorMessage(QStringLiteral("Unable to load ") + fn + QStringLiteral(" - ") + e.Message(), 0);
+        ShowErrorMessage(QStringLiteral("Unable to load [") + fn + QStringLiteral("] - ") + e.Message(), 0);
+        return false;
+    } catch (const std::bad_alloc &) {
+        ShowErrorMessage(QStringLiteral("Unable to load [") + fn + QStringLiteral("] - Out of memory"), 0);
         return false;
     }
     fRenderer.SetLog(std::move(list));

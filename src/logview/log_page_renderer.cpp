@@ -206,7 +206,9 @@ void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int ind
     draw.BufferHt = image.height();
     draw.SetOffsetX(0);
     draw.SetOffsetY(0);
-    draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
+    // The whole image is in view; a one-page image is far taller than the
+    // context's page.
+    draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(image.width()), draw.PixelsToUnits(image.height())});
 
     // The pages before this one are entered as if they stood on the sheets above
     // it, so that depth and page lookups see the whole log up to here.
