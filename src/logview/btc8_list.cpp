@@ -16,6 +16,7 @@
 #include "logview/pdf_export.h"
 #include "platform/format_settings.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,7 +95,18 @@ double readDate(const QString &text)
     };
     if (!m.hasMatch())
         throw fail();
-    const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+    int year = m.captured(3).toInt();
+    if (m.capturedLength(3) <= 2) {
+        // Two-digit years fall within fifty years of today, as dates typed the
+        // short way always have.
+        const int now = QDate::currentDate().year();
+        year += now / 100 * 100;
+        if (year > now + 50)
+            year -= 100;
+        else if (year <= now - 50)
+            year += 100;
+    }
+    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
     if (!date.isValid())
         throw fail();
     int hour = 0, minute = 0, second = 0;
@@ -111,7 +123,10 @@ double readDate(const QString &text)
         if (hour > 23 || minute > 59 || second > 59)
             throw fail();
     }
-    return double(DateToDaySerial(date)) + double(hour * 3600 + minute * 60 + second) / 86400.0;
+    // Before the day count's origin the time of day still counts away from it.
+    const double day = double(DateToDaySerial(date));
+    const double time = double(hour * 3600 + minute * 60 + second) / 86400.0;
+    return day < 0 ? day - time : day + time;
 }
 
 // ---- The entry's defaults -------------------------------------------------------

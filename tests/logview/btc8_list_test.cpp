@@ -191,6 +191,7 @@ TEST_F(Btc8, ReadingIgnoresCaseOrderAndUnknownsAndSkipsForeignEntries)
     <Collar>TRUE</Collar>
     <WHATEVER>1</WHATEVER>
     <exact_date>12/31/2020 11:05 pm</exact_date>
+    <start_date>1/2/24</start_date>
     <Data_File>BH-101.ldat8</Data_File>
   </Batch>
 </batch8>)");
@@ -205,6 +206,7 @@ TEST_F(Btc8, ReadingIgnoresCaseOrderAndUnknownsAndSkipsForeignEntries)
     EXPECT_FALSE(r.PdfDisplay);
     EXPECT_TRUE(r.UseCollar);
     EXPECT_DOUBLE_EQ(r.ExactDate, serial(2020, 12, 31, 23, 5));
+    EXPECT_DOUBLE_EQ(r.StartDate, serial(2024, 1, 2)); // a two-digit year of this century
     // Missing elements keep the settings' values.
     EXPECT_EQ(r.DpiOut, 120);
     EXPECT_EQ(r.Scale, 7);
