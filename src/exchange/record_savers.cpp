@@ -73,6 +73,17 @@ std::vector<TField> fieldsOf(const QStringList &lineData)
 
 // ---- TSaveCustom ----------------------------------------------------------------------
 
+bool TSaveCustom::SetTopBase(TLineData &row, const QString &field, const QString &value) const
+{
+    if (field.compare(QLatin1StringView("Top"), Qt::CaseInsensitive) == 0)
+        SetNumber(row.Top, value);
+    else if (field.compare(QLatin1StringView("Base"), Qt::CaseInsensitive) == 0)
+        SetNumber(row.Base, value);
+    else
+        return false;
+    return true;
+}
+
 void TSaveCustom::WriteData(const QStringList &, TBaseDataList &, const TFormatSettings &fmtSettings)
 {
     fSettings = fmtSettings;
@@ -162,8 +173,6 @@ void TSaveText::WriteData(const QStringList &lineData, TBaseDataList &workList,
 
 namespace {
 
-constexpr QLatin1StringView kTop("Top");
-constexpr QLatin1StringView kBase("Base");
 constexpr QLatin1StringView kValue("Value");
 constexpr QLatin1StringView kDepth("Depth");
 constexpr QLatin1StringView kDescription("Description");
@@ -181,11 +190,9 @@ void TSaveIntervalText::WriteData(const QStringList &lineData, TBaseDataList &wo
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TIntervalTextData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(kValue))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(kValue))
             row->Text = f.Value;
     }
     workList.AddData(std::move(row));
@@ -197,11 +204,9 @@ void TSaveInterval::WriteData(const QStringList &lineData, TBaseDataList &workLi
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TIntervalData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(kValue))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(kValue))
             SetNumber(row->Value, f.Value);
     }
     workList.AddData(std::move(row));
@@ -213,11 +218,9 @@ void TSaveTmInterval::WriteData(const QStringList &lineData, TBaseDataList &work
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TTmIntervalData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(kValue))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(kValue))
             SetNumber(row->Value, f.Value);
         else if (f.Is(kSampleDate))
             row->SampleDate = ToSampleDate(f.Value);
@@ -231,11 +234,9 @@ void TSaveLithology::WriteData(const QStringList &lineData, TBaseDataList &workL
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TLithologyData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(kLithology))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(kLithology))
             SetKeyword(row->Key, f.Value);
         else if (f.Is(kDescription))
             row->Description = f.Value;
@@ -249,11 +250,9 @@ void TSaveWaterLevel::WriteData(const QStringList &lineData, TBaseDataList &work
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TWaterLevelData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(QLatin1StringView("Aquifer Name")))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(QLatin1StringView("Aquifer Name")))
             SetKeyword(row->Key, f.Value);
         else if (f.Is(kSampleDate))
             row->SampleDate = ToSampleDate(f.Value);
@@ -267,11 +266,9 @@ void TSaveWellConstruction::WriteData(const QStringList &lineData, TBaseDataList
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TWellConstructionData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(QLatin1StringView("Outer Dia")))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(QLatin1StringView("Outer Dia")))
             SetNumber(row->OuterDiam, f.Value);
         else if (f.Is(QLatin1StringView("Inner Dia")))
             SetNumber(row->InnerDiam, f.Value);
@@ -291,11 +288,9 @@ void TSaveFill::WriteData(const QStringList &lineData, TBaseDataList &workList,
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TFillData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(QLatin1StringView("Fill")))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(QLatin1StringView("Fill")))
             SetKeyword(row->Key, f.Value);
     }
     workList.AddData(std::move(row));
@@ -307,11 +302,9 @@ void TSaveInterbed::WriteData(const QStringList &lineData, TBaseDataList &workLi
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TInterbedData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(kLithology))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(kLithology))
             SetKeyword(row->Key, f.Value);
     }
     workList.AddData(std::move(row));
@@ -323,11 +316,9 @@ void TSaveSymbol::WriteData(const QStringList &lineData, TBaseDataList &workList
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TSymbolData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(QLatin1StringView("Size")))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(QLatin1StringView("Size")))
             SetNumber(row->Size, f.Value);
     }
     workList.AddData(std::move(row));
@@ -339,10 +330,7 @@ void TSavePercentage::WriteData(const QStringList &lineData, TBaseDataList &work
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TPercentData>(2);
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
+        SetTopBase(*row, f.Name, f.Value);
     }
     workList.AddData(std::move(row));
 }
@@ -353,11 +341,9 @@ void TSaveScales::WriteData(const QStringList &lineData, TBaseDataList &workList
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TScaleData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(kMinValue))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(kMinValue))
             SetNumber(row->MinValue, f.Value);
         else if (f.Is(kMaxValue))
             SetNumber(row->MaxValue, f.Value);
@@ -385,11 +371,9 @@ void TSaveBitmap::WriteData(const QStringList &lineData, TBaseDataList &workList
     TSaveCustom::WriteData(lineData, workList, fmtSettings);
     auto row = std::make_unique<TBitmapData>();
     for (const TField &f : fieldsOf(lineData)) {
-        if (f.Is(kTop))
-            SetNumber(row->Top, f.Value);
-        else if (f.Is(kBase))
-            SetNumber(row->Base, f.Value);
-        else if (f.Is(QLatin1StringView("Header")))
+        if (SetTopBase(*row, f.Name, f.Value))
+            continue;
+        if (f.Is(QLatin1StringView("Header")))
             row->HeaderPixels = ToInteger(f.Value);
         else if (f.Is(QLatin1StringView("Footer")))
             row->FooterPixels = ToInteger(f.Value);

@@ -13,6 +13,8 @@
 
 namespace wm {
 
+class TLineData;
+
 class TKeyList;
 
 // ---- The keyword list of the running import -------------------------------------
@@ -68,6 +70,8 @@ public:
 
 protected:
     void SetNumber(TFloatValue &cell, const QString &text) const;
+    // The Top and Base fields every interval record has; false for another field.
+    bool SetTopBase(TLineData &row, const QString &field, const QString &value) const;
     // The cell gets the text; a name new to ImportKeyList is added to it.
     static void SetKeyword(QString &field, const QString &text);
     static qint32 ToInteger(const QString &text);
