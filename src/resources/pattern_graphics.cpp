@@ -272,18 +272,27 @@ TCanvas *TBaseGraphic::prepareCanvas() const
     return canvas;
 }
 
+namespace {
+
+// Red squares of 8 pixels centred on the points.
+void fillSelectionMarks(TCanvas &canvas, const TPoints &points)
+{
+    canvas.Brush.Bitmap = QImage();
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = Qt::red;
+    for (const QPoint &c : points)
+        canvas.FillRect(c.x() - 4, c.y() - 4, c.x() + 4, c.y() + 4);
+}
+
+} // namespace
+
 void TBaseGraphic::DrawSelectionMarks(const TPoints &points)
 {
     if (!Owner || !Owner->Canvas || points.size() < 2)
         return;
     TCanvas &canvas = *Owner->Canvas;
     const int x0 = points[0].x(), y0 = points[0].y(), x1 = points[1].x(), y1 = points[1].y();
-    const QPoint corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = Qt::red;
-    for (const QPoint &c : corners)
-        canvas.FillRect(c.x() - 4, c.y() - 4, c.x() + 4, c.y() + 4);
+    fillSelectionMarks(canvas, {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
 }
 
 int TBaseGraphic::Hit(int X, int Y)
@@ -328,12 +337,7 @@ void TPatLine::DrawSelectionMarks(const TPoints &points)
 {
     if (!Owner || !Owner->Canvas)
         return;
-    TCanvas &canvas = *Owner->Canvas;
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = Qt::red;
-    for (const QPoint &c : points)
-        canvas.FillRect(c.x() - 4, c.y() - 4, c.x() + 4, c.y() + 4);
+    fillSelectionMarks(*Owner->Canvas, points);
 }
 
 int TPatLine::Hit(int X, int Y)
