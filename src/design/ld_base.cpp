@@ -545,13 +545,13 @@ void TldBase::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
 }
 
-void TldBase::MouseMove(TShiftState Shift, int X, int Y)
+bool TldBase::BeginMouseDrag(TShiftState Shift, int X, int Y)
 {
     if (!Controller || !Surface)
-        return;
+        return false;
     TldController &c = *Controller;
     if (c.Locked)
-        return;
+        return false;
     const QPoint p = ClientToSurface(QPoint(X, Y));
     c.UpdateStatus(p);
 
@@ -560,12 +560,20 @@ void TldBase::MouseMove(TShiftState Shift, int X, int Y)
     GrabHandle = saved;
 
     if (!LeftMBDown)
-        return;
+        return false;
     if (c.DesignState != dtSelect && c.Drawing) {
         if (c.Host())
             c.Host()->SurfaceMouseMove(*Surface, Shift, p);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TldBase::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (!BeginMouseDrag(Shift, X, Y))
+        return;
+    TldController &c = *Controller;
     const int dx = X - Start.x();
     const int dy = Y - Start.y();
     if (dx == 0 && dy == 0)

@@ -327,6 +327,10 @@ public:
     void DoMouseLeave() { SetCursor(crDefault); }
 
 protected:
+    // What every move does first: the status, the cursor, and a move of a draw
+    // tool handed to the host. True while the left button drags this item.
+    bool BeginMouseDrag(TShiftState Shift, int X, int Y);
+
     // The element of every kind: adds the kind's element under parent, refreshes
     // Location, writes "LOCATION", then calls writeChildren for the kind's own
     // children. A failure is raised again as an Exception with ": saving " and the

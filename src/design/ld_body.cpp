@@ -253,25 +253,9 @@ void TldBody::ReportLocation(QStringList &S)
 
 void TldBody::MouseMove(TShiftState Shift, int X, int Y)
 {
-    if (!Controller || !Surface)
+    if (!BeginMouseDrag(Shift, X, Y))
         return;
     TldController &c = *Controller;
-    if (c.Locked)
-        return;
-    const QPoint p = ClientToSurface(QPoint(X, Y));
-    c.UpdateStatus(p);
-
-    const TGrabber saved = GrabHandle;
-    SetCursor(GetGrabCursor(Y, X, Surface->Cursor()));
-    GrabHandle = saved;
-
-    if (!LeftMBDown)
-        return;
-    if (c.DesignState != dtSelect && c.Drawing) {
-        if (c.Host())
-            c.Host()->SurfaceMouseMove(*Surface, Shift, p);
-        return;
-    }
     const int dx = X - Start.x();
     if (dx == 0)
         return;
