@@ -9,6 +9,7 @@
 // themselves through RegisterBuilder at start-up; a kind without a builder
 // compiles to nothing.
 #include "data/design_types.h"
+#include "design/ld_base.h"
 #include "foundation/color_names.h"
 
 #include <QByteArray>
@@ -51,6 +52,24 @@ using TWRBuilder = std::function<void(TWRCompiler &compiler, TldBase &item, cons
 // Registers (or replaces) the builder of a kind; an empty function removes it.
 // Kinds that neither pass compiles may be registered but are never called.
 void RegisterBuilder(DesignType kind, TWRBuilder builder);
+
+// Registers the builder of a kind whose design class is Item. An item of another
+// class under the kind still gives its column, with the settings a new design
+// column of Item has (its place and name kept).
+template <class Item, class Save>
+void RegisterItemBuilder(DesignType kind, Save save)
+{
+    RegisterBuilder(kind, [save](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
+        if (const auto *design = dynamic_cast<const Item *>(&item)) {
+            save(compiler, *design, tables);
+            return;
+        }
+        Item defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        save(compiler, defaults, tables);
+    });
+}
 // The builder of a kind; an empty function when none is registered.
 TWRBuilder FindBuilder(DesignType kind);
 // Removes every registration (tests).

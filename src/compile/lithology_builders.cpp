@@ -261,27 +261,13 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
 
 void RegisterLithologyBuilders()
 {
-    RegisterBuilder(ldLith, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
-        if (const auto *design = dynamic_cast<const TldLithology *>(&item)) {
-            SaveLithologyPattern(compiler, *design, tables.Data, tables.Interbeds);
-            return;
-        }
-        // An item of another class under this kind still gives its column, with
-        // the settings a new design column has.
-        TldLithology defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        SaveLithologyPattern(compiler, defaults, tables.Data, tables.Interbeds);
+    RegisterItemBuilder<TldLithology>(ldLith, [](TWRCompiler &compiler, const TldLithology &item,
+                                                 const TBuilderTables &tables) {
+        SaveLithologyPattern(compiler, item, tables.Data, tables.Interbeds);
     });
-    RegisterBuilder(ldLithDesc, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
-        if (const auto *design = dynamic_cast<const TldDescription *>(&item)) {
-            SaveLithologyDescription(compiler, *design, tables.Data);
-            return;
-        }
-        TldDescription defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        SaveLithologyDescription(compiler, defaults, tables.Data);
+    RegisterItemBuilder<TldDescription>(ldLithDesc, [](TWRCompiler &compiler, const TldDescription &item,
+                                                       const TBuilderTables &tables) {
+        SaveLithologyDescription(compiler, item, tables.Data);
     });
 }
 

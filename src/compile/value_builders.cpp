@@ -427,47 +427,19 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
 
 void RegisterValueBuilders()
 {
-    // An item of another class under one of these kinds still gives its column,
-    // with the settings a new design column has.
-    RegisterBuilder(ldCurve, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
-        if (const auto *design = dynamic_cast<const TldCurve *>(&item)) {
-            SaveCurve(compiler, *design, tables.Data);
-            return;
-        }
-        TldCurve defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        SaveCurve(compiler, defaults, tables.Data);
+    RegisterItemBuilder<TldCurve>(ldCurve, [](TWRCompiler &compiler, const TldCurve &item,
+                                              const TBuilderTables &tables) { SaveCurve(compiler, item, tables.Data); });
+    RegisterItemBuilder<TldCrossFill>(ldCrossFill,
+                                      [](TWRCompiler &compiler, const TldCrossFill &item, const TBuilderTables &) {
+                                          SaveCrossFill(compiler, item);
+                                      });
+    RegisterItemBuilder<TldHistogram>(ldHistogram, [](TWRCompiler &compiler, const TldHistogram &item,
+                                                      const TBuilderTables &tables) {
+        SaveHistogram(compiler, item, tables.Data);
     });
-    RegisterBuilder(ldCrossFill, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
-        if (const auto *design = dynamic_cast<const TldCrossFill *>(&item)) {
-            SaveCrossFill(compiler, *design);
-            return;
-        }
-        TldCrossFill defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        SaveCrossFill(compiler, defaults);
-    });
-    RegisterBuilder(ldHistogram, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
-        if (const auto *design = dynamic_cast<const TldHistogram *>(&item)) {
-            SaveHistogram(compiler, *design, tables.Data);
-            return;
-        }
-        TldHistogram defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        SaveHistogram(compiler, defaults, tables.Data);
-    });
-    RegisterBuilder(ldHistValues, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
-        if (const auto *design = dynamic_cast<const TldHistText *>(&item)) {
-            SaveHistText(compiler, *design, tables.Data);
-            return;
-        }
-        TldHistText defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        SaveHistText(compiler, defaults, tables.Data);
+    RegisterItemBuilder<TldHistText>(ldHistValues, [](TWRCompiler &compiler, const TldHistText &item,
+                                                      const TBuilderTables &tables) {
+        SaveHistText(compiler, item, tables.Data);
     });
 }
 
