@@ -44,17 +44,6 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-QString outputFolder()
-{
-    QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("test-output"));
-    folder = QDir(folder).filePath(QStringLiteral("lithology-road"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 // The data rows a record of the pattern column came from: a lithology row or an
 // interbed with the same depths and keyword.
 const TFillData *sourceRow(const TWRDataModule &data, const QString &key, double top, double base)
@@ -86,13 +75,11 @@ using LithologyRoad = TSampleRoad;
 
 TEST_F(LithologyRoad, SampleBoreholeCompilesSavesLoadsAndDraws)
 {
-    std::unique_ptr<TWRDataModule> data;
-    ASSERT_TRUE(LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), data));
-    TldBaseList design(true);
-    ASSERT_TRUE(design.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8"))));
-
-    TWRCompiler compiler(*data, design, QStringLiteral("BH-101.ldat8"), &filter);
-    ASSERT_TRUE(compiler.Process());
+    const std::unique_ptr<TWRCompiler> compiled = CompileSample();
+    ASSERT_TRUE(compiled);
+    TWRCompiler &compiler = *compiled;
+    const std::unique_ptr<TWRDataModule> &data = sampleData;
+    const TldBaseList &design = sampleDesign;
     // A sample compiles without a question.
     EXPECT_TRUE(messages->Seen.isEmpty());
 
@@ -160,20 +147,10 @@ TEST_F(LithologyRoad, SampleBoreholeCompilesSavesLoadsAndDraws)
     EXPECT_EQ(descriptionColumns, 1);
 
     // ---- File round trip ----
-    const QString folder = outputFolder();
+    const QString folder = OutputFolder(QStringLiteral("lithology-road"));
     std::cout << "[ lithology road ] compiled log and pages in " << folder.toStdString() << std::endl;
-    const QString first = QDir(folder).filePath(QStringLiteral("BH-101.wrt8"));
-    const QString second = QDir(folder).filePath(QStringLiteral("BH-101-saved-again.wrt8"));
-    ASSERT_TRUE(compiler.SaveLog(first));
-
-    auto loaded = std::make_unique<TWRBaseList>(true);
-    ASSERT_TRUE(loaded->LoadFromFile(first));
-    EXPECT_TRUE(loaded->DroppedObjects().isEmpty());
-    ASSERT_EQ(loaded->Count(), log.Count());
-    ASSERT_TRUE(loaded->SaveToFile(second));
-    const QByteArray bytes = ReadBytes(first);
-    EXPECT_FALSE(bytes.isEmpty());
-    EXPECT_TRUE(bytes == ReadBytes(second)) << "the compiled log saved again differs";
+    std::unique_ptr<TWRBaseList> loaded = SaveLoadSaveAgain(compiler, folder);
+    ASSERT_TRUE(loaded);
 
     // ---- Pages ----
     TLogPageRenderer before(std::move(compiler.WRList));

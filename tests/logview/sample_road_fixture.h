@@ -4,6 +4,10 @@
 // names, letter pages at 4 metres per inch, no headers or footers, and every builder
 // the sample design needs (put back as they were afterwards).
 #include "compile/data_compile.h"
+#include "compile/wr_graphics.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "design/ld_base_list.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
 #include "compile/wr_registry.h"
@@ -86,6 +90,60 @@ protected:
         DNA = savedDna;
     }
 
+    // The sample borehole compiled with the sample design, nothing asked; null
+    // (with a test failure) when either does not load or the compile fails.
+    // The data and design stay with the fixture.
+    std::unique_ptr<TWRCompiler> CompileSample()
+    {
+        if (!LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), sampleData) || !sampleData) {
+            ADD_FAILURE() << "the sample borehole does not load";
+            return nullptr;
+        }
+        if (!sampleDesign.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8")))) {
+            ADD_FAILURE() << "the sample design does not load";
+            return nullptr;
+        }
+        auto compiler = std::make_unique<TWRCompiler>(*sampleData, sampleDesign, QStringLiteral("BH-101.ldat8"), &filter);
+        if (!compiler->Process()) {
+            ADD_FAILURE() << "the sample does not compile";
+            return nullptr;
+        }
+        return compiler;
+    }
+
+    // A fresh folder of that name under the test output, for files to review.
+    static QString OutputFolder(const QString &name)
+    {
+        QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
+        if (folder.isEmpty())
+            folder = QDir::current().filePath(QStringLiteral("test-output"));
+        folder = QDir(folder).filePath(name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    // Saves the compiled log into folder, loads it and saves it again, expecting
+    // the same bytes and every object back. The loaded log, null after a failure.
+    static std::unique_ptr<TWRBaseList> SaveLoadSaveAgain(TWRCompiler &compiler, const QString &folder)
+    {
+        const QString first = QDir(folder).filePath(QStringLiteral("BH-101.wrt8"));
+        const QString second = QDir(folder).filePath(QStringLiteral("BH-101-saved-again.wrt8"));
+        auto loaded = std::make_unique<TWRBaseList>(true);
+        if (!compiler.SaveLog(first) || !loaded->LoadFromFile(first) || !loaded->SaveToFile(second)) {
+            ADD_FAILURE() << "the compiled log does not save, load and save again";
+            return nullptr;
+        }
+        EXPECT_TRUE(loaded->DroppedObjects().isEmpty());
+        EXPECT_EQ(loaded->Count(), compiler.WRList->Count());
+        const QByteArray bytes = ReadBytes(first);
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(bytes == ReadBytes(second)) << "the compiled log saved again differs";
+        return loaded;
+    }
+
+    std::unique_ptr<TWRDataModule> sampleData;
+    TldBaseList sampleDesign{true};
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     std::vector<TWRBuilder> savedBuilders;

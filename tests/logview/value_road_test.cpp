@@ -46,18 +46,6 @@ using namespace wm::test;
 
 namespace {
 
-
-QString outputFolder()
-{
-    QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
-    if (folder.isEmpty())
-        folder = QDir::current().filePath(QStringLiteral("test-output"));
-    folder = QDir(folder).filePath(QStringLiteral("value-road"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    return folder;
-}
-
 // The value recorded at exactly that depth in a block of depth-value records.
 bool valueAt(const QByteArray &block, double depth, double &value)
 {
@@ -85,13 +73,11 @@ using ValueRoad = TSampleRoad;
 
 TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
 {
-    std::unique_ptr<TWRDataModule> data;
-    ASSERT_TRUE(LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), data));
-    TldBaseList design(true);
-    ASSERT_TRUE(design.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8"))));
-
-    TWRCompiler compiler(*data, design, QStringLiteral("BH-101.ldat8"), &filter);
-    ASSERT_TRUE(compiler.Process());
+    const std::unique_ptr<TWRCompiler> compiled = CompileSample();
+    ASSERT_TRUE(compiled);
+    TWRCompiler &compiler = *compiled;
+    const std::unique_ptr<TWRDataModule> &data = sampleData;
+    const TldBaseList &design = sampleDesign;
     // No question and no builder message: every table and colour table is there.
     EXPECT_TRUE(messages->Seen.isEmpty());
 
@@ -147,19 +133,10 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
     ASSERT_TRUE(gamma && gammaDesign && cross && crossDesign);
 
     // ---- File round trip ----
-    const QString folder = outputFolder();
+    const QString folder = OutputFolder(QStringLiteral("value-road"));
     std::cout << "[ value road ] compiled log and pages in " << folder.toStdString() << std::endl;
-    const QString first = QDir(folder).filePath(QStringLiteral("BH-101.wrt8"));
-    const QString second = QDir(folder).filePath(QStringLiteral("BH-101-saved-again.wrt8"));
-    ASSERT_TRUE(compiler.SaveLog(first));
-    auto loaded = std::make_unique<TWRBaseList>(true);
-    ASSERT_TRUE(loaded->LoadFromFile(first));
-    EXPECT_TRUE(loaded->DroppedObjects().isEmpty());
-    ASSERT_EQ(loaded->Count(), log.Count());
-    ASSERT_TRUE(loaded->SaveToFile(second));
-    const QByteArray bytes = ReadBytes(first);
-    EXPECT_FALSE(bytes.isEmpty());
-    EXPECT_TRUE(bytes == ReadBytes(second)) << "the compiled log saved again differs";
+    std::unique_ptr<TWRBaseList> loaded = SaveLoadSaveAgain(compiler, folder);
+    ASSERT_TRUE(loaded);
 
     // ---- Pages ----
     // A shale depth on page 1: gamma is high there and neutron porosity reads
