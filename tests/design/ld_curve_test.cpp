@@ -1,6 +1,8 @@
 // Curve and cross-plot columns: their elements (order, value forms, the scale
 // normalisations of each kind, older names), their previews drawn into an image,
 // their property dialog step and their registration with the design loader.
+#include "design_column_fixture.h"
+
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
 #include "design/ld_curve.h"
@@ -25,80 +27,9 @@ using namespace wm;
 
 namespace {
 
-class CurveColumnTest : public ::testing::Test {
+class CurveColumnTest : public test::TDesignColumnTest {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
-    test::ScopedScriptedMessages messages;
-    std::unique_ptr<TldController> c;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
-        DNA->Inches = true;
-        TScreenMetrics metrics;
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-        RegisterDesignKinds();
-        c = TldController::Create();
-    }
-    void TearDown() override
-    {
-        c.reset();
-        RegisterDesignKind(QStringLiteral("CURVE"), {});
-        RegisterDesignKind(QStringLiteral("CROSSPLOT"), {});
-        ClearPropertyDialogs();
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
-        DNA = savedDna;
-    }
-
-    template <typename T>
-    T *Place(int left, int right)
-    {
-        c->SetCurrentSurface(c->Body);
-        auto item = std::make_unique<T>(c->OList.get(), c.get(), liBody);
-        T *raw = item.get();
-        raw->Location = TRect{left, 0, right, 10000};
-        raw->ResetBounds(raw->InchsToPixels(raw->Location));
-        c->OList->Add(std::move(item));
-        raw->AddToEntList();
-        return raw;
-    }
-
-    static QByteArray ElementOf(TldBase &item)
-    {
-        TXmlDocument doc;
-        item.SaveToXML(doc.append_child("BODY"));
-        return XmlWriteReadable(doc);
-    }
-
-    static QStringList ChildNames(TldBase &item)
-    {
-        TXmlDocument doc;
-        item.SaveToXML(doc.append_child("BODY"));
-        QStringList names;
-        for (const TXmlNode &child : doc.first_child().first_child().children())
-            names << XmlName(child);
-        return names;
-    }
-
-    // One element read into a fresh item without a designer (WR8 as given).
-    template <typename T>
-    static std::unique_ptr<T> Read(const QByteArray &xml, bool wr8 = true)
-    {
-        TXmlDocument doc;
-        XmlLoadFromBytes(doc, xml, QStringLiteral("inline"));
-        auto item = std::make_unique<T>(nullptr, nullptr, liBody);
-        item->WR8 = wr8;
-        EXPECT_TRUE(item->LoadFromXML(doc.first_child())) << xml.constData();
-        return item;
-    }
+    CurveColumnTest() : TDesignColumnTest({QStringLiteral("CURVE"), QStringLiteral("CROSSPLOT")}) {}
 
     // The element's first child of the given name, written by a fresh save.
     static QString SavedChild(TldBase &item, const char *name)
@@ -106,17 +37,6 @@ protected:
         TXmlDocument doc;
         item.SaveToXML(doc.append_child("BODY"));
         return XmlChildText(doc.first_child().first_child(), name);
-    }
-
-    // A preview in an image of the rectangle's size plus a margin, white first.
-    static QImage Preview(TldBase &item, const TRect &R)
-    {
-        QImage image(R.Right + 10, R.Bottom + 10, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        TCanvas canvas(painter);
-        item.Draw(canvas, R);
-        return image;
     }
 
     static int CountColor(const QImage &image, const QColor &color)

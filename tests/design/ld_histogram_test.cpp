@@ -1,6 +1,8 @@
 // Bar graph and bar graph values columns: their elements (order, value forms, the bar
 // graph's own scale normalisation, the colour style of older files), their previews
 // drawn into an image, their property dialog step and their registration.
+#include "design_column_fixture.h"
+
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
 #include "design/ld_histogram.h"
@@ -34,77 +36,9 @@ QByteArray Values(const QByteArray &children)
     return "<HISTOGRAMVALUE>" + Location + children + "</HISTOGRAMVALUE>";
 }
 
-class HistogramColumnTest : public ::testing::Test {
+class HistogramColumnTest : public test::TDesignColumnTest {
 protected:
-    QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
-    test::ScopedScriptedMessages messages;
-    std::unique_ptr<TldController> c;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
-        DNA->Inches = true;
-        TScreenMetrics metrics;
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-        RegisterDesignKinds();
-        c = TldController::Create();
-    }
-    void TearDown() override
-    {
-        c.reset();
-        RegisterDesignKind(QStringLiteral("HISTOGRAM"), {});
-        RegisterDesignKind(QStringLiteral("HISTOGRAMVALUE"), {});
-        ClearPropertyDialogs();
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
-        DNA = savedDna;
-    }
-
-    template <typename T>
-    T *Place(int left, int right)
-    {
-        c->SetCurrentSurface(c->Body);
-        auto item = std::make_unique<T>(c->OList.get(), c.get(), liBody);
-        T *raw = item.get();
-        raw->Location = TRect{left, 0, right, 10000};
-        raw->ResetBounds(raw->InchsToPixels(raw->Location));
-        c->OList->Add(std::move(item));
-        return raw;
-    }
-
-    static QByteArray ElementOf(TldBase &item)
-    {
-        TXmlDocument doc;
-        item.SaveToXML(doc.append_child("BODY"));
-        return XmlWriteReadable(doc);
-    }
-
-    static QStringList ChildNames(TldBase &item)
-    {
-        TXmlDocument doc;
-        item.SaveToXML(doc.append_child("BODY"));
-        QStringList names;
-        for (const TXmlNode &child : doc.first_child().first_child().children())
-            names << XmlName(child);
-        return names;
-    }
-
-    template <typename T>
-    static std::unique_ptr<T> Read(const QByteArray &xml)
-    {
-        TXmlDocument doc;
-        XmlLoadFromBytes(doc, xml, QStringLiteral("inline"));
-        auto item = std::make_unique<T>(nullptr, nullptr, liBody);
-        EXPECT_TRUE(item->LoadFromXML(doc.first_child())) << xml.constData();
-        return item;
-    }
+    HistogramColumnTest() : TDesignColumnTest({QStringLiteral("HISTOGRAM"), QStringLiteral("HISTOGRAMVALUE")}) {}
 
     // The element saved, read into a new item and saved again.
     template <typename T>
@@ -116,16 +50,6 @@ protected:
         T reloaded(nullptr, nullptr, liBody);
         ASSERT_TRUE(reloaded.LoadFromXML(doc.first_child().first_child()));
         EXPECT_EQ(ElementOf(reloaded), first);
-    }
-
-    static QImage Preview(TldBase &item, const TRect &R)
-    {
-        QImage image(R.Right + 10, R.Bottom + 10, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        TCanvas canvas(painter);
-        item.Draw(canvas, R);
-        return image;
     }
 
     // The leftmost and rightmost x of a colour in one row; -1 when absent.

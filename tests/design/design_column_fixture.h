@@ -1,0 +1,120 @@
+#pragma once
+// What the tests of one kind of body column share: settings in inches, a 96 dpi
+// screen, a status window, the design kinds registered and a controller; items
+// placed in its body, written to and read from their elements, and previewed.
+#include "design/ld_base_list.h"
+#include "design/ld_controller.h"
+#include "design/ld_host.h"
+#include "design/ld_registry.h"
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "platform/screen_metrics.h"
+#include "platform/xml_tree.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace wm::test {
+
+class TDesignColumnTest : public ::testing::Test {
+protected:
+    // The design elements of the kinds under test, unregistered afterwards.
+    explicit TDesignColumnTest(QStringList elements) : fElements(std::move(elements)) {}
+
+    QTemporaryDir dir;
+    std::unique_ptr<TDNA> settings;
+    TDNA *savedDna = nullptr;
+    ScopedScriptedMessages messages;
+    std::unique_ptr<TldController> c;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<TDNA>(QStringList());
+        savedDna = DNA;
+        DNA = settings.get();
+        DNA->Inches = true;
+        TScreenMetrics metrics;
+        metrics.PixelsPerInch = 96;
+        SetScreenMetrics(&metrics);
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
+        RegisterDesignKinds();
+        c = TldController::Create();
+    }
+    void TearDown() override
+    {
+        c.reset();
+        for (const QString &element : fElements)
+            RegisterDesignKind(element, {});
+        ClearPropertyDialogs();
+        FreeStatusWindow();
+        SetScreenMetrics(nullptr);
+        DNA = savedDna;
+    }
+
+    // A new item of the kind across the body from left to right (thousandths).
+    template <typename T>
+    T *Place(int left, int right)
+    {
+        c->SetCurrentSurface(c->Body);
+        auto item = std::make_unique<T>(c->OList.get(), c.get(), liBody);
+        T *raw = item.get();
+        raw->Location = TRect{left, 0, right, 10000};
+        raw->ResetBounds(raw->InchsToPixels(raw->Location));
+        c->OList->Add(std::move(item));
+        raw->AddToEntList();
+        return raw;
+    }
+
+    static QByteArray ElementOf(TldBase &item)
+    {
+        TXmlDocument doc;
+        item.SaveToXML(doc.append_child("BODY"));
+        return XmlWriteReadable(doc);
+    }
+
+    static QStringList ChildNames(TldBase &item)
+    {
+        TXmlDocument doc;
+        item.SaveToXML(doc.append_child("BODY"));
+        QStringList names;
+        for (const TXmlNode &child : doc.first_child().first_child().children())
+            names << XmlName(child);
+        return names;
+    }
+
+    // One element read into a fresh item without a designer (WR8 as given).
+    template <typename T>
+    static std::unique_ptr<T> Read(const QByteArray &xml, bool wr8 = true)
+    {
+        TXmlDocument doc;
+        XmlLoadFromBytes(doc, xml, QStringLiteral("inline"));
+        auto item = std::make_unique<T>(nullptr, nullptr, liBody);
+        item->WR8 = wr8;
+        EXPECT_TRUE(item->LoadFromXML(doc.first_child())) << xml.constData();
+        return item;
+    }
+
+    // A preview in an image of the rectangle's size plus a margin, white first.
+    static QImage Preview(TldBase &item, const TRect &R)
+    {
+        QImage image(R.Right + 10, R.Bottom + 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        item.Draw(canvas, R);
+        return image;
+    }
+
+private:
+    QStringList fElements;
+};
+
+} // namespace wm::test
