@@ -342,7 +342,7 @@ void TZaruro::Hides()
 void TZaruro::TestAborted() const
 {
     if (fAborted)
-        throw EZaruroAbort(QStringLiteral("Operation aborted"));
+        throw EZaruroAbort(OperationAbortedText());
 }
 
 void TZaruro::CancelButtonClick()
@@ -404,6 +404,37 @@ void FreeStatusWindow()
     // half-destroyed window.
     std::unique_ptr<TZaruro> window = std::move(statusWindow());
     window.reset();
+}
+
+namespace {
+
+class TStatusWindowFeedback final : public IJobFeedback {
+public:
+    void Progress(int done, int total) override
+    {
+        if (TZaruro *status = StatusWindow())
+            status->Percent(done, total);
+    }
+    void Step(const QString &text) override
+    {
+        if (StatusWindow())
+            StatusMessage(text);
+    }
+    bool Cancelled() override
+    {
+        TZaruro *status = StatusWindow();
+        return status && status->GetAborted();
+    }
+};
+
+} // namespace
+
+QString OperationAbortedText() { return QStringLiteral("Operation aborted"); }
+
+IJobFeedback &StatusWindowFeedback()
+{
+    static TStatusWindowFeedback feedback;
+    return feedback;
 }
 
 TTerminateHook SetTerminateHook(TTerminateHook hook)

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
 #include "foundation/logger_inf.h"
 #include "foundation/message_service.h"
 
@@ -25,6 +26,9 @@ class EZaruroAbort : public Exception {
 public:
     using Exception::Exception;
 };
+
+// "Operation aborted": what a job the user cancelled says.
+QString OperationAbortedText();
 
 // What shows a TZaruro on screen. The window model calls Sync after every change;
 // the view reads the model's state (caption, icon, buttons, gauge, memo lines,
@@ -159,6 +163,12 @@ TZaruro *StatusWindow();
 // Frees the status window (its log receives "INFO: shutting down") and clears
 // Logger when it referred to it.
 void FreeStatusWindow();
+
+// The status window as the feedback of a long job: Progress moves its gauge (and
+// shows it), Step is a StatusMessage, Cancelled is its Aborted flag (set by
+// Cancel, and by Cancel or Halt in an error window). The window is looked up at
+// every call; without one nothing is shown and nothing cancels.
+IJobFeedback &StatusWindowFeedback();
 
 // Ends the program at once after the user chose Halt and then Abort. The default
 // flushes the standard streams and exits with kHaltExitCode without closing any

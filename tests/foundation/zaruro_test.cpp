@@ -276,6 +276,31 @@ TEST_F(ZaruroTest, CancelAbortsUntilHidesAndTestAbortedRaises)
     EXPECT_FALSE(status().Suppress);
 }
 
+// A long job's feedback through the status window: the gauge, a memo line, and
+// the window's Cancel; with no window nothing shows and nothing cancels.
+TEST_F(ZaruroTest, StatusWindowIsTheFeedbackOfALongJob)
+{
+    IJobFeedback &feedback = StatusWindowFeedback();
+    feedback.Progress(3, 4);
+    EXPECT_TRUE(status().Visible());
+    EXPECT_EQ(status().GetProgress(), 75);
+    feedback.Step(QStringLiteral("Page 4"));
+    EXPECT_EQ(status().MemoLines(), QStringList{QStringLiteral("Page 4")});
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("Page 4")});
+    EXPECT_FALSE(feedback.Cancelled());
+    status().CancelButtonClick();
+    EXPECT_TRUE(feedback.Cancelled());
+    status().Hides();
+    EXPECT_FALSE(feedback.Cancelled());
+
+    status().SetAborted(true);
+    FreeStatusWindow();
+    feedback.Progress(1, 2);
+    feedback.Step(QStringLiteral("nobody sees this"));
+    EXPECT_FALSE(feedback.Cancelled());
+    CreateStatusWindow(tablePath, logPath);
+}
+
 TEST_F(ZaruroTest, StatusMessageShowsAddsLogsAndSetsTheHourglass)
 {
     StatusMessage(QStringLiteral("Reading a.ldat8"));

@@ -1,0 +1,24 @@
+#pragma once
+// What a long job (an output written page by page, a compilation, an import)
+// tells the person waiting for it, and how it learns that they want it to stop.
+// The job asks Cancelled() before each step and stops there, leaving what it
+// would have replaced as it was; Progress and Step only report.
+#include <QString>
+
+namespace wm {
+
+class IJobFeedback {
+public:
+    virtual ~IJobFeedback() = default;
+    // done steps of total are finished; the next one begins.
+    virtual void Progress(int done, int total) = 0;
+    // A line naming what the job does now.
+    virtual void Step(const QString &text) = 0;
+    // True once the job is to stop at its next step.
+    virtual bool Cancelled() = 0;
+};
+
+// Shows nothing and never asks a job to stop.
+IJobFeedback &NoJobFeedback();
+
+} // namespace wm
