@@ -132,7 +132,7 @@ void BM_PdfOfSixtyPages(benchmark::State &state)
     doc.LoadFromList(log);
     state.counters["pages"] = doc.GetPageCount();
     for (auto _ : state)
-        wm::CreatePdf(doc, dir.filePath(QStringLiteral("log.pdf")), true);
+        wm::CreatePdfMass(doc, dir.filePath(QStringLiteral("log.pdf")));
 }
 BENCHMARK(BM_PdfOfSixtyPages)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -209,9 +209,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc)
         try {
             if (rec.PdfName.trimmed().isEmpty())
                 throw Exception(QStringLiteral("No PDF file name is given."));
-            doc.PdfStartPage = 1;
-            doc.PdfEndPage = doc.GetPageCount();
-            CreatePdf(doc, rec.Resolve(rec.PdfName), true);
+            CreatePdfMass(doc, rec.Resolve(rec.PdfName));
         } catch (const std::exception &e) {
             ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + withoutFolder(rec.PdfName) +
                                  QStringLiteral("]."),

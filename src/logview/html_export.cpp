@@ -4,6 +4,8 @@
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "platform/known_folders.h"
 #include "platform/screen_metrics.h"
@@ -38,27 +40,39 @@ THtmlExportOptions DefaultHtmlOptions(TLogDocument &doc)
     o.Color = TColorDepth::cdTrue;
     o.Compression = 2;
     o.Display = DNA->ExportDisplay;
+    o.PatDensity = DNA->ExportPatDensity;
     return o;
 }
 
-bool ExportHtml(TLogDocument &doc, const QString &fn, int dpi, int xm, int ym, TColorDepth colour, int start,
-                int end, int compression, bool display)
+TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExportOptions &o,
+                        IJobFeedback &feedback)
 {
-    doc.RequireLayout();
+    if (const QString error = doc.LayoutError(); !error.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     const TWRDraw &screen = doc.ScreenDraw();
-    const int W = MulDiv(screen.PageWidth, dpi, 1000);
-    const int H = MulDiv(screen.PageHeight, dpi, 1000);
+    const int W = MulDiv(screen.PageWidth, o.Dpi, 1000);
+    const int H = MulDiv(screen.PageHeight, o.Dpi, 1000);
     // Removing the extension by hand keeps a "." in a folder name out of it.
-    const QString stem = ReplaceExtension(fn, QString());
+    const QString stem = ReplaceExtension(target, QString());
 
     QStringList images;
-    for (int i = start; i <= end; ++i) {
-        PageProgress(i - start, end - start + 1);
-        const QImage source = doc.PageToRaster(i - 1, W, H, dpi, DNA->ExportPatDensity, xm, ym);
+    const int count = o.EndPage - o.StartPage + 1;
+    for (int i = o.StartPage; i <= o.EndPage; ++i) {
+        if (feedback.Cancelled())
+            return TOutputResult::Failed(TOutputStatus::Cancelled);
+        feedback.Progress(i - o.StartPage, count);
+        QImage source;
+        try {
+            source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        } catch (const Exception &e) {
+            return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
+        }
         if (source.isNull())
             continue;
         const QString name = stem + QString::number(i) + QStringLiteral(".png");
-        SaveRaster(source, name, TRasterFormat::rfPng, colour, compression);
+        const TOutputResult written = WriteRasterFile(source, name, TRasterFormat::rfPng, o.Color, o.Compression);
+        if (!written.Ok())
+            return written;
         images << QFileInfo(name).absoluteFilePath();
     }
 
@@ -70,11 +84,30 @@ bool ExportHtml(TLogDocument &doc, const QString &fn, int dpi, int xm, int ym, T
     }
     text += "</TABLE>\n";
 
-    QSaveFile file(fn);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(fn, file.errorString()));
-    if (display)
-        OpenHyperlink(fn, 5);
+        return TOutputResult::Failed(TOutputStatus::FileError,
+                                     QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString()));
+    if (o.Display)
+        OpenHyperlink(target, 5);
+    return TOutputResult::Done();
+}
+
+bool ExportHtml(TLogDocument &doc, const QString &fn, int dpi, int xm, int ym, TColorDepth colour, int start,
+                int end, int compression, bool display)
+{
+    THtmlExportOptions o;
+    o.FileName = fn;
+    o.Dpi = dpi;
+    o.StartPage = start;
+    o.EndPage = end;
+    o.Color = colour;
+    o.Compression = compression;
+    o.Display = display;
+    o.PatDensity = DNA->ExportPatDensity;
+    o.XMargin = xm;
+    o.YMargin = ym;
+    RaiseOutputFailure(WriteHtml(doc, fn, o, StatusWindowFeedback()));
     return true;
 }
 

@@ -7,10 +7,12 @@
 
 namespace wm {
 
+class IJobFeedback;
 class TLogDocument;
 
 // What the HTML dialog edits. Pages 1-based, inclusive; Compression is the PNG
-// level (0 low, 1 medium, 2 high).
+// level (0 low, 1 medium, 2 high); margins in thousandths of an inch (the
+// dialog's export has none).
 struct THtmlExportOptions {
     QString FileName;
     int Dpi = 96;
@@ -19,14 +21,26 @@ struct THtmlExportOptions {
     TColorDepth Color = TColorDepth::cdTrue;
     int Compression = 2;
     bool Display = false;
+    double PatDensity = 1.0;
+    int XMargin = 0;
+    int YMargin = 0;
 };
 
 THtmlExportOptions DefaultHtmlOptions(TLogDocument &doc);
 
-// Writes fn without its extension + page number + ".png" for each page and fn
-// itself (UTF-8, LF) referring to them. xm and ym are the page margins as
-// PageToRaster takes them (the dialog's export passes 0). Raises Exception
-// when a page or a file cannot be made.
+// Writes target without its extension + page number + ".png" for each page
+// and then target itself (UTF-8, LF) referring to them (options.FileName is the
+// dialog's and not read); opens target after a success when Display is set.
+// Every file is replaced only once it is complete. The feedback hears of every
+// page and may stop before any of them: the page is then left as it was, and
+// so is target.
+TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExportOptions &options,
+                        IJobFeedback &feedback);
+
+// WriteHtml with the settings' pattern density and the status window's
+// progress and Cancel. xm and ym are the page margins as PageToRaster takes
+// them. Raises Exception when a page or a file cannot be made (EZaruroAbort
+// "Operation aborted" after a cancel).
 bool ExportHtml(TLogDocument &doc, const QString &fn, int dpi, int xm, int ym, TColorDepth colour, int start,
                 int end, int compression, bool display);
 

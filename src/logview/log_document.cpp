@@ -87,14 +87,7 @@ private:
 
 } // namespace
 
-void PageProgress(int done, int total)
-{
-    TZaruro *status = StatusWindow();
-    if (!status)
-        return;
-    status->TestAborted();
-    status->Percent(done, total);
-}
+QString ScaleRefusal(double scale) { return isUsableScale(scale) ? QString() : kScaleMessage; }
 
 void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
 {
@@ -602,11 +595,11 @@ QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, 
     }
 }
 
-QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int dpi, int xm, int ym)
+QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int dpi, double density, int xm, int ym)
 {
     // A scale of 0 would make the page infinitely tall.
-    if (!isUsableScale(scale)) {
-        ShowErrorMessage(kScaleMessage, 0);
+    if (const QString refusal = ScaleRefusal(scale); !refusal.isEmpty()) {
+        ShowErrorMessage(refusal, 0);
         return {};
     }
     // The depth the content reaches limits the page as it limits the paged log.
@@ -635,7 +628,7 @@ QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int d
     pages.CalculatePages();
     const int W = MulDiv(h.PageWidth, dpi, 1000);
     const int H = MulDiv(h.PageHeight, dpi, 1000);
-    return RasterPage(pages, 0, W, H, dpi, DNA ? DNA->ExportPatDensity : 1.0, xm, ym);
+    return RasterPage(pages, 0, W, H, dpi, density, xm, ym);
 }
 
 } // namespace wm

@@ -75,10 +75,6 @@ public:
     // Zero-based position of the last page drawn in the viewport plus the log's
     // StartPage; the first page until a viewport is rendered.
     int page = 1;
-    int PdfStartPage = 1;
-    int PdfEndPage = 1;
-    int PdfWidth = 0;
-    int PdfHeight = 0;
 
     bool Modified() const { return fModified; }
     // Sets the flag; the status panel reads ModifiedText().
@@ -142,7 +138,7 @@ public:
     // The whole log as one continuous page; the header and page count are put
     // back afterwards. Null (and "The Scale must be greater than 0." reported)
     // for a scale that is not above 0.
-    QImage OnePageToRaster(int header, int footer, double scale, int dpi, int xm, int ym);
+    QImage OnePageToRaster(int header, int footer, double scale, int dpi, double density, int xm, int ym);
 
 private:
     // The keyword and pattern files of the settings when the log does not carry
@@ -162,11 +158,9 @@ private:
     QSet<QString> fReportedLoadFailures;
 };
 
-// Long outputs go page by page: the status window shows how far they are and
-// its Cancel ends them here with "Operation aborted" (EZaruroAbort); files are
-// written only when complete, so a cancelled output leaves the earlier file.
-// done pages of total; nothing without a status window.
-void PageProgress(int done, int total);
+// Empty for a depth scale a log can be drawn at (a finite number above 0),
+// else "The Scale must be greater than 0.".
+QString ScaleRefusal(double scale);
 
 // An output's drawing context takes the log's settings from the screen's: the
 // header values, pattern factor and shared keyword, pattern and symbol lists, at

@@ -2,6 +2,8 @@
 
 #include "compile/lv_header.h"
 #include "foundation/dn_math.h"
+#include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
@@ -57,6 +59,12 @@ public:
             painter_.end();
         return job_->End();
     }
+    // The job is taken back while the painter is still on it, then ended.
+    void Abort()
+    {
+        job_->Abort();
+        End();
+    }
     TJobScope(const TJobScope &) = delete;
     TJobScope &operator=(const TJobScope &) = delete;
     IPrintJob &Job() { return *job_; }
@@ -67,43 +75,36 @@ private:
     bool ended_ = false;
 };
 
-// A print that cannot go on says why; the caller only learns that it failed.
-bool PrintFailed(const QString &title, const QString &reason)
+TOutputResult printerError(const QString &title, const QString &reason)
 {
-    ShowErrorMessage(QStringLiteral("Unable to print [") + title + QStringLiteral("] - ") + reason, 0);
-    return false;
+    return TOutputResult::Failed(TOutputStatus::PrinterError,
+                                 QStringLiteral("Unable to print [") + title + QStringLiteral("] - ") + reason);
 }
 
 } // namespace
 
-bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
+TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const TPrintOptions &o,
+                            IJobFeedback &feedback)
 {
-    IPrinterService &printers = Printers();
-    if (printers.PrinterNames().isEmpty()) {
-        ShowErrorMessage(QStringLiteral("No printers are installed."), 0);
-        return false;
-    }
+    if (printers.PrinterNames().isEmpty())
+        return TOutputResult::Failed(TOutputStatus::PrinterError, QStringLiteral("No printers are installed."));
     if (!ChoosePrinter(printers))
-        return PrintFailed(doc.Filename, QStringLiteral("no printer could be chosen."));
+        return printerError(doc.Filename, QStringLiteral("no printer could be chosen."));
 
     const int pageCount = doc.GetPageCount();
-    if (pageCount <= 0)
-        return false;
-    int first = 1;
-    int last = pageCount;
-    if (withSender) {
-        if (firstPage > 0)
-            first = std::min(firstPage, pageCount);
-        if (lastPage > 0)
-            last = std::min(lastPage, pageCount);
-        if (last < first)
-            return false;
-    }
+    const TLVPages *pages = doc.Renderer().Pages();
+    if (pageCount <= 0 || !pages)
+        return TOutputResult::Failed(TOutputStatus::LayoutError);
+    const int first = o.FirstPage > 0 ? std::min(o.FirstPage, pageCount) : 1;
+    const int last = o.LastPage > 0 ? std::min(o.LastPage, pageCount) : pageCount;
+    if (last < first)
+        return TOutputResult::Failed(TOutputStatus::OptionError,
+                                     QStringLiteral("No pages to print (pages %1 to %2).").arg(first).arg(last));
 
     const int d = printers.ResolutionY();
     const QSize area = printers.PrintableArea();
     if (d <= 0 || area.isEmpty())
-        return PrintFailed(doc.Filename, QStringLiteral("the printer reports no printable area."));
+        return printerError(doc.Filename, QStringLiteral("the printer reports no printable area."));
     int printableWidth = MulDiv(1000, area.width(), d);
     int printableHeight = MulDiv(1000, area.height(), d);
     int pagePixelsWidth = area.width();
@@ -114,23 +115,16 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
     }
     const TWRDraw &screen = doc.ScreenDraw();
     if ((printableWidth < screen.PageWidth || printableHeight < screen.PageHeight) && !ConfirmClipping())
-        return false;
+        return TOutputResult::Failed(TOutputStatus::Declined);
 
     TWRBaseList &log = doc.WRList();
-    TLVPages pages(*log.Header);
-    try {
-        pages.CalculatePages();
-    } catch (const Exception &e) {
-        ShowErrorMessage(e.Message(), 0);
-        return false;
-    }
     TPageList pageList;
     TWRDraw draw;
     CopyLogContext(screen, draw);
     if (draw.CalcDepth < 0.0 && log.Header->CalcDepth >= 0.0)
         draw.CalcDepth = log.Header->CalcDepth;
     draw.SetDPI(d);
-    draw.PageCount = pages.Count();
+    draw.PageCount = pages->Count();
     draw.PageInfo = &pageList;
     draw.SetOffsetX(0);
     draw.SetOffsetY(0);
@@ -138,43 +132,82 @@ bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
     const TRect pageRect{0, 0, pagePixelsWidth, pagePixelsHeight};
 
     const int f = first - 1;
-    const int t = std::min(last, pages.Count()) - 1;
+    const int t = std::min(last, pages->Count()) - 1;
     const QString title = QStringLiteral("Welmora - ") + doc.Filename;
     std::unique_ptr<IPrintJob> job = printers.BeginJob(title);
     if (!job || !job->Device())
-        return PrintFailed(title, QStringLiteral("the printer did not accept the job."));
+        return printerError(title, QStringLiteral("the printer did not accept the job."));
     QPainter painter;
     TJobScope scope(std::move(job), painter);
     if (!painter.begin(scope.Job().Device()))
-        return PrintFailed(title, QStringLiteral("the printer did not accept the job."));
+        return printerError(title, QStringLiteral("the printer did not accept the job."));
     TCanvas canvas(painter);
     struct TCanvasRelease {
         TWRDraw &draw;
         ~TCanvasRelease() { draw.SetCanvas(nullptr); }
     } release{draw};
 
-    for (int i = 0; i <= t; ++i) {
-        TLVPage &page = *pages.Items(i);
-        page.PgNum = i + log.Header->StartPage;
-        draw.CurrPage = page;
-        draw.CurrPageRect = pageRect;
-        const int top = draw.DepthToPixels(page.Top);
-        const int base = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
-        pageList.AddPage(page.Top, page.Base, top, base);
-        if (i < f)
-            continue;
-        PageProgress(i - f, t - f + 1);
-        draw.SetCanvas(&canvas);
-        draw.BufferHt = pagePixelsHeight;
-        draw.CurrPageBodyTop = top;
-        draw.CurrPageBodyBase = base;
-        log.Draw(draw);
-        if (i < t && !scope.Job().NewPage())
-            return PrintFailed(title, QStringLiteral("the printer stopped the job."));
+    try {
+        for (int i = 0; i <= t; ++i) {
+            // A copy: the page's printed number is this output's, not the view's.
+            TLVPage page = *pages->Items(i);
+            page.PgNum = i + log.Header->StartPage;
+            draw.CurrPage = page;
+            draw.CurrPageRect = pageRect;
+            const int top = draw.DepthToPixels(page.Top);
+            const int base = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+            pageList.AddPage(page.Top, page.Base, top, base);
+            if (i < f)
+                continue;
+            if (feedback.Cancelled()) {
+                scope.Abort();
+                return TOutputResult::Failed(TOutputStatus::Cancelled);
+            }
+            feedback.Progress(i - f, t - f + 1);
+            draw.SetCanvas(&canvas);
+            draw.BufferHt = pagePixelsHeight;
+            draw.CurrPageBodyTop = top;
+            draw.CurrPageBodyBase = base;
+            log.Draw(draw);
+            if (i < t && !scope.Job().NewPage())
+                return printerError(title, QStringLiteral("the printer stopped the job."));
+        }
+    } catch (const Exception &e) {
+        // What was printed before the error is kept.
+        scope.End();
+        return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
     }
     if (!scope.End())
-        return PrintFailed(title, QStringLiteral("the printer did not finish the job."));
-    return true;
+        return printerError(title, QStringLiteral("the printer did not finish the job."));
+    return TOutputResult::Done();
+}
+
+bool PrintLog(TLogDocument &doc, bool withSender, int firstPage, int lastPage)
+{
+    TPrintOptions o;
+    if (withSender) {
+        o.FirstPage = firstPage;
+        o.LastPage = lastPage;
+    }
+    const TOutputResult result = WritePrintJob(doc, Printers(), o, StatusWindowFeedback());
+    switch (result.Status) {
+    case TOutputStatus::Success:
+        return true;
+    case TOutputStatus::PrinterError:
+        // A print that cannot go on says why; the caller only learns that it failed.
+        ShowErrorMessage(result.Text, 0);
+        return false;
+    case TOutputStatus::Cancelled:
+    case TOutputStatus::DrawError:
+        RaiseOutputFailure(result);
+        return false;
+    case TOutputStatus::Declined:
+    case TOutputStatus::LayoutError:
+    case TOutputStatus::OptionError:
+    case TOutputStatus::FileError:
+        break;
+    }
+    return false;
 }
 
 } // namespace wm

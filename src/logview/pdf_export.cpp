@@ -6,6 +6,8 @@
 #include "foundation/dn_format.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "logview/raster_export.h"
 #include "platform/known_folders.h"
@@ -28,10 +30,31 @@ QString inProjectFolder(const QString &name)
     return IncludeTrailingPathDelimiter(DNA->ProjectFolder) + name;
 }
 
-void displayWritten(const QString &fileName)
+TOutputResult displayWritten(const QString &fileName, const TPdfOptions &o)
 {
-    if (DNA->PdfAutoDisplay && QFileInfo::exists(fileName))
+    if (o.AutoDisplay && QFileInfo::exists(fileName))
         ShellOpen(fileName);
+    return TOutputResult::Done();
+}
+
+TOutputResult writeOnePage(TLogDocument &doc, const QString &target, const TPdfOptions &o)
+{
+    if (const QString error = doc.LayoutError(); !error.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::LayoutError, error);
+    if (const QString refusal = ScaleRefusal(o.OnePageScale); !refusal.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::OptionError, refusal);
+    QImage image;
+    try {
+        image = doc.OnePageToRaster(o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.OnePageDpi, o.PatDensity,
+                                    o.XMargin, o.YMargin);
+    } catch (const Exception &e) {
+        return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
+    }
+    TPdfGraphic pdf;
+    pdf.Assign(image);
+    if (!pdf.SaveToFile(target))
+        return TOutputResult::Failed(TOutputStatus::FileError, pdf.Error);
+    return displayWritten(target, o);
 }
 
 } // namespace
@@ -82,6 +105,7 @@ QString PdfMassFileName(TLogDocument &doc)
 
 TPdfOptions DefaultPdfOptions(TLogDocument &doc)
 {
+    const TLVHeader &header = *doc.WRList().Header;
     TPdfOptions o;
     o.FileName = doc.Filename.isEmpty() ? PdfMassFileName(doc) : ReplaceExtension(doc.Filename, QStringLiteral(".pdf"));
     o.Dpi = DNA->PdfDpi;
@@ -89,12 +113,62 @@ TPdfOptions DefaultPdfOptions(TLogDocument &doc)
     o.XMargin = DNA->ExportXMargin;
     o.YMargin = DNA->ExportYMargin;
     o.AutoDisplay = DNA->PdfAutoDisplay;
-    doc.PdfStartPage = 1;
-    doc.PdfEndPage = doc.GetPageCount();
-    o.StartPage = doc.PdfStartPage;
-    o.EndPage = doc.PdfEndPage;
+    o.StartPage = 1;
+    o.EndPage = doc.GetPageCount();
     o.OnePage = DNA->PdfOnePage;
+    // The one page is drawn at the log's own scale in its display unit (per cm
+    // for a centimetre log); the header keeps depth per inch.
+    o.OnePageScale = header.YScale * header.UnitScalar;
+    o.OnePageDpi = DNA->ExportDpi;
+    o.OnePageHeader = DNA->OnePageHeader;
+    o.OnePageFooter = DNA->OnePageFooter;
     return o;
+}
+
+TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptions &o, IJobFeedback &feedback)
+{
+    if (o.OnePage)
+        return writeOnePage(doc, target, o);
+    if (const QString error = doc.LayoutError(); !error.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::LayoutError, error);
+    if (o.StartPage < 1 || o.EndPage < o.StartPage)
+        return TOutputResult::Failed(TOutputStatus::LayoutError,
+                                     QStringLiteral("No pages to write to \"%1\" (pages %2 to %3).")
+                                         .arg(target)
+                                         .arg(o.StartPage)
+                                         .arg(o.EndPage));
+    const TWRDraw &screen = doc.ScreenDraw();
+    const int width = int(Round(screen.PageWidth * double(o.Dpi) / 1000.0));
+    const int height = int(Round(screen.PageHeight * double(o.Dpi) / 1000.0));
+    const int count = o.EndPage - o.StartPage + 1;
+
+    // A page that is not made (cancelled, or it failed) stops the writer, which
+    // then leaves the earlier file as it was; why it stopped is kept here.
+    TOutputResult stopped;
+    const auto page = [&](int k, bool &freeIt) -> QImage {
+        freeIt = false;
+        if (feedback.Cancelled()) {
+            stopped = TOutputResult::Failed(TOutputStatus::Cancelled);
+            return {};
+        }
+        feedback.Progress(k - 1, count);
+        try {
+            QImage image = doc.PageToRaster(o.StartPage + k - 2, width, height, o.Dpi, o.PatDensity, o.XMargin,
+                                            o.YMargin);
+            freeIt = !image.isNull();
+            return image;
+        } catch (const Exception &e) {
+            stopped = TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
+            return {};
+        }
+    };
+    TPdfGraphic pdf;
+    const bool written = pdf.MultiSaveToFile(target, count, page);
+    if (!stopped.Ok())
+        return stopped;
+    if (!written)
+        return TOutputResult::Failed(TOutputStatus::FileError, pdf.Error);
+    return displayWritten(target, o);
 }
 
 void RunPdfExport(TLogDocument &doc, const TPdfOptions &o)
@@ -106,70 +180,26 @@ void RunPdfExport(TLogDocument &doc, const TPdfOptions &o)
     DNA->ExportYMargin = o.YMargin;
     DNA->PdfAutoDisplay = o.AutoDisplay;
     DNA->PdfOnePage = o.OnePage;
-    doc.PdfStartPage = o.StartPage;
-    doc.PdfEndPage = o.EndPage;
-    CreatePdf(doc, fileName, false);
+    CreatePdf(doc, fileName, o.StartPage, o.EndPage);
 }
 
-QImage GetPdfPage(TLogDocument &doc, int k, bool &freeIt)
+void CreatePdf(TLogDocument &doc, const QString &fileName, int startPage, int endPage)
 {
-    PageProgress(k - 1, doc.PdfEndPage - doc.PdfStartPage + 1);
-    QImage image = doc.PageToRaster(k + doc.PdfStartPage - 2, doc.PdfWidth, doc.PdfHeight, DNA->PdfDpi,
-                                    DNA->ExportPatDensity, DNA->ExportXMargin, DNA->ExportYMargin);
-    freeIt = !image.isNull();
-    return image;
+    TPdfOptions o = DefaultPdfOptions(doc);
+    o.StartPage = startPage;
+    o.EndPage = endPage;
+    RaiseOutputFailure(WritePdf(doc, fileName, o, StatusWindowFeedback()));
 }
 
-void CreatePdf(TLogDocument &doc, const QString &fileName, bool batch)
-{
-    if (DNA->PdfOnePage) {
-        OnePagePdf(doc, fileName);
-        return;
-    }
-    doc.RequireLayout();
-    if (batch) {
-        doc.PdfStartPage = 1;
-        doc.PdfEndPage = doc.GetPageCount();
-    }
-    if (doc.PdfStartPage < 1 || doc.PdfEndPage < doc.PdfStartPage)
-        throw Exception(QStringLiteral("No pages to write to \"%1\" (pages %2 to %3).")
-                            .arg(fileName)
-                            .arg(doc.PdfStartPage)
-                            .arg(doc.PdfEndPage));
-    const TWRDraw &screen = doc.ScreenDraw();
-    doc.PdfWidth = int(Round(screen.PageWidth * double(DNA->PdfDpi) / 1000.0));
-    doc.PdfHeight = int(Round(screen.PageHeight * double(DNA->PdfDpi) / 1000.0));
-
-    // The writer replaces the file only once every page is in, so a page that
-    // raises leaves the earlier file as it was, and nothing is opened then.
-    TPdfGraphic pdf;
-    const bool ok = pdf.MultiSaveToFile(fileName, doc.PdfEndPage - doc.PdfStartPage + 1,
-                                        [&doc](int k, bool &freeIt) { return GetPdfPage(doc, k, freeIt); });
-    if (!ok)
-        throw EInOutError(pdf.Error);
-    displayWritten(fileName);
-}
-
-void CreatePdfMass(TLogDocument &doc, const QString &fileName) { CreatePdf(doc, fileName, true); }
+void CreatePdfMass(TLogDocument &doc, const QString &fileName) { CreatePdf(doc, fileName, 1, doc.GetPageCount()); }
 
 void CallPDFMass(TLogDocument &doc) { CreatePdfMass(doc, PdfMassFileName(doc)); }
 
 void OnePagePdf(TLogDocument &doc, const QString &fileName)
 {
-    doc.RequireLayout();
-    const TLVHeader &header = *doc.WRList().Header;
-    // OnePageToRaster takes the scale in the log's unit (per cm for a
-    // centimetre log), the header keeps depth per inch.
-    const QImage image = doc.OnePageToRaster(DNA->OnePageHeader, DNA->OnePageFooter,
-                                             header.YScale * header.UnitScalar, DNA->ExportDpi,
-                                             DNA->ExportXMargin, DNA->ExportYMargin);
-    if (image.isNull())
-        return;
-    TPdfGraphic pdf;
-    pdf.Assign(image);
-    if (!pdf.SaveToFile(fileName))
-        throw EInOutError(pdf.Error);
-    displayWritten(fileName);
+    TPdfOptions o = DefaultPdfOptions(doc);
+    o.OnePage = true;
+    RaiseOutputFailure(WritePdf(doc, fileName, o, StatusWindowFeedback()));
 }
 
 } // namespace wm

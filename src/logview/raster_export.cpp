@@ -5,6 +5,8 @@
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 
 #include <QFileInfo>
@@ -120,8 +122,8 @@ TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat
     return result;
 }
 
-void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
-                int option)
+TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRasterFormat format,
+                              TColorDepth color, int option)
 {
     TImageEncodeOptions encode;
     switch (format) {
@@ -133,7 +135,9 @@ void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat for
         break;
     case TRasterFormat::rfTiff:
         if (option < 0 || option > int(TTiffCompression::tcLZW))
-            throw Exception(QStringLiteral("Unknown TIFF compression %1 for \"%2\".").arg(option).arg(fileName));
+            return TOutputResult::Failed(
+                TOutputStatus::FileError,
+                QStringLiteral("Unknown TIFF compression %1 for \"%2\".").arg(option).arg(fileName));
         encode.TiffCompression = TTiffCompression(option);
         break;
     case TRasterFormat::rfBmp:
@@ -141,10 +145,18 @@ void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat for
     }
     const TRasterImage image = ToColorDepth(source, color, format);
     if (image.IsEmpty())
-        throw Exception(QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));
+        return TOutputResult::Failed(TOutputStatus::DrawError,
+                                     QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));
     QString error;
     if (!WriteImageFile(fileName, image, codecOf(format), encode, error))
-        throw EInOutError(error);
+        return TOutputResult::Failed(TOutputStatus::FileError, error);
+    return TOutputResult::Done();
+}
+
+void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
+                int option)
+{
+    RaiseOutputFailure(WriteRasterFile(source, fileName, format, color, option));
 }
 
 TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat format)
@@ -173,6 +185,51 @@ TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat forma
     return o;
 }
 
+TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRasterExportOptions &o,
+                          IJobFeedback &feedback)
+{
+    if (const QString error = doc.LayoutError(); !error.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::LayoutError, error);
+    // One file: written, then opened when asked.
+    const auto writeOne = [&](const QImage &source) {
+        TOutputResult result = WriteRasterFile(source, target, o.Format, o.Color, o.Option);
+        if (result.Ok() && o.Display)
+            OpenHyperlink(target, 5);
+        return result;
+    };
+    const TWRDraw &screen = doc.ScreenDraw();
+    const int W = MulDiv(screen.PageWidth, o.Dpi, 1000);
+    const int H = MulDiv(screen.PageHeight, o.Dpi, 1000);
+    try {
+        if (o.OnePage) {
+            if (const QString refusal = ScaleRefusal(o.OnePageScale); !refusal.isEmpty())
+                return TOutputResult::Failed(TOutputStatus::OptionError, refusal);
+            return writeOne(doc.OnePageToRaster(o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.Dpi,
+                                                o.PatDensity, o.XMargin, o.YMargin));
+        }
+        if (o.CurrentPage) {
+            // page counts from the log's own start page; the raster wants its position.
+            const int index = doc.page - doc.WRList().Header->StartPage;
+            return writeOne(doc.PageToRaster(index, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin));
+        }
+        const int count = o.EndPage - o.StartPage + 1;
+        for (int i = o.StartPage; i <= o.EndPage; ++i) {
+            if (feedback.Cancelled())
+                return TOutputResult::Failed(TOutputStatus::Cancelled);
+            feedback.Progress(i - o.StartPage, count);
+            const QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+            if (source.isNull())
+                continue; // a page that could not be made is left out
+            const TOutputResult result = WriteRasterFile(source, PageFileName(target, i), o.Format, o.Color, o.Option);
+            if (!result.Ok())
+                return result;
+        }
+    } catch (const Exception &e) {
+        return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
+    }
+    return TOutputResult::Done();
+}
+
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &o)
 {
     DNA->ExportDpi = o.Dpi;
@@ -180,42 +237,13 @@ void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &o)
     DNA->ExportXMargin = o.XMargin;
     DNA->ExportYMargin = o.YMargin;
     DNA->ExportDisplay = o.Display;
-    doc.RequireLayout();
-    if (o.OnePage) {
+    // The one-page choices are kept once the log can be laid out.
+    if (o.OnePage && doc.LayoutError().isEmpty()) {
         DNA->OnePageScale = o.OnePageScale;
         DNA->OnePageHeader = o.OnePageHeader;
         DNA->OnePageFooter = o.OnePageFooter;
-        const QImage source = doc.OnePageToRaster(o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.Dpi,
-                                                  o.XMargin, o.YMargin);
-        if (source.isNull())
-            return; // the document has said why
-        SaveRaster(source, o.FileName, o.Format, o.Color, o.Option);
-        if (o.Display)
-            OpenHyperlink(o.FileName, 5);
-        return;
     }
-
-    const TWRDraw &screen = doc.ScreenDraw();
-    const int W = MulDiv(screen.PageWidth, o.Dpi, 1000);
-    const int H = MulDiv(screen.PageHeight, o.Dpi, 1000);
-    if (o.CurrentPage) {
-        // page counts from the log's own start page; the raster wants its position.
-        const int index = doc.page - doc.WRList().Header->StartPage;
-        const QImage source = doc.PageToRaster(index, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
-        if (source.isNull())
-            return;
-        SaveRaster(source, o.FileName, o.Format, o.Color, o.Option);
-        if (o.Display)
-            OpenHyperlink(o.FileName, 5);
-        return;
-    }
-    for (int i = o.StartPage; i <= o.EndPage; ++i) {
-        PageProgress(i - o.StartPage, o.EndPage - o.StartPage + 1);
-        const QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
-        if (source.isNull())
-            continue; // a page that could not be made is left out
-        SaveRaster(source, PageFileName(o.FileName, i), o.Format, o.Color, o.Option);
-    }
+    RaiseOutputFailure(WriteRaster(doc, o.FileName, o, StatusWindowFeedback()));
 }
 
 } // namespace wm

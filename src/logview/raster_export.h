@@ -1,6 +1,7 @@
 #pragma once
 // Raster images of a log document: every page, a range of pages, the page the
 // view shows, or the whole log as one tall page, in BMP, PNG, JPEG or TIFF.
+#include "logview/output_result.h"
 #include "platform/image_codec.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 
 namespace wm {
 
+class IJobFeedback;
 class TLogDocument;
 
 // The colour choice of the export dialogs: "True Color", "Gray Scale",
@@ -44,9 +46,21 @@ struct TRasterExportOptions {
 // preset to the log's scale in its display unit.
 TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat format);
 
-// Writes the margins back into the settings and the files. Raises Exception
-// when a page cannot be made or a file cannot be written; files written
-// before stay.
+// Writes the image files the options ask for, named from target
+// (options.FileName is the dialog's and not read): the whole log as one page,
+// the page the view shows, or pages StartPage to EndPage each into its numbered
+// file (PageFileName). Every file is replaced only once it is complete; the
+// feedback hears of every numbered page and may stop before any of them, so the
+// pages not reached keep their earlier files. A single file is opened after a
+// success when Display is set; the one page and the view's page are one step
+// and are not cancelled.
+TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRasterExportOptions &options,
+                          IJobFeedback &feedback);
+
+// Writes the margins back into the settings and the files, with the status
+// window's progress and Cancel. Raises Exception when a page cannot be made or
+// a file cannot be written (EZaruroAbort "Operation aborted" after a cancel);
+// files written before stay.
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
 
 // The name of one page's file: root's folder + its file name up to the first
@@ -59,7 +73,11 @@ QString PageFileName(const QString &root, int page);
 TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat format);
 
 // Writes one page image in the format with its option (see
-// TRasterExportOptions). Raises Exception naming the file when it fails.
+// TRasterExportOptions): a file error names the file, or the option that
+// cannot be written; a draw error says the image could not be converted.
+TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRasterFormat format,
+                              TColorDepth color, int option);
+// The same, raising Exception when it fails.
 void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
                 int option);
 

@@ -780,7 +780,7 @@ bool TCommands::WriteOutputs(TLogDocument &doc)
                 throw Exception(QStringLiteral("Unable to save [") + WRTName + QLatin1Char(']'));
         });
     if (bXPdf)
-        step([&] { CreatePdf(doc, XPdf, true); });
+        step([&] { CreatePdfMass(doc, XPdf); });
     if (bPrint)
         step([&] {
             if (!PrintLog(doc, false))
@@ -803,7 +803,7 @@ bool TCommands::WriteRasters(TLogDocument &doc)
 {
     doc.RequireLayout();
     const QImage source = doc.OnePageToRaster(DNA->OnePageHeader, DNA->OnePageFooter, DNA->OnePageScale, iDPI,
-                                              iXMargin, iYMargin);
+                                              DNA->ExportPatDensity, iXMargin, iYMargin);
     if (source.isNull()) {
         AddError(QStringLiteral("ERROR: Unable to make the image of the log."));
         return false;

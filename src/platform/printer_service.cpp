@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace wm {
 
@@ -15,9 +16,12 @@ std::shared_ptr<IPrinterService> &current()
 
 class TPdfJob final : public IPrintJob {
 public:
-    TPdfJob(TPdfFilePrinter &printer, const QString &title)
-        : printer_(printer), writer_(std::make_unique<QPdfWriter>(printer.FileName))
+    TPdfJob(TPdfFilePrinter &printer, const QString &title) : printer_(printer), file_(printer.FileName)
     {
+        // A file that cannot be opened leaves the writer without a device, and
+        // the painter refuses to begin on it.
+        file_.open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(&file_);
         writer_->setTitle(title);
         writer_->setResolution(printer.Dpi);
         const auto orientation = printer.PaperOrientation == TPaperOrientation::Landscape
@@ -38,16 +42,36 @@ public:
         ++printer_.Sheets;
         return true;
     }
-    // The writer finishes its file when it is freed.
+    // The writer finishes its file when it is freed; the file replaces the
+    // earlier one only then, and only when the job drew something.
     bool End() override
     {
+        if (!writer_)
+            return finished_;
         writer_.reset();
+        if (aborted_ || file_.size() == 0) {
+            file_.cancelWriting();
+            finished_ = !aborted_;
+        } else {
+            finished_ = file_.commit();
+        }
+        return finished_;
+    }
+    bool Abort() override
+    {
+        if (!writer_)
+            return false;
+        aborted_ = true;
+        ++printer_.Aborted;
         return true;
     }
 
 private:
     TPdfFilePrinter &printer_;
+    QSaveFile file_;
     std::unique_ptr<QPdfWriter> writer_;
+    bool aborted_ = false;
+    bool finished_ = false;
 };
 
 } // namespace

@@ -19,13 +19,17 @@ enum class TPaperOrientation { Portrait, Landscape };
 
 // One document being printed. Pages are drawn on Device(); NewPage starts the
 // next sheet; End finishes the document (also after a failure: what was drawn
-// is printed). The job ends itself when freed without End.
+// is printed). The job ends itself when freed without End. Abort, called while
+// the painter is still on the device, takes the job back so that End prints
+// nothing; false when the printer cannot take it back (what was drawn may
+// still print).
 class IPrintJob {
 public:
     virtual ~IPrintJob() = default;
     virtual QPagedPaintDevice *Device() = 0;
     virtual bool NewPage() = 0;
     virtual bool End() = 0;
+    virtual bool Abort() = 0;
 };
 
 class IPrinterService {
@@ -69,6 +73,8 @@ public:
 
 // One printer that writes every job into a PDF file (QPdfWriter) and keeps what
 // it was asked: a printer for tests and for machines without a print system.
+// The file is replaced when a job that drew something ends; an aborted job
+// leaves the earlier file as it was.
 class TPdfFilePrinter final : public IPrinterService {
 public:
     explicit TPdfFilePrinter(const QString &fileName);
@@ -86,6 +92,7 @@ public:
     QStringList Titles;
     int Jobs = 0;
     int Sheets = 0;   // sheets of the last job
+    int Aborted = 0;  // jobs taken back
 
     QStringList PrinterNames() override { return {Name}; }
     QString DefaultPrinterName() override { return IsDefault ? Name : QString(); }

@@ -224,7 +224,7 @@ TEST_F(LogDocument, OnePageRasterHoldsTheWholeLogAndPutsTheLayoutBack)
         const TFooterType firstFooter = h.FirstPageFooter;
         const double unitScale = h.YScale * h.UnitScalar;
 
-        const QImage image = doc->OnePageToRaster(1, 1, unitScale, 150, 0, 250);
+        const QImage image = doc->OnePageToRaster(1, 1, unitScale, 150, 1.0, 0, 250);
         ASSERT_FALSE(image.isNull());
         // The shown scale per display unit is the depth per inch of the paged log.
         const double sections = (h.Header1Ht + h.HeaderMargin + 0.25) + (h.Footer1Ht + h.HeaderMargin + 0.25);
@@ -250,7 +250,7 @@ TEST_F(LogDocument, OnePageRasterRefusesAScaleNotAboveZero)
                              std::numeric_limits<double>::infinity()};
     for (double s : scales) {
         messages->Windows.clear();
-        EXPECT_TRUE(doc->OnePageToRaster(1, 1, s, 150, 0, 250).isNull()) << s;
+        EXPECT_TRUE(doc->OnePageToRaster(1, 1, s, 150, 1.0, 0, 250).isNull()) << s;
         EXPECT_EQ(WindowsWith(kScaleMessage), 1) << s;
     }
     EXPECT_EQ(doc->GetPageCount(), kLogFixturePages);

@@ -1,5 +1,6 @@
 #include "log_fixture.h"
 
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "logview/log_print.h"
 #include "platform/printer_service.h"
@@ -125,6 +126,24 @@ TEST_F(LogPrint, NoPrinterIsAnErrorAndPrintsNothing)
     EXPECT_EQ(messages->Windows.first().Kind, TMsgDlgType::mtError);
     EXPECT_TRUE(messages->Windows.first().MemoText.contains(QStringLiteral("No printers are installed.")));
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// Cancel in the status window stops the print before the next page and takes
+// the job back: the printer's earlier output stays.
+TEST_F(LogPrint, CancelTakesTheJobBackAndSaysSo)
+{
+    WriteBytes(pdf, "earlier");
+    StatusWindow()->SetAborted(true);
+    try {
+        PrintLog(doc, false);
+        ADD_FAILURE() << "no EZaruroAbort";
+    } catch (const EZaruroAbort &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Operation aborted"));
+    }
+    StatusWindow()->SetAborted(false);
+    EXPECT_EQ(printer->Jobs, 1);
+    EXPECT_EQ(printer->Aborted, 1);
+    EXPECT_EQ(ReadBytes(pdf), QByteArray("earlier"));
 }
 
 TEST_F(LogPrint, PageRangeBeyondTheLogIsHeldToItsPages)

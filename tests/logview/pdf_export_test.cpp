@@ -95,7 +95,6 @@ TEST_F(PdfExport, DefaultsProposeTheLogsNameOrTheProjectFolder)
     EXPECT_EQ(o.FileName, settings->ProjectFolder + QStringLiteral("untitled.pdf"));
     EXPECT_EQ(o.StartPage, 1);
     EXPECT_EQ(o.EndPage, kLogFixturePages);
-    EXPECT_EQ(doc.PdfEndPage, kLogFixturePages);
     EXPECT_EQ(o.Dpi, 40);
 
     // The setting holds the folder without a delimiter.
@@ -122,14 +121,12 @@ TEST_F(PdfExport, SelectedPagesAndBatchWriteTheirPagesAtFullSize)
         EXPECT_NEAR(size.width(), expected.width(), 1.0);
         EXPECT_NEAR(size.height(), expected.height(), 1.0);
     }
-    EXPECT_EQ(doc.PdfWidth, 340);
-    EXPECT_EQ(doc.PdfHeight, 440);
+    // 8.5 x 11 in at 40 dpi with the margins (10 and 20 pixels) around.
+    EXPECT_EQ(range.Images, QList<QSize>(2, QSize(340 + 2 * 10, 440 + 2 * 20)));
 
-    // The batch takes every page whatever range the document held.
-    CreatePdf(doc, Out(QStringLiteral("all.pdf")), true);
+    // The batch takes every page whatever range the dialog chose.
+    CreatePdfMass(doc, Out(QStringLiteral("all.pdf")));
     EXPECT_EQ(ReadPdf(Out(QStringLiteral("all.pdf"))).Pages.size(), kLogFixturePages);
-    EXPECT_EQ(doc.PdfStartPage, 1);
-    EXPECT_EQ(doc.PdfEndPage, kLogFixturePages);
 }
 
 TEST_F(PdfExport, OnePageIsRenderedAtTheRasterResolutionInTheLogsOwnUnit)
@@ -141,7 +138,7 @@ TEST_F(PdfExport, OnePageIsRenderedAtTheRasterResolutionInTheLogsOwnUnit)
         settings->OnePageHeader = 1;
         settings->OnePageFooter = 1;
         const QString fileName = Out(inches ? QStringLiteral("one_in.pdf") : QStringLiteral("one_cm.pdf"));
-        CreatePdf(doc, fileName, true);
+        CreatePdfMass(doc, fileName);
 
         const TLVHeader &h = *doc.WRList().Header;
         const double t = settings->ExportYMargin / 1000.0;
@@ -171,16 +168,14 @@ TEST_F(PdfExport, DisplaysOnlyAfterASuccessAndAFailureKeepsTheEarlierFile)
     ASSERT_TRUE(Load());
     settings->PdfAutoDisplay = true;
     const QString fileName = Out(QStringLiteral("shown.pdf"));
-    CreatePdf(doc, fileName, true);
+    CreatePdfMass(doc, fileName);
     EXPECT_EQ(OpensOf(fileName), 1);
     const QByteArray before = ReadBytes(fileName);
     ASSERT_FALSE(before.isEmpty());
 
     // Pages 4 to 6 of five: the third page raises after two were written.
-    doc.PdfStartPage = 4;
-    doc.PdfEndPage = 6;
     try {
-        CreatePdf(doc, fileName, false);
+        CreatePdf(doc, fileName, 4, 6);
         ADD_FAILURE() << "no exception";
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Page 5 is greater than the Page Count 5"));
@@ -195,13 +190,13 @@ TEST_F(PdfExport, CancelEndsTheExportAndKeepsTheEarlierFile)
 {
     ASSERT_TRUE(Load());
     const QString fileName = Out(QStringLiteral("cancelled.pdf"));
-    CreatePdf(doc, fileName, true);
+    CreatePdfMass(doc, fileName);
     const QByteArray before = ReadBytes(fileName);
     ASSERT_FALSE(before.isEmpty());
     EXPECT_EQ(StatusWindow()->GetProgress(), 80); // the fifth page of five begun
 
     StatusWindow()->SetAborted(true);
-    EXPECT_THROW(CreatePdf(doc, fileName, true), EZaruroAbort);
+    EXPECT_THROW(CreatePdfMass(doc, fileName), EZaruroAbort);
     StatusWindow()->SetAborted(false);
     EXPECT_EQ(ReadBytes(fileName), before);
 }
@@ -214,7 +209,7 @@ TEST_F(PdfExport, RefusedWhileTheLogCannotBePaged)
     doc.ApplyViewOptions(options);
     const QString fileName = Out(QStringLiteral("none.pdf"));
     try {
-        CreatePdf(doc, fileName, true);
+        CreatePdfMass(doc, fileName);
         ADD_FAILURE() << "no exception";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The header and footer height must be less than the page size.")))

@@ -238,7 +238,7 @@ TEST_F(RasterExport, OnePagePresetIsTheScaleInTheLogsUnit)
         o.OnePageHeader = 1;
         o.OnePageFooter = 0;
         RunRasterExport(doc, o);
-        const QImage expected = doc.OnePageToRaster(1, 0, o.OnePageScale, o.Dpi, o.XMargin, o.YMargin);
+        const QImage expected = doc.OnePageToRaster(1, 0, o.OnePageScale, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
         const TReadBack r = ReadBack(o.FileName);
         ASSERT_TRUE(r.Loaded);
         EXPECT_EQ(QSize(int(r.Width), int(r.Height)), expected.size());

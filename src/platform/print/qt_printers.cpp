@@ -22,6 +22,9 @@ public:
         const QPrinter::PrinterState state = printer_.printerState();
         return state != QPrinter::Error && state != QPrinter::Aborted;
     }
+    // The print system may have taken pages already; Qt says whether it could
+    // take the job back.
+    bool Abort() override { return !ended_ && printer_.abort(); }
 
 private:
     QPrinter &printer_;

@@ -1,0 +1,177 @@
+#include "log_fixture.h"
+#include "test_feedback.h"
+
+#include "foundation/exceptions.h"
+#include "foundation/us_ini_file.h"
+#include "foundation/zaruro.h"
+#include "logview/html_export.h"
+#include "logview/log_document.h"
+#include "logview/log_print.h"
+#include "logview/output_result.h"
+#include "logview/pdf_export.h"
+#include "logview/raster_export.h"
+#include "platform/printer_service.h"
+
+#include <QBuffer>
+
+#include <functional>
+
+namespace wm::test {
+namespace {
+
+const QByteArray kEarlier = "the earlier file";
+
+// One output through its core, with the files a cancel after its second page
+// must leave as they were.
+struct TOutputCase {
+    const char *Name;
+    QStringList Kept;
+    std::function<TOutputResult(IJobFeedback &)> Write;
+};
+
+class OutputCores : public TLogFixture {
+protected:
+    void SetUp() override
+    {
+        TLogFixture::SetUp();
+        settings->ExportDisplay = false;
+        settings->PdfAutoDisplay = false;
+        ASSERT_TRUE(LoadFixtureDocument(doc));
+    }
+    QString Out(const QString &name) const { return dir.filePath(name); }
+    // Every persisted setting, as the settings file would hold it.
+    QString SettingsText()
+    {
+        settings->SaveSettings();
+        return settings->WrINI->Text();
+    }
+    // The compiled log with its header, the pages and what the view shows.
+    QByteArray DocumentState()
+    {
+        QByteArray state;
+        QBuffer buffer(&state);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(doc.WRList().SaveToStream(buffer));
+        state += QStringLiteral("|%1|%2|%3|%4")
+                     .arg(doc.GetPageCount())
+                     .arg(doc.page)
+                     .arg(doc.Filename)
+                     .arg(doc.Modified())
+                     .toUtf8();
+        return state;
+    }
+
+    TLogDocument doc;
+};
+
+// Each output runs through once to its end and once with a feedback that
+// cancels after page 2: the second run says so, made exactly two pages, and left
+// the earlier files as they were; neither run changed the settings or the
+// document.
+TEST_F(OutputCores, CancelAfterTheSecondPageLeavesFilesSettingsAndDocumentAlone)
+{
+    // The options come from the dialogs' defaults before anything is watched.
+    TPdfOptions pdf = DefaultPdfOptions(doc);
+    pdf.Dpi = 30;
+    pdf.OnePage = false;
+    TRasterExportOptions raster = DefaultRasterOptions(doc, TRasterFormat::rfPng);
+    raster.Dpi = 20;
+    THtmlExportOptions html = DefaultHtmlOptions(doc);
+    html.Dpi = 20;
+    html.EndPage = kLogFixturePages;
+    TPdfFilePrinter printer(Out(QStringLiteral("printed.pdf")));
+    printer.Dpi = 30;
+    ASSERT_EQ(pdf.EndPage, kLogFixturePages);
+    ASSERT_EQ(raster.EndPage, kLogFixturePages);
+
+    const TOutputCase cases[] = {
+        {"pdf", {Out(QStringLiteral("log.pdf"))},
+         [&](IJobFeedback &f) { return WritePdf(doc, Out(QStringLiteral("log.pdf")), pdf, f); }},
+        {"raster", {Out(QStringLiteral("log3.png")), Out(QStringLiteral("log5.png"))},
+         [&](IJobFeedback &f) { return WriteRaster(doc, Out(QStringLiteral("log.png")), raster, f); }},
+        {"html", {Out(QStringLiteral("web.html")), Out(QStringLiteral("web3.png"))},
+         [&](IJobFeedback &f) { return WriteHtml(doc, Out(QStringLiteral("web.html")), html, f); }},
+        {"print", {printer.FileName},
+         [&](IJobFeedback &f) { return WritePrintJob(doc, printer, TPrintOptions{}, f); }},
+    };
+    for (const TOutputCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString settingsBefore = SettingsText();
+        const QByteArray documentBefore = DocumentState();
+        for (const QString &file : c.Kept)
+            WriteBytes(file, kEarlier);
+        TTestFeedback whole;
+        const TOutputResult done = c.Write(whole);
+        EXPECT_EQ(done.Status, TOutputStatus::Success) << done.Text.toStdString();
+        ASSERT_EQ(whole.Reports.size(), kLogFixturePages);
+        EXPECT_EQ(whole.Reports.last(), qMakePair(kLogFixturePages - 1, kLogFixturePages));
+        for (const QString &file : c.Kept)
+            EXPECT_NE(ReadBytes(file), kEarlier) << file.toStdString();
+        EXPECT_EQ(SettingsText(), settingsBefore);
+        EXPECT_EQ(DocumentState(), documentBefore);
+
+        for (const QString &file : c.Kept)
+            WriteBytes(file, kEarlier);
+        TTestFeedback stopping(2);
+        const TOutputResult cancelled = c.Write(stopping);
+        EXPECT_EQ(cancelled.Status, TOutputStatus::Cancelled);
+        EXPECT_TRUE(cancelled.Text.isEmpty());
+        EXPECT_EQ(stopping.Reports, (QList<QPair<int, int>>{{0, kLogFixturePages}, {1, kLogFixturePages}}));
+        for (const QString &file : c.Kept)
+            EXPECT_EQ(ReadBytes(file), kEarlier) << file.toStdString();
+        EXPECT_EQ(SettingsText(), settingsBefore);
+        EXPECT_EQ(DocumentState(), documentBefore);
+    }
+    EXPECT_EQ(printer.Aborted, 1);
+    EXPECT_EQ(printer.Jobs, 2);
+}
+
+// The export routines end a core's result as they always ended an output.
+TEST(OutputResult, FailuresRaiseOrShowAsTheRoutinesAlwaysDid)
+{
+    ScopedScriptedMessages messages;
+    QTemporaryDir dir;
+    CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+    enum class TEnd { Nothing, Abort, InOut, Other, Shown };
+    const struct {
+        TOutputStatus Status;
+        TEnd End;
+    } cases[] = {
+        {TOutputStatus::Success, TEnd::Nothing},     {TOutputStatus::Cancelled, TEnd::Abort},
+        {TOutputStatus::FileError, TEnd::InOut},     {TOutputStatus::OptionError, TEnd::Shown},
+        {TOutputStatus::LayoutError, TEnd::Other},   {TOutputStatus::DrawError, TEnd::Other},
+        {TOutputStatus::PrinterError, TEnd::Other},  {TOutputStatus::Declined, TEnd::Other},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.Status));
+        messages->Windows.clear();
+        TEnd end = TEnd::Nothing;
+        QString text;
+        try {
+            RaiseOutputFailure(TOutputResult::Failed(c.Status, QStringLiteral("why")));
+        } catch (const EZaruroAbort &e) {
+            end = TEnd::Abort;
+            text = e.Message();
+        } catch (const EInOutError &e) {
+            end = TEnd::InOut;
+            text = e.Message();
+        } catch (const Exception &e) {
+            end = TEnd::Other;
+            text = e.Message();
+        }
+        if (end == TEnd::Nothing && !messages->Windows.isEmpty()) {
+            end = TEnd::Shown;
+            text = messages->Windows.first().MemoText;
+        }
+        EXPECT_EQ(end, c.End);
+        if (c.End == TEnd::Abort) {
+            EXPECT_EQ(text, QStringLiteral("Operation aborted"));
+        } else if (c.End != TEnd::Nothing) {
+            EXPECT_TRUE(text.contains(QStringLiteral("why"))) << text.toStdString();
+        }
+    }
+    FreeStatusWindow();
+}
+
+} // namespace
+} // namespace wm::test
