@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <vector>
 
 namespace wm {
 
@@ -153,28 +154,43 @@ void TWRCompiler::PresetAnswers()
     gmr0int = s && s->HideZeroInterval ? mrYesToAll : mrOk;
 }
 
-bool TWRCompiler::Process()
+bool TWRCompiler::Process(IJobFeedback &feedback)
 {
     // The header pass takes the title page, headers and footers; the body pass
     // after it, so the log holds the header objects first and draws them first.
+    struct TStep {
+        TldBase *Item;
+        TWRBuilder Build;
+    };
+    std::vector<TStep> steps;
     for (TldBase *item : *Template) {
         if (item->LocID == liBody || CompilePassOf(item->ldID) != TCompilePass::cpHeader)
             continue;
-        if (const TWRBuilder build = FindBuilder(item->ldID))
-            build(*this, *item, TBuilderTables{});
+        if (TWRBuilder build = FindBuilder(item->ldID))
+            steps.push_back({item, std::move(build)});
     }
+    const std::size_t headerSteps = steps.size();
     for (TldBase *item : *Template) {
         if (item->LocID != liBody || CompilePassOf(item->ldID) != TCompilePass::cpBody)
             continue;
-        const TWRBuilder build = FindBuilder(item->ldID);
-        if (!build)
-            continue;
+        if (TWRBuilder build = FindBuilder(item->ldID))
+            steps.push_back({item, std::move(build)});
+    }
+
+    const int total = int(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (feedback.Cancelled())
+            return false;
+        feedback.Progress(int(i), total);
+        TldBase &item = *steps[i].Item;
         TBuilderTables tables;
-        if (LooksUpData(item->ldID))
-            tables.Data = Data->FindDataList(item->EntName, item->ldID);
-        if (item->ldID == ldLith)
-            tables.Interbeds = Data->FindDataList(item->EntName, ldInterbed);
-        build(*this, *item, tables);
+        if (i >= headerSteps) {
+            if (LooksUpData(item.ldID))
+                tables.Data = Data->FindDataList(item.EntName, item.ldID);
+            if (item.ldID == ldLith)
+                tables.Interbeds = Data->FindDataList(item.EntName, ldInterbed);
+        }
+        steps[i].Build(*this, item, tables);
     }
     return true;
 }

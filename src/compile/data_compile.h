@@ -8,6 +8,7 @@
 // through the builders registered for their kinds (compile_builders.h).
 #include "compile/compile_builders.h"
 #include "compile/log_view_handover.h"
+#include "foundation/job_feedback.h"
 
 #include <QString>
 
@@ -33,9 +34,11 @@ public:
     TWRCompiler(const TWRCompiler &) = delete;
     TWRCompiler &operator=(const TWRCompiler &) = delete;
 
-    // The header pass, then the body pass. True; what a builder raises passes
-    // through.
-    bool Process();
+    // The header pass, then the body pass, one step per item a builder is
+    // registered for. The feedback hears of every step and may stop the
+    // compilation before any of them: False then, the log holding the items
+    // compiled before. True otherwise; what a builder raises passes through.
+    bool Process(IJobFeedback &feedback = NoJobFeedback());
     // A new log view (undocked as the settings say) with fTabFileName as its
     // caption takes the compiled log over. Null when the log was handed over
     // already.

@@ -438,7 +438,7 @@ bool TBtc8Rec::Compile(bool commandLine)
         }
 
         TWRCompiler compiler(*data, design, dataFile, &filter);
-        if (!compiler.Process())
+        if (!compiler.Process(StatusWindowFeedback()))
             return false;
         page = compiler.DisplayFromList();
     } catch (const std::exception &e) {

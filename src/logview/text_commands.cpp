@@ -726,7 +726,7 @@ bool TCommands::CommpileAndFinish()
     TLogDocument *doc = nullptr;
     try {
         TWRCompiler compiler(*Data, *design, FileName, &filter);
-        if (!compiler.Process()) {
+        if (!compiler.Process(StatusWindowFeedback())) {
             AddError(QStringLiteral("ERROR: Failed to compile: [") + FileName + QLatin1Char(']'));
             return false;
         }

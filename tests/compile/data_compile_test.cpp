@@ -16,6 +16,7 @@
 #include "resources/key_list.h"
 #include "resources/pattern_list.h"
 #include "resources/symbol_list.h"
+#include "test_feedback.h"
 #include "test_support.h"
 
 #include "compile/data_compile_fixtures.h"
@@ -475,6 +476,43 @@ TEST_F(CompilerTest, WhatABuilderRaisesReachesTheCaller)
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     TWRCompiler compiler(data, design, QString(), &filter);
     EXPECT_THROW(compiler.Process(), Exception);
+}
+
+// One step per item that compiles, header items first; a feedback that asks to
+// stop ends the compilation before the next item, keeping what was compiled.
+TEST_F(CompilerTest, FeedbackHearsEveryItemAndCancelStopsBeforeTheNext)
+{
+    TldBaseList design(true);
+    addItem(design, liBody, ldHistogram, QStringLiteral("B1"));
+    addItem(design, liHeader1, ldStatText, QStringLiteral("H1"));
+    addItem(design, liBody, ldOutline, QStringLiteral("no builder"));
+    addItem(design, liBody, ldHistogram, QStringLiteral("B2"));
+    addItem(design, liBody, ldHistogram, QStringLiteral("B3"));
+    const struct {
+        int StopAfter;
+        bool Finished;
+        QStringList Compiled;
+    } cases[] = {
+        {-1, true, {QStringLiteral("header"), QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}},
+        {2, false, {QStringLiteral("header"), QStringLiteral("B1")}},
+        {0, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.StopAfter);
+        TTestFeedback feedback(c.StopAfter);
+        TWRCompiler compiler(data, design, QString(), &filter);
+        EXPECT_EQ(compiler.Process(feedback), c.Finished);
+        QStringList compiled;
+        for (TWRBase *object : *compiler.WRList) {
+            const auto *column = dynamic_cast<TTestColumn *>(object);
+            compiled << (column ? column->Name : QStringLiteral("header"));
+        }
+        EXPECT_EQ(compiled, c.Compiled);
+        QList<QPair<int, int>> reports;
+        for (int i = 0; i < c.Compiled.size(); ++i)
+            reports << qMakePair(i, 4);
+        EXPECT_EQ(feedback.Reports, reports);
+    }
 }
 
 // ---- Interval check ---------------------------------------------------------------------
