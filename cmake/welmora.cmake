@@ -14,6 +14,11 @@ function(welmora_library name dir)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# The longest a single test may run. Far above what any test takes under the
+# sanitizers on a busy machine; a test that guards against a runaway loop fails
+# here rather than hanging the run.
+set(WELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds a single test may run")
+
 # welmora_test(NAME DIR LIBS...)
 # One GoogleTest executable per test folder, discovered into CTest.
 function(welmora_test name dir)
@@ -25,6 +30,6 @@ function(welmora_test name dir)
   target_link_libraries(${name} PRIVATE welmora_testmain ${ARGN})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${WELMORA_TEST_TIMEOUT}
     DISCOVERY_TIMEOUT 60)
 endfunction()

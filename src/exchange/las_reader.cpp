@@ -6,15 +6,13 @@
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
 #include "foundation/message_service.h"
-#include "platform/clock.h"
+#include "foundation/us_dates.h"
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTime>
 
 #include <algorithm>
 #include <charconv>
@@ -122,87 +120,13 @@ QString fileNameOnly(const QString &path)
     return path.mid(cut + 1);
 }
 
-bool readWholeNumber(QStringView text, int &value)
-{
-    bool ok = false;
-    value = text.toInt(&ok);
-    return ok;
-}
-
-// A date-time in the files' US form: M/d/yyyy (or two-digit years), optionally
-// followed by h:mm[:ss[.zzz]] and AM or PM; or a time alone.
+// A date-time in the files' US form: a date, a time of day or both.
 bool tryUSDateTime(const QString &text, double &serial)
 {
-    const QString t = text.simplified();
-    if (t.isEmpty())
+    TUsDateTime value;
+    if (!ReadUsDateTime(text, value))
         return false;
-    QString datePart, timePart;
-    if (t.contains(QLatin1Char('/'))) {
-        const qsizetype blank = t.indexOf(QLatin1Char(' '));
-        datePart = blank < 0 ? t : t.left(blank);
-        timePart = blank < 0 ? QString() : t.mid(blank + 1);
-    } else {
-        timePart = t;
-    }
-    QDate date(1899, 12, 30);
-    if (!datePart.isEmpty()) {
-        const QStringList parts = datePart.split(QLatin1Char('/'));
-        if (parts.size() < 2 || parts.size() > 3)
-            return false;
-        int month = 0, day = 0, year = NowLocal().date().year();
-        if (!readWholeNumber(parts[0], month) || !readWholeNumber(parts[1], day))
-            return false;
-        if (parts.size() == 3) {
-            if (!readWholeNumber(parts[2], year) || year < 0)
-                return false;
-            if (parts[2].size() <= 2) {
-                // Two-digit years fall within fifty years of today.
-                const int current = NowLocal().date().year();
-                year += current / 100 * 100;
-                if (year < current - 50)
-                    year += 100;
-            }
-        }
-        date = QDate(year, month, day);
-        if (!date.isValid())
-            return false;
-    }
-    QTime time(0, 0);
-    if (!timePart.isEmpty()) {
-        QString clock = timePart.toUpper();
-        int addHours = 0;
-        bool twelveHour = false;
-        for (const QLatin1String mark : {QLatin1String("AM"), QLatin1String("PM")}) {
-            if (clock.endsWith(mark)) {
-                twelveHour = true;
-                addHours = mark == QLatin1String("PM") ? 12 : 0;
-                clock.chop(2);
-                clock = clock.trimmed();
-            }
-        }
-        const QStringList parts = clock.split(QLatin1Char(':'));
-        if (parts.size() < 2 || parts.size() > 3)
-            return false;
-        int hour = 0, minute = 0, second = 0, ms = 0;
-        if (!readWholeNumber(parts[0], hour) || !readWholeNumber(parts[1], minute))
-            return false;
-        if (parts.size() == 3) {
-            const QStringList secs = parts[2].split(QLatin1Char('.'));
-            if (secs.size() > 2 || !readWholeNumber(secs[0], second))
-                return false;
-            if (secs.size() == 2 && !readWholeNumber(secs[1], ms))
-                return false;
-        }
-        if (twelveHour) {
-            if (hour < 1 || hour > 12)
-                return false;
-            hour = hour % 12 + addHours;
-        }
-        time = QTime(hour, minute, second, ms);
-        if (!time.isValid())
-            return false;
-    }
-    serial = DateTimeToDaySerial(QDateTime(date, time, Qt::UTC));
+    serial = DateTimeToDaySerial(value.DateTime());
     return true;
 }
 

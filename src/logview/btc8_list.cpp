@@ -9,6 +9,7 @@
 #include "design/ld_base_list.h"
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
+#include "foundation/us_dates.h"
 #include "foundation/zaruro.h"
 #include "logview/document_handover.h"
 #include "logview/log_document.h"
@@ -16,10 +17,8 @@
 #include "logview/pdf_export.h"
 #include "platform/format_settings.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <array>
@@ -84,49 +83,14 @@ bool readBool(const QString &text)
     throw EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid boolean value"));
 }
 
-// Short date, optionally followed by the time of day, in the en-US form.
+// Short date, optionally followed by the time of day, in the en-US form; a filter
+// date needs its day, so a time alone is refused.
 double readDate(const QString &text)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{1,2})/(\d{1,2})/(\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    const auto fail = [&text]() {
-        return EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid date and time"));
-    };
-    if (!m.hasMatch())
-        throw fail();
-    int year = m.captured(3).toInt();
-    if (m.capturedLength(3) <= 2) {
-        // Two-digit years fall within fifty years of today, as dates typed the
-        // short way always have.
-        const int now = QDate::currentDate().year();
-        year += now / 100 * 100;
-        if (year > now + 50)
-            year -= 100;
-        else if (year <= now - 50)
-            year += 100;
-    }
-    const QDate date(year, m.captured(1).toInt(), m.captured(2).toInt());
-    if (!date.isValid())
-        throw fail();
-    int hour = 0, minute = 0, second = 0;
-    if (m.capturedLength(4) > 0) {
-        hour = m.captured(4).toInt();
-        minute = m.captured(5).toInt();
-        second = m.capturedLength(6) > 0 ? m.captured(6).toInt() : 0;
-        const QString ap = m.captured(7).toUpper();
-        if (!ap.isEmpty()) {
-            if (hour < 1 || hour > 12)
-                throw fail();
-            hour = hour % 12 + (ap == QLatin1String("PM") ? 12 : 0);
-        }
-        if (hour > 23 || minute > 59 || second > 59)
-            throw fail();
-    }
-    // Before the day count's origin the time of day still counts away from it.
-    const double day = double(DateToDaySerial(date));
-    const double time = double(hour * 3600 + minute * 60 + second) / 86400.0;
-    return day < 0 ? day - time : day + time;
+    TUsDateTime value;
+    if (!ReadUsDateTime(text, value) || !value.HasDate)
+        throw EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid date and time"));
+    return DateTimeToDaySerial(value.DateTime());
 }
 
 // ---- The entry's defaults -------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
+#include "foundation/us_dates.h"
 #include "foundation/zaruro.h"
 #include "logview/document_handover.h"
 #include "logview/html_export.h"
@@ -113,25 +114,13 @@ bool readInteger(const QString &value, int &result)
     return true;
 }
 
-// month/day/year, a two-digit year in the current century.
+// month/day/year, optionally with the time of day; a filter date needs its day.
 bool readUsDate(const QString &value, double &serial)
 {
-    const QStringList parts = value.trimmed().split(QLatin1Char('/'));
-    if (parts.size() != 3)
+    TUsDateTime read;
+    if (!ReadUsDateTime(value, read) || !read.HasDate)
         return false;
-    int m = 0, d = 0, y = 0;
-    bool ok1 = false, ok2 = false, ok3 = false;
-    m = parts[0].trimmed().toInt(&ok1);
-    d = parts[1].trimmed().toInt(&ok2);
-    y = parts[2].trimmed().toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3)
-        return false;
-    if (parts[2].trimmed().size() <= 2)
-        y += 2000;
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return false;
-    serial = DateToDaySerial(date);
+    serial = DateTimeToDaySerial(read.DateTime());
     return true;
 }
 

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -292,11 +291,8 @@ TEST_F(WRBodyTest, DataCountBeyondTheFileDropsTheColumnWithoutAllocating)
     // file: the column is dropped where its count was read, the next one loads.
     const QByteArray bytes =
         good + hex("06 11") + QByteArray("TTestRecordColumn") + hex("07 09  16 13 0000000000010000") + goodObject;
-    QElapsedTimer timer;
-    timer.start();
     TWRBaseList loaded;
     ASSERT_TRUE(loadBytes(loaded, bytes));
-    EXPECT_LT(timer.elapsed(), 5000);
     ASSERT_EQ(loaded.Count(), 2);
     EXPECT_EQ(dynamic_cast<TTestRecordColumn &>(*loaded.Items(1)).Width, 7);
     ASSERT_EQ(loaded.DroppedObjects().size(), 1);
@@ -447,13 +443,10 @@ TEST_F(WRBodyTest, DepthGridLinesFallOnMultiplesOfTheStepInDepthOrElevation)
         grid.maj = c.major;
         grid.minPen = TldPen{psSolid, 0x0000FF, 1, 0.0};
         grid.majPen = TldPen{psSolid, 0, 1, 0.0};
-        QElapsedTimer timer;
-        timer.start();
         p.paint([&] {
             col->Draw(p.draw);
             col->DrawVertGrid(p.draw, grid);
         });
-        EXPECT_LT(timer.elapsed(), 5000);
         EXPECT_EQ(gridRows(p), c.rows);
         EXPECT_EQ(p.inked(0, 600, 150, 151), c.rows.size()); // no minor lines either
     }

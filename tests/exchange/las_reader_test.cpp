@@ -7,9 +7,12 @@
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
 #include "test_support.h"
+#include "us_date_cases.h"
 
 #include <QDate>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,34 @@ TEST_F(LasReaderTest, CommaDelimitedLas30WithLogAndCoreData)
     EXPECT_EQ(bounds[3].Min, 7.0);
     EXPECT_EQ(bounds[3].MaxAsString(lasInt), QStringLiteral("12"));
     EXPECT_EQ(bounds[4].MinAsString(lasDate), QStringLiteral("5/13/2019"));
+}
+
+// Each case is one row of a comma-delimited file read under the case's clock.
+TEST_F(LasReaderTest, DateColumnsTakeTheirShortYearsFromTheClock)
+{
+    const auto dated = [this](const char *cell) {
+        const QString file = writeLas(QStringLiteral("dated.las"),
+                                      QStringLiteral("~Version\nVERS. 3.0 :\nWRAP. NO :\nDLM . COMMA :\n~Well\n"
+                                                     "NULL. -999.25 :\n~Log_Definition\nDEPT.M : Depth {F}\n"
+                                                     "SDAT. : Sample date {mm/dd/yyyy}\n~Log_Data | Log_Definition\n1,")
+                                          + QLatin1String(cell) + QLatin1Char('\n'));
+        EXPECT_TRUE(reader.ParseFile(file));
+        reader.PrepToExtractData(section("Log", 0, lasColumnData), QString());
+        const QList<QVariantList> rows = readRows();
+        return rows.size() == 1 && rows[0].size() == 2 ? rows[0][1].toDouble() : std::nan("");
+    };
+    for (const test::TUsDateCase &c : test::kUsDateCases) {
+        SCOPED_TRACE(c.Text);
+        test::FakeClock clock(c.Noon());
+        EXPECT_DOUBLE_EQ(dated(c.Text), c.Serial());
+    }
+    // Forms the other readers do not take: a time alone is on day zero, a date
+    // without its year is in the clock's year.
+    test::FakeClock clock(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+    EXPECT_DOUBLE_EQ(dated("6:00 PM"), 0.75);
+    EXPECT_DOUBLE_EQ(dated("6/1"), double(DateToDaySerial(QDate(2024, 6, 1))));
+    EXPECT_DOUBLE_EQ(dated("6/1/99 6:00:00.5"), double(DateToDaySerial(QDate(1999, 6, 1))) + 0.25 + 0.5 / 86400);
+    EXPECT_EQ(dated("13/1/99"), -999.25);
 }
 
 // Each case is one header line in a small file of its own, parsed whole; the

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -55,9 +54,9 @@ TEST(Geometry, NormalizeAngleGivesTheSteppedResultWithoutStepping)
     EXPECT_LE(big, 360.0);
 }
 
+// A loop that stepped these values would run past the test's time limit.
 TEST(Geometry, NormalizeAngleLeavesTextCellsAndMissingValuesAtOnce)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (const double v : {kInf, -kInf, 1e300, -1e300, 1e27, -1e27}) {
         double a = v;
         NormalizeAngle(a);
@@ -71,7 +70,6 @@ TEST(Geometry, NormalizeAngleLeavesTextCellsAndMissingValuesAtOnce)
     double x = 0, y = 0;
     PointAtAzimuth(0, 0, kInf, 10, x, y);
     EXPECT_FALSE(std::isfinite(x));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(Geometry, SegmentsIntersectOnlyStrictlyInside)

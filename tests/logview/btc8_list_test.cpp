@@ -6,6 +6,7 @@
 #include "logview/document_handover.h"
 #include "platform/xml_tree.h"
 #include "sample_road_fixture.h"
+#include "us_date_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,27 @@ TEST_F(Btc8, FilesThatDoNotLoadSayWhyAndKeepWhatWasRead)
             EXPECT_EQ(list.LoadError, errors[0]);
         }
     }
+}
+
+TEST_F(Btc8, FilterDatesTakeTheirShortYearsFromTheClock)
+{
+    const auto batch = [](const char *date) {
+        return QByteArray("<?xml version=\"1.0\"?><BATCH8><BATCH><DATA_FILE>a.ldat8</DATA_FILE><EXACT_DATE>") + date
+            + "</EXACT_DATE></BATCH></BATCH8>";
+    };
+    for (const TUsDateCase &c : kUsDateCases) {
+        SCOPED_TRACE(c.Text);
+        FakeClock clock(c.Noon());
+        TBtc8List list;
+        ASSERT_TRUE(list.LoadFromFile(WriteBatch(QStringLiteral("short_year.btc8"), batch(c.Text))));
+        EXPECT_DOUBLE_EQ(list.Items(0).ExactDate, c.Serial());
+    }
+    // A time of day alone gives no day to filter on.
+    messages->Windows.clear();
+    TBtc8List list;
+    EXPECT_FALSE(list.LoadFromFile(WriteBatch(QStringLiteral("time_only.btc8"), batch("10:30 AM"))));
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].startsWith(QStringLiteral("'10:30 AM' is not a valid date and time"))) << Errors()[0].toStdString();
 }
 
 TEST_F(Btc8, SaveFailureIsReportedAndLeavesTheOldFile)

@@ -7,6 +7,7 @@
 #include "logview/document_handover.h"
 #include "platform/shell_service.h"
 #include "sample_road_fixture.h"
+#include "us_date_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,45 @@ TEST_F(TextCommands, ParserReadsEachCommandAsItsKeySays)
         TCommands commands(Commands(text));
         EXPECT_TRUE(commands.ParseBatchFile());
         test.check(commands, MessageTexts());
+    }
+}
+
+TEST_F(TextCommands, FilterDatesTakeTheirShortYearsFromTheClock)
+{
+    for (const TUsDateCase &c : kUsDateCases) {
+        SCOPED_TRACE(c.Text);
+        FakeClock clock(c.Noon());
+        TCommands commands(Commands(QStringLiteral("DATE=") + QLatin1String(c.Text)));
+        EXPECT_TRUE(commands.ParseBatchFile());
+        EXPECT_DOUBLE_EQ(commands.Date, c.Serial());
+        EXPECT_DOUBLE_EQ(settings->ExactDate, c.Serial());
+    }
+    // A time of day alone gives no day to filter on: the setting stays.
+    settings->ExactDate = 7;
+    TCommands timeOnly(Commands(QStringLiteral("DATE=10:30")));
+    EXPECT_TRUE(timeOnly.ParseBatchFile());
+    EXPECT_TRUE(timeOnly.bDate);
+    EXPECT_EQ(settings->ExactDate, 7);
+}
+
+// Rows sampled in 1999 and in 2099 under a 1999 filter typed the short way: the
+// filter the run makes from the settings keeps the 1999 rows only.
+TEST_F(TextCommands, ShortYearDateFilterSelectsThatCenturysRows)
+{
+    FakeClock clock(QDateTime(QDate(2024, 6, 15), QTime(9, 0)));
+    TCommands commands(Commands(QStringLiteral("DATE_TYPE=1\nDATE=6/1/99\n")));
+    EXPECT_TRUE(commands.ParseBatchFile());
+    const TTimeDateFilter filter(settings.get());
+    const struct {
+        QDateTime sampled;
+        bool selected;
+    } rows[] = {
+        {{{1999, 6, 1}, {0, 0}}, true},   {{{1999, 6, 1}, {16, 45}}, true}, {{{2099, 6, 1}, {0, 0}}, false},
+        {{{1999, 6, 2}, {0, 0}}, false},  {{{1899, 6, 1}, {0, 0}}, false},
+    };
+    for (const auto &row : rows) {
+        const double serial = QDate(1899, 12, 30).daysTo(row.sampled.date()) + row.sampled.time().msecsSinceStartOfDay() / 86400000.0;
+        EXPECT_EQ(filter.DateWithinRange(serial), row.selected) << row.sampled.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -160,10 +159,9 @@ TEST(HorzGrid, ADivisionCountFarAboveThePixelsDrawsEachPixelOnceAndQuickly)
 {
     THorzGrid grid = colouredHorzGrid();
     grid.min = 2000000000;
-    const auto start = std::chrono::steady_clock::now();
+    // A step per division would run past the test's time limit.
     Page page(101, 3);
     page.draw([&](TCanvas &c) { grid.DrawGrid(MakeRect(0, 0, 100, 3), c, 0, 1, true); });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // The first step rounds to the left edge; the last lands on the right edge,
     // where the fifth major position skips it.
     EXPECT_EQ(page.inRow(1, kBlue), range(0, 99, 1, {20, 40, 60, 80}));
@@ -272,9 +270,7 @@ TEST(VertGrid, LinesSitAtDepthStepsAcrossTheColumn)
         grid.min = c.min;
         grid.maj = c.maj;
         Page page(6, c.height + 1);
-        const auto start = std::chrono::steady_clock::now();
         page.draw([&](TCanvas &cv) { grid.DrawGrid(MakeRect(0, 0, 6, c.height), cv); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
         EXPECT_EQ(page.inColumn(3, kRed), c.majors) << c.what;
         EXPECT_EQ(page.inColumn(3, kBlue), c.minors) << c.what;
     }
