@@ -1,6 +1,7 @@
 #include "data/header_texts.h"
 
-#include <array>
+#include "data/data_fields.h"
+
 
 namespace wm {
 
@@ -23,15 +24,13 @@ void TEditData::ResetValues()
 
 void TEditData::Validate(bool &isEmpty) const { isEmpty = FieldName.isEmpty(); }
 
-TDataDef TEditData::FDef(int index) const
+const TDataFields &TEditData::Fields() const
 {
-    static const std::array<TDataDef, 2> defs = {
-        TDataDef{false, QStringLiteral("Name"), ctString},
-        TDataDef{false, QStringLiteral("Text"), ctString}};
-    return DataDefAt(defs.data(), int(defs.size()), index);
+    return RowFields<TEditData>({
+        Field<&TEditData::FieldName>("Name", "entity", ctString),
+        Field<&TEditData::Text>("Text", "value", ctString),
+    });
 }
-
-int TEditData::FDefCnt() const { return 2; }
 
 // ---- Tables ----------------------------------------------------------------------
 

@@ -16,8 +16,7 @@ public:
     void ResetValues() override;
     // Empty when it has no field name, whatever its text.
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
     // Header texts have no depths.
     void ConvertDepth(double) override {}
 

@@ -29,6 +29,10 @@ void TLineData::ConvertDepth(double conversionFactor)
     convertCell(Base, conversionFactor);
 }
 
+TDataField TLineData::TopField() { return Field<&TLineData::Top>("Top", "top", ctNumber); }
+
+TDataField TLineData::BaseField() { return Field<&TLineData::Base>("Base", "base", ctNumber); }
+
 void THorizLineData::ResetValues()
 {
     TLineData::ResetValues();
@@ -37,14 +41,15 @@ void THorizLineData::ResetValues()
 
 void THorizLineData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
 
-TDataDef THorizLineData::FDef(int index) const
+const TDataFields &THorizLineData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Left", ctNumber), MakeDataDef("Right", ctNumber),
-                                                 MakeDataDef("Line", ctLine)};
-    return DataDefAt(defs, index);
+    return RowFields<THorizLineData>({
+        // Left and Right are the Top and Base cells.
+        Field<&THorizLineData::Top>("Left", "left", ctNumber),
+        Field<&THorizLineData::Base>("Right", "right", ctNumber),
+        Field<&THorizLineData::Line>("Line", "line", ctLine),
+    });
 }
-
-int THorizLineData::FDefCnt() const { return 3; }
 
 void TIntervalData::ResetValues()
 {
@@ -57,14 +62,14 @@ void TIntervalData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && Value.IsEmpty();
 }
 
-TDataDef TIntervalData::FDef(int index) const
+const TDataFields &TIntervalData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Value", ctNumber, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TIntervalData>({
+        TopField(),
+        BaseField(),
+        Field<&TIntervalData::Value>("Value", nullptr, ctNumber).Grouped(),
+    });
 }
-
-int TIntervalData::FDefCnt() const { return 3; }
 
 void TTmIntervalData::ResetValues()
 {
@@ -78,15 +83,15 @@ void TTmIntervalData::Validate(bool &isEmpty) const
     isEmpty = isEmpty && SampleDate == 0;
 }
 
-TDataDef TTmIntervalData::FDef(int index) const
+const TDataFields &TTmIntervalData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Sample Date", ctDate),
-                                                 MakeDataDef("Value", ctNumber, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TTmIntervalData>({
+        TopField(),
+        BaseField(),
+        Field<&TTmIntervalData::SampleDate>("Sample Date", "sampleDate", ctDate),
+        Field<&TTmIntervalData::Value>("Value", "value", ctNumber).Grouped(),
+    });
 }
-
-int TTmIntervalData::FDefCnt() const { return 4; }
 
 void TColorData::ResetValues()
 {
@@ -96,14 +101,15 @@ void TColorData::ResetValues()
 
 void TColorData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
 
-TDataDef TColorData::FDef(int index) const
+const TDataFields &TColorData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Min Value", ctInteger),
-                                                 MakeDataDef("Max Value", ctInteger), MakeDataDef("Color", ctColor)};
-    return DataDefAt(defs, index);
+    return RowFields<TColorData>({
+        // The bounds are the Top and Base cells.
+        Field<&TColorData::Top>("Min Value", "minimumValue", ctInteger),
+        Field<&TColorData::Base>("Max Value", "maximumValue", ctInteger),
+        Field<&TColorData::Color>("Color", "color", ctColor),
+    });
 }
-
-int TColorData::FDefCnt() const { return 3; }
 
 void TScaleData::ResetValues()
 {
@@ -117,15 +123,15 @@ void TScaleData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && MinValue.IsEmpty() && MaxValue.IsEmpty();
 }
 
-TDataDef TScaleData::FDef(int index) const
+const TDataFields &TScaleData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Min Value", ctNumber),
-                                                 MakeDataDef("Max Value", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TScaleData>({
+        TopField(),
+        BaseField(),
+        Field<&TScaleData::MinValue>("Min Value", "minimumValue", ctNumber),
+        Field<&TScaleData::MaxValue>("Max Value", "maximumValue", ctNumber),
+    });
 }
-
-int TScaleData::FDefCnt() const { return 4; }
 
 void TPercentData::ResetValues()
 {
@@ -140,15 +146,17 @@ void TPercentData::Validate(bool &isEmpty) const
         isEmpty = isEmpty && cell.IsEmpty();
 }
 
-TDataDef TPercentData::FDef(int index) const
+const TDataFields &TPercentData::Fields() const
 {
-    static const std::array<TDataDef, 5> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Limestone", ctNumber), MakeDataDef("Shale", ctNumber),
-                                                 MakeDataDef("Sandstone", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TPercentData>({
+        TopField(),
+        BaseField(),
+        // The cells of the percentage columns are Values, named by the table.
+        TitleOnly("Limestone", ctNumber),
+        TitleOnly("Shale", ctNumber),
+        TitleOnly("Sandstone", ctNumber),
+    });
 }
-
-int TPercentData::FDefCnt() const { return 5; }
 
 TFloatValue TSymbolData::DefaultSize()
 {
@@ -170,14 +178,15 @@ void TSymbolData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && Size.IsEmpty();
 }
 
-TDataDef TSymbolData::FDef(int index) const
+const TDataFields &TSymbolData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Symbol", ctSymbol), MakeDataDef("Size", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TSymbolData>({
+        TopField(),
+        BaseField(),
+        Field<&TSymbolData::Symbol>("Symbol", "symbol", ctSymbol),
+        Field<&TSymbolData::Size>("Size", "size", ctNumber),
+    });
 }
-
-int TSymbolData::FDefCnt() const { return 4; }
 
 void TBitmapData::ResetValues()
 {
@@ -193,15 +202,16 @@ void TBitmapData::Validate(bool &isEmpty) const
               && Filename.isEmpty();
 }
 
-TDataDef TBitmapData::FDef(int index) const
+const TDataFields &TBitmapData::Fields() const
 {
-    static const std::array<TDataDef, 5> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Header", ctInteger), MakeDataDef("Footer", ctInteger),
-                                                 MakeDataDef("Filename", ctFile)};
-    return DataDefAt(defs, index);
+    return RowFields<TBitmapData>({
+        TopField(),
+        BaseField(),
+        Field<&TBitmapData::HeaderPixels>("Header", "headerBase", ctInteger),
+        Field<&TBitmapData::FooterPixels>("Footer", "footerTop", ctInteger),
+        Field<&TBitmapData::Filename>("Filename", "filename", ctFile),
+    });
 }
-
-int TBitmapData::FDefCnt() const { return 5; }
 
 // ---- Tables ------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/base_data_list.h"
+#include "data/data_fields.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
 
@@ -17,6 +18,10 @@ public:
     // Multiplies the Top and Base numbers; text and empty cells stay.
     void ConvertDepth(double conversionFactor) override;
 
+    // The Top and Base columns the interval kinds begin with.
+    static TDataField TopField();
+    static TDataField BaseField();
+
     TFloatValue Base = EmptyFloatValue();
     TFloatValue Top = EmptyFloatValue();
 };
@@ -27,8 +32,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
     // Left and Right are positions across the log, not depths.
     void ConvertDepth(double) override {}
 
@@ -45,8 +49,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue Value = EmptyFloatValue();
 };
@@ -56,8 +59,7 @@ public:
     using TIntervalData::TIntervalData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     double SampleDate = 0;  // days since 30 December 1899
 };
@@ -68,8 +70,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
     // The bounds are values, not depths.
     void ConvertDepth(double) override {}
 
@@ -86,8 +87,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue MinValue = EmptyFloatValue();
     TFloatValue MaxValue = EmptyFloatValue();
@@ -100,8 +100,7 @@ public:
     explicit TPercentData(int colCnt) : Values(colCnt) {}
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TRow Values;
 };
@@ -111,8 +110,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TSymbolRec Symbol;
     TFloatValue Size = DefaultSize();
@@ -125,8 +123,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Filename;
     qint32 HeaderPixels = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/base_data_list.h"
+#include "data/data_fields.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
 
@@ -14,6 +15,9 @@ public:
     void ResetValues() override;
     void ConvertDepth(double conversionFactor) override;
 
+    // The Depth column the point kinds begin with.
+    static TDataField DepthField();
+
     TFloatValue Depth = EmptyFloatValue();
 };
 
@@ -22,8 +26,7 @@ public:
     using TPointBaseData::TPointBaseData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue Value = EmptyFloatValue();
 };
@@ -33,8 +36,7 @@ public:
     using TPointBaseData::TPointBaseData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Text;
 };
@@ -44,8 +46,7 @@ class TPtSymbolData : public TPointTextData {
 public:
     using TPointTextData::TPointTextData;
     void ResetValues() override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TSymbolRec Symbol;
 };
@@ -55,8 +56,7 @@ public:
     using TPointData::TPointData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     // Converts the dip between the conventions 0, 90 and 180.
     void ConvertDip(int current, int target);
@@ -70,8 +70,7 @@ public:
     using TOrientationData::TOrientationData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TColor Color = 0;
 };
@@ -81,8 +80,7 @@ class TFractureData : public TTadpoleData {
 public:
     using TTadpoleData::TTadpoleData;
     void ResetValues() override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue &Aperture() { return Value; }
     const TFloatValue &Aperture() const { return Value; }

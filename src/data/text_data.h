@@ -15,8 +15,7 @@ public:
     // And-combines isEmpty with "the text is empty"; Top and Base do not count, so
     // callers pass isEmpty as true.
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Text;  // formatted text
 };
@@ -28,8 +27,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Key;
 };
@@ -38,8 +36,7 @@ class TInterbedData : public TFillData {
 public:
     using TFillData::TFillData;
     void ResetValues() override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Munsell;  // Munsell colour name
 };
@@ -50,8 +47,7 @@ public:
     using TFillData::TFillData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     double SampleDate = 0;  // days since 30 December 1899; 0 = none
 };
@@ -72,8 +68,7 @@ public:
     using TDescriptionData::TDescriptionData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Contact;  // a line style in the text form of LType
     QString Munsell;  // Munsell colour name
@@ -86,8 +81,7 @@ public:
     using TDescriptionData::TDescriptionData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue InnerDiam = EmptyFloatValue();
     TFloatValue OuterDiam = EmptyFloatValue();
