@@ -80,7 +80,7 @@ namespace {
 template <typename List>
 std::unique_ptr<TBaseDataList> make(const QString &tableName, const QString &groupName)
 {
-    return std::make_unique<List>(tableName, groupName, true);
+    return std::make_unique<List>(tableName, groupName);
 }
 
 } // namespace

@@ -34,16 +34,7 @@ const TDataFields &TEditData::Fields() const
 
 // ---- Tables ----------------------------------------------------------------------
 
-TEditList::TEditList(const QString &, const QString &, bool ownsObjects)
-    : TBaseDataList(QString(), QString(), ownsObjects)
-{
-    fTableType = wrText;
-}
-
-TEditData *TEditList::GetData(int index) const
-{
-    return dynamic_cast<TEditData *>(TBaseDataList::GetData(index));
-}
+TEditList::TEditList(const QString &, const QString &) : TTypedDataList(QString(), QString()) {}
 
 TEditData *TEditList::Find(const QString &fieldName) const
 {
@@ -72,8 +63,8 @@ bool TEditList::SetText(const QString &fieldName, const QString &value)
     return true;
 }
 
-TNoteList::TNoteList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TEditList(tableName, groupName, ownsObjects)
+TNoteList::TNoteList(const QString &tableName, const QString &groupName)
+    : TEditList(tableName, groupName)
 {
     fTableType = wrNote;
 }

@@ -215,8 +215,8 @@ const TDataFields &TBitmapData::Fields() const
 
 // ---- Tables ------------------------------------------------------------------------
 
-TLineDataList::TLineDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TBaseDataList(tableName, groupName, ownsObjects)
+TLineDataList::TLineDataList(const QString &tableName, const QString &groupName)
+    : TBaseDataList(tableName, groupName)
 {
     fTableType = wrHorzLine;
 }
@@ -259,76 +259,22 @@ void TLineDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
     }
 }
 
-TIntervalDataList::TIntervalDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrInterval;
-}
-
-TIntervalData *TIntervalDataList::GetData(int index) const
-{
-    return RowAs<TIntervalData>(*this, index);
-}
-
 void TIntervalDataList::DoSort(TSortField sortKind)
 {
-    if (sortKind == sfValue) {
-        SortRowsAs<TIntervalData>([](const TIntervalData &a, const TIntervalData &b) {
-            return SortLess(a.Value.Value, b.Value.Value);
-        });
-        return;
-    }
-    TLineDataList::DoSort(sortKind);
-}
-
-TTmIntervalDataList::TTmIntervalDataList(const QString &tableName, const QString &groupName,
-                                         bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrTmInterval;
-}
-
-TTmIntervalData *TTmIntervalDataList::GetData(int index) const
-{
-    return RowAs<TTmIntervalData>(*this, index);
+    if (sortKind == sfValue)
+        SortByValue<TIntervalData>();
+    else
+        TLineDataList::DoSort(sortKind);
 }
 
 void TTmIntervalDataList::DoSort(TSortField sortKind)
 {
-    if (sortKind == sfValue) {
-        SortRowsAs<TTmIntervalData>([](const TTmIntervalData &a, const TTmIntervalData &b) {
-            return SortLess(a.Value.Value, b.Value.Value);
-        });
-        return;
-    }
-    if (sortKind == sfDate) {
-        SortRowsAs<TTmIntervalData>([](const TTmIntervalData &a, const TTmIntervalData &b) {
-            return SortLess(a.SampleDate, b.SampleDate);
-        });
-        return;
-    }
-    TLineDataList::DoSort(sortKind);
-}
-
-TScaleDataList::TScaleDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrScales;
-}
-
-TScaleData *TScaleDataList::GetData(int index) const { return RowAs<TScaleData>(*this, index); }
-
-TPercentDataList::TPercentDataList(const QString &tableName, const QString &groupName,
-                                   bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrPercentage;
-}
-
-TPercentData *TPercentDataList::GetData(int index) const
-{
-    return RowAs<TPercentData>(*this, index);
+    if (sortKind == sfValue)
+        SortByValue<TTmIntervalData>();
+    else if (sortKind == sfDate)
+        SortBySampleDate<TTmIntervalData>();
+    else
+        TLineDataList::DoSort(sortKind);
 }
 
 int TPercentDataList::AddCol(const QString &name)
@@ -391,31 +337,5 @@ void TPercentDataList::DeleteCol(int index)
             cells.erase(cells.begin() + index);
     }
 }
-
-TSymbolDataList::TSymbolDataList(const QString &tableName, const QString &groupName,
-                                 bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrSymbol;
-}
-
-TSymbolData *TSymbolDataList::GetData(int index) const { return RowAs<TSymbolData>(*this, index); }
-
-TBitmapDataList::TBitmapDataList(const QString &tableName, const QString &groupName,
-                                 bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrBitmap;
-}
-
-TBitmapData *TBitmapDataList::GetData(int index) const { return RowAs<TBitmapData>(*this, index); }
-
-TColorDataList::TColorDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TBaseDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrColorTable;
-}
-
-TColorData *TColorDataList::GetData(int index) const { return RowAs<TColorData>(*this, index); }
 
 } // namespace wm

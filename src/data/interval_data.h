@@ -136,7 +136,7 @@ public:
 // Sorts by identifier and in interval order; its depth range covers Top and Base.
 class TLineDataList : public TBaseDataList {
 public:
-    TLineDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TLineDataList(const QString &tableName, const QString &groupName);
     TLineData *GetData(int index) const;
     void DoSort(TSortField sortKind) override;
     void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
@@ -144,34 +144,43 @@ public:
     // Interval order: by Top number; on equivalent Tops a Base that is not a number
     // comes before one that is, and two number Bases compare by their numbers.
     static bool IntervalLess(const TLineData &a, const TLineData &b);
+
+protected:
+    // Orders of the tables whose rows carry a Value cell or a sample date; rows of
+    // another class go after them.
+    template <typename Row>
+    void SortByValue()
+    {
+        SortRowsAs<Row>([](const Row &a, const Row &b) { return SortLess(a.Value.Value, b.Value.Value); });
+    }
+    template <typename Row>
+    void SortBySampleDate()
+    {
+        SortRowsAs<Row>([](const Row &a, const Row &b) { return SortLess(a.SampleDate, b.SampleDate); });
+    }
 };
 
-class TIntervalDataList : public TLineDataList {
+// Also sorts by value.
+class TIntervalDataList : public TTypedDataList<TIntervalData, TLineDataList, wrInterval> {
 public:
-    TIntervalDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TIntervalData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     void DoSort(TSortField sortKind) override;
 };
 
-class TTmIntervalDataList : public TLineDataList {
+// Also sorts by value and by sample date.
+class TTmIntervalDataList : public TTypedDataList<TTmIntervalData, TLineDataList, wrTmInterval> {
 public:
-    TTmIntervalDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TTmIntervalData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     void DoSort(TSortField sortKind) override;
 };
 
-class TScaleDataList : public TLineDataList {
-public:
-    TScaleDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TScaleData *GetData(int index) const;
-};
+using TScaleDataList = TTypedDataList<TScaleData, TLineDataList, wrScales>;
 
 // Percentage columns: names in Fields, one cell per name in every row. The column
 // operations throw EListError for an index outside the columns.
-class TPercentDataList : public TLineDataList {
+class TPercentDataList : public TTypedDataList<TPercentData, TLineDataList, wrPercentage> {
 public:
-    TPercentDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TPercentData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
 
     int AddCol(const QString &name);
     // index may be 0..Fields.size().
@@ -182,23 +191,9 @@ public:
     QStringList Fields;
 };
 
-class TSymbolDataList : public TLineDataList {
-public:
-    TSymbolDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TSymbolData *GetData(int index) const;
-};
-
-class TBitmapDataList : public TLineDataList {
-public:
-    TBitmapDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TBitmapData *GetData(int index) const;
-};
-
+using TSymbolDataList = TTypedDataList<TSymbolData, TLineDataList, wrSymbol>;
+using TBitmapDataList = TTypedDataList<TBitmapData, TLineDataList, wrBitmap>;
 // A colour table: sorted by identifier only, no depth range.
-class TColorDataList : public TBaseDataList {
-public:
-    TColorDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TColorData *GetData(int index) const;
-};
+using TColorDataList = TTypedDataList<TColorData, TBaseDataList, wrColorTable>;
 
 } // namespace wm

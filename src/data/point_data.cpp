@@ -174,8 +174,8 @@ const TDataFields &TFractureData::Fields() const
 
 // ---- Tables ------------------------------------------------------------------------
 
-TPointDataList::TPointDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TBaseDataList(tableName, groupName, ownsObjects)
+TPointDataList::TPointDataList(const QString &tableName, const QString &groupName)
+    : TBaseDataList(tableName, groupName)
 {
     fTableType = wrPoint;
 }
@@ -184,8 +184,9 @@ TPointData *TPointDataList::GetData(int index) const { return RowAs<TPointData>(
 
 void TPointDataList::DoSort(TSortField sortKind)
 {
+    const bool guarded = TableType() == wrPoint;
     if (sortKind == sfDepth) {
-        if (fGuardedSort) {
+        if (guarded) {
             std::vector<double> depths;
             depths.reserve(size_t(Count()));
             for (const auto &row : Rows()) {
@@ -201,7 +202,7 @@ void TPointDataList::DoSort(TSortField sortKind)
         return;
     }
     if (sortKind == sfValue) {
-        if (!fGuardedSort)
+        if (!guarded)
             return;
         std::vector<double> values;
         values.reserve(size_t(Count()));
@@ -229,72 +230,12 @@ void TPointDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
     }
 }
 
-TPointTextList::TPointTextList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrPointText;
-    fGuardedSort = false;
-}
-
-TPointTextData *TPointTextList::GetData(int index) const
-{
-    return RowAs<TPointTextData>(*this, index);
-}
-
-TPtSymbolDataList::TPtSymbolDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TPointTextList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrPtSymbol;
-}
-
-TPointTextData *TPtSymbolDataList::GetData(int index) const
-{
-    return RowAs<TPointTextData>(*this, index);
-}
-
-TOrientationDataList::TOrientationDataList(const QString &tableName, const QString &groupName,
-                                           bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrOrientation;
-    fGuardedSort = false;
-}
-
-TOrientationData *TOrientationDataList::GetData(int index) const
-{
-    return RowAs<TOrientationData>(*this, index);
-}
-
 void TOrientationDataList::ConvertDips(int current, int target)
 {
     for (const auto &row : Rows()) {
         if (auto *orientation = dynamic_cast<TOrientationData *>(row.get()))
             orientation->ConvertDip(current, target);
     }
-}
-
-TTadpoleDataList::TTadpoleDataList(const QString &tableName, const QString &groupName,
-                                   bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrTadpole;
-    fGuardedSort = false;
-}
-
-TTadpoleData *TTadpoleDataList::GetData(int index) const { return RowAs<TTadpoleData>(*this, index); }
-
-TFractureDataList::TFractureDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrFracture;
-    fGuardedSort = false;
-}
-
-TFractureData *TFractureDataList::GetData(int index) const
-{
-    return RowAs<TFractureData>(*this, index);
 }
 
 } // namespace wm

@@ -92,51 +92,30 @@ public:
 
 // ---- Tables ------------------------------------------------------------------------
 
-// Point values (curves). Sorting by depth or by value is done only when the table
-// has two rows or more and no two rows hold equal numbers in the sorted cell, so
-// a curve with repeated depths keeps its drawn order.
+// Point values (curves) and the base of every point table. A curve (wrPoint) is
+// sorted by depth or by value only when it has two rows or more and no two rows
+// hold equal numbers in the sorted cell, so a curve with repeated depths keeps its
+// drawn order; the other point tables sort by depth without that guard and not by
+// value.
 class TPointDataList : public TBaseDataList {
 public:
-    TPointDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TPointDataList(const QString &tableName, const QString &groupName);
     TPointData *GetData(int index) const;
     void DoSort(TSortField sortKind) override;
     void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
-
-protected:
-    // The subclasses sort by depth without the guard and not by value.
-    bool fGuardedSort = true;
 };
 
-class TPointTextList : public TPointDataList {
-public:
-    TPointTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TPointTextData *GetData(int index) const;
-};
+using TPointTextList = TTypedDataList<TPointTextData, TPointDataList, wrPointText>;
+using TPtSymbolDataList = TTypedDataList<TPointTextData, TPointTextList, wrPtSymbol>;
 
-class TPtSymbolDataList : public TPointTextList {
+class TOrientationDataList : public TTypedDataList<TOrientationData, TPointDataList, wrOrientation> {
 public:
-    TPtSymbolDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TPointTextData *GetData(int index) const;
-};
-
-class TOrientationDataList : public TPointDataList {
-public:
-    TOrientationDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TOrientationData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     // ConvertDip on every row in order.
     void ConvertDips(int current, int target);
 };
 
-class TTadpoleDataList : public TPointDataList {
-public:
-    TTadpoleDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TTadpoleData *GetData(int index) const;
-};
-
-class TFractureDataList : public TPointDataList {
-public:
-    TFractureDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TFractureData *GetData(int index) const;
-};
+using TTadpoleDataList = TTypedDataList<TTadpoleData, TPointDataList, wrTadpole>;
+using TFractureDataList = TTypedDataList<TFractureData, TPointDataList, wrFracture>;
 
 } // namespace wm

@@ -1,6 +1,5 @@
 #include "data/text_data.h"
 
-
 namespace wm {
 
 // ---- Rows ------------------------------------------------------------------------
@@ -142,94 +141,12 @@ const TDataFields &TWellConstructionData::Fields() const
 
 // ---- Tables ------------------------------------------------------------------------
 
-TIntervalTextList::TIntervalTextList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrIntervalText;
-}
-
-TIntervalTextData *TIntervalTextList::GetData(int index) const
-{
-    return RowAs<TIntervalTextData>(*this, index);
-}
-
-TVerticalTextList::TVerticalTextList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrVerticalText;
-}
-
-TIntervalTextData *TVerticalTextList::GetData(int index) const
-{
-    return RowAs<TIntervalTextData>(*this, index);
-}
-
-TFillDataList::TFillDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrFill;
-}
-
-TFillData *TFillDataList::GetData(int index) const { return RowAs<TFillData>(*this, index); }
-
-TInterbedDataList::TInterbedDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TFillDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrInterbed;
-}
-
-TInterbedData *TInterbedDataList::GetData(int index) const
-{
-    return RowAs<TInterbedData>(*this, index);
-}
-
-TWaterLevelDataList::TWaterLevelDataList(const QString &tableName, const QString &groupName,
-                                         bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrWaterLevel;
-}
-
-TWaterLevelData *TWaterLevelDataList::GetData(int index) const
-{
-    return RowAs<TWaterLevelData>(*this, index);
-}
-
 void TWaterLevelDataList::DoSort(TSortField sortKind)
 {
-    if (sortKind == sfDate) {
-        SortRowsAs<TWaterLevelData>([](const TWaterLevelData &a, const TWaterLevelData &b) {
-            return SortLess(a.SampleDate, b.SampleDate);
-        });
-        return;
-    }
-    TLineDataList::DoSort(sortKind);
-}
-
-TLithologyList::TLithologyList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrLithology;
-}
-
-TLithologyData *TLithologyList::GetData(int index) const
-{
-    return RowAs<TLithologyData>(*this, index);
-}
-
-TWellConstructionList::TWellConstructionList(const QString &tableName, const QString &groupName,
-                                             bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrWellConstruction;
-}
-
-TWellConstructionData *TWellConstructionList::GetData(int index) const
-{
-    return RowAs<TWellConstructionData>(*this, index);
+    if (sortKind == sfDate)
+        SortBySampleDate<TWaterLevelData>();
+    else
+        TLineDataList::DoSort(sortKind);
 }
 
 } // namespace wm

@@ -93,48 +93,19 @@ public:
 
 // ---- Tables ------------------------------------------------------------------------
 
-class TIntervalTextList : public TLineDataList {
-public:
-    TIntervalTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TIntervalTextData *GetData(int index) const;
-};
-
-class TVerticalTextList : public TLineDataList {
-public:
-    TVerticalTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TIntervalTextData *GetData(int index) const;
-};
-
-class TFillDataList : public TLineDataList {
-public:
-    TFillDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TFillData *GetData(int index) const;
-};
-
-class TInterbedDataList : public TFillDataList {
-public:
-    TInterbedDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TInterbedData *GetData(int index) const;
-};
+using TIntervalTextList = TTypedDataList<TIntervalTextData, TLineDataList, wrIntervalText>;
+using TVerticalTextList = TTypedDataList<TIntervalTextData, TLineDataList, wrVerticalText>;
+using TFillDataList = TTypedDataList<TFillData, TLineDataList, wrFill>;
+using TInterbedDataList = TTypedDataList<TInterbedData, TFillDataList, wrInterbed>;
 
 // Also sorts by sample date.
-class TWaterLevelDataList : public TLineDataList {
+class TWaterLevelDataList : public TTypedDataList<TWaterLevelData, TLineDataList, wrWaterLevel> {
 public:
-    TWaterLevelDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TWaterLevelData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     void DoSort(TSortField sortKind) override;
 };
 
-class TLithologyList : public TLineDataList {
-public:
-    TLithologyList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TLithologyData *GetData(int index) const;
-};
-
-class TWellConstructionList : public TLineDataList {
-public:
-    TWellConstructionList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TWellConstructionData *GetData(int index) const;
-};
+using TLithologyList = TTypedDataList<TLithologyData, TLineDataList, wrLithology>;
+using TWellConstructionList = TTypedDataList<TWellConstructionData, TLineDataList, wrWellConstruction>;
 
 } // namespace wm
