@@ -33,13 +33,13 @@ TDataField TLineData::TopField() { return Field<&TLineData::Top>("Top", "top", c
 
 TDataField TLineData::BaseField() { return Field<&TLineData::Base>("Base", "base", ctNumber); }
 
+void TSpanData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
+
 void THorizLineData::ResetValues()
 {
     TLineData::ResetValues();
     Line.clear();
 }
-
-void THorizLineData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
 
 const TDataFields &THorizLineData::Fields() const
 {
@@ -98,8 +98,6 @@ void TColorData::ResetValues()
     TLineData::ResetValues();
     Color = 0;
 }
-
-void TColorData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
 
 const TDataFields &TColorData::Fields() const
 {

@@ -26,15 +26,21 @@ public:
     TFloatValue Top = EmptyFloatValue();
 };
 
-// A horizontal line between two positions; Left and Right are the Top and Base cells.
-class THorizLineData : public TLineData {
+// A row whose two cells span something other than depths: positions across the log
+// or a range of values. Empty when both cells are; depth conversion leaves them.
+class TSpanData : public TLineData {
 public:
     using TLineData::TLineData;
-    void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    const TDataFields &Fields() const override;
-    // Left and Right are positions across the log, not depths.
     void ConvertDepth(double) override {}
+};
+
+// A horizontal line between two positions; Left and Right are the Top and Base cells.
+class THorizLineData : public TSpanData {
+public:
+    using TSpanData::TSpanData;
+    void ResetValues() override;
+    const TDataFields &Fields() const override;
 
     TFloatValue &Left() { return Top; }
     const TFloatValue &Left() const { return Top; }
@@ -65,14 +71,11 @@ public:
 };
 
 // A colour for a range of values; MinValue and MaxValue are the Top and Base cells.
-class TColorData : public TLineData {
+class TColorData : public TSpanData {
 public:
-    using TLineData::TLineData;
+    using TSpanData::TSpanData;
     void ResetValues() override;
-    void Validate(bool &isEmpty) const override;
     const TDataFields &Fields() const override;
-    // The bounds are values, not depths.
-    void ConvertDepth(double) override {}
 
     TFloatValue &MinValue() { return Top; }
     const TFloatValue &MinValue() const { return Top; }
