@@ -1,3 +1,4 @@
+#include "data/data_fields.h"
 #include "data/data_file.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -475,6 +478,61 @@ TEST_F(DataFileTest, EveryKindWritesItsKnownBytes)
 {
     auto ds = fullDataSet(project);
     EXPECT_EQ(DataFileBytes(*ds), test::ReadBytes(test::FixturePath(QStringLiteral("datafile/every_kind.ldat8"))));
+}
+
+// A value of its own for each field, and a field's value as text to compare.
+struct TFieldFiller {
+    TBaseData &Row;
+    int N;
+
+    void operator()(std::monostate) const {}
+    void operator()(TCellRef ref) const { ref(Row).USSetValue(QString::number(N) + QStringLiteral(".5")); }
+    void operator()(TTextRef ref) const { ref(Row) = QStringLiteral("text %1").arg(N); }
+    void operator()(TIntegerRef ref) const { ref(Row) = N; }
+    void operator()(TDateRef ref) const { ref(Row) = 40000 + N + 0.25; }
+    void operator()(TSymbolRef ref) const { ref(Row).SetSymbol(QStringLiteral("B/%1/255/65280/Y").arg(N), QLatin1Char('/')); }
+};
+
+struct TFieldText {
+    const TBaseData &Row;
+
+    QString operator()(std::monostate) const { return QString(); }
+    QString operator()(TCellRef ref) const { return ValueIn(ref, Row).AsUSText(); }
+    QString operator()(TTextRef ref) const { return ValueIn(ref, Row); }
+    QString operator()(TIntegerRef ref) const { return QString::number(ValueIn(ref, Row)); }
+    QString operator()(TDateRef ref) const { return QString::number(ValueIn(ref, Row), 'f', 6); }
+    QString operator()(TSymbolRef ref) const { return ValueIn(ref, Row).AsString(QLatin1Char('/')); }
+};
+
+// Every field every kind declares comes back from the file with its own value, so a
+// field added to a row class reaches the data file with no other edit.
+TEST_F(DataFileTest, EveryDeclaredFieldSurvivesSaveAndLoad)
+{
+    for (int k = wrNote; k < WRDataCount; ++k) {
+        const TWRData kind = TWRData(k);
+        SCOPED_TRACE(WRDataName(kind).toStdString());
+        TWRDataModule ds;
+        TBaseDataList *table = ds.AddNewList(QStringLiteral("T"), QStringLiteral("G"), kind);
+        std::unique_ptr<TBaseData> row = NewDataRow(kind);
+        int n = 0;
+        for (const TDataField &field : KindFields(kind))
+            std::visit(TFieldFiller{*row, ++n}, field.Ref);
+        const TBaseData &written = *row;
+        table->AddData(std::move(row));
+
+        const QString file = path(QStringLiteral("fields.ldat8"));
+        SaveDataFile(file, &ds);
+        auto back = load(file);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->Count(), 1);
+        ASSERT_EQ(back->Items(0)->Count(), 1);
+        const TBaseData &read = *back->Items(0)->GetData(0);
+        for (const TDataField &field : KindFields(kind)) {
+            SCOPED_TRACE(field.Title);
+            EXPECT_EQ(std::visit(TFieldText{read}, field.Ref).toStdString(),
+                      std::visit(TFieldText{written}, field.Ref).toStdString());
+        }
+    }
 }
 
 TEST_F(DataFileTest, DataSetWithoutTablesWritesVersionAndHeaderOnly)
