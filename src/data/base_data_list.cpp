@@ -8,18 +8,12 @@
 
 namespace wm {
 
-TBaseDataList::TBaseDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : GroupName(groupName), TableName(tableName), fOwnsObjects(ownsObjects)
+TBaseDataList::TBaseDataList(const QString &tableName, const QString &groupName)
+    : GroupName(groupName), TableName(tableName)
 {
 }
 
-TBaseDataList::~TBaseDataList()
-{
-    if (!fOwnsObjects) {
-        for (auto &row : fRows)
-            (void)row.release();
-    }
-}
+TBaseDataList::~TBaseDataList() = default;
 
 void TBaseDataList::SetCapacity(int capacity)
 {

@@ -10,14 +10,14 @@
 
 namespace wm {
 
-// A strict weak order on stored numbers for sorting: numbers ascending (a text
-// cell's +infinity after every finite number), NaN (an empty cell) after all of
-// them, NaNs equivalent to each other.
 // The row at index as the given row class; null when out of range or of another class.
 class TBaseDataList;
 template <typename Row>
 Row *RowAs(const TBaseDataList &list, int index);
 
+// A strict weak order on stored numbers for sorting: numbers ascending (a text
+// cell's +infinity after every finite number), NaN (an empty cell) after all of
+// them, NaNs equivalent to each other.
 inline bool SortLess(double a, double b)
 {
     if (a != a)
@@ -39,15 +39,13 @@ inline constexpr double MaxDepthStart = -1e27;
 // knows every row and table class; add a case there for a new kind.
 class TBaseDataList {
 public:
-    // The rows are owned unless ownsObjects is false; a list that does not own
-    // its rows releases them unfreed when it goes.
-    TBaseDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    // A table owns its rows; code that only looks at rows holds plain pointers.
+    TBaseDataList(const QString &tableName, const QString &groupName);
     virtual ~TBaseDataList();
     TBaseDataList(const TBaseDataList &) = delete;
     TBaseDataList &operator=(const TBaseDataList &) = delete;
 
     TWRData TableType() const { return fTableType; }
-    bool OwnsObjects() const { return fOwnsObjects; }
 
     int Count() const { return int(fRows.size()); }
     int Capacity() const { return int(fRows.capacity()); }
@@ -99,7 +97,18 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TBaseData>> fRows;
-    bool fOwnsObjects = true;
+};
+
+// The table of the kind Kind with rows of class Row: GetData gives a row as Row
+// (null for a row of another class); sorting and depth range are those of Base.
+template <typename Row, typename Base, TWRData Kind>
+class TTypedDataList : public Base {
+public:
+    TTypedDataList(const QString &tableName, const QString &groupName) : Base(tableName, groupName)
+    {
+        this->fTableType = Kind;
+    }
+    Row *GetData(int index) const { return RowAs<Row>(*this, index); }
 };
 
 // An empty row of the row class of the kind; null for wrBase or an unknown ordinal.

@@ -1,5 +1,7 @@
 #include "data/data_defs.h"
 
+#include "data/data_fields.h"
+
 #include "foundation/dn_text.h"
 #include "platform/format_settings.h"
 
@@ -251,13 +253,18 @@ TBaseData::TBaseData(qint64 anId)
 
 void TBaseData::ResetValues() { xID = -1; }
 
-TDataDef TBaseData::FDef(int index) const { ListIndexError(index); }
-
-TDataDef DataDefAt(const TDataDef *defs, int count, int index)
+const TDataFields &TBaseData::Fields() const
 {
-    if (index < 0 || index >= count)
-        ListIndexError(index);
-    return defs[index];
+    static const TDataFields none;
+    return none;
 }
+
+TDataDef TBaseData::FDef(int index) const
+{
+    const TDataField &field = Fields().At(index);
+    return TDataDef{field.GrpField, QString::fromLatin1(field.Title), field.ColType};
+}
+
+int TBaseData::FDefCnt() const { return Fields().Count(); }
 
 } // namespace wm

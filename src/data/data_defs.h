@@ -168,6 +168,8 @@ TFloatValue EmptyFloatValue();
 
 // ---- Columns and rows ------------------------------------------------------------
 
+class TDataFields;
+
 // The definition of one column of a row class.
 struct TDataDef {
     bool GrpField = false;  // the column carrying the table's own value
@@ -198,12 +200,15 @@ public:
     TBaseData &operator=(const TBaseData &) = default;
 
     virtual void ResetValues();
+    // The fields of the row class (data/data_fields.h); none for this base.
+    virtual const TDataFields &Fields() const;
     // Sets isEmpty when the row holds nothing worth keeping. Most classes overwrite
     // isEmpty; the interval-text rows and-combine it with their own test.
     virtual void Validate(bool &isEmpty) const = 0;
-    // Throws EListError for an index outside 0..FDefCnt()-1.
+    // The column of the field at index; throws EListError for an index outside
+    // 0..FDefCnt()-1.
     virtual TDataDef FDef(int index) const;
-    virtual int FDefCnt() const { return 0; }
+    virtual int FDefCnt() const;
     virtual void ConvertDepth(double conversionFactor) = 0;
 
     // Convenience over Validate with isEmpty passed in as true.
@@ -216,17 +221,5 @@ public:
 
     qint64 xID = -1;  // row identifier; -1 until added to a table
 };
-
-// Helper for row classes: the column table of a class, checked.
-TDataDef DataDefAt(const TDataDef *defs, int count, int index);
-template <size_t N>
-TDataDef DataDefAt(const std::array<TDataDef, N> &defs, int index)
-{
-    return DataDefAt(defs.data(), int(N), index);
-}
-inline TDataDef MakeDataDef(const char *title, TColType type, bool grpField = false)
-{
-    return TDataDef{grpField, QString::fromLatin1(title), type};
-}
 
 } // namespace wm

@@ -1,5 +1,6 @@
 // The one place that knows the row and table class of every kind.
 #include "data/base_data_list.h"
+#include "data/data_fields.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
 #include "data/point_data.h"
@@ -60,12 +61,26 @@ std::unique_ptr<TBaseData> NewDataRow(TWRData kind)
     return nullptr;
 }
 
+const TDataFields &KindFields(TWRData kind)
+{
+    static const TDataFields none;
+    static const std::array<const TDataFields *, WRDataCount> tables = [] {
+        std::array<const TDataFields *, WRDataCount> found{};
+        for (int k = 0; k < WRDataCount; ++k) {
+            const std::unique_ptr<TBaseData> row = NewDataRow(TWRData(k));
+            found[size_t(k)] = row ? &row->Fields() : &none;
+        }
+        return found;
+    }();
+    return unsigned(kind) < unsigned(WRDataCount) ? *tables[size_t(kind)] : none;
+}
+
 namespace {
 
 template <typename List>
 std::unique_ptr<TBaseDataList> make(const QString &tableName, const QString &groupName)
 {
-    return std::make_unique<List>(tableName, groupName, true);
+    return std::make_unique<List>(tableName, groupName);
 }
 
 } // namespace

@@ -45,8 +45,9 @@ QDateTime DaySerialToDateTime(double serial);
 double DateTimeToDaySerial(const QDateTime &value);
 
 // Reads one table element into a data set and writes one table as an element.
-// One object serves one element or one table. Each kind has its own descendant,
-// made by NewDataReader.
+// One object serves one element or one table. NewDataReader makes the descendant
+// of a kind; most kinds share the ones that read and write a row through the
+// fields of its row class (data/data_fields.h).
 class TReadCustom {
 public:
     virtual ~TReadCustom() = default;

@@ -1,53 +1,90 @@
-// The reader-writer of each data kind.
+// The reader-writer of each data kind. The rows of most kinds are read and written
+// field by field from the fields their row class declares (data/data_fields.h).
+#include "data/data_fields.h"
 #include "data/data_file.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
-#include "data/point_data.h"
-#include "data/text_data.h"
 #include "foundation/dn_text.h"
 #include "platform/clock.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <variant>
 
 namespace wm {
 
 namespace {
 
-void addCell(TXmlNode node, const char *name, const TFloatValue &cell)
+std::unique_ptr<TBaseData> newRow(TWRData kind)
 {
-    XmlAddText(node, name, cell.AsUSText());
-}
-
-void addInt(TXmlNode node, const char *name, qint64 value)
-{
-    XmlAddText(node, name, QString::number(value));
-}
-
-void addDate(TXmlNode node, const char *name, double serial)
-{
-    XmlAddText(node, name, XmlDateTimeToStr(DaySerialToDateTime(serial)));
-}
-
-template <typename Row>
-std::unique_ptr<Row> newRow(TWRData kind)
-{
-    std::unique_ptr<TBaseData> base = NewDataRow(kind);
-    auto *row = dynamic_cast<Row *>(base.get());
+    std::unique_ptr<TBaseData> row = NewDataRow(kind);
     if (!row)
         throw Exception(QStringLiteral("Unknown Data Type"));
-    base.release();
-    return std::unique_ptr<Row>(row);
+    return row;
 }
 
-template <typename Row>
-const Row &rowAs(const TBaseData &row)
+// A row about to be written is of the kind's row class.
+void checkRow(TWRData kind, const TBaseData &row)
 {
-    const auto *r = dynamic_cast<const Row *>(&row);
-    if (!r)
+    if (!KindFields(kind).Holds(row))
         throw Exception(QStringLiteral("Unknown Data Type"));
-    return *r;
+}
+
+// ---- One field as a child element of an item ----------------------------------------
+
+QString storedText(const TDataField &field, const QString &text)
+{
+    return field.ColType == ctFile ? ReduceToProjectFolder(text) : text;
+}
+
+struct TElementReader {
+    const TDataField &Field;
+    const TXmlNode &Item;
+    TBaseData &Row;
+
+    void operator()(std::monostate) const {}
+    void operator()(TCellRef ref) const { ref(Row) = TReadCustom::ReadCell(Field.Element, Item); }
+    void operator()(TTextRef ref) const
+    {
+        ref(Row) = storedText(Field, TReadCustom::ReadString(Field.Element, Item));
+    }
+    void operator()(TIntegerRef ref) const { ref(Row) = TReadCustom::ReadInteger(Field.Element, Item, 0); }
+    void operator()(TDateRef ref) const { ref(Row) = TReadCustom::ReadDate(Field.Element, Item, 0); }
+    void operator()(TSymbolRef ref) const { ref(Row) = TReadCustom::ReadSymbol(Field.Element, Item); }
+};
+
+struct TElementWriter {
+    const TDataField &Field;
+    TXmlNode Item;
+    const TBaseData &Row;
+
+    void operator()(std::monostate) const {}
+    void operator()(TCellRef ref) const { add(ValueIn(ref, Row).AsUSText()); }
+    void operator()(TTextRef ref) const { add(storedText(Field, ValueIn(ref, Row))); }
+    void operator()(TIntegerRef ref) const { add(QString::number(ValueIn(ref, Row))); }
+    void operator()(TDateRef ref) const { add(XmlDateTimeToStr(DaySerialToDateTime(ValueIn(ref, Row)))); }
+    void operator()(TSymbolRef ref) const { add(ValueIn(ref, Row).AsString(QLatin1Char('/'))); }
+
+private:
+    void add(const QString &text) const { XmlAddText(Item, Field.Element, text); }
+};
+
+void readFields(TWRData kind, const TXmlNode &item, TBaseData &row)
+{
+    for (const TDataField *field : KindFields(kind).StoredOrder()) {
+        if (field->Element)
+            std::visit(TElementReader{*field, item, row}, field->Ref);
+    }
+}
+
+// Appends an item element with the row's fields.
+TXmlNode writeFields(TWRData kind, TXmlNode node, const TBaseData &row)
+{
+    TXmlNode item = XmlAddChild(node, "item");
+    for (const TDataField *field : KindFields(kind).StoredOrder()) {
+        if (field->Element)
+            std::visit(TElementWriter{*field, item, row}, field->Ref);
+    }
+    return item;
 }
 
 // ---- Header ---------------------------------------------------------------------
@@ -76,15 +113,36 @@ public:
     }
 };
 
+// ---- Item elements ------------------------------------------------------------------
+
+// One item element per row, one child element per field.
+class TReadItems : public TReadCustom {
+public:
+    // widths: the column widths the file holds; -1 for one per column.
+    explicit TReadItems(TWRData kind, int widths = -1)
+    {
+        fType = kind;
+        fColCnt = widths >= 0 ? widths : KindFields(kind).Count();
+    }
+    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
+    {
+        std::unique_ptr<TBaseData> row = newRow(fType);
+        readFields(fType, item, *row);
+        list.AddData(std::move(row));
+    }
+    void WriteItem(TXmlNode node, const TBaseData &row) override
+    {
+        checkRow(fType, row);
+        writeFields(fType, node, row);
+    }
+};
+
 // ---- Edit Text and Edit Note -------------------------------------------------------
 
-class TReadText : public TReadCustom {
+// One element per group of rows.
+class TReadText : public TReadItems {
 public:
-    TReadText()
-    {
-        fType = wrText;
-        fColCnt = 2;
-    }
+    explicit TReadText(TWRData kind) : TReadItems(kind) {}
     void ReadNames(const TXmlNode &node, QString &name, QString &group) override
     {
         name.clear();
@@ -93,16 +151,11 @@ public:
     }
     void ReadItem(TBaseDataList &list, const TXmlNode &item) override
     {
-        ++Indx;
-        list.AddData(std::make_unique<TEditData>(fGroup, ReadString("entity", item),
-                                                 ReadString("value", item), Indx));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TEditData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        XmlAddText(item, "entity", r.FieldName);
-        XmlAddText(item, "value", r.Text);
+        auto row = std::make_unique<TEditData>();
+        readFields(fType, item, *row);
+        row->Group = fGroup;
+        row->Order = ++Indx;
+        list.AddData(std::move(row));
     }
     void WriteData(TXmlNode node, TBaseDataList &list) override;
 
@@ -153,31 +206,47 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
         WriteColumnWidths(element, list, fColCnt);
 }
 
-class TReadNote : public TReadText {
-public:
-    TReadNote() { fType = wrNote; }
-};
-
 // ---- Tab-separated row lines -----------------------------------------------------
 
-class TReadCData : public TReadCustom {
+// All rows in one "rowData" text, a line per row and a tab between cells, in
+// column order. Only cells are held this way.
+class TReadTabRows : public TReadCustom {
 public:
-    void ReadItems(const TXmlNode &node, TBaseDataList &list) override;
-    void WriteItems(TXmlNode node, TBaseDataList &list) override
+    explicit TReadTabRows(TWRData kind)
     {
-        XmlAddCData(node, "rowData", RowsText(list));
+        fType = kind;
+        fColCnt = KindFields(kind).Count();
     }
-    void WriteItem(TXmlNode, const TBaseData &) override {}
-    virtual QString RowText(const TBaseData &row) = 0;
-    virtual QString RowsText(const TBaseDataList &list)
+    void ReadItems(const TXmlNode &node, TBaseDataList &list) override;
+    void ReadItem(TBaseDataList &list, const TXmlNode &) override
+    {
+        std::unique_ptr<TBaseData> row = newRow(fType);
+        for (const TDataField &field : KindFields(fType)) {
+            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
+                (*cell)(*row) = NextCell();
+        }
+        list.AddData(std::move(row));
+    }
+    void WriteItems(TXmlNode node, TBaseDataList &list) override
     {
         QString text;
         for (const auto &row : list.Rows())
             text += RowText(*row) + QStringLiteral("\r\n");
-        return text;
+        XmlAddCData(node, "rowData", text);
     }
+    void WriteItem(TXmlNode, const TBaseData &) override {}
 
-protected:
+private:
+    QString RowText(const TBaseData &row) const
+    {
+        checkRow(fType, row);
+        QStringList cells;
+        for (const TDataField &field : KindFields(fType)) {
+            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
+                cells << ValueIn(*cell, row).AsUSText();
+        }
+        return cells.join(QLatin1Char('\t'));
+    }
     TFloatValue NextCell()
     {
         TFloatValue cell = EmptyFloatValue();
@@ -191,7 +260,7 @@ protected:
 
 bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 
-void TReadCData::ReadItems(const TXmlNode &node, TBaseDataList &list)
+void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
 {
     const QString text = XmlChildText(node, "rowData");
     QString normal = text;
@@ -216,336 +285,7 @@ void TReadCData::ReadItems(const TXmlNode &node, TBaseDataList &list)
     }
 }
 
-class TReadPoint : public TReadCData {
-public:
-    TReadPoint()
-    {
-        fType = wrPoint;
-        fColCnt = 2;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &) override
-    {
-        auto row = newRow<TPointData>(fType);
-        row->Depth = NextCell();
-        row->Value = NextCell();
-        list.AddData(std::move(row));
-    }
-    QString RowText(const TBaseData &row) override
-    {
-        const auto &r = rowAs<TPointData>(row);
-        return r.Depth.AsUSText() + QLatin1Char('\t') + r.Value.AsUSText();
-    }
-};
-
-class TReadInterval : public TReadCData {
-public:
-    TReadInterval()
-    {
-        fType = wrInterval;
-        fColCnt = 3;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &) override
-    {
-        auto row = newRow<TIntervalData>(fType);
-        row->Top = NextCell();
-        row->Base = NextCell();
-        row->Value = NextCell();
-        list.AddData(std::move(row));
-    }
-    QString RowText(const TBaseData &row) override
-    {
-        const auto &r = rowAs<TIntervalData>(row);
-        return r.Top.AsUSText() + QLatin1Char('\t') + r.Base.AsUSText() + QLatin1Char('\t') +
-               r.Value.AsUSText();
-    }
-};
-
-class TReadOrientation : public TReadCData {
-public:
-    TReadOrientation()
-    {
-        fType = wrOrientation;
-        fColCnt = 3;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &) override
-    {
-        auto row = newRow<TOrientationData>(fType);
-        row->Depth = NextCell();
-        row->Azimuth = NextCell();
-        row->Dip = NextCell();
-        list.AddData(std::move(row));
-    }
-    QString RowText(const TBaseData &row) override
-    {
-        const auto &r = rowAs<TOrientationData>(row);
-        return r.Depth.AsUSText() + QLatin1Char('\t') + r.Azimuth.AsUSText() + QLatin1Char('\t') +
-               r.Dip.AsUSText();
-    }
-};
-
-// ---- Item tables ------------------------------------------------------------------
-
-class TReadTmInterval : public TReadCustom {
-public:
-    TReadTmInterval()
-    {
-        fType = wrTmInterval;
-        fColCnt = 4;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TTmIntervalData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->SampleDate = ReadDate("sampleDate", item, 0);
-        row->Value = ReadCell("value", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TTmIntervalData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        addDate(item, "sampleDate", r.SampleDate);
-        addCell(item, "value", r.Value);
-    }
-};
-
-class TReadLithology : public TReadCustom {
-public:
-    TReadLithology()
-    {
-        fType = wrLithology;
-        fColCnt = 5;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TLithologyData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->Key = ReadString("lithology", item);
-        row->Contact = ReadString("contact", item);
-        row->Description = ReadString("description", item);
-        row->Munsell = ReadString("munsell", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TLithologyData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        XmlAddText(item, "lithology", r.Key);
-        XmlAddText(item, "contact", r.Contact);
-        XmlAddText(item, "description", r.Description);
-        XmlAddText(item, "munsell", r.Munsell);
-    }
-};
-
-class TReadWaterLevel : public TReadCustom {
-public:
-    TReadWaterLevel()
-    {
-        fType = wrWaterLevel;
-        fColCnt = 4;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TWaterLevelData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->Key = ReadString("aquiferName", item);
-        row->SampleDate = ReadDate("sampleDate", item, 0);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TWaterLevelData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        XmlAddText(item, "aquiferName", r.Key);
-        addDate(item, "sampleDate", r.SampleDate);
-    }
-};
-
-class TReadWellConstruction : public TReadCustom {
-public:
-    TReadWellConstruction()
-    {
-        fType = wrWellConstruction;
-        fColCnt = 7;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TWellConstructionData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->InnerDiam = ReadCell("innerDiameter", item);
-        row->OuterDiam = ReadCell("outerDiameter", item);
-        row->Key = ReadString("material", item);
-        row->Offset = ReadCell("offset", item);
-        row->Description = ReadString("description", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TWellConstructionData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        addCell(item, "innerDiameter", r.InnerDiam);
-        addCell(item, "outerDiameter", r.OuterDiam);
-        XmlAddText(item, "material", r.Key);
-        addCell(item, "offset", r.Offset);
-        XmlAddText(item, "description", r.Description);
-    }
-};
-
-// Top, Base and one text field named fTextName.
-class TReadIntervalText : public TReadCustom {
-public:
-    TReadIntervalText()
-    {
-        fType = wrIntervalText;
-        fColCnt = 3;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        std::unique_ptr<TBaseData> base = NewDataRow(fType);
-        auto *row = dynamic_cast<TLineData *>(base.get());
-        if (!row)
-            throw Exception(QStringLiteral("Unknown Data Type"));
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        ReadText(item, *row);
-        list.AddData(std::move(base));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TLineData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        XmlAddText(item, fTextName, GetText(r));
-    }
-    virtual void ReadText(const TXmlNode &item, TLineData &row)
-    {
-        if (auto *r = dynamic_cast<TIntervalTextData *>(&row))
-            r->Text = ReadString(fTextName, item);
-    }
-    virtual QString GetText(const TLineData &row)
-    {
-        const auto *r = dynamic_cast<const TIntervalTextData *>(&row);
-        return r ? r->Text : QString();
-    }
-
-    const char *fTextName = "value";
-};
-
-class TReadVertText : public TReadIntervalText {
-public:
-    TReadVertText() { fType = wrVerticalText; }
-};
-
-class TReadFill : public TReadIntervalText {
-public:
-    TReadFill()
-    {
-        fType = wrFill;
-        fTextName = "fill";
-    }
-    void ReadText(const TXmlNode &item, TLineData &row) override
-    {
-        if (auto *r = dynamic_cast<TFillData *>(&row))
-            r->Key = ReadString(fTextName, item);
-    }
-    QString GetText(const TLineData &row) override
-    {
-        const auto *r = dynamic_cast<const TFillData *>(&row);
-        return r ? r->Key : QString();
-    }
-};
-
-class TReadInterbed : public TReadIntervalText {
-public:
-    TReadInterbed()
-    {
-        fType = wrInterbed;
-        fTextName = "lithology";
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TInterbedData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->Key = ReadString("lithology", item);
-        row->Munsell = ReadString("munsell", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TInterbedData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        XmlAddText(item, "lithology", r.Key);
-        XmlAddText(item, "munsell", r.Munsell);
-    }
-};
-
-class TReadSymbol : public TReadCustom {
-public:
-    TReadSymbol()
-    {
-        fType = wrSymbol;
-        fColCnt = 4;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TSymbolData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->Symbol = ReadSymbol("symbol", item);
-        row->Size = ReadCell("size", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TSymbolData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        XmlAddText(item, "symbol", r.Symbol.AsString(QLatin1Char('/')));
-        addCell(item, "size", r.Size);
-    }
-};
-
-class TReadPtSymbol : public TReadCustom {
-public:
-    TReadPtSymbol()
-    {
-        fType = wrPtSymbol;
-        fColCnt = 3;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TPtSymbolData>(fType);
-        row->Depth = ReadCell("depth", item);
-        row->Symbol = ReadSymbol("symbol", item);
-        row->Text = ReadString("description", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TPtSymbolData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "depth", r.Depth);
-        XmlAddText(item, "symbol", r.Symbol.AsString(QLatin1Char('/')));
-        XmlAddText(item, "description", r.Text);
-    }
-};
+// ---- Percentages ----------------------------------------------------------------------
 
 class TReadPercentage : public TReadCustom {
 public:
@@ -588,8 +328,7 @@ void TReadPercentage::ReadItems(const TXmlNode &node, TBaseDataList &list)
         auto row = std::make_unique<TPercentData>();
         row->ResetValues();
         row->Values.Values.assign(size_t(width), EmptyFloatValue());
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
+        readFields(fType, item, *row);
         size_t i = 0;
         for (const TXmlNode &v : item.children()) {
             if (!XmlNameIs(v, "values"))
@@ -613,234 +352,53 @@ void TReadPercentage::WriteItems(TXmlNode node, TBaseDataList &list)
     for (const QString &name : table->Fields)
         XmlAddText(node, "colName", name);
     for (const auto &base : table->Rows()) {
-        const auto &r = rowAs<TPercentData>(*base);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        for (int i = 0; i < n; ++i)
-            addCell(item, "values",
-                    size_t(i) < r.Values.Values.size() ? r.Values.Values[size_t(i)] : EmptyFloatValue());
+        checkRow(fType, *base);
+        const auto &r = static_cast<const TPercentData &>(*base);
+        TXmlNode item = writeFields(fType, node, r);
+        for (int i = 0; i < n; ++i) {
+            const TFloatValue cell = size_t(i) < r.Values.Values.size() ? r.Values.Values[size_t(i)] : EmptyFloatValue();
+            XmlAddText(item, "values", cell.AsUSText());
+        }
     }
 }
-
-class TReadScales : public TReadCustom {
-public:
-    TReadScales()
-    {
-        fType = wrScales;
-        fColCnt = 4;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TScaleData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->MinValue = ReadCell("minimumValue", item);
-        row->MaxValue = ReadCell("maximumValue", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TScaleData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        addCell(item, "minimumValue", r.MinValue);
-        addCell(item, "maximumValue", r.MaxValue);
-    }
-};
-
-class TReadTadpole : public TReadCustom {
-public:
-    TReadTadpole()
-    {
-        fType = wrTadpole;
-        fColCnt = 5;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TTadpoleData>(fType);
-        row->Depth = ReadCell("depth", item);
-        row->Azimuth = ReadCell("azimuth", item);
-        row->Dip = ReadCell("dip", item);
-        row->Color = ReadInteger("color", item, 0);
-        row->Value = ReadCell("value", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TTadpoleData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "depth", r.Depth);
-        addCell(item, "azimuth", r.Azimuth);
-        addCell(item, "dip", r.Dip);
-        addInt(item, "color", r.Color);
-        addCell(item, "value", r.Value);
-    }
-};
-
-class TReadFracture : public TReadTadpole {
-public:
-    TReadFracture()
-    {
-        fType = wrFracture;
-        fColCnt = 6;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TFractureData>(fType);
-        row->Depth = ReadCell("depth", item);
-        row->Azimuth = ReadCell("azimuth", item);
-        row->Dip = ReadCell("dip", item);
-        row->Color = ReadInteger("color", item, 0);
-        row->Aperture() = ReadCell("aperture", item);
-        row->Radius = ReadCell("radius", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TFractureData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "depth", r.Depth);
-        addCell(item, "azimuth", r.Azimuth);
-        addCell(item, "dip", r.Dip);
-        addInt(item, "color", r.Color);
-        addCell(item, "aperture", r.Aperture());
-        addCell(item, "radius", r.Radius);
-    }
-};
-
-class TReadHorzLine : public TReadCustom {
-public:
-    TReadHorzLine()
-    {
-        fType = wrHorzLine;
-        fColCnt = 3;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<THorizLineData>(fType);
-        row->Left() = ReadCell("left", item);
-        row->Right() = ReadCell("right", item);
-        row->Line = ReadString("line", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<THorizLineData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "left", r.Left());
-        addCell(item, "right", r.Right());
-        XmlAddText(item, "line", r.Line);
-    }
-};
-
-class TReadBitmap : public TReadCustom {
-public:
-    TReadBitmap()
-    {
-        fType = wrBitmap;
-        fColCnt = 5;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TBitmapData>(fType);
-        row->Top = ReadCell("top", item);
-        row->Base = ReadCell("base", item);
-        row->HeaderPixels = ReadInteger("headerBase", item, 0);
-        row->FooterPixels = ReadInteger("footerTop", item, 0);
-        row->Filename = ReduceToProjectFolder(ReadString("filename", item));
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TBitmapData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "top", r.Top);
-        addCell(item, "base", r.Base);
-        addInt(item, "headerBase", r.HeaderPixels);
-        addInt(item, "footerTop", r.FooterPixels);
-        XmlAddText(item, "filename", ReduceToProjectFolder(r.Filename));
-    }
-};
-
-class TReadPointText : public TReadCustom {
-public:
-    TReadPointText()
-    {
-        fType = wrPointText;
-        fColCnt = 2;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TPointTextData>(fType);
-        row->Depth = ReadCell("depth", item);
-        row->Text = ReadString("value", item);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TPointTextData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "depth", r.Depth);
-        XmlAddText(item, "value", r.Text);
-    }
-};
-
-class TReadColorTable : public TReadCustom {
-public:
-    TReadColorTable()
-    {
-        fType = wrColorTable;
-        fColCnt = 3;
-    }
-    void ReadItem(TBaseDataList &list, const TXmlNode &item) override
-    {
-        auto row = newRow<TColorData>(fType);
-        row->MinValue() = ReadCell("minimumValue", item);
-        row->MaxValue() = ReadCell("maximumValue", item);
-        row->Color = ReadInteger("color", item, 0);
-        list.AddData(std::move(row));
-    }
-    void WriteItem(TXmlNode node, const TBaseData &row) override
-    {
-        const auto &r = rowAs<TColorData>(row);
-        TXmlNode item = XmlAddChild(node, "item");
-        addCell(item, "minimumValue", r.MinValue());
-        addCell(item, "maximumValue", r.MaxValue());
-        addInt(item, "color", r.Color);
-    }
-};
 
 } // namespace
 
 std::unique_ptr<TReadCustom> NewDataReader(TWRData kind)
 {
     switch (kind) {
-    case wrBase: return std::make_unique<TReadBase>();
-    case wrNote: return std::make_unique<TReadNote>();
-    case wrText: return std::make_unique<TReadText>();
-    case wrPoint: return std::make_unique<TReadPoint>();
-    case wrInterval: return std::make_unique<TReadInterval>();
-    case wrTmInterval: return std::make_unique<TReadTmInterval>();
-    case wrLithology: return std::make_unique<TReadLithology>();
-    case wrWaterLevel: return std::make_unique<TReadWaterLevel>();
-    case wrWellConstruction: return std::make_unique<TReadWellConstruction>();
-    case wrIntervalText: return std::make_unique<TReadIntervalText>();
-    case wrSymbol: return std::make_unique<TReadSymbol>();
-    case wrPtSymbol: return std::make_unique<TReadPtSymbol>();
-    case wrPercentage: return std::make_unique<TReadPercentage>();
-    case wrOrientation: return std::make_unique<TReadOrientation>();
-    case wrScales: return std::make_unique<TReadScales>();
-    case wrTadpole: return std::make_unique<TReadTadpole>();
-    case wrFracture: return std::make_unique<TReadFracture>();
-    case wrFill: return std::make_unique<TReadFill>();
-    case wrHorzLine: return std::make_unique<TReadHorzLine>();
-    case wrBitmap: return std::make_unique<TReadBitmap>();
-    case wrPointText: return std::make_unique<TReadPointText>();
-    case wrInterbed: return std::make_unique<TReadInterbed>();
-    case wrVerticalText: return std::make_unique<TReadVertText>();
-    case wrColorTable: return std::make_unique<TReadColorTable>();
+    case wrBase:
+        return std::make_unique<TReadBase>();
+    case wrNote:
+    case wrText:
+        return std::make_unique<TReadText>(kind);
+    case wrPoint:
+    case wrInterval:
+    case wrOrientation:
+        return std::make_unique<TReadTabRows>(kind);
+    case wrPercentage:
+        return std::make_unique<TReadPercentage>();
+    // Files of these kinds hold fewer column widths than the kind has columns.
+    case wrLithology:
+        return std::make_unique<TReadItems>(kind, 5);
+    case wrInterbed:
+        return std::make_unique<TReadItems>(kind, 3);
+    case wrTmInterval:
+    case wrWaterLevel:
+    case wrWellConstruction:
+    case wrIntervalText:
+    case wrSymbol:
+    case wrPtSymbol:
+    case wrScales:
+    case wrTadpole:
+    case wrFracture:
+    case wrFill:
+    case wrHorzLine:
+    case wrBitmap:
+    case wrPointText:
+    case wrVerticalText:
+    case wrColorTable:
+        return std::make_unique<TReadItems>(kind);
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "data/header_texts.h"
 
-#include <array>
+#include "data/data_fields.h"
+
 
 namespace wm {
 
@@ -23,28 +24,17 @@ void TEditData::ResetValues()
 
 void TEditData::Validate(bool &isEmpty) const { isEmpty = FieldName.isEmpty(); }
 
-TDataDef TEditData::FDef(int index) const
+const TDataFields &TEditData::Fields() const
 {
-    static const std::array<TDataDef, 2> defs = {
-        TDataDef{false, QStringLiteral("Name"), ctString},
-        TDataDef{false, QStringLiteral("Text"), ctString}};
-    return DataDefAt(defs.data(), int(defs.size()), index);
+    return RowFields<TEditData>({
+        Field<&TEditData::FieldName>("Name", "entity", ctString),
+        Field<&TEditData::Text>("Text", "value", ctString),
+    });
 }
-
-int TEditData::FDefCnt() const { return 2; }
 
 // ---- Tables ----------------------------------------------------------------------
 
-TEditList::TEditList(const QString &, const QString &, bool ownsObjects)
-    : TBaseDataList(QString(), QString(), ownsObjects)
-{
-    fTableType = wrText;
-}
-
-TEditData *TEditList::GetData(int index) const
-{
-    return dynamic_cast<TEditData *>(TBaseDataList::GetData(index));
-}
+TEditList::TEditList(const QString &, const QString &) : TTypedDataList(QString(), QString()) {}
 
 TEditData *TEditList::Find(const QString &fieldName) const
 {
@@ -73,8 +63,8 @@ bool TEditList::SetText(const QString &fieldName, const QString &value)
     return true;
 }
 
-TNoteList::TNoteList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TEditList(tableName, groupName, ownsObjects)
+TNoteList::TNoteList(const QString &tableName, const QString &groupName)
+    : TEditList(tableName, groupName)
 {
     fTableType = wrNote;
 }

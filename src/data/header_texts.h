@@ -16,8 +16,7 @@ public:
     void ResetValues() override;
     // Empty when it has no field name, whatever its text.
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
     // Header texts have no depths.
     void ConvertDepth(double) override {}
 
@@ -30,11 +29,10 @@ public:
 // The Edit Text table. It always has empty table and group names, so a data set
 // holds one of it with the rows of every group. Sorted by identifier only, no depth
 // range.
-class TEditList : public TBaseDataList {
+class TEditList : public TTypedDataList<TEditData, TBaseDataList, wrText> {
 public:
     // The names are ignored.
-    TEditList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TEditData *GetData(int index) const;
+    TEditList(const QString &tableName, const QString &groupName);
 
     // The text of the first row whose field name matches (letters A to Z folded);
     // empty when there is none.
@@ -50,7 +48,7 @@ private:
 // The Edit Note table.
 class TNoteList : public TEditList {
 public:
-    TNoteList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TNoteList(const QString &tableName, const QString &groupName);
 };
 
 } // namespace wm

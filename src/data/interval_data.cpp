@@ -29,22 +29,27 @@ void TLineData::ConvertDepth(double conversionFactor)
     convertCell(Base, conversionFactor);
 }
 
+TDataField TLineData::TopField() { return Field<&TLineData::Top>("Top", "top", ctNumber); }
+
+TDataField TLineData::BaseField() { return Field<&TLineData::Base>("Base", "base", ctNumber); }
+
+void TSpanData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
+
 void THorizLineData::ResetValues()
 {
     TLineData::ResetValues();
     Line.clear();
 }
 
-void THorizLineData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
-
-TDataDef THorizLineData::FDef(int index) const
+const TDataFields &THorizLineData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Left", ctNumber), MakeDataDef("Right", ctNumber),
-                                                 MakeDataDef("Line", ctLine)};
-    return DataDefAt(defs, index);
+    return RowFields<THorizLineData>({
+        // Left and Right are the Top and Base cells.
+        Field<&THorizLineData::Top>("Left", "left", ctNumber),
+        Field<&THorizLineData::Base>("Right", "right", ctNumber),
+        Field<&THorizLineData::Line>("Line", "line", ctLine),
+    });
 }
-
-int THorizLineData::FDefCnt() const { return 3; }
 
 void TIntervalData::ResetValues()
 {
@@ -57,14 +62,14 @@ void TIntervalData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && Value.IsEmpty();
 }
 
-TDataDef TIntervalData::FDef(int index) const
+const TDataFields &TIntervalData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Value", ctNumber, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TIntervalData>({
+        TopField(),
+        BaseField(),
+        Field<&TIntervalData::Value>("Value", nullptr, ctNumber).Grouped(),
+    });
 }
-
-int TIntervalData::FDefCnt() const { return 3; }
 
 void TTmIntervalData::ResetValues()
 {
@@ -78,15 +83,15 @@ void TTmIntervalData::Validate(bool &isEmpty) const
     isEmpty = isEmpty && SampleDate == 0;
 }
 
-TDataDef TTmIntervalData::FDef(int index) const
+const TDataFields &TTmIntervalData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Sample Date", ctDate),
-                                                 MakeDataDef("Value", ctNumber, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TTmIntervalData>({
+        TopField(),
+        BaseField(),
+        Field<&TTmIntervalData::SampleDate>("Sample Date", "sampleDate", ctDate),
+        Field<&TTmIntervalData::Value>("Value", "value", ctNumber).Grouped(),
+    });
 }
-
-int TTmIntervalData::FDefCnt() const { return 4; }
 
 void TColorData::ResetValues()
 {
@@ -94,16 +99,15 @@ void TColorData::ResetValues()
     Color = 0;
 }
 
-void TColorData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
-
-TDataDef TColorData::FDef(int index) const
+const TDataFields &TColorData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Min Value", ctInteger),
-                                                 MakeDataDef("Max Value", ctInteger), MakeDataDef("Color", ctColor)};
-    return DataDefAt(defs, index);
+    return RowFields<TColorData>({
+        // The bounds are the Top and Base cells.
+        Field<&TColorData::Top>("Min Value", "minimumValue", ctInteger),
+        Field<&TColorData::Base>("Max Value", "maximumValue", ctInteger),
+        Field<&TColorData::Color>("Color", "color", ctColor),
+    });
 }
-
-int TColorData::FDefCnt() const { return 3; }
 
 void TScaleData::ResetValues()
 {
@@ -117,15 +121,15 @@ void TScaleData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && MinValue.IsEmpty() && MaxValue.IsEmpty();
 }
 
-TDataDef TScaleData::FDef(int index) const
+const TDataFields &TScaleData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Min Value", ctNumber),
-                                                 MakeDataDef("Max Value", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TScaleData>({
+        TopField(),
+        BaseField(),
+        Field<&TScaleData::MinValue>("Min Value", "minimumValue", ctNumber),
+        Field<&TScaleData::MaxValue>("Max Value", "maximumValue", ctNumber),
+    });
 }
-
-int TScaleData::FDefCnt() const { return 4; }
 
 void TPercentData::ResetValues()
 {
@@ -140,15 +144,17 @@ void TPercentData::Validate(bool &isEmpty) const
         isEmpty = isEmpty && cell.IsEmpty();
 }
 
-TDataDef TPercentData::FDef(int index) const
+const TDataFields &TPercentData::Fields() const
 {
-    static const std::array<TDataDef, 5> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Limestone", ctNumber), MakeDataDef("Shale", ctNumber),
-                                                 MakeDataDef("Sandstone", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TPercentData>({
+        TopField(),
+        BaseField(),
+        // The cells of the percentage columns are Values, named by the table.
+        TitleOnly("Limestone", ctNumber),
+        TitleOnly("Shale", ctNumber),
+        TitleOnly("Sandstone", ctNumber),
+    });
 }
-
-int TPercentData::FDefCnt() const { return 5; }
 
 TFloatValue TSymbolData::DefaultSize()
 {
@@ -170,14 +176,15 @@ void TSymbolData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && Size.IsEmpty();
 }
 
-TDataDef TSymbolData::FDef(int index) const
+const TDataFields &TSymbolData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Symbol", ctSymbol), MakeDataDef("Size", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TSymbolData>({
+        TopField(),
+        BaseField(),
+        Field<&TSymbolData::Symbol>("Symbol", "symbol", ctSymbol),
+        Field<&TSymbolData::Size>("Size", "size", ctNumber),
+    });
 }
-
-int TSymbolData::FDefCnt() const { return 4; }
 
 void TBitmapData::ResetValues()
 {
@@ -193,20 +200,21 @@ void TBitmapData::Validate(bool &isEmpty) const
               && Filename.isEmpty();
 }
 
-TDataDef TBitmapData::FDef(int index) const
+const TDataFields &TBitmapData::Fields() const
 {
-    static const std::array<TDataDef, 5> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Header", ctInteger), MakeDataDef("Footer", ctInteger),
-                                                 MakeDataDef("Filename", ctFile)};
-    return DataDefAt(defs, index);
+    return RowFields<TBitmapData>({
+        TopField(),
+        BaseField(),
+        Field<&TBitmapData::HeaderPixels>("Header", "headerBase", ctInteger),
+        Field<&TBitmapData::FooterPixels>("Footer", "footerTop", ctInteger),
+        Field<&TBitmapData::Filename>("Filename", "filename", ctFile),
+    });
 }
-
-int TBitmapData::FDefCnt() const { return 5; }
 
 // ---- Tables ------------------------------------------------------------------------
 
-TLineDataList::TLineDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TBaseDataList(tableName, groupName, ownsObjects)
+TLineDataList::TLineDataList(const QString &tableName, const QString &groupName)
+    : TBaseDataList(tableName, groupName)
 {
     fTableType = wrHorzLine;
 }
@@ -249,76 +257,22 @@ void TLineDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
     }
 }
 
-TIntervalDataList::TIntervalDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrInterval;
-}
-
-TIntervalData *TIntervalDataList::GetData(int index) const
-{
-    return RowAs<TIntervalData>(*this, index);
-}
-
 void TIntervalDataList::DoSort(TSortField sortKind)
 {
-    if (sortKind == sfValue) {
-        SortRowsAs<TIntervalData>([](const TIntervalData &a, const TIntervalData &b) {
-            return SortLess(a.Value.Value, b.Value.Value);
-        });
-        return;
-    }
-    TLineDataList::DoSort(sortKind);
-}
-
-TTmIntervalDataList::TTmIntervalDataList(const QString &tableName, const QString &groupName,
-                                         bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrTmInterval;
-}
-
-TTmIntervalData *TTmIntervalDataList::GetData(int index) const
-{
-    return RowAs<TTmIntervalData>(*this, index);
+    if (sortKind == sfValue)
+        SortByValue<TIntervalData>();
+    else
+        TLineDataList::DoSort(sortKind);
 }
 
 void TTmIntervalDataList::DoSort(TSortField sortKind)
 {
-    if (sortKind == sfValue) {
-        SortRowsAs<TTmIntervalData>([](const TTmIntervalData &a, const TTmIntervalData &b) {
-            return SortLess(a.Value.Value, b.Value.Value);
-        });
-        return;
-    }
-    if (sortKind == sfDate) {
-        SortRowsAs<TTmIntervalData>([](const TTmIntervalData &a, const TTmIntervalData &b) {
-            return SortLess(a.SampleDate, b.SampleDate);
-        });
-        return;
-    }
-    TLineDataList::DoSort(sortKind);
-}
-
-TScaleDataList::TScaleDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrScales;
-}
-
-TScaleData *TScaleDataList::GetData(int index) const { return RowAs<TScaleData>(*this, index); }
-
-TPercentDataList::TPercentDataList(const QString &tableName, const QString &groupName,
-                                   bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrPercentage;
-}
-
-TPercentData *TPercentDataList::GetData(int index) const
-{
-    return RowAs<TPercentData>(*this, index);
+    if (sortKind == sfValue)
+        SortByValue<TTmIntervalData>();
+    else if (sortKind == sfDate)
+        SortBySampleDate<TTmIntervalData>();
+    else
+        TLineDataList::DoSort(sortKind);
 }
 
 int TPercentDataList::AddCol(const QString &name)
@@ -381,31 +335,5 @@ void TPercentDataList::DeleteCol(int index)
             cells.erase(cells.begin() + index);
     }
 }
-
-TSymbolDataList::TSymbolDataList(const QString &tableName, const QString &groupName,
-                                 bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrSymbol;
-}
-
-TSymbolData *TSymbolDataList::GetData(int index) const { return RowAs<TSymbolData>(*this, index); }
-
-TBitmapDataList::TBitmapDataList(const QString &tableName, const QString &groupName,
-                                 bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrBitmap;
-}
-
-TBitmapData *TBitmapDataList::GetData(int index) const { return RowAs<TBitmapData>(*this, index); }
-
-TColorDataList::TColorDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TBaseDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrColorTable;
-}
-
-TColorData *TColorDataList::GetData(int index) const { return RowAs<TColorData>(*this, index); }
 
 } // namespace wm

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/base_data_list.h"
+#include "data/data_fields.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
 
@@ -17,20 +18,29 @@ public:
     // Multiplies the Top and Base numbers; text and empty cells stay.
     void ConvertDepth(double conversionFactor) override;
 
+    // The Top and Base columns the interval kinds begin with.
+    static TDataField TopField();
+    static TDataField BaseField();
+
     TFloatValue Base = EmptyFloatValue();
     TFloatValue Top = EmptyFloatValue();
 };
 
-// A horizontal line between two positions; Left and Right are the Top and Base cells.
-class THorizLineData : public TLineData {
+// A row whose two cells span something other than depths: positions across the log
+// or a range of values. Empty when both cells are; depth conversion leaves them.
+class TSpanData : public TLineData {
 public:
     using TLineData::TLineData;
-    void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
-    // Left and Right are positions across the log, not depths.
     void ConvertDepth(double) override {}
+};
+
+// A horizontal line between two positions; Left and Right are the Top and Base cells.
+class THorizLineData : public TSpanData {
+public:
+    using TSpanData::TSpanData;
+    void ResetValues() override;
+    const TDataFields &Fields() const override;
 
     TFloatValue &Left() { return Top; }
     const TFloatValue &Left() const { return Top; }
@@ -45,8 +55,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue Value = EmptyFloatValue();
 };
@@ -56,22 +65,17 @@ public:
     using TIntervalData::TIntervalData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     double SampleDate = 0;  // days since 30 December 1899
 };
 
 // A colour for a range of values; MinValue and MaxValue are the Top and Base cells.
-class TColorData : public TLineData {
+class TColorData : public TSpanData {
 public:
-    using TLineData::TLineData;
+    using TSpanData::TSpanData;
     void ResetValues() override;
-    void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
-    // The bounds are values, not depths.
-    void ConvertDepth(double) override {}
+    const TDataFields &Fields() const override;
 
     TFloatValue &MinValue() { return Top; }
     const TFloatValue &MinValue() const { return Top; }
@@ -86,8 +90,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue MinValue = EmptyFloatValue();
     TFloatValue MaxValue = EmptyFloatValue();
@@ -100,8 +103,7 @@ public:
     explicit TPercentData(int colCnt) : Values(colCnt) {}
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TRow Values;
 };
@@ -111,8 +113,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TSymbolRec Symbol;
     TFloatValue Size = DefaultSize();
@@ -125,8 +126,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Filename;
     qint32 HeaderPixels = 0;
@@ -139,7 +139,7 @@ public:
 // Sorts by identifier and in interval order; its depth range covers Top and Base.
 class TLineDataList : public TBaseDataList {
 public:
-    TLineDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TLineDataList(const QString &tableName, const QString &groupName);
     TLineData *GetData(int index) const;
     void DoSort(TSortField sortKind) override;
     void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
@@ -147,34 +147,43 @@ public:
     // Interval order: by Top number; on equivalent Tops a Base that is not a number
     // comes before one that is, and two number Bases compare by their numbers.
     static bool IntervalLess(const TLineData &a, const TLineData &b);
+
+protected:
+    // Orders of the tables whose rows carry a Value cell or a sample date; rows of
+    // another class go after them.
+    template <typename Row>
+    void SortByValue()
+    {
+        SortRowsAs<Row>([](const Row &a, const Row &b) { return SortLess(a.Value.Value, b.Value.Value); });
+    }
+    template <typename Row>
+    void SortBySampleDate()
+    {
+        SortRowsAs<Row>([](const Row &a, const Row &b) { return SortLess(a.SampleDate, b.SampleDate); });
+    }
 };
 
-class TIntervalDataList : public TLineDataList {
+// Also sorts by value.
+class TIntervalDataList : public TTypedDataList<TIntervalData, TLineDataList, wrInterval> {
 public:
-    TIntervalDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TIntervalData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     void DoSort(TSortField sortKind) override;
 };
 
-class TTmIntervalDataList : public TLineDataList {
+// Also sorts by value and by sample date.
+class TTmIntervalDataList : public TTypedDataList<TTmIntervalData, TLineDataList, wrTmInterval> {
 public:
-    TTmIntervalDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TTmIntervalData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     void DoSort(TSortField sortKind) override;
 };
 
-class TScaleDataList : public TLineDataList {
-public:
-    TScaleDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TScaleData *GetData(int index) const;
-};
+using TScaleDataList = TTypedDataList<TScaleData, TLineDataList, wrScales>;
 
 // Percentage columns: names in Fields, one cell per name in every row. The column
 // operations throw EListError for an index outside the columns.
-class TPercentDataList : public TLineDataList {
+class TPercentDataList : public TTypedDataList<TPercentData, TLineDataList, wrPercentage> {
 public:
-    TPercentDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TPercentData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
 
     int AddCol(const QString &name);
     // index may be 0..Fields.size().
@@ -185,23 +194,9 @@ public:
     QStringList Fields;
 };
 
-class TSymbolDataList : public TLineDataList {
-public:
-    TSymbolDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TSymbolData *GetData(int index) const;
-};
-
-class TBitmapDataList : public TLineDataList {
-public:
-    TBitmapDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TBitmapData *GetData(int index) const;
-};
-
+using TSymbolDataList = TTypedDataList<TSymbolData, TLineDataList, wrSymbol>;
+using TBitmapDataList = TTypedDataList<TBitmapData, TLineDataList, wrBitmap>;
 // A colour table: sorted by identifier only, no depth range.
-class TColorDataList : public TBaseDataList {
-public:
-    TColorDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TColorData *GetData(int index) const;
-};
+using TColorDataList = TTypedDataList<TColorData, TBaseDataList, wrColorTable>;
 
 } // namespace wm

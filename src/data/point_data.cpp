@@ -1,7 +1,6 @@
 #include "data/point_data.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 namespace wm {
@@ -36,6 +35,8 @@ void TPointBaseData::ConvertDepth(double conversionFactor)
         Depth.Value *= conversionFactor;
 }
 
+TDataField TPointBaseData::DepthField() { return Field<&TPointBaseData::Depth>("Depth", "depth", ctNumber); }
+
 void TPointData::ResetValues()
 {
     TPointBaseData::ResetValues();
@@ -44,14 +45,13 @@ void TPointData::ResetValues()
 
 void TPointData::Validate(bool &isEmpty) const { isEmpty = Depth.IsEmpty(); }
 
-TDataDef TPointData::FDef(int index) const
+const TDataFields &TPointData::Fields() const
 {
-    static const std::array<TDataDef, 2> defs = {MakeDataDef("Depth", ctNumber),
-                                                 MakeDataDef("Value", ctNumber, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TPointData>({
+        DepthField(),
+        Field<&TPointData::Value>("Value", nullptr, ctNumber).Grouped(),
+    });
 }
-
-int TPointData::FDefCnt() const { return 2; }
 
 void TPointTextData::ResetValues()
 {
@@ -61,14 +61,13 @@ void TPointTextData::ResetValues()
 
 void TPointTextData::Validate(bool &isEmpty) const { isEmpty = Depth.IsEmpty() && Text.isEmpty(); }
 
-TDataDef TPointTextData::FDef(int index) const
+const TDataFields &TPointTextData::Fields() const
 {
-    static const std::array<TDataDef, 2> defs = {MakeDataDef("Depth", ctNumber),
-                                                 MakeDataDef("Value", ctFmtString, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TPointTextData>({
+        DepthField(),
+        Field<&TPointTextData::Text>("Value", "value", ctFmtString).Grouped(),
+    });
 }
-
-int TPointTextData::FDefCnt() const { return 2; }
 
 void TPtSymbolData::ResetValues()
 {
@@ -76,15 +75,14 @@ void TPtSymbolData::ResetValues()
     Symbol = TSymbolRec();
 }
 
-TDataDef TPtSymbolData::FDef(int index) const
+const TDataFields &TPtSymbolData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Depth", ctNumber),
-                                                 MakeDataDef("Symbol", ctVectorSymbol),
-                                                 MakeDataDef("Description", ctString)};
-    return DataDefAt(defs, index);
+    return RowFields<TPtSymbolData>({
+        DepthField(),
+        Field<&TPtSymbolData::Symbol>("Symbol", "symbol", ctVectorSymbol),
+        Field<&TPtSymbolData::Text>("Description", "description", ctString),
+    });
 }
-
-int TPtSymbolData::FDefCnt() const { return 3; }
 
 void TOrientationData::ResetValues()
 {
@@ -98,14 +96,14 @@ void TOrientationData::Validate(bool &isEmpty) const
     isEmpty = Depth.IsEmpty() && Azimuth.IsEmpty() && Dip.IsEmpty();
 }
 
-TDataDef TOrientationData::FDef(int index) const
+const TDataFields &TOrientationData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Depth", ctNumber), MakeDataDef("Azimuth", ctNumber),
-                                                 MakeDataDef("Dip", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TOrientationData>({
+        DepthField(),
+        Field<&TOrientationData::Azimuth>("Azimuth", nullptr, ctNumber),
+        Field<&TOrientationData::Dip>("Dip", nullptr, ctNumber),
+    });
 }
-
-int TOrientationData::FDefCnt() const { return 3; }
 
 void TOrientationData::ConvertDip(int current, int target)
 {
@@ -138,15 +136,16 @@ void TTadpoleData::Validate(bool &isEmpty) const
     isEmpty = Depth.IsEmpty() && Azimuth.IsEmpty() && Dip.IsEmpty() && Value.IsEmpty();
 }
 
-TDataDef TTadpoleData::FDef(int index) const
+const TDataFields &TTadpoleData::Fields() const
 {
-    static const std::array<TDataDef, 5> defs = {MakeDataDef("Depth", ctNumber), MakeDataDef("Azimuth", ctNumber),
-                                                 MakeDataDef("Dip", ctNumber), MakeDataDef("Color", ctColor),
-                                                 MakeDataDef("Value", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TTadpoleData>({
+        DepthField(),
+        Field<&TTadpoleData::Azimuth>("Azimuth", "azimuth", ctNumber),
+        Field<&TTadpoleData::Dip>("Dip", "dip", ctNumber),
+        Field<&TTadpoleData::Color>("Color", "color", ctColor),
+        Field<&TTadpoleData::Value>("Value", "value", ctNumber),
+    });
 }
-
-int TTadpoleData::FDefCnt() const { return 5; }
 
 TFloatValue TFractureData::DefaultRadius()
 {
@@ -160,20 +159,23 @@ void TFractureData::ResetValues()
     Radius = DefaultRadius();
 }
 
-TDataDef TFractureData::FDef(int index) const
+const TDataFields &TFractureData::Fields() const
 {
-    static const std::array<TDataDef, 6> defs = {
-        MakeDataDef("Depth", ctNumber), MakeDataDef("Dip Direction", ctNumber), MakeDataDef("Dip Angle", ctNumber),
-        MakeDataDef("Color", ctColor),  MakeDataDef("Aperture", ctNumber),      MakeDataDef("Radius", ctNumber)};
-    return DataDefAt(defs, index);
+    return RowFields<TFractureData>({
+        // Azimuth is the dip direction; the aperture is the Value cell.
+        DepthField(),
+        Field<&TFractureData::Azimuth>("Dip Direction", "azimuth", ctNumber),
+        Field<&TFractureData::Dip>("Dip Angle", "dip", ctNumber),
+        Field<&TFractureData::Color>("Color", "color", ctColor),
+        Field<&TFractureData::Value>("Aperture", "aperture", ctNumber),
+        Field<&TFractureData::Radius>("Radius", "radius", ctNumber),
+    });
 }
-
-int TFractureData::FDefCnt() const { return 6; }
 
 // ---- Tables ------------------------------------------------------------------------
 
-TPointDataList::TPointDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TBaseDataList(tableName, groupName, ownsObjects)
+TPointDataList::TPointDataList(const QString &tableName, const QString &groupName)
+    : TBaseDataList(tableName, groupName)
 {
     fTableType = wrPoint;
 }
@@ -182,8 +184,9 @@ TPointData *TPointDataList::GetData(int index) const { return RowAs<TPointData>(
 
 void TPointDataList::DoSort(TSortField sortKind)
 {
+    const bool guarded = TableType() == wrPoint;
     if (sortKind == sfDepth) {
-        if (fGuardedSort) {
+        if (guarded) {
             std::vector<double> depths;
             depths.reserve(size_t(Count()));
             for (const auto &row : Rows()) {
@@ -199,7 +202,7 @@ void TPointDataList::DoSort(TSortField sortKind)
         return;
     }
     if (sortKind == sfValue) {
-        if (!fGuardedSort)
+        if (!guarded)
             return;
         std::vector<double> values;
         values.reserve(size_t(Count()));
@@ -227,72 +230,12 @@ void TPointDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
     }
 }
 
-TPointTextList::TPointTextList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrPointText;
-    fGuardedSort = false;
-}
-
-TPointTextData *TPointTextList::GetData(int index) const
-{
-    return RowAs<TPointTextData>(*this, index);
-}
-
-TPtSymbolDataList::TPtSymbolDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TPointTextList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrPtSymbol;
-}
-
-TPointTextData *TPtSymbolDataList::GetData(int index) const
-{
-    return RowAs<TPointTextData>(*this, index);
-}
-
-TOrientationDataList::TOrientationDataList(const QString &tableName, const QString &groupName,
-                                           bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrOrientation;
-    fGuardedSort = false;
-}
-
-TOrientationData *TOrientationDataList::GetData(int index) const
-{
-    return RowAs<TOrientationData>(*this, index);
-}
-
 void TOrientationDataList::ConvertDips(int current, int target)
 {
     for (const auto &row : Rows()) {
         if (auto *orientation = dynamic_cast<TOrientationData *>(row.get()))
             orientation->ConvertDip(current, target);
     }
-}
-
-TTadpoleDataList::TTadpoleDataList(const QString &tableName, const QString &groupName,
-                                   bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrTadpole;
-    fGuardedSort = false;
-}
-
-TTadpoleData *TTadpoleDataList::GetData(int index) const { return RowAs<TTadpoleData>(*this, index); }
-
-TFractureDataList::TFractureDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TPointDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrFracture;
-    fGuardedSort = false;
-}
-
-TFractureData *TFractureDataList::GetData(int index) const
-{
-    return RowAs<TFractureData>(*this, index);
 }
 
 } // namespace wm

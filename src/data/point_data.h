@@ -1,5 +1,6 @@
 #pragma once
 #include "data/base_data_list.h"
+#include "data/data_fields.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
 
@@ -14,6 +15,9 @@ public:
     void ResetValues() override;
     void ConvertDepth(double conversionFactor) override;
 
+    // The Depth column the point kinds begin with.
+    static TDataField DepthField();
+
     TFloatValue Depth = EmptyFloatValue();
 };
 
@@ -22,8 +26,7 @@ public:
     using TPointBaseData::TPointBaseData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue Value = EmptyFloatValue();
 };
@@ -33,8 +36,7 @@ public:
     using TPointBaseData::TPointBaseData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Text;
 };
@@ -44,8 +46,7 @@ class TPtSymbolData : public TPointTextData {
 public:
     using TPointTextData::TPointTextData;
     void ResetValues() override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TSymbolRec Symbol;
 };
@@ -55,8 +56,7 @@ public:
     using TPointData::TPointData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     // Converts the dip between the conventions 0, 90 and 180.
     void ConvertDip(int current, int target);
@@ -70,8 +70,7 @@ public:
     using TOrientationData::TOrientationData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TColor Color = 0;
 };
@@ -81,8 +80,7 @@ class TFractureData : public TTadpoleData {
 public:
     using TTadpoleData::TTadpoleData;
     void ResetValues() override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue &Aperture() { return Value; }
     const TFloatValue &Aperture() const { return Value; }
@@ -94,51 +92,30 @@ public:
 
 // ---- Tables ------------------------------------------------------------------------
 
-// Point values (curves). Sorting by depth or by value is done only when the table
-// has two rows or more and no two rows hold equal numbers in the sorted cell, so
-// a curve with repeated depths keeps its drawn order.
+// Point values (curves) and the base of every point table. A curve (wrPoint) is
+// sorted by depth or by value only when it has two rows or more and no two rows
+// hold equal numbers in the sorted cell, so a curve with repeated depths keeps its
+// drawn order; the other point tables sort by depth without that guard and not by
+// value.
 class TPointDataList : public TBaseDataList {
 public:
-    TPointDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
+    TPointDataList(const QString &tableName, const QString &groupName);
     TPointData *GetData(int index) const;
     void DoSort(TSortField sortKind) override;
     void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
-
-protected:
-    // The subclasses sort by depth without the guard and not by value.
-    bool fGuardedSort = true;
 };
 
-class TPointTextList : public TPointDataList {
-public:
-    TPointTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TPointTextData *GetData(int index) const;
-};
+using TPointTextList = TTypedDataList<TPointTextData, TPointDataList, wrPointText>;
+using TPtSymbolDataList = TTypedDataList<TPointTextData, TPointTextList, wrPtSymbol>;
 
-class TPtSymbolDataList : public TPointTextList {
+class TOrientationDataList : public TTypedDataList<TOrientationData, TPointDataList, wrOrientation> {
 public:
-    TPtSymbolDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TPointTextData *GetData(int index) const;
-};
-
-class TOrientationDataList : public TPointDataList {
-public:
-    TOrientationDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TOrientationData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     // ConvertDip on every row in order.
     void ConvertDips(int current, int target);
 };
 
-class TTadpoleDataList : public TPointDataList {
-public:
-    TTadpoleDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TTadpoleData *GetData(int index) const;
-};
-
-class TFractureDataList : public TPointDataList {
-public:
-    TFractureDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TFractureData *GetData(int index) const;
-};
+using TTadpoleDataList = TTypedDataList<TTadpoleData, TPointDataList, wrTadpole>;
+using TFractureDataList = TTypedDataList<TFractureData, TPointDataList, wrFracture>;
 
 } // namespace wm

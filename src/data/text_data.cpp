@@ -1,7 +1,5 @@
 #include "data/text_data.h"
 
-#include <array>
-
 namespace wm {
 
 // ---- Rows ------------------------------------------------------------------------
@@ -14,14 +12,14 @@ void TIntervalTextData::ResetValues()
 
 void TIntervalTextData::Validate(bool &isEmpty) const { isEmpty = isEmpty && Text.isEmpty(); }
 
-TDataDef TIntervalTextData::FDef(int index) const
+const TDataFields &TIntervalTextData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Value", ctFmtString, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TIntervalTextData>({
+        TopField(),
+        BaseField(),
+        Field<&TIntervalTextData::Text>("Value", "value", ctFmtString).Grouped(),
+    });
 }
-
-int TIntervalTextData::FDefCnt() const { return 3; }
 
 void TFillData::ResetValues()
 {
@@ -31,14 +29,14 @@ void TFillData::ResetValues()
 
 void TFillData::Validate(bool &isEmpty) const { isEmpty = Top.IsEmpty() && Base.IsEmpty(); }
 
-TDataDef TFillData::FDef(int index) const
+const TDataFields &TFillData::Fields() const
 {
-    static const std::array<TDataDef, 3> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Fill", ctKeyword, true)};
-    return DataDefAt(defs, index);
+    return RowFields<TFillData>({
+        TopField(),
+        BaseField(),
+        Field<&TFillData::Key>("Fill", "fill", ctKeyword).Grouped(),
+    });
 }
-
-int TFillData::FDefCnt() const { return 3; }
 
 void TInterbedData::ResetValues()
 {
@@ -46,15 +44,15 @@ void TInterbedData::ResetValues()
     Munsell.clear();
 }
 
-TDataDef TInterbedData::FDef(int index) const
+const TDataFields &TInterbedData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Lithology", ctKeyword),
-                                                 MakeDataDef("Munsell Color", ctMunsell)};
-    return DataDefAt(defs, index);
+    return RowFields<TInterbedData>({
+        TopField(),
+        BaseField(),
+        Field<&TInterbedData::Key>("Lithology", "lithology", ctKeyword),
+        Field<&TInterbedData::Munsell>("Munsell Color", "munsell", ctMunsell),
+    });
 }
-
-int TInterbedData::FDefCnt() const { return 4; }
 
 void TWaterLevelData::ResetValues()
 {
@@ -67,15 +65,15 @@ void TWaterLevelData::Validate(bool &isEmpty) const
     isEmpty = Top.IsEmpty() && Base.IsEmpty() && SampleDate == 0;
 }
 
-TDataDef TWaterLevelData::FDef(int index) const
+const TDataFields &TWaterLevelData::Fields() const
 {
-    static const std::array<TDataDef, 4> defs = {MakeDataDef("Top", ctNumber), MakeDataDef("Base", ctNumber),
-                                                 MakeDataDef("Aquifer Name", ctKeyword),
-                                                 MakeDataDef("Sample Date", ctDate)};
-    return DataDefAt(defs, index);
+    return RowFields<TWaterLevelData>({
+        TopField(),
+        BaseField(),
+        Field<&TWaterLevelData::Key>("Aquifer Name", "aquiferName", ctKeyword),
+        Field<&TWaterLevelData::SampleDate>("Sample Date", "sampleDate", ctDate),
+    });
 }
-
-int TWaterLevelData::FDefCnt() const { return 4; }
 
 void TDescriptionData::ResetValues()
 {
@@ -96,16 +94,17 @@ void TLithologyData::Validate(bool &isEmpty) const
               Munsell.isEmpty();
 }
 
-TDataDef TLithologyData::FDef(int index) const
+const TDataFields &TLithologyData::Fields() const
 {
-    static const std::array<TDataDef, 6> defs = {
-        MakeDataDef("Top", ctNumber),        MakeDataDef("Base", ctNumber),
-        MakeDataDef("Lithology", ctKeyword), MakeDataDef("Contact", ctLine),
-        MakeDataDef("Description", ctFmtString), MakeDataDef("Munsell Color", ctMunsell)};
-    return DataDefAt(defs, index);
+    return RowFields<TLithologyData>({
+        TopField(),
+        BaseField(),
+        Field<&TLithologyData::Key>("Lithology", "lithology", ctKeyword),
+        Field<&TLithologyData::Contact>("Contact", "contact", ctLine),
+        Field<&TLithologyData::Description>("Description", "description", ctFmtString),
+        Field<&TLithologyData::Munsell>("Munsell Color", "munsell", ctMunsell),
+    });
 }
-
-int TLithologyData::FDefCnt() const { return 6; }
 
 TFloatValue TWellConstructionData::DefaultOffset()
 {
@@ -126,107 +125,28 @@ void TWellConstructionData::Validate(bool &isEmpty) const
               Offset.IsEmpty();
 }
 
-TDataDef TWellConstructionData::FDef(int index) const
+const TDataFields &TWellConstructionData::Fields() const
 {
-    static const std::array<TDataDef, 7> defs = {
-        MakeDataDef("Top", ctNumber),       MakeDataDef("Base", ctNumber),     MakeDataDef("Outer Dia", ctNumber),
-        MakeDataDef("Inner Dia", ctNumber), MakeDataDef("Material", ctKeyword), MakeDataDef("Offset", ctNumber),
-        MakeDataDef("Description", ctFmtString)};
-    return DataDefAt(defs, index);
+    return RowFields<TWellConstructionData>({
+        // The file holds the inner diameter before the outer one.
+        TopField(),
+        BaseField(),
+        Field<&TWellConstructionData::OuterDiam>("Outer Dia", "outerDiameter", ctNumber).StoredAt(3),
+        Field<&TWellConstructionData::InnerDiam>("Inner Dia", "innerDiameter", ctNumber).StoredAt(2),
+        Field<&TWellConstructionData::Key>("Material", "material", ctKeyword),
+        Field<&TWellConstructionData::Offset>("Offset", "offset", ctNumber),
+        Field<&TWellConstructionData::Description>("Description", "description", ctFmtString),
+    });
 }
-
-int TWellConstructionData::FDefCnt() const { return 7; }
 
 // ---- Tables ------------------------------------------------------------------------
 
-TIntervalTextList::TIntervalTextList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrIntervalText;
-}
-
-TIntervalTextData *TIntervalTextList::GetData(int index) const
-{
-    return RowAs<TIntervalTextData>(*this, index);
-}
-
-TVerticalTextList::TVerticalTextList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrVerticalText;
-}
-
-TIntervalTextData *TVerticalTextList::GetData(int index) const
-{
-    return RowAs<TIntervalTextData>(*this, index);
-}
-
-TFillDataList::TFillDataList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrFill;
-}
-
-TFillData *TFillDataList::GetData(int index) const { return RowAs<TFillData>(*this, index); }
-
-TInterbedDataList::TInterbedDataList(const QString &tableName, const QString &groupName,
-                                     bool ownsObjects)
-    : TFillDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrInterbed;
-}
-
-TInterbedData *TInterbedDataList::GetData(int index) const
-{
-    return RowAs<TInterbedData>(*this, index);
-}
-
-TWaterLevelDataList::TWaterLevelDataList(const QString &tableName, const QString &groupName,
-                                         bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrWaterLevel;
-}
-
-TWaterLevelData *TWaterLevelDataList::GetData(int index) const
-{
-    return RowAs<TWaterLevelData>(*this, index);
-}
-
 void TWaterLevelDataList::DoSort(TSortField sortKind)
 {
-    if (sortKind == sfDate) {
-        SortRowsAs<TWaterLevelData>([](const TWaterLevelData &a, const TWaterLevelData &b) {
-            return SortLess(a.SampleDate, b.SampleDate);
-        });
-        return;
-    }
-    TLineDataList::DoSort(sortKind);
-}
-
-TLithologyList::TLithologyList(const QString &tableName, const QString &groupName, bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrLithology;
-}
-
-TLithologyData *TLithologyList::GetData(int index) const
-{
-    return RowAs<TLithologyData>(*this, index);
-}
-
-TWellConstructionList::TWellConstructionList(const QString &tableName, const QString &groupName,
-                                             bool ownsObjects)
-    : TLineDataList(tableName, groupName, ownsObjects)
-{
-    fTableType = wrWellConstruction;
-}
-
-TWellConstructionData *TWellConstructionList::GetData(int index) const
-{
-    return RowAs<TWellConstructionData>(*this, index);
+    if (sortKind == sfDate)
+        SortBySampleDate<TWaterLevelData>();
+    else
+        TLineDataList::DoSort(sortKind);
 }
 
 } // namespace wm

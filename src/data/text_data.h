@@ -15,8 +15,7 @@ public:
     // And-combines isEmpty with "the text is empty"; Top and Base do not count, so
     // callers pass isEmpty as true.
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Text;  // formatted text
 };
@@ -28,8 +27,7 @@ public:
     using TLineData::TLineData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Key;
 };
@@ -38,8 +36,7 @@ class TInterbedData : public TFillData {
 public:
     using TFillData::TFillData;
     void ResetValues() override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Munsell;  // Munsell colour name
 };
@@ -50,8 +47,7 @@ public:
     using TFillData::TFillData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     double SampleDate = 0;  // days since 30 December 1899; 0 = none
 };
@@ -72,8 +68,7 @@ public:
     using TDescriptionData::TDescriptionData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     QString Contact;  // a line style in the text form of LType
     QString Munsell;  // Munsell colour name
@@ -86,8 +81,7 @@ public:
     using TDescriptionData::TDescriptionData;
     void ResetValues() override;
     void Validate(bool &isEmpty) const override;
-    TDataDef FDef(int index) const override;
-    int FDefCnt() const override;
+    const TDataFields &Fields() const override;
 
     TFloatValue InnerDiam = EmptyFloatValue();
     TFloatValue OuterDiam = EmptyFloatValue();
@@ -99,48 +93,19 @@ public:
 
 // ---- Tables ------------------------------------------------------------------------
 
-class TIntervalTextList : public TLineDataList {
-public:
-    TIntervalTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TIntervalTextData *GetData(int index) const;
-};
-
-class TVerticalTextList : public TLineDataList {
-public:
-    TVerticalTextList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TIntervalTextData *GetData(int index) const;
-};
-
-class TFillDataList : public TLineDataList {
-public:
-    TFillDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TFillData *GetData(int index) const;
-};
-
-class TInterbedDataList : public TFillDataList {
-public:
-    TInterbedDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TInterbedData *GetData(int index) const;
-};
+using TIntervalTextList = TTypedDataList<TIntervalTextData, TLineDataList, wrIntervalText>;
+using TVerticalTextList = TTypedDataList<TIntervalTextData, TLineDataList, wrVerticalText>;
+using TFillDataList = TTypedDataList<TFillData, TLineDataList, wrFill>;
+using TInterbedDataList = TTypedDataList<TInterbedData, TFillDataList, wrInterbed>;
 
 // Also sorts by sample date.
-class TWaterLevelDataList : public TLineDataList {
+class TWaterLevelDataList : public TTypedDataList<TWaterLevelData, TLineDataList, wrWaterLevel> {
 public:
-    TWaterLevelDataList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TWaterLevelData *GetData(int index) const;
+    using TTypedDataList::TTypedDataList;
     void DoSort(TSortField sortKind) override;
 };
 
-class TLithologyList : public TLineDataList {
-public:
-    TLithologyList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TLithologyData *GetData(int index) const;
-};
-
-class TWellConstructionList : public TLineDataList {
-public:
-    TWellConstructionList(const QString &tableName, const QString &groupName, bool ownsObjects = true);
-    TWellConstructionData *GetData(int index) const;
-};
+using TLithologyList = TTypedDataList<TLithologyData, TLineDataList, wrLithology>;
+using TWellConstructionList = TTypedDataList<TWellConstructionData, TLineDataList, wrWellConstruction>;
 
 } // namespace wm

@@ -13,8 +13,6 @@
 
 namespace wm {
 
-class TLineData;
-
 class TKeyList;
 
 // ---- The keyword list of the running import -------------------------------------
@@ -48,11 +46,14 @@ private:
 // One record becomes one row, appended to the target table (which owns it). A saver
 // serves one table kind and may be called for the tables of several boreholes.
 //
+// The keys of a record are the column titles of the kind's fields (letter case
+// ignored); a later line with the same key wins, other keys are left alone.
 // Conversions: a number is read in the record's format; an empty value gives an
 // empty cell and any other text that is not a number a text cell, so no value is
 // lost or turned into a 0 that would plot as data. Whole numbers that are not ones
-// give 0. A date must be ISO 8601 (read as UTC); any other non-empty text raises
-// EConvertError and no row is appended.
+// give 0. A date must be ISO 8601 (read as UTC); any other text, a blank one
+// included, raises EConvertError and no row is appended. Records do not set line
+// styles, Munsell colours or symbols: those columns keep what a new row holds.
 class TSaveCustom {
 public:
     TSaveCustom() = default;
@@ -70,75 +71,81 @@ public:
 
 protected:
     void SetNumber(TFloatValue &cell, const QString &text) const;
-    // The Top and Base fields every interval record has; false for another field.
-    bool SetTopBase(TLineData &row, const QString &field, const QString &value) const;
     // The cell gets the text; a name new to ImportKeyList is added to it.
     static void SetKeyword(QString &field, const QString &text);
     static qint32 ToInteger(const QString &text);
-    // Days since 30 December 1899 in UTC; 0 (no date) for an empty text.
+    // Days since 30 December 1899 in UTC; EConvertError for a blank or invalid text.
     static double ToSampleDate(const QString &text);
 
     TFormatSettings fSettings;
 };
 
-// Header texts (Edit Text); the rows of one saver are numbered 1, 2, 3 ...
-class TSaveText : public TSaveCustom {
+// The saver of a kind: a new row of the kind, its fields filled from the record.
+class TSaveFields : public TSaveCustom {
 public:
+    explicit TSaveFields(TWRData kind) : fKind(kind) {}
     void WriteData(const QStringList &lineData, TBaseDataList &workList,
                    const TFormatSettings &fmtSettings) override;
+
+protected:
+    // The row the record fills.
+    virtual std::unique_ptr<TBaseData> NewRow();
+
+    TWRData fKind;
+};
+
+template <TWRData Kind>
+class TSaveKind : public TSaveFields {
+public:
+    TSaveKind() : TSaveFields(Kind) {}
+};
+
+// Header texts (Edit Text); the rows of one saver are numbered 1, 2, 3 ...
+class TSaveText : public TSaveFields {
+public:
+    explicit TSaveText(TWRData kind = wrText) : TSaveFields(kind) {}
 
     QString fGroup;   // the group of every row made
     qint32 Indx = 0;  // the order of the last row made
+
+protected:
+    std::unique_ptr<TBaseData> NewRow() override;
 };
 
-class TSaveNote : public TSaveText {};
-
-class TSaveIntervalText : public TSaveCustom {
+class TSaveNote : public TSaveText {
 public:
-    void WriteData(const QStringList &lineData, TBaseDataList &workList,
-                   const TFormatSettings &fmtSettings) override;
+    TSaveNote() : TSaveText(wrNote) {}
 };
 
-class TSaveVertText : public TSaveIntervalText {};
-
-class TSaveTadpole : public TSaveCustom {
+// Top and Base only; the row has two percentage cells of 0.
+class TSavePercentage : public TSaveFields {
 public:
-    void WriteData(const QStringList &lineData, TBaseDataList &workList,
-                   const TFormatSettings &fmtSettings) override;
+    TSavePercentage() : TSaveFields(wrPercentage) {}
+
+protected:
+    std::unique_ptr<TBaseData> NewRow() override;
 };
 
-class TSaveFracture : public TSaveTadpole {
-public:
-    void WriteData(const QStringList &lineData, TBaseDataList &workList,
-                   const TFormatSettings &fmtSettings) override;
-};
-
-#define WM_DECLARE_SAVER(Name)                                                              \
-    class Name : public TSaveCustom {                                                       \
-    public:                                                                                 \
-        void WriteData(const QStringList &lineData, TBaseDataList &workList,                \
-                       const TFormatSettings &fmtSettings) override;                        \
-    };
-
-WM_DECLARE_SAVER(TSavePoint)
-WM_DECLARE_SAVER(TSaveInterval)
-WM_DECLARE_SAVER(TSaveTmInterval)
-WM_DECLARE_SAVER(TSaveLithology)
-WM_DECLARE_SAVER(TSaveWaterLevel)
-WM_DECLARE_SAVER(TSaveWellConstruction)
-WM_DECLARE_SAVER(TSaveFill)
-WM_DECLARE_SAVER(TSaveInterbed)
-WM_DECLARE_SAVER(TSaveSymbol)
-WM_DECLARE_SAVER(TSavePtSymbol)
-WM_DECLARE_SAVER(TSavePercentage)
-WM_DECLARE_SAVER(TSaveOrientation)
-WM_DECLARE_SAVER(TSaveColorTable)
-WM_DECLARE_SAVER(TSaveScales)
-WM_DECLARE_SAVER(TSaveHorzLine)
-WM_DECLARE_SAVER(TSaveBitmap)
-WM_DECLARE_SAVER(TSavePointText)
-
-#undef WM_DECLARE_SAVER
+using TSavePoint = TSaveKind<wrPoint>;
+using TSaveInterval = TSaveKind<wrInterval>;
+using TSaveTmInterval = TSaveKind<wrTmInterval>;
+using TSaveLithology = TSaveKind<wrLithology>;
+using TSaveWaterLevel = TSaveKind<wrWaterLevel>;
+using TSaveWellConstruction = TSaveKind<wrWellConstruction>;
+using TSaveIntervalText = TSaveKind<wrIntervalText>;
+using TSaveSymbol = TSaveKind<wrSymbol>;
+using TSavePtSymbol = TSaveKind<wrPtSymbol>;
+using TSaveOrientation = TSaveKind<wrOrientation>;
+using TSaveScales = TSaveKind<wrScales>;
+using TSaveTadpole = TSaveKind<wrTadpole>;
+using TSaveFracture = TSaveKind<wrFracture>;
+using TSaveFill = TSaveKind<wrFill>;
+using TSaveHorzLine = TSaveKind<wrHorzLine>;
+using TSaveBitmap = TSaveKind<wrBitmap>;
+using TSavePointText = TSaveKind<wrPointText>;
+using TSaveInterbed = TSaveKind<wrInterbed>;
+using TSaveVertText = TSaveKind<wrVerticalText>;
+using TSaveColorTable = TSaveKind<wrColorTable>;
 
 // Makes a new saver of one class.
 using TSaveClass = std::unique_ptr<TSaveCustom> (*)();

@@ -109,16 +109,29 @@ TEST(BaseDataList, TypedGetDataGivesNullForAnotherRowClass)
     EXPECT_NE(intervals.TBaseDataList::GetData(0), nullptr);
 }
 
-TEST(BaseDataList, ListThatDoesNotOwnLeavesRowsAlive)
+// A table always owns its rows: sorting moves them without freeing any, and the
+// table frees each one exactly once when it goes.
+TEST(BaseDataList, TableFreesEachOfItsRowsOnceWhenItGoes)
 {
-    TIntervalData row;
+    struct TCountedRow : TIntervalData {
+        explicit TCountedRow(int &freed) : Freed(freed) {}
+        ~TCountedRow() override { ++Freed; }
+        int &Freed;
+    };
+    int freed = 0;
     {
-        TIntervalDataList borrowed{QString(), QString(), false};
-        borrowed.AddData(std::unique_ptr<TBaseData>(&row));
-        EXPECT_EQ(borrowed.Count(), 1);
+        TIntervalDataList table{QString(), QString()};
+        for (double top : {3.0, 1.0, 2.0}) {
+            auto row = std::make_unique<TCountedRow>(freed);
+            row->Top = Num(top);
+            table.AddData(std::move(row));
+        }
+        table.DoSort(sfDepth);
+        table.DoSort(sfIndex);
+        EXPECT_EQ(freed, 0);
+        EXPECT_EQ(table.GetData(0)->Top.Value, 3);
     }
-    row.Top = Num(1);  // still alive: ASan would report a use after free
-    EXPECT_EQ(row.Top.Value, 1);
+    EXPECT_EQ(freed, 3);
 }
 
 // ---- Sorting -------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "data/data_fields.h"
 #include "data/data_file.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -10,10 +11,13 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -405,6 +409,129 @@ TEST_F(DataFileTest, EveryKindRoundTripsAndSavingTwiceGivesTheSameBytes)
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (!xmllint.isEmpty()) {
         EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file}), 0);
+    }
+}
+
+// Every data file the tests and the samples ship loads and saves to known bytes:
+// the file itself where this program wrote it, else the bytes it was first saved
+// as, kept beside the fixtures. The refused files are named so that a new data
+// file cannot slip past the table.
+TEST_F(DataFileTest, EveryShippedDataFileSavesToItsKnownBytes)
+{
+    // Files without a modified date take the day of the load.
+    test::FakeClock clock(QDateTime(QDate(2022, 1, 1), QTime(9, 0)));
+    struct Case {
+        QString file;
+        QString saved;  // empty: the file itself; "-": refused on load
+    };
+    const QString refused = QStringLiteral("-");
+    const auto fixture = [](const char *name) { return test::FixturePath(QString::fromLatin1(name)); };
+    const Case cases[] = {
+        {test::ResourcePath(QStringLiteral("samples/BH-101.ldat8")), QString()},
+        {fixture("datafile/golden_small.ldat8"), QString()},
+        {fixture("datafile/every_kind.ldat8"), QString()},
+        {fixture("datafile/tolerant.ldat8"), fixture("datafile/resaved/tolerant.ldat8")},
+        {fixture("datafile/two_percentage.ldat8"), fixture("datafile/resaved/two_percentage.ldat8")},
+        {fixture("datafile/empty_first_cell.ldat8"), fixture("datafile/resaved/empty_first_cell.ldat8")},
+        {fixture("logview/fixture.ldat8"), fixture("datafile/resaved/logview_fixture.ldat8")},
+        {fixture("values/values.ldat8"), fixture("datafile/resaved/values.ldat8")},
+        {fixture("datafile/bad_color.ldat8"), refused},
+        {fixture("datafile/wrong_root.ldat8"), refused},
+        {fixture("datafile/version_09.ldat8"), refused},
+    };
+    QStringList listed;
+    for (const Case &c : cases) {
+        listed << QFileInfo(c.file).canonicalFilePath();
+        if (!c.saved.isEmpty() && c.saved != refused)
+            listed << QFileInfo(c.saved).canonicalFilePath();
+    }
+    for (const QString &root : {test::FixturePath(QString()), test::ResourcePath(QStringLiteral("samples"))}) {
+        QDirIterator it(root, {QStringLiteral("*.ldat8"), QStringLiteral("*.ldat8x")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString found = QFileInfo(it.next()).canonicalFilePath();
+            EXPECT_TRUE(listed.contains(found)) << "not in the table: " << found.toStdString();
+        }
+    }
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QByteArray original = test::ReadBytes(c.file);
+        ASSERT_FALSE(original.isEmpty());
+        if (c.saved == refused)
+            continue;
+        const QString copy = path(QStringLiteral("in.ldat8"));
+        test::WriteBytes(copy, original);
+        auto ds = load(copy);
+        ASSERT_TRUE(ds);
+        const QString out = path(QStringLiteral("out.ldat8"));
+        QFile::remove(out);
+        SaveDataFile(out, ds.get());
+        const QByteArray expected = c.saved.isEmpty() ? original : test::ReadBytes(c.saved);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(test::ReadBytes(out), expected);
+    }
+}
+
+// The data set with every kind writes the bytes it was first written as.
+TEST_F(DataFileTest, EveryKindWritesItsKnownBytes)
+{
+    auto ds = fullDataSet(project);
+    EXPECT_EQ(DataFileBytes(*ds), test::ReadBytes(test::FixturePath(QStringLiteral("datafile/every_kind.ldat8"))));
+}
+
+// A value of its own for each field, and a field's value as text to compare.
+struct TFieldFiller {
+    TBaseData &Row;
+    int N;
+
+    void operator()(std::monostate) const {}
+    void operator()(TCellRef ref) const { ref(Row).USSetValue(QString::number(N) + QStringLiteral(".5")); }
+    void operator()(TTextRef ref) const { ref(Row) = QStringLiteral("text %1").arg(N); }
+    void operator()(TIntegerRef ref) const { ref(Row) = N; }
+    void operator()(TDateRef ref) const { ref(Row) = 40000 + N + 0.25; }
+    void operator()(TSymbolRef ref) const { ref(Row).SetSymbol(QStringLiteral("B/%1/255/65280/Y").arg(N), QLatin1Char('/')); }
+};
+
+struct TFieldText {
+    const TBaseData &Row;
+
+    QString operator()(std::monostate) const { return QString(); }
+    QString operator()(TCellRef ref) const { return ValueIn(ref, Row).AsUSText(); }
+    QString operator()(TTextRef ref) const { return ValueIn(ref, Row); }
+    QString operator()(TIntegerRef ref) const { return QString::number(ValueIn(ref, Row)); }
+    QString operator()(TDateRef ref) const { return QString::number(ValueIn(ref, Row), 'f', 6); }
+    QString operator()(TSymbolRef ref) const { return ValueIn(ref, Row).AsString(QLatin1Char('/')); }
+};
+
+// Every field every kind declares comes back from the file with its own value, so a
+// field added to a row class reaches the data file with no other edit.
+TEST_F(DataFileTest, EveryDeclaredFieldSurvivesSaveAndLoad)
+{
+    for (int k = wrNote; k < WRDataCount; ++k) {
+        const TWRData kind = TWRData(k);
+        SCOPED_TRACE(WRDataName(kind).toStdString());
+        TWRDataModule ds;
+        TBaseDataList *table = ds.AddNewList(QStringLiteral("T"), QStringLiteral("G"), kind);
+        std::unique_ptr<TBaseData> row = NewDataRow(kind);
+        int n = 0;
+        for (const TDataField &field : KindFields(kind))
+            std::visit(TFieldFiller{*row, ++n}, field.Ref);
+        const TBaseData &written = *row;
+        table->AddData(std::move(row));
+
+        const QString file = path(QStringLiteral("fields.ldat8"));
+        SaveDataFile(file, &ds);
+        auto back = load(file);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->Count(), 1);
+        ASSERT_EQ(back->Items(0)->Count(), 1);
+        const TBaseData &read = *back->Items(0)->GetData(0);
+        for (const TDataField &field : KindFields(kind)) {
+            SCOPED_TRACE(field.Title);
+            EXPECT_EQ(std::visit(TFieldText{read}, field.Ref).toStdString(),
+                      std::visit(TFieldText{written}, field.Ref).toStdString());
+        }
     }
 }
 

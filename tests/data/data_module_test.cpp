@@ -58,7 +58,6 @@ TEST(DataModule, AddNewListCreatesTheClassOfEveryKind)
         TBaseDataList *t = ds.AddNewList(QStringLiteral("T%1").arg(k), "g", TWRData(k));
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->TableType(), TWRData(k));
-        EXPECT_TRUE(t->OwnsObjects());
         // Each kind's table accepts and validates the kind's own row.
         auto row = NewDataRow(TWRData(k));
         ASSERT_NE(row, nullptr);

@@ -299,7 +299,6 @@ TEST_F(RecordSavers, SampleDatesAreIso8601InUtc)
         {"2019-05-13T06:00:00Z", may13 + 0.25},
         {"2019-05-13T08:00:00+02:00", may13 + 0.25},
         {"2019-05-13T01:00:00-05:00", may13 + 0.25},
-        {"", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -310,13 +309,18 @@ TEST_F(RecordSavers, SampleDatesAreIso8601InUtc)
         EXPECT_NEAR(list.GetData(0)->SampleDate, c.Serial, 1e-9);
     }
 
-    for (const char *bad : {"13/05/2019", "2019-5-13", "yesterday", "20190513"}) {
+    // A blank date is no date either: a row dated 0 would stand on 30 December 1899.
+    for (const char *bad : {"13/05/2019", "2019-5-13", "yesterday", "20190513", "", "   "}) {
         SCOPED_TRACE(bad);
         for (TWRData kind : {wrTmInterval, wrWaterLevel}) {
             auto saver = SaveClasses[kind]();
             auto list = listOf(kind);
-            EXPECT_THROW(saver->WriteData({"Top=1", QStringLiteral("Sample Date=") + bad}, *list, USFormatSettings),
-                         EConvertError);
+            try {
+                saver->WriteData({"Top=1", QStringLiteral("Sample Date=") + bad}, *list, USFormatSettings);
+                ADD_FAILURE() << "no error";
+            } catch (const EConvertError &e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid ISO 8601 date").arg(bad));
+            }
             EXPECT_EQ(list->Count(), 0);
         }
     }
