@@ -130,6 +130,7 @@ double TSaveCustom::ToSampleDate(const QString &text)
                            || time.contains(QLatin1Char('+')) || time.contains(QLatin1Char('-'));
         value = QDateTime::fromString(zoned ? s : s + QLatin1Char('Z'), Qt::ISODateWithMs);
     }
+    // A blank text is refused as well: as day 0 the row would stand on 30 December 1899.
     if (!value.isValid())
         throw EConvertError(QStringLiteral("'%1' is not a valid ISO 8601 date").arg(text));
     // Day serials count the wall-clock date and time as held: here those of UTC.
