@@ -138,10 +138,13 @@ void TSectionSurface::Detach(TldBase *item)
 TldBase::TldBase(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
     : fSerial(NextSerial())
 {
+    // The stored form follows the design being read, also when it is read without a
+    // designer: the batch and the compiler must read every version the designer reads.
+    if (Cntrlr)
+        WR8 = Cntrlr->WR8();
     if (Cntrlr && Cntrlr->CurrentSurface()) {
         Surface = Cntrlr->CurrentSurface();
         Controller = Cntrlr;
-        WR8 = Cntrlr->WR8();
     }
     ParentList = AParent;
     LocID = ALocID;

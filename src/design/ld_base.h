@@ -199,7 +199,8 @@ using TItemSerial = quint64;
 class TldBase {
 public:
     // With a controller whose current surface is set, the item lies on that surface
-    // and takes the controller and its WR8; otherwise it has neither (WR8 true).
+    // and takes the controller; otherwise it has neither. WR8 is the controller's
+    // (the stored form of the design being read), true without a controller.
     TldBase(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
     virtual ~TldBase();
     TldBase(const TldBase &) = delete;

@@ -250,7 +250,7 @@ bool TXLDFHeader::LoadFromXml(const TXmlNode &Node)
 bool TXLDFHeader::SaveToXml(TXmlNode Node) const
 {
     TXmlNode h = XmlAddChild(Node, "LDFX_HEADER");
-    XmlAddText(h, "ID", ID);
+    XmlAddText(h, "ID", QString::fromLatin1(CurrentDesignVersion));
     XmlAddText(h, "PAGEHEIGHT", HeaderLengthToStr(PageHeight));
     XmlAddText(h, "PAGEWIDTH", HeaderLengthToStr(PageWidth));
     XmlAddText(h, "HDR1_HT", HeaderLengthToStr(Header1Height));
@@ -385,6 +385,8 @@ bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr)
             throw Exception(QStringLiteral(" is not a valid Log Design section."));
         }
     }
+    // What is read is converted; what follows (pasted items, a save) is current.
+    controller->Header->ID = QString::fromLatin1(CurrentDesignVersion);
     temporary.reset();
     if (!headerFound)
         throw Exception(QStringLiteral(" no header was found. "));

@@ -25,7 +25,11 @@ class TldController;
 
 // ---- Header ------------------------------------------------------------------------------
 
-// The version of the design format this program writes.
+// The version of the design format this program writes. Older designs are
+// converted as they are read, never as they are written: an ID other than this one
+// stores locations as decimal inches and the snap grid ten times larger, and
+// "2007.0" also the page size in inches. Held in memory and written is always the
+// current form under this ID.
 inline constexpr const char *CurrentDesignVersion = "8.0";
 
 // The page header of a design. Lengths are in design units.
@@ -43,9 +47,11 @@ public:
 
     // Reads the children of an "LDFX_HEADER" element in document order; fields
     // without an element keep their values. A Boolean or integer that does not read
-    // raises EConvertError. True.
+    // raises EConvertError. ID keeps the version read, for the items that follow.
+    // True.
     bool LoadFromXml(const TXmlNode &Node);
-    // Adds "LDFX_HEADER" with its fifteen children under Node. True.
+    // Adds "LDFX_HEADER" with its fifteen children under Node, the ID always the
+    // current version, as the values are in the current form. True.
     bool SaveToXml(TXmlNode Node) const;
 
     QString ID = QString::fromLatin1(CurrentDesignVersion);
@@ -125,7 +131,9 @@ public:
     // used and the items have no surface and no controller. Raises Exception
     // " is not a Log Design File.", " is not a valid Log Design section." or
     // " no header was found. " (after all sections were read), or EConvertError
-    // from the header. Loading writes the settings' page width and height.
+    // from the header. Loading writes the settings' page width and height. Once
+    // the whole design is read, the controller's header has the current version,
+    // as its values and the items' now are in the current form.
     bool LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr);
     // Reads the file and loads it without a controller. A file that is missing or
     // not well-formed raises EXmlError; the loader's exceptions are raised again

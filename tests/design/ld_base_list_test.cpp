@@ -282,6 +282,94 @@ TEST_F(DesignFileTest, AssignGivesTheSameElement)
     EXPECT_TRUE(XmlWriteReadable(a).contains("<GROUP>Casing</GROUP>"));
 }
 
+// ---- Older versions -------------------------------------------------------------------------
+
+// Each holds the design of roundtrip.ldfx8 in the form of its version: decimal
+// inches, a snap grid ten times larger and, for 2007, the page size in inches.
+const char *const kEveryVersion[] = {"roundtrip.ldfx8", "version7.ldfx", "version2007.ldfx"};
+
+// Name, section and location of every item, in list order.
+QStringList Places(const TldBaseList &list)
+{
+    QStringList out;
+    for (TldBase *item : list) {
+        const TRect &r = item->Location;
+        out << QStringLiteral("%1 %2: %3 %4 %5 %6")
+                   .arg(item->EntName)
+                   .arg(int(item->LocID))
+                   .arg(r.Left)
+                   .arg(r.Top)
+                   .arg(r.Right)
+                   .arg(r.Bottom);
+    }
+    return out;
+}
+
+TEST_F(DesignFileTest, EveryVersionIsSavedOnceInTheCurrentFormAndStaysThere)
+{
+    const QStringList current = Places(*open(fixture("roundtrip.ldfx8"))->OList);
+    ASSERT_EQ(current.size(), 8);
+    const QString golden = QString::fromUtf8(NormalisedLines(test::ReadBytes(fixture("roundtrip.ldfx8"))));
+    for (const char *version : kEveryVersion) {
+        SCOPED_TRACE(version);
+        const QString name = QString::fromLatin1(version);
+        auto c = open(fixture(version));
+        EXPECT_EQ(Places(*c->OList), current);
+        EXPECT_EQ(c->Header->SnapGrid, 125u);
+        EXPECT_EQ(c->Header->PageWidth, 8000);
+        EXPECT_EQ(c->Header->PageHeight, 10050);
+
+        // The values are written in the current form under the current ID.
+        const QString first = path(name + QStringLiteral(".first"));
+        ASSERT_TRUE(c->SaveFile(first));
+        EXPECT_EQ(QString::fromUtf8(NormalisedLines(test::ReadBytes(first))), golden);
+
+        // Opening the saved design again converts nothing a second time.
+        auto reopened = open(first);
+        EXPECT_EQ(Places(*reopened->OList), current);
+        EXPECT_EQ(reopened->Header->SnapGrid, 125u);
+        const QString second = path(name + QStringLiteral(".second"));
+        ASSERT_TRUE(reopened->SaveFile(second));
+        EXPECT_EQ(test::ReadBytes(second), test::ReadBytes(first));
+        EXPECT_EQ(Places(*open(second)->OList), current);
+    }
+    EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+TEST_F(DesignFileTest, TheBatchReadsEveryVersionAsTheDesignerDoes)
+{
+    for (const char *version : kEveryVersion) {
+        SCOPED_TRACE(version);
+        const auto designer = open(fixture(version));
+        DNA->PageWidth = 1;
+        DNA->PageHeight = 2;
+        // The road of the batch runs and the compiler: no designer, no surfaces.
+        TldBaseList list(true);
+        ASSERT_TRUE(list.LoadFromXMLFile(fixture(version)));
+        EXPECT_EQ(Places(list), Places(*designer->OList));
+        EXPECT_EQ(list.Hdr1Ht, 1500);
+        EXPECT_EQ(list.Ftr2Ht, 500);
+        EXPECT_EQ(DNA->PageWidth, 8000);
+        EXPECT_EQ(DNA->PageHeight, 10050);
+    }
+    EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+TEST_F(DesignFileTest, ItemsPastedIntoAnOlderDesignAreReadInTheCurrentForm)
+{
+    // The clipboard holds items as the program writes them, whatever design was opened.
+    auto c = open(fixture("version7.ldfx"));
+    EXPECT_EQ(c->Header->ID, QString::fromLatin1(CurrentDesignVersion));
+    TXmlDocument doc;
+    XmlLoadFromBytes(doc,
+                     "<BODY><TESTITEM><LOCATION LEFT='5000' TOP='125' RIGHT='6000' BOTTOM='1000'/>"
+                     "<NAME>Pasted</NAME></TESTITEM></BODY>",
+                     QStringLiteral("inline"));
+    ASSERT_TRUE(c->Load(XmlRoot(doc), c->Body, liBody, false, QPoint(0, 0), c->OList.get(), c->GroupList));
+    ASSERT_EQ(c->OList->Count(), 9);
+    EXPECT_EQ(Places(*c->OList).last(), QStringLiteral("Pasted 0: 5000 125 6000 1000"));
+}
+
 // ---- Header ---------------------------------------------------------------------------------
 
 TEST_F(DesignFileTest, OlderHeaders)
