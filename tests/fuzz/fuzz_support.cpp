@@ -25,7 +25,7 @@
 namespace wm::fuzz {
 namespace {
 
-// What lives for the whole run; never freed, as libFuzzer leaves by exit().
+// What lives for the whole run; the temporary folder goes when libFuzzer exits.
 struct TFrame {
     QTemporaryDir root{QDir::tempPath() + QStringLiteral("/welmora-fuzz-XXXXXX")};
     QString scratch;
@@ -81,7 +81,8 @@ QString InputFile(const QByteArray &input, const QString &suffix)
 extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char ***argv)
 {
     using namespace wm;
-    auto *frame = new fuzz::TFrame;
+    static fuzz::TFrame instance;
+    fuzz::TFrame *frame = &instance;
     fuzz::frame = frame;
     if (!frame->root.isValid() || !test::PrepareTestFolders(frame->root.path())) {
         std::fprintf(stderr, "fuzz: cannot make the temporary folders\n");
