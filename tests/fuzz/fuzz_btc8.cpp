@@ -1,0 +1,10 @@
+// The batch file (*.btc8): its entries are read, nothing is run.
+#include "fuzz_support.h"
+
+#include "logview/btc8_list.h"
+
+void wm::fuzz::FuzzOne(const QByteArray &input)
+{
+    TBtc8List batch;
+    batch.LoadFromFile(InputFile(input, QStringLiteral(".btc8")));
+}
