@@ -130,11 +130,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-        settings = std::make_unique<TDNA>(QStringList());
         settings->EmbedSysFiles = true; // the libraries travel in the file: no library files needed
         settings->WrLogHistory = std::make_unique<THistoryList>(dir.filePath(QStringLiteral("LogHistory.txt")));
-        saved = DNA;
-        DNA = settings.get();
         registerCompiledClasses();
         RegisterWRClass<TTestBox>(QStringLiteral("TTestBox"));
         RegisterWRClass<TTestNothing>(QStringLiteral("TTestNothing"));
@@ -142,11 +139,7 @@ protected:
         RegisterWRClass<TTestFailingDraw>(QStringLiteral("TTestFailingDraw"));
         messages_->Windows.clear();
     }
-    void TearDown() override
-    {
-        DNA = saved;
-        FreeStatusWindow();
-    }
+    void TearDown() override { FreeStatusWindow(); }
 
     QString path(const QString &name = QStringLiteral("x.wrt8")) const { return dir.filePath(name); }
 
@@ -169,8 +162,7 @@ protected:
 
     test::ScopedScriptedMessages messages_;
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *saved = nullptr;
+    test::ScopedSettings settings;
 };
 
 // ---- Loading ------------------------------------------------------------------------------

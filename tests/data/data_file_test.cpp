@@ -58,8 +58,7 @@ class DataFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString project;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
 
     void SetUp() override
@@ -67,9 +66,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         project = dir.filePath(QStringLiteral("Project")) + QLatin1Char('/');
         QDir().mkpath(project);
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->ProjectFolder = project;
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
     }
@@ -77,7 +73,6 @@ protected:
     {
         Logger = nullptr;
         FreeStatusWindow();
-        DNA = savedDna;
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }

@@ -84,16 +84,12 @@ std::pair<int, int> InkColumns(const QImage &image, int left, int top, int right
 class LithologyColumnTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->CreatePreviews = false;
         DNA->CreateLdfPreviews = false;
         DNA->DesignBackupOps = 2; // no backups
@@ -110,7 +106,6 @@ protected:
         ClearPropertyDialogs();
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }

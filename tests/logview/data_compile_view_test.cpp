@@ -73,7 +73,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->SetWrKeyWords(FixturePath(QStringLiteral("compile/three_keys.wrkey")));
         settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
@@ -94,8 +93,6 @@ protected:
         settings->PageNHeader = hNone;
         settings->PageNFooter = fNone;
         settings->SeparateLogView = true;
-        savedDna = DNA;
-        DNA = settings.get();
         metrics.PixelsPerInch = 96;
         SetScreenMetrics(&metrics);
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
@@ -109,14 +106,12 @@ protected:
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
         FreeSystemPatternList();
-        DNA = savedDna;
     }
 
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     ScopedTestBuilders builders;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TScreenMetrics metrics;
     std::shared_ptr<TRendererHandover> handover = std::make_shared<TRendererHandover>();
     std::shared_ptr<ILogViewHandover> saved;

@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
         settings->SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey")));
@@ -66,8 +65,6 @@ protected:
         settings->PageNFooter = fNone;
         settings->HideSwapErrors = false;
         settings->HideZeroInterval = false;
-        savedDna = DNA;
-        DNA = settings.get();
         QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
         metrics.PixelsPerInch = 96;
         SetScreenMetrics(&metrics);
@@ -87,7 +84,6 @@ protected:
         SetScreenMetrics(nullptr);
         FreeSystemPatternList();
         FreeMunsell();
-        DNA = savedDna;
     }
 
     // The sample borehole compiled with the sample design, nothing asked; null
@@ -147,8 +143,7 @@ protected:
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     std::vector<TWRBuilder> savedBuilders;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TScreenMetrics metrics;
     TTimeDateFilter filter{nullptr};
 };

@@ -547,9 +547,8 @@ TEST(GridXml, AnIntegerOrSwitchThatIsNoneFailsNamingItsElement)
 TEST(CurveLegend, StartsFromTheLastUsedFontAndLeavesIt)
 {
     test::ScopedScriptedMessages messages;
-    TDNA dna{QStringList()};
-    TDNA *saved = DNA;
-    DNA = &dna;
+    test::ScopedSettings settings;
+    TDNA &dna = *settings;
     dna.gLastFont = QStringLiteral("Liberation Serif");
     dna.gLastSize = 14;
     dna.gLastColor = clRed;
@@ -565,7 +564,6 @@ TEST(CurveLegend, StartsFromTheLastUsedFontAndLeavesIt)
     EXPECT_EQ(dna.gLastSize, 14);
     EXPECT_EQ(dna.gLastColor, clRed);
     EXPECT_EQ(dna.gLastStyle, TFontStyles(fsItalic));
-    DNA = saved;
 
     EXPECT_FALSE(legend.enabled);
     EXPECT_EQ(legend.depth_interval, 100.0);
