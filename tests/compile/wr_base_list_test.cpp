@@ -1,3 +1,4 @@
+#include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_layers.h"
@@ -96,14 +97,6 @@ TTestBox *box(TLocId section, TRect r, TColor fill = 0x0000FF)
     return b;
 }
 
-QByteArray streamBytes(TWRBaseList &list)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(list.SaveToStream(buffer));
-    return buffer.data();
-}
-
 // An object as it stands in a file, under another spelling of its class name.
 QByteArray objectBytes(TWRBase &object, const QString &name)
 {
@@ -148,7 +141,7 @@ protected:
     {
         TWRBaseList list;
         list.Header->PageHeight = 12345;
-        return streamBytes(list);
+        return test::LogBytes(list);
     }
 
     // The texts of the message windows, in order.
@@ -254,7 +247,7 @@ TEST_F(WRBaseListTest, ObjectsLostAtTheEndAreNamedInOneWarning)
     source.Add(box(liBody, TRect{0, 0, 10, 10}, 0x111111));
     source.Add(box(liBody, TRect{0, 0, 20, 20}, 0x222222));
     source.Add(box(liBody, TRect{0, 0, 30, 30}, 0x333333));
-    const QByteArray whole = streamBytes(source);
+    const QByteArray whole = test::LogBytes(source);
 
     TTestBox sample;
     // A tag nobody takes in place of the closing tag, as the last bytes of the file.
@@ -308,7 +301,7 @@ TEST_F(WRBaseListTest, APlainBaseObjectLoadsAndDrawsNothing)
     plain->BrushColor = 0x0000FF;
     source.Add(plain);
     source.Add(box(liBody, TRect{1000, 1000, 1500, 1500}));
-    test::WriteBytes(path(), streamBytes(source));
+    test::WriteBytes(path(), test::LogBytes(source));
 
     TWRBaseList list;
     ASSERT_TRUE(list.LoadFromFile(path()));
@@ -352,7 +345,7 @@ TEST_F(WRBaseListTest, SavedLogsLoadAndSaveToTheSameBytes)
     plain2->Visible = true;
     without.Add(plain2);
     without.Add(box(liBody, TRect{-5, -5, 50000, 70000}, 0x654321));
-    EXPECT_EQ(streamBytes(without), first);
+    EXPECT_EQ(test::LogBytes(without), first);
     EXPECT_FALSE(first.contains("TTestNothing"));
 
     TWRBaseList loaded;

@@ -15,6 +15,7 @@
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
 #include "resources/key_list.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,7 @@ bool IsInk(QRgb c) { return qGray(c) < 200; }
 // How many pixels of the region (left..right-1, top..bottom-1) pass the test.
 int Count(const QImage &image, int left, int top, int right, int bottom, const std::function<bool(QRgb)> &test)
 {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += test(image.pixel(x, y)) ? 1 : 0;
-    return n;
+    return test::CountPixels(image, QRect(left, top, right - left, bottom - top), test);
 }
 
 // The first and last columns holding ink, in the region; (-1, -1) for none.

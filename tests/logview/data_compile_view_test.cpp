@@ -11,6 +11,7 @@
 #include "resources/pattern_list.h"
 
 #include "compile/data_compile_fixtures.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,14 +60,7 @@ void framedIntervalBuilder(TWRCompiler &compiler, TldBase &item, const TBuilderT
     static_cast<TWRBodyRect *>(compiler.WRList->Items(compiler.WRList->Count() - 1))->Border = true;
 }
 
-int darkPixelsInColumn(const QImage &image, int x)
-{
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        if (qGray(image.pixel(x, y)) < 128)
-            ++dark;
-    return dark;
-}
+int darkPixelsInColumn(const QImage &image, int x) { return CountPixels(image, QRect(x, 0, 1, image.height()), IsDark); }
 
 class CompiledView : public ::testing::Test {
 protected:
