@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -88,17 +89,25 @@ protected:
 
     // The sample borehole compiled with the sample design, nothing asked; null
     // (with a test failure) when either does not load or the compile fails.
-    // The data and design stay with the fixture.
-    std::unique_ptr<TWRCompiler> CompileSample()
+    // The data and design stay with the fixture. Given kinds, the design keeps
+    // only its items of those kinds.
+    std::unique_ptr<TWRCompiler> CompileSample(const std::vector<DesignType> &onlyKinds = {})
     {
         if (!LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), sampleData) || !sampleData) {
             ADD_FAILURE() << "the sample borehole does not load";
             return nullptr;
         }
+        sampleDesign.Clear(); // a design loads on top of what the list holds
         if (!sampleDesign.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8")))) {
             ADD_FAILURE() << "the sample design does not load";
             return nullptr;
         }
+        const auto unwanted = [&](const TldBase *item) {
+            return !onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), item->ldID) == onlyKinds.end();
+        };
+        for (int i = sampleDesign.Count() - 1; i >= 0; --i)
+            if (unwanted(sampleDesign.Items(i)))
+                sampleDesign.Delete(i);
         auto compiler = std::make_unique<TWRCompiler>(*sampleData, sampleDesign, QStringLiteral("BH-101.ldat8"), &filter);
         if (!compiler->Process()) {
             ADD_FAILURE() << "the sample does not compile";

@@ -67,4 +67,16 @@ void UseFixtureLibraries(TDNA &settings)
     settings.SetWrPatterns(FixturePath(QStringLiteral("compile/two_patterns.DnPat")));
 }
 
+// ---- Test output ---------------------------------------------------------------
+
+QString TestOutputPath(const QString &name)
+{
+    QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("test-output"));
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
 } // namespace wm::test

@@ -92,4 +92,10 @@ private:
 // a compile that does not embed them, loads them from there.
 void UseFixtureLibraries(TDNA &settings);
 
+// ---- Test output ---------------------------------------------------------------
+
+// A path under the test-output folder (WELMORA_TEST_OUTPUT) for files to review,
+// its folder made.
+QString TestOutputPath(const QString &name);
+
 } // namespace wm::test
