@@ -67,19 +67,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         // No default library files to fall back on.
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
-        settings->SetWrKeyWords(fixture("three_keys.wrkey"));
-        settings->SetWrSymbols(fixture("two_symbols.sym"));
-        settings->SetWrPatterns(fixture("two_patterns.DnPat"));
+        UseFixtureLibraries(*settings);
         settings->EmbedSysFiles = false;
         settings->WrLogHistory = std::make_unique<THistoryList>(dir.filePath(QStringLiteral("LogHistory.txt")));
         settings->HideSwapErrors = false;
         settings->AlwaysSwap = true;
         settings->HideZeroInterval = false;
-        savedDna = DNA;
-        DNA = settings.get();
         // A run log of this test's own.
         TLogFile::ResetRunState();
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), logPath());
@@ -91,7 +86,6 @@ protected:
         FreeSystemPatternList();
         unregisterTestDesignKinds();
         FreeStatusWindow();
-        DNA = savedDna;
     }
 
     QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
@@ -116,8 +110,7 @@ protected:
     QTemporaryDir dir;
     ScopedScriptedMessages messages_;
     ScopedTestBuilders builders;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TWRDataModule data;
     TTimeDateFilter filter{nullptr};
 };

@@ -108,19 +108,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
-        settings->SetWrKeyWords(FixturePath(QStringLiteral("compile/three_keys.wrkey")));
-        settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
-        settings->SetWrPatterns(FixturePath(QStringLiteral("compile/two_patterns.DnPat")));
+        UseFixtureLibraries(*settings);
         settings->EmbedSysFiles = false;
         // Ask for every inverted interval and every interval of no thickness.
         settings->HideSwapErrors = false;
         settings->AlwaysSwap = false;
         settings->HideZeroInterval = false;
-        savedDna = DNA;
-        DNA = settings.get();
         WriteBytes(settings->TrfData + QStringLiteral("Welmora/Color Names.Tab"),
                    "2.5YR 4/8\t255\t2\n10YR 5/3\t32895\t2\nN 5/\t8421504\t1\n");
         FreeMunsell();
@@ -136,7 +131,6 @@ protected:
         FreeStatusWindow();
         FreeSystemPatternList();
         FreeMunsell();
-        DNA = savedDna;
     }
 
     TldLithology &addPatternColumn(const QString &name)
@@ -174,8 +168,7 @@ protected:
     ScopedScriptedMessages messages;
     TWRBuilder savedPattern;
     TWRBuilder savedDescription;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TWRDataModule data;
     TldBaseList design{true};
     TTimeDateFilter filter{nullptr};

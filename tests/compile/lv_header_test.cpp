@@ -173,7 +173,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         // No default library files to fall back on unless a test puts them there.
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->MarginX = 250;
@@ -193,23 +192,15 @@ protected:
         settings->PageNHeader = hNone;
         settings->PageNFooter = fFooter2;
         settings->EmbedSysFiles = false;
-        savedDNA = DNA;
-        DNA = settings.get();
         FreeSystemPatternList();
     }
     void TearDown() override
     {
         FreeSystemPatternList();
-        DNA = savedDNA;
     }
 
     // The three fixture libraries as the settings' files.
-    void useFixtureFiles()
-    {
-        settings->SetWrSymbols(fixture("two_symbols.sym"));
-        settings->SetWrPatterns(fixture("two_patterns.DnPat"));
-        settings->SetWrKeyWords(fixture("three_keys.wrkey"));
-    }
+    void useFixtureFiles() { test::UseFixtureLibraries(*settings); }
     // Settings files that do not exist, and no defaults beside them.
     void useMissingFiles()
     {
@@ -229,8 +220,7 @@ protected:
 
     QTemporaryDir dir;
     test::ScopedScriptedMessages messages;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDNA = nullptr;
+    test::ScopedSettings settings;
 };
 
 // ---- Create -------------------------------------------------------------------------

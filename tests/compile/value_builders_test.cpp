@@ -133,15 +133,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
         settings->EmbedSysFiles = false;
         settings->HideSwapErrors = false;
         settings->AlwaysSwap = false;
         settings->HideZeroInterval = false;
-        savedDna = DNA;
-        DNA = settings.get();
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
         for (DesignType kind : kKinds)
             saved.push_back(FindBuilder(kind));
@@ -154,7 +151,6 @@ protected:
             RegisterBuilder(kKinds[i], saved[i]);
         FreeStatusWindow();
         FreeSystemPatternList();
-        DNA = savedDna;
     }
 
     template <class Item>
@@ -192,8 +188,7 @@ protected:
     QTemporaryDir dir;
     ScopedScriptedMessages messages_;
     std::vector<TWRBuilder> saved;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TWRDataModule data;
     TldBaseList design{true};
     TTimeDateFilter filter{nullptr};

@@ -1,3 +1,4 @@
+#include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_layers.h"
@@ -96,14 +97,6 @@ TTestBox *box(TLocId section, TRect r, TColor fill = 0x0000FF)
     return b;
 }
 
-QByteArray streamBytes(TWRBaseList &list)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(list.SaveToStream(buffer));
-    return buffer.data();
-}
-
 // An object as it stands in a file, under another spelling of its class name.
 QByteArray objectBytes(TWRBase &object, const QString &name)
 {
@@ -130,11 +123,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-        settings = std::make_unique<TDNA>(QStringList());
         settings->EmbedSysFiles = true; // the libraries travel in the file: no library files needed
         settings->WrLogHistory = std::make_unique<THistoryList>(dir.filePath(QStringLiteral("LogHistory.txt")));
-        saved = DNA;
-        DNA = settings.get();
         registerCompiledClasses();
         RegisterWRClass<TTestBox>(QStringLiteral("TTestBox"));
         RegisterWRClass<TTestNothing>(QStringLiteral("TTestNothing"));
@@ -142,11 +132,7 @@ protected:
         RegisterWRClass<TTestFailingDraw>(QStringLiteral("TTestFailingDraw"));
         messages_->Windows.clear();
     }
-    void TearDown() override
-    {
-        DNA = saved;
-        FreeStatusWindow();
-    }
+    void TearDown() override { FreeStatusWindow(); }
 
     QString path(const QString &name = QStringLiteral("x.wrt8")) const { return dir.filePath(name); }
 
@@ -155,7 +141,7 @@ protected:
     {
         TWRBaseList list;
         list.Header->PageHeight = 12345;
-        return streamBytes(list);
+        return test::LogBytes(list);
     }
 
     // The texts of the message windows, in order.
@@ -169,8 +155,7 @@ protected:
 
     test::ScopedScriptedMessages messages_;
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *saved = nullptr;
+    test::ScopedSettings settings;
 };
 
 // ---- Loading ------------------------------------------------------------------------------
@@ -262,7 +247,7 @@ TEST_F(WRBaseListTest, ObjectsLostAtTheEndAreNamedInOneWarning)
     source.Add(box(liBody, TRect{0, 0, 10, 10}, 0x111111));
     source.Add(box(liBody, TRect{0, 0, 20, 20}, 0x222222));
     source.Add(box(liBody, TRect{0, 0, 30, 30}, 0x333333));
-    const QByteArray whole = streamBytes(source);
+    const QByteArray whole = test::LogBytes(source);
 
     TTestBox sample;
     // A tag nobody takes in place of the closing tag, as the last bytes of the file.
@@ -316,7 +301,7 @@ TEST_F(WRBaseListTest, APlainBaseObjectLoadsAndDrawsNothing)
     plain->BrushColor = 0x0000FF;
     source.Add(plain);
     source.Add(box(liBody, TRect{1000, 1000, 1500, 1500}));
-    test::WriteBytes(path(), streamBytes(source));
+    test::WriteBytes(path(), test::LogBytes(source));
 
     TWRBaseList list;
     ASSERT_TRUE(list.LoadFromFile(path()));
@@ -360,7 +345,7 @@ TEST_F(WRBaseListTest, SavedLogsLoadAndSaveToTheSameBytes)
     plain2->Visible = true;
     without.Add(plain2);
     without.Add(box(liBody, TRect{-5, -5, 50000, 70000}, 0x654321));
-    EXPECT_EQ(streamBytes(without), first);
+    EXPECT_EQ(test::LogBytes(without), first);
     EXPECT_FALSE(first.contains("TTestNothing"));
 
     TWRBaseList loaded;

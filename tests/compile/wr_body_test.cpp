@@ -1,5 +1,6 @@
 #include "compile/wr_body.h"
 
+#include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_reader_writer.h"
@@ -25,32 +26,6 @@ constexpr QRgb kWhite = 0xFFFFFF;
 constexpr QRgb kBlack = 0x000000;
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
-
-// Settings whose library files are the small fixture libraries, so that a log
-// that does not carry its libraries loads them from there.
-class ScopedLibrarySettings {
-public:
-    ScopedLibrarySettings() : settings_(std::make_unique<TDNA>(QStringList()))
-    {
-        const auto fixture = [](const char *name) {
-            return test::FixturePath(QStringLiteral("compile/") + QLatin1String(name));
-        };
-        settings_->SetWrSymbols(fixture("two_symbols.sym"));
-        settings_->SetWrPatterns(fixture("two_patterns.DnPat"));
-        settings_->SetWrKeyWords(fixture("three_keys.wrkey"));
-        saved_ = DNA;
-        DNA = settings_.get();
-    }
-    ~ScopedLibrarySettings()
-    {
-        FreeSystemPatternList();
-        DNA = saved_;
-    }
-
-private:
-    std::unique_ptr<TDNA> settings_;
-    TDNA *saved_ = nullptr;
-};
 
 // A column as the compiler fills one: records, lines and one tag of its own.
 class TTestRecordColumn : public TWRBodyRect {
@@ -78,43 +53,6 @@ class TTestPlainColumn : public TWRBodyRect {
 public:
     QString ClassName() const override { return QStringLiteral("TTestPlainColumn"); }
 };
-
-QByteArray objectBytes(TWRBase &object)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWRWriter writer(buffer);
-        EXPECT_TRUE(object.Save(writer));
-        writer.Flush();
-    }
-    // Without the class name (vaString, length, characters).
-    return buffer.data().mid(2 + object.ClassName().size());
-}
-
-bool loadObject(TWRBase &object, const QByteArray &tags)
-{
-    QByteArray bytes = tags;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TWRReader reader(buffer);
-    return object.Load(reader);
-}
-
-QByteArray streamBytes(TWRBaseList &list)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(list.SaveToStream(buffer));
-    return buffer.data();
-}
-
-bool loadBytes(TWRBaseList &list, QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return list.LoadFromStream(buffer);
-}
 
 // A 96 DPI page 400 by 600 pixels: body from 0.5 in to 5.5 in with 0.25 in
 // margins, depths 0 to 50 at 10 per inch, so depth d lies on row 48 + 9.6 d.
@@ -184,13 +122,13 @@ protected:
     }
     void TearDown() override { UnregisterWRClass(QStringLiteral("TTestRecordColumn")); }
     test::ScopedScriptedMessages messages_;
-    ScopedLibrarySettings libraries_;
+    test::ScopedLibrarySettings libraries_;
 };
 
 TEST_F(WRBodyTest, LogOfPrimitivesAndAColumnSavesLoadsAndSavesAgainIdentically)
 {
     TWRBaseList log;
-    ASSERT_TRUE(loadBytes(log, test::ReadBytes(test::FixturePath(QStringLiteral("compile/primitives.wrt8")))));
+    ASSERT_TRUE(test::LoadLog(log, test::ReadBytes(test::FixturePath(QStringLiteral("compile/primitives.wrt8")))));
     ASSERT_EQ(log.Count(), 8);
     auto col = column(true);
     col->Data = QByteArray::fromHex("0000000000002440ffffffff00000000000034c0");
@@ -199,9 +137,9 @@ TEST_F(WRBodyTest, LogOfPrimitivesAndAColumnSavesLoadsAndSavesAgainIdentically)
     col->Width = 1234;
     log.Add(std::move(col));
 
-    const QByteArray first = streamBytes(log);
+    const QByteArray first = test::LogBytes(log);
     TWRBaseList again;
-    ASSERT_TRUE(loadBytes(again, first));
+    ASSERT_TRUE(test::LoadLog(again, first));
     ASSERT_EQ(again.Count(), 9);
     EXPECT_TRUE(again.DroppedObjects().isEmpty());
     auto *loaded = dynamic_cast<TTestRecordColumn *>(again.Items(8));
@@ -211,14 +149,14 @@ TEST_F(WRBodyTest, LogOfPrimitivesAndAColumnSavesLoadsAndSavesAgainIdentically)
               QStringList({QStringLiteral("first line"), QString(), QStringLiteral("dritte Zeile \u00e4")}));
     EXPECT_TRUE(loaded->Border);
     EXPECT_EQ(loaded->Width, 1234);
-    EXPECT_EQ(streamBytes(again).toHex(' '), first.toHex(' '));
+    EXPECT_EQ(test::LogBytes(again).toHex(' '), first.toHex(' '));
 }
 
 TEST_F(WRBodyTest, ColumnWritesBorderAlwaysAndDataAndLinesOnlyWhenItHasThem)
 {
     TWRRectangle rect;
     rect.SetBoundRect(TRect{1000, 0, 2000, 500});
-    const QByteArray rectangleTags = objectBytes(rect);
+    const QByteArray rectangleTags = test::ObjectBytes(rect);
 
     struct Case {
         const char *what;
@@ -241,14 +179,14 @@ TEST_F(WRBodyTest, ColumnWritesBorderAlwaysAndDataAndLinesOnlyWhenItHasThem)
         col.Border = c.border;
         col.Data = c.data;
         col.DText = c.lines;
-        EXPECT_EQ(objectBytes(col).toHex(' '), (rectangleTags + c.own).toHex(' '));
+        EXPECT_EQ(test::ObjectBytes(col).toHex(' '), (rectangleTags + c.own).toHex(' '));
     }
 }
 
 TEST_F(WRBodyTest, ColumnReadsItsTagsInAnyOrder)
 {
     TWRRectangle rect;
-    const QByteArray rectangleTags = objectBytes(rect);
+    const QByteArray rectangleTags = test::ObjectBytes(rect);
     struct Case {
         const char *what;
         QByteArray tags;
@@ -268,7 +206,7 @@ TEST_F(WRBodyTest, ColumnReadsItsTagsInAnyOrder)
         TTestPlainColumn col;
         col.Data = hex("99");
         // Its own tags before the rectangle's: another order than Save's loads the same.
-        ASSERT_TRUE(loadObject(col, c.tags + rectangleTags + hex("0E"))) << col.LoadError().toStdString();
+        ASSERT_TRUE(test::LoadObject(col, c.tags + rectangleTags + hex("0E"))) << col.LoadError().toStdString();
         EXPECT_EQ(col.Data.toHex(' '), c.data.toHex(' '));
         EXPECT_EQ(col.DText, c.lines);
         EXPECT_EQ(col.Border, c.border);
@@ -282,17 +220,17 @@ TEST_F(WRBodyTest, DataCountBeyondTheFileDropsTheColumnWithoutAllocating)
     auto kept = column(false);
     kept->Width = 7;
     log.Add(std::move(kept));
-    const QByteArray good = streamBytes(log);
+    const QByteArray good = test::LogBytes(log);
     TWRBaseList headerOnly;
     headerOnly.Header->EmbedSysFiles = false;
-    const QByteArray goodObject = good.mid(streamBytes(headerOnly).size());
+    const QByteArray goodObject = good.mid(test::LogBytes(headerOnly).size());
 
     // A column whose wrData claims a terabyte with one more object left in the
     // file: the column is dropped where its count was read, the next one loads.
     const QByteArray bytes =
         good + hex("06 11") + QByteArray("TTestRecordColumn") + hex("07 09  16 13 0000000000010000") + goodObject;
     TWRBaseList loaded;
-    ASSERT_TRUE(loadBytes(loaded, bytes));
+    ASSERT_TRUE(test::LoadLog(loaded, bytes));
     ASSERT_EQ(loaded.Count(), 2);
     EXPECT_EQ(dynamic_cast<TTestRecordColumn &>(*loaded.Items(1)).Width, 7);
     ASSERT_EQ(loaded.DroppedObjects().size(), 1);

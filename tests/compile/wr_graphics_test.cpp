@@ -251,17 +251,8 @@ TEST(WRDrawTest, GrabSizeFollowsThePixelsPerInch)
 
 class WRDrawSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        settings = std::make_unique<TDNA>(QStringList());
-        saved = DNA;
-        DNA = settings.get();
-    }
-    void TearDown() override { DNA = saved; }
-
     test::ScopedScriptedMessages messages;
-    std::unique_ptr<TDNA> settings;
-    TDNA *saved = nullptr;
+    test::ScopedSettings settings;
 };
 
 TEST_F(WRDrawSettingsTest, SetFontSizesForTheOutputAndShrinksAboveTheScreen)

@@ -1,5 +1,6 @@
 #include "compile/wr_lithology.h"
 
+#include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_reader_writer.h"
@@ -21,36 +22,6 @@ namespace wm {
 namespace {
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
-
-QByteArray objectBytes(TWRBase &object)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWRWriter writer(buffer);
-        EXPECT_TRUE(object.Save(writer));
-        writer.Flush();
-    }
-    // Without the class name (vaString, length, characters).
-    return buffer.data().mid(2 + object.ClassName().size());
-}
-
-bool loadObject(TWRBase &object, const QByteArray &tags)
-{
-    QByteArray bytes = tags + hex("0E");
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    TWRReader reader(buffer);
-    return object.Load(reader);
-}
-
-QByteArray streamBytes(TWRBaseList &list)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(list.SaveToStream(buffer));
-    return buffer.data();
-}
 
 // A text canvas for the description layout: 96 DPI, 10 depth units per inch.
 class MeasureCanvas {
@@ -103,7 +74,7 @@ TEST_F(WRLithologyTest, PatternColumnWritesEveryTagInItsOrder)
     column.SetBoundRect(TRect{1000, 0, 2000, 500});
     TWRBodyRect body;
     body.SetBoundRect(column.BoundRect());
-    const QByteArray bodyTags = objectBytes(body);
+    const QByteArray bodyTags = test::ObjectBytes(body);
 
     column.Profile = true;
     AppendProfilePoint(column.ProfileStream, 0.0, 1.0);
@@ -120,12 +91,12 @@ TEST_F(WRLithologyTest, PatternColumnWritesEveryTagInItsOrder)
                                "1D 08"                                            // wrLeft2Right
                                "B6 06 0D 302F312F3235352F300D0A0D0A"              // wrContacts
                                "D1 08 E4 09");                                    // wrForceBase, wrUseMunsell
-    EXPECT_EQ(objectBytes(column).toHex(' '), (bodyTags + own).toHex(' '));
+    EXPECT_EQ(test::ObjectBytes(column).toHex(' '), (bodyTags + own).toHex(' '));
 
     // An empty profile is still written, with the count 0.
     TWRLithologyPattern plain;
     plain.SetBoundRect(column.BoundRect());
-    EXPECT_TRUE(objectBytes(plain).mid(bodyTags.size()).startsWith(hex("19 08 AD 02 00 1A")));
+    EXPECT_TRUE(test::ObjectBytes(plain).mid(bodyTags.size()).startsWith(hex("19 08 AD 02 00 1A")));
 }
 
 TEST_F(WRLithologyTest, BothColumnsSaveLoadAndSaveAgainIdentically)
@@ -174,7 +145,7 @@ TEST_F(WRLithologyTest, BothColumnsSaveLoadAndSaveAgainIdentically)
     desc->DepthMacro = QStringLiteral("TD # m");
     log.Add(desc);
 
-    const QByteArray first = streamBytes(log);
+    const QByteArray first = test::LogBytes(log);
     TWRBaseList again;
     QByteArray bytes = first;
     QBuffer buffer(&bytes);
@@ -198,7 +169,7 @@ TEST_F(WRLithologyTest, BothColumnsSaveLoadAndSaveAgainIdentically)
     EXPECT_EQ(d->Font.Name, desc->Font.Name);
     EXPECT_EQ(d->IntDecimals, 2);
     EXPECT_TRUE(d->ShowDepth && d->ExtendLine && d->IntThousands);
-    EXPECT_EQ(streamBytes(again).toHex(' '), first.toHex(' '));
+    EXPECT_EQ(test::LogBytes(again).toHex(' '), first.toHex(' '));
 }
 
 TEST_F(WRLithologyTest, ProfileByteCountBeyondTheStreamFailsTheObjectWithoutAllocating)
@@ -206,7 +177,7 @@ TEST_F(WRLithologyTest, ProfileByteCountBeyondTheStreamFailsTheObjectWithoutAllo
     TWRLithologyPattern column;
     column.SetBoundRect(TRect{1000, 0, 2000, 500});
     AppendProfilePoint(column.ProfileStream, 1.0, 2.0);
-    const QByteArray good = objectBytes(column);
+    const QByteArray good = test::ObjectBytes(column);
     const QByteArray countAt = hex("AD 02 10");
     const qsizetype at = good.indexOf(countAt);
     ASSERT_GE(at, 0);
@@ -224,12 +195,12 @@ TEST_F(WRLithologyTest, ProfileByteCountBeyondTheStreamFailsTheObjectWithoutAllo
         QByteArray damaged = good;
         damaged.replace(at + 1, 2, c.count);
         TWRLithologyPattern loaded;
-        EXPECT_FALSE(loadObject(loaded, damaged));
+        EXPECT_FALSE(test::LoadObject(loaded, damaged + hex("0E")));
         EXPECT_EQ(loaded.LoadError(), QString::fromLatin1(SReadError));
         EXPECT_TRUE(loaded.ProfileStream.isEmpty());
     }
     TWRLithologyPattern loaded;
-    ASSERT_TRUE(loadObject(loaded, good));
+    ASSERT_TRUE(test::LoadObject(loaded, good + hex("0E")));
     EXPECT_EQ(loaded.ProfileStream, column.ProfileStream);
 
     // In a compiled log the column is refused and nothing of it is kept.
@@ -242,7 +213,7 @@ TEST_F(WRLithologyTest, ProfileByteCountBeyondTheStreamFailsTheObjectWithoutAllo
     saved->SetBoundRect(column.BoundRect());
     saved->ProfileStream = column.ProfileStream;
     log.Add(saved);
-    QByteArray file = streamBytes(log);
+    QByteArray file = test::LogBytes(log);
     const qsizetype count = file.lastIndexOf(countAt);
     ASSERT_GT(count, 0);
     file.replace(count + 1, 2, hex("13 0000000000010000"));

@@ -1,5 +1,6 @@
 #include "compile/wr_primitives.h"
 
+#include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_reader_writer.h"
@@ -33,21 +34,6 @@ QByteArray name(const char *text)
 }
 
 QString goldenPath() { return test::FixturePath(QStringLiteral("compile/primitives.wrt8")); }
-
-QByteArray streamBytes(TWRBaseList &list)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(list.SaveToStream(buffer));
-    return buffer.data();
-}
-
-bool loadBytes(TWRBaseList &list, QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return list.LoadFromStream(buffer);
-}
 
 // Every stored header field set here, so that the file does not follow the
 // settings of the machine; the libraries are not carried.
@@ -217,32 +203,6 @@ QByteArray goldenObjects()
     return out;
 }
 
-// Settings whose library files are the small fixture libraries, so that a log
-// that does not carry its libraries loads them from there.
-class ScopedLibrarySettings {
-public:
-    ScopedLibrarySettings() : settings_(std::make_unique<TDNA>(QStringList()))
-    {
-        const auto fixture = [](const char *name) {
-            return test::FixturePath(QStringLiteral("compile/") + QLatin1String(name));
-        };
-        settings_->SetWrSymbols(fixture("two_symbols.sym"));
-        settings_->SetWrPatterns(fixture("two_patterns.DnPat"));
-        settings_->SetWrKeyWords(fixture("three_keys.wrkey"));
-        saved_ = DNA;
-        DNA = settings_.get();
-    }
-    ~ScopedLibrarySettings()
-    {
-        FreeSystemPatternList();
-        DNA = saved_;
-    }
-
-private:
-    std::unique_ptr<TDNA> settings_;
-    TDNA *saved_ = nullptr;
-};
-
 // A white 96 DPI page the size of the image, everything in view.
 class Surface {
 public:
@@ -278,14 +238,14 @@ class WRPrimitivesTest : public ::testing::Test {
 protected:
     void SetUp() override { registerCompiledClasses(); }
     test::ScopedScriptedMessages messages_;
-    ScopedLibrarySettings libraries_;
+    test::ScopedLibrarySettings libraries_;
 };
 
 TEST_F(WRPrimitivesTest, GoldenFileHoldsOneOfEachPrimitiveAsTheFormatLaysItOut)
 {
     TWRBaseList log;
     buildGoldenLog(log);
-    const QByteArray written = streamBytes(log);
+    const QByteArray written = test::LogBytes(log);
     const QByteArray golden = test::ReadBytes(goldenPath());
     ASSERT_FALSE(golden.isEmpty());
     EXPECT_EQ(written.toHex(' '), golden.toHex(' '));
@@ -293,7 +253,7 @@ TEST_F(WRPrimitivesTest, GoldenFileHoldsOneOfEachPrimitiveAsTheFormatLaysItOut)
     // The header is the header's own business; what follows it is spelled out here.
     TWRBaseList headerOnly;
     fixHeader(*headerOnly.Header);
-    const qsizetype headerSize = streamBytes(headerOnly).size();
+    const qsizetype headerSize = test::LogBytes(headerOnly).size();
     EXPECT_EQ(golden.mid(headerSize).toHex(' '), goldenObjects().toHex(' '));
 }
 
@@ -301,7 +261,7 @@ TEST_F(WRPrimitivesTest, GoldenFileLoadsEveryPrimitiveAndSavesAgainByteForByte)
 {
     const QByteArray golden = test::ReadBytes(goldenPath());
     TWRBaseList log;
-    ASSERT_TRUE(loadBytes(log, golden));
+    ASSERT_TRUE(test::LoadLog(log, golden));
     ASSERT_EQ(log.Count(), 8);
     EXPECT_TRUE(log.DroppedObjects().isEmpty());
     const char *classes[] = {"TWRRectangle", "TWRLine", "TWRArrow", "TWRPolyline",
@@ -338,7 +298,7 @@ TEST_F(WRPrimitivesTest, GoldenFileLoadsEveryPrimitiveAndSavesAgainByteForByte)
     EXPECT_DOUBLE_EQ(symbol->DNPattern.Size, 0.5);
     EXPECT_EQ(symbol->DNPattern.Thickness, 2);
 
-    EXPECT_EQ(streamBytes(log).toHex(' '), golden.toHex(' '));
+    EXPECT_EQ(test::LogBytes(log).toHex(' '), golden.toHex(' '));
 }
 
 TEST_F(WRPrimitivesTest, LinesOfFewerThanTwoPointsLeaveNoBytes)
@@ -361,7 +321,7 @@ TEST_F(WRPrimitivesTest, LinesOfFewerThanTwoPointsLeaveNoBytes)
         auto last = std::make_unique<TWRRectangle>();
         last->SetBoundRect(TRect{20, 20, 30, 30});
         log.Add(std::move(last));
-        return streamBytes(log);
+        return test::LogBytes(log);
     };
     EXPECT_EQ(bytesWith(true).toHex(' '), bytesWith(false).toHex(' '));
 }

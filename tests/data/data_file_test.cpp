@@ -62,8 +62,7 @@ class DataFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString project;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
 
     void SetUp() override
@@ -71,9 +70,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         project = dir.filePath(QStringLiteral("Project")) + QLatin1Char('/');
         QDir().mkpath(project);
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->ProjectFolder = project;
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
     }
@@ -81,7 +77,6 @@ protected:
     {
         Logger = nullptr;
         FreeStatusWindow();
-        DNA = savedDna;
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }

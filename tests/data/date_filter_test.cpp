@@ -1,6 +1,7 @@
 #include "data/date_filter.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,8 +29,9 @@ class DateFilterTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::vector<std::pair<const char *, QByteArray>> savedEnv;
-    TDNA *savedDna = nullptr;
-    std::unique_ptr<TDNA> settings;
+    // Made once the folders point into dir.
+    std::optional<test::ScopedSettings> scopedSettings;
+    TDNA *settings = nullptr;
 
     void SetUp() override
     {
@@ -38,15 +41,12 @@ protected:
         setEnv("WELMORA_DOCUMENTS", base + "Documents");
         setEnv("WELMORA_LOCAL_APP_DATA", base + "LocalAppData");
         setEnv("XDG_CONFIG_HOME", base + "config");
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
+        settings = scopedSettings.emplace().get();
     }
 
     void TearDown() override
     {
-        DNA = savedDna;
-        settings.reset();
+        scopedSettings.reset();
         for (auto it = savedEnv.rbegin(); it != savedEnv.rend(); ++it)
             qputenv(it->first, it->second);
     }

@@ -29,17 +29,13 @@ protected:
     explicit TDesignColumnTest(QStringList elements) : fElements(std::move(elements)) {}
 
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     ScopedScriptedMessages messages;
     std::unique_ptr<TldController> c;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->Inches = true;
         TScreenMetrics metrics;
         metrics.PixelsPerInch = 96;
@@ -56,7 +52,6 @@ protected:
         ClearPropertyDialogs();
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
 
     // A new item of the kind across the body from left to right (thousandths).

@@ -100,16 +100,12 @@ QString Lines(QString text) { return text.replace(QStringLiteral("\r\n"), QStrin
 class DesignFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->CreatePreviews = false;
         DNA->CreateLdfPreviews = false;
         DNA->DesignBackupOps = 2; // none, unless a test asks
@@ -130,7 +126,6 @@ protected:
         RegisterDesignKind(QStringLiteral("TESTHEADER"), {});
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }

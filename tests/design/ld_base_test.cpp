@@ -111,17 +111,13 @@ std::string Str(const TRect &r)
 // recording host.
 class DesignItemTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::FakeClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0))};
     std::unique_ptr<TldController> c = TldController::Create();
     TRecordingHost host;
 
     void SetUp() override
     {
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->SnapGridSize = 125; // 12 pixels at 96 pixels per inch
         DNA->Inches = true;
         TScreenMetrics metrics;
@@ -133,7 +129,6 @@ protected:
     {
         c.reset();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
         ClearPropertyDialogs();
     }
 

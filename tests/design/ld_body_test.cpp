@@ -147,8 +147,7 @@ QString Lines(QString text) { return text.replace(QStringLiteral("\r\n"), QStrin
 class BodyItemTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
     test::FakeClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0))};
     TRecordingHost host;
@@ -157,9 +156,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->Inches = true;
         DNA->SnapGridSize = 250;
         TScreenMetrics metrics;
@@ -179,7 +175,6 @@ protected:
         ClearPropertyDialogs();
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
 
     TTestColumn *Place(int left, int right, const QString &name = QString())

@@ -83,17 +83,13 @@ void PutOnClipboard(const QByteArray &bytes)
 class ClipboardTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
     std::unique_ptr<TldController> c = TldController::Create();
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->Inches = true;
         TScreenMetrics metrics;
         metrics.PixelsPerInch = 96;
@@ -114,7 +110,6 @@ protected:
         RegisterDesignKind(QStringLiteral("CLIPCOL"), {});
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
 
     TClipItem *Place(TLocId section, const TRect &location, const QString &name)

@@ -6,6 +6,7 @@
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "platform/screen_metrics.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +55,11 @@ public:
 
 class ControllerTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     std::unique_ptr<TldController> c = TldController::Create();
 
     void SetUp() override
     {
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->Inches = true;
         TScreenMetrics metrics;
         metrics.PixelsPerInch = 96;
@@ -72,7 +69,6 @@ protected:
     {
         c.reset();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
         ClearPropertyDialogs();
     }
 

@@ -13,6 +13,7 @@
 #include "foundation/hsv_color_conversion.h"
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,7 @@ protected:
         return XmlChildText(doc.first_child().first_child(), name);
     }
 
-    static int CountColor(const QImage &image, const QColor &color)
-    {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixelColor(x, y) == color;
-        return n;
-    }
+    static int CountColor(const QImage &image, const QColor &color) { return test::CountColour(image, color.rgb()); }
 };
 
 const QByteArray Location = "<LOCATION LEFT='1000' TOP='0' RIGHT='3000' BOTTOM='100' LOCID='0'/>";

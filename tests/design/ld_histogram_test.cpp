@@ -13,6 +13,7 @@
 #include "foundation/hsv_color_conversion.h"
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,7 @@ protected:
 
     static bool RowsHold(const QImage &image, int top, int bottom, const QColor &color)
     {
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixelColor(x, y) == color)
-                    return true;
-        return false;
+        return test::CountColour(image, color.rgb(), QRect(0, top, image.width(), bottom - top)) > 0;
     }
 };
 

@@ -15,6 +15,7 @@
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
 #include "resources/key_list.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,7 @@ bool IsInk(QRgb c) { return qGray(c) < 200; }
 // How many pixels of the region (left..right-1, top..bottom-1) pass the test.
 int Count(const QImage &image, int left, int top, int right, int bottom, const std::function<bool(QRgb)> &test)
 {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += test(image.pixel(x, y)) ? 1 : 0;
-    return n;
+    return test::CountPixels(image, QRect(left, top, right - left, bottom - top), test);
 }
 
 // The first and last columns holding ink, in the region; (-1, -1) for none.
@@ -84,16 +81,12 @@ std::pair<int, int> InkColumns(const QImage &image, int left, int top, int right
 class LithologyColumnTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
 
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->CreatePreviews = false;
         DNA->CreateLdfPreviews = false;
         DNA->DesignBackupOps = 2; // no backups
@@ -110,7 +103,6 @@ protected:
         ClearPropertyDialogs();
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }

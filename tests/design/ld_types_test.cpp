@@ -3,6 +3,7 @@
 #include "design/ld_types.h"
 #include "foundation/dna.h"
 #include "platform/screen_metrics.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,10 @@ public:
 };
 
 // Settings of their own, with the units flag chosen by the test.
-class ScopedUnits {
-public:
-    explicit ScopedUnits(bool inches) : settings_(std::make_unique<TDNA>(QStringList())), saved_(DNA)
-    {
-        DNA = settings_.get();
-        DNA->Inches = inches;
-    }
-    ~ScopedUnits() { DNA = saved_; }
-
-private:
-    std::unique_ptr<TDNA> settings_;
-    TDNA *saved_;
-};
+test::ScopedSettings::TAdjust Units(bool inches)
+{
+    return [inches](TDNA &settings) { settings.Inches = inches; };
+}
 
 bool SameRect(const TRect &a, const TRect &b)
 {
@@ -180,11 +172,11 @@ TEST(DesignTypes, ConversionsReadThePixelsPerInchAtEveryCall)
 TEST(DesignTypes, DisplayUnitsAndWholeInchHints)
 {
     {
-        ScopedUnits inches(true);
+        test::ScopedSettings inches(Units(true));
         EXPECT_EQ(TldController::RealToUnits(1.0), 1000);
         EXPECT_DOUBLE_EQ(TldController::UnitsToReal(1000), 1.0);
     }
-    ScopedUnits centimetres(false);
+    test::ScopedSettings centimetres(Units(false));
     EXPECT_EQ(TldController::RealToUnits(1.0), 394); // 393.7
     EXPECT_DOUBLE_EQ(TldController::UnitsToReal(1000), 2.54);
 

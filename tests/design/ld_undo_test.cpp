@@ -56,16 +56,12 @@ public:
 // clicks) and a designer's controller.
 class UndoTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     test::FakeClock clock{QDateTime(QDate(2024, 3, 1), QTime(9, 0))};
     std::unique_ptr<TldController> c = TldController::Create();
 
     void SetUp() override
     {
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         DNA->Inches = true;
         TScreenMetrics metrics;
         metrics.PixelsPerInch = 96;
@@ -75,7 +71,6 @@ protected:
     {
         c.reset();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
         ClearPropertyDialogs();
     }
 

@@ -79,9 +79,6 @@ class BodyItemsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedDna = DNA;
-        settings = std::make_unique<TDNA>(QStringList());
-        DNA = settings.get();
         DNA->Inches = true;
         DNA->SnapGridSize = 250;
         SetScreenMetrics(&metrics);
@@ -109,7 +106,6 @@ protected:
         ClearPropertyDialogs();
         SetScreenMetrics(nullptr);
         clock.reset();
-        DNA = savedDna;
     }
 
     // A column placed as the designer's insert tool places it.
@@ -163,8 +159,7 @@ protected:
     static QPoint Centre(const TldBase *i) { return {i->Width() / 2, 100}; }
 
     TScreenMetrics metrics{1920, 1080, 96};
-    TDNA *savedDna = nullptr;
-    std::unique_ptr<TDNA> settings;
+    test::ScopedSettings settings;
     std::unique_ptr<test::FakeClock> clock;
     TSnapHost host;
     std::unique_ptr<TldController> controller;

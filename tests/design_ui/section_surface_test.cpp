@@ -123,9 +123,6 @@ class SectionSurfaceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedDna = DNA;
-        settings = std::make_unique<TDNA>(QStringList());
-        DNA = settings.get();
         DNA->SnapGridSize = 250;
         SetScreenMetrics(&metrics);
         clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
@@ -165,7 +162,6 @@ protected:
         ClearPropertyDialogs();
         SetScreenMetrics(nullptr);
         clock.reset();
-        DNA = savedDna;
     }
 
     // An item of a test kind placed as the designer's insert tool places it.
@@ -250,8 +246,7 @@ protected:
     }
 
     TScreenMetrics metrics{1920, 1080, 96};
-    TDNA *savedDna = nullptr;
-    std::unique_ptr<TDNA> settings;
+    test::ScopedSettings settings;
     std::unique_ptr<test::FakeClock> clock;
     TTestHost host;
     QMenu popup;

@@ -21,18 +21,6 @@
 namespace wm {
 namespace {
 
-// A settings object as the global DNA for one test.
-class ScopedDNA {
-public:
-    ScopedDNA() : dna_(std::make_unique<TDNA>(QStringList())), saved_(DNA) { DNA = dna_.get(); }
-    ~ScopedDNA() { DNA = saved_; }
-    TDNA *operator->() { return dna_.get(); }
-
-private:
-    std::unique_ptr<TDNA> dna_;
-    TDNA *saved_;
-};
-
 class Backups : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
@@ -177,7 +165,7 @@ TEST_F(Backups, AMissingFileNeedsNoBackup)
 
 TEST_F(Backups, BackupFileChoosesTheFolderBySettings)
 {
-    ScopedDNA dna;
+    test::ScopedSettings dna;
     test::ScopedScriptedMessages messages;
     const QString custom = tmp.filePath(QStringLiteral("Custom"));
     dna->DesignBackupPath = custom;
@@ -201,7 +189,7 @@ TEST_F(Backups, BackupFileChoosesTheFolderBySettings)
 
 TEST_F(Backups, AFailedCopyIsShownUntilHiddenAndTheSaveGoesOn)
 {
-    ScopedDNA dna;
+    test::ScopedSettings dna;
     test::ScopedScriptedMessages messages;
     // A file where the backup folder should be.
     const QString notAFolder = tmp.filePath(QStringLiteral("NotAFolder"));
@@ -255,7 +243,7 @@ private:
 
 TEST_F(Backups, ACopyThatBreaksOffKeepsEveryOldBackupAndLeavesNoPartOfItself)
 {
-    ScopedDNA dna;
+    test::ScopedSettings dna;
     test::ScopedScriptedMessages messages;
     const QStringList old = {"Well~001.ldat8", "Well~002.ldat8", "Well~003.ldat8",
                              "Well~004.ldat8", "Well~005.ldat8", "Well~006.ldat8"};
@@ -276,7 +264,7 @@ TEST_F(Backups, ACopyThatBreaksOffKeepsEveryOldBackupAndLeavesNoPartOfItself)
 
 TEST_F(Backups, ANameFailureIsShownNotThrown)
 {
-    ScopedDNA dna;
+    test::ScopedSettings dna;
     test::ScopedScriptedMessages messages;
     dna->DesignBackupOps = 0;
     dna->ShowBackupFailed = true;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace wm {
 namespace {
@@ -22,8 +23,9 @@ const QString kKey = QStringLiteral("Software\\Dunmarch\\Welmora");
 // are as they were again after each test.
 class Resources : public ::testing::Test {
 protected:
-    std::unique_ptr<TDNA> dna;
-    TDNA *savedDNA = nullptr;
+    // Made once the machine store is out of the way.
+    std::optional<test::ScopedSettings> settings;
+    TDNA *dna = nullptr;
     QString machineStore;
     bool storeExisted = false;
     QByteArray storeBefore;
@@ -39,15 +41,13 @@ protected:
         storeExisted = QFileInfo::exists(machineStore);
         storeBefore = test::ReadBytes(machineStore);
         QFile::remove(machineStore);
-        dna = std::make_unique<TDNA>(QStringList());
-        savedDNA = DNA;
-        DNA = dna.get();
+        dna = settings.emplace().get();
         QDir().mkpath(dna->PrgData);
     }
 
     void TearDown() override
     {
-        DNA = savedDNA;
+        settings.reset();
         QFile::remove(machineStore);
         if (storeExisted)
             test::WriteBytes(machineStore, storeBefore);
@@ -117,7 +117,10 @@ TEST_F(Resources, WithNeitherFileTheUserIsAskedAndACancelKeepsTheDefault)
         SCOPED_TRACE(c.defaultName);
         messages->FileDialogs.clear();
         const QString fallback = dna->PrgData + QLatin1String(c.defaultName);
-        EXPECT_EQ(((*dna).*c.get)(), fallback);
+        // Through a reference: GCC 12's alignment check misreads a member-function
+        // call made through a pointer member of the fixture.
+        TDNA &settingsObject = *dna;
+        EXPECT_EQ((settingsObject.*c.get)(), fallback);
         ASSERT_EQ(messages->FileDialogs.size(), 1);
         const TFileDialogRequest &asked = messages->FileDialogs.first();
         EXPECT_EQ(asked.Title, QLatin1String(c.title));

@@ -435,7 +435,7 @@ TEST_F(DnaTest, ProjectHistoryStartsWithTheSampleFolders)
     const QString samples = defaultUsrData() + "Samples";
     for (const char *sub : {"A", "A/Previews", "B/Backup", "B/Sub", "B/Sub/backup", "C"})
         QDir().mkpath(samples + "/" + sub);
-    DNA = new TDNA({});
+    test::ScopedSettings settings;
     Check_Folders();
     EXPECT_EQ(DNA->WrProjHistory->Lines(),
               QStringList({samples, samples + "/A", samples + "/B", samples + "/B/Sub", samples + "/C"}));
@@ -456,7 +456,7 @@ TEST_F(DnaTest, MissingDocumentsFolderEndsTheRun)
     SetExitHook([&](int code) { codes << code; });
     int copies = 0;
     SetSamplesCopyHook([&](TDNA &) { ++copies; });
-    DNA = new TDNA({});
+    test::ScopedSettings settings;
     DNA->AppName = "/opt/welmora/bin/welmora";
     Check_Folders();
     EXPECT_EQ(codes, QList<int>({1}));

@@ -21,22 +21,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->TrfData = dir.filePath(QStringLiteral("trfdata")); // no trailing delimiter
-        saved = DNA;
-        DNA = settings.get();
         FreeMunsell();
     }
     void TearDown() override
     {
         FreeMunsell();
-        DNA = saved;
     }
     void writeTable(const QByteArray &bytes) { test::WriteBytes(MunsellTablePath(), bytes); }
 
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *saved = nullptr;
+    test::ScopedSettings settings;
 };
 
 TEST_F(MunsellColors, ReadsEntriesOfTypeTwoAndLooksThemUp)

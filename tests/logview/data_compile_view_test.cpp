@@ -11,6 +11,7 @@
 #include "resources/pattern_list.h"
 
 #include "compile/data_compile_fixtures.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,21 +60,13 @@ void framedIntervalBuilder(TWRCompiler &compiler, TldBase &item, const TBuilderT
     static_cast<TWRBodyRect *>(compiler.WRList->Items(compiler.WRList->Count() - 1))->Border = true;
 }
 
-int darkPixelsInColumn(const QImage &image, int x)
-{
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        if (qGray(image.pixel(x, y)) < 128)
-            ++dark;
-    return dark;
-}
+int darkPixelsInColumn(const QImage &image, int x) { return CountPixels(image, QRect(x, 0, 1, image.height()), IsDark); }
 
 class CompiledView : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->SetWrKeyWords(FixturePath(QStringLiteral("compile/three_keys.wrkey")));
         settings->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
@@ -94,8 +87,6 @@ protected:
         settings->PageNHeader = hNone;
         settings->PageNFooter = fNone;
         settings->SeparateLogView = true;
-        savedDna = DNA;
-        DNA = settings.get();
         metrics.PixelsPerInch = 96;
         SetScreenMetrics(&metrics);
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
@@ -109,14 +100,12 @@ protected:
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
         FreeSystemPatternList();
-        DNA = savedDna;
     }
 
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     ScopedTestBuilders builders;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TScreenMetrics metrics;
     std::shared_ptr<TRendererHandover> handover = std::make_shared<TRendererHandover>();
     std::shared_ptr<ILogViewHandover> saved;

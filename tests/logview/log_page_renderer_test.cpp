@@ -166,9 +166,6 @@ protected:
     }
     void SetUp() override
     {
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         metrics.PixelsPerInch = 96;
         SetScreenMetrics(&metrics);
         // Saving and loading a log add it to the recent-log list file.
@@ -179,12 +176,10 @@ protected:
     {
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
     test::ScopedScriptedMessages messages;
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     TScreenMetrics metrics;
 };
 

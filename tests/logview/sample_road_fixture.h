@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<TDNA>(QStringList());
         settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
         settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
         settings->SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey")));
@@ -66,8 +66,6 @@ protected:
         settings->PageNFooter = fNone;
         settings->HideSwapErrors = false;
         settings->HideZeroInterval = false;
-        savedDna = DNA;
-        DNA = settings.get();
         QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
         metrics.PixelsPerInch = 96;
         SetScreenMetrics(&metrics);
@@ -87,22 +85,29 @@ protected:
         SetScreenMetrics(nullptr);
         FreeSystemPatternList();
         FreeMunsell();
-        DNA = savedDna;
     }
 
     // The sample borehole compiled with the sample design, nothing asked; null
     // (with a test failure) when either does not load or the compile fails.
-    // The data and design stay with the fixture.
-    std::unique_ptr<TWRCompiler> CompileSample()
+    // The data and design stay with the fixture. Given kinds, the design keeps
+    // only its items of those kinds.
+    std::unique_ptr<TWRCompiler> CompileSample(const std::vector<DesignType> &onlyKinds = {})
     {
         if (!LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), sampleData) || !sampleData) {
             ADD_FAILURE() << "the sample borehole does not load";
             return nullptr;
         }
+        sampleDesign.Clear(); // a design loads on top of what the list holds
         if (!sampleDesign.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8")))) {
             ADD_FAILURE() << "the sample design does not load";
             return nullptr;
         }
+        const auto unwanted = [&](const TldBase *item) {
+            return !onlyKinds.empty() && std::find(onlyKinds.begin(), onlyKinds.end(), item->ldID) == onlyKinds.end();
+        };
+        for (int i = sampleDesign.Count() - 1; i >= 0; --i)
+            if (unwanted(sampleDesign.Items(i)))
+                sampleDesign.Delete(i);
         auto compiler = std::make_unique<TWRCompiler>(*sampleData, sampleDesign, QStringLiteral("BH-101.ldat8"), &filter);
         if (!compiler->Process()) {
             ADD_FAILURE() << "the sample does not compile";
@@ -147,8 +152,7 @@ protected:
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     std::vector<TWRBuilder> savedBuilders;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    ScopedSettings settings;
     TScreenMetrics metrics;
     TTimeDateFilter filter{nullptr};
 };

@@ -26,6 +26,7 @@
 #include "logview/log_page_renderer.h"
 #include "platform/screen_metrics.h"
 #include "resources/pattern_list.h"
+#include "image_probes.h"
 #include "sample_road_fixture.h"
 #include "test_support.h"
 
@@ -56,16 +57,6 @@ bool valueAt(const QByteArray &block, double depth, double &value)
             return true;
         }
     }
-    return false;
-}
-
-// Whether a pixel of the colour lies within one pixel of (x, y).
-bool colourNear(const QImage &sheet, int x, int y, const QColor &colour)
-{
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (sheet.valid(x + dx, y + dy) && sheet.pixelColor(x + dx, y + dy) == colour)
-                return true;
     return false;
 }
 
@@ -169,7 +160,7 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
             const int x = ScalePixel(gammaValue, gamma->MinVal, gamma->MaxVal, gamma->Linear,
                                      gamma->LeftMin ? gamma->r.Left : gamma->r.Right,
                                      gamma->LeftMin ? gamma->r.Right : gamma->r.Left);
-            EXPECT_TRUE(colourNear(sheet, x, y, pen)) << "gamma " << gammaValue << " at " << x << "," << y;
+            EXPECT_TRUE(ColourNear(sheet, x, y, pen.rgb())) << "gamma " << gammaValue << " at " << x << "," << y;
 
             const int xNeutron = ScalePixel(neutron, cross->MinVal1, cross->MaxVal1, cross->Linear_1,
                                             cross->MinLeft1 ? cross->r.Left : cross->r.Right,

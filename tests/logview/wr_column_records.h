@@ -2,6 +2,7 @@
 // Records of value columns written byte by byte the way the compiler stores them
 // (little-endian doubles, 32-bit colours, zero reserved bytes), and a compiled
 // log with a known page, scale and resolution to draw value columns on.
+#include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_registry.h"
@@ -10,6 +11,7 @@
 #include "platform/screen_metrics.h"
 #include "resources/pattern_list.h"
 
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -142,24 +144,13 @@ struct TSheet {
     std::unique_ptr<TLogPageRenderer> renderer;
 
     int Row(double depth) { return renderer->Context().DepthToPixels(depth); }
-    QRgb At(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
+    QRgb At(int x, int y) const { return RgbAt(image, x, y); }
     // Pixels other than white in x0..x1 - 1 of rows y0..y1 - 1.
-    int Inked(int x0, int x1, int y0, int y1) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += At(x, y) != 0xFFFFFF;
-        return n;
-    }
+    int Inked(int x0, int x1, int y0, int y1) const { return CountInk(image, QRect(x0, y0, x1 - x0, y1 - y0)); }
     // Pixels of one colour in x0..x1 - 1 of rows y0..y1 - 1.
     int Count(QRgb color, int x0, int x1, int y0, int y1) const
     {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += At(x, y) == (color & 0xFFFFFF);
-        return n;
+        return CountColour(image, color, QRect(x0, y0, x1 - x0, y1 - y0));
     }
 };
 
@@ -172,51 +163,22 @@ inline TSheet RenderSheet(std::unique_ptr<TWRBaseList> log, int dpi = 96, int in
     return sheet;
 }
 
-inline QByteArray LogBytes(TWRBaseList &log)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(log.SaveToStream(buffer));
-    return buffer.data();
-}
-
-inline std::unique_ptr<TWRBaseList> LogFromBytes(QByteArray bytes)
-{
-    auto log = std::make_unique<TWRBaseList>(true);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    log->LoadFromStream(buffer);
-    return log;
-}
-
 // Settings with the small fixture libraries (a loaded log takes its libraries
 // from them), the reference resolution of 96, and every message recorded.
 class ColumnLogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings_ = std::make_unique<TDNA>(QStringList());
-        settings_->SetWrKeyWords(FixturePath(QStringLiteral("compile/three_keys.wrkey")));
-        settings_->SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
-        settings_->SetWrPatterns(FixturePath(QStringLiteral("compile/two_patterns.DnPat")));
-        savedDna_ = DNA;
-        DNA = settings_.get();
         metrics_.PixelsPerInch = 96;
         SetScreenMetrics(&metrics_);
         registerCompiledClasses();
     }
-    void TearDown() override
-    {
-        FreeSystemPatternList();
-        SetScreenMetrics(nullptr);
-        DNA = savedDna_;
-    }
+    void TearDown() override { SetScreenMetrics(nullptr); }
 
     ScopedScriptedMessages messages_;
 
 private:
-    std::unique_ptr<TDNA> settings_;
-    TDNA *savedDna_ = nullptr;
+    ScopedLibrarySettings settings_;
     TScreenMetrics metrics_;
 };
 

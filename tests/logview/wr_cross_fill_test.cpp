@@ -27,26 +27,6 @@ constexpr QRgb kGreen = 0x00FF00;
 constexpr TColor kBlueItem = 0xFF0000;
 constexpr QRgb kBlue = 0x0000FF;
 
-QByteArray objectBytes(TWRBase &object)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWRWriter writer(buffer);
-        EXPECT_TRUE(object.Save(writer));
-        writer.Flush();
-    }
-    return buffer.data().mid(2 + object.ClassName().size());
-}
-
-bool loadObject(TWRBase &object, QByteArray tags)
-{
-    QBuffer buffer(&tags);
-    buffer.open(QIODevice::ReadOnly);
-    TWRReader reader(buffer);
-    return object.Load(reader);
-}
-
 // Red curve 1 and green curve 2, both linear 0..100 from the left, no fills.
 TWRCrossFill *addCrossFill(TWRBaseList &log, const QByteArray &one, const QByteArray &two)
 {
@@ -193,11 +173,11 @@ TEST_F(WRCrossFillTest, StoresPointsAndCurvePensButNotTheAutomaticScale)
     cross.DataMin_1 = 5;
     cross.DataMax_1 = 7;
     cross.Grid_On_Top = true;
-    const QByteArray bytes = objectBytes(cross);
+    const QByteArray bytes = ObjectBytes(cross);
 
     TWRCrossFill loaded;
-    ASSERT_TRUE(loadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
-    EXPECT_EQ(objectBytes(loaded), bytes);
+    ASSERT_TRUE(LoadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
+    EXPECT_EQ(ObjectBytes(loaded), bytes);
     EXPECT_EQ(loaded.Data1, cross.Data1);
     EXPECT_EQ(loaded.Data2, cross.Data2);
     EXPECT_EQ(loaded.Pen_1.Style, psDash);
@@ -227,7 +207,7 @@ TEST_F(WRCrossFillTest, PointCountsBeyondTheStreamFailTheObject)
             }
             TWRCrossFill cross;
             SCOPED_TRACE(count);
-            EXPECT_EQ(loadObject(cross, buffer.data()), false);
+            EXPECT_EQ(LoadObject(cross, buffer.data()), false);
             EXPECT_TRUE(cross.Data1.isEmpty());
             EXPECT_TRUE(cross.Data2.isEmpty());
         }
@@ -337,10 +317,10 @@ TEST_F(WRCrossFillTest, HorzLineSavesAndReloads)
     lines.UseDepth = false;
     lines.Data = Intervals({{1, 2}});
     lines.DText = {QStringLiteral("x")};
-    const QByteArray bytes = objectBytes(lines);
+    const QByteArray bytes = ObjectBytes(lines);
     TWRHorzLIne loaded;
-    ASSERT_TRUE(loadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
-    EXPECT_EQ(objectBytes(loaded), bytes);
+    ASSERT_TRUE(LoadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
+    EXPECT_EQ(ObjectBytes(loaded), bytes);
     EXPECT_FALSE(loaded.UseDepth);
     EXPECT_EQ(loaded.LineAmp, 1.25);
 }
@@ -434,10 +414,10 @@ TEST_F(WRCrossFillTest, TadpoleSavesAndReloads)
     tadpoles.ValueMax = 9;
     tadpoles.ValueColor = true;
     tadpoles.Data = Tadpoles({{1, 2, 3, 0x123456, 7}});
-    const QByteArray bytes = objectBytes(tadpoles);
+    const QByteArray bytes = ObjectBytes(tadpoles);
     TWRTadpole loaded;
-    ASSERT_TRUE(loadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
-    EXPECT_EQ(objectBytes(loaded), bytes);
+    ASSERT_TRUE(LoadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
+    EXPECT_EQ(ObjectBytes(loaded), bytes);
     EXPECT_EQ(loaded.Style, 2);
     EXPECT_EQ(loaded.ValueMax, 0.0);
     const TTadpoleRecord rec = TadpoleRecordAt(loaded.Data, 0);

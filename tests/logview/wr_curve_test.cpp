@@ -45,27 +45,6 @@ TWRCurve *addCurve(TWRBaseList &log, const QByteArray &data)
 // The column x of a fraction of the scale at 96 DPI.
 int at96(double fraction) { return kLeft96 + int(fraction * (kRight96 - kLeft96)); }
 
-QByteArray objectBytes(TWRBase &object)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWRWriter writer(buffer);
-        EXPECT_TRUE(object.Save(writer));
-        writer.Flush();
-    }
-    // Without the class name (vaString, length, characters).
-    return buffer.data().mid(2 + object.ClassName().size());
-}
-
-bool loadObject(TWRBase &object, QByteArray tags)
-{
-    QBuffer buffer(&tags);
-    buffer.open(QIODevice::ReadOnly);
-    TWRReader reader(buffer);
-    return object.Load(reader);
-}
-
 class WRCurveTest : public ColumnLogTest {};
 
 // ---- Scales and wraps ------------------------------------------------------------------
@@ -230,7 +209,7 @@ TEST_F(WRCurveTest, TablesAreStoredAsCountedBlocksWithTheColourTableRightAfterTh
         curve.ScaleStyle = ssTable;
         curve.UserScale = c.userScale;
         curve.ColorTable = c.colorTable;
-        const QByteArray bytes = objectBytes(curve);
+        const QByteArray bytes = ObjectBytes(curve);
         // wrScaleStyle 77, vaInt8 2, ssTable 2: then the blocks, then wrHorzGrid 78.
         const qsizetype scaleStyle = bytes.indexOf(QByteArray::fromHex("4d0202"));
         ASSERT_GE(scaleStyle, 0);
@@ -243,10 +222,10 @@ TEST_F(WRCurveTest, TablesAreStoredAsCountedBlocksWithTheColourTableRightAfterTh
         EXPECT_EQ(bytes.mid(scaleStyle + 3, expected.size()).toHex(), expected.toHex());
 
         TWRCurve loaded;
-        ASSERT_TRUE(loadObject(loaded, bytes + char(14)));
+        ASSERT_TRUE(LoadObject(loaded, bytes + char(14)));
         EXPECT_EQ(loaded.UserScale, c.userScale);
         EXPECT_EQ(loaded.ColorTable, c.colorTable);
-        EXPECT_EQ(objectBytes(loaded), bytes);
+        EXPECT_EQ(ObjectBytes(loaded), bytes);
     }
 }
 
@@ -254,10 +233,10 @@ TEST_F(WRCurveTest, OlderFilesGiveTheFillColouringAsABoolean)
 {
     TWRCurve curve;
     curve.ColorStyle = csTable;
-    const QByteArray bytes = objectBytes(curve);
+    const QByteArray bytes = ObjectBytes(curve);
     for (const auto &[value, style] : {std::pair{char(9), csVariable}, std::pair{char(8), csSingle}}) {
         TWRCurve loaded;
-        ASSERT_TRUE(loadObject(loaded, bytes + char(73) + value + char(14)));
+        ASSERT_TRUE(LoadObject(loaded, bytes + char(73) + value + char(14)));
         EXPECT_EQ(loaded.ColorStyle, style);
     }
 }
@@ -268,7 +247,7 @@ TEST_F(WRCurveTest, ATableCountBeyondTheStreamOrBelowZeroFailsTheObject)
     // Four records: the count takes the two-byte form.
     curve.UserScale = ScaleRecords({{0, 10, 0, 1}, {10, 20, 0, 2}, {20, 30, 0, 3}, {30, 40, 0, 4}});
     curve.ColorTable = ColorRecords({{0, 1, 0xFF}});
-    const QByteArray bytes = objectBytes(curve);
+    const QByteArray bytes = ObjectBytes(curve);
     struct Block {
         const char *name;
         QByteArray counted; // tag, count, first bytes of the block
@@ -286,7 +265,7 @@ TEST_F(WRCurveTest, ATableCountBeyondTheStreamOrBelowZeroFailsTheObject)
             QByteArray damaged = bytes;
             damaged.replace(at + 1, block.countBytes, QByteArray::fromHex(QByteArray("03") + count));
             TWRCurve loaded;
-            EXPECT_FALSE(loadObject(loaded, damaged + char(14)));
+            EXPECT_FALSE(LoadObject(loaded, damaged + char(14)));
             EXPECT_EQ(loaded.LoadError(), QLatin1String(SReadError));
         }
     }

@@ -69,26 +69,6 @@ TWRVerticalText *addVText(TWRBaseList &log, const QByteArray &data, const QStrin
     return text;
 }
 
-QByteArray objectBytes(TWRBase &object)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWRWriter writer(buffer);
-        EXPECT_TRUE(object.Save(writer));
-        writer.Flush();
-    }
-    return buffer.data().mid(2 + object.ClassName().size());
-}
-
-bool loadObject(TWRBase &object, QByteArray tags)
-{
-    QBuffer buffer(&tags);
-    buffer.open(QIODevice::ReadOnly);
-    TWRReader reader(buffer);
-    return object.Load(reader);
-}
-
 // The extent of the ink in a band of rows across the column.
 struct TInk {
     int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
@@ -195,11 +175,11 @@ TEST_F(WRHistTextTest, SavesReloadsAndReadsTheOlderColourFlag)
     values.ColorTable = ColorRecords({{0, 10, 0x00FF00}});
     values.Data = Intervals({{1, 2}});
     values.DText = {QStringLiteral("1.5")};
-    const QByteArray bytes = objectBytes(values);
+    const QByteArray bytes = ObjectBytes(values);
 
     TWRHistText loaded;
-    ASSERT_TRUE(loadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
-    EXPECT_EQ(objectBytes(loaded), bytes);
+    ASSERT_TRUE(LoadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
+    EXPECT_EQ(ObjectBytes(loaded), bytes);
     EXPECT_EQ(loaded.ColorTable, values.ColorTable);
     EXPECT_EQ(loaded.Align, 2u);
     EXPECT_EQ(loaded.MinVal, -1.5);
@@ -216,7 +196,7 @@ TEST_F(WRHistTextTest, SavesReloadsAndReadsTheOlderColourFlag)
         }
         TWRHistText older;
         older.ColorStyle = csTable;
-        ASSERT_TRUE(loadObject(older, buffer.data()));
+        ASSERT_TRUE(LoadObject(older, buffer.data()));
         EXPECT_EQ(older.ColorStyle, flag ? csVariable : csSingle);
     }
 }
@@ -235,7 +215,7 @@ TEST_F(WRHistTextTest, ColourTableCountBeyondTheStreamFailsTheObject)
             writer.Flush();
         }
         TWRHistText values;
-        EXPECT_FALSE(loadObject(values, buffer.data())) << count;
+        EXPECT_FALSE(LoadObject(values, buffer.data())) << count;
         EXPECT_TRUE(values.ColorTable.isEmpty());
     }
 }
@@ -335,10 +315,10 @@ TEST_F(WRHistTextTest, VerticalTextSavesAndReloads)
     text.ForceLarger = true;
     text.Data = Intervals({{1, 2}});
     text.DText = {QStringLiteral("Sand")};
-    const QByteArray bytes = objectBytes(text);
+    const QByteArray bytes = ObjectBytes(text);
     TWRVerticalText loaded;
-    ASSERT_TRUE(loadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
-    EXPECT_EQ(objectBytes(loaded), bytes);
+    ASSERT_TRUE(LoadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
+    EXPECT_EQ(ObjectBytes(loaded), bytes);
     EXPECT_EQ(loaded.ArrowStyle, asNoMargin);
     EXPECT_TRUE(loaded.ForceLarger);
 }

@@ -48,26 +48,6 @@ TWRHistogram *addBarGraph(TWRBaseList &log, const QByteArray &bars)
     return graph;
 }
 
-QByteArray objectBytes(TWRBase &object)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        TWRWriter writer(buffer);
-        EXPECT_TRUE(object.Save(writer));
-        writer.Flush();
-    }
-    return buffer.data().mid(2 + object.ClassName().size());
-}
-
-bool loadObject(TWRBase &object, QByteArray tags)
-{
-    QBuffer buffer(&tags);
-    buffer.open(QIODevice::ReadOnly);
-    TWRReader reader(buffer);
-    return object.Load(reader);
-}
-
 class WRHistogramTest : public ColumnLogTest {};
 
 // ---- Bar geometry -------------------------------------------------------------------------
@@ -220,7 +200,7 @@ TEST_F(WRHistogramTest, TablesFollowTheTruncateFlagAndOlderFilesGiveTheColouring
     TWRHistogram graph;
     graph.UserScale = ScaleRecords({{0, 50, 0, 10}, {50, 100, 0, 20}});
     graph.ColorTable = ColorRecords({{0, 5, kGreenItem}, {5, 10, kYellowItem}});
-    const QByteArray bytes = objectBytes(graph);
+    const QByteArray bytes = ObjectBytes(graph);
     // wrTruncate 168 False, wrScale 111 with 64 bytes, wrColorTable 203 with 48, wrHorzGrid 78.
     const QByteArray expected = QByteArray::fromHex("a8086f0240") + graph.UserScale + QByteArray::fromHex("cb0230") +
                                 graph.ColorTable + char(78);
@@ -228,7 +208,7 @@ TEST_F(WRHistogramTest, TablesFollowTheTruncateFlagAndOlderFilesGiveTheColouring
 
     for (const auto &[value, style] : {std::pair{char(9), csVariable}, std::pair{char(8), csSingle}}) {
         TWRHistogram loaded;
-        ASSERT_TRUE(loadObject(loaded, bytes + char(73) + value + char(14)));
+        ASSERT_TRUE(LoadObject(loaded, bytes + char(73) + value + char(14)));
         EXPECT_EQ(loaded.ColorStyle, style);
         EXPECT_EQ(loaded.UserScale, graph.UserScale);
         EXPECT_EQ(loaded.ColorTable, graph.ColorTable);
@@ -238,7 +218,7 @@ TEST_F(WRHistogramTest, TablesFollowTheTruncateFlagAndOlderFilesGiveTheColouring
     QByteArray damaged = bytes;
     damaged.replace(bytes.indexOf(QByteArray::fromHex("cb0230")), 3, QByteArray::fromHex("cb03ff7f"));
     TWRHistogram refused;
-    EXPECT_FALSE(loadObject(refused, damaged + char(14)));
+    EXPECT_FALSE(LoadObject(refused, damaged + char(14)));
     EXPECT_EQ(refused.LoadError(), QLatin1String(SReadError));
 }
 

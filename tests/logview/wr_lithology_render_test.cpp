@@ -139,9 +139,6 @@ protected:
     static void SetUpTestSuite() { registerCompiledClasses(); }
     void SetUp() override
     {
-        settings = std::make_unique<TDNA>(QStringList());
-        savedDna = DNA;
-        DNA = settings.get();
         metrics.PixelsPerInch = 96;
         SetScreenMetrics(&metrics);
         QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
@@ -151,12 +148,10 @@ protected:
     {
         FreeStatusWindow();
         SetScreenMetrics(nullptr);
-        DNA = savedDna;
     }
     test::ScopedScriptedMessages messages;
     QTemporaryDir dir;
-    std::unique_ptr<TDNA> settings;
-    TDNA *savedDna = nullptr;
+    test::ScopedSettings settings;
     TScreenMetrics metrics;
 };
 

@@ -1,5 +1,7 @@
 #include "resources/drawing_tools.h"
 
+#include "image_probes.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -35,16 +37,6 @@ struct Surface {
 };
 
 bool inked(const QImage &image, int x, int y) { return image.pixel(x, y) != kWhite; }
-
-QRect inkBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (inked(image, x, y))
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 // One painted point of a styled line: a dotted line of one step paints its start
 // point alone, in the shape the width gives (checked on its own below).
@@ -116,7 +108,7 @@ TEST(DrawStyledLine, WidthDecidesTheShapeOfEachPoint)
         // A dot line of one step paints its start point only.
         DrawStyledLine(20, 20, 21, 20, 100, phase, s.canvas, psDot, clBlack, c.width);
         const QImage image = s.Done();
-        EXPECT_EQ(inkBox(image), c.ink) << c.width;
+        EXPECT_EQ(test::InkBox(image), c.ink) << c.width;
         if (c.width >= 5) {
             EXPECT_FALSE(inked(image, c.ink.left(), c.ink.top())) << "round, not square: " << c.width;
         }
@@ -141,7 +133,7 @@ TEST(DrawStyledLine, OnePhaseContinuesThePatternAcrossSegments)
     Surface late(20, 4);
     phase = 7;
     DrawStyledLine(0, 1, 5, 1, 100, phase, late.canvas, psDash, clBlack, 1);
-    EXPECT_EQ(inkBox(late.Done()), QRect());
+    EXPECT_EQ(test::InkBox(late.Done()), QRect());
 }
 
 TEST(DrawStyledRect, ThePatternRunsUnbrokenRoundTheCorners)
@@ -176,21 +168,21 @@ TEST(DrawStyledLine, OnlyVerticalSegmentsAreCutToTheColumn)
         EXPECT_TRUE(inked(image, 5, 0));   // the pattern starts at 0, not at -5
         EXPECT_FALSE(inked(image, 5, 7));
         EXPECT_TRUE(inked(image, 5, 399)); // point 399, the last, is 3 into a dash
-        EXPECT_EQ(inkBox(image).bottom(), 399);
+        EXPECT_EQ(test::InkBox(image).bottom(), 399);
     }
     {
         Surface s(20, 450);
         int phase = 0;
         DrawStyledLine(5, -5, 5, 500, 400, phase, s.canvas, psSolid, clBlack, 1);
         EXPECT_EQ(phase, 0);
-        EXPECT_EQ(inkBox(s.Done()), QRect(5, 0, 1, 400));
+        EXPECT_EQ(test::InkBox(s.Done()), QRect(5, 0, 1, 400));
     }
     {
         Surface s(20, 450);
         int phase = 0;
         DrawStyledLine(0, -5, 10, 500, 400, phase, s.canvas, psDot, clBlack, 1);
         EXPECT_EQ(phase, 505);
-        EXPECT_GT(inkBox(s.Done()).bottom(), 400);
+        EXPECT_GT(test::InkBox(s.Done()).bottom(), 400);
     }
 }
 
@@ -202,7 +194,7 @@ TEST(DrawStyledLine, OtherStylesDrawNothingAndKeepThePhase)
         DrawStyledLine(0, 5, 15, 5, 100, phase, s.canvas, style, clBlack, 1);
         EXPECT_EQ(phase, 3);
         EXPECT_EQ(s.canvas.Pen.Style, style);
-        EXPECT_EQ(inkBox(s.Done()), QRect());
+        EXPECT_EQ(test::InkBox(s.Done()), QRect());
     }
 }
 
@@ -224,7 +216,7 @@ TEST(DrawStyledPointList, APointAtMinXBreaksTheLine)
     for (TPenStyle style : {psSolid, psDash}) {
         Surface s(40, 40);
         DrawStyledPointList(s.canvas, 1, style, clBlack, {{5, 5}, {minX, 20}, {30, 30}}, minX);
-        EXPECT_EQ(inkBox(s.Done()), QRect()) << int(style);
+        EXPECT_EQ(test::InkBox(s.Done()), QRect()) << int(style);
     }
 
     // The phase carries over a skipped pair.
@@ -242,7 +234,7 @@ TEST(DrawStyledPointList, APointAtMinXBreaksTheLine)
     solid.canvas.Brush.Style = bsCross;
     DrawStyledPointList(solid.canvas, 1, psSolid, clBlack, {{0, 5}, {30, 5}}, minX);
     EXPECT_EQ(solid.canvas.Brush.Style, bsCross);
-    EXPECT_EQ(inkBox(solid.Done()), QRect(0, 5, 30, 1));
+    EXPECT_EQ(test::InkBox(solid.Done()), QRect(0, 5, 30, 1));
 }
 
 TEST(DrawWavyPenLine, PointsRunLeftToRightShortOfTheEnd)
@@ -269,7 +261,7 @@ TEST(DrawWavyPenLine, DrawsTheSameWhicheverEndComesFirst)
     DrawWavyPenLine(100, 50, 0, 50, backward.canvas, pen);
     const QImage image = forward.Done();
     EXPECT_EQ(image, backward.Done());
-    const QRect ink = inkBox(image);
+    const QRect ink = test::InkBox(image);
     EXPECT_LE(ink.top(), 48); // the wave reaches about pi above and below
     EXPECT_GE(ink.bottom(), 52);
     EXPECT_LE(ink.right(), 101);
@@ -331,7 +323,7 @@ TEST(DrawCurveSymbol, TriangleAndCrossedMarkers)
     Surface line(14, 14);
     DrawCurveSymbol(line.canvas, clBlack, MakeRect(0, 0, 12, 12), csHorzLine, false);
     EXPECT_EQ(line.canvas.Pen.Width, 2);
-    const QRect ink = inkBox(line.Done());
+    const QRect ink = test::InkBox(line.Done());
     EXPECT_LE(ink.top(), 6);
     EXPECT_GE(ink.bottom(), 6);
     EXPECT_LE(ink.height(), 3);

@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/dna_resources.h"
 #include "foundation/exceptions.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <QImage>
@@ -57,23 +58,8 @@ struct Page {
                 result.push_back(y);
         return result;
     }
-    QRect ink(QRgb background = kWhite) const
-    {
-        QRect box;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != background)
-                    box |= QRect(x, y, 1, 1);
-        return box;
-    }
-    int count(QRgb color) const
-    {
-        int n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += image.pixel(x, y) == color;
-        return n;
-    }
+    QRect ink(QRgb background = kWhite) const { return test::InkBox(image, background); }
+    int count(QRgb color) const { return test::CountColour(image, color); }
 };
 
 Positions range(int first, int last, int step, const Positions &except = {})
@@ -543,9 +529,8 @@ TEST(GridXml, AnIntegerOrSwitchThatIsNoneFailsNamingItsElement)
 TEST(CurveLegend, StartsFromTheLastUsedFontAndLeavesIt)
 {
     test::ScopedScriptedMessages messages;
-    TDNA dna{QStringList()};
-    TDNA *saved = DNA;
-    DNA = &dna;
+    test::ScopedSettings settings;
+    TDNA &dna = *settings;
     dna.gLastFont = QStringLiteral("Liberation Serif");
     dna.gLastSize = 14;
     dna.gLastColor = clRed;
@@ -561,7 +546,6 @@ TEST(CurveLegend, StartsFromTheLastUsedFontAndLeavesIt)
     EXPECT_EQ(dna.gLastSize, 14);
     EXPECT_EQ(dna.gLastColor, clRed);
     EXPECT_EQ(dna.gLastStyle, TFontStyles(fsItalic));
-    DNA = saved;
 
     EXPECT_FALSE(legend.enabled);
     EXPECT_EQ(legend.depth_interval, 100.0);

@@ -1,6 +1,7 @@
 #include "resources/pattern_list.h"
 
 #include "platform/canvas.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <QPainter>
@@ -54,11 +55,7 @@ protected:
     // How many pixels of r have the colour.
     int countColour(const QColor &colour, const TRect &r) const
     {
-        int n = 0;
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                n += image.pixelColor(x, y) == colour;
-        return n;
+        return test::CountColour(image, colour.rgb(), QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
     }
 
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/log_file.h"
 #include "foundation/zaruro.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <QPainter>
@@ -36,15 +37,6 @@ struct Surface {
     QPainter painter;
     std::unique_ptr<TCanvas> canvas;
 };
-
-int inkCount(const QImage &image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) != kWhite;
-    return n;
-}
 
 // Parses text and hands back its root element (the document stays alive in doc).
 TXmlNode parse(TXmlDocument &doc, const char *xml)
@@ -593,7 +585,7 @@ TEST_F(PatternGraphicsDraw, CellRightIsItsWidthAndFillsUseTheForeground)
     EXPECT_EQ(image.pixel(35, 70), kWhite);
     EXPECT_EQ(image.pixel(9, 45), kWhite);
     EXPECT_EQ(image.pixel(35, 19), kWhite);
-    EXPECT_EQ(inkCount(image), 50 * 50);
+    EXPECT_EQ(test::CountInk(image), 50 * 50);
 }
 
 TEST_F(PatternGraphicsDraw, ClearFillLeavesTheInsideAndPenWidthScalesWithLineFactor)
@@ -628,7 +620,7 @@ TEST_F(PatternGraphicsDraw, SmallCircleSetsOnePixelAtItsFirstCorner)
     // 100 units are 1 pixel wide in a 15-pixel cell.
     pattern.Draw(TRect{5, 5, 15, 20}, false);
     const QImage &image = surface.Done();
-    EXPECT_EQ(inkCount(image), 1);
+    EXPECT_EQ(test::CountInk(image), 1);
     EXPECT_EQ(image.pixel(8, 17), red);
 }
 
@@ -657,7 +649,7 @@ TEST_F(PatternGraphicsDraw, TwoVertexSmoothedShapesDrawAsStraightLines)
             p.Draw(TRect{0, 0, 90, 90}, false);
         }
         const QImage &a = plain.Done();
-        EXPECT_GT(inkCount(a), 80);
+        EXPECT_GT(test::CountInk(a), 80);
         EXPECT_EQ(a, smooth.Done()) << (polygon ? "polygon" : "line");
     }
 }
@@ -761,7 +753,7 @@ TEST_F(PatternGraphicsDraw, NothingToDrawDrawsNothing)
     TPatternLst noCanvas;
     addGraphic<TPatRect>(noCanvas, {{0, 0}, {10, 10}});
     noCanvas.Draw(TRect{0, 0, 100, 100}, false);
-    EXPECT_EQ(inkCount(surface.Done()), 0);
+    EXPECT_EQ(test::CountInk(surface.Done()), 0);
 }
 
 } // namespace

@@ -410,16 +410,12 @@ protected:
     void SetUp() override
     {
         FreeSystemPatternList();
-        dna = std::make_unique<TDNA>(QStringList());
         // No default library to fall back on.
         dna->PrgData = dir.filePath(QStringLiteral("programdata/"));
-        savedDNA = DNA;
-        DNA = dna.get();
     }
     void TearDown() override
     {
         FreeSystemPatternList();
-        DNA = savedDNA;
     }
     QByteArray sharedBytes()
     {
@@ -430,8 +426,7 @@ protected:
     }
 
     test::ScopedScriptedMessages messages;
-    std::unique_ptr<TDNA> dna;
-    TDNA *savedDNA = nullptr;
+    test::ScopedSettings dna;
 };
 
 TEST_F(SharedPatternList, MissingFileIsReportedWithItsPath)

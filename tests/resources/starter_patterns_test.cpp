@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "resources/key_list.h"
 #include "resources/pattern_list.h"
+#include "image_probes.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -105,15 +106,7 @@ QImage whitePage(int width, int height)
 Pattern_Rec blackOnWhite(int number) { return MakePatternRec(number, 3.0, 0xFFFFFF, 0x000000, 1); }
 
 // Dark pixels of a region of the image.
-int inkIn(const QImage &image, const QRect &r)
-{
-    int ink = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                ++ink;
-    return ink;
-}
+int inkIn(const QImage &image, const QRect &r) { return test::CountPixels(image, r, test::IsDark); }
 
 TEST(StarterPatterns, HoldsFiftyPatternsBehindTheReservedEmptyOne)
 {

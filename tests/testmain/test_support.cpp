@@ -48,4 +48,35 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
         f.write(bytes);
 }
 
+// ---- Settings ----------------------------------------------------------------
+
+ScopedSettings::ScopedSettings(const TAdjust &adjust) : settings_(std::make_unique<TDNA>(QStringList()))
+{
+    if (adjust)
+        adjust(*settings_);
+    saved_ = DNA;
+    DNA = settings_.get();
+}
+
+ScopedSettings::~ScopedSettings() { DNA = saved_; }
+
+void UseFixtureLibraries(TDNA &settings)
+{
+    settings.SetWrKeyWords(FixturePath(QStringLiteral("compile/three_keys.wrkey")));
+    settings.SetWrSymbols(FixturePath(QStringLiteral("compile/two_symbols.sym")));
+    settings.SetWrPatterns(FixturePath(QStringLiteral("compile/two_patterns.DnPat")));
+}
+
+// ---- Test output ---------------------------------------------------------------
+
+QString TestOutputPath(const QString &name)
+{
+    QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::current().filePath(QStringLiteral("test-output"));
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
+}
+
 } // namespace wm::test

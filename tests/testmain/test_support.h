@@ -1,5 +1,6 @@
 #pragma once
 // Fixtures shared by every test executable.
+#include "foundation/dna.h"
 #include "foundation/message_service.h"
 #include "platform/clock.h"
 #include "platform/format_settings.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace wm::test {
@@ -61,5 +63,39 @@ private:
 QByteArray ReadBytes(const QString &path);
 // Writes bytes to a file, creating its folder.
 void WriteBytes(const QString &path, const QByteArray &bytes);
+
+// ---- Settings ----------------------------------------------------------------
+
+// A settings object as the global DNA for the lifetime of the object; the one
+// before is put back afterwards. The object is read, as a first run reads it,
+// from the known folders as they are at construction; adjust sets fields before
+// anything can see it.
+class ScopedSettings {
+public:
+    using TAdjust = std::function<void(TDNA &)>;
+    explicit ScopedSettings(const TAdjust &adjust = {});
+    ~ScopedSettings();
+    ScopedSettings(const ScopedSettings &) = delete;
+    ScopedSettings &operator=(const ScopedSettings &) = delete;
+
+    TDNA &operator*() const { return *settings_; }
+    TDNA *operator->() const { return settings_.get(); }
+    TDNA *get() const { return settings_.get(); }
+
+private:
+    std::unique_ptr<TDNA> settings_;
+    TDNA *saved_ = nullptr;
+};
+
+// The small fixture libraries (three keywords, two symbols, two patterns) as the
+// settings' library files, so that a log that does not carry its libraries, or
+// a compile that does not embed them, loads them from there.
+void UseFixtureLibraries(TDNA &settings);
+
+// ---- Test output ---------------------------------------------------------------
+
+// A path under the test-output folder (WELMORA_TEST_OUTPUT) for files to review,
+// its folder made.
+QString TestOutputPath(const QString &name);
 
 } // namespace wm::test

@@ -1,0 +1,34 @@
+#pragma once
+// Probes of drawn images shared by the tests of every layer. Colours compare by
+// red, green and blue; the alpha of a pixel is left out.
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
+#include <functional>
+
+namespace wm::test {
+
+inline constexpr QRgb kProbeWhite = 0xFFFFFF;
+
+// The pixel's red, green and blue (alpha cleared).
+inline QRgb RgbAt(const QImage &image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }
+inline bool SameRgb(QRgb a, QRgb b) { return ((a ^ b) & 0xFFFFFF) == 0; }
+// A grey level below the middle.
+inline bool IsDark(QRgb c) { return qGray(c) < 128; }
+
+// How many pixels of the area (cut to the image) pass the test.
+int CountPixels(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test);
+// How many pixels of the area, or of the whole image, have the colour.
+int CountColour(const QImage &image, QRgb colour, const QRect &area);
+inline int CountColour(const QImage &image, QRgb colour) { return CountColour(image, colour, image.rect()); }
+// How many pixels of the area, or of the whole image, differ from the background.
+int CountInk(const QImage &image, const QRect &area, QRgb background = kProbeWhite);
+inline int CountInk(const QImage &image) { return CountInk(image, image.rect()); }
+// The smallest rectangle holding every pixel that differs from the background;
+// null when there is none.
+QRect InkBox(const QImage &image, QRgb background = kProbeWhite);
+// Whether a pixel of the colour lies within radius pixels (across and down) of (x, y).
+bool ColourNear(const QImage &image, int x, int y, QRgb colour, int radius = 1);
+
+} // namespace wm::test
