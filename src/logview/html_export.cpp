@@ -5,11 +5,11 @@
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "logview/log_document.h"
+#include "platform/file_saver.h"
 #include "platform/known_folders.h"
 #include "platform/screen_metrics.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace wm {
@@ -70,9 +70,9 @@ bool ExportHtml(TLogDocument &doc, const QString &fn, int dpi, int xm, int ym, T
     }
     text += "</TABLE>\n";
 
-    QSaveFile file(fn);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(fn, file.errorString()));
+    const TSaveResult saved = SaveFileBytes(fn, text);
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Cannot write \"%1\": %2").arg(fn, saved.Reason));
     if (display)
         OpenHyperlink(fn, 5);
     return true;

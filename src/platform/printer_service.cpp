@@ -1,5 +1,7 @@
 #include "platform/printer_service.h"
 
+#include "platform/file_saver.h"
+
 #include <QPageLayout>
 #include <QPdfWriter>
 
@@ -16,8 +18,13 @@ std::shared_ptr<IPrinterService> &current()
 class TPdfJob final : public IPrintJob {
 public:
     TPdfJob(TPdfFilePrinter &printer, const QString &title)
-        : printer_(printer), writer_(std::make_unique<QPdfWriter>(printer.FileName))
+        : printer_(printer), file_(printer.FileName)
     {
+        // The job prints into a temporary file that takes the file's name when the
+        // job ends; a file that cannot be made leaves the writer without a device,
+        // so the painter cannot begin, as on a printer that refuses the job.
+        writer_ = file_.Open() ? std::make_unique<QPdfWriter>(&file_.Device())
+                               : std::make_unique<QPdfWriter>(QString());
         writer_->setTitle(title);
         writer_->setResolution(printer.Dpi);
         const auto orientation = printer.PaperOrientation == TPaperOrientation::Landscape
@@ -42,11 +49,12 @@ public:
     bool End() override
     {
         writer_.reset();
-        return true;
+        return file_.Commit();
     }
 
 private:
     TPdfFilePrinter &printer_;
+    TFileSaver file_;
     std::unique_ptr<QPdfWriter> writer_;
 };
 

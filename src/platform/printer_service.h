@@ -67,8 +67,9 @@ public:
     std::unique_ptr<IPrintJob> BeginJob(const QString &) override { return nullptr; }
 };
 
-// One printer that writes every job into a PDF file (QPdfWriter) and keeps what
-// it was asked: a printer for tests and for machines without a print system.
+// One printer that writes every job into a PDF file (QPdfWriter; the file is
+// replaced when the job ends, whole) and keeps what it was asked: a printer for
+// tests and for machines without a print system.
 class TPdfFilePrinter final : public IPrinterService {
 public:
     explicit TPdfFilePrinter(const QString &fileName);
