@@ -7,6 +7,7 @@
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
+#include "platform/file_saver.h"
 #include "resources/key_list.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPolygonF>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -742,20 +742,20 @@ bool TWRBaseList::SaveToFile(const QString &fileName)
         return false;
     };
     // The old file is replaced only once the new one is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+    TFileSaver file(fileName);
+    if (!file.Open())
+        return fail(file.Result().Reason);
     try {
-        if (!SaveToStream(file)) {
-            file.cancelWriting();
+        if (!SaveToStream(file.Device())) {
+            file.Abandon();
             return false;
         }
-        if (!file.commit())
-            return fail(file.errorString());
+        if (!file.Commit())
+            return fail(file.Result().Reason);
         if (DNA && DNA->WrLogHistory)
             DNA->WrLogHistory->AddFile(fileName);
     } catch (const std::exception &e) {
-        file.cancelWriting();
+        file.Abandon();
         return fail(messageOf(e));
     }
     return true;

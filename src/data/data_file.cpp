@@ -6,10 +6,10 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
+#include "platform/file_saver.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -335,16 +335,11 @@ void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)
     const QByteArray bytes = DataFileBytes(*dataSet);
     BackupFile(fileName);
     // The old file is replaced only once the new one is complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Unable to create file \"%1\": %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString problem = file.errorString();
-        file.cancelWriting();
-        throw EInOutError(QStringLiteral("Unable to write file \"%1\": %2").arg(fileName, problem));
-    }
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("Unable to write file \"%1\": %2").arg(fileName, file.errorString()));
+    const TSaveResult saved = SaveFileBytes(fileName, bytes);
+    if (!saved.Ok && saved.FailedStep == TSaveStep::Open)
+        throw EInOutError(QStringLiteral("Unable to create file \"%1\": %2").arg(fileName, saved.Reason));
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Unable to write file \"%1\": %2").arg(fileName, saved.Reason));
 }
 
 } // namespace wm

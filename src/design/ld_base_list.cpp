@@ -11,6 +11,7 @@
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
 #include "platform/canvas.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 #include "resources/en_raster_tools.h"
 #include "resources/xml_props.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -570,13 +570,13 @@ bool TldController::SaveFile(const QString &fn)
 
         BackupFile(fn);
         const QByteArray bytes = XmlWriteReadable(doc);
-        QSaveFile file(fn);
-        if (!file.open(QIODevice::WriteOnly))
-            throw EInOutError(QStringLiteral("The file could not be opened for writing (%1).").arg(file.errorString()));
-        if (file.write(bytes) != bytes.size())
-            throw EInOutError(QStringLiteral("The file could not be written (%1).").arg(file.errorString()));
-        if (!file.commit())
-            throw EInOutError(QStringLiteral("The file could not be replaced (%1).").arg(file.errorString()));
+        const TSaveResult saved = SaveFileBytes(fn, bytes);
+        if (!saved.Ok && saved.FailedStep == TSaveStep::Open)
+            throw EInOutError(QStringLiteral("The file could not be opened for writing (%1).").arg(saved.Reason));
+        if (!saved.Ok && saved.FailedStep == TSaveStep::Write)
+            throw EInOutError(QStringLiteral("The file could not be written (%1).").arg(saved.Reason));
+        if (!saved.Ok)
+            throw EInOutError(QStringLiteral("The file could not be replaced (%1).").arg(saved.Reason));
     } catch (const std::exception &e) {
         ShowErrorMessage(QStringLiteral("Error saving file: ") + fn + QStringLiteral("\r\n") + MessageOf(e), 0);
         return false;

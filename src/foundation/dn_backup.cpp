@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
+#include "platform/file_saver.h"
 #include "platform/known_folders.h"
 
 #include <QDateTime>
@@ -13,13 +14,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <exception>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace wm {
 
@@ -107,66 +103,31 @@ void pruneBackups(const QString &fileName, const QString &folder, int maxCount, 
     }
 }
 
-bool writeAll(int fd, const char *data, ssize_t size)
+// Copies source to target, which must not exist yet, through a temporary file:
+// the backup name only ever holds a complete copy. Empty text on success.
+QString copyNew(const QString &source, const QString &target)
 {
-    while (size > 0) {
-        const ssize_t done = ::write(fd, data, size_t(size));
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        size -= done;
-    }
-    return true;
+    const TSaveResult saved = CopyFileThroughSave(source, target, TSaveMode::NewOnly);
+    if (!saved.Ok)
+        return saved.Reason;
+    // A copy keeps the source's permissions, as creating it with the source's mode did.
+    QFile::setPermissions(target, QFile::permissions(source));
+    return QString();
 }
 
-// Copies source to a target that must not exist yet; 0 or the errno of the
-// failure. A partly written target is removed.
-int copyNew(const QString &source, const QString &target)
+TBackupNumberLimits &numberLimits()
 {
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(in);
-        return code;
-    }
-    const QByteArray targetName = QFile::encodeName(target);
-    const int out = ::open(targetName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                           st.st_mode & 0777);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        return code;
-    }
-    int code = 0;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || (got > 0 && !writeAll(out, buffer, got))) {
-            code = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-    }
-    if (::close(out) != 0 && code == 0)
-        code = errno;
-    ::close(in);
-    if (code != 0)
-        ::unlink(targetName.constData());
-    return code;
+    static TBackupNumberLimits limits;
+    return limits;
 }
 
 } // namespace
 
 QString SystemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+TBackupNumberLimits BackupNumberLimits() { return numberLimits(); }
+
+void SetBackupNumberLimitsForTesting(const TBackupNumberLimits &limits) { numberLimits() = limits; }
 
 QString GetBackupName(const QString &fileName, const QString &folder, int maxCount)
 {
@@ -175,7 +136,7 @@ QString GetBackupName(const QString &fileName, const QString &folder, int maxCou
     splitName(fileName, name, ext);
 
     if (maxCount <= 0) {
-        for (int n = 0; n <= 9999; ++n) {
+        for (int n = 0; n <= numberLimits().Plain; ++n) {
             const QString candidate = dir + name + numbered(n) + ext;
             if (!nameTaken(candidate))
                 return candidate;
@@ -195,7 +156,7 @@ QString GetBackupName(const QString &fileName, const QString &folder, int maxCou
         // A backup whose extension differs only in case holds its number too.
         if (!nameTaken(candidate) && !usedNumbers.contains(n))
             return candidate;
-        if (++n > 999) {
+        if (++n > numberLimits().Tilde) {
             n = 1;
             if (++wraps >= 2)
                 throw Exception(QLatin1String(kNoBackupName));
@@ -203,14 +164,13 @@ QString GetBackupName(const QString &fileName, const QString &folder, int maxCou
     }
 }
 
-bool CopyToBackup(const QString &fileName, const QString &folder, int maxCount, int &errorCode)
+bool CopyToBackup(const QString &fileName, const QString &folder, int maxCount, QString &problem)
 {
     if (!QFileInfo(fileName).isFile())
         return true;
     const QString target = GetBackupName(fileName, folder, maxCount);
-    const int code = copyNew(fileName, target);
-    errorCode = code;
-    if (code != 0)
+    problem = copyNew(fileName, target);
+    if (!problem.isEmpty())
         return false;
     if (maxCount > 0)
         pruneBackups(fileName, backupFolder(fileName, folder), maxCount, target);
@@ -235,10 +195,8 @@ void BackupFile(const QString &fileName)
 
     QString problem;
     try {
-        int code = 0;
-        if (CopyToBackup(fileName, folder, DNA->FileBackupLimit, code))
+        if (CopyToBackup(fileName, folder, DNA->FileBackupLimit, problem))
             return;
-        problem = SystemErrorText(code);
     } catch (const Exception &e) {
         problem = e.Message();
     } catch (const std::exception &e) {

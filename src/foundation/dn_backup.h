@@ -14,13 +14,24 @@ namespace wm {
 // costs no old one. With MaxCount 0 or less the names are "Well000.ldat8",
 // "Well001.ldat8" ... (no "~", no pruning, the folder is not created).
 
+// The highest backup number: Plain for the names without "~" (from 0 on), Tilde
+// before the "~" numbering wraps to 1. Tests lower them to run out of names with a
+// few files.
+struct TBackupNumberLimits {
+    int Plain = 9999;
+    int Tilde = 999;
+};
+TBackupNumberLimits BackupNumberLimits();
+void SetBackupNumberLimitsForTesting(const TBackupNumberLimits &limits);
+
 // Copies fileName to a new backup name in folder (empty: the file's own folder),
-// never overwriting anything, then prunes old backups. True when the file does not
-// exist (nothing to back up; errorCode untouched) or the copy succeeded (errorCode
-// 0); false with the system error code when the copy failed. Throws Exception
-// "Could not make a file backup name" when no name is free and EInOutError naming
-// the file when an old backup cannot be deleted.
-bool CopyToBackup(const QString &fileName, const QString &folder, int maxCount, int &errorCode);
+// never overwriting anything, then prunes old backups. The copy is written to a
+// temporary file first, so a backup name never holds part of a copy. True when the
+// file does not exist (nothing to back up; problem untouched) or the copy succeeded
+// (problem empty); false with the system's reason when the copy failed. Throws
+// Exception "Could not make a file backup name" when no name is free and EInOutError
+// naming the file when an old backup cannot be deleted.
+bool CopyToBackup(const QString &fileName, const QString &folder, int maxCount, QString &problem);
 
 // The next free backup name of fileName in folder (empty: the file's folder); with
 // a positive maxCount the folder is created first. Deletes nothing. Throws

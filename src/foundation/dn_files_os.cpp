@@ -3,6 +3,7 @@
 #include "foundation/dn_text.h"
 
 #include "foundation/exceptions.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 #include "platform/shell_service.h"
 
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QWindow>
 
@@ -62,34 +62,16 @@ void runReported(const QString &program, const QStringList &arguments)
 // failed copy leaves the old target whole. Returns an empty text on success.
 QString copyOver(const QString &source, const QString &target)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    // An unreadable source changes nothing, not even the target's attributes.
+    if (QFile in(source); !in.open(QIODevice::ReadOnly))
         return in.errorString();
     // The target is replaced whatever its attributes, as deleting it first would.
     const QFileInfo targetInfo(target);
     if (targetInfo.exists() && !targetInfo.isWritable())
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::WriteUser);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return out.errorString();
-    QByteArray buffer;
-    while (!in.atEnd()) {
-        buffer = in.read(1 << 20);
-        if (buffer.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return in.errorString();
-        }
-        if (out.write(buffer) != buffer.size()) {
-            out.cancelWriting();
-            return out.errorString();
-        }
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return in.errorString();
-    }
-    if (!out.commit())
-        return out.errorString();
+    const TSaveResult saved = CopyFileThroughSave(source, target);
+    if (!saved.Ok)
+        return saved.Reason;
     if (!QFileInfo::exists(target))
         return QStringLiteral("The copy is missing after it was written.");
     QFile copied(target);

@@ -1,11 +1,11 @@
 #include "foundation/history_list.h"
 
 #include "foundation/exceptions.h"
+#include "platform/file_saver.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace wm {
 
@@ -87,12 +87,9 @@ void THistoryList::Save()
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(FHistFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EInOutError(QStringLiteral("Unable to write the recent-file list \"%1\". %2").arg(FHistFile, reason));
-    }
+    const TSaveResult saved = SaveFileBytes(FHistFile, bytes);
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Unable to write the recent-file list \"%1\". %2").arg(FHistFile, saved.Reason));
 }
 
 THistoryPathList::THistoryPathList(int maxCount, TNotifyEvent onClick, const QString &histFile)

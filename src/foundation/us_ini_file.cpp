@@ -2,6 +2,7 @@
 
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -320,12 +320,9 @@ void TUSIniFile::UpdateFile()
     const QFileInfo info(fileName_);
     if (!QDir().mkpath(info.absolutePath()))
         throw EInOutError(QStringLiteral("Cannot create the folder of the file \"%1\".").arg(fileName_));
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName_, file.errorString()));
-    const QByteArray bytes = encode(Text());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName_, file.errorString()));
+    const TSaveResult saved = SaveFileBytes(fileName_, encode(Text()));
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName_, saved.Reason));
 }
 
 } // namespace wm

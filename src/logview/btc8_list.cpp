@@ -15,11 +15,12 @@
 #include "logview/log_document.h"
 #include "logview/log_print.h"
 #include "logview/pdf_export.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <array>
 #include <cmath>
@@ -482,9 +483,9 @@ bool TBtc8List::SaveToFile(const QString &fn)
         for (const std::unique_ptr<TBtc8Rec> &entry : items)
             entry->Save(root);
         const QByteArray bytes = XmlWriteReadable(doc);
-        QSaveFile file(fn);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw EInOutError(file.errorString());
+        const TSaveResult saved = SaveFileBytes(fn, bytes);
+        if (!saved.Ok)
+            throw EInOutError(saved.Reason);
         Filename = fn;
         return true;
     } catch (const std::exception &e) {

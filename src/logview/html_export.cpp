@@ -7,11 +7,11 @@
 #include "foundation/job_feedback.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
+#include "platform/file_saver.h"
 #include "platform/known_folders.h"
 #include "platform/screen_metrics.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace wm {
@@ -84,10 +84,10 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
     }
     text += "</TABLE>\n";
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    const TSaveResult saved = SaveFileBytes(target, text);
+    if (!saved.Ok)
         return TOutputResult::Failed(TOutputStatus::FileError,
-                                     QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString()));
+                                     QStringLiteral("Cannot write \"%1\": %2").arg(target, saved.Reason));
     if (o.Display)
         OpenHyperlink(target, 5);
     return TOutputResult::Done();

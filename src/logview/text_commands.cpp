@@ -17,13 +17,13 @@
 #include "logview/log_document.h"
 #include "logview/log_print.h"
 #include "logview/pdf_export.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <charconv>
@@ -826,11 +826,11 @@ void TCommands::WriteReport()
         output << QString() << QStringLiteral("ERRORS") << kErrorLine << errors;
     else if (!DebugMode)
         return;
-    QSaveFile file(DebugName);
     QByteArray bytes = output.join(QLatin1Char('\n')).toUtf8();
     bytes += '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ShowErrorMessage(QStringLiteral("Unable to write the report [%1]: %2").arg(DebugName, file.errorString()), 0);
+    const TSaveResult saved = SaveFileBytes(DebugName, bytes);
+    if (!saved.Ok) {
+        ShowErrorMessage(QStringLiteral("Unable to write the report [%1]: %2").arg(DebugName, saved.Reason), 0);
         return;
     }
     ShellOpen(DebugName);

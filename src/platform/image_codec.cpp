@@ -1,10 +1,11 @@
 #include "platform/image_codec.h"
 
+#include "platform/file_saver.h"
+
 #include <FreeImage.h>
 
 #include <QHash>
 #include <QList>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -886,16 +887,10 @@ bool WriteImageFile(const QString &fileName, const TRasterImage &image, TImageCo
         error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason);
         return false;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    const TSaveResult saved = SaveFileBytes(fileName, bytes);
+    if (!saved.Ok)
+        error = saved.Error;
+    return saved.Ok;
 }
 
 } // namespace wm

@@ -1,10 +1,11 @@
 #include "platform/pdf_graphic.h"
 
+#include "platform/file_saver.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -37,9 +38,9 @@ bool TPdfGraphic::MultiSaveToFile(const QString &fileName, int pageCount, const 
     }
     // Declared before the writer and the painter: when the source throws, the painter
     // finishes into the temporary file first and the file is then discarded uncommitted.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error = QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString());
+    TFileSaver file(fileName);
+    if (!file.Open()) {
+        Error = file.Result().Error;
         return false;
     }
     std::unique_ptr<QPdfWriter> writer;
@@ -47,7 +48,7 @@ bool TPdfGraphic::MultiSaveToFile(const QString &fileName, int pageCount, const 
     const auto refuse = [&](const QString &reason) {
         Error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason);
         if (painter.isActive()) painter.end();
-        file.cancelWriting();
+        file.Abandon();
         return false;
     };
     for (int k = 1; k <= pageCount; ++k) {
@@ -61,7 +62,7 @@ bool TPdfGraphic::MultiSaveToFile(const QString &fileName, int pageCount, const 
         if (!layout.isValid() || layout.fullRectPoints().isEmpty())
             return refuse(QStringLiteral("Page %1 is too small for a PDF page.").arg(k));
         if (!writer) {
-            writer = std::make_unique<QPdfWriter>(&file);
+            writer = std::make_unique<QPdfWriter>(&file.Device());
             writer->setResolution(dpiX);
             if (!writer->setPageLayout(layout))
                 return refuse(QStringLiteral("Page %1 has a size a PDF page cannot have.").arg(k));
@@ -82,8 +83,8 @@ bool TPdfGraphic::MultiSaveToFile(const QString &fileName, int pageCount, const 
     }
     painter.end();
     writer.reset();
-    if (file.error() != QFileDevice::NoError || !file.commit()) {
-        Error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString());
+    if (!file.Commit()) {
+        Error = file.Result().Error;
         return false;
     }
     return true;

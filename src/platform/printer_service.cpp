@@ -1,8 +1,9 @@
 #include "platform/printer_service.h"
 
+#include "platform/file_saver.h"
+
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace wm {
 
@@ -16,12 +17,15 @@ std::shared_ptr<IPrinterService> &current()
 
 class TPdfJob final : public IPrintJob {
 public:
-    TPdfJob(TPdfFilePrinter &printer, const QString &title) : printer_(printer), file_(printer.FileName)
+    TPdfJob(TPdfFilePrinter &printer, const QString &title)
+        : printer_(printer), file_(printer.FileName)
     {
-        // A file that cannot be opened leaves the writer without a device, and
-        // the painter refuses to begin on it.
-        file_.open(QIODevice::WriteOnly);
-        writer_ = std::make_unique<QPdfWriter>(&file_);
+        // The job prints into a temporary file that takes the file's name when the
+        // job ends; a file that cannot be made leaves the writer without a device,
+        // so the painter cannot begin, as on a printer that refuses the job.
+        opened_ = file_.Open();
+        writer_ = opened_ ? std::make_unique<QPdfWriter>(&file_.Device())
+                               : std::make_unique<QPdfWriter>(QString());
         writer_->setTitle(title);
         writer_->setResolution(printer.Dpi);
         const auto orientation = printer.PaperOrientation == TPaperOrientation::Landscape
@@ -49,11 +53,13 @@ public:
         if (!writer_)
             return finished_;
         writer_.reset();
-        if (aborted_ || file_.size() == 0) {
-            file_.cancelWriting();
+        if (!opened_) {
+            finished_ = false;
+        } else if (aborted_ || file_.Device().size() == 0) {
+            file_.Abandon();
             finished_ = !aborted_;
         } else {
-            finished_ = file_.commit();
+            finished_ = file_.Commit();
         }
         return finished_;
     }
@@ -68,8 +74,9 @@ public:
 
 private:
     TPdfFilePrinter &printer_;
-    QSaveFile file_;
+    TFileSaver file_;
     std::unique_ptr<QPdfWriter> writer_;
+    bool opened_ = false;
     bool aborted_ = false;
     bool finished_ = false;
 };

@@ -1,11 +1,11 @@
 #include "platform/registry_store.h"
 
+#include "platform/file_saver.h"
 #include "platform/known_folders.h"
 #include "platform/text_encoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace wm {
 
@@ -125,11 +125,7 @@ bool TRegistryStore::Save() const
         }
         text += QStringLiteral("\r\n");
     }
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return SaveFileBytes(path_, text.toUtf8()).Ok;
 }
 
 void TRegistryStore::put(const QString &key, const QString &name, const TRegValue &v)

@@ -1,11 +1,11 @@
 #include "resources/dn_colors.h"
 
+#include "platform/file_saver.h"
 #include "platform/known_folders.h"
 #include "platform/text_encoding.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace wm {
 
@@ -107,17 +107,11 @@ bool WriteCustomColorsFile(const QString &path, const QStringList &lines, QStrin
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("the folder %1 cannot be created").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    const TSaveResult saved = SaveFileBytes(path, bytes);
+    return saved.Ok || fail(saved.Reason);
 }
 
 } // namespace wm

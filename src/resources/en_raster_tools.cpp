@@ -2,10 +2,10 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
+#include "platform/file_saver.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -106,11 +106,9 @@ void TDibGraphic::SaveToFile(const QString &fileName) const
 {
     // Encoded completely before the file is touched, so a failure leaves it as it was.
     const QByteArray bytes = SaveToBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    const TSaveResult saved = SaveFileBytes(fileName, bytes);
+    if (!saved.Ok)
+        throw EInOutError(saved.Error);
 }
 
 TImageEncodeOptions TBitmapGraphic::EncodeOptions() const

@@ -3,12 +3,12 @@
 #include "foundation/compare_az.h"
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -211,18 +211,9 @@ QByteArray TKeyList::FileBytes()
 void TKeyList::SaveKeysToFile(const QString &fileName)
 {
     const QByteArray bytes = FileBytes();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot write the keyword file \"%1\": %2")
-                              .arg(fileName, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EInOutError(QStringLiteral("Cannot write the keyword file \"%1\": %2").arg(fileName, reason));
-    }
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("Cannot write the keyword file \"%1\": %2")
-                              .arg(fileName, file.errorString()));
+    const TSaveResult saved = SaveFileBytes(fileName, bytes);
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Cannot write the keyword file \"%1\": %2").arg(fileName, saved.Reason));
     Modified = false;
 }
 

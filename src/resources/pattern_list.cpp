@@ -2,13 +2,13 @@
 
 #include "foundation/dna_resources.h"
 #include "foundation/exceptions.h"
+#include "platform/file_saver.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -199,18 +199,9 @@ bool TPatternList::SaveToFile(const QString &aFilename)
         xml.Save(i, *items_[std::size_t(i)]);
     const QByteArray bytes = XmlWriteReadable(xml.Document());
     // The old library is replaced only once the new one is complete.
-    QSaveFile file(aFilename);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("Cannot write the pattern file \"%1\": %2")
-                              .arg(aFilename, file.errorString()));
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw EInOutError(QStringLiteral("Cannot write the pattern file \"%1\": %2").arg(aFilename, reason));
-    }
-    if (!file.commit())
-        throw EInOutError(QStringLiteral("Cannot write the pattern file \"%1\": %2")
-                              .arg(aFilename, file.errorString()));
+    const TSaveResult saved = SaveFileBytes(aFilename, bytes);
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Cannot write the pattern file \"%1\": %2").arg(aFilename, saved.Reason));
     Filename = aFilename;
     return true;
 }

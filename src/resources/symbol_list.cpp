@@ -4,13 +4,13 @@
 #include "foundation/dn_records.h"
 #include "foundation/exceptions.h"
 #include "platform/canvas.h"
+#include "platform/file_saver.h"
 #include "platform/screen_metrics.h"
 #include "resources/interval_symbols.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -120,16 +120,9 @@ bool TSymbolList::SaveToFile(const QString &fn) const
     }
     // The library has no backup: the old file is replaced only once the new one
     // is complete.
-    QSaveFile file(fn);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(fn, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw writeError(fn, reason);
-    }
-    if (!file.commit())
-        throw writeError(fn, file.errorString());
+    const TSaveResult saved = SaveFileBytes(fn, bytes);
+    if (!saved.Ok)
+        throw writeError(fn, saved.Reason);
     return true;
 }
 

@@ -22,8 +22,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include <unistd.h>
-
 namespace wm {
 namespace {
 
@@ -412,22 +410,18 @@ TEST_F(WRBaseListTest, AFailedSaveLeavesTheOldFileWhole)
               QStringList{QStringLiteral("x.wrt8")});
 }
 
-TEST_F(WRBaseListTest, ASaveIntoAReadOnlyFolderLeavesTheOldFileWhole)
+TEST_F(WRBaseListTest, ASaveThatCannotMakeItsTemporaryFileLeavesTheOldFileWhole)
 {
-    const QString folder = dir.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString target = folder + QStringLiteral("/x.wrt8");
+    const QString target = dir.filePath(QStringLiteral("locked/x.wrt8"));
     const QByteArray old = QByteArray("old bytes");
     test::WriteBytes(target, old);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "this user may write into read-only folders";
-    }
     TWRBaseList list;
     list.Add(box(liBody, TRect{0, 0, 10, 10}));
-    EXPECT_FALSE(list.SaveToFile(target));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        // As in a folder the user may not write into.
+        test::ScopedSaveFault fault(TSaveFault::Open);
+        EXPECT_FALSE(list.SaveToFile(target));
+    }
     EXPECT_EQ(test::ReadBytes(target), old);
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts().at(0).startsWith(QStringLiteral("Unable to save [x.wrt8] - ")));

@@ -13,13 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
+#include <functional>
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace wm {
 namespace {
+
+// Lower highest backup numbers for one test.
+class ScopedNumberLimits {
+public:
+    explicit ScopedNumberLimits(const TBackupNumberLimits &limits) : saved_(BackupNumberLimits())
+    {
+        SetBackupNumberLimitsForTesting(limits);
+    }
+    ~ScopedNumberLimits() { SetBackupNumberLimitsForTesting(saved_); }
+
+private:
+    TBackupNumberLimits saved_;
+};
 
 class Backups : public ::testing::Test {
 protected:
@@ -54,15 +66,15 @@ protected:
         return sorted(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System));
     }
 
-    // Well~001 to Well~999 with Well~500 the newest, so that numbering starts below
-    // 999 and has to wrap.
-    static QStringList everyNumberNewest500()
+    // Well~001 to Well~009 with Well~005 the newest, so that numbering under a highest
+    // number of 9 starts below it and has to wrap.
+    static QStringList everyNumberNewest5()
     {
         QStringList all;
-        for (int n = 1; n <= 999; ++n)
-            if (n != 500)
+        for (int n = 1; n <= 9; ++n)
+            if (n != 5)
                 all << QStringLiteral("Well~%1.ldat8").arg(n, 3, 10, QLatin1Char('0'));
-        return all << QStringLiteral("Well~500.ldat8");
+        return all << QStringLiteral("Well~005.ldat8");
     }
 
     static QStringList sorted(QStringList list)
@@ -102,9 +114,9 @@ TEST_F(Backups, NumbersFromTheNewestAndPrunesToTheLimitAfterCopying)
         SCOPED_TRACE(c.name);
         QDir(folder).removeRecursively();
         makeBackups(c.existing);
-        int code = -1;
-        ASSERT_TRUE(CopyToBackup(file, folder, c.limit, code));
-        EXPECT_EQ(code, 0);
+        QString problem = QStringLiteral("unset");
+        ASSERT_TRUE(CopyToBackup(file, folder, c.limit, problem));
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
         EXPECT_EQ(backupFolderFiles(), sorted(c.expectedAfter));
         EXPECT_EQ(test::ReadBytes(folder + QLatin1Char('/') + c.expectedNew), QByteArray("<well/>"));
     }
@@ -116,8 +128,8 @@ TEST_F(Backups, OnlyExactBackupNamesAreCountedAndPruned)
     // nothing. A loose "Well~*" match would number after them or prune them.
     makeBackups({"Well~001.ldat8", "Well~003.LDAT8", "Wellness~050.ldat8", "Well~007.txt",
                  "Well~abc.ldat8", "Well~.ldat8", "Well~2~001.ldat8"});
-    int code = -1;
-    ASSERT_TRUE(CopyToBackup(file, folder, 2, code));
+    QString problem;
+    ASSERT_TRUE(CopyToBackup(file, folder, 2, problem));
     EXPECT_EQ(backupFolderFiles(),
               sorted({"Well~.ldat8", "Well~003.LDAT8", "Well~004.ldat8", "Well~007.txt",
                            "Well~2~001.ldat8", "Well~abc.ldat8", "Wellness~050.ldat8"}));
@@ -131,16 +143,29 @@ TEST_F(Backups, ANumberHeldWithAnotherExtensionCaseIsNotReused)
 
 TEST_F(Backups, EveryNumberTakenRaisesAndDeletesNothing)
 {
-    makeBackups(everyNumberNewest500());
-    int code = -1;
-    try {
-        CopyToBackup(file, folder, 6, code);
-        FAIL() << "no error raised";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Could not make a file backup name"));
+    const ScopedNumberLimits limits({3, 9});
+    const struct {
+        const char *name;
+        int maxCount;
+        QStringList taken;
+    } cases[] = {
+        {"numbered with ~, wrapping", 6, everyNumberNewest5()},
+        {"numbered without ~", 0, {"Well000.ldat8", "Well001.ldat8", "Well002.ldat8", "Well003.ldat8"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        makeBackups(c.taken);
+        QString problem = QStringLiteral("unset");
+        try {
+            CopyToBackup(file, folder, c.maxCount, problem);
+            ADD_FAILURE() << "no error raised";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Could not make a file backup name"));
+        }
+        EXPECT_EQ(backupFolderFiles(), sorted(c.taken));
+        EXPECT_EQ(problem, QStringLiteral("unset"));
     }
-    EXPECT_EQ(backupFolderFiles().size(), 999);
-    EXPECT_EQ(code, -1);
 }
 
 TEST_F(Backups, WithoutALimitNamesCarryNoTildeAndNothingIsPruned)
@@ -157,10 +182,21 @@ TEST_F(Backups, WithoutALimitNamesCarryNoTildeAndNothingIsPruned)
 
 TEST_F(Backups, AMissingFileNeedsNoBackup)
 {
-    int code = 42;
-    EXPECT_TRUE(CopyToBackup(tmp.filePath(QStringLiteral("Gone.ldat8")), folder, 6, code));
-    EXPECT_EQ(code, 42);
+    QString problem = QStringLiteral("unset");
+    EXPECT_TRUE(CopyToBackup(tmp.filePath(QStringLiteral("Gone.ldat8")), folder, 6, problem));
+    EXPECT_EQ(problem, QStringLiteral("unset"));
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(Backups, ACopyKeepsTheFilesPermissions)
+{
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, owner));
+    QString problem;
+    ASSERT_TRUE(CopyToBackup(file, folder, 6, problem));
+    const QString copy = folder + QStringLiteral("/Well~001.ldat8");
+    EXPECT_EQ(QFile::permissions(copy) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), owner);
+    EXPECT_EQ(test::ReadBytes(copy), QByteArray("<well/>"));
 }
 
 TEST_F(Backups, BackupFileChoosesTheFolderBySettings)
@@ -218,29 +254,6 @@ TEST_F(Backups, AFailedCopyIsShownUntilHiddenAndTheSaveGoesOn)
     EXPECT_EQ(test::ReadBytes(file), QByteArray("<well/>"));
 }
 
-// Lowers the largest file this process may write, as a full disk would stop a copy
-// half-way.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
-
 TEST_F(Backups, ACopyThatBreaksOffKeepsEveryOldBackupAndLeavesNoPartOfItself)
 {
     test::ScopedSettings dna;
@@ -252,14 +265,35 @@ TEST_F(Backups, ACopyThatBreaksOffKeepsEveryOldBackupAndLeavesNoPartOfItself)
     dna->DesignBackupOps = 0;
     dna->FileBackupLimit = 6;
     dna->ShowBackupFailed = true;
-    {
-        ScopedFileSizeLimit limit(16 * 1024);
-        BackupFile(file);
+    // A full disk part-way, and a copy that is complete but cannot take its name (as
+    // when the program is killed before): neither leaves a backup name behind.
+    const struct {
+        const char *name;
+        std::function<void()> backup;
+        QString reason;
+    } cases[] = {
+        {"the disk fills",
+         [&] {
+             test::ScopedFileSizeLimit limit(16 * 1024);
+             BackupFile(file);
+         },
+         SystemErrorText(EFBIG)},
+        {"the copy cannot take its name",
+         [&] {
+             test::ScopedSaveFault fault(TSaveFault::Commit);
+             BackupFile(file);
+         },
+         QStringLiteral("Simulated commit failure.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->Seen.clear();
+        c.backup();
+        EXPECT_EQ(backupFolderFiles(), sorted(old));
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen.first().Text,
+                  QStringLiteral("Could not backup your file: \"Well.ldat8\"\r\n\r\n") + c.reason);
     }
-    EXPECT_EQ(backupFolderFiles(), sorted(old));
-    ASSERT_EQ(messages->Seen.size(), 1);
-    EXPECT_EQ(messages->Seen.first().Text,
-              QStringLiteral("Could not backup your file: \"Well.ldat8\"\r\n\r\n") + SystemErrorText(EFBIG));
 }
 
 TEST_F(Backups, ANameFailureIsShownNotThrown)
@@ -268,14 +302,13 @@ TEST_F(Backups, ANameFailureIsShownNotThrown)
     test::ScopedScriptedMessages messages;
     dna->DesignBackupOps = 0;
     dna->ShowBackupFailed = true;
-    // Every name of the no-limit form taken would need 10000 files; a limit and 999
-    // backups give the same failure.
-    makeBackups(everyNumberNewest500());
+    const ScopedNumberLimits limits({3, 9});
+    makeBackups(everyNumberNewest5());
     EXPECT_NO_THROW(BackupFile(file));
     ASSERT_EQ(messages->Seen.size(), 1);
     EXPECT_EQ(messages->Seen.first().Text,
               QStringLiteral("Could not backup your file: \"Well.ldat8\"\r\n\r\nCould not make a file backup name"));
-    EXPECT_EQ(backupFolderFiles().size(), 999);
+    EXPECT_EQ(backupFolderFiles().size(), 9);
 }
 
 } // namespace

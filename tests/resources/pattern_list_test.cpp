@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <unistd.h>
+#include <optional>
 #include <vector>
 
 namespace wm {
@@ -252,32 +252,33 @@ TEST_F(PatternListTest, FailedSaveLeavesTheOldFileWhole)
         const char *what;
         QString folder;
         QString name;
-        bool needsNonRoot;
+        std::optional<TSaveFault> fault;
     };
     // A name at the file system's limit leaves no room for the temporary file
-    // beside it, which fails the write even where permissions do not.
+    // beside it, which fails the write for real.
     const std::vector<Case> cases = {
-        {"read-only folder", dir.filePath(QStringLiteral("ro")), QStringLiteral("lib.DnPat"), true},
+        {"folder the user may not write into", dir.filePath(QStringLiteral("ro")), QStringLiteral("lib.DnPat"),
+         TSaveFault::Open},
         {"no room for the temporary file", dir.filePath(QStringLiteral("long")),
-         QString(249, QLatin1Char('p')) + QStringLiteral(".DnPat"), false},
+         QString(249, QLatin1Char('p')) + QStringLiteral(".DnPat"), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsNonRoot && geteuid() == 0)
-            continue; // permissions do not stop the super-user
         ASSERT_TRUE(QDir().mkpath(c.folder));
         const QString path = c.folder + QLatin1Char('/') + c.name;
         const QByteArray old = "<?xml version=\"1.0\"?><PATTERNS VERSION=\"1.0\"><PATTERN PINDEX=\"0\"/></PATTERNS>";
         WriteBytes(path, old);
         ASSERT_EQ(ReadBytes(path), old);
-        QFile::setPermissions(c.folder, QFile::ReadOwner | QFile::ExeOwner);
+        std::optional<test::ScopedSaveFault> fault;
+        if (c.fault)
+            fault.emplace(*c.fault);
         try {
             list.SaveToFile(path);
             ADD_FAILURE() << "no exception";
         } catch (const EInOutError &e) {
             EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
         }
-        QFile::setPermissions(c.folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fault.reset();
         EXPECT_EQ(ReadBytes(path), old);
         EXPECT_EQ(QDir(c.folder).entryList(QDir::Files).size(), 1);
         EXPECT_EQ(list.Filename, FixturePath(QStringLiteral("patterns/small.DnPat")));

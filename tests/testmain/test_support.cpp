@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace wm::test {
 
 QString FixturePath(const QString &name)
@@ -33,6 +37,26 @@ ScopedScriptedMessages::ScopedScriptedMessages()
 }
 
 ScopedScriptedMessages::~ScopedScriptedMessages() { SetMessageService(saved_); }
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    savedLimit_ = limit.rlim_cur;
+    // The signal would end the process; the write is to fail with EFBIG instead.
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(savedLimit_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, savedHandler_);
+}
 
 QByteArray ReadBytes(const QString &path)
 {

@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/message_service.h"
 #include "platform/clock.h"
+#include "platform/file_saver.h"
 #include "platform/format_settings.h"
 
 #include <QDateTime>
@@ -57,6 +58,36 @@ public:
 private:
     std::shared_ptr<TScriptedMessages> scripted_;
     std::shared_ptr<IMessageService> saved_;
+};
+
+// Makes every save fail at one step (of onlyFile when given) for the lifetime of
+// the object, so failed saves are tested without folder permissions, which stop
+// nobody running as root.
+class ScopedSaveFault {
+public:
+    explicit ScopedSaveFault(TSaveFault fault, const QString &onlyFile = QString())
+    {
+        SetSaveFaultForTesting(fault, onlyFile);
+    }
+    ~ScopedSaveFault() { ClearSaveFaultForTesting(); }
+    ScopedSaveFault(const ScopedSaveFault &) = delete;
+    ScopedSaveFault &operator=(const ScopedSaveFault &) = delete;
+    // The saves it failed so far.
+    int Hits() const { return SaveFaultHitsForTesting(); }
+};
+
+// Lowers the largest file this process may write for the lifetime of the object,
+// as a full disk stops a write part-way.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(qint64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
+    ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
+
+private:
+    quint64 savedLimit_ = 0;
+    void (*savedHandler_)(int) = nullptr;
 };
 
 // Reads a whole file as bytes (empty when missing).

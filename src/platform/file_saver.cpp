@@ -1,0 +1,312 @@
+#include "platform/file_saver.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace wm {
+namespace {
+
+struct TFaultSwitch {
+    QMutex Lock;
+    std::optional<TSaveFault> Fault;
+    QString OnlyFile;
+    int Hits = 0;
+};
+
+TFaultSwitch &faultSwitch()
+{
+    static TFaultSwitch state;
+    return state;
+}
+
+std::optional<TSaveFault> faultFor(const QString &fileName)
+{
+    TFaultSwitch &s = faultSwitch();
+    const QMutexLocker lock(&s.Lock);
+    if (!s.Fault || (!s.OnlyFile.isEmpty() && s.OnlyFile != QFileInfo(fileName).absoluteFilePath()))
+        return std::nullopt;
+    ++s.Hits;
+    return s.Fault;
+}
+
+QString faultReason(TSaveFault fault)
+{
+    switch (fault) {
+    case TSaveFault::Open:
+        return QStringLiteral("Simulated open failure.");
+    case TSaveFault::Write:
+        return QStringLiteral("Simulated write failure.");
+    case TSaveFault::Commit:
+        break;
+    }
+    return QStringLiteral("Simulated commit failure.");
+}
+
+QString systemText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+TSaveResult failure(TSaveStep step, const QString &fileName, const QString &reason)
+{
+    TSaveResult r;
+    r.FailedStep = step;
+    r.Reason = reason;
+    const QLatin1String verb(step == TSaveStep::Open ? "create" : step == TSaveStep::Read ? "read" : "write");
+    r.Error = QStringLiteral("Cannot %1 file \"%2\".").arg(verb, fileName);
+    if (!reason.isEmpty())
+        r.Error += QLatin1Char(' ') + reason;
+    return r;
+}
+
+bool isLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// A free name of the leftover form, so a save killed after staging is cleaned up
+// like any other.
+QString stagingName(const QString &fileName)
+{
+    QString name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = fileName + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i) {
+            const int v = int(QRandomGenerator::global()->bounded(52));
+            name += QLatin1Char(char(v < 26 ? 'A' + v : 'a' + v - 26));
+        }
+        const QFileInfo info(name);
+        if (!info.exists() && !info.isSymLink())
+            break;
+    }
+    return name;
+}
+
+// Gives the staged file the target's name unless that name is taken, in one step,
+// so two savers can never overwrite each other. Empty text on success.
+QString moveToNewName(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return QString();
+    // Some file systems do not know the flag; a hard link refuses a taken name too.
+    if (errno != EINVAL && errno != ENOSYS)
+        return systemText(errno);
+#endif
+    if (::link(source.constData(), target.constData()) != 0)
+        return systemText(errno);
+    ::unlink(source.constData());
+    return QString();
+}
+
+} // namespace
+
+TFileSaver::TFileSaver(const QString &fileName, TSaveMode mode) : fileName_(fileName), mode_(mode) {}
+
+TFileSaver::~TFileSaver() = default;
+
+bool TFileSaver::fail(TSaveStep step, const QString &reason)
+{
+    file_.reset(); // an uncommitted QSaveFile removes its temporary file
+    staged_.clear();
+    result_ = failure(step, fileName_, reason);
+    return false;
+}
+
+bool TFileSaver::Open()
+{
+    result_ = TSaveResult();
+    RemoveSaveLeftovers(fileName_);
+    const std::optional<TSaveFault> fault = faultFor(fileName_);
+    if (fault == TSaveFault::Open)
+        return fail(TSaveStep::Open, faultReason(*fault));
+    QString target = fileName_;
+    if (mode_ == TSaveMode::NewOnly) {
+        const QFileInfo info(fileName_);
+        if (info.exists() || info.isSymLink())
+            return fail(TSaveStep::Open, systemText(EEXIST));
+        target = stagingName(fileName_);
+    }
+    auto file = std::make_unique<QSaveFile>(target);
+    if (!file->open(QIODevice::WriteOnly))
+        return fail(TSaveStep::Open, file->errorString());
+    // Every write the writer makes fails from here on, as on a full disk.
+    failWrite_ = fault == TSaveFault::Write;
+    if (failWrite_)
+        file->cancelWriting();
+    failCommit_ = fault == TSaveFault::Commit;
+    file_ = std::move(file);
+    if (mode_ == TSaveMode::NewOnly)
+        staged_ = target;
+    return true;
+}
+
+QIODevice &TFileSaver::Device()
+{
+    Q_ASSERT(file_);
+    return *file_;
+}
+
+QString TFileSaver::writeProblem() const
+{
+    if (failWrite_)
+        return faultReason(TSaveFault::Write);
+    return file_->error() != QFileDevice::NoError ? file_->errorString() : QString();
+}
+
+bool TFileSaver::Write(const QByteArray &bytes)
+{
+    if (!file_)
+        return false;
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = file_->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const QString problem = writeProblem();
+            return fail(TSaveStep::Write, problem.isEmpty() ? QStringLiteral("The file took none of the bytes.") : problem);
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool TFileSaver::Commit()
+{
+    if (!file_)
+        return result_.Ok;
+    if (const QString problem = writeProblem(); !problem.isEmpty())
+        return fail(TSaveStep::Write, problem);
+    // QSaveFile commits even when the last buffered bytes could not be written, so
+    // they are written here, where a failure is seen.
+    if (!file_->flush()) {
+        // The system may take part of the bytes without saying why; the next try says.
+        file_->flush();
+        return fail(TSaveStep::Write, file_->errorString());
+    }
+    if (failCommit_)
+        return fail(TSaveStep::Commit, faultReason(TSaveFault::Commit));
+    if (!file_->commit())
+        return fail(TSaveStep::Commit, file_->errorString());
+    file_.reset();
+    if (!staged_.isEmpty()) {
+        const QString problem = moveToNewName(staged_, fileName_);
+        if (!problem.isEmpty()) {
+            QFile::remove(staged_);
+            return fail(TSaveStep::Commit, problem);
+        }
+        staged_.clear();
+    }
+    result_ = TSaveResult();
+    result_.Ok = true;
+    return true;
+}
+
+void TFileSaver::Abandon()
+{
+    if (!file_)
+        return;
+    // A writer that stopped because its writes failed met a write failure.
+    const QString problem = writeProblem();
+    fail(TSaveStep::Write, problem);
+    result_.Abandoned = problem.isEmpty();
+}
+
+TSaveResult SaveFileWith(const QString &fileName, const TSaveWriter &write, TSaveMode mode)
+{
+    TFileSaver saver(fileName, mode);
+    if (saver.Open()) {
+        if (write(saver.Device()))
+            saver.Commit();
+        else
+            saver.Abandon();
+    }
+    return saver.Result();
+}
+
+TSaveResult SaveFileBytes(const QString &fileName, const QByteArray &bytes, TSaveMode mode)
+{
+    TFileSaver saver(fileName, mode);
+    if (saver.Open() && saver.Write(bytes))
+        saver.Commit();
+    return saver.Result();
+}
+
+TSaveResult CopyFileThroughSave(const QString &source, const QString &target, TSaveMode mode)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failure(TSaveStep::Read, source, in.errorString());
+    TFileSaver saver(target, mode);
+    if (!saver.Open())
+        return saver.Result();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError)
+            return failure(TSaveStep::Read, source, in.errorString());
+        if (!saver.Write(chunk))
+            return saver.Result();
+    }
+    saver.Commit();
+    return saver.Result();
+}
+
+int RemoveSaveLeftovers(const QString &fileName)
+{
+    const QFileInfo target(fileName);
+    const QString name = target.fileName();
+    if (name.isEmpty())
+        return 0;
+    int removed = 0;
+    QDirIterator it(target.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString candidate = info.fileName();
+        if (candidate.size() != name.size() + 7 || !candidate.startsWith(name) ||
+            candidate.at(name.size()) != QLatin1Char('.'))
+            continue;
+        if (!std::all_of(candidate.cbegin() + name.size() + 1, candidate.cend(), isLetter))
+            continue;
+        if (info.ownerId() != ::geteuid())
+            continue;
+        if (QFile::remove(info.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+void SetSaveFaultForTesting(TSaveFault fault, const QString &onlyFile)
+{
+    TFaultSwitch &s = faultSwitch();
+    const QMutexLocker lock(&s.Lock);
+    s.Fault = fault;
+    s.OnlyFile = onlyFile.isEmpty() ? QString() : QFileInfo(onlyFile).absoluteFilePath();
+    s.Hits = 0;
+}
+
+void ClearSaveFaultForTesting()
+{
+    TFaultSwitch &s = faultSwitch();
+    const QMutexLocker lock(&s.Lock);
+    s.Fault.reset();
+    s.OnlyFile.clear();
+}
+
+int SaveFaultHitsForTesting()
+{
+    TFaultSwitch &s = faultSwitch();
+    const QMutexLocker lock(&s.Lock);
+    return s.Hits;
+}
+
+} // namespace wm

@@ -1,0 +1,102 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QSaveFile;
+
+namespace wm {
+
+// Every file the program writes is saved whole or not at all: the bytes go to a
+// temporary file beside the target, which replaces the target only once it is
+// complete. On any failure the old file stays byte for byte.
+
+enum class TSaveStep {
+    Open,   // the temporary file could not be made
+    Write,  // the bytes could not be written, or the writer gave up
+    Commit, // the complete file could not take the target's place
+    Read,   // the source of a copy could not be read
+};
+
+enum class TSaveMode {
+    Replace, // an existing target is replaced, keeping its permissions
+    NewOnly, // the save fails when the target exists; nothing is ever overwritten
+};
+
+struct TSaveResult {
+    bool Ok = false;
+    TSaveStep FailedStep = TSaveStep::Open;
+    // The writer returned false: it has its own reason, Reason is empty.
+    bool Abandoned = false;
+    // Why it failed, in the system's words ("No such file or directory").
+    QString Reason;
+    // One text naming the file and the reason: Cannot create file "<name>". <reason>
+    // (open), Cannot read file "<source>". <reason> (read), else Cannot write file ...
+    QString Error;
+};
+
+// One save. Open, write into Device, Commit; destroyed without a successful
+// Commit (a failure, Abandon or an exception on the way) it leaves the target as
+// it was and no temporary file behind.
+class TFileSaver {
+public:
+    explicit TFileSaver(const QString &fileName, TSaveMode mode = TSaveMode::Replace);
+    ~TFileSaver();
+    TFileSaver(const TFileSaver &) = delete;
+    TFileSaver &operator=(const TFileSaver &) = delete;
+
+    // Also removes what earlier saves of this target left behind when they were
+    // killed half-way (see RemoveSaveLeftovers).
+    bool Open();
+    // The temporary file; only valid after a successful Open.
+    QIODevice &Device();
+    // Writes all of bytes, trying again where the system took only part of them (the
+    // next try says why). False when the save failed.
+    bool Write(const QByteArray &bytes);
+    // Writes what is buffered and gives the complete file the target's name; false
+    // (the target untouched) when any write or the renaming failed.
+    bool Commit();
+    // The writer gives up: nothing is replaced, the result says Abandoned.
+    void Abandon();
+
+    const TSaveResult &Result() const { return result_; }
+
+private:
+    bool fail(TSaveStep step, const QString &reason);
+    QString writeProblem() const;
+
+    QString fileName_;
+    TSaveMode mode_;
+    QString staged_; // NewOnly: the complete file before it takes the target's name
+    std::unique_ptr<QSaveFile> file_;
+    TSaveResult result_;
+    bool failCommit_ = false;
+    bool failWrite_ = false;
+};
+
+// Writes into the device; false gives the save up (TSaveResult::Abandoned).
+// Exceptions pass through to the caller, the target untouched.
+using TSaveWriter = std::function<bool(QIODevice &out)>;
+
+TSaveResult SaveFileBytes(const QString &fileName, const QByteArray &bytes,
+                          TSaveMode mode = TSaveMode::Replace);
+TSaveResult SaveFileWith(const QString &fileName, const TSaveWriter &write, TSaveMode mode = TSaveMode::Replace);
+// Copies source over target through a save; the copy gets the time of its writing.
+TSaveResult CopyFileThroughSave(const QString &source, const QString &target, TSaveMode mode = TSaveMode::Replace);
+
+// Deletes the temporary files earlier saves of fileName left beside it: exactly
+// the file's name, ".", six letters (QSaveFile's and our own form), plain files of
+// this user only. Returns how many went.
+int RemoveSaveLeftovers(const QString &fileName);
+
+// For tests only, so failed saves can be tested where permissions stop nobody (as
+// root): until cleared, every save (of onlyFile when it is not empty) fails at that
+// step as a full disk or a locked folder would. The count says how many saves it hit.
+enum class TSaveFault { Open, Write, Commit };
+void SetSaveFaultForTesting(TSaveFault fault, const QString &onlyFile = QString());
+void ClearSaveFaultForTesting();
+int SaveFaultHitsForTesting();
+
+} // namespace wm
