@@ -9,6 +9,7 @@
 #include "platform/image_codec.h"
 #include "platform/screen_metrics.h"
 #include "test_support.h"
+#include "xml_text_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,33 @@ TEST_F(DesignFileTest, SavedDesignEqualsTheFileItWasLoadedFrom)
     EXPECT_EQ(test::ReadBytes(second), test::ReadBytes(first));
     EXPECT_TRUE(messages->Windows.isEmpty());
     EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
+TEST_F(DesignFileTest, TextXmlCannotHoldIsLeftOutAndTheRestKept)
+{
+    QStringList files;
+    int n = 0;
+    for (const test::TXmlTextCase &c : test::XmlUnsafeTexts()) {
+        SCOPED_TRACE(c.Label);
+        auto designer = openXml("<LDFX><LDFX_HEADER/><BODY><TESTITEM>"
+                                "<LOCATION LEFT='0' TOP='0' RIGHT='125' BOTTOM='125'/></TESTITEM></BODY></LDFX>");
+        ASSERT_EQ(designer->OList->Count(), 1);
+        AsTest(designer->OList->Items(0))->EntName = c.Text;
+        AsTest(designer->OList->Items(0))->Group = c.Text;
+        const QString file = path(QStringLiteral("unsafe%1.ldfx8").arg(++n));
+        ASSERT_TRUE(designer->SaveFile(file));
+        files << file;
+
+        auto back = open(file);
+        ASSERT_EQ(back->OList->Count(), 1);
+        EXPECT_EQ(back->OList->Items(0)->EntName, c.Kept);
+        EXPECT_EQ(back->OList->Items(0)->Group, c.Kept);
+    }
+    const QString xmllint = test::FindXmllint();
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    for (const QString &file : files)
+        EXPECT_EQ(test::XmllintComplaint(xmllint, file), QString()) << file.toStdString();
 }
 
 TEST_F(DesignFileTest, LowerCaseNamesLoadLikeUpperCase)
