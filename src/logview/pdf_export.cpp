@@ -163,8 +163,9 @@ void OnePagePdf(TLogDocument &doc, const QString &fileName)
     const QImage image = doc.OnePageToRaster(DNA->OnePageHeader, DNA->OnePageFooter,
                                              header.YScale * header.UnitScalar, DNA->ExportDpi,
                                              DNA->ExportXMargin, DNA->ExportYMargin);
+    // A PDF asked for and not written is a failure, not a quiet return.
     if (image.isNull())
-        return;
+        throw Exception(QStringLiteral("No image of the log could be made; \"%1\" is not written.").arg(fileName));
     TPdfGraphic pdf;
     pdf.Assign(image);
     if (!pdf.SaveToFile(fileName))
