@@ -753,7 +753,7 @@ bool TWRBaseList::SaveToFile(const QString &fileName)
         if (!file.Commit())
             return fail(file.Result().Reason);
         if (DNA && DNA->WrLogHistory)
-            DNA->WrLogHistory->AddFile(fileName);
+            DNA->WrLogHistory->NoteFile(fileName);
     } catch (const std::exception &e) {
         file.Abandon();
         return fail(messageOf(e));
@@ -800,7 +800,7 @@ bool TWRBaseList::LoadFromFile(const QString &fileName)
     try {
         LoadFromStream(file);
         if (DNA && DNA->WrLogHistory)
-            DNA->WrLogHistory->AddFile(fileName);
+            DNA->WrLogHistory->NoteFile(fileName);
     } catch (const std::exception &e) {
         ShowErrorMessage(QStringLiteral("Unable to load [") + withoutFolder(fileName) + QStringLiteral("] - ") +
                              messageOf(e),

@@ -348,6 +348,7 @@ void TldBaseList::Clear()
 bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr)
 {
     Error = 0;
+    Unidentified.clear();
     bool headerFound = false;
     const TXmlNode root = XmlRoot(XmlDoc);
     if (!root || !XmlNameIs(root, "LDFX") || !root.find_child([](const TXmlNode &n) { return n.type() == pugi::node_element; }))
@@ -391,6 +392,12 @@ bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr)
     if (!headerFound)
         throw Exception(QStringLiteral(" no header was found. "));
     return true;
+}
+
+bool TldBaseList::LostEveryColumn() const
+{
+    return !Unidentified.isEmpty()
+           && std::none_of(fItems.begin(), fItems.end(), [](const TldBase *item) { return item->LocID == liBody; });
 }
 
 bool TldBaseList::LoadFromXMLFile(const QString &fn)
@@ -486,7 +493,10 @@ bool TldController::Load(const TXmlNode &iNode, TSectionSurface *AnOwner, TLocId
     bool shiftKnown = false;
     QPoint shift;
     // Once the user agreed to skip an unidentified item, later ones of this section
-    // are skipped without asking again.
+    // are skipped without asking again. Nobody can answer in a batch: there each one
+    // is skipped with a warning, and the section's other items, which do not depend
+    // on it, are read on.
+    const bool headless = Messages().IsHeadless();
     bool skipUnidentified = false;
 
     for (const TXmlNode &child : iNode.children()) {
@@ -495,13 +505,16 @@ bool TldController::Load(const TXmlNode &iNode, TSectionSurface *AnOwner, TLocId
         const QString name = XmlName(child);
         const TldItemFactory factory = FindDesignKind(name);
         if (!factory) {
-            if (skipUnidentified)
-                continue;
-            if (!ConfirmMessage(QStringLiteral("Unidentified item [") + name
-                                    + QStringLiteral("] will be skipped.\r\n\r\nDo you want to continue?"),
-                                0))
-                return false;
-            skipUnidentified = true;
+            if (headless) {
+                ShowWarningMessage(QStringLiteral("Unidentified item [") + name + QStringLiteral("] was skipped."), 0);
+            } else if (!skipUnidentified) {
+                if (!ConfirmMessage(QStringLiteral("Unidentified item [") + name
+                                        + QStringLiteral("] will be skipped.\r\n\r\nDo you want to continue?"),
+                                    0))
+                    return false;
+                skipUnidentified = true;
+            }
+            PList->Unidentified << name;
             continue;
         }
 

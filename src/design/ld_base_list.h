@@ -125,6 +125,12 @@ public:
     double Hdr2Ht = 0;
     double Ftr1Ht = 0;
     double Ftr2Ht = 0;
+    // The element names of the items a load skipped because no design kind knows
+    // them, in the order met; emptied when a whole design is loaded.
+    QStringList Unidentified;
+    // True when a load skipped unidentified items and left no body column: the
+    // design would compile to a log without a column.
+    bool LostEveryColumn() const;
 
     // Loads a whole design from a document into this list. With a controller the
     // items are built on its surfaces; with nullptr a temporary empty controller is

@@ -31,8 +31,9 @@ TRect Moved(const TRect &r, int dx) { return TRect{r.Left + dx, r.Top, r.Right +
 
 void TColumnChildren::SetChildText(TXmlNode child, const QString &text)
 {
-    if (!text.isEmpty())
-        child.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    const QByteArray bytes = XmlTextBytes(text);
+    if (!bytes.isEmpty())
+        child.append_child(pugi::node_pcdata).set_value(bytes.constData());
 }
 
 bool TColumnChildren::ReadBool(const TXmlNode &child) { return XmlTextToBool(XmlText(child), Where(child)); }

@@ -606,7 +606,9 @@ bool TLASReader::ParseFile(const QString &fileName)
         TLASSectionType currentType = lasUnknown;
         const char *b = nullptr;
         const char *e = nullptr;
+        bool anyText = false;
         while (ReadRawBytes(b, e)) {
+            anyText = anyText || b != e;
             if (b == e || *b == '#')
                 continue;
             if (*b != '~' && currentType == lasColumnData)
@@ -649,7 +651,12 @@ bool TLASReader::ParseFile(const QString &fileName)
         if (fVersion == lasv12)
             SwapWellValues();
         ReadWellInfo();
-        return Sections.size() > 2;
+        if (Sections.size() > 2)
+            return true;
+        // A refusal names the file and why, as a damaged line does.
+        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + fileNameOnly(fileName) + QStringLiteral("\"\r")
+                                + (anyText ? MissingSectionsText() : QStringLiteral("The file is empty.")));
+        return false;
     } catch (const Exception &ex) {
         problem = ex.Message();
     } catch (const std::exception &ex) {
@@ -659,6 +666,24 @@ bool TLASReader::ParseFile(const QString &fileName)
                             + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
                             + line + QLatin1Char('\r') + problem);
     return false;
+}
+
+QString TLASReader::MissingSectionsText() const
+{
+    if (Sections.empty())
+        return QStringLiteral("The file holds no LAS section.");
+    const struct {
+        TLASSectionType Type;
+        const char *Name;
+    } needed[] = {{lasWellInfo, "well information (~W)"}, {lasColumnDef, "curve information (~C)"},
+                  {lasColumnData, "data (~A)"}};
+    QStringList missing;
+    for (const auto &n : needed)
+        if (std::none_of(Sections.begin(), Sections.end(), [&n](const auto &s) { return s->SectionType == n.Type; }))
+            missing << QString::fromLatin1(n.Name);
+    if (missing.isEmpty())
+        return QStringLiteral("The file holds too few LAS sections.");
+    return QStringLiteral("The file has no %1 section.").arg(missing.join(QStringLiteral(" and no ")));
 }
 
 bool TLASReader::FindSection(const QString &sectionName, unsigned index, TLASSectionType sectType,

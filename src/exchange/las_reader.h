@@ -217,7 +217,8 @@ public:
     // Number of lines the file holds.
     int FileLineCount() const { return int(fLineStart.empty() ? 0 : fLineStart.size() - 1); }
 
-    // Loads and parses the file; true when it holds more than two sections.
+    // Loads and parses the file; true when it holds more than two sections. Every
+    // refusal is shown with the file's name and the reason.
     bool ParseFile(const QString &fileName);
     bool FindSection(const QString &sectionName, unsigned index, TLASSectionType sectType,
                      TLASSection *&section) const;
@@ -289,6 +290,8 @@ private:
     TLASSection *WellSection() const;
     void SwapWellValues();
     void ReadWellInfo();
+    // Why the sections read are too few for a LAS file.
+    QString MissingSectionsText() const;
 
     QChar fDelimiter = QLatin1Char(' ');
     TLASVersion fVersion = lasv20;

@@ -193,6 +193,19 @@ QString GetLongPath(const QString &path)
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
+bool IsSameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    const QString canonicalFirst = first.canonicalFilePath();
+    const QString canonicalSecond = second.canonicalFilePath();
+    if (!canonicalFirst.isEmpty() && !canonicalSecond.isEmpty())
+        return canonicalFirst == canonicalSecond;
+    return QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath());
+}
+
 bool HasFileAssociation(const QString &extension)
 {
     QString ext = extension.toUpper();

@@ -22,6 +22,9 @@ QString ExeFileDateText();
 void OpenInTextEditor(const QString &fileName);
 QString ExpandEnvStr(const QString &text);
 QString GetLongPath(const QString &path);
+// Whether two names lead to the same file: their canonical paths when both exist
+// (links followed), else their cleaned absolute paths. Empty names lead nowhere.
+bool IsSameFile(const QString &a, const QString &b);
 bool HasFileAssociation(const QString &extension);
 QString GetLogonName();
 QString GetMachineName();

@@ -570,7 +570,7 @@ void TDNA::Close()
         guarded([this] { SaveSettings(); });
     FreeHistoryLists();
     if (CustomColors) {
-        guarded([this] { CustomColors->Save(); });
+        CustomColors->SaveOrWarn();
         CustomColors.reset();
     }
     if (WrINI) {

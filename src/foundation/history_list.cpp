@@ -2,6 +2,7 @@
 
 #include "foundation/exceptions.h"
 #include "platform/file_saver.h"
+#include "foundation/message_service.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
@@ -21,6 +22,15 @@ bool entryExists(const QString &entry, bool folder)
     };
     // Lists written on Windows hold backslashes.
     return exists(entry) || (entry.contains(QLatin1Char('\\')) && exists(QString(entry).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+}
+
+// The list is a convenience beside the work it records: not written, it only warns.
+void warnNotWritten(const Exception &e)
+{
+    TMessageRequest warning;
+    warning.Type = TMsgDlgType::mtWarning;
+    warning.Text = e.Message();
+    Messages().Show(warning);
 }
 
 } // namespace
@@ -51,6 +61,24 @@ void THistoryList::AddFile(const QString &fileName)
     while (!FItems.isEmpty() && FItems.size() > FMaxCount)
         FItems.removeLast();
     Save();
+}
+
+void THistoryList::NoteFile(const QString &fileName)
+{
+    try {
+        AddFile(fileName);
+    } catch (const Exception &e) {
+        warnNotWritten(e);
+    }
+}
+
+void THistoryList::SaveOrWarn()
+{
+    try {
+        Save();
+    } catch (const Exception &e) {
+        warnNotWritten(e);
+    }
 }
 
 void THistoryList::Load(bool testFileExists) { LoadEntries(testFileExists, TEntryKind::Files); }

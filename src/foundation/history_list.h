@@ -29,6 +29,11 @@ public:
     // Puts a file at the top (moving it when present, compared without regard to
     // case, with its own spelling), trims the list to MaxCount and saves it.
     void AddFile(const QString &fileName);
+    // AddFile for a job that is done: a list that cannot be written is a warning
+    // through the message service, never the failure of the job it records.
+    void NoteFile(const QString &fileName);
+    // Save, with a list that cannot be written a warning as in NoteFile.
+    void SaveOrWarn();
     // Replaces the entries with the lines of the file when it exists; with the test,
     // drops entries that name no existing file and later duplicates (case ignored).
     virtual void Load(bool testFileExists);

@@ -128,6 +128,17 @@ QString AnswerText(int result)
     return QString::number(result);
 }
 
+// A message window's buttons: Continue 1, Cancel 2, Halt 3, Yes 6, No 7.
+QString WindowAnswerText(int result)
+{
+    switch (result) {
+    case mrOk: return QStringLiteral("Continue");
+    case mrAbort: return QStringLiteral("Halt");
+    default: break;
+    }
+    return AnswerText(result);
+}
+
 // Message texts break their lines the Windows way; a lone carriage return would
 // overwrite the line on a terminal.
 QString UnixLineBreaks(QString text)
@@ -201,7 +212,12 @@ int THeadlessMessages::ShowMessageWindow(const TStatusWindowMessage &message)
         ++Errors;
     else
         WriteRunLog(line);
-    return WindowPresets.isEmpty() ? DefaultWindowAnswer(message) : WindowPresets.takeFirst();
+    const bool preset = !WindowPresets.isEmpty();
+    const int answer = preset ? WindowPresets.takeFirst() : DefaultWindowAnswer(message);
+    // What the run did next depends on the answer, so the log keeps it.
+    if (preset || message.Kind == TMsgDlgType::mtConfirmation || message.YesNoVisible)
+        Report(QStringLiteral("INFO: answered ") + WindowAnswerText(answer));
+    return answer;
 }
 
 TFileDialogAnswer THeadlessMessages::ShowFileDialog(const TFileDialogRequest &request)
@@ -230,6 +246,49 @@ TMessageAnswer TScriptedMessages::Show(const TMessageRequest &request)
     const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
     return {result, request.HideChecked};
 }
+
+class TScopedErrorCollector::TCollector final : public IMessageService {
+public:
+    explicit TCollector(std::shared_ptr<IMessageService> inner) : fInner(std::move(inner)) {}
+    TMessageAnswer Show(const TMessageRequest &request) override
+    {
+        if (request.Type == TMsgDlgType::mtError)
+            Texts << OneLine(request.Text);
+        return fInner->Show(request);
+    }
+    int ShowMessageWindow(const TStatusWindowMessage &message) override
+    {
+        if (message.Kind == TMsgDlgType::mtError)
+            Texts << OneLine(message.MemoText);
+        return fInner->ShowMessageWindow(message);
+    }
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override
+    {
+        return fInner->ShowFileDialog(request);
+    }
+    bool IsHeadless() const override { return fInner->IsHeadless(); }
+
+    QStringList Texts;
+
+private:
+    // A report line holds the message whole.
+    static QString OneLine(const QString &text)
+    {
+        return UnixLineBreaks(text.trimmed()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    std::shared_ptr<IMessageService> fInner;
+};
+
+TScopedErrorCollector::TScopedErrorCollector()
+    : fCollector(std::make_shared<TCollector>(current())), fSaved(SetMessageService(fCollector))
+{
+}
+
+TScopedErrorCollector::~TScopedErrorCollector() { SetMessageService(fSaved); }
+
+QStringList TScopedErrorCollector::Texts() const { return fCollector->Texts; }
+
+void WriteBatchLine(const QString &line) { Report(UnixLineBreaks(line)); }
 
 IMessageService &Messages() { return *current(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ public:
     virtual TMessageAnswer Show(const TMessageRequest &request) = 0;
     virtual int ShowMessageWindow(const TStatusWindowMessage &message) = 0;
     virtual TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) = 0;
+    // True when nobody can answer (a batch run): a job that would ask whether to
+    // go on decides by itself and says what it did.
+    virtual bool IsHeadless() const { return false; }
 };
 
 // The answer a message window gets when nobody can click: Continue to errors,
@@ -107,7 +111,8 @@ int DefaultWindowAnswer(const TStatusWindowMessage &message);
 // standard error and the run's log with its kind ("ERROR: ", "WARNING: ",
 // "INFO: ", "QUESTION: "), and every question takes its preset, which is logged
 // too: the request's DefaultResult, else the answer that changes nothing (OK,
-// else Cancel, else No). Never blocks.
+// else Cancel, else No). A message window that asks a question, or takes a
+// preset, has its answer logged as well. Never blocks.
 class THeadlessMessages final : public IMessageService {
 public:
     // Answers given to message windows in place of the default, in order (presets of
@@ -119,6 +124,7 @@ public:
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     // Nobody can choose a file: cancelled (and logged).
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    bool IsHeadless() const override { return true; }
 };
 
 // Records every request and answers from a queue, in order; when the queue is
@@ -131,10 +137,34 @@ public:
     QList<int> WindowAnswers;
     QList<TFileDialogRequest> FileDialogs;
     QList<TFileDialogAnswer> FileAnswers;
+    // Whether it stands for a run nobody watches; by default it stands for a window.
+    bool Headless = false;
     TMessageAnswer Show(const TMessageRequest &request) override;
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    bool IsHeadless() const override { return Headless; }
 };
+
+// Keeps the texts of the error messages shown while it lives (message boxes and
+// message windows); every message still goes to the service it stood in front
+// of. A batch's report gives the reason a loader showed this way.
+class TScopedErrorCollector {
+public:
+    TScopedErrorCollector();
+    ~TScopedErrorCollector();
+    TScopedErrorCollector(const TScopedErrorCollector &) = delete;
+    TScopedErrorCollector &operator=(const TScopedErrorCollector &) = delete;
+    QStringList Texts() const;
+
+private:
+    class TCollector;
+    std::shared_ptr<TCollector> fCollector;
+    std::shared_ptr<IMessageService> fSaved;
+};
+
+// One line to standard error and the run's log, as the headless service writes
+// its messages: for the lines of a batch's report, which no message box shows.
+void WriteBatchLine(const QString &line);
 
 IMessageService &Messages();
 // Installs a service and returns the one it replaces; nullptr restores the

@@ -148,19 +148,45 @@ TLogDocument *documentOf(ILogViewPage *page, std::unique_ptr<TLogDocument> &own)
     return nullptr;
 }
 
-// Every requested output is made, in order; false when any of them failed.
-bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc)
+// Every requested output is made, in order; false when any of them was not
+// written, each such output reported. An output that is one of inputs is refused.
+bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inputs)
 {
     bool ok = true;
-    if (HasBatchAction(rec.Actions, baSave) && !rec.LogName.isEmpty()) {
-        // SaveFile reports its own failure.
-        if (!doc.SaveFile(rec.Resolve(rec.LogName)))
+    // The refusal when the output would replace a file the run reads.
+    const auto refused = [&](const QString &fileName) {
+        const QString clash = OutputClash(fileName, inputs);
+        if (clash.isEmpty())
+            return false;
+        ShowErrorMessage(clash, 0);
+        ok = false;
+        return true;
+    };
+    if (HasBatchAction(rec.Actions, baSave)) {
+        const QString logName = rec.Resolve(rec.LogName);
+        if (rec.LogName.trimmed().isEmpty()) {
+            ShowErrorMessage(QStringLiteral("No compiled-log file name is given - the log of [") +
+                                 withoutFolder(rec.DataName) + QStringLiteral("] is not saved."),
+                             0);
             ok = false;
+        } else if (!refused(logName) && !doc.SaveFile(logName)) {
+            // SaveFile reports its own failure.
+            ok = false;
+        }
     }
     if (HasBatchAction(rec.Actions, baPrint)) {
         try {
-            if (!PrintLog(doc, false))
-                ok = false;
+            bool printed = false;
+            QStringList shown;
+            {
+                TScopedErrorCollector collector;
+                printed = PrintLog(doc, false);
+                shown = collector.Texts();
+            }
+            // Some refusals of the printing say nothing themselves.
+            if (!printed && shown.isEmpty())
+                ShowErrorMessage(QStringLiteral("Unable to print [") + doc.Caption() + QStringLiteral("]."), 0);
+            ok = ok && printed;
         } catch (const std::exception &e) {
             ShowErrorMessage(exceptionText(e), 0);
             ok = false;
@@ -174,13 +200,24 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc)
         try {
             if (rec.PdfName.trimmed().isEmpty())
                 throw Exception(QStringLiteral("No PDF file name is given."));
-            CreatePdfMass(doc, rec.Resolve(rec.PdfName));
+            if (!refused(rec.Resolve(rec.PdfName)))
+                CreatePdfMass(doc, rec.Resolve(rec.PdfName));
         } catch (const std::exception &e) {
             ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + withoutFolder(rec.PdfName) +
                                  QStringLiteral("]."),
                              0);
             ok = false;
         }
+    }
+    // An entry names no file for these outputs: asked for, they cannot be made.
+    for (TBatchAction action : {baHtml, baBmp, baJpg, baPng, baTiff}) {
+        if (!HasBatchAction(rec.Actions, action))
+            continue;
+        ShowErrorMessage(QStringLiteral("The entry of [%1] asks for %2 output, which a batch file cannot write - "
+                                        "it is not written.")
+                             .arg(withoutFolder(rec.DataName), QLatin1String(kActionNames[action])),
+                         0);
+        ok = false;
     }
     return ok;
 }
@@ -369,12 +406,15 @@ bool TBtc8Rec::CheckFile(const QString &fn) const
     return false;
 }
 
-bool TBtc8Rec::Compile(bool commandLine)
+bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
 {
     const QString dataFile = Resolve(DataName);
     const QString designFile = Resolve(DesignName);
     if (!CheckFile(dataFile) || !CheckFile(designFile))
         return false;
+    const QList<TBatchInput> inputs =
+        QList<TBatchInput>{{QStringLiteral("data file"), dataFile}, {QStringLiteral("design file"), designFile}}
+        + runInputs;
 
     std::unique_ptr<TWRDataModule> data;
     TldBaseList design(true);
@@ -385,6 +425,14 @@ bool TBtc8Rec::Compile(bool commandLine)
             return false;
         if (!design.LoadFromXMLFile(designFile))
             return false;
+        // Each unidentified item was warned about; a log without a column is no log.
+        if (design.LostEveryColumn()) {
+            ShowErrorMessage(QStringLiteral("The design [") + withoutFolder(designFile) +
+                                 QStringLiteral("] holds no column the program knows (skipped: ") +
+                                 design.Unidentified.join(QStringLiteral(", ")) + QStringLiteral(") - no log is made."),
+                             0);
+            return false;
+        }
 
         if (DNA) {
             TDNA &s = *DNA;
@@ -419,7 +467,7 @@ bool TBtc8Rec::Compile(bool commandLine)
                          0);
         return false;
     }
-    const bool ok = makeOutputs(*this, *doc);
+    const bool ok = makeOutputs(*this, *doc, inputs);
     if (commandLine) {
         doc->SetModified(false);
         // Without a window nobody looks at the log again.
@@ -514,9 +562,13 @@ bool RunBatchFile(const QString &fileName)
                              0);
         return false;
     }
+    QList<TBatchInput> inputs = {{QStringLiteral("batch file"), fileName}};
+    for (int i = 0; i < list.GetCount(); ++i)
+        inputs << TBatchInput{QStringLiteral("data file"), list.Items(i).Resolve(list.Items(i).DataName)}
+               << TBatchInput{QStringLiteral("design file"), list.Items(i).Resolve(list.Items(i).DesignName)};
     bool result = list.GetCount() > 0;
     for (int i = 0; i < list.GetCount() && result; ++i)
-        result = list.Items(i).Compile(true);
+        result = list.Items(i).Compile(true, inputs);
     return result;
 }
 

@@ -4,6 +4,7 @@
 // result. RunBatchFile runs such a file without a dialog, as the command line
 // does.
 #include "foundation/dna.h"
+#include "logview/batch_inputs.h"
 #include "platform/xml_tree.h"
 
 #include <QString>
@@ -38,8 +39,11 @@ public:
     bool CheckFile(const QString &fn) const;
     // Loads, compiles and makes the entry's outputs. commandLine marks the
     // compiled document unmodified afterwards. False when a file is missing, a
-    // load or the compile fails, or a requested output fails (reported).
-    bool Compile(bool commandLine);
+    // load or the compile fails, the design keeps no column it knows, or a
+    // requested output is not written (each reported). An output naming the
+    // entry's data or design file, or one of runInputs (the other files the run
+    // reads), is refused.
+    bool Compile(bool commandLine, const QList<TBatchInput> &runInputs = {});
 
     // Relative names in DataName, DesignName, LogName and PdfName resolve
     // against this folder (the batch file's); empty = the current folder.
@@ -113,7 +117,8 @@ QString Btc8ScaleToStr(double value);
 QString Btc8DateToStr(double value);
 
 // Runs a batch file without a dialog: True when it held entries and all of them
-// compiled with their outputs; the first failing entry ends the run.
+// compiled with their outputs; the first failing entry ends the run. No entry
+// writes over the batch file or over a data or design file of any entry.
 bool RunBatchFile(const QString &fileName);
 
 } // namespace wm

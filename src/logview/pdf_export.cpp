@@ -50,6 +50,11 @@ TOutputResult writeOnePage(TLogDocument &doc, const QString &target, const TPdfO
     } catch (const Exception &e) {
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
     }
+    // A PDF asked for and not written is a failure, not a quiet return.
+    if (image.isNull())
+        return TOutputResult::Failed(
+            TOutputStatus::DrawError,
+            QStringLiteral("No image of the log could be made; \"%1\" is not written.").arg(target));
     TPdfGraphic pdf;
     pdf.Assign(image);
     if (!pdf.SaveToFile(target))

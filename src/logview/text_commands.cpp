@@ -12,6 +12,7 @@
 #include "foundation/message_service.h"
 #include "foundation/us_dates.h"
 #include "foundation/zaruro.h"
+#include "logview/batch_inputs.h"
 #include "logview/document_handover.h"
 #include "logview/html_export.h"
 #include "logview/log_document.h"
@@ -19,6 +20,7 @@
 #include "logview/pdf_export.h"
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
+#include "platform/xml_tree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,6 +153,14 @@ QString fixed6(double value) { return QString::number(value, 'f', 6); }
 
 QString boolText(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
 
+// The command file's name with ".err.txt" in place of its extension.
+QString defaultReportName(const QString &batchFile)
+{
+    const QString full = QFileInfo(batchFile).absoluteFilePath();
+    const QString suffix = QFileInfo(batchFile).suffix();
+    return (suffix.isEmpty() ? full : full.left(full.size() - suffix.size() - 1)) + QStringLiteral(".err.txt");
+}
+
 // Only regular files: a pipe or a device would block a run nobody watches.
 bool isFile(const QString &name)
 {
@@ -201,10 +211,7 @@ TCommands::TCommands(const QString &batchFile)
         iXMargin = DNA->ExportXMargin;
         iYMargin = DNA->ExportYMargin;
     }
-    const QString full = QFileInfo(batchFile).absoluteFilePath();
-    const QString suffix = QFileInfo(batchFile).suffix();
-    DebugName = (suffix.isEmpty() ? full : full.left(full.size() - suffix.size() - 1))
-                + QStringLiteral(".err.txt");
+    DebugName = defaultReportName(batchFile);
 }
 
 TCommands::~TCommands()
@@ -219,6 +226,40 @@ TCommands::~TCommands()
 void TCommands::AddError(const QString &text)
 {
     errors << kErrorLine << text;
+    // Whoever started the batch learns why it failed without opening the report.
+    if (Messages().IsHeadless())
+        WriteBatchLine(text.startsWith(QLatin1String("ERROR: ")) ? text : QStringLiteral("ERROR: ") + text);
+}
+
+void TCommands::RefuseOutputsOverInputs()
+{
+    const QList<TBatchInput> inputs = {
+        {QStringLiteral("command file"), BatchName},
+        {QStringLiteral("data file"), FileName},
+        {QStringLiteral("design file"), bTemplate || !DNA ? Template : DNA->DesignFile},
+    };
+    const auto refuse = [&](bool &wanted, const QString &fileName) {
+        const QString clash = wanted ? OutputClash(fileName, inputs) : QString();
+        if (clash.isEmpty())
+            return;
+        AddError(QStringLiteral("ERROR: ") + clash);
+        wanted = false;
+    };
+    refuse(bWRTName, WRTName);
+    refuse(bXPdf, XPdf);
+    refuse(bHTMLName, HTMLName);
+    refuse(bXBmp, XBmp);
+    refuse(bXJpg, XJpg);
+    refuse(bXPng, XPng);
+    refuse(bXTiff, XTiff);
+    // The report goes where it goes without a DEBUG line, or nowhere.
+    bool report = true;
+    refuse(report, DebugName);
+    if (!report) {
+        DebugName = defaultReportName(BatchName);
+        if (!OutputClash(DebugName, inputs).isEmpty())
+            DebugName.clear();
+    }
 }
 
 void TCommands::ParseMessage(const QString &text)
@@ -608,28 +649,43 @@ bool TCommands::LoadData()
 {
     const QString ext = QFileInfo(FileName).suffix();
     bool loaded = false;
-    try {
-        if (ext.compare(QLatin1String("ldat8"), Qt::CaseInsensitive) == 0) {
-            loaded = LoadDataFile(FileName, Data);
-        } else if (ext.compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0) {
-            Data = std::make_unique<TWRDataModule>();
-            loaded = oldDataImportHook() && oldDataImportHook()(FileName, *Data);
-        } else if (ext.isEmpty()) {
-            Data = std::make_unique<TWRDataModule>();
-            const QFileInfo info(FileName);
-            QString folder = info.path();
-            if (!FileName.contains(QLatin1Char('/')) && DNA)
-                folder = DNA->ProjectFolder;
-            loaded = boreholeReaderHook() && boreholeReaderHook()(folder, info.fileName(), *Data);
+    QString reason;
+    {
+        // The loaders show why they fail; the report gives it too.
+        TScopedErrorCollector shown;
+        try {
+            if (ext.compare(QLatin1String("ldat8"), Qt::CaseInsensitive) == 0) {
+                loaded = LoadDataFile(FileName, Data);
+            } else if (ext.compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0) {
+                Data = std::make_unique<TWRDataModule>();
+                if (!oldDataImportHook())
+                    reason = QStringLiteral("data files of the previous program version cannot be read here.");
+                loaded = oldDataImportHook() && oldDataImportHook()(FileName, *Data);
+            } else if (ext.isEmpty()) {
+                Data = std::make_unique<TWRDataModule>();
+                const QFileInfo info(FileName);
+                QString folder = info.path();
+                if (!FileName.contains(QLatin1Char('/')) && DNA)
+                    folder = DNA->ProjectFolder;
+                if (!boreholeReaderHook())
+                    reason = QStringLiteral("boreholes of a project database cannot be read here.");
+                loaded = boreholeReaderHook() && boreholeReaderHook()(folder, info.fileName(), *Data);
+            } else {
+                reason = QStringLiteral("it is not a data file (.ldat8).");
+            }
+        } catch (const Exception &e) {
+            LogMessage(e.Message());
+            reason = e.Message();
+            loaded = false;
         }
-    } catch (const Exception &e) {
-        LogMessage(e.Message());
-        loaded = false;
+        if (reason.isEmpty())
+            reason = shown.Texts().join(QLatin1Char(' '));
     }
     if (loaded && Data)
         return true;
     Data.reset();
-    AddError(QStringLiteral("ERROR: Failed to load: [") + FileName + QLatin1Char(']'));
+    AddError(QStringLiteral("ERROR: Failed to load: [") + FileName + QLatin1Char(']')
+             + (reason.isEmpty() ? QString() : QStringLiteral(" - ") + reason));
     return false;
 }
 
@@ -637,6 +693,7 @@ bool TCommands::ProcessCommands()
 {
     fResult = false;
     OutputResults();
+    RefuseOutputsOverInputs();
     if (!bFileName) {
         AddError(QStringLiteral("ERROR: Missing Data filename or Borehole name."));
         return false;
@@ -696,17 +753,31 @@ bool TCommands::CommpileAndFinish()
     if (!design) {
         const QString designFile = DNA->DesignFile;
         ownDesign = std::make_unique<TldBaseList>(true);
-        bool loaded = false;
+        QString reason;
         try {
-            loaded = isFile(designFile) && ownDesign->LoadFromXMLFile(designFile);
+            if (!isFile(designFile))
+                reason = QStringLiteral("the file does not exist.");
+            else if (!ownDesign->LoadFromXMLFile(designFile))
+                reason = QStringLiteral("the design could not be read.");
         } catch (const Exception &e) {
-            LogMessage(e.Message());
+            reason = e.Message();
+        } catch (const EXmlError &e) {
+            reason = e.Message();
         }
-        if (!loaded) {
-            AddError(QStringLiteral("ERROR: Failed to load: [") + designFile + QLatin1Char(']'));
+        if (!reason.isEmpty()) {
+            LogMessage(reason);
+            AddError(QStringLiteral("ERROR: Failed to load: [") + designFile + QStringLiteral("] - ") + reason);
             return false;
         }
         design = ownDesign.get();
+    }
+    for (const QString &name : std::as_const(design->Unidentified))
+        warnings << QStringLiteral("WARNING: Unidentified item [") + name + QStringLiteral("] was skipped.");
+    // A log without a column would be written as if it were the log asked for.
+    if (design->LostEveryColumn()) {
+        AddError(QStringLiteral("ERROR: The design [%1] holds no column the program knows (skipped: %2); no log is made.")
+                     .arg(DNA->DesignFile, design->Unidentified.join(QStringLiteral(", "))));
+        return false;
     }
 
     TTimeDateFilter filter(DNA);
@@ -822,9 +893,14 @@ void TCommands::WriteReport()
     if (fReportWritten)
         return;
     fReportWritten = true;
+    if (!warnings.isEmpty())
+        output << QString() << QStringLiteral("WARNINGS") << kErrorLine << warnings;
     if (!errors.isEmpty())
         output << QString() << QStringLiteral("ERRORS") << kErrorLine << errors;
-    else if (!DebugMode)
+    else if (!DebugMode && warnings.isEmpty())
+        return;
+    // Refused for naming a file the run reads; the errors went to standard error.
+    if (DebugName.isEmpty())
         return;
     QByteArray bytes = output.join(QLatin1Char('\n')).toUtf8();
     bytes += '\n';

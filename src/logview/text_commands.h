@@ -52,7 +52,8 @@ public:
     // read is an error line pair and a message.
     bool ParseBatchFile();
     // Settings, data, compile and outputs; true when the log was compiled and
-    // every requested output was written.
+    // every requested output was written. An output naming the command, data or
+    // design file is refused first.
     bool ProcessCommands();
     // Compiles Data with the design and writes the outputs; false when the
     // compile or a requested output failed (each failure is in errors).
@@ -69,8 +70,9 @@ public:
     bool TestFileCreate(const QString &fileName);
     static TColorDepth GetFormat(int value);
     static QString ImageFormatToStr(TColorDepth format);
-    // Saves output (with the errors) to DebugName and asks the shell to open it,
-    // when errors hold lines or DebugMode is on. Once only; the destructor calls it.
+    // Saves output (with the warnings and errors) to DebugName and asks the shell
+    // to open it, when warnings or errors hold lines or DebugMode is on. Once only;
+    // the destructor calls it.
     void WriteReport();
 
     // True when no parser message, no error line and no failed step occurred.
@@ -139,13 +141,19 @@ public:
     std::unique_ptr<TWRDataModule> Data;
     QStringList output;
     QStringList errors;
+    // What the run left out without failing (items of the design it does not
+    // know); the report names them.
+    QStringList warnings;
     // CLOSE was given; honoured after a failure too.
     bool DoClose = false;
 
 private:
     void HandleLine(const QString &line, int index);
     bool OutputName(const QString &value, QString &name);
+    // An error line of the report, on standard error at once in a batch.
     void AddError(const QString &text);
+    // Drops every output that would replace a file the run reads, with an error.
+    void RefuseOutputsOverInputs();
     void ParseMessage(const QString &text);
     bool LoadData();
     bool WriteOutputs(TLogDocument &doc);

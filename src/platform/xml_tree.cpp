@@ -33,10 +33,73 @@ bool isTextNode(const TXmlNode &n)
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
 }
 
+// One character of UTF-8 text: the bytes it takes and whether XML 1.0 can hold
+// it. A byte that starts no complete UTF-8 sequence is one character it cannot hold.
+struct TUtf8Char {
+    int Size;
+    bool Allowed;
+};
+
+TUtf8Char nextUtf8Char(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80)
+        return {1, c >= 0x20 || c == '\t' || c == '\n' || c == '\r'};
+    const auto follows = [&](int i, unsigned char low, unsigned char high) {
+        return end - p > i && p[i] >= low && p[i] <= high;
+    };
+    if (c >= 0xC2 && c <= 0xDF)
+        return follows(1, 0x80, 0xBF) ? TUtf8Char{2, true} : TUtf8Char{1, false};
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!follows(1, c == 0xE0 ? 0xA0 : 0x80, 0xBF) || !follows(2, 0x80, 0xBF))
+            return {1, false};
+        const bool surrogate = c == 0xED && p[1] >= 0xA0;
+        const bool nonCharacter = c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE; // U+FFFE, U+FFFF
+        return {3, !surrogate && !nonCharacter};
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!follows(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) || !follows(2, 0x80, 0xBF)
+            || !follows(3, 0x80, 0xBF))
+            return {1, false};
+        return {4, true};
+    }
+    return {1, false};
+}
+
+// The bytes with every character XML 1.0 cannot hold left out.
+QByteArray xmlCharsOnly(const char *text, qsizetype size)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = begin + size;
+    const unsigned char *p = begin;
+    TUtf8Char ch{0, true};
+    while (p < end && (ch = nextUtf8Char(p, end)).Allowed)
+        p += ch.Size;
+    if (p == end)
+        return QByteArray(text, size);
+    QByteArray out;
+    out.reserve(size);
+    out.append(text, p - begin);
+    while (p < end) {
+        ch = nextUtf8Char(p, end);
+        if (ch.Allowed)
+            out.append(reinterpret_cast<const char *>(p), ch.Size);
+        p += ch.Size;
+    }
+    return out;
+}
+
+QByteArray xmlCharsOnly(const char *text) { return xmlCharsOnly(text, qsizetype(std::strlen(text))); }
+
+bool isXmlChar(char16_t u)
+{
+    return u == u'\t' || u == u'\n' || u == u'\r' || (u >= 0x20 && u < 0xD800) || (u > 0xDFFF && u < 0xFFFE);
+}
+
 void appendCData(QByteArray &out, const char *value)
 {
     // A "]]>" inside the text would end the section early: split it over two.
-    QByteArray text(value);
+    QByteArray text = xmlCharsOnly(value);
     text.replace("]]>", "]]]]><![CDATA[>");
     out.append("<![CDATA[").append(text).append("]]>");
 }
@@ -84,7 +147,7 @@ void writeElement(QByteArray &out, const TXmlNode &node, int depth)
                 break;
             case pugi::node_comment:
                 appendIndent(out, depth + 1);
-                out.append("<!--").append(c.value()).append("-->\r\n");
+                out.append("<!--").append(xmlCharsOnly(c.value())).append("-->\r\n");
                 break;
             default:
                 break;
@@ -166,20 +229,41 @@ QString XmlAttribute(const TXmlNode &node, const char *name, const QString &def)
     return a ? fromUtf8(a.value()) : def;
 }
 
+QByteArray XmlTextBytes(const QString &text)
+{
+    const qsizetype n = text.size();
+    QString kept;
+    bool dropped = false;
+    for (qsizetype i = 0; i < n;) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
+        const qsizetype size = pair ? 2 : 1;
+        const bool keep = pair || isXmlChar(text.at(i).unicode());
+        if (!keep && !dropped) {
+            kept = text.left(i);
+            dropped = true;
+        } else if (keep && dropped) {
+            kept += text.mid(i, size);
+        }
+        i += size;
+    }
+    return (dropped ? kept : text).toUtf8();
+}
+
 TXmlNode XmlAddChild(TXmlNode node, const char *name) { return node.append_child(name); }
 
 TXmlNode XmlAddText(TXmlNode node, const char *name, const QString &text)
 {
     TXmlNode child = node.append_child(name);
-    if (!text.isEmpty())
-        child.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    const QByteArray bytes = XmlTextBytes(text);
+    if (!bytes.isEmpty())
+        child.append_child(pugi::node_pcdata).set_value(bytes.constData());
     return child;
 }
 
 TXmlNode XmlAddCData(TXmlNode node, const char *name, const QString &text)
 {
     TXmlNode child = node.append_child(name);
-    child.append_child(pugi::node_cdata).set_value(text.toUtf8().constData());
+    child.append_child(pugi::node_cdata).set_value(XmlTextBytes(text).constData());
     return child;
 }
 
@@ -188,7 +272,7 @@ void XmlSetAttribute(TXmlNode node, const char *name, const QString &value)
     pugi::xml_attribute a = node.attribute(name);
     if (!a)
         a = node.append_attribute(name);
-    a.set_value(value.toUtf8().constData());
+    a.set_value(XmlTextBytes(value).constData());
 }
 
 QByteArray XmlWriteReadable(const TXmlDocument &doc)
@@ -198,7 +282,7 @@ QByteArray XmlWriteReadable(const TXmlDocument &doc)
         if (c.type() == pugi::node_element)
             writeElement(out, c, 0);
         else if (c.type() == pugi::node_comment)
-            out.append("<!--").append(c.value()).append("-->\r\n");
+            out.append("<!--").append(xmlCharsOnly(c.value())).append("-->\r\n");
     }
     return out;
 }
@@ -299,7 +383,7 @@ QByteArray XmlEscape(const QByteArray &utf8, bool attribute)
 {
     QByteArray out;
     out.reserve(utf8.size());
-    for (char c : utf8) {
+    for (char c : xmlCharsOnly(utf8.constData(), utf8.size())) {
         switch (c) {
         case '&': out.append("&amp;"); break;
         case '<': out.append("&lt;"); break;

@@ -55,6 +55,14 @@ QString XmlAttribute(const TXmlNode &node, const char *name, const QString &def 
 
 // ---- Building --------------------------------------------------------------------
 
+// The UTF-8 form in which text goes into the tree. XML 1.0 cannot hold the control
+// characters other than tab, line feed and carriage return, U+FFFE, U+FFFF or a
+// surrogate without its partner, and the tree would end the text at a NUL: each
+// such character is dropped on its own, so the text around it is kept and the
+// saved file stays well-formed. Dropping, rather than an escape the reader undoes,
+// leaves the meaning of every existing file as it was.
+QByteArray XmlTextBytes(const QString &text);
+
 // Adds a child element (with text, when not null).
 TXmlNode XmlAddChild(TXmlNode node, const char *name);
 TXmlNode XmlAddText(TXmlNode node, const char *name, const QString &text);
@@ -66,10 +74,13 @@ void XmlSetAttribute(TXmlNode node, const char *name, const QString &value);
 
 // The readable layout: the declaration (version "1.0", encoding "utf-8"), one
 // element per line, one tab per level, CR LF after every line. An element holding
-// only text or CDATA stays on its line; CDATA is written as it stands; an element
-// without content is written "<name/>".
+// only text or CDATA stays on its line; CDATA is written as it stands (a "]]>" in
+// it split over two sections); an element without content is written "<name/>".
+// Characters XML 1.0 cannot hold, and bytes that are no UTF-8, are left out of text,
+// CDATA, attributes and comments, whichever way they came into the tree.
 QByteArray XmlWriteReadable(const TXmlDocument &doc);
-// Text and attribute escaping of the writer (&, <, >, and " in attributes).
+// Text and attribute escaping of the writer (&, <, >, and " in attributes), with
+// what XML 1.0 cannot hold left out.
 QByteArray XmlEscape(const QByteArray &utf8, bool attribute);
 
 // ---- Compact binary form --------------------------------------------------------

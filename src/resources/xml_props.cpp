@@ -57,8 +57,9 @@ void setNodeText(TXmlNode node, const QString &text)
             node.remove_child(child);
         child = next;
     }
-    if (!text.isEmpty())
-        node.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+    const QByteArray bytes = XmlTextBytes(text);
+    if (!bytes.isEmpty())
+        node.append_child(pugi::node_pcdata).set_value(bytes.constData());
 }
 
 QByteArray base64Lines(const QByteArray &bytes)

@@ -368,6 +368,30 @@ TEST_F(WRBaseListTest, SavingAndLoadingPutTheFileAtTheTopOfTheRecentLogs)
     EXPECT_EQ(settings->WrLogHistory->Strings(1), path(QStringLiteral("b.wrt8")));
 }
 
+TEST_F(WRBaseListTest, ARecentLogListThatCannotBeWrittenIsOnlyAWarning)
+{
+    // A file where the list's folder should be: unwritable even for root.
+    test::WriteBytes(path(QStringLiteral("blocker")), "not a folder");
+    const QString listFile = dir.filePath(QStringLiteral("blocker/LogHistory.txt"));
+    settings->WrLogHistory = std::make_unique<THistoryList>(listFile);
+    TWRBaseList list;
+    list.Add(box(liBody, TRect{0, 0, 10, 10}));
+    ASSERT_TRUE(list.SaveToFile(path()));
+    EXPECT_FALSE(test::ReadBytes(path()).isEmpty());
+    TWRBaseList loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(path()));
+    EXPECT_EQ(loaded.Count(), 1);
+
+    // Neither the save nor the load failed; each warned once about the list.
+    EXPECT_TRUE(texts().isEmpty());
+    ASSERT_EQ(messages_->Seen.size(), 2);
+    for (const TMessageRequest &r : messages_->Seen) {
+        EXPECT_EQ(r.Type, TMsgDlgType::mtWarning);
+        EXPECT_TRUE(r.Text.startsWith(QStringLiteral("Unable to write the recent-file list \"%1\".").arg(listFile)))
+            << r.Text.toStdString();
+    }
+}
+
 TEST_F(WRBaseListTest, AFailedSaveLeavesTheOldFileWhole)
 {
     const QByteArray old = QByteArray("the previous log, which must survive");

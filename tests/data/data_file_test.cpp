@@ -9,6 +9,7 @@
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 #include "test_support.h"
+#include "xml_text_cases.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -528,6 +529,46 @@ TEST_F(DataFileTest, EveryDeclaredFieldSurvivesSaveAndLoad)
                       std::visit(TFieldText{written}, field.Ref).toStdString());
         }
     }
+
+TEST_F(DataFileTest, TextXmlCannotHoldIsLeftOutAndTheRestKept)
+{
+    QStringList files;
+    int n = 0;
+    for (const test::TXmlTextCase &c : test::XmlUnsafeTexts()) {
+        SCOPED_TRACE(c.Label);
+        TWRDataModule ds;
+        ds.Comments = c.Text;
+        auto *lith = ds.AddNewList(QStringLiteral("Lith"), QString(), wrLithology);
+        auto &layer = addRow<TLithologyData>(lith);
+        layer.Top = us(QStringLiteral("0"));
+        layer.Base = us(QStringLiteral("1"));
+        layer.Description = c.Text;
+        // A text cell of a point table goes into the table's CDATA rows.
+        auto *point = ds.AddNewList(QStringLiteral("Gamma"), QString(), wrPoint);
+        auto &row = addRow<TPointData>(point);
+        row.Depth = us(QStringLiteral("1"));
+        row.Value = us(c.Text);
+        const QString file = path(QStringLiteral("unsafe%1.ldat8").arg(++n));
+        SaveDataFile(file, &ds);
+        files << file;
+
+        auto back = load(file);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Comments, c.Kept);
+        auto *lithBack = dynamic_cast<TLithologyList *>(back->Items(0));
+        ASSERT_TRUE(lithBack);
+        ASSERT_EQ(lithBack->Count(), 1);
+        EXPECT_EQ(lithBack->GetData(0)->Description, c.Kept);
+        auto *pointBack = dynamic_cast<TPointDataList *>(back->Items(1));
+        ASSERT_TRUE(pointBack);
+        ASSERT_EQ(pointBack->Count(), 1);
+        EXPECT_EQ(pointBack->GetData(0)->Value.Text, c.Kept);
+    }
+    const QString xmllint = test::FindXmllint();
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    for (const QString &file : files)
+        EXPECT_EQ(test::XmllintComplaint(xmllint, file), QString()) << file.toStdString();
 }
 
 TEST_F(DataFileTest, DataSetWithoutTablesWritesVersionAndHeaderOnly)

@@ -59,4 +59,19 @@ status="$(run "BATCH=$work/print.txt" "$work/print-errors.txt")"
 [ "$status" -eq 1 ] || fail "a PRINT line without printers gave exit code $status"
 grep -q "ERROR: No printers are installed." "$work/print-errors.txt" || fail "no message for the missing printers"
 head -c 5 "$work/printed-too.pdf" | grep -q '%PDF-' || fail "the PDF beside the PRINT line was not written"
+# A failure says why on standard error, not only in the report.
+: >"$work/empty.txt"
+status="$(run "BATCH=$work/empty.txt" "$work/empty-errors.txt")"
+[ "$status" -eq 1 ] || fail "an empty command file gave exit code $status"
+grep -q "ERROR: Missing Data filename or Borehole name." "$work/empty-errors.txt" || fail "no reason for the empty command file"
+# An element the program does not know is skipped alone, with one warning naming it.
+cp "$src/tests/fixtures/batch/unknown_first.ldfx8" "$work/"
+printf 'DATAFILE=BH-101.ldat8\nFORMATFILE=unknown_first.ldfx8\nSAVEFILE=unknown.WRT8\nCLOSE\n' >"$work/unknown.txt"
+status="$(run "BATCH=$work/unknown.txt" "$work/unknown-errors.txt")"
+[ "$status" -eq 0 ] || { cat "$work/unknown-errors.txt" >&2; fail "a design with an unknown element gave exit code $status"; }
+[ "$(grep -c "WARNING: Unidentified item \[SEISMIC_TRACE\] was skipped." "$work/unknown-errors.txt")" -eq 1 ] \
+  || fail "not one warning naming the unknown element"
+[ -s "$work/unknown.WRT8" ] || fail "no compiled log beside the unknown element"
+grep -q "WARNING: Unidentified item \[SEISMIC_TRACE\] was skipped." "$work/unknown.err.txt" \
+  || fail "the report does not name the unknown element"
 echo "demo batch OK"

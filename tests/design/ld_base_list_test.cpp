@@ -9,6 +9,7 @@
 #include "platform/image_codec.h"
 #include "platform/screen_metrics.h"
 #include "test_support.h"
+#include "xml_text_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,33 @@ TEST_F(DesignFileTest, SavedDesignEqualsTheFileItWasLoadedFrom)
     EXPECT_EQ(test::ReadBytes(second), test::ReadBytes(first));
     EXPECT_TRUE(messages->Windows.isEmpty());
     EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
+TEST_F(DesignFileTest, TextXmlCannotHoldIsLeftOutAndTheRestKept)
+{
+    QStringList files;
+    int n = 0;
+    for (const test::TXmlTextCase &c : test::XmlUnsafeTexts()) {
+        SCOPED_TRACE(c.Label);
+        auto designer = openXml("<LDFX><LDFX_HEADER/><BODY><TESTITEM>"
+                                "<LOCATION LEFT='0' TOP='0' RIGHT='125' BOTTOM='125'/></TESTITEM></BODY></LDFX>");
+        ASSERT_EQ(designer->OList->Count(), 1);
+        AsTest(designer->OList->Items(0))->EntName = c.Text;
+        AsTest(designer->OList->Items(0))->Group = c.Text;
+        const QString file = path(QStringLiteral("unsafe%1.ldfx8").arg(++n));
+        ASSERT_TRUE(designer->SaveFile(file));
+        files << file;
+
+        auto back = open(file);
+        ASSERT_EQ(back->OList->Count(), 1);
+        EXPECT_EQ(back->OList->Items(0)->EntName, c.Kept);
+        EXPECT_EQ(back->OList->Items(0)->Group, c.Kept);
+    }
+    const QString xmllint = test::FindXmllint();
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    for (const QString &file : files)
+        EXPECT_EQ(test::XmllintComplaint(xmllint, file), QString()) << file.toStdString();
 }
 
 TEST_F(DesignFileTest, LowerCaseNamesLoadLikeUpperCase)
@@ -528,28 +556,61 @@ TEST_F(DesignFileTest, ItemsTakeTheSectionTheyAreLoadedInto)
 
 // ---- Unidentified items ---------------------------------------------------------------------
 
-TEST_F(DesignFileTest, UnidentifiedItemsAskOncePerSection)
+TEST_F(DesignFileTest, UnidentifiedItemsAskOncePerSectionOrAreSkippedEachInABatch)
 {
+    const QString skippedFoo = QStringLiteral("Unidentified item [FOO] was skipped.");
+    const QString skippedBar = QStringLiteral("Unidentified item [BAR] was skipped.");
     const struct {
         const char *label;
+        bool headless;
         QList<int> answers;
         QStringList body;
+        QList<TMsgDlgType> kinds;
+        QStringList windows;
+        QStringList unidentified;
     } cases[] = {
-        {"yes", {mrYes}, {"First", "Second"}},
-        {"no", {mrNo}, {}},
-        {"headless default", {}, {}},
+        {"yes", false, {mrYes}, {"First", "Second"}, {TMsgDlgType::mtConfirmation}, {kQuestion}, {"FOO", "BAR"}},
+        {"no", false, {mrNo}, {}, {TMsgDlgType::mtConfirmation}, {kQuestion}, {}},
+        {"unanswered window", false, {}, {}, {TMsgDlgType::mtConfirmation}, {kQuestion}, {}},
+        // Nobody can answer a batch: each unknown element alone is left out, with a warning.
+        {"batch", true, {mrNo}, {"First", "Second"}, {TMsgDlgType::mtWarning, TMsgDlgType::mtWarning},
+         {skippedFoo, skippedBar}, {"FOO", "BAR"}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
         messages->Windows.clear();
         messages->WindowAnswers = c.answers;
+        messages->Headless = c.headless;
         TldBaseList list(true);
-        ASSERT_TRUE(list.LoadFromXMLFile(fixture("unidentified.ldfx8"))) << c.label;
-        EXPECT_EQ(names(list, liBody), c.body) << c.label;
-        EXPECT_EQ(names(list, liFooter1), QStringList{"After"}) << c.label;
-        ASSERT_EQ(messages->Windows.size(), 1) << c.label;
-        EXPECT_EQ(messages->Windows.at(0).Kind, TMsgDlgType::mtConfirmation);
-        EXPECT_EQ(Lines(messages->Windows.at(0).MemoText), Lines(kQuestion));
+        ASSERT_TRUE(list.LoadFromXMLFile(fixture("unidentified.ldfx8")));
+        EXPECT_EQ(names(list, liBody), c.body);
+        EXPECT_EQ(names(list, liFooter1), QStringList{"After"});
+        EXPECT_EQ(list.Unidentified, c.unidentified);
+        EXPECT_EQ(list.LostEveryColumn(), c.body.isEmpty() && !c.unidentified.isEmpty());
+        QList<TMsgDlgType> kinds;
+        for (const TStatusWindowMessage &m : messages->Windows)
+            kinds << m.Kind;
+        EXPECT_EQ(kinds, c.kinds);
+        QStringList expected;
+        for (const QString &text : c.windows)
+            expected << Lines(text);
+        EXPECT_EQ(windowTexts(), expected);
     }
+}
+
+TEST_F(DesignFileTest, ABatchDesignWithOnlyUnknownColumnsHasLostThemAll)
+{
+    messages->Headless = true;
+    TldBaseList list(true);
+    TXmlDocument doc;
+    XmlLoadFromBytes(doc,
+                     "<LDFX><LDFX_HEADER/><BODY><FOO/><BAR/></BODY><FOOTER_1><TESTHEADER>"
+                     "<LOCATION LEFT='0' TOP='0' RIGHT='125' BOTTOM='125'/></TESTHEADER></FOOTER_1></LDFX>",
+                     QStringLiteral("inline"));
+    ASSERT_TRUE(list.LoadFromXml(doc, nullptr));
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Unidentified, (QStringList{"FOO", "BAR"}));
+    EXPECT_TRUE(list.LostEveryColumn());
 }
 
 TEST_F(DesignFileTest, SectionLoadAnswersWhetherItReadToTheEnd)

@@ -461,10 +461,28 @@ TEST_F(LasReaderTest, DamagedFilesAreRefusedWithTheirLineAndProblem)
         EXPECT_EQ(messages->Seen[0].Text, c.message);
         EXPECT_EQ(r.Sections.size(), c.sectionsKept);
     }
+}
 
-    messages->Seen.clear();
-    EXPECT_FALSE(reader.ParseFile(fixture("two-sections.las")));
-    EXPECT_TRUE(messages->Seen.isEmpty());
+TEST_F(LasReaderTest, FilesWithoutTheSectionsOfALasFileAreRefusedNamingFileAndReason)
+{
+    const struct {
+        const char *file;
+        const char *reason;
+    } cases[] = {
+        {"empty.las", "The file is empty."},
+        {"random-bytes.las", "The file holds no LAS section."},
+        {"two-sections.las", "The file has no curve information (~C) section."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        messages->Seen.clear();
+        TLASReader r;
+        EXPECT_FALSE(r.ParseFile(fixture(c.file)));
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(messages->Seen[0].Text,
+                  QStringLiteral("Error Reading File \"%1\"\r%2").arg(QLatin1String(c.file), QLatin1String(c.reason)));
+    }
 }
 
 constexpr const char *kThreeColumns = "~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 10 :\nSTOP.M 12 :\nSTEP.M 1 :\n"

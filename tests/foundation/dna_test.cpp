@@ -217,6 +217,26 @@ TEST_F(DnaTest, KeysOfOtherComponentsKeepTheirPlaceAndValue)
     EXPECT_EQ(ini.ReadString("EXCEL_EXPORT", "SHEET", ""), "Logs");
 }
 
+TEST_F(DnaTest, ACustomColourListThatCannotBeWrittenOnlyWarnsAtClose)
+{
+    // A file where the list's folder should be: unwritable even for root.
+    test::WriteBytes(base() + "blocker", "not a folder");
+    const QString listFile = base() + "blocker/CustomColors.txt";
+    test::WriteBytes(iniPath(), QStringLiteral("[HISTORY]\r\nCUSTOM_COLORS=%1\r\n").arg(listFile).toUtf8());
+    test::ScopedScriptedMessages messages;
+    {
+        TDNA dna({});
+        ASSERT_EQ(dna.CustomColors->Count(), 16);
+        dna.Close();
+    }
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(messages->Seen[0].Text.startsWith(QStringLiteral("Unable to write the recent-file list \"%1\".").arg(listFile)))
+        << messages->Seen[0].Text.toStdString();
+    // The settings themselves were written.
+    EXPECT_EQ(TUSIniFile(iniPath()).ReadString("HISTORY", "CUSTOM_COLORS", ""), listFile);
+}
+
 TEST_F(DnaTest, HelpBaseFollowsTheHelpKeys)
 {
     const QString helpFolder = base() + "Help";

@@ -77,6 +77,74 @@ TEST(MessageService, HeadlessLogsEveryMessageWithItsKindAndItsPresetAnswer)
     TLogFile::ResetRunState();
 }
 
+TEST(MessageService, HeadlessWindowsLogTheAnswerToEveryQuestion)
+{
+    QTemporaryDir dir;
+    TLogFile::ResetRunState();
+    TLogFile log(dir.filePath(QStringLiteral("run_log.txt")));
+    THeadlessMessages headless;
+    headless.WindowPresets = {mrCancel};
+    struct TCase {
+        TMsgDlgType Kind;
+        bool YesNo;
+        int Answer;
+        const char *Memo;
+        const char *Answered; // the answer line, or null when none is logged
+    };
+    const TCase cases[] = {
+        // The preset goes to the first window, whatever it is, and is logged.
+        {TMsgDlgType::mtWarning, false, mrCancel, "first", "INFO: answered Cancel"},
+        {TMsgDlgType::mtConfirmation, true, mrNo, "Skip the item?", "INFO: answered No"},
+        {TMsgDlgType::mtWarning, false, mrOk, "only a warning", nullptr},
+    };
+    int answerLines = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Memo);
+        TStatusWindowMessage window;
+        window.Kind = c.Kind;
+        window.YesNoVisible = c.YesNo;
+        window.MemoText = QString::fromLatin1(c.Memo);
+        EXPECT_EQ(headless.ShowMessageWindow(window), c.Answer);
+        answerLines += c.Answered ? 1 : 0;
+        const QStringList lines =
+            SplitLines(QString::fromUtf8(test::ReadBytes(log.Path())).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        ASSERT_FALSE(lines.isEmpty());
+        if (c.Answered)
+            EXPECT_TRUE(lines.last().endsWith(QLatin1String(c.Answered))) << lines.last().toStdString();
+        else
+            EXPECT_TRUE(lines.last().endsWith(QLatin1String(c.Memo))) << lines.last().toStdString();
+    }
+    const QString logText = QString::fromUtf8(test::ReadBytes(log.Path()));
+    EXPECT_EQ(logText.count(QStringLiteral("INFO: answered ")), answerLines);
+    TLogFile::ResetRunState();
+}
+
+TEST(MessageService, ErrorCollectorKeepsErrorTextsAndPassesEverythingOn)
+{
+    test::ScopedScriptedMessages messages;
+    QStringList texts;
+    {
+        TScopedErrorCollector collector;
+        ErrorBox(QStringLiteral("Data Load Failure"), QStringLiteral("Unable to locate\r\nthe file."));
+        TMessageRequest warning;
+        warning.Type = TMsgDlgType::mtWarning;
+        warning.Text = QStringLiteral("only a warning");
+        Messages().Show(warning);
+        TStatusWindowMessage window;
+        window.Kind = TMsgDlgType::mtError;
+        window.MemoText = QStringLiteral("  Window error\r\n");
+        Messages().ShowMessageWindow(window);
+        EXPECT_FALSE(Messages().IsHeadless());
+        texts = collector.Texts();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Unable to locate the file."), QStringLiteral("Window error")}));
+    EXPECT_EQ(messages->Seen.size(), 2);
+    EXPECT_EQ(messages->Windows.size(), 1);
+    // Gone with its scope: the scripted service answers again.
+    ErrorBox(QString(), QStringLiteral("after"));
+    EXPECT_EQ(messages->Seen.size(), 3);
+}
+
 TEST(MessageService, QuitRequestGoesThroughTheHook)
 {
     int calls = 0;

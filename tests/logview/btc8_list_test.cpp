@@ -392,6 +392,84 @@ TEST_F(Btc8, FailedOutputFailsTheEntryAndStopsTheRun)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("second.WRT8"))));
 }
 
+TEST_F(Btc8, EveryOutputNotWrittenFailsTheRunAndSaysWhich)
+{
+    const QString fn = CopyWithSamples(ResourcePath(QStringLiteral("samples/BH-101.btc8")));
+    const QByteArray sample = ReadBytes(fn);
+    struct Case {
+        QString label;
+        QByteArray from, to;
+        QString error;
+    };
+    QList<Case> cases = {{QStringLiteral("save without a name"), "<LOG_NAME>BH-101.WRT8</LOG_NAME>", "<LOG_NAME/>",
+                          QStringLiteral("No compiled-log file name is given - the log of [BH-101.ldat8] is not saved.")}};
+    // Outputs an entry names no file for.
+    for (const char *action : {"Html", "Bmp", "Jpg", "Png", "Tiff"})
+        cases << Case{QLatin1String(action), "<Pdf/>", QByteArray("<Pdf/><") + action + "/>",
+                      QStringLiteral("The entry of [BH-101.ldat8] asks for %1 output, which a batch file cannot "
+                                     "write - it is not written.")
+                          .arg(QLatin1String(action))};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        messages->Windows.clear();
+        QFile::remove(Path(QStringLiteral("BH-101.pdf")));
+        WriteBytes(fn, QByteArray(sample).replace(c.from, c.to));
+        EXPECT_FALSE(RunBatchFile(fn));
+        EXPECT_EQ(Errors(), QStringList{c.error});
+        // The entry's other outputs are still made.
+        EXPECT_TRUE(ReadBytes(Path(QStringLiteral("BH-101.pdf"))).startsWith("%PDF"));
+    }
+}
+
+TEST_F(Btc8, OutputsNamingAFileTheRunReadsAreRefused)
+{
+    const QString fn = CopyWithSamples(ResourcePath(QStringLiteral("samples/BH-101.btc8")));
+    const QString threeEntries = CopyWithSamples(FixturePath(QStringLiteral("batch/three_entries.btc8")));
+    const QByteArray sample = ReadBytes(fn);
+    const QByteArray three = ReadBytes(threeEntries);
+    const struct {
+        const char *label;
+        QString batch;
+        QByteArray original, from, to;
+        QString output, what, input;
+    } cases[] = {
+        {"log over the data file", fn, sample, "<LOG_NAME>BH-101.WRT8</LOG_NAME>", "<LOG_NAME>BH-101.ldat8</LOG_NAME>",
+         Path(QStringLiteral("BH-101.ldat8")), "data file", Path(QStringLiteral("BH-101.ldat8"))},
+        {"PDF over the design", fn, sample, "<PDF>BH-101.pdf</PDF>", "<PDF>./sample-log.ldfx8</PDF>",
+         Path(QStringLiteral("sample-log.ldfx8")), "design file", Path(QStringLiteral("sample-log.ldfx8"))},
+        {"PDF over the batch file", fn, sample, "<PDF>BH-101.pdf</PDF>", "<PDF>BH-101.btc8</PDF>",
+         Path(QStringLiteral("BH-101.btc8")), "batch file", fn},
+        // The second entry's design does not exist yet; the first may not make it.
+        {"log over a later entry's design", threeEntries, three, "<LOG_NAME>first.WRT8</LOG_NAME>",
+         "<LOG_NAME>missing.ldfx8</LOG_NAME>", Path(QStringLiteral("missing.ldfx8")), "design file",
+         Path(QStringLiteral("missing.ldfx8"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        messages->Windows.clear();
+        WriteBytes(c.batch, QByteArray(c.original).replace(c.from, c.to));
+        const QByteArray inputBefore = ReadBytes(c.input);
+        EXPECT_FALSE(RunBatchFile(c.batch));
+        EXPECT_EQ(Errors(), QStringList{QStringLiteral("The output file [%1] is the %2 [%3] of this run; it is not written.")
+                                            .arg(c.output, c.what, c.input)});
+        EXPECT_EQ(ReadBytes(c.input), inputBefore);
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("missing.ldfx8"))));
+}
+
+TEST_F(Btc8, ADesignThatKeepsNoKnownColumnMakesNoLog)
+{
+    messages->Headless = true;
+    const QString fn = CopyWithSamples(ResourcePath(QStringLiteral("samples/BH-101.btc8")));
+    WriteBytes(Path(QStringLiteral("sample-log.ldfx8")), ReadBytes(FixturePath(QStringLiteral("batch/unknown_only.ldfx8"))));
+    EXPECT_FALSE(RunBatchFile(fn));
+    EXPECT_EQ(Texts(TMsgDlgType::mtWarning), QStringList{QStringLiteral("Unidentified item [SEISMIC_TRACE] was skipped.")});
+    EXPECT_EQ(Errors(), QStringList{QStringLiteral("The design [sample-log.ldfx8] holds no column the program knows "
+                                                   "(skipped: SEISMIC_TRACE) - no log is made.")});
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("BH-101.WRT8"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("BH-101.pdf"))));
+}
+
 TEST_F(Btc8, EntryWithoutActionsCompilesAndWritesNothing)
 {
     const QString fn = CopyWithSamples(ResourcePath(QStringLiteral("samples/BH-101.btc8")));

@@ -163,6 +163,23 @@ TEST_F(PdfExport, OnePageIsRenderedAtTheRasterResolutionInTheLogsOwnUnit)
     }
 }
 
+TEST_F(PdfExport, AOnePagePdfWithoutAnImageIsAFailure)
+{
+    ASSERT_TRUE(Load());
+    settings->PdfOnePage = true;
+    const QString fileName = Out(QStringLiteral("one.pdf"));
+    WriteBytes(fileName, "%PDF earlier output");
+    doc.WRList().Header->YScale = 0; // no scale: the log has no height to draw
+    try {
+        CreatePdf(doc, fileName, true);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No image of the log could be made; \"%1\" is not written.").arg(fileName));
+    }
+    EXPECT_EQ(ReadBytes(fileName), QByteArray("%PDF earlier output"));
+    EXPECT_EQ(OpensOf(fileName), 0);
+}
+
 TEST_F(PdfExport, DisplaysOnlyAfterASuccessAndAFailureKeepsTheEarlierFile)
 {
     ASSERT_TRUE(Load());

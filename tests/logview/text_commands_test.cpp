@@ -31,6 +31,7 @@ public:
     {
         ++Logs;
         YScale = log->Header->YScale;
+        Objects = log->Count();
         return inner.DisplayLog(std::move(log), caption, undocked);
     }
     void UpdateLog(ILogViewPage &view, std::unique_ptr<TWRBaseList> log) override
@@ -40,6 +41,7 @@ public:
     TDocumentHandover inner;
     int Logs = 0;
     double YScale = 0;
+    int Objects = -1;
 };
 
 class TextCommands : public TSampleRoad {
@@ -310,7 +312,8 @@ TEST_F(TextCommands, FailedRunsCompileNothingAndReportWhy)
          QStringLiteral("Format file does not exist: ") + In(QStringLiteral("missing.ldfx8"))},
         {"DATAFILE=BH-101.ldat8\nTOP=50\nBOTTOM=10\n",
          QStringLiteral("ERROR: The Boring Top Depth [50.000000] is lower than the Bottom Depth [10.000000].")},
-        {"DATAFILE=notes.txt\n", QStringLiteral("ERROR: Failed to load: [") + In(QStringLiteral("notes.txt")) + QLatin1Char(']')},
+        {"DATAFILE=notes.txt\n", QStringLiteral("ERROR: Failed to load: [") + In(QStringLiteral("notes.txt"))
+                                     + QStringLiteral("] - it is not a data file (.ldat8).")},
     };
     const QString pdf = In(QStringLiteral("BH-101.pdf"));
     for (const auto &c : cases) {
@@ -325,6 +328,135 @@ TEST_F(TextCommands, FailedRunsCompileNothingAndReportWhy)
         const qsizetype at = lines.indexOf(c.error);
         ASSERT_GT(at, 0) << lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(lines[at - 1], kErrorLine);
+    }
+}
+
+TEST_F(TextCommands, EveryFailureOfABatchSaysWhyOnStandardErrorAndInTheReport)
+{
+    messages->Headless = true;
+    WriteBytes(In(QStringLiteral("notes.txt")), "not a data file");
+    QFile::copy(In(QStringLiteral("sample-log.ldfx8")), In(QStringLiteral("design.ldat8")));
+    const QString data = In(QStringLiteral("BH-101.ldat8"));
+    const QString notes = In(QStringLiteral("notes.txt"));
+    const QString designAsData = In(QStringLiteral("design.ldat8"));
+    const struct {
+        const char *label;
+        QString lines;
+        QString error;
+    } cases[] = {
+        {"empty command file", QString(), QStringLiteral("ERROR: Missing Data filename or Borehole name.")},
+        {"data file as the design", QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=BH-101.ldat8\nPDF=out.pdf\n"),
+         QStringLiteral("ERROR: Failed to load: [%1] - %1 is not a Log Design File.").arg(data)},
+        {"design that is no XML", QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=notes.txt\nPDF=out.pdf\n"),
+         QStringLiteral("ERROR: Failed to load: [%1] - The file \"%1\" is not well-formed XML: "
+                        "No document element found (at byte 15).").arg(notes)},
+        {"design as the data file", QStringLiteral("DATAFILE=design.ldat8\nPDF=out.pdf\n"),
+         QStringLiteral("ERROR: Failed to load: [%1] - The file \"%1\" is not in the correct format (WelmoraData).")
+             .arg(designAsData)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(In(QStringLiteral("commands.err.txt")));
+        ::testing::internal::CaptureStderr();
+        const bool ok = RunCommandBatch(Commands(c.lines));
+        const QString standardError = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(standardError.split(QLatin1Char('\n')).contains(c.error)) << standardError.toStdString();
+        EXPECT_TRUE(ReportLines(In(QStringLiteral("commands.err.txt"))).contains(c.error));
+        EXPECT_FALSE(QFileInfo::exists(In(QStringLiteral("out.pdf"))));
+    }
+}
+
+TEST_F(TextCommands, UnknownDesignItemsAreSkippedEachWithAWarningAndNoBlankLogIsMade)
+{
+    messages->Headless = true;
+    // The same columns without the unknown element make the log to expect.
+    QByteArray known = ReadBytes(FixturePath(QStringLiteral("batch/unknown_first.ldfx8")));
+    const qsizetype from = known.indexOf("\t\t<SEISMIC_TRACE>");
+    const QByteArray end("</SEISMIC_TRACE>\r\n");
+    ASSERT_GT(from, 0);
+    known.remove(from, known.indexOf(end) + end.size() - from);
+    WriteBytes(In(QStringLiteral("known.ldfx8")), known);
+    ASSERT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=known.ldfx8\nDISPLAY\n"))));
+    const int columns = handover->Objects;
+    ASSERT_GT(columns, 0);
+
+    const QString skipped = QStringLiteral("Unidentified item [SEISMIC_TRACE] was skipped.");
+    const struct {
+        const char *design;
+        bool made;
+        int objects;
+        QString error;
+    } cases[] = {
+        {"unknown_first.ldfx8", true, columns, QString()},
+        {"unknown_only.ldfx8", false, -1,
+         QStringLiteral("ERROR: The design [%1] holds no column the program knows (skipped: SEISMIC_TRACE); "
+                        "no log is made.")
+             .arg(In(QStringLiteral("unknown_only.ldfx8")))},
+    };
+    const QString log = In(QStringLiteral("unknown.WRT8"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.design);
+        QFile::copy(FixturePath(QStringLiteral("batch/") + QLatin1String(c.design)), In(QLatin1String(c.design)));
+        QFile::remove(log);
+        QFile::remove(In(QStringLiteral("commands.err.txt")));
+        handover->Objects = -1;
+        messages->Windows.clear();
+        EXPECT_EQ(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=%1\nSAVEFILE=unknown.WRT8\n")
+                                               .arg(QLatin1String(c.design)))),
+                  c.made);
+        EXPECT_EQ(handover->Objects, c.objects);
+        EXPECT_EQ(QFileInfo(log).size() > 0, c.made);
+        // Warned about once, as the design is read, and named in the report.
+        QStringList warnings;
+        for (const TStatusWindowMessage &m : messages->Windows)
+            if (m.MemoText.contains(QStringLiteral("SEISMIC_TRACE")))
+                warnings << m.MemoText.trimmed();
+        EXPECT_EQ(warnings, QStringList{skipped});
+        const QStringList report = ReportLines(In(QStringLiteral("commands.err.txt")));
+        EXPECT_TRUE(report.contains(QStringLiteral("WARNING: ") + skipped)) << report.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(report.contains(QStringLiteral("ERRORS")), !c.error.isEmpty());
+        if (!c.error.isEmpty()) {
+            EXPECT_TRUE(report.contains(c.error)) << report.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+TEST_F(TextCommands, OutputsNamingAFileTheRunReadsAreRefused)
+{
+    const QString data = In(QStringLiteral("BH-101.ldat8"));
+    const QString design = In(QStringLiteral("sample-log.ldfx8"));
+    const QString commands = In(QStringLiteral("commands.txt"));
+    const QString report = In(QStringLiteral("commands.err.txt"));
+    ASSERT_TRUE(QFile::link(data, In(QStringLiteral("link.ldat8"))));
+    ASSERT_TRUE(QDir().mkpath(In(QStringLiteral("sub"))));
+    const QString refusal = QStringLiteral("ERROR: The output file [%1] is the %2 [%3] of this run; it is not written.");
+    const struct {
+        const char *line;
+        QString error;
+    } cases[] = {
+        {"PDF=BH-101.ldat8", refusal.arg(data, QStringLiteral("data file"), data)},
+        {"SAVEFILE=sample-log.ldfx8", refusal.arg(design, QStringLiteral("design file"), design)},
+        {"PNG=commands.txt", refusal.arg(commands, QStringLiteral("command file"), commands)},
+        {"PDF=link.ldat8", refusal.arg(In(QStringLiteral("link.ldat8")), QStringLiteral("data file"), data)},
+        {"TIFF=WORK/sub/../BH-101.ldat8",
+         refusal.arg(In(QStringLiteral("sub/../BH-101.ldat8")), QStringLiteral("data file"), data)},
+        // The report goes where it would go without the DEBUG line.
+        {"DEBUG=BH-101.ldat8", refusal.arg(data, QStringLiteral("data file"), data)},
+    };
+    const QByteArray dataBytes = ReadBytes(data);
+    const QByteArray designBytes = ReadBytes(design);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile::remove(report);
+        const QString text = QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\n")
+                             + QString::fromLatin1(c.line).replace(QStringLiteral("WORK"), work) + QLatin1Char('\n');
+        EXPECT_FALSE(RunCommandBatch(Commands(text)));
+        EXPECT_EQ(ReadBytes(data), dataBytes);
+        EXPECT_EQ(ReadBytes(design), designBytes);
+        EXPECT_EQ(ReadBytes(commands), text.toUtf8());
+        const QStringList lines = ReportLines(report);
+        EXPECT_TRUE(lines.contains(c.error)) << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 

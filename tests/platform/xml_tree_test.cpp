@@ -139,6 +139,49 @@ TEST(XmlTree, ReadableLayoutWithCDataAndEscaping)
     EXPECT_EQ(XmlWriteReadable(again), expected);
 }
 
+TEST(XmlTree, WriterLeavesOutWhatXmlCannotHoldHoweverItCameIn)
+{
+    // Values set on the tree directly, past XmlTextBytes: the writer still gives a
+    // document a strict parser takes.
+    const struct {
+        const char *label;
+        QByteArray value;
+        QByteArray kept;
+    } cases[] = {
+        {"controls", QByteArray("a\x01\x0B\x0C\x1F" "b\t\r\nc"), QByteArray("ab\t\r\nc")},
+        {"U+FFFE and U+FFFF", QByteArray("x\xEF\xBF\xBEy\xEF\xBF\xBFz"), QByteArray("xyz")},
+        {"encoded surrogate", QByteArray("x\xED\xA0\x80y"), QByteArray("xy")},
+        {"no UTF-8", QByteArray("x\xFFy\xC3"), QByteArray("xy")},
+        {"cut sequence", QByteArray("x\xE2\x82y"), QByteArray("xy")},
+        {"valid kept", QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\xEF\xBF\xBD"),
+         QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\xEF\xBF\xBD")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TXmlDocument doc;
+        TXmlNode root = doc.append_child("Root");
+        root.append_attribute("a").set_value(c.value.constData());
+        root.append_child(pugi::node_comment).set_value(c.value.constData());
+        root.append_child("text").append_child(pugi::node_pcdata).set_value(c.value.constData());
+        root.append_child("data").append_child(pugi::node_cdata).set_value(c.value.constData());
+        const QByteArray bytes = XmlWriteReadable(doc);
+
+        TXmlDocument again;
+        XmlLoadFromBytes(again, bytes, QStringLiteral("mem"));
+        const TXmlNode back = XmlRoot(again);
+        EXPECT_EQ(QByteArray(XmlFindChild(back, "text").first_child().value()), c.kept);
+        EXPECT_EQ(QByteArray(XmlFindChild(back, "data").first_child().value()), c.kept);
+        EXPECT_EQ(QByteArray(back.find_child([](const TXmlNode &n) { return n.type() == pugi::node_comment; }).value()),
+                  c.kept);
+        // Attribute values read tab and each line break as a blank.
+        QByteArray attribute = c.kept;
+        attribute.replace("\r\n", " ").replace('\t', ' ').replace('\r', ' ').replace('\n', ' ');
+        EXPECT_EQ(QByteArray(back.attribute("a").value()), attribute);
+    }
+    // Through XmlTextBytes a NUL ends nothing: the text after it is kept.
+    EXPECT_EQ(XmlTextBytes(QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd")), QByteArray("abcd"));
+}
+
 TEST(XmlTree, MalformedInputNamesTheSource)
 {
     TXmlDocument doc;
