@@ -686,46 +686,16 @@ bool TWRBase::Overlap(const TWRBase &other) const
 
 // ---- Compiled log ------------------------------------------------------------------------
 
-TWRBaseList::TWRBaseList(bool ownsObjects)
-    : Header(std::make_unique<TLVHeader>(ownsObjects)), fOwnsObjects(ownsObjects)
-{
-}
+TWRBaseList::TWRBaseList() : Header(std::make_unique<TLVHeader>(true)) {}
 
-TWRBaseList::~TWRBaseList() { Clear(); }
-
-int TWRBaseList::IndexOf(const TWRBase *object) const
-{
-    return int(fItems.indexOf(const_cast<TWRBase *>(object)));
-}
-
-int TWRBaseList::Add(TWRBase *object)
-{
-    fItems.append(object);
-    return Count() - 1;
-}
-
-void TWRBaseList::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        return;
-    TWRBase *object = fItems.takeAt(index);
-    if (fOwnsObjects)
-        delete object;
-}
-
-void TWRBaseList::Clear()
-{
-    const QList<TWRBase *> items = std::exchange(fItems, {});
-    if (fOwnsObjects)
-        qDeleteAll(items);
-}
+TWRBaseList::~TWRBaseList() = default;
 
 bool TWRBaseList::SaveToStream(QIODevice &stream)
 {
     TWRWriter writer(stream);
     if (!Header->Save(writer))
         return false;
-    for (TWRBase *object : std::as_const(fItems)) {
+    for (TWRBase *object : *this) {
         if (object->Save(writer))
             writer.SaveFlag(TWRFlag::wrEnd);
     }
@@ -784,7 +754,7 @@ bool TWRBaseList::LoadFromStream(QIODevice &stream)
         if (!object)
             throw Exception(QStringLiteral("Class %1 not found").arg(name));
         if (object->Load(reader))
-            Add(object.release());
+            Add(std::move(object));
         else
             fDropped.append(TDroppedObject{name, object->LoadError()});
     }
@@ -837,7 +807,7 @@ void TWRBaseList::Draw(TWRDraw &draw)
             sections[liFooter2] = true;
     }
     const TBodyClipScope regions(draw);
-    for (TWRBase *object : std::as_const(fItems)) {
+    for (TWRBase *object : *this) {
         if (object->LocID <= liHeaderR && sections[object->LocID])
             object->Draw(draw);
     }
@@ -846,48 +816,49 @@ void TWRBaseList::Draw(TWRDraw &draw)
 void TWRBaseList::MoveObjectsToList(TWRBaseList &other)
 {
     other.Header->Assign(*Header);
-    const QList<TWRBase *> items = std::exchange(fItems, {});
-    for (TWRBase *object : items)
-        other.Add(object);
-}
-
-int TWRBaseList::AddSelected(TWRBase *object)
-{
-    int index = IndexOf(object);
-    if (index < 0)
-        index = Add(object);
-    object->Selected = true;
-    return index;
-}
-
-void TWRBaseList::ClearSelected()
-{
-    for (TWRBase *object : std::as_const(fItems))
-        object->Selected = false;
-    Clear();
+    while (!IsEmpty())
+        other.Add(ExtractAt(0));
 }
 
 int TWRBaseList::FindItem(int x, int y, TWRDraw &draw)
 {
     const QPoint u = draw.ScalePixelsToUnits(QPoint(x, y));
     for (int i = 0; i < Count(); ++i) {
-        if (fItems.at(i)->MouseOn(u.x(), u.y(), draw))
+        if (Items(i)->MouseOn(u.x(), u.y(), draw))
             return i;
     }
     return -1;
 }
 
-void TWRBaseList::MoveItems(TWRDraw &draw, int dx, int dy)
+// ---- Selection ---------------------------------------------------------------------
+
+int TWRSelection::AddSelected(TWRBase *object)
+{
+    auto it = std::find(fItems.begin(), fItems.end(), object);
+    if (it == fItems.end())
+        it = fItems.insert(fItems.end(), object);
+    object->Selected = true;
+    return int(it - fItems.begin());
+}
+
+void TWRSelection::ClearSelected()
+{
+    for (TWRBase *object : fItems)
+        object->Selected = false;
+    fItems.clear();
+}
+
+void TWRSelection::MoveItems(TWRDraw &draw, int dx, int dy)
 {
     const int ux = draw.PixelsToUnits(dx);
     const int uy = draw.PixelsToUnits(dy);
-    for (TWRBase *object : std::as_const(fItems))
+    for (TWRBase *object : fItems)
         object->Move(ux, uy);
 }
 
-void TWRBaseList::DrawRubber(TWRDraw &draw, const QPoint &p)
+void TWRSelection::DrawRubber(TWRDraw &draw, const QPoint &p)
 {
-    for (TWRBase *object : std::as_const(fItems))
+    for (TWRBase *object : fItems)
         object->DrawRubber(draw, p.x(), p.y());
 }
 

@@ -270,76 +270,46 @@ bool TXLDFHeader::SaveToXml(TXmlNode Node) const
 
 // ---- TldBaseList: the list -------------------------------------------------------------------
 
-TldBaseList::TldBaseList(bool AOwnsObject) : fOwns(AOwnsObject) {}
+TldBaseList::TldBaseList() = default;
 
-TldBaseList::~TldBaseList() { Clear(); }
-
-int TldBaseList::IndexOf(const TldBase *item) const
-{
-    const auto it = std::find(fItems.begin(), fItems.end(), item);
-    return it == fItems.end() ? -1 : int(it - fItems.begin());
-}
-
-int TldBaseList::Add(TldBase *item)
-{
-    fItems.push_back(item);
-    return int(fItems.size()) - 1;
-}
-
-int TldBaseList::Add(std::unique_ptr<TldBase> item)
-{
-    // Handing an item to a list that does not free it would lose it.
-    if (!fOwns)
-        throw Exception(QStringLiteral("A design list that does not own its items cannot take one over"));
-    return Add(item.release());
-}
-
-void TldBaseList::Insert(int index, TldBase *item)
-{
-    index = std::clamp(index, 0, Count());
-    fItems.insert(fItems.begin() + index, item);
-}
+// Here, where the items' class is complete.
+TldBaseList::~TldBaseList() = default;
 
 void TldBaseList::Move(int from, int to)
 {
-    if (fItems.empty() || from < 0 || from >= Count())
+    if (IsEmpty() || from < 0 || from >= Count())
         return;
-    to = std::clamp(to, 0, Count() - 1);
-    if (from == to)
-        return;
-    TldBase *item = fItems[std::size_t(from)];
-    fItems.erase(fItems.begin() + from);
-    fItems.insert(fItems.begin() + to, item);
+    TOwnedList::Move(from, std::clamp(to, 0, Count() - 1));
 }
 
-TldBase *TldBaseList::Extract(TldBase *item)
+// ---- TldSelection ----------------------------------------------------------------------------
+
+bool TldSelection::Contains(const TldBase *item) const
 {
-    const int i = IndexOf(item);
-    if (i < 0)
-        return nullptr;
-    fItems.erase(fItems.begin() + i);
-    return item;
+    return std::find(fItems.begin(), fItems.end(), item) != fItems.end();
 }
 
-void TldBaseList::Delete(int index)
+void TldSelection::Add(TldBase *item)
 {
-    if (index < 0 || index >= Count())
-        return;
-    TldBase *item = fItems[std::size_t(index)];
-    fItems.erase(fItems.begin() + index);
-    if (fOwns)
-        delete item;
+    if (!Contains(item))
+        fItems.push_back(item);
 }
 
-void TldBaseList::Clear()
+bool TldSelection::Extract(const TldBase *item)
 {
-    // Taken out before it is freed, so an item's destructor never finds itself in
-    // the list.
+    const auto it = std::find(fItems.begin(), fItems.end(), item);
+    if (it == fItems.end())
+        return false;
+    fItems.erase(it);
+    return true;
+}
+
+void TldSelection::EmptyList()
+{
     while (!fItems.empty()) {
-        TldBase *item = fItems.back();
-        fItems.pop_back();
-        if (fOwns)
-            delete item;
+        TldBase *item = fItems.front();
+        fItems.erase(fItems.begin());
+        item->Invalidate();
     }
 }
 
@@ -412,9 +382,9 @@ bool TldBaseList::LoadFromXMLFile(const QString &fn)
 
 void TldBaseList::UpdateHeaderFooter()
 {
-    if (fItems.empty())
+    if (IsEmpty())
         return;
-    TldController *controller = fItems.front()->Controller;
+    TldController *controller = First()->Controller;
     if (!controller)
         return;
     controller->UpdateHeader();
@@ -430,21 +400,7 @@ double TldBaseList::ConvertToFloat(int Coord) const
     return Inchs ? inches : inches * 2.54;
 }
 
-void TldBaseList::DeleteBaseItem(TldBase *Item)
-{
-    const int i = IndexOf(Item);
-    if (i >= 0)
-        Delete(i);
-}
-
-void TldBaseList::EmptyList()
-{
-    while (!fItems.empty()) {
-        TldBase *item = fItems.front();
-        fItems.erase(fItems.begin());
-        item->Invalidate();
-    }
-}
+void TldBaseList::DeleteBaseItem(TldBase *Item) { Remove(Item); }
 
 QString TldBaseList::ErrorText() const
 {

@@ -414,7 +414,7 @@ bool TBtc8Rec::Compile(bool commandLine)
         return false;
 
     std::unique_ptr<TWRDataModule> data;
-    TldBaseList design(true);
+    TldBaseList design;
     TTimeDateFilter filter(DNA);
     ILogViewPage *page = nullptr;
     try {

@@ -171,7 +171,7 @@ bool TLogDocument::LoadFromFile(const QString &fn)
 {
     // Loaded beside the shown log, so that a file that does not load leaves the
     // view as it was.
-    auto list = std::make_unique<TWRBaseList>(true);
+    auto list = std::make_unique<TWRBaseList>();
     try {
         if (!list->LoadFromFile(fn))
             return false;

@@ -706,7 +706,7 @@ bool TCommands::CommpileAndFinish()
         design = openDesignerHook()(Template);
     if (!design) {
         const QString designFile = DNA->DesignFile;
-        ownDesign = std::make_unique<TldBaseList>(true);
+        ownDesign = std::make_unique<TldBaseList>();
         bool loaded = false;
         try {
             loaded = isFile(designFile) && ownDesign->LoadFromXMLFile(designFile);

@@ -195,7 +195,7 @@ protected:
     std::unique_ptr<TDNA> settings;
     TDNA *savedDna = nullptr;
     TWRDataModule data;
-    TldBaseList design{true};
+    TldBaseList design;
     TTimeDateFilter filter{nullptr};
 };
 

@@ -308,7 +308,7 @@ TEST_F(CurveColumnTest, DesignLoaderBuildsBothKindsFromTheirElements)
                               + "<crossplot>" + Location + "<ENTNAME_1>A</ENTNAME_1></crossplot></BODY></LDFX>";
     TXmlDocument doc;
     XmlLoadFromBytes(doc, design, QStringLiteral("inline"));
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXml(doc, nullptr));
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0)->ldID, ldCurve);

@@ -50,7 +50,7 @@ bool loadObject(TWRBase &object, QByteArray tags)
 // Red curve 1 and green curve 2, both linear 0..100 from the left, no fills.
 TWRCrossFill *addCrossFill(TWRBaseList &log, const QByteArray &one, const QByteArray &two)
 {
-    auto *cross = new TWRCrossFill;
+    auto *cross = log.AddNew<TWRCrossFill>();
     cross->SetBoundRect(kColumnUnits);
     cross->HorzGrid.plotted = false;
     cross->VertGrid.plotted = false;
@@ -65,7 +65,6 @@ TWRCrossFill *addCrossFill(TWRBaseList &log, const QByteArray &one, const QByteA
         (n ? cross->BrushStyle_2 : cross->BrushStyle_1) = bsClear;
         (n ? cross->FillLeft2Right_2 : cross->FillLeft2Right_1) = true;
     }
-    log.Add(cross);
     return cross;
 }
 
@@ -266,10 +265,9 @@ QByteArray Intervals(std::initializer_list<std::pair<double, double>> rows)
 
 TWRHorzLIne *addLines(TWRBaseList &log)
 {
-    auto *lines = new TWRHorzLIne;
+    auto *lines = log.AddNew<TWRHorzLIne>();
     lines->SetBoundRect(kColumnUnits);
     lines->Pen = TldPen{psSolid, kRedItem, 1, 0.0};
-    log.Add(lines);
     return lines;
 }
 
@@ -357,14 +355,13 @@ QByteArray Tadpoles(std::initializer_list<TTadpoleRecord> rows)
 
 TWRTadpole *addTadpoles(TWRBaseList &log, const QByteArray &data)
 {
-    auto *tadpoles = new TWRTadpole;
+    auto *tadpoles = log.AddNew<TWRTadpole>();
     tadpoles->SetBoundRect(kColumnUnits);
     tadpoles->HorzGrid.plotted = false;
     tadpoles->VertGrid.plotted = false;
     tadpoles->Size = 0.25;
     tadpoles->BrushColor = kBlueItem;
     tadpoles->Data = data;
-    log.Add(tadpoles);
     return tadpoles;
 }
 
