@@ -4,33 +4,18 @@
 #include "compile/wr_curve_engines.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_records.h"
 
-#include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace wm {
 
 namespace {
-
-double doubleAt(const char *p)
-{
-    quint64 bits;
-    std::memcpy(&bits, p, sizeof bits);
-    return std::bit_cast<double>(qFromLittleEndian(bits));
-}
-
-void appendDouble(QByteArray &bytes, double value)
-{
-    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
-    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
-}
 
 void setCanvasPen(TCanvas &canvas, TPenStyle style, TColor color, int width)
 {
@@ -284,26 +269,23 @@ TTadpoleRecord TadpoleRecordAt(const QByteArray &block, int index)
 {
     const char *p = block.constData() + qsizetype(index) * TTadpoleRecord::Size;
     TTadpoleRecord rec;
-    rec.Depth = doubleAt(p);
-    rec.Azimuth = doubleAt(p + 8);
-    rec.Dip = doubleAt(p + 16);
-    qint32 color;
-    std::memcpy(&color, p + 24, sizeof color);
-    rec.Color = TColor(qFromLittleEndian(color));
-    rec.Value = doubleAt(p + 32);
+    rec.Depth = DoubleAt(p);
+    rec.Azimuth = DoubleAt(p + 8);
+    rec.Dip = DoubleAt(p + 16);
+    rec.Color = TColor(Int32At(p + 24));
+    rec.Value = DoubleAt(p + 32);
     return rec;
 }
 
 QByteArray TadpoleRecordBytes(const TTadpoleRecord &record)
 {
     QByteArray bytes;
-    appendDouble(bytes, record.Depth);
-    appendDouble(bytes, record.Azimuth);
-    appendDouble(bytes, record.Dip);
-    const qint32 color = qToLittleEndian(qint32(record.Color));
-    bytes.append(reinterpret_cast<const char *>(&color), sizeof color);
-    bytes.append(4, '\0');
-    appendDouble(bytes, record.Value);
+    AppendDouble(bytes, record.Depth);
+    AppendDouble(bytes, record.Azimuth);
+    AppendDouble(bytes, record.Dip);
+    AppendInt32(bytes, qint32(record.Color));
+    AppendInt32(bytes, 0);
+    AppendDouble(bytes, record.Value);
     return bytes;
 }
 

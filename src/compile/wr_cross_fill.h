@@ -3,7 +3,7 @@
 //
 // TWRCrossFill plots two point curves across one column, each on its own linear or
 // logarithmic scale, and fills the areas they define (drawn by TWRCrossDraw).
-// Data1 and Data2 hold TDepthValue records (compile/wr_curve.h) in depth order;
+// Data1 and Data2 hold TDepthValue records (compile/wr_records.h) in depth order;
 // the inherited Data and DText stay empty. The automatic scales DataMin_n and
 // DataMax_n come from the compiler and are not stored, so a loaded column uses its
 // fixed scales. Tag wrPen is read into Pen_1.

@@ -1,6 +1,5 @@
 #include "compile/wr_curve_engines.h"
 
-#include "compile/wr_curve.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"
 #include "foundation/hsv_color_conversion.h"
@@ -88,28 +87,6 @@ TColor tableColor(const TScaledColors &table, int x, int y, TColor fallback)
 
 // ---- One curve ----------------------------------------------------------------------
 
-TCurveDrawSettings CurveDrawSettings(const TWRCurve &curve)
-{
-    TCurveDrawSettings s;
-    s.Column = curve.r;
-    s.Style = curve.Style;
-    s.Symbol_size = curve.Symbol_size;
-    s.Symbol_num = curve.Symbol_num;
-    s.Symbol_color = curve.Symbol_color;
-    s.Legend = &curve.Legend;
-    s.ColorStyle = curve.ColorStyle;
-    s.TabVert = curve.TabVertical;
-    s.MinColor = curve.MinColor;
-    s.MaxColor = curve.MaxColor;
-    s.Vertical = curve.Vertical;
-    s.Table = curve.ScaledColors;
-    s.FillLeft2Right = curve.FillLeft2Right;
-    s.ScaleStyle = curve.ScaleStyle;
-    s.Pen = curve.Pen;
-    s.BrushColor = curve.BrushColor;
-    return s;
-}
-
 TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TCurveDrawSettings &settings)
     : Draw(ADraw), Column(settings.Column), Style(settings.Style), Symbol_size(settings.Symbol_size),
       Symbol_num(settings.Symbol_num), Symbol_color(settings.Symbol_color), Legend(settings.Legend),
@@ -119,8 +96,6 @@ TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TCurveDrawSettings &settings)
       BrushColor(settings.BrushColor)
 {
 }
-
-TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TWRCurve &ACurve) : TWRDrawCurve(ADraw, CurveDrawSettings(ACurve)) {}
 
 void TWRDrawCurve::DrawCurve()
 {
@@ -419,11 +394,6 @@ TWRCurveLegend::TWRCurveLegend(TWRDraw &ADraw, const TRect &AColumn, const TCurv
         Draw.SetFont(CL.font, false);
         Height = canvas->TextHeight(QStringLiteral("0"));
     }
-}
-
-TWRCurveLegend::TWRCurveLegend(TWRDraw &ADraw, const TWRCurve &ACurve)
-    : TWRCurveLegend(ADraw, ACurve.r, ACurve.Legend, ACurve.MinVal, ACurve.MaxVal, ACurve.Linear, ACurve.LeftMin)
-{
 }
 
 void TWRCurveLegend::DrawLegends()

@@ -2,6 +2,7 @@
 
 #include "compile/lv_header.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
@@ -25,8 +26,6 @@ namespace wm {
 
 namespace {
 
-// Anything at or below this is a value the data did not give.
-constexpr double kMissingLimit = -9.99999e26;
 // Rows beyond any canvas; keeps the conversion of a runaway depth defined.
 constexpr double kRowLimit = 1e9;
 
@@ -204,7 +203,7 @@ double TWRDraw::PixelsToLinearDepth(double pixels) const { return pixels / fDPI 
 bool TWRDraw::CalculateTopBase(TRect &r, double top, double base) const
 {
     // Signed depths: an interval above depth 0 is as real as one below it.
-    if (top <= kMissingLimit || base <= kMissingLimit)
+    if (top <= WRMissingLimit || base <= WRMissingLimit)
         return false;
     if (!(top < CurrPage.Base && base > CurrPage.Top && base - top > 0))
         return false;
