@@ -257,6 +257,16 @@ void SmoothData(int width, QByteArray &data)
     }
 }
 
+QString OneLine(const QString &text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString line = text;
+    line.remove(u'\r');
+    line.remove(u'\n');
+    return line;
+}
+
 double CellValue(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : MissingValue; }
 
 void AssignPen(TldPen &target, const TldPen &source)

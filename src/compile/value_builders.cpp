@@ -26,19 +26,6 @@ namespace wm {
 
 namespace {
 
-// Text lines of a compiled column are stored one after the other, each ended by
-// a line break; a break inside a line would shift every later line onto the
-// wrong record once the log is read back.
-QString oneLine(const QString &text)
-{
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString line = text;
-    line.remove(u'\r');
-    line.remove(u'\n');
-    return line;
-}
-
 // Copies the colour table of that name into the block; false when the data set
 // has no such table.
 bool copyColorTable(const TWRCompiler &compiler, const QString &name, QByteArray &block)
@@ -410,7 +397,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
             writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
             const TFloatValue &cell = interval->Value;
             if (!cell.IsReal()) {
-                writer.AddLine(oneLine(cell.AsText()));
+                writer.AddLine(OneLine(cell.AsText()));
                 continue;
             }
             writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
