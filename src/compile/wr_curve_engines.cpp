@@ -28,13 +28,6 @@ private:
     TWRDraw &draw_;
 };
 
-void setSolidBrush(TCanvas &canvas, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(color);
-}
-
 // A line with the canvas pen, its dash pattern started afresh.
 void canvasLine(TCanvas &canvas, int x1, int y1, int x2, int y2)
 {
@@ -188,7 +181,7 @@ void TWRDrawCurve::drawFill(bool background)
         ++i;
     const qsizetype end = std::min(i, count - 1);
 
-    setSolidBrush(canvas, BrushColor);
+    canvas.SetSolidBrush(ToQColor(BrushColor));
     canvas.Pen.Style = psClear;
     QVector<QPoint> polygon;
     for (qsizetype k = start; k <= end; ++k) {
@@ -226,7 +219,7 @@ void TWRDrawCurve::closePolygon(QVector<QPoint> &polygon, int origin, bool backg
                 tableClip(polygon);
             break;
         case csSingle:
-            setSolidBrush(canvas, BrushColor);
+            canvas.SetSolidBrush(ToQColor(BrushColor));
             canvas.Pen.Style = psClear;
             canvas.Polygon(polygon);
             break;
@@ -270,7 +263,7 @@ void TWRDrawCurve::tableClip(const QVector<QPoint> &polygon)
         const int top = std::max(band.TopY, Draw.BodyRect.Top);
         const int bottom = std::min(band.BaseY, Draw.BodyRect.Bottom);
         for (const TValuecolor &entry : band.Colors) {
-            setSolidBrush(canvas, entry.Color);
+            canvas.SetSolidBrush(ToQColor(entry.Color));
             canvas.FillRect(entry.MinX, top, entry.MaxX, bottom);
         }
     }

@@ -352,8 +352,7 @@ bool TWRDraw::beginRubber(int width, TPenStyle style)
     fCanvas->Pen.Color = ToQColor(0x800000);
     fCanvas->Pen.Width = width;
     fCanvas->Pen.Style = style;
-    fCanvas->Brush.Style = bsClear;
-    fCanvas->Brush.Bitmap = QImage();
+    fCanvas->SetClearBrush();
     fCanvas->Painter().setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     return true;
 }
@@ -436,9 +435,7 @@ void TWRHandle::Draw(TWRDraw &draw) const
     const int g = GrabSizePixels();
     if (position == hpTextOrigin || position == hpTextDummy) {
         const TCanvasBrush saved = canvas->Brush;
-        canvas->Brush.Bitmap = QImage();
-        canvas->Brush.Style = bsSolid;
-        canvas->Brush.Color = ToQColor(position == hpTextOrigin ? 0x0000FF : 0x808080);
+        canvas->SetSolidBrush(ToQColor(position == hpTextOrigin ? 0x0000FF : 0x808080));
         canvas->Ellipse(p.x() - g, p.y() - g, p.x() + g, p.y() + g);
         canvas->Brush = saved;
         return;

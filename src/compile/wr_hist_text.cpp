@@ -193,9 +193,7 @@ void TWRVerticalText::Draw(TWRDraw &draw)
         r.Top = draw.DepthToPixels(rec.Top);
         r.Bottom = draw.DepthToPixels(rec.Base);
         if (!Transparent) {
-            canvas.Brush.Bitmap = QImage();
-            canvas.Brush.Style = bsSolid;
-            canvas.Brush.Color = brush;
+            canvas.SetSolidBrush(brush);
             canvas.FillRect(r);
         }
         if (ItemBorder) {

@@ -96,9 +96,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
     TCanvas &canvas = *draw.Canvas();
     if (FillBG) {
         canvas.Pen.Style = psClear;
-        canvas.Brush.Bitmap = QImage();
-        canvas.Brush.Style = bsSolid;
-        canvas.Brush.Color = ToQColor(FillColor);
+        canvas.SetSolidBrush(ToQColor(FillColor));
         canvas.Rectangle(r);
     }
 
@@ -180,9 +178,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
                     color = item.Color;
                     break;
                 }
-            canvas.Brush.Bitmap = QImage();
-            canvas.Brush.Style = bsSolid;
-            canvas.Brush.Color = ToQColor(color);
+            canvas.SetSolidBrush(ToQColor(color));
             canvas.Rectangle(box);
         } else {
             canvas.Rectangle(box);

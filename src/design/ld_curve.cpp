@@ -64,20 +64,12 @@ void ClipToPath(TCanvas &canvas, const QPainterPath &path)
 // preview image draws body columns below the header band).
 int LineClipBottom(const TldBase &item, const TRect &R) { return std::max(item.Height(), R.Bottom); }
 
-void SetSolidBrush(TCanvas &canvas, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(color);
-}
-
 void DrawFrame(TCanvas &canvas, const TRect &R)
 {
     canvas.Pen.Style = psSolid;
     canvas.Pen.Color = ToQColor(clBlack);
     canvas.Pen.Width = 0;
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsClear;
+    canvas.SetClearBrush();
     canvas.Rectangle(R);
 }
 
@@ -184,7 +176,7 @@ void TldCurve::DrawGrids(TCanvas &canvas, const TRect &R) const
 void TldCurve::DrawFill(TCanvas &canvas, const TRect &R, const QVector<QPoint> &outline) const
 {
     const int W = R.Right - R.Left;
-    SetSolidBrush(canvas, Background);
+    canvas.SetSolidBrush(ToQColor(Background));
     switch (ColorStyle) {
     case csVariable: {
         // The ramp drops every clip when done; the caller's clip comes back.
@@ -207,14 +199,14 @@ void TldCurve::DrawFill(TCanvas &canvas, const TRect &R, const QVector<QPoint> &
             int top = R.Top;
             for (int i = 1; i <= 11; ++i) {
                 const int bottom = top + outline[i].y() / 2;
-                SetSolidBrush(canvas, TableSampleColor(outline[i].x(), W));
+                canvas.SetSolidBrush(ToQColor(TableSampleColor(outline[i].x(), W)));
                 canvas.FillRect(R.Left, top, R.Right, bottom);
                 top = bottom;
             }
         } else {
             const int q = W / 5;
             for (int j = 0; j < 5; ++j) {
-                SetSolidBrush(canvas, TableSampleColor(j * q, W));
+                canvas.SetSolidBrush(ToQColor(TableSampleColor(j * q, W)));
                 canvas.FillRect(R.Left + j * q, R.Top, R.Left + (j + 1) * q, R.Bottom);
             }
         }

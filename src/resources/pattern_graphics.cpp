@@ -277,9 +277,7 @@ namespace {
 // Red squares of 8 pixels centred on the points.
 void fillSelectionMarks(TCanvas &canvas, const TPoints &points)
 {
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = Qt::red;
+    canvas.SetSolidBrush(Qt::red);
     for (const QPoint &c : points)
         canvas.FillRect(c.x() - 4, c.y() - 4, c.x() + 4, c.y() + 4);
 }
