@@ -6,6 +6,7 @@
 #include "compile/wr_registry.h"
 #include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "resources/key_list.h"
@@ -59,7 +60,7 @@ int heldRound(double value)
     return int(Round(std::clamp(value, -kRowLimit, kRowLimit)));
 }
 
-QString withoutFolder(const QString &fileName) { return QFileInfo(fileName).fileName(); }
+QString withoutFolder(const QString &fileName) { return ExtractFileName(fileName); }
 
 QString messageOf(const std::exception &e)
 {

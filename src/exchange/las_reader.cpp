@@ -115,13 +115,6 @@ QString shortestText(double value, QChar decimalSeparator = QLatin1Char('.'))
 
 bool sameValue(double a, double b) { return std::fabs(a - b) <= kNullTolerance; }
 
-// The name of a file without its folder, whichever separator the path uses.
-QString fileNameOnly(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
 bool readWholeNumber(QStringView text, int &value)
 {
     bool ok = false;
@@ -731,7 +724,7 @@ bool TLASReader::ParseFile(const QString &fileName)
     } catch (const std::exception &ex) {
         problem = QString::fromLocal8Bit(ex.what());
     }
-    ErrorBox(QString(), QStringLiteral("Error Reading File \"") + fileNameOnly(fileName)
+    ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName)
                             + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
                             + line + QLatin1Char('\r') + problem);
     return false;
@@ -1319,7 +1312,7 @@ void TLASReader::EndOfSection()
     if ((fShortRows > 0 || fLongRows > 0) && fPrepared && !fReported.contains(fPrepared->FilePtr)) {
         fReported.insert(fPrepared->FilePtr);
         if (Logger)
-            Logger->Add(QStringLiteral("Warning: \"") + fileNameOnly(Filename) + QStringLiteral("\", section ")
+            Logger->Add(QStringLiteral("Warning: \"") + ExtractFileName(Filename) + QStringLiteral("\", section ")
                         + fPrepared->SectionName() + QStringLiteral(": ") + QString::number(fShortRows)
                         + QStringLiteral(" row(s) with fewer values than columns (the missing values read as "
                                          "null), ")
