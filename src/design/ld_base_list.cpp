@@ -12,10 +12,9 @@
 #include "foundation/zaruro.h"
 #include "platform/canvas.h"
 #include "platform/format_settings.h"
+#include "platform/image_codec.h"
 #include "resources/en_raster_tools.h"
 #include "resources/xml_props.h"
-
-#include <FreeImage.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,38 +93,21 @@ QString MessageOf(const std::exception &e)
 
 // ---- Preview ----------------------------------------------------------------------------
 
-struct TDibDeleter {
-    void operator()(FIBITMAP *dib) const
-    {
-        if (dib)
-            FreeImage_Unload(dib);
-    }
-};
-using TDibPtr = std::unique_ptr<FIBITMAP, TDibDeleter>;
-
-// The image resized with the Mitchell-Netravali filter of FreeImage.
-QImage ResizeBicubic(const QImage &source, int width, int height)
+// The preview image: the raster resized with the codec's bicubic filter.
+QImage ResizePreview(const QImage &source, int width, int height)
 {
     if (width <= 0 || height <= 0)
         throw Exception(QStringLiteral("The preview size %1 x %2 is not valid").arg(width).arg(height));
-    const QImage pixels = source.convertToFormat(QImage::Format_RGB32);
-    // QImage's RGB32 is FreeImage's 32-bit BGRA on a little-endian machine.
-    TDibPtr dib(FreeImage_ConvertFromRawBits(const_cast<BYTE *>(pixels.constBits()), pixels.width(),
-                                             pixels.height(), int(pixels.bytesPerLine()), 32, FI_RGBA_RED_MASK,
-                                             FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE));
-    if (!dib)
+    QImage result;
+    switch (ResizeBicubic(source, width, height, result)) {
+    case TResizeResult::Done:
+        return result;
+    case TResizeResult::NoMemory:
         throw Exception(QStringLiteral("Not enough memory for the preview"));
-    TDibPtr scaled(FreeImage_Rescale(dib.get(), width, height, FILTER_BICUBIC));
-    if (!scaled)
-        throw Exception(QStringLiteral("The preview could not be resized"));
-    QImage result(width, height, QImage::Format_RGB32);
-    if (result.isNull())
-        throw Exception(QStringLiteral("Not enough memory for the preview"));
-    FreeImage_ConvertToRawBits(result.bits(), scaled.get(), int(result.bytesPerLine()), 32, FI_RGBA_RED_MASK,
-                               FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
-    result.setDotsPerMeterX(source.dotsPerMeterX());
-    result.setDotsPerMeterY(source.dotsPerMeterY());
-    return result;
+    case TResizeResult::Failed:
+        break;
+    }
+    throw Exception(QStringLiteral("The preview could not be resized"));
 }
 
 // An existing file whose name differs only in case is written again rather than
@@ -540,7 +522,7 @@ bool TldController::SaveFile(const QString &fn)
         const QImage raster = CreateRaster(RoundClamped(Header->PageWidth), RoundClamped(Header->PageHeight));
         if (!raster.isNull()) {
             try {
-                const QImage preview = ResizeBicubic(raster, 256, MulDiv(256, raster.height(), raster.width()));
+                const QImage preview = ResizePreview(raster, 256, MulDiv(256, raster.height(), raster.width()));
                 if (DNA->CreateLdfPreviews) {
                     const QString target = DesignPreviewFileName(fn);
                     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
