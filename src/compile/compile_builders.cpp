@@ -1,7 +1,9 @@
 #include "compile/compile_builders.h"
 
+
 #include "compile/data_compile.h"
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "data/base_data_list.h"
 #include "data/date_filter.h"
 #include "design/ld_base.h"
@@ -86,8 +88,6 @@ std::map<int, TWRBuilder> &builders()
 bool isMissing(double value) { return value <= -MissingValueBound; }
 
 double powerOfTen(double exponent) { return std::pow(10.0, exponent); }
-
-double readDouble(const char *p) { return qFromLittleEndian<double>(p); }
 
 } // namespace
 
@@ -236,7 +236,7 @@ void SmoothData(int width, QByteArray &data)
         return;
     std::vector<double> values(static_cast<std::size_t>(count));
     for (qsizetype i = 0; i < count; ++i)
-        values[std::size_t(i)] = readDouble(data.constData() + i * kRecord + 8);
+        values[std::size_t(i)] = DoubleAt(data.constData() + i * kRecord + 8);
 
     char *bytes = data.data();
     for (qsizetype i = 0; i < count; ++i) {
@@ -255,6 +255,16 @@ void SmoothData(int width, QByteArray &data)
         }
         qToLittleEndian(sum / used, bytes + i * kRecord + 8);
     }
+}
+
+QString OneLine(const QString &text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString line = text;
+    line.remove(u'\r');
+    line.remove(u'\n');
+    return line;
 }
 
 double CellValue(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : MissingValue; }
@@ -286,19 +296,9 @@ bool TColumnWriter::DateAccepted(double sampleDate) const
 
 void TColumnWriter::WidenRange(double depth) { UpdateMinMax(fColumn.DataTop, fColumn.DataBase, depth); }
 
-void TColumnWriter::WriteDouble(double value)
-{
-    char bytes[sizeof(double)];
-    qToLittleEndian(value, bytes);
-    fColumn.Data.append(bytes, sizeof bytes);
-}
+void TColumnWriter::WriteDouble(double value) { AppendDouble(fColumn.Data, value); }
 
-void TColumnWriter::WriteInt32(qint32 value)
-{
-    char bytes[sizeof(qint32)];
-    qToLittleEndian(value, bytes);
-    fColumn.Data.append(bytes, sizeof bytes);
-}
+void TColumnWriter::WriteInt32(qint32 value) { AppendInt32(fColumn.Data, value); }
 
 void TColumnWriter::WriteBytes(const QByteArray &bytes) { fColumn.Data.append(bytes); }
 

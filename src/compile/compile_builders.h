@@ -131,6 +131,13 @@ void CalcAutoScale(double &min, double &max, bool linear);
 // negative width changes nothing; bytes after the last whole record stay.
 void SmoothData(int width, QByteArray &data);
 
+// The text with its line breaks (CR and LF) left out. The text lines of a
+// compiled column are stored one after the other, each ended by a line break; a
+// break inside a line would shift every later line onto the wrong record once the
+// log is read back. The formatted-text renderer ignores line breaks, so leaving
+// them out changes nothing that is drawn.
+QString OneLine(const QString &text);
+
 // The cell's number when it is real; MissingValue otherwise.
 double CellValue(const TFloatValue &cell);
 

@@ -66,7 +66,7 @@ void loadLibrary(const QString &what, const QString &path, const QString &refuse
 
 TWRCompiler::TWRCompiler(TWRDataModule &SomeData, TldBaseList &ATemplate, const QString &Source,
                          const TTimeDateFilter *ADateFilter)
-    : Data(&SomeData), Template(&ATemplate), WRList(std::make_unique<TWRBaseList>(true)), DateFilter(ADateFilter),
+    : Data(&SomeData), Template(&ATemplate), WRList(std::make_unique<TWRBaseList>()), DateFilter(ADateFilter),
       gmrSwap(mrYes), gmr0int(mrOk)
 {
     FillHeader(Source);

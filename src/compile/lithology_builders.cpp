@@ -21,20 +21,6 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-// The text lines of a compiled column are stored one after the other, each ended
-// by a line break; a break inside a line would shift every later line onto the
-// wrong record once the log is read back. The formatted-text renderer ignores
-// line breaks, so leaving them out changes nothing that is drawn.
-QString oneLine(const QString &text)
-{
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString line = text;
-    line.remove(u'\r');
-    line.remove(u'\n');
-    return line;
-}
-
 // The colours of Munsell notations for one column. A table that cannot be
 // loaded is tried once per column; its notations then give white like any
 // notation the table does not know.
@@ -62,9 +48,9 @@ private:
 void writeLithList(TWRLithologyPattern &column, const std::vector<TListLith> &list)
 {
     for (const TListLith &entry : list) {
-        column.DText.append(oneLine(entry.Key));
+        column.DText.append(OneLine(entry.Key));
         AppendLith(column.Data, entry.Lith);
-        column.Contacts.append(oneLine(entry.Contact));
+        column.Contacts.append(OneLine(entry.Contact));
     }
 }
 
@@ -248,13 +234,13 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
             writer.WidenRange(top);
         }
         auto &column = writer.ColumnAs<TWRLithologyDescription>();
-        column.Contacts.append(oneLine(lith->Contact));
+        column.Contacts.append(OneLine(lith->Contact));
         TLith record;
         record.Top = top;
         record.Base = base;
         AppendLith(column.Data, record);
-        column.DText.append(oneLine(lith->Key));
-        column.DText.append(oneLine(EscapeUnknownTags(lith->Description)));
+        column.DText.append(OneLine(lith->Key));
+        column.DText.append(OneLine(EscapeUnknownTags(lith->Description)));
     };
     BuildBodyColumn<TWRLithologyDescription>(compiler, item, lithology, steps);
 }

@@ -26,19 +26,6 @@ namespace wm {
 
 namespace {
 
-// Text lines of a compiled column are stored one after the other, each ended by
-// a line break; a break inside a line would shift every later line onto the
-// wrong record once the log is read back.
-QString oneLine(const QString &text)
-{
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString line = text;
-    line.remove(u'\r');
-    line.remove(u'\n');
-    return line;
-}
-
 // Copies the colour table of that name into the block; false when the data set
 // has no such table.
 bool copyColorTable(const TWRCompiler &compiler, const QString &name, QByteArray &block)
@@ -158,14 +145,28 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
 }
 
 // One curve of a cross plot into its block and range.
-void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const QString &name, bool truncate,
-                    TScaleStyle scaleStyle, double minVal, double maxVal, bool smooth, int filterWidth,
-                    bool linear, QByteArray &block, double &dataMin, double &dataMax)
+// The settings a compiled cross-plot curve takes from its design.
+void copyCrossCurve(TWRCrossCurve &curve, const TldCrossCurve &design)
 {
-    TBaseDataList *table = compiler.Data->FindDataList(name, ldCrossFill);
+    curve.EntName = design.EntName;
+    curve.MinLeft = design.MinLeft;
+    curve.MinVal = design.MinVal;
+    curve.MaxVal = design.MaxVal;
+    curve.Linear = design.Linear;
+    curve.PlotLine = design.PlotLine;
+    AssignPen(curve.Pen, design.Pen);
+    curve.BrushStyle = design.Brush.Style;
+    curve.BrushColor = design.Brush.Color;
+    curve.FillLeft2Right = design.FillLeft2Right;
+    curve.ScaleStyle = design.ScaleStyle;
+}
+
+void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossCurve &design, TWRCrossCurve &curve)
+{
+    TBaseDataList *table = compiler.Data->FindDataList(design.EntName, ldCrossFill);
     if (!table)
         return;
-    InitMinMax(dataMin, dataMax);
+    InitMinMax(curve.DataMin, curve.DataMax);
     table->DoSort(sfDepth);
     for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
         const auto *point = dynamic_cast<const TPointData *>(row.get());
@@ -173,19 +174,19 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const QString &
             continue;
         UpdateMinMax(column.DataTop, column.DataBase, point->Depth.Value);
         double value = point->Value.Value;
-        if (truncate && scaleStyle != ssAutomatic) {
-            if (value < minVal)
-                value = minVal;
-            else if (value > maxVal)
-                value = maxVal;
+        if (design.Truncate && curve.ScaleStyle != ssAutomatic) {
+            if (value < curve.MinVal)
+                value = curve.MinVal;
+            else if (value > curve.MaxVal)
+                value = curve.MaxVal;
         }
-        UpdateMinMax(dataMin, dataMax, value);
-        block.append(DepthValueBytes(TDepthValue{point->Depth.Value, value}));
+        UpdateMinMax(curve.DataMin, curve.DataMax, value);
+        curve.Data.append(DepthValueBytes(TDepthValue{point->Depth.Value, value}));
     }
-    if (smooth)
-        SmoothData(filterWidth, block);
-    if (scaleStyle == ssAutomatic)
-        CalcAutoScale(dataMin, dataMax, linear);
+    if (design.Smooth)
+        SmoothData(design.FilterWidth, curve.Data);
+    if (curve.ScaleStyle == ssAutomatic)
+        CalcAutoScale(curve.DataMin, curve.DataMax, curve.Linear);
 }
 
 } // namespace
@@ -254,39 +255,14 @@ void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
         column.BrushStyle = design.MidBrush.Style;
         column.BrushColor = design.MidBrush.Color;
 
-        column.EntName_1 = design.EntName_1;
-        column.MinLeft1 = design.MinLeft1;
-        column.MinVal1 = design.MinVal1;
-        column.MaxVal1 = design.MaxVal1;
-        column.Linear_1 = design.Linear_1;
-        column.PlotLine_1 = design.PlotLine_1;
-        AssignPen(column.Pen_1, design.ldPen_1);
-        column.BrushStyle_1 = design.ldBrush_1.Style;
-        column.BrushColor_1 = design.ldBrush_1.Color;
-        column.FillLeft2Right_1 = design.FillLeft2Right_1;
-        column.ScaleStyle_1 = design.ScaleStyle_1;
-
-        column.EntName_2 = design.EntName_2;
-        column.MinLeft2 = design.MinLeft2;
-        column.MinVal2 = design.MinVal2;
-        column.MaxVal2 = design.MaxVal2;
-        column.Linear_2 = design.Linear_2;
-        column.PlotLine_2 = design.PlotLine_2;
-        AssignPen(column.Pen_2, design.ldPen_2);
-        column.BrushStyle_2 = design.ldBrush_2.Style;
-        column.BrushColor_2 = design.ldBrush_2.Color;
-        column.FillLeft2Right_2 = design.FillLeft2Right_2;
-        column.ScaleStyle_2 = design.ScaleStyle_2;
+        copyCrossCurve(column.Curve1, design.Curve1);
+        copyCrossCurve(column.Curve2, design.Curve2);
     };
     auto &column = BuildBodyColumn<TWRCrossFill>(compiler, item, nullptr, steps);
 
-    InitMinMax(column.DataMin_1, column.DataMax_1);
-    readCrossCurve(compiler, column, item.EntName_1, item.Truncate1, column.ScaleStyle_1, column.MinVal1,
-                   column.MaxVal1, item.Smooth1, item.FilterWidth1, column.Linear_1, column.Data1, column.DataMin_1,
-                   column.DataMax_1);
-    readCrossCurve(compiler, column, item.EntName_2, item.Truncate2, column.ScaleStyle_2, column.MinVal2,
-                   column.MaxVal2, item.Smooth2, item.FilterWidth2, column.Linear_2, column.Data2, column.DataMin_2,
-                   column.DataMax_2);
+    InitMinMax(column.Curve1.DataMin, column.Curve1.DataMax);
+    readCrossCurve(compiler, column, item.Curve1, column.Curve1);
+    readCrossCurve(compiler, column, item.Curve2, column.Curve2);
 }
 
 void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataList *table)
@@ -410,7 +386,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
             writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
             const TFloatValue &cell = interval->Value;
             if (!cell.IsReal()) {
-                writer.AddLine(oneLine(cell.AsText()));
+                writer.AddLine(OneLine(cell.AsText()));
                 continue;
             }
             writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));

@@ -4,33 +4,18 @@
 #include "compile/wr_curve_engines.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_records.h"
 
-#include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace wm {
 
 namespace {
-
-double doubleAt(const char *p)
-{
-    quint64 bits;
-    std::memcpy(&bits, p, sizeof bits);
-    return std::bit_cast<double>(qFromLittleEndian(bits));
-}
-
-void appendDouble(QByteArray &bytes, double value)
-{
-    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
-    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
-}
 
 void setCanvasPen(TCanvas &canvas, TPenStyle style, TColor color, int width)
 {
@@ -41,16 +26,85 @@ void setCanvasPen(TCanvas &canvas, TPenStyle style, TColor color, int width)
 
 // The scale a curve draws on: the compiler's automatic range when it has one,
 // else the fixed one.
-void curveScale(TScaleStyle style, double dataMin, double dataMax, double minVal, double maxVal, double &lo,
-                double &hi)
+void curveScale(const TWRCrossCurve &curve, double &lo, double &hi)
 {
-    if (style == ssAutomatic && std::abs(dataMin - dataMax) > 1e-7) {
-        lo = dataMin;
-        hi = dataMax;
+    if (curve.ScaleStyle == ssAutomatic && std::abs(curve.DataMin - curve.DataMax) > 1e-7) {
+        lo = curve.DataMin;
+        hi = curve.DataMax;
     } else {
-        lo = minVal;
-        hi = maxVal;
+        lo = curve.MinVal;
+        hi = curve.MaxVal;
     }
+}
+
+TCrossCurveSettings drawSettingsOf(const TWRCrossCurve &curve)
+{
+    return TCrossCurveSettings{curve.PlotLine, curve.Pen, TldBrush{curve.BrushStyle, curve.BrushColor},
+                               curve.FillLeft2Right};
+}
+
+// The tags of one curve's settings in the stream, in the order they are written.
+struct TCrossCurveTags {
+    TWRFlag Data, Name, MinLeft, MinValue, MaxValue, Linear, PlotLine, Pen, BrushStyle, BrushColor, Left2Right,
+        Style;
+};
+
+constexpr TCrossCurveTags kCurveTags[2] = {
+    {TWRFlag::wrData1, TWRFlag::wrName, TWRFlag::wrMinLeft1, TWRFlag::wrMinValue1, TWRFlag::wrMaxValue1,
+     TWRFlag::wrLinear, TWRFlag::wrPlotLine1, TWRFlag::wrPen, TWRFlag::wrBrushStyle1, TWRFlag::wrBrushColor1,
+     TWRFlag::wrLeft2Right, TWRFlag::wrStyle},
+    {TWRFlag::wrData2, TWRFlag::wrName2, TWRFlag::wrMinLeft2, TWRFlag::wrMinValue2, TWRFlag::wrMaxValue2,
+     TWRFlag::wrLinear2, TWRFlag::wrPlotLine2, TWRFlag::wrPen2, TWRFlag::wrBrushStyle2, TWRFlag::wrBrushColor2,
+     TWRFlag::wrLeft2Right2, TWRFlag::wrStyle2},
+};
+
+void saveCurve(TWRWriter &writer, const TWRCrossCurve &curve, const TCrossCurveTags &tags)
+{
+    if (!curve.Data.isEmpty())
+        SaveRecordBlock(writer, tags.Data, curve.Data);
+    writer.SaveString(tags.Name, curve.EntName);
+    writer.SaveBoolean(tags.MinLeft, curve.MinLeft);
+    writer.SaveFloat(tags.MinValue, curve.MinVal);
+    writer.SaveFloat(tags.MaxValue, curve.MaxVal);
+    writer.SaveBoolean(tags.Linear, curve.Linear);
+    writer.SaveBoolean(tags.PlotLine, curve.PlotLine);
+    writer.SavePen(tags.Pen, curve.Pen);
+    writer.SaveBrushStyle(tags.BrushStyle, curve.BrushStyle);
+    writer.SaveColor(tags.BrushColor, curve.BrushColor);
+    writer.SaveBoolean(tags.Left2Right, curve.FillLeft2Right);
+    writer.SaveInteger(tags.Style, curve.ScaleStyle);
+}
+
+// False when the tag is none of the curve's.
+bool loadCurveProperty(TWRFlag tag, TWRReader &reader, TWRCrossCurve &curve, const TCrossCurveTags &tags)
+{
+    if (tag == tags.Data)
+        curve.Data = LoadRecordBlock(reader);
+    else if (tag == tags.Name)
+        curve.EntName = reader.ReadString();
+    else if (tag == tags.MinLeft)
+        curve.MinLeft = reader.ReadBoolean();
+    else if (tag == tags.MinValue)
+        curve.MinVal = reader.ReadFloat();
+    else if (tag == tags.MaxValue)
+        curve.MaxVal = reader.ReadFloat();
+    else if (tag == tags.Linear)
+        curve.Linear = reader.ReadBoolean();
+    else if (tag == tags.PlotLine)
+        curve.PlotLine = reader.ReadBoolean();
+    else if (tag == tags.Pen)
+        reader.ReadPen(curve.Pen);
+    else if (tag == tags.BrushStyle)
+        curve.BrushStyle = reader.ReadBrushStyle();
+    else if (tag == tags.BrushColor)
+        curve.BrushColor = reader.ReadInteger();
+    else if (tag == tags.Left2Right)
+        curve.FillLeft2Right = reader.ReadBoolean();
+    else if (tag == tags.Style)
+        curve.ScaleStyle = TScaleStyle(quint8(reader.ReadInteger()));
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -68,11 +122,11 @@ void TWRCrossFill::Draw(TWRDraw &draw)
     if (!draw.Canvas())
         return;
     double min1 = 0, max1 = 0, min2 = 0, max2 = 0;
-    curveScale(ScaleStyle_1, DataMin_1, DataMax_1, MinVal1, MaxVal1, min1, max1);
-    curveScale(ScaleStyle_2, DataMin_2, DataMax_2, MinVal2, MaxVal2, min2, max2);
+    curveScale(Curve1, min1, max1);
+    curveScale(Curve2, min2, max2);
 
     const auto drawGrids = [&] {
-        DrawHorzGrid(draw, HorzGrid, min1, max1, MinLeft1);
+        DrawHorzGrid(draw, HorzGrid, min1, max1, Curve1.MinLeft);
         draw.SelectBodyRegion(cBodyBaseDepth);
         DrawVertGrid(draw, VertGrid);
         draw.UnselectClipRegion();
@@ -82,13 +136,15 @@ void TWRCrossFill::Draw(TWRDraw &draw)
 
     TCrossDrawSettings settings;
     settings.Column = r;
-    settings.Curve1 = TCrossCurveSettings{PlotLine_1, Pen_1, TldBrush{BrushStyle_1, BrushColor_1}, FillLeft2Right_1};
-    settings.Curve2 = TCrossCurveSettings{PlotLine_2, Pen_2, TldBrush{BrushStyle_2, BrushColor_2}, FillLeft2Right_2};
+    settings.Curve1 = drawSettingsOf(Curve1);
+    settings.Curve2 = drawSettingsOf(Curve2);
     settings.Brush = TldBrush{BrushStyle, BrushColor};
     TWRCrossDraw cross(draw, settings);
 
-    const auto readCurve = [&](const QByteArray &data, bool minLeft, bool linear, double lo, double hi,
-                               QVector<QPoint> &points) {
+    const auto readCurve = [&](const TWRCrossCurve &curve, double lo, double hi, QVector<QPoint> &points) {
+        const QByteArray &data = curve.Data;
+        const bool minLeft = curve.MinLeft;
+        const bool linear = curve.Linear;
         // A scale that cannot place values draws nothing rather than dividing by
         // zero or taking the logarithm of nothing.
         if (!ScaleCanPlace(lo, hi, linear))
@@ -124,8 +180,8 @@ void TWRCrossFill::Draw(TWRDraw &draw)
             points.append(p);
         }
     };
-    readCurve(Data1, MinLeft1, Linear_1, min1, max1, cross.Points_C1);
-    readCurve(Data2, MinLeft2, Linear_2, min2, max2, cross.Points_C2);
+    readCurve(Curve1, min1, max1, cross.Points_C1);
+    readCurve(Curve2, min2, max2, cross.Points_C2);
     if (cross.Count_C1() > 1 || cross.Count_C2() > 1)
         cross.DrawCurves();
 
@@ -140,32 +196,8 @@ bool TWRCrossFill::Save(TWRWriter &writer)
     writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
     writer.SaveHorzGrid(HorzGrid);
     writer.SaveVertGrid(VertGrid);
-    if (!Data1.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrData1, Data1);
-    writer.SaveString(TWRFlag::wrName, EntName_1);
-    writer.SaveBoolean(TWRFlag::wrMinLeft1, MinLeft1);
-    writer.SaveFloat(TWRFlag::wrMinValue1, MinVal1);
-    writer.SaveFloat(TWRFlag::wrMaxValue1, MaxVal1);
-    writer.SaveBoolean(TWRFlag::wrLinear, Linear_1);
-    writer.SaveBoolean(TWRFlag::wrPlotLine1, PlotLine_1);
-    writer.SavePen(TWRFlag::wrPen, Pen_1);
-    writer.SaveBrushStyle(TWRFlag::wrBrushStyle1, BrushStyle_1);
-    writer.SaveColor(TWRFlag::wrBrushColor1, BrushColor_1);
-    writer.SaveBoolean(TWRFlag::wrLeft2Right, FillLeft2Right_1);
-    writer.SaveInteger(TWRFlag::wrStyle, ScaleStyle_1);
-    if (!Data2.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrData2, Data2);
-    writer.SaveString(TWRFlag::wrName2, EntName_2);
-    writer.SaveBoolean(TWRFlag::wrMinLeft2, MinLeft2);
-    writer.SaveFloat(TWRFlag::wrMinValue2, MinVal2);
-    writer.SaveFloat(TWRFlag::wrMaxValue2, MaxVal2);
-    writer.SaveBoolean(TWRFlag::wrLinear2, Linear_2);
-    writer.SaveBoolean(TWRFlag::wrPlotLine2, PlotLine_2);
-    writer.SavePen(TWRFlag::wrPen2, Pen_2);
-    writer.SaveBrushStyle(TWRFlag::wrBrushStyle2, BrushStyle_2);
-    writer.SaveColor(TWRFlag::wrBrushColor2, BrushColor_2);
-    writer.SaveBoolean(TWRFlag::wrLeft2Right2, FillLeft2Right_2);
-    writer.SaveInteger(TWRFlag::wrStyle2, ScaleStyle_2);
+    saveCurve(writer, Curve1, kCurveTags[0]);
+    saveCurve(writer, Curve2, kCurveTags[1]);
     return true;
 }
 
@@ -175,33 +207,13 @@ void TWRCrossFill::LoadProperty(quint8 tag, TWRReader &reader)
     case TWRFlag::wrGridOnTop: Grid_On_Top = reader.ReadBoolean(); break;
     case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
     case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
-    case TWRFlag::wrData1: Data1 = LoadRecordBlock(reader); break;
-    case TWRFlag::wrName: EntName_1 = reader.ReadString(); break;
-    case TWRFlag::wrMinLeft1: MinLeft1 = reader.ReadBoolean(); break;
-    case TWRFlag::wrMinValue1: MinVal1 = reader.ReadFloat(); break;
-    case TWRFlag::wrMaxValue1: MaxVal1 = reader.ReadFloat(); break;
-    case TWRFlag::wrLinear: Linear_1 = reader.ReadBoolean(); break;
-    case TWRFlag::wrPlotLine1: PlotLine_1 = reader.ReadBoolean(); break;
-    // The object's own pen goes under the same tag earlier in the stream; both
-    // land here, the curve's last, and the object's pen keeps its default.
-    case TWRFlag::wrPen: reader.ReadPen(Pen_1); break;
-    case TWRFlag::wrBrushStyle1: BrushStyle_1 = reader.ReadBrushStyle(); break;
-    case TWRFlag::wrBrushColor1: BrushColor_1 = reader.ReadInteger(); break;
-    case TWRFlag::wrLeft2Right: FillLeft2Right_1 = reader.ReadBoolean(); break;
-    case TWRFlag::wrStyle: ScaleStyle_1 = TScaleStyle(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrData2: Data2 = LoadRecordBlock(reader); break;
-    case TWRFlag::wrName2: EntName_2 = reader.ReadString(); break;
-    case TWRFlag::wrMinLeft2: MinLeft2 = reader.ReadBoolean(); break;
-    case TWRFlag::wrMinValue2: MinVal2 = reader.ReadFloat(); break;
-    case TWRFlag::wrMaxValue2: MaxVal2 = reader.ReadFloat(); break;
-    case TWRFlag::wrLinear2: Linear_2 = reader.ReadBoolean(); break;
-    case TWRFlag::wrPlotLine2: PlotLine_2 = reader.ReadBoolean(); break;
-    case TWRFlag::wrPen2: reader.ReadPen(Pen_2); break;
-    case TWRFlag::wrBrushStyle2: BrushStyle_2 = reader.ReadBrushStyle(); break;
-    case TWRFlag::wrBrushColor2: BrushColor_2 = reader.ReadInteger(); break;
-    case TWRFlag::wrLeft2Right2: FillLeft2Right_2 = reader.ReadBoolean(); break;
-    case TWRFlag::wrStyle2: ScaleStyle_2 = TScaleStyle(quint8(reader.ReadInteger())); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
+    default:
+        // The object's own pen goes under curve 1's pen tag earlier in the stream;
+        // both land in the curve, the curve's last, and the object's pen keeps its
+        // default.
+        if (!loadCurveProperty(TWRFlag(tag), reader, Curve1, kCurveTags[0]) &&
+            !loadCurveProperty(TWRFlag(tag), reader, Curve2, kCurveTags[1]))
+            TWRBodyRect::LoadProperty(tag, reader);
     }
 }
 
@@ -284,26 +296,23 @@ TTadpoleRecord TadpoleRecordAt(const QByteArray &block, int index)
 {
     const char *p = block.constData() + qsizetype(index) * TTadpoleRecord::Size;
     TTadpoleRecord rec;
-    rec.Depth = doubleAt(p);
-    rec.Azimuth = doubleAt(p + 8);
-    rec.Dip = doubleAt(p + 16);
-    qint32 color;
-    std::memcpy(&color, p + 24, sizeof color);
-    rec.Color = TColor(qFromLittleEndian(color));
-    rec.Value = doubleAt(p + 32);
+    rec.Depth = DoubleAt(p);
+    rec.Azimuth = DoubleAt(p + 8);
+    rec.Dip = DoubleAt(p + 16);
+    rec.Color = TColor(Int32At(p + 24));
+    rec.Value = DoubleAt(p + 32);
     return rec;
 }
 
 QByteArray TadpoleRecordBytes(const TTadpoleRecord &record)
 {
     QByteArray bytes;
-    appendDouble(bytes, record.Depth);
-    appendDouble(bytes, record.Azimuth);
-    appendDouble(bytes, record.Dip);
-    const qint32 color = qToLittleEndian(qint32(record.Color));
-    bytes.append(reinterpret_cast<const char *>(&color), sizeof color);
-    bytes.append(4, '\0');
-    appendDouble(bytes, record.Value);
+    AppendDouble(bytes, record.Depth);
+    AppendDouble(bytes, record.Azimuth);
+    AppendDouble(bytes, record.Dip);
+    AppendInt32(bytes, qint32(record.Color));
+    AppendInt32(bytes, 0);
+    AppendDouble(bytes, record.Value);
     return bytes;
 }
 

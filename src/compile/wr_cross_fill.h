@@ -3,10 +3,10 @@
 //
 // TWRCrossFill plots two point curves across one column, each on its own linear or
 // logarithmic scale, and fills the areas they define (drawn by TWRCrossDraw).
-// Data1 and Data2 hold TDepthValue records (compile/wr_curve.h) in depth order;
-// the inherited Data and DText stay empty. The automatic scales DataMin_n and
-// DataMax_n come from the compiler and are not stored, so a loaded column uses its
-// fixed scales. Tag wrPen is read into Pen_1.
+// Each curve's Data holds TDepthValue records (compile/wr_records.h) in depth
+// order; the inherited Data and DText stay empty. The automatic scales DataMin and
+// DataMax come from the compiler and are not stored, so a loaded column uses its
+// fixed scales. Tag wrPen is read into Curve1's pen.
 //
 // TWRHorzLIne draws lines across the column at regular depth or elevation steps
 // and for each of its records {Top, Base} (16 bytes) from the left edge at Top to
@@ -30,8 +30,25 @@
 
 namespace wm {
 
-// Every setting starts at zero (False, 0, the first ordinal); the compiler or the
-// file gives the real ones.
+// One of the two curves of a cross plot. Every setting starts at zero (False, 0,
+// the first ordinal); the compiler or the file gives the real ones.
+struct TWRCrossCurve {
+    QByteArray Data; // TDepthValue records in depth order
+    QString EntName;
+    bool MinLeft = false;
+    double MinVal = 0.0;
+    double MaxVal = 0.0;
+    bool Linear = false;
+    bool PlotLine = false;
+    TldPen Pen;
+    TBrushStyle BrushStyle = bsSolid;
+    TColor BrushColor = 0;
+    bool FillLeft2Right = false;
+    TScaleStyle ScaleStyle = ssManual;
+    double DataMin = 0.0; // not stored
+    double DataMax = 0.0;
+};
+
 class TWRCrossFill : public TWRBodyRect {
 public:
     TWRCrossFill();
@@ -50,35 +67,8 @@ public:
     THorzGrid HorzGrid;
     TVertGrid VertGrid;
 
-    QByteArray Data1;
-    QString EntName_1;
-    bool MinLeft1 = false;
-    double MinVal1 = 0.0;
-    double MaxVal1 = 0.0;
-    bool Linear_1 = false;
-    bool PlotLine_1 = false;
-    TldPen Pen_1;
-    TBrushStyle BrushStyle_1 = bsSolid;
-    TColor BrushColor_1 = 0;
-    bool FillLeft2Right_1 = false;
-    TScaleStyle ScaleStyle_1 = ssManual;
-    double DataMin_1 = 0.0; // not stored
-    double DataMax_1 = 0.0;
-
-    QByteArray Data2;
-    QString EntName_2;
-    bool MinLeft2 = false;
-    double MinVal2 = 0.0;
-    double MaxVal2 = 0.0;
-    bool Linear_2 = false;
-    bool PlotLine_2 = false;
-    TldPen Pen_2;
-    TBrushStyle BrushStyle_2 = bsSolid;
-    TColor BrushColor_2 = 0;
-    bool FillLeft2Right_2 = false;
-    TScaleStyle ScaleStyle_2 = ssManual;
-    double DataMin_2 = 0.0; // not stored
-    double DataMax_2 = 0.0;
+    TWRCrossCurve Curve1;
+    TWRCrossCurve Curve2;
 };
 
 class TWRHorzLIne : public TWRBodyRect {

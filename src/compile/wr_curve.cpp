@@ -6,12 +6,9 @@
 #include "foundation/dn_math.h"
 
 #include <QPoint>
-#include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace wm {
@@ -27,32 +24,6 @@ constexpr int kMaxWrapSteps = 4000;
 // No page shows more label lines than it has pixel rows; this stops a run on
 // a depth that no longer moves when the interval is added.
 constexpr qint64 kMaxLabelLines = 1000000;
-
-double doubleAt(const char *p)
-{
-    quint64 bits;
-    std::memcpy(&bits, p, sizeof bits);
-    return std::bit_cast<double>(qFromLittleEndian(bits));
-}
-
-qint32 int32At(const char *p)
-{
-    qint32 value;
-    std::memcpy(&value, p, sizeof value);
-    return qFromLittleEndian(value);
-}
-
-void appendDouble(QByteArray &bytes, double value)
-{
-    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
-    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
-}
-
-void appendInt32(QByteArray &bytes, qint32 value)
-{
-    const qint32 le = qToLittleEndian(value);
-    bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
-}
 
 // Halves to even, in doubles, so that no quotient overflows an integer.
 double roundEven(double value) { return std::nearbyint(value); }
@@ -128,102 +99,30 @@ TWrapped wrapShifted(double v, double lo0, double hi0, bool linear)
     return w;
 }
 
+// The engine's settings: the column's, its frame r as last computed.
+TCurveDrawSettings drawSettingsOf(const TWRCurve &curve)
+{
+    TCurveDrawSettings s;
+    s.Column = curve.r;
+    s.Style = curve.Style;
+    s.Symbol_size = curve.Symbol_size;
+    s.Symbol_num = curve.Symbol_num;
+    s.Symbol_color = curve.Symbol_color;
+    s.Legend = &curve.Legend;
+    s.ColorStyle = curve.ColorStyle;
+    s.TabVert = curve.TabVertical;
+    s.MinColor = curve.MinColor;
+    s.MaxColor = curve.MaxColor;
+    s.Vertical = curve.Vertical;
+    s.Table = curve.ScaledColors;
+    s.FillLeft2Right = curve.FillLeft2Right;
+    s.ScaleStyle = curve.ScaleStyle;
+    s.Pen = curve.Pen;
+    s.BrushColor = curve.BrushColor;
+    return s;
+}
+
 } // namespace
-
-// ---- Records ---------------------------------------------------------------------
-
-bool IsMissingValue(double value) { return !(value >= WRMissingLimit) || std::isinf(value); }
-
-double TScaleValue::Range(bool linear) const
-{
-    return linear ? Max - Min : std::log10(Max) - std::log10(Min);
-}
-
-int RecordCount(const QByteArray &block, int recordSize)
-{
-    return recordSize > 0 ? int(block.size() / recordSize) : 0;
-}
-
-TDepthValue DepthValueAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TDepthValue::Size;
-    return TDepthValue{doubleAt(p), doubleAt(p + 8)};
-}
-
-TScaleValue ScaleValueAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TScaleValue::Size;
-    return TScaleValue{doubleAt(p), doubleAt(p + 8), doubleAt(p + 16), doubleAt(p + 24)};
-}
-
-TColorItem ColorItemAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TColorItem::Size;
-    return TColorItem{doubleAt(p), doubleAt(p + 8), int32At(p + 16)};
-}
-
-std::vector<TScaleValue> ReadScaleValues(const QByteArray &block)
-{
-    std::vector<TScaleValue> records;
-    const int n = RecordCount(block, TScaleValue::Size);
-    records.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        records.push_back(ScaleValueAt(block, i));
-    return records;
-}
-
-std::vector<TColorItem> ReadColorItems(const QByteArray &block)
-{
-    std::vector<TColorItem> records;
-    const int n = RecordCount(block, TColorItem::Size);
-    records.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        records.push_back(ColorItemAt(block, i));
-    return records;
-}
-
-QByteArray DepthValueBytes(const TDepthValue &record)
-{
-    QByteArray bytes;
-    appendDouble(bytes, record.depth);
-    appendDouble(bytes, record.value);
-    return bytes;
-}
-
-QByteArray ScaleValueBytes(const TScaleValue &record)
-{
-    QByteArray bytes;
-    appendDouble(bytes, record.Top);
-    appendDouble(bytes, record.Base);
-    appendDouble(bytes, record.Min);
-    appendDouble(bytes, record.Max);
-    return bytes;
-}
-
-QByteArray ColorItemBytes(const TColorItem &record)
-{
-    QByteArray bytes;
-    appendDouble(bytes, record.Min);
-    appendDouble(bytes, record.Max);
-    appendInt32(bytes, record.Color);
-    appendInt32(bytes, 0);
-    return bytes;
-}
-
-void SaveRecordBlock(TWRWriter &writer, TWRFlag tag, const QByteArray &block)
-{
-    writer.SaveFlag(tag);
-    writer.WriteInt64(block.size());
-    writer.WriteBytes(block);
-}
-
-QByteArray LoadRecordBlock(TWRReader &reader)
-{
-    const qint64 count = reader.ReadInt64();
-    // The count comes from the file: checked before a block of its size is made.
-    reader.CheckRemaining(count);
-    return count > 0 ? reader.ReadBytes(count) : QByteArray();
-}
 
 // ---- Scales ---------------------------------------------------------------------
 
@@ -345,8 +244,8 @@ void TWRCurve::Draw(TWRDraw &draw)
     const double pageTop = draw.CurrPage.Top;
     const double pageBase = draw.CurrPage.Base;
 
-    auto engine = std::make_unique<TWRDrawCurve>(draw, *this);
-    auto legend = std::make_unique<TWRCurveLegend>(draw, *this);
+    auto engine = std::make_unique<TWRDrawCurve>(draw, drawSettingsOf(*this));
+    auto legend = std::make_unique<TWRCurveLegend>(draw, r, Legend, MinVal, MaxVal, Linear, LeftMin);
     const auto addLegendLine = [&](double depth, int row, double lo, double hi) {
         legend->ChangeList.push_back(TLegendRecord(depth, row, lo, hi));
     };

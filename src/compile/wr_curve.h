@@ -5,11 +5,10 @@
 // at the edge or wrapped back into the column, in one of seven line, marker,
 // block and fill styles, over value and depth grids and with scale labels.
 //
-// The records are written by the compiler and stored in the file as they are:
 // Data holds TDepthValue records, UserScale TScaleValue records and ColorTable
-// TColorItem records, each back to back, little-endian. A block is read as whole
-// records; a trailing piece of a record is ignored.
+// TColorItem records (compile/wr_records.h).
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "data/design_types.h"
 #include "design/ld_types.h"
 #include "foundation/color_names.h"
@@ -22,62 +21,6 @@
 #include <vector>
 
 namespace wm {
-
-// A value below this counts as missing (the compiler writes -1e27).
-inline constexpr double WRMissingLimit = -9.99999e26;
-inline constexpr double WRNoValue = -1e27;
-
-// A value that is missing, or is no number at all.
-bool IsMissingValue(double value);
-
-// One point of a curve: 16 bytes, depth then value.
-struct TDepthValue {
-    double depth = 0.0;
-    double value = 0.0;
-    static constexpr int Size = 16;
-};
-
-// One row of a scale table: 32 bytes. From depth Top to depth Base the scale runs
-// from Min to Max.
-struct TScaleValue {
-    double Top = 0.0;
-    double Base = 0.0;
-    double Min = 0.0;
-    double Max = 0.0;
-    static constexpr int Size = 32;
-
-    // Max - Min, or the difference of their logarithms on a logarithmic scale.
-    double Range(bool linear) const;
-};
-
-// One row of a colour table: 24 bytes, Min, Max, the colour as a 32-bit value and
-// four reserved bytes (written as zero, not read).
-struct TColorItem {
-    double Min = 0.0;
-    double Max = 0.0;
-    TColor Color = 0;
-    static constexpr int Size = 24;
-};
-
-// The number of whole records of a size in a block.
-int RecordCount(const QByteArray &block, int recordSize);
-// Record index of a block; the index must be below RecordCount.
-TDepthValue DepthValueAt(const QByteArray &block, int index);
-TScaleValue ScaleValueAt(const QByteArray &block, int index);
-TColorItem ColorItemAt(const QByteArray &block, int index);
-std::vector<TScaleValue> ReadScaleValues(const QByteArray &block);
-std::vector<TColorItem> ReadColorItems(const QByteArray &block);
-// The records in their stored form.
-QByteArray DepthValueBytes(const TDepthValue &record);
-QByteArray ScaleValueBytes(const TScaleValue &record);
-QByteArray ColorItemBytes(const TColorItem &record);
-
-// A table block as stored: the tag, the byte count as a 64-bit integer, the bytes.
-void SaveRecordBlock(TWRWriter &writer, TWRFlag tag, const QByteArray &block);
-// Reads the count and the bytes after such a tag. A count below 0 or beyond what
-// is left of the stream raises "Stream read error" before anything of its size
-// is made.
-QByteArray LoadRecordBlock(TWRReader &reader);
 
 // A scale that cannot place a value (its ends equal or not finite, or on a
 // logarithmic scale an end of 0 or less): every value on it is drawn as a gap.

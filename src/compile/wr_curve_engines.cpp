@@ -1,6 +1,5 @@
 #include "compile/wr_curve_engines.h"
 
-#include "compile/wr_curve.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"
 #include "foundation/hsv_color_conversion.h"
@@ -28,13 +27,6 @@ public:
 private:
     TWRDraw &draw_;
 };
-
-void setSolidBrush(TCanvas &canvas, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(color);
-}
 
 // A line with the canvas pen, its dash pattern started afresh.
 void canvasLine(TCanvas &canvas, int x1, int y1, int x2, int y2)
@@ -88,28 +80,6 @@ TColor tableColor(const TScaledColors &table, int x, int y, TColor fallback)
 
 // ---- One curve ----------------------------------------------------------------------
 
-TCurveDrawSettings CurveDrawSettings(const TWRCurve &curve)
-{
-    TCurveDrawSettings s;
-    s.Column = curve.r;
-    s.Style = curve.Style;
-    s.Symbol_size = curve.Symbol_size;
-    s.Symbol_num = curve.Symbol_num;
-    s.Symbol_color = curve.Symbol_color;
-    s.Legend = &curve.Legend;
-    s.ColorStyle = curve.ColorStyle;
-    s.TabVert = curve.TabVertical;
-    s.MinColor = curve.MinColor;
-    s.MaxColor = curve.MaxColor;
-    s.Vertical = curve.Vertical;
-    s.Table = curve.ScaledColors;
-    s.FillLeft2Right = curve.FillLeft2Right;
-    s.ScaleStyle = curve.ScaleStyle;
-    s.Pen = curve.Pen;
-    s.BrushColor = curve.BrushColor;
-    return s;
-}
-
 TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TCurveDrawSettings &settings)
     : Draw(ADraw), Column(settings.Column), Style(settings.Style), Symbol_size(settings.Symbol_size),
       Symbol_num(settings.Symbol_num), Symbol_color(settings.Symbol_color), Legend(settings.Legend),
@@ -119,8 +89,6 @@ TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TCurveDrawSettings &settings)
       BrushColor(settings.BrushColor)
 {
 }
-
-TWRDrawCurve::TWRDrawCurve(TWRDraw &ADraw, const TWRCurve &ACurve) : TWRDrawCurve(ADraw, CurveDrawSettings(ACurve)) {}
 
 void TWRDrawCurve::DrawCurve()
 {
@@ -213,7 +181,7 @@ void TWRDrawCurve::drawFill(bool background)
         ++i;
     const qsizetype end = std::min(i, count - 1);
 
-    setSolidBrush(canvas, BrushColor);
+    canvas.SetSolidBrush(ToQColor(BrushColor));
     canvas.Pen.Style = psClear;
     QVector<QPoint> polygon;
     for (qsizetype k = start; k <= end; ++k) {
@@ -251,7 +219,7 @@ void TWRDrawCurve::closePolygon(QVector<QPoint> &polygon, int origin, bool backg
                 tableClip(polygon);
             break;
         case csSingle:
-            setSolidBrush(canvas, BrushColor);
+            canvas.SetSolidBrush(ToQColor(BrushColor));
             canvas.Pen.Style = psClear;
             canvas.Polygon(polygon);
             break;
@@ -295,7 +263,7 @@ void TWRDrawCurve::tableClip(const QVector<QPoint> &polygon)
         const int top = std::max(band.TopY, Draw.BodyRect.Top);
         const int bottom = std::min(band.BaseY, Draw.BodyRect.Bottom);
         for (const TValuecolor &entry : band.Colors) {
-            setSolidBrush(canvas, entry.Color);
+            canvas.SetSolidBrush(ToQColor(entry.Color));
             canvas.FillRect(entry.MinX, top, entry.MaxX, bottom);
         }
     }
@@ -419,11 +387,6 @@ TWRCurveLegend::TWRCurveLegend(TWRDraw &ADraw, const TRect &AColumn, const TCurv
         Draw.SetFont(CL.font, false);
         Height = canvas->TextHeight(QStringLiteral("0"));
     }
-}
-
-TWRCurveLegend::TWRCurveLegend(TWRDraw &ADraw, const TWRCurve &ACurve)
-    : TWRCurveLegend(ADraw, ACurve.r, ACurve.Legend, ACurve.MinVal, ACurve.MaxVal, ACurve.Linear, ACurve.LeftMin)
-{
 }
 
 void TWRCurveLegend::DrawLegends()

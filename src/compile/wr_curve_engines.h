@@ -30,8 +30,6 @@
 
 namespace wm {
 
-class TWRCurve;
-
 inline constexpr int CurveBreakX = -2147483647;
 inline QPoint CurveBreakPoint(int y) { return QPoint(CurveBreakX, y); }
 inline bool IsCurveBreak(const QPoint &p) { return p.x() <= CurveBreakX; }
@@ -58,14 +56,9 @@ struct TCurveDrawSettings {
     TColor BrushColor = clBlack; // the fill of csSingle
 };
 
-// The settings of a curve column, its frame r as last computed.
-TCurveDrawSettings CurveDrawSettings(const TWRCurve &curve);
-
 class TWRDrawCurve {
 public:
     TWRDrawCurve(TWRDraw &ADraw, const TCurveDrawSettings &settings);
-    // With CurveDrawSettings of the column.
-    TWRDrawCurve(TWRDraw &ADraw, const TWRCurve &ACurve);
     TWRDrawCurve(const TWRDrawCurve &) = delete;
     TWRDrawCurve &operator=(const TWRDrawCurve &) = delete;
 
@@ -195,8 +188,6 @@ public:
     // and Height is measured in it.
     TWRCurveLegend(TWRDraw &ADraw, const TRect &AColumn, const TCurveLegend &ALegend, double AMinVal,
                    double AMaxVal, bool ALinear, bool ALeftMin);
-    // The column's r, Legend, MinVal, MaxVal, Linear and LeftMin.
-    TWRCurveLegend(TWRDraw &ADraw, const TWRCurve &ACurve);
     TWRCurveLegend(const TWRCurveLegend &) = delete;
     TWRCurveLegend &operator=(const TWRCurveLegend &) = delete;
 

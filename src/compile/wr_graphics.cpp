@@ -2,9 +2,11 @@
 
 #include "compile/lv_header.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
@@ -25,8 +27,6 @@ namespace wm {
 
 namespace {
 
-// Anything at or below this is a value the data did not give.
-constexpr double kMissingLimit = -9.99999e26;
 // Rows beyond any canvas; keeps the conversion of a runaway depth defined.
 constexpr double kRowLimit = 1e9;
 
@@ -60,7 +60,7 @@ int heldRound(double value)
     return int(Round(std::clamp(value, -kRowLimit, kRowLimit)));
 }
 
-QString withoutFolder(const QString &fileName) { return QFileInfo(fileName).fileName(); }
+QString withoutFolder(const QString &fileName) { return ExtractFileName(fileName); }
 
 QString messageOf(const std::exception &e)
 {
@@ -204,7 +204,7 @@ double TWRDraw::PixelsToLinearDepth(double pixels) const { return pixels / fDPI 
 bool TWRDraw::CalculateTopBase(TRect &r, double top, double base) const
 {
     // Signed depths: an interval above depth 0 is as real as one below it.
-    if (top <= kMissingLimit || base <= kMissingLimit)
+    if (top <= WRMissingLimit || base <= WRMissingLimit)
         return false;
     if (!(top < CurrPage.Base && base > CurrPage.Top && base - top > 0))
         return false;
@@ -353,8 +353,7 @@ bool TWRDraw::beginRubber(int width, TPenStyle style)
     fCanvas->Pen.Color = ToQColor(0x800000);
     fCanvas->Pen.Width = width;
     fCanvas->Pen.Style = style;
-    fCanvas->Brush.Style = bsClear;
-    fCanvas->Brush.Bitmap = QImage();
+    fCanvas->SetClearBrush();
     fCanvas->Painter().setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     return true;
 }
@@ -437,9 +436,7 @@ void TWRHandle::Draw(TWRDraw &draw) const
     const int g = GrabSizePixels();
     if (position == hpTextOrigin || position == hpTextDummy) {
         const TCanvasBrush saved = canvas->Brush;
-        canvas->Brush.Bitmap = QImage();
-        canvas->Brush.Style = bsSolid;
-        canvas->Brush.Color = ToQColor(position == hpTextOrigin ? 0x0000FF : 0x808080);
+        canvas->SetSolidBrush(ToQColor(position == hpTextOrigin ? 0x0000FF : 0x808080));
         canvas->Ellipse(p.x() - g, p.y() - g, p.x() + g, p.y() + g);
         canvas->Brush = saved;
         return;
@@ -686,46 +683,16 @@ bool TWRBase::Overlap(const TWRBase &other) const
 
 // ---- Compiled log ------------------------------------------------------------------------
 
-TWRBaseList::TWRBaseList(bool ownsObjects)
-    : Header(std::make_unique<TLVHeader>(ownsObjects)), fOwnsObjects(ownsObjects)
-{
-}
+TWRBaseList::TWRBaseList() : Header(std::make_unique<TLVHeader>(true)) {}
 
-TWRBaseList::~TWRBaseList() { Clear(); }
-
-int TWRBaseList::IndexOf(const TWRBase *object) const
-{
-    return int(fItems.indexOf(const_cast<TWRBase *>(object)));
-}
-
-int TWRBaseList::Add(TWRBase *object)
-{
-    fItems.append(object);
-    return Count() - 1;
-}
-
-void TWRBaseList::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        return;
-    TWRBase *object = fItems.takeAt(index);
-    if (fOwnsObjects)
-        delete object;
-}
-
-void TWRBaseList::Clear()
-{
-    const QList<TWRBase *> items = std::exchange(fItems, {});
-    if (fOwnsObjects)
-        qDeleteAll(items);
-}
+TWRBaseList::~TWRBaseList() = default;
 
 bool TWRBaseList::SaveToStream(QIODevice &stream)
 {
     TWRWriter writer(stream);
     if (!Header->Save(writer))
         return false;
-    for (TWRBase *object : std::as_const(fItems)) {
+    for (TWRBase *object : *this) {
         if (object->Save(writer))
             writer.SaveFlag(TWRFlag::wrEnd);
     }
@@ -784,7 +751,7 @@ bool TWRBaseList::LoadFromStream(QIODevice &stream)
         if (!object)
             throw Exception(QStringLiteral("Class %1 not found").arg(name));
         if (object->Load(reader))
-            Add(object.release());
+            Add(std::move(object));
         else
             fDropped.append(TDroppedObject{name, object->LoadError()});
     }
@@ -837,7 +804,7 @@ void TWRBaseList::Draw(TWRDraw &draw)
             sections[liFooter2] = true;
     }
     const TBodyClipScope regions(draw);
-    for (TWRBase *object : std::as_const(fItems)) {
+    for (TWRBase *object : *this) {
         if (object->LocID <= liHeaderR && sections[object->LocID])
             object->Draw(draw);
     }
@@ -846,48 +813,49 @@ void TWRBaseList::Draw(TWRDraw &draw)
 void TWRBaseList::MoveObjectsToList(TWRBaseList &other)
 {
     other.Header->Assign(*Header);
-    const QList<TWRBase *> items = std::exchange(fItems, {});
-    for (TWRBase *object : items)
-        other.Add(object);
-}
-
-int TWRBaseList::AddSelected(TWRBase *object)
-{
-    int index = IndexOf(object);
-    if (index < 0)
-        index = Add(object);
-    object->Selected = true;
-    return index;
-}
-
-void TWRBaseList::ClearSelected()
-{
-    for (TWRBase *object : std::as_const(fItems))
-        object->Selected = false;
-    Clear();
+    while (!IsEmpty())
+        other.Add(ExtractAt(0));
 }
 
 int TWRBaseList::FindItem(int x, int y, TWRDraw &draw)
 {
     const QPoint u = draw.ScalePixelsToUnits(QPoint(x, y));
     for (int i = 0; i < Count(); ++i) {
-        if (fItems.at(i)->MouseOn(u.x(), u.y(), draw))
+        if (Items(i)->MouseOn(u.x(), u.y(), draw))
             return i;
     }
     return -1;
 }
 
-void TWRBaseList::MoveItems(TWRDraw &draw, int dx, int dy)
+// ---- Selection ---------------------------------------------------------------------
+
+int TWRSelection::AddSelected(TWRBase *object)
+{
+    auto it = std::find(fItems.begin(), fItems.end(), object);
+    if (it == fItems.end())
+        it = fItems.insert(fItems.end(), object);
+    object->Selected = true;
+    return int(it - fItems.begin());
+}
+
+void TWRSelection::ClearSelected()
+{
+    for (TWRBase *object : fItems)
+        object->Selected = false;
+    fItems.clear();
+}
+
+void TWRSelection::MoveItems(TWRDraw &draw, int dx, int dy)
 {
     const int ux = draw.PixelsToUnits(dx);
     const int uy = draw.PixelsToUnits(dy);
-    for (TWRBase *object : std::as_const(fItems))
+    for (TWRBase *object : fItems)
         object->Move(ux, uy);
 }
 
-void TWRBaseList::DrawRubber(TWRDraw &draw, const QPoint &p)
+void TWRSelection::DrawRubber(TWRDraw &draw, const QPoint &p)
 {
-    for (TWRBase *object : std::as_const(fItems))
+    for (TWRBase *object : fItems)
         object->DrawRubber(draw, p.x(), p.y());
 }
 

@@ -17,6 +17,7 @@
 #include "design/ld_types.h" // ScreenPPI
 #include "foundation/color_names.h"
 #include "foundation/exceptions.h"
+#include "foundation/owned_list.h"
 #include "platform/canvas.h"
 #include "platform/win_types.h"
 #include "resources/wr_types.h"
@@ -440,31 +441,15 @@ struct TDroppedObject {
     QString Reason;
 };
 
-// A compiled log: its header and an ordered list of drawable objects (the order of
-// the file and of drawing). A list that does not own its objects (a selection)
-// holds references and its header owns no libraries.
-class TWRBaseList {
+// A compiled log: its header and the ordered list of the drawable objects it owns
+// (the order of the file and of drawing).
+class TWRBaseList : public TOwnedList<TWRBase> {
 public:
-    explicit TWRBaseList(bool ownsObjects = true);
+    // The header starts with three new, empty libraries.
+    TWRBaseList();
     ~TWRBaseList();
-    TWRBaseList(const TWRBaseList &) = delete;
-    TWRBaseList &operator=(const TWRBaseList &) = delete;
 
     std::unique_ptr<TLVHeader> Header;
-
-    bool OwnsObjects() const { return fOwnsObjects; }
-    int Count() const { return int(fItems.size()); }
-    TWRBase *Items(int index) const { return fItems.at(index); }
-    int IndexOf(const TWRBase *object) const;
-    // Appends (taking ownership in an owning list) and answers the index.
-    int Add(TWRBase *object);
-    int Add(std::unique_ptr<TWRBase> object) { return Add(object.release()); }
-    // Removes the object at index, freeing it in an owning list.
-    void Delete(int index);
-    // Empties the list, freeing owned objects.
-    void Clear();
-    QList<TWRBase *>::const_iterator begin() const { return fItems.cbegin(); }
-    QList<TWRBase *>::const_iterator end() const { return fItems.cend(); }
 
     // The header, then each object whose Save answers True with wrEnd after it.
     // False when the header answers False. Write failures raise (EWriteError).
@@ -496,20 +481,29 @@ public:
     // settings; this list is left empty.
     void MoveObjectsToList(TWRBaseList &other);
 
-    // ---- Selection (a non-owning list) ----
-    // Appends the object when not yet held, marks it selected, answers its index.
-    int AddSelected(TWRBase *object);
-    void ClearSelected();
     // The first object under the pixel point (view offsets applied), else -1.
     int FindItem(int x, int y, TWRDraw &draw);
+
+private:
+    QList<TDroppedObject> fDropped;
+};
+
+// Objects a compiled log owns, picked out in the order they were selected. It
+// frees nothing.
+class TWRSelection {
+public:
+    int Count() const { return int(fItems.size()); }
+    TWRBase *Items(int index) const { return fItems.at(std::size_t(index)); }
+    // Appends the object when not yet held, marks it selected, answers its index.
+    int AddSelected(TWRBase *object);
+    // Unmarks every object and empties the selection.
+    void ClearSelected();
     // Moves every object by the pixel distances.
     void MoveItems(TWRDraw &draw, int dx, int dy);
     void DrawRubber(TWRDraw &draw, const QPoint &p);
 
 private:
-    bool fOwnsObjects;
-    QList<TWRBase *> fItems;
-    QList<TDroppedObject> fDropped;
+    std::vector<TWRBase *> fItems;
 };
 
 } // namespace wm

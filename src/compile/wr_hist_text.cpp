@@ -1,7 +1,7 @@
 #include "compile/wr_hist_text.h"
 
-#include "compile/wr_curve.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_math.h"
@@ -13,31 +13,15 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QTransform>
-#include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace wm {
 
 namespace {
-
-double doubleAt(const char *p)
-{
-    quint64 bits;
-    std::memcpy(&bits, p, sizeof bits);
-    return std::bit_cast<double>(qFromLittleEndian(bits));
-}
-
-void appendDouble(QByteArray &bytes, double value)
-{
-    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
-    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
-}
 
 QString plainText(const QString &html)
 {
@@ -51,14 +35,14 @@ QString plainText(const QString &html)
 TIntervalRecord IntervalRecordAt(const QByteArray &block, int index)
 {
     const char *p = block.constData() + qsizetype(index) * TIntervalRecord::Size;
-    return TIntervalRecord{doubleAt(p), doubleAt(p + 8)};
+    return TIntervalRecord{DoubleAt(p), DoubleAt(p + 8)};
 }
 
 QByteArray IntervalRecordBytes(const TIntervalRecord &record)
 {
     QByteArray bytes;
-    appendDouble(bytes, record.Top);
-    appendDouble(bytes, record.Base);
+    AppendDouble(bytes, record.Top);
+    AppendDouble(bytes, record.Base);
     return bytes;
 }
 
@@ -209,9 +193,7 @@ void TWRVerticalText::Draw(TWRDraw &draw)
         r.Top = draw.DepthToPixels(rec.Top);
         r.Bottom = draw.DepthToPixels(rec.Base);
         if (!Transparent) {
-            canvas.Brush.Bitmap = QImage();
-            canvas.Brush.Style = bsSolid;
-            canvas.Brush.Color = brush;
+            canvas.SetSolidBrush(brush);
             canvas.FillRect(r);
         }
         if (ItemBorder) {

@@ -3,7 +3,7 @@
 //
 // TWRHistText prints each interval's value at the interval's middle, in the font's
 // colour, a colour ramp over MinVal..MaxVal or a colour table (TColorItem records,
-// compile/wr_curve.h). TWRVerticalText writes each interval's text turned by a
+// compile/wr_records.h). TWRVerticalText writes each interval's text turned by a
 // quarter turn along the interval, optionally on a coloured band, with item
 // borders and with arrows or bars marking the interval's extent.
 //

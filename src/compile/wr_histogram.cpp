@@ -2,16 +2,14 @@
 
 #include "compile/wr_curve.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
 #include "foundation/hsv_color_conversion.h"
 
-#include <QtEndian>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -22,19 +20,6 @@ namespace {
 // How far beyond its column a bar may reach: outside any page at any
 // resolution, and far inside the integer range.
 constexpr double kFarPixels = 1000000.0;
-
-double doubleAt(const char *p)
-{
-    quint64 bits;
-    std::memcpy(&bits, p, sizeof bits);
-    return std::bit_cast<double>(qFromLittleEndian(bits));
-}
-
-void appendDouble(QByteArray &bytes, double value)
-{
-    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
-    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
-}
 
 // The entry of a bar: both ends of an entry belong to it.
 const TScaleValue &entryOf(const std::vector<TScaleValue> &entries, double d)
@@ -50,15 +35,15 @@ const TScaleValue &entryOf(const std::vector<TScaleValue> &entries, double d)
 TBarRecord BarRecordAt(const QByteArray &block, int index)
 {
     const char *p = block.constData() + qsizetype(index) * TBarRecord::Size;
-    return TBarRecord{doubleAt(p), doubleAt(p + 8), doubleAt(p + 16)};
+    return TBarRecord{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16)};
 }
 
 QByteArray BarRecordBytes(const TBarRecord &record)
 {
     QByteArray bytes;
-    appendDouble(bytes, record.Top);
-    appendDouble(bytes, record.Base);
-    appendDouble(bytes, record.Value);
+    AppendDouble(bytes, record.Top);
+    AppendDouble(bytes, record.Base);
+    AppendDouble(bytes, record.Value);
     return bytes;
 }
 
@@ -111,9 +96,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
     TCanvas &canvas = *draw.Canvas();
     if (FillBG) {
         canvas.Pen.Style = psClear;
-        canvas.Brush.Bitmap = QImage();
-        canvas.Brush.Style = bsSolid;
-        canvas.Brush.Color = ToQColor(FillColor);
+        canvas.SetSolidBrush(ToQColor(FillColor));
         canvas.Rectangle(r);
     }
 
@@ -195,9 +178,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
                     color = item.Color;
                     break;
                 }
-            canvas.Brush.Bitmap = QImage();
-            canvas.Brush.Style = bsSolid;
-            canvas.Brush.Color = ToQColor(color);
+            canvas.SetSolidBrush(ToQColor(color));
             canvas.Rectangle(box);
         } else {
             canvas.Rectangle(box);

@@ -6,7 +6,7 @@
 // and depth grids.
 //
 // Data holds bar records (24 bytes: Top, Base, Value), UserScale TScaleValue and
-// ColorTable TColorItem records (compile/wr_curve.h), each read as whole records.
+// ColorTable TColorItem records (compile/wr_records.h), each read as whole records.
 #include "compile/wr_body.h"
 #include "design/ld_types.h"
 #include "foundation/color_names.h"

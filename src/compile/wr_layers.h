@@ -1,7 +1,8 @@
 #pragma once
 // Drawing layers of the object model. Compiled logs have none: nothing creates a
 // layer, objects never have one and the file stores none.
-#include <QList>
+#include "foundation/owned_list.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -21,26 +22,7 @@ public:
     bool locked = false;
 };
 
-class TWRLayerList {
-public:
-    explicit TWRLayerList(bool ownsObjects = true) : fOwnsObjects(ownsObjects) {}
-    ~TWRLayerList();
-    TWRLayerList(const TWRLayerList &) = delete;
-    TWRLayerList &operator=(const TWRLayerList &) = delete;
-
-    bool OwnsObjects() const { return fOwnsObjects; }
-    int Count() const { return int(fItems.size()); }
-    TWRLayer *Items(int index) const { return fItems.at(index); }
-    int IndexOf(const TWRLayer *layer) const { return int(fItems.indexOf(const_cast<TWRLayer *>(layer))); }
-    // Appends (taking ownership in an owning list) and answers the index.
-    int Add(TWRLayer *layer);
-    // Removes the layer at index, freeing it in an owning list.
-    void Delete(int index);
-    void Clear();
-
-private:
-    bool fOwnsObjects;
-    QList<TWRLayer *> fItems;
-};
+// The layers, owned by the list.
+class TWRLayerList : public TOwnedList<TWRLayer> {};
 
 } // namespace wm

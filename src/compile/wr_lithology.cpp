@@ -1,6 +1,7 @@
 #include "compile/wr_lithology.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_format.h"
@@ -17,47 +18,18 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace wm {
 
 namespace {
 
-// Anything at or below this is the no-value constant.
-constexpr double kMissingLimit = -9.99999e26;
-constexpr double kNoValue = -1e27;
 // Pixel coordinates are held well inside the int range however wild a stored
 // value is.
 constexpr double kPixelLimit = 1e9;
-
-void appendDouble(QByteArray &data, double value)
-{
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char bytes[8];
-    qToLittleEndian(bits, bytes);
-    data.append(bytes, 8);
-}
-
-void appendInt32(QByteArray &data, qint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    data.append(bytes, 4);
-}
-
-double readDouble(const char *p)
-{
-    const quint64 bits = qFromLittleEndian<quint64>(p);
-    double value = 0.0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 QString joinLines(const QStringList &lines)
 {
@@ -133,11 +105,11 @@ private:
 
 void AppendLith(QByteArray &data, const TLith &lith)
 {
-    appendDouble(data, lith.Top);
-    appendDouble(data, lith.Base);
-    appendDouble(data, lith.Opt);
-    appendInt32(data, lith.Munsell);
-    appendInt32(data, 0);
+    AppendDouble(data, lith.Top);
+    AppendDouble(data, lith.Base);
+    AppendDouble(data, lith.Opt);
+    AppendInt32(data, lith.Munsell);
+    AppendInt32(data, 0);
 }
 
 int LithCount(const QByteArray &data)
@@ -150,17 +122,17 @@ TLith ReadLith(const QByteArray &data, int index)
     Q_ASSERT(index >= 0 && index < LithCount(data));
     const char *p = data.constData() + qsizetype(index) * TLithSize;
     TLith lith;
-    lith.Top = readDouble(p);
-    lith.Base = readDouble(p + 8);
-    lith.Opt = readDouble(p + 16);
-    lith.Munsell = qFromLittleEndian<qint32>(p + 24);
+    lith.Top = DoubleAt(p);
+    lith.Base = DoubleAt(p + 8);
+    lith.Opt = DoubleAt(p + 16);
+    lith.Munsell = Int32At(p + 24);
     return lith;
 }
 
 void AppendProfilePoint(QByteArray &stream, double depth, double value)
 {
-    appendDouble(stream, depth);
-    appendDouble(stream, value);
+    AppendDouble(stream, depth);
+    AppendDouble(stream, value);
 }
 
 int ProfilePointCount(const QByteArray &stream)
@@ -172,12 +144,12 @@ void ReadProfilePoint(const QByteArray &stream, int index, double &depth, double
 {
     Q_ASSERT(index >= 0 && index < ProfilePointCount(stream));
     const char *p = stream.constData() + qsizetype(index) * TProfilePointSize;
-    depth = readDouble(p);
-    value = readDouble(p + 8);
+    depth = DoubleAt(p);
+    value = DoubleAt(p + 8);
 }
 
 TLithItem::TLithItem(double ATop, double ABase)
-    : Top(ATop), Base(ABase), AdjTop(ATop), AdjBase(ABase), Comment(ABase <= kMissingLimit)
+    : Top(ATop), Base(ABase), AdjTop(ATop), AdjBase(ABase), Comment(ABase <= WRMissingLimit)
 {
 }
 
@@ -523,7 +495,7 @@ void TWRLithologyDescription::AdjustLayout(TWRDraw &draw)
     }
 
     // Spreading the intervals.
-    double P = kNoValue;
+    double P = WRNoValue;
     bool F = false;
     const std::size_t n = LithList.size();
     for (std::size_t idx = 0; idx < n; ++idx) {

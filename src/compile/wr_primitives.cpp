@@ -40,12 +40,6 @@ void setCanvasPen(TCanvas &canvas, const TldPen &pen)
     canvas.Pen.Style = pen.Style;
 }
 
-void setClearBrush(TCanvas &canvas)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsClear;
-}
-
 void setBrush(TCanvas &canvas, TBrushStyle style, TColor color)
 {
     canvas.Brush.Bitmap = QImage();
@@ -132,10 +126,10 @@ void TWRRectangle::Draw(TWRDraw &draw)
             draw.PatternList->Draw_WR_Pattern(canvas, scaledPattern(draw, DNPattern), R, false, 0, true);
         // The pattern routine leaves its background brush behind, which would paint
         // over the tiles just drawn.
-        setClearBrush(canvas);
+        canvas.SetClearBrush();
         break;
     case TWRFillType::ftNone:
-        setClearBrush(canvas);
+        canvas.SetClearBrush();
         break;
     case TWRFillType::ftBitmap:
         break;
@@ -274,7 +268,7 @@ void TWRLine::strokeLocalPoints(TWRDraw &draw)
 {
     TCanvas &canvas = *draw.Canvas();
     setCanvasPen(canvas, Pen);
-    setClearBrush(canvas);
+    canvas.SetClearBrush();
     if (Pen.Style == psSolid || canvas.Pen.Width < 2) {
         canvas.Polyline(LocalPts);
         return;

@@ -429,9 +429,7 @@ void TldBase::DrawHandles(TCanvas &canvas, const TRect &R)
 void TldBase::DrawGrabHandle(TCanvas &canvas, int X, int Y)
 {
     const int g = GrabSize().fGSize;
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(clBlue);
+    canvas.SetSolidBrush(ToQColor(clBlue));
     canvas.Pen.Style = psSolid;
     canvas.Pen.Color = ToQColor(clBlue);
     canvas.Pen.Width = 0;

@@ -327,6 +327,10 @@ public:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     void DoMouseLeave() { SetCursor(crDefault); }
 
+    // Leaves the surface and forgets the controller (selection and item list); the
+    // item itself lives on with whoever owns it.
+    void Detach();
+
 protected:
     // What every move does first: the status, the cursor, and a move of a draw
     // tool handed to the host. True while the left button drags this item.
@@ -345,7 +349,6 @@ protected:
     bool ReadLocationChild(const TXmlNode &child, bool &locationRead);
 
 private:
-    void Detach();
     // Puts a moved item on the snap grid (the designer's button is down).
     void SnapAfterMove();
     TRect fBounds;

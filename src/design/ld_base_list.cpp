@@ -13,10 +13,9 @@
 #include "platform/canvas.h"
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
+#include "platform/image_codec.h"
 #include "resources/en_raster_tools.h"
 #include "resources/xml_props.h"
-
-#include <FreeImage.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,38 +93,21 @@ QString MessageOf(const std::exception &e)
 
 // ---- Preview ----------------------------------------------------------------------------
 
-struct TDibDeleter {
-    void operator()(FIBITMAP *dib) const
-    {
-        if (dib)
-            FreeImage_Unload(dib);
-    }
-};
-using TDibPtr = std::unique_ptr<FIBITMAP, TDibDeleter>;
-
-// The image resized with the Mitchell-Netravali filter of FreeImage.
-QImage ResizeBicubic(const QImage &source, int width, int height)
+// The preview image: the raster resized with the codec's bicubic filter.
+QImage ResizePreview(const QImage &source, int width, int height)
 {
     if (width <= 0 || height <= 0)
         throw Exception(QStringLiteral("The preview size %1 x %2 is not valid").arg(width).arg(height));
-    const QImage pixels = source.convertToFormat(QImage::Format_RGB32);
-    // QImage's RGB32 is FreeImage's 32-bit BGRA on a little-endian machine.
-    TDibPtr dib(FreeImage_ConvertFromRawBits(const_cast<BYTE *>(pixels.constBits()), pixels.width(),
-                                             pixels.height(), int(pixels.bytesPerLine()), 32, FI_RGBA_RED_MASK,
-                                             FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE));
-    if (!dib)
+    QImage result;
+    switch (ResizeBicubic(source, width, height, result)) {
+    case TResizeResult::Done:
+        return result;
+    case TResizeResult::NoMemory:
         throw Exception(QStringLiteral("Not enough memory for the preview"));
-    TDibPtr scaled(FreeImage_Rescale(dib.get(), width, height, FILTER_BICUBIC));
-    if (!scaled)
-        throw Exception(QStringLiteral("The preview could not be resized"));
-    QImage result(width, height, QImage::Format_RGB32);
-    if (result.isNull())
-        throw Exception(QStringLiteral("Not enough memory for the preview"));
-    FreeImage_ConvertToRawBits(result.bits(), scaled.get(), int(result.bytesPerLine()), 32, FI_RGBA_RED_MASK,
-                               FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
-    result.setDotsPerMeterX(source.dotsPerMeterX());
-    result.setDotsPerMeterY(source.dotsPerMeterY());
-    return result;
+    case TResizeResult::Failed:
+        break;
+    }
+    throw Exception(QStringLiteral("The preview could not be resized"));
 }
 
 // An existing file whose name differs only in case is written again rather than
@@ -270,76 +252,46 @@ bool TXLDFHeader::SaveToXml(TXmlNode Node) const
 
 // ---- TldBaseList: the list -------------------------------------------------------------------
 
-TldBaseList::TldBaseList(bool AOwnsObject) : fOwns(AOwnsObject) {}
+TldBaseList::TldBaseList() = default;
 
-TldBaseList::~TldBaseList() { Clear(); }
-
-int TldBaseList::IndexOf(const TldBase *item) const
-{
-    const auto it = std::find(fItems.begin(), fItems.end(), item);
-    return it == fItems.end() ? -1 : int(it - fItems.begin());
-}
-
-int TldBaseList::Add(TldBase *item)
-{
-    fItems.push_back(item);
-    return int(fItems.size()) - 1;
-}
-
-int TldBaseList::Add(std::unique_ptr<TldBase> item)
-{
-    // Handing an item to a list that does not free it would lose it.
-    if (!fOwns)
-        throw Exception(QStringLiteral("A design list that does not own its items cannot take one over"));
-    return Add(item.release());
-}
-
-void TldBaseList::Insert(int index, TldBase *item)
-{
-    index = std::clamp(index, 0, Count());
-    fItems.insert(fItems.begin() + index, item);
-}
+// Here, where the items' class is complete.
+TldBaseList::~TldBaseList() = default;
 
 void TldBaseList::Move(int from, int to)
 {
-    if (fItems.empty() || from < 0 || from >= Count())
+    if (IsEmpty() || from < 0 || from >= Count())
         return;
-    to = std::clamp(to, 0, Count() - 1);
-    if (from == to)
-        return;
-    TldBase *item = fItems[std::size_t(from)];
-    fItems.erase(fItems.begin() + from);
-    fItems.insert(fItems.begin() + to, item);
+    TOwnedList::Move(from, std::clamp(to, 0, Count() - 1));
 }
 
-TldBase *TldBaseList::Extract(TldBase *item)
+// ---- TldSelection ----------------------------------------------------------------------------
+
+bool TldSelection::Contains(const TldBase *item) const
 {
-    const int i = IndexOf(item);
-    if (i < 0)
-        return nullptr;
-    fItems.erase(fItems.begin() + i);
-    return item;
+    return std::find(fItems.begin(), fItems.end(), item) != fItems.end();
 }
 
-void TldBaseList::Delete(int index)
+void TldSelection::Add(TldBase *item)
 {
-    if (index < 0 || index >= Count())
-        return;
-    TldBase *item = fItems[std::size_t(index)];
-    fItems.erase(fItems.begin() + index);
-    if (fOwns)
-        delete item;
+    if (!Contains(item))
+        fItems.push_back(item);
 }
 
-void TldBaseList::Clear()
+bool TldSelection::Extract(const TldBase *item)
 {
-    // Taken out before it is freed, so an item's destructor never finds itself in
-    // the list.
+    const auto it = std::find(fItems.begin(), fItems.end(), item);
+    if (it == fItems.end())
+        return false;
+    fItems.erase(it);
+    return true;
+}
+
+void TldSelection::EmptyList()
+{
     while (!fItems.empty()) {
-        TldBase *item = fItems.back();
-        fItems.pop_back();
-        if (fOwns)
-            delete item;
+        TldBase *item = fItems.front();
+        fItems.erase(fItems.begin());
+        item->Invalidate();
     }
 }
 
@@ -421,9 +373,9 @@ bool TldBaseList::LoadFromXMLFile(const QString &fn)
 
 void TldBaseList::UpdateHeaderFooter()
 {
-    if (fItems.empty())
+    if (IsEmpty())
         return;
-    TldController *controller = fItems.front()->Controller;
+    TldController *controller = First()->Controller;
     if (!controller)
         return;
     controller->UpdateHeader();
@@ -439,21 +391,7 @@ double TldBaseList::ConvertToFloat(int Coord) const
     return Inchs ? inches : inches * 2.54;
 }
 
-void TldBaseList::DeleteBaseItem(TldBase *Item)
-{
-    const int i = IndexOf(Item);
-    if (i >= 0)
-        Delete(i);
-}
-
-void TldBaseList::EmptyList()
-{
-    while (!fItems.empty()) {
-        TldBase *item = fItems.front();
-        fItems.erase(fItems.begin());
-        item->Invalidate();
-    }
-}
+void TldBaseList::DeleteBaseItem(TldBase *Item) { Remove(Item); }
 
 QString TldBaseList::ErrorText() const
 {
@@ -599,7 +537,7 @@ bool TldController::SaveFile(const QString &fn)
         const QImage raster = CreateRaster(RoundClamped(Header->PageWidth), RoundClamped(Header->PageHeight));
         if (!raster.isNull()) {
             try {
-                const QImage preview = ResizeBicubic(raster, 256, MulDiv(256, raster.height(), raster.width()));
+                const QImage preview = ResizePreview(raster, 256, MulDiv(256, raster.height(), raster.width()));
                 if (DNA->CreateLdfPreviews) {
                     const QString target = DesignPreviewFileName(fn);
                     if (!QDir().mkpath(QFileInfo(target).absolutePath()))

@@ -11,6 +11,7 @@
 // without regard to case.
 #include "design/ld_types.h"
 #include "foundation/dna.h"
+#include "foundation/owned_list.h"
 #include "platform/xml_tree.h"
 
 #include <QString>
@@ -77,41 +78,15 @@ QString HeaderLengthToStr(double value);
 
 // ---- Design list -----------------------------------------------------------------------
 
-// An ordered list of design items, owning them or not. The order is that of loading
-// and adding; the controller reorders it.
-class TldBaseList {
+// The ordered list of a design's items, which it owns. The order is that of
+// loading and adding; the controller reorders it.
+class TldBaseList : public TOwnedList<TldBase> {
 public:
-    explicit TldBaseList(bool AOwnsObject);
+    TldBaseList();
     ~TldBaseList();
-    TldBaseList(const TldBaseList &) = delete;
-    TldBaseList &operator=(const TldBaseList &) = delete;
 
-    // ---- The list ----
-    bool OwnsObjects() const { return fOwns; }
-    int Count() const { return int(fItems.size()); }
-    bool IsEmpty() const { return fItems.empty(); }
-    TldBase *Items(int index) const { return fItems.at(std::size_t(index)); }
-    TldBase *operator[](int index) const { return Items(index); }
-    const std::vector<TldBase *> &Entries() const { return fItems; }
-    std::vector<TldBase *>::const_iterator begin() const { return fItems.begin(); }
-    std::vector<TldBase *>::const_iterator end() const { return fItems.end(); }
-    // -1 when the item is not in the list.
-    int IndexOf(const TldBase *item) const;
-    bool Contains(const TldBase *item) const { return IndexOf(item) >= 0; }
-    // Appends; an owning list takes the item over. Returns its index.
-    int Add(TldBase *item);
-    // Only for an owning list (raises Exception otherwise).
-    int Add(std::unique_ptr<TldBase> item);
-    // index limited to 0..Count.
-    void Insert(int index, TldBase *item);
-    // Moves the item at from to position to (both limited to the valid range).
+    // Moves the item at from to position to (to limited to the valid range).
     void Move(int from, int to);
-    // Takes the item out without freeing it; nullptr when it is not in the list.
-    TldBase *Extract(TldBase *item);
-    // Takes the item at index out; an owning list frees it.
-    void Delete(int index);
-    // Every item out; an owning list frees them.
-    void Clear();
 
     // ---- Design ----
     // 0 after construction and at the start of every load; see ErrorText.
@@ -152,17 +127,30 @@ public:
     // Round(Coord * 0.001) whole inches (halves to even), times 2.54 when the list
     // measures in centimetres.
     double ConvertToFloat(int Coord) const;
-    // Removes the item when it is in the list (an owning list frees it).
+    // Frees the item when it is in the list.
     void DeleteBaseItem(TldBase *Item);
-    // Takes the items out from the front without freeing them and asks each to be
-    // painted again (the selection list: the handles disappear).
-    void EmptyList();
     // "is an Empty Document" (-1), "is not an LDFX Header" (-2), "has an invalid
     // header" (-3), otherwise empty.
     QString ErrorText() const;
+};
+
+// The designer's selection: items the design list owns, in the order they were
+// selected. It frees nothing.
+class TldSelection {
+public:
+    int Count() const { return int(fItems.size()); }
+    bool Contains(const TldBase *item) const;
+    const std::vector<TldBase *> &Entries() const { return fItems; }
+    // Appends the item unless it is listed already.
+    void Add(TldBase *item);
+    // Takes the item out; false when it was not listed.
+    bool Extract(const TldBase *item);
+    // Takes the items out from the front and asks each to be painted again (the
+    // handles disappear).
+    void EmptyList();
+    void Clear() { fItems.clear(); }
 
 private:
-    bool fOwns;
     std::vector<TldBase *> fItems;
 };
 

@@ -122,8 +122,8 @@ std::unique_ptr<TldController> TldController::CreateEmpty()
 std::unique_ptr<TldController> TldController::Create()
 {
     std::unique_ptr<TldController> c = CreateEmpty();
-    c->OList = std::make_unique<TldBaseList>(true);
-    c->Selected = std::make_unique<TldBaseList>(false);
+    c->OList = std::make_unique<TldBaseList>();
+    c->Selected = std::make_unique<TldSelection>();
     for (int s = 0; s < LocIdCount; ++s)
         c->fSurfaces[std::size_t(s)] = std::make_unique<TSectionSurface>(TLocId(s));
     c->Body = c->Surface(liBody);
@@ -323,18 +323,14 @@ void TldController::ClearItems(TSectionSurface *ASurface)
 {
     if (!ASurface)
         return;
-    // Items are owned by their lists: free each through its owning list, so that no
-    // list keeps a pointer to a freed item.
+    // Items are owned by their lists: each is freed through its list, so that no
+    // list keeps a pointer to a freed item. One that no list holds belongs to
+    // whoever made it; it only leaves the surface and the controller.
     const std::vector<TldBase *> items = ASurface->Components();
     for (TldBase *item : items) {
         TldBaseList *list = item->ParentList;
-        if (list && list->Contains(item) && list->OwnsObjects()) {
-            list->DeleteBaseItem(item);
-        } else {
-            if (list)
-                list->Extract(item);
-            delete item;
-        }
+        if (!list || !list->Remove(item))
+            item->Detach();
     }
 }
 

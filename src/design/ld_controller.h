@@ -23,6 +23,7 @@
 namespace wm {
 
 class TldBaseList;
+class TldSelection;
 class TXLDFHeader;
 
 // The designer's tool: dtSelect selects, moves and resizes; every other tool inserts
@@ -126,8 +127,8 @@ public:
     bool Drawing = false;               // an insert tool is drawing
     TDesignTool DesignState = dtSelect;
     TRect rXOR;                         // the last outline drawn, surface coordinates
-    std::unique_ptr<TldBaseList> Selected; // not owning; nullptr for CreateEmpty
-    std::unique_ptr<TldBaseList> OList;    // owning; nullptr for CreateEmpty
+    std::unique_ptr<TldSelection> Selected; // nullptr for CreateEmpty
+    std::unique_ptr<TldBaseList> OList;     // the design's items; nullptr for CreateEmpty
     qint64 ClickTime = 0;               // tick of the last press DoubleClick tested
     bool DialogOpen = false;
     QStringList GroupList;

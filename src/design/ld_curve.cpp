@@ -64,20 +64,12 @@ void ClipToPath(TCanvas &canvas, const QPainterPath &path)
 // preview image draws body columns below the header band).
 int LineClipBottom(const TldBase &item, const TRect &R) { return std::max(item.Height(), R.Bottom); }
 
-void SetSolidBrush(TCanvas &canvas, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(color);
-}
-
 void DrawFrame(TCanvas &canvas, const TRect &R)
 {
     canvas.Pen.Style = psSolid;
     canvas.Pen.Color = ToQColor(clBlack);
     canvas.Pen.Width = 0;
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsClear;
+    canvas.SetClearBrush();
     canvas.Rectangle(R);
 }
 
@@ -184,7 +176,7 @@ void TldCurve::DrawGrids(TCanvas &canvas, const TRect &R) const
 void TldCurve::DrawFill(TCanvas &canvas, const TRect &R, const QVector<QPoint> &outline) const
 {
     const int W = R.Right - R.Left;
-    SetSolidBrush(canvas, Background);
+    canvas.SetSolidBrush(ToQColor(Background));
     switch (ColorStyle) {
     case csVariable: {
         // The ramp drops every clip when done; the caller's clip comes back.
@@ -207,14 +199,14 @@ void TldCurve::DrawFill(TCanvas &canvas, const TRect &R, const QVector<QPoint> &
             int top = R.Top;
             for (int i = 1; i <= 11; ++i) {
                 const int bottom = top + outline[i].y() / 2;
-                SetSolidBrush(canvas, TableSampleColor(outline[i].x(), W));
+                canvas.SetSolidBrush(ToQColor(TableSampleColor(outline[i].x(), W)));
                 canvas.FillRect(R.Left, top, R.Right, bottom);
                 top = bottom;
             }
         } else {
             const int q = W / 5;
             for (int j = 0; j < 5; ++j) {
-                SetSolidBrush(canvas, TableSampleColor(j * q, W));
+                canvas.SetSolidBrush(ToQColor(TableSampleColor(j * q, W)));
                 canvas.FillRect(R.Left + j * q, R.Top, R.Left + (j + 1) * q, R.Bottom);
             }
         }
@@ -287,10 +279,11 @@ TldCrossFill::TldCrossFill(TldBaseList *AParent, TldController *Cntrlr, TLocId A
 {
     ldID = ldCrossFill;
     MidBrush = TldBrush{bsSolid, clRed};
-    ldPen_1.MakePen(psSolid, clBlue, 0, 0.0);
-    ldBrush_1 = TldBrush{bsClear, clBlue};
-    ldPen_2.MakePen(psSolid, clGreen, 0, 0.0);
-    ldBrush_2 = TldBrush{bsClear, clGreen};
+    Curve1.Pen.MakePen(psSolid, clBlue, 0, 0.0);
+    Curve1.Brush = TldBrush{bsClear, clBlue};
+    Curve2.Pen.MakePen(psSolid, clGreen, 0, 0.0);
+    Curve2.Brush = TldBrush{bsClear, clGreen};
+    Curve2.FillLeft2Right = false;
 }
 
 std::unique_ptr<TldBase> TldCrossFill::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
@@ -302,48 +295,26 @@ void TldCrossFill::DescribeChildren(TColumnChildren &children)
 {
     children.Bool("Border", Border).Bool("ONTOP", Grid_On_Top).Grid(HorzGrid).Grid(VertGrid).Brush("BRUSH", MidBrush);
 
-    struct TCurveFields {
-        const char *Suffix;
-        QString &EntName;
-        QString &Group;
-        bool &MinLeft;
-        double &MinVal;
-        double &MaxVal;
-        bool &Linear;
-        bool &PlotLine;
-        TldPen &Pen;
-        TldBrush &Brush;
-        bool &FillLeft2Right;
-        TScaleStyle &ScaleStyle;
-        bool &Smooth;
-        int &FilterWidth;
-        bool &Truncate;
-    };
-    const TCurveFields curves[2] = {
-        {"_1", EntName_1, Group1, MinLeft1, MinVal1, MaxVal1, Linear_1, PlotLine_1, ldPen_1, ldBrush_1,
-         FillLeft2Right_1, ScaleStyle_1, Smooth1, FilterWidth1, Truncate1},
-        {"_2", EntName_2, Group2, MinLeft2, MinVal2, MaxVal2, Linear_2, PlotLine_2, ldPen_2, ldBrush_2,
-         FillLeft2Right_2, ScaleStyle_2, Smooth2, FilterWidth2, Truncate2},
-    };
-    for (const TCurveFields &c : curves) {
-        auto name = [&c](const char *base) { return QByteArray(base) + c.Suffix; };
-        children.Text(name("ENTNAME").constData(), c.EntName)
-            .Text(name("GROUP").constData(), c.Group)
-            .Bool(name("LEFTMIN").constData(), c.MinLeft)
-            .Real(name("MIN").constData(), c.MinVal)
+    const std::pair<const char *, TldCrossCurve *> curves[2] = {{"_1", &Curve1}, {"_2", &Curve2}};
+    for (const auto &[suffix, c] : curves) {
+        auto name = [suffix](const char *base) { return QByteArray(base) + suffix; };
+        children.Text(name("ENTNAME").constData(), c->EntName)
+            .Text(name("GROUP").constData(), c->Group)
+            .Bool(name("LEFTMIN").constData(), c->MinLeft)
+            .Real(name("MIN").constData(), c->MinVal)
             .Alias(name("LEFT").constData())
-            .Real(name("MAX").constData(), c.MaxVal)
+            .Real(name("MAX").constData(), c->MaxVal)
             .Alias(name("RIGHT").constData())
-            .Bool(name("LINEAR").constData(), c.Linear)
-            .Bool(name("LINE").constData(), c.PlotLine)
-            .Pen(name("PEN").constData(), c.Pen)
-            .Brush(name("BRUSH").constData(), c.Brush)
-            .Bool(name("L2R").constData(), c.FillLeft2Right)
-            .Ordinal(name("SCALE").constData(), c.ScaleStyle, ssTable)
-            .Bool(name("SMOOTH").constData(), c.Smooth)
-            .Int(name("FILTERWIDTH").constData(), c.FilterWidth)
+            .Bool(name("LINEAR").constData(), c->Linear)
+            .Bool(name("LINE").constData(), c->PlotLine)
+            .Pen(name("PEN").constData(), c->Pen)
+            .Brush(name("BRUSH").constData(), c->Brush)
+            .Bool(name("L2R").constData(), c->FillLeft2Right)
+            .Ordinal(name("SCALE").constData(), c->ScaleStyle, ssTable)
+            .Bool(name("SMOOTH").constData(), c->Smooth)
+            .Int(name("FILTERWIDTH").constData(), c->FilterWidth)
             // The dialog's truncation choice would otherwise be lost at every reload.
-            .Bool(name("TRUNCATE").constData(), c.Truncate);
+            .Bool(name("TRUNCATE").constData(), c->Truncate);
     }
 }
 
@@ -351,13 +322,11 @@ void TldCrossFill::ChildrenLoaded()
 {
     if (!WR8)
         return;
-    if (MinVal1 > MaxVal1) {
-        std::swap(MinVal1, MaxVal1);
-        MinLeft1 = !MinLeft1;
-    }
-    if (MinVal2 > MaxVal2) {
-        std::swap(MinVal2, MaxVal2);
-        MinLeft2 = !MinLeft2;
+    for (TldCrossCurve *c : {&Curve1, &Curve2}) {
+        if (c->MinVal > c->MaxVal) {
+            std::swap(c->MinVal, c->MaxVal);
+            c->MinLeft = !c->MinLeft;
+        }
     }
 }
 
@@ -391,7 +360,7 @@ QVector<QPoint> TldCrossFill::SampleOutline2(const TRect &R, bool fillLeft2Right
 
 void TldCrossFill::DrawGrids(TCanvas &canvas, const TRect &R) const
 {
-    HorzGrid.DrawGrid(R, canvas, MinVal1, MaxVal1, MinLeft1);
+    HorzGrid.DrawGrid(R, canvas, Curve1.MinVal, Curve1.MaxVal, Curve1.MinLeft);
     VertGrid.DrawGrid(R, canvas);
 }
 
@@ -400,8 +369,8 @@ void TldCrossFill::DrawColumn(TCanvas &ACanvas, const TRect &R)
     if (!Grid_On_Top)
         DrawGrids(ACanvas, R);
 
-    const QVector<QPoint> outline1 = SampleOutline1(R, FillLeft2Right_1);
-    const QVector<QPoint> outline2 = SampleOutline2(R, FillLeft2Right_2);
+    const QVector<QPoint> outline1 = SampleOutline1(R, Curve1.FillLeft2Right);
+    const QVector<QPoint> outline2 = SampleOutline2(R, Curve2.FillLeft2Right);
     QPainterPath p1 = PolygonPath(outline1);
     QPainterPath p2 = PolygonPath(outline2);
     const QPainterPath overlap = p1.intersected(p2);
@@ -420,14 +389,16 @@ void TldCrossFill::DrawColumn(TCanvas &ACanvas, const TRect &R)
         ACanvas.FillRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
         ACanvas.RestoreClip(saved);
     };
-    paint(p1, ldBrush_1);
-    paint(p2, ldBrush_2);
+    paint(p1, Curve1.Brush);
+    paint(p2, Curve2.Brush);
     paint(overlap, MidBrush);
 
-    if (PlotLine_1)
-        DrawStyledPolyline(outline1, R.Bottom, ACanvas, ldPen_1.Style, ldPen_1.Color, ldPen_1.Width);
-    if (PlotLine_2)
-        DrawStyledPolyline(outline2, R.Bottom, ACanvas, ldPen_2.Style, ldPen_2.Color, ldPen_2.Width);
+    const auto drawLine = [&](const TldCrossCurve &curve, const QVector<QPoint> &outline) {
+        if (curve.PlotLine)
+            DrawStyledPolyline(outline, R.Bottom, ACanvas, curve.Pen.Style, curve.Pen.Color, curve.Pen.Width);
+    };
+    drawLine(Curve1, outline1);
+    drawLine(Curve2, outline2);
 
     if (Border)
         DrawFrame(ACanvas, R);

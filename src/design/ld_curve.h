@@ -78,6 +78,25 @@ private:
 
 // ---- Cross plot ("CROSSPLOT") ------------------------------------------------------------------
 
+// One of the two curves of a cross plot; its elements in the design file carry the
+// curve's suffix ("ENTNAME_1", "ENTNAME_2", ...).
+struct TldCrossCurve {
+    QString EntName;
+    QString Group;
+    bool MinLeft = true;
+    double MinVal = 0.0;
+    double MaxVal = 100.0;
+    bool Linear = true;
+    bool PlotLine = true;
+    TldPen Pen; // width 0
+    TldBrush Brush;
+    bool FillLeft2Right = true;
+    TScaleStyle ScaleStyle = ssManual;
+    bool Smooth = false;
+    int FilterWidth = 1;
+    bool Truncate = false; // clip values to the scale
+};
+
 class TldCrossFill : public TldBody {
 public:
     TldCrossFill(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
@@ -90,38 +109,11 @@ public:
     TVertGrid VertGrid;
     TldBrush MidBrush; // the overlap of both fills: solid, red
 
-    QString EntName_1;
-    QString Group1;
-    bool MinLeft1 = true;
-    double MinVal1 = 0.0;
-    double MaxVal1 = 100.0;
-    bool Linear_1 = true;
-    bool PlotLine_1 = true;
-    TldPen ldPen_1; // solid, blue, width 0
-    TldBrush ldBrush_1; // clear, blue
-    bool FillLeft2Right_1 = true;
-    TScaleStyle ScaleStyle_1 = ssManual;
-    bool Smooth1 = false;
-    int FilterWidth1 = 1;
-    bool Truncate1 = false; // clip values to the scale
-
-    QString EntName_2;
-    QString Group2;
-    bool MinLeft2 = true;
-    double MinVal2 = 0.0;
-    double MaxVal2 = 100.0;
-    bool Linear_2 = true;
-    bool PlotLine_2 = true;
-    TldPen ldPen_2; // solid, green, width 0
-    TldBrush ldBrush_2; // clear, green
-    bool FillLeft2Right_2 = false;
-    TScaleStyle ScaleStyle_2 = ssManual;
-    bool Smooth2 = false;
-    int FilterWidth2 = 1;
-    bool Truncate2 = false;
+    TldCrossCurve Curve1; // pen solid blue, brush clear blue, fills from the left
+    TldCrossCurve Curve2; // pen solid green, brush clear green, fills from the right
 
     // The two point tables the column shows.
-    QStringList CurveNames() const override { return {EntName_1, EntName_2}; }
+    QStringList CurveNames() const override { return {Curve1.EntName, Curve2.EntName}; }
 
     // The sample outlines of the preview (13 points each) inside R.
     static QVector<QPoint> SampleOutline1(const TRect &R, bool fillLeft2Right);
@@ -130,7 +122,7 @@ public:
 protected:
     void DrawColumn(TCanvas &ACanvas, const TRect &R) override;
     TDesignTypes LegendTypes() const override { return {ldHLegend, ldColLegend}; }
-    QStringList LegendNames() const override { return {EntName_1, EntName_2}; }
+    QStringList LegendNames() const override { return {Curve1.EntName, Curve2.EntName}; }
     void DescribeChildren(TColumnChildren &children) override;
     // In a current-version design, reversed scale ends are put in order and the
     // curve's direction flag inverted, so the picture stays the same.

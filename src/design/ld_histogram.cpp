@@ -38,16 +38,8 @@ bool LoadWithOlderChildren(bool &loading, const std::function<bool()> &load)
 void FrameRect(TCanvas &canvas, const TRect &R, TColor color)
 {
     canvas.Pen = TCanvasPen{ToQColor(color), 0, psSolid};
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsClear;
+    canvas.SetClearBrush();
     canvas.Rectangle(R);
-}
-
-void SetSolidBrush(TCanvas &canvas, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(color);
 }
 
 } // namespace
@@ -128,7 +120,7 @@ void TldHistogram::DrawColumn(TCanvas &ACanvas, const TRect &R)
     const int H = R.Bottom - R.Top;
 
     if (FillBG) {
-        SetSolidBrush(ACanvas, Background);
+        ACanvas.SetSolidBrush(ToQColor(Background));
         ACanvas.FillRect(R);
     }
     if (Border)
@@ -161,7 +153,7 @@ void TldHistogram::DrawColumn(TCanvas &ACanvas, const TRect &R)
         ACanvas.Pen = TCanvasPen{ToQColor(ldPen.Color), 0, psSolid};
         // Bars are never see-through: a clear brush shows white bars, and a hatched
         // one lies on white.
-        SetSolidBrush(ACanvas, clWhite);
+        ACanvas.SetSolidBrush(ToQColor(clWhite));
         if (ldBrush.Style == bsClear) {
             ACanvas.Rectangle(bar);
             continue;
@@ -233,10 +225,9 @@ void TldHistText::DrawColumn(TCanvas &ACanvas, const TRect &R)
     ACanvas.Font = Font;
     ACanvas.Font.Height = Font.Height * zoom;
     if (OpaqueBG) {
-        SetSolidBrush(ACanvas, Background);
+        ACanvas.SetSolidBrush(ToQColor(Background));
     } else {
-        ACanvas.Brush.Bitmap = QImage();
-        ACanvas.Brush.Style = bsClear;
+        ACanvas.SetClearBrush();
     }
     ACanvas.TextAlign = unsigned(Align);
     int x = R.Left + inset;

@@ -225,8 +225,7 @@ QString TldDescription::SampleText() const
 
 void TldDescription::DrawColumn(TCanvas &ACanvas, const TRect &R)
 {
-    ACanvas.Brush.Style = bsClear;
-    ACanvas.Brush.Bitmap = QImage();
+    ACanvas.SetClearBrush();
     TCanvasFont font = Font;
     if (fOwnCanvas && Controller)
         font.Height *= Controller->Zoom();

@@ -113,13 +113,6 @@ QString shortestText(double value, QChar decimalSeparator = QLatin1Char('.'))
 
 bool sameValue(double a, double b) { return std::fabs(a - b) <= kNullTolerance; }
 
-// The name of a file without its folder, whichever separator the path uses.
-QString fileNameOnly(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
 // A date-time in the files' US form: a date, a time of day or both.
 bool tryUSDateTime(const QString &text, double &serial)
 {
@@ -654,7 +647,7 @@ bool TLASReader::ParseFile(const QString &fileName)
         if (Sections.size() > 2)
             return true;
         // A refusal names the file and why, as a damaged line does.
-        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + fileNameOnly(fileName) + QStringLiteral("\"\r")
+        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
                                 + (anyText ? MissingSectionsText() : QStringLiteral("The file is empty.")));
         return false;
     } catch (const Exception &ex) {
@@ -662,7 +655,7 @@ bool TLASReader::ParseFile(const QString &fileName)
     } catch (const std::exception &ex) {
         problem = QString::fromLocal8Bit(ex.what());
     }
-    ErrorBox(QString(), QStringLiteral("Error Reading File \"") + fileNameOnly(fileName)
+    ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName)
                             + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
                             + line + QLatin1Char('\r') + problem);
     return false;
@@ -1268,7 +1261,7 @@ void TLASReader::EndOfSection()
     if ((fShortRows > 0 || fLongRows > 0) && fPrepared && !fReported.contains(fPrepared->FilePtr)) {
         fReported.insert(fPrepared->FilePtr);
         if (Logger)
-            Logger->Add(QStringLiteral("Warning: \"") + fileNameOnly(Filename) + QStringLiteral("\", section ")
+            Logger->Add(QStringLiteral("Warning: \"") + ExtractFileName(Filename) + QStringLiteral("\", section ")
                         + fPrepared->SectionName() + QStringLiteral(": ") + QString::number(fShortRows)
                         + QStringLiteral(" row(s) with fewer values than columns (the missing values read as "
                                          "null), ")

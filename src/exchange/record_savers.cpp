@@ -29,7 +29,7 @@ TKeyList *gImportKeyList = nullptr;
 TKeyList *ImportKeyList() { return gImportKeyList; }
 
 TImportKeyListHolder::TImportKeyListHolder()
-    : fList(std::make_unique<TKeyList>(true)), fPrevious(gImportKeyList)
+    : fList(std::make_unique<TKeyList>()), fPrevious(gImportKeyList)
 {
     gImportKeyList = fList.get();
 }

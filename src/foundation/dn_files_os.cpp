@@ -26,12 +26,6 @@ namespace wm {
 
 namespace {
 
-QString fileNameOf(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
-
 QString systemErrorText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 [[noreturn]] void throwCreateProcessError(int code, const QString &text)
@@ -224,7 +218,7 @@ QString NextFreeNumberedName(const QString &fileName, int width)
 {
     if (!QFileInfo::exists(fileName))
         return fileName;
-    const QString name = fileNameOf(fileName);
+    const QString name = ExtractFileName(fileName);
     const QString folder = fileName.left(fileName.size() - name.size());
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     QString base = dot < 0 ? name : name.left(dot);

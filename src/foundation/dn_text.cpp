@@ -551,10 +551,16 @@ QString StripToIdentChars(const QString &text)
     return result;
 }
 
+qsizetype FileNameStart(const QString &path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+}
+
+QString ExtractFileName(const QString &path) { return path.mid(FileNameStart(path)); }
+
 QString ExtractFileBaseName(const QString &path)
 {
-    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    QString name = path.mid(slash + 1);
+    QString name = ExtractFileName(path);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0)
         name.truncate(dot);

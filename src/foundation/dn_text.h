@@ -62,8 +62,18 @@ QString CutField(QString &line, QChar delimiter);
 QString FieldAt(const QString &text, int &position, QChar delimiter);
 QString MakeValidIdent(const QString &text, const QSet<QChar> &extra = {});
 QString StripToIdentChars(const QString &text);
-QString ExtractFileBaseName(const QString &path);
 QString NextNumberedName(QHash<QString, int> &counts, const QString &name);
+
+// ---- File names (either separator, as paths from Windows come) ----
+
+// Where the file name of a path begins: just after its last slash or backslash,
+// 0 when it has neither.
+qsizetype FileNameStart(const QString &path);
+// The file name without its folder.
+QString ExtractFileName(const QString &path);
+// The file name without its folder and without everything from its first dot on
+// (a name that starts with a dot keeps it).
+QString ExtractFileBaseName(const QString &path);
 
 enum TShiftStateFlag : unsigned {
     ssShift = 1u << 0, ssAlt = 1u << 1, ssCtrl = 1u << 2, ssLeft = 1u << 3, ssRight = 1u << 4,

@@ -53,11 +53,6 @@ QString WithCrLf(QString text)
     return text;
 }
 
-qsizetype LastSeparator(const QString &path)
-{
-    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-}
-
 } // namespace
 
 TErrorObj::TErrorObj(const QString &errorPath, const QString &logPath)
@@ -295,9 +290,9 @@ void TErrorObj::OpenErrFile()
 
 QString TErrorObj::GetNumberedLogName(const QString &fileName)
 {
-    const qsizetype sep = LastSeparator(fileName);
-    const QString folder = fileName.left(sep + 1);
-    const QString name = fileName.mid(sep + 1);
+    const qsizetype start = FileNameStart(fileName);
+    const QString folder = fileName.left(start);
+    const QString name = fileName.mid(start);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 ? name.mid(dot) : QString();
     QString base = name;

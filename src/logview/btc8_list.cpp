@@ -31,8 +31,6 @@ namespace {
 
 constexpr std::array<const char *, 8> kActionNames = {"Save", "Print", "Pdf", "Html", "Bmp", "Jpg", "Png", "Tiff"};
 
-QString withoutFolder(const QString &fn) { return QFileInfo(QString(fn).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName(); }
-
 QString exceptionText(const std::exception &e)
 {
     if (const auto *ex = dynamic_cast<const Exception *>(&e))
@@ -125,9 +123,8 @@ void fillFromSettings(TBtc8Rec &rec)
 
 QString withExtension(const QString &name, const QString &ext)
 {
-    const int slash = int(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))));
-    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
-    return (dot > slash ? name.left(dot) : name) + ext;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot >= FileNameStart(name) ? name.left(dot) : name) + ext;
 }
 
 // The document a compiled log went to. A hand-over that keeps bare logs gives
@@ -203,7 +200,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
             if (!refused(rec.Resolve(rec.PdfName)))
                 CreatePdfMass(doc, rec.Resolve(rec.PdfName));
         } catch (const std::exception &e) {
-            ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + withoutFolder(rec.PdfName) +
+            ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
                                  QStringLiteral("]."),
                              0);
             ok = false;
@@ -402,7 +399,7 @@ bool TBtc8Rec::CheckFile(const QString &fn) const
 {
     if (!fn.isEmpty() && QFileInfo(fn).isFile())
         return true;
-    ShowErrorMessage(QStringLiteral("Error: missing file [") + withoutFolder(fn) + QStringLiteral("]."), 0);
+    ShowErrorMessage(QStringLiteral("Error: missing file [") + ExtractFileName(fn) + QStringLiteral("]."), 0);
     return false;
 }
 
@@ -417,7 +414,7 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
         + runInputs;
 
     std::unique_ptr<TWRDataModule> data;
-    TldBaseList design(true);
+    TldBaseList design;
     TTimeDateFilter filter(DNA);
     ILogViewPage *page = nullptr;
     try {
@@ -462,7 +459,7 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
     std::unique_ptr<TLogDocument> own;
     TLogDocument *doc = documentOf(page, own);
     if (!doc) {
-        ShowErrorMessage(QStringLiteral("The compiled log of [") + withoutFolder(dataFile) +
+        ShowErrorMessage(QStringLiteral("The compiled log of [") + ExtractFileName(dataFile) +
                              QStringLiteral("] has no document to write its outputs from."),
                          0);
         return false;
@@ -517,7 +514,7 @@ bool TBtc8List::LoadFromFile(const QString &fn)
         Filename = fn;
         return true;
     } catch (const std::exception &e) {
-        LoadError = exceptionText(e) + QStringLiteral(" - Unable to open [") + withoutFolder(fn) + QStringLiteral("].");
+        LoadError = exceptionText(e) + QStringLiteral(" - Unable to open [") + ExtractFileName(fn) + QStringLiteral("].");
         ShowErrorMessage(LoadError, 0);
         return false;
     }
@@ -537,7 +534,7 @@ bool TBtc8List::SaveToFile(const QString &fn)
         Filename = fn;
         return true;
     } catch (const std::exception &e) {
-        ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to save [") + withoutFolder(fn) +
+        ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to save [") + ExtractFileName(fn) +
                              QStringLiteral("]."),
                          0);
         return false;
@@ -549,7 +546,7 @@ bool TBtc8List::SaveToFile(const QString &fn)
 bool RunBatchFile(const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile()) {
-        ShowErrorMessage(QStringLiteral("Error: missing file [") + withoutFolder(fileName) + QStringLiteral("]."), 0);
+        ShowErrorMessage(QStringLiteral("Error: missing file [") + ExtractFileName(fileName) + QStringLiteral("]."), 0);
         return false;
     }
     TBtc8List list;
@@ -557,7 +554,7 @@ bool RunBatchFile(const QString &fileName)
         // A file read through without one valid entry would otherwise end the
         // run without saying why.
         if (list.LoadError.isEmpty() && list.GetCount() == 0)
-            ShowErrorMessage(QStringLiteral("The batch file [") + withoutFolder(fileName) +
+            ShowErrorMessage(QStringLiteral("The batch file [") + ExtractFileName(fileName) +
                                  QStringLiteral("] holds no batch entry."),
                              0);
         return false;

@@ -3,6 +3,7 @@
 #include "compile/lv_header.h"
 #include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
@@ -25,13 +26,6 @@ constexpr double kCmScalar = 0.3937007874015748;
 const QString kScaleMessage = QStringLiteral("The Scale must be greater than 0.");
 const QString kNoRoomMessage =
     QStringLiteral("The page isn't large enough for this log.\rCheck your page dimensions.");
-
-// Names from the Windows world may use either separator.
-QString fileNamePart(const QString &path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(slash + 1);
-}
 
 QString withoutExtension(const QString &name)
 {
@@ -164,7 +158,7 @@ bool TLogDocument::LoadFromFile(const QString &fn)
 {
     // Loaded beside the shown log, so that a file that does not load leaves the
     // view as it was.
-    auto list = std::make_unique<TWRBaseList>(true);
+    auto list = std::make_unique<TWRBaseList>();
     try {
         if (!list->LoadFromFile(fn))
             return false;
@@ -298,7 +292,7 @@ QString TLogDocument::Caption() const
     if (!fTabFileName.isEmpty())
         return QStringLiteral("View - ") + fTabFileName;
     if (!Filename.isEmpty())
-        return QStringLiteral("View - ") + withoutExtension(fileNamePart(Filename));
+        return QStringLiteral("View - ") + withoutExtension(ExtractFileName(Filename));
     return QStringLiteral("View - untitled");
 }
 
@@ -416,7 +410,7 @@ bool TLogDocument::ApplyViewOptions(const TViewOptions &o)
     SetModified(true);
     if (!Filename.isEmpty()) {
         // The changed log is no longer that file.
-        fTabFileName = fileNamePart(Filename);
+        fTabFileName = ExtractFileName(Filename);
         Filename.clear();
     }
     SetHeaderInfo();

@@ -29,7 +29,7 @@ private:
 
 } // namespace
 
-TLogPageRenderer::TLogPageRenderer() : TLogPageRenderer(std::make_unique<TWRBaseList>(true)) {}
+TLogPageRenderer::TLogPageRenderer() : TLogPageRenderer(std::make_unique<TWRBaseList>()) {}
 
 TLogPageRenderer::TLogPageRenderer(std::unique_ptr<TWRBaseList> log)
 {
@@ -43,7 +43,7 @@ void TLogPageRenderer::SetLog(std::unique_ptr<TWRBaseList> log)
 {
     fPages.reset();
     fPageList.Clear();
-    fLog = log ? std::move(log) : std::make_unique<TWRBaseList>(true);
+    fLog = log ? std::move(log) : std::make_unique<TWRBaseList>();
     SetHeaderInfo();
 }
 

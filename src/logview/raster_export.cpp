@@ -3,6 +3,7 @@
 #include "compile/lv_header.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
@@ -20,11 +21,6 @@ namespace {
 
 // Saved raster files always say 96 pixels per inch, whatever they were drawn at.
 constexpr int kFileDpi = 96;
-
-int nameStart(const QString &fileName)
-{
-    return int(std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')))) + 1;
-}
 
 QString formatExtension(TRasterFormat format)
 {
@@ -76,7 +72,7 @@ bool isInchLog(const TLVHeader &header) { return std::fabs(header.UnitScalar - 1
 
 QString ReplaceExtension(const QString &fileName, const QString &ext)
 {
-    const int start = nameStart(fileName);
+    const int start = int(FileNameStart(fileName));
     const int dot = int(fileName.lastIndexOf(QLatin1Char('.')));
     if (dot < start)
         return fileName + ext;
@@ -86,7 +82,7 @@ QString ReplaceExtension(const QString &fileName, const QString &ext)
 QString PageFileName(const QString &root, int page)
 {
     // Built piece by piece: a "%" in a folder or name is just a character.
-    const int start = nameStart(root);
+    const int start = int(FileNameStart(root));
     const int dot = int(root.indexOf(QLatin1Char('.'), start));
     const QString number = QString::number(page);
     if (dot < 0)

@@ -752,7 +752,7 @@ bool TCommands::CommpileAndFinish()
         design = openDesignerHook()(Template);
     if (!design) {
         const QString designFile = DNA->DesignFile;
-        ownDesign = std::make_unique<TldBaseList>(true);
+        ownDesign = std::make_unique<TldBaseList>();
         QString reason;
         try {
             if (!isFile(designFile))

@@ -171,6 +171,19 @@ void TCanvas::applyBrush()
     painter_.setBrush(QBrush(Brush.Color, qtBrushStyle(Brush.Style)));
 }
 
+void TCanvas::SetSolidBrush(const QColor &color)
+{
+    Brush.Bitmap = QImage();
+    Brush.Style = bsSolid;
+    Brush.Color = color;
+}
+
+void TCanvas::SetClearBrush()
+{
+    Brush.Bitmap = QImage();
+    Brush.Style = bsClear;
+}
+
 void TCanvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
 
 void TCanvas::LineTo(int x, int y)

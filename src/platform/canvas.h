@@ -93,6 +93,11 @@ public:
     TCanvasFont Font;
     unsigned TextAlign = taLeft | taTop;
 
+    // A plain brush of one colour, its pattern bitmap dropped.
+    void SetSolidBrush(const QColor &color);
+    // No fill, the pattern bitmap dropped.
+    void SetClearBrush();
+
     void MoveTo(int x, int y);
     // From the pen position to (x, y), end pixel left out; the pen position moves.
     void LineTo(int x, int y);

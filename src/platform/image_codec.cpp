@@ -877,6 +877,30 @@ QImage ToGray8(const QImage &source)
     return out;
 }
 
+TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage &result)
+{
+    result = QImage();
+    if (width <= 0 || height <= 0 || source.isNull()) return TResizeResult::Failed;
+    EnsureLibrary();
+    const QImage pixels = source.convertToFormat(QImage::Format_RGB32);
+    if (pixels.isNull()) return TResizeResult::NoMemory;
+    // QImage's RGB32 is FreeImage's 32-bit BGRA on a little-endian machine.
+    DibPtr dib(FreeImage_ConvertFromRawBits(const_cast<BYTE *>(pixels.constBits()), pixels.width(), pixels.height(),
+                                            int(pixels.bytesPerLine()), 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                            FI_RGBA_BLUE_MASK, TRUE));
+    if (!dib) return TResizeResult::NoMemory;
+    DibPtr scaled(FreeImage_Rescale(dib.get(), width, height, FILTER_BICUBIC));
+    if (!scaled) return TResizeResult::Failed;
+    QImage out(width, height, QImage::Format_RGB32);
+    if (out.isNull()) return TResizeResult::NoMemory;
+    FreeImage_ConvertToRawBits(out.bits(), scaled.get(), int(out.bytesPerLine()), 32, FI_RGBA_RED_MASK,
+                               FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+    out.setDotsPerMeterX(source.dotsPerMeterX());
+    out.setDotsPerMeterY(source.dotsPerMeterY());
+    result = out;
+    return TResizeResult::Done;
+}
+
 bool WriteImageFile(const QString &fileName, const TRasterImage &image, TImageCodec codec,
                     const TImageEncodeOptions &options, QString &error)
 {

@@ -76,6 +76,14 @@ QImage ThresholdToMono(const QImage &source);
 // 8-bit grey pixels (Format_Grayscale8) of the image's luminance; resolution is kept.
 QImage ToGray8(const QImage &source);
 
+// How ResizeBicubic ended.
+enum class TResizeResult : quint8 { Done, NoMemory, Failed };
+
+// The image scaled to width by height pixels with FreeImage's bicubic
+// (Mitchell-Netravali) filter into result: 32-bit RGB with the source's
+// resolution. width and height must be above 0 (Failed otherwise).
+TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage &result);
+
 // The image format that describes pixels made elsewhere (painted or loaded by Qt).
 TImageFormat ImageFormatOfPixels(const QImage &pixels);
 

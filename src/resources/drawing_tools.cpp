@@ -147,13 +147,6 @@ private:
     QVector<QPoint> spans_; // first and last column of the dot, per row
 };
 
-void setSolidBrush(TCanvas &canvas, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = ToQColor(color);
-}
-
 // The colour's own red, green and blue bytes, opaque.
 QColor opaqueRgb(TColor color)
 {
@@ -179,7 +172,7 @@ void DrawStyledLine(int x1, int y1, int x2, int y2, int bottom, int &phase, TCan
         if (y2 >= bottom)
             y2 = bottom;
     }
-    setSolidBrush(canvas, color);
+    canvas.SetSolidBrush(ToQColor(color));
     if (style == psSolid) {
         canvas.Pen.Color = ToQColor(color);
         canvas.Pen.Width = width;
@@ -224,7 +217,7 @@ void DrawStyledPointList(TCanvas &canvas, int width, TPenStyle style, TColor col
     }
     if (isDashStyle(style)) {
         canvas.Pen.Style = psClear;
-        setSolidBrush(canvas, color);
+        canvas.SetSolidBrush(ToQColor(color));
         TDashStepper stepper(canvas, style, width, 0);
         for (qsizetype i = 1; i < points.size(); ++i)
             if (drawn(i))
@@ -237,7 +230,7 @@ void DrawStyledRect(const TRect &rect, TCanvas &canvas, TPenStyle style, TColor 
                     TColor fillColor)
 {
     if (filled) {
-        setSolidBrush(canvas, fillColor);
+        canvas.SetSolidBrush(ToQColor(fillColor));
         canvas.FillRect(rect);
     }
     int phase = 0;
@@ -322,11 +315,11 @@ void DrawCurveSymbol(TCanvas &canvas, TColor color, const TRect &rect, TCurveSym
 {
     const int l = rect.Left, t = rect.Top, r = rect.Right, b = rect.Bottom;
     if (clearBackground) {
-        setSolidBrush(canvas, clWhite);
+        canvas.SetSolidBrush(ToQColor(clWhite));
         canvas.FillRect(rect);
     }
     canvas.Pen.Color = ToQColor(color);
-    setSolidBrush(canvas, int(symbol) <= int(csTriSolid) ? color : clWhite);
+    canvas.SetSolidBrush(ToQColor(int(symbol) <= int(csTriSolid) ? color : clWhite));
     const int h = (b - t) / 2;
 
     switch (symbol) {

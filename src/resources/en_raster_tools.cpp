@@ -1,5 +1,6 @@
 #include "resources/en_raster_tools.h"
 
+#include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "platform/file_saver.h"
@@ -153,9 +154,8 @@ void TMetaFileGraphic::LoadFromBytes(const QByteArray &)
 
 TImageKind ImageKindFromExtension(const QString &fileName)
 {
-    const qsizetype slash = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash) return TImageKind::ikUnknown;
+    if (dot < 0 || dot < FileNameStart(fileName)) return TImageKind::ikUnknown;
     const QString ext = fileName.mid(dot).toUpper();
     if (ext == u".BMP") return TImageKind::ikBmp;
     if (ext == u".EMF") return TImageKind::ikEmf;

@@ -127,30 +127,15 @@ int TKeyListComparer::Compare(const TKeyPattern &left, const TKeyPattern &right)
 
 // ---- TKeyList ---------------------------------------------------------------------
 
-TKeyList::TKeyList(bool ownsObjects) : fOwnsObjects(ownsObjects) {}
+TKeyList::TKeyList() = default;
 
-TKeyList::~TKeyList() { Clear(); }
-
-void TKeyList::Release(TKeyPattern *entry)
-{
-    if (fOwnsObjects)
-        delete entry;
-}
-
-void TKeyList::Clear()
-{
-    for (TKeyPattern *entry : fItems)
-        Release(entry);
-    fItems.clear();
-}
+TKeyList::~TKeyList() = default;
 
 std::unique_ptr<TKeyPattern> TKeyList::Extract(int index)
 {
-    if (index < 0 || index >= Count())
-        return nullptr;
-    std::unique_ptr<TKeyPattern> entry(fItems[size_t(index)]);
-    fItems.erase(fItems.begin() + index);
-    Modified = true;
+    std::unique_ptr<TKeyPattern> entry = fItems.ExtractAt(index);
+    if (entry)
+        Modified = true;
     return entry;
 }
 
@@ -160,16 +145,16 @@ bool TKeyList::LoadFromBytes(const QByteArray &bytes)
     if (lines.isEmpty() || !isKeyHeader(lines.first()))
         return false;
 
-    fItems.reserve(size_t(lines.size() - 1));
+    fItems.Reserve(int(lines.size() - 1));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString line = trimControl(lines[i]);
         if (!line.contains(QLatin1Char('\t')))
             continue;
         auto entry = std::make_unique<TKeyPattern>();
         entry->SetPattern(line);
-        fItems.push_back(entry.release());
+        fItems.Add(std::move(entry));
     }
-    std::stable_sort(fItems.begin(), fItems.end(), TKeyListComparer());
+    fItems.StableSort(TKeyListComparer());
     Modified = false;
     return true;
 }
@@ -228,7 +213,7 @@ void TKeyList::SaveToStream(QIODevice &stream)
 int TKeyList::IndexOfName(const QString &value) const
 {
     for (int i = 0; i < Count(); ++i) {
-        if (SameTextAZ(fItems[size_t(i)]->Name, value))
+        if (SameTextAZ(fItems.Items(i)->Name, value))
             return i;
     }
     return -1;
@@ -255,32 +240,25 @@ int TKeyList::AddKeyWord(std::unique_ptr<TKeyPattern> &entry, TReplacePattern re
     if (!entry)
         return -1;
     for (int i = 0; i < Count(); ++i) {
-        TKeyPattern *existing = fItems[size_t(i)];
+        TKeyPattern *existing = fItems.Items(i);
         if (SameTextAZ(existing->Name, entry->Name)) {
             bool take = replace == TReplacePattern::rpYes;
             if (replace == TReplacePattern::rpAsk)
                 take = TakeImported(existing->Name, existing->PatternRec(), entry->PatternRec());
             if (take) {
-                fItems[size_t(i)] = entry.release();
+                fItems.Replace(i, std::move(entry));
                 Modified = true;
-                // A list that does not own the old entry must not destroy it: it
-                // may live elsewhere, so it goes back to the caller.
-                if (fOwnsObjects)
-                    delete existing;
-                else
-                    entry.reset(existing);
             }
             return i;
         }
         if (CompareTextAZ(entry->Name, existing->Name) < 0) {
-            fItems.insert(fItems.begin() + i, entry.release());
+            fItems.Insert(i, std::move(entry));
             Modified = true;
             return i;
         }
     }
-    fItems.push_back(entry.release());
     Modified = true;
-    return Count() - 1;
+    return fItems.Add(std::move(entry));
 }
 
 int TKeyList::AddKeyWord(const QString &name, qint32 index, qint32 density, TColor background,
@@ -308,8 +286,7 @@ bool TKeyList::DeleteKeyword(const QString &name)
     const int index = IndexOfName(name);
     if (index < 0)
         return false;
-    Release(fItems[size_t(index)]);
-    fItems.erase(fItems.begin() + index);
+    fItems.Delete(index);
     Modified = true;
     return true;
 }
@@ -329,7 +306,7 @@ QString TKeyList::Data(int index) const
 
 TKeyPattern *TKeyList::DataObject(int index) const
 {
-    return index >= 0 && index < Count() ? fItems[size_t(index)] : nullptr;
+    return index >= 0 && index < Count() ? fItems.Items(index) : nullptr;
 }
 
 } // namespace wm

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
+#include "foundation/owned_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,24 +82,20 @@ void RegisterKeyClashQuestion(TKeyClashQuestionFactory factory);
 
 // The keyword table, in name order (a to z folded), with its file and stream forms.
 //
-// Entries are handed over explicitly. A list that owns its entries destroys every
-// entry it removes, replaces or clears, and all of them when destroyed. A list that
-// does not own them never destroys one: the entries it loads belong to its caller,
-// who takes them out with Extract, and an entry it gives up in AddKeyWord is handed
-// back to the caller.
+// The list owns its entries: entries come in and go out as std::unique_ptr, and
+// an entry it removes, replaces or clears is destroyed.
 class TKeyList {
 public:
-    explicit TKeyList(bool ownsObjects = true);
+    TKeyList();
     ~TKeyList();
     TKeyList(const TKeyList &) = delete;
     TKeyList &operator=(const TKeyList &) = delete;
 
-    bool OwnsObjects() const { return fOwnsObjects; }
-    int Count() const { return int(fItems.size()); }
+    int Count() const { return fItems.Count(); }
     // index must lie inside the list.
-    TKeyPattern *Items(int index) const { return fItems[size_t(index)]; }
-    // Removes every entry (destroyed when owned).
-    void Clear();
+    TKeyPattern *Items(int index) const { return fItems.Items(index); }
+    // Removes and destroys every entry.
+    void Clear() { fItems.Clear(); }
     // Removes the entry at index and hands it to the caller; null when index lies
     // outside the list.
     std::unique_ptr<TKeyPattern> Extract(int index);
@@ -118,12 +115,11 @@ public:
 
     // The first entry whose name matches (a to z folded); -1 when none.
     int IndexOfName(const QString &value) const;
-    // Adds entry in name order. On a name clash rpYes replaces the list's entry,
-    // rpNo keeps it, rpAsk asks (see RegisterKeyClashQuestion). Returns the position
-    // of the entry now carrying the name. Afterwards entry holds what the caller
-    // keeps: nothing when the list took it, the new entry itself when it was not
-    // taken, or the replaced entry when a list that does not own its entries gave it
-    // up.
+    // Adds entry in name order. On a name clash rpYes replaces (and destroys) the
+    // list's entry, rpNo keeps it, rpAsk asks (see RegisterKeyClashQuestion).
+    // Returns the position of the entry now carrying the name. Afterwards entry
+    // holds what the caller keeps: nothing when the list took it, the new entry
+    // itself when it was not taken.
     int AddKeyWord(std::unique_ptr<TKeyPattern> &entry, TReplacePattern replace);
     // Builds an entry from the values (a whole-number density) and adds it as
     // above; what the caller would keep goes to handedBack, or is destroyed.
@@ -152,10 +148,8 @@ private:
     QByteArray FileBytes();
     bool LoadFromBytes(const QByteArray &bytes);
     bool TakeImported(const QString &name, const Pattern_Rec &current, const Pattern_Rec &imported);
-    void Release(TKeyPattern *entry);
 
-    bool fOwnsObjects;
-    std::vector<TKeyPattern *> fItems;
+    TOwnedList<TKeyPattern> fItems;
     std::unique_ptr<IKeyClashQuestion> fChoosePattern;
 };
 

@@ -61,19 +61,6 @@ private:
     TClipState saved_;
 };
 
-void setSolidBrush(TCanvas &canvas, const QColor &color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = color;
-}
-
-void setClearBrush(TCanvas &canvas)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsClear;
-}
-
 } // namespace
 
 TPatternLst *TPatternList::fillPattern(int number) const
@@ -114,12 +101,12 @@ void TPatternList::Draw_WR_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern,
     const TFillClip clip(aCanvas, R, Clip);
     // A white background is no background: what lies below shows through.
     if (Pattern.Background != clWhite) {
-        setSolidBrush(aCanvas, ToQColor(Pattern.Background));
+        aCanvas.SetSolidBrush(ToQColor(Pattern.Background));
         aCanvas.FillRect(R);
     }
     aCanvas.Pen.Style = psSolid;
     if (Border) {
-        setClearBrush(aCanvas);
+        aCanvas.SetClearBrush();
         aCanvas.Pen.Width = BorderLW;
         aCanvas.Pen.Color = Qt::black;
         aCanvas.Rectangle(R);
@@ -135,11 +122,11 @@ void TPatternList::Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, co
     const TRect R = aRect;
     const TFillClip clip(aCanvas, R, Clip);
     if (Pattern.Thickness >= 0) {
-        setSolidBrush(aCanvas, ToQColor(Pattern.Background));
+        aCanvas.SetSolidBrush(ToQColor(Pattern.Background));
         aCanvas.FillRect(R);
     }
     if (Border) {
-        setClearBrush(aCanvas);
+        aCanvas.SetClearBrush();
         aCanvas.Pen.Width = 0;
         aCanvas.Pen.Style = psSolid;
         aCanvas.Pen.Color = ToQColor(Pattern.Foreground);

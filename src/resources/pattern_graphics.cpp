@@ -277,9 +277,7 @@ namespace {
 // Red squares of 8 pixels centred on the points.
 void fillSelectionMarks(TCanvas &canvas, const TPoints &points)
 {
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = Qt::red;
+    canvas.SetSolidBrush(Qt::red);
     for (const QPoint &c : points)
         canvas.FillRect(c.x() - 4, c.y() - 4, c.x() + 4, c.y() + 4);
 }
@@ -646,77 +644,13 @@ bool TPatRect::Save(TXmlNode sNode)
 
 // ---- TPatternLst ------------------------------------------------------------------------
 
-TPatternLst::TPatternLst(TCanvas *ACanvas, bool OwnsList) : Canvas(ACanvas), ownsObjects_(OwnsList) {}
+TPatternLst::TPatternLst(TCanvas *ACanvas) : Canvas(ACanvas) {}
 
-TPatternLst::~TPatternLst() { Clear(); }
-
-int TPatternLst::IndexOf(const TBaseGraphic *graphic) const
-{
-    const auto it = std::find(items_.begin(), items_.end(), graphic);
-    return it == items_.end() ? -1 : int(it - items_.begin());
-}
-
-int TPatternLst::Add(TBaseGraphic *graphic)
-{
-    items_.push_back(graphic);
-    return int(items_.size()) - 1;
-}
-
-void TPatternLst::Insert(int index, TBaseGraphic *graphic)
-{
-    index = std::clamp(index, 0, Count());
-    items_.insert(items_.begin() + index, graphic);
-}
-
-void TPatternLst::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        return;
-    TBaseGraphic *graphic = items_[std::size_t(index)];
-    items_.erase(items_.begin() + index);
-    if (ownsObjects_)
-        delete graphic;
-}
-
-bool TPatternLst::Remove(TBaseGraphic *graphic)
-{
-    const int index = IndexOf(graphic);
-    if (index < 0)
-        return false;
-    Delete(index);
-    return true;
-}
-
-TBaseGraphic *TPatternLst::Extract(TBaseGraphic *graphic)
-{
-    const int index = IndexOf(graphic);
-    if (index < 0)
-        return nullptr;
-    items_.erase(items_.begin() + index);
-    return graphic;
-}
-
-void TPatternLst::MoveItem(int curIndex, int newIndex)
-{
-    if (curIndex < 0 || curIndex >= Count() || newIndex < 0 || newIndex >= Count() || curIndex == newIndex)
-        return;
-    TBaseGraphic *graphic = items_[std::size_t(curIndex)];
-    items_.erase(items_.begin() + curIndex);
-    items_.insert(items_.begin() + newIndex, graphic);
-}
-
-void TPatternLst::Clear()
-{
-    std::vector<TBaseGraphic *> old;
-    old.swap(items_);
-    if (ownsObjects_)
-        for (TBaseGraphic *graphic : old)
-            delete graphic;
-}
+TPatternLst::~TPatternLst() = default;
 
 void TPatternLst::Draw(const TRect &R, bool Designer)
 {
-    for (TBaseGraphic *graphic : items_)
+    for (TBaseGraphic *graphic : *this)
         graphic->Draw(R, Designer);
 }
 
@@ -758,7 +692,7 @@ bool TPatternLst::Load(const TXmlNode &sNode)
                 throw Exception(QStringLiteral("invalid name [%1]").arg(XmlName(c)));
             if (!graphic->Load(c))
                 throw Exception(QStringLiteral("error loading %1").arg(XmlName(sNode)));
-            Add(graphic.release());
+            Add(std::move(graphic));
         }
     } catch (const Exception &e) {
         throw Exception(QStringLiteral("Unable to load pattern - ") + e.Message());
@@ -778,7 +712,7 @@ bool TPatternLst::Save(TXmlNode sNode)
             sNode.remove_child(c);
         c = next;
     }
-    for (TBaseGraphic *graphic : items_)
+    for (TBaseGraphic *graphic : *this)
         if (!graphic->Save(sNode))
             throw Exception(QStringLiteral("failed to save pattern"));
     return true;
@@ -787,7 +721,7 @@ bool TPatternLst::Save(TXmlNode sNode)
 QPoint TPatternLst::GetSize()
 {
     QPoint size(0, 0);
-    for (const TBaseGraphic *graphic : items_) {
+    for (const TBaseGraphic *graphic : *this) {
         const TRect b = graphic->BoundsRect();
         size.setX(std::max(size.x(), b.Right));
         size.setY(std::max(size.y(), b.Top));
@@ -798,13 +732,13 @@ QPoint TPatternLst::GetSize()
 
 void TPatternLst::MoveItems(int dx, int dy)
 {
-    for (TBaseGraphic *graphic : items_)
+    for (TBaseGraphic *graphic : *this)
         graphic->Move(dx, dy);
 }
 
 TBaseGraphic *TPatternLst::FindGraphic(int X, int Y)
 {
-    for (TBaseGraphic *graphic : items_)
+    for (TBaseGraphic *graphic : *this)
         if (graphic->Hit(X, Y) >= 0)
             return graphic;
     return nullptr;
@@ -812,7 +746,7 @@ TBaseGraphic *TPatternLst::FindGraphic(int X, int Y)
 
 bool TPatternLst::Inside(int X, int Y) { return FindGraphic(X, Y) != nullptr; }
 
-int TPatternLst::FindSelection(TRect R, TPatternLst &Select, bool Append)
+int TPatternLst::FindSelection(TRect R, TPatternSelection &Select, bool Append)
 {
     if (!Append)
         Select.ClearSelected();
@@ -824,7 +758,7 @@ int TPatternLst::FindSelection(TRect R, TPatternLst &Select, bool Append)
             std::swap(R.Top, R.Bottom);
     }
     for (int i = Count() - 1; i >= 0; --i) {
-        TBaseGraphic *graphic = items_[std::size_t(i)];
+        TBaseGraphic *graphic = Items(i);
         if (!graphic->InsideRect(R))
             continue;
         if (Select.IndexOf(graphic) < 0) {
@@ -837,38 +771,35 @@ int TPatternLst::FindSelection(TRect R, TPatternLst &Select, bool Append)
     return Select.Count();
 }
 
-void TPatternLst::ClearSelected()
+// ---- TPatternSelection ---------------------------------------------------------------
+
+int TPatternSelection::IndexOf(const TBaseGraphic *graphic) const
+{
+    const auto it = std::find(items_.begin(), items_.end(), graphic);
+    return it == items_.end() ? -1 : int(it - items_.begin());
+}
+
+void TPatternSelection::ClearSelected()
 {
     for (TBaseGraphic *graphic : items_)
         graphic->SetSelected(false);
-    Clear();
-}
-
-void TPatternLst::ClearAll()
-{
-    ClearSelected();
-    Clear();
-}
-
-int TPatternLst::DeleteSelected()
-{
-    const std::vector<TBaseGraphic *> listed = items_;
     items_.clear();
-    for (TBaseGraphic *graphic : listed) {
-        // The owner frees it; one that its owner does not hold is left alone.
-        if (graphic->Owner && graphic->Owner != this)
+}
+
+int TPatternSelection::DeleteSelected()
+{
+    const std::vector<TBaseGraphic *> listed = std::exchange(items_, {});
+    for (TBaseGraphic *graphic : listed)
+        if (graphic->Owner)
             graphic->Owner->Remove(graphic);
-        else if (ownsObjects_)
-            delete graphic;
-    }
     return int(listed.size());
 }
 
-void TPatternLst::ChangeZOrder(bool SendToBack)
+void TPatternSelection::ChangeZOrder(bool SendToBack)
 {
     for (TBaseGraphic *graphic : items_) {
         TPatternLst *owner = graphic->Owner;
-        if (!owner || owner == this)
+        if (!owner)
             continue;
         const int index = owner->IndexOf(graphic);
         if (index >= 0)

@@ -5,6 +5,7 @@
 // tile that fills repeat. Drawing, smoothing and the shared smoothing buffer are
 // user-interface thread only.
 #include "foundation/color_names.h"
+#include "foundation/owned_list.h"
 #include "platform/canvas.h"
 #include "platform/win_types.h"
 #include "platform/xml_tree.h"
@@ -18,6 +19,7 @@
 namespace wm {
 
 class TPatternLst;
+class TPatternSelection;
 
 enum TGx : unsigned char { gxLine = 0, gxCircle = 1, gxRect = 2, gxPoly = 3 };
 
@@ -154,14 +156,11 @@ public:
     bool Save(TXmlNode sNode) override;
 };
 
-// One pattern: an ordered list of graphics, index 0 at the back. A pattern owns its
-// graphics; the designer's selection list does not.
-class TPatternLst {
+// One pattern: the ordered list of graphics it owns, index 0 at the back.
+class TPatternLst : public TOwnedList<TBaseGraphic> {
 public:
-    explicit TPatternLst(TCanvas *ACanvas = nullptr, bool OwnsList = true);
+    explicit TPatternLst(TCanvas *ACanvas = nullptr);
     ~TPatternLst();
-    TPatternLst(const TPatternLst &) = delete;
-    TPatternLst &operator=(const TPatternLst &) = delete;
 
     // Not owned; set by whoever draws.
     TCanvas *Canvas = nullptr;
@@ -172,22 +171,9 @@ public:
     // Multiplies every graphic's LineWidth.
     int LineFactor = 1;
 
-    bool OwnsObjects() const { return ownsObjects_; }
-    int Count() const { return int(items_.size()); }
-    TBaseGraphic *Items(int index) const { return items_.at(std::size_t(index)); }
-    int IndexOf(const TBaseGraphic *graphic) const;
-    // Appends (an owning list takes the graphic over); the new index.
-    int Add(TBaseGraphic *graphic);
-    void Insert(int index, TBaseGraphic *graphic);
-    // Takes the item out; an owning list frees it.
-    void Delete(int index);
-    // Delete of the graphic's index; false when it is not listed.
-    bool Remove(TBaseGraphic *graphic);
-    // Takes the graphic out without freeing it; null when it is not listed.
-    TBaseGraphic *Extract(TBaseGraphic *graphic);
-    void MoveItem(int curIndex, int newIndex);
-    // Empties the list (freeing the graphics of an owning list). Size stays.
-    void Clear();
+    // Moves the graphic at curIndex to newIndex; nothing happens when either lies
+    // outside the list. Clear empties the list and leaves Size as it is.
+    void MoveItem(int curIndex, int newIndex) { Move(curIndex, newIndex); }
 
     // Every graphic in list order into cell R (Right is the cell's width).
     void Draw(const TRect &R, bool Designer);
@@ -200,7 +186,7 @@ public:
     bool Load(const TXmlNode &sNode);
     // Replaces sNode's child elements with the graphics' elements.
     bool Save(TXmlNode sNode);
-    bool Empty() const { return items_.empty(); }
+    bool Empty() const { return IsEmpty(); }
     // Recomputes Size from the graphics' bounds, from (0, 0).
     QPoint GetSize();
     void MoveItems(int dx, int dy);
@@ -209,19 +195,28 @@ public:
     bool Inside(int X, int Y);
     // Adds the graphics R meets (front first; a single point takes only the
     // frontmost) to Select and marks them; the number of graphics in Select.
-    int FindSelection(TRect R, TPatternLst &Select, bool Append);
+    int FindSelection(TRect R, TPatternSelection &Select, bool Append);
+};
 
-    // On a selection list.
+// The pattern designer's selection: graphics their patterns own, in the order they
+// were picked. It frees nothing.
+class TPatternSelection {
+public:
+    int Count() const { return int(items_.size()); }
+    TBaseGraphic *Items(int index) const { return items_.at(std::size_t(index)); }
+    int IndexOf(const TBaseGraphic *graphic) const;
+    void Add(TBaseGraphic *graphic) { items_.push_back(graphic); }
+    // Unmarks every listed graphic and empties the selection.
     void ClearSelected();
-    void ClearAll();
-    // Takes each listed graphic out and deletes it from its owner; how many.
+    void ClearAll() { ClearSelected(); }
+    // Takes each listed graphic out and deletes it from its owner; how many. A
+    // graphic without an owner is left alone.
     int DeleteSelected();
     // Each listed graphic to index 0 of its owner, or to the last index.
     void ChangeZOrder(bool SendToBack);
 
 private:
     std::vector<TBaseGraphic *> items_;
-    bool ownsObjects_ = true;
 };
 
 // The graphic-options dialog of the pattern designer, registered by the designer.

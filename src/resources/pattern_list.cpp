@@ -114,7 +114,7 @@ std::unique_ptr<TPatternLst> TPatternXML::Load(int pattern_number)
 {
     if (!indexed_)
         buildIndex();
-    auto pattern = std::make_unique<TPatternLst>(nullptr, true);
+    auto pattern = std::make_unique<TPatternLst>();
     const auto it = index_.constFind(QString::number(pattern_number));
     if (it != index_.constEnd())
         pattern->Load(it.value());
@@ -234,7 +234,7 @@ void TPatternList::CopyPatternFrom(const TPatternList &pSrc, int iSrc, int iDst)
 void TPatternList::PadPatterns(int Index)
 {
     while (Index >= Count())
-        items_.push_back(std::make_unique<TPatternLst>(nullptr, true));
+        items_.push_back(std::make_unique<TPatternLst>());
 }
 
 int TPatternList::NonEmptyCount() const

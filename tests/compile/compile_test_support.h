@@ -59,7 +59,7 @@ inline bool LoadLog(TWRBaseList &log, QByteArray bytes)
 // A log that owns its objects, loaded from the bytes of its file as far as they go.
 inline std::unique_ptr<TWRBaseList> LogFromBytes(QByteArray bytes)
 {
-    auto log = std::make_unique<TWRBaseList>(true);
+    auto log = std::make_unique<TWRBaseList>();
     LoadLog(*log, std::move(bytes));
     return log;
 }

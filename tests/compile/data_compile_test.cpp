@@ -146,7 +146,7 @@ TEST_F(CompilerTest, HeaderTakesCentimetreSettingsTheDataSetAndTheDesign)
     data.Easting = 512000.5;
     data.Northing = 4100200.75;
 
-    TldBaseList design(true);
+    TldBaseList design;
     ASSERT_TRUE(design.LoadFromXMLFile(fixture("sections.ldfx8")));
     TWRCompiler compiler(data, design, QStringLiteral("Well 7.dat8"), &filter);
     const TLVHeader &h = *compiler.WRList->Header;
@@ -189,7 +189,7 @@ TEST_F(CompilerTest, HeaderTakesCentimetreSettingsTheDataSetAndTheDesign)
 
     const QString file = path("header.wrt8");
     ASSERT_TRUE(compiler.SaveLog(file));
-    TWRBaseList loaded(true);
+    TWRBaseList loaded;
     ASSERT_TRUE(loaded.LoadFromFile(file));
     const TLVHeader &l = *loaded.Header;
     EXPECT_EQ(l.UnitScalar, h.UnitScalar);
@@ -233,7 +233,7 @@ TEST_F(CompilerTest, ContinuousLogsKeepOnlyTheFirstHeaderAndTheLastFooter)
     data.Collar = 105.5;
     data.Elevation = 100.25;
 
-    TldBaseList design(true);
+    TldBaseList design;
     TWRCompiler compiler(data, design, QString(), &filter);
     const TLVHeader &h = *compiler.WRList->Header;
     EXPECT_EQ(h.PageStyle, psContinuous);
@@ -265,7 +265,7 @@ TEST_F(CompilerTest, SettingsPresetTheIntervalAnswers)
         {true, false, false, mrNoToAll, mrOk},
         {false, true, true, mrYes, mrYesToAll},
     };
-    TldBaseList design(true);
+    TldBaseList design;
     for (const Case &c : cases) {
         settings->HideSwapErrors = c.hideSwap;
         settings->AlwaysSwap = c.alwaysSwap;
@@ -278,7 +278,7 @@ TEST_F(CompilerTest, SettingsPresetTheIntervalAnswers)
 
 TEST_F(CompilerTest, LibrariesComeFromTheSettingsFiles)
 {
-    TldBaseList design(true);
+    TldBaseList design;
     TWRCompiler compiler(data, design, QString(), &filter);
     const TLVHeader &h = *compiler.WRList->Header;
     EXPECT_EQ(h.KeyWordList->Count(), 3);
@@ -301,7 +301,7 @@ TEST_F(CompilerTest, ALibraryThatFailsToLoadIsNamedInAWarningAndTheCompileGoesOn
     WriteBytes(damaged, QByteArray());
     settings->SetWrSymbols(damaged);
 
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     TWRCompiler compiler(data, design, QString(), &filter);
     EXPECT_TRUE(compiler.Process());
@@ -335,7 +335,7 @@ TEST_F(CompilerTest, ALibraryThatFailsToLoadIsNamedInAWarningAndTheCompileGoesOn
 
 TEST_F(CompilerTest, AnEmptyDesignSavesAsTheHeaderAlone)
 {
-    TldBaseList design(true);
+    TldBaseList design;
     auto compiler = compile(design);
     EXPECT_EQ(compiler->WRList->Count(), 0);
     const QString file = path("empty.wrt8");
@@ -348,14 +348,14 @@ TEST_F(CompilerTest, AnEmptyDesignSavesAsTheHeaderAlone)
         ASSERT_TRUE(compiler->WRList->SaveToStream(buffer));
     }
     EXPECT_EQ(ReadBytes(file), headerOnly);
-    TWRBaseList loaded(true);
+    TWRBaseList loaded;
     ASSERT_TRUE(loaded.LoadFromFile(file));
     EXPECT_EQ(loaded.Count(), 0);
 }
 
 TEST_F(CompilerTest, HeaderObjectsComeFirstThenTheColumnsInDesignOrder)
 {
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("B1"), MakeRect(500, 0, 1500, 200));
     addItem(design, liHeader1, ldStatText, QStringLiteral("H1"), MakeRect(100, 200, 3000, 700));
     // None of these compiles: a body kind in a header, a header kind in the body,
@@ -384,7 +384,7 @@ TEST_F(CompilerTest, HeaderObjectsComeFirstThenTheColumnsInDesignOrder)
     // The file keeps that order.
     const QString file = path("order.wrt8");
     ASSERT_TRUE(compiler->SaveLog(file));
-    TWRBaseList loaded(true);
+    TWRBaseList loaded;
     ASSERT_TRUE(loaded.LoadFromFile(file));
     ASSERT_EQ(loaded.Count(), 3);
     EXPECT_EQ(loaded.Items(0)->ClassName(), QStringLiteral("TWRRectangle"));
@@ -419,7 +419,7 @@ TEST_F(CompilerTest, ColumnsGetTheFirstTableOfTheirNameAndAnAcceptedKind)
         {ldLithDesc, "Geology", &lithology, nullptr},
         {ldBodyLine, "Marker", nullptr, nullptr}, // a kind that looks nothing up
     };
-    TldBaseList design(true);
+    TldBaseList design;
     for (const Case &c : cases)
         addItem(design, liBody, c.kind, QLatin1String(c.name));
 
@@ -446,7 +446,7 @@ TEST_F(CompilerTest, RowsAreReadInTableOrderUnlessTheKindSortsThem)
     TBaseDataList &moisture = addTable(data, wrInterval, QStringLiteral("Moisture"));
     addInterval(moisture, 20, 30, 1);
     addInterval(moisture, 5, 10, 2);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     TCompileTestItem &sorted = addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     sorted.SortRows = true;
@@ -465,7 +465,7 @@ TEST_F(CompilerTest, WhatABuilderRaisesReachesTheCaller)
     RegisterBuilder(ldHistogram, [](TWRCompiler &, TldBase &, const TBuilderTables &) {
         throw Exception(QStringLiteral("unreadable picture"));
     });
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     TWRCompiler compiler(data, design, QString(), &filter);
     EXPECT_THROW(compiler.Process(), Exception);
@@ -475,7 +475,7 @@ TEST_F(CompilerTest, WhatABuilderRaisesReachesTheCaller)
 // stop ends the compilation before the next item, keeping what was compiled.
 TEST_F(CompilerTest, FeedbackHearsEveryItemAndCancelStopsBeforeTheNext)
 {
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("B1"));
     addItem(design, liHeader1, ldStatText, QStringLiteral("H1"));
     addItem(design, liBody, ldOutline, QStringLiteral("no builder"));
@@ -606,7 +606,7 @@ TEST_F(CompilerTest, AnAnswerToAllHoldsToTheEndOfItsColumn)
     addInterval(moisture, 12.5, 10, 1);
     addInterval(moisture, 30, 20, 2);
     addInterval(moisture, 40, 50, 3);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
@@ -633,7 +633,7 @@ TEST_F(CompilerTest, PresetsSwapOrDropInvertedIntervalsWithoutAsking)
     TBaseDataList &moisture = addTable(data, wrInterval, QStringLiteral("Moisture"));
     addInterval(moisture, 12.5, 10, 1);
     addInterval(moisture, 40, 50, 3);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
 
     settings->HideSwapErrors = true;
@@ -651,7 +651,7 @@ TEST_F(CompilerTest, ZeroThicknessIsDroppedUnlessTheKindAllowsIt)
     addInterval(moisture, 10, 10, 1);
     addInterval(moisture, 20, 20, 2);
     addInterval(moisture, 40, 50, 3);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     addItem(design, liBody, ldWellCol, QStringLiteral("Moisture")).AllowZero = true;
@@ -680,7 +680,7 @@ TEST_F(CompilerTest, TheDateFilterDecidesWhichSamplesAColumnTakes)
 {
     filter.FilterType = ftExact;
     filter.ExactDate = 45000;
-    TldBaseList design(true);
+    TldBaseList design;
     TTestColumn column;
     TWRCompiler filtered(data, design, QString(), &filter);
     TColumnWriter writer(filtered, column, QStringLiteral("Moisture (Time Data)"));
@@ -786,7 +786,7 @@ TEST_F(CompilerTest, DisplayFromListHandsTheLogToTheRegisteredView)
     ScopedHandover installed(holder);
     settings->SeparateLogView = true;
     addInterval(addTable(data, wrInterval, QStringLiteral("Moisture")), 10, 12, 1);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liHeader1, ldStatText, QStringLiteral("H1"));
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
 
@@ -839,7 +839,7 @@ TEST_F(CompilerTest, WithoutARegisteredViewTheLogGoesIntoAHolder)
     ScopedHandover none(nullptr);
     auto *holder = dynamic_cast<TLogViewHolder *>(&LogViewHandover());
     ASSERT_NE(holder, nullptr);
-    TldBaseList design(true);
+    TldBaseList design;
     auto compiler = compile(design);
     ILogViewPage *view = compiler->DisplayFromList();
     EXPECT_EQ(holder->Count(), 1);
@@ -849,7 +849,7 @@ TEST_F(CompilerTest, WithoutARegisteredViewTheLogGoesIntoAHolder)
 TEST_F(CompilerTest, SaveLogAndSaveToFileWriteTheSameBytes)
 {
     addInterval(addTable(data, wrInterval, QStringLiteral("Moisture")), 10, 12, 1);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liHeader1, ldStatText, QStringLiteral("H1"));
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"));
     settings->EmbedSysFiles = true;

@@ -170,7 +170,7 @@ protected:
     TWRBuilder savedDescription;
     ScopedSettings settings;
     TWRDataModule data;
-    TldBaseList design{true};
+    TldBaseList design;
     TTimeDateFilter filter{nullptr};
 };
 

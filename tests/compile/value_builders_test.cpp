@@ -190,7 +190,7 @@ protected:
     std::vector<TWRBuilder> saved;
     ScopedSettings settings;
     TWRDataModule data;
-    TldBaseList design{true};
+    TldBaseList design;
     TTimeDateFilter filter{nullptr};
 };
 
@@ -379,45 +379,45 @@ TEST_F(ValueBuilders, CrossPlotTruncatesOnlyManualScales)
     addPoint(density, 6.0, 20.0);
 
     TldCrossFill &manual = addColumn<TldCrossFill>(QStringLiteral("Porosity"));
-    manual.EntName_1 = QStringLiteral("Neutron");
-    manual.Truncate1 = true;
-    manual.EntName_2 = QStringLiteral("Density");
-    manual.Linear_2 = false;
-    manual.ScaleStyle_2 = ssAutomatic;
-    manual.ldPen_1.Color = clMaroon;
+    manual.Curve1.EntName = QStringLiteral("Neutron");
+    manual.Curve1.Truncate = true;
+    manual.Curve2.EntName = QStringLiteral("Density");
+    manual.Curve2.Linear = false;
+    manual.Curve2.ScaleStyle = ssAutomatic;
+    manual.Curve1.Pen.Color = clMaroon;
     manual.MidBrush.Color = clLime;
     TldCrossFill &automatic = addColumn<TldCrossFill>(QStringLiteral("Porosity"));
-    automatic.EntName_1 = QStringLiteral("Neutron");
-    automatic.Truncate1 = true;
-    automatic.ScaleStyle_1 = ssAutomatic;
-    automatic.EntName_2 = QStringLiteral("Nowhere");
+    automatic.Curve1.EntName = QStringLiteral("Neutron");
+    automatic.Curve1.Truncate = true;
+    automatic.Curve1.ScaleStyle = ssAutomatic;
+    automatic.Curve2.EntName = QStringLiteral("Nowhere");
     const auto compiler = compile();
 
     const auto &first = column<TWRCrossFill>(*compiler, 0);
-    const std::vector<TDepthValue> one = points(first.Data1);
+    const std::vector<TDepthValue> one = points(first.Curve1.Data);
     ASSERT_EQ(one.size(), 3u); // the text value is left out
     EXPECT_EQ(one[0].value, 100.0);
     EXPECT_EQ(one[1].value, 0.0);
     EXPECT_EQ(one[2].value, 50.0);
-    EXPECT_EQ(first.DataMin_1, 0.0);
-    EXPECT_EQ(first.DataMax_1, 100.0);
+    EXPECT_EQ(first.Curve1.DataMin, 0.0);
+    EXPECT_EQ(first.Curve1.DataMax, 100.0);
     // The logarithmic second curve is rounded to decades on its own.
-    EXPECT_EQ(points(first.Data2).size(), 2u);
-    EXPECT_EQ(first.DataMin_2, 1.0);
-    EXPECT_EQ(first.DataMax_2, 100.0);
+    EXPECT_EQ(points(first.Curve2.Data).size(), 2u);
+    EXPECT_EQ(first.Curve2.DataMin, 1.0);
+    EXPECT_EQ(first.Curve2.DataMax, 100.0);
     // Both curves widen one depth range.
     EXPECT_EQ(first.DataTop, 0.5);
     EXPECT_EQ(first.DataBase, 6.0);
-    EXPECT_EQ(first.Pen_1.Color, clMaroon);
+    EXPECT_EQ(first.Curve1.Pen.Color, clMaroon);
     EXPECT_EQ(first.BrushColor, clLime);
-    EXPECT_EQ(first.EntName_2, QStringLiteral("Density"));
+    EXPECT_EQ(first.Curve2.EntName, QStringLiteral("Density"));
 
     const auto &second = column<TWRCrossFill>(*compiler, 1);
-    const std::vector<TDepthValue> unclamped = points(second.Data1);
+    const std::vector<TDepthValue> unclamped = points(second.Curve1.Data);
     ASSERT_EQ(unclamped.size(), 3u);
     EXPECT_EQ(unclamped[0].value, 130.0);
     EXPECT_EQ(unclamped[1].value, -5.0);
-    EXPECT_TRUE(second.Data2.isEmpty());
+    EXPECT_TRUE(second.Curve2.Data.isEmpty());
 }
 
 // ---- Bar graphs and bar values ----------------------------------------------------------

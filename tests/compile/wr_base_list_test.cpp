@@ -86,9 +86,9 @@ public:
     }
 };
 
-TTestBox *box(TLocId section, TRect r, TColor fill = 0x0000FF)
+std::unique_ptr<TTestBox> box(TLocId section, TRect r, TColor fill = 0x0000FF)
 {
-    auto *b = new TTestBox;
+    auto b = std::make_unique<TTestBox>();
     b->LocID = section;
     b->SetBoundRect(r);
     b->Fill = fill;
@@ -294,10 +294,9 @@ TEST_F(WRBaseListTest, ObjectsLostAtTheEndAreNamedInOneWarning)
 TEST_F(WRBaseListTest, APlainBaseObjectLoadsAndDrawsNothing)
 {
     TWRBaseList source;
-    auto *plain = new TWRBase;
+    auto *plain = source.AddNew<TWRBase>();
     plain->SetBoundRect(TRect{0, 0, 2000, 2000});
     plain->BrushColor = 0x0000FF;
-    source.Add(plain);
     source.Add(box(liBody, TRect{1000, 1000, 1500, 1500}));
     test::WriteBytes(path(), test::LogBytes(source));
 
@@ -326,11 +325,10 @@ TEST_F(WRBaseListTest, SavedLogsLoadAndSaveToTheSameBytes)
     TWRBaseList list;
     list.Header->DataSource = QStringLiteral("Bohrung 7");
     list.Add(box(liBody, TRect{0, 0, 10, 10}, 0x123456));
-    list.Add(new TTestNothing);
-    auto *plain = new TWRBase;
+    list.AddNew<TTestNothing>();
+    auto *plain = list.AddNew<TWRBase>();
     plain->Visible = true;
     plain->LocID = liFooter2; // not stored: the section belongs to the classes that have one
-    list.Add(plain);
     list.Add(box(liBody, TRect{-5, -5, 50000, 70000}, 0x654321));
     ASSERT_TRUE(list.SaveToFile(path()));
     const QByteArray first = test::ReadBytes(path());
@@ -339,9 +337,7 @@ TEST_F(WRBaseListTest, SavedLogsLoadAndSaveToTheSameBytes)
     TWRBaseList without;
     without.Header->DataSource = QStringLiteral("Bohrung 7");
     without.Add(box(liBody, TRect{0, 0, 10, 10}, 0x123456));
-    auto *plain2 = new TWRBase;
-    plain2->Visible = true;
-    without.Add(plain2);
+    without.AddNew<TWRBase>()->Visible = true;
     without.Add(box(liBody, TRect{-5, -5, 50000, 70000}, 0x654321));
     EXPECT_EQ(test::LogBytes(without), first);
     EXPECT_FALSE(first.contains("TTestNothing"));
@@ -414,7 +410,7 @@ TEST_F(WRBaseListTest, AFailedSaveLeavesTheOldFileWhole)
         const QString target = c.prepare();
         TWRBaseList list;
         list.Add(box(liBody, TRect{0, 0, 10, 10}));
-        list.Add(new TTestFailingSave);
+        list.AddNew<TTestFailingSave>();
         const int historyCount = settings->WrLogHistory->Count();
         EXPECT_FALSE(list.SaveToFile(target)) << c.what;
         ASSERT_EQ(messages_->Windows.size(), 1) << c.what;
@@ -511,7 +507,7 @@ TEST_F(WRBaseListTest, DrawChoosesTheSectionsOfTheCurrentPage)
 TEST_F(WRBaseListTest, DrawDeletesTheClipRegionsWhenAnObjectRaises)
 {
     TWRBaseList list;
-    list.Add(new TTestFailingDraw);
+    list.AddNew<TTestFailingDraw>();
     Page page;
     page.draw.CurrPage.BodyEnd = 1.0;
     EXPECT_THROW(list.Draw(page.draw), Exception);
@@ -527,14 +523,11 @@ TEST_F(WRBaseListTest, MoveObjectsToListHandsEverythingOver)
     compiled.Header->PageHeight = 12345;
     compiled.Header->DataSource = QStringLiteral("B-1");
     compiled.Header->CalcDepth = 50;
-    TWRBase *a = box(liBody, TRect{});
-    TWRBase *b = box(liHeader1, TRect{});
-    compiled.Add(a);
-    compiled.Add(b);
+    TWRBase *a = compiled.Items(compiled.Add(box(liBody, TRect{})));
+    TWRBase *b = compiled.Items(compiled.Add(box(liHeader1, TRect{})));
 
     TWRBaseList view;
-    TWRBase *old = box(liBody, TRect{});
-    view.Add(old);
+    TWRBase *old = view.Items(view.Add(box(liBody, TRect{})));
     compiled.MoveObjectsToList(view);
     EXPECT_EQ(compiled.Count(), 0);
     ASSERT_EQ(view.Count(), 3);
@@ -549,10 +542,8 @@ TEST_F(WRBaseListTest, MoveObjectsToListHandsEverythingOver)
 TEST_F(WRBaseListTest, SelectionFindsMovesAndDrawsRubberBands)
 {
     TWRBaseList log;
-    TWRBase *first = box(liBody, TRect{1000, 0, 2000, 500});
-    TWRBase *second = box(liBody, TRect{3000, 0, 4000, 500});
-    log.Add(first);
-    log.Add(second);
+    TWRBase *first = log.Items(log.Add(box(liBody, TRect{1000, 0, 2000, 500})));
+    TWRBase *second = log.Items(log.Add(box(liBody, TRect{3000, 0, 4000, 500})));
 
     Page page;
     page.draw.SetOffsetX(96); // 1000 units
@@ -560,8 +551,7 @@ TEST_F(WRBaseListTest, SelectionFindsMovesAndDrawsRubberBands)
     EXPECT_EQ(log.FindItem(200, 20, page.draw), 1);
     EXPECT_EQ(log.FindItem(130, 20, page.draw), -1);
 
-    TWRBaseList selection(false);
-    EXPECT_FALSE(selection.Header->OwnsSysFiles());
+    TWRSelection selection;
     EXPECT_EQ(selection.AddSelected(second), 0);
     EXPECT_EQ(selection.AddSelected(first), 1);
     EXPECT_EQ(selection.AddSelected(second), 0);
@@ -613,10 +603,9 @@ TEST(WRLayerTest, LayersTakeTheTickCountForANegativeId)
 {
     test::FakeClock clock(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
     TWRLayerList layers;
-    auto *a = new TWRLayer(&layers, QStringLiteral("Top"), -1);
-    auto *b = new TWRLayer(&layers, QStringLiteral("Base"), 7);
-    EXPECT_EQ(layers.Add(a), 0);
-    EXPECT_EQ(layers.Add(b), 1);
+    auto *a = layers.AddNew(&layers, QStringLiteral("Top"), -1);
+    auto *b = layers.AddNew(&layers, QStringLiteral("Base"), 7);
+    EXPECT_EQ(layers.IndexOf(b), 1);
     EXPECT_EQ(a->id, clock.TickMs());
     EXPECT_EQ(b->id, 7);
     EXPECT_TRUE(a->active);
@@ -625,12 +614,6 @@ TEST(WRLayerTest, LayersTakeTheTickCountForANegativeId)
     EXPECT_EQ(a->name, QStringLiteral("Top"));
     layers.Delete(0);
     EXPECT_EQ(layers.Items(0), b);
-
-    TWRLayerList references(false);
-    TWRLayer kept(&references, QStringLiteral("Kept"), 1);
-    references.Add(&kept);
-    references.Clear();
-    EXPECT_EQ(references.Count(), 0);
 }
 
 } // namespace

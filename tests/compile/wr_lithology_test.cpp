@@ -103,7 +103,7 @@ TEST_F(WRLithologyTest, BothColumnsSaveLoadAndSaveAgainIdentically)
 {
     TWRBaseList log;
     log.Header->EmbedSysFiles = true; // no settings files to take the libraries from
-    auto *pattern = new TWRLithologyPattern;
+    auto *pattern = log.AddNew<TWRLithologyPattern>();
     pattern->SetBoundRect(TRect{500, 0, 1500, 10000});
     pattern->Border = true;
     AppendLith(pattern->Data, TLith{0, 10, 0, 0x123456});
@@ -118,9 +118,8 @@ TEST_F(WRLithologyTest, BothColumnsSaveLoadAndSaveAgainIdentically)
     pattern->ProfileRightVal = 150;
     pattern->ProfileLeft2Right = true;
     pattern->ForceBaseline = true;
-    log.Add(pattern);
 
-    auto *desc = new TWRLithologyDescription;
+    auto *desc = log.AddNew<TWRLithologyDescription>();
     desc->SetBoundRect(TRect{1500, 0, 4000, 10000});
     AppendLith(desc->Data, TLith{0, 10, 0, 0});
     AppendLith(desc->Data, TLith{12, -1e27, 0, 0});
@@ -143,7 +142,6 @@ TEST_F(WRLithologyTest, BothColumnsSaveLoadAndSaveAgainIdentically)
     desc->KeyFontStyle = fsBold | fsUnderline;
     desc->ForceBaseline = desc->ExtendLine = desc->ShowDepth = true;
     desc->DepthMacro = QStringLiteral("TD # m");
-    log.Add(desc);
 
     const QByteArray first = test::LogBytes(log);
     TWRBaseList again;
@@ -206,13 +204,11 @@ TEST_F(WRLithologyTest, ProfileByteCountBeyondTheStreamFailsTheObjectWithoutAllo
     // In a compiled log the column is refused and nothing of it is kept.
     TWRBaseList log;
     log.Header->EmbedSysFiles = true;
-    auto *rectangle = new TWRRectangle;
+    auto *rectangle = log.AddNew<TWRRectangle>();
     rectangle->SetBoundRect(TRect{0, 0, 100, 100});
-    log.Add(rectangle);
-    auto *saved = new TWRLithologyPattern;
+    auto *saved = log.AddNew<TWRLithologyPattern>();
     saved->SetBoundRect(column.BoundRect());
     saved->ProfileStream = column.ProfileStream;
-    log.Add(saved);
     QByteArray file = test::LogBytes(log);
     const qsizetype count = file.lastIndexOf(countAt);
     ASSERT_GT(count, 0);

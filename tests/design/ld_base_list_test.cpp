@@ -239,7 +239,7 @@ TEST_F(DesignFileTest, SectionsAreSavedInDrawingOrder)
     const QString saved = path(QStringLiteral("order.ldfx8"));
     ASSERT_TRUE(c->SaveFile(saved));
 
-    TldBaseList reread(true);
+    TldBaseList reread;
     ASSERT_TRUE(reread.LoadFromXMLFile(saved));
     EXPECT_EQ(names(reread, liBody), (QStringList{"Soil", "GR", "Depth"}));
 }
@@ -266,7 +266,7 @@ TEST_F(DesignFileTest, HeadlessLoadCreatesNoWidgetAndSetsThePageSize)
 {
     DNA->PageWidth = 1;
     DNA->PageHeight = 2;
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXMLFile(fixture("roundtrip.ldfx8")));
     EXPECT_TRUE(QApplication::allWidgets().isEmpty());
     EXPECT_EQ(list.Hdr1Ht, 1500);
@@ -292,7 +292,7 @@ TEST_F(DesignFileTest, HeadlessLoadCreatesNoWidgetAndSetsThePageSize)
 
 TEST_F(DesignFileTest, AssignGivesTheSameElement)
 {
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXMLFile(fixture("roundtrip.ldfx8")));
     TldBase *source = list.Items(1); // the edit text with a group
     auto copy = source->NewItem(nullptr, nullptr, source->LocID);
@@ -367,7 +367,7 @@ TEST_F(DesignFileTest, TheBatchReadsEveryVersionAsTheDesignerDoes)
         DNA->PageWidth = 1;
         DNA->PageHeight = 2;
         // The road of the batch runs and the compiler: no designer, no surfaces.
-        TldBaseList list(true);
+        TldBaseList list;
         ASSERT_TRUE(list.LoadFromXMLFile(fixture(version)));
         EXPECT_EQ(Places(list), Places(*designer->OList));
         EXPECT_EQ(list.Hdr1Ht, 1500);
@@ -455,7 +455,7 @@ TEST_F(DesignFileTest, ABadHeaderBooleanFailsTheLoad)
 {
     const QString file = path(QStringLiteral("maybe.ldfx8"));
     test::WriteBytes(file, "<LDFX><LDFX_HEADER><ID>8.0</ID><RPT>maybe</RPT></LDFX_HEADER><BODY/></LDFX>");
-    TldBaseList list(true);
+    TldBaseList list;
     try {
         list.LoadFromXMLFile(file);
         FAIL() << "loaded";
@@ -514,7 +514,7 @@ TEST_F(DesignFileTest, FileLoadNamesTheFile)
 {
     const QString file = path(QStringLiteral("wrong.ldfx8"));
     test::WriteBytes(file, "<?xml version=\"1.0\"?><WELLDATA><X/></WELLDATA>");
-    TldBaseList list(true);
+    TldBaseList list;
     try {
         list.LoadFromXMLFile(file);
         FAIL() << "loaded";
@@ -581,7 +581,7 @@ TEST_F(DesignFileTest, UnidentifiedItemsAskOncePerSectionOrAreSkippedEachInABatc
         messages->Windows.clear();
         messages->WindowAnswers = c.answers;
         messages->Headless = c.headless;
-        TldBaseList list(true);
+        TldBaseList list;
         ASSERT_TRUE(list.LoadFromXMLFile(fixture("unidentified.ldfx8")));
         EXPECT_EQ(names(list, liBody), c.body);
         EXPECT_EQ(names(list, liFooter1), QStringList{"After"});
@@ -601,7 +601,7 @@ TEST_F(DesignFileTest, UnidentifiedItemsAskOncePerSectionOrAreSkippedEachInABatc
 TEST_F(DesignFileTest, ABatchDesignWithOnlyUnknownColumnsHasLostThemAll)
 {
     messages->Headless = true;
-    TldBaseList list(true);
+    TldBaseList list;
     TXmlDocument doc;
     XmlLoadFromBytes(doc,
                      "<LDFX><LDFX_HEADER/><BODY><FOO/><BAR/></BODY><FOOTER_1><TESTHEADER>"
@@ -808,28 +808,31 @@ TEST_F(DesignFileTest, RasterOfAPageWithoutSizeFails)
 
 // ---- The list -------------------------------------------------------------------------------
 
-TEST_F(DesignFileTest, OwningAndBorrowingLists)
+TEST_F(DesignFileTest, TheListOwnsAndTheSelectionOnlyPoints)
 {
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXMLFile(fixture("roundtrip.ldfx8")));
-    TldBaseList borrowed(false);
+    TldSelection selection;
     for (TldBase *item : list)
-        borrowed.Add(item);
-    EXPECT_THROW(borrowed.Add(std::make_unique<TTestItem>(nullptr, nullptr, liBody, QStringLiteral("TESTITEM"))),
-                 Exception);
+        selection.Add(item);
+    selection.Add(list.Items(0)); // listed once only
+    EXPECT_EQ(selection.Count(), list.Count());
 
     TldBase *gr = list.Items(7);
     list.Move(7, 0);
     EXPECT_EQ(list.IndexOf(gr), 0);
     list.Move(0, 99);
     EXPECT_EQ(list.IndexOf(gr), 7);
-    EXPECT_EQ(list.Extract(gr), gr);
+    std::unique_ptr<TldBase> taken = list.Extract(gr);
+    EXPECT_EQ(taken.get(), gr);
     EXPECT_EQ(list.Extract(gr), nullptr);
-    list.Insert(-5, gr);
+    list.Insert(-5, std::move(taken));
     EXPECT_EQ(list.IndexOf(gr), 0);
 
-    borrowed.EmptyList(); // frees nothing
-    EXPECT_EQ(borrowed.Count(), 0);
+    EXPECT_TRUE(selection.Extract(gr));
+    EXPECT_FALSE(selection.Extract(gr));
+    selection.EmptyList(); // frees nothing
+    EXPECT_EQ(selection.Count(), 0);
     EXPECT_EQ(list.Items(0)->EntName, "GR");
     list.DeleteBaseItem(gr);
     list.DeleteBaseItem(gr); // no longer there: nothing happens

@@ -472,7 +472,7 @@ TEST_F(BodyItemTest, LoaderDropsAColumnWithoutLocationAndLoadsTheNext)
     EXPECT_EQ(c->ListView->Count(), 1);
 
     // The compiler's road: no designer, the stored location as read.
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXml(doc, nullptr));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_RECT(list.Items(0)->Location, 2000, 0, 2500, 100);

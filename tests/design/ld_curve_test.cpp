@@ -201,10 +201,10 @@ TEST_F(CurveColumnTest, CrossPlotWritesItsChildrenInOrderWithTruncationAfterEach
     TldCrossFill fresh(nullptr, nullptr, liBody);
     EXPECT_EQ(fresh.MidBrush.Style, bsSolid);
     EXPECT_EQ(fresh.MidBrush.Color, clRed);
-    EXPECT_EQ(fresh.ldBrush_1.Style, bsClear);
-    EXPECT_EQ(fresh.ldPen_2.Color, clGreen);
-    EXPECT_TRUE(fresh.FillLeft2Right_1);
-    EXPECT_FALSE(fresh.FillLeft2Right_2);
+    EXPECT_EQ(fresh.Curve1.Brush.Style, bsClear);
+    EXPECT_EQ(fresh.Curve2.Pen.Color, clGreen);
+    EXPECT_TRUE(fresh.Curve1.FillLeft2Right);
+    EXPECT_FALSE(fresh.Curve2.FillLeft2Right);
 }
 
 TEST_F(CurveColumnTest, CrossPlotOrdersReversedEndsOnlyInACurrentVersionDesign)
@@ -229,12 +229,12 @@ TEST_F(CurveColumnTest, CrossPlotOrdersReversedEndsOnlyInACurrentVersionDesign)
     };
     for (const Case &k : cases) {
         auto cross = Read<TldCrossFill>(Cross(k.children), k.wr8);
-        EXPECT_DOUBLE_EQ(cross->MinVal1, k.min1) << k.children;
-        EXPECT_DOUBLE_EQ(cross->MaxVal1, k.max1) << k.children;
-        EXPECT_EQ(cross->MinLeft1, k.left1) << k.children;
-        EXPECT_DOUBLE_EQ(cross->MinVal2, k.min2) << k.children;
-        EXPECT_DOUBLE_EQ(cross->MaxVal2, k.max2) << k.children;
-        EXPECT_EQ(cross->MinLeft2, k.left2) << k.children;
+        EXPECT_DOUBLE_EQ(cross->Curve1.MinVal, k.min1) << k.children;
+        EXPECT_DOUBLE_EQ(cross->Curve1.MaxVal, k.max1) << k.children;
+        EXPECT_EQ(cross->Curve1.MinLeft, k.left1) << k.children;
+        EXPECT_DOUBLE_EQ(cross->Curve2.MinVal, k.min2) << k.children;
+        EXPECT_DOUBLE_EQ(cross->Curve2.MaxVal, k.max2) << k.children;
+        EXPECT_EQ(cross->Curve2.MinLeft, k.left2) << k.children;
     }
 
     // The flag comes from the design: an older design opened in the designer
@@ -249,45 +249,45 @@ TEST_F(CurveColumnTest, CrossPlotOrdersReversedEndsOnlyInACurrentVersionDesign)
     auto *loaded = dynamic_cast<TldCrossFill *>(c->OList->Items(0));
     ASSERT_NE(loaded, nullptr);
     EXPECT_FALSE(loaded->WR8);
-    EXPECT_DOUBLE_EQ(loaded->MinVal1, 50);
-    EXPECT_DOUBLE_EQ(loaded->MaxVal1, 10);
-    EXPECT_TRUE(loaded->MinLeft1);
+    EXPECT_DOUBLE_EQ(loaded->Curve1.MinVal, 50);
+    EXPECT_DOUBLE_EQ(loaded->Curve1.MaxVal, 10);
+    EXPECT_TRUE(loaded->Curve1.MinLeft);
 }
 
 TEST_F(CurveColumnTest, CrossPlotKeepsSmoothingAndTruncationAcrossASaveAndReload)
 {
     TldCrossFill *cross = Place<TldCrossFill>(1000, 3000);
-    cross->EntName_1 = QStringLiteral("PHI");
-    cross->EntName_2 = QStringLiteral("RHOB");
-    cross->Smooth1 = true;
-    cross->FilterWidth1 = 5;
-    cross->Smooth2 = true;
-    cross->FilterWidth2 = 9;
-    cross->Truncate1 = true;
-    cross->Truncate2 = true;
-    cross->ldBrush_2 = TldBrush{bsDiagCross, 0x00FFFF};
-    cross->ScaleStyle_2 = ssAutomatic;
+    cross->Curve1.EntName = QStringLiteral("PHI");
+    cross->Curve2.EntName = QStringLiteral("RHOB");
+    cross->Curve1.Smooth = true;
+    cross->Curve1.FilterWidth = 5;
+    cross->Curve2.Smooth = true;
+    cross->Curve2.FilterWidth = 9;
+    cross->Curve1.Truncate = true;
+    cross->Curve2.Truncate = true;
+    cross->Curve2.Brush = TldBrush{bsDiagCross, 0x00FFFF};
+    cross->Curve2.ScaleStyle = ssAutomatic;
 
     const QByteArray first = ElementOf(*cross);
     TXmlDocument doc;
     XmlLoadFromBytes(doc, first, QStringLiteral("saved"));
     TldCrossFill reread(nullptr, nullptr, liBody);
     ASSERT_TRUE(reread.LoadFromXML(doc.first_child().first_child()));
-    EXPECT_TRUE(reread.Smooth1);
-    EXPECT_EQ(reread.FilterWidth1, 5);
-    EXPECT_TRUE(reread.Smooth2);
-    EXPECT_EQ(reread.FilterWidth2, 9);
-    EXPECT_TRUE(reread.Truncate1);
-    EXPECT_TRUE(reread.Truncate2);
-    EXPECT_EQ(reread.ldBrush_2.Style, bsDiagCross);
-    EXPECT_EQ(reread.ScaleStyle_2, ssAutomatic);
+    EXPECT_TRUE(reread.Curve1.Smooth);
+    EXPECT_EQ(reread.Curve1.FilterWidth, 5);
+    EXPECT_TRUE(reread.Curve2.Smooth);
+    EXPECT_EQ(reread.Curve2.FilterWidth, 9);
+    EXPECT_TRUE(reread.Curve1.Truncate);
+    EXPECT_TRUE(reread.Curve2.Truncate);
+    EXPECT_EQ(reread.Curve2.Brush.Style, bsDiagCross);
+    EXPECT_EQ(reread.Curve2.ScaleStyle, ssAutomatic);
     EXPECT_EQ(ElementOf(reread), first);
 
     // A file written without the truncation children loads them false.
     auto older = Read<TldCrossFill>(Cross("<SMOOTH_1>true</SMOOTH_1><FILTERWIDTH_1>3</FILTERWIDTH_1>"));
-    EXPECT_TRUE(older->Smooth1);
-    EXPECT_FALSE(older->Truncate1);
-    EXPECT_FALSE(older->Truncate2);
+    EXPECT_TRUE(older->Curve1.Smooth);
+    EXPECT_FALSE(older->Curve1.Truncate);
+    EXPECT_FALSE(older->Curve2.Truncate);
 
     // The two curve names are what the designer's name lists offer.
     EXPECT_EQ(c->GetBodyNameList(c->Body, CurveTypes), (QStringList{"PHI", "RHOB"}));
@@ -302,7 +302,7 @@ TEST_F(CurveColumnTest, DesignLoaderBuildsBothKindsFromTheirElements)
                               + "<crossplot>" + Location + "<ENTNAME_1>A</ENTNAME_1></crossplot></BODY></LDFX>";
     TXmlDocument doc;
     XmlLoadFromBytes(doc, design, QStringLiteral("inline"));
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXml(doc, nullptr));
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0)->ldID, ldCurve);
@@ -339,8 +339,8 @@ TEST_F(CurveColumnTest, CrossPlotPreviewRepaintsTheLegendsOfBothCurves)
         c->OList->Add(std::move(legend));
     }
     TldCrossFill *cross = Place<TldCrossFill>(1000, 3000);
-    cross->EntName_1 = QStringLiteral("PHI");
-    cross->EntName_2 = QStringLiteral("RHOB");
+    cross->Curve1.EntName = QStringLiteral("PHI");
+    cross->Curve2.EntName = QStringLiteral("RHOB");
     repaints.Names.clear();
     Preview(*cross, TRect{0, 0, 100, 200});
     EXPECT_EQ(repaints.Names, (QStringList{"PHI", "RHOB"}));
@@ -504,8 +504,8 @@ TEST_F(CurveColumnTest, PreviewsOfNarrowColumnsDrawInEveryStyle)
                     EXPECT_EQ(shot.pixelColor(R.Right + 5, 30), QColor(Qt::white)) << style << int(colouring);
                 }
         TldCrossFill cross(nullptr, nullptr, liBody);
-        cross.ldBrush_1.Style = bsSolid;
-        cross.ldBrush_2.Style = bsCross;
+        cross.Curve1.Brush.Style = bsSolid;
+        cross.Curve2.Brush.Style = bsCross;
         const QImage shot = Preview(cross, R);
         EXPECT_EQ(shot.pixelColor(R.Left - 5, 30), QColor(Qt::white));
         EXPECT_EQ(shot.pixelColor(R.Right + 5, 30), QColor(Qt::white));
@@ -528,8 +528,8 @@ TEST_F(CurveColumnTest, CrossPlotPreviewFillsOnlyTheOverlapWithTheMidBrush)
     EXPECT_EQ(shot.pixelColor(90, 5), white); // near the top the fills do not meet
 
     // Fills of their own leave the overlap to the mid brush.
-    cross.ldBrush_1 = TldBrush{bsSolid, clBlue};
-    cross.ldBrush_2 = TldBrush{bsSolid, clYellow};
+    cross.Curve1.Brush = TldBrush{bsSolid, clBlue};
+    cross.Curve2.Brush = TldBrush{bsSolid, clYellow};
     shot = Preview(cross, R);
     EXPECT_EQ(shot.pixelColor(90, 80), red);
     EXPECT_EQ(shot.pixelColor(30, 80), blue);

@@ -230,7 +230,7 @@ TEST_F(HistogramColumnTest, DesignLoaderBuildsBothKindsAndDialogsKeepTheGroup)
                               + "</BODY></LDFX>";
     TXmlDocument doc;
     XmlLoadFromBytes(doc, design, QStringLiteral("inline"));
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXml(doc, nullptr));
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0)->ldID, ldHistogram);

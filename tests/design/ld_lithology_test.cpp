@@ -355,7 +355,7 @@ TEST_F(LithologyColumnTest, ElementWithoutLocationIsReportedAndDropped)
                       "</BODY></LDFX>";
     TXmlDocument doc;
     XmlLoadFromBytes(doc, QByteArray(xml), QStringLiteral("inline"));
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXml(doc, nullptr));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items(0)->EntName, QStringLiteral("Kept"));
@@ -658,7 +658,7 @@ TEST_F(LithologyColumnTest, SampleBoreholeLoadsWithItsLithologyAndInterbeds)
 TEST_F(LithologyColumnTest, SampleDesignLoadsHeadlesslyWithItsThreeColumns)
 {
     const QString file = test::ResourcePath(QStringLiteral("samples/sample-log.ldfx8"));
-    TldBaseList list(true);
+    TldBaseList list;
     ASSERT_TRUE(list.LoadFromXMLFile(file));
     // The lithology columns come first; the value columns follow them.
     ASSERT_GE(list.Count(), 3);

@@ -181,7 +181,7 @@ TEST(DesignTypes, DisplayUnitsAndWholeInchHints)
     EXPECT_DOUBLE_EQ(TldController::UnitsToReal(1000), 2.54);
 
     // The hint conversion keeps its whole inches, halves to even.
-    TldBaseList list(false);
+    TldBaseList list;
     list.Inchs = true;
     EXPECT_DOUBLE_EQ(list.ConvertToFloat(1500), 2.0);
     EXPECT_DOUBLE_EQ(list.ConvertToFloat(2500), 2.0);

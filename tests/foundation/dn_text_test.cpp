@@ -287,13 +287,33 @@ TEST(DnText, IdentifiersAreMadeFromAnyText)
     EXPECT_TRUE(isTenLetters(StripToIdentChars(QStringLiteral("%-/"))));
 }
 
-TEST(DnText, ExtractFileBaseNameAndNumberedNames)
+TEST(DnText, FileNamesWithEitherSeparator)
 {
-    EXPECT_EQ(ExtractFileBaseName(QStringLiteral("/data/logs/.hidden")), QStringLiteral(".hidden"));
-    EXPECT_EQ(ExtractFileBaseName(QStringLiteral("/data/logs/a.b.c")), QStringLiteral("a"));
-    EXPECT_EQ(ExtractFileBaseName(QStringLiteral("C:\\data\\well.v2\\BH-1.ldat8")), QStringLiteral("BH-1"));
-    EXPECT_EQ(ExtractFileBaseName(QStringLiteral("/data/")), QString());
+    struct Case {
+        const char *path;
+        qsizetype start;
+        const char *name;
+        const char *baseName;
+    } cases[] = {
+        {"/data/logs/.hidden", 11, ".hidden", ".hidden"},
+        {"/data/logs/a.b.c", 11, "a.b.c", "a"},
+        {"C:\\data\\well.v2\\BH-1.ldat8", 16, "BH-1.ldat8", "BH-1"},
+        {"C:\\data/mixed\\x.wrt8", 14, "x.wrt8", "x"},
+        {"share/logs\\y.pdf", 11, "y.pdf", "y"},
+        {"plain.txt", 0, "plain.txt", "plain"},
+        {"/data/", 6, "", ""},
+        {"", 0, "", ""},
+    };
+    for (const Case &c : cases) {
+        const QString path = QString::fromLatin1(c.path);
+        EXPECT_EQ(FileNameStart(path), c.start) << c.path;
+        EXPECT_EQ(ExtractFileName(path), QString::fromLatin1(c.name)) << c.path;
+        EXPECT_EQ(ExtractFileBaseName(path), QString::fromLatin1(c.baseName)) << c.path;
+    }
+}
 
+TEST(DnText, NumberedNames)
+{
     QHash<QString, int> counts;
     EXPECT_EQ(NextNumberedName(counts, QStringLiteral("Well")), QStringLiteral("Well (1)"));
     EXPECT_EQ(NextNumberedName(counts, QStringLiteral("Well")), QStringLiteral("Well (2)"));

@@ -11,6 +11,6 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     QByteArray bytes = input;
     QBuffer stream(&bytes);
     stream.open(QIODevice::ReadOnly);
-    TWRBaseList log(true);
+    TWRBaseList log;
     log.LoadFromStream(stream);
 }

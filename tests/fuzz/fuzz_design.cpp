@@ -5,6 +5,6 @@
 
 void wm::fuzz::FuzzOne(const QByteArray &input)
 {
-    TldBaseList design(true);
+    TldBaseList design;
     design.LoadFromXMLFile(InputFile(input, QStringLiteral(".ldfx8")));
 }

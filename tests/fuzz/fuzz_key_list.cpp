@@ -5,6 +5,6 @@
 
 void wm::fuzz::FuzzOne(const QByteArray &input)
 {
-    TKeyList keys(true);
+    TKeyList keys;
     keys.LoadKeysFromFile(InputFile(input, QStringLiteral(".wrkey")));
 }

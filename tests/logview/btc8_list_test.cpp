@@ -486,7 +486,7 @@ TEST_F(Btc8, EntryWithoutActionsCompilesAndWritesNothing)
 TEST_F(Btc8, HandoverKeepsOneDocumentPerLogUntilReleased)
 {
     TDocumentHandover own;
-    auto first = std::make_unique<TWRBaseList>(true);
+    auto first = std::make_unique<TWRBaseList>();
     TWRBaseList *firstLog = first.get();
     ILogViewPage *page = own.DisplayLog(std::move(first), QStringLiteral("BH-101 (2)"), true);
     TLogDocumentPage *docPage = own.Find(page);
@@ -496,13 +496,13 @@ TEST_F(Btc8, HandoverKeepsOneDocumentPerLogUntilReleased)
     EXPECT_TRUE(docPage->Document.Modified());
     EXPECT_TRUE(docPage->Undocked);
 
-    auto second = std::make_unique<TWRBaseList>(true);
+    auto second = std::make_unique<TWRBaseList>();
     TWRBaseList *secondLog = second.get();
     own.UpdateLog(*page, std::move(second));
     EXPECT_EQ(&docPage->Document.WRList(), secondLog);
 
     THeldLogView foreign;
-    EXPECT_THROW(own.UpdateLog(foreign, std::make_unique<TWRBaseList>(true)), Exception);
+    EXPECT_THROW(own.UpdateLog(foreign, std::make_unique<TWRBaseList>()), Exception);
     EXPECT_EQ(own.Find(&foreign), nullptr);
     own.Release(&foreign);
     EXPECT_EQ(own.Count(), 1);

@@ -116,7 +116,7 @@ protected:
 TEST_F(CompiledView, ACompiledLogIsRenderedByTheViewThatTookItOver)
 {
     addInterval(addTable(data, wrInterval, QStringLiteral("Moisture")), 10, 20, 1);
-    TldBaseList design(true);
+    TldBaseList design;
     addItem(design, liBody, ldHistogram, QStringLiteral("Moisture"), MakeRect(1000, 0, 2000, 200));
 
     ILogViewPage *view = nullptr;

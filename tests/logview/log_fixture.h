@@ -50,7 +50,7 @@ protected:
             ADD_FAILURE() << "the fixture data file does not load";
             return nullptr;
         }
-        TldBaseList design(true);
+        TldBaseList design;
         if (!design.LoadFromXMLFile(FixturePath(QStringLiteral("logview/fixture.ldfx8")))) {
             ADD_FAILURE() << "the fixture design does not load";
             return nullptr;

@@ -120,7 +120,7 @@ public:
 // title page, headers or footers; 0.25 in header and base margins.
 std::unique_ptr<TWRBaseList> makeLog()
 {
-    auto log = std::make_unique<TWRBaseList>(true);
+    auto log = std::make_unique<TWRBaseList>();
     TLVHeader &h = *log->Header;
     h.PageStyle = psPaged;
     h.PageWidth = 8500;
@@ -145,9 +145,8 @@ std::unique_ptr<TWRBaseList> makeLog()
 // The fill column at 1 to 2 in from the page's left edge.
 TTestFillColumn *addFill(TWRBaseList &log)
 {
-    auto *column = new TTestFillColumn;
+    auto *column = log.AddNew<TTestFillColumn>();
     column->SetBoundRect(TRect{1000, 0, 2000, 10000});
-    log.Add(column);
     return column;
 }
 
@@ -314,7 +313,7 @@ TEST_F(LogPageRenderer, ColumnRaisingTheCalcDepthEndsTheLogThere)
     {
         auto log = makeLog();
         log->Header->EmbedSysFiles = true;
-        log->Add(new TTestDepthColumn);
+        log->AddNew<TTestDepthColumn>();
         addFill(*log);
         ASSERT_TRUE(log->SaveToFile(file))
             << (messages->Windows.isEmpty() ? std::string() : messages->Windows[0].MemoText.toStdString());
@@ -417,16 +416,14 @@ TEST_F(LogPageRenderer, PagingErrorIsShownOnceAndLeavesNoPages)
 TEST_F(LogPageRenderer, SheetOfColumnsAndAPrimitive)
 {
     auto log = makeLog();
-    auto *grid = new TTestGridColumn;
+    auto *grid = log->AddNew<TTestGridColumn>();
     grid->SetRect(TRect{250, 0, 875, 10000});
-    log->Add(grid);
     addFill(*log);
-    auto *box = new TWRRectangle;
+    auto *box = log->AddNew<TWRRectangle>();
     box->SetRect(TRect{4000, 3000, 6000, 4000});
     box->FillType = TWRFillType::ftStock;
     box->BrushStyle = bsSolid;
     box->BrushColor = 0x00FF00;
-    log->Add(box);
     TLogPageRenderer renderer(std::move(log));
 
     const QImage sheet = renderer.RenderPage(1, 96);
@@ -513,7 +510,7 @@ TEST_F(LogPageRenderer, DrawingErrorPassesThroughAndLeavesNoCanvasBehind)
 {
     auto log = makeLog();
     log->Header->CalcDepth = 200.0;
-    log->Add(new TTestThrowingColumn);
+    log->AddNew<TTestThrowingColumn>();
     TLogPageRenderer renderer(std::move(log));
 
     EXPECT_THROW(renderer.RenderPage(0, 96), Exception);

@@ -134,7 +134,7 @@ protected:
     {
         const QString first = QDir(folder).filePath(QStringLiteral("BH-101.wrt8"));
         const QString second = QDir(folder).filePath(QStringLiteral("BH-101-saved-again.wrt8"));
-        auto loaded = std::make_unique<TWRBaseList>(true);
+        auto loaded = std::make_unique<TWRBaseList>();
         if (!compiler.SaveLog(first) || !loaded->LoadFromFile(first) || !loaded->SaveToFile(second)) {
             ADD_FAILURE() << "the compiled log does not save, load and save again";
             return nullptr;
@@ -148,7 +148,7 @@ protected:
     }
 
     std::unique_ptr<TWRDataModule> sampleData;
-    TldBaseList sampleDesign{true};
+    TldBaseList sampleDesign;
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     std::vector<TWRBuilder> savedBuilders;

@@ -109,8 +109,8 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
             ++crossPlots;
             cross = fill;
             crossDesign = dynamic_cast<const TldCrossFill *>(design.Items(i));
-            EXPECT_EQ(fill->Data1.size(), qsizetype(TDepthValue::Size) * rowsOf("Neutron Porosity"));
-            EXPECT_EQ(fill->Data2.size(), qsizetype(TDepthValue::Size) * rowsOf("Density Porosity"));
+            EXPECT_EQ(fill->Curve1.Data.size(), qsizetype(TDepthValue::Size) * rowsOf("Neutron Porosity"));
+            EXPECT_EQ(fill->Curve2.Data.size(), qsizetype(TDepthValue::Size) * rowsOf("Density Porosity"));
         } else if (dynamic_cast<TWRHistogram *>(object)) {
             ++bars;
         } else if (dynamic_cast<TWRHistText *>(object)) {
@@ -135,8 +135,8 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
     constexpr double kDepth = 20.0;
     double gammaValue = 0, neutron = 0, density = 0;
     ASSERT_TRUE(valueAt(gamma->Data, kDepth, gammaValue));
-    ASSERT_TRUE(valueAt(cross->Data1, kDepth, neutron));
-    ASSERT_TRUE(valueAt(cross->Data2, kDepth, density));
+    ASSERT_TRUE(valueAt(cross->Curve1.Data, kDepth, neutron));
+    ASSERT_TRUE(valueAt(cross->Curve2.Data, kDepth, density));
     ASSERT_GT(neutron, density + 10);
     const QColor pen = ToQColor(gammaDesign->ldPen.Color);
     const QColor overlap = ToQColor(crossDesign->MidBrush.Color);
@@ -162,12 +162,12 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
                                      gamma->LeftMin ? gamma->r.Right : gamma->r.Left);
             EXPECT_TRUE(ColourNear(sheet, x, y, pen.rgb())) << "gamma " << gammaValue << " at " << x << "," << y;
 
-            const int xNeutron = ScalePixel(neutron, cross->MinVal1, cross->MaxVal1, cross->Linear_1,
-                                            cross->MinLeft1 ? cross->r.Left : cross->r.Right,
-                                            cross->MinLeft1 ? cross->r.Right : cross->r.Left);
-            const int xDensity = ScalePixel(density, cross->MinVal2, cross->MaxVal2, cross->Linear_2,
-                                            cross->MinLeft2 ? cross->r.Left : cross->r.Right,
-                                            cross->MinLeft2 ? cross->r.Right : cross->r.Left);
+            const int xNeutron = ScalePixel(neutron, cross->Curve1.MinVal, cross->Curve1.MaxVal, cross->Curve1.Linear,
+                                            cross->Curve1.MinLeft ? cross->r.Left : cross->r.Right,
+                                            cross->Curve1.MinLeft ? cross->r.Right : cross->r.Left);
+            const int xDensity = ScalePixel(density, cross->Curve2.MinVal, cross->Curve2.MaxVal, cross->Curve2.Linear,
+                                            cross->Curve2.MinLeft ? cross->r.Left : cross->r.Right,
+                                            cross->Curve2.MinLeft ? cross->r.Right : cross->r.Left);
             EXPECT_EQ(sheet.pixelColor((xNeutron + xDensity) / 2, y), overlap)
                 << (xNeutron + xDensity) / 2 << "," << y;
         }

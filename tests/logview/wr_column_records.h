@@ -110,7 +110,7 @@ inline QByteArray BarRecords(std::initializer_list<TBarRow> rows)
 // 10 depth units per inch from top to base: a log of up to 100 units is one page.
 inline std::unique_ptr<TWRBaseList> MakeColumnLog(double top = 0.0, double base = 100.0)
 {
-    auto log = std::make_unique<TWRBaseList>(true);
+    auto log = std::make_unique<TWRBaseList>();
     TLVHeader &h = *log->Header;
     h.PageStyle = psPaged;
     h.PageWidth = 8500;

@@ -30,22 +30,21 @@ constexpr QRgb kBlue = 0x0000FF;
 // Red curve 1 and green curve 2, both linear 0..100 from the left, no fills.
 TWRCrossFill *addCrossFill(TWRBaseList &log, const QByteArray &one, const QByteArray &two)
 {
-    auto *cross = new TWRCrossFill;
+    auto *cross = log.AddNew<TWRCrossFill>();
     cross->SetBoundRect(kColumnUnits);
     cross->HorzGrid.plotted = false;
     cross->VertGrid.plotted = false;
     cross->BrushStyle = bsClear;
     for (int n = 0; n < 2; ++n) {
-        (n ? cross->Data2 : cross->Data1) = n ? two : one;
-        (n ? cross->MinLeft2 : cross->MinLeft1) = true;
-        (n ? cross->MaxVal2 : cross->MaxVal1) = 100;
-        (n ? cross->Linear_2 : cross->Linear_1) = true;
-        (n ? cross->PlotLine_2 : cross->PlotLine_1) = true;
-        (n ? cross->Pen_2 : cross->Pen_1) = TldPen{psSolid, n ? kGreenItem : kRedItem, 1, 0.0};
-        (n ? cross->BrushStyle_2 : cross->BrushStyle_1) = bsClear;
-        (n ? cross->FillLeft2Right_2 : cross->FillLeft2Right_1) = true;
+        (n ? cross->Curve2.Data : cross->Curve1.Data) = n ? two : one;
+        (n ? cross->Curve2.MinLeft : cross->Curve1.MinLeft) = true;
+        (n ? cross->Curve2.MaxVal : cross->Curve1.MaxVal) = 100;
+        (n ? cross->Curve2.Linear : cross->Curve1.Linear) = true;
+        (n ? cross->Curve2.PlotLine : cross->Curve1.PlotLine) = true;
+        (n ? cross->Curve2.Pen : cross->Curve1.Pen) = TldPen{psSolid, n ? kGreenItem : kRedItem, 1, 0.0};
+        (n ? cross->Curve2.BrushStyle : cross->Curve1.BrushStyle) = bsClear;
+        (n ? cross->Curve2.FillLeft2Right : cross->Curve1.FillLeft2Right) = true;
     }
-    log.Add(cross);
     return cross;
 }
 
@@ -66,9 +65,9 @@ TEST_F(WRCrossFillTest, EachCurveUsesItsOwnScaleKind)
 {
     auto log = MakeColumnLog(0, 100);
     TWRCrossFill *cross = addCrossFill(*log, PointRecords({{10, 50}, {50, 50}}), PointRecords({{10, 10}, {50, 10}}));
-    cross->Linear_2 = false;
-    cross->MinVal2 = 1;
-    cross->MaxVal2 = 1000;
+    cross->Curve2.Linear = false;
+    cross->Curve2.MinVal = 1;
+    cross->Curve2.MaxVal = 1000;
     TSheet sheet = RenderSheet(std::move(log));
     const int y = sheet.Row(30);
     EXPECT_TRUE(colourNear(sheet, kRed, kLeft96 + 100, y));
@@ -80,10 +79,10 @@ TEST_F(WRCrossFillTest, OverlapOfBothFillsTakesTheColumnsBrush)
 {
     auto log = MakeColumnLog(0, 100);
     TWRCrossFill *cross = addCrossFill(*log, PointRecords({{10, 50}, {50, 50}}), PointRecords({{10, 25}, {50, 25}}));
-    cross->BrushStyle_1 = bsSolid;
-    cross->BrushColor_1 = kRedItem;
-    cross->BrushStyle_2 = bsSolid;
-    cross->BrushColor_2 = kGreenItem;
+    cross->Curve1.BrushStyle = bsSolid;
+    cross->Curve1.BrushColor = kRedItem;
+    cross->Curve2.BrushStyle = bsSolid;
+    cross->Curve2.BrushColor = kGreenItem;
     cross->BrushStyle = bsSolid;
     cross->BrushColor = kBlueItem;
     TSheet sheet = RenderSheet(std::move(log));
@@ -114,11 +113,11 @@ TEST_F(WRCrossFillTest, ScalesThatCannotPlaceValuesDrawNothing)
         SCOPED_TRACE(c.name);
         auto log = MakeColumnLog(0, 100);
         TWRCrossFill *cross = addCrossFill(*log, c.points, QByteArray());
-        cross->Linear_1 = c.linear;
-        cross->MinVal1 = c.min;
-        cross->MaxVal1 = c.max;
-        cross->BrushStyle_1 = bsSolid;
-        cross->BrushColor_1 = kRedItem;
+        cross->Curve1.Linear = c.linear;
+        cross->Curve1.MinVal = c.min;
+        cross->Curve1.MaxVal = c.max;
+        cross->Curve1.BrushStyle = bsSolid;
+        cross->Curve1.BrushColor = kRedItem;
         TSheet sheet = RenderSheet(std::move(log));
         const int inked = sheet.Count(kRed, kLeft96 - 2, kRight96 + 2, sheet.Row(0), sheet.Row(60));
         if (c.drawn) {
@@ -159,36 +158,36 @@ TEST_F(WRCrossFillTest, StoresPointsAndCurvePensButNotTheAutomaticScale)
 {
     TWRCrossFill cross;
     cross.SetBoundRect(kColumnUnits);
-    cross.Data1 = PointRecords({{1, 2}, {3, 4}});
-    cross.Data2 = PointRecords({{5, 6}});
-    cross.EntName_1 = QStringLiteral("Neutron Porosity");
-    cross.EntName_2 = QStringLiteral("Density Porosity");
-    cross.Pen_1 = TldPen{psDash, kRedItem, 2, 0.0};
-    cross.Pen_2 = TldPen{psDot, kGreenItem, 3, 0.0};
-    cross.BrushStyle_2 = bsCross;
-    cross.ScaleStyle_1 = ssAutomatic;
-    cross.ScaleStyle_2 = ssTable;
-    cross.MinVal1 = 0;
-    cross.MaxVal1 = 100;
-    cross.DataMin_1 = 5;
-    cross.DataMax_1 = 7;
+    cross.Curve1.Data = PointRecords({{1, 2}, {3, 4}});
+    cross.Curve2.Data = PointRecords({{5, 6}});
+    cross.Curve1.EntName = QStringLiteral("Neutron Porosity");
+    cross.Curve2.EntName = QStringLiteral("Density Porosity");
+    cross.Curve1.Pen = TldPen{psDash, kRedItem, 2, 0.0};
+    cross.Curve2.Pen = TldPen{psDot, kGreenItem, 3, 0.0};
+    cross.Curve2.BrushStyle = bsCross;
+    cross.Curve1.ScaleStyle = ssAutomatic;
+    cross.Curve2.ScaleStyle = ssTable;
+    cross.Curve1.MinVal = 0;
+    cross.Curve1.MaxVal = 100;
+    cross.Curve1.DataMin = 5;
+    cross.Curve1.DataMax = 7;
     cross.Grid_On_Top = true;
     const QByteArray bytes = ObjectBytes(cross);
 
     TWRCrossFill loaded;
     ASSERT_TRUE(LoadObject(loaded, bytes + char(14))) << loaded.LoadError().toStdString();
     EXPECT_EQ(ObjectBytes(loaded), bytes);
-    EXPECT_EQ(loaded.Data1, cross.Data1);
-    EXPECT_EQ(loaded.Data2, cross.Data2);
-    EXPECT_EQ(loaded.Pen_1.Style, psDash);
-    EXPECT_EQ(loaded.Pen_1.Width, 2);
-    EXPECT_EQ(loaded.Pen_2.Color, kGreenItem);
-    EXPECT_EQ(loaded.EntName_2, cross.EntName_2);
+    EXPECT_EQ(loaded.Curve1.Data, cross.Curve1.Data);
+    EXPECT_EQ(loaded.Curve2.Data, cross.Curve2.Data);
+    EXPECT_EQ(loaded.Curve1.Pen.Style, psDash);
+    EXPECT_EQ(loaded.Curve1.Pen.Width, 2);
+    EXPECT_EQ(loaded.Curve2.Pen.Color, kGreenItem);
+    EXPECT_EQ(loaded.Curve2.EntName, cross.Curve2.EntName);
     // The object's own pen, written under the same tag, is read into the curve's.
     EXPECT_EQ(loaded.Pen.Style, TldPen().Style);
-    EXPECT_EQ(loaded.DataMin_1, 0.0);
-    EXPECT_EQ(loaded.DataMax_1, 0.0);
-    EXPECT_EQ(loaded.BrushStyle_2, bsCross);
+    EXPECT_EQ(loaded.Curve1.DataMin, 0.0);
+    EXPECT_EQ(loaded.Curve1.DataMax, 0.0);
+    EXPECT_EQ(loaded.Curve2.BrushStyle, bsCross);
 }
 
 TEST_F(WRCrossFillTest, PointCountsBeyondTheStreamFailTheObject)
@@ -208,8 +207,8 @@ TEST_F(WRCrossFillTest, PointCountsBeyondTheStreamFailTheObject)
             TWRCrossFill cross;
             SCOPED_TRACE(count);
             EXPECT_EQ(LoadObject(cross, buffer.data()), false);
-            EXPECT_TRUE(cross.Data1.isEmpty());
-            EXPECT_TRUE(cross.Data2.isEmpty());
+            EXPECT_TRUE(cross.Curve1.Data.isEmpty());
+            EXPECT_TRUE(cross.Curve2.Data.isEmpty());
         }
     }
 }
@@ -246,10 +245,9 @@ QByteArray Intervals(std::initializer_list<std::pair<double, double>> rows)
 
 TWRHorzLIne *addLines(TWRBaseList &log)
 {
-    auto *lines = new TWRHorzLIne;
+    auto *lines = log.AddNew<TWRHorzLIne>();
     lines->SetBoundRect(kColumnUnits);
     lines->Pen = TldPen{psSolid, kRedItem, 1, 0.0};
-    log.Add(lines);
     return lines;
 }
 
@@ -337,14 +335,13 @@ QByteArray Tadpoles(std::initializer_list<TTadpoleRecord> rows)
 
 TWRTadpole *addTadpoles(TWRBaseList &log, const QByteArray &data)
 {
-    auto *tadpoles = new TWRTadpole;
+    auto *tadpoles = log.AddNew<TWRTadpole>();
     tadpoles->SetBoundRect(kColumnUnits);
     tadpoles->HorzGrid.plotted = false;
     tadpoles->VertGrid.plotted = false;
     tadpoles->Size = 0.25;
     tadpoles->BrushColor = kBlueItem;
     tadpoles->Data = data;
-    log.Add(tadpoles);
     return tadpoles;
 }
 

@@ -29,7 +29,7 @@ constexpr double kMissing = -1e27;
 // A linear 0..100 curve on the test column, minimum at the left, a thin red line.
 TWRCurve *addCurve(TWRBaseList &log, const QByteArray &data)
 {
-    auto *curve = new TWRCurve;
+    auto *curve = log.AddNew<TWRCurve>();
     curve->SetBoundRect(kColumnUnits);
     curve->Linear = true;
     curve->LeftMin = true;
@@ -38,7 +38,6 @@ TWRCurve *addCurve(TWRBaseList &log, const QByteArray &data)
     curve->ScaleStyle = ssManual;
     curve->Pen = TldPen{psSolid, kRedPen, 1, 0.0};
     curve->Data = data;
-    log.Add(curve);
     return curve;
 }
 
@@ -274,9 +273,8 @@ TEST_F(WRCurveTest, ATableCountBeyondTheStreamOrBelowZeroFailsTheObject)
 TEST_F(WRCurveTest, AFileWhoseScaleCountRunsPastItsEndIsRefusedForTheCurve)
 {
     auto log = MakeColumnLog();
-    auto *before = new TWRHistogram;
+    auto *before = log->AddNew<TWRHistogram>();
     before->SetBoundRect(kColumnUnits);
-    log->Add(before);
     TWRCurve *curve = addCurve(*log, PointRecords({{5, 50}, {35, 50}}));
     curve->UserScale = ScaleRecords({{0, 10, 0, 1}, {10, 20, 0, 2}, {20, 30, 0, 3}, {30, 40, 0, 4}});
     QByteArray bytes = LogBytes(*log);

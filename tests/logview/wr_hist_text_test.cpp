@@ -46,26 +46,24 @@ TCanvasFont bigFont()
 
 TWRHistText *addValues(TWRBaseList &log, const QByteArray &data, const QStringList &lines)
 {
-    auto *values = new TWRHistText;
+    auto *values = log.AddNew<TWRHistText>();
     values->SetBoundRect(kColumnUnits);
     values->Font = bigFont();
     values->Align = 6;
     values->Data = data;
     values->DText = lines;
-    log.Add(values);
     return values;
 }
 
 TWRVerticalText *addVText(TWRBaseList &log, const QByteArray &data, const QStringList &lines)
 {
-    auto *text = new TWRVerticalText;
+    auto *text = log.AddNew<TWRVerticalText>();
     text->SetBoundRect(kColumnUnits);
     text->Font = bigFont();
     text->Transparent = true;
     text->BrushColor = clWhite;
     text->Data = data;
     text->DText = lines;
-    log.Add(text);
     return text;
 }
 

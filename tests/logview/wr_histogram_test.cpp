@@ -33,7 +33,7 @@ constexpr QRgb kWhite = 0xFFFFFF;
 // with a red outline.
 TWRHistogram *addBarGraph(TWRBaseList &log, const QByteArray &bars)
 {
-    auto *graph = new TWRHistogram;
+    auto *graph = log.AddNew<TWRHistogram>();
     graph->SetBoundRect(kColumnUnits);
     graph->linear = true;
     graph->LeftMin = true;
@@ -44,7 +44,6 @@ TWRHistogram *addBarGraph(TWRBaseList &log, const QByteArray &bars)
     graph->BrushColor = kBlueBrush;
     graph->BrushStyle = bsSolid;
     graph->Data = bars;
-    log.Add(graph);
     return graph;
 }
 
@@ -233,7 +232,7 @@ std::unique_ptr<TWRBaseList> tableLog()
 
     // Filled in clip mode from the left edge, then row by row from the right.
     for (int k = 0; k < 2; ++k) {
-        auto *curve = new TWRCurve;
+        auto *curve = log->AddNew<TWRCurve>();
         curve->SetBoundRect(TRect{500 + 2500 * k, 0, 2500 + 2500 * k, 10000});
         curve->Border = true;
         curve->Linear = true;
@@ -254,9 +253,8 @@ std::unique_ptr<TWRBaseList> tableLog()
         curve->VertGrid.plotted = true;
         curve->Legend.enabled = true;
         curve->Legend.depth_interval = 25;
-        log->Add(curve);
     }
-    auto *graph = new TWRHistogram;
+    auto *graph = log->AddNew<TWRHistogram>();
     graph->SetBoundRect(TRect{5500, 0, 7500, 10000});
     graph->Border = true;
     graph->linear = true;
@@ -272,7 +270,6 @@ std::unique_ptr<TWRBaseList> tableLog()
     graph->Pen = TldPen{psSolid, kRedPen, 1, 0.0};
     graph->BrushColor = kBlueBrush;
     graph->Data = BarRecords({{0, 10, 30}, {10, 30, 80}, {40, 60, 150}, {60, 80, 40}});
-    log->Add(graph);
     return log;
 }
 

@@ -39,7 +39,7 @@ constexpr int kDpis[] = {96, 300};
 // or footers: the first page shows 0 to 107.5.
 std::unique_ptr<TWRBaseList> makeLog(double top, double base)
 {
-    auto log = std::make_unique<TWRBaseList>(true);
+    auto log = std::make_unique<TWRBaseList>();
     TLVHeader &h = *log->Header;
     h.PageStyle = psPaged;
     h.PageWidth = 8500;
@@ -70,9 +70,8 @@ int columnLeft(int index) { return 300 + 800 * index; }
 
 TWRLithologyPattern *addPattern(TWRBaseList &log, int index)
 {
-    auto *column = new TWRLithologyPattern;
+    auto *column = log.AddNew<TWRLithologyPattern>();
     column->SetBoundRect(TRect{columnLeft(index), 0, columnLeft(index) + kColumnWidth, 10000});
-    log.Add(column);
     return column;
 }
 
@@ -255,13 +254,12 @@ constexpr int kDescWidth = 3000;
 
 TWRLithologyDescription *addDescription(TWRBaseList &log)
 {
-    auto *column = new TWRLithologyDescription;
+    auto *column = log.AddNew<TWRLithologyDescription>();
     column->SetBoundRect(TRect{kDescLeft, 0, kDescLeft + kDescWidth, 10000});
     column->Font.Name = QStringLiteral("Arial");
     column->Font.Height = -13;
     column->PlotDescription = true;
     column->AutoOffset = true;
-    log.Add(column);
     return column;
 }
 

@@ -110,6 +110,26 @@ TEST(Canvas, MonoBrushPaintsZeroBitsInTheTextColour)
     EXPECT_EQ(s.at(0, 4), qRgb(255, 255, 0));
 }
 
+TEST(Canvas, SolidAndClearBrushesDropThePatternBitmap)
+{
+    const unsigned char rows[8] = {0x0F, 0x0F, 0x0F, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF};
+    Surface s;
+    {
+        QPainter painter(&s.image);
+        TCanvas canvas(painter);
+        canvas.Font.Color = Qt::red;
+        canvas.Brush.Bitmap = MonoBitmapFromRows(rows, 8, 8);
+        canvas.SetSolidBrush(Qt::blue);
+        canvas.FillRect(0, 0, 8, 8);
+        canvas.Brush.Bitmap = MonoBitmapFromRows(rows, 8, 8);
+        canvas.SetClearBrush();
+        canvas.Rectangle(10, 0, 20, 10);
+    }
+    EXPECT_EQ(s.at(0, 0), qRgb(0, 0, 255)) << "no pattern bit in the font colour";
+    EXPECT_EQ(s.at(15, 5), qRgb(255, 255, 255)) << "nothing filled inside the outline";
+    EXPECT_EQ(s.at(10, 5), qRgb(0, 0, 0));
+}
+
 TEST(Canvas, TextSitsOnItsReferencePoint)
 {
     QImage image(200, 60, QImage::Format_RGB32);

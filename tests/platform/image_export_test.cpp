@@ -227,5 +227,38 @@ TEST_F(ImageExport, AFileThatCannotBeWrittenIsNamed)
     EXPECT_FALSE(QFile::exists(name));
 }
 
+TEST_F(ImageExport, BicubicResizeKeepsTheResolutionAndRefusesNoSize)
+{
+    // A white page grey in its top right quarter: the filter keeps flat areas flat
+    // and softens the edge.
+    QImage source(200, 100, QImage::Format_ARGB32);
+    source.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 50; ++y)
+        for (int x = 100; x < 200; ++x) source.setPixel(x, y, qRgb(64, 64, 64));
+    source.setDotsPerMeterX(Dpm96);
+    source.setDotsPerMeterY(Dpm96 * 2);
+
+    QImage small;
+    ASSERT_EQ(ResizeBicubic(source, 50, 25, small), TResizeResult::Done);
+    EXPECT_EQ(small.size(), QSize(50, 25));
+    EXPECT_EQ(small.format(), QImage::Format_RGB32);
+    EXPECT_EQ(small.dotsPerMeterX(), Dpm96);
+    EXPECT_EQ(small.dotsPerMeterY(), Dpm96 * 2);
+    EXPECT_EQ(small.pixel(5, 3), qRgb(255, 255, 255));
+    EXPECT_EQ(small.pixel(45, 3), qRgb(64, 64, 64));
+    EXPECT_EQ(small.pixel(45, 22), qRgb(255, 255, 255)) << "the grey stays at the top";
+    const int edge = qGray(small.pixel(25, 3));
+    EXPECT_GT(edge, 64);
+    EXPECT_LT(edge, 255);
+
+    const struct { int width, height; } refused[] = {{0, 25}, {50, 0}, {-1, 5}};
+    for (const auto &c : refused) {
+        QImage out = source;
+        EXPECT_EQ(ResizeBicubic(source, c.width, c.height, out), TResizeResult::Failed) << c.width << "x" << c.height;
+        EXPECT_TRUE(out.isNull());
+    }
+    EXPECT_EQ(ResizeBicubic(QImage(), 5, 5, small), TResizeResult::Failed);
+}
+
 } // namespace
 } // namespace wm

@@ -323,27 +323,23 @@ TEST_F(KeyListTest, AddKeyWordFromValuesTakesAWholeDensity)
     EXPECT_EQ(peat->AsString(), QStringLiteral("29/4.00/255/0/50/N/2/0.500000"));
 }
 
-TEST_F(KeyListTest, ListThatDoesNotOwnHandsReplacedEntriesBack)
+TEST_F(KeyListTest, ExtractHandsTheEntryToTheCaller)
 {
-    TKeyList view(false);
-    ASSERT_TRUE(view.LoadKeysFromFile(write("<KEY2.0>\r\nClay\t7\r\n")));
-    TKeyPattern *loaded = view.Items(0);
-    auto clay = key("clay", 8);
-    EXPECT_EQ(view.AddKeyWord(clay, TReplacePattern::rpYes), 0);
-    EXPECT_EQ(clay.get(), loaded); // the old entry is the caller's again
-    EXPECT_EQ(view.Items(0)->Index, 8);
-
-    // The entries a non-owning list loaded are taken out by the caller.
-    std::unique_ptr<TKeyPattern> taken = view.Extract(0);
-    EXPECT_EQ(taken->Index, 8);
-    EXPECT_EQ(view.Count(), 0);
-    EXPECT_EQ(view.Extract(0), nullptr);
+    TKeyList other;
+    ASSERT_TRUE(other.LoadKeysFromFile(write("<KEY2.0>\r\nClay\t7\r\n")));
+    TKeyPattern *loaded = other.Items(0);
+    std::unique_ptr<TKeyPattern> taken = other.Extract(0);
+    EXPECT_EQ(taken.get(), loaded);
+    EXPECT_EQ(taken->Index, 7);
+    EXPECT_EQ(other.Count(), 0);
+    EXPECT_TRUE(other.Modified);
+    EXPECT_EQ(other.Extract(0), nullptr);
 }
 
-TEST_F(KeyListTest, MergingFromANonOwningListMovesOrDiscardsEveryEntry)
+TEST_F(KeyListTest, MergingFromAnotherListMovesOrDiscardsEveryEntry)
 {
     loadLines("Clay\t7\r\n");
-    TKeyList incoming(false);
+    TKeyList incoming;
     ASSERT_TRUE(incoming.LoadKeysFromFile(write("<KEY2.0>\r\nclay\t1\r\nSilt\t5\r\n", "in.wrkey")));
     while (incoming.Count() > 0) {
         auto entry = incoming.Extract(0);

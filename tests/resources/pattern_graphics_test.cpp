@@ -49,10 +49,9 @@ TXmlNode parse(TXmlDocument &doc, const char *xml)
 template <class T>
 T *addGraphic(TPatternLst &pattern, std::initializer_list<QPoint> points)
 {
-    auto *graphic = new T(&pattern);
+    auto *graphic = pattern.template AddNew<T>(&pattern);
     for (const QPoint &p : points)
         graphic->AddPoint(p);
-    pattern.Add(graphic);
     return graphic;
 }
 
@@ -479,7 +478,7 @@ TEST(PatternGraphicsSelection, FindSelectionTakesWhatTheBandMeetsFrontFirst)
     auto *back = addGraphic<TPatRect>(pattern, {{0, 0}, {500, 500}});
     auto *front = addGraphic<TPatCircle>(pattern, {{200, 200}, {300, 300}});
     auto *far = addGraphic<TPatLine>(pattern, {{1000, 1000}, {1200, 1000}});
-    TPatternLst select(nullptr, false);
+    TPatternSelection select;
 
     // A click takes only the frontmost graphic met.
     EXPECT_EQ(pattern.FindSelection(TRect{250, 250, 250, 250}, select, false), 1);
@@ -511,7 +510,7 @@ TEST(PatternGraphicsSelection, DeleteAndZOrderWorkOnTheOwner)
     auto *a = addGraphic<TPatRect>(pattern, {{0, 0}, {100, 100}});
     auto *b = addGraphic<TPatRect>(pattern, {{0, 0}, {200, 200}});
     auto *c = addGraphic<TPatRect>(pattern, {{0, 0}, {300, 300}});
-    TPatternLst select(nullptr, false);
+    TPatternSelection select;
     select.Add(c);
     select.ChangeZOrder(true);
     EXPECT_EQ(pattern.Items(0), c);
@@ -612,11 +611,10 @@ TEST_F(PatternGraphicsDraw, ClearFillLeavesTheInsideAndPenWidthScalesWithLineFac
 TEST_F(PatternGraphicsDraw, SmallCircleSetsOnePixelAtItsFirstCorner)
 {
     pattern.Size = QPoint(1500, 1500);
-    auto *circle = new TPatCircle(&pattern);
+    auto *circle = pattern.AddNew<TPatCircle>(&pattern);
     circle->AddPoint({300, 300});
     circle->AddPoint({400, 1200});
     circle->FillStyle = bsSolid;
-    pattern.Add(circle);
     // 100 units are 1 pixel wide in a 15-pixel cell.
     pattern.Draw(TRect{5, 5, 15, 20}, false);
     const QImage &image = surface.Done();
@@ -641,11 +639,10 @@ TEST_F(PatternGraphicsDraw, TwoVertexSmoothedShapesDrawAsStraightLines)
         Surface plain(100, 100), smooth(100, 100);
         for (Surface *s : {&plain, &smooth}) {
             TPatternLst p(s->canvas.get());
-            TPatLine *g = polygon ? new TPatPoly(&p) : new TPatLine(&p);
+            TPatLine *g = polygon ? p.AddNew<TPatPoly>(&p) : p.AddNew<TPatLine>(&p);
             g->AddPoint({0, 0});
             g->AddPoint({1500, 700});
             g->CatMull = s == &smooth;
-            p.Add(g);
             p.Draw(TRect{0, 0, 90, 90}, false);
         }
         const QImage &a = plain.Done();
@@ -686,17 +683,17 @@ TEST_F(PatternGraphicsDraw, SmoothedPolygonUsesTheSharedBufferAndGrowsIt)
     EXPECT_EQ(PatternPolygonBufferCapacity(), 549);
 
     const auto polygonOf = [&](int n) {
-        auto *g = new TPatPoly(&pattern);
+        auto g = std::make_unique<TPatPoly>(&pattern);
         for (int i = 0; i < n; ++i)
             g->AddPoint({i * 1500 / n, (i % 2) * 1500});
         g->CatMull = true;
         return g;
     };
-    std::unique_ptr<TPatPoly> fifty(polygonOf(50));
+    std::unique_ptr<TPatPoly> fifty = polygonOf(50);
     fifty->Draw(TRect{0, 0, 100, 100}, false);
     EXPECT_EQ(fifty->SegCnt, 549);
     EXPECT_EQ(PatternPolygonBufferCapacity(), 549) << "50 vertices fit exactly";
-    std::unique_ptr<TPatPoly> more(polygonOf(51));
+    std::unique_ptr<TPatPoly> more = polygonOf(51);
     more->Draw(TRect{0, 0, 100, 100}, false);
     EXPECT_EQ(more->SegCnt, 560);
     EXPECT_EQ(PatternPolygonBufferCapacity(), 1060);

@@ -1,5 +1,7 @@
 #include "foundation/ui/history_menu.h"
 
+#include "foundation/dn_text.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -8,13 +10,6 @@
 namespace wm {
 
 namespace {
-
-QString fileNameOf(const QString &path)
-{
-    // Lists written on Windows hold backslashes.
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
-}
 
 void fillMenu(THistoryList &list, QMenu *parent)
 {
@@ -30,7 +25,7 @@ void fillMenu(THistoryList &list, QMenu *parent)
     const THistoryList::TNotifyEvent handler = list.OnClick();
     for (int i = 0; i < list.Count(); ++i) {
         // A "&" in a file name is text, not a mnemonic.
-        const QString name = fileNameOf(list.Strings(i)).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString name = ExtractFileName(list.Strings(i)).replace(QLatin1Char('&'), QStringLiteral("&&"));
         auto *action = new QAction(QStringLiteral("&%1. %2").arg(i + 1).arg(name), parent);
         action->setData(i);
         action->setEnabled(true);

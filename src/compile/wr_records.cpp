@@ -1,0 +1,140 @@
+#include "compile/wr_records.h"
+
+#include "compile/wr_reader_writer.h"
+
+#include <QtEndian>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace wm {
+
+bool IsMissingValue(double value) { return !(value >= WRMissingLimit) || std::isinf(value); }
+
+// ---- Bytes of a record ---------------------------------------------------------------
+
+double DoubleAt(const char *p)
+{
+    quint64 bits;
+    std::memcpy(&bits, p, sizeof bits);
+    return std::bit_cast<double>(qFromLittleEndian(bits));
+}
+
+qint32 Int32At(const char *p)
+{
+    qint32 value;
+    std::memcpy(&value, p, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+void AppendDouble(QByteArray &bytes, double value)
+{
+    const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
+    bytes.append(reinterpret_cast<const char *>(&bits), sizeof bits);
+}
+
+void AppendInt32(QByteArray &bytes, qint32 value)
+{
+    const qint32 le = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
+}
+
+// ---- Shared records ------------------------------------------------------------------
+
+double TScaleValue::Range(bool linear) const
+{
+    return linear ? Max - Min : std::log10(Max) - std::log10(Min);
+}
+
+int RecordCount(const QByteArray &block, int recordSize)
+{
+    return recordSize > 0 ? int(block.size() / recordSize) : 0;
+}
+
+TDepthValue DepthValueAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TDepthValue::Size;
+    return TDepthValue{DoubleAt(p), DoubleAt(p + 8)};
+}
+
+TScaleValue ScaleValueAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TScaleValue::Size;
+    return TScaleValue{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16), DoubleAt(p + 24)};
+}
+
+TColorItem ColorItemAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TColorItem::Size;
+    return TColorItem{DoubleAt(p), DoubleAt(p + 8), Int32At(p + 16)};
+}
+
+namespace {
+
+template <class TRecord, TRecord (*At)(const QByteArray &, int)>
+std::vector<TRecord> readAll(const QByteArray &block)
+{
+    std::vector<TRecord> records;
+    const int n = RecordCount(block, TRecord::Size);
+    records.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        records.push_back(At(block, i));
+    return records;
+}
+
+} // namespace
+
+std::vector<TScaleValue> ReadScaleValues(const QByteArray &block)
+{
+    return readAll<TScaleValue, ScaleValueAt>(block);
+}
+
+std::vector<TColorItem> ReadColorItems(const QByteArray &block) { return readAll<TColorItem, ColorItemAt>(block); }
+
+QByteArray DepthValueBytes(const TDepthValue &record)
+{
+    QByteArray bytes;
+    AppendDouble(bytes, record.depth);
+    AppendDouble(bytes, record.value);
+    return bytes;
+}
+
+QByteArray ScaleValueBytes(const TScaleValue &record)
+{
+    QByteArray bytes;
+    AppendDouble(bytes, record.Top);
+    AppendDouble(bytes, record.Base);
+    AppendDouble(bytes, record.Min);
+    AppendDouble(bytes, record.Max);
+    return bytes;
+}
+
+QByteArray ColorItemBytes(const TColorItem &record)
+{
+    QByteArray bytes;
+    AppendDouble(bytes, record.Min);
+    AppendDouble(bytes, record.Max);
+    AppendInt32(bytes, record.Color);
+    AppendInt32(bytes, 0);
+    return bytes;
+}
+
+// ---- Blocks in the stream ------------------------------------------------------------
+
+void SaveRecordBlock(TWRWriter &writer, TWRFlag tag, const QByteArray &block)
+{
+    writer.SaveFlag(tag);
+    writer.WriteInt64(block.size());
+    writer.WriteBytes(block);
+}
+
+QByteArray LoadRecordBlock(TWRReader &reader)
+{
+    const qint64 count = reader.ReadInt64();
+    // The count comes from the file: checked before a block of its size is made.
+    reader.CheckRemaining(count);
+    return count > 0 ? reader.ReadBytes(count) : QByteArray();
+}
+
+} // namespace wm
