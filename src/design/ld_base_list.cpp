@@ -349,7 +349,7 @@ bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr)
 bool TldBaseList::LostEveryColumn() const
 {
     return !Unidentified.isEmpty()
-           && std::none_of(fItems.begin(), fItems.end(), [](const TldBase *item) { return item->LocID == liBody; });
+           && std::none_of(begin(), end(), [](const TldBase *item) { return item->LocID == liBody; });
 }
 
 bool TldBaseList::LoadFromXMLFile(const QString &fn)

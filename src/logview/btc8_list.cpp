@@ -163,7 +163,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
         const QString logName = rec.Resolve(rec.LogName);
         if (rec.LogName.trimmed().isEmpty()) {
             ShowErrorMessage(QStringLiteral("No compiled-log file name is given - the log of [") +
-                                 withoutFolder(rec.DataName) + QStringLiteral("] is not saved."),
+                                 ExtractFileName(rec.DataName) + QStringLiteral("] is not saved."),
                              0);
             ok = false;
         } else if (!refused(logName) && !doc.SaveFile(logName)) {
@@ -212,7 +212,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
             continue;
         ShowErrorMessage(QStringLiteral("The entry of [%1] asks for %2 output, which a batch file cannot write - "
                                         "it is not written.")
-                             .arg(withoutFolder(rec.DataName), QLatin1String(kActionNames[action])),
+                             .arg(ExtractFileName(rec.DataName), QLatin1String(kActionNames[action])),
                          0);
         ok = false;
     }
@@ -424,7 +424,7 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
             return false;
         // Each unidentified item was warned about; a log without a column is no log.
         if (design.LostEveryColumn()) {
-            ShowErrorMessage(QStringLiteral("The design [") + withoutFolder(designFile) +
+            ShowErrorMessage(QStringLiteral("The design [") + ExtractFileName(designFile) +
                                  QStringLiteral("] holds no column the program knows (skipped: ") +
                                  design.Unidentified.join(QStringLiteral(", ")) + QStringLiteral(") - no log is made."),
                              0);

@@ -3,6 +3,7 @@
 #include "platform/file_saver.h"
 
 #include <QPageLayout>
+#include <QIODevice>
 #include <QPdfWriter>
 
 namespace wm {

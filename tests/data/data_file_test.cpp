@@ -529,6 +529,7 @@ TEST_F(DataFileTest, EveryDeclaredFieldSurvivesSaveAndLoad)
                       std::visit(TFieldText{written}, field.Ref).toStdString());
         }
     }
+}
 
 TEST_F(DataFileTest, TextXmlCannotHoldIsLeftOutAndTheRestKept)
 {
