@@ -97,9 +97,12 @@ bool hasExponent(const QString &s)
     return false;
 }
 
+// Blanks around a number are not part of it (the number is read without them), so
+// they are not counted as decimals either: "120.2 " has one.
 qint32 typedDecimals(const QString &text, const QString &separator)
 {
-    return hasExponent(text) ? -1 : TFloatValue::DecimalCount(text, separator);
+    const QString number = text.trimmed();
+    return hasExponent(number) ? -1 : TFloatValue::DecimalCount(number, separator);
 }
 
 QString withoutChar(QString s, QChar c)

@@ -220,6 +220,16 @@ TFloatValue TReadCustom::ReadCell(const char *name, const TXmlNode &node)
     return cell;
 }
 
+QString TReadCustom::CellText(const TFloatValue &cell)
+{
+    QString text = cell.AsUSText();
+    // A number with no decimals written as "3,599" would come back in the shortest
+    // form ("3599"); the point it was typed with keeps its count of decimals at none.
+    if (cell.FloatKind == fkReal && cell.Decimals == 0 && std::isfinite(cell.Value))
+        text += QLatin1Char('.');
+    return text;
+}
+
 // ---- Loading -----------------------------------------------------------------------
 
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)

@@ -72,6 +72,8 @@ public:
     static TSymbolRec ReadSymbol(const char *name, const TXmlNode &node);
     // The child's text as a cell (empty when missing).
     static TFloatValue ReadCell(const char *name, const TXmlNode &node);
+    // A cell's text as the file holds it, which ReadCell turns back into the same cell.
+    static QString CellText(const TFloatValue &cell);
 
     TWRData fType = wrBase;
     qint32 fColCnt = 0;

@@ -58,7 +58,7 @@ struct TElementWriter {
     const TBaseData &Row;
 
     void operator()(std::monostate) const {}
-    void operator()(TCellRef ref) const { add(ValueIn(ref, Row).AsUSText()); }
+    void operator()(TCellRef ref) const { add(TReadCustom::CellText(ValueIn(ref, Row))); }
     void operator()(TTextRef ref) const { add(storedText(Field, ValueIn(ref, Row))); }
     void operator()(TIntegerRef ref) const { add(QString::number(ValueIn(ref, Row))); }
     void operator()(TDateRef ref) const { add(XmlDateTimeToStr(DaySerialToDateTime(ValueIn(ref, Row)))); }
@@ -208,6 +208,8 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
 
 // ---- Tab-separated row lines -----------------------------------------------------
 
+bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+
 // All rows in one "rowData" text, a line per row and a tab between cells, in
 // column order. Only cells are held this way.
 class TReadTabRows : public TReadCustom {
@@ -240,13 +242,24 @@ private:
     QString RowText(const TBaseData &row) const
     {
         checkRow(fType, row);
-        QStringList cells;
+        std::vector<const TFloatValue *> values;
         for (const TDataField &field : KindFields(fType)) {
             if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
-                cells << ValueIn(*cell, row).AsUSText();
+                values.push_back(&ValueIn(*cell, row));
         }
-        return cells.join(QLatin1Char('\t'));
+        QStringList cells;
+        for (size_t i = 0; i < values.size(); ++i)
+            cells << LineCellText(*values[i], i == 0, i + 1 == values.size());
+        QString line = cells.join(QLatin1Char('\t'));
+        // A line of blanks and tabs is passed over on reading (files made by hand
+        // hold such lines between rows), yet a row left empty is the user's row like
+        // any other, as it is in the kinds stored as items: its first cell is
+        // written as an empty quoted field, which reads back as an empty cell.
+        if (std::all_of(line.begin(), line.end(), isBlankOrTab))
+            line.prepend(QStringLiteral("\"\""));
+        return line;
     }
+    static QString LineCellText(const TFloatValue &cell, bool first, bool last);
     TFloatValue NextCell()
     {
         TFloatValue cell = EmptyFloatValue();
@@ -258,7 +271,24 @@ private:
     QString tempStr;
 };
 
-bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+// A text cell goes in quotes, its quotes doubled, where the line as it stands
+// would not read back to it: text the reader would take out of its quotes, and
+// blanks at the start or end of the line, which the reader strips. Any other text
+// is written as it stands, as files have always held it.
+QString TReadTabRows::LineCellText(const TFloatValue &cell, bool first, bool last)
+{
+    const QString text = CellText(cell);
+    if (cell.FloatKind != fkString)
+        return text;
+    const QChar quote = QLatin1Char('"');
+    const bool inQuotes = text.size() > 1 && text.startsWith(quote) && text.endsWith(quote);
+    const bool edgeBlank = (first && text.startsWith(QLatin1Char(' '))) || (last && text.endsWith(QLatin1Char(' ')));
+    if (!inQuotes && !edgeBlank)
+        return text;
+    QString doubled = text;
+    doubled.replace(quote, QStringLiteral("\"\""));
+    return quote + doubled + quote;
+}
 
 void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
 {
@@ -357,7 +387,7 @@ void TReadPercentage::WriteItems(TXmlNode node, TBaseDataList &list)
         TXmlNode item = writeFields(fType, node, r);
         for (int i = 0; i < n; ++i) {
             const TFloatValue cell = size_t(i) < r.Values.Values.size() ? r.Values.Values[size_t(i)] : EmptyFloatValue();
-            XmlAddText(item, "values", cell.AsUSText());
+            XmlAddText(item, "values", CellText(cell));
         }
     }
 }

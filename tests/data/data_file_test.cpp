@@ -765,6 +765,105 @@ TEST_F(DataFileTest, ExponentCellSurvivesRepeatedCycles)
     EXPECT_TRUE(bytes.contains("<value>1.5E-7</value>"));
 }
 
+// The cells of the middle row of every table, with the table's kind for messages.
+std::vector<std::pair<QString, const TFloatValue *>> middleCells(const TWRDataModule &ds)
+{
+    std::vector<std::pair<QString, const TFloatValue *>> cells;
+    for (int t = 0; t < ds.Count(); ++t) {
+        const TBaseDataList *table = ds.Items(t);
+        if (table->Count() != 3)
+            continue;
+        const TBaseData &row = *table->GetData(1);
+        for (const TDataField &field : KindFields(table->TableType()))
+            if (const TCellRef *ref = std::get_if<TCellRef>(&field.Ref))
+                cells.emplace_back(WRDataName(table->TableType()) + QStringLiteral(" ") +
+                                       QString::fromLatin1(field.Title),
+                                   &ValueIn(*ref, row));
+    }
+    return cells;
+}
+
+// The same rows, and in the middle rows cells that show the same; exact: the same
+// numbers to the last bit, as a file read twice must give.
+void expectSameCells(const TWRDataModule &got, const TWRDataModule &want, bool exact)
+{
+    ASSERT_EQ(got.Count(), want.Count());
+    for (int t = 0; t < want.Count(); ++t)
+        EXPECT_EQ(got.Items(t)->Count(), want.Items(t)->Count()) << WRDataName(want.Items(t)->TableType()).toStdString();
+    const auto gotCells = middleCells(got);
+    const auto wantCells = middleCells(want);
+    ASSERT_EQ(gotCells.size(), wantCells.size());
+    for (size_t i = 0; i < wantCells.size(); ++i) {
+        SCOPED_TRACE(wantCells[i].first.toStdString());
+        const TFloatValue &g = *gotCells[i].second;
+        const TFloatValue &w = *wantCells[i].second;
+        EXPECT_EQ(g.FloatKind, w.FloatKind);
+        EXPECT_EQ(g.Decimals, w.Decimals);
+        EXPECT_EQ(g.AsUSText().toStdString(), w.AsUSText().toStdString());
+        if (exact && w.IsReal())
+            EXPECT_EQ(g.Value, w.Value);
+    }
+}
+
+// A cell of any content, in every cell of a row between two plain rows of every
+// kind, keeps its row and its value through save, load and save, and the second
+// save writes the bytes of the first.
+TEST_F(DataFileTest, CellsKeepTheirRowsAndValuesThroughSaveLoadSave)
+{
+    struct Case {
+        const char *name;
+        const char *text;   // as a file or the user gives it in US notation
+        const char *shown;  // the cell read back, in US notation
+    };
+    const Case cases[] = {
+        {"text in quotes", "\"N/A\"", "\"N/A\""},
+        {"text in quotes with quotes inside", "\"a\" or \"b\"", "\"a\" or \"b\""},
+        {"two quotes", "\"\"", "\"\""},
+        {"empty", "", ""},
+        {"blank only", " ", " "},
+        {"text with leading blanks", "  core", "  core"},
+        {"text with a trailing blank", "core ", "core "},
+        {"point without decimals", "3599.", "3,599"},
+        {"small number with a point without decimals", "599.", "599"},
+        {"trailing blank after decimals", "120.2 ", "120.2"},
+        {"leading blanks before a number", "  42.50", "42.50"},
+        {"negative zero", "-0", "0"},
+        {"negative zero with decimals", "-0.0", "0.0"},
+        {"exponent", "1e5", "100000"},
+        {"long number with decimals", "123456789012345678901234.5", "123,456,789,012,345,685,803,008.0"},
+        // Shown, and so saved, with the fifteen digits of the shortest form.
+        {"long whole number", "12345678901234567890", "1.23456789012346E19"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TWRDataModule ds;
+        for (int k = wrNote; k < WRDataCount; ++k) {
+            const TWRData kind = TWRData(k);
+            TBaseDataList *table = ds.AddNewList(WRDataName(kind), QString(), kind);
+            for (const char *text : {"1", c.text, "2"}) {
+                std::unique_ptr<TBaseData> row = NewDataRow(kind);
+                for (const TDataField &field : KindFields(kind))
+                    if (const TCellRef *ref = std::get_if<TCellRef>(&field.Ref))
+                        (*ref)(*row).USSetValue(QString::fromLatin1(text));
+                table->AddData(std::move(row));
+            }
+        }
+        const QString file = path(QStringLiteral("cells.ldat8"));
+        SaveDataFile(file, &ds);
+        const QByteArray first = test::ReadBytes(file);
+        auto back = load(file);
+        ASSERT_TRUE(back);
+        expectSameCells(*back, ds, false);
+        for (const auto &[name, cell] : middleCells(*back))
+            EXPECT_EQ(cell->AsUSText().toStdString(), c.shown) << name.toStdString();
+        SaveDataFile(file, back.get());
+        EXPECT_EQ(test::ReadBytes(file), first);
+        auto again = load(file);
+        ASSERT_TRUE(again);
+        expectSameCells(*again, *back, true);
+    }
+}
+
 TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)
 {
     auto ds = load(loadFixture(QStringLiteral("two_percentage.ldat8")));
