@@ -59,4 +59,10 @@ status="$(run "BATCH=$work/print.txt" "$work/print-errors.txt")"
 [ "$status" -eq 1 ] || fail "a PRINT line without printers gave exit code $status"
 grep -q "ERROR: No printers are installed." "$work/print-errors.txt" || fail "no message for the missing printers"
 head -c 5 "$work/printed-too.pdf" | grep -q '%PDF-' || fail "the PDF beside the PRINT line was not written"
+# A depth range no paging can hold fails the run with a message instead of
+# paging until memory runs out.
+cp "$src/tests/fixtures/damaged/deep_bottom.txt" "$work/"
+status="$(run "BATCH=$work/deep_bottom.txt" "$work/deep-errors.txt")"
+[ "$status" -eq 1 ] || fail "a depth range beyond any paging gave exit code $status"
+grep -q "ERROR: The log from 0 to 10000000000 would need about" "$work/deep-errors.txt" || fail "no message for the depth range"
 echo "demo batch OK"
