@@ -26,5 +26,7 @@ function(welmora_test name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               # A test caught in a loop without end fails instead of holding the run.
+               TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
