@@ -327,6 +327,18 @@ TEST_F(LogDocument, ApplyThatCannotBePagedKeepsTheLogAndRefusesOutputs)
     }
 }
 
+TEST_F(LogDocument, LegendLabelCountNoColumnCanShowCompilesAndDraws)
+{
+    std::unique_ptr<TWRBaseList> log = CompileFixtureLog(true, QStringLiteral("damaged/legend_labels.ldfx8"));
+    ASSERT_NE(log, nullptr);
+    TLogDocument doc;
+    doc.LoadFromList(log);
+    EXPECT_EQ(doc.GetPageCount(), kLogFixturePages);
+    const QImage page = doc.PageToRaster(1, 816, 1056, 96, 1.0, 0, 0);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(doc.LayoutError().isEmpty());
+}
+
 TEST_F(LogDocument, LogFileReachingFarBelowItsScaleLoadsAndRefusesOutputs)
 {
     TLogDocument doc;
