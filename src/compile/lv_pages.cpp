@@ -32,6 +32,31 @@ double sectionHeight(const TLVHeader &h, TFooterType footer)
     }
 }
 
+// Where the body of a page starts below its top, and the room its footer takes
+// above the base margin, both with the margin that parts them from the body.
+double bodyStart(const TLVHeader &h, THeaderType header)
+{
+    return sectionHeight(h, header) + (header != hNone ? h.HeaderMargin : 0.0);
+}
+
+double footerSpace(const TLVHeader &h, TFooterType footer)
+{
+    return sectionHeight(h, footer) + (footer != fNone ? h.HeaderMargin : 0.0);
+}
+
+// The header's base margin is kept free in every page style.
+double bodyHeight(const TLVHeader &h, double start, double footer)
+{
+    return h.PageHeight / 1000.0 - start - footer - h.BaseMargin;
+}
+
+// The depth a body of that height shows, and whether a custom page length cut it.
+double shownDepth(const TLVHeader &h, double height, bool &byCustomLength)
+{
+    byCustomLength = h.EnableCustomPage && height * h.YScale > h.CustomPageLength;
+    return byCustomLength ? h.CustomPageLength : height * h.YScale;
+}
+
 [[noreturn]] void failNoBody(const TLVHeader &h, double combined)
 {
     const QString height = h.UnitScalar == 1.0 ? FormatLocal(QStringLiteral("%.6f\""), {combined})
@@ -53,6 +78,18 @@ double sectionHeight(const TLVHeader &h, TFooterType footer)
                                                   "The depth scale is %g depth units per inch.\r\n"
                                                   "Modify the scale settings and recompile."),
                                    {h.YScale}));
+}
+
+// A log needing more pages than this is out of all proportion to its depth
+// scale: a mistyped depth, not a log anyone would print.
+[[noreturn]] void failTooManyPages(double top, double base, double pages)
+{
+    // Counts past the digits a double holds are shown by their magnitude.
+    const QString count = FormatLocal(pages < 1e15 ? QStringLiteral("%.0n") : QStringLiteral("%.3e"), {pages});
+    throw EPagingError(FormatLocal(QStringLiteral("The log from %g to %g would need about %s pages; "
+                                                  "a log can have at most %.0n pages.\r\n"
+                                                  "Modify the depth range or the depth scale and recompile."),
+                                   {top, base, count, double(MaxLogPages)}));
 }
 
 } // namespace
@@ -86,33 +123,54 @@ double TLVPages::CalculatePageDepth(TLVPage &page)
     page.BaseMargin = Continuous ? 0.0 : h.BaseMargin;
 
     page.HeaderHt = sectionHeight(h, page.header);
-    page.BodyStart = page.HeaderHt + (page.header != hNone ? page.Margin : 0.0);
+    page.BodyStart = bodyStart(h, page.header);
 
     page.FooterHt = sectionHeight(h, page.footer);
-    const double footerSpace = page.FooterHt + (page.footer != fNone ? page.Margin : 0.0);
+    const double footer = footerSpace(h, page.footer);
 
-    // The header's base margin is kept free in every page style.
-    const double bodyHeight = h.PageHeight / 1000.0 - page.BodyStart - footerSpace - h.BaseMargin;
-    if (bodyHeight <= 0.0)
-        failNoBody(h, page.BodyStart + footerSpace);
+    const double height = bodyHeight(h, page.BodyStart, footer);
+    if (height <= 0.0)
+        failNoBody(h, page.BodyStart + footer);
 
     if (!(std::isfinite(h.YScale) && h.YScale > 0.0))
         failNoDepth(h, false);
-    double shown = bodyHeight * h.YScale;
     bool byCustomLength = false;
-    if (h.EnableCustomPage && shown > h.CustomPageLength) {
-        if (h.CustomPageLength <= 0.0)
-            failNoDepth(h, true);
-        shown = h.CustomPageLength;
-        byCustomLength = true;
-    }
+    const double shown = shownDepth(h, height, byCustomLength);
+    if (byCustomLength && h.CustomPageLength <= 0.0)
+        failNoDepth(h, true);
     // A page too short to move past the depth reached, in the precision of the
     // depths, would never end the paging either.
     if (LastDepth < DBase && !(LastDepth + shown > LastDepth))
         failNoDepth(h, byCustomLength);
 
-    page.BodyEnd = page.BodyStart + bodyHeight;
+    page.BodyEnd = page.BodyStart + height;
     return minDepth(DBase, LastDepth + shown);
+}
+
+double TLVPages::PagesNeeded() const
+{
+    const TLVHeader &h = *LogHeader;
+    const double span = DBase - LastDepth;
+    if (!(span > 0.0))
+        return 1.0;
+    // A layout that shows no depth, or none that the depths can hold, is left to
+    // the paging, which refuses it with its own message.
+    auto advance = [&h](THeaderType header, TFooterType footer, double from) {
+        bool byCustomLength = false;
+        const double shown =
+            shownDepth(h, bodyHeight(h, bodyStart(h, header), footerSpace(h, footer)), byCustomLength);
+        return shown > 0.0 && from + shown > from ? shown : 0.0;
+    };
+    // The pages after the first are middle pages (a continuous log's pieces have
+    // neither header nor footer) but for the last one, which makes the count at
+    // most one page off.
+    const double first = advance(FirstPageHeader, FirstPageFooter, LastDepth);
+    if (first <= 0.0 || first >= span)
+        return 1.0;
+    const double middle = advance(MidPageHeader, MidPageFooter, LastDepth + first);
+    if (middle <= 0.0)
+        return 1.0;
+    return 1.0 + std::ceil((span - first) / middle);
 }
 
 int TLVPages::AddReport()
@@ -238,6 +296,12 @@ int TLVPages::CalculatePages()
         throw EPagingError(FormatLocal(QStringLiteral("The depth range of the log from %g to %g is not valid.\r\n"
                                                       "Modify the depth range and recompile."),
                                        {DTop, DBase}));
+
+    // Counted before any page is made, so that a depth range far beyond its
+    // scale is refused at once instead of being paged until memory runs out.
+    const double needed = PagesNeeded() + (LogHeader->Report ? 1.0 : 0.0);
+    if (needed > MaxLogPages)
+        failTooManyPages(DTop, DBase, needed);
 
     int answer = -1;
     if (LogHeader->Report)

@@ -15,6 +15,9 @@ class TLVHeader;
 // A depth that the data do not give.
 inline constexpr double PageMissingValue = -1e27;
 
+// The most pages one log is paged into.
+inline constexpr int MaxLogPages = 100000;
+
 // The paging of a log cannot be done with its header's settings; the message
 // is meant for the user, who has to change the settings or the design.
 class EPagingError : public Exception {
@@ -56,7 +59,8 @@ public:
 
     // Makes every page and answers what the last page-adding step answered.
     // Raises EPagingError when the settings leave a page no body, no depth to
-    // show, or the log no page at all; the pages made so far stay in the list.
+    // show, the log no page at all or more than MaxLogPages pages (refused before
+    // any page is made); the pages made so far stay in the list.
     int CalculatePages();
 
     // The steps of CalculatePages; each adding step answers the index of the
@@ -88,6 +92,9 @@ public:
 
 private:
     double FooterHeight(TFooterType footer) const;
+    // The pages the depth range needs without a title page, counted from the
+    // page layouts; 1 when a layout shows no depth.
+    double PagesNeeded() const;
     int Append(std::unique_ptr<TLVPage> page);
 
     std::vector<std::unique_ptr<TLVPage>> fPages;

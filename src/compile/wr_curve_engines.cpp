@@ -422,9 +422,12 @@ void TWRCurveLegend::DrawLegends()
     Draw.SelectBodyRegion(cBodyBaseDepth);
 
     const int width = Column.Right - Column.Left;
+    // Labels closer than a pixel cannot be told apart: as in the designer, a line
+    // has at most one step per pixel of the column, so a damaged count cannot
+    // stall the drawing with billions of texts.
+    const int n = int(std::min<qint64>(CL.labels, qint64(std::max(1, width)) + 1));
     auto text = [this](double v) { return FloatToStrDec(v, CL.decimals); };
     for (const TLegendRecord &rec : std::as_const(ChangeList)) {
-        const int n = CL.labels;
         const double lo = rec.MinV;
         const double hi = rec.MaxV;
         const int w = canvas->TextWidth(text(LeftMin ? hi : lo));

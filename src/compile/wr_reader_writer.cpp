@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -739,7 +740,7 @@ void TWRReader::ReadCurveLegend(TCurveLegend &legend)
 {
     legend.enabled = ReadBoolean();
     legend.depth_interval = ReadFloat();
-    legend.labels = ReadInteger();
+    legend.labels = std::min<int>(ReadInteger(), MaxLegendLabels);
     ReadFlag();
     ReadFont(legend.font);
     legend.angle = ReadInteger();

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wm {
 
@@ -184,6 +186,27 @@ private:
     int width_;
 };
 
+// Narrows left..right to the pixel columns the painter can still reach: its
+// device cut down to its clip, in its own coordinates, with a column to spare on
+// either side for rounding.
+void narrowToVisible(const QPainter &painter, int &left, int &right)
+{
+    const QPaintDevice *device = painter.device();
+    bool invertible = false;
+    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
+    if (!device || !invertible)
+        return;
+    QRectF visible = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        visible = visible.intersected(painter.clipBoundingRect());
+    if (visible.isEmpty()) {
+        right = left - 1;
+        return;
+    }
+    left = int(std::max<double>(left, std::floor(visible.left()) - 1.0));
+    right = int(std::min<double>(right, std::ceil(visible.right()) + 1.0));
+}
+
 } // namespace
 
 void TDrawHSV::DrawRect(const TRect &r)
@@ -191,11 +214,20 @@ void TDrawHSV::DrawRect(const TRect &r)
     if (!Canvas || r.Right < r.Left)
         return;
     const TThinPen pen(*Canvas);
-    for (int x = r.Left; x <= r.Right; ++x) {
+    // A column's colour depends on its place in r alone, so the columns nobody
+    // can see are left out: a bar far beyond its scale may be a million pixels
+    // wide.
+    int left = r.Left;
+    int right = r.Right;
+    narrowToVisible(Canvas->Painter(), left, right);
+    for (int x = left; x <= right; ++x) {
         Canvas->Pen.Color = ToQColor(GetColor(positionIn(r, x)));
         Canvas->MoveTo(x, r.Top);
         Canvas->LineTo(x, r.Bottom);
     }
+    // The pen ends in the colour and at the place of the last column, seen or not.
+    Canvas->Pen.Color = ToQColor(GetColor(positionIn(r, r.Right)));
+    Canvas->MoveTo(r.Right, r.Bottom);
 }
 
 void TDrawHSV::DrawOneColorRect(const TRect &r)

@@ -94,6 +94,14 @@ bool SizeAllowed(qint64 width, qint64 height)
            && width * height <= MaxImagePixels;
 }
 
+// The pixels at the library's depth and at ours (palette images one byte a
+// pixel, everything deeper four or more) both stay within the memory limit.
+bool MemoryAllowed(qint64 width, qint64 height, unsigned bitsPerPixel)
+{
+    const qint64 bits = bitsPerPixel <= 8 ? 8 : std::max<qint64>(bitsPerPixel, 32);
+    return SizeAllowed(width, height) && width * height * (bits / 8) <= MaxImageBytes;
+}
+
 // ---------------------------------------------------------------------------
 // Palettes and colour reduction
 
@@ -516,6 +524,64 @@ bool BmpComplete(const QByteArray &bytes)
     return offset + stride * height <= bytes.size();
 }
 
+// The most that run-length data of this many bytes can give, when a packet of
+// packetBytes gives at most packetMost.
+qint64 MostExpanded(qint64 present, qint64 packetBytes, qint64 packetMost)
+{
+    return (std::max<qint64>(present, 0) + packetBytes - 1) / packetBytes * packetMost;
+}
+
+// A PCX header the library can decode without harm: its decoder trusts the line
+// length and fills whatever the header claims, so a line too short for its width
+// writes past the line, and a few bytes of runs can claim gigabytes. Empty when the
+// header fits the data, else the reason.
+QString PcxHeaderProblem(const QByteArray &bytes)
+{
+    constexpr qint64 kHeaderSize = 128;
+    if (bytes.size() < kHeaderSize) return QStringLiteral("The PCX image is cut short.");
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int encoding = data[2];
+    const int bits = data[3];
+    const qint64 width = qint64(qFromLittleEndian<quint16>(data + 8)) - qFromLittleEndian<quint16>(data + 4) + 1;
+    const qint64 height = qint64(qFromLittleEndian<quint16>(data + 10)) - qFromLittleEndian<quint16>(data + 6) + 1;
+    const int planes = data[65];
+    const qint64 lineBytes = qFromLittleEndian<quint16>(data + 66);
+    if (width <= 0 || height <= 0)
+        return QStringLiteral("The PCX image is damaged: its window has no pixels.");
+    if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || planes < 1 || planes > 4)
+        return QStringLiteral("The PCX image has %1 planes of %2 bits, which cannot be read.").arg(planes).arg(bits);
+    if (lineBytes * 8 < width * bits)
+        return QStringLiteral("The PCX image is damaged: lines of %1 bytes cannot hold %2 pixels of %3 bits.")
+            .arg(lineBytes).arg(width).arg(bits);
+    const qint64 present = bytes.size() - kHeaderSize;
+    const qint64 decoded = height * planes * lineBytes;
+    // A run of two bytes gives at most 63.
+    if (decoded > (encoding == 0 ? present : MostExpanded(present, 2, 63)))
+        return QStringLiteral("The PCX image is damaged: %1 bytes of data cannot hold %2x%3 pixels.")
+            .arg(present).arg(width).arg(height);
+    return {};
+}
+
+// The same for TGA: an uncompressed image must be present whole, and run-length
+// data cannot claim more pixels than its packets can give.
+QString TgaHeaderProblem(const QByteArray &bytes)
+{
+    const QString problem = QStringLiteral("The TGA image is damaged or cut short.");
+    if (bytes.size() < 18) return problem;
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const int type = data[2];
+    const qint64 mapBytes = data[1] == 0 ? 0 : qint64(qFromLittleEndian<quint16>(data + 5)) * ((data[7] + 7) / 8);
+    const qint64 pixels = qint64(qFromLittleEndian<quint16>(data + 12)) * qFromLittleEndian<quint16>(data + 14);
+    const qint64 pixelBytes = std::max(1, (data[16] + 7) / 8);
+    const qint64 present = bytes.size() - 18 - data[0] - mapBytes;
+    const bool whole = type == 1 || type == 2 || type == 3;
+    const bool runs = type == 9 || type == 10 || type == 11;
+    // A packet of one byte and one pixel gives at most 128 pixels.
+    if ((whole && pixels * pixelBytes > present) || (runs && pixels > MostExpanded(present, 1 + pixelBytes, 128)))
+        return problem;
+    return {};
+}
+
 // ---------------------------------------------------------------------------
 // PCX writer (version 5, run-length encoded)
 
@@ -708,6 +774,14 @@ bool DecodeImage(const QByteArray &bytes, TImageCodec codec, TRasterImage &image
         error = QStringLiteral("The BMP image is damaged or cut short.");
         return false;
     }
+    // Formats whose decoder trusts its header are checked before it sees the data.
+    const QString problem = codec == TImageCodec::Pcx   ? PcxHeaderProblem(bytes)
+                            : codec == TImageCodec::Tga ? TgaHeaderProblem(bytes)
+                                                        : QString();
+    if (!problem.isEmpty()) {
+        error = problem;
+        return false;
+    }
     g_lastLibraryMessage.clear();
     // The header alone first, so that a damaged size is refused before any pixel
     // memory is taken.
@@ -719,7 +793,7 @@ bool DecodeImage(const QByteArray &bytes, TImageCodec codec, TRasterImage &image
             return false;
         }
         const qint64 w = FreeImage_GetWidth(header.get()), h = FreeImage_GetHeight(header.get());
-        if (!SizeAllowed(w, h)) {
+        if (!MemoryAllowed(w, h, FreeImage_GetBPP(header.get()))) {
             error = QStringLiteral("The image size of %1x%2 pixels is not supported.").arg(w).arg(h);
             return false;
         }

@@ -89,5 +89,8 @@ TImageFormat ImageFormatOfPixels(const QImage &pixels);
 
 // The largest number of pixels an image may have to be read.
 constexpr qint64 MaxImagePixels = qint64(1) << 28;
+// The most memory the pixels of an image may take to be read, at the depth the
+// decoder holds them (true colour at 4 bytes a pixel, palette images at 1).
+constexpr qint64 MaxImageBytes = qint64(512) << 20;
 
 } // namespace wm

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -294,7 +295,11 @@ constexpr quint32 kBinaryVersion = 1;
 constexpr int kBinaryHeaderSize = 16;
 // zlib cannot expand data by more than about 1032 to 1; a larger claim is damage.
 constexpr quint64 kMaxInflateRatio = 1040;
-constexpr quint32 kMaxBinaryXml = 512u * 1024u * 1024u;
+// Far beyond any design, library or log header; a larger size is damage.
+constexpr quint32 kMaxBinaryXml = 256u * 1024u * 1024u;
+// The packed data is read, and the XML inflated, this much at a time, so that
+// memory follows the bytes really present rather than the sizes claimed.
+constexpr qint64 kBinaryChunk = 64 * 1024;
 
 void putU32(char *at, quint32 value)
 {
@@ -318,6 +323,54 @@ struct ByteArrayWriter : pugi::xml_writer {
 QString binaryError(const QString &sourceName, const QString &problem)
 {
     return QStringLiteral("The XML data in \"%1\" cannot be read: %2").arg(sourceName, problem);
+}
+
+// Up to size bytes from the device; fewer when it ends first.
+QByteArray readUpTo(QIODevice &in, quint32 size)
+{
+    QByteArray bytes;
+    if (!in.isSequential())
+        bytes.reserve(qsizetype(std::clamp<qint64>(in.size() - in.pos(), 0, size)));
+    while (quint32(bytes.size()) < size) {
+        const QByteArray chunk = in.read(std::min<qint64>(size - quint32(bytes.size()), kBinaryChunk));
+        if (chunk.isEmpty())
+            break;
+        bytes.append(chunk);
+    }
+    return bytes;
+}
+
+// The zlib stream inflated to exactly size bytes; false when it is damaged, ends
+// short or holds more. The output grows with what the stream really gives.
+bool inflateExactly(const QByteArray &packed, quint32 size, QByteArray &xml)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    struct TEnd {
+        z_stream &zs;
+        ~TEnd() { inflateEnd(&zs); }
+    } end{zs};
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    zs.avail_in = uInt(packed.size());
+    xml.clear();
+    for (;;) {
+        const qsizetype done = xml.size();
+        // One byte more than claimed is room to find out that the stream holds more.
+        const qint64 room = std::min<qint64>(qint64(size) + 1 - done, std::max<qint64>(done, kBinaryChunk));
+        xml.resize(done + qsizetype(room));
+        zs.next_out = reinterpret_cast<Bytef *>(xml.data() + done);
+        zs.avail_out = uInt(room);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        xml.resize(done + qsizetype(room - zs.avail_out));
+        if (quint64(xml.size()) > size)
+            return false;
+        if (rc == Z_STREAM_END)
+            return quint64(xml.size()) == size;
+        // Z_BUF_ERROR with room left: the input ended before the stream did.
+        if (rc != Z_OK || (zs.avail_out > 0 && zs.avail_in == 0))
+            return false;
+    }
 }
 
 } // namespace
@@ -357,17 +410,15 @@ void XmlReadBinary(TXmlDocument &doc, QIODevice &in, const QString &sourceName)
         throw EXmlError(binaryError(sourceName, QStringLiteral("its format version %1 is not known.").arg(version)));
     const quint32 xmlSize = getU32(header.constData() + 8);
     const quint32 packedSize = getU32(header.constData() + 12);
-    if (xmlSize > kMaxBinaryXml || quint64(xmlSize) > quint64(packedSize) * kMaxInflateRatio + 64)
+    if (xmlSize > kMaxBinaryXml || quint64(xmlSize) > quint64(packedSize) * kMaxInflateRatio + 64
+        || packedSize > compressBound(kMaxBinaryXml))
         throw EXmlError(binaryError(sourceName, QStringLiteral("its size fields are damaged.")));
-    const QByteArray packed = in.read(packedSize);
+    const QByteArray packed = readUpTo(in, packedSize);
     if (quint32(packed.size()) != packedSize)
         throw EXmlError(binaryError(sourceName, QStringLiteral("the data ends %1 bytes early.").arg(packedSize - packed.size())));
 
-    QByteArray xml(qsizetype(xmlSize), Qt::Uninitialized);
-    uLongf unpacked = xmlSize;
-    const int rc = uncompress(reinterpret_cast<Bytef *>(xml.data()), &unpacked,
-                              reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()));
-    if (rc != Z_OK || unpacked != xmlSize)
+    QByteArray xml;
+    if (!inflateExactly(packed, xmlSize, xml))
         throw EXmlError(binaryError(sourceName, QStringLiteral("the compressed data is damaged.")));
 
     TXmlDocument parsed;

@@ -385,7 +385,7 @@ void TCurveLegend::LoadFromXML(const TXmlNode &node)
         else if (XmlNameIs(child, "INTERVAL"))
             depth_interval = readNumber(child);
         else if (XmlNameIs(child, "LABELS"))
-            labels = readInt(child, node);
+            labels = std::min(readInt(child, node), MaxLegendLabels);
         else if (XmlNameIs(child, "ANGLE"))
             angle = readInt(child, node);
         else if (XmlNameIs(child, "TRANSPARENT"))

@@ -71,6 +71,11 @@ struct TLegendLabel {
     QString Text;
 };
 
+// The most labels across a legend line that a design or a compiled log is read
+// with: labels closer than a pixel cannot be told apart, and no column is drawn
+// this many pixels wide (a 54 in page at 1,200 dpi).
+inline constexpr int MaxLegendLabels = 65535;
+
 // The scale labels of a curve column.
 class TCurveLegend {
 public:
@@ -79,7 +84,7 @@ public:
 
     bool enabled = false;
     double depth_interval = 100.0; // depth between repeated legends
-    int labels = 5; // labels across the column
+    int labels = 5; // labels across the column, at most MaxLegendLabels when read
     TCanvasFont font;
     int angle = 0; // 0 horizontal; any other value draws the labels rotated
     bool Transparency = false;

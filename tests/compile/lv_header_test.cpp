@@ -623,13 +623,31 @@ TEST_F(LVHeaderTest, LibraryTagsBeforeATrueEmbeddedAreSkippedByteByByte)
     EXPECT_TRUE(messages->FileDialogs.isEmpty());
 }
 
-TEST_F(LVHeaderTest, ForeignPatternPayloadFailsTheLoad)
+TEST_F(LVHeaderTest, ForeignOrDamagedPatternPayloadFailsTheLoad)
 {
-    std::unique_ptr<TLVHeader> h = headerWithFixtureLibraries();
-    const std::shared_ptr<TPatternList> before = h->PatternList;
-    EXPECT_THROW(loaded(*h, hex("8A C6 09 C8 02 04 3C 3F 78 6D 0E")), Exception);
-    EXPECT_EQ(h->PatternList, before);
-    EXPECT_EQ(before->Count(), 3);
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString message; // a part of it; empty for any
+    } cases[] = {
+        {"foreign payload", hex("8A C6 09 C8 02 04 3C 3F 78 6D 0E"), {}},
+        // Refused before the 4 GiB it claims are asked for.
+        {"packed size of 4 GiB", test::ReadBytes(test::FixturePath(QStringLiteral("damaged/embedded_pattern_size.wrt8"))),
+         QStringLiteral("The XML data in \"the pattern library stream\" cannot be read: its size fields are damaged.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TLVHeader> h = headerWithFixtureLibraries();
+        const std::shared_ptr<TPatternList> before = h->PatternList;
+        try {
+            loaded(*h, c.bytes);
+            ADD_FAILURE() << "loaded";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+        }
+        EXPECT_EQ(h->PatternList, before);
+        EXPECT_EQ(before->Count(), 3);
+    }
 }
 
 // ---- Assign and shared libraries ------------------------------------------------------

@@ -233,10 +233,26 @@ INSTANTIATE_TEST_SUITE_P(
                        {0, 0}, {1, 1}}),
     [](const testing::TestParamInfo<ContinuousCase> &info) { return std::string(info.param.name); });
 
+// The base depth at which the paged layout of setUpPaged needs exactly this many
+// pages: 82.5 on the first page, 92.5 on every further one.
+double baseForPages(int pages) { return 82.5 + 92.5 * (pages - 1); }
+
+TEST(PageModel, PagesUpToTheLimit)
+{
+    TLVHeader h(false);
+    setUpPaged(h);
+    h.BaseDepth = h.CalcDepth = baseForPages(MaxLogPages);
+    TLVPages pages(h);
+    pages.CalculatePages();
+    ASSERT_EQ(pages.Count(), MaxLogPages);
+    EXPECT_DOUBLE_EQ(pages.Last()->Base, h.BaseDepth);
+}
+
 struct FailureCase {
     const char *name;
     std::function<void(TLVHeader &)> setUp;
     const char *message; // whole message, or a part of it after '~'
+    bool beforeAnyPage = false; // refused before a page is made
 };
 
 class PagingFailure : public testing::TestWithParam<FailureCase> {};
@@ -257,6 +273,9 @@ TEST_P(PagingFailure, FailsWithItsMessage)
             EXPECT_TRUE(e.Message().contains(expected.mid(1))) << e.Message().toStdString();
         else
             EXPECT_EQ(e.Message(), expected);
+    }
+    if (c.beforeAnyPage) {
+        EXPECT_EQ(pages.Count(), 0);
     }
 }
 
@@ -331,7 +350,47 @@ INSTANTIATE_TEST_SUITE_P(
                         h.MidPageFooter = fFooter1;
                     },
                     "The log has no pages: its depth range from 100 to 100 is empty.\r\n"
-                    "Modify the depth range or the design and recompile."}),
+                    "Modify the depth range or the design and recompile."},
+        // A depth range far beyond its scale is refused before any page is made,
+        // rather than paged until memory runs out.
+        FailureCase{"BaseFarBelow", [](TLVHeader &h) { h.BaseDepth = h.CalcDepth = 1e10; },
+                    "The log from 0 to 10000000000 would need about 108,108,109 pages; "
+                    "a log can have at most 100,000 pages.\r\n"
+                    "Modify the depth range or the depth scale and recompile.",
+                    true},
+        FailureCase{"BaseAtTheEndOfTheNumbers", [](TLVHeader &h) { h.BaseDepth = h.CalcDepth = 1e30; },
+                    "~The log from 0 to 1E+030 would need about 1.08E+028 pages; ", true},
+        // The smaller of base and content depth bounds the log.
+        FailureCase{"ContentFarBelow",
+                    [](TLVHeader &h) {
+                        h.BaseDepth = 1e12;
+                        h.CalcDepth = 1e9;
+                    },
+                    "~The log from 0 to 1000000000 would need about 10,810,811 pages; ", true},
+        FailureCase{"ContinuousFarBelow",
+                    [](TLVHeader &h) {
+                        h.PageStyle = psContinuous;
+                        h.BaseDepth = h.CalcDepth = 1e9;
+                    },
+                    "~The log from 0 to 1000000000 would need about 9,302,326 pages; ", true},
+        FailureCase{"ShortCustomPages",
+                    [](TLVHeader &h) {
+                        h.EnableCustomPage = true;
+                        h.CustomPageLength = 0.0005;
+                    },
+                    "~The log from 0 to 100 would need about 200,000 pages; ", true},
+        FailureCase{"TitlePageBeyondTheLimit",
+                    [](TLVHeader &h) {
+                        h.Report = true;
+                        h.BaseDepth = h.CalcDepth = baseForPages(MaxLogPages);
+                    },
+                    "~would need about 100,001 pages; a log can have at most 100,000 pages.", true},
+        FailureCase{"NegativeDepths",
+                    [](TLVHeader &h) {
+                        h.TopDepth = -1e10;
+                        h.BaseDepth = h.CalcDepth = 0;
+                    },
+                    "~The log from -10000000000 to 0 would need about 108,108,109 pages; ", true}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST(PageList, MapsRowsToDepthsAndDepthsToPages)

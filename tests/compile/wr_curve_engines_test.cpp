@@ -395,6 +395,8 @@ TEST(WRCurveLegend, WritesAFullLineOrOnlyItsFirstLabel)
         {"linear, one label per line", 1, 0, 100, true, false},
         {"linear, no labels from a damaged file", 0, 0, 100, true, false},
         {"linear, negative count", -3, 0, 100, true, false},
+        // As many as the column has pixels; more cannot be told apart.
+        {"linear, a count from a damaged file", 2000000000, 0, 100, true, true},
         {"log, three decades", 5, 1, 1000, false, true},
         {"log, under half a decade", 5, 1, 2, false, false},
         {"log, minimum of 0", 5, 0, 100, false, false},

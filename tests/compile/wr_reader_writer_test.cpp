@@ -475,6 +475,23 @@ TEST(WRComposite, VectorSymbolLeavesBitmapFieldsAlone)
     EXPECT_TRUE(symbol.Border);
 }
 
+TEST(WRComposite, LegendLabelCountIsReadUpToTheWidestColumn)
+{
+    const struct {
+        int stored, read;
+    } cases[] = {{3, 3}, {-3, -3}, {MaxLegendLabels, MaxLegendLabels}, {MaxLegendLabels + 1, MaxLegendLabels},
+                 {2000000000, MaxLegendLabels}};
+    for (const auto &c : cases) {
+        TCurveLegend legend;
+        legend.labels = c.stored;
+        ReaderOn on(Written([&](TWRWriter &w) { w.SaveCurveLegend(legend); }));
+        EXPECT_EQ(on.reader.ReadFlag(), quint8(TWRFlag::wrCurveLegend));
+        TCurveLegend back;
+        on.reader.ReadCurveLegend(back);
+        EXPECT_EQ(back.labels, c.read) << c.stored;
+    }
+}
+
 TEST(WRComposite, FontStyleBitsReplaceTheStyleThenAdd)
 {
     struct Case {

@@ -74,4 +74,10 @@ status="$(run "BATCH=$work/unknown.txt" "$work/unknown-errors.txt")"
 [ -s "$work/unknown.WRT8" ] || fail "no compiled log beside the unknown element"
 grep -q "WARNING: Unidentified item \[SEISMIC_TRACE\] was skipped." "$work/unknown.err.txt" \
   || fail "the report does not name the unknown element"
+# A depth range no paging can hold fails the run with a message instead of
+# paging until memory runs out.
+cp "$src/tests/fixtures/damaged/deep_bottom.txt" "$work/"
+status="$(run "BATCH=$work/deep_bottom.txt" "$work/deep-errors.txt")"
+[ "$status" -eq 1 ] || fail "a depth range beyond any paging gave exit code $status"
+grep -q "ERROR: The log from 0 to 10000000000 would need about" "$work/deep-errors.txt" || fail "no message for the depth range"
 echo "demo batch OK"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <memory>
@@ -34,6 +35,46 @@ public:
     QImage image;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<TCanvas> canvas;
+};
+
+// A surface of 200 by 8 pixels that only counts the rectangles filled on it.
+class TCountingEngine final : public QPaintEngine {
+public:
+    TCountingEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawRects(const QRect *, int count) override { rects += count; }
+    void drawRects(const QRectF *, int count) override { rects += count; }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    Type type() const override { return User; }
+    int rects = 0;
+};
+
+class TCountingSurface final : public QPaintDevice {
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    mutable TCountingEngine engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 200;
+        case PdmHeight: return 8;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmWidthMM: return 53;
+        case PdmHeightMM: return 2;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
 };
 
 TEST(HSVColorConversion, ConvertsBetweenRGBAndHSV)
@@ -120,6 +161,65 @@ TEST(HSVColorConversion, DrawRectPaintsColumnsInclusiveOfTheRightEdgeInEitherDir
     EXPECT_EQ(t.at(10, 20), rgbOf(kBlue));
     back.DrawRect(TRect{50, 50, 40, 60});
     EXPECT_EQ(t.at(45, 55), 0xFFFFFFu) << "nothing for a rectangle whose right lies left of its left";
+}
+
+TEST(HSVColorConversion, WideRampShowsTheColoursOfTheWholeRampThroughAnyWindow)
+{
+    // A ramp far wider than any page, seen on a small surface through its clip or
+    // its edges, against the same ramp drawn whole into an image that holds it.
+    constexpr int kWide = 100000;
+    constexpr int kShift = 40000; // the surface shows the ramp from this column on
+    const struct {
+        const char *what;
+        bool leftToRight;
+        QRect clip; // empty: none
+    } cases[] = {
+        {"left to right, clipped", true, QRect(QPoint(20, 0), QPoint(179, 9))},
+        {"right to left, clipped", false, QRect(QPoint(20, 0), QPoint(179, 9))},
+        {"left to right, the surface's edges", true, QRect()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface whole(kWide + 1, 8);
+        TDrawHSV(*whole.canvas, kRed, kBlue, 1000, c.leftToRight).DrawRect(TRect{0, 2, kWide, 6});
+
+        Surface s(200, 8);
+        if (!c.clip.isEmpty())
+            s.canvas->IntersectClip(c.clip.left(), c.clip.top(), c.clip.right() + 1, c.clip.bottom() + 1);
+        TDrawHSV ramp(*s.canvas, kRed, kBlue, 1000, c.leftToRight);
+        ramp.DrawRect(TRect{-kShift, 2, kWide - kShift, 6});
+        // The pen ends as if every column had been drawn.
+        EXPECT_EQ(s.canvas->Pen.Color, ToQColor(ramp.GetColor(c.leftToRight ? kWide : 0)));
+        EXPECT_EQ(s.canvas->PenPos(), QPoint(kWide - kShift, 6));
+        for (int x = 0; x < 200; ++x) {
+            const bool shown = c.clip.isEmpty() || (x >= c.clip.left() && x <= c.clip.right());
+            EXPECT_EQ(s.at(x, 4), shown ? whole.at(x + kShift, 4) : 0xFFFFFFu) << x;
+        }
+    }
+}
+
+TEST(HSVColorConversion, WideRampPaintsOnlyTheColumnsThatCanShow)
+{
+    const struct {
+        const char *what;
+        int clipLeft, clipRight; // clipRight < clipLeft: no clip
+        int most;                // columns painted at the most, a few spare for rounding
+    } cases[] = {
+        {"the surface's edges", 0, -1, 200 + 4},
+        {"a clip inside", 20, 180, 160 + 4},
+        {"a clip off the ramp", -40, -20, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TCountingSurface surface;
+        QPainter painter(&surface);
+        TCanvas canvas(painter);
+        if (c.clipRight >= c.clipLeft)
+            canvas.IntersectClip(c.clipLeft, 0, c.clipRight, 8);
+        TDrawHSV(canvas, kRed, kBlue, 1000, true).DrawRect(TRect{0, 2, 1000000, 6});
+        painter.end();
+        EXPECT_LE(surface.engine.rects, c.most);
+    }
 }
 
 TEST(HSVColorConversion, OneColorRectTakesTheColourAtItsWidth)

@@ -280,37 +280,75 @@ TEST_F(LogDocument, ApplyPagesAgainAndTheFileNameGoesToTheCaption)
     EXPECT_DOUBLE_EQ(doc.ScreenDraw().FYScale, 5.0);
 }
 
-TEST_F(LogDocument, ApplyWithNoRoomForTheBodyKeepsTheLogAndRefusesOutputs)
+TEST_F(LogDocument, ApplyThatCannotBePagedKeepsTheLogAndRefusesOutputs)
 {
-    std::unique_ptr<TLogDocument> doc = FixtureDocument();
-    ASSERT_EQ(doc->GetPageCount(), kLogFixturePages);
-    const TViewOptions good = doc->FillViewOptions();
-    TViewOptions bad = good;
-    bad.Margin = 5.0; // 1 + 5 above and below the body of an 11 in page
+    const struct {
+        const char *what;
+        void (*change)(TViewOptions &);
+        QString message; // how the paging failure begins
+    } cases[] = {
+        // 1 + 5 above and below the body of an 11 in page
+        {"no room for the body", [](TViewOptions &o) { o.Margin = 5.0; }, kPagingMessage},
+        {"end depth far below", [](TViewOptions &o) { o.EndDepth = 1e9; },
+         QStringLiteral("The log from 0 to 1000000000 would need about ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages->Windows.clear();
+        std::unique_ptr<TLogDocument> doc = FixtureDocument();
+        ASSERT_EQ(doc->GetPageCount(), kLogFixturePages);
+        const TViewOptions good = doc->FillViewOptions();
+        TViewOptions bad = good;
+        c.change(bad);
 
-    ASSERT_TRUE(doc->ApplyViewOptions(bad));
-    EXPECT_EQ(doc->GetPageCount(), 0);
-    EXPECT_TRUE(doc->LayoutError().startsWith(kPagingMessage)) << doc->LayoutError().toStdString();
-    EXPECT_FALSE(doc->RenderViewport(QSize(300, 300), 0, 0).isNull());
-    try {
-        doc->RequireLayout();
-        ADD_FAILURE() << "an output was allowed without pages";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().startsWith(kPagingMessage));
+        ASSERT_TRUE(doc->ApplyViewOptions(bad));
+        EXPECT_EQ(doc->GetPageCount(), 0);
+        EXPECT_TRUE(doc->LayoutError().startsWith(c.message)) << doc->LayoutError().toStdString();
+        EXPECT_FALSE(doc->RenderViewport(QSize(300, 300), 0, 0).isNull());
+        try {
+            doc->RequireLayout();
+            ADD_FAILURE() << "an output was allowed without pages";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(c.message));
+        }
+        EXPECT_THROW(doc->PageToRaster(0, 816, 1056, 96, 1.0, 0, 0), Exception);
+        EXPECT_EQ(WindowsWith(c.message), 1);
+        EXPECT_EQ(doc->WRList().Count(), 3);
+
+        // The objects are still there to be saved and paged.
+        const QString file = Path(QStringLiteral("kept.wrt8"));
+        ASSERT_TRUE(doc->SaveFile(file));
+        ASSERT_TRUE(doc->ApplyViewOptions(good));
+        EXPECT_EQ(doc->GetPageCount(), kLogFixturePages);
+        EXPECT_TRUE(doc->LayoutError().isEmpty());
+        TLogDocument reloaded;
+        ASSERT_TRUE(reloaded.LoadFromFile(file));
+        EXPECT_EQ(reloaded.WRList().Count(), 3);
     }
-    EXPECT_THROW(doc->PageToRaster(0, 816, 1056, 96, 1.0, 0, 0), Exception);
-    EXPECT_EQ(WindowsWith(kPagingMessage), 1);
-    EXPECT_EQ(doc->WRList().Count(), 3);
+}
 
-    // The objects are still there to be saved and paged.
-    const QString file = Path(QStringLiteral("kept.wrt8"));
-    ASSERT_TRUE(doc->SaveFile(file));
-    ASSERT_TRUE(doc->ApplyViewOptions(good));
-    EXPECT_EQ(doc->GetPageCount(), kLogFixturePages);
-    EXPECT_TRUE(doc->LayoutError().isEmpty());
-    TLogDocument reloaded;
-    ASSERT_TRUE(reloaded.LoadFromFile(file));
-    EXPECT_EQ(reloaded.WRList().Count(), 3);
+TEST_F(LogDocument, LegendLabelCountNoColumnCanShowCompilesAndDraws)
+{
+    std::unique_ptr<TWRBaseList> log = CompileFixtureLog(true, QStringLiteral("damaged/legend_labels.ldfx8"));
+    ASSERT_NE(log, nullptr);
+    TLogDocument doc;
+    doc.LoadFromList(log);
+    EXPECT_EQ(doc.GetPageCount(), kLogFixturePages);
+    const QImage page = doc.PageToRaster(1, 816, 1056, 96, 1.0, 0, 0);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(doc.LayoutError().isEmpty());
+}
+
+TEST_F(LogDocument, LogFileReachingFarBelowItsScaleLoadsAndRefusesOutputs)
+{
+    TLogDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(FixturePath(QStringLiteral("damaged/deep_base.wrt8"))));
+    EXPECT_EQ(doc.WRList().Count(), 8);
+    EXPECT_EQ(doc.GetPageCount(), 0);
+    const QString message = QStringLiteral("The log from 0 to 1E+030 would need about ");
+    EXPECT_TRUE(doc.LayoutError().startsWith(message)) << doc.LayoutError().toStdString();
+    EXPECT_THROW(doc.RequireLayout(), Exception);
+    EXPECT_EQ(WindowsWith(message), 1);
 }
 
 TEST_F(LogDocument, ApplyRefusesAScaleThatIsNotAbovezero)

@@ -41,8 +41,10 @@ protected:
 
     // Compiles the fixture with the settings as they stand, after setting the
     // unit, its depth scale and its header margin (0.25 in either way). Null,
-    // with a test failure, when the fixture does not load or compile.
-    std::unique_ptr<TWRBaseList> CompileFixtureLog(bool inches = true)
+    // with a test failure, when the fixture does not load or compile. Another
+    // design of the fixture's data may stand in for its own.
+    std::unique_ptr<TWRBaseList> CompileFixtureLog(bool inches = true,
+                                                   const QString &designFixture = QStringLiteral("logview/fixture.ldfx8"))
     {
         useUnits(inches);
         std::unique_ptr<TWRDataModule> data;
@@ -51,7 +53,7 @@ protected:
             return nullptr;
         }
         TldBaseList design;
-        if (!design.LoadFromXMLFile(FixturePath(QStringLiteral("logview/fixture.ldfx8")))) {
+        if (!design.LoadFromXMLFile(FixturePath(designFixture))) {
             ADD_FAILURE() << "the fixture design does not load";
             return nullptr;
         }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
 
 namespace wm::test {
@@ -458,6 +459,27 @@ TEST_F(TextCommands, OutputsNamingAFileTheRunReadsAreRefused)
         const QStringList lines = ReportLines(report);
         EXPECT_TRUE(lines.contains(c.error)) << lines.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(TextCommands, DepthRangeBeyondAnyPagingFailsTheRunAndKeepsEarlierOutputs)
+{
+    const QString pdf = In(QStringLiteral("BH-101.pdf"));
+    const QString png = In(QStringLiteral("BH-101.png"));
+    WriteBytes(pdf, "%PDF earlier output");
+    const QString commands = In(QStringLiteral("deep_bottom.txt"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("damaged/deep_bottom.txt")), commands));
+    bool close = false;
+    EXPECT_FALSE(RunCommandBatch(commands, &close));
+    EXPECT_TRUE(close);
+    EXPECT_EQ(handover->Logs, 1);
+    EXPECT_EQ(ReadBytes(pdf), QByteArray("%PDF earlier output"));
+    EXPECT_FALSE(QFileInfo::exists(png));
+
+    const QString message = QStringLiteral("ERROR: The log from 0 to 10000000000 would need about ");
+    const QStringList lines = ReportLines(In(QStringLiteral("deep_bottom.err.txt")));
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(message); });
+    ASSERT_NE(at, lines.end()) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(*(at - 1), kErrorLine);
 }
 
 TEST_F(TextCommands, ScaleAndMarginStayInTheUnitInchesNames)

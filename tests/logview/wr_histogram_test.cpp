@@ -192,6 +192,38 @@ TEST_F(WRHistogramTest, ScalesWithoutWidthDrawNoBarsAndTheDrawingEnds)
     }
 }
 
+TEST_F(WRHistogramTest, RampBarsFarBeyondTheScaleShowTheRampOnThePage)
+{
+    // A hundred bars of one value down the page, coloured by a ramp from red at the
+    // left edge to blue at the right.
+    auto rampedBars = [](double value) {
+        QByteArray bars;
+        for (int depth = 0; depth < 100; ++depth)
+            bars += BarRecords({{double(depth), depth + 1.0, value}});
+        auto log = MakeColumnLog();
+        TWRHistogram *graph = addBarGraph(*log, bars);
+        graph->ColorStyle = csVariable;
+        graph->minColor = 0x0000FF;
+        graph->maxColor = 0xFF0000;
+        return RenderSheet(std::move(log));
+    };
+    // 1e12 on a scale of 0 to 100 reaches a million pixels past the column; 150
+    // ends inside the page at 300 pixels.
+    TSheet far = rampedBars(1e12);
+    TSheet near = rampedBars(150);
+    ASSERT_FALSE(far.image.isNull());
+    ASSERT_FALSE(near.image.isNull());
+    for (double depth : {0.5, 50.5, 99.5}) {
+        SCOPED_TRACE(depth);
+        const int y = near.Row(depth);
+        for (int x = kLeft96 + 1; x < kLeft96 + 299; x += 7)
+            EXPECT_EQ(far.At(x, y), near.At(x, y)) << x;
+        // The far bars run on to the page's edge.
+        EXPECT_NE(far.At(far.image.width() - 25, y), kWhite);
+        EXPECT_EQ(near.At(far.image.width() - 25, y), kWhite);
+    }
+}
+
 // ---- Stream -----------------------------------------------------------------------------------
 
 TEST_F(WRHistogramTest, TablesFollowTheTruncateFlagAndOlderFilesGiveTheColouringAsABoolean)

@@ -1,5 +1,8 @@
 #include "platform/image_codec.h"
 
+#include "allocation_probe.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QtEndian>
@@ -214,6 +217,45 @@ TEST(ImageCodec, DamagedOrForeignDataIsRefusedWithAReason)
     unsupported.TiffCompression = TTiffCompression::tcNotSupported;
     EXPECT_FALSE(EncodeImage({Sample(), TImageFormat::ifTrueColor}, TImageCodec::Tiff, unsupported, out, error));
     EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(ImageCodec, HeadersClaimingMoreThanTheirDataAreRefusedBeforeDecoding)
+{
+    const struct {
+        const char *file;
+        TImageCodec codec;
+        const char *reason;
+    } cases[] = {
+        {"wide_lines.pcx", TImageCodec::Pcx,
+         "The PCX image is damaged: lines of 8 bytes cannot hold 65274 pixels of 8 bits."},
+        {"rle_bomb.pcx", TImageCodec::Pcx, "The PCX image is damaged: 62 bytes of data cannot hold 16000x16000 pixels."},
+        {"tga_runs.tga", TImageCodec::Tga, "The TGA image is damaged or cut short."},
+        {"tga_cut.tga", TImageCodec::Tga, "The TGA image is damaged or cut short."},
+        {"huge_lzw.tif", TImageCodec::Tiff, "The image size of 12000x12000 pixels is not supported."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = test::ReadBytes(test::FixturePath(QStringLiteral("damaged/") + QLatin1String(c.file)));
+        ASSERT_FALSE(bytes.isEmpty());
+        TRasterImage image;
+        QString error;
+        test::TAllocationProbe probe;
+        EXPECT_FALSE(DecodeImage(bytes, c.codec, image, error));
+        EXPECT_EQ(error, QLatin1String(c.reason));
+        EXPECT_TRUE(image.IsEmpty());
+        if (test::TAllocationProbe::Available()) {
+            EXPECT_LT(probe.Largest(), 16u << 20);
+        }
+    }
+    // The sound fixtures of the same formats still read.
+    for (const auto &[file, codec] : {std::pair{"tiny.pcx", TImageCodec::Pcx}, std::pair{"tiny.tga", TImageCodec::Tga},
+                                      std::pair{"tiny_lzw.tif", TImageCodec::Tiff}}) {
+        TRasterImage image;
+        QString error;
+        EXPECT_TRUE(DecodeImage(test::ReadBytes(test::FixturePath(QStringLiteral("images/") + QLatin1String(file))),
+                                codec, image, error))
+            << file << ": " << error.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "platform/xml_tree.h"
 
+#include "allocation_probe.h"
+
 #include <QBuffer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +269,57 @@ TEST(XmlBinary, DamagedDataIsRefusedAndTheDocumentKept)
             EXPECT_TRUE(e.Message().contains(QStringLiteral("log.wrt8"))) << c.what;
         }
         EXPECT_STREQ(XmlRoot(target).name(), "KEEP") << c.what;
+    }
+}
+
+// The block with the sizes of its header replaced: the XML's, then the packed data's.
+QByteArray withSizes(QByteArray bytes, quint32 xmlSize, quint32 packedSize)
+{
+    qToLittleEndian(xmlSize, bytes.data() + 8);
+    qToLittleEndian(packedSize, bytes.data() + 12);
+    return bytes;
+}
+
+TEST(XmlBinary, ClaimedSizesTakeNoMoreMemoryThanTheBytesPresent)
+{
+    TXmlDocument doc;
+    XmlLoadFromBytes(doc, "<ROOT><A>text</A></ROOT>", QStringLiteral("test"));
+    const QByteArray good = writeBinary(doc);
+    const quint32 xmlSize = qFromLittleEndian<quint32>(good.constData() + 8);
+    const quint32 packedSize = quint32(good.size()) - 16;
+    // Enough bytes after the stream for a ratio that allows the largest XML.
+    const quint32 padding = 300 * 1024;
+    const QByteArray padded = good + QByteArray(padding, '\0');
+    constexpr quint32 kLimit = 256u * 1024 * 1024;
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString problem;
+    } cases[] = {
+        {"packed size of 4 GiB", withSizes(good, xmlSize, 0xFFFFFFFFu), QStringLiteral("its size fields are damaged.")},
+        {"packed size far beyond the data", withSizes(good, xmlSize, 200u * 1024 * 1024),
+         QStringLiteral("the data ends %1 bytes early.").arg(200u * 1024 * 1024 - packedSize)},
+        {"XML size far beyond the stream", withSizes(padded, kLimit, packedSize + padding),
+         QStringLiteral("the compressed data is damaged.")},
+        {"XML size beyond the limit", withSizes(padded, kLimit + 1, packedSize + padding),
+         QStringLiteral("its size fields are damaged.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = c.bytes;
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        TXmlDocument target;
+        test::TAllocationProbe probe;
+        try {
+            XmlReadBinary(target, in, QStringLiteral("log.wrt8"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EXmlError &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("The XML data in \"log.wrt8\" cannot be read: ") + c.problem);
+        }
+        if (test::TAllocationProbe::Available()) {
+            EXPECT_LT(probe.Largest(), 4u * 1024 * 1024);
+        }
     }
 }
 

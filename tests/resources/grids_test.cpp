@@ -495,6 +495,22 @@ TEST(GridXml, ReadingMatchesNamesWithoutCaseAndKeepsWhatIsMissing)
     EXPECT_EQ(legend.offset, 5.0);
 }
 
+TEST(GridXml, LegendLabelCountIsReadUpToTheWidestColumn)
+{
+    const struct {
+        const char *stored;
+        int read;
+    } cases[] = {{"3", 3}, {"-3", -3}, {"65535", MaxLegendLabels}, {"65536", MaxLegendLabels},
+                 {"2000000000", MaxLegendLabels}};
+    for (const auto &c : cases) {
+        TXmlDocument doc;
+        XmlLoadFromBytes(doc, QByteArray("<LEGEND><LABELS>") + c.stored + "</LABELS></LEGEND>", QStringLiteral("case"));
+        TCurveLegend legend;
+        legend.LoadFromXML(XmlRoot(doc));
+        EXPECT_EQ(legend.labels, c.read) << c.stored;
+    }
+}
+
 TEST(GridXml, AnIntegerOrSwitchThatIsNoneFailsNamingItsElement)
 {
     struct Case {

@@ -8,6 +8,16 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer a test that takes memory no input should cost fails at
+// once with the allocation that did it: one block beyond 2 GiB, or a process
+// beyond 3 GiB. The environment's ASAN_OPTIONS still override these.
+extern "C" const char *__asan_default_options()
+{
+    return "max_allocation_size_mb=2048:hard_rss_limit_mb=3072";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     // Pictures written for review (contact sheets, dialog shots) go beside the build.
