@@ -275,7 +275,14 @@ int RemoveSaveLeftovers(const QString &fileName)
         if (candidate.size() != name.size() + 7 || !candidate.startsWith(name) ||
             candidate.at(name.size()) != QLatin1Char('.'))
             continue;
-        if (!std::all_of(candidate.cbegin() + name.size() + 1, candidate.cend(), isLetter))
+        const QStringView tail = QStringView(candidate).mid(name.size() + 1);
+        if (!std::all_of(tail.begin(), tail.end(), isLetter))
+            continue;
+        // The temporary names mix capitals and small letters; a user's own
+        // "report.pdf.backup" (one case only) is never taken for a leftover.
+        const bool upper = std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isUpper(); });
+        const bool lower = std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isLower(); });
+        if (!upper || !lower)
             continue;
         if (info.ownerId() != ::geteuid())
             continue;

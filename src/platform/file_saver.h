@@ -87,8 +87,8 @@ TSaveResult SaveFileWith(const QString &fileName, const TSaveWriter &write, TSav
 TSaveResult CopyFileThroughSave(const QString &source, const QString &target, TSaveMode mode = TSaveMode::Replace);
 
 // Deletes the temporary files earlier saves of fileName left beside it: exactly
-// the file's name, ".", six letters (QSaveFile's and our own form), plain files of
-// this user only. Returns how many went.
+// the file's name, ".", six letters mixing capitals and small ones (QSaveFile's
+// and our own form), plain files of this user only. Returns how many went.
 int RemoveSaveLeftovers(const QString &fileName);
 
 // For tests only, so failed saves can be tested where permissions stop nobody (as

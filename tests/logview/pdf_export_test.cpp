@@ -163,19 +163,17 @@ TEST_F(PdfExport, OnePageIsRenderedAtTheRasterResolutionInTheLogsOwnUnit)
     }
 }
 
-TEST_F(PdfExport, AOnePagePdfWithoutAnImageIsAFailure)
+TEST_F(PdfExport, AOnePagePdfWithoutAScaleIsRefusedAndWritesNothing)
 {
     ASSERT_TRUE(Load());
     settings->PdfOnePage = true;
     const QString fileName = Out(QStringLiteral("one.pdf"));
     WriteBytes(fileName, "%PDF earlier output");
     doc.WRList().Header->YScale = 0; // no scale: the log has no height to draw
-    try {
-        CreatePdf(doc, fileName, true);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No image of the log could be made; \"%1\" is not written.").arg(fileName));
-    }
+    TPdfOptions o = DefaultPdfOptions(doc);
+    const TOutputResult result = WritePdf(doc, fileName, o, NoJobFeedback());
+    EXPECT_EQ(result.Status, TOutputStatus::OptionError);
+    EXPECT_EQ(result.Text, QStringLiteral("The Scale must be greater than 0."));
     EXPECT_EQ(ReadBytes(fileName), QByteArray("%PDF earlier output"));
     EXPECT_EQ(OpensOf(fileName), 0);
 }

@@ -218,7 +218,8 @@ TEST_F(FileSaver, OnlyLeftoversOfTheSameFileAreRemoved)
         const char *name;
         bool removed;
     } files[] = {
-        {"well.ldat8.THuXNs", true},  {"well.ldat8.abcdef", true},  {"well.ldat8.ab1def", false},
+        {"well.ldat8.THuXNs", true},  {"well.ldat8.abcdef", false}, {"well.ldat8.backup", false},
+        {"well.ldat8.BACKUP", false}, {"well.ldat8.aBcdef", true},  {"well.ldat8.ab1def", false},
         {"well.ldat8.abcdefg", false}, {"well.ldat8.abcde", false}, {"well.ldat8_abcdef", false},
         {"Well.ldat8.abcdef", false},  {"well.ldat.abcdef", false}, {"xwell.ldat8.abcdef", false},
         {"other.txt", false},
