@@ -232,6 +232,9 @@ TEST(ImageCodec, HeadersClaimingMoreThanTheirDataAreRefusedBeforeDecoding)
         {"tga_runs.tga", TImageCodec::Tga, "The TGA image is damaged or cut short."},
         {"tga_cut.tga", TImageCodec::Tga, "The TGA image is damaged or cut short."},
         {"huge_lzw.tif", TImageCodec::Tiff, "The image size of 12000x12000 pixels is not supported."},
+        // Found by fuzzing: tiny files whose headers claim hundreds of megabytes.
+        {"image_tga/huge_size_tiny_file.tga", TImageCodec::Tga, ""},
+        {"image_pcx/huge_size_tiny_file.pcx", TImageCodec::Pcx, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -241,7 +244,10 @@ TEST(ImageCodec, HeadersClaimingMoreThanTheirDataAreRefusedBeforeDecoding)
         QString error;
         test::TAllocationProbe probe;
         EXPECT_FALSE(DecodeImage(bytes, c.codec, image, error));
-        EXPECT_EQ(error, QLatin1String(c.reason));
+        if (*c.reason)
+            EXPECT_EQ(error, QLatin1String(c.reason));
+        else
+            EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(image.IsEmpty());
         if (test::TAllocationProbe::Available()) {
             EXPECT_LT(probe.Largest(), 16u << 20);

@@ -1,6 +1,7 @@
 #include "platform/xml_tree.h"
 
 #include "allocation_probe.h"
+#include "test_support.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -303,6 +304,9 @@ TEST(XmlBinary, ClaimedSizesTakeNoMoreMemoryThanTheBytesPresent)
          QStringLiteral("the compressed data is damaged.")},
         {"XML size beyond the limit", withSizes(padded, kLimit + 1, packedSize + padding),
          QStringLiteral("its size fields are damaged.")},
+        // Found by fuzzing: a packed size of about 1 GB in a short file.
+        {"fuzzed packed size", test::ReadBytes(test::FixturePath(QStringLiteral("damaged/xml_binary/packed_size_beyond_data.xmlb"))),
+         QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +319,11 @@ TEST(XmlBinary, ClaimedSizesTakeNoMoreMemoryThanTheBytesPresent)
             XmlReadBinary(target, in, QStringLiteral("log.wrt8"));
             ADD_FAILURE() << "accepted";
         } catch (const EXmlError &e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("The XML data in \"log.wrt8\" cannot be read: ") + c.problem);
+            const QString start = QStringLiteral("The XML data in \"log.wrt8\" cannot be read: ");
+            if (c.problem.isEmpty())
+                EXPECT_TRUE(e.Message().startsWith(start)) << e.Message().toStdString();
+            else
+                EXPECT_EQ(e.Message(), start + c.problem);
         }
         if (test::TAllocationProbe::Available()) {
             EXPECT_LT(probe.Largest(), 4u * 1024 * 1024);
