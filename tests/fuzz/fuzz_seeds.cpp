@@ -81,8 +81,8 @@ int main(int argc, char **argv)
     }
     const QDir corpus(args[0]);
     const QStringList roots = args.mid(1, split - 1);
-    for (const QString &spec : args.mid(split + 1)) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString &readerSeeds : args.mid(split + 1)) {
+        const QStringList parts = readerSeeds.split(QLatin1Char(':'));
         const QString reader = parts.value(0);
         const QStringList exts = parts.value(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
         const QString mode = parts.value(2);
