@@ -144,7 +144,6 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
     copyScaleTable(compiler, item.ScaleName, true, column.UserScale);
 }
 
-// One curve of a cross plot into its block and range.
 // The settings a compiled cross-plot curve takes from its design.
 void copyCrossCurve(TWRCrossCurve &curve, const TldCrossCurve &design)
 {
@@ -161,6 +160,7 @@ void copyCrossCurve(TWRCrossCurve &curve, const TldCrossCurve &design)
     curve.ScaleStyle = design.ScaleStyle;
 }
 
+// One curve of a cross plot into its block and range.
 void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossCurve &design, TWRCrossCurve &curve)
 {
     TBaseDataList *table = compiler.Data->FindDataList(design.EntName, ldCrossFill);
