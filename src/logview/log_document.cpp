@@ -52,6 +52,8 @@ double sectionHeight(int choice, double first, double second, double margin)
     }
 }
 
+} // namespace
+
 // The header is worked on in place for a one-page output and must come back
 // whatever the drawing does. Columns may keep layouts made for the one page;
 // the screen makes its own again.
@@ -79,7 +81,6 @@ private:
     double calcDepth_;
 };
 
-} // namespace
 
 QString ScaleRefusal(double scale) { return isUsableScale(scale) ? QString() : kScaleMessage; }
 
@@ -596,10 +597,45 @@ QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int d
         ShowErrorMessage(refusal, 0);
         return {};
     }
-    // The depth the content reaches limits the page as it limits the paged log.
+    const TOnePageSheet sheet(*this, header, footer, scale, dpi, density, xm, ym);
+    return sheet.Band(0, sheet.Size().height());
+}
+
+QImage TLogDocument::PageBandToRaster(int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
+                                      int rows)
+{
     RequireLayout();
-    TLVHeader &h = *WRList().Header;
-    THeaderRestore restore(h, ScreenDraw());
+    const TLVPages *pages = fRenderer.Pages();
+    const int n = pages ? pages->Count() : 0;
+    if (index < 0 || index >= n)
+        throw Exception(FormatLocal(QStringLiteral("Page %d is greater than the Page Count %d"),
+                                    {TFmtArg(index), TFmtArg(n)}));
+    return RasterBand(*pages, index, W, H, dpi, density, xm, ym, y0, rows);
+}
+
+QImage TLogDocument::RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                                int ym, int y0, int rows)
+{
+    // STAND-IN until the canvas draws bands: the whole sheet, cut.
+    const QImage sheet = RasterPage(pages, index, W, H, dpi, density, xm, ym);
+    QImage band = sheet.copy(0, y0, sheet.width(), rows);
+    band.setDotsPerMeterX(sheet.dotsPerMeterX());
+    band.setDotsPerMeterY(sheet.dotsPerMeterY());
+    return band;
+}
+
+// ---- One continuous page ----
+
+TOnePageSheet::TOnePageSheet(TLogDocument &doc, int header, int footer, double scale, int dpi, double density,
+                             int xm, int ym)
+    : fDoc(doc), fDpi(dpi), fDensity(density), fXMargin(xm), fYMargin(ym)
+{
+    if (const QString refusal = ScaleRefusal(scale); !refusal.isEmpty())
+        throw Exception(refusal);
+    // The depth the content reaches limits the page as it limits the paged log.
+    doc.RequireLayout();
+    TLVHeader &h = *doc.WRList().Header;
+    fRestore = std::make_unique<THeaderRestore>(h, doc.ScreenDraw());
 
     // A stored choice out of range counts as none, for the height and the drawing alike.
     header = header >= 0 && header <= 2 ? header : 0;
@@ -618,11 +654,20 @@ QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int d
                                      TFmtArg(MulDiv(h.PageWidth, dpi, 1000)), TFmtArg(0)}));
     h.PageHeight = int(Round(pageHeight));
 
-    TLVPages pages(h);
-    pages.CalculatePages();
-    const int W = MulDiv(h.PageWidth, dpi, 1000);
-    const int H = MulDiv(h.PageHeight, dpi, 1000);
-    return RasterPage(pages, 0, W, H, dpi, density, xm, ym);
+    fPages = std::make_unique<TLVPages>(h);
+    fPages->CalculatePages();
+    fW = MulDiv(h.PageWidth, dpi, 1000);
+    fH = MulDiv(h.PageHeight, dpi, 1000);
+    const int mx = dpi > 0 ? MulDiv(xm, dpi, 1000) : 0;
+    const int my = dpi > 0 ? MulDiv(ym, dpi, 1000) : 0;
+    fSize = QSize(fW + 2 * mx, fH + 2 * my);
+}
+
+TOnePageSheet::~TOnePageSheet() = default;
+
+QImage TOnePageSheet::Band(int y0, int rows) const
+{
+    return fDoc.RasterBand(*fPages, 0, fW, fH, fDpi, fDensity, fXMargin, fYMargin, y0, rows);
 }
 
 } // namespace wm

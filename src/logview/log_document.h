@@ -55,6 +55,8 @@ struct TScrollRanges {
 };
 
 class TLogDocument {
+    friend class TOnePageSheet;
+
 public:
     // An empty log; the screen context takes the settings' page size, margins and
     // header margin (the viewer's creation).
@@ -139,6 +141,10 @@ public:
     // back afterwards. Null (and "The Scale must be greater than 0." reported)
     // for a scale that is not above 0.
     QImage OnePageToRaster(int header, int footer, double scale, int dpi, double density, int xm, int ym);
+    // Rows y0 .. y0 + rows - 1 of PageToRaster's sheet, as a sheet of that many
+    // rows. Once GetPageCount() has answered, several threads may draw bands of
+    // any pages at once: nothing the drawing shares is written.
+    QImage PageBandToRaster(int index, int W, int H, int dpi, double density, int xm, int ym, int y0, int rows);
 
 private:
     // The keyword and pattern files of the settings when the log does not carry
@@ -147,6 +153,9 @@ private:
     void ReportLoadFailure(const QString &file, const QString &message);
     // PageToRaster's drawing on pages made for the header as it is now.
     QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym);
+    // Rows y0 .. y0 + rows - 1 of RasterPage's sheet.
+    QImage RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym,
+                      int y0, int rows);
 
     TLogPageRenderer fRenderer;
     TPageList fViewPages;
@@ -156,6 +165,38 @@ private:
     QString fSymbolPath;
     QDateTime fSymbolStamp;
     QSet<QString> fReportedLoadFailures;
+};
+
+// The whole log laid out as one continuous page for as long as this lives: the
+// header is set up for it and put back afterwards. Made on the thread that owns
+// the document; Band may then be called from several threads at once.
+class TOnePageSheet {
+public:
+    // header and footer are the section choices (0 none, 1, 2; others count as
+    // none), scale the depth per display unit. Raises "The Scale must be greater
+    // than 0." for a scale that is not above 0 and "Out of memory creating bitmap
+    // (WxH)" for a page no image could hold.
+    TOnePageSheet(TLogDocument &doc, int header, int footer, double scale, int dpi, double density, int xm, int ym);
+    ~TOnePageSheet();
+    TOnePageSheet(const TOnePageSheet &) = delete;
+    TOnePageSheet &operator=(const TOnePageSheet &) = delete;
+
+    // The sheet in pixels, margins included.
+    QSize Size() const { return fSize; }
+    // Rows y0 .. y0 + rows - 1 of the sheet.
+    QImage Band(int y0, int rows) const;
+
+private:
+    TLogDocument &fDoc;
+    std::unique_ptr<class THeaderRestore> fRestore;
+    std::unique_ptr<TLVPages> fPages;
+    int fW = 0;
+    int fH = 0;
+    int fDpi = 0;
+    double fDensity = 1.0;
+    int fXMargin = 0;
+    int fYMargin = 0;
+    QSize fSize;
 };
 
 // Empty for a depth scale a log can be drawn at (a finite number above 0),

@@ -622,6 +622,8 @@ void TCommands::OutputResults()
         output << QStringLiteral("DISPLAY");
     if (bPrint)
         output << QStringLiteral("PRINT");
+    if (bXPdf)
+        output << QStringLiteral("PDF Name        =  ") + XPdf;
     if (bXBmp)
         output << QStringLiteral("BMP Name        =  ") + XBmp << QStringLiteral("  Format = ") + ImageFormatToStr(XBmpPF);
     if (bXJpg)

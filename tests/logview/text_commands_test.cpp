@@ -548,6 +548,7 @@ TEST_F(TextCommands, DebugReportMatchesTheGolden)
         EXPECT_TRUE(commands.Succeeded());
     }
     EXPECT_FALSE(QImage(In(QStringLiteral("BH-101.png"))).isNull());
+    EXPECT_TRUE(ReadBytes(In(QStringLiteral("BH-101.pdf"))).startsWith("%PDF-"));
     QString golden = QString::fromUtf8(ReadBytes(FixturePath(QStringLiteral("batch/report.golden"))));
     golden.replace(QStringLiteral("{DIR}"), work);
     EXPECT_EQ(QString::fromUtf8(ReadBytes(In(QStringLiteral("BH-101-report.txt")))), golden);

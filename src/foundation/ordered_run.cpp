@@ -1,0 +1,31 @@
+#include "foundation/ordered_run.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+
+namespace wm {
+
+namespace {
+
+std::atomic<int> &chosenThreads()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
+} // namespace
+
+void SetRenderThreads(int count) { chosenThreads().store(std::max(count, 0)); }
+
+int RenderThreads()
+{
+    const int chosen = chosenThreads().load();
+    if (chosen > 0)
+        return chosen;
+    // More workers than this only add bands waiting in memory.
+    return std::clamp(QThread::idealThreadCount(), 1, 32);
+}
+
+} // namespace wm

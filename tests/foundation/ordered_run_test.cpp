@@ -1,0 +1,139 @@
+#include "foundation/ordered_run.h"
+
+#include "test_feedback.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace wm {
+namespace {
+
+using test::TTestFeedback;
+
+struct TRunCase {
+    int count;
+    int threads;
+};
+
+class OrderedRun : public ::testing::TestWithParam<TRunCase> {};
+
+// Every piece is made once and taken in order, and no more than the window is
+// ever made ahead of the writer, however the workers race.
+TEST_P(OrderedRun, TakesEveryPieceOnceInOrderWithinTheWindow)
+{
+    const TRunCase c = GetParam();
+    std::atomic<int> madeCount{0};
+    std::atomic<int> taken{0};
+    std::atomic<int> mostAhead{0};
+    std::vector<int> order;
+    TTestFeedback feedback;
+    const TOrderedEnd end = RunOrdered<QString>(
+        c.count, c.threads,
+        [&](int i) {
+            const int ahead = ++madeCount - taken.load();
+            for (int seen = mostAhead.load(); ahead > seen && !mostAhead.compare_exchange_weak(seen, ahead);) {
+            }
+            // Later pieces finish first now and then.
+            if (i % 3 == 0)
+                std::this_thread::yield();
+            return QString::number(i * i);
+        },
+        [&](int i, QString &&value) {
+            EXPECT_EQ(value, QString::number(i * i));
+            order.push_back(i);
+            ++taken;
+            return true;
+        },
+        feedback);
+    EXPECT_EQ(end, TOrderedEnd::Done);
+    ASSERT_EQ(int(order.size()), c.count);
+    for (int i = 0; i < c.count; ++i)
+        EXPECT_EQ(order[std::size_t(i)], i);
+    EXPECT_EQ(madeCount.load(), c.count);
+    if (c.threads > 1)
+        EXPECT_LE(mostAhead.load(), 2 * c.threads + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, OrderedRun,
+                         ::testing::Values(TRunCase{0, 4}, TRunCase{1, 4}, TRunCase{5, 1}, TRunCase{5, 8},
+                                           TRunCase{200, 2}, TRunCase{200, 8}),
+                         [](const ::testing::TestParamInfo<TRunCase> &info) {
+                             return "count" + std::to_string(info.param.count) + "threads" +
+                                    std::to_string(info.param.threads);
+                         });
+
+TEST(OrderedRunEnds, CancelStopsTheWorkersAndTakesNothingMore)
+{
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        TTestFeedback feedback(3); // stops once three pieces were reported
+        std::atomic<int> madeCount{0};
+        int taken = 0;
+        const TOrderedEnd end = RunOrdered<int>(
+            1000, threads, [&](int i) { ++madeCount; return i; },
+            [&](int i, int &&) {
+                feedback.Progress(i, 1000);
+                ++taken;
+                return true;
+            },
+            feedback);
+        EXPECT_EQ(end, TOrderedEnd::Cancelled);
+        EXPECT_EQ(taken, 3);
+        // The workers stop at the window, not at the end of the job.
+        EXPECT_LE(madeCount.load(), 3 + 2 * threads + threads);
+    }
+}
+
+TEST(OrderedRunEnds, AFailedPieceReachesTheCallerAfterTheOnesBeforeIt)
+{
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> taken;
+        EXPECT_THROW(RunOrdered<int>(
+                         50, threads,
+                         [](int i) {
+                             if (i == 7)
+                                 throw std::runtime_error("no page");
+                             return i;
+                         },
+                         [&](int i, int &&) {
+                             taken.push_back(i);
+                             return true;
+                         },
+                         NoJobFeedback()),
+                     std::runtime_error);
+        EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    }
+}
+
+TEST(OrderedRunEnds, AWriterThatRefusesStopsTheRun)
+{
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        int taken = 0;
+        const TOrderedEnd end = RunOrdered<int>(
+            100, threads, [](int i) { return i; },
+            [&](int i, int &&) {
+                ++taken;
+                return i < 4;
+            },
+            NoJobFeedback());
+        EXPECT_EQ(end, TOrderedEnd::Stopped);
+        EXPECT_EQ(taken, 5);
+    }
+}
+
+TEST(OrderedRunEnds, TheThreadCountFollowsTheSettingOrTheMachine)
+{
+    SetRenderThreads(3);
+    EXPECT_EQ(RenderThreads(), 3);
+    SetRenderThreads(0);
+    EXPECT_GE(RenderThreads(), 1);
+}
+
+} // namespace
+} // namespace wm
