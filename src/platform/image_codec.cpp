@@ -1,6 +1,7 @@
 #include "platform/image_codec.h"
 
 #include "platform/file_saver.h"
+#include "platform/pixel_rows.h"
 
 #include <FreeImage.h>
 
@@ -107,8 +108,6 @@ bool MemoryAllowed(qint64 width, qint64 height, unsigned bitsPerPixel)
 
 bool IsGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
 
-int Luminance(int r, int g, int b) { return (r * 299 + g * 587 + b * 114 + 500) / 1000; }
-
 const QList<QRgb> &Vga16Palette()
 {
     static const QList<QRgb> palette = {
@@ -160,7 +159,7 @@ int NearestInFixed256(int r, int g, int b)
     const int cube = step(r) * 36 + step(g) * 6 + step(b);
     const QList<QRgb> &palette = Fixed256Palette();
     int best = cube, bestDistance = Distance2(r, g, b, palette[cube]);
-    const int grey = std::clamp((Luminance(r, g, b) * 41 + 127) / 255, 1, 40);
+    const int grey = std::clamp((GreyLevel(r, g, b) * 41 + 127) / 255, 1, 40);
     for (int i = std::max(1, grey - 1); i <= std::min(40, grey + 1); ++i) {
         const int d = Distance2(r, g, b, palette[215 + i]);
         if (d < bestDistance) { bestDistance = d; best = 215 + i; }
@@ -186,7 +185,7 @@ QImage DiffuseToPalette(const QImage &rgb, const QList<QRgb> &palette, bool grey
         for (int x = 0; x < w; ++x) {
             float want[3];
             if (grey) {
-                want[0] = Luminance(qRed(src[x]), qGreen(src[x]), qBlue(src[x])) + current[size_t(x + 1)];
+                want[0] = GreyLevel(qRed(src[x]), qGreen(src[x]), qBlue(src[x])) + current[size_t(x + 1)];
             } else {
                 want[0] = qRed(src[x]) + current[size_t(x + 1) * 3];
                 want[1] = qGreen(src[x]) + current[size_t(x + 1) * 3 + 1];
@@ -228,7 +227,7 @@ QList<QRgb> DistinctColours(const QImage &rgb, int limit, bool greyOnly)
         }
     }
     std::sort(colours.begin(), colours.end(), [](QRgb a, QRgb b) {
-        return Luminance(qRed(a), qGreen(a), qBlue(a)) < Luminance(qRed(b), qGreen(b), qBlue(b));
+        return GreyLevel(qRed(a), qGreen(a), qBlue(a)) < GreyLevel(qRed(b), qGreen(b), qBlue(b));
     });
     return colours;
 }
@@ -823,15 +822,19 @@ bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncod
     if (image.IsEmpty()) { error = QStringLiteral("The image is empty."); return false; }
     // TGA is always written as true colour so that its first bytes identify it.
     const TImageFormat format = codec == TImageCodec::Tga ? TImageFormat::ifTrueColor : image.Format;
-    if (codec == TImageCodec::Tiff && image.Format != TImageFormat::ifBlackWhite
-        && (options.TiffCompression == TTiffCompression::tcGroup3_1d
-            || options.TiffCompression == TTiffCompression::tcGroup3_2d
-            || options.TiffCompression == TTiffCompression::tcGroup4)) {
-        // Fax compressions hold one bit per pixel; quietly dithering a colour or grey
-        // picture down to that would not be what was asked for.
-        error = QStringLiteral("CCITT Group 3 and Group 4 compression can only be used with black and white "
-                               "images. Choose black and white or another compression.");
-        return false;
+    if (codec == TImageCodec::Tiff && IsFaxCompression(options.TiffCompression)) {
+        if (const QString problem = TiffCompressionProblem(options.TiffCompression,
+                                                           image.Format == TImageFormat::ifBlackWhite);
+            !problem.isEmpty()) {
+            error = problem;
+            return false;
+        }
+    }
+    if (codec == TImageCodec::Jpeg) {
+        if (const QString problem = JpegSizeProblem(image.Pixels.width(), image.Pixels.height()); !problem.isEmpty()) {
+            error = problem;
+            return false;
+        }
     }
     QImage pixels = HasFormOf(image.Pixels, format) ? image.Pixels : ConvertPixels(image.Pixels, format);
     if (pixels.isNull()) { error = QStringLiteral("Not enough memory for the image."); return false; }
@@ -915,41 +918,31 @@ bool EncodeImage(const TRasterImage &image, TImageCodec codec, const TImageEncod
     return true;
 }
 
-QImage ThresholdToMono(const QImage &source)
+namespace {
+
+// The image in a packed kind, rows converted as the band writers convert them.
+QImage PackedImage(const QImage &source, TPixelKind kind, QImage::Format format)
 {
     if (source.isNull()) return {};
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
-    QImage out(source.width(), source.height(), QImage::Format_Mono);
-    if (rgb.isNull() || out.isNull()) return {};
-    out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+    const TPixelRows rows(source, kind);
+    QImage out(source.width(), source.height(), format);
+    if (rows.IsNull() || out.isNull()) return {};
+    if (kind == TPixelKind::Mono1) out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < out.height(); ++y) {
         uchar *dst = out.scanLine(y);
         std::memset(dst, 0, size_t(out.bytesPerLine()));
-        for (int x = 0; x < rgb.width(); ++x) {
-            if (Luminance(qRed(src[x]), qGreen(src[x]), qBlue(src[x])) >= 128) dst[x >> 3] |= uchar(0x80u >> (x & 7));
-        }
+        rows.Pack(y, dst);
     }
     out.setDotsPerMeterX(source.dotsPerMeterX());
     out.setDotsPerMeterY(source.dotsPerMeterY());
     return out;
 }
 
-QImage ToGray8(const QImage &source)
-{
-    if (source.isNull()) return {};
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB32);
-    QImage out(source.width(), source.height(), QImage::Format_Grayscale8);
-    if (rgb.isNull() || out.isNull()) return {};
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb *src = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        uchar *dst = out.scanLine(y);
-        for (int x = 0; x < rgb.width(); ++x) dst[x] = uchar(Luminance(qRed(src[x]), qGreen(src[x]), qBlue(src[x])));
-    }
-    out.setDotsPerMeterX(source.dotsPerMeterX());
-    out.setDotsPerMeterY(source.dotsPerMeterY());
-    return out;
-}
+} // namespace
+
+QImage ThresholdToMono(const QImage &source) { return PackedImage(source, TPixelKind::Mono1, QImage::Format_Mono); }
+
+QImage ToGray8(const QImage &source) { return PackedImage(source, TPixelKind::Gray8, QImage::Format_Grayscale8); }
 
 TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage &result)
 {
@@ -973,6 +966,48 @@ TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage 
     out.setDotsPerMeterY(source.dotsPerMeterY());
     result = out;
     return TResizeResult::Done;
+}
+
+QString JpegSizeProblem(qint64 width, qint64 height)
+{
+    if (width <= MaxJpegSide && height <= MaxJpegSide) return {};
+    return QStringLiteral("A JPEG image can be at most 65,500 pixels wide and high; this one is %1x%2 pixels.")
+        .arg(width)
+        .arg(height);
+}
+
+bool IsFaxCompression(TTiffCompression compression)
+{
+    return compression == TTiffCompression::tcGroup3_1d || compression == TTiffCompression::tcGroup3_2d
+           || compression == TTiffCompression::tcGroup4;
+}
+
+QString TiffCompressionProblem(TTiffCompression compression, bool blackWhite)
+{
+    // Fax compressions hold one bit per pixel; quietly dithering a colour or grey
+    // picture down to that would not be what was asked for.
+    if (IsFaxCompression(compression) && !blackWhite)
+        return QStringLiteral("CCITT Group 3 and Group 4 compression can only be used with black and white "
+                              "images. Choose black and white or another compression.");
+    if (compression >= TTiffCompression::tcNotSupported) return QStringLiteral("The TIFF compression is not supported.");
+    return {};
+}
+
+bool CanWriteInBands(TImageCodec codec)
+{
+    return codec == TImageCodec::Png || codec == TImageCodec::Bmp || codec == TImageCodec::Tiff;
+}
+
+QString WholeImageRefusal(const QString &fileName, TImageCodec codec, qint64 width, qint64 height)
+{
+    QString reason = codec == TImageCodec::Jpeg ? JpegSizeProblem(width, height) : QString();
+    if (reason.isEmpty() && width * height * 4 > MaxWholeImageBytes)
+        reason = QStringLiteral("An image of %1x%2 pixels is too large to be made whole in memory (at most %3 MiB); "
+                                "PNG, BMP and TIFF files of any size can be written.")
+                     .arg(width)
+                     .arg(height)
+                     .arg(MaxWholeImageBytes >> 20);
+    return reason.isEmpty() ? reason : QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason);
 }
 
 bool WriteImageFile(const QString &fileName, const TRasterImage &image, TImageCodec codec,

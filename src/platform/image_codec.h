@@ -18,6 +18,12 @@ enum class TTiffCompression : quint8 {
     tcNone, tcPackbits, tcGroup3_1d, tcGroup3_2d, tcGroup4, tcZLib, tcJPEG, tcLZW, tcNotSupported
 };
 
+// Group 3 (either form) or Group 4.
+bool IsFaxCompression(TTiffCompression compression);
+// Why pixels (black and white or not) cannot be stored with the compression; empty when
+// they can.
+QString TiffCompressionProblem(TTiffCompression compression, bool blackWhite);
+
 // The file formats the codec reads (all) and writes (all).
 enum class TImageCodec : quint8 { Bmp, Jpeg, Png, Tiff, Tga, Pcx };
 
@@ -86,6 +92,22 @@ TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage 
 
 // The image format that describes pixels made elsewhere (painted or loaded by Qt).
 TImageFormat ImageFormatOfPixels(const QImage &pixels);
+
+// The largest width and height the JPEG encoder takes.
+constexpr int MaxJpegSide = 65500;
+// Why a JPEG of width x height pixels cannot be written; empty when it can.
+QString JpegSizeProblem(qint64 width, qint64 height);
+
+// Whether a file of the codec can be written band by band (TPngBandWriter,
+// TBmpBandWriter, TTiffBandWriter), so that memory follows one band; the others are
+// written from the whole image by EncodeImage.
+bool CanWriteInBands(TImageCodec codec);
+// The most memory an image made whole for EncodeImage may take (4 bytes a pixel).
+constexpr qint64 MaxWholeImageBytes = qint64(1) << 30;
+// Empty when a whole image of width x height pixels can be made and written to
+// fileName in the codec; else the message naming the file and the size (a JPEG too
+// wide or high, or an image beyond MaxWholeImageBytes).
+QString WholeImageRefusal(const QString &fileName, TImageCodec codec, qint64 width, qint64 height);
 
 // The largest number of pixels an image may have to be read.
 constexpr qint64 MaxImagePixels = qint64(1) << 28;

@@ -1,16 +1,17 @@
 #include "platform/pdf_graphic.h"
 
-#include "platform/file_saver.h"
+#include "platform/band_file.h"
+#include "platform/pdf_page_writer.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
-#include <memory>
+#include <algorithm>
 
 namespace wm {
 namespace {
+
+// Rows deflated at a time: enough for the compressor to find its matches, little memory.
+constexpr int kBandRows = 64;
 
 int DpiOf(int dotsPerMeter)
 {
@@ -19,75 +20,66 @@ int DpiOf(int dotsPerMeter)
     return dpi > 0 ? dpi : 96;
 }
 
-// The page that holds the image at its physical size, without margins.
-QPageLayout LayoutFor(const QImage &image, int dpiX, int dpiY)
+TPixelKind KindOf(const QImage &image)
 {
-    const QSizeF points(image.width() * 72.0 / dpiX, image.height() * 72.0 / dpiY);
-    const QPageSize size(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2
+        && (image.color(0) & 0xFFFFFFu) == 0 && (image.color(1) & 0xFFFFFFu) == 0xFFFFFFu)
+        return TPixelKind::Mono1;
+    return image.isGrayscale() ? TPixelKind::Gray8 : TPixelKind::Rgb24;
+}
+
+QImage OverWhite(const QImage &image)
+{
+    QImage page(image.size(), QImage::Format_RGB32);
+    if (page.isNull()) return page;
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, image);
+    return page;
 }
 
 } // namespace
+
+bool WritePdfImagePage(TPdfPageWriter &writer, const QImage &source)
+{
+    const QImage image = source.hasAlphaChannel() ? OverWhite(source) : source;
+    if (image.isNull()) return writer.Fail(QStringLiteral("Not enough memory for page %1.").arg(writer.PageCount() + 1));
+    const TPixelKind kind = KindOf(image);
+    if (!writer.BeginPage(image.width(), image.height(), DpiOf(source.dotsPerMeterX()),
+                          DpiOf(source.dotsPerMeterY()), kind))
+        return false;
+    for (int y = 0; y < image.height(); y += kBandRows) {
+        const int rows = std::min(kBandRows, image.height() - y);
+        const TEncodedBand band = DeflateBand(image.copy(0, y, image.width(), rows), kind, PdfZlibLevel,
+                                              y + rows == image.height());
+        if (!writer.WriteImageBand(band)) return false;
+    }
+    return writer.EndPage();
+}
 
 bool TPdfGraphic::MultiSaveToFile(const QString &fileName, int pageCount, const TPageSource &source)
 {
     Error.clear();
     if (pageCount <= 0) {
-        Error = QStringLiteral("Cannot write file \"%1\". There are no pages to write.").arg(fileName);
+        Error = TBandFile::Message(fileName, QStringLiteral("There are no pages to write."));
         return false;
     }
-    // Declared before the writer and the painter: when the source throws, the painter
-    // finishes into the temporary file first and the file is then discarded uncommitted.
-    TFileSaver file(fileName);
-    if (!file.Open()) {
-        Error = file.Result().Error;
-        return false;
-    }
-    std::unique_ptr<QPdfWriter> writer;
-    QPainter painter;
-    const auto refuse = [&](const QString &reason) {
-        Error = QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason);
-        if (painter.isActive()) painter.end();
-        file.Abandon();
-        return false;
-    };
-    for (int k = 1; k <= pageCount; ++k) {
+    // An exception thrown by the source leaves through the writer, which then discards
+    // the temporary file uncommitted.
+    TPdfPageWriter writer;
+    bool written = writer.Open(fileName);
+    for (int k = 1; written && k <= pageCount; ++k) {
         bool freeIt = false;
         QImage image = source(k, freeIt);
         if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-            return refuse(QStringLiteral("Page %1 could not be made.").arg(k));
-        const int dpiX = DpiOf(image.dotsPerMeterX()), dpiY = DpiOf(image.dotsPerMeterY());
-        const QPageLayout layout = LayoutFor(image, dpiX, dpiY);
-        // Readers refuse pages of no size, and Qt would write one for a sub-point image.
-        if (!layout.isValid() || layout.fullRectPoints().isEmpty())
-            return refuse(QStringLiteral("Page %1 is too small for a PDF page.").arg(k));
-        if (!writer) {
-            writer = std::make_unique<QPdfWriter>(&file.Device());
-            writer->setResolution(dpiX);
-            if (!writer->setPageLayout(layout))
-                return refuse(QStringLiteral("Page %1 has a size a PDF page cannot have.").arg(k));
-            if (!painter.begin(writer.get())) return refuse(QStringLiteral("The PDF writer could not start."));
-            // Log pages are line art: JPEG would blur every line and letter.
-            painter.setRenderHint(QPainter::LosslessImageRendering);
-        } else {
-            // The resolution is fixed once painting has begun; later pages of another
-            // resolution are scaled to their own physical size below.
-            if (!writer->setPageLayout(layout) || !writer->newPage())
-                return refuse(QStringLiteral("Page %1 has a size a PDF page cannot have.").arg(k));
-        }
-        const int resolution = writer->resolution();
-        const QRectF target(0, 0, image.width() * double(resolution) / dpiX,
-                            image.height() * double(resolution) / dpiY);
-        painter.drawImage(target, image);
+            written = writer.Fail(QStringLiteral("Page %1 could not be made.").arg(k));
+        else
+            written = WritePdfImagePage(writer, image);
         image = QImage(); // the page is stored: its pixels are not needed any more
     }
-    painter.end();
-    writer.reset();
-    if (!file.Commit()) {
-        Error = file.Result().Error;
-        return false;
-    }
-    return true;
+    if (written) written = writer.Commit();
+    if (!written) Error = writer.Error();
+    return written;
 }
 
 void TPdfGraphic::Assign(const QImage &image) { fImage = image; }

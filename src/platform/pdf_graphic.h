@@ -1,12 +1,14 @@
 #pragma once
 // A PDF file of raster pages: every page is one image at the image's own resolution,
-// so the page measures the image's physical size. Written through QPdfWriter.
+// so the page measures the image's physical size. Written through TPdfPageWriter.
 #include <QImage>
 #include <QString>
 
 #include <functional>
 
 namespace wm {
+
+class TPdfPageWriter;
 
 class TPdfGraphic {
 public:
@@ -29,5 +31,10 @@ public:
 private:
     QImage fImage;
 };
+
+// Stores image as the writer's next page, band by band: 1-bit black and white when it
+// is black-first Format_Mono, 8-bit grey when every pixel is grey, else RGB; pixels
+// with alpha are shown over white as a reader would show them on the page.
+bool WritePdfImagePage(TPdfPageWriter &writer, const QImage &image);
 
 } // namespace wm

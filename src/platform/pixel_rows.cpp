@@ -1,0 +1,103 @@
+#include "platform/pixel_rows.h"
+
+#include <cstring>
+
+namespace wm {
+
+qint64 PackedRowBytes(TPixelKind kind, qint64 width)
+{
+    switch (kind) {
+    case TPixelKind::Rgb24: return width * 3;
+    case TPixelKind::Gray8: return width;
+    case TPixelKind::Mono1: return (width + 7) / 8;
+    }
+    return 0;
+}
+
+int ComponentsOf(TPixelKind kind) { return kind == TPixelKind::Rgb24 ? 3 : 1; }
+
+int BitsPerComponentOf(TPixelKind kind) { return kind == TPixelKind::Mono1 ? 1 : 8; }
+
+QString KindName(TPixelKind kind)
+{
+    switch (kind) {
+    case TPixelKind::Rgb24: return QStringLiteral("RGB");
+    case TPixelKind::Gray8: return QStringLiteral("grey");
+    case TPixelKind::Mono1: return QStringLiteral("black and white");
+    }
+    return QString();
+}
+
+QString BandRowsProblem(int bandWidth, int bandRows, int width, int height, qint64 rowsDone)
+{
+    if (bandWidth != width) return QStringLiteral("A band is %1 pixels wide, the image %2.").arg(bandWidth).arg(width);
+    if (bandRows <= 0) return QStringLiteral("A band of the image has no rows.");
+    if (rowsDone + bandRows > height) return QStringLiteral("The bands hold more than the %1 rows of the image.").arg(height);
+    return {};
+}
+
+QString MissingRowsProblem(qint64 rowsDone, int height)
+{
+    if (rowsDone == height) return {};
+    return QStringLiteral("The image ends after %1 of its %2 rows.").arg(rowsDone).arg(height);
+}
+
+namespace {
+
+bool IsBlackFirstMono(const QImage &image)
+{
+    return image.format() == QImage::Format_Mono && image.colorCount() == 2
+           && (image.color(0) & 0xFFFFFFu) == 0 && (image.color(1) & 0xFFFFFFu) == 0xFFFFFFu;
+}
+
+} // namespace
+
+TPixelRows::TPixelRows(const QImage &band, TPixelKind kind) : kind_(kind)
+{
+    if ((kind == TPixelKind::Gray8 && band.format() == QImage::Format_Grayscale8)
+        || (kind == TPixelKind::Mono1 && IsBlackFirstMono(band))) {
+        source_ = band;
+        direct_ = true;
+    } else if (band.format() == QImage::Format_RGB32) {
+        source_ = band;
+    } else {
+        // The conversions of the whole-image forms (ToGray8, ThresholdToMono and true
+        // colour) all start from RGB32, so the bytes come out the same.
+        source_ = band.convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+void TPixelRows::Pack(int y, uchar *out) const
+{
+    const int width = source_.width();
+    const uchar *line = source_.constScanLine(y);
+    if (direct_) {
+        const size_t bytes = size_t(PackedRowBytes(kind_, width));
+        std::memcpy(out, line, bytes);
+        // Bits past the last pixel are whatever the image held: cleared, so equal
+        // pixels always give equal bytes.
+        if (kind_ == TPixelKind::Mono1 && (width & 7) != 0) out[bytes - 1] &= uchar(0xFF00u >> (width & 7));
+        return;
+    }
+    const QRgb *src = reinterpret_cast<const QRgb *>(line);
+    switch (kind_) {
+    case TPixelKind::Rgb24:
+        for (int x = 0; x < width; ++x) {
+            out[3 * x] = uchar(qRed(src[x]));
+            out[3 * x + 1] = uchar(qGreen(src[x]));
+            out[3 * x + 2] = uchar(qBlue(src[x]));
+        }
+        break;
+    case TPixelKind::Gray8:
+        for (int x = 0; x < width; ++x) out[x] = uchar(GreyLevel(src[x]));
+        break;
+    case TPixelKind::Mono1:
+        std::memset(out, 0, size_t(PackedRowBytes(kind_, width)));
+        for (int x = 0; x < width; ++x) {
+            if (GreyLevel(src[x]) >= 128) out[x >> 3] |= uchar(0x80u >> (x & 7));
+        }
+        break;
+    }
+}
+
+} // namespace wm
