@@ -19,7 +19,8 @@ namespace wm {
 
 // Worker threads of the drawing pipeline; 0 or less means one per core.
 void SetRenderThreads(int count);
-// The number in use: what SetRenderThreads set, else the cores of the machine.
+// The number in use: what SetRenderThreads set, else WELMORA_RENDER_THREADS,
+// else the cores of the machine.
 int RenderThreads();
 
 enum class TOrderedEnd { Done, Cancelled, Stopped };

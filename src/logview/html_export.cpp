@@ -7,6 +7,7 @@
 #include "foundation/job_feedback.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
+#include "logview/sheet_output.h"
 #include "platform/file_saver.h"
 #include "platform/known_folders.h"
 #include "platform/screen_metrics.h"
@@ -57,23 +58,19 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
 
     QStringList images;
     const int count = o.EndPage - o.StartPage + 1;
-    for (int i = o.StartPage; i <= o.EndPage; ++i) {
-        if (feedback.Cancelled())
-            return TOutputResult::Failed(TOutputStatus::Cancelled);
-        feedback.Progress(i - o.StartPage, count);
-        QImage source;
+    if (count > 0) {
+        const auto imageOf = [&](int sheet) { return stem + QString::number(o.StartPage + sheet) + QStringLiteral(".png"); };
         try {
-            source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+            const TPagedSheets sheets(doc, o.StartPage - 1, count, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+            const TOutputResult written =
+                WriteSheetsToRasterFiles(sheets, imageOf, TRasterFormat::rfPng, o.Color, o.Compression, feedback);
+            if (!written.Ok())
+                return written;
         } catch (const Exception &e) {
             return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
         }
-        if (source.isNull())
-            continue;
-        const QString name = stem + QString::number(i) + QStringLiteral(".png");
-        const TOutputResult written = WriteRasterFile(source, name, TRasterFormat::rfPng, o.Color, o.Compression);
-        if (!written.Ok())
-            return written;
-        images << QFileInfo(name).absoluteFilePath();
+        for (int k = 0; k < count; ++k)
+            images << QFileInfo(imageOf(k)).absoluteFilePath();
     }
 
     QByteArray text("<TABLE BORDER=0 CELLPADDING=0 CELLSPACING=0>\n");

@@ -10,10 +10,12 @@
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "logview/raster_export.h"
+#include "logview/sheet_output.h"
 #include "platform/known_folders.h"
-#include "platform/pdf_graphic.h"
 
 #include <QFileInfo>
+
+#include <memory>
 
 namespace wm {
 
@@ -37,29 +39,22 @@ TOutputResult displayWritten(const QString &fileName, const TPdfOptions &o)
     return TOutputResult::Done();
 }
 
-TOutputResult writeOnePage(TLogDocument &doc, const QString &target, const TPdfOptions &o)
+TOutputResult writeOnePage(TLogDocument &doc, const QString &target, const TPdfOptions &o, IJobFeedback &feedback)
 {
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     if (const QString refusal = ScaleRefusal(o.OnePageScale); !refusal.isEmpty())
         return TOutputResult::Failed(TOutputStatus::OptionError, refusal);
-    QImage image;
+    std::unique_ptr<TOnePageSheets> sheets;
     try {
-        image = doc.OnePageToRaster(o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.OnePageDpi, o.PatDensity,
-                                    o.XMargin, o.YMargin);
+        sheets = std::make_unique<TOnePageSheets>(doc, o.OnePageHeader, o.OnePageFooter, o.OnePageScale,
+                                                  o.OnePageDpi, o.PatDensity, o.XMargin, o.YMargin);
     } catch (const Exception &e) {
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
     }
-    // A PDF asked for and not written is a failure, not a quiet return.
-    if (image.isNull())
-        return TOutputResult::Failed(
-            TOutputStatus::DrawError,
-            QStringLiteral("No image of the log could be made; \"%1\" is not written.").arg(target));
-    TPdfGraphic pdf;
-    pdf.Assign(image);
-    if (!pdf.SaveToFile(target))
-        return TOutputResult::Failed(TOutputStatus::FileError, pdf.Error);
-    return displayWritten(target, o);
+    const TOutputResult result = WriteSheetsToPdf(*sheets, target, feedback);
+    sheets.reset();
+    return result.Ok() ? displayWritten(target, o) : result;
 }
 
 } // namespace
@@ -133,7 +128,7 @@ TPdfOptions DefaultPdfOptions(TLogDocument &doc)
 TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptions &o, IJobFeedback &feedback)
 {
     if (o.OnePage)
-        return writeOnePage(doc, target, o);
+        return writeOnePage(doc, target, o, feedback);
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     if (o.StartPage < 1 || o.EndPage < o.StartPage)
@@ -146,33 +141,16 @@ TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptio
     const int width = int(Round(screen.PageWidth * double(o.Dpi) / 1000.0));
     const int height = int(Round(screen.PageHeight * double(o.Dpi) / 1000.0));
     const int count = o.EndPage - o.StartPage + 1;
-
-    // A page that is not made (cancelled, or it failed) stops the writer, which
-    // then leaves the earlier file as it was; why it stopped is kept here.
-    TOutputResult stopped;
-    const auto page = [&](int k, bool &freeIt) -> QImage {
-        freeIt = false;
-        if (feedback.Cancelled()) {
-            stopped = TOutputResult::Failed(TOutputStatus::Cancelled);
-            return {};
-        }
-        feedback.Progress(k - 1, count);
-        try {
-            QImage image = doc.PageToRaster(o.StartPage + k - 2, width, height, o.Dpi, o.PatDensity, o.XMargin,
-                                            o.YMargin);
-            freeIt = !image.isNull();
-            return image;
-        } catch (const Exception &e) {
-            stopped = TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
-            return {};
-        }
-    };
-    TPdfGraphic pdf;
-    const bool written = pdf.MultiSaveToFile(target, count, page);
-    if (!stopped.Ok())
-        return stopped;
-    if (!written)
-        return TOutputResult::Failed(TOutputStatus::FileError, pdf.Error);
+    if (o.Dpi <= 0)
+        return TOutputResult::Failed(
+            TOutputStatus::DrawError,
+            FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
+                        {TFmtArg(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(o.Dpi)})),
+                         TFmtArg(width), TFmtArg(height)}));
+    const TPagedSheets sheets(doc, o.StartPage - 1, count, width, height, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+    const TOutputResult result = WriteSheetsToPdf(sheets, target, feedback);
+    if (!result.Ok())
+        return result;
     return displayWritten(target, o);
 }
 

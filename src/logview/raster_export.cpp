@@ -3,12 +3,14 @@
 #include "compile/lv_header.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_format.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
+#include "logview/sheet_output.h"
 
 #include <QFileInfo>
 
@@ -187,8 +189,9 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     // One file: written, then opened when asked.
-    const auto writeOne = [&](const QImage &source) {
-        TOutputResult result = WriteRasterFile(source, target, o.Format, o.Color, o.Option);
+    const auto single = [&](const ISheetSource &sheets) {
+        TOutputResult result = WriteSheetsToRasterFiles(
+            sheets, [&](int) { return target; }, o.Format, o.Color, o.Option, feedback);
         if (result.Ok() && o.Display)
             OpenHyperlink(target, 5);
         return result;
@@ -200,30 +203,29 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
         if (o.OnePage) {
             if (const QString refusal = ScaleRefusal(o.OnePageScale); !refusal.isEmpty())
                 return TOutputResult::Failed(TOutputStatus::OptionError, refusal);
-            return writeOne(doc.OnePageToRaster(o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.Dpi,
-                                                o.PatDensity, o.XMargin, o.YMargin));
+            const TOnePageSheets sheets(doc, o.OnePageHeader, o.OnePageFooter, o.OnePageScale, o.Dpi, o.PatDensity,
+                                        o.XMargin, o.YMargin);
+            return single(sheets);
         }
+        if (o.Dpi <= 0)
+            throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
+                                        {TFmtArg(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(o.Dpi)})),
+                                         TFmtArg(W), TFmtArg(H)}));
         if (o.CurrentPage) {
             // page counts from the log's own start page; the raster wants its position.
             const int index = doc.page - doc.WRList().Header->StartPage;
-            return writeOne(doc.PageToRaster(index, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin));
+            return single(TPagedSheets(doc, index, 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin));
         }
         const int count = o.EndPage - o.StartPage + 1;
-        for (int i = o.StartPage; i <= o.EndPage; ++i) {
-            if (feedback.Cancelled())
-                return TOutputResult::Failed(TOutputStatus::Cancelled);
-            feedback.Progress(i - o.StartPage, count);
-            const QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
-            if (source.isNull())
-                continue; // a page that could not be made is left out
-            const TOutputResult result = WriteRasterFile(source, PageFileName(target, i), o.Format, o.Color, o.Option);
-            if (!result.Ok())
-                return result;
-        }
+        if (count <= 0)
+            return TOutputResult::Done();
+        const TPagedSheets sheets(doc, o.StartPage - 1, count, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        return WriteSheetsToRasterFiles(
+            sheets, [&](int sheet) { return PageFileName(target, o.StartPage + sheet); }, o.Format, o.Color,
+            o.Option, feedback);
     } catch (const Exception &e) {
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
     }
-    return TOutputResult::Done();
 }
 
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &o)

@@ -864,20 +864,29 @@ bool TCommands::WriteOutputs(TLogDocument &doc)
 bool TCommands::WriteRasters(TLogDocument &doc)
 {
     doc.RequireLayout();
-    const QImage source = doc.OnePageToRaster(DNA->OnePageHeader, DNA->OnePageFooter, DNA->OnePageScale, iDPI,
-                                              DNA->ExportPatDensity, iXMargin, iYMargin);
-    if (source.isNull()) {
-        AddError(QStringLiteral("ERROR: Unable to make the image of the log."));
-        return false;
-    }
     bool ok = true;
+    // Each format draws the log again, a band at a time: one image of a long log
+    // would not fit in memory.
     const auto write = [&](const QString &fileName, TRasterFormat format, TColorDepth depth, int option) {
-        try {
-            SaveRaster(source, fileName, format, depth, option);
-        } catch (const Exception &e) {
-            AddError(QStringLiteral("ERROR: ") + e.Message());
-            ok = false;
-        }
+        TRasterExportOptions o;
+        o.Format = format;
+        o.Dpi = iDPI;
+        o.PatDensity = DNA->ExportPatDensity;
+        o.XMargin = iXMargin;
+        o.YMargin = iYMargin;
+        o.OnePage = true;
+        o.OnePageScale = DNA->OnePageScale;
+        o.OnePageHeader = DNA->OnePageHeader;
+        o.OnePageFooter = DNA->OnePageFooter;
+        o.Color = depth;
+        o.Option = option;
+        const TOutputResult result = WriteRaster(doc, fileName, o, StatusWindowFeedback());
+        if (result.Ok())
+            return;
+        const QString text = result.Status == TOutputStatus::Cancelled ? OperationAbortedText() : result.Text;
+        AddError(QStringLiteral("ERROR: ") +
+                 (text.isEmpty() ? QStringLiteral("Unable to write [") + fileName + QLatin1Char(']') : text));
+        ok = false;
     };
     if (bXJpg)
         write(XJpg, TRasterFormat::rfJpeg, XJpgFormat, TImageEncodeOptions().JpegQuality);

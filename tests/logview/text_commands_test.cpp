@@ -538,6 +538,7 @@ TEST_F(TextCommands, DebugReportMatchesTheGolden)
     settings->PageStyle = fresh.PageStyle;
     settings->HeaderMargin = fresh.HeaderMargin;
     settings->Inches = fresh.Inches;
+    settings->PdfAutoDisplay = false;
     const QString fileName = In(QStringLiteral("report_commands.txt"));
     QFile::copy(FixturePath(QStringLiteral("batch/report_commands.txt")), fileName);
     {
