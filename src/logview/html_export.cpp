@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <utility>
+
 namespace wm {
 
 QString HtmlSrcText(const QString &fileName)
@@ -70,7 +72,7 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
         if (source.isNull())
             continue;
         const QString name = stem + QString::number(i) + QStringLiteral(".png");
-        const TOutputResult written = WriteRasterFile(source, name, TRasterFormat::rfPng, o.Color, o.Compression);
+        const TOutputResult written = WriteRasterFile(std::move(source), name, TRasterFormat::rfPng, o.Color, o.Compression);
         if (!written.Ok())
             return written;
         images << QFileInfo(name).absoluteFilePath();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wm {
 
@@ -90,12 +91,13 @@ QString PageFileName(const QString &root, int page)
     return root.left(dot) + number + root.mid(dot);
 }
 
-TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat format)
+TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format)
 {
     TRasterImage result;
     switch (color) {
     case TColorDepth::cdTrue:
-        result.Pixels = source.convertToFormat(QImage::Format_RGB32);
+        // An RGB32 source moved in stays unshared, so setting its resolution copies nothing.
+        result.Pixels = std::move(source).convertToFormat(QImage::Format_RGB32);
         result.Format = TImageFormat::ifTrueColor;
         break;
     case TColorDepth::cdGray:
@@ -118,7 +120,7 @@ TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat
     return result;
 }
 
-TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRasterFormat format,
+TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFormat format,
                               TColorDepth color, int option)
 {
     TImageEncodeOptions encode;
@@ -139,7 +141,7 @@ TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRa
     case TRasterFormat::rfBmp:
         break;
     }
-    const TRasterImage image = ToColorDepth(source, color, format);
+    const TRasterImage image = ToColorDepth(std::move(source), color, format);
     if (image.IsEmpty())
         return TOutputResult::Failed(TOutputStatus::DrawError,
                                      QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));
@@ -187,8 +189,8 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     // One file: written, then opened when asked.
-    const auto writeOne = [&](const QImage &source) {
-        TOutputResult result = WriteRasterFile(source, target, o.Format, o.Color, o.Option);
+    const auto writeOne = [&](QImage source) {
+        TOutputResult result = WriteRasterFile(std::move(source), target, o.Format, o.Color, o.Option);
         if (result.Ok() && o.Display)
             OpenHyperlink(target, 5);
         return result;
@@ -213,10 +215,10 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
             if (feedback.Cancelled())
                 return TOutputResult::Failed(TOutputStatus::Cancelled);
             feedback.Progress(i - o.StartPage, count);
-            const QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+            QImage source = doc.PageToRaster(i - 1, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
             if (source.isNull())
                 continue; // a page that could not be made is left out
-            const TOutputResult result = WriteRasterFile(source, PageFileName(target, i), o.Format, o.Color, o.Option);
+            const TOutputResult result = WriteRasterFile(std::move(source), PageFileName(target, i), o.Format, o.Color, o.Option);
             if (!result.Ok())
                 return result;
         }
