@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
   qt6-image-formats-plugins libqt6svg6
   libgl-dev libxkbcommon-dev
-  libpugixml-dev libzip-dev libfreeimage-dev libsqlite3-dev sqlite3 zlib1g-dev
+  libpugixml-dev libzip-dev libfreeimage-dev libtiff-dev libsqlite3-dev sqlite3 zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth libxml2-utils

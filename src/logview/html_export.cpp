@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <utility>
+
 namespace wm {
 
 QString HtmlSrcText(const QString &fileName)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wm {
 
@@ -92,12 +93,13 @@ QString PageFileName(const QString &root, int page)
     return root.left(dot) + number + root.mid(dot);
 }
 
-TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat format)
+TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format)
 {
     TRasterImage result;
     switch (color) {
     case TColorDepth::cdTrue:
-        result.Pixels = source.convertToFormat(QImage::Format_RGB32);
+        // An RGB32 source moved in stays unshared, so setting its resolution copies nothing.
+        result.Pixels = std::move(source).convertToFormat(QImage::Format_RGB32);
         result.Format = TImageFormat::ifTrueColor;
         break;
     case TColorDepth::cdGray:
@@ -120,7 +122,7 @@ TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat
     return result;
 }
 
-TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRasterFormat format,
+TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFormat format,
                               TColorDepth color, int option)
 {
     TImageEncodeOptions encode;
@@ -141,7 +143,7 @@ TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRa
     case TRasterFormat::rfBmp:
         break;
     }
-    const TRasterImage image = ToColorDepth(source, color, format);
+    const TRasterImage image = ToColorDepth(std::move(source), color, format);
     if (image.IsEmpty())
         return TOutputResult::Failed(TOutputStatus::DrawError,
                                      QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));

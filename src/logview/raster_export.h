@@ -69,13 +69,15 @@ QString PageFileName(const QString &root, int page);
 
 // The pixels in the colour depth asked for, at 96 pixels per inch: grey is
 // 8-bit, black and white a mid-grey threshold without dithering (for JPEG,
-// which holds no 1-bit images, 8-bit grey of only black and white).
-TRasterImage ToColorDepth(const QImage &source, TColorDepth color, TRasterFormat format);
+// which holds no 1-bit images, 8-bit grey of only black and white). A true-colour
+// source handed over (moved in) is taken as it is, without a copy of its pixels.
+TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format);
 
 // Writes one page image in the format with its option (see
 // TRasterExportOptions): a file error names the file, or the option that
-// cannot be written; a draw error says the image could not be converted.
-TOutputResult WriteRasterFile(const QImage &source, const QString &fileName, TRasterFormat format,
+// cannot be written; a draw error says the image could not be converted. A source
+// moved in is converted without a copy (see ToColorDepth).
+TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFormat format,
                               TColorDepth color, int option);
 // The same, raising Exception when it fails.
 void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
