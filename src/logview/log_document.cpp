@@ -108,6 +108,7 @@ void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
     draw.KeyWordList = screen.KeyWordList;
     draw.PatternList = screen.PatternList;
     draw.SymbolList = screen.SymbolList;
+    draw.AntiAliasing = screen.AntiAliasing;
     draw.FXScale = 1.0;
 }
 
@@ -130,6 +131,7 @@ TLogDocument::TLogDocument()
         d.VertMargin = settings->PageStyle != psContinuous ? settings->MarginY : 0;
         d.HorzMargin = settings->MarginX;
         d.HeaderMargin = settings->Inches ? settings->HeaderMargin : settings->HeaderMargin * kCmScalar;
+        fRasterStartPage = settings->StartingPage;
     }
 }
 
@@ -205,6 +207,8 @@ void TLogDocument::SetHeaderInfo()
 int TLogDocument::GetPageCount()
 {
     ReloadSystemFiles();
+    fRenderer.TakeDrawingSettings();
+    fRasterStartPage = DNA ? DNA->StartingPage : 1;
     return fRenderer.PageCount();
 }
 
@@ -541,8 +545,13 @@ QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
 
 QImage TLogDocument::PageToRaster(int index, int W, int H, int dpi, double density, int xm, int ym)
 {
-    RequireLayout();
-    const TLVPages *pages = fRenderer.Pages();
+    // A current layout is only read, so that pages can be drawn on several
+    // threads at once; without one, the layout is made here (main thread).
+    if (!fRenderer.LayoutCurrent())
+        RequireLayout();
+    else if (!fRenderer.PagingError().isEmpty())
+        throw Exception(fRenderer.PagingError());
+    const TLVPages *pages = fRenderer.SettledPages();
     const int n = pages ? pages->Count() : 0;
     if (index < 0 || index >= n)
         throw Exception(FormatLocal(QStringLiteral("Page %d is greater than the Page Count %d"),
@@ -551,9 +560,9 @@ QImage TLogDocument::PageToRaster(int index, int W, int H, int dpi, double densi
 }
 
 QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
-                                int ym)
+                                int ym) const
 {
-    const TWRDraw &screen = ScreenDraw();
+    const TWRDraw &screen = fRenderer.Context();
     try {
         if (dpi <= 0)
             throw Exception(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(dpi)}));
@@ -574,9 +583,9 @@ QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, 
         draw.HorzMargin = xm;
         draw.PageCount = pages.Count();
         draw.PattFactor = screen.PattFactor * density;
-        draw.FYScale = WRList().Header->YScale;
+        draw.FYScale = fRenderer.Log().Header->YScale;
 
-        const int pgNum = index + (DNA ? DNA->StartingPage : 1);
+        const int pgNum = index + fRasterStartPage;
         TPageList pageList;
         fRenderer.DrawOnSheet(draw, pages, index, image, W, H, mx, my, pgNum, pageList);
         return image;
