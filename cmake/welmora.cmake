@@ -20,7 +20,9 @@ endfunction()
 set(WELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds a single test may run")
 
 # welmora_test(NAME DIR LIBS...)
-# One GoogleTest executable per test folder, discovered into CTest.
+# One GoogleTest executable per test folder, discovered into CTest. The suites
+# named in WELMORA_TSAN_SUITES get the label "tsan"; an executable holding one
+# is listed in the global property WELMORA_TSAN_TARGETS.
 function(welmora_test name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT _srcs)
@@ -28,7 +30,29 @@ function(welmora_test name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE welmora_testmain ${ARGN})
+  set(_tsan_suites "")
+  foreach(_src IN LISTS _srcs)
+    file(READ "${_src}" _text)
+    foreach(_suite IN LISTS WELMORA_TSAN_SUITES)
+      if(_text MATCHES "TEST(_F|_P)?\\(${_suite},")
+        list(APPEND _tsan_suites "${_suite}.*")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES _tsan_suites)
+  set(_others "")
+  if(_tsan_suites)
+    string(JOIN ":" _tsan_filter ${_tsan_suites})
+    set(_others TEST_FILTER "-${_tsan_filter}")
+    gtest_discover_tests(${name}
+      TEST_FILTER "${_tsan_filter}"
+      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${WELMORA_TEST_TIMEOUT} LABELS tsan
+      DISCOVERY_TIMEOUT 60)
+    set_property(GLOBAL APPEND PROPERTY WELMORA_TSAN_TARGETS ${name})
+  endif()
   gtest_discover_tests(${name}
+    ${_others}
     WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${WELMORA_TEST_TIMEOUT}
     DISCOVERY_TIMEOUT 60)

@@ -47,36 +47,46 @@ double firstGridDepth(const TWRDraw &draw, const TVertGrid &grid, double step)
 
 TWRBodyRect::TWRBodyRect() = default;
 
-void TWRBodyRect::Draw(TWRDraw &draw)
+void TWRBodyRect::Draw(TWRDraw &draw) { DrawFrame(draw); }
+
+TRect TWRBodyRect::Frame(const TWRDraw &draw) const
 {
     const TRect pixels = draw.UnitsToPixels(FBoundRect);
-    r = TRect{pixels.Left + draw.CurrPageRect.Left, pixels.Top, pixels.Right + draw.CurrPageRect.Left,
-              pixels.Bottom};
+    TRect r{pixels.Left + draw.CurrPageRect.Left, pixels.Top, pixels.Right + draw.CurrPageRect.Left, pixels.Bottom};
     r.Top = std::min(draw.BodyMrgnRect.Top, draw.DepthToPixels(draw.CurrPage.Top));
     // A description column that runs on past its page draws to the depth its text
     // reached, not to the end of the log.
     const double drawnDepth =
         FGType == TWRGType::gLithDesc && !draw.CurrPage.LastPage ? draw.CalcDepth : draw.FTotalDepth;
     r.Bottom = std::min(draw.BodyRect.Bottom, draw.DepthToPixels(std::min(draw.CurrPage.Base, drawnDepth)));
+    // The column's contents start right of its left edge line.
+    if (r.Top < r.Bottom && Border)
+        ++r.Left;
+    return r;
+}
+
+TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const
+{
+    const TRect r = Frame(draw);
     if (r.Top >= r.Bottom || !Border || !draw.Canvas())
-        return;
+        return r;
 
     TCanvas &canvas = *draw.Canvas();
     draw.SelectBodyRegion(cBodyBaseDepth);
     canvas.Pen.Color = Qt::black;
     canvas.Pen.Style = psSolid;
     canvas.Pen.Width = draw.ScalePenWidth(1);
-    DrawLine(draw, r.Left, r.Top, r.Left, r.Bottom);
+    const int left = r.Left - 1;
+    DrawLine(draw, left, r.Top, left, r.Bottom);
     DrawLine(draw, r.Right, r.Top, r.Right, r.Bottom);
-    if (DrawTopBase) {
+    if (drawsTopBase()) {
         if (!draw.Continuous || draw.CurrPage.LastPage)
-            DrawLine(draw, r.Left, r.Bottom, r.Right, r.Bottom);
+            DrawLine(draw, left, r.Bottom, r.Right, r.Bottom);
         if (!draw.Continuous || draw.CurrPage.TopPage)
-            DrawLine(draw, r.Left, r.Top, r.Right, r.Top);
+            DrawLine(draw, left, r.Top, r.Right, r.Top);
     }
     draw.UnselectClipRegion();
-    // The column's contents start right of its left edge line.
-    ++r.Left;
+    return r;
 }
 
 bool TWRBodyRect::Save(TWRWriter &writer)
@@ -134,7 +144,8 @@ TCheckLimit TWRBodyRect::CheckLimits(double top, double base, const TWRDraw &dra
     return base > B ? clTopBaseCut : clTopCut;
 }
 
-void TWRBodyRect::DrawHorzGrid(TWRDraw &draw, const THorzGrid &grid, double minVal, double maxVal, bool lft2Rt)
+void TWRBodyRect::DrawHorzGrid(TWRDraw &draw, const TRect &r, const THorzGrid &grid, double minVal, double maxVal,
+                               bool lft2Rt) const
 {
     if (r.Bottom < r.Top || !draw.Canvas())
         return;
@@ -143,7 +154,7 @@ void TWRBodyRect::DrawHorzGrid(TWRDraw &draw, const THorzGrid &grid, double minV
     draw.UnselectClipRegion();
 }
 
-void TWRBodyRect::DrawVertGrid(TWRDraw &draw, const TVertGrid &grid)
+void TWRBodyRect::DrawVertGrid(TWRDraw &draw, const TRect &r, const TVertGrid &grid) const
 {
     if (!grid.plotted || !draw.Canvas())
         return;
@@ -178,7 +189,7 @@ void TWRBodyRect::DrawVertGrid(TWRDraw &draw, const TVertGrid &grid)
 }
 
 void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsigned align, bool adjustVPos,
-                                  const QString &text)
+                                  const QString &text) const
 {
     if (!draw.Canvas())
         return;

@@ -35,9 +35,16 @@ public:
     TWRBodyRect();
     QString ClassName() const override { return QStringLiteral("TWRBodyRect"); }
 
-    // Computes the column's pixel frame r on the current page and draws the edge
-    // lines when Border is set. Every column kind calls it first.
+    // Draws the edge lines when Border is set (DrawFrame).
     void Draw(TWRDraw &draw) override;
+    // The column's pixel frame on the context's current page: its edges from the
+    // bound rectangle, its top and base from the page's depths; with a border
+    // that has rows to draw, the contents start right of the left edge line.
+    TRect Frame(const TWRDraw &draw) const;
+    // Draws the edge lines when Border is set and answers Frame(draw). Every
+    // column kind calls it first and draws inside the frame it answers; the
+    // frame is the drawing's own, so that several pages can be drawn at once.
+    TRect DrawFrame(TWRDraw &draw) const;
     // The rectangle's tags, then wrBorder, wrData (when there are records) and
     // wrTextList (when there are lines).
     bool Save(TWRWriter &writer) override;
@@ -46,19 +53,17 @@ public:
     void LoadProperty(quint8 tag, TWRReader &reader) override;
 
     TCheckLimit CheckLimits(double top, double base, const TWRDraw &draw) const;
-    // The value grid over r, clipped to the body down to the total depth.
-    void DrawHorzGrid(TWRDraw &draw, const THorzGrid &grid, double minVal, double maxVal, bool lft2Rt);
-    // The depth grid across r, inside the caller's clip. A pass whose step is
-    // less than a pixel on this output is left out.
-    void DrawVertGrid(TWRDraw &draw, const TVertGrid &grid);
+    // The value grid over the frame r, clipped to the body down to the total depth.
+    void DrawHorzGrid(TWRDraw &draw, const TRect &r, const THorzGrid &grid, double minVal, double maxVal,
+                      bool lft2Rt) const;
+    // The depth grid across the frame r, inside the caller's clip. A pass whose
+    // step is less than a pixel on this output is left out.
+    void DrawVertGrid(TWRDraw &draw, const TRect &r, const TVertGrid &grid) const;
     // One label at (x, y): angle 0 horizontal, 1 reading downwards, 2 upwards;
     // align holds text-alignment flags; with adjustVPos it is kept inside the body.
     void DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsigned align, bool adjustVPos,
-                         const QString &text);
+                         const QString &text) const;
 
-    // The frame of the column in pixels on the page last drawn; column kinds
-    // narrow it while they draw. Never stored.
-    TRect r;
     bool Border = false;
     bool DrawTopBase = true;
     // The depth range of the column's data, set by the compiler; not stored.
@@ -68,6 +73,11 @@ public:
     QByteArray Data;
     // The text lines; a line never holds a line break.
     QStringList DText;
+
+protected:
+    // Whether the frame gets its top and base lines: DrawTopBase unless the
+    // column kind has its own setting for it.
+    virtual bool drawsTopBase() const { return DrawTopBase; }
 };
 
 } // namespace wm

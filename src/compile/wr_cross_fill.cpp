@@ -118,7 +118,7 @@ TWRCrossFill::TWRCrossFill()
 
 void TWRCrossFill::Draw(TWRDraw &draw)
 {
-    TWRBodyRect::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     double min1 = 0, max1 = 0, min2 = 0, max2 = 0;
@@ -126,9 +126,9 @@ void TWRCrossFill::Draw(TWRDraw &draw)
     curveScale(Curve2, min2, max2);
 
     const auto drawGrids = [&] {
-        DrawHorzGrid(draw, HorzGrid, min1, max1, Curve1.MinLeft);
+        DrawHorzGrid(draw, r, HorzGrid, min1, max1, Curve1.MinLeft);
         draw.SelectBodyRegion(cBodyBaseDepth);
-        DrawVertGrid(draw, VertGrid);
+        DrawVertGrid(draw, r, VertGrid);
         draw.UnselectClipRegion();
     };
     if (!Grid_On_Top)
@@ -226,7 +226,7 @@ TWRHorzLIne::TWRHorzLIne()
 
 void TWRHorzLIne::Draw(TWRDraw &draw)
 {
-    TWRBodyRect::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -323,13 +323,13 @@ TWRTadpole::TWRTadpole()
 
 void TWRTadpole::Draw(TWRDraw &draw)
 {
-    TWRBodyRect::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
-    DrawHorzGrid(draw, HorzGrid, 0, 90, true);
+    DrawHorzGrid(draw, r, HorzGrid, 0, 90, true);
     draw.SelectBodyRegion(cBodyBaseDepth);
-    DrawVertGrid(draw, VertGrid);
+    DrawVertGrid(draw, r, VertGrid);
 
     const int W = r.Right - r.Left;
     TColor c = BrushColor;

@@ -99,11 +99,12 @@ TWrapped wrapShifted(double v, double lo0, double hi0, bool linear)
     return w;
 }
 
-// The engine's settings: the column's, its frame r as last computed.
-TCurveDrawSettings drawSettingsOf(const TWRCurve &curve)
+// The engine's settings: the column's, on its frame r and with its colour
+// table in pixels.
+TCurveDrawSettings drawSettingsOf(const TWRCurve &curve, const TRect &r, TScaledColors table)
 {
     TCurveDrawSettings s;
-    s.Column = curve.r;
+    s.Column = r;
     s.Style = curve.Style;
     s.Symbol_size = curve.Symbol_size;
     s.Symbol_num = curve.Symbol_num;
@@ -114,7 +115,7 @@ TCurveDrawSettings drawSettingsOf(const TWRCurve &curve)
     s.MinColor = curve.MinColor;
     s.MaxColor = curve.MaxColor;
     s.Vertical = curve.Vertical;
-    s.Table = curve.ScaledColors;
+    s.Table = std::move(table);
     s.FillLeft2Right = curve.FillLeft2Right;
     s.ScaleStyle = curve.ScaleStyle;
     s.Pen = curve.Pen;
@@ -195,15 +196,16 @@ int TWRCurve::EntryOf(const std::vector<TScaleValue> &entries, double d)
     return 0;
 }
 
-void TWRCurve::buildScaledColors(const TWRDraw &draw, const std::vector<TScaleValue> &entries)
+TScaledColors TWRCurve::scaledColors(const TWRDraw &draw, const TRect &r,
+                                    const std::vector<TScaleValue> &entries) const
 {
-    ScaledColors.clear();
+    TScaledColors scaled;
     if (ColorStyle != csTable)
-        return;
+        return scaled;
     const std::vector<TColorItem> items = ReadColorItems(ColorTable);
     const int x0 = LeftMin ? r.Left : r.Right;
     const int x1 = LeftMin ? r.Right : r.Left;
-    ScaledColors.reserve(entries.size());
+    scaled.reserve(entries.size());
     for (const TScaleValue &e : entries) {
         TScaledColorItem band;
         band.TopY = draw.DepthToPixels(e.Top);
@@ -217,34 +219,34 @@ void TWRCurve::buildScaledColors(const TWRDraw &draw, const std::vector<TScaleVa
                                                   ScalePixel(item.Max, e.Min, e.Max, Linear, x0, x1),
                                                   item.Color});
         }
-        ScaledColors.push_back(std::move(band));
+        scaled.push_back(std::move(band));
     }
+    return scaled;
 }
 
-void TWRCurve::drawGrids(TWRDraw &draw, const std::vector<TScaleValue> &entries)
+void TWRCurve::drawGrids(TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const
 {
-    DrawHorzGrid(draw, HorzGrid, entries.front().Min, entries.front().Max, LeftMin);
+    DrawHorzGrid(draw, r, HorzGrid, entries.front().Min, entries.front().Max, LeftMin);
     draw.SelectBodyRegion(cBodyBaseDepth);
-    DrawVertGrid(draw, VertGrid);
+    DrawVertGrid(draw, r, VertGrid);
     draw.UnselectClipRegion();
 }
 
 void TWRCurve::Draw(TWRDraw &draw)
 {
-    TWRBodyRect::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     const std::vector<TScaleValue> entries = ScaleEntries(draw);
-    buildScaledColors(draw, entries);
     if (!Grid_On_Top)
-        drawGrids(draw, entries);
+        drawGrids(draw, r, entries);
 
     const int x0 = LeftMin ? r.Left : r.Right;
     const int x1 = LeftMin ? r.Right : r.Left;
     const double pageTop = draw.CurrPage.Top;
     const double pageBase = draw.CurrPage.Base;
 
-    auto engine = std::make_unique<TWRDrawCurve>(draw, drawSettingsOf(*this));
+    auto engine = std::make_unique<TWRDrawCurve>(draw, drawSettingsOf(*this, r, scaledColors(draw, r, entries)));
     auto legend = std::make_unique<TWRCurveLegend>(draw, r, Legend, MinVal, MaxVal, Linear, LeftMin);
     const auto addLegendLine = [&](double depth, int row, double lo, double hi) {
         legend->ChangeList.push_back(TLegendRecord(depth, row, lo, hi));
@@ -369,7 +371,7 @@ void TWRCurve::Draw(TWRDraw &draw)
     legend.reset();
 
     if (Grid_On_Top)
-        drawGrids(draw, entries);
+        drawGrids(draw, r, entries);
 }
 
 bool TWRCurve::Save(TWRWriter &writer)

@@ -55,9 +55,6 @@ public:
     // The first entry holding depth d (Top <= d < Base), else the first entry.
     static int EntryOf(const std::vector<TScaleValue> &entries, double d);
 
-    // Working copy of the colour table in pixels, one band per scale entry;
-    // rebuilt at every draw.
-    TScaledColors ScaledColors;
     double DataMin = 0.0;
     double DataMax = 0.0;
     QByteArray UserScale;
@@ -91,8 +88,9 @@ public:
     bool BreakCurve = false;
 
 private:
-    void buildScaledColors(const TWRDraw &draw, const std::vector<TScaleValue> &entries);
-    void drawGrids(TWRDraw &draw, const std::vector<TScaleValue> &entries);
+    // The colour table in pixels of the frame r, one band per scale entry.
+    TScaledColors scaledColors(const TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const;
+    void drawGrids(TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const;
 };
 
 // Registers TWRCurve by its class name.

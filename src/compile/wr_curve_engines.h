@@ -49,7 +49,7 @@ struct TCurveDrawSettings {
     TColor MinColor = clWhite; // ends of the colour ramp
     TColor MaxColor = clBlack;
     bool Vertical = false; // the ramp runs vertically
-    TScaledColors Table; // the column's ScaledColors, pixels
+    TScaledColors Table; // the column's colour table in pixels of this page
     bool FillLeft2Right = true; // fills run from the left edge
     TScaleStyle ScaleStyle = ssManual;
     TldPen Pen; // the curve's line (width at the screen's resolution)

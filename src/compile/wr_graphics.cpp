@@ -245,14 +245,12 @@ void TWRDraw::SetFont(const TCanvasFont &font, bool shrink, bool /*flag*/)
     }
     f.Height = -MulDiv(points, fDPI, 72);
     fCanvas->Font = f;
-    if (const TDNA *settings = DNA) {
-        QPainter &painter = fCanvas->Painter();
-        switch (settings->AntiAliasing) {
-        case aaNonAntialias: painter.setRenderHint(QPainter::TextAntialiasing, false); break;
-        case aaAntiAlias:
-        case aaClearType: painter.setRenderHint(QPainter::TextAntialiasing, true); break;
-        case aaClearTypeNatural: break;
-        }
+    QPainter &painter = fCanvas->Painter();
+    switch (AntiAliasing) {
+    case aaNonAntialias: painter.setRenderHint(QPainter::TextAntialiasing, false); break;
+    case aaAntiAlias:
+    case aaClearType: painter.setRenderHint(QPainter::TextAntialiasing, true); break;
+    case aaClearTypeNatural: break;
     }
 }
 

@@ -94,7 +94,8 @@ QPen GDIPlusPen(const TCanvasPen &pen);
 // Everything a compiled object needs to draw itself on one page of one output.
 // Made by its owner (the log document), filled from the compiled log's header,
 // and given the current page before each page is drawn. Compiled objects only
-// read it, apart from CalcDepth, which some columns raise while drawing.
+// read it, apart from CalcDepth, which some columns raise while drawing. Each
+// drawing that runs at the same time as others has a context of its own.
 class TWRDraw {
 public:
     // DPI from the screen, DrawHandles and Changed set, DataSource "Unknown",
@@ -164,8 +165,8 @@ public:
     double SetPatternDensity(double density) const;
     // The canvas takes the font (its height in pixels at the screen's resolution)
     // at the pixel size of DPI; with shrink, above the screen's resolution the
-    // size first moves one point towards zero. Text antialiasing then follows the
-    // settings' AntiAliasing (aaClearTypeNatural leaves it). The flag does nothing.
+    // size first moves one point towards zero. Text antialiasing then follows
+    // AntiAliasing (aaClearTypeNatural leaves it). The flag does nothing.
     void SetFont(const TCanvasFont &font, bool shrink, bool flag = false);
     // The caller frees it (which puts the painter back).
     std::unique_ptr<TGDIPlus> GetGDIPlus();
@@ -200,7 +201,7 @@ public:
     void RubberPolyline(const QVector<QPoint> &points, int lastIndex);
     void RubberPolygon(const QVector<QPoint> &points, int lastIndex);
 
-    // ---- For the viewer ----
+    // ---- For the viewer (main thread) ----
     // Reloads KeyWordList from the settings' keyword file when it holds another.
     void UpdateKeywords();
     // The page (from 1) a pixel row of the whole log lies on.
@@ -250,6 +251,10 @@ public:
     std::shared_ptr<TSymbolList> SymbolList;
     QString DataSource = QStringLiteral("Unknown");
     double HeaderMargin = 0.0; // inches
+    // The settings' text antialiasing, copied in on the main thread: drawing
+    // reads no settings, so that pages can be drawn on other threads. The
+    // default leaves the painter's own.
+    TAntiAlias AntiAliasing = aaClearTypeNatural;
 
     // ---- The page being drawn ----
     TRect BodyRect; // pixels, set with the clip regions

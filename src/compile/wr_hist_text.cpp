@@ -55,7 +55,7 @@ TWRHistText::TWRHistText()
 
 void TWRHistText::Draw(TWRDraw &draw)
 {
-    TWRHistAbstrct::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -162,7 +162,7 @@ TWRVerticalText::TWRVerticalText()
 
 void TWRVerticalText::Draw(TWRDraw &draw)
 {
-    TWRBodyRect::Draw(draw);
+    const TRect C = DrawFrame(draw);
     if (!draw.Canvas() || Data.isEmpty())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -178,7 +178,6 @@ void TWRVerticalText::Draw(TWRDraw &draw)
     draw.SetFont(Font, false);
     const int a = int(Round(0.05 * draw.DPI()));
     const int e0 = PlotToEdge ? 0 : a;
-    const TRect C = r;
     const QColor brush = ToQColor(BrushColor);
     const int leading = QFontMetrics(MakeQFont(canvas.Font)).leading();
 
@@ -190,6 +189,8 @@ void TWRVerticalText::Draw(TWRDraw &draw)
         const QString &line = DText.at(i);
         if (BrushColor == clWhite && !Arrows && line.isEmpty())
             continue;
+        // The interval's band of the frame.
+        TRect r = C;
         r.Top = draw.DepthToPixels(rec.Top);
         r.Bottom = draw.DepthToPixels(rec.Base);
         if (!Transparent) {
@@ -276,7 +277,6 @@ void TWRVerticalText::Draw(TWRDraw &draw)
         canvas.MoveTo(C.Left, C.Bottom);
         canvas.LineTo(C.Right, C.Bottom);
     }
-    r = C;
     draw.UnselectClipRegion();
 }
 

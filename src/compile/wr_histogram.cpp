@@ -81,16 +81,16 @@ TWRHistogram::TWRHistogram()
     FGType = TWRGType::gBarGraph;
 }
 
-void TWRHistogram::drawGrids(TWRDraw &draw, double lo, double hi)
+void TWRHistogram::drawGrids(TWRDraw &draw, const TRect &r, double lo, double hi) const
 {
-    DrawHorzGrid(draw, HorzGrid, lo, hi, LeftMin);
+    DrawHorzGrid(draw, r, HorzGrid, lo, hi, LeftMin);
     draw.SelectBodyRegion(cBodyBaseDepth);
-    DrawVertGrid(draw, VertGrid);
+    DrawVertGrid(draw, r, VertGrid);
 }
 
 void TWRHistogram::Draw(TWRDraw &draw)
 {
-    TWRBodyRect::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -108,7 +108,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
                                       automatic ? DataMax : maxVal});
     }
     if (!Grid_On_Top) {
-        drawGrids(draw, entries.front().Min, entries.front().Max);
+        drawGrids(draw, r, entries.front().Min, entries.front().Max);
         draw.UnselectClipRegion();
     }
 
@@ -193,7 +193,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
     }
 
     if (Grid_On_Top)
-        drawGrids(draw, entries.front().Min, entries.front().Max);
+        drawGrids(draw, r, entries.front().Min, entries.front().Max);
     draw.UnselectClipRegion();
 }
 

@@ -81,7 +81,7 @@ public:
     bool Truncate = false;
 
 private:
-    void drawGrids(TWRDraw &draw, double lo, double hi);
+    void drawGrids(TWRDraw &draw, const TRect &r, double lo, double hi) const;
 };
 
 // Registers TWRHistogram by its class name.

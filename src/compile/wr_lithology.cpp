@@ -200,9 +200,7 @@ void TWRLithologyPattern::LoadProperty(quint8 tag, TWRReader &reader)
 
 void TWRLithologyPattern::Draw(TWRDraw &draw)
 {
-    DrawTopBase = ForceBaseline;
-    TWRBodyRect::Draw(draw);
-    Profile = Profile && !ProfileStream.isEmpty();
+    const TRect frame = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -213,11 +211,11 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
     QVector<QPoint> profilePoints;
     QRegion profileRegion;
     const double span = ProfileRightVal - ProfileLeftVal;
-    const bool useProfile = Profile && std::isfinite(ProfileLeftVal) && std::isfinite(ProfileRightVal)
+    const bool useProfile = Profile && !ProfileStream.isEmpty() && std::isfinite(ProfileLeftVal) && std::isfinite(ProfileRightVal)
                             && span != 0.0 && std::isfinite(span) && ProfilePointCount(ProfileStream) > 0;
     if (useProfile) {
-        const int O = ProfileLeft2Right ? r.Right : r.Left;
-        const int F = ProfileLeft2Right ? r.Left : r.Right;
+        const int O = ProfileLeft2Right ? frame.Right : frame.Left;
+        const int F = ProfileLeft2Right ? frame.Left : frame.Right;
         const double S = (F - O) / span;
         const int n = ProfilePointCount(ProfileStream);
         profilePoints.reserve(n + 2);
@@ -243,6 +241,7 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
         const TLith lith = ReadLith(Data, i);
         const int k = keys ? keys->IndexOfName(DText.at(i)) : -1;
         const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr;
+        TRect r = frame;
         if (!draw.CalculateTopBase(r, lith.Top, lith.Base))
             continue;
         r.Top = std::max(r.Top, draw.BodyRect.Top);
@@ -385,12 +384,11 @@ QString depthNumber(double value, int decimals, bool trailingZeros)
 
 } // namespace
 
-void TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, int textRight)
+TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, int textRight) const
 {
-    LithList.clear();
-    Comments.clear();
+    TLithLayout layout;
     if (!draw.Canvas())
-        return;
+        return layout;
     TCanvas &canvas = *draw.Canvas();
     TFontKeeper font(canvas);
     const TRect measure{textLeft, 0, textRight, 0x3FFFFFFF};
@@ -435,7 +433,7 @@ void TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, int textR
             item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
             item.AdjTop = item.Top;
             item.Base = item.AdjBase = item.Top + item.DTextHt;
-            Comments.push_back(std::move(item));
+            layout.Comments.push_back(std::move(item));
             continue;
         }
 
@@ -474,15 +472,18 @@ void TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, int textR
             item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
         }
         item.Contact = i < Contacts.size() ? Contacts.at(i) : QString();
-        LithList.push_back(std::move(item));
+        layout.LithList.push_back(std::move(item));
     }
     font.Restore();
+    return layout;
 }
 
-void TWRLithologyDescription::AdjustLayout(TWRDraw &draw)
+void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const
 {
     if (!AutoOffset)
         return;
+    std::vector<TLithItem> &LithList = layout.LithList;
+    std::vector<TLithItem> &Comments = layout.Comments;
     // Every draw starts from the places the layout gave: adjusting texts that an
     // earlier draw already moved would move them again.
     for (TLithItem &item : LithList) {
@@ -561,10 +562,15 @@ void TWRLithologyDescription::AdjustLayout(TWRDraw &draw)
     }
 }
 
+std::shared_ptr<const TLithLayout> TWRLithologyDescription::Layout() const
+{
+    const std::lock_guard<std::mutex> lock(fLayoutLock);
+    return fLayout;
+}
+
 void TWRLithologyDescription::Draw(TWRDraw &draw)
 {
-    DrawTopBase = ForceBaseline;
-    TWRBodyRect::Draw(draw);
+    const TRect r = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -591,18 +597,25 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
                                                                           canvas.Font.Style));
 
     // The layout measures every text: it is made again only for a changed
-    // context or another output than the one it was made for.
-    const int width = textRight - textLeft;
-    if (draw.Changed || !fHasLayout || fLayoutDPI != draw.DPI() || fLayoutYScale != draw.FYScale
-        || fLayoutContinuous != draw.Continuous || fLayoutWidth != width) {
-        BuildLayout(draw, textLeft, textRight);
-        fHasLayout = true;
-        fLayoutDPI = draw.DPI();
-        fLayoutYScale = draw.FYScale;
-        fLayoutContinuous = draw.Continuous;
-        fLayoutWidth = width;
+    // context or another output than the one it was made for. A layout once
+    // kept is only read, so other drawings may go on using it.
+    const TLayoutKey key{draw.DPI(), draw.FYScale, draw.Continuous, textRight - textLeft};
+    std::shared_ptr<const TLithLayout> layout;
+    if (!draw.Changed) {
+        const std::lock_guard<std::mutex> lock(fLayoutLock);
+        if (fLayout && fLayoutKey == key)
+            layout = fLayout;
     }
-    AdjustLayout(draw);
+    if (!layout) {
+        auto made = std::make_shared<TLithLayout>(BuildLayout(draw, textLeft, textRight));
+        AdjustLayout(draw, *made);
+        layout = made;
+        const std::lock_guard<std::mutex> lock(fLayoutLock);
+        fLayout = layout;
+        fLayoutKey = key;
+    }
+    const std::vector<TLithItem> &LithList = layout->LithList;
+    const std::vector<TLithItem> &Comments = layout->Comments;
 
     // The depth the texts reach.
     if (!LithList.empty()) {

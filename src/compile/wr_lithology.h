@@ -26,6 +26,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace wm {
@@ -96,6 +98,13 @@ public:
     QString Contact;
 };
 
+// The laid-out texts of a description column for one output: the intervals
+// and the point notes, in record order.
+struct TLithLayout {
+    std::vector<TLithItem> LithList;
+    std::vector<TLithItem> Comments;
+};
+
 // ---- Columns -------------------------------------------------------------------------
 
 class TWRLithologyPattern : public TWRBodyRect {
@@ -111,7 +120,8 @@ public:
     void LoadProperty(quint8 tag, TWRReader &reader) override;
     bool OptionsDialog() override { return false; }
 
-    // Bound the fill by the profile; off for a draw when ProfileStream is empty.
+    // Bound the fill by the profile; a draw leaves it off while ProfileStream
+    // is empty.
     bool Profile = false;
     QString ProfileName;
     // Profile values at the fill's origin edge and at the opposite edge.
@@ -122,10 +132,13 @@ public:
     // Profile points, TProfilePointSize bytes each, in depth order.
     QByteArray ProfileStream;
     QStringList Contacts;
-    // Copied into DrawTopBase at every draw.
+    // The frame's top and base lines (in place of DrawTopBase).
     bool ForceBaseline = false;
     // The record's Munsell colour as the pattern background.
     bool UseMunsell = false;
+
+protected:
+    bool drawsTopBase() const override { return ForceBaseline; }
 };
 
 class TWRLithologyDescription : public TWRBodyRect {
@@ -133,23 +146,24 @@ public:
     TWRLithologyDescription();
     QString ClassName() const override { return QStringLiteral("TWRLithologyDescription"); }
 
-    // Builds the layout when the drawing context says it changed (or when none
-    // fits this output yet), adjusts it, raises the context's CalcDepth to the
-    // depth the texts reach and draws texts, leader and contact lines and notes.
+    // Builds and adjusts the layout when the drawing context says it changed
+    // (or when the one kept does not fit this output), raises the context's
+    // CalcDepth to the depth the texts reach and draws texts, leader and contact
+    // lines and notes. Drawings on several threads at once each use a layout of
+    // their own or the kept one, which is never changed once made.
     void Draw(TWRDraw &draw) override;
     bool Save(TWRWriter &writer) override;
     void LoadProperty(quint8 tag, TWRReader &reader) override;
     bool OptionsDialog() override { return false; }
 
     // The two steps Draw takes before drawing; textLeft and textRight are the
-    // pixel edges of the text rectangle. BuildLayout empties and refills LithList
-    // and Comments; AdjustLayout moves texts that do not fit (with AutoOffset).
-    void BuildLayout(TWRDraw &draw, int textLeft, int textRight);
-    void AdjustLayout(TWRDraw &draw);
-
-    // Working state, rebuilt with the layout.
-    std::vector<TLithItem> LithList;
-    std::vector<TLithItem> Comments;
+    // pixel edges of the text rectangle. BuildLayout measures on the context's
+    // canvas (empty without one); AdjustLayout moves texts that do not fit
+    // (with AutoOffset), from the places the layout gave.
+    TLithLayout BuildLayout(TWRDraw &draw, int textLeft, int textRight) const;
+    void AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const;
+    // The layout kept from the last drawing that made one; null before.
+    std::shared_ptr<const TLithLayout> Layout() const;
 
     TCanvasFont Font;
     // 0 left, 1 centred, 2 right.
@@ -185,13 +199,21 @@ public:
     QString DepthMacro;
 
 private:
-    // The output the layout was built for; a layout is rebuilt for another one
+    // The output a layout was built for; a layout is rebuilt for another one
     // even when the context does not say it changed.
-    bool fHasLayout = false;
-    int fLayoutDPI = 0;
-    double fLayoutYScale = 0.0;
-    bool fLayoutContinuous = false;
-    int fLayoutWidth = 0;
+    struct TLayoutKey {
+        int DPI = 0;
+        double YScale = 0.0;
+        bool Continuous = false;
+        int Width = 0;
+        bool operator==(const TLayoutKey &) const = default;
+    };
+
+    // The layout kept for the next drawing of the same output, and its output;
+    // drawings on other threads may read and replace it at the same time.
+    mutable std::mutex fLayoutLock;
+    std::shared_ptr<const TLithLayout> fLayout;
+    TLayoutKey fLayoutKey;
 };
 
 // Registers both columns by their class names.

@@ -163,7 +163,7 @@ void TWRRectangle::LoadProperty(quint8 tag, TWRReader &reader)
     }
 }
 
-void TWRRectangle::DrawLine(TWRDraw &draw, int x1, int y1, int x2, int y2)
+void TWRRectangle::DrawLine(TWRDraw &draw, int x1, int y1, int x2, int y2) const
 {
     if (!draw.Canvas())
         return;
@@ -173,7 +173,7 @@ void TWRRectangle::DrawLine(TWRDraw &draw, int x1, int y1, int x2, int y2)
                    canvas.Pen.Width);
 }
 
-void TWRRectangle::DrawRect(TWRDraw &draw, const TRect &rect)
+void TWRRectangle::DrawRect(TWRDraw &draw, const TRect &rect) const
 {
     if (!draw.Canvas())
         return;
@@ -181,7 +181,7 @@ void TWRRectangle::DrawRect(TWRDraw &draw, const TRect &rect)
     DrawStyledRect(rect, canvas, canvas.Pen.Style, FromQColor(canvas.Pen.Color), canvas.Pen.Width, false, 0);
 }
 
-void TWRRectangle::DrawWavyLine(TWRDraw &draw, int x1, int y1, int x2, int y2, double amplitude)
+void TWRRectangle::DrawWavyLine(TWRDraw &draw, int x1, int y1, int x2, int y2, double amplitude) const
 {
     if (!draw.Canvas())
         return;
@@ -257,30 +257,31 @@ void TWRLine::UpdateHandles()
     FBoundRect = r;
 }
 
-void TWRLine::buildLocalPoints(TWRDraw &draw)
+QVector<QPoint> TWRLine::localPoints(const TWRDraw &draw) const
 {
-    LocalPts.resize(Count());
+    QVector<QPoint> points(Count());
     for (int i = 0; i < Count(); ++i)
-        LocalPts[i] = draw.ScaleUnitsToPixels(Point(i));
+        points[i] = draw.ScaleUnitsToPixels(Point(i));
+    return points;
 }
 
-void TWRLine::strokeLocalPoints(TWRDraw &draw)
+void TWRLine::strokeLocalPoints(TWRDraw &draw, const QVector<QPoint> &localPts) const
 {
     TCanvas &canvas = *draw.Canvas();
     setCanvasPen(canvas, Pen);
     canvas.SetClearBrush();
     if (Pen.Style == psSolid || canvas.Pen.Width < 2) {
-        canvas.Polyline(LocalPts);
+        canvas.Polyline(localPts);
         return;
     }
     QVector<QPointF> points;
-    points.reserve(LocalPts.size());
-    for (const QPoint &p : LocalPts)
+    points.reserve(localPts.size());
+    for (const QPoint &p : localPts)
         points.append(QPointF(p));
     draw.GetGDIPlus()->DrawLines(points);
 }
 
-void TWRLine::drawHandlesIfSelected(TWRDraw &draw)
+void TWRLine::drawHandlesIfSelected(TWRDraw &draw) const
 {
     if (Selected && draw.DrawHandles)
         FHandles.Draw(draw);
@@ -290,8 +291,7 @@ void TWRLine::Draw(TWRDraw &draw)
 {
     if (Count() < 2 || !draw.Visible(FBoundRect) || !draw.Canvas())
         return;
-    buildLocalPoints(draw);
-    strokeLocalPoints(draw);
+    strokeLocalPoints(draw, localPoints(draw));
     drawHandlesIfSelected(draw);
 }
 
@@ -426,14 +426,14 @@ void TWRArrow::Draw(TWRDraw &draw)
     if (Count() < 2 || !draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
-    buildLocalPoints(draw);
-    strokeLocalPoints(draw);
+    const QVector<QPoint> points = localPoints(draw);
+    strokeLocalPoints(draw, points);
     const int h = draw.UnitsToPixels(HeadSize);
     if (HeadStyle == THeadStyle::hsFilled)
         setBrush(canvas, BrushStyle, BrushColor);
-    drawHead(draw, LocalPts[1], LocalPts[0], h);
+    drawHead(draw, points[1], points[0], h);
     if (BiDirectional)
-        drawHead(draw, LocalPts[0], LocalPts[1], h);
+        drawHead(draw, points[0], points[1], h);
     drawHandlesIfSelected(draw);
 }
 
@@ -495,28 +495,28 @@ void TWRPolygon::Draw(TWRDraw &draw)
     if (Count() < 3 || !draw.Visible(FBoundRect) || !draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
-    buildLocalPoints(draw);
+    const QVector<QPoint> points = localPoints(draw);
     switch (FillType) {
     case TWRFillType::ftStock:
         canvas.Pen.Style = psClear;
         setBrush(canvas, BrushStyle, BrushColor);
-        canvas.Polygon(LocalPts);
-        strokeLocalPoints(draw);
+        canvas.Polygon(points);
+        strokeLocalPoints(draw, points);
         break;
     case TWRFillType::ftDunmarch: {
         // The clip the object was drawn under comes back afterwards, so the
         // outline and everything after stay inside the body.
         const TClipState outer = canvas.SaveClip();
-        draw.SelectPolygonRegion(LocalPts);
+        draw.SelectPolygonRegion(points);
         if (draw.PatternList)
             draw.PatternList->Draw_WR_Pattern(canvas, scaledPattern(draw, DNPattern),
                                               draw.ScaleUnitRectToScreen(FBoundRect), false, 0, false);
         canvas.RestoreClip(outer);
-        strokeLocalPoints(draw);
+        strokeLocalPoints(draw, points);
         break;
     }
     case TWRFillType::ftNone:
-        strokeLocalPoints(draw);
+        strokeLocalPoints(draw, points);
         break;
     case TWRFillType::ftBitmap:
         break;

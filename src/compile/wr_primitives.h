@@ -28,13 +28,13 @@ public:
 
     // One line in pixels with the canvas pen's style, colour and width; the dash
     // pattern starts afresh.
-    void DrawLine(TWRDraw &draw, int x1, int y1, int x2, int y2);
+    void DrawLine(TWRDraw &draw, int x1, int y1, int x2, int y2) const;
     // The four sides in pixels with the canvas pen, unfilled.
-    void DrawRect(TWRDraw &draw, const TRect &rect);
+    void DrawRect(TWRDraw &draw, const TRect &rect) const;
     // A line in pixels that waves with the given amplitude (reference-resolution
     // pixels) in phase with the absolute x, so that waves drawn side by side meet;
     // straight when the amplitude is 0 or the line too short to wave.
-    void DrawWavyLine(TWRDraw &draw, int x1, int y1, int x2, int y2, double amplitude);
+    void DrawWavyLine(TWRDraw &draw, int x1, int y1, int x2, int y2, double amplitude) const;
 
     TWRFillType FillType = TWRFillType::ftNone;
     Pattern_Rec DNPattern = DefaultPattern();
@@ -71,16 +71,14 @@ public:
     void LoadProperty(quint8 tag, TWRReader &reader) override;
 
     int MaxCount = 2;
-    // The points in pixels, rebuilt for each drawing.
-    QVector<QPoint> LocalPts;
 
 protected:
-    // LocalPts from the points.
-    void buildLocalPoints(TWRDraw &draw);
-    // The open line through LocalPts in the object's pen; thick dashed lines go
-    // through the antialiased painter.
-    void strokeLocalPoints(TWRDraw &draw);
-    void drawHandlesIfSelected(TWRDraw &draw);
+    // The points in pixels for this drawing.
+    QVector<QPoint> localPoints(const TWRDraw &draw) const;
+    // The open line through the pixel points in the object's pen; thick dashed
+    // lines go through the antialiased painter.
+    void strokeLocalPoints(TWRDraw &draw, const QVector<QPoint> &points) const;
+    void drawHandlesIfSelected(TWRDraw &draw) const;
     // The points in pixels (view offsets applied) moved by (dx, dy).
     QVector<QPoint> rubberPoints(TWRDraw &draw, int dx, int dy) const;
     // The points a resize band shows, the active one among them.

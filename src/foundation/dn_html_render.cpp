@@ -2,28 +2,27 @@
 
 #include "foundation/color_names.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace wm {
 
 namespace {
 
-THTMLRender *gSharedRender = nullptr;
-bool gDrawing = false;
+// One renderer per thread: pages drawn on several threads at once each parse
+// and lay out their texts on their own.
+thread_local std::unique_ptr<THTMLRender> gThreadRender;
+thread_local bool gDrawing = false;
 
-// Marks DrawHtmlText as running, so that a nested call, which would re-parse
-// the document the outer call is still drawing, is caught in debug builds.
+// Marks DrawHtmlText as running on this thread, so that a nested call, which
+// would re-parse the document the outer call is still drawing, is caught in
+// debug builds.
 class TDrawingGuard {
 public:
     TDrawingGuard()
     {
         Q_ASSERT_X(!gDrawing, "DrawHtmlText", "not re-entrant");
-        Q_ASSERT_X(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread(),
-                   "DrawHtmlText", "user-interface thread only");
         gDrawing = true;
     }
     ~TDrawingGuard() { gDrawing = false; }
@@ -163,16 +162,12 @@ QString THTMLRender::AsText() const
 
 THTMLRender &SharedHtmlRenderer()
 {
-    if (!gSharedRender)
-        gSharedRender = new THTMLRender;
-    return *gSharedRender;
+    if (!gThreadRender)
+        gThreadRender = std::make_unique<THTMLRender>();
+    return *gThreadRender;
 }
 
-void FreeHtmlRenderer()
-{
-    delete gSharedRender;
-    gSharedRender = nullptr;
-}
+void FreeHtmlRenderer() { gThreadRender.reset(); }
 
 int DrawHtmlText(TCanvas &canvas, const QString &text, const TRect &rect, bool wordWrap, QVector<int> *bottoms,
                  int alignment, bool measureOnly)

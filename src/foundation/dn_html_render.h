@@ -50,14 +50,16 @@ private:
 // text with a line break first so that its last run is measured. Parse errors
 // propagate and nothing is drawn.
 //
-// All calls share one renderer: user-interface thread only, and not re-entrant
-// (a call must complete before the next one starts).
+// The calls of one thread share that thread's renderer, so texts may be drawn
+// on several threads at once; a call is not re-entrant (it must complete before
+// the next one on its thread starts).
 int DrawHtmlText(TCanvas &canvas, const QString &text, const TRect &rect, bool wordWrap, QVector<int> *bottoms,
                  int alignment, bool measureOnly);
 
-// The renderer DrawHtmlText uses, created on first use.
+// The renderer DrawHtmlText uses on the calling thread, created on first use.
 THTMLRender &SharedHtmlRenderer();
-// Frees the shared renderer at shut-down (it is made again on the next use).
+// Frees the calling thread's renderer (the main thread's at shut-down; it is
+// made again on the next use). Another thread's goes when the thread ends.
 void FreeHtmlRenderer();
 
 } // namespace wm

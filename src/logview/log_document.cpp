@@ -109,6 +109,7 @@ void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
     draw.KeyWordList = screen.KeyWordList;
     draw.PatternList = screen.PatternList;
     draw.SymbolList = screen.SymbolList;
+    draw.AntiAliasing = screen.AntiAliasing;
     draw.FXScale = 1.0;
 }
 
@@ -131,6 +132,7 @@ TLogDocument::TLogDocument()
         d.VertMargin = settings->PageStyle != psContinuous ? settings->MarginY : 0;
         d.HorzMargin = settings->MarginX;
         d.HeaderMargin = settings->Inches ? settings->HeaderMargin : settings->HeaderMargin * kCmScalar;
+        fRasterStartPage = settings->StartingPage;
     }
 }
 
@@ -206,6 +208,8 @@ void TLogDocument::SetHeaderInfo()
 int TLogDocument::GetPageCount()
 {
     ReloadSystemFiles();
+    fRenderer.TakeDrawingSettings();
+    fRasterStartPage = DNA ? DNA->StartingPage : 1;
     return fRenderer.PageCount();
 }
 
@@ -540,21 +544,31 @@ QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
 
 // ---- Rasters ----
 
-QImage TLogDocument::PageToRaster(int index, int W, int H, int dpi, double density, int xm, int ym)
+const TLVPages &TLogDocument::PagesForRaster(int index)
 {
-    RequireLayout();
-    const TLVPages *pages = fRenderer.Pages();
+    // A current layout is only read, so that pages can be drawn on several
+    // threads at once; without one, the layout is made here (main thread).
+    if (!fRenderer.LayoutCurrent())
+        RequireLayout();
+    else if (!fRenderer.PagingError().isEmpty())
+        throw Exception(fRenderer.PagingError());
+    const TLVPages *pages = fRenderer.SettledPages();
     const int n = pages ? pages->Count() : 0;
     if (index < 0 || index >= n)
         throw Exception(FormatLocal(QStringLiteral("Page %d is greater than the Page Count %d"),
                                     {TFmtArg(index), TFmtArg(n)}));
-    return RasterPage(*pages, index, W, H, dpi, density, xm, ym);
+    return *pages;
+}
+
+QImage TLogDocument::PageToRaster(int index, int W, int H, int dpi, double density, int xm, int ym)
+{
+    return RasterPage(PagesForRaster(index), index, W, H, dpi, density, xm, ym);
 }
 
 QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
-                                int ym)
+                                int ym) const
 {
-    const TWRDraw &screen = ScreenDraw();
+    const TWRDraw &screen = fRenderer.Context();
     try {
         if (dpi <= 0)
             throw Exception(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(dpi)}));
@@ -575,9 +589,9 @@ QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, 
         draw.HorzMargin = xm;
         draw.PageCount = pages.Count();
         draw.PattFactor = screen.PattFactor * density;
-        draw.FYScale = WRList().Header->YScale;
+        draw.FYScale = fRenderer.Log().Header->YScale;
 
-        const int pgNum = index + (DNA ? DNA->StartingPage : 1);
+        const int pgNum = index + fRasterStartPage;
         TPageList pageList;
         fRenderer.DrawOnSheet(draw, pages, index, image, W, H, mx, my, pgNum, pageList);
         return image;
@@ -604,17 +618,11 @@ QImage TLogDocument::OnePageToRaster(int header, int footer, double scale, int d
 QImage TLogDocument::PageBandToRaster(int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
                                       int rows)
 {
-    RequireLayout();
-    const TLVPages *pages = fRenderer.Pages();
-    const int n = pages ? pages->Count() : 0;
-    if (index < 0 || index >= n)
-        throw Exception(FormatLocal(QStringLiteral("Page %d is greater than the Page Count %d"),
-                                    {TFmtArg(index), TFmtArg(n)}));
-    return RasterBand(*pages, index, W, H, dpi, density, xm, ym, y0, rows);
+    return RasterBand(PagesForRaster(index), index, W, H, dpi, density, xm, ym, y0, rows);
 }
 
 QImage TLogDocument::RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
-                                int ym, int y0, int rows)
+                                int ym, int y0, int rows) const
 {
     // STAND-IN until the canvas draws bands: the whole sheet, cut.
     const QImage sheet = RasterPage(pages, index, W, H, dpi, density, xm, ym);

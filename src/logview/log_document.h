@@ -99,7 +99,9 @@ public:
     void SetHeaderInfo();
     // Makes the layout current (paging, with the calculated-depth pass while
     // the header's CalcDepth is negative) and answers the page count; 0 when
-    // the paging failed (LayoutError() then tells why).
+    // the paging failed (LayoutError() then tells why). It also takes from the
+    // settings what the outputs draw with (libraries, text antialiasing, the
+    // first page number of rasters). Main thread.
     int GetPageCount();
     // Empty while the layout succeeds; else the paging message. Reported once
     // through the message service until the header changes.
@@ -136,6 +138,11 @@ public:
     // One page (zero-based) of W x H pixels at dpi with margins in thousandths
     // of an inch. Raises "Page %d is greater than the Page Count %d" and
     // "%s creating bitmap (%dx%d)".
+    // After GetPageCount() on the main thread, several threads may call it at
+    // once, for different pages or the same one: it then only reads the
+    // document, each call drawing with a context, image and canvas of its own.
+    // Nothing may change the document (its log, header, libraries or screen
+    // context: no loading, Apply or viewport painting) while they draw.
     QImage PageToRaster(int index, int W, int H, int dpi, double density, int xm, int ym);
     // The whole log as one continuous page; the header and page count are put
     // back afterwards. Null (and "The Scale must be greater than 0." reported)
@@ -151,11 +158,17 @@ private:
     // its own, and the symbol file always.
     void ReloadSystemFiles();
     void ReportLoadFailure(const QString &file, const QString &message);
-    // PageToRaster's drawing on pages made for the header as it is now.
-    QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym);
-    // Rows y0 .. y0 + rows - 1 of RasterPage's sheet.
+    // The pages a raster of page index is drawn from; raises when there is no
+    // such page or the log cannot be paged.
+    const TLVPages &PagesForRaster(int index);
+    // PageToRaster's drawing on pages made for the header as it is now. Reads
+    // the document only (the screen context, the header's scale, the log), so
+    // that it runs on several threads at once.
+    QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                      int ym) const;
+    // Rows y0 .. y0 + rows - 1 of RasterPage's sheet; as safe to share.
     QImage RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym,
-                      int y0, int rows);
+                      int y0, int rows) const;
 
     TLogPageRenderer fRenderer;
     TPageList fViewPages;
@@ -165,6 +178,8 @@ private:
     QString fSymbolPath;
     QDateTime fSymbolStamp;
     QSet<QString> fReportedLoadFailures;
+    // The settings' first page number of rasters, taken by GetPageCount().
+    int fRasterStartPage = 1;
 };
 
 // The whole log laid out as one continuous page for as long as this lives: the

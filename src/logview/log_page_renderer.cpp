@@ -2,6 +2,7 @@
 
 #include "compile/lv_header.h"
 #include "foundation/dn_math.h"
+#include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
 
@@ -76,11 +77,18 @@ void TLogPageRenderer::SetHeaderInfo()
     fDraw.KeyWordList = h.KeyWordList;
     fDraw.PatternList = h.PatternList;
     fDraw.SymbolList = h.SymbolList;
+    TakeDrawingSettings();
 
     // The header may have changed: page again before the next sheet.
     fPages.reset();
     fPaged = false;
     fDepthSettled = false;
+}
+
+void TLogPageRenderer::TakeDrawingSettings()
+{
+    if (const TDNA *settings = DNA)
+        fDraw.AntiAliasing = settings->AntiAliasing;
 }
 
 bool TLogPageRenderer::Paginate()
@@ -127,11 +135,20 @@ void TLogPageRenderer::SettleCalcDepth()
         return;
     // Every column lays out the whole log when it is drawn, so the first page
     // tells the depth the content reaches; a long log is not drawn page by page.
-    if (fPages->Count() > 0)
+    if (fPages->Count() > 0) {
         DrawSheet(0, dpi, scratch);
+        fLog->Header->CalcDepth = fDraw.CalcDepth;
+    }
     fDepthSettled = true;
     Paginate();
 }
+
+bool TLogPageRenderer::LayoutCurrent() const
+{
+    return fPaged && (!fPages || fDepthSettled || fLog->Header->CalcDepth >= 0.0);
+}
+
+const TLVPages *TLogPageRenderer::SettledPages() const { return LayoutCurrent() ? fPages.get() : nullptr; }
 
 int TLogPageRenderer::PageCount()
 {
@@ -178,6 +195,7 @@ QImage TLogPageRenderer::NewSheet(int dpi)
 
 QImage TLogPageRenderer::RenderPage(int index, int dpi)
 {
+    TakeDrawingSettings();
     SettleCalcDepth();
     if (!fPages || index < 0 || index >= fPages->Count())
         return {};
@@ -196,7 +214,7 @@ void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image)
 }
 
 void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width,
-                                   int height, int mx, int my, int pgNum, TPageList &pageList)
+                                   int height, int mx, int my, int pgNum, TPageList &pageList) const
 {
     const int sheetHeight = height + 2 * my;
 
@@ -227,9 +245,9 @@ void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int ind
     DrawPage(draw);
 }
 
-void TLogPageRenderer::DrawPage(TWRDraw &draw)
+void TLogPageRenderer::DrawPage(TWRDraw &draw) const
 {
-    TLVHeader &header = *fLog->Header;
+    const TLVHeader &header = *fLog->Header;
     if (header.CalcDepth >= 0.0 && draw.CalcDepth < 0.0)
         draw.CalcDepth = header.CalcDepth;
     fLog->Draw(draw);
@@ -238,7 +256,6 @@ void TLogPageRenderer::DrawPage(TWRDraw &draw)
     draw.Changed = false;
     if (draw.CalcDepth < 0.0)
         draw.CalcDepth = draw.FTotalDepth;
-    header.CalcDepth = draw.CalcDepth;
 }
 
 } // namespace wm

@@ -2,6 +2,12 @@
 // A compiled log ready to be drawn without a window: the log, the drawing context
 // filled from its header, and its pages. Outputs draw their sheets through it,
 // so that paging and the calculated depth are worked out in one place.
+//
+// Paging, the calculated-depth pass and the renderer's own context belong to
+// the main thread. Once the layout is current, DrawOnSheet and DrawPage only
+// read the log, its header and libraries: several threads may draw pages at
+// once, each with a context, canvas and page list of its own, as long as
+// nothing changes the log meanwhile.
 #include "compile/lv_pages.h"
 #include "compile/wr_graphics.h"
 
@@ -37,6 +43,9 @@ public:
     // yet known. Call it again after changing the header: the pages are made
     // anew before the next sheet.
     void SetHeaderInfo();
+    // Copies what drawing takes from the settings (text antialiasing) into the
+    // context; main thread. Contexts copied from this one carry it along.
+    void TakeDrawingSettings();
     // Cuts the log into pages now. A paging error is shown and leaves no pages
     // (the log keeps its objects); the answer is then False.
     bool Paginate();
@@ -46,6 +55,13 @@ public:
     int PageCount();
     // Page index of PageCount(), else nullptr.
     const TLVPage *Page(int index);
+    // True when the pages are made for the header as it is and the calculated
+    // depth is settled, or the paging failed: PageCount() and Pages() then
+    // change nothing, and SettledPages() answers the pages.
+    bool LayoutCurrent() const;
+    // The pages of a current layout (null when the paging failed or the layout
+    // is not current); only reads.
+    const TLVPages *SettledPages() const;
 
     // The pages of PageCount(); null when the paging failed.
     const TLVPages *Pages();
@@ -60,7 +76,7 @@ public:
     // not known, the log is first drawn at the reference resolution, the depth
     // its content reaches is stored in the header and the log is paged again.
     // An error raised while drawing passes through; the context is left without
-    // a canvas.
+    // a canvas. Main thread.
     QImage RenderPage(int index, int dpi);
 
     // Draws page index of pages with a context of the caller's (resolution,
@@ -68,12 +84,13 @@ public:
     // pixels, the pages before it entered into pageList as if they stood on the
     // sheets above, pgNum as its printed number.
     void DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width, int height, int mx,
-                     int my, int pgNum, TPageList &pageList);
+                     int my, int pgNum, TPageList &pageList) const;
     // Draws the log on the context's current page (CurrPage, CurrPageRect and
-    // the body rows set, a canvas attached) and keeps the depth the content
-    // reaches: a known depth of the header goes into a context that has none,
-    // and the header takes whatever the drawing leaves.
-    void DrawPage(TWRDraw &draw);
+    // the body rows set, a canvas attached): a known depth of the header goes
+    // into a context that has none, and the context keeps the depth the content
+    // reaches. The header is not written: only the calculated-depth pass
+    // stores that depth in it.
+    void DrawPage(TWRDraw &draw) const;
 
 private:
     bool EnsurePages();

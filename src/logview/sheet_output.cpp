@@ -9,6 +9,7 @@
 #include "platform/pdf_page_writer.h"
 #include "platform/png_band_writer.h"
 #include "platform/row_deflate.h"
+#include "platform/tiff_band_writer.h"
 
 #include <algorithm>
 #include <new>
@@ -21,9 +22,6 @@ namespace {
 
 // Saved raster files always say 96 pixels per inch, whatever they were drawn at.
 constexpr int kFileDpi = 96;
-// The largest JPEG side, and what a whole sheet may take in memory to be encoded.
-constexpr qint64 kJpegMaxSide = 65535;
-constexpr qint64 kWholeSheetBudget = qint64(1) << 30;
 
 // One band of one sheet, in file order.
 struct TBand {
@@ -82,8 +80,6 @@ private:
     IJobFeedback &fFeedback;
     int fSheets, fBands;
 };
-
-QString sizeText(const QSize &size) { return QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height()); }
 
 TOutputResult endOf(TOrderedEnd end, const QString &writerError)
 {
@@ -331,20 +327,13 @@ TOutputResult pngSheets(const ISheetSource &sheets, const std::function<QString(
 }
 
 // JPEG is encoded from the whole sheet.
-TOutputResult wholeSheets(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
-                          TRasterFormat format, TColorDepth color, int option, IJobFeedback &feedback)
+TOutputResult jpegSheets(const ISheetSource &sheets, const std::function<QString(int)> &fileOf, TColorDepth color,
+                         int option, IJobFeedback &feedback)
 {
     const QSize size = sheets.Size();
-    if (size.width() > kJpegMaxSide || size.height() > kJpegMaxSide || qint64(size.width()) * size.height() * 4 >
-                                                                             kWholeSheetBudget)
-        return TOutputResult::Failed(
-            TOutputStatus::FileError,
-            QStringLiteral("Cannot write file \"%1\". The image of the log is %2; a JPEG holds at most %3 pixels "
-                           "each way and %4 MB of pixels. Choose PNG, TIFF or BMP, or a smaller scale or "
-                           "resolution.")
-                .arg(fileOf(0), sizeText(size))
-                .arg(kJpegMaxSide)
-                .arg(kWholeSheetBudget >> 20));
+    if (const QString refusal = WholeImageRefusal(fileOf(0), TImageCodec::Jpeg, size.width(), size.height());
+        !refusal.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::FileError, refusal);
     int taken = 0;
     const int count = sheets.Count();
     std::vector<TBand> whole;
@@ -355,7 +344,7 @@ TOutputResult wholeSheets(const ISheetSource &sheets, const std::function<QStrin
         whole, [&](const TBand &band) { return drawBand(sheets, band); },
         [&](const TBand &band, QImage &&image) {
             feedback.Progress(taken++, count);
-            failure = WriteRasterFile(std::move(image), fileOf(band.Sheet), format, color, option);
+            failure = WriteRasterFile(std::move(image), fileOf(band.Sheet), TRasterFormat::rfJpeg, color, option);
             return failure.Ok();
         },
         QString(), feedback);
@@ -382,11 +371,20 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
                                           },
                                           feedback);
     case TRasterFormat::rfTiff:
-        return wholeSheets(sheets, fileOf, format, color, option, feedback);
+        if (option < 0 || option > int(TTiffCompression::tcLZW))
+            return TOutputResult::Failed(
+                TOutputStatus::FileError,
+                QStringLiteral("Unknown TIFF compression %1 for \"%2\".").arg(option).arg(fileOf(0)));
+        return imageBands<TTiffBandWriter>(sheets, fileOf,
+                                           [&](TTiffBandWriter &w, const QString &name) {
+                                               return w.Open(name, size.width(), size.height(), kind, kFileDpi,
+                                                             TTiffCompression(option));
+                                           },
+                                           feedback);
     case TRasterFormat::rfJpeg:
         break;
     }
-    return wholeSheets(sheets, fileOf, format, color, option, feedback);
+    return jpegSheets(sheets, fileOf, color, option, feedback);
 }
 
 } // namespace wm

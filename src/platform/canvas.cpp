@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 namespace wm {
 
@@ -19,14 +20,19 @@ namespace {
 constexpr int kDefaultEmPixels = 16;
 
 // Ascent plus descent per em pixel of a family and style, measured once at a
-// large size so the ratio is not disturbed by hinting.
+// large size so the ratio is not disturbed by hinting. Pages drawn on several
+// threads at once share the cache.
 double cellPerEm(const QString &name, TFontStyles style)
 {
+    static std::mutex lock;
     static QHash<QString, double> cache;
     const QString key = name + QLatin1Char('/') + QString::number(style);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return *it;
+    }
     QFont font(name);
     font.setPixelSize(1000);
     font.setBold(style & fsBold);
@@ -35,6 +41,7 @@ double cellPerEm(const QString &name, TFontStyles style)
     double ratio = (metrics.ascent() + metrics.descent()) / 1000.0;
     if (!(ratio > 0.1))
         ratio = 1.0;
+    const std::lock_guard<std::mutex> guard(lock);
     cache.insert(key, ratio);
     return ratio;
 }

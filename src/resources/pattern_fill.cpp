@@ -76,9 +76,9 @@ void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const
     TPatternLst *pattern = fillPattern(Pattern.Number);
     if (!pattern)
         return;
-    pattern->Canvas = &aCanvas;
-    pattern->Foreground = Pattern.Foreground;
-    pattern->LineFactor = Pattern.Thickness;
+    // The fill's own ink: the shared pattern is only read, so pages drawn at
+    // once may fill with it together.
+    const TPatternInk ink{&aCanvas, Pattern.Foreground, Pattern.Thickness};
     const int w = tileSize(pattern->Size.x(), HDpi, Pattern.Size);
     const int h = tileSize(pattern->Size.y(), VDpi, Pattern.Size);
     if (w <= 0 || h <= 0)
@@ -88,7 +88,7 @@ void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const
         const int top = int(y);
         const int bottom = clampToInt(y + h);
         for (qint64 x = R.Left; x < R.Right; x += w)
-            pattern->Draw(TRect{int(x), top, w, bottom}, false);
+            pattern->DrawWith(ink, TRect{int(x), top, w, bottom}, false);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -43,11 +46,18 @@ TGraphicOptionsHook &optionsHook()
     return hook;
 }
 
-// The one point buffer all smoothed polygons are drawn from.
+// The point buffer smoothed polygons are drawn from, one per thread, so that
+// pages drawn at once do not share it.
 std::unique_ptr<QVector<QPoint>> &polygonBuffer()
 {
-    static std::unique_ptr<QVector<QPoint>> buffer;
+    thread_local std::unique_ptr<QVector<QPoint>> buffer;
     return buffer;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
 QVector<QPoint> &polygonBufferFor(qint64 needed)
@@ -58,8 +68,9 @@ QVector<QPoint> &polygonBufferFor(qint64 needed)
     if (needed > buffer->size()) {
         const int grown = clampToInt(needed + kPolygonBufferSpare);
         buffer->resize(grown);
-        // The log needs the status window; drawing must not fail for want of it.
-        if (StatusWindow())
+        // The log needs the status window, which lives on the main thread;
+        // drawing must not fail for want of it, nor touch it from another thread.
+        if (onMainThread() && StatusWindow())
             LogMessageFmt(QStringLiteral("Pattern polygon smoothing capacity increased to %d."), grown);
     }
     return *buffer;
@@ -257,14 +268,20 @@ bool TBaseGraphic::RectIntersect(const TRect &r1, const TRect &r2)
     return holdsCorner(r1, r2) || holdsCorner(r2, r1);
 }
 
-TCanvas *TBaseGraphic::prepareCanvas() const
+void TBaseGraphic::Draw(const TRect &R, bool Designer)
 {
-    if (!Owner || !Owner->Canvas)
+    if (Owner)
+        DrawWith(Owner->OwnInk(), R, Designer);
+}
+
+TCanvas *TBaseGraphic::prepareCanvas(const TPatternInk &ink) const
+{
+    if (!Owner || !ink.Canvas)
         return nullptr;
-    TCanvas *canvas = Owner->Canvas;
-    const QColor colour = ToQColor(Owner->Foreground);
+    TCanvas *canvas = ink.Canvas;
+    const QColor colour = ToQColor(ink.Foreground);
     canvas->Pen.Style = psSolid;
-    canvas->Pen.Width = int(std::clamp<qint64>(qint64(LineWidth) * Owner->LineFactor, 0, kMaxPenWidth));
+    canvas->Pen.Width = int(std::clamp<qint64>(qint64(LineWidth) * ink.LineFactor, 0, kMaxPenWidth));
     canvas->Pen.Color = colour;
     canvas->Brush.Bitmap = QImage();
     canvas->Brush.Color = colour;
@@ -284,11 +301,10 @@ void fillSelectionMarks(TCanvas &canvas, const TPoints &points)
 
 } // namespace
 
-void TBaseGraphic::DrawSelectionMarks(const TPoints &points)
+void TBaseGraphic::DrawSelectionMarks(TCanvas &canvas, const TPoints &points) const
 {
-    if (!Owner || !Owner->Canvas || points.size() < 2)
+    if (points.size() < 2)
         return;
-    TCanvas &canvas = *Owner->Canvas;
     const int x0 = points[0].x(), y0 = points[0].y(), x1 = points[1].x(), y1 = points[1].y();
     fillSelectionMarks(canvas, {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}});
 }
@@ -331,11 +347,9 @@ bool TBaseGraphic::Options(const QPoint &Pt, const std::function<void()> &Repain
 
 TPatLine::TPatLine(TPatternLst *AnOwner) : TBaseGraphic(AnOwner) { gType = gxLine; }
 
-void TPatLine::DrawSelectionMarks(const TPoints &points)
+void TPatLine::DrawSelectionMarks(TCanvas &canvas, const TPoints &points) const
 {
-    if (!Owner || !Owner->Canvas)
-        return;
-    fillSelectionMarks(*Owner->Canvas, points);
+    fillSelectionMarks(canvas, points);
 }
 
 int TPatLine::Hit(int X, int Y)
@@ -376,11 +390,11 @@ void TPatLine::Resize(int dx, int dy, bool Snap)
     UpdateSize(p);
 }
 
-void TPatLine::Draw(const TRect &R, bool Designer)
+void TPatLine::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
     if (VCount() < 2 || !Owner)
         return;
-    TCanvas *canvas = prepareCanvas();
+    TCanvas *canvas = prepareCanvas(ink);
     if (!canvas)
         return;
     const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
@@ -391,10 +405,10 @@ void TPatLine::Draw(const TRect &R, bool Designer)
     else
         canvas->Polyline(points);
     if (FSelected && Designer)
-        DrawSelectionMarks(points);
+        DrawSelectionMarks(*canvas, points);
 }
 
-void TPatLine::DrawSmoothed(TCanvas &canvas, const TPoints &points)
+void TPatLine::DrawSmoothed(TCanvas &canvas, const TPoints &points) const
 {
     if (points.size() < 3)
         return;
@@ -452,11 +466,11 @@ bool TPatPoly::InsideRect(const TRect &R)
     return VCount() > 2 && segmentMeets(FVertices[VCount() - 1], FVertices[0], R);
 }
 
-void TPatPoly::Draw(const TRect &R, bool Designer)
+void TPatPoly::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
     if (VCount() < 2 || !Owner)
         return;
-    TCanvas *canvas = prepareCanvas();
+    TCanvas *canvas = prepareCanvas(ink);
     if (!canvas)
         return;
     const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
@@ -469,10 +483,10 @@ void TPatPoly::Draw(const TRect &R, bool Designer)
     else
         canvas->Polygon(points);
     if (FSelected && Designer)
-        DrawSelectionMarks(points);
+        DrawSelectionMarks(*canvas, points);
 }
 
-void TPatPoly::DrawSmoothed(TCanvas &canvas, const TPoints &points)
+void TPatPoly::DrawSmoothed(TCanvas &canvas, const TPoints &points) const
 {
     const int n = int(points.size());
     if (n < 3)
@@ -494,8 +508,8 @@ void TPatPoly::DrawSmoothed(TCanvas &canvas, const TPoints &points)
     QPoint *closing = out + kSegmentPoints * (n - 1);
     closing[0] = points[n - 1];
     sampleClosingSegment(points, closing + 1);
-    SegCnt = int(needed);
-    canvas.Polygon(out, SegCnt);
+    SegCnt.store(int(needed), std::memory_order_relaxed);
+    canvas.Polygon(out, int(needed));
 }
 
 TPoints TPatPoly::CalculateCatmull()
@@ -555,11 +569,11 @@ void TPatCircle::Resize(int dx, int dy, bool Snap)
     UpdateSize(QPoint(x, y));
 }
 
-void TPatCircle::Draw(const TRect &R, bool Designer)
+void TPatCircle::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
     if (VCount() < 2 || !Owner)
         return;
-    TCanvas *canvas = prepareCanvas();
+    TCanvas *canvas = prepareCanvas(ink);
     if (!canvas)
         return;
     const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
@@ -567,11 +581,11 @@ void TPatCircle::Draw(const TRect &R, bool Designer)
         return;
     const QPoint a = points[0], b = points[1];
     if (std::abs(qint64(b.x()) - a.x()) < 2 || std::abs(qint64(b.y()) - a.y()) < 2)
-        canvas->SetPixel(a.x(), a.y(), ToQColor(Owner->Foreground));
+        canvas->SetPixel(a.x(), a.y(), ToQColor(ink.Foreground));
     else
         canvas->Ellipse(a.x(), a.y(), b.x(), b.y());
     if (FSelected && Designer)
-        DrawSelectionMarks(points);
+        DrawSelectionMarks(*canvas, points);
 }
 
 bool TPatCircle::Load(const TXmlNode &sNode)
@@ -618,11 +632,11 @@ void TPatCircle::AdjustVertices()
 
 TPatRect::TPatRect(TPatternLst *AnOwner) : TPatCircle(AnOwner) { gType = gxRect; }
 
-void TPatRect::Draw(const TRect &R, bool Designer)
+void TPatRect::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
     if (VCount() < 2 || !Owner)
         return;
-    TCanvas *canvas = prepareCanvas();
+    TCanvas *canvas = prepareCanvas(ink);
     if (!canvas)
         return;
     const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
@@ -630,7 +644,7 @@ void TPatRect::Draw(const TRect &R, bool Designer)
         return;
     canvas->Rectangle(points[0].x(), points[0].y(), points[1].x(), points[1].y());
     if (FSelected && Designer)
-        DrawSelectionMarks(points);
+        DrawSelectionMarks(*canvas, points);
 }
 
 bool TPatRect::Save(TXmlNode sNode)
@@ -648,10 +662,12 @@ TPatternLst::TPatternLst(TCanvas *ACanvas) : Canvas(ACanvas) {}
 
 TPatternLst::~TPatternLst() = default;
 
-void TPatternLst::Draw(const TRect &R, bool Designer)
+void TPatternLst::Draw(const TRect &R, bool Designer) { DrawWith(OwnInk(), R, Designer); }
+
+void TPatternLst::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
-    for (TBaseGraphic *graphic : *this)
-        graphic->Draw(R, Designer);
+    for (const TBaseGraphic *graphic : *this)
+        graphic->DrawWith(ink, R, Designer);
 }
 
 TPoints TPatternLst::ScaleVertices(const TRect &R, const TPoints &Vertices, bool Designer) const

@@ -2,8 +2,9 @@
 // The vector graphics a fill pattern is made of, and the pattern that holds them.
 // Pattern space has integer vertices with Y growing upwards; the designer works in
 // a 1500 by 1500 square snapped to 100 units. A pattern's extent (its Size) is the
-// tile that fills repeat. Drawing, smoothing and the shared smoothing buffer are
-// user-interface thread only.
+// tile that fills repeat. Drawing with an ink of its own writes nothing into the
+// graphics, so several threads may fill with the same pattern at once; editing
+// is user-interface thread only.
 #include "foundation/color_names.h"
 #include "foundation/owned_list.h"
 #include "platform/canvas.h"
@@ -13,6 +14,7 @@
 #include <QPoint>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -24,6 +26,14 @@ class TPatternSelection;
 enum TGx : unsigned char { gxLine = 0, gxCircle = 1, gxRect = 2, gxPoly = 3 };
 
 using TPoints = QVector<QPoint>;
+
+// What one drawing of a pattern draws with: the canvas, the colour of lines and
+// fills, and the factor on every graphic's LineWidth.
+struct TPatternInk {
+    TCanvas *Canvas = nullptr;
+    TColor Foreground = 0x800000;
+    int LineFactor = 1;
+};
 
 // The designer's square and snap step, in pattern units.
 inline constexpr int PatternDesignExtent = 1500;
@@ -70,7 +80,7 @@ public:
     static bool RectIntersect(const TRect &r1, const TRect &r2);
 
     // The marks around points that are already scaled to the device.
-    virtual void DrawSelectionMarks(const TPoints &points);
+    virtual void DrawSelectionMarks(TCanvas &canvas, const TPoints &points) const;
     // -1 outside; else a handle or vertex number (0 elsewhere inside). Sets SelectVtx.
     virtual int Hit(int X, int Y);
     // R in pattern units with Top >= Bottom; a single point when Left = Right and
@@ -80,8 +90,12 @@ public:
     virtual void Resize(int dx, int dy, bool Snap) = 0;
     // The graphic-options dialog through the registered hook; false without one.
     virtual bool Options(const QPoint &Pt, const std::function<void()> &Repaint);
-    // Draws into cell R (Right is the cell's width) on the owner's canvas.
-    virtual void Draw(const TRect &R, bool Designer) = 0;
+    // Draws into cell R (Right is the cell's width) with the owner's canvas,
+    // colour and line factor.
+    void Draw(const TRect &R, bool Designer);
+    // The same with the ink of one drawing; nothing without a canvas or an owner
+    // (whose extent scales the vertices).
+    virtual void DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const = 0;
     // Reads the graphic's element; true when it then has more than one vertex.
     // Element texts that are not integers raise EConvertError.
     virtual bool Load(const TXmlNode &sNode) = 0;
@@ -89,9 +103,9 @@ public:
     virtual bool Save(TXmlNode sNode) = 0;
 
 protected:
-    // The owner's pen (solid, LineWidth x LineFactor, Foreground) and brush
+    // The ink's pen (solid, LineWidth x LineFactor, Foreground) and brush
     // (Foreground, FillStyle) on its canvas; null when there is nothing to draw on.
-    TCanvas *prepareCanvas() const;
+    TCanvas *prepareCanvas(const TPatternInk &ink) const;
     TPoints FVertices;
     bool FSelected = false;
 };
@@ -100,21 +114,21 @@ class TPatLine : public TBaseGraphic {
 public:
     explicit TPatLine(TPatternLst *AnOwner);
 
-    // Points of the last smoothed polygon outline.
-    int SegCnt = 0;
+    // Points of the last smoothed polygon outline (whichever drawing was last).
+    mutable std::atomic<int> SegCnt = 0;
     // The last vertex placed while drawing in the designer, in screen pixels.
     QPoint LastDesignPt;
     bool CatMull = false;
 
-    void DrawSelectionMarks(const TPoints &points) override;
+    void DrawSelectionMarks(TCanvas &canvas, const TPoints &points) const override;
     int Hit(int X, int Y) override;
     bool InsideRect(const TRect &R) override;
     void Resize(int dx, int dy, bool Snap) override;
-    void Draw(const TRect &R, bool Designer) override;
+    void DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const override;
     bool Load(const TXmlNode &sNode) override;
     bool Save(TXmlNode sNode) override;
     // Draws the Catmull-Rom curve through points (at least 3).
-    virtual void DrawSmoothed(TCanvas &canvas, const TPoints &points);
+    virtual void DrawSmoothed(TCanvas &canvas, const TPoints &points) const;
     // The smoothed outline of the vertices: the first vertex, then per segment its
     // nine samples and its end vertex; a polygon adds its closing segment's samples.
     virtual TPoints CalculateCatmull();
@@ -128,10 +142,10 @@ public:
     QPoint FirstDesignPt;
 
     bool InsideRect(const TRect &R) override;
-    void Draw(const TRect &R, bool Designer) override;
+    void DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const override;
     bool Load(const TXmlNode &sNode) override;
     bool Save(TXmlNode sNode) override;
-    void DrawSmoothed(TCanvas &canvas, const TPoints &points) override;
+    void DrawSmoothed(TCanvas &canvas, const TPoints &points) const override;
     TPoints CalculateCatmull() override;
 };
 
@@ -141,7 +155,7 @@ public:
     explicit TPatCircle(TPatternLst *AnOwner);
 
     void Resize(int dx, int dy, bool Snap) override;
-    void Draw(const TRect &R, bool Designer) override;
+    void DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const override;
     bool Load(const TXmlNode &sNode) override;
     bool Save(TXmlNode sNode) override;
     // Vertex 0 gets the minima, vertex 1 the maxima.
@@ -152,7 +166,7 @@ class TPatRect : public TPatCircle {
 public:
     explicit TPatRect(TPatternLst *AnOwner);
 
-    void Draw(const TRect &R, bool Designer) override;
+    void DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const override;
     bool Save(TXmlNode sNode) override;
 };
 
@@ -162,7 +176,7 @@ public:
     explicit TPatternLst(TCanvas *ACanvas = nullptr);
     ~TPatternLst();
 
-    // Not owned; set by whoever draws.
+    // Not owned; set by whoever draws with the pattern's own ink (the designer).
     TCanvas *Canvas = nullptr;
     TColor Foreground = 0x800000;
     TColor Background = 0xFFFFFF;
@@ -175,8 +189,12 @@ public:
     // outside the list. Clear empties the list and leaves Size as it is.
     void MoveItem(int curIndex, int newIndex) { Move(curIndex, newIndex); }
 
-    // Every graphic in list order into cell R (Right is the cell's width).
+    // Every graphic in list order into cell R (Right is the cell's width), with
+    // the pattern's own canvas, colour and line factor.
     void Draw(const TRect &R, bool Designer);
+    // The same with the ink of one drawing, writing nothing into the pattern.
+    void DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const;
+    TPatternInk OwnInk() const { return TPatternInk{Canvas, Foreground, LineFactor}; }
     // Pattern units into cell R: x to Left + MulDiv(x, width, D.X), y to
     // Bottom - MulDiv(y, Bottom - Top, D.Y), D the design square or the extent. An
     // extent of 0 in either direction has no mapping: the answer is then empty.
@@ -225,8 +243,9 @@ private:
 using TGraphicOptionsHook = std::function<bool(TBaseGraphic &graphic, QPoint pt, const std::function<void()> &repaint)>;
 void SetGraphicOptionsHook(TGraphicOptionsHook hook);
 
-// The point buffer every smoothed polygon is drawn from: its length now (549 at
-// start, grown as polygons need) and its release at shut-down.
+// The point buffer the calling thread draws smoothed polygons from: its length
+// now (549 at start, grown as polygons need) and its release (at shut-down on
+// the main thread; another thread's goes when the thread ends).
 int PatternPolygonBufferCapacity();
 void FreePatternPolygonBuffer();
 

@@ -268,12 +268,18 @@ TEST_F(WRBodyTest, FrameEdgesRunFromTheBodyTopAndTopAndBaseLinesFollowThePageSty
         p.draw.CurrPage.TopPage = c.topPage;
         p.draw.CurrPage.LastPage = c.lastPage;
         auto col = column(true);
-        p.paint([&] { col->Draw(p.draw); });
+        TRect r;
+        p.paint([&] { r = col->DrawFrame(p.draw); });
         // Body top row 48, depth 50 on row 528.
-        EXPECT_EQ(col->r.Top, 48);
-        EXPECT_EQ(col->r.Bottom, 528);
-        EXPECT_EQ(col->r.Left, 97); // contents start right of the edge line
-        EXPECT_EQ(col->r.Right, 192);
+        EXPECT_EQ(r.Top, 48);
+        EXPECT_EQ(r.Bottom, 528);
+        EXPECT_EQ(r.Left, 97); // contents start right of the edge line
+        EXPECT_EQ(r.Right, 192);
+        const TRect frame = col->Frame(p.draw); // the same frame without drawing
+        EXPECT_EQ(frame.Left, r.Left);
+        EXPECT_EQ(frame.Top, r.Top);
+        EXPECT_EQ(frame.Right, r.Right);
+        EXPECT_EQ(frame.Bottom, r.Bottom);
         for (int y : {48, 49, 300, 527}) {
             EXPECT_EQ(p.at(96, y), kBlack) << y;
             EXPECT_EQ(p.at(192, y), kBlack) << y;
@@ -291,8 +297,9 @@ TEST_F(WRBodyTest, FrameStopsAtTheTotalDepthAndIsLeftOutBelowIt)
         Page p;
         p.draw.FTotalDepth = 25; // row 288
         auto col = column(true);
-        p.paint([&] { col->Draw(p.draw); });
-        EXPECT_EQ(col->r.Bottom, 288);
+        TRect r;
+        p.paint([&] { r = col->DrawFrame(p.draw); });
+        EXPECT_EQ(r.Bottom, 288);
         EXPECT_EQ(p.at(96, 287), kBlack);
         EXPECT_EQ(p.at(96, 300), kWhite);
         EXPECT_EQ(p.at(150, 288), kBlack);
@@ -302,16 +309,18 @@ TEST_F(WRBodyTest, FrameStopsAtTheTotalDepthAndIsLeftOutBelowIt)
         p.draw.CurrPage.Top = 200; // wholly below the log's end at 100
         p.draw.CurrPage.Base = 250;
         auto col = column(true);
-        p.paint([&] { col->Draw(p.draw); });
-        EXPECT_GE(col->r.Top, col->r.Bottom);
-        EXPECT_EQ(col->r.Left, 96);
+        TRect r;
+        p.paint([&] { r = col->DrawFrame(p.draw); });
+        EXPECT_GE(r.Top, r.Bottom);
+        EXPECT_EQ(r.Left, 96);
         EXPECT_EQ(p.inked(0, 600), 0);
     }
     {
         Page p;
         auto col = column(false);
-        p.paint([&] { col->Draw(p.draw); });
-        EXPECT_EQ(col->r.Left, 96);
+        TRect r;
+        p.paint([&] { r = col->DrawFrame(p.draw); });
+        EXPECT_EQ(r.Left, 96);
         EXPECT_EQ(p.inked(0, 600), 0);
     }
 }
@@ -381,10 +390,7 @@ TEST_F(WRBodyTest, DepthGridLinesFallOnMultiplesOfTheStepInDepthOrElevation)
         grid.maj = c.major;
         grid.minPen = TldPen{psSolid, 0x0000FF, 1, 0.0};
         grid.majPen = TldPen{psSolid, 0, 1, 0.0};
-        p.paint([&] {
-            col->Draw(p.draw);
-            col->DrawVertGrid(p.draw, grid);
-        });
+        p.paint([&] { col->DrawVertGrid(p.draw, col->DrawFrame(p.draw), grid); });
         EXPECT_EQ(gridRows(p), c.rows);
         EXPECT_EQ(p.inked(0, 600, 150, 151), c.rows.size()); // no minor lines either
     }

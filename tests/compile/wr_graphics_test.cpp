@@ -285,22 +285,29 @@ TEST_F(WRDrawSettingsTest, SetFontSizesForTheOutputAndShrinksAboveTheScreen)
     }
 }
 
-TEST_F(WRDrawSettingsTest, SetFontFollowsTheAntiAliasingSetting)
+TEST_F(WRDrawSettingsTest, SetFontFollowsTheContextsAntiAliasingNotTheSettings)
 {
     Surface s(10, 10);
     QPainter &p = *s.painter;
-    settings->AntiAliasing = aaNonAntialias;
-    s.draw.SetFont(TCanvasFont(), false);
-    EXPECT_FALSE(p.testRenderHint(QPainter::TextAntialiasing));
-    settings->AntiAliasing = aaClearTypeNatural;
-    s.draw.SetFont(TCanvasFont(), false);
-    EXPECT_FALSE(p.testRenderHint(QPainter::TextAntialiasing)); // left as it was
-    settings->AntiAliasing = aaAntiAlias;
-    s.draw.SetFont(TCanvasFont(), false);
-    EXPECT_TRUE(p.testRenderHint(QPainter::TextAntialiasing));
-    settings->AntiAliasing = aaClearTypeNatural;
-    s.draw.SetFont(TCanvasFont(), false);
-    EXPECT_TRUE(p.testRenderHint(QPainter::TextAntialiasing));
+    // The settings say the opposite of the context each time: drawing reads
+    // only the context, which the main thread fills from them.
+    const struct Step {
+        TAntiAlias context;
+        TAntiAlias settings;
+        bool antialiased;
+    } steps[] = {
+        {aaNonAntialias, aaAntiAlias, false},
+        {aaClearTypeNatural, aaAntiAlias, false}, // left as it was
+        {aaAntiAlias, aaNonAntialias, true},
+        {aaClearTypeNatural, aaNonAntialias, true},
+        {aaClearType, aaNonAntialias, true},
+    };
+    for (const Step &step : steps) {
+        settings->AntiAliasing = step.settings;
+        s.draw.AntiAliasing = step.context;
+        s.draw.SetFont(TCanvasFont(), false);
+        EXPECT_EQ(p.testRenderHint(QPainter::TextAntialiasing), step.antialiased) << int(step.context);
+    }
 }
 
 TEST_F(WRDrawSettingsTest, PageNumberAndMouseStatus)

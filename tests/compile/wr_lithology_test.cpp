@@ -284,9 +284,9 @@ TEST_F(WRLithologyTest, DescriptionTextIsComposedFromDepthsKeywordAndDescription
         c.set(d);
         AppendLith(d.Data, c.record);
         d.DText = {c.keyword, c.description};
-        d.BuildLayout(m.draw, 10, 300);
+        const TLithLayout layout = d.BuildLayout(m.draw, 10, 300);
         const bool note = c.record.Base < -1e26;
-        const std::vector<TLithItem> &list = note ? d.Comments : d.LithList;
+        const std::vector<TLithItem> &list = note ? layout.Comments : layout.LithList;
         ASSERT_EQ(list.size(), 1u);
         const TLithItem &item = list.front();
         EXPECT_EQ(item.Comment, note);
@@ -315,19 +315,19 @@ TEST_F(WRLithologyTest, IncompleteRecordsAndMissingContactsAreLeftOutOrEmpty)
     // The third record has its keyword but no description line.
     d.DText = {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("C")};
     d.Contacts = {QStringLiteral("DASH/1/0/0")};
-    d.BuildLayout(m.draw, 10, 300);
-    ASSERT_EQ(d.LithList.size(), 2u);
-    EXPECT_EQ(d.LithList[0].Contact, QStringLiteral("DASH/1/0/0"));
-    EXPECT_TRUE(d.LithList[1].Contact.isEmpty());
+    const TLithLayout layout = d.BuildLayout(m.draw, 10, 300);
+    ASSERT_EQ(layout.LithList.size(), 2u);
+    EXPECT_EQ(layout.LithList[0].Contact, QStringLiteral("DASH/1/0/0"));
+    EXPECT_TRUE(layout.LithList[1].Contact.isEmpty());
 
     // A note without text is dropped.
     TWRLithologyDescription notes;
     notes.PlotKeyword = notes.PlotDescription = true;
     AppendLith(notes.Data, TLith{5, -1e27, 0, 0});
     notes.DText = {QString(), QString()};
-    notes.BuildLayout(m.draw, 10, 300);
-    EXPECT_TRUE(notes.Comments.empty());
-    EXPECT_TRUE(notes.LithList.empty());
+    const TLithLayout noteLayout = notes.BuildLayout(m.draw, 10, 300);
+    EXPECT_TRUE(noteLayout.Comments.empty());
+    EXPECT_TRUE(noteLayout.LithList.empty());
 }
 
 // Items with set text heights (depth units), laid out by hand.
@@ -346,50 +346,53 @@ TEST_F(WRLithologyTest, AdjustmentSpreadsTextsAndPlacesNotesTheSameOnEveryDraw)
     // Without MoveUp a text that does not fit pushes the next one down.
     TWRLithologyDescription down;
     down.AutoOffset = true;
-    down.LithList = {item(0, 10, 4), item(10, 11, 3), item(11, 20, 2), item(20, 30, 1)};
-    down.AdjustLayout(m.draw);
-    EXPECT_DOUBLE_EQ(down.LithList[1].AdjBase, 13);
-    EXPECT_DOUBLE_EQ(down.LithList[2].AdjTop, 13);
-    EXPECT_DOUBLE_EQ(down.LithList[2].AdjBase, 20);
-    EXPECT_DOUBLE_EQ(down.LithList[3].AdjTop, 20);
+    TLithLayout pushed;
+    pushed.LithList = {item(0, 10, 4), item(10, 11, 3), item(11, 20, 2), item(20, 30, 1)};
+    down.AdjustLayout(m.draw, pushed);
+    EXPECT_DOUBLE_EQ(pushed.LithList[1].AdjBase, 13);
+    EXPECT_DOUBLE_EQ(pushed.LithList[2].AdjTop, 13);
+    EXPECT_DOUBLE_EQ(pushed.LithList[2].AdjBase, 20);
+    EXPECT_DOUBLE_EQ(pushed.LithList[3].AdjTop, 20);
 
     // With MoveUp it moves into the free space above, never above that text.
     TWRLithologyDescription up;
     up.AutoOffset = up.MoveUp = true;
-    up.LithList = down.LithList;
-    up.LithList[1].DTextHt = 8;
-    up.AdjustLayout(m.draw);
-    EXPECT_DOUBLE_EQ(up.LithList[0].AdjBase, 4); // shortened to its text
-    EXPECT_DOUBLE_EQ(up.LithList[1].AdjTop, 4);
-    EXPECT_DOUBLE_EQ(up.LithList[1].AdjBase, 12);
-    EXPECT_DOUBLE_EQ(up.LithList[2].AdjTop, 12);
+    TLithLayout moved;
+    moved.LithList = pushed.LithList;
+    moved.LithList[1].DTextHt = 8;
+    up.AdjustLayout(m.draw, moved);
+    EXPECT_DOUBLE_EQ(moved.LithList[0].AdjBase, 4); // shortened to its text
+    EXPECT_DOUBLE_EQ(moved.LithList[1].AdjTop, 4);
+    EXPECT_DOUBLE_EQ(moved.LithList[1].AdjBase, 12);
+    EXPECT_DOUBLE_EQ(moved.LithList[2].AdjTop, 12);
 
     // A note inside an interval whose text reaches below it goes under that text
     // and pushes the following intervals down by the overflow.
     TWRLithologyDescription notes;
     notes.AutoOffset = true;
-    notes.LithList = {item(0, 10, 6), item(10, 20, 9), item(20, 30, 1)};
+    TLithLayout placed;
+    placed.LithList = {item(0, 10, 6), item(10, 20, 9), item(20, 30, 1)};
     TLithItem note = item(5, -1e27, 6);
     note.Base = note.AdjBase = 5 + 6;
-    notes.Comments = {note};
-    notes.AdjustLayout(m.draw);
-    const TLithItem &c = notes.Comments[0];
+    placed.Comments = {note};
+    notes.AdjustLayout(m.draw, placed);
+    const TLithItem &c = placed.Comments[0];
     EXPECT_DOUBLE_EQ(c.AdjTop, 6 + D2);
     EXPECT_DOUBLE_EQ(c.AdjBase, 12 + D2);
-    EXPECT_DOUBLE_EQ(notes.LithList[0].AdjBase, 12 + D2);
-    EXPECT_DOUBLE_EQ(notes.LithList[1].AdjTop, 12 + D2);
-    EXPECT_DOUBLE_EQ(notes.LithList[1].AdjBase, 22 + D2); // 9 of text no longer fit
-    EXPECT_DOUBLE_EQ(notes.LithList[2].AdjTop, 22 + D2);
-    EXPECT_DOUBLE_EQ(notes.LithList[2].AdjBase, 30); // room enough: the push stops
+    EXPECT_DOUBLE_EQ(placed.LithList[0].AdjBase, 12 + D2);
+    EXPECT_DOUBLE_EQ(placed.LithList[1].AdjTop, 12 + D2);
+    EXPECT_DOUBLE_EQ(placed.LithList[1].AdjBase, 22 + D2); // 9 of text no longer fit
+    EXPECT_DOUBLE_EQ(placed.LithList[2].AdjTop, 22 + D2);
+    EXPECT_DOUBLE_EQ(placed.LithList[2].AdjBase, 30); // room enough: the push stops
 
     // The next draw gives the same places.
-    const std::vector<TLithItem> before = notes.LithList;
-    notes.AdjustLayout(m.draw);
+    const std::vector<TLithItem> before = placed.LithList;
+    notes.AdjustLayout(m.draw, placed);
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_DOUBLE_EQ(notes.LithList[i].AdjTop, before[i].AdjTop) << i;
-        EXPECT_DOUBLE_EQ(notes.LithList[i].AdjBase, before[i].AdjBase) << i;
+        EXPECT_DOUBLE_EQ(placed.LithList[i].AdjTop, before[i].AdjTop) << i;
+        EXPECT_DOUBLE_EQ(placed.LithList[i].AdjBase, before[i].AdjBase) << i;
     }
-    EXPECT_DOUBLE_EQ(notes.Comments[0].AdjTop, 6 + D2);
+    EXPECT_DOUBLE_EQ(placed.Comments[0].AdjTop, 6 + D2);
 }
 
 } // namespace

@@ -210,6 +210,23 @@ TEST_F(LogDocument, PageToRasterAddsWhiteMarginsAndRefusesPagesPastTheEnd)
     }
 }
 
+TEST_F(LogDocument, OutputsDrawWithTheTextAntialiasingTheLayoutTookFromTheSettings)
+{
+    std::unique_ptr<TLogDocument> doc = FixtureDocument();
+    for (TAntiAlias setting : {aaAntiAlias, aaNonAntialias, aaClearTypeNatural, aaClearType}) {
+        SCOPED_TRACE(int(setting));
+        settings->AntiAliasing = setting;
+        ASSERT_EQ(doc->GetPageCount(), kLogFixturePages);
+        // Drawing reads no settings: the screen context carries the value and
+        // every output context is copied from it.
+        settings->AntiAliasing = setting == aaNonAntialias ? aaAntiAlias : aaNonAntialias;
+        EXPECT_EQ(doc->ScreenDraw().AntiAliasing, setting);
+        TWRDraw output;
+        CopyLogContext(doc->ScreenDraw(), output);
+        EXPECT_EQ(output.AntiAliasing, setting);
+    }
+}
+
 TEST_F(LogDocument, OnePageRasterHoldsTheWholeLogAndPutsTheLayoutBack)
 {
     for (const bool inches : {true, false}) {

@@ -93,11 +93,11 @@ public:
     QString ClassName() const override { return QStringLiteral("TTestRendererGrid"); }
     void Draw(TWRDraw &draw) override
     {
-        TWRBodyRect::Draw(draw);
+        const TRect r = DrawFrame(draw);
         if (r.Top >= r.Bottom)
             return;
         draw.SelectBodyRegion(cBodyBaseDepth);
-        DrawVertGrid(draw, grid);
+        DrawVertGrid(draw, r, grid);
         TCanvasFont font;
         font.Height = -12;
         draw.SetFont(font, true);

@@ -156,18 +156,20 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
                 continue;
             TWRDraw &draw = renderer.Context();
             const int y = draw.DepthToPixels(kDepth);
+            const TRect gammaFrame = gamma->Frame(draw);
+            const TRect crossFrame = cross->Frame(draw);
 
             const int x = ScalePixel(gammaValue, gamma->MinVal, gamma->MaxVal, gamma->Linear,
-                                     gamma->LeftMin ? gamma->r.Left : gamma->r.Right,
-                                     gamma->LeftMin ? gamma->r.Right : gamma->r.Left);
+                                     gamma->LeftMin ? gammaFrame.Left : gammaFrame.Right,
+                                     gamma->LeftMin ? gammaFrame.Right : gammaFrame.Left);
             EXPECT_TRUE(ColourNear(sheet, x, y, pen.rgb())) << "gamma " << gammaValue << " at " << x << "," << y;
 
             const int xNeutron = ScalePixel(neutron, cross->Curve1.MinVal, cross->Curve1.MaxVal, cross->Curve1.Linear,
-                                            cross->Curve1.MinLeft ? cross->r.Left : cross->r.Right,
-                                            cross->Curve1.MinLeft ? cross->r.Right : cross->r.Left);
+                                            cross->Curve1.MinLeft ? crossFrame.Left : crossFrame.Right,
+                                            cross->Curve1.MinLeft ? crossFrame.Right : crossFrame.Left);
             const int xDensity = ScalePixel(density, cross->Curve2.MinVal, cross->Curve2.MaxVal, cross->Curve2.Linear,
-                                            cross->Curve2.MinLeft ? cross->r.Left : cross->r.Right,
-                                            cross->Curve2.MinLeft ? cross->r.Right : cross->r.Left);
+                                            cross->Curve2.MinLeft ? crossFrame.Left : crossFrame.Right,
+                                            cross->Curve2.MinLeft ? crossFrame.Right : crossFrame.Left);
             EXPECT_EQ(sheet.pixelColor((xNeutron + xDensity) / 2, y), overlap)
                 << (xNeutron + xDensity) / 2 << "," << y;
         }

@@ -381,10 +381,12 @@ TEST_F(LithologyRender, FirstDrawingRaisesTheCalculatedDepthToTheTextsReach)
         TLogPageRenderer renderer(std::move(log));
         ASSERT_FALSE(renderer.RenderPage(0, 96).isNull());
 
-        ASSERT_EQ(column->LithList.size(), 2u);
-        ASSERT_EQ(column->Comments.size(), 1u);
+        const std::shared_ptr<const TLithLayout> layout = column->Layout();
+        ASSERT_TRUE(layout);
+        ASSERT_EQ(layout->LithList.size(), 2u);
+        ASSERT_EQ(layout->Comments.size(), 1u);
         const double reached =
-            std::max({50.0, column->LithList.back().AdjBase, column->Comments.back().AdjBase});
+            std::max({50.0, layout->LithList.back().AdjBase, layout->Comments.back().AdjBase});
         EXPECT_DOUBLE_EQ(renderer.Log().Header->CalcDepth, reached);
         EXPECT_GE(renderer.Log().Header->CalcDepth, 50.0);
         if (c.overflow)

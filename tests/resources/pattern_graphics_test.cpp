@@ -679,7 +679,7 @@ TEST_F(PatternGraphicsDraw, SmoothedPolygonUsesTheSharedBufferAndGrowsIt)
     poly->CatMull = true;
     poly->FillStyle = bsSolid;
     pattern.Draw(TRect{0, 0, 100, 100}, false);
-    EXPECT_EQ(poly->SegCnt, 32);
+    EXPECT_EQ(poly->SegCnt.load(), 32);
     EXPECT_EQ(PatternPolygonBufferCapacity(), 549);
 
     const auto polygonOf = [&](int n) {
@@ -691,11 +691,11 @@ TEST_F(PatternGraphicsDraw, SmoothedPolygonUsesTheSharedBufferAndGrowsIt)
     };
     std::unique_ptr<TPatPoly> fifty = polygonOf(50);
     fifty->Draw(TRect{0, 0, 100, 100}, false);
-    EXPECT_EQ(fifty->SegCnt, 549);
+    EXPECT_EQ(fifty->SegCnt.load(), 549);
     EXPECT_EQ(PatternPolygonBufferCapacity(), 549) << "50 vertices fit exactly";
     std::unique_ptr<TPatPoly> more = polygonOf(51);
     more->Draw(TRect{0, 0, 100, 100}, false);
-    EXPECT_EQ(more->SegCnt, 560);
+    EXPECT_EQ(more->SegCnt.load(), 560);
     EXPECT_EQ(PatternPolygonBufferCapacity(), 1060);
     fifty->Draw(TRect{0, 0, 100, 100}, false);
     EXPECT_EQ(PatternPolygonBufferCapacity(), 1060) << "the buffer never shrinks";

@@ -1,0 +1,155 @@
+// Pages of one compiled log drawn on several threads at once, each thread with
+// its own PageToRaster calls, come out pixel for pixel as when drawn one after
+// the other, and leave the document as it was. The suite carries the "tsan"
+// label: scripts/tsan runs it under ThreadSanitizer, which reports any shared
+// state the drawing writes.
+#include "compile/data_compile.h"
+#include "compile/lv_header.h"
+#include "foundation/dn_math.h"
+#include "logview/log_document.h"
+
+#include "log_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace wm;
+using namespace wm::test;
+
+namespace {
+
+constexpr int kDpi = 96;
+// Every page is drawn this often in one run, so that threads also meet on the
+// same page.
+constexpr int kDrawsPerPage = 2;
+
+struct TRasterShape {
+    int width = 0;
+    int height = 0;
+    int xMargin = 250;
+    int yMargin = 250;
+};
+
+TRasterShape shapeOf(TLogDocument &doc)
+{
+    const TWRDraw &screen = doc.ScreenDraw();
+    return TRasterShape{MulDiv(screen.PageWidth, kDpi, 1000), MulDiv(screen.PageHeight, kDpi, 1000)};
+}
+
+QImage drawPage(TLogDocument &doc, const TRasterShape &shape, int page)
+{
+    return doc.PageToRaster(page, shape.width, shape.height, kDpi, 1.0, shape.xMargin, shape.yMargin);
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// The page of each job: every page kDrawsPerPage times, every other round
+// from the last page up, so that threads start on different pages and meet on
+// the same ones.
+std::vector<int> jobsFor(int pages)
+{
+    std::vector<int> jobs;
+    for (int round = 0; round < kDrawsPerPage; ++round)
+        for (int k = 0; k < pages; ++k)
+            jobs.push_back(round % 2 == 0 ? k : pages - 1 - k);
+    return jobs;
+}
+
+class ConcurrentRender : public TLogFixture {
+protected:
+    // Draws the jobs' pages on threads threads at once, each job taken by
+    // whichever thread is free. Errors raised on a thread come back as their
+    // messages.
+    static std::vector<QImage> drawAtOnce(TLogDocument &doc, const TRasterShape &shape, const std::vector<int> &jobs,
+                                          int threads, std::vector<std::string> &errors)
+    {
+        std::vector<QImage> drawn(jobs.size());
+        std::vector<std::string> failed(jobs.size());
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (std::size_t job = next++; job < jobs.size(); job = next++) {
+                    try {
+                        drawn[job] = drawPage(doc, shape, jobs[job]);
+                    } catch (const Exception &e) {
+                        failed[job] = e.Message().toStdString();
+                    } catch (const std::exception &e) {
+                        failed[job] = e.what();
+                    }
+                }
+            });
+        for (std::thread &worker : workers)
+            worker.join();
+        for (const std::string &error : failed)
+            if (!error.empty())
+                errors.push_back(error);
+        return drawn;
+    }
+};
+
+TEST_F(ConcurrentRender, PagesDrawnOnSeveralThreadsMatchTheSequentialOnes)
+{
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<TWRBaseList>()> compile;
+    };
+    const Case cases[] = {
+        {"the sample borehole with the sample design",
+         [this]() -> std::unique_ptr<TWRBaseList> {
+             std::unique_ptr<TWRCompiler> compiler = CompileSample();
+             return compiler ? std::move(compiler->WRList) : nullptr;
+         }},
+        {"the log fixture with headers, footers and descriptions", [this] { return CompileFixtureLog(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TWRBaseList> log = c.compile();
+        ASSERT_TRUE(log);
+        TLogDocument doc;
+        doc.LoadFromList(log);
+        const int pages = doc.GetPageCount();
+        ASSERT_GE(pages, 2);
+        const TRasterShape shape = shapeOf(doc);
+        const double calcDepth = doc.WRList().Header->CalcDepth;
+
+        std::vector<QImage> sequential;
+        for (int page = 0; page < pages; ++page) {
+            sequential.push_back(drawPage(doc, shape, page));
+            ASSERT_FALSE(sequential.back().isNull()) << page;
+        }
+
+        const std::vector<int> jobs = jobsFor(pages);
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(threads);
+            std::vector<std::string> errors;
+            const std::vector<QImage> drawn = drawAtOnce(doc, shape, jobs, threads, errors);
+            for (const std::string &error : errors)
+                ADD_FAILURE() << error;
+            for (std::size_t job = 0; job < jobs.size(); ++job)
+                EXPECT_EQ(differingPixels(drawn[job], sequential[std::size_t(jobs[job])]), 0)
+                    << "page " << jobs[job] << ", job " << job;
+            EXPECT_EQ(doc.WRList().Header->CalcDepth, calcDepth) << "drawing wrote the header";
+            EXPECT_EQ(doc.GetPageCount(), pages);
+        }
+    }
+}
+
+} // namespace
