@@ -1,5 +1,6 @@
 // Encoding a line-art page band by band, on one thread: the filtering and deflate that
 // the export's workers run for every band of a PNG or a PDF page, at each level.
+#include "platform/image_codec.h"
 #include "platform/pdf_page_writer.h"
 #include "platform/png_band_writer.h"
 
@@ -96,6 +97,21 @@ void BM_PdfPageInBands(benchmark::State &state)
     });
 }
 BENCHMARK(BM_PdfPageInBands)->Arg(1)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// The whole-image PNG writer on the same page, for comparison (0 low, 1 medium, 2 high).
+void BM_PngWholeImage(benchmark::State &state)
+{
+    wm::TRasterImage image;
+    image.Pixels = LineArtPage();
+    wm::TImageEncodeOptions options;
+    options.PngLevel = int(state.range(0));
+    QByteArray bytes;
+    QString error;
+    for (auto _ : state) wm::EncodeImage(image, wm::TImageCodec::Png, options, bytes, error);
+    state.counters["compressed_kB"] = double(bytes.size()) / 1024.0;
+    state.SetItemsProcessed(state.iterations() * qint64(image.Pixels.width()) * image.Pixels.height());
+}
+BENCHMARK(BM_PngWholeImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
