@@ -257,7 +257,7 @@ void pagePngs(wm::TLogDocument &doc, const QString &folder, TFigures &f)
 
 // The viewer's repaint: a viewport of one page at screen resolution drawn at
 // evenly spread scroll positions from the top to the end of the log. The first
-// draw lays the log out and is reported apart.
+// draw also lays the log out and is reported apart.
 TOutput viewportRepaints(int positions)
 {
     return [positions](wm::TLogDocument &doc, const QString &, TFigures &f) {
@@ -362,7 +362,7 @@ void printRow(const TStep &step, const TFigures &f)
     std::printf("%-34s %7.2f %9.2f %9.2f %8.2f %6d %11.1f %9.1f\n", step.Title, f.LoadS, f.CompileS, f.OutputS,
                 f.TotalS, f.Pages, double(f.Bytes) / 1e6, double(f.PeakKb) / 1024.0);
     if (f.MaxMs >= 0.0)
-        std::printf("%-34s first %.1f ms (lays the log out), then max %.1f ms, mean %.1f ms per repaint\n", "",
+        std::printf("%-34s first %.1f ms (with the layout), then max %.1f ms, mean %.1f ms per repaint\n", "",
                     f.FirstMs, f.MaxMs, f.MeanMs);
     if (f.Failed)
         std::printf("%-34s FAILED: %s\n", "", f.Error);
