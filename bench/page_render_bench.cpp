@@ -48,7 +48,7 @@ public:
 // at 10 units per inch.
 std::unique_ptr<wm::TWRBaseList> makeLog(double baseDepth)
 {
-    auto log = std::make_unique<wm::TWRBaseList>(true);
+    auto log = std::make_unique<wm::TWRBaseList>();
     wm::TLVHeader &h = *log->Header;
     h.PageStyle = wm::psPaged;
     h.PageWidth = 8500;
@@ -64,14 +64,14 @@ std::unique_ptr<wm::TWRBaseList> makeLog(double baseDepth)
     h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = wm::hNone;
     h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = wm::fNone;
     for (int i = 0; i < 8; ++i) {
-        auto *column = new TGridColumn;
+        auto column = std::make_unique<TGridColumn>();
         column->SetRect(wm::TRect{250 + i * 1000, 0, 1150 + i * 1000, 10000});
-        log->Add(column);
-        auto *box = new wm::TWRRectangle;
+        log->Add(std::move(column));
+        auto box = std::make_unique<wm::TWRRectangle>();
         box->SetRect(wm::TRect{400 + i * 1000, 2000, 1000 + i * 1000, 3000});
         box->FillType = wm::TWRFillType::ftStock;
         box->BrushColor = 0x00C000;
-        log->Add(box);
+        log->Add(std::move(box));
     }
     return log;
 }
