@@ -18,6 +18,7 @@
 #include "foundation/dna.h"
 #include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
+#include "foundation/ordered_run.h"
 #include "logview/log_document.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
@@ -371,13 +372,12 @@ void printRow(const TStep &step, const TFigures &f)
 
 // ---- Set-up ---------------------------------------------------------------------------
 
-// The output pipeline's worker count (0 = every core). This build draws on one
-// thread and has no such setting; the pipeline's setter is called from here, the
-// one place that applies --threads. Answers whether it was applied.
+// The output pipeline's worker count (0 = every core), the one place that applies
+// --threads.
 bool applyRenderThreads(int threads)
 {
-    (void)threads;
-    return false;
+    wm::SetRenderThreads(threads);
+    return true;
 }
 
 void usage()
@@ -511,7 +511,7 @@ int run(const TOptions &o)
 
     const bool applied = applyRenderThreads(o.Threads);
     std::printf("threads: %d asked (%s), %d cores allowed\n", o.Threads,
-                applied ? "applied" : "not applied: this build draws on one thread", cpusAllowed());
+                applied ? "applied" : "not applied", cpusAllowed());
 
     const bool inChild = o.Fork || !peakResetWorks();
     std::printf("peak memory: %s; resident before the steps %.1f MB\n\n",
