@@ -139,6 +139,12 @@ public:
     // back afterwards. Null (and "The Scale must be greater than 0." reported)
     // for a scale that is not above 0.
     QImage OnePageToRaster(int header, int footer, double scale, int dpi, double density, int xm, int ym);
+    // Rows y0 .. y0 + rows - 1 of the sheet RasterPage draws for page index of
+    // pages: an image of rows rows with exactly the pixels those rows have on the
+    // whole sheet. Raises RasterPage's messages, and "%s creating bitmap (%dx%d)"
+    // for rows that do not lie on the sheet.
+    QImage RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
+                      int rows);
 
 private:
     // The keyword and pattern files of the settings when the log does not carry
@@ -147,6 +153,10 @@ private:
     void ReportLoadFailure(const QString &file, const QString &message);
     // PageToRaster's drawing on pages made for the header as it is now.
     QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym);
+    // RasterPage and RasterBand: the sheet's rows from y0 on, to its end when
+    // rows is negative.
+    QImage rasterRows(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
+                      int rows);
 
     TLogPageRenderer fRenderer;
     TPageList fViewPages;
