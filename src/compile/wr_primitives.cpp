@@ -8,7 +8,6 @@
 #include "resources/drawing_tools.h"
 #include "resources/pattern_list.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 #include <QTransform>
 #include <QPolygon>
@@ -54,22 +53,6 @@ Pattern_Rec scaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern)
     scaled.Size = draw.SetPatternDensity(pattern.Size);
     scaled.Thickness = draw.ScalePenWidth(pattern.Thickness);
     return scaled;
-}
-
-// The logical area the painter's device shows, widened by margin; false when it
-// cannot be told.
-bool deviceArea(QPainter &painter, double margin, QRectF &area)
-{
-    const QPaintDevice *device = painter.device();
-    if (!device)
-        return false;
-    bool invertible = false;
-    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
-    if (!invertible)
-        return false;
-    area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()))
-               .adjusted(-margin, -margin, margin, margin);
-    return true;
 }
 
 double canvasPenReach(const TCanvas &canvas) { return std::max(1, canvas.Pen.Width) + 2.0; }
@@ -208,7 +191,9 @@ void TWRRectangle::DrawWavyLine(TWRDraw &draw, int x1, int y1, int x2, int y2, d
     qint64 first = 0;
     qint64 last = n - 1;
     QRectF area;
-    if (deviceArea(gdi->Graphics(), std::abs(A) + canvasPenReach(*draw.Canvas()), area)) {
+    if (LogicalDeviceRect(gdi->Graphics(), area)) {
+        const double margin = std::abs(A) + canvasPenReach(*draw.Canvas());
+        area.adjust(-margin, -margin, margin, margin);
         const double perPoint = dx / n;
         first = qint64(std::clamp(std::floor((area.left() - x1) / perPoint) - 1, 0.0, double(n - 1)));
         last = qint64(std::clamp(std::ceil((area.right() - x1) / perPoint) + 1, 0.0, double(n - 1)));

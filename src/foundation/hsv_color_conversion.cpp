@@ -191,12 +191,9 @@ private:
 // either side for rounding.
 void narrowToVisible(const QPainter &painter, int &left, int &right)
 {
-    const QPaintDevice *device = painter.device();
-    bool invertible = false;
-    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
-    if (!device || !invertible)
+    QRectF visible;
+    if (!LogicalDeviceRect(painter, visible))
         return;
-    QRectF visible = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
     if (painter.hasClipping())
         visible = visible.intersected(painter.clipBoundingRect());
     if (visible.isEmpty()) {

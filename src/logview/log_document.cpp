@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace wm {
@@ -568,6 +569,20 @@ QImage TLogDocument::PageToRaster(int index, int W, int H, int dpi, double densi
 QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
                                 int ym) const
 {
+    return rasterRows(pages, index, W, H, dpi, density, xm, ym, 0, -1);
+}
+
+QImage TLogDocument::RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                                int ym, int y0, int rows) const
+{
+    if (rows < 0)
+        rows = 0; // refused below, as any band of no rows
+    return rasterRows(pages, index, W, H, dpi, density, xm, ym, y0, rows);
+}
+
+QImage TLogDocument::rasterRows(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                                int ym, int y0, int rows) const
+{
     const TWRDraw &screen = fRenderer.Context();
     try {
         if (dpi <= 0)
@@ -575,8 +590,15 @@ QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, 
         const int mx = MulDiv(xm, dpi, 1000);
         const int my = MulDiv(ym, dpi, 1000);
         QImage image;
-        if (W > 0 && H > 0 && mx >= 0 && my >= 0)
-            image = QImage(W + 2 * mx, H + 2 * my, QImage::Format_RGB32);
+        if (W > 0 && H > 0 && mx >= 0 && my >= 0) {
+            const qint64 sheetRows = qint64(H) + 2 * qint64(my);
+            if (rows < 0)
+                rows = int(std::min<qint64>(sheetRows, std::numeric_limits<int>::max()));
+            if (y0 < 0 || rows <= 0 || qint64(y0) + rows > sheetRows)
+                throw Exception(FormatLocal(QStringLiteral("Rows %d to %d are not on the sheet of %d rows"),
+                                            {TFmtArg(y0), TFmtArg(qint64(y0) + rows - 1), TFmtArg(sheetRows)}));
+            image = QImage(W + 2 * mx, rows, QImage::Format_RGB32);
+        }
         if (image.isNull())
             throw Exception(QStringLiteral("Out of memory"));
         setResolution(image, dpi);
@@ -593,7 +615,7 @@ QImage TLogDocument::RasterPage(const TLVPages &pages, int index, int W, int H, 
 
         const int pgNum = index + fRasterStartPage;
         TPageList pageList;
-        fRenderer.DrawOnSheet(draw, pages, index, image, W, H, mx, my, pgNum, pageList);
+        fRenderer.DrawOnSheet(draw, pages, index, image, W, H, mx, my, pgNum, pageList, y0);
         return image;
     } catch (const Exception &e) {
         throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
@@ -619,17 +641,6 @@ QImage TLogDocument::PageBandToRaster(int index, int W, int H, int dpi, double d
                                       int rows)
 {
     return RasterBand(PagesForRaster(index), index, W, H, dpi, density, xm, ym, y0, rows);
-}
-
-QImage TLogDocument::RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
-                                int ym, int y0, int rows) const
-{
-    // STAND-IN until the canvas draws bands: the whole sheet, cut.
-    const QImage sheet = RasterPage(pages, index, W, H, dpi, density, xm, ym);
-    QImage band = sheet.copy(0, y0, sheet.width(), rows);
-    band.setDotsPerMeterX(sheet.dotsPerMeterX());
-    band.setDotsPerMeterY(sheet.dotsPerMeterY());
-    return band;
 }
 
 // ---- One continuous page ----

@@ -166,9 +166,16 @@ private:
     // that it runs on several threads at once.
     QImage RasterPage(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
                       int ym) const;
-    // Rows y0 .. y0 + rows - 1 of RasterPage's sheet; as safe to share.
-    QImage RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym,
-                      int y0, int rows) const;
+    // Rows y0 .. y0 + rows - 1 of the sheet RasterPage draws for page index of
+    // pages: an image of rows rows with exactly the pixels those rows have on the
+    // whole sheet. Raises RasterPage's messages, and "%s creating bitmap (%dx%d)"
+    // for rows that do not lie on the sheet.
+    QImage RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
+                      int rows) const;
+    // RasterPage and RasterBand: the sheet's rows from y0 on, to its end when
+    // rows is negative.
+    QImage rasterRows(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
+                      int rows) const;
 
     TLogPageRenderer fRenderer;
     TPageList fViewPages;

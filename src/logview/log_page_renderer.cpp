@@ -214,19 +214,20 @@ void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image)
 }
 
 void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width,
-                                   int height, int mx, int my, int pgNum, TPageList &pageList) const
+                                   int height, int mx, int my, int pgNum, TPageList &pageList, int bandTop) const
 {
     const int sheetHeight = height + 2 * my;
 
     QPainter painter(&image);
     TCanvas canvas(painter);
+    canvas.SetBandOffset(0, bandTop);
     TCanvasScope canvasScope(draw, canvas);
-    draw.BufferHt = image.height();
+    draw.BufferHt = sheetHeight;
     draw.SetOffsetX(0);
     draw.SetOffsetY(0);
-    // The whole image is in view; a one-page image is far taller than the
-    // context's page.
-    draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(image.width()), draw.PixelsToUnits(image.height())});
+    // The whole sheet is in view, also when the image holds a band of it; a
+    // one-page sheet is far taller than the context's page.
+    draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(image.width()), draw.PixelsToUnits(sheetHeight)});
 
     // The pages before this one are entered as if they stood on the sheets above
     // it, so that depth and page lookups see the whole log up to here.

@@ -8,8 +8,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -125,10 +127,29 @@ QImage MonoBitmapFromRows(const unsigned char *rows, int width, int height)
     return image;
 }
 
+bool LogicalDeviceRect(const QPainter &painter, QRectF &area)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device || !painter.isActive())
+        return false;
+    bool invertible = false;
+    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return false;
+    area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+    return true;
+}
+
 TCanvas::TCanvas(QPainter &painter) : painter_(painter)
 {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void TCanvas::SetBandOffset(int dx, int dy)
+{
+    bandOffset_ = QPoint(dx, dy);
+    painter_.setWorldTransform(QTransform::fromTranslate(-dx, -dy));
 }
 
 int TCanvas::PixelsPerInchX() const
@@ -202,8 +223,12 @@ void TCanvas::LineTo(int x, int y)
 
 bool TCanvas::thinSolidPen() const
 {
-    return Pen.Width <= 1 && (Pen.Style == psSolid || Pen.Style == psInsideFrame) &&
-           painter_.worldTransform().isIdentity();
+    if (Pen.Width > 1 || (Pen.Style != psSolid && Pen.Style != psInsideFrame))
+        return false;
+    // Stepped pixels stay the same pixels under a shift by whole pixels (a band of
+    // a page), not under any other transform.
+    const QTransform t = painter_.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
 void TCanvas::strokeThin(const QPoint *points, int count, bool closed)
@@ -211,15 +236,30 @@ void TCanvas::strokeThin(const QPoint *points, int count, bool closed)
     // One-pixel lines are stepped as the original platform steps them, so that a
     // line drawn backwards covers the same pixels as forwards minus its own end,
     // and sharp corners grow no spikes.
-    const QPaintDevice *device = painter_.device();
-    const int width = device ? device->width() : 0;
-    const int height = device ? device->height() : 0;
+    //
+    // Only what can show is stepped: a segment whose box misses the device (or the
+    // clip) is passed over, and a long one is stepped over the rows or columns that
+    // show, so a band of a tall page costs what lies in the band.
+    QRectF area;
+    const bool bounded = LogicalDeviceRect(painter_, area);
+    if (bounded && painter_.hasClipping())
+        area = area.intersected(painter_.clipBoundingRect());
+    // Whole pixels, one to spare on each side for the rounding of the rectangles.
+    const std::int64_t left = bounded ? std::int64_t(std::floor(area.left())) - 1 : 0;
+    const std::int64_t top = bounded ? std::int64_t(std::floor(area.top())) - 1 : 0;
+    const std::int64_t right = bounded ? std::int64_t(std::ceil(area.right())) : 0;
+    const std::int64_t bottom = bounded ? std::int64_t(std::ceil(area.bottom())) : 0;
+    if (bounded && (area.isEmpty() || right < left || bottom < top))
+        return;
     QVector<QPoint> pixels;
     const int segments = closed ? count : count - 1;
     for (int i = 0; i < segments; ++i) {
         const QPoint a = points[i];
         const QPoint b = points[(i + 1) % count];
         if (a == b)
+            continue;
+        if (bounded && (std::max(a.x(), b.x()) < left || std::min(a.x(), b.x()) > right ||
+                        std::max(a.y(), b.y()) < top || std::min(a.y(), b.y()) > bottom))
             continue;
         if (a.y() == b.y()) {
             const int from = a.x() < b.x() ? a.x() : b.x() + 1;
@@ -236,8 +276,12 @@ void TCanvas::strokeThin(const QPoint *points, int count, bool closed)
         TLineDDA line(a.x(), a.y(), b.x(), b.y());
         std::int64_t first = 0;
         std::int64_t last = line.Count();
-        if (width > 0 && height > 0)
-            line.StepsWithin(-1, line.XMajor() ? width : height, first, last);
+        if (bounded) {
+            if (line.XMajor())
+                line.StepsWithin(left, right, first, last);
+            else
+                line.StepsWithin(top, bottom, first, last);
+        }
         for (line.Seek(first); line.Step() < last; line.Next())
             pixels.append(QPoint(line.X(), line.Y()));
     }

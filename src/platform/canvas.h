@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QRegion>
 #include <QString>
 #include <QVector>
@@ -75,6 +76,12 @@ int FontPixelSize(const QString &name, int height, TFontStyles style);
 // leftmost pixel, a set bit palette index 1). Palette 0 black, 1 white.
 QImage MonoBitmapFromRows(const unsigned char *rows, int width, int height);
 
+// The part of the painter's device in the painter's own (logical) coordinates, its
+// clip left aside; false when it cannot be told (no device, a transform that cannot
+// be inverted). Drawing code that leaves out what cannot show asks this rather than
+// the device's size, so that it works on a band of a larger page as on the whole.
+bool LogicalDeviceRect(const QPainter &painter, QRectF &area);
+
 class TCanvas {
 public:
     // The painter stays the caller's and must outlive the canvas. Antialiasing is
@@ -84,6 +91,12 @@ public:
     TCanvas &operator=(const TCanvas &) = delete;
 
     QPainter &Painter() { return painter_; }
+    // The device shows a band of a larger page: logical pixel (x, y) lands on device
+    // pixel (x - dx, y - dy). Clips, pattern origins and text stay where they are on
+    // the whole page, so bands drawn one by one and stacked give the same pixels.
+    // Set before drawing; it replaces the painter's world transform.
+    void SetBandOffset(int dx, int dy);
+    QPoint BandOffset() const { return bandOffset_; }
     // The device's resolution (96 for a QImage whose dots per metre are unset).
     int PixelsPerInchX() const;
     int PixelsPerInchY() const;
@@ -137,6 +150,7 @@ private:
     void strokeThin(const QPoint *points, int count, bool closed);
     QPainter &painter_;
     QPoint penPos_;
+    QPoint bandOffset_;
 };
 
 } // namespace wm

@@ -3,7 +3,6 @@
 #include "foundation/dn_math.h"
 #include "platform/line_dda.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <QTransform>
@@ -20,19 +19,12 @@ namespace {
 bool isDashStyle(TPenStyle style) { return int(style) >= int(psDash) && int(style) <= int(psDashDotDot); }
 
 // The logical area the painter's device shows, widened by margin; false when it
-// cannot be told (no device, a transform that cannot be inverted).
+// cannot be told.
 bool visibleArea(TCanvas &canvas, double margin, QRectF &area)
 {
-    QPainter &painter = canvas.Painter();
-    const QPaintDevice *device = painter.device();
-    if (!device || !painter.isActive())
+    if (!LogicalDeviceRect(canvas.Painter(), area))
         return false;
-    bool invertible = false;
-    const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
-    if (!invertible)
-        return false;
-    area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()))
-               .adjusted(-margin, -margin, margin, margin);
+    area.adjust(-margin, -margin, margin, margin);
     return true;
 }
 

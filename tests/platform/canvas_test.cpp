@@ -1,12 +1,16 @@
 #include "platform/canvas.h"
 
+#include "image_probes.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace wm {
 namespace {
@@ -162,6 +166,172 @@ TEST(Canvas, TextSitsOnItsReferencePoint)
     EXPECT_EQ(FontPixelSize(font.Name, 0, 0), 16);
     const int cell = metrics.ascent() + metrics.descent();
     EXPECT_NEAR(FontPixelSize(font.Name, cell, 0), 20, 1) << "a positive height is the cell height";
+}
+
+// ---- Bands of a larger page ----------------------------------------------------------
+
+using TDrawing = std::function<void(TCanvas &)>;
+
+constexpr QSize kPage(120, 100);
+
+QImage blankPage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage drawnWhole(const TDrawing &draw)
+{
+    QImage page = blankPage(kPage);
+    QPainter painter(&page);
+    TCanvas canvas(painter);
+    draw(canvas);
+    return page;
+}
+
+// The page drawn tile by tile, each tile on an image of its own with the canvas
+// shifted onto it, the tiles put together again.
+QImage drawnInTiles(const TDrawing &draw, QSize tile)
+{
+    QImage page = blankPage(kPage);
+    for (int y0 = 0; y0 < kPage.height(); y0 += tile.height()) {
+        for (int x0 = 0; x0 < kPage.width(); x0 += tile.width()) {
+            QImage part = blankPage(QSize(std::min(tile.width(), kPage.width() - x0),
+                                          std::min(tile.height(), kPage.height() - y0)));
+            {
+                QPainter painter(&part);
+                TCanvas canvas(painter);
+                canvas.SetBandOffset(x0, y0);
+                draw(canvas);
+            }
+            QPainter copy(&page);
+            copy.drawImage(x0, y0, part);
+        }
+    }
+    return page;
+}
+
+void line(TCanvas &c, QPoint from, QPoint to)
+{
+    c.MoveTo(from.x(), from.y());
+    c.LineTo(to.x(), to.y());
+}
+
+TEST(CanvasBand, BandsOfAPageStackUpToTheWholePage)
+{
+    const unsigned char rows[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    const QImage bitmap = MonoBitmapFromRows(rows, 8, 8);
+    const auto pen = [](TCanvas &c, TPenStyle style, int width) {
+        c.Pen.Style = style;
+        c.Pen.Width = width;
+        c.Pen.Color = Qt::darkBlue;
+    };
+    const std::vector<QPoint> zigzag = {{3, 2}, {90, 9}, {10, 40}, {11, 99}, {118, 31}, {60, 60}, {61, 61}, {5, 97}};
+    const struct Case {
+        const char *what;
+        TDrawing draw;
+    } cases[] = {
+        {"thin solid lines both ways",
+         [&](TCanvas &c) {
+             pen(c, psSolid, 1);
+             c.Polyline(zigzag.data(), int(zigzag.size()));
+             line(c, {117, 95}, {2, 3});
+             line(c, {40, 0}, {41, 100});
+         }},
+        {"a thin line from far off the page to far off it",
+         [&](TCanvas &c) {
+             pen(c, psSolid, 0);
+             line(c, {-3000, -20000}, {4000, 31000});
+             line(c, {70000, 60}, {-90000, 30});
+         }},
+        {"thick lines solid and dashed",
+         [&](TCanvas &c) {
+             pen(c, psSolid, 5);
+             c.Polyline(zigzag.data(), int(zigzag.size()));
+             pen(c, psDash, 3);
+             line(c, {110, 5}, {5, 80});
+             pen(c, psSolid, 4);
+             line(c, {30, 99}, {30, 2});
+         }},
+        {"pattern and hatch fills",
+         [&](TCanvas &c) {
+             c.Brush.Bitmap = bitmap;
+             c.Brush.Color = Qt::yellow;
+             c.Font.Color = Qt::red;
+             c.FillRect(3, 3, 117, 50);
+             c.Pen.Style = psClear;
+             const QPoint tri[3] = {{5, 95}, {60, 45}, {115, 97}};
+             c.Polygon(tri, 3);
+             c.SetSolidBrush(Qt::magenta);
+             for (TBrushStyle style : {bsHorizontal, bsDiagCross, bsBDiagonal}) {
+                 c.Brush.Style = style;
+                 const int k = int(style) * 13;
+                 c.FillRect(k, 55, k + 30, 99);
+             }
+         }},
+        {"text level and turned, with and without background",
+         [&](TCanvas &c) {
+             c.Font.Name = QStringLiteral("Liberation Sans");
+             c.Font.Height = -13;
+             c.Font.Color = Qt::black;
+             c.SetSolidBrush(Qt::yellow);
+             c.TextAlign = taLeft | taTop;
+             c.TextOut(4, 6, QStringLiteral("Sandstone 12.5"));
+             c.TextAlign = taCenter | taBaseline;
+             c.TextOut(60, 50, QStringLiteral("gjpqy"));
+             c.SetClearBrush();
+             for (int turn : {-900, 900, 450}) {
+                 c.Font.Orientation = turn;
+                 c.TextAlign = taLeft | taBottom;
+                 c.TextOut(60 + turn / 30, 70, QStringLiteral("Depth"));
+             }
+         }},
+        {"clipped drawing",
+         [&](TCanvas &c) {
+             pen(c, psSolid, 1);
+             c.Brush.Color = Qt::yellow;
+             c.IntersectClip(10, 7, 100, 83);
+             const TClipState outer = c.SaveClip();
+             c.IntersectClip(30, 0, 120, 50);
+             c.Ellipse(0, 0, 120, 100);
+             line(c, {0, 0}, {119, 99});
+             c.RestoreClip(outer);
+             c.Brush.Bitmap = bitmap;
+             c.Rectangle(0, 60, 120, 100);
+             c.RestoreClip(TClipState{});
+             line(c, {119, 0}, {0, 99});
+             c.Painter().setClipRegion(QRegion(20, 20, 50, 50, QRegion::Ellipse));
+             c.SetSolidBrush(Qt::blue);
+             c.FillRect(0, 0, 120, 100);
+         }},
+    };
+    const QSize tiles[] = {{kPage.width(), 1}, {kPage.width(), 7}, {kPage.width(), 64}, {13, 9}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage whole = drawnWhole(c.draw);
+        ASSERT_NE(whole, blankPage(kPage)) << "the case draws something";
+        for (const QSize tile : tiles) {
+            SCOPED_TRACE(QStringLiteral("tiles of %1 x %2").arg(tile.width()).arg(tile.height()).toStdString());
+            EXPECT_EQ(test::ImageDifferences(drawnInTiles(c.draw, tile), whole), "");
+        }
+    }
+}
+
+TEST(CanvasBand, LogicalDeviceRectIsTheImageSeenThroughTheBandOffset)
+{
+    QImage band = blankPage(QSize(50, 8));
+    QPainter painter(&band);
+    TCanvas canvas(painter);
+    QRectF area;
+    ASSERT_TRUE(LogicalDeviceRect(painter, area));
+    EXPECT_EQ(area, QRectF(0, 0, 50, 8));
+    canvas.SetBandOffset(3, 4000);
+    ASSERT_TRUE(LogicalDeviceRect(painter, area));
+    EXPECT_EQ(area, QRectF(3, 4000, 50, 8));
+    EXPECT_EQ(canvas.BandOffset(), QPoint(3, 4000));
+    painter.end();
+    EXPECT_FALSE(LogicalDeviceRect(painter, area)) << "a painter that is not drawing shows nothing";
 }
 
 } // namespace

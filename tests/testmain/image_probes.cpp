@@ -37,4 +37,27 @@ bool ColourNear(const QImage &image, int x, int y, QRgb colour, int radius)
     return CountColour(image, colour, QRect(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)) > 0;
 }
 
+std::string ImageDifferences(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return "the sizes differ";
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    QPoint first;
+    QRect box;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            if (left.pixel(x, y) != right.pixel(x, y)) {
+                if (count++ == 0)
+                    first = QPoint(x, y);
+                box |= QRect(x, y, 1, 1);
+            }
+    if (count == 0)
+        return {};
+    return std::to_string(count) + " pixels differ in " + std::to_string(box.width()) + " x " +
+           std::to_string(box.height()) + " at " + std::to_string(box.x()) + ", " + std::to_string(box.y()) +
+           ", the first at " + std::to_string(first.x()) + ", " + std::to_string(first.y());
+}
+
 } // namespace wm::test

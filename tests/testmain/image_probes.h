@@ -6,6 +6,7 @@
 #include <QRgb>
 
 #include <functional>
+#include <string>
 
 namespace wm::test {
 
@@ -30,5 +31,8 @@ inline int CountInk(const QImage &image) { return CountInk(image, image.rect());
 QRect InkBox(const QImage &image, QRgb background = kProbeWhite);
 // Whether a pixel of the colour lies within radius pixels (across and down) of (x, y).
 bool ColourNear(const QImage &image, int x, int y, QRgb colour, int radius = 1);
+// Empty when the images have the same size and pixels (alpha included); else how
+// many pixels differ, the box around them and the first one, for a failure message.
+std::string ImageDifferences(const QImage &a, const QImage &b);
 
 } // namespace wm::test

@@ -1,0 +1,106 @@
+// A sheet drawn band by band, each band on an image of its own, must stack up to
+// the sheet drawn whole, pixel for pixel: the outputs that draw tall pages in
+// bands depend on it.
+#include "compile/data_compile.h"
+#include "compile/wr_graphics.h"
+#include "foundation/dn_math.h"
+#include "foundation/exceptions.h"
+#include "logview/log_document.h"
+
+#include "image_probes.h"
+#include "sample_road_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace wm;
+using namespace wm::test;
+
+namespace {
+
+constexpr int kXMargin = 250; // thousandths of an inch
+constexpr int kYMargin = 500;
+
+class RasterBand : public TSampleRoad {
+protected:
+    // The sample borehole with the sample design (only its items of the kinds
+    // given, all when none) in a document.
+    std::unique_ptr<TLogDocument> SampleDocument(const std::vector<DesignType> &kinds)
+    {
+        const std::unique_ptr<TWRCompiler> compiler = CompileSample(kinds);
+        auto doc = std::make_unique<TLogDocument>();
+        if (compiler)
+            doc->LoadFromList(compiler->WRList);
+        return doc;
+    }
+
+    // Page index at dpi, rows y0 .. y1 - 1 of its sheet drawn in bands of the
+    // given height and put together.
+    static QImage Stacked(TLogDocument &doc, int index, int dpi, int bandRows, int y0, int y1)
+    {
+        const TWRDraw &screen = doc.ScreenDraw();
+        const int W = MulDiv(screen.PageWidth, dpi, 1000);
+        const int H = MulDiv(screen.PageHeight, dpi, 1000);
+        QImage stacked;
+        for (int y = y0; y < y1; y += bandRows) {
+            const int rows = std::min(bandRows, y1 - y);
+            const QImage band =
+                doc.PageBandToRaster(index, W, H, dpi, 1.0, kXMargin, kYMargin, y, rows);
+            if (band.height() != rows)
+                return {};
+            if (stacked.isNull()) {
+                stacked = QImage(band.width(), y1 - y0, band.format());
+                stacked.setDotsPerMeterX(band.dotsPerMeterX());
+                stacked.setDotsPerMeterY(band.dotsPerMeterY());
+            }
+            QPainter painter(&stacked);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, y - y0, band);
+        }
+        return stacked;
+    }
+
+    static QImage Whole(TLogDocument &doc, int index, int dpi)
+    {
+        const TWRDraw &screen = doc.ScreenDraw();
+        return doc.PageToRaster(index, MulDiv(screen.PageWidth, dpi, 1000), MulDiv(screen.PageHeight, dpi, 1000), dpi,
+                                1.0, kXMargin, kYMargin);
+    }
+};
+
+TEST_F(RasterBand, RowsOffTheSheetAreRefused)
+{
+    const std::unique_ptr<TLogDocument> doc = SampleDocument({ldCurve});
+    ASSERT_GE(doc->GetPageCount(), 1);
+    const int sheetRows = 1056 + 2 * 48;
+    const struct Case {
+        int y0;
+        int rows;
+        bool drawn;
+    } cases[] = {
+        {0, sheetRows, true}, {sheetRows - 1, 1, true}, {-1, 5, false},
+        {sheetRows - 4, 5, false}, {10, 0, false},     {10, -3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y0 << " + " << c.rows);
+        if (c.drawn) {
+            EXPECT_EQ(doc->PageBandToRaster(0, 816, 1056, 96, 1.0, kXMargin, kYMargin, c.y0, c.rows).height(),
+                      c.rows);
+            continue;
+        }
+        try {
+            doc->PageBandToRaster(0, 816, 1056, 96, 1.0, kXMargin, kYMargin, c.y0, c.rows);
+            ADD_FAILURE() << "drawn";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral("creating bitmap (816x1056)"))) << e.Message().toStdString();
+        }
+    }
+}
+
+} // namespace
