@@ -368,6 +368,29 @@ TEST_F(TextCommands, EveryFailureOfABatchSaysWhyOnStandardErrorAndInTheReport)
     }
 }
 
+// A one-page image too large for its format fails the run and names the file
+// and the size.
+TEST_F(TextCommands, AOnePageJpegTooTallFailsTheRunAndSaysWhy)
+{
+    messages->Headless = true;
+    settings->PdfAutoDisplay = false;
+    settings->OnePageScale = 0.01;
+    const QString jpeg = In(QStringLiteral("tall.jpg"));
+    ::testing::internal::CaptureStderr();
+    const bool ok = RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\n"
+                                                            "DPI=30\nJPEG=tall.jpg\n")));
+    const QString standardError = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(ok);
+    const QStringList report = ReportLines(In(QStringLiteral("commands.err.txt")));
+    const auto refusal = std::find_if(report.begin(), report.end(), [&](const QString &line) {
+        return line.startsWith(QStringLiteral("ERROR: Cannot write file \"%1\".").arg(jpeg)) &&
+               line.contains(QStringLiteral("65,500"));
+    });
+    EXPECT_NE(refusal, report.end()) << report.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(standardError.contains(jpeg)) << standardError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(jpeg));
+}
+
 TEST_F(TextCommands, UnknownDesignItemsAreSkippedEachWithAWarningAndNoBlankLogIsMade)
 {
     messages->Headless = true;
