@@ -211,7 +211,7 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
     QVector<QPoint> profilePoints;
     QRegion profileRegion;
     const double span = ProfileRightVal - ProfileLeftVal;
-    const bool useProfile = Profile && !ProfileStream.isEmpty() && std::isfinite(ProfileLeftVal) && std::isfinite(ProfileRightVal)
+    const bool useProfile = Profile && std::isfinite(ProfileLeftVal) && std::isfinite(ProfileRightVal)
                             && span != 0.0 && std::isfinite(span) && ProfilePointCount(ProfileStream) > 0;
     if (useProfile) {
         const int O = ProfileLeft2Right ? frame.Right : frame.Left;

@@ -3,8 +3,8 @@
 // user may style, and the parser that turns it into a document of styled runs and
 // breaks, wrapped and measured for drawing.
 //
-// Only the user-interface thread parses; a parser and its document are never
-// shared between threads.
+// A parser and its document are never shared between threads: each thread that
+// draws text parses with its own (dn_html_render.h).
 #include "foundation/color_names.h"
 #include "platform/win_types.h"
 

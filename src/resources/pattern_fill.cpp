@@ -71,9 +71,10 @@ TPatternLst *TPatternList::fillPattern(int number) const
     return pattern->Empty() ? nullptr : pattern;
 }
 
-void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &R, int HDpi, int VDpi)
+void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &R, int HDpi,
+                             int VDpi) const
 {
-    TPatternLst *pattern = fillPattern(Pattern.Number);
+    const TPatternLst *pattern = fillPattern(Pattern.Number);
     if (!pattern)
         return;
     // The fill's own ink: the shared pattern is only read, so pages drawn at
@@ -93,7 +94,7 @@ void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const
 }
 
 void TPatternList::Draw_WR_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
-                                   int BorderLW, bool Clip)
+                                   int BorderLW, bool Clip) const
 {
     TRect R = aRect;
     if (R.Bottom < std::numeric_limits<int>::max())
@@ -117,7 +118,7 @@ void TPatternList::Draw_WR_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern,
 }
 
 void TPatternList::Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
-                                bool Clip, int HDpi, int VDpi)
+                                bool Clip, int HDpi, int VDpi) const
 {
     const TRect R = aRect;
     const TFillClip clip(aCanvas, R, Clip);
@@ -136,7 +137,7 @@ void TPatternList::Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, co
 }
 
 void TPatternList::Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
-                                bool Clip)
+                                bool Clip) const
 {
     const int ppi = ScreenMetrics().PixelsPerInch;
     Draw_Pattern(aCanvas, Pattern, aRect, Border, Clip, ppi, ppi);

@@ -1,7 +1,9 @@
 #pragma once
 // The numbered pattern library: its XML file (*.DnPat), its compact stream form for
 // compiled logs, the fills that tile its patterns over areas, and the one shared
-// library that all on-screen pattern drawing uses. User-interface thread only.
+// library that all on-screen pattern drawing uses. Fills only read a library, so
+// pages drawn on several threads at once may fill from one; loading, editing
+// and the shared library are user-interface thread only.
 #include "foundation/dn_records.h"
 #include "platform/win_types.h"
 #include "platform/xml_tree.h"
@@ -104,18 +106,19 @@ public:
     // resolution. With Clip the drawing stays inside the area and the caller's clip
     // is put back afterwards.
     void Draw_WR_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
-                         int BorderLW, bool Clip);
+                         int BorderLW, bool Clip) const;
     // The on-screen fill at the given resolutions; a negative Thickness leaves the
     // background unpainted.
     void Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border, bool Clip,
-                      int HDpi, int VDpi);
+                      int HDpi, int VDpi) const;
     // The same at the screen's pixels per inch.
-    void Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border, bool Clip);
+    void Draw_Pattern(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &aRect, bool Border,
+                      bool Clip) const;
 
 private:
     // The pattern a fill draws, null for a missing or empty one.
     TPatternLst *fillPattern(int number) const;
-    void drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &R, int HDpi, int VDpi);
+    void drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const TRect &R, int HDpi, int VDpi) const;
     std::vector<std::unique_ptr<TPatternLst>> items_;
 };
 

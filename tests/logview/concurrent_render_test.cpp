@@ -5,6 +5,7 @@
 // state the drawing writes.
 #include "compile/data_compile.h"
 #include "compile/lv_header.h"
+#include "compile/wr_primitives.h"
 #include "foundation/dn_math.h"
 #include "logview/log_document.h"
 
@@ -72,6 +73,40 @@ std::vector<int> jobsFor(int pages)
     return jobs;
 }
 
+// Objects placed on every page's body: a polygon and a rectangle filled with
+// library patterns (pattern 19 has smoothed outlines), a thick dashed line and
+// a two-headed arrow.
+void addPrimitives(TWRBaseList &log)
+{
+    auto polygon = std::make_unique<TWRPolygon>();
+    for (const QPoint &p : {QPoint(1000, 3000), QPoint(3000, 2500), QPoint(3500, 5000), QPoint(1500, 5500)})
+        polygon->AddPoint(p.x(), p.y());
+    polygon->FillType = TWRFillType::ftDunmarch;
+    polygon->DNPattern.Number = 19;
+    log.Add(std::move(polygon));
+
+    auto rectangle = std::make_unique<TWRRectangle>();
+    rectangle->SetRect(TRect{4000, 3000, 6000, 4500});
+    rectangle->FillType = TWRFillType::ftDunmarch;
+    rectangle->DNPattern.Number = 3;
+    log.Add(std::move(rectangle));
+
+    auto line = std::make_unique<TWRLine>();
+    line->AddPoint(500, 6000);
+    line->AddPoint(7500, 7000);
+    line->Pen = TldPen{psDash, 0x0000FF, 3, 0.0};
+    log.Add(std::move(line));
+
+    auto arrow = std::make_unique<TWRArrow>();
+    arrow->AddPoint(1000, 8000);
+    arrow->AddPoint(6000, 7500);
+    arrow->HeadAngle = 40;
+    arrow->HeadSize = 200;
+    arrow->BiDirectional = true;
+    arrow->BrushStyle = bsSolid;
+    log.Add(std::move(arrow));
+}
+
 class ConcurrentRender : public TLogFixture {
 protected:
     // Draws the jobs' pages on threads threads at once, each job taken by
@@ -118,6 +153,13 @@ TEST_F(ConcurrentRender, PagesDrawnOnSeveralThreadsMatchTheSequentialOnes)
              return compiler ? std::move(compiler->WRList) : nullptr;
          }},
         {"the log fixture with headers, footers and descriptions", [this] { return CompileFixtureLog(); }},
+        {"the log fixture with lines and pattern-filled shapes",
+         [this] {
+             std::unique_ptr<TWRBaseList> log = CompileFixtureLog();
+             if (log)
+                 addPrimitives(*log);
+             return log;
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
