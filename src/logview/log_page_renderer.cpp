@@ -202,7 +202,7 @@ void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int ind
 
     QPainter painter(&image);
     TCanvas canvas(painter);
-    canvas.SetBandOffset(0, bandTop);
+    canvas.SetBandOffset(0, bandTop, QSize(image.width(), sheetHeight));
     TCanvasScope canvasScope(draw, canvas);
     draw.BufferHt = sheetHeight;
     draw.SetOffsetX(0);

@@ -74,6 +74,50 @@ protected:
     }
 };
 
+TEST_F(RasterBand, EveryPageInBandsIsThePageDrawnWhole)
+{
+    const struct Log {
+        const char *what;
+        std::vector<DesignType> kinds;
+    } logs[] = {
+        {"the sample log", {}},
+        {"lithology alone", {ldLith}},
+        {"curves alone", {ldCurve}},
+        {"bar graphs alone", {ldHistogram}},
+    };
+    for (const Log &log : logs) {
+        SCOPED_TRACE(log.what);
+        const std::unique_ptr<TLogDocument> doc = SampleDocument(log.kinds);
+        const int count = doc->GetPageCount();
+        ASSERT_GE(count, 2);
+        for (int index = 0; index < count; ++index) {
+            SCOPED_TRACE(index);
+            const QImage whole = Whole(*doc, index, 96);
+            ASSERT_FALSE(whole.isNull());
+            for (int rows : {7, 64}) {
+                SCOPED_TRACE(rows);
+                EXPECT_EQ(ImageDifferences(Stacked(*doc, index, 96, rows, 0, whole.height()), whole), "");
+            }
+            // Bands of a single row over the top of the page's body, where the
+            // columns' frames, grids and first samples meet.
+            const int top = MulDiv(kYMargin, 96, 1000);
+            EXPECT_EQ(ImageDifferences(Stacked(*doc, index, 96, 1, top - 3, top + 60), whole.copy(0, top - 3, whole.width(), 63)),
+                      "");
+        }
+    }
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
+TEST_F(RasterBand, AtAPrinterResolutionWiderPensAndPatternsStackUpAlike)
+{
+    const std::unique_ptr<TLogDocument> doc = SampleDocument({});
+    ASSERT_GE(doc->GetPageCount(), 1);
+    const QImage whole = Whole(*doc, 0, 300);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(ImageDifferences(Stacked(*doc, 0, 300, 100, 0, whole.height()), whole), "");
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
 TEST_F(RasterBand, RowsOffTheSheetAreRefused)
 {
     const std::unique_ptr<TLogDocument> doc = SampleDocument({ldCurve});
