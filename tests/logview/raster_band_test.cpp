@@ -13,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -47,23 +45,9 @@ protected:
         const TWRDraw &screen = doc.ScreenDraw();
         const int W = MulDiv(screen.PageWidth, dpi, 1000);
         const int H = MulDiv(screen.PageHeight, dpi, 1000);
-        QImage stacked;
-        for (int y = y0; y < y1; y += bandRows) {
-            const int rows = std::min(bandRows, y1 - y);
-            const QImage band =
-                doc.RasterBand(*doc.Renderer().Pages(), index, W, H, dpi, 1.0, kXMargin, kYMargin, y, rows);
-            if (band.height() != rows)
-                return {};
-            if (stacked.isNull()) {
-                stacked = QImage(band.width(), y1 - y0, band.format());
-                stacked.setDotsPerMeterX(band.dotsPerMeterX());
-                stacked.setDotsPerMeterY(band.dotsPerMeterY());
-            }
-            QPainter painter(&stacked);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(0, y - y0, band);
-        }
-        return stacked;
+        return StackBands(y0, y1, bandRows, [&](int top, int rows) {
+            return doc.RasterBand(*doc.Renderer().Pages(), index, W, H, dpi, 1.0, kXMargin, kYMargin, top, rows);
+        });
     }
 
     static QImage Whole(TLogDocument &doc, int index, int dpi)
