@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace wm {
@@ -121,6 +122,75 @@ TCurveDrawSettings drawSettingsOf(const TWRCurve &curve, const TRect &r, TScaled
     s.Pen = curve.Pen;
     s.BrushColor = curve.BrushColor;
     return s;
+}
+
+// The records (from .. to - 1) that can reach the rows the canvas shows: the
+// samples drawn there, with the sample drawn last before them and the one drawn
+// first after them. All records when that cannot be told: no canvas, depths out
+// of order or unknown, a depth scale that is not a positive number. reach is how
+// far (pixels) a sample's drawing extends from its own row.
+void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool breakCurve, int reach, int &from, int &to)
+{
+    const int count = RecordCount(data, TDepthValue::Size);
+    from = 0;
+    to = count;
+    QRectF shown;
+    if (count < 3 || !draw.Canvas() || !LogicalDeviceRect(draw.Canvas()->Painter(), shown) ||
+        !(draw.FYScale > 0) || !std::isfinite(draw.FYScale))
+        return;
+    // The search below needs the depths in order; a log from a damaged file may
+    // hold them otherwise, and is then drawn record by record as before.
+    double previous = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i) {
+        const double depth = DepthValueAt(data, i).depth;
+        if (!(depth >= previous))
+            return;
+        previous = depth;
+    }
+    const double top = std::floor(shown.top()) - reach;
+    const double bottom = std::ceil(shown.bottom()) + reach;
+    const auto rowOf = [&](int i) { return double(draw.DepthToPixels(DepthValueAt(data, i).depth)); };
+    // First record on or below the top row, first record below the bottom row.
+    int lo = 0, hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (rowOf(mid) < top)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    int first = lo;
+    hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (rowOf(mid) <= bottom)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    int last = lo;
+    // Below the page only the first record is drawn (the curve leaves the page
+    // with it), so the records looked at reach it.
+    lo = 0;
+    hi = count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (DepthValueAt(data, mid).depth <= draw.CurrPage.Base)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    first = std::min(first, lo);
+    // A missing value is passed over unless it breaks the curve, so the samples
+    // beyond each end are the nearest ones drawn.
+    const auto skipped = [&](int i) { return !breakCurve && IsMissingValue(DepthValueAt(data, i).value); };
+    --first;
+    while (first > 0 && skipped(first))
+        --first;
+    while (last < count - 1 && skipped(last))
+        ++last;
+    from = std::max(first, 0);
+    to = std::min(last + 1, count);
 }
 
 } // namespace
@@ -311,12 +381,24 @@ void TWRCurve::Draw(TWRDraw &draw)
     };
 
     // The records lie in depth order: the curve enters the page from the last
-    // record above it and leaves it with the first record below it.
-    const int count = RecordCount(Data, TDepthValue::Size);
+    // record above it and leaves it with the first record below it. While the
+    // drawing carries no state from one sample to the next (one scale, no wrap
+    // levels, no dash pattern running along the line), only the records that can
+    // reach the rows the canvas shows are looked at, so a band of a tall page
+    // costs what lies in it.
+    int from = 0;
+    int to = RecordCount(Data, TDepthValue::Size);
+    const bool dashedLine = Pen.Style != psSolid && Pen.Style != psClear && Style != 2 && Style != 3 && Style != 6;
+    if (entries.size() == 1 && WrapStyle < 2 && !dashedLine) {
+        const bool symbols = Style == 1 || Style == 2 || Style == 5 || Style == 6;
+        const int symbol = symbols ? MulDiv(r.Right - r.Left, Symbol_size, 200) : 0;
+        const int reach = std::abs(symbol) + draw.ScalePenWidth(std::max(1, Pen.Width)) + 4;
+        recordsOnRows(draw, Data, BreakCurve, reach, from, to);
+    }
     bool firstOnPage = true;
     bool haveOutside = false;
     TDepthValue outside;
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < to; ++i) {
         const TDepthValue rec = DepthValueAt(Data, i);
         if (std::isnan(rec.depth))
             continue;

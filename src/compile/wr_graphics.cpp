@@ -112,7 +112,7 @@ QPen GDIPlusPen(const TCanvasPen &canvasPen)
     return pen;
 }
 
-TGDIPlus::TGDIPlus(TCanvas &canvas) : Pen(GDIPlusPen(canvas.Pen)), painter_(canvas.Painter())
+TGDIPlus::TGDIPlus(TCanvas &canvas) : Pen(GDIPlusPen(canvas.Pen)), canvas_(canvas), painter_(canvas.Painter())
 {
     painter_.save();
     painter_.setRenderHint(QPainter::Antialiasing, true);
@@ -126,7 +126,9 @@ void TGDIPlus::DrawLines(const QVector<QPointF> &points)
         return;
     painter_.setPen(Pen);
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawPolyline(points.constData(), int(points.size()));
+    const double margin = Pen.widthF() + 2.0;
+    const QRectF reach = QPolygonF(points).boundingRect().adjusted(-margin, -margin, margin, margin);
+    canvas_.DrawAsOnSheet(reach, [&](QPainter &p) { p.drawPolyline(points.constData(), int(points.size())); });
 }
 
 // ---- Drawing context ----------------------------------------------------------------

@@ -83,6 +83,7 @@ public:
     QPen Pen;
 
 private:
+    TCanvas &canvas_;
     QPainter &painter_;
 };
 

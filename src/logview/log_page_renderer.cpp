@@ -176,13 +176,15 @@ QSize TLogPageRenderer::SheetSize(int dpi) const
                  MulDiv(fDraw.PageHeight, dpi, 1000) + 2 * MulDiv(fDraw.VertMargin, dpi, 1000));
 }
 
-QImage TLogPageRenderer::NewSheet(int dpi)
+QImage TLogPageRenderer::NewSheet(int dpi, int rows)
 {
     if (dpi <= 0)
         return {};
-    const QSize size = SheetSize(dpi);
+    QSize size = SheetSize(dpi);
     if (size.width() <= 0 || size.height() <= 0)
         return {};
+    if (rows >= 0)
+        size.setHeight(rows);
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
@@ -205,12 +207,24 @@ QImage TLogPageRenderer::RenderPage(int index, int dpi)
     return image;
 }
 
-void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image)
+QImage TLogPageRenderer::RenderBand(int index, int dpi, int y0, int rows)
+{
+    SettleCalcDepth();
+    if (!fPages || index < 0 || index >= fPages->Count() || y0 < 0 || rows <= 0 ||
+        qint64(y0) + rows > SheetSize(dpi).height())
+        return {};
+    QImage image = NewSheet(dpi, rows);
+    if (!image.isNull())
+        DrawSheet(index, dpi, image, y0);
+    return image;
+}
+
+void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image, int bandTop)
 {
     fDraw.SetDPI(dpi);
     fPages->Items(index)->PgNum = index + fLog->Header->StartPage;
     DrawOnSheet(fDraw, *fPages, index, image, fDraw.PageWidthP(), fDraw.PageHeightP(), fDraw.HorzMarginP(),
-                fDraw.VertMarginP(), index + fLog->Header->StartPage, fPageList);
+                fDraw.VertMarginP(), index + fLog->Header->StartPage, fPageList, bandTop);
 }
 
 void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width,
@@ -220,7 +234,7 @@ void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int ind
 
     QPainter painter(&image);
     TCanvas canvas(painter);
-    canvas.SetBandOffset(0, bandTop);
+    canvas.SetBandOffset(0, bandTop, QSize(image.width(), sheetHeight));
     TCanvasScope canvasScope(draw, canvas);
     draw.BufferHt = sheetHeight;
     draw.SetOffsetX(0);

@@ -78,6 +78,9 @@ public:
     // An error raised while drawing passes through; the context is left without
     // a canvas. Main thread.
     QImage RenderPage(int index, int dpi);
+    // Rows y0 .. y0 + rows - 1 of that sheet, with the pixels they have on it;
+    // null also for rows that do not all lie on the sheet.
+    QImage RenderBand(int index, int dpi, int y0, int rows);
 
     // Draws page index of pages with a context of the caller's (resolution,
     // scales and lists set) on an image: the page at (mx, my) of width x height
@@ -99,8 +102,10 @@ private:
     // Draws the first page of a paging made without a known depth, so that the
     // columns can raise it, and pages the log again with it.
     void SettleCalcDepth();
-    QImage NewSheet(int dpi);
-    void DrawSheet(int index, int dpi, QImage &image);
+    // A white image of the sheet's width and the given rows (all of them when
+    // negative) at the resolution.
+    QImage NewSheet(int dpi, int rows = -1);
+    void DrawSheet(int index, int dpi, QImage &image, int bandTop = 0);
 
     std::unique_ptr<TWRBaseList> fLog;
     TWRDraw fDraw;

@@ -10,8 +10,8 @@
 #include <QPen>
 #include <QTransform>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 
@@ -77,6 +77,15 @@ Qt::BrushStyle qtBrushStyle(TBrushStyle style)
     case bsDiagCross: return Qt::DiagCrossPattern;
     }
     return Qt::SolidPattern;
+}
+
+// The box of the points, with room for a pen of up to one pixel.
+QRectF penReach(const QPoint *points, int count)
+{
+    QRect box(points[0], QSize(1, 1));
+    for (int i = 1; i < count; ++i)
+        box |= QRect(points[i], QSize(1, 1));
+    return QRectF(box).adjusted(-1, -1, 1, 1);
 }
 
 // Right and bottom are outside, so an empty or inverted box is normalised first.
@@ -146,10 +155,83 @@ TCanvas::TCanvas(QPainter &painter) : painter_(painter)
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-void TCanvas::SetBandOffset(int dx, int dy)
+void TCanvas::SetBandOffset(int dx, int dy, QSize sheet)
 {
     bandOffset_ = QPoint(dx, dy);
+    sheet_ = sheet;
     painter_.setWorldTransform(QTransform::fromTranslate(-dx, -dy));
+}
+
+void TCanvas::DrawAsOnSheet(const QRectF &reach, const std::function<void(QPainter &)> &draw)
+{
+    QRectF device;
+    if (sheet_.isEmpty() || !LogicalDeviceRect(painter_, device)) {
+        draw(painter_);
+        return;
+    }
+    const QRect sheet(QPoint(0, 0), sheet_);
+    const QRect shown = device.toAlignedRect();
+    // Two pixels to spare: Qt clips a pixel outside the device.
+    QRect r = reach.toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (!r.intersects(shown))
+        return;
+    QPaintDevice *target = painter_.device();
+    // Drawn directly where Qt clips as it does on the whole sheet: the device is
+    // the sheet, or the drawing stays inside the band.
+    if (shown == sheet || shown.contains(r) || !target || target->devType() != QInternal::Image) {
+        draw(painter_);
+        return;
+    }
+    r &= sheet;
+    if (r.isEmpty())
+        return;
+    // A stroke reaching over a great part of a tall sheet is drawn directly: an
+    // image of all of it would cost more than the band, for a difference of a
+    // pixel's shade where it crosses the band's edges.
+    constexpr qint64 kMostPixels = qint64(1) << 22;
+    if (qint64(r.width()) * r.height() > kMostPixels) {
+        draw(painter_);
+        return;
+    }
+    const QImage &band = *static_cast<QImage *>(target);
+    const QRect common = r & shown;
+    QImage part(r.size(), band.format());
+    if (part.isNull()) {
+        draw(painter_);
+        return;
+    }
+    part.setDotsPerMeterX(band.dotsPerMeterX());
+    part.setDotsPerMeterY(band.dotsPerMeterY());
+    part.fill(Qt::white);
+    const QPoint shift = bandOffset_ - r.topLeft(); // band device to part device
+    {
+        QPainter copy(&part);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(common.topLeft() - r.topLeft(), band, common.translated(-bandOffset_));
+    }
+    {
+        QPainter p(&part);
+        p.setRenderHints(painter_.renderHints());
+        p.setPen(painter_.pen());
+        p.setBrush(painter_.brush());
+        p.setBrushOrigin(painter_.brushOrigin());
+        p.setFont(painter_.font());
+        p.setBackground(painter_.background());
+        p.setBackgroundMode(painter_.backgroundMode());
+        p.setCompositionMode(painter_.compositionMode());
+        p.setOpacity(painter_.opacity());
+        if (painter_.hasClipping())
+            p.setClipRegion(painter_.combinedTransform().map(painter_.clipRegion()).translated(shift));
+        p.setWorldTransform(painter_.worldTransform() * QTransform::fromTranslate(shift.x(), shift.y()));
+        draw(p);
+    }
+    painter_.save();
+    painter_.resetTransform();
+    painter_.setClipping(false);
+    painter_.setOpacity(1.0);
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.drawImage(common.topLeft() - bandOffset_, part, common.translated(-r.topLeft()));
+    painter_.restore();
 }
 
 int TCanvas::PixelsPerInchX() const
@@ -306,7 +388,11 @@ void TCanvas::Polyline(const QPoint *points, int count)
     }
     if (count == 2 && points[0] == points[1])
         return;
-    painter_.drawPolyline(points, count);
+    if (Pen.Width > 1 || Pen.Style == psClear) {
+        painter_.drawPolyline(points, count);
+        return;
+    }
+    DrawAsOnSheet(penReach(points, count), [&](QPainter &p) { p.drawPolyline(points, count); });
 }
 
 void TCanvas::Polygon(const QPoint *points, int count)
@@ -322,7 +408,11 @@ void TCanvas::Polygon(const QPoint *points, int count)
         return;
     }
     applyPen();
-    painter_.drawPolygon(points, count, Qt::OddEvenFill);
+    if (Pen.Width > 1 || Pen.Style == psClear) {
+        painter_.drawPolygon(points, count, Qt::OddEvenFill);
+        return;
+    }
+    DrawAsOnSheet(penReach(points, count), [&](QPainter &p) { p.drawPolygon(points, count, Qt::OddEvenFill); });
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom)
@@ -340,8 +430,12 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom)
     painter_.setBrush(Qt::NoBrush);
     if (Pen.Width <= 1) {
         // The outline covers the outermost pixels of the box, right and bottom
-        // edges left out.
-        painter_.drawRect(box.adjusted(0, 0, -1, -1));
+        // edges left out. Solid, its straight edges land alike on any device.
+        const QRect outline = box.adjusted(0, 0, -1, -1);
+        if (Pen.Style == psSolid || Pen.Style == psInsideFrame)
+            painter_.drawRect(outline);
+        else
+            DrawAsOnSheet(QRectF(box), [&](QPainter &p) { p.drawRect(outline); });
     } else {
         const int w = Pen.Width;
         QPen pen = painter_.pen();
@@ -375,7 +469,11 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
     applyPen();
     applyBrush();
     // Pixel centres of the box's outermost pixels, so the outline stays inside it.
-    painter_.drawEllipse(QRectF(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() - 1));
+    const QRectF centres(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() - 1);
+    if (Pen.Width > 1 || Pen.Style == psClear)
+        painter_.drawEllipse(centres);
+    else
+        DrawAsOnSheet(QRectF(box), [&](QPainter &p) { p.drawEllipse(centres); });
 }
 
 void TCanvas::SetPixel(int x, int y, const QColor &color) { painter_.fillRect(QRect(x, y, 1, 1), color); }

@@ -12,8 +12,11 @@
 #include <QPoint>
 #include <QRectF>
 #include <QRegion>
+#include <QSize>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class QPainter;
 
@@ -91,12 +94,21 @@ public:
     TCanvas &operator=(const TCanvas &) = delete;
 
     QPainter &Painter() { return painter_; }
-    // The device shows a band of a larger page: logical pixel (x, y) lands on device
-    // pixel (x - dx, y - dy). Clips, pattern origins and text stay where they are on
-    // the whole page, so bands drawn one by one and stacked give the same pixels.
-    // Set before drawing; it replaces the painter's world transform.
-    void SetBandOffset(int dx, int dy);
+    // The device shows a band of a larger page, the sheet (logical 0, 0 to its
+    // size): logical pixel (x, y) lands on device pixel (x - dx, y - dy). Clips,
+    // pattern origins, lines and text land where they do on the whole sheet, so
+    // bands drawn one by one and stacked give the same pixels. Set before drawing;
+    // it replaces the painter's world transform.
+    void SetBandOffset(int dx, int dy, QSize sheet);
     QPoint BandOffset() const { return bandOffset_; }
+    // Draws with the painter as the drawing would land on the whole sheet. Qt
+    // clips the lines it steps itself (one-pixel dashes, outlines of curves,
+    // smoothed lines) against the device before stepping them, so a band would
+    // step them from another start. On a band, the part of the sheet the drawing
+    // can reach (reach, logical pixels, pen included) is drawn on an image of its
+    // own and the band's rows of it copied back; draw gets a painter in the same
+    // state (pen, brush, hints, transform, clip) and may change it.
+    void DrawAsOnSheet(const QRectF &reach, const std::function<void(QPainter &)> &draw);
     // The device's resolution (96 for a QImage whose dots per metre are unset).
     int PixelsPerInchX() const;
     int PixelsPerInchY() const;
@@ -151,6 +163,7 @@ private:
     QPainter &painter_;
     QPoint penPos_;
     QPoint bandOffset_;
+    QSize sheet_;
 };
 
 } // namespace wm

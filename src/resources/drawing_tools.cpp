@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QTransform>
 
 #include <algorithm>
@@ -261,8 +262,6 @@ void DrawWavyPenLine(int x1, int y1, int x2, int y2, TCanvas &canvas, const TldP
     const double dy = double(y2) - y1;
     const int n = MulDiv(int(std::min<double>(dx, std::numeric_limits<int>::max())), 12, 10);
 
-    QPainter &painter = canvas.Painter();
-    painter.save();
     QPen qpen(opaqueRgb(pen.Color));
     qpen.setWidth(std::max(0, pen.Width));
     switch (pen.Style) {
@@ -275,13 +274,10 @@ void DrawWavyPenLine(int x1, int y1, int x2, int y2, TCanvas &canvas, const TldP
     // Round dash ends; a solid line keeps its flat ends.
     qpen.setCapStyle(qpen.style() == Qt::SolidLine ? Qt::FlatCap : Qt::RoundCap);
     qpen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(qpen);
-    painter.setBrush(Qt::NoBrush);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    // The smoothed lines were made with pixel centres on whole coordinates.
-    painter.translate(0.5, 0.5);
 
-    if (n >= 2 && pen.IsWavy()) {
+    QVector<QPointF> points;
+    const bool wavy = n >= 2 && pen.IsWavy();
+    if (wavy) {
         int first = 0;
         int last = n - 1;
         // Only the stretch that shows is built, so a line far off the device costs little.
@@ -291,16 +287,30 @@ void DrawWavyPenLine(int x1, int y1, int x2, int y2, TCanvas &canvas, const TldP
             first = int(std::clamp(std::floor((area.left() - x1) / perPoint) - 1, 0.0, double(n - 1)));
             last = int(std::clamp(std::ceil((area.right() - x1) / perPoint) + 1, 0.0, double(n - 1)));
         }
-        QVector<QPointF> points;
         points.reserve(last - first + 1);
         for (int i = first; i <= last; ++i)
             points.append(wavyPoint(i, n, x1, y1, dx, dy, pen.WaveAmp));
-        if (points.size() >= 2)
-            painter.drawPolyline(points.constData(), int(points.size()));
+        if (points.size() < 2)
+            return;
     } else {
-        painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        points = {QPointF(x1, y1), QPointF(x2, y2)};
     }
-    painter.restore();
+    QRectF reach = QPolygonF(points).boundingRect();
+    const double margin = std::max(0, pen.Width) + 2.0;
+    reach.adjust(-margin, -margin, margin, margin);
+    canvas.DrawAsOnSheet(reach, [&](QPainter &painter) {
+        painter.save();
+        painter.setPen(qpen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        // The smoothed lines were made with pixel centres on whole coordinates.
+        painter.translate(0.5, 0.5);
+        if (wavy)
+            painter.drawPolyline(points.constData(), int(points.size()));
+        else
+            painter.drawLine(points[0], points[1]);
+        painter.restore();
+    });
 }
 
 void DrawCurveSymbol(TCanvas &canvas, TColor color, const TRect &rect, TCurveSymbol symbol, bool clearBackground)

@@ -13,9 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QPainter>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -47,23 +45,9 @@ protected:
         const TWRDraw &screen = doc.ScreenDraw();
         const int W = MulDiv(screen.PageWidth, dpi, 1000);
         const int H = MulDiv(screen.PageHeight, dpi, 1000);
-        QImage stacked;
-        for (int y = y0; y < y1; y += bandRows) {
-            const int rows = std::min(bandRows, y1 - y);
-            const QImage band =
-                doc.PageBandToRaster(index, W, H, dpi, 1.0, kXMargin, kYMargin, y, rows);
-            if (band.height() != rows)
-                return {};
-            if (stacked.isNull()) {
-                stacked = QImage(band.width(), y1 - y0, band.format());
-                stacked.setDotsPerMeterX(band.dotsPerMeterX());
-                stacked.setDotsPerMeterY(band.dotsPerMeterY());
-            }
-            QPainter painter(&stacked);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(0, y - y0, band);
-        }
-        return stacked;
+        return StackBands(y0, y1, bandRows, [&](int top, int rows) {
+            return doc.PageBandToRaster(index, W, H, dpi, 1.0, kXMargin, kYMargin, top, rows);
+        });
     }
 
     static QImage Whole(TLogDocument &doc, int index, int dpi)
@@ -73,6 +57,50 @@ protected:
                                 1.0, kXMargin, kYMargin);
     }
 };
+
+TEST_F(RasterBand, EveryPageInBandsIsThePageDrawnWhole)
+{
+    const struct Log {
+        const char *what;
+        std::vector<DesignType> kinds;
+    } logs[] = {
+        {"the sample log", {}},
+        {"lithology alone", {ldLith}},
+        {"curves alone", {ldCurve}},
+        {"bar graphs alone", {ldHistogram}},
+    };
+    for (const Log &log : logs) {
+        SCOPED_TRACE(log.what);
+        const std::unique_ptr<TLogDocument> doc = SampleDocument(log.kinds);
+        const int count = doc->GetPageCount();
+        ASSERT_GE(count, 2);
+        for (int index = 0; index < count; ++index) {
+            SCOPED_TRACE(index);
+            const QImage whole = Whole(*doc, index, 96);
+            ASSERT_FALSE(whole.isNull());
+            for (int rows : {7, 64}) {
+                SCOPED_TRACE(rows);
+                EXPECT_EQ(ImageDifferences(Stacked(*doc, index, 96, rows, 0, whole.height()), whole), "");
+            }
+            // Bands of a single row over the top of the page's body, where the
+            // columns' frames, grids and first samples meet.
+            const int top = MulDiv(kYMargin, 96, 1000);
+            EXPECT_EQ(ImageDifferences(Stacked(*doc, index, 96, 1, top - 3, top + 60), whole.copy(0, top - 3, whole.width(), 63)),
+                      "");
+        }
+    }
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
+TEST_F(RasterBand, AtAPrinterResolutionWiderPensAndPatternsStackUpAlike)
+{
+    const std::unique_ptr<TLogDocument> doc = SampleDocument({});
+    ASSERT_GE(doc->GetPageCount(), 1);
+    const QImage whole = Whole(*doc, 0, 300);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_EQ(ImageDifferences(Stacked(*doc, 0, 300, 100, 0, whole.height()), whole), "");
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
 
 TEST_F(RasterBand, RowsOffTheSheetAreRefused)
 {

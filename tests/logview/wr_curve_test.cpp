@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -411,6 +412,66 @@ TEST_F(WRCurveTest, OnlyWholeRecordsAreRead)
     TSheet sheet = RenderSheet(std::move(log));
     EXPECT_EQ(sheet.At(at96(0.25), sheet.Row(20)), kRed);
     EXPECT_EQ(sheet.Inked(0, sheet.image.width(), sheet.Row(36), sheet.Row(99)), 0);
+}
+
+
+// ---- Bands -----------------------------------------------------------------------------
+
+// A dense, restless curve over the whole log (records every 0.005 depth units,
+// far more than rows), a stretch of missing values in it.
+QByteArray denseRecords()
+{
+    QByteArray bytes;
+    for (int i = 0; i <= 20000; ++i) {
+        const double depth = i * 0.005;
+        const double value = i >= 9000 && i < 9400 ? kMissing : 50 + 45 * std::sin(i * 0.37) * std::cos(i * 0.011);
+        putDouble(bytes, depth);
+        putDouble(bytes, value);
+    }
+    return bytes;
+}
+
+TEST_F(WRCurveTest, ADenseCurveDrawnInBandsIsTheCurveDrawnWhole)
+{
+    const struct Case {
+        const char *what;
+        quint8 style;
+        TldPen pen;
+        bool breakCurve;
+    } cases[] = {
+        {"a thin line", 0, TldPen{psSolid, kRedPen, 1, 0.0}, false},
+        {"a thin line broken where values are missing", 0, TldPen{psSolid, kRedPen, 1, 0.0}, true},
+        {"a wide line", 0, TldPen{psSolid, kRedPen, 3, 0.0}, false},
+        {"a dashed line", 0, TldPen{psDash, kRedPen, 1, 0.0}, true},
+        {"line and symbols", 1, TldPen{psSolid, kRedPen, 1, 0.0}, false},
+        {"blocks", 3, TldPen{psSolid, kRedPen, 1, 0.0}, false},
+        {"filled with line", 4, TldPen{psSolid, kRedPen, 2, 0.0}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto curveLog = [&] {
+            auto log = MakeColumnLog();
+            TWRCurve *curve = addCurve(*log, denseRecords());
+            curve->Style = c.style;
+            curve->Pen = c.pen;
+            curve->BreakCurve = c.breakCurve;
+            curve->Symbol_size = 4;
+            curve->Symbol_color = kBlueColor;
+            curve->BrushColor = kBlueColor;
+            return log;
+        };
+        TSheet whole = RenderSheet(curveLog());
+        ASSERT_FALSE(whole.image.isNull());
+        TLogPageRenderer bands(curveLog());
+        for (int rows : {7, 64}) {
+            SCOPED_TRACE(rows);
+            EXPECT_EQ(ImageDifferences(StackBands(0, whole.image.height(), rows,
+                                                  [&](int top, int n) { return bands.RenderBand(0, 96, top, n); }),
+                                       whole.image),
+                      "");
+        }
+    }
+    EXPECT_TRUE(messages_->Seen.isEmpty());
 }
 
 } // namespace

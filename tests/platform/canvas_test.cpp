@@ -202,7 +202,7 @@ QImage drawnInTiles(const TDrawing &draw, QSize tile)
             {
                 QPainter painter(&part);
                 TCanvas canvas(painter);
-                canvas.SetBandOffset(x0, y0);
+                canvas.SetBandOffset(x0, y0, kPage);
                 draw(canvas);
             }
             QPainter copy(&page);
@@ -245,6 +245,16 @@ TEST(CanvasBand, BandsOfAPageStackUpToTheWholePage)
              line(c, {-3000, -20000}, {4000, 31000});
              line(c, {70000, 60}, {-90000, 30});
          }},
+        {"thin dotted and dashed lines both ways",
+         [&](TCanvas &c) {
+             for (TPenStyle style : {psDot, psDash, psDashDot, psDashDotDot}) {
+                 pen(c, style, 1);
+                 const int k = int(style) * 9;
+                 line(c, {2, 5 + k}, {115, 60 + k});
+                 line(c, {110, 2 + k}, {8, 90 - k});
+                 line(c, {20 + k, 99}, {20 + k, 1});
+             }
+         }},
         {"thick lines solid and dashed",
          [&](TCanvas &c) {
              pen(c, psSolid, 5);
@@ -253,6 +263,23 @@ TEST(CanvasBand, BandsOfAPageStackUpToTheWholePage)
              line(c, {110, 5}, {5, 80});
              pen(c, psSolid, 4);
              line(c, {30, 99}, {30, 2});
+         }},
+        {"rectangles, ellipses and polygons",
+         [&](TCanvas &c) {
+             pen(c, psSolid, 1);
+             c.Brush.Color = Qt::yellow;
+             c.Rectangle(5, 5, 60, 37);
+             c.Ellipse(30, 20, 110, 93);
+             pen(c, psSolid, 3);
+             c.Brush.Color = Qt::green;
+             c.Rectangle(70, 8, 115, 50);
+             c.Ellipse(10, 60, 13, 63);
+             pen(c, psSolid, 1);
+             c.Brush.Color = Qt::cyan;
+             c.Polygon(zigzag.data(), int(zigzag.size()));
+             pen(c, psSolid, 2);
+             const QPoint star[5] = {{60, 10}, {75, 95}, {20, 40}, {100, 40}, {45, 95}};
+             c.Polygon(star, 5);
          }},
         {"pattern and hatch fills",
          [&](TCanvas &c) {
@@ -326,7 +353,7 @@ TEST(CanvasBand, LogicalDeviceRectIsTheImageSeenThroughTheBandOffset)
     QRectF area;
     ASSERT_TRUE(LogicalDeviceRect(painter, area));
     EXPECT_EQ(area, QRectF(0, 0, 50, 8));
-    canvas.SetBandOffset(3, 4000);
+    canvas.SetBandOffset(3, 4000, QSize(50, 9000));
     ASSERT_TRUE(LogicalDeviceRect(painter, area));
     EXPECT_EQ(area, QRectF(3, 4000, 50, 8));
     EXPECT_EQ(canvas.BandOffset(), QPoint(3, 4000));

@@ -1,5 +1,9 @@
 #include "image_probes.h"
 
+#include <QPainter>
+
+#include <algorithm>
+
 namespace wm::test {
 
 int CountPixels(const QImage &image, const QRect &area, const std::function<bool(QRgb)> &test)
@@ -58,6 +62,26 @@ std::string ImageDifferences(const QImage &a, const QImage &b)
     return std::to_string(count) + " pixels differ in " + std::to_string(box.width()) + " x " +
            std::to_string(box.height()) + " at " + std::to_string(box.x()) + ", " + std::to_string(box.y()) +
            ", the first at " + std::to_string(first.x()) + ", " + std::to_string(first.y());
+}
+
+QImage StackBands(int y0, int y1, int bandRows, const std::function<QImage(int top, int rows)> &band)
+{
+    QImage stacked;
+    for (int y = y0; y < y1; y += bandRows) {
+        const int rows = std::min(bandRows, y1 - y);
+        const QImage part = band(y, rows);
+        if (part.height() != rows)
+            return {};
+        if (stacked.isNull()) {
+            stacked = QImage(part.width(), y1 - y0, part.format());
+            stacked.setDotsPerMeterX(part.dotsPerMeterX());
+            stacked.setDotsPerMeterY(part.dotsPerMeterY());
+        }
+        QPainter painter(&stacked);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, y - y0, part);
+    }
+    return stacked;
 }
 
 } // namespace wm::test

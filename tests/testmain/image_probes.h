@@ -34,5 +34,9 @@ bool ColourNear(const QImage &image, int x, int y, QRgb colour, int radius = 1);
 // Empty when the images have the same size and pixels (alpha included); else how
 // many pixels differ, the box around them and the first one, for a failure message.
 std::string ImageDifferences(const QImage &a, const QImage &b);
+// Rows y0 .. y1 - 1 of a picture put together from bands of bandRows rows (the
+// last one shorter), band(top, rows) drawing each; null when a band comes back
+// with another number of rows.
+QImage StackBands(int y0, int y1, int bandRows, const std::function<QImage(int top, int rows)> &band);
 
 } // namespace wm::test
