@@ -271,10 +271,21 @@ void TCanvas::applyPen()
 void TCanvas::applyBrush()
 {
     if (!Brush.Bitmap.isNull()) {
-        QImage tile = Brush.Bitmap.convertToFormat(QImage::Format_Mono);
-        tile.setColorTable({Font.Color.rgba(), Brush.Color.rgba()});
-        QBrush brush(tile.convertToFormat(QImage::Format_ARGB32));
-        painter_.setBrush(brush);
+        // A pattern fills many boxes in a row with the same tile and colours; the
+        // coloured tile is made once for them.
+        const QRgb fore = Font.Color.rgba();
+        const QRgb back = Brush.Color.rgba();
+        if (patternBrush_.style() == Qt::NoBrush || patternSource_.cacheKey() != Brush.Bitmap.cacheKey() ||
+            patternFore_ != fore || patternBack_ != back) {
+            QImage tile = Brush.Bitmap.convertToFormat(QImage::Format_Mono);
+            tile.setColorTable({fore, back});
+            patternBrush_ = QBrush(tile.convertToFormat(QImage::Format_ARGB32));
+            // Held, so that no other image takes its key while the brush is kept.
+            patternSource_ = Brush.Bitmap;
+            patternFore_ = fore;
+            patternBack_ = back;
+        }
+        painter_.setBrush(patternBrush_);
         painter_.setBrushOrigin(0, 0);
         return;
     }

@@ -6,6 +6,7 @@
 // QPainter owned by the caller and draws without antialiasing unless asked.
 #include "platform/win_types.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -164,6 +165,11 @@ private:
     QPoint penPos_;
     QPoint bandOffset_;
     QSize sheet_;
+    // The last pattern brush made, for its bitmap and colours.
+    QBrush patternBrush_{Qt::NoBrush};
+    QImage patternSource_;
+    QRgb patternFore_ = 0;
+    QRgb patternBack_ = 0;
 };
 
 } // namespace wm

@@ -114,6 +114,36 @@ TEST(Canvas, MonoBrushPaintsZeroBitsInTheTextColour)
     EXPECT_EQ(s.at(0, 4), qRgb(255, 255, 0));
 }
 
+TEST(Canvas, APatternBrushFollowsItsBitmapAndColoursFromFillToFill)
+{
+    const unsigned char left[8] = {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F};
+    const unsigned char top[8] = {0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+    Surface s;
+    QPainter painter(&s.image);
+    TCanvas canvas(painter);
+    canvas.Brush.Bitmap = MonoBitmapFromRows(left, 8, 8);
+    canvas.Brush.Color = Qt::yellow;
+    canvas.Font.Color = Qt::red;
+    canvas.FillRect(0, 0, 8, 8);
+    canvas.Font.Color = Qt::blue;
+    canvas.FillRect(8, 0, 16, 8);
+    canvas.Brush.Color = Qt::green;
+    canvas.FillRect(16, 0, 24, 8);
+    canvas.Brush.Bitmap = MonoBitmapFromRows(top, 8, 8);
+    canvas.FillRect(24, 0, 32, 8);
+    painter.end();
+    const struct Probe {
+        QPoint at;
+        QRgb colour;
+    } probes[] = {
+        {{0, 0}, qRgb(255, 0, 0)},  {{4, 0}, qRgb(255, 255, 0)}, {{8, 0}, qRgb(0, 0, 255)},
+        {{12, 0}, qRgb(255, 255, 0)}, {{16, 0}, qRgb(0, 0, 255)}, {{20, 0}, qRgb(0, 255, 0)},
+        {{24, 0}, qRgb(0, 0, 255)},  {{28, 0}, qRgb(0, 0, 255)}, {{28, 4}, qRgb(0, 255, 0)},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(s.at(p.at.x(), p.at.y()), p.colour) << p.at.x() << ", " << p.at.y();
+}
+
 TEST(Canvas, SolidAndClearBrushesDropThePatternBitmap)
 {
     const unsigned char rows[8] = {0x0F, 0x0F, 0x0F, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF};
