@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 static_assert(sizeof(z_off_t) == 8, "bands of more than 2 GiB need a 64-bit zlib offset");
@@ -14,59 +15,62 @@ static_assert(sizeof(z_off_t) == 8, "bands of more than 2 GiB need a 64-bit zlib
 namespace wm {
 namespace {
 
-enum : uchar { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
+enum : uchar { kNone = 0, kSub = 1, kUp = 2 };
 
-int Paeth(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
+// A filtered byte's weight in the heuristic: its size taken as signed.
+inline unsigned weight(uchar v) { return v < 128 ? v : 256u - v; }
 
-// The five filtered forms of a row (each a filter byte and the row), and the one with
-// the smallest sum of the bytes taken as signed: the heuristic PNG encoders use.
+// The filtered forms of a row (each a filter byte and the row), and the one with the
+// smallest sum of the bytes taken as signed, the heuristic PNG encoders use. Only None,
+// Sub and Up are tried: on line art Average and Paeth seldom win and cost the most, and
+// a row like the one above, which most rows of a log are, is all zeros under Up.
 class TRowFilter {
 public:
     TRowFilter(qint64 rowBytes, int bytesPerPixel)
-        : rowBytes_(size_t(rowBytes)), bpp_(size_t(bytesPerPixel))
+        : rowBytes_(size_t(rowBytes)), bpp_(std::min(size_t(bytesPerPixel), size_t(rowBytes)))
     {
         for (auto &f : filtered_) f.resize(rowBytes_ + 1);
+        for (size_t k = 0; k < filtered_.size(); ++k) filtered_[k][0] = uchar(k);
     }
 
     // prior is null for a band's first row, which then takes None or Sub only.
     const std::vector<uchar> &Filter(const uchar *row, const uchar *prior)
     {
-        const int kinds = prior ? 5 : 2;
-        std::array<quint64, 5> sums{};
-        for (int k = 0; k < kinds; ++k) filtered_[size_t(k)][0] = uchar(k);
-        for (size_t i = 0; i < rowBytes_; ++i) {
-            const int x = row[i];
-            const int a = i >= bpp_ ? row[i - bpp_] : 0;
-            std::array<uchar, 5> v;
-            v[kNone] = uchar(x);
-            v[kSub] = uchar(x - a);
-            if (prior) {
-                const int b = prior[i];
-                const int c = i >= bpp_ ? prior[i - bpp_] : 0;
-                v[kUp] = uchar(x - b);
-                v[kAverage] = uchar(x - ((a + b) >> 1));
-                v[kPaeth] = uchar(x - Paeth(a, b, c));
-            }
-            for (int k = 0; k < kinds; ++k) {
-                filtered_[size_t(k)][i + 1] = v[size_t(k)];
-                sums[size_t(k)] += quint64(std::abs(int(static_cast<signed char>(v[size_t(k)]))));
-            }
+        uchar *up = filtered_[kUp].data() + 1;
+        if (prior && std::memcmp(row, prior, rowBytes_) == 0) {
+            std::memset(up, 0, rowBytes_);
+            return filtered_[kUp];
         }
-        int best = 0;
-        for (int k = 1; k < kinds; ++k)
-            if (sums[size_t(k)] < sums[size_t(best)]) best = k;
+        uchar *none = filtered_[kNone].data() + 1;
+        uchar *sub = filtered_[kSub].data() + 1;
+        quint64 sumNone = 0, sumSub = 0;
+        for (size_t i = 0; i < rowBytes_; ++i) {
+            none[i] = row[i];
+            sumNone += weight(row[i]);
+        }
+        for (size_t i = 0; i < bpp_; ++i) {
+            sub[i] = row[i];
+            sumSub += weight(row[i]);
+        }
+        for (size_t i = bpp_; i < rowBytes_; ++i) {
+            sub[i] = uchar(row[i] - row[i - bpp_]);
+            sumSub += weight(sub[i]);
+        }
+        int best = sumSub < sumNone ? kSub : kNone;
+        if (prior) {
+            quint64 sumUp = 0;
+            for (size_t i = 0; i < rowBytes_; ++i) {
+                up[i] = uchar(row[i] - prior[i]);
+                sumUp += weight(up[i]);
+            }
+            if (sumUp < std::min(sumNone, sumSub)) best = kUp;
+        }
         return filtered_[size_t(best)];
     }
 
 private:
     size_t rowBytes_, bpp_;
-    std::array<std::vector<uchar>, 5> filtered_;
+    std::array<std::vector<uchar>, 3> filtered_;
 };
 
 // Raw deflate into a growing byte array.

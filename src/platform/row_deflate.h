@@ -28,7 +28,7 @@ struct TEncodedBand {
 };
 
 // Filters and deflates every row of band in kind (see TPixelRows for the formats read).
-// Each row gets the PNG filter (None, Sub, Up, Average or Paeth) whose bytes have the
+// Each row gets the PNG filter (None, Sub or Up) whose bytes have the
 // smallest sum of absolute values; a band's first row is None or Sub, so no band needs
 // another. Pure and safe to call from any thread. zlibLevel 0..9.
 TEncodedBand DeflateBand(const QImage &band, TPixelKind kind, int zlibLevel, bool lastBand);
