@@ -235,17 +235,25 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
     const int borderWidth = draw.ScalePenWidth(1);
     TKeyList *keys = draw.KeyWordList.get();
     TPatternList *patterns = draw.PatternList.get();
+    // On a band of a long sheet only the intervals that reach its rows are drawn.
+    // Contact lines wave and thick pens spread beyond an interval's edges: a
+    // column's width around the rows shown covers them.
+    QRectF shown;
+    const bool banded = LogicalDeviceRect(canvas.Painter(), shown);
+    const int reach = std::max(frame.Right - frame.Left, 0) + 8 * borderWidth;
     // Records beyond the keyword lines are not drawn, nor is a torn record.
     const int count = std::min<qsizetype>(LithCount(Data), DText.size());
     for (int i = 0; i < count; ++i) {
         const TLith lith = ReadLith(Data, i);
-        const int k = keys ? keys->IndexOfName(DText.at(i)) : -1;
-        const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr;
         TRect r = frame;
         if (!draw.CalculateTopBase(r, lith.Top, lith.Base))
             continue;
         r.Top = std::max(r.Top, draw.BodyRect.Top);
         r.Bottom = std::min(r.Bottom, draw.BodyRect.Bottom);
+        if (banded && (r.Bottom + reach < shown.top() || r.Top - reach > shown.bottom()))
+            continue;
+        const int k = keys ? keys->IndexOfName(DText.at(i)) : -1;
+        const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr;
         QRegion clip = draw.BodyDepthClip();
 
         if (entry) {
