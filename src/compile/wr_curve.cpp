@@ -129,24 +129,18 @@ TCurveDrawSettings drawSettingsOf(const TWRCurve &curve, const TRect &r, TScaled
 // first after them. All records when that cannot be told: no canvas, depths out
 // of order or unknown, a depth scale that is not a positive number. reach is how
 // far (pixels) a sample's drawing extends from its own row.
-void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool breakCurve, int reach, int &from, int &to)
+void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool inOrder, bool breakCurve, int reach, int &from,
+                   int &to)
 {
     const int count = RecordCount(data, TDepthValue::Size);
     from = 0;
     to = count;
     QRectF shown;
-    if (count < 3 || !draw.Canvas() || !LogicalDeviceRect(draw.Canvas()->Painter(), shown) ||
-        !(draw.FYScale > 0) || !std::isfinite(draw.FYScale))
-        return;
     // The search below needs the depths in order; a log from a damaged file may
     // hold them otherwise, and is then drawn record by record as before.
-    double previous = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < count; ++i) {
-        const double depth = DepthValueAt(data, i).depth;
-        if (!(depth >= previous))
-            return;
-        previous = depth;
-    }
+    if (count < 3 || !inOrder || !draw.Canvas() || !LogicalDeviceRect(draw.Canvas()->Painter(), shown) ||
+        !(draw.FYScale > 0) || !std::isfinite(draw.FYScale))
+        return;
     const double top = std::floor(shown.top()) - reach;
     const double bottom = std::ceil(shown.bottom()) + reach;
     const auto rowOf = [&](int i) { return double(draw.DepthToPixels(DepthValueAt(data, i).depth)); };
@@ -393,7 +387,7 @@ void TWRCurve::Draw(TWRDraw &draw)
         const bool symbols = Style == 1 || Style == 2 || Style == 5 || Style == 6;
         const int symbol = symbols ? MulDiv(r.Right - r.Left, Symbol_size, 200) : 0;
         const int reach = std::abs(symbol) + draw.ScalePenWidth(std::max(1, Pen.Width)) + 4;
-        recordsOnRows(draw, Data, BreakCurve, reach, from, to);
+        recordsOnRows(draw, Data, depthsInOrder(), BreakCurve, reach, from, to);
     }
     bool firstOnPage = true;
     bool haveOutside = false;
@@ -529,6 +523,24 @@ void TWRCurve::LoadProperty(quint8 tag, TWRReader &reader)
     case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
     default: TWRBodyRect::LoadProperty(tag, reader);
     }
+}
+
+bool TWRCurve::depthsInOrder() const
+{
+    const std::lock_guard<std::mutex> lock(fOrderLock);
+    // The same bytes (shared, not a copy) answer as before.
+    if (fOrderOf.isSharedWith(Data) || (fOrderOf.isEmpty() && Data.isEmpty()))
+        return fInOrder;
+    fInOrder = true;
+    double previous = -std::numeric_limits<double>::infinity();
+    const int count = RecordCount(Data, TDepthValue::Size);
+    for (int i = 0; i < count && fInOrder; ++i) {
+        const double depth = DepthValueAt(Data, i).depth;
+        fInOrder = depth >= previous;
+        previous = depth;
+    }
+    fOrderOf = Data;
+    return fInOrder;
 }
 
 void registerCurveClasses() { RegisterWRClass<TWRCurve>(QStringLiteral("TWRCurve")); }

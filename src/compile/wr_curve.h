@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace wm {
@@ -91,6 +92,14 @@ private:
     // The colour table in pixels of the frame r, one band per scale entry.
     TScaledColors scaledColors(const TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const;
     void drawGrids(TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const;
+    // Whether the records' depths rise from first to last: looked at once for the
+    // records as they are, however many pages and bands draw them, and by any of
+    // the threads drawing.
+    bool depthsInOrder() const;
+
+    mutable std::mutex fOrderLock;
+    mutable QByteArray fOrderOf; // the records the answer below is for
+    mutable bool fInOrder = false;
 };
 
 // Registers TWRCurve by its class name.

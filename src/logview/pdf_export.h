@@ -37,8 +37,8 @@ TPdfOptions DefaultPdfOptions(TLogDocument &doc);
 // pages StartPage to EndPage at Dpi, or the one page. The file is replaced only
 // once it is complete, so a failure or a cancel leaves the earlier file whole;
 // with AutoDisplay it is opened after a success. The feedback hears of every
-// page and may stop the export before any of them; the one page is one step and
-// is not cancelled part-way.
+// page (of the one page, of every band of it) and may stop the export before
+// any of them.
 TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptions &options,
                        IJobFeedback &feedback);
 

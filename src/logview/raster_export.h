@@ -52,8 +52,8 @@ TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat forma
 // file (PageFileName). Every file is replaced only once it is complete; the
 // feedback hears of every numbered page and may stop before any of them, so the
 // pages not reached keep their earlier files. A single file is opened after a
-// success when Display is set; the one page and the view's page are one step
-// and are not cancelled.
+// success when Display is set. A single file (the one page, the view's page)
+// reports its bands and may stop between them, leaving its earlier file.
 TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRasterExportOptions &options,
                           IJobFeedback &feedback);
 

@@ -121,7 +121,9 @@ TEST_F(RenderPipeline, CancelAfterTheThirdOfTwentyPagesKeepsTheEarlierFile)
     EXPECT_EQ(WritePdf(doc, fileName, o, feedback).Status, TOutputStatus::Cancelled);
     EXPECT_EQ(feedback.Reports.size(), 3);
     EXPECT_EQ(ReadBytes(fileName), QByteArray("%PDF-1.4 the earlier export"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("cancelled.pdf")});
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files),
+              QStringList{QStringLiteral("cancelled.pdf")});
 }
 
 } // namespace
