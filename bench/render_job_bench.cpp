@@ -374,11 +374,7 @@ void printRow(const TStep &step, const TFigures &f)
 
 // The output pipeline's worker count (0 = every core), the one place that applies
 // --threads.
-bool applyRenderThreads(int threads)
-{
-    wm::SetRenderThreads(threads);
-    return true;
-}
+void applyRenderThreads(int threads) { wm::SetRenderThreads(threads); }
 
 void usage()
 {
@@ -389,7 +385,7 @@ void usage()
         "  --step S               curve sample spacing in metres (default 0.02)\n"
         "  --data FILE            use this .ldat8 instead of generating one (same table names)\n"
         "  --threads N            render threads, 0 = all cores (default 0)\n"
-        "  --skip-full-one-page   leave out the one-page PNG at 1 m per inch (tens of GB today)\n"
+        "  --skip-full-one-page   leave out the one-page PNG at 1 m per inch (the longest step)\n"
         "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport\n"
         "  --viewport-positions N scroll positions for the viewport repaint (default 12)\n"
         "  --fork                 run each step in a child process (peak from its rusage)\n");
@@ -509,9 +505,8 @@ int run(const TOptions &o)
     wm::DNA->ExportDisplay = false;
     wm::DNA->PdfAutoDisplay = false;
 
-    const bool applied = applyRenderThreads(o.Threads);
-    std::printf("threads: %d asked (%s), %d cores allowed\n", o.Threads,
-                applied ? "applied" : "not applied", cpusAllowed());
+    applyRenderThreads(o.Threads);
+    std::printf("threads: %d asked, %d in use, %d cores allowed\n", o.Threads, wm::RenderThreads(), cpusAllowed());
 
     const bool inChild = o.Fork || !peakResetWorks();
     std::printf("peak memory: %s; resident before the steps %.1f MB\n\n",
