@@ -36,34 +36,38 @@ public:
     // prior is null for a band's first row, which then takes None or Sub only.
     const std::vector<uchar> &Filter(const uchar *row, const uchar *prior)
     {
-        uchar *up = filtered_[kUp].data() + 1;
         if (prior && std::memcmp(row, prior, rowBytes_) == 0) {
-            std::memset(up, 0, rowBytes_);
+            std::memset(filtered_[kUp].data() + 1, 0, rowBytes_);
             return filtered_[kUp];
         }
-        uchar *none = filtered_[kNone].data() + 1;
-        uchar *sub = filtered_[kSub].data() + 1;
-        quint64 sumNone = 0, sumSub = 0;
-        for (size_t i = 0; i < rowBytes_; ++i) {
-            none[i] = row[i];
-            sumNone += weight(row[i]);
-        }
+        // The sums first, in one pass; only the chosen form is written.
+        quint64 sumNone = 0, sumSub = 0, sumUp = 0;
         for (size_t i = 0; i < bpp_; ++i) {
-            sub[i] = row[i];
+            sumNone += weight(row[i]);
             sumSub += weight(row[i]);
         }
         for (size_t i = bpp_; i < rowBytes_; ++i) {
-            sub[i] = uchar(row[i] - row[i - bpp_]);
-            sumSub += weight(sub[i]);
+            sumNone += weight(row[i]);
+            sumSub += weight(uchar(row[i] - row[i - bpp_]));
         }
         int best = sumSub < sumNone ? kSub : kNone;
         if (prior) {
-            quint64 sumUp = 0;
-            for (size_t i = 0; i < rowBytes_; ++i) {
-                up[i] = uchar(row[i] - prior[i]);
-                sumUp += weight(up[i]);
-            }
+            for (size_t i = 0; i < rowBytes_; ++i)
+                sumUp += weight(uchar(row[i] - prior[i]));
             if (sumUp < std::min(sumNone, sumSub)) best = kUp;
+        }
+        uchar *out = filtered_[size_t(best)].data() + 1;
+        switch (best) {
+        case kNone:
+            std::memcpy(out, row, rowBytes_);
+            break;
+        case kSub:
+            std::memcpy(out, row, bpp_);
+            for (size_t i = bpp_; i < rowBytes_; ++i) out[i] = uchar(row[i] - row[i - bpp_]);
+            break;
+        default:
+            for (size_t i = 0; i < rowBytes_; ++i) out[i] = uchar(row[i] - prior[i]);
+            break;
         }
         return filtered_[size_t(best)];
     }
