@@ -187,25 +187,41 @@ TEST_F(WRHeaderTest, SavingFreezesTheLowerCaseDateAndKeepsTheWholeText)
 
 // ---- Placement -------------------------------------------------------------------------
 
-TEST_F(WRHeaderTest, HeaderObjectsAreOffsetByThePageRectangle)
+TEST_F(WRHeaderTest, HeaderObjectsAreOffsetByThePageRectangleAndFootersByTheFooterTop)
 {
+    struct Case {
+        TLocId section;
+        double footerTop; // inches
+        double baseMargin;
+        double down; // inches the object moves beyond the page's top
+    } cases[] = {
+        {liHeader1, 2.0, 0.25, 0.0},
+        {liHeaderR, 2.0, 0.25, 0.0},
+        {liFooter1, 2.0, 0.25, 1.75},
+        {liFooter2, 1.5, 0.0, 1.5},
+    };
     for (int dpi : {96, 300}) {
-        SCOPED_TRACE(dpi);
-        Sheet s(dpi, 700, 700, 40, 30);
-        TWRHeaderRectangle rect;
-        rect.LocID = liHeader1;
-        rect.SetBoundRect(TRect{500, 500, 1000, 1000});
-        rect.FillType = TWRFillType::ftStock;
-        rect.BrushStyle = bsSolid;
-        rect.BrushColor = kColorRed;
-        rect.Draw(s.draw);
-        const QRect ink = InkBox(s.done());
-        const int at = dpi / 2;
-        // The outline's pen widens with the resolution and reaches a pixel outward.
-        const int reach = dpi == 96 ? 0 : 1;
-        EXPECT_EQ(ink.left(), 40 + at - reach);
-        EXPECT_EQ(ink.top(), 30 + at - reach);
-        EXPECT_EQ(RgbAt(s.image, 40 + at + at / 2, 30 + at + at / 2), kRed);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, section " << int(c.section));
+            Sheet s(dpi, 4 * dpi, 4 * dpi, 40, 30);
+            s.draw.CurrPage.FooterTop = c.footerTop;
+            s.draw.CurrPage.BaseMargin = c.baseMargin;
+            TWRHeaderRectangle rect;
+            rect.LocID = c.section;
+            rect.SetBoundRect(TRect{500, 500, 1000, 1000});
+            rect.FillType = TWRFillType::ftStock;
+            rect.BrushStyle = bsSolid;
+            rect.BrushColor = kColorRed;
+            rect.Draw(s.draw);
+            const QRect ink = InkBox(s.done());
+            const int at = dpi / 2;
+            const int down = int(c.down * dpi);
+            // The outline's pen widens with the resolution and reaches a pixel outward.
+            const int reach = dpi == 96 ? 0 : 1;
+            EXPECT_EQ(ink.left(), 40 + at - reach);
+            EXPECT_EQ(ink.top(), 30 + down + at - reach);
+            EXPECT_EQ(RgbAt(s.image, 40 + at + at / 2, 30 + down + at + at / 2), kRed);
+        }
     }
 }
 
@@ -397,6 +413,7 @@ TEST_F(WRHeaderTest, TurnedNotesPutTheirTextOnTheTurnedEdge)
         // R: 96, 96 .. 192, 384 (one inch wide, three tall).
         {nr90, QRect(144, 96, 48, 96), QRect(96, 96, 40, 288)},
         {nr270, QRect(96, 288, 48, 96), QRect(152, 96, 40, 288)},
+        {nr180, QRect(96, 336, 96, 48), QRect(96, 96, 96, 220)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.angle));
