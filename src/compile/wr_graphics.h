@@ -256,6 +256,9 @@ public:
     // reads no settings, so that pages can be drawn on other threads. The
     // default leaves the painter's own.
     TAntiAlias AntiAliasing = aaClearTypeNatural;
+    // The settings' unit (inches, else centimetres), copied in on the main
+    // thread with AntiAliasing: the scale macro of header texts names it.
+    bool Inches = true;
 
     // ---- The page being drawn ----
     TRect BodyRect; // pixels, set with the clip regions

@@ -32,29 +32,6 @@ constexpr qint64 kSegmentTolerance = 500000;
 constexpr TColor kYellow = 0x0000FFFF;
 constexpr TColor kBlue = 0x00FF0000;
 
-void setCanvasPen(TCanvas &canvas, const TldPen &pen)
-{
-    canvas.Pen.Color = ToQColor(pen.Color);
-    canvas.Pen.Width = pen.Width;
-    canvas.Pen.Style = pen.Style;
-}
-
-void setBrush(TCanvas &canvas, TBrushStyle style, TColor color)
-{
-    canvas.Brush.Bitmap = QImage();
-    canvas.Brush.Style = style;
-    canvas.Brush.Color = ToQColor(color);
-}
-
-// The pattern scaled for the output: density and line thickness follow the DPI.
-Pattern_Rec scaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern)
-{
-    Pattern_Rec scaled = pattern;
-    scaled.Size = draw.SetPatternDensity(pattern.Size);
-    scaled.Thickness = draw.ScalePenWidth(pattern.Thickness);
-    return scaled;
-}
-
 double canvasPenReach(const TCanvas &canvas) { return std::max(1, canvas.Pen.Width) + 2.0; }
 
 bool pointInRect(const QPoint &p, const TRect &r)
@@ -72,6 +49,28 @@ TRect normalized(TRect r)
 }
 
 } // namespace
+
+void SetCanvasPen(TCanvas &canvas, const TldPen &pen)
+{
+    canvas.Pen.Color = ToQColor(pen.Color);
+    canvas.Pen.Width = pen.Width;
+    canvas.Pen.Style = pen.Style;
+}
+
+void SetCanvasBrush(TCanvas &canvas, TBrushStyle style, TColor color)
+{
+    canvas.Brush.Bitmap = QImage();
+    canvas.Brush.Style = style;
+    canvas.Brush.Color = ToQColor(color);
+}
+
+Pattern_Rec ScaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern)
+{
+    Pattern_Rec scaled = pattern;
+    scaled.Size = draw.SetPatternDensity(pattern.Size);
+    scaled.Thickness = draw.ScalePenWidth(pattern.Thickness);
+    return scaled;
+}
 
 // ---- TWRRectangle ------------------------------------------------------------------
 
@@ -102,11 +101,11 @@ void TWRRectangle::Draw(TWRDraw &draw)
     const TRect R = draw.ScaleUnitRectToScreen(FBoundRect);
     switch (FillType) {
     case TWRFillType::ftStock:
-        setBrush(canvas, BrushStyle, BrushColor);
+        SetCanvasBrush(canvas, BrushStyle, BrushColor);
         break;
     case TWRFillType::ftDunmarch:
         if (draw.PatternList)
-            draw.PatternList->Draw_WR_Pattern(canvas, scaledPattern(draw, DNPattern), R, false, 0, true);
+            draw.PatternList->Draw_WR_Pattern(canvas, ScaledPattern(draw, DNPattern), R, false, 0, true);
         // The pattern routine leaves its background brush behind, which would paint
         // over the tiles just drawn.
         canvas.SetClearBrush();
@@ -117,7 +116,7 @@ void TWRRectangle::Draw(TWRDraw &draw)
     case TWRFillType::ftBitmap:
         break;
     }
-    setCanvasPen(canvas, Pen);
+    SetCanvasPen(canvas, Pen);
     canvas.Rectangle(R);
     if (Selected && draw.DrawHandles)
         FHandles.Draw(draw);
@@ -253,7 +252,7 @@ QVector<QPoint> TWRLine::localPoints(const TWRDraw &draw) const
 void TWRLine::strokeLocalPoints(TWRDraw &draw, const QVector<QPoint> &localPts) const
 {
     TCanvas &canvas = *draw.Canvas();
-    setCanvasPen(canvas, Pen);
+    SetCanvasPen(canvas, Pen);
     canvas.SetClearBrush();
     if (Pen.Style == psSolid || canvas.Pen.Width < 2) {
         canvas.Polyline(localPts);
@@ -415,7 +414,7 @@ void TWRArrow::Draw(TWRDraw &draw)
     strokeLocalPoints(draw, points);
     const int h = draw.UnitsToPixels(HeadSize);
     if (HeadStyle == THeadStyle::hsFilled)
-        setBrush(canvas, BrushStyle, BrushColor);
+        SetCanvasBrush(canvas, BrushStyle, BrushColor);
     drawHead(draw, points[1], points[0], h);
     if (BiDirectional)
         drawHead(draw, points[0], points[1], h);
@@ -484,7 +483,7 @@ void TWRPolygon::Draw(TWRDraw &draw)
     switch (FillType) {
     case TWRFillType::ftStock:
         canvas.Pen.Style = psClear;
-        setBrush(canvas, BrushStyle, BrushColor);
+        SetCanvasBrush(canvas, BrushStyle, BrushColor);
         canvas.Polygon(points);
         strokeLocalPoints(draw, points);
         break;
@@ -494,7 +493,7 @@ void TWRPolygon::Draw(TWRDraw &draw)
         const TClipState outer = canvas.SaveClip();
         draw.SelectPolygonRegion(points);
         if (draw.PatternList)
-            draw.PatternList->Draw_WR_Pattern(canvas, scaledPattern(draw, DNPattern),
+            draw.PatternList->Draw_WR_Pattern(canvas, ScaledPattern(draw, DNPattern),
                                               draw.ScaleUnitRectToScreen(FBoundRect), false, 0, false);
         canvas.RestoreClip(outer);
         strokeLocalPoints(draw, points);

@@ -16,6 +16,13 @@
 
 namespace wm {
 
+// The canvas pen takes the object pen's colour, width and style.
+void SetCanvasPen(TCanvas &canvas, const TldPen &pen);
+// A plain brush, its pattern bitmap dropped.
+void SetCanvasBrush(TCanvas &canvas, TBrushStyle style, TColor color);
+// The pattern scaled for the output: density and line thickness follow the DPI.
+Pattern_Rec ScaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern);
+
 // A filled and outlined rectangle.
 class TWRRectangle : public TWRBase {
 public:

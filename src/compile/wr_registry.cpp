@@ -3,6 +3,7 @@
 #include "compile/wr_cross_fill.h"
 #include "compile/wr_curve.h"
 #include "compile/wr_graphics.h"
+#include "compile/wr_header.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_histogram.h"
 #include "compile/wr_lithology.h"
@@ -68,6 +69,7 @@ void registerCompiledClasses()
     registerHistTextClasses();
     registerCrossFillClasses();
     registerLithologyClasses();
+    registerHeaderClasses();
 }
 
 } // namespace wm

@@ -111,6 +111,7 @@ void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
     draw.PatternList = screen.PatternList;
     draw.SymbolList = screen.SymbolList;
     draw.AntiAliasing = screen.AntiAliasing;
+    draw.Inches = screen.Inches;
     draw.FXScale = 1.0;
 }
 

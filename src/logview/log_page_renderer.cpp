@@ -87,8 +87,10 @@ void TLogPageRenderer::SetHeaderInfo()
 
 void TLogPageRenderer::TakeDrawingSettings()
 {
-    if (const TDNA *settings = DNA)
+    if (const TDNA *settings = DNA) {
         fDraw.AntiAliasing = settings->AntiAliasing;
+        fDraw.Inches = settings->Inches;
+    }
 }
 
 bool TLogPageRenderer::Paginate()

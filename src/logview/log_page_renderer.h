@@ -43,8 +43,8 @@ public:
     // yet known. Call it again after changing the header: the pages are made
     // anew before the next sheet.
     void SetHeaderInfo();
-    // Copies what drawing takes from the settings (text antialiasing) into the
-    // context; main thread. Contexts copied from this one carry it along.
+    // Copies what drawing takes from the settings (text antialiasing, the unit)
+    // into the context; main thread. Contexts copied from this one carry it along.
     void TakeDrawingSettings();
     // Cuts the log into pages now. A paging error is shown and leaves no pages
     // (the log keeps its objects); the answer is then False.

@@ -210,20 +210,26 @@ TEST_F(LogDocument, PageToRasterAddsWhiteMarginsAndRefusesPagesPastTheEnd)
     }
 }
 
-TEST_F(LogDocument, OutputsDrawWithTheTextAntialiasingTheLayoutTookFromTheSettings)
+TEST_F(LogDocument, OutputsDrawWithTheTextAntialiasingAndUnitTheLayoutTookFromTheSettings)
 {
     std::unique_ptr<TLogDocument> doc = FixtureDocument();
+    bool inches = false;
     for (TAntiAlias setting : {aaAntiAlias, aaNonAntialias, aaClearTypeNatural, aaClearType}) {
         SCOPED_TRACE(int(setting));
+        inches = !inches;
         settings->AntiAliasing = setting;
+        settings->Inches = inches;
         ASSERT_EQ(doc->GetPageCount(), kLogFixturePages);
-        // Drawing reads no settings: the screen context carries the value and
+        // Drawing reads no settings: the screen context carries the values and
         // every output context is copied from it.
         settings->AntiAliasing = setting == aaNonAntialias ? aaAntiAlias : aaNonAntialias;
+        settings->Inches = !inches;
         EXPECT_EQ(doc->ScreenDraw().AntiAliasing, setting);
+        EXPECT_EQ(doc->ScreenDraw().Inches, inches);
         TWRDraw output;
         CopyLogContext(doc->ScreenDraw(), output);
         EXPECT_EQ(output.AntiAliasing, setting);
+        EXPECT_EQ(output.Inches, inches);
     }
 }
 

@@ -1,0 +1,312 @@
+#include "compile/wr_header.h"
+
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_registry.h"
+#include "foundation/color_names.h"
+#include "foundation/dn_records.h"
+#include "resources/pattern_list.h"
+#include "resources/symbol_list.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QRect>
+
+#include <cmath>
+
+namespace wm {
+
+// ---- TWRHeader ---------------------------------------------------------------------
+
+bool TWRHeader::Save(TWRWriter &writer)
+{
+    if (!TWRRectangle::Save(writer))
+        return false;
+    writer.SaveLocID(LocID);
+    return true;
+}
+
+void TWRHeader::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    if (TWRFlag(tag) == TWRFlag::wrLocID)
+        LocID = reader.ReadLocID();
+    else
+        TWRRectangle::LoadProperty(tag, reader);
+}
+
+TRect TWRHeader::AdjustRect(TWRDraw &draw, const TRect &r, TFooterRgn &rgn) const
+{
+    TRect placed = r;
+    if (LocID == liFooter1 || LocID == liFooter2) {
+        const double dpi = draw.DPI();
+        const int down = int(std::trunc(draw.CurrPage.FooterTop * dpi - draw.CurrPage.BaseMargin * dpi));
+        placed.Top += down;
+        placed.Bottom += down;
+        rgn.Selected = false;
+        if (draw.CurrPage.FooterTop < 0.0 && draw.Canvas()) {
+            // A footer continued from the sheet above must not show above the body.
+            const TRect &page = draw.CurrPageRect;
+            draw.Canvas()->Painter().setClipRect(
+                QRect(QPoint(page.Left, draw.CurrPageBodyTop), QPoint(page.Right - 1, page.Bottom - 1)),
+                Qt::ReplaceClip);
+            rgn.Selected = true;
+        }
+    }
+    placed.Left += draw.CurrPageRect.Left;
+    placed.Right += draw.CurrPageRect.Left;
+    placed.Top += draw.CurrPageRect.Top;
+    placed.Bottom += draw.CurrPageRect.Top;
+    return placed;
+}
+
+void TWRHeader::UnSelectFooterRgn(TWRDraw &draw, TFooterRgn &rgn) const
+{
+    if (!rgn.Selected)
+        return;
+    draw.UnselectClipRegion();
+    rgn.Selected = false;
+}
+
+TRect TWRHeader::placedRect(TWRDraw &draw, TFooterRgn &rgn) const
+{
+    return AdjustRect(draw, draw.UnitsToPixels(FBoundRect), rgn);
+}
+
+// ---- TWRHeaderRectangle ------------------------------------------------------------
+
+TWRHeaderRectangle::TWRHeaderRectangle() { FGType = TWRGType::gHeaderRect; }
+
+void TWRHeaderRectangle::Draw(TWRDraw &draw)
+{
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    TFooterRgn rgn;
+    const TRect R = placedRect(draw, rgn);
+    switch (FillType) {
+    case TWRFillType::ftStock:
+        SetCanvasBrush(canvas, BrushStyle, BrushColor);
+        canvas.Pen.Style = psClear;
+        canvas.Rectangle(R);
+        break;
+    case TWRFillType::ftDunmarch:
+        if (draw.PatternList)
+            draw.PatternList->Draw_WR_Pattern(canvas, ScaledPattern(draw, DNPattern), R, false, 0, true);
+        break;
+    case TWRFillType::ftNone:
+    case TWRFillType::ftBitmap:
+        break;
+    }
+    canvas.SetClearBrush();
+    TldPen pen = Pen;
+    pen.Width = draw.ScalePenWidth(Pen.Width);
+    SetCanvasPen(canvas, pen);
+    DrawRect(draw, R);
+    UnSelectFooterRgn(draw, rgn);
+}
+
+// ---- TWRHeaderLine -----------------------------------------------------------------
+
+TWRHeaderLine::TWRHeaderLine() { FGType = TWRGType::gHeaderLine; }
+
+void TWRHeaderLine::Draw(TWRDraw &draw)
+{
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    TFooterRgn rgn;
+    const TRect R = placedRect(draw, rgn);
+    TldPen pen = Pen;
+    pen.Width = draw.ScalePenWidth(Pen.Width);
+    SetCanvasPen(canvas, pen);
+    canvas.SetClearBrush();
+    if (TopLeft)
+        DrawLine(draw, R.Left, R.Top, R.Right, R.Bottom);
+    else
+        DrawLine(draw, R.Left, R.Bottom, R.Right, R.Top);
+    UnSelectFooterRgn(draw, rgn);
+}
+
+bool TWRHeaderLine::Save(TWRWriter &writer)
+{
+    if (!TWRHeaderRectangle::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrTopLeft, TopLeft);
+    return true;
+}
+
+void TWRHeaderLine::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    if (TWRFlag(tag) == TWRFlag::wrTopLeft)
+        TopLeft = reader.ReadBoolean();
+    else
+        TWRHeaderRectangle::LoadProperty(tag, reader);
+}
+
+// ---- TWRPicture --------------------------------------------------------------------
+
+TWRPicture::TWRPicture() { FGType = TWRGType::gPicture; }
+
+TWRPicture::~TWRPicture() = default;
+
+void TWRPicture::Draw(TWRDraw &draw)
+{
+    if (!draw.Canvas())
+        return;
+    TFooterRgn rgn;
+    const TRect R = placedRect(draw, rgn);
+    if (Picture && !Picture->Empty() && R.Right > R.Left && R.Bottom > R.Top)
+        draw.Canvas()->Painter().drawImage(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), Picture->Image);
+    UnSelectFooterRgn(draw, rgn);
+}
+
+bool TWRPicture::Save(TWRWriter &writer)
+{
+    if (!TWRHeaderRectangle::Save(writer))
+        return false;
+    if (Picture && !Picture->Empty()) {
+        if (const std::unique_ptr<QBuffer> bmp = GraphicToBmpStream(*Picture)) {
+            writer.SaveFlag(TWRFlag::wrPicture);
+            writer.WriteInt64(bmp->size());
+            writer.WriteBytes(bmp->data());
+        }
+    }
+    writer.SaveBoolean(TWRFlag::wrStretch, Stretch);
+    writer.SaveFloat(TWRFlag::wrAspect, WHAspectRatio);
+    return true;
+}
+
+void TWRPicture::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrPicture: {
+        // The reader refuses a length beyond what is left before making room for it.
+        QByteArray bytes = reader.ReadBytes(reader.ReadInt64());
+        QBuffer stream(&bytes);
+        stream.open(QIODevice::ReadOnly);
+        Picture = TryLoadGraphicFromStream(stream);
+        break;
+    }
+    case TWRFlag::wrStretch:
+        Stretch = reader.ReadBoolean();
+        break;
+    case TWRFlag::wrAspect:
+        WHAspectRatio = reader.ReadFloat();
+        break;
+    default:
+        TWRHeaderRectangle::LoadProperty(tag, reader);
+    }
+}
+
+// ---- TWRHeaderSymbol ---------------------------------------------------------------
+
+TWRHeaderSymbol::TWRHeaderSymbol() { FGType = TWRGType::gHeaderSymbol; }
+
+void TWRHeaderSymbol::Draw(TWRDraw &draw)
+{
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    TFooterRgn rgn;
+    const TRect R = placedRect(draw, rgn);
+    TSymbolRec symbol;
+    symbol.Bitmapped = SymBmp;
+    symbol.Index = SymIndex;
+    symbol.Foreground = Pen.Color;
+    if (SymBmp) {
+        symbol.Background = BrushColor;
+        symbol.Border = Frame;
+    }
+    if (draw.SymbolList)
+        draw.SymbolList->DrawSymbol(canvas, R, SymbolRecToStr(symbol, QLatin1Char('/')), false, false, draw.DPI());
+    if (Frame && !SymBmp) {
+        // An interval symbol draws its own border.
+        canvas.SetClearBrush();
+        SetCanvasPen(canvas, TldPen{psSolid, Pen.Color, draw.ScalePenWidth(1), 0.0});
+        canvas.Rectangle(R);
+    }
+    UnSelectFooterRgn(draw, rgn);
+}
+
+bool TWRHeaderSymbol::Save(TWRWriter &writer)
+{
+    if (!TWRHeaderRectangle::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrBorder, Frame);
+    writer.SaveInteger(TWRFlag::wrIndex, SymIndex);
+    writer.SaveBoolean(TWRFlag::wrBitmap, SymBmp);
+    return true;
+}
+
+void TWRHeaderSymbol::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrBorder: Frame = reader.ReadBoolean(); break;
+    case TWRFlag::wrIndex: SymIndex = reader.ReadInteger(); break;
+    case TWRFlag::wrBitmap: SymBmp = reader.ReadBoolean(); break;
+    default: TWRHeaderRectangle::LoadProperty(tag, reader);
+    }
+}
+
+// ---- TWRPattern --------------------------------------------------------------------
+
+TWRPattern::TWRPattern() { FGType = TWRGType::gHeaderPattern; }
+
+void TWRPattern::Draw(TWRDraw &draw)
+{
+    if (!draw.Canvas())
+        return;
+    TFooterRgn rgn;
+    const TRect R = placedRect(draw, rgn);
+    Pattern_Rec pattern;
+    pattern.Number = PatIndex;
+    pattern.Size = draw.SetPatternDensity(PatDensity);
+    pattern.Background = Background;
+    pattern.Foreground = Foreground;
+    pattern.Thickness = draw.ScalePenWidth(PatLineWidth);
+    if (draw.PatternList)
+        draw.PatternList->Draw_WR_Pattern(*draw.Canvas(), pattern, R, Frame, draw.ScalePenWidth(1), true);
+    UnSelectFooterRgn(draw, rgn);
+}
+
+bool TWRPattern::Save(TWRWriter &writer)
+{
+    if (!TWRHeaderRectangle::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrBorder, Frame);
+    writer.SaveInteger(TWRFlag::wrIndex, PatIndex);
+    writer.SaveFloat(TWRFlag::wrDensity, PatDensity);
+    writer.SaveInteger(TWRFlag::wrWidth, PatLineWidth);
+    writer.SaveColor(TWRFlag::wrForeground, Foreground);
+    writer.SaveColor(TWRFlag::wrBackground, Background);
+    return true;
+}
+
+void TWRPattern::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrBorder: Frame = reader.ReadBoolean(); break;
+    case TWRFlag::wrIndex: PatIndex = reader.ReadInteger(); break;
+    case TWRFlag::wrDensity: PatDensity = reader.ReadFloat(); break;
+    case TWRFlag::wrWidth: PatLineWidth = reader.ReadInteger(); break;
+    case TWRFlag::wrForeground: Foreground = TColor(reader.ReadInteger()); break;
+    case TWRFlag::wrBackground: Background = TColor(reader.ReadInteger()); break;
+    default: TWRHeaderRectangle::LoadProperty(tag, reader);
+    }
+}
+
+// ---- Registration ------------------------------------------------------------------
+
+void registerHeaderClasses()
+{
+    RegisterWRClass<TWRStaticText>(QStringLiteral("TWRStaticText"));
+    RegisterWRClass<TWREditText>(QStringLiteral("TWREditText"));
+    RegisterWRClass<TWRHeaderRectangle>(QStringLiteral("TWRHeaderRectangle"));
+    RegisterWRClass<TWRHeaderLine>(QStringLiteral("TWRHeaderLine"));
+    RegisterWRClass<TWRPicture>(QStringLiteral("TWRPicture"));
+    RegisterWRClass<TWRHeaderSymbol>(QStringLiteral("TWRHeaderSymbol"));
+    RegisterWRClass<TWRPattern>(QStringLiteral("TWRPattern"));
+    RegisterWRClass<TWRStaticNote>(QStringLiteral("TWRStaticNote"));
+    RegisterWRClass<TWREditNote>(QStringLiteral("TWREditNote"));
+}
+
+} // namespace wm
