@@ -4,61 +4,20 @@
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
 #include "design/ld_header_text.h"
-#include "design/ld_registry.h"
-#include "design/ui/ld_item_widget.h"
-#include "design/ui/scroll_track.h"
-#include "design/ui/section_surface_widget.h"
-#include "foundation/dna.h"
-#include "platform/screen_metrics.h"
 #include "platform/xml_tree.h"
 #include "image_probes.h"
-#include "test_support.h"
+#include "section_track_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
 namespace wm {
 namespace {
 
-class TSnapHost : public IDesignerHost {
-public:
-    bool Snap = false;
-    bool SnapToGridDown() const override { return Snap; }
-};
-
-class HeaderTextsTest : public ::testing::Test {
+class HeaderTextsTest : public test::TSectionTrackTest {
 protected:
-    void SetUp() override
-    {
-        DNA->Inches = true;
-        DNA->SnapGridSize = 250;
-        SetScreenMetrics(&metrics);
-        clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
-
-        controller = TldController::Create();
-        controller->SetHost(&host);
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        track = new TScrollTrack(*controller->Header1, controller.get(), window.get());
-        track->SurfaceWidget()->resize(900, 300);
-        track->setFixedHeight(320);
-        layout->addWidget(track);
-        window->resize(960, 400);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        window.reset();
-        SetScreenMetrics(nullptr);
-        clock.reset();
-    }
+    HeaderTextsTest() : TSectionTrackTest(liHeader1) {}
 
     TldStaticText *Add(QPoint anchor, const QString &text)
     {
@@ -73,18 +32,6 @@ protected:
         return raw;
     }
 
-    TldItemWidget *W(const TldBase *item) const { return track->SurfaceWidget()->ItemWidget(item); }
-
-    // Presses a second apart, so no two make a double click.
-    void Drag(TldBase *item, QPoint from, QPoint to)
-    {
-        clock->AdvanceMs(1000);
-        QTest::mousePress(W(item), Qt::LeftButton, Qt::NoModifier, from);
-        QTest::mouseMove(W(item), (from + to) / 2);
-        QTest::mouseMove(W(item), to);
-        QTest::mouseRelease(W(item), Qt::LeftButton, Qt::NoModifier, to);
-    }
-
     static QByteArray SavedLocation(TldBase &item)
     {
         TXmlDocument doc;
@@ -93,14 +40,6 @@ protected:
         single.append_copy(doc.first_child().first_child().child("LOCATION"));
         return XmlWriteReadable(single);
     }
-
-    TScreenMetrics metrics{1920, 1080, 96};
-    test::ScopedSettings settings;
-    std::unique_ptr<test::FakeClock> clock;
-    TSnapHost host;
-    std::unique_ptr<TldController> controller;
-    std::unique_ptr<QWidget> window;
-    TScrollTrack *track = nullptr;
 };
 
 TEST_F(HeaderTextsTest, ATextPressedAnywhereMovesByItsAnchorAndShowsOneHandle)
