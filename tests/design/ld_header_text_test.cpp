@@ -618,4 +618,32 @@ TEST_F(HeaderTextTest, ASnappedTextLandsOnTheSameGridPointAtEveryZoom)
     EXPECT_EQ(saved[0], saved[1]);
 }
 
+// ---- Property dialogs ---------------------------------------------------------------------------
+
+TEST_F(HeaderTextTest, AnAppliedDialogOffersAnEditItemsGroupToTheDesigner)
+{
+    struct Case {
+        DesignType kind;
+        std::function<TldBase *()> make;
+        bool applied;
+        bool addsGroup;
+    } cases[] = {
+        {ldStatText, [&] { return Add<TldStaticText>(liHeader1); }, true, false},
+        {ldEdText, [&] { return Add<TldEditText>(liHeader1); }, true, true},
+        {ldEdText, [&] { return Add<TldEditText>(liHeader1); }, false, false},
+        {ldStaticNote, [&] { return Add<TldStaticNote>(liHeader1); }, true, false},
+        {ldNote, [&] { return Add<TldEditNote>(liHeader1); }, true, true},
+    };
+    for (const Case &k : cases) {
+        c->GroupList.clear();
+        TldBase *item = k.make();
+        item->Group = QStringLiteral("Well data");
+        EXPECT_FALSE(item->ModifyProperties()) << "no dialog registered";
+        RegisterPropertyDialog(k.kind, [&k](TldBase &) { return k.applied; });
+        EXPECT_EQ(item->ModifyProperties(), k.applied) << int(k.kind);
+        EXPECT_EQ(c->GroupList.contains(QStringLiteral("Well data")), k.addsGroup) << int(k.kind);
+        ClearPropertyDialogs();
+    }
+}
+
 } // namespace
