@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -644,6 +646,40 @@ TEST_F(HeaderTextTest, AnAppliedDialogOffersAnEditItemsGroupToTheDesigner)
         EXPECT_EQ(c->GroupList.contains(QStringLiteral("Well data")), k.addsGroup) << int(k.kind);
         ClearPropertyDialogs();
     }
+}
+
+// ---- Copies ---------------------------------------------------------------------------------------
+
+TEST_F(HeaderTextTest, APastedTextMovesAsFarAsAPastedNoteAtEveryZoom)
+{
+    struct Case {
+        int zoom;
+        QPoint anchor; // the copy's, pixels at zoom 1
+        int shift;     // the note copy's, design units
+    } cases[] = {
+        {1, QPoint(148, 88), 500}, // half an inch of screen
+        {2, QPoint(124, 64), 250},
+    };
+    for (const Case &k : cases) {
+        c->SetZoom(k.zoom);
+        auto *text = AddText<TldStaticText>(liHeader1, QPoint(100, 40), QStringLiteral("Copied"));
+        auto *note = AddNote<TldStaticNote>(liHeader1, TRect{1000, 500, 2000, 1000});
+        c->Select(c->Header1, {-1, 0, 0, 0});
+        ASSERT_TRUE(c->CopyToClipboard(false));
+        ASSERT_TRUE(c->PasteFromClipboard());
+        ASSERT_EQ(c->OList->Count(), 4);
+        auto *textCopy = dynamic_cast<TldStaticText *>(c->OList->Items(2));
+        auto *noteCopy = dynamic_cast<TldStaticNote *>(c->OList->Items(3));
+        ASSERT_TRUE(textCopy && noteCopy) << k.zoom;
+        EXPECT_EQ(textCopy->LocPt, k.anchor) << k.zoom;
+        EXPECT_EQ(textCopy->Text, QStringLiteral("Copied"));
+        noteCopy->SetLocation();
+        EXPECT_RECT(noteCopy->Location, 1000 + k.shift, 500 + k.shift, 2000 + k.shift, 1000 + k.shift) << k.zoom;
+        EXPECT_EQ(text->LocPt, QPoint(100, 40));
+        EXPECT_EQ(note->Location.Left, 1000);
+        c->ClearAll();
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 } // namespace
