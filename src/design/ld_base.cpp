@@ -5,6 +5,7 @@
 #include "design/ld_undo.h"
 #include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
+#include "foundation/dna_resources.h"
 #include "foundation/exceptions.h"
 #include "resources/xml_props.h"
 
@@ -222,7 +223,7 @@ bool TldBase::SaveItemElement(TXmlNode parent, const std::function<void(TXmlNode
     const QString element = ElementName();
     try {
         TXmlNode node = XmlAddChild(parent, element.toUtf8().constData());
-        SetLocation();
+        RefreshLocationForSaving();
         SaveRectToXML(Location, LocID, XmlAddChild(node, "LOCATION"));
         if (writeChildren)
             writeChildren(node);
@@ -248,6 +249,21 @@ bool TldBase::ReadLocationChild(const TXmlNode &child, bool &locationRead)
         return false;
     locationRead = LoadLocation(child);
     return true;
+}
+
+void TldBase::TakeLastUsedFont()
+{
+    QString name;
+    int size = 0;
+    TColor color = clBlack;
+    TFontStyles style = 0;
+    GetDefaultFont(name, size, color, style);
+    if (!name.isEmpty())
+        Font.Name = name;
+    if (size > 0)
+        SetFontPointSize(Font, size);
+    Font.Color = ToQColor(color);
+    Font.Style = style;
 }
 
 // ---- TldBase: reports and hints ---------------------------------------------------------------
@@ -682,8 +698,9 @@ void TldBase::SnapAfterMove()
         return;
     const int zoom = Controller->Zoom();
     const bool text = IsTextItem();
-    // A grid finer than the zoom gives text items a step of 0: nothing to snap to.
-    const int g = text ? (zoom != 0 ? TldController::SnapGridSize() / zoom : 0) : TldController::SnapGridSize();
+    // A text's Location holds its anchor at zoom 1, so a text snaps to the same
+    // grid at every zoom and lands where the same move at zoom 1 puts it.
+    const int g = TldController::SnapGridSize();
     if (g == 0)
         return;
     if (text)

@@ -34,6 +34,7 @@
 
 namespace wm {
 
+class TColumnChildren;
 class TldBase;
 class TldBaseList;
 class TldController;
@@ -341,6 +342,14 @@ protected:
     // children. A failure is raised again as an Exception with ": saving " and the
     // element name appended. True.
     bool SaveItemElement(TXmlNode parent, const std::function<void(TXmlNode)> &writeChildren);
+    // SaveItemElement with the children describe names (TColumnChildren,
+    // design/ld_body.h), written in the order described.
+    bool SaveDescribedElement(TXmlNode parent, const std::function<void(TColumnChildren &)> &describe);
+    // Font := the settings' last used font (name, size, colour and style).
+    void TakeLastUsedFont();
+    // Brings Location up to date before it is written: from the screen bounds for
+    // most kinds, from the anchor for texts.
+    virtual void RefreshLocationForSaving() { SetLocation(); }
     // Reads a "LOCATION" child into Location and LocID and places the control;
     // true when read.
     bool LoadLocation(const TXmlNode &locationChild);

@@ -606,6 +606,9 @@ QImage TldController::CreateRaster(int w, int h)
                 default:
                     continue;
                 }
+                // A text moved in the designer keeps its place in its anchor.
+                if (item->IsTextItem())
+                    item->UpdateLocation();
                 const TRect &l = item->Location;
                 item->Draw(canvas, TRect{scaleX(l.Left), scaleY(l.Top) + bandTop, scaleX(l.Right),
                                          scaleY(l.Bottom) + bandTop});

@@ -173,6 +173,40 @@ int TColumnChildren::IndexOf(const TXmlNode &child) const
     return -1;
 }
 
+bool TColumnChildren::LoadEvery(const TXmlNode &Node,
+                                const std::function<bool(const TXmlNode &)> &loadLocation) const
+{
+    bool located = false;
+    for (const TXmlNode &child : Node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (XmlNameIs(child, "LOCATION")) {
+            if (loadLocation(child))
+                located = true;
+            continue;
+        }
+        const int index = IndexOf(child);
+        if (index >= 0)
+            fEntries[std::size_t(index)].Load(child);
+    }
+    return located;
+}
+
+void TColumnChildren::SaveEvery(TXmlNode element) const
+{
+    for (const TEntry &entry : fEntries)
+        entry.Save(element);
+}
+
+bool TldBase::SaveDescribedElement(TXmlNode parent, const std::function<void(TColumnChildren &)> &describe)
+{
+    return SaveItemElement(parent, [&describe](TXmlNode element) {
+        TColumnChildren children;
+        describe(children);
+        children.SaveEvery(element);
+    });
+}
+
 // ---- TldBody: life and geometry ------------------------------------------------------------
 
 TldBody::TldBody(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
@@ -358,12 +392,7 @@ void TldBody::Draw(TCanvas &ACanvas, const TRect &R)
 
 bool TldBody::SaveToXML(TXmlNode Node)
 {
-    return SaveItemElement(Node, [this](TXmlNode element) {
-        TColumnChildren children;
-        DescribeChildren(children);
-        for (const TColumnChildren::TEntry &entry : children.Entries())
-            entry.Save(element);
-    });
+    return SaveDescribedElement(Node, [this](TColumnChildren &children) { DescribeChildren(children); });
 }
 
 bool TldBody::LoadFromXML(const TXmlNode &Node)

@@ -4,7 +4,6 @@
 #include "foundation/color_names.h"
 #include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
-#include "foundation/dna_resources.h"
 #include "foundation/hsv_color_conversion.h"
 
 #include <QScopeGuard>
@@ -172,17 +171,7 @@ TldHistText::TldHistText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALo
 {
     ldID = ldHistValues;
     Background = clWhite;
-    QString name;
-    int size = 0;
-    TColor color = clBlack;
-    TFontStyles style = 0;
-    GetDefaultFont(name, size, color, style);
-    if (!name.isEmpty())
-        Font.Name = name;
-    if (size > 0)
-        SetFontPointSize(Font, size);
-    Font.Color = ToQColor(color);
-    Font.Style = style;
+    TakeLastUsedFont();
 }
 
 std::unique_ptr<TldBase> TldHistText::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const

@@ -3,7 +3,6 @@
 #include "design/ld_controller.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_format.h"
-#include "foundation/dna_resources.h"
 #include "resources/drawing_tools.h"
 #include "resources/stock_bitmaps.h"
 #include "resources/xml_props.h"
@@ -22,28 +21,6 @@ const QColor PreviewYellow(255, 255, 0);
 // The preview's inset is a stored-looking length, so it is taken at the reference
 // resolution rather than the screen's: 96 / 16 pixels on every side.
 constexpr int ReferencePpi = 96;
-
-// Reads the element's children in document order; every child of a known name is
-// read, so of several children of one name the last counts. "LOCATION" places the
-// item; the result is whether one was read.
-bool LoadColumnChildren(const TXmlNode &Node, TColumnChildren &children,
-                        const std::function<bool(const TXmlNode &)> &loadLocation)
-{
-    bool located = false;
-    for (const TXmlNode &child : Node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (XmlNameIs(child, "LOCATION")) {
-            if (loadLocation(child))
-                located = true;
-            continue;
-        }
-        const int index = children.IndexOf(child);
-        if (index >= 0)
-            children.Entries()[std::size_t(index)].Load(child);
-    }
-    return located;
-}
 
 } // namespace
 
@@ -77,8 +54,7 @@ bool TldLithology::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = LoadColumnChildren(Node, children,
-                                            [this](const TXmlNode &child) { return LoadLocation(child); });
+    const bool located = children.LoadEvery(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
     ChildrenLoaded();
     return located;
 }
@@ -114,17 +90,7 @@ TldDescription::TldDescription(TldBaseList *AParent, TldController *Cntrlr, TLoc
     : TldBody(AParent, Cntrlr, ALocID)
 {
     ldID = ldLithDesc;
-    QString name;
-    int size = 0;
-    TColor color = clBlack;
-    TFontStyles style = 0;
-    GetDefaultFont(name, size, color, style);
-    if (!name.isEmpty())
-        Font.Name = name;
-    if (size > 0)
-        SetFontPointSize(Font, size);
-    Font.Color = ToQColor(color);
-    Font.Style = style;
+    TakeLastUsedFont();
 }
 
 std::unique_ptr<TldBase> TldDescription::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
@@ -175,8 +141,7 @@ bool TldDescription::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = LoadColumnChildren(Node, children,
-                                            [this](const TXmlNode &child) { return LoadLocation(child); });
+    const bool located = children.LoadEvery(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
     ChildrenLoaded();
     return located;
 }

@@ -1,6 +1,7 @@
 #include "design/ld_registry.h"
 
 #include "design/ld_curve.h"
+#include "design/ld_header_text.h"
 #include "design/ld_histogram.h"
 #include "design/ld_lithology.h"
 
@@ -30,6 +31,14 @@ std::vector<TKindEntry>::iterator FindEntry(const QString &element)
             return it;
     }
     return kinds.end();
+}
+
+template <typename T>
+void RegisterKind(DesignType kind)
+{
+    RegisterDesignKind(DesignTypeElement(kind), [](TldBaseList *l, TldController *c, TLocId s) {
+        return std::unique_ptr<TldBase>(std::make_unique<T>(l, c, s));
+    });
 }
 
 } // namespace
@@ -81,6 +90,15 @@ void RegisterDesignKinds()
         return std::make_unique<TldHistText>(l, c, s);
     });
     RegisterLithologyKinds();
+    RegisterHeaderKinds();
+}
+
+void RegisterHeaderKinds()
+{
+    RegisterKind<TldStaticText>(ldStatText);
+    RegisterKind<TldEditText>(ldEdText);
+    RegisterKind<TldStaticNote>(ldStaticNote);
+    RegisterKind<TldEditNote>(ldNote);
 }
 
 } // namespace wm

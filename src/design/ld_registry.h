@@ -22,5 +22,8 @@ void ClearDesignKinds();
 // Registers every item kind the design model builds. The application and the test
 // mains call it once before any design is loaded.
 void RegisterDesignKinds();
+// The items of the title page, the page headers and the page footers; part of
+// RegisterDesignKinds.
+void RegisterHeaderKinds();
 
 } // namespace wm

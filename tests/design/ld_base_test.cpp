@@ -561,8 +561,8 @@ TEST_F(DesignItemTest, MoveSnapsTheLocationToTheGrid)
 TEST_F(DesignItemTest, MoveWithAGridStepOfZeroDoesNotSnap)
 {
     host.Snap = true;
-    // A text's step is the grid divided by the zoom: 0 here.
-    DNA->SnapGridSize = 1;
+    // A text's step is the grid at every zoom: 0 here.
+    DNA->SnapGridSize = 0;
     c->SetZoom(2);
     TBox *text = Place(liHeader1, {1250, 1250, 2250, 1750});
     text->Text = true;
@@ -573,7 +573,6 @@ TEST_F(DesignItemTest, MoveWithAGridStepOfZeroDoesNotSnap)
     EXPECT_EQ(c->Undo->Count(), 1);
 
     // Any other item with a grid of 0.
-    DNA->SnapGridSize = 0;
     TBox *box = Place(liHeader1, {2500, 1250, 3500, 1750});
     Drag(box, {53, 29}, {53 + 7, 29 + 9});
     EXPECT_RECT(box->GetScreenBounds(), 480 + 7, 240 + 9, 672 + 7, 336 + 9);
