@@ -70,6 +70,31 @@ TColumnChildren &TColumnChildren::Custom(const char *name, std::function<void(TX
         std::move(load));
 }
 
+void TColumnChildren::SaveAll(TXmlNode element) const
+{
+    for (const TEntry &entry : fEntries)
+        entry.Save(element);
+}
+
+bool TColumnChildren::LoadAll(const TXmlNode &element,
+                              const std::function<bool(const TXmlNode &)> &loadLocation) const
+{
+    bool located = false;
+    for (const TXmlNode &child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (XmlNameIs(child, "LOCATION")) {
+            if (loadLocation(child))
+                located = true;
+            continue;
+        }
+        const int index = IndexOf(child);
+        if (index >= 0)
+            fEntries[std::size_t(index)].Load(child);
+    }
+    return located;
+}
+
 TColumnChildren &TColumnChildren::Alias(const char *oldName)
 {
     if (!fEntries.empty())
@@ -361,8 +386,7 @@ bool TldBody::SaveToXML(TXmlNode Node)
     return SaveItemElement(Node, [this](TXmlNode element) {
         TColumnChildren children;
         DescribeChildren(children);
-        for (const TColumnChildren::TEntry &entry : children.Entries())
-            entry.Save(element);
+        children.SaveAll(element);
     });
 }
 

@@ -23,28 +23,6 @@ const QColor PreviewYellow(255, 255, 0);
 // resolution rather than the screen's: 96 / 16 pixels on every side.
 constexpr int ReferencePpi = 96;
 
-// Reads the element's children in document order; every child of a known name is
-// read, so of several children of one name the last counts. "LOCATION" places the
-// item; the result is whether one was read.
-bool LoadColumnChildren(const TXmlNode &Node, TColumnChildren &children,
-                        const std::function<bool(const TXmlNode &)> &loadLocation)
-{
-    bool located = false;
-    for (const TXmlNode &child : Node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (XmlNameIs(child, "LOCATION")) {
-            if (loadLocation(child))
-                located = true;
-            continue;
-        }
-        const int index = children.IndexOf(child);
-        if (index >= 0)
-            children.Entries()[std::size_t(index)].Load(child);
-    }
-    return located;
-}
-
 } // namespace
 
 // ---- TldLithology -------------------------------------------------------------------------------
@@ -77,8 +55,7 @@ bool TldLithology::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = LoadColumnChildren(Node, children,
-                                            [this](const TXmlNode &child) { return LoadLocation(child); });
+    const bool located = children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
     ChildrenLoaded();
     return located;
 }
@@ -175,8 +152,7 @@ bool TldDescription::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = LoadColumnChildren(Node, children,
-                                            [this](const TXmlNode &child) { return LoadLocation(child); });
+    const bool located = children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
     ChildrenLoaded();
     return located;
 }

@@ -1,6 +1,7 @@
 #include "design/ld_registry.h"
 
 #include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
 #include "design/ld_histogram.h"
 #include "design/ld_lithology.h"
 
@@ -64,6 +65,8 @@ QStringList RegisteredDesignKinds()
 
 void ClearDesignKinds() { Kinds().clear(); }
 
+void RegisterHeaderKinds() { RegisterHeaderShapeKinds(); }
+
 void RegisterDesignKinds()
 {
     // The concrete kinds register here as they are built, each under
@@ -81,6 +84,7 @@ void RegisterDesignKinds()
         return std::make_unique<TldHistText>(l, c, s);
     });
     RegisterLithologyKinds();
+    RegisterHeaderKinds();
 }
 
 } // namespace wm

@@ -1,24 +1,12 @@
 // Body columns on the body surface shown offscreen: fixed top and height, moves and
 // resizes sideways only, the horizontal resize cursor on every handle, snapping,
 // one undo step per drag, the lock, and the hint and item list row.
-#include "design/ld_base_list.h"
 #include "design/ld_body.h"
-#include "design/ld_controller.h"
 #include "design/ld_undo.h"
-#include "design/ui/ld_item_list_view.h"
-#include "design/ui/ld_item_widget.h"
-#include "design/ui/scroll_track.h"
-#include "design/ui/section_surface_widget.h"
-#include "foundation/dna.h"
-#include "platform/screen_metrics.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
+#include "designer_section_fixture.h"
 
 #include <QHelpEvent>
-#include <QTest>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -55,12 +43,6 @@ protected:
     void DescribeChildren(TColumnChildren &children) override { children.Text("ENTNAME", EntName); }
 };
 
-class TSnapHost : public IDesignerHost {
-public:
-    bool Snap = false;
-    bool SnapToGridDown() const override { return Snap; }
-};
-
 bool SameRect(const TRect &a, const TRect &b)
 {
     return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
@@ -75,38 +57,9 @@ std::string Str(const TRect &r)
 #define EXPECT_RECT(actual, l, t, r, b) EXPECT_PRED2(SameRect, actual, (TRect{l, t, r, b})) << Str(actual)
 
 // The body section of a designer: its scroll box, surface and the item list.
-class BodyItemsTest : public ::testing::Test {
+class BodyItemsTest : public test::TDesignerSectionTest {
 protected:
-    void SetUp() override
-    {
-        DNA->Inches = true;
-        DNA->SnapGridSize = 250;
-        SetScreenMetrics(&metrics);
-        clock = std::make_unique<test::FakeClock>(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
-
-        controller = TldController::Create();
-        controller->SetHost(&host);
-        window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window.get());
-        track = new TScrollTrack(*controller->Body, controller.get(), window.get());
-        track->SurfaceWidget()->resize(900, 220);
-        track->setFixedHeight(240);
-        layout->addWidget(track);
-        list = new TldItemListView(controller->ListView, window.get());
-        layout->addWidget(list);
-        window->resize(960, 500);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override
-    {
-        controller.reset();
-        window.reset();
-        ClearPropertyDialogs();
-        SetScreenMetrics(nullptr);
-        clock.reset();
-    }
+    void SetUp() override { ShowSection(liBody, QSize(900, 220), 240, QSize(960, 500)); }
 
     // A column placed as the designer's insert tool places it.
     TTestColumn *Add(int left, int right, const QString &name = QString())
@@ -122,33 +75,6 @@ protected:
         return raw;
     }
 
-    TSectionSurfaceWidget *Surface() const { return track->SurfaceWidget(); }
-    TldItemWidget *W(const TldBase *item) const { return Surface()->ItemWidget(item); }
-
-    // Presses a second apart, so no two make a double click.
-    void Press(TldBase *item, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        clock->AdvanceMs(1000);
-        QTest::mousePress(W(item), Qt::LeftButton, mods, at);
-    }
-    void Click(TldBase *item, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        Press(item, at, mods);
-        QTest::mouseRelease(W(item), Qt::LeftButton, mods, at);
-    }
-    void Drag(TldBase *item, QPoint from, QPoint to)
-    {
-        Press(item, from);
-        QTest::mouseMove(W(item), (from + to) / 2);
-        QTest::mouseMove(W(item), to);
-        QTest::mouseRelease(W(item), Qt::LeftButton, Qt::NoModifier, to);
-    }
-    static void Hover(QWidget *w, QPoint at)
-    {
-        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &move);
-    }
-
     // Handle points in an item's client coordinates: local bounds (5, 5, w - 5, 195).
     static QPoint TopLeft(const TldBase *) { return {5, 5}; }
     static QPoint Left(const TldBase *) { return {5, 100}; }
@@ -157,15 +83,6 @@ protected:
     static QPoint Right(const TldBase *i) { return {i->Width() - 5, 100}; }
     static QPoint BottomRight(const TldBase *i) { return {i->Width() - 5, 195}; }
     static QPoint Centre(const TldBase *i) { return {i->Width() / 2, 100}; }
-
-    TScreenMetrics metrics{1920, 1080, 96};
-    test::ScopedSettings settings;
-    std::unique_ptr<test::FakeClock> clock;
-    TSnapHost host;
-    std::unique_ptr<TldController> controller;
-    std::unique_ptr<QWidget> window;
-    TScrollTrack *track = nullptr;
-    TldItemListView *list = nullptr;
 };
 
 TEST_F(BodyItemsTest, DiagonalDragMovesTheColumnOnlySideways)
