@@ -164,8 +164,13 @@ QString TldLine::BuildHint()
                         HintValue(Location.Bottom)});
 }
 
-void TldLine::Draw(TCanvas &ACanvas, const TRect &R)
+void TldLine::Draw(TCanvas &ACanvas, const TRect &Rect)
 {
+    // The design preview image passes Location, the two ends, where a rising line
+    // has its top below its bottom: the direction says which diagonal it is.
+    TRect R = Rect;
+    if (R.Top > R.Bottom)
+        std::swap(R.Top, R.Bottom);
     int phase = 0;
     if (TopLeft)
         DrawStyledLine(R.Left, R.Top, R.Right, R.Bottom, R.Bottom, phase, ACanvas, ldPen.Style, ldPen.Color,

@@ -61,7 +61,8 @@ public:
     void DrawHandles(TCanvas &canvas, const TRect &R) override;
     // "Line :(left x, left y, right x, right y)" in display units.
     QString BuildHint() override;
-    // The diagonal of R that TopLeft names; the wave is not previewed.
+    // The diagonal of R (its top and bottom in either order) that TopLeft names;
+    // the wave is not previewed.
     void Draw(TCanvas &ACanvas, const TRect &R) override;
     bool SaveToXML(TXmlNode Node) override;
     bool LoadFromXML(const TXmlNode &Node) override;

@@ -520,6 +520,32 @@ TEST_F(HeaderShapesTest, PropertiesOpenTheKindsDialogWithLocationRefreshed)
                                           "1000 250 3000 1250", "1000 250 3000 1250"}));
 }
 
+TEST_F(HeaderShapesTest, ThePreviewImageDrawsTheShapesInTheirSectionsBand)
+{
+    // A rising line across the first header, a filled box in the first footer.
+    TldLine *line = Place<TldLine>(*c, liHeader1, TRect{});
+    line->SetLine(3000, 0, 1000, 1000);
+    line->ldPen.MakePen(psSolid, clBlack, 1, 0);
+    auto *rect = Place<TldRectangle>(*c, liFooter1, TRect{1000, 125, 3000, 500});
+    rect->FillBG = true;
+    rect->Background = 0x00C000;
+
+    const int pageHeight = int(c->Header->PageHeight);
+    const QImage image = c->CreateRaster(8000, pageHeight); // 96 pixels an inch
+    ASSERT_FALSE(image.isNull());
+    const int gap = 12;
+    const int header = gap; // the header's band starts one gap down
+    EXPECT_TRUE(test::ColourNear(image, 97, header + 95, Black, 2));  // the left end, low
+    EXPECT_TRUE(test::ColourNear(image, 286, header + 1, Black, 2));  // the right end, high
+    EXPECT_FALSE(test::ColourNear(image, 97, header + 1, Black, 4));  // not the falling diagonal
+    EXPECT_FALSE(test::ColourNear(image, 286, header + 95, Black, 4));
+
+    const int footer = 3 * gap + 96 + 220; // below the header's and the body's bands
+    const QRgb green = 0x00C000;
+    EXPECT_EQ(test::CountColour(image, green), test::CountColour(image, green, QRect(96, footer + 12, 192, 36)));
+    EXPECT_TRUE(test::SameRgb(test::RgbAt(image, 190, footer + 30), green));
+}
+
 // ---- Hints and the item list ---------------------------------------------------------------------------
 
 TEST_F(HeaderShapesTest, HintsNameTheKindAndTheLineItsEnds)
