@@ -546,6 +546,24 @@ TEST_F(HeaderShapesTest, ThePreviewImageDrawsTheShapesInTheirSectionsBand)
     EXPECT_TRUE(test::SameRgb(test::RgbAt(image, 190, footer + 30), green));
 }
 
+TEST_F(HeaderShapesTest, SectionExtentsCountBothEndsOfALine)
+{
+    struct Case {
+        const char *what;
+        int ax, ay, bx, by;
+    } cases[] = {{"rising", 1000, 1000, 3000, 250}, {"falling", 1000, 250, 3000, 1000}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        c->ClearAll();
+        TldLine *line = Place<TldLine>(*c, liHeader2, TRect{});
+        line->SetLine(k.ax, k.ay, k.bx, k.by);
+        // The space above the section's items ends at the upper end, the section at the lower.
+        EXPECT_EQ(c->MinimumHeaderFooterYCoord(liHeader2), 250);
+        c->UpdateHeader();
+        EXPECT_EQ(c->Header->Header2Height, 1000);
+    }
+}
+
 // ---- Hints and the item list ---------------------------------------------------------------------------
 
 TEST_F(HeaderShapesTest, HintsNameTheKindAndTheLineItsEnds)
