@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wm {
 namespace {
@@ -110,9 +111,11 @@ TEST_F(HeaderShapesUiTest, DraggingAnEndPastTheOtherTurnsOrSwapsTheEnds)
         {"past it both ways", {240, 144}, "3000 1500 3500 2000 falling", osLineDown},
         {"towards it", {48, 24}, "1500 750 3000 1500 falling", osLineDown},
     };
+    std::vector<TldLine *> lines;
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         TldLine *line = AddLine(1000, 500, 3000, 1500);
+        lines.push_back(line);
         const QPoint from = TopLeftOf(line);
         Press(line, from);
         QTest::mouseMove(W(line), from + k.by);
@@ -122,6 +125,13 @@ TEST_F(HeaderShapesUiTest, DraggingAnEndPastTheOtherTurnsOrSwapsTheEnds)
         EXPECT_EQ(Ends(line), std::string(k.after));
     }
     EXPECT_EQ(controller->Undo->Count(), 4);
+    // Undone, each is the falling line it was; redone, it turns again.
+    for (int i = 0; i < 4; ++i)
+        controller->PopUndo();
+    for (TldLine *line : lines)
+        EXPECT_EQ(Ends(line), "1000 500 3000 1500 falling");
+    controller->PopRedo();
+    EXPECT_EQ(Ends(lines[0]), cases[0].after);
 
     // A rising line shows its drag outline as the rising diagonal.
     TldLine *rising = AddLine(1000, 1500, 3000, 500);
