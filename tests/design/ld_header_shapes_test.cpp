@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -529,10 +530,19 @@ TEST_F(HeaderShapesTest, ThePreviewImageDrawsTheShapesInTheirSectionsBand)
     auto *rect = Place<TldRectangle>(*c, liFooter1, TRect{1000, 125, 3000, 500});
     rect->FillBG = true;
     rect->Background = 0x00C000;
+    // The others beside them, for the picture kept for review.
+    auto *pattern = Place<TldPattern>(*c, liHeader1, TRect{4000, 125, 5000, 875});
+    pattern->Background = 0x00FFFF;
+    Place<TldSymbol>(*c, liHeader1, TRect{5500, 125, 6250, 875});
+    Place<TldPicture>(*c, liFooter1, TRect{4000, 125, 5000, 500});
+    Place<TldPicture>(*c, liFooter1, TRect{5500, 125, 7000, 500})->SetPicture(Graphic(FourColourImage(40, 10)));
 
     const int pageHeight = int(c->Header->PageHeight);
     const QImage image = c->CreateRaster(8000, pageHeight); // 96 pixels an inch
     ASSERT_FALSE(image.isNull());
+    const QString review = test::TestOutputPath(QStringLiteral("design/header_shapes_preview.png"));
+    EXPECT_TRUE(image.save(review));
+    std::printf("header shapes preview: %s\n", qPrintable(review));
     const int gap = 12;
     const int header = gap; // the header's band starts one gap down
     EXPECT_TRUE(test::ColourNear(image, 97, header + 95, Black, 2));  // the left end, low
