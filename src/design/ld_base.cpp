@@ -310,17 +310,19 @@ void TldBase::UpdateEntList()
         Controller->ListView->SetRow(row, PaddedReport(*this));
 }
 
+double TldBase::HintValue(int v) const
+{
+    if (ParentList)
+        return ParentList->ConvertToFloat(v);
+    return double(Round(v * 0.001)) * TldController::ConvF();
+}
+
 QString TldBase::BuildHint()
 {
     SetLocation();
-    auto convert = [this](int v) -> double {
-        if (ParentList)
-            return ParentList->ConvertToFloat(v);
-        return double(Round(v * 0.001)) * TldController::ConvF();
-    };
     return FormatLocal(QStringLiteral("[: %.2f, %.2f, %.2f, %.2f]"),
-                       {convert(Location.Left), convert(Location.Top), convert(Location.Right),
-                        convert(Location.Bottom)});
+                       {HintValue(Location.Left), HintValue(Location.Top), HintValue(Location.Right),
+                        HintValue(Location.Bottom)});
 }
 
 bool TldBase::ModifyProperties() { return ExecutePropertyDialog(*this); }
@@ -641,17 +643,28 @@ void TldBase::MouseMove(TShiftState Shift, int X, int Y)
     case gMove:
         break;
     }
-    if (c.SnapToGridDown()) {
-        r.Left = c.SnapIt(r.Left);
-        r.Top = c.SnapIt(r.Top);
-        r.Right = c.SnapIt(r.Right);
-        r.Bottom = c.SnapIt(r.Bottom);
-    }
+    ShapeResizeOutline(r);
     rXOR = r;
     DrawXOR();
 }
 
+void TldBase::ShapeResizeOutline(TRect &r)
+{
+    if (!Controller || !Controller->SnapToGridDown())
+        return;
+    const TldController &c = *Controller;
+    r.Left = c.SnapIt(r.Left);
+    r.Top = c.SnapIt(r.Top);
+    r.Right = c.SnapIt(r.Right);
+    r.Bottom = c.SnapIt(r.Bottom);
+}
+
 void TldBase::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    ReleaseMouse(Button, Shift, X, Y, true);
+}
+
+void TldBase::ReleaseMouse(TMouseButton Button, TShiftState Shift, int X, int Y, bool refreshRows)
 {
     if (!Controller || !Surface)
         return;
@@ -672,13 +685,15 @@ void TldBase::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
                         item->OffsetPosition(QPoint(dx, dy));
                         if (c.SnapToGridDown())
                             item->SnapAfterMove();
-                        item->UpdateEntList();
+                        if (refreshRows)
+                            item->UpdateEntList();
                     }
                 } else {
                     DrawXOR();
                     step->Add(std::make_unique<TUndoItem>(*this));
                     UpdateBounds();
-                    UpdateEntList();
+                    if (refreshRows)
+                        UpdateEntList();
                 }
                 c.PushUndo(std::move(step));
             }
@@ -718,7 +733,7 @@ void TldBase::SnapAfterMove()
     if (text)
         SetLocalPoint(ScalePoint(MilPointToPixels(QPoint(Location.Left, Location.Top)), zoom));
     else
-        SetPosition(InchsToPixels(Location));
+        PlaceSnapped(InchsToPixels(Location));
 }
 
 } // namespace wm

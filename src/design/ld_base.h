@@ -77,6 +77,7 @@ enum TCursor : int {
     crSizeNWSE = -8,
     crSizeWE = -9,
     crDrag = -12,
+    crSizeAll = -22,
 };
 
 // ---- Outlines --------------------------------------------------------------------------
@@ -356,6 +357,17 @@ protected:
     // For kinds that read their children in one pass: true when child is the
     // "LOCATION" element (and then reads it).
     bool ReadLocationChild(const TXmlNode &child, bool &locationRead);
+    // A coordinate of Location as the hints show it: the design list's display
+    // units, or whole inches without a list.
+    double HintValue(int v) const;
+    // The outline of a handle drag after its sides followed the mouse (surface
+    // coordinates): each side on the snap grid when the designer's button is down.
+    virtual void ShapeResizeOutline(TRect &r);
+    // Places an item that was moved and snapped (InsideRect in pixels, normalised).
+    virtual void PlaceSnapped(const TRect &InsideRect) { SetPosition(InsideRect); }
+    // The release of MouseUp; refreshRows: the moved or resized items' rows of the
+    // item list are brought up to date.
+    void ReleaseMouse(TMouseButton Button, TShiftState Shift, int X, int Y, bool refreshRows);
 
 private:
     // Puts a moved item on the snap grid (the designer's button is down).

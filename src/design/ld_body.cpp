@@ -70,6 +70,31 @@ TColumnChildren &TColumnChildren::Custom(const char *name, std::function<void(TX
         std::move(load));
 }
 
+void TColumnChildren::SaveAll(TXmlNode element) const
+{
+    for (const TEntry &entry : fEntries)
+        entry.Save(element);
+}
+
+bool TColumnChildren::LoadAll(const TXmlNode &element,
+                              const std::function<bool(const TXmlNode &)> &loadLocation) const
+{
+    bool located = false;
+    for (const TXmlNode &child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (XmlNameIs(child, "LOCATION")) {
+            if (loadLocation(child))
+                located = true;
+            continue;
+        }
+        const int index = IndexOf(child);
+        if (index >= 0)
+            fEntries[std::size_t(index)].Load(child);
+    }
+    return located;
+}
+
 TColumnChildren &TColumnChildren::Alias(const char *oldName)
 {
     if (!fEntries.empty())
@@ -173,37 +198,12 @@ int TColumnChildren::IndexOf(const TXmlNode &child) const
     return -1;
 }
 
-bool TColumnChildren::LoadEvery(const TXmlNode &Node,
-                                const std::function<bool(const TXmlNode &)> &loadLocation) const
-{
-    bool located = false;
-    for (const TXmlNode &child : Node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (XmlNameIs(child, "LOCATION")) {
-            if (loadLocation(child))
-                located = true;
-            continue;
-        }
-        const int index = IndexOf(child);
-        if (index >= 0)
-            fEntries[std::size_t(index)].Load(child);
-    }
-    return located;
-}
-
-void TColumnChildren::SaveEvery(TXmlNode element) const
-{
-    for (const TEntry &entry : fEntries)
-        entry.Save(element);
-}
-
 bool TldBase::SaveDescribedElement(TXmlNode parent, const std::function<void(TColumnChildren &)> &describe)
 {
     return SaveItemElement(parent, [&describe](TXmlNode element) {
         TColumnChildren children;
         describe(children);
-        children.SaveEvery(element);
+        children.SaveAll(element);
     });
 }
 

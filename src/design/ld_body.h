@@ -86,14 +86,14 @@ public:
     TColumnChildren &Alias(const char *oldName);
 
     const std::vector<TEntry> &Entries() const { return fEntries; }
+    // Writes every child, in the order described.
+    void SaveAll(TXmlNode element) const;
+    // Reads the element's children in document order, so of several children of one
+    // name the last counts; "LOCATION" goes to loadLocation, names nobody knows are
+    // skipped. True when a location was read.
+    bool LoadAll(const TXmlNode &element, const std::function<bool(const TXmlNode &)> &loadLocation) const;
     // The entry a child of this name belongs to; -1 when the kind does not know it.
     int IndexOf(const TXmlNode &child) const;
-    // Reads the element's children in document order; every child of a known name
-    // is read, so of several children of one name the last counts. "LOCATION" goes
-    // to loadLocation; the result is whether one was read.
-    bool LoadEvery(const TXmlNode &Node, const std::function<bool(const TXmlNode &)> &loadLocation) const;
-    // Writes every child, in the order described, into the kind's element.
-    void SaveEvery(TXmlNode element) const;
 
     // Helpers of the value forms, for Custom children.
     static void SetChildText(TXmlNode child, const QString &text);

@@ -448,7 +448,9 @@ int TldController::MinimumHeaderFooterYCoord(TLocId pnl)
                 continue;
             if (item->IsTextItem())
                 item->UpdateLocation();
-            result = std::min(result, item->Location.Top);
+            // A rising line keeps its upper end in Location.Bottom.
+            const TRect &l = item->Location;
+            result = std::min(result, item->ldID == ldHeadLine ? std::min(l.Top, l.Bottom) : l.Top);
         }
     }
     return result == none ? 0 : result;

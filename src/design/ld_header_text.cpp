@@ -227,7 +227,7 @@ bool TldStaticText::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = children.LoadEvery(Node, [this](const TXmlNode &child) {
+    const bool located = children.LoadAll(Node, [this](const TXmlNode &child) {
         if (!LoadRectFromXML(child, Location, LocID, WR8))
             return false;
         // The anchor at zoom 1, whatever zoom the designer shows.
@@ -434,7 +434,7 @@ bool TldStaticNote::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    return children.LoadEvery(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
+    return children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
 }
 
 bool TldStaticNote::ModifyProperties()

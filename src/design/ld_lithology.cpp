@@ -54,7 +54,7 @@ bool TldLithology::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = children.LoadEvery(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
+    const bool located = children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
     ChildrenLoaded();
     return located;
 }
@@ -141,7 +141,7 @@ bool TldDescription::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
-    const bool located = children.LoadEvery(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
+    const bool located = children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
     ChildrenLoaded();
     return located;
 }

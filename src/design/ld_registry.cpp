@@ -2,6 +2,7 @@
 
 #include "design/ld_curve.h"
 #include "design/ld_header_text.h"
+#include "design/ld_header_shapes.h"
 #include "design/ld_histogram.h"
 #include "design/ld_lithology.h"
 
@@ -99,6 +100,7 @@ void RegisterHeaderKinds()
     RegisterKind<TldEditText>(ldEdText);
     RegisterKind<TldStaticNote>(ldStaticNote);
     RegisterKind<TldEditNote>(ldNote);
+    RegisterHeaderShapeKinds();
 }
 
 } // namespace wm

@@ -19,6 +19,9 @@ QStringList RegisteredDesignKinds();
 // Removes every registration (tests).
 void ClearDesignKinds();
 
+// Registers the kinds of the title page, page headers and page footers.
+void RegisterHeaderKinds();
+
 // Registers every item kind the design model builds. The application and the test
 // mains call it once before any design is loaded.
 void RegisterDesignKinds();

@@ -105,6 +105,10 @@ bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); 
 // The characters after which a word without blanks may be broken.
 bool isBreakChar(QChar c) { return QStringView(u"*+-/<=>\\_|").contains(c); }
 
+// The marks that belong to the word before them: no line may start with one that
+// follows that word without a blank.
+bool isClosingPunctuation(QChar c) { return QStringView(u",.;:!?)]").contains(c); }
+
 [[noreturn]] void parseError(const char *message) { throw Exception(QString::fromLatin1(message)); }
 
 using TAttrPairs = std::vector<std::pair<QString, QString>>;
@@ -740,6 +744,17 @@ void THtmlParser::addChar(const QString &ch)
     QString stays;
     QString moves;
     const TStrFormat *last = fDoc.Last();
+    if (breakAt < 0 && last && last->ItemType() == hitChar && isClosingPunctuation(text[0])
+        && !last->Text().isEmpty() && last->Text().back() != QLatin1Char(' ')) {
+        // The whole run would move and a line would start with the mark.
+        if (breakBeforeAttachedWord())
+            return;
+        // No blank to break at: the marks stay at the end of this line.
+        qsizetype marks = 0;
+        while (marks < text.size() && isClosingPunctuation(text[marks]))
+            ++marks;
+        breakAt = marks - 1;
+    }
     if (breakAt < 0 && last && last->ItemType() != hitChar) {
         stays = text.left(text.size() - ch.size());
         moves = ch;
@@ -760,6 +775,29 @@ void THtmlParser::addChar(const QString &ch)
     }
     fDoc.Add(std::move(soft));
     CurFormat = std::move(next);
+}
+
+bool THtmlParser::breakBeforeAttachedWord()
+{
+    for (int i = fDoc.Count() - 1; i >= 0 && fDoc.Items(i)->ItemType() == hitChar; --i) {
+        TStrFormat *item = fDoc.Items(i);
+        const qsizetype blank = item->Text().lastIndexOf(QLatin1Char(' '));
+        if (blank < 0)
+            continue;
+        auto soft = newBreak(hitSoftBreak, *item);
+        soft->AssignBreakProps(lastBreak());
+        const QString word = item->Text().mid(blank + 1);
+        if (!word.isEmpty()) {
+            auto moved = std::make_unique<TStrFormat>(this);
+            moved->Assign(*item);
+            moved->SetText(word);
+            item->SetText(item->Text().left(blank + 1));
+            fDoc.Insert(i + 1, std::move(moved));
+        }
+        fDoc.Insert(i + 1, std::move(soft));
+        return true;
+    }
+    return false;
 }
 
 void THtmlParser::flush()

@@ -220,6 +220,10 @@ private:
     void readTag();
     void readEntity();
     void addChar(const QString &ch);
+    // Breaks the line after the last blank of the runs before the current one, so
+    // the word a closing punctuation mark follows moves with it; false when the
+    // line holds no blank.
+    bool breakBeforeAttachedWord();
     void flush();
     void popFont(const QString &tag);
     void openContainer(const QString &tag, const TAttrList &attrs);

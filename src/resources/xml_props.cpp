@@ -49,7 +49,7 @@ void writeBool(TXmlNode node, const char *name, bool value) { XmlSetAttribute(no
 void writeFloat(TXmlNode node, const char *name, double value) { XmlSetAttribute(node, name, XmlFloat6(value)); }
 
 // The element's text and CDATA go; the new text, when not empty, takes their place.
-void setNodeText(TXmlNode node, const QString &text)
+void setNodeText(TXmlNode node, const QString &text, bool asCData = false)
 {
     for (TXmlNode child = node.first_child(); child;) {
         const TXmlNode next = child.next_sibling();
@@ -59,7 +59,7 @@ void setNodeText(TXmlNode node, const QString &text)
     }
     const QByteArray bytes = XmlTextBytes(text);
     if (!bytes.isEmpty())
-        node.append_child(pugi::node_pcdata).set_value(bytes.constData());
+        node.append_child(asCData ? pugi::node_cdata : pugi::node_pcdata).set_value(bytes.constData());
 }
 
 QByteArray base64Lines(const QByteArray &bytes)
@@ -326,7 +326,7 @@ TNoteOptionSet LoadTextOptionsFromXML(const TXmlNode &node)
 
 // ---- Pictures ---------------------------------------------------------------------
 
-void SaveGraphicToXML(const TDibGraphic &graphic, TXmlNode node)
+void SaveGraphicToXML(const TDibGraphic &graphic, TXmlNode node, bool asCData)
 {
     if (graphic.Empty()) {
         setNodeText(node, QString());
@@ -337,7 +337,7 @@ void SaveGraphicToXML(const TDibGraphic &graphic, TXmlNode node)
         throw Exception(QStringLiteral("The picture (%1x%2 pixels) could not be stored as BMP.")
                             .arg(graphic.Width())
                             .arg(graphic.Height()));
-    setNodeText(node, QString::fromLatin1(base64Lines(bmp->data())));
+    setNodeText(node, QString::fromLatin1(base64Lines(bmp->data())), asCData);
 }
 
 std::unique_ptr<TDibGraphic> LoadGraphicFromXML(const TXmlNode &node)

@@ -130,9 +130,9 @@ TNoteOptionSet LoadTextOptionsFromXML(const TXmlNode &node);
 // ---- Pictures ---------------------------------------------------------------------
 
 // The picture as a BMP file in Base64, 76-character lines separated by CR LF, as the
-// element's text. An empty picture stores no text; one that cannot be written as BMP
-// raises Exception rather than be dropped silently.
-void SaveGraphicToXML(const TDibGraphic &graphic, TXmlNode node);
+// element's text (as one CDATA section when asked). An empty picture stores no text;
+// one that cannot be written as BMP raises Exception rather than be dropped silently.
+void SaveGraphicToXML(const TDibGraphic &graphic, TXmlNode node, bool asCData = false);
 // The picture of the kind its decoded first bytes show; nullptr, without an error,
 // when they show no known kind or the picture cannot be read.
 std::unique_ptr<TDibGraphic> LoadGraphicFromXML(const TXmlNode &node);

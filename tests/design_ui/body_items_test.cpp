@@ -1,25 +1,12 @@
 // Body columns on the body surface shown offscreen: fixed top and height, moves and
 // resizes sideways only, the horizontal resize cursor on every handle, snapping,
 // one undo step per drag, the lock, and the hint and item list row.
-#include "design/ld_base_list.h"
 #include "design/ld_body.h"
-#include "design/ld_controller.h"
 #include "design/ld_undo.h"
-#include "design/ui/ld_item_list_view.h"
-#include "design/ui/ld_item_widget.h"
-#include "design/ui/scroll_track.h"
-#include "design/ui/section_surface_widget.h"
-#include "foundation/dna.h"
-#include "platform/screen_metrics.h"
-#include "section_track_fixture.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
+#include "designer_section_fixture.h"
 
 #include <QHelpEvent>
-#include <QTest>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -70,9 +57,9 @@ std::string Str(const TRect &r)
 #define EXPECT_RECT(actual, l, t, r, b) EXPECT_PRED2(SameRect, actual, (TRect{l, t, r, b})) << Str(actual)
 
 // The body section of a designer: its scroll box, surface and the item list.
-class BodyItemsTest : public test::TSectionTrackTest {
+class BodyItemsTest : public test::TDesignerSectionTest {
 protected:
-    BodyItemsTest() : TSectionTrackTest(liBody) {}
+    void SetUp() override { ShowSection(liBody, QSize(900, 220), 240, QSize(960, 500)); }
 
     // A column placed as the designer's insert tool places it.
     TTestColumn *Add(int left, int right, const QString &name = QString())
@@ -88,17 +75,6 @@ protected:
         return raw;
     }
 
-    void Click(TldBase *item, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        Press(item, at, mods);
-        QTest::mouseRelease(W(item), Qt::LeftButton, mods, at);
-    }
-    static void Hover(QWidget *w, QPoint at)
-    {
-        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &move);
-    }
-
     // Handle points in an item's client coordinates: local bounds (5, 5, w - 5, 195).
     static QPoint TopLeft(const TldBase *) { return {5, 5}; }
     static QPoint Left(const TldBase *) { return {5, 100}; }
@@ -107,7 +83,6 @@ protected:
     static QPoint Right(const TldBase *i) { return {i->Width() - 5, 100}; }
     static QPoint BottomRight(const TldBase *i) { return {i->Width() - 5, 195}; }
     static QPoint Centre(const TldBase *i) { return {i->Width() / 2, 100}; }
-
 };
 
 TEST_F(BodyItemsTest, DiagonalDragMovesTheColumnOnlySideways)

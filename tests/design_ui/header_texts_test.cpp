@@ -6,7 +6,7 @@
 #include "design/ld_header_text.h"
 #include "platform/xml_tree.h"
 #include "image_probes.h"
-#include "section_track_fixture.h"
+#include "designer_section_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 namespace wm {
 namespace {
 
-class HeaderTextsTest : public test::TSectionTrackTest {
+class HeaderTextsTest : public test::TDesignerSectionTest {
 protected:
-    HeaderTextsTest() : TSectionTrackTest(liHeader1) {}
+    void SetUp() override { ShowSection(liHeader1, QSize(900, 220), 240, QSize(960, 500)); }
 
     TldStaticText *Add(QPoint anchor, const QString &text)
     {

@@ -405,6 +405,20 @@ TEST_F(HtmlParserTest, WordWrap)
         {"ab<b>cdef</b>", 45, para + "[ab]~[cdef]"},               // the whole run moves
         {"<br>x&amp;y&amp;z", 25, para + "|[x&]~[y&]~[z]"},       // entities move like characters
         {"one two three", 1000, para + "[one two three]"},
+        // A closing mark after a styled word never starts a line: the word moves with it.
+        // "fine sand," is 100 wide: the comma overflows and takes "sand" along.
+        {"fine <b>sand</b>, well sorted", 95, para + "[fine ]~[sand][, ]~[well ]~[sorted]"},
+        {"fine <i>sand</i>, well sorted", 95, para + "[fine ]~[sand][, ]~[well ]~[sorted]"},
+        {"fine <b>sand</b>, well sorted", 125, para + "[fine ][sand][, ]~[well sorted]"}, // the comma fits
+        // The blank may lie in a run before the styled one; the words between move too.
+        {"one <i>very</i><b>fine</b>; silt", 125, para + "[one ]~[very][fine][; ]~[silt]"},
+        {"(fine <b>sand</b>) grey", 105, para + "[(fine ]~[sand][) grey]"},
+        {"fine <b>sand</b>. Grey", 95, para + "[fine ]~[sand][. ]~[Grey]"},
+        // No blank on the line to break at: the mark stays at the end of it.
+        {"<br><b>sand</b>,x", 45, para + "|[sand][,]~[x]"},
+        // Without such a mark the break falls where it did: the whole run moves.
+        {"fine <b>sand</b> well sorted", 95, para + "[fine ][sand][ ]~[well ]~[sorted]"},
+        {"fine <b>sand</b>y silt", 95, para + "[fine ][sand]~[y silt]"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.html);

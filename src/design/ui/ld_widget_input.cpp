@@ -19,6 +19,8 @@ Qt::CursorShape CursorShape(TCursor cursor)
         return Qt::SizeFDiagCursor;
     case crSizeNESW:
         return Qt::SizeBDiagCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
     case crCross:
         return Qt::CrossCursor;
     case crDefault:

@@ -1,10 +1,10 @@
 #pragma once
-// One section of a designer shown offscreen: settings in inches with a grid of a
-// quarter inch, a 96 dpi screen, a clock that stands still between presses, a
-// controller whose host snaps when told, and the section's scroll box in a window
-// with the item list under it. Items are driven through their widgets with QTest.
+// One section of a designer shown offscreen: its scroll box and surface, the item
+// list below it, a host whose snap button the test presses, settings in inches
+// with a quarter-inch grid, a 96 dpi screen and a clock the presses step on, so
+// that no two presses make a double click unless a test says so.
+#include "design/ld_base_list.h"
 #include "design/ld_controller.h"
-#include "design/ld_host.h"
 #include "design/ui/ld_item_list_view.h"
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/scroll_track.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -28,11 +29,10 @@ public:
     bool SnapToGridDown() const override { return Snap; }
 };
 
-class TSectionTrackTest : public ::testing::Test {
+class TDesignerSectionTest : public ::testing::Test {
 protected:
-    explicit TSectionTrackTest(TLocId section) : fSection(section) {}
-
-    void SetUp() override
+    // Shows the section's scroll box with a surface of surfaceSize pixels.
+    void ShowSection(TLocId section, QSize surfaceSize, int trackHeight, QSize windowSize)
     {
         DNA->Inches = true;
         DNA->SnapGridSize = 250;
@@ -43,19 +43,20 @@ protected:
         controller->SetHost(&host);
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
-        track = new TScrollTrack(*controller->Surface(fSection), controller.get(), window.get());
-        track->SurfaceWidget()->resize(900, 220);
-        track->setFixedHeight(240);
+        track = new TScrollTrack(*controller->Surface(section), controller.get(), window.get());
+        track->SurfaceWidget()->resize(surfaceSize);
+        track->setFixedHeight(trackHeight);
         layout->addWidget(track);
         list = new TldItemListView(controller->ListView, window.get());
         layout->addWidget(list);
-        window->resize(960, 500);
+        window->resize(windowSize);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     void TearDown() override
     {
+        // The designer's order: its controller goes before Qt destroys the widgets.
         controller.reset();
         window.reset();
         ClearPropertyDialogs();
@@ -72,12 +73,24 @@ protected:
         clock->AdvanceMs(1000);
         QTest::mousePress(W(item), Qt::LeftButton, mods, at);
     }
+    void Click(TldBase *item, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Press(item, at, mods);
+        QTest::mouseRelease(W(item), Qt::LeftButton, mods, at);
+    }
+    // A drag of the left button from one client point of the item to another.
     void Drag(TldBase *item, QPoint from, QPoint to)
     {
         Press(item, from);
         QTest::mouseMove(W(item), (from + to) / 2);
         QTest::mouseMove(W(item), to);
         QTest::mouseRelease(W(item), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    // A move without buttons (hovering).
+    static void Hover(QWidget *w, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
     }
 
     TScreenMetrics metrics{1920, 1080, 96};
@@ -88,9 +101,6 @@ protected:
     std::unique_ptr<QWidget> window;
     TScrollTrack *track = nullptr;
     TldItemListView *list = nullptr;
-
-private:
-    TLocId fSection;
 };
 
 } // namespace wm::test
