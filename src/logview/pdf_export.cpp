@@ -141,12 +141,6 @@ TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptio
     const int width = int(Round(screen.PageWidth * double(o.Dpi) / 1000.0));
     const int height = int(Round(screen.PageHeight * double(o.Dpi) / 1000.0));
     const int count = o.EndPage - o.StartPage + 1;
-    if (o.Dpi <= 0)
-        return TOutputResult::Failed(
-            TOutputStatus::DrawError,
-            FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
-                        {TFmtArg(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(o.Dpi)})),
-                         TFmtArg(width), TFmtArg(height)}));
     const TPagedSheets sheets(doc, o.StartPage - 1, count, width, height, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
     const TOutputResult result = WriteSheetsToPdf(sheets, target, feedback);
     if (!result.Ok())

@@ -3,7 +3,6 @@
 #include "compile/lv_header.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_math.h"
-#include "foundation/dn_format.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
@@ -22,8 +21,6 @@ namespace wm {
 
 namespace {
 
-// Saved raster files always say 96 pixels per inch, whatever they were drawn at.
-constexpr int kFileDpi = 96;
 
 QString formatExtension(TRasterFormat format)
 {
@@ -116,7 +113,7 @@ TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format
         }
         break;
     }
-    const int dotsPerMeter = int(std::lround(kFileDpi / 0.0254));
+    const int dotsPerMeter = int(std::lround(RasterFileDpi / 0.0254));
     result.Pixels.setDotsPerMeterX(dotsPerMeter);
     result.Pixels.setDotsPerMeterY(dotsPerMeter);
     return result;
@@ -151,12 +148,6 @@ TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFor
     if (!WriteImageFile(fileName, image, codecOf(format), encode, error))
         return TOutputResult::Failed(TOutputStatus::FileError, error);
     return TOutputResult::Done();
-}
-
-void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
-                int option)
-{
-    RaiseOutputFailure(WriteRasterFile(source, fileName, format, color, option));
 }
 
 TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat format)
@@ -209,10 +200,6 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
                                         o.XMargin, o.YMargin);
             return single(sheets);
         }
-        if (o.Dpi <= 0)
-            throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
-                                        {TFmtArg(FormatLocal(QStringLiteral("Invalid resolution %d"), {TFmtArg(o.Dpi)})),
-                                         TFmtArg(W), TFmtArg(H)}));
         if (o.CurrentPage) {
             // page counts from the log's own start page; the raster wants its position.
             const int index = doc.page - doc.WRList().Header->StartPage;

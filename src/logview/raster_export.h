@@ -67,6 +67,9 @@ void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
 // "." + the number + the rest ("log.png", 3 -> "log3.png").
 QString PageFileName(const QString &root, int page);
 
+// Saved raster files always say 96 pixels per inch, whatever they were drawn at.
+constexpr int RasterFileDpi = 96;
+
 // The pixels in the colour depth asked for, at 96 pixels per inch: grey is
 // 8-bit, black and white a mid-grey threshold without dithering (for JPEG,
 // which holds no 1-bit images, 8-bit grey of only black and white). A true-colour
@@ -79,9 +82,6 @@ TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format
 // moved in is converted without a copy (see ToColorDepth).
 TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFormat format,
                               TColorDepth color, int option);
-// The same, raising Exception when it fails.
-void SaveRaster(const QImage &source, const QString &fileName, TRasterFormat format, TColorDepth color,
-                int option);
 
 // The file name with its extension (from the last "." of the name part)
 // replaced by ext (".pdf"); ext is appended when the name has none.

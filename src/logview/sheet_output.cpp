@@ -20,8 +20,6 @@ namespace wm {
 
 namespace {
 
-// Saved raster files always say 96 pixels per inch, whatever they were drawn at.
-constexpr int kFileDpi = 96;
 
 // One band of one sheet, in file order.
 struct TBand {
@@ -115,11 +113,17 @@ TOutputResult runBands(const std::vector<TBand> &bands, const std::function<T(co
 TOutputResult checkSheets(const ISheetSource &sheets, const QString &target)
 {
     const QSize size = sheets.Size();
-    if (sheets.Count() <= 0 || size.width() <= 0 || size.height() <= 0)
-        return TOutputResult::Failed(TOutputStatus::DrawError,
-                                     QStringLiteral("No image of the log could be made; \"%1\" is not written.")
-                                         .arg(target));
-    return TOutputResult::Done();
+    if (sheets.Count() > 0 && size.width() > 0 && size.height() > 0)
+        return TOutputResult::Done();
+    // A sheet of no size: the drawing says why (a resolution not above 0, say).
+    if (sheets.Count() > 0)
+        try {
+            sheets.Band(0, 0, 1);
+        } catch (const Exception &e) {
+            return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
+        }
+    return TOutputResult::Failed(TOutputStatus::DrawError,
+                                 QStringLiteral("No image of the log could be made; \"%1\" is not written.").arg(target));
 }
 
 // A band deflated for a PNG or PDF.
@@ -312,7 +316,7 @@ TOutputResult pngSheets(const ISheetSource &sheets, const std::function<QString(
 {
     const QSize size = sheets.Size();
     TSheetFiles<TPngBandWriter> files(fileOf, [&](TPngBandWriter &w, const QString &name) {
-        return w.Open(name, size.width(), size.height(), kind, kFileDpi);
+        return w.Open(name, size.width(), size.height(), kind, RasterFileDpi);
     });
     TOutputResult result = deflatedSheets(
         sheets, kind, PngZlibLevel(std::clamp(option, 0, 2)),
@@ -367,7 +371,7 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
     case TRasterFormat::rfBmp:
         return imageBands<TBmpBandWriter>(sheets, fileOf,
                                           [&](TBmpBandWriter &w, const QString &name) {
-                                              return w.Open(name, size.width(), size.height(), kind, kFileDpi);
+                                              return w.Open(name, size.width(), size.height(), kind, RasterFileDpi);
                                           },
                                           feedback);
     case TRasterFormat::rfTiff:
@@ -377,7 +381,7 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
                 QStringLiteral("Unknown TIFF compression %1 for \"%2\".").arg(option).arg(fileOf(0)));
         return imageBands<TTiffBandWriter>(sheets, fileOf,
                                            [&](TTiffBandWriter &w, const QString &name) {
-                                               return w.Open(name, size.width(), size.height(), kind, kFileDpi,
+                                               return w.Open(name, size.width(), size.height(), kind, RasterFileDpi,
                                                              TTiffCompression(option));
                                            },
                                            feedback);

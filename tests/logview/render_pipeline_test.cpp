@@ -78,6 +78,26 @@ TEST_F(RenderPipeline, OneOrEightWorkersWriteTheSameFilesAsTheWholeSheets)
     EXPECT_EQ(pdfBytes[0], pdfBytes[1]) << "the PDF depends on the number of workers";
 }
 
+TEST_F(RenderPipeline, AResolutionNotAboveZeroIsRefusedAsTheDrawingSaysAndWritesNothing)
+{
+    ASSERT_TRUE(LoadFixtureDocument(doc));
+    for (const int dpi : {0, -30}) {
+        SCOPED_TRACE(dpi);
+        const QString expected = QStringLiteral("Invalid resolution %1 creating bitmap").arg(dpi);
+        TPdfOptions pdf = DefaultPdfOptions(doc);
+        pdf.Dpi = dpi;
+        const TOutputResult pdfResult = WritePdf(doc, Out(QStringLiteral("bad.pdf")), pdf, NoJobFeedback());
+        EXPECT_EQ(pdfResult.Status, TOutputStatus::DrawError);
+        EXPECT_TRUE(pdfResult.Text.startsWith(expected)) << pdfResult.Text.toStdString();
+        TRasterExportOptions png = DefaultRasterOptions(doc, TRasterFormat::rfPng);
+        png.Dpi = dpi;
+        const TOutputResult pngResult = WriteRaster(doc, Out(QStringLiteral("bad.png")), png, NoJobFeedback());
+        EXPECT_EQ(pngResult.Status, TOutputStatus::DrawError);
+        EXPECT_TRUE(pngResult.Text.startsWith(expected)) << pngResult.Text.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("bad*")}, QDir::Files).isEmpty());
+}
+
 // Long enough to be slow under ThreadSanitizer, which the suite above is run with.
 class OnePageBands : public RenderPipeline {};
 
