@@ -1,6 +1,7 @@
 // The five header graphics of a design: their elements in the design file, the
 // line's ends and direction, the picture's image, their previews and hints.
 #include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
 #include "foundation/exceptions.h"
 #include "design_column_fixture.h"
 #include "image_probes.h"
@@ -8,6 +9,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -597,3 +599,74 @@ TEST_F(HeaderShapesTest, HintsNameTheKindAndTheLineItsEnds)
 }
 
 } // namespace
+
+// ---- The sample design ---------------------------------------------------------------------------
+
+TEST_F(HeaderShapesTest, TheSampleDesignsHeaderAndFooterItemsLoadAndPreview)
+{
+#ifdef WELMORA_BUILT_SYMBOL_LIBRARY
+    DNA->SetWrSymbols(QStringLiteral(WELMORA_BUILT_SYMBOL_LIBRARY));
+#endif
+    DNA->SetWrPatterns(test::ResourcePath(QStringLiteral("Welmora8.DnPat")));
+    TXmlDocument doc;
+    XmlLoadFromFile(doc, test::ResourcePath(QStringLiteral("samples/sample-log.ldfx8")));
+    ASSERT_TRUE(c->OList->LoadFromXml(doc, c.get()));
+    EXPECT_EQ(c->Header->Header1Height, 0.0); // the title block comes with header compilation
+    // About 0.4, 0.6 and 0.4 in, each ending on a whole pixel at 96 dpi so that the
+    // section ends at its lowest item when the design is saved again.
+    EXPECT_EQ(c->Header->Header2Height, 396.0);
+    EXPECT_EQ(c->Header->FooterHeight1, 604.0);
+    EXPECT_EQ(c->Header->FooterHeight2, 396.0);
+
+    std::map<TLocId, QStringList> kinds;
+    for (TldBase *item : *c->OList)
+        if (item->LocID != liBody)
+            kinds[item->LocID] << DesignTypeElement(item->ldID);
+    EXPECT_EQ(kinds[liHeader2], (QStringList{"HEADER_STATIC_TEXT", "HEADER_LINE"}));
+    EXPECT_EQ(kinds[liFooter1], (QStringList{"HEADER_STATIC_NOTE", "HEADER_STATIC_TEXT", "HEADER_PATTERN",
+                                             "HEADER_SYMBOL", "HEADER_PICTURE"}));
+    EXPECT_EQ(kinds[liFooter2], (QStringList{"HEADER_EDIT_NOTE"}));
+    EXPECT_FALSE(kinds.count(liHeader1));
+
+    TldPicture *logo = nullptr;
+    TldStaticNote *note = nullptr;
+    for (TldBase *item : *c->OList) {
+        if (auto *picture = dynamic_cast<TldPicture *>(item))
+            logo = picture;
+        else if (item->ldID == ldStaticNote)
+            note = dynamic_cast<TldStaticNote *>(item);
+    }
+    ASSERT_TRUE(logo && note);
+    ASSERT_TRUE(logo->HasImage()); // the logo the sample script stores
+    EXPECT_EQ(logo->WHAspectRatio, 2.0);
+    // Bold word, comma right after it, a line break.
+    EXPECT_TRUE(note->Text.startsWith(QStringLiteral("<b>Sand</b>, ")));
+    EXPECT_TRUE(note->Text.contains(QStringLiteral("<BR>")));
+
+    const QImage image = c->CreateRaster(8000, int(c->Header->PageHeight));
+    ASSERT_FALSE(image.isNull());
+    const QString review = test::TestOutputPath(QStringLiteral("design/sample_design_preview.png"));
+    EXPECT_TRUE(image.save(review));
+    std::printf("sample design preview: %s\n", qPrintable(review));
+    // The first footer is the last band (0.6 in and the gaps around it, below the
+    // body); the note's fill, the swatch's ground, the symbol's ink and the logo's
+    // sky each lie in it, within their own item's width.
+    const QRect footer(0, image.height() - 80, image.width(), 80);
+    const struct {
+        const char *what;
+        QRgb colour;
+        int left, right; // thousandths of an inch
+    } inks[] = {{"note fill", qRgb(255, 250, 225), 500, 3700},
+                {"swatch ground", qRgb(240, 215, 130), 5100, 5900},
+                {"symbol ink", qRgb(0, 0, 160), 6100, 6500},
+                {"logo sky", qRgb(222, 236, 248), 6950, 7750}};
+    for (const auto &ink : inks) {
+        SCOPED_TRACE(ink.what);
+        // The preview fits the page's width into the image's.
+        const double scale = image.width() / c->Header->PageWidth;
+        const QRect where(int(ink.left * scale), footer.top(), int((ink.right - ink.left) * scale) + 2, footer.height());
+        const int inside = test::CountColour(image, ink.colour, where);
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(test::CountColour(image, ink.colour, footer), inside);
+    }
+}

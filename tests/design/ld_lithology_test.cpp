@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -660,18 +662,20 @@ TEST_F(LithologyColumnTest, SampleDesignLoadsHeadlesslyWithItsThreeColumns)
     const QString file = test::ResourcePath(QStringLiteral("samples/sample-log.ldfx8"));
     TldBaseList list;
     ASSERT_TRUE(list.LoadFromXMLFile(file));
-    // The lithology columns come first; the value columns follow them.
-    ASSERT_GE(list.Count(), 3);
-    auto *pattern = dynamic_cast<TldLithology *>(list.Items(0));
-    auto *strip = dynamic_cast<TldLithology *>(list.Items(1));
-    auto *desc = dynamic_cast<TldDescription *>(list.Items(2));
+    // In the body the lithology columns come first; the value columns follow them.
+    std::vector<TldBase *> body;
+    for (TldBase *item : list) {
+        EXPECT_EQ(item->Controller, nullptr);
+        if (item->LocID == liBody)
+            body.push_back(item);
+    }
+    ASSERT_GE(body.size(), 3u);
+    auto *pattern = dynamic_cast<TldLithology *>(body[0]);
+    auto *strip = dynamic_cast<TldLithology *>(body[1]);
+    auto *desc = dynamic_cast<TldDescription *>(body[2]);
     ASSERT_TRUE(pattern && strip && desc);
     for (TldBase *item : {static_cast<TldBase *>(pattern), static_cast<TldBase *>(strip), static_cast<TldBase *>(desc)})
         EXPECT_EQ(item->EntName, QStringLiteral("Lithology"));
-    for (TldBase *item : list) {
-        EXPECT_EQ(item->LocID, liBody);
-        EXPECT_EQ(item->Controller, nullptr);
-    }
     // Left to right, side by side.
     EXPECT_LT(pattern->Location.Left, pattern->Location.Right);
     EXPECT_EQ(pattern->Location.Right, strip->Location.Left);
@@ -685,14 +689,14 @@ TEST_F(LithologyColumnTest, SampleDesignLoadsHeadlesslyWithItsThreeColumns)
     EXPECT_TRUE(desc->DrawLines && desc->AutoOffset && desc->ShowDepth);
     EXPECT_TRUE(desc->DepthMacro.contains(QLatin1String("# m")));
 
-    // The header: a letter page in inches, empty title, header and footer sections.
+    // The header: a letter page in inches; the title section is empty.
     auto c = Open(file);
     EXPECT_EQ(c->Header->ID, QStringLiteral("8.0"));
     EXPECT_EQ(c->Header->PageWidth, 8500.0);
     EXPECT_EQ(c->Header->PageHeight, 11000.0);
     EXPECT_TRUE(c->Header->Inchs);
     for (TldBase *item : *c->OList)
-        EXPECT_EQ(item->LocID, liBody);
+        EXPECT_NE(item->LocID, liHeader1);
     // Authored in the form the program writes.
     const QString saved = path("sample.ldfx8");
     ASSERT_TRUE(c->SaveFile(saved));

@@ -79,15 +79,15 @@ TEST_F(LithologyRoad, SampleBoreholeCompilesSavesLoadsAndDraws)
     ASSERT_TRUE(compiled);
     TWRCompiler &compiler = *compiled;
     const std::unique_ptr<TWRDataModule> &data = sampleData;
-    const TldBaseList &design = sampleDesign;
     // A sample compiles without a question.
     EXPECT_TRUE(messages->Seen.isEmpty());
 
     // ---- The compiled columns ----
     TWRBaseList &log = *compiler.WRList;
-    ASSERT_EQ(log.Count(), design.Count());
-    for (int i = 0; i < design.Count(); ++i)
-        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(design.Items(i)->ldID)) << i;
+    const std::vector<const TldBase *> &body = sampleBody;
+    ASSERT_EQ(log.Count(), qsizetype(body.size()));
+    for (int i = 0; i < log.Count(); ++i)
+        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(body[i]->ldID)) << i;
 
     const TBaseDataList *lithology = data->FindDataList(QStringLiteral("Lithology"), wrLithology);
     const TBaseDataList *interbeds = data->FindDataList(QStringLiteral("Lithology"), wrInterbed);

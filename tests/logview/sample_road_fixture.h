@@ -108,6 +108,10 @@ protected:
         for (int i = sampleDesign.Count() - 1; i >= 0; --i)
             if (unwanted(sampleDesign.Items(i)))
                 sampleDesign.Delete(i);
+        sampleBody.clear();
+        for (TldBase *item : sampleDesign)
+            if (item->LocID == liBody)
+                sampleBody.push_back(item);
         auto compiler = std::make_unique<TWRCompiler>(*sampleData, sampleDesign, QStringLiteral("BH-101.ldat8"), &filter);
         if (!compiler->Process()) {
             ADD_FAILURE() << "the sample does not compile";
@@ -149,6 +153,8 @@ protected:
 
     std::unique_ptr<TWRDataModule> sampleData;
     TldBaseList sampleDesign;
+    // The design's body items in design order: the compiled columns follow them.
+    std::vector<const TldBase *> sampleBody;
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     std::vector<TWRBuilder> savedBuilders;

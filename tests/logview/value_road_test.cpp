@@ -68,15 +68,15 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
     ASSERT_TRUE(compiled);
     TWRCompiler &compiler = *compiled;
     const std::unique_ptr<TWRDataModule> &data = sampleData;
-    const TldBaseList &design = sampleDesign;
     // No question and no builder message: every table and colour table is there.
     EXPECT_TRUE(messages->Seen.isEmpty());
 
     // ---- The compiled columns, in design order ----
     TWRBaseList &log = *compiler.WRList;
-    ASSERT_EQ(log.Count(), design.Count());
-    for (int i = 0; i < design.Count(); ++i)
-        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(design.Items(i)->ldID)) << i;
+    const std::vector<const TldBase *> &body = sampleBody;
+    ASSERT_EQ(log.Count(), qsizetype(body.size()));
+    for (int i = 0; i < log.Count(); ++i)
+        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(body[i]->ldID)) << i;
 
     const auto rowsOf = [&](const char *name) {
         const TBaseDataList *table = data->FindDataList(QString::fromLatin1(name), wrPoint);
@@ -91,7 +91,7 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
         TWRBase *object = log.Items(i);
         if (auto *curve = dynamic_cast<TWRCurve *>(object)) {
             ++curves;
-            const auto *item = dynamic_cast<TldCurve *>(design.Items(i));
+            const auto *item = dynamic_cast<const TldCurve *>(body[i]);
             ASSERT_NE(item, nullptr);
             const int rows = rowsOf(item->EntName.toLatin1().constData());
             ASSERT_GT(rows, 100) << item->EntName.toStdString();
@@ -108,7 +108,7 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
         } else if (auto *fill = dynamic_cast<TWRCrossFill *>(object)) {
             ++crossPlots;
             cross = fill;
-            crossDesign = dynamic_cast<const TldCrossFill *>(design.Items(i));
+            crossDesign = dynamic_cast<const TldCrossFill *>(body[i]);
             EXPECT_EQ(fill->Curve1.Data.size(), qsizetype(TDepthValue::Size) * rowsOf("Neutron Porosity"));
             EXPECT_EQ(fill->Curve2.Data.size(), qsizetype(TDepthValue::Size) * rowsOf("Density Porosity"));
         } else if (dynamic_cast<TWRHistogram *>(object)) {
