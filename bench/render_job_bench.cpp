@@ -8,6 +8,7 @@
 #include "compile/data_compile.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
+#include "compile/compile_header_items.h"
 #include "compile/wr_registry.h"
 #include "data/data_file.h"
 #include "data/data_module.h"
@@ -578,6 +579,7 @@ int main(int argc, char **argv)
     wm::registerCompiledClasses();
     wm::RegisterLithologyBuilders();
     wm::RegisterValueBuilders();
+    wm::RegisterHeaderBuilders();
     auto messages = std::make_shared<wm::THeadlessMessages>();
     const auto savedMessages = wm::SetMessageService(messages);
     wm::TShellRecorder shell;

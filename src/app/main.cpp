@@ -2,6 +2,7 @@
 #include "app/batch_road.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
+#include "compile/compile_header_items.h"
 #include "compile/wr_registry.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
     wm::registerCompiledClasses();
     wm::RegisterLithologyBuilders();
     wm::RegisterValueBuilders();
+    wm::RegisterHeaderBuilders();
     wm::RegisterQtPrinters();
     if (batch)
         return wm::RunBatchRoad(args);

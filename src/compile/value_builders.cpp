@@ -72,51 +72,6 @@ double barValue(const TFloatValue &cell)
     return StrToFloatDefLocal(cell.AsText(), MissingValue);
 }
 
-// The elevation of the borehole path against measured depth. Only an orientation
-// table carries the azimuth and dip a path needs; any other table makes no path.
-void readTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table)
-{
-    if (!table || table->Count() == 0 || !dynamic_cast<TOrientationDataList *>(table))
-        return;
-    table->DoSort(sfDepth);
-    const TLVHeader &header = *compiler.WRList->Header;
-
-    TWorm worm(1.0, header.BaseDepth);
-    TWormRec origin;
-    origin.z = header.Collar;
-    if (const auto *first = dynamic_cast<const TOrientationData *>(table->Rows().front().get()))
-        origin.Azimuth = first->Azimuth.IsReal() ? first->Azimuth.Value : 0.0;
-    origin.Inclination = column.VertDip ? -90.0 : 0.0;
-    worm.SetOrigin(origin);
-    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-        const auto *point = dynamic_cast<const TOrientationData *>(row.get());
-        if (!point || !point->Depth.IsReal() || !point->Azimuth.IsReal() || !point->Dip.IsReal())
-            continue;
-        const double dip = column.VertDip ? point->Dip.Value - 90.0 : point->Dip.Value;
-        worm.Add_Survey_Point(point->Depth.Value, point->Azimuth.Value, dip);
-    }
-    try {
-        worm.BuildWorm();
-    } catch (const Exception &e) {
-        ShowErrorMessage(e.Message(), 0);
-        return;
-    }
-
-    InitMinMax(column.DataMin, column.DataMax);
-    for (qint64 i = 0; i < worm.WormCount(); ++i) {
-        const TWormRec rec = worm.GetWormRec(i);
-        UpdateMinMax(column.DataTop, column.DataBase, rec.Depth);
-        UpdateMinMax(column.DataMin, column.DataMax, rec.z);
-        column.Data.append(DepthValueBytes(TDepthValue{rec.Depth, rec.z}));
-    }
-    // A rounding of 0 or less has no multiples to round to.
-    if (column.Rounding > 0) {
-        const double r = column.Rounding;
-        column.DataMin = r * std::floor(column.DataMin / r);
-        column.DataMax = r * std::ceil(column.DataMax / r);
-    }
-}
-
 void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TBaseDataList *table)
 {
     if (!table)
@@ -191,6 +146,49 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossC
 
 } // namespace
 
+void ReadTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table)
+{
+    if (!table || table->Count() == 0 || !dynamic_cast<TOrientationDataList *>(table))
+        return;
+    table->DoSort(sfDepth);
+    const TLVHeader &header = *compiler.WRList->Header;
+
+    TWorm worm(1.0, header.BaseDepth);
+    TWormRec origin;
+    origin.z = header.Collar;
+    if (const auto *first = dynamic_cast<const TOrientationData *>(table->Rows().front().get()))
+        origin.Azimuth = first->Azimuth.IsReal() ? first->Azimuth.Value : 0.0;
+    origin.Inclination = column.VertDip ? -90.0 : 0.0;
+    worm.SetOrigin(origin);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *point = dynamic_cast<const TOrientationData *>(row.get());
+        if (!point || !point->Depth.IsReal() || !point->Azimuth.IsReal() || !point->Dip.IsReal())
+            continue;
+        const double dip = column.VertDip ? point->Dip.Value - 90.0 : point->Dip.Value;
+        worm.Add_Survey_Point(point->Depth.Value, point->Azimuth.Value, dip);
+    }
+    try {
+        worm.BuildWorm();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+        return;
+    }
+
+    InitMinMax(column.DataMin, column.DataMax);
+    for (qint64 i = 0; i < worm.WormCount(); ++i) {
+        const TWormRec rec = worm.GetWormRec(i);
+        UpdateMinMax(column.DataTop, column.DataBase, rec.Depth);
+        UpdateMinMax(column.DataMin, column.DataMax, rec.z);
+        column.Data.append(DepthValueBytes(TDepthValue{rec.Depth, rec.z}));
+    }
+    // A rounding of 0 or less has no multiples to round to.
+    if (column.Rounding > 0) {
+        const double r = column.Rounding;
+        column.DataMin = r * std::floor(column.DataMin / r);
+        column.DataMax = r * std::ceil(column.DataMax / r);
+    }
+}
+
 void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table)
 {
     TColumnSteps steps;
@@ -230,7 +228,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
 
     if (column.TrueDepth) {
         column.ScaleStyle = ssAutomatic;
-        readTrueDepth(compiler, column, table);
+        ReadTrueDepth(compiler, column, table);
     } else {
         readCurve(compiler, column, item, table);
     }

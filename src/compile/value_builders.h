@@ -11,6 +11,7 @@ class TldCurve;
 class TldHistogram;
 class TldHistText;
 class TWRCompiler;
+class TWRCurve;
 
 // Appends a TWRCurve made from the item and its point or orientation table (or
 // null) to the compiler's log.
@@ -23,6 +24,14 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 // Appends a TWRHistText made from the item and its interval or time interval
 // table (or null).
 void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList *table);
+
+// The elevation of the borehole path against measured depth, with the curve's
+// VertDip: its {depth, elevation} records are appended to the column and its depth
+// and value ranges widened, the values rounded out to whole multiples of the
+// column's Rounding (left as they are for a Rounding of 0 or less). Only an
+// orientation table carries the azimuth and dip a path needs; any other table, or
+// none, makes no path. Scale legends of true-depth curves take their range here too.
+void ReadTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table);
 
 // Registers the four builders (ldCurve, ldCrossFill, ldHistogram, ldHistValues)
 // with the compiler.

@@ -10,6 +10,7 @@
 #include "design/ld_base_list.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
+#include "compile/compile_header_items.h"
 #include "compile/wr_registry.h"
 #include "data/date_filter.h"
 #include "design/ld_registry.h"
@@ -33,7 +34,10 @@
 
 namespace wm::test {
 
-inline constexpr DesignType kSampleRoadKinds[] = {ldLith, ldLithDesc, ldCurve, ldCrossFill, ldHistogram, ldHistValues};
+inline constexpr DesignType kSampleRoadKinds[] = {
+    ldLith,     ldLithDesc, ldCurve,    ldCrossFill, ldHistogram,  ldHistValues, ldStatText,  ldEdText,   ldHeadLine,
+    ldHeadRect, ldHeadPict, ldHdrSym,   ldHdrPat,    ldStaticNote, ldNote,       ldHLegend,   ldPatLegend, ldSymLegend,
+    ldColLegend};
 
 class TSampleRoad : public ::testing::Test {
 protected:
@@ -76,6 +80,7 @@ protected:
             savedBuilders.push_back(FindBuilder(kind));
         RegisterLithologyBuilders();
         RegisterValueBuilders();
+        RegisterHeaderBuilders();
     }
     void TearDown() override
     {

@@ -74,9 +74,13 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
     // ---- The compiled columns, in design order ----
     TWRBaseList &log = *compiler.WRList;
     const std::vector<const TldBase *> &body = sampleBody;
-    ASSERT_EQ(log.Count(), qsizetype(body.size()));
-    for (int i = 0; i < log.Count(); ++i)
-        EXPECT_EQ(log.Items(i)->ClassName(), CompiledClassName(body[i]->ldID)) << i;
+    // The title page, headers and footers come first, then one column per body item.
+    const int first = log.Count() - int(body.size());
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < first; ++i)
+        EXPECT_NE(log.Items(i)->LocID, liBody) << i;
+    for (int i = 0; i < int(body.size()); ++i)
+        EXPECT_EQ(log.Items(first + i)->ClassName(), CompiledClassName(body[i]->ldID)) << i;
 
     const auto rowsOf = [&](const char *name) {
         const TBaseDataList *table = data->FindDataList(QString::fromLatin1(name), wrPoint);
@@ -87,8 +91,8 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
     TWRCrossFill *cross = nullptr;
     const TldCrossFill *crossDesign = nullptr;
     int curves = 0, crossPlots = 0, bars = 0, barValues = 0;
-    for (int i = 0; i < log.Count(); ++i) {
-        TWRBase *object = log.Items(i);
+    for (int i = 0; i < int(body.size()); ++i) {
+        TWRBase *object = log.Items(first + i);
         if (auto *curve = dynamic_cast<TWRCurve *>(object)) {
             ++curves;
             const auto *item = dynamic_cast<const TldCurve *>(body[i]);

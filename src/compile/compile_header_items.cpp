@@ -1,0 +1,405 @@
+#include "compile/compile_header_items.h"
+
+#include "compile/compile_builders.h"
+#include "compile/data_compile.h"
+#include "compile/value_builders.h"
+#include "compile/wr_curve.h"
+#include "compile/wr_header.h"
+#include "data/base_data_list.h"
+#include "data/data_module.h"
+#include "data/date_filter.h"
+#include "data/header_texts.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "design/ld_base_list.h"
+#include "design/ld_controller.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_histogram.h"
+#include "foundation/dn_html_convert.h"
+#include "foundation/geometry.h"
+
+#include <cmath>
+#include <memory>
+
+namespace wm {
+
+namespace {
+
+// The item's section, and its location as the object's rectangle. Corners are put
+// in order: a rising line keeps its ends in Location with the left end first, and
+// its direction travels in TopLeft.
+template <class Object>
+Object &appendHeaderObject(TWRCompiler &compiler, const TldBase &item, std::unique_ptr<Object> object)
+{
+    Object &raw = *object;
+    TRect r = item.Location;
+    if (r.Left > r.Right)
+        std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom)
+        std::swap(r.Top, r.Bottom);
+    raw.LocID = item.LocID;
+    raw.SetBoundRect(r);
+    raw.UpdateHandles();
+    compiler.WRList->Add(std::move(object));
+    return raw;
+}
+
+TBrushStyle brushOf(bool fill) { return fill ? bsSolid : bsClear; }
+TWRFillType fillTypeOf(bool fill) { return fill ? TWRFillType::ftStock : TWRFillType::ftNone; }
+
+// A text's anchor at zoom 1, whatever zoom a designer shows it at; the designer's
+// zoom is put back, also when the text cannot be measured.
+void updateTextLocation(TldStaticText &item)
+{
+    TldController *controller = item.Controller;
+    const int zoom = controller ? controller->Zoom() : 1;
+    if (zoom == 1) {
+        item.UpdateLocation();
+        return;
+    }
+    controller->SetZoom(1);
+    try {
+        item.UpdateLocation();
+    } catch (...) {
+        controller->SetZoom(zoom);
+        throw;
+    }
+    controller->SetZoom(zoom);
+}
+
+void copyText(TWRStaticText &text, const TldStaticText &item)
+{
+    text.TextAlign = item.TextAlign;
+    text.Angle = item.Angle;
+    text.Font = item.Font;
+}
+
+void copyNote(TWRStaticNote &note, const TldStaticNote &item)
+{
+    note.TextAlign = item.TextAlign;
+    note.Font = item.Font;
+    note.Options = item.Options;
+    note.Angle = item.Angle;
+    note.Text = item.Text;
+    note.Margins = item.Margins;
+    note.Foreground = item.Foreground;
+    note.Background = item.Background;
+}
+
+void saveStaticText(TWRCompiler &compiler, TldStaticText &item)
+{
+    updateTextLocation(item);
+    auto &text = appendHeaderObject(compiler, item, std::make_unique<TWRStaticText>());
+    copyText(text, item);
+    text.Text = item.Text;
+    text.BrushStyle = brushOf(item.FillBG);
+    text.BrushColor = item.Background;
+}
+
+// The text of the last text table that answers for the name; a table without an
+// answer ends the search.
+QString editTextOf(const TWRCompiler &compiler, const QString &name)
+{
+    QString found;
+    for (TBaseDataList *table : compiler.Data->FindDataLists(TWRDataSet{wrText})) {
+        const auto *texts = dynamic_cast<const TEditList *>(table);
+        const QString answer = texts ? texts->FindText(name) : QString();
+        if (answer.isEmpty())
+            break;
+        found = answer;
+    }
+    return found;
+}
+
+void saveEditText(TWRCompiler &compiler, TldEditText &item)
+{
+    updateTextLocation(item);
+    auto &text = appendHeaderObject(compiler, item, std::make_unique<TWREditText>());
+    copyText(text, item);
+    text.Text = editTextOf(compiler, item.EntName);
+    // The designer offers and previews the fill of an edit text too.
+    text.BrushStyle = brushOf(item.FillBG);
+    text.BrushColor = item.Background;
+}
+
+void saveHeaderLine(TWRCompiler &compiler, const TldLine &item)
+{
+    auto &line = appendHeaderObject(compiler, item, std::make_unique<TWRHeaderLine>());
+    line.TopLeft = item.TopLeft;
+    AssignPen(line.Pen, item.ldPen);
+}
+
+void saveHeaderRectangle(TWRCompiler &compiler, const TldRectangle &item)
+{
+    auto &rect = appendHeaderObject(compiler, item, std::make_unique<TWRHeaderRectangle>());
+    AssignPen(rect.Pen, item.ldPen);
+    rect.BrushColor = item.Background;
+    rect.FillType = fillTypeOf(item.FillBG);
+}
+
+void savePicture(TWRCompiler &compiler, const TldPicture &item)
+{
+    auto &picture = appendHeaderObject(compiler, item, std::make_unique<TWRPicture>());
+    if (item.Picture) {
+        picture.Picture = NewGraphicOfKind(item.Picture->Kind());
+        if (!picture.Picture)
+            picture.Picture = std::make_unique<TBitmapGraphic>();
+        picture.Picture->Assign(*item.Picture);
+    }
+    picture.Stretch = item.Stretch;
+    picture.WHAspectRatio = item.WHAspectRatio;
+}
+
+void saveHeaderSymbol(TWRCompiler &compiler, const TldSymbol &item)
+{
+    auto &symbol = appendHeaderObject(compiler, item, std::make_unique<TWRHeaderSymbol>());
+    symbol.BrushColor = item.Background;
+    symbol.Pen.Color = item.Foreground;
+    symbol.Frame = item.Frame;
+    symbol.SymIndex = item.SymIndex;
+    symbol.SymBmp = item.SymBmp;
+}
+
+void savePattern(TWRCompiler &compiler, const TldPattern &item)
+{
+    auto &pattern = appendHeaderObject(compiler, item, std::make_unique<TWRPattern>());
+    pattern.Foreground = item.Foreground;
+    pattern.Background = item.Background;
+    pattern.Frame = item.Frame;
+    pattern.PatIndex = item.PatIndex;
+    pattern.PatDensity = item.PatDensity;
+    pattern.PatLineWidth = item.PatLineWidth;
+}
+
+void saveStaticNote(TWRCompiler &compiler, const TldStaticNote &item)
+{
+    copyNote(appendHeaderObject(compiler, item, std::make_unique<TWRStaticNote>()), item);
+}
+
+void saveEditNote(TWRCompiler &compiler, const TldEditNote &item)
+{
+    auto &note = appendHeaderObject(compiler, item, std::make_unique<TWREditNote>());
+    copyNote(note, item);
+    for (TBaseDataList *table : compiler.Data->FindDataLists(TWRDataSet{wrNote})) {
+        const auto *notes = dynamic_cast<const TEditList *>(table);
+        const QString answer = notes ? notes->FindText(item.EntName) : QString();
+        if (!answer.isEmpty()) {
+            note.Text = EscapeUnknownTags(answer);
+            break;
+        }
+    }
+}
+
+// ---- Linked columns ----------------------------------------------------------------
+
+struct TValueRange {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// The values of the curve table of that name whose depth and value are real; a
+// range only when the largest exceeds the smallest.
+bool linkedValueRange(const TWRCompiler &compiler, const QString &name, TValueRange &range)
+{
+    const TBaseDataList *table = compiler.Data->FindDataList(name, ldCurve);
+    if (!table)
+        return false;
+    double lo = 0.0, hi = 0.0;
+    InitMinMax(lo, hi);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *point = dynamic_cast<const TPointData *>(row.get());
+        if (point && point->Depth.IsReal() && point->Value.IsReal())
+            UpdateMinMax(lo, hi, point->Value.Value);
+    }
+    if (!(hi > lo))
+        return false;
+    range = {lo, hi};
+    return true;
+}
+
+// The bar values of the interval table of that name (dated rows within the date
+// filter); all values alike start the range at 0.
+bool linkedBarRange(const TWRCompiler &compiler, const QString &name, TValueRange &range)
+{
+    const TBaseDataList *table = compiler.Data->FindDataList(name, ldHistogram);
+    if (!table)
+        return false;
+    double lo = 0.0, hi = 0.0;
+    InitMinMax(lo, hi);
+    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+        const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+        if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal() || !interval->Value.IsReal())
+            continue;
+        const auto *dated = dynamic_cast<const TTmIntervalData *>(interval);
+        if (dated && compiler.DateFilter && !compiler.DateFilter->DateWithinRange(dated->SampleDate))
+            continue;
+        UpdateMinMax(lo, hi, interval->Value.Value);
+    }
+    if (hi >= lo && std::fabs(hi - lo) <= 1e-7)
+        lo = 0;
+    if (!(hi > lo))
+        return false;
+    range = {lo, hi};
+    return true;
+}
+
+// The elevations of the borehole path, built as the true-depth curve builds it.
+bool linkedTrueDepthRange(TWRCompiler &compiler, const TldCurve &curve, TValueRange &range)
+{
+    TBaseDataList *table = compiler.Data->FindDataList(curve.EntName, ldCurve);
+    if (!table || table->Count() == 0)
+        return false;
+    TWRCurve path;
+    path.VertDip = curve.VertDip;
+    path.Rounding = curve.Rounding;
+    InitMinMax(path.DataMin, path.DataMax);
+    ReadTrueDepth(compiler, path, table);
+    if (!(path.DataMax >= path.DataMin))
+        return false;
+    range = {path.DataMin, path.DataMax};
+    return true;
+}
+
+void fromCurve(TWRCompiler &compiler, const TldCurve &curve, TLinkedColumn &column)
+{
+    column.PType = ldCurve;
+    column.min = curve.MinVal;
+    column.max = curve.MaxVal;
+    column.MinLeft = curve.MinLeft;
+    column.MinColor = curve.MinColor;
+    column.MaxColor = curve.MaxColor;
+    column.Style = curve.Style;
+    AssignPen(column.Pen, curve.ldPen);
+    column.Symbol = curve.Symbol_num;
+    column.SymbolColor = curve.Symbol_color;
+    column.SymbolSize = curve.Symbol_size;
+    TValueRange range;
+    if (curve.ScaleStyle == ssAutomatic && linkedValueRange(compiler, curve.EntName, range)) {
+        CalcAutoScale(range.min, range.max, curve.Linear);
+        column.min = range.min;
+        column.max = range.max;
+    } else if (curve.TrueDepth && linkedTrueDepthRange(compiler, curve, range)) {
+        column.min = range.min;
+        column.max = range.max;
+    }
+}
+
+void fromBarGraph(const TWRCompiler &compiler, const TldHistogram &bars, TLinkedColumn &column)
+{
+    column.PType = ldHistogram;
+    column.min = bars.minVal;
+    column.max = bars.maxVal;
+    column.MinLeft = bars.minLeft;
+    column.MinColor = bars.minColor;
+    column.MaxColor = bars.maxColor;
+    column.ColorStyle = bars.ColorStyle;
+    column.BarBrushStyle = bars.ldBrush.Style;
+    column.BarBrushColor = bars.ldBrush.Color;
+    // A bar graph has no line of its own: the plain default pen.
+    column.Pen = TldPen{};
+    column.Pen.Color = clBlack;
+    column.Pen.Width = 1;
+    TValueRange range;
+    if (bars.ScaleStyle == ssAutomatic && linkedBarRange(compiler, bars.EntName, range)) {
+        CalcAutoScale(range.min, range.max, bars.linear);
+        column.min = range.min;
+        column.max = range.max;
+    }
+}
+
+void fromCrossCurve(const TWRCompiler &compiler, const TldCrossCurve &curve, const QString &name,
+                    TLinkedColumn &column)
+{
+    column.PType = ldCrossFill;
+    column.Style = 0;
+    column.min = curve.MinVal;
+    column.max = curve.MaxVal;
+    column.MinLeft = curve.MinLeft;
+    AssignPen(column.Pen, curve.Pen);
+    TValueRange range;
+    if (curve.ScaleStyle == ssAutomatic && linkedValueRange(compiler, name, range)) {
+        CalcAutoScale(range.min, range.max, curve.Linear);
+        column.min = range.min;
+        column.max = range.max;
+    }
+}
+
+} // namespace
+
+bool FindLinkedColumn(TWRCompiler &compiler, const QString &name, TLinkedColumn &column)
+{
+    const auto named = [&name](const QString &other) { return QString::compare(other, name, Qt::CaseInsensitive) == 0; };
+    for (TldBase *item : *compiler.Template) {
+        if (const auto *curve = dynamic_cast<const TldCurve *>(item); curve && item->ldID == ldCurve) {
+            if (named(curve->EntName)) {
+                fromCurve(compiler, *curve, column);
+                return true;
+            }
+        } else if (const auto *bars = dynamic_cast<const TldHistogram *>(item); bars && item->ldID == ldHistogram) {
+            if (named(bars->EntName)) {
+                fromBarGraph(compiler, *bars, column);
+                return true;
+            }
+        } else if (const auto *cross = dynamic_cast<const TldCrossFill *>(item); cross && item->ldID == ldCrossFill) {
+            for (const TldCrossCurve *curve : {&cross->Curve1, &cross->Curve2})
+                if (named(curve->EntName)) {
+                    fromCrossCurve(compiler, *curve, name, column);
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
+void RegisterHeaderBuilders()
+{
+    // Texts bring their anchor up to date before they are read, so they are
+    // handed over as they are.
+    RegisterBuilder(ldStatText, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
+        if (auto *text = dynamic_cast<TldStaticText *>(&item)) {
+            saveStaticText(compiler, *text);
+            return;
+        }
+        TldStaticText defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        saveStaticText(compiler, defaults);
+    });
+    RegisterBuilder(ldEdText, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
+        if (auto *text = dynamic_cast<TldEditText *>(&item)) {
+            saveEditText(compiler, *text);
+            return;
+        }
+        TldEditText defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        saveEditText(compiler, defaults);
+    });
+    RegisterItemBuilder<TldLine>(ldHeadLine, [](TWRCompiler &compiler, const TldLine &item, const TBuilderTables &) {
+        saveHeaderLine(compiler, item);
+    });
+    RegisterItemBuilder<TldRectangle>(ldHeadRect,
+                                      [](TWRCompiler &compiler, const TldRectangle &item, const TBuilderTables &) {
+                                          saveHeaderRectangle(compiler, item);
+                                      });
+    RegisterItemBuilder<TldPicture>(ldHeadPict,
+                                    [](TWRCompiler &compiler, const TldPicture &item, const TBuilderTables &) {
+                                        savePicture(compiler, item);
+                                    });
+    RegisterItemBuilder<TldSymbol>(ldHdrSym, [](TWRCompiler &compiler, const TldSymbol &item, const TBuilderTables &) {
+        saveHeaderSymbol(compiler, item);
+    });
+    RegisterItemBuilder<TldPattern>(ldHdrPat, [](TWRCompiler &compiler, const TldPattern &item, const TBuilderTables &) {
+        savePattern(compiler, item);
+    });
+    RegisterItemBuilder<TldStaticNote>(ldStaticNote,
+                                       [](TWRCompiler &compiler, const TldStaticNote &item, const TBuilderTables &) {
+                                           saveStaticNote(compiler, item);
+                                       });
+    RegisterItemBuilder<TldEditNote>(ldNote, [](TWRCompiler &compiler, const TldEditNote &item, const TBuilderTables &) {
+        saveEditNote(compiler, item);
+    });
+}
+
+} // namespace wm
