@@ -26,6 +26,7 @@
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
 #include "platform/xml_tree.h"
+#include "data_rows.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -43,45 +44,10 @@ static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 
 namespace {
 
-TBaseDataList &addTable(TWRDataModule &data, TWRData kind, const QString &name = QString())
-{
-    return *data.Items(data.Add(NewDataList(kind, name, QString())));
-}
-
 void addEntry(TBaseDataList &table, const char *field, const char *text)
 {
     auto row = std::make_unique<TEditData>(QStringLiteral("Site"), QString::fromUtf8(field), QString::fromUtf8(text),
                                            table.Count());
-    table.AddData(std::move(row));
-}
-
-void addPoint(TBaseDataList &table, double depth, double value)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
-    auto &point = dynamic_cast<TPointData &>(*row);
-    point.Depth.SetValue(depth, fkReal);
-    point.Value.SetValue(value, fkReal);
-    table.AddData(std::move(row));
-}
-
-void addInterval(TBaseDataList &table, double top, double base, double value)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
-    auto &interval = dynamic_cast<TIntervalData &>(*row);
-    interval.Top.SetValue(top, fkReal);
-    interval.Base.SetValue(base, fkReal);
-    interval.Value.SetValue(value, fkReal);
-    table.AddData(std::move(row));
-}
-
-void addSurvey(TBaseDataList &table, double depth, double azimuth, double dip)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(wrOrientation);
-    auto &point = dynamic_cast<TOrientationData &>(*row);
-    point.Depth.SetValue(depth, fkReal);
-    point.Value.SetValue(0.0, fkReal);
-    point.Azimuth.SetValue(azimuth, fkReal);
-    point.Dip.SetValue(dip, fkReal);
     table.AddData(std::move(row));
 }
 

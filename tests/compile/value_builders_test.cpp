@@ -24,6 +24,7 @@
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "resources/pattern_list.h"
+#include "data_rows.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -41,50 +42,6 @@ using namespace wm::test;
 static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-TBaseDataList &addTable(TWRDataModule &data, TWRData kind, const QString &name)
-{
-    return *data.Items(data.Add(NewDataList(kind, name, QString())));
-}
-
-// A value given as a number is a real cell; as text it is what a data file or
-// the user typed.
-void setCell(TFloatValue &cell, double value) { cell.SetValue(value, fkReal); }
-void setCell(TFloatValue &cell, const char *text) { cell.SetAsText(QString::fromUtf8(text)); }
-
-template <class V>
-void addPoint(TBaseDataList &table, double depth, V value)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
-    auto &point = dynamic_cast<TPointData &>(*row);
-    point.Depth.SetValue(depth, fkReal);
-    setCell(point.Value, value);
-    table.AddData(std::move(row));
-}
-
-void addSurvey(TBaseDataList &table, double depth, double azimuth, double dip)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(wrOrientation);
-    auto &point = dynamic_cast<TOrientationData &>(*row);
-    point.Depth.SetValue(depth, fkReal);
-    point.Value.SetValue(0.0, fkReal);
-    point.Azimuth.SetValue(azimuth, fkReal);
-    point.Dip.SetValue(dip, fkReal);
-    table.AddData(std::move(row));
-}
-
-template <class V>
-void addInterval(TBaseDataList &table, double top, double base, V value, double sampleDate = 0)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
-    auto &interval = dynamic_cast<TIntervalData &>(*row);
-    interval.Top.SetValue(top, fkReal);
-    interval.Base.SetValue(base, fkReal);
-    setCell(interval.Value, value);
-    if (auto *timed = dynamic_cast<TTmIntervalData *>(&interval))
-        timed->SampleDate = sampleDate;
-    table.AddData(std::move(row));
-}
 
 void addColor(TBaseDataList &table, double min, double max, TColor color)
 {

@@ -84,14 +84,8 @@ TEST_F(LithologyRoad, SampleBoreholeCompilesSavesLoadsAndDraws)
 
     // ---- The compiled columns ----
     TWRBaseList &log = *compiler.WRList;
-    const std::vector<const TldBase *> &body = sampleBody;
-    // The title page, headers and footers come first, then one column per body item.
-    const int first = log.Count() - int(body.size());
+    const int first = FirstBodyColumn(log);
     ASSERT_GE(first, 0);
-    for (int i = 0; i < first; ++i)
-        EXPECT_NE(log.Items(i)->LocID, liBody) << i;
-    for (int i = 0; i < int(body.size()); ++i)
-        EXPECT_EQ(log.Items(first + i)->ClassName(), CompiledClassName(body[i]->ldID)) << i;
 
     const TBaseDataList *lithology = data->FindDataList(QStringLiteral("Lithology"), wrLithology);
     const TBaseDataList *interbeds = data->FindDataList(QStringLiteral("Lithology"), wrInterbed);

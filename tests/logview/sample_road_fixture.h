@@ -3,6 +3,7 @@
 // is compiled with the sample design: the shipped keyword list, patterns and colour
 // names, letter pages at 4 metres per inch, no headers or footers, and every builder
 // the sample design needs (put back as they were afterwards).
+#include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "compile/wr_graphics.h"
 #include "data/data_file.h"
@@ -123,6 +124,23 @@ protected:
             return nullptr;
         }
         return compiler;
+    }
+
+    // The index of the first body column of the compiled sample: the title page,
+    // headers and footers come first, then one column per body item in design
+    // order (checked); -1 after a failure.
+    int FirstBodyColumn(const TWRBaseList &log) const
+    {
+        const int first = log.Count() - int(sampleBody.size());
+        if (first < 0) {
+            ADD_FAILURE() << "fewer compiled objects than body items";
+            return -1;
+        }
+        for (int i = 0; i < first; ++i)
+            EXPECT_NE(log.Items(i)->LocID, liBody) << i;
+        for (int i = 0; i < int(sampleBody.size()); ++i)
+            EXPECT_EQ(log.Items(first + i)->ClassName(), CompiledClassName(sampleBody[i]->ldID)) << i;
+        return first;
     }
 
     // A fresh folder of that name under the test output, for files to review.

@@ -74,13 +74,8 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
     // ---- The compiled columns, in design order ----
     TWRBaseList &log = *compiler.WRList;
     const std::vector<const TldBase *> &body = sampleBody;
-    // The title page, headers and footers come first, then one column per body item.
-    const int first = log.Count() - int(body.size());
+    const int first = FirstBodyColumn(log);
     ASSERT_GE(first, 0);
-    for (int i = 0; i < first; ++i)
-        EXPECT_NE(log.Items(i)->LocID, liBody) << i;
-    for (int i = 0; i < int(body.size()); ++i)
-        EXPECT_EQ(log.Items(first + i)->ClassName(), CompiledClassName(body[i]->ldID)) << i;
 
     const auto rowsOf = [&](const char *name) {
         const TBaseDataList *table = data->FindDataList(QString::fromLatin1(name), wrPoint);

@@ -1,0 +1,58 @@
+#pragma once
+// Tables and rows of small data sets built in code for the builder tests.
+#include "data/base_data_list.h"
+#include "data/data_module.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace wm::test {
+
+inline TBaseDataList &addTable(TWRDataModule &data, TWRData kind, const QString &name = QString())
+{
+    return *data.Items(data.Add(NewDataList(kind, name, QString())));
+}
+
+// A value given as a number is a real cell; as text it is what a data file or
+// the user typed.
+inline void setCell(TFloatValue &cell, double value) { cell.SetValue(value, fkReal); }
+inline void setCell(TFloatValue &cell, const char *text) { cell.SetAsText(QString::fromUtf8(text)); }
+
+template <class V>
+void addPoint(TBaseDataList &table, double depth, V value)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
+    auto &point = dynamic_cast<TPointData &>(*row);
+    point.Depth.SetValue(depth, fkReal);
+    setCell(point.Value, value);
+    table.AddData(std::move(row));
+}
+
+inline void addSurvey(TBaseDataList &table, double depth, double azimuth, double dip)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(wrOrientation);
+    auto &point = dynamic_cast<TOrientationData &>(*row);
+    point.Depth.SetValue(depth, fkReal);
+    point.Value.SetValue(0.0, fkReal);
+    point.Azimuth.SetValue(azimuth, fkReal);
+    point.Dip.SetValue(dip, fkReal);
+    table.AddData(std::move(row));
+}
+
+template <class V>
+void addInterval(TBaseDataList &table, double top, double base, V value, double sampleDate = 0)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
+    auto &interval = dynamic_cast<TIntervalData &>(*row);
+    interval.Top.SetValue(top, fkReal);
+    interval.Base.SetValue(base, fkReal);
+    setCell(interval.Value, value);
+    if (auto *timed = dynamic_cast<TTmIntervalData *>(&interval))
+        timed->SampleDate = sampleDate;
+    table.AddData(std::move(row));
+}
+
+} // namespace wm::test
