@@ -1,6 +1,7 @@
 #include "logview/log_document.h"
 
 #include "compile/lv_header.h"
+#include "compile/wr_header.h"
 #include "resources/key_list.h"
 #include "resources/symbol_list.h"
 #include "foundation/dn_math.h"
@@ -58,7 +59,7 @@ TEST_F(LogDocument, LogFromTheCompilerIsUntitledModifiedAndTakenOver)
     doc.Filename = QStringLiteral("/old/file.wrt8");
     doc.LoadFromList(log);
     EXPECT_EQ(log, nullptr);
-    EXPECT_EQ(doc.WRList().Count(), 3);
+    EXPECT_EQ(doc.WRList().Count(), 5); // two page numbers and three columns
     EXPECT_TRUE(doc.Modified());
     EXPECT_EQ(doc.ModifiedText(), QStringLiteral("Modified"));
     EXPECT_TRUE(doc.Filename.isEmpty());
@@ -92,7 +93,7 @@ TEST_F(LogDocument, PageCountSettlesTheDepthOnceAndSurvivesSaveAndLoad)
     TLogDocument again;
     ASSERT_TRUE(again.OpenLogFile(saved));
     EXPECT_EQ(again.GetPageCount(), kLogFixturePages);
-    EXPECT_EQ(again.WRList().Count(), 3);
+    EXPECT_EQ(again.WRList().Count(), 5); // two page numbers and three columns
 }
 
 TEST_F(LogDocument, FileThatDoesNotLoadLeavesTheDocumentAsItWas)
@@ -103,7 +104,7 @@ TEST_F(LogDocument, FileThatDoesNotLoadLeavesTheDocumentAsItWas)
 
     EXPECT_FALSE(doc->LoadFromFile(bad));
     EXPECT_FALSE(doc->OpenLogFile(Path(QStringLiteral("missing.wrt8"))));
-    EXPECT_EQ(doc->WRList().Count(), 3);
+    EXPECT_EQ(doc->WRList().Count(), 5); // two page numbers and three columns
     EXPECT_TRUE(doc->Filename.isEmpty());
     EXPECT_TRUE(doc->Modified());
     EXPECT_EQ(doc->GetPageCount(), kLogFixturePages);
@@ -168,6 +169,23 @@ TEST_F(LogDocument, ViewportScrolledDownShowsLaterPagesNumberedFromStartPage)
     EXPECT_EQ(r.VertMax, sheet * 5 - 300);
     EXPECT_EQ(r.VertLarge, 1056 / 5);
     EXPECT_EQ(doc->ScrollRanges(QSize(2000, 9000)).HorzMax, 0);
+}
+
+TEST_F(LogDocument, HeaderAndFooterPageNumbersFollowThePageDrawn)
+{
+    std::unique_ptr<TLogDocument> doc = FixtureDocument();
+    ASSERT_EQ(doc->GetPageCount(), kLogFixturePages); // the "#p" texts change no page
+    const TLVPages *pages = doc->Renderer().SettledPages();
+    ASSERT_TRUE(pages && pages->Count() == kLogFixturePages);
+    TWRDraw &draw = doc->ScreenDraw();
+    draw.CurrPage = *pages->Items(2);
+    int texts = 0;
+    for (TWRBase *object : doc->WRList())
+        if (const auto *text = dynamic_cast<const TWRStaticText *>(object)) {
+            ++texts;
+            EXPECT_EQ(text->DisplayText(draw), QStringLiteral("3")) << int(text->LocID);
+        }
+    EXPECT_EQ(texts, 2); // Header 1 and Footer 1
 }
 
 TEST_F(LogDocument, PageToRasterAddsWhiteMarginsAndRefusesPagesPastTheEnd)
@@ -336,7 +354,7 @@ TEST_F(LogDocument, ApplyThatCannotBePagedKeepsTheLogAndRefusesOutputs)
         }
         EXPECT_THROW(doc->PageToRaster(0, 816, 1056, 96, 1.0, 0, 0), Exception);
         EXPECT_EQ(WindowsWith(c.message), 1);
-        EXPECT_EQ(doc->WRList().Count(), 3);
+        EXPECT_EQ(doc->WRList().Count(), 5); // two page numbers and three columns
 
         // The objects are still there to be saved and paged.
         const QString file = Path(QStringLiteral("kept.wrt8"));
@@ -346,7 +364,7 @@ TEST_F(LogDocument, ApplyThatCannotBePagedKeepsTheLogAndRefusesOutputs)
         EXPECT_TRUE(doc->LayoutError().isEmpty());
         TLogDocument reloaded;
         ASSERT_TRUE(reloaded.LoadFromFile(file));
-        EXPECT_EQ(reloaded.WRList().Count(), 3);
+        EXPECT_EQ(reloaded.WRList().Count(), 5); // two page numbers and three columns
     }
 }
 
