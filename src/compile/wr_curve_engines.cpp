@@ -421,47 +421,61 @@ void TWRCurveLegend::DrawLegends()
     }
     Draw.SelectBodyRegion(cBodyBaseDepth);
 
-    const int width = Column.Right - Column.Left;
-    // Labels closer than a pixel cannot be told apart: as in the designer, a line
-    // has at most one step per pixel of the column, so a damaged count cannot
-    // stall the drawing with billions of texts.
-    const int n = int(std::min<qint64>(CL.labels, qint64(std::max(1, width)) + 1));
+    // The end labels keep a digit's width from the column's edges, so that the
+    // labels of neighbouring columns cannot run into each other; measured in the
+    // legend's font at the output's resolution.
+    const int digit = canvas->TextWidth(QStringLiteral("0"));
+    // A turned label reads downwards from its x and is a line of text wide.
+    const int turnedWidth = canvas->TextHeight(QStringLiteral("0"));
+    const auto extent = [&](const QString &label) { return CL.angle != 0 ? turnedWidth : canvas->TextWidth(label); };
+
+    const qint64 width = qint64(Column.Right) - Column.Left;
+    // Labels closer than a pixel cannot be told apart: a line carries at most one
+    // label per pixel of the column, so a damaged count cannot stall the drawing
+    // with billions of texts.
+    const int perLine = int(std::min<qint64>(CL.labels, std::max<qint64>(1, width)));
     auto text = [this](double v) { return FloatToStrDec(v, CL.decimals); };
     for (const TLegendRecord &rec : std::as_const(ChangeList)) {
         const double lo = rec.MinV;
         const double hi = rec.MaxV;
-        const int w = canvas->TextWidth(text(LeftMin ? hi : lo));
-        int x = Column.Left + 1;
-        canvas->TextOut(x, rec.Top, text(LeftMin ? lo : hi));
+        const int firstX = Column.Left + digit;
+        canvas->TextOut(firstX, rec.Top, text(LeftMin ? lo : hi));
+
+        // The steps after the first label and the value written at each: equal
+        // parts of the range on a linear scale, decades on a logarithmic one, where
+        // the labels start again at the first label's place.
+        int steps = 0;
+        double dv = 0.0;
+        double start = 0.0;
         if (Linear) {
             // One label per line (or a count from a damaged file) has no step.
-            if (n <= 1)
-                continue;
-            const int step = MulDiv(width - w - 3, 1, n - 1);
-            const double dv = (hi - lo) / (n - 1);
-            for (int k = 1; k <= n - 1; ++k) {
-                x += step;
-                canvas->TextOut(x, rec.Top, text(LeftMin ? lo + k * dv : hi - k * dv));
-            }
-            continue;
+            steps = std::max(0, perLine - 1);
+            if (steps > 0)
+                dv = (hi - lo) / steps;
+        } else if (lo > 0.0 && hi > 0.0) {
+            // Without two positive ends there are no decades, and under half a
+            // decade no step: the first label stands alone.
+            const double span = std::log10(hi) - std::log10(lo);
+            if (std::isfinite(span))
+                steps = int(std::abs(Round(span)));
+            start = std::log10(lo);
         }
-        // Without two positive ends there are no decades, and under half a decade no
-        // step: the first label stands alone.
-        if (!(lo > 0.0) || !(hi > 0.0))
+        const auto valueAt = [&](int k) {
+            if (Linear)
+                return LeftMin ? lo + k * dv : hi - k * dv;
+            return std::pow(10.0, LeftMin ? start + k : start + steps - k);
+        };
+        if (steps == 0)
             continue;
-        const double span = std::log10(hi) - std::log10(lo);
-        if (!std::isfinite(span))
+
+        // The last label ends a digit inside the right edge; those between spread
+        // evenly. A column too narrow for both end labels keeps the first alone.
+        const int lastX = Column.Right - digit - extent(text(valueAt(steps)));
+        if (lastX < firstX)
             continue;
-        const int decades = int(std::abs(Round(span)));
-        if (decades == 0)
-            continue;
-        const int step = int(Round(double(width - w - 2) / decades));
-        const double start = std::log10(lo);
-        for (int k = 0; k <= decades; ++k) {
-            canvas->TextOut(x, rec.Top, text(std::pow(10.0, LeftMin ? start + k : start + decades - k)));
-            if (k < decades)
-                x += step;
-        }
+        const double spread = double(lastX) - firstX;
+        for (int k = Linear ? 1 : 0; k <= steps; ++k)
+            canvas->TextOut(firstX + int(Round(spread * k / steps)), rec.Top, text(valueAt(k)));
     }
 }
 

@@ -367,17 +367,44 @@ TCurveLegend legendSettings(int labels)
     return l;
 }
 
-// The ink of a legend line whose row is 200, above it.
-QRect legendInk(const TCurveLegend &settings, double lo, double hi, bool linear, bool leftMin = true)
+// A legend line drawn on the row 200 of a column: the ink above that row and the
+// width of a "0" in the legend's font.
+struct TLegendLine {
+    QRect ink;
+    int digit = 0;
+};
+
+TLegendLine legendLine(const TCurveLegend &settings, double lo, double hi, bool linear, const TRect &column = kColumn,
+                       bool leftMin = true)
 {
     Page page;
+    TLegendLine line;
     page.paint([&] {
-        TWRCurveLegend legend(page.draw, kColumn, settings, lo, hi, linear, leftMin);
+        TWRCurveLegend legend(page.draw, column, settings, lo, hi, linear, leftMin);
         EXPECT_GT(legend.Height, 0);
+        line.digit = page.canvas->TextWidth(QStringLiteral("0"));
         legend.ChangeList.append(TLegendRecord(15.8, 200, lo, hi));
         legend.DrawLegends();
     });
-    return page.ink(0, 0, 400, 600);
+    line.ink = page.ink(0, 0, 400, 600);
+    return line;
+}
+
+// The x where each label's ink starts along the row, labels told apart by a
+// blank of more than three pixels.
+QVector<int> labelStarts(const QImage &image, int y0, int y1)
+{
+    QVector<int> starts;
+    int blank = 4;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = y0; y < y1 && !inked; ++y)
+            inked = (image.pixel(x, y) & 0xFFFFFF) != kWhite;
+        if (inked && blank > 3)
+            starts.append(x);
+        blank = inked ? 0 : blank + 1;
+    }
+    return starts;
 }
 
 TEST(WRCurveLegend, WritesAFullLineOrOnlyItsFirstLabel)
@@ -405,17 +432,72 @@ TEST(WRCurveLegend, WritesAFullLineOrOnlyItsFirstLabel)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QRect box = legendInk(legendSettings(c.labels), c.lo, c.hi, c.linear);
+        const TLegendLine line = legendLine(legendSettings(c.labels), c.lo, c.hi, c.linear);
+        const QRect &box = line.ink;
         ASSERT_FALSE(box.isEmpty()) << "the first label is always written";
-        EXPECT_NEAR(box.left(), 101, 2) << "the first label starts right of the column's edge";
+        EXPECT_NEAR(box.left(), kColumn.Left + line.digit, 1) << "the first label starts a digit inside the edge";
         EXPECT_LE(box.bottom(), 199) << "labels stand on the record's row";
         EXPECT_GE(box.top(), 180);
         if (c.full) {
             EXPECT_GT(box.right(), 260);
+            EXPECT_LE(box.right(), kColumn.Right - line.digit - 1) << "the last label ends a digit inside the edge";
         } else {
             EXPECT_LT(box.right(), firstOnly);
         }
     }
+}
+
+TEST(WRCurveLegend, EndLabelsKeepADigitFromTheEdgesAndTheLabelsBetweenSpreadEvenly)
+{
+    struct Case {
+        const char *what;
+        int labels;
+        double lo, hi;
+        bool linear, leftMin;
+        int angle;
+    };
+    const Case cases[] = {
+        {"linear, minimum at the left", 5, 0, 100, true, true, 0},
+        {"linear, minimum at the right", 5, 0, 100, true, false, 0},
+        {"log, minimum at the left", 5, 1, 10000, false, true, 0},
+        {"log, minimum at the right", 5, 1, 10000, false, false, 0},
+        // A turned label is a line of text wide, whatever its length.
+        {"linear, turned", 5, 0, 100, true, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TCurveLegend settings = legendSettings(c.labels);
+        settings.angle = c.angle;
+        Page page;
+        int digit = 0;
+        page.paint([&] {
+            TWRCurveLegend legend(page.draw, kColumn, settings, c.lo, c.hi, c.linear, c.leftMin);
+            digit = page.canvas->TextWidth(QStringLiteral("0"));
+            legend.ChangeList.append(TLegendRecord(15.8, 300, c.lo, c.hi));
+            legend.DrawLegends();
+        });
+        const QRect box = page.ink(0, 0, 400, 600);
+        ASSERT_GT(digit, 2);
+        EXPECT_GE(box.left(), kColumn.Left + digit);
+        EXPECT_LE(box.right(), kColumn.Right - digit - 1);
+        EXPECT_GT(box.right(), kColumn.Right - 2 * digit - page.canvas->TextHeight(QStringLiteral("0")));
+
+        const QVector<int> starts = labelStarts(page.image, 200, 500);
+        ASSERT_EQ(starts.size(), 5);
+        const double spacing = (starts.last() - starts.first()) / 4.0;
+        for (int k = 1; k < 4; ++k)
+            EXPECT_NEAR(starts[k], starts.first() + k * spacing, 2) << "label " << k;
+    }
+}
+
+TEST(WRCurveLegend, AColumnTooNarrowForBothEndLabelsWritesTheFirstAlone)
+{
+    const TRect narrow{100, 48, 130, 528};
+    const TLegendLine line = legendLine(legendSettings(5), 0, 100, true, narrow);
+    ASSERT_FALSE(line.ink.isEmpty());
+    EXPECT_GE(line.ink.left(), narrow.Left + line.digit);
+    // "0" alone: one digit wide.
+    EXPECT_LE(line.ink.width(), line.digit);
 }
 
 TEST(WRCurveLegend, DrawsRecordsInDepthOrderAndPutsTheCanvasBack)

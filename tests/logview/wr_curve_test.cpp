@@ -6,12 +6,17 @@
 #include "compile/wr_histogram.h"
 #include "compile/wr_reader_writer.h"
 
+#include "allocation_probe.h"
 #include "wr_column_records.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPaintEngine>
+#include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -191,6 +196,164 @@ TEST_F(WRCurveTest, ScaleLabelLinesStartOneIntervalBelowALogStartingOnTheOffset)
         EXPECT_GT(labelInk(c.firstLine), 0);
         EXPECT_GT(labelInk(c.firstLine + 10), 0);
         EXPECT_EQ(labelInk(c.firstLine + 5), 0);
+    }
+}
+
+// Scale labels on one line at depth 45 and nowhere else on the page.
+void labelLineAt45(TWRCurve &curve, int labels)
+{
+    curve.Legend.enabled = true;
+    curve.Legend.depth_interval = 1000;
+    curve.Legend.offset = 45;
+    curve.Legend.on_change = false;
+    curve.Legend.labels = labels;
+    curve.Legend.font.Name = QStringLiteral("Liberation Sans");
+    curve.Legend.font.Height = -12;
+}
+
+// A page-sized device that keeps nothing but the number of texts drawn on it.
+class TTextCounter : public QPaintDevice {
+public:
+    explicit TTextCounter(QSize size) : size_(size) {}
+    ~TTextCounter() override = default;
+    QPaintEngine *paintEngine() const override { return &engine_; }
+    int Texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return size_.width() * 254 / 960;
+        case PdmHeightMM: return size_.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 96; // the resolutions
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override { ++texts; }
+        Type type() const override { return User; }
+        int texts = 0;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+TEST_F(WRCurveTest, AHugeLabelCountDrawsAtMostOneLabelPerPixelOfTheColumn)
+{
+    auto log = MakeColumnLog();
+    labelLineAt45(*addCurve(*log, QByteArray()), 2000000000);
+    TSheet sheet = RenderSheet(std::move(log));
+    ASSERT_FALSE(sheet.image.isNull());
+    const int y = sheet.Row(45);
+    EXPECT_GT(sheet.Inked(kLeft96, kLeft96 + 30, y - 20, y), 0);
+    EXPECT_GT(sheet.Inked(kRight96 - 30, kRight96, y - 20, y), 0);
+
+    // The same page once more, counting the labels.
+    TTextCounter counter(sheet.image.size());
+    {
+        TAllocationProbe probe;
+        QPainter painter(&counter);
+        TCanvas canvas(painter);
+        TWRDraw &draw = sheet.renderer->Context();
+        draw.SetCanvas(&canvas);
+        sheet.renderer->DrawPage(draw);
+        draw.SetCanvas(nullptr);
+        if (TAllocationProbe::Available()) {
+            EXPECT_LT(probe.Largest(), std::size_t(1) << 20);
+        }
+    }
+    EXPECT_GT(counter.Texts(), 2);
+    EXPECT_LE(counter.Texts(), kRight96 - kLeft96);
+}
+
+TEST_F(WRCurveTest, NeighbouringColumnsKeepTheirEndLabelsADigitInsideTheirEdges)
+{
+    constexpr TRect kRightUnits{kColumnUnits.Right, kColumnUnits.Top, kColumnUnits.Right + 2083, kColumnUnits.Bottom};
+    for (int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        auto log = MakeColumnLog();
+        TWRCurve *gamma = addCurve(*log, QByteArray());
+        gamma->MaxVal = 150;
+        TWRCurve *resistivity = addCurve(*log, QByteArray());
+        resistivity->SetBoundRect(kRightUnits);
+        resistivity->Linear = false;
+        resistivity->MinVal = 1;
+        resistivity->MaxVal = 1000;
+        for (TWRCurve *curve : {gamma, resistivity}) {
+            curve->Border = true;
+            labelLineAt45(*curve, 4);
+        }
+        const TCanvasFont font = gamma->Legend.font;
+        TSheet sheet = RenderSheet(std::move(log), dpi);
+        ASSERT_FALSE(sheet.image.isNull());
+
+        // The width of a "0" and the height of a line in the legend's font at this resolution.
+        TWRDraw &draw = sheet.renderer->Context();
+        QImage scratch(8, 8, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        TCanvas canvas(painter);
+        draw.SetCanvas(&canvas);
+        draw.SetFont(font, false);
+        const int digit = canvas.TextWidth(QStringLiteral("0"));
+        const int height = canvas.TextHeight(QStringLiteral("0"));
+        draw.SetCanvas(nullptr);
+        ASSERT_GT(digit, 2);
+
+        // Label ink: columns inked above the line but not in rows as tall below
+        // it, where only the edge lines run.
+        const int y = sheet.Row(45);
+        const auto labelled = [&](int x) {
+            return sheet.Inked(x, x + 1, y - height, y) > 0 && sheet.Inked(x, x + 1, y + 2, y + 2 + height) == 0;
+        };
+        struct Ink {
+            int first = INT_MAX, last = INT_MIN;
+        };
+        const auto inkOf = [&](const TRect &units, int &left, int &right) {
+            left = draw.UnitsToPixels(units.Left) + draw.CurrPageRect.Left;
+            right = draw.UnitsToPixels(units.Right) + draw.CurrPageRect.Left;
+            Ink ink;
+            for (int x = left; x <= right; ++x) {
+                if (labelled(x)) {
+                    ink.first = std::min(ink.first, x);
+                    ink.last = std::max(ink.last, x);
+                }
+            }
+            return ink;
+        };
+        int gammaLeft = 0, gammaRight = 0, resLeft = 0, resRight = 0;
+        const Ink gammaInk = inkOf(kColumnUnits, gammaLeft, gammaRight);
+        const Ink resInk = inkOf(kRightUnits, resLeft, resRight);
+        ASSERT_EQ(gammaRight, resLeft) << "the columns share an edge";
+        ASSERT_NE(gammaInk.first, INT_MAX);
+        ASSERT_NE(resInk.first, INT_MAX);
+        // The "150" of the left column and the "1" of the right one stay apart.
+        EXPECT_GE(resInk.first - gammaInk.last - 1, 2 * digit);
+        // Every end label keeps a digit of blank from its own column's edges.
+        EXPECT_GE(gammaInk.first - gammaLeft - 1, digit);
+        EXPECT_GE(gammaRight - gammaInk.last - 1, digit);
+        EXPECT_GE(resInk.first - resLeft - 1, digit);
+        EXPECT_GE(resRight - resInk.last - 1, digit);
+        // Yet the labels run across their columns.
+        EXPECT_LT(gammaInk.first - gammaLeft, 2 * digit);
+        EXPECT_LT(gammaRight - gammaInk.last, 2 * digit);
+        EXPECT_LT(resRight - resInk.last, 2 * digit);
     }
 }
 
