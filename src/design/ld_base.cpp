@@ -251,7 +251,7 @@ bool TldBase::ReadLocationChild(const TXmlNode &child, bool &locationRead)
     return true;
 }
 
-void TldBase::TakeLastUsedFont()
+void TldBase::TakeLastUsedFont(TCanvasFont &font)
 {
     QString name;
     int size = 0;
@@ -259,11 +259,31 @@ void TldBase::TakeLastUsedFont()
     TFontStyles style = 0;
     GetDefaultFont(name, size, color, style);
     if (!name.isEmpty())
-        Font.Name = name;
+        font.Name = name;
     if (size > 0)
-        SetFontPointSize(Font, size);
-    Font.Color = ToQColor(color);
-    Font.Style = style;
+        SetFontPointSize(font, size);
+    font.Color = ToQColor(color);
+    font.Style = style;
+}
+
+void TldBase::SetChosenFont(TCanvasFont &font, const QString &AName, int ASize, TColor AColor, TFontStyles AStyle)
+{
+    font.Name = AName;
+    // Size is in points; the font keeps a pixel height at the screen's resolution.
+    font.Height = -MulDiv(ASize, ScreenPPI(), 72);
+    font.Color = ToQColor(AColor);
+    font.Style = AStyle;
+}
+
+int TldBase::ZoomFactor() const { return Controller ? Controller->Zoom() : 1; }
+
+TCanvasFont TldBase::PreviewFont(const TCanvasFont &font) const
+{
+    TCanvasFont f = font;
+    const int zoom = ZoomFactor();
+    if (fPaintingOwnCanvas && zoom != 1)
+        f.Height *= zoom;
+    return f;
 }
 
 // ---- TldBase: reports and hints ---------------------------------------------------------------
@@ -329,11 +349,7 @@ bool TldBase::ModifyProperties() { return ExecutePropertyDialog(*this); }
 
 void TldBase::ChangeFonts(const QString &AName, int ASize, TColor AColor, TFontStyles AStyle)
 {
-    Font.Name = AName;
-    // Size is in points; the font keeps a pixel height at the screen's resolution.
-    Font.Height = -MulDiv(ASize, ScreenPPI(), 72);
-    Font.Color = ToQColor(AColor);
-    Font.Style = AStyle;
+    SetChosenFont(Font, AName, ASize, AColor, AStyle);
     Invalidate();
 }
 
@@ -427,6 +443,13 @@ void TldBase::DrawXOR()
 
 void TldBase::Paint(TCanvas &canvas)
 {
+    // Kinds draw differently on their own surface (zoomed fonts, linked bounds);
+    // the flag must not outlive the paint, whatever it throws.
+    struct TOwnCanvas {
+        bool &flag;
+        explicit TOwnCanvas(bool &f) : flag(f) { flag = true; }
+        ~TOwnCanvas() { flag = false; }
+    } own(fPaintingOwnCanvas);
     const TRect r = GetLocalBounds();
     Draw(canvas, r);
     DrawHandles(canvas, r);

@@ -347,7 +347,19 @@ protected:
     // design/ld_body.h), written in the order described.
     bool SaveDescribedElement(TXmlNode parent, const std::function<void(TColumnChildren &)> &describe);
     // Font := the settings' last used font (name, size, colour and style).
-    void TakeLastUsedFont();
+    void TakeLastUsedFont() { TakeLastUsedFont(Font); }
+    static void TakeLastUsedFont(TCanvasFont &font);
+    // A font as the change-all-fonts command sets it: name, size in points (a
+    // pixel height at the screen's resolution), colour and style.
+    static void SetChosenFont(TCanvasFont &font, const QString &AName, int ASize, TColor AColor, TFontStyles AStyle);
+    // True while Paint draws the preview on the item's own surface; false when
+    // Draw is called on any other canvas (the design preview image, a test).
+    bool PaintsOwnCanvas() const { return fPaintingOwnCanvas; }
+    // The controller's zoom factor; 1 without a controller.
+    int ZoomFactor() const;
+    // The font a preview draws in: on the item's own surface its height follows
+    // the zoom, elsewhere it keeps its size.
+    TCanvasFont PreviewFont(const TCanvasFont &font) const;
     // Brings Location up to date before it is written: from the screen bounds for
     // most kinds, from the anchor for texts.
     virtual void RefreshLocationForSaving() { SetLocation(); }
@@ -375,6 +387,7 @@ private:
     TRect fBounds;
     TCursor fCursor = crDefault;
     TItemSerial fSerial;
+    bool fPaintingOwnCanvas = false;
 };
 
 // Makes an item of a registered kind (the design loader's registry).

@@ -165,6 +165,16 @@ TColumnChildren &TColumnChildren::Font(const char *name, TCanvasFont &field)
         [&field](const TXmlNode &child) { LoadFontFromXML(child, field); });
 }
 
+TColumnChildren &TColumnChildren::Rect(const char *name, TRect &field, const TLocId &locId, const bool &wr8)
+{
+    return Custom(
+        name, [&field, &locId](TXmlNode child) { SaveRectToXML(field, locId, child); },
+        [&field, &locId, &wr8](const TXmlNode &child) {
+            TLocId dropped = locId;
+            LoadRectFromXML(child, field, dropped, wr8);
+        });
+}
+
 TColumnChildren &TColumnChildren::Grid(THorzGrid &grid)
 {
     return Add(

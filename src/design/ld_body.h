@@ -76,6 +76,9 @@ public:
     TColumnChildren &Pen(const char *name, TldPen &field);
     TColumnChildren &Brush(const char *name, TldBrush &field);
     TColumnChildren &Font(const char *name, TCanvasFont &field);
+    // A rectangle in the form of "LOCATION", written with the item's section
+    // (locId); the section number read with it means nothing and is dropped.
+    TColumnChildren &Rect(const char *name, TRect &field, const TLocId &locId, const bool &wr8);
     // "HORZGRID", "VERTGRID" and "LEGEND", in the forms of the grids themselves.
     TColumnChildren &Grid(THorzGrid &grid);
     TColumnChildren &Grid(TVertGrid &grid);

@@ -532,8 +532,16 @@ QStringList TldController::GetBodyNameList(const TSectionSurface *ABody, const T
 TldBase *TldController::ItemByNameAndType(const QString &AName, const TSectionSurface *ASurface,
                                           const TDesignTypes &ldTypes) const
 {
+    const std::vector<TldBase *> items = ItemsByNameAndType(AName, ASurface, ldTypes, true);
+    return items.empty() ? nullptr : items.front();
+}
+
+std::vector<TldBase *> TldController::ItemsByNameAndType(const QString &AName, const TSectionSurface *ASurface,
+                                                         const TDesignTypes &ldTypes, bool firstOnly)
+{
+    std::vector<TldBase *> found;
     if (!ASurface)
-        return nullptr;
+        return found;
     TDesignTypes kinds = ldTypes;
     QString name = AName;
     const int colon = AName.indexOf(QLatin1Char(':'));
@@ -545,23 +553,31 @@ TldBase *TldController::ItemByNameAndType(const QString &AName, const TSectionSu
             kinds = TDesignTypes{ldLithDesc};
         name = AName.left(colon);
     }
-    for (TldBase *item : ASurface->Components()) {
-        if (!kinds.Contains(item->ldID))
-            continue;
+    const auto named = [&name](const TldBase *item) {
         if (item->EntName.compare(name, Qt::CaseInsensitive) == 0)
-            return item;
+            return true;
         if (item->ldID == ldCrossFill)
             for (const QString &curve : item->CurveNames())
                 if (curve.compare(name, Qt::CaseInsensitive) == 0)
-                    return item;
+                    return true;
+        return false;
+    };
+    for (TldBase *item : ASurface->Components()) {
+        if (!kinds.Contains(item->ldID) || !named(item))
+            continue;
+        found.push_back(item);
+        if (firstOnly)
+            break;
     }
-    return nullptr;
+    return found;
 }
 
 void TldController::UpdateHeaderItemByNameAnType(const QString &AName, const TDesignTypes &ldTypes)
 {
+    // Every legend naming the column shows the change, also when a section holds
+    // a scale legend and a column legend of the same column.
     for (TSectionSurface *s : {Header1, Header2, Footer1, Footer2, HeaderR})
-        if (TldBase *item = ItemByNameAndType(AName, s, ldTypes))
+        for (TldBase *item : ItemsByNameAndType(AName, s, ldTypes, false))
             item->Invalidate();
 }
 

@@ -219,6 +219,8 @@ public:
     QStringList GetBodyNameList(const TSectionSurface *ABody, const TDesignTypes &ldTypes) const;
     TldBase *ItemByNameAndType(const QString &AName, const TSectionSurface *ASurface,
                                const TDesignTypes &ldTypes) const;
+    // Repaints, in each header and footer section, every item ItemByNameAndType
+    // would consider (not only the first).
     void UpdateHeaderItemByNameAnType(const QString &AName, const TDesignTypes &ldTypes);
     // The items of the current surface under XY, in component order; empty when
     // there is no current surface or no such item.
@@ -291,6 +293,10 @@ public:
 
 private:
     TldController() = default;
+    // The items of ASurface ItemByNameAndType matches, in component order; only
+    // the first when firstOnly.
+    static std::vector<TldBase *> ItemsByNameAndType(const QString &AName, const TSectionSurface *ASurface,
+                                                     const TDesignTypes &ldTypes, bool firstOnly);
 
     TSectionSurface *FCurrentSurface = nullptr;
     int FZoom = 1;

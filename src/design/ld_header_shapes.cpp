@@ -416,25 +416,13 @@ void TldPicture::ShapeResizeOutline(TRect &r)
 
 // ---- Registration ----------------------------------------------------------------------------
 
-namespace {
-
-template <typename T>
-void RegisterShape(DesignType kind)
-{
-    RegisterDesignKind(DesignTypeElement(kind), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::unique_ptr<TldBase>(std::make_unique<T>(l, c, s));
-    });
-}
-
-} // namespace
-
 void RegisterHeaderShapeKinds()
 {
-    RegisterShape<TldRectangle>(ldHeadRect);
-    RegisterShape<TldLine>(ldHeadLine);
-    RegisterShape<TldPattern>(ldHdrPat);
-    RegisterShape<TldSymbol>(ldHdrSym);
-    RegisterShape<TldPicture>(ldHeadPict);
+    RegisterDesignKindOf<TldRectangle>(ldHeadRect);
+    RegisterDesignKindOf<TldLine>(ldHeadLine);
+    RegisterDesignKindOf<TldPattern>(ldHdrPat);
+    RegisterDesignKindOf<TldSymbol>(ldHdrSym);
+    RegisterDesignKindOf<TldPicture>(ldHeadPict);
 }
 
 } // namespace wm

@@ -24,9 +24,6 @@ namespace {
 // Edit texts show on silver in the designer, so they are told from static texts.
 constexpr TColor EditTextMark = 0xC0C0C0;
 
-// The zoom an item draws and measures its own surface at.
-int ZoomOf(const TldBase &item) { return item.Controller ? item.Controller->Zoom() : 1; }
-
 TCanvasFont ZoomedFont(const TCanvasFont &font, int zoom)
 {
     TCanvasFont f = font;
@@ -56,20 +53,6 @@ bool ModifyWithGroup(TldBase &item, bool addsGroup, bool applied)
 void DescribeEntry(TColumnChildren &children, TldBase &item)
 {
     children.Text("ENTNAME", item.EntName).Text("GROUP", item.Group);
-}
-
-// Runs a paint that must know it draws on the item's own surface.
-template <typename F>
-void PaintOwn(bool &flag, F paint)
-{
-    flag = true;
-    try {
-        paint();
-    } catch (...) {
-        flag = false;
-        throw;
-    }
-    flag = false;
 }
 
 } // namespace
@@ -121,11 +104,6 @@ void TldStaticText::Assign(TldBase &Source)
         LocPt = text->LocPt;
 }
 
-void TldStaticText::Paint(TCanvas &canvas)
-{
-    PaintOwn(fOwnCanvas, [&] { TldBase::Paint(canvas); });
-}
-
 TGrabber TldStaticText::SetGrabber(int X, int Y)
 {
     Q_UNUSED(X);
@@ -162,8 +140,8 @@ TRect TldStaticText::TextBox(const QPoint &p, int W, int H) const
 
 void TldStaticText::Draw(TCanvas &ACanvas, const TRect &R)
 {
-    const bool own = fOwnCanvas;
-    ACanvas.Font = ZoomedFont(Font, own ? ZoomOf(*this) : 1);
+    const bool own = PaintsOwnCanvas();
+    ACanvas.Font = PreviewFont(Font);
     const QPoint p = own ? GetLocalPoint() : QPoint(R.Left, R.Top);
 
     QPainter &painter = ACanvas.Painter();
@@ -196,10 +174,10 @@ void TldStaticText::Draw(TCanvas &ACanvas, const TRect &R)
 
 QPoint TldStaticText::GetLocalPoint() const
 {
-    return ScalePoint(LocPt, ZoomOf(*this)) - ScrollPosition() - QPoint(Left(), Top());
+    return ScalePoint(LocPt, ZoomFactor()) - ScrollPosition() - QPoint(Left(), Top());
 }
 
-void TldStaticText::SetLocalPoint(const QPoint &P) { LocPt = UnscalePoint(P, ZoomOf(*this)); }
+void TldStaticText::SetLocalPoint(const QPoint &P) { LocPt = UnscalePoint(P, ZoomFactor()); }
 
 void TldStaticText::AlignSetLocalPoint(const QPoint &P) { LocPt = P; }
 
@@ -259,7 +237,7 @@ void TldStaticText::UpdateBounds()
 {
     if (!HasParent())
         return;
-    const int zoom = ZoomOf(*this);
+    const int zoom = ZoomFactor();
     const QPoint P = ScalePoint(LocPt, zoom);
     const QSize extent = TextExtent(ZoomedFont(Font, zoom), Text);
     const int W = extent.width();
@@ -294,13 +272,13 @@ TRect TldStaticText::MeasuredBounds()
 
 void TldStaticText::OffsetPosition(const QPoint &Offset)
 {
-    LocPt += UnscalePoint(Offset, ZoomOf(*this));
+    LocPt += UnscalePoint(Offset, ZoomFactor());
     UpdateBounds();
 }
 
 void TldStaticText::SetPosition(const TRect &R)
 {
-    LocPt = UnscalePoint(QPoint(R.Left, R.Top), ZoomOf(*this));
+    LocPt = UnscalePoint(QPoint(R.Left, R.Top), ZoomFactor());
     TldBase::SetPosition(R);
 }
 
@@ -342,11 +320,6 @@ std::unique_ptr<TldBase> TldStaticNote::NewItem(TldBaseList *AParent, TldControl
     return std::make_unique<TldStaticNote>(AParent, Cntrlr, ALocID);
 }
 
-void TldStaticNote::Paint(TCanvas &canvas)
-{
-    PaintOwn(fOwnCanvas, [&] { TldBase::Paint(canvas); });
-}
-
 QString TldStaticNote::BuildHint()
 {
     const QString prefix = ldID == ldNote ? Group + QLatin1Char('/') + EntName : QStringLiteral("Static-Note");
@@ -376,7 +349,7 @@ void TldStaticNote::DrawContent(TCanvas &canvas, TRect D, int zoom)
 
 void TldStaticNote::Draw(TCanvas &ACanvas, const TRect &R)
 {
-    const int zoom = fOwnCanvas ? ZoomOf(*this) : 1;
+    const int zoom = PaintsOwnCanvas() ? ZoomFactor() : 1;
     if (Angle == nr0) {
         DrawContent(ACanvas, R, zoom);
     } else {
@@ -416,13 +389,7 @@ void TldStaticNote::DescribeChildren(TColumnChildren &children)
             "OPTIONS", [this](TXmlNode child) { SaveTextOptionsToXML(Options, child); },
             [this](const TXmlNode &child) { Options = LoadTextOptionsFromXML(child); })
         .Ordinal("ANGLE", Angle, nr270)
-        .Custom(
-            "MARGINS", [this](TXmlNode child) { SaveRectToXML(Margins, LocID, child); },
-            [this](const TXmlNode &child) {
-                // The margins' own section number means nothing.
-                TLocId dropped = LocID;
-                LoadRectFromXML(child, Margins, dropped, WR8);
-            });
+        .Rect("MARGINS", Margins, LocID, WR8);
 }
 
 bool TldStaticNote::SaveToXML(TXmlNode Node)

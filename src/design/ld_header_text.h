@@ -37,7 +37,6 @@ public:
 
     // What the base copies, and the anchor.
     void Assign(TldBase &Source) override;
-    void Paint(TCanvas &canvas) override;
     // A text is moved, never resized.
     TGrabber SetGrabber(int X, int Y) override;
     // One handle, at the anchor.
@@ -80,7 +79,6 @@ private:
     // The text box in pixels with its reference point at p, before any rotation.
     TRect TextBox(const QPoint &p, int W, int H) const;
     TRect fMeasuredBounds;
-    bool fOwnCanvas = false;
 };
 
 class TldEditText : public TldStaticText {
@@ -103,7 +101,6 @@ public:
     TRect Margins;     // inner margins, design units
     TNoteRotate Angle = nr0;
 
-    void Paint(TCanvas &canvas) override;
     QString BuildHint() override;
     void Draw(TCanvas &ACanvas, const TRect &R) override;
     bool SaveToXML(TXmlNode Node) override;
@@ -113,7 +110,6 @@ public:
 private:
     void DescribeChildren(TColumnChildren &children);
     void DrawContent(TCanvas &canvas, TRect D, int zoom);
-    bool fOwnCanvas = false;
 };
 
 class TldEditNote : public TldStaticNote {

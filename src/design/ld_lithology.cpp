@@ -146,18 +146,6 @@ bool TldDescription::LoadFromXML(const TXmlNode &Node)
     return located;
 }
 
-void TldDescription::Paint(TCanvas &canvas)
-{
-    fOwnCanvas = true;
-    try {
-        TldBody::Paint(canvas);
-    } catch (...) {
-        fOwnCanvas = false;
-        throw;
-    }
-    fOwnCanvas = false;
-}
-
 QString TldDescription::SampleText() const
 {
     // A damaged file may hold any count of decimals; the preview stays readable.
@@ -191,11 +179,9 @@ QString TldDescription::SampleText() const
 void TldDescription::DrawColumn(TCanvas &ACanvas, const TRect &R)
 {
     ACanvas.SetClearBrush();
-    TCanvasFont font = Font;
-    if (fOwnCanvas && Controller)
-        font.Height *= Controller->Zoom();
+    const TCanvasFont font = PreviewFont(Font);
     ACanvas.Font = font;
-    if (!fOwnCanvas)
+    if (!PaintsOwnCanvas())
         ACanvas.TextAlign = taLeft | taTop;
 
     const int inset = ReferencePpi / 16;

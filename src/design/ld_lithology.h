@@ -47,8 +47,6 @@ public:
 
     // Of several children of one name the last one read counts.
     bool LoadFromXML(const TXmlNode &Node) override;
-    // Drawing on the item's own surface: the preview font follows the zoom.
-    void Paint(TCanvas &canvas) override;
 
     bool Border = true;
     bool ForceBaseline = false;
@@ -89,9 +87,6 @@ protected:
     QStringList LegendNames() const override { return {EntName + QStringLiteral(":Description")}; }
     void DescribeChildren(TColumnChildren &children) override;
     bool AddsGroupOnApply() const override { return false; }
-
-private:
-    bool fOwnCanvas = false;
 };
 
 // Registers "LITHOLOGY" and "DESCRIPTION" with the design loader.

@@ -4,6 +4,7 @@
 #include "design/ld_header_text.h"
 #include "design/ld_header_shapes.h"
 #include "design/ld_histogram.h"
+#include "design/ld_legends.h"
 #include "design/ld_lithology.h"
 
 #include <utility>
@@ -32,14 +33,6 @@ std::vector<TKindEntry>::iterator FindEntry(const QString &element)
             return it;
     }
     return kinds.end();
-}
-
-template <typename T>
-void RegisterKind(DesignType kind)
-{
-    RegisterDesignKind(DesignTypeElement(kind), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::unique_ptr<TldBase>(std::make_unique<T>(l, c, s));
-    });
 }
 
 } // namespace
@@ -96,11 +89,12 @@ void RegisterDesignKinds()
 
 void RegisterHeaderKinds()
 {
-    RegisterKind<TldStaticText>(ldStatText);
-    RegisterKind<TldEditText>(ldEdText);
-    RegisterKind<TldStaticNote>(ldStaticNote);
-    RegisterKind<TldEditNote>(ldNote);
+    RegisterDesignKindOf<TldStaticText>(ldStatText);
+    RegisterDesignKindOf<TldEditText>(ldEdText);
+    RegisterDesignKindOf<TldStaticNote>(ldStaticNote);
+    RegisterDesignKindOf<TldEditNote>(ldNote);
     RegisterHeaderShapeKinds();
+    RegisterLegendKinds();
 }
 
 } // namespace wm

@@ -9,10 +9,12 @@
 #include "resources/interval_symbols.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace wm {
@@ -29,7 +31,35 @@ EInOutError writeError(const QString &fn, const QString &reason)
     return EInOutError(QStringLiteral("Cannot write the symbol file \"%1\": %2").arg(fn, reason));
 }
 
+std::atomic<quint64> &fileReads()
+{
+    static std::atomic<quint64> reads{0};
+    return reads;
+}
+
 } // namespace
+
+quint64 SymbolFileReads() { return fileReads().load(); }
+
+std::shared_ptr<const TSymbolList> KeptSymbolLibrary(const QString &fileName)
+{
+    struct TKept {
+        QString path;
+        QDateTime stamp;
+        qint64 size = -1;
+        std::shared_ptr<const TSymbolList> library;
+    };
+    static TKept kept;
+    const QFileInfo info(fileName);
+    const QDateTime stamp = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (kept.library && kept.path == fileName && kept.stamp == stamp && kept.size == size)
+        return kept.library;
+    auto library = std::make_shared<TSymbolList>();
+    library->LoadFromFile(fileName);
+    kept = TKept{fileName, stamp, size, std::move(library)};
+    return kept.library;
+}
 
 symbol_type symbol_type::FromBytes(const char *bytes, int size)
 {
@@ -70,6 +100,7 @@ bool TSymbolList::LoadFromFile(const QString &fn)
     QFile file(fn);
     if (!file.open(QIODevice::ReadOnly))
         throw readError(fn, file.errorString());
+    ++fileReads();
     try {
         return LoadFromStream(file);
     } catch (const EInOutError &) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -84,6 +85,17 @@ public:
 private:
     std::vector<symbol_type> fList;
 };
+
+// How many times a symbol file has been opened for reading (LoadFromFile) in this
+// process; tests count reads with it.
+quint64 SymbolFileReads();
+
+// The library of a symbol file, read once and kept while the file's path,
+// modification time and size stay as they are, so that a drawing showing many
+// symbols reads the file once and an edited file is read again. A missing file
+// gives an empty library. A file that cannot be read raises EInOutError and is
+// tried again on the next call.
+std::shared_ptr<const TSymbolList> KeptSymbolLibrary(const QString &fileName);
 
 // Both read the symbol file anew on every call; a missing file draws nothing and
 // an empty text draws nothing.

@@ -68,6 +68,33 @@ protected:
         return raw;
     }
 
+    // An item placed on a section surface of a designer, as the insert tools place it.
+    template <typename Kind>
+    static Kind *Place(TldController &c, TLocId section, const TRect &location)
+    {
+        c.SetCurrentSurface(c.Surface(section));
+        auto item = std::make_unique<Kind>(c.OList.get(), &c, section);
+        Kind *raw = item.get();
+        raw->Location = location;
+        raw->ResetBounds(raw->InchsToPixels(location));
+        c.OList->Add(std::move(item));
+        return raw;
+    }
+
+    // The element an item writes under a section element.
+    struct TSaved {
+        TXmlDocument doc;
+        TXmlNode element;
+    };
+    static std::unique_ptr<TSaved> Save(TldBase &item)
+    {
+        auto saved = std::make_unique<TSaved>();
+        TXmlNode section = saved->doc.append_child("HEADER_1");
+        EXPECT_TRUE(item.SaveToXML(section));
+        saved->element = section.first_child();
+        return saved;
+    }
+
     static QByteArray ElementOf(TldBase &item)
     {
         TXmlDocument doc;
@@ -110,6 +137,40 @@ protected:
 
 private:
     QStringList fElements;
+};
+
+// The items of the title page, headers and footers: the fixture libraries give
+// their patterns and symbols; saving a design makes no preview and no backup.
+class THeaderItemTest : public TDesignColumnTest {
+protected:
+    THeaderItemTest() : TDesignColumnTest({}) {}
+
+    void SetUp() override
+    {
+        TDesignColumnTest::SetUp();
+        UseFixtureLibraries(*DNA);
+        DNA->CreatePreviews = false;
+        DNA->CreateLdfPreviews = false;
+        DNA->DesignBackupOps = 2; // no backups
+    }
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // One element read into a fresh item of the first header: on a surface of c,
+    // or headless without c.
+    template <typename Kind>
+    static std::unique_ptr<Kind> ReadIn(const QByteArray &xml, TldController *c = nullptr, bool *located = nullptr)
+    {
+        TXmlDocument doc;
+        XmlLoadFromBytes(doc, xml, QStringLiteral("inline"));
+        if (c)
+            c->SetCurrentSurface(c->Header1);
+        auto item = std::make_unique<Kind>(c ? c->OList.get() : nullptr, c, liHeader1);
+        const bool ok = item->LoadFromXML(doc.first_child());
+        if (located)
+            *located = ok;
+        return item;
+    }
 };
 
 } // namespace wm::test

@@ -65,63 +65,7 @@ constexpr QRgb Black = 0x000000;
 
 // The shapes lie in the header and footer sections; the fixture libraries give
 // their patterns and symbols.
-class HeaderShapesTest : public test::TDesignColumnTest {
-protected:
-    HeaderShapesTest() : TDesignColumnTest({}) {}
-
-    void SetUp() override
-    {
-        TDesignColumnTest::SetUp();
-        test::UseFixtureLibraries(*DNA);
-        DNA->CreatePreviews = false;
-        DNA->CreateLdfPreviews = false;
-        DNA->DesignBackupOps = 2; // no backups
-    }
-
-    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    // An item placed on a section surface of a designer, as the insert tools place it.
-    template <typename Kind>
-    static Kind *Place(TldController &c, TLocId section, const TRect &location)
-    {
-        c.SetCurrentSurface(c.Surface(section));
-        auto item = std::make_unique<Kind>(c.OList.get(), &c, section);
-        Kind *raw = item.get();
-        raw->Location = location;
-        raw->ResetBounds(raw->InchsToPixels(location));
-        c.OList->Add(std::move(item));
-        return raw;
-    }
-
-    // One element read into a fresh item: on a surface of c, or headless without c.
-    template <typename Kind>
-    static std::unique_ptr<Kind> ReadIn(const QByteArray &xml, TldController *c = nullptr, bool *located = nullptr)
-    {
-        TXmlDocument doc;
-        XmlLoadFromBytes(doc, xml, QStringLiteral("inline"));
-        if (c)
-            c->SetCurrentSurface(c->Header1);
-        auto item = std::make_unique<Kind>(c ? c->OList.get() : nullptr, c, liHeader1);
-        const bool ok = item->LoadFromXML(doc.first_child());
-        if (located)
-            *located = ok;
-        return item;
-    }
-
-    // The element an item writes.
-    struct TSaved {
-        TXmlDocument doc;
-        TXmlNode element;
-    };
-    static std::unique_ptr<TSaved> Save(TldBase &item)
-    {
-        auto saved = std::make_unique<TSaved>();
-        TXmlNode section = saved->doc.append_child("HEADER_1");
-        EXPECT_TRUE(item.SaveToXML(section));
-        saved->element = section.first_child();
-        return saved;
-    }
-};
+class HeaderShapesTest : public test::THeaderItemTest {};
 
 // ---- Kinds and defaults ------------------------------------------------------------------------
 
