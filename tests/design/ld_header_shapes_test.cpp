@@ -555,22 +555,35 @@ TEST_F(HeaderShapesTest, TheSampleDesignsHeaderAndFooterItemsLoadAndPreview)
     TXmlDocument doc;
     XmlLoadFromFile(doc, test::ResourcePath(QStringLiteral("samples/sample-log.ldfx8")));
     ASSERT_TRUE(c->OList->LoadFromXml(doc, c.get()));
-    EXPECT_EQ(c->Header->Header1Height, 0.0); // the title block comes with header compilation
-    // About 0.4, 0.6 and 0.4 in, each ending on a whole pixel at 96 dpi so that the
-    // section ends at its lowest item when the design is saved again.
-    EXPECT_EQ(c->Header->Header2Height, 396.0);
+    // About 2.25, 0.85, 0.6 and 0.4 in, each ending on a whole pixel at 96 dpi so
+    // that the section ends at its lowest item when the design is saved again.
+    EXPECT_EQ(c->Header->Header1Height, 2250.0);
+    EXPECT_EQ(c->Header->Header2Height, 844.0);
     EXPECT_EQ(c->Header->FooterHeight1, 604.0);
     EXPECT_EQ(c->Header->FooterHeight2, 396.0);
 
-    std::map<TLocId, QStringList> kinds;
+    std::map<TLocId, std::map<QString, int>> kinds;
     for (TldBase *item : *c->OList)
         if (item->LocID != liBody)
-            kinds[item->LocID] << DesignTypeElement(item->ldID);
-    EXPECT_EQ(kinds[liHeader2], (QStringList{"HEADER_STATIC_TEXT", "HEADER_LINE"}));
-    EXPECT_EQ(kinds[liFooter1], (QStringList{"HEADER_STATIC_NOTE", "HEADER_STATIC_TEXT", "HEADER_PATTERN",
-                                             "HEADER_SYMBOL", "HEADER_PICTURE"}));
-    EXPECT_EQ(kinds[liFooter2], (QStringList{"HEADER_EDIT_NOTE"}));
-    EXPECT_FALSE(kinds.count(liHeader1));
+            ++kinds[item->LocID][DesignTypeElement(item->ldID)];
+    using Counts = std::map<QString, int>;
+    // The title block: frame, separators, titles, labelled edit texts, legends and
+    // a heading over every body column.
+    EXPECT_EQ(kinds[liHeader1], (Counts{{"HEADER_RECTANGLE", 1},
+                                        {"HEADER_LINE", 2},
+                                        {"HEADER_STATIC_TEXT", 6},
+                                        {"HEADER_EDIT_TEXT", 4},
+                                        {"HEADER_PAT_LEGEND", 1},
+                                        {"HEADER_SYM_LEGEND", 1},
+                                        {"HEADER_LEGEND", 3},
+                                        {"HEADER_COL_LEGEND", 8}}));
+    EXPECT_EQ(kinds[liHeader2], (Counts{{"HEADER_STATIC_TEXT", 1}, {"HEADER_LINE", 1}, {"HEADER_COL_LEGEND", 8}}));
+    EXPECT_EQ(kinds[liFooter1], (Counts{{"HEADER_STATIC_NOTE", 1},
+                                        {"HEADER_STATIC_TEXT", 1},
+                                        {"HEADER_PATTERN", 1},
+                                        {"HEADER_SYMBOL", 1},
+                                        {"HEADER_PICTURE", 1}}));
+    EXPECT_EQ(kinds[liFooter2], (Counts{{"HEADER_EDIT_NOTE", 1}}));
 
     TldPicture *logo = nullptr;
     TldStaticNote *note = nullptr;

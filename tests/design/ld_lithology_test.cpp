@@ -689,14 +689,12 @@ TEST_F(LithologyColumnTest, SampleDesignLoadsHeadlesslyWithItsThreeColumns)
     EXPECT_TRUE(desc->DrawLines && desc->AutoOffset && desc->ShowDepth);
     EXPECT_TRUE(desc->DepthMacro.contains(QLatin1String("# m")));
 
-    // The header: a letter page in inches; the title section is empty.
+    // The header: a letter page in inches.
     auto c = Open(file);
     EXPECT_EQ(c->Header->ID, QStringLiteral("8.0"));
     EXPECT_EQ(c->Header->PageWidth, 8500.0);
     EXPECT_EQ(c->Header->PageHeight, 11000.0);
     EXPECT_TRUE(c->Header->Inchs);
-    for (TldBase *item : *c->OList)
-        EXPECT_NE(item->LocID, liHeader1);
     // Authored in the form the program writes.
     const QString saved = path("sample.ldfx8");
     ASSERT_TRUE(c->SaveFile(saved));
