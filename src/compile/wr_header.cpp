@@ -1,5 +1,6 @@
 #include "compile/wr_header.h"
 
+#include "compile/wr_header_legends.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_registry.h"
 #include "foundation/color_names.h"
@@ -307,6 +308,10 @@ void registerHeaderClasses()
     RegisterWRClass<TWRPattern>(QStringLiteral("TWRPattern"));
     RegisterWRClass<TWRStaticNote>(QStringLiteral("TWRStaticNote"));
     RegisterWRClass<TWREditNote>(QStringLiteral("TWREditNote"));
+    RegisterWRClass<TWRLegend>(QStringLiteral("TWRLegend"));
+    RegisterWRClass<TWRPatternLegend>(QStringLiteral("TWRPatternLegend"));
+    RegisterWRClass<TWRSymbolLegend>(QStringLiteral("TWRSymbolLegend"));
+    RegisterWRClass<TWRColumnLegend>(QStringLiteral("TWRColumnLegend"));
 }
 
 } // namespace wm

@@ -186,7 +186,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TWREditNote"); }
 };
 
-// Registers the nine header classes by their class names.
+// Registers the nine header classes and the four legends (wr_header_legends.h)
+// by their class names.
 void registerHeaderClasses();
 
 } // namespace wm

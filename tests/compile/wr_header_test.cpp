@@ -1,7 +1,7 @@
 #include "compile/wr_header.h"
 
-#include "allocation_probe.h"
 #include "compile/compile_test_support.h"
+#include "compile/header_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_registry.h"
@@ -18,7 +18,6 @@
 #include <QPainter>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,45 +29,10 @@ using test::CountInk;
 using test::InkBox;
 using test::RgbAt;
 
-constexpr QRgb kWhite = 0xFFFFFF;
-constexpr QRgb kBlack = 0x000000;
-constexpr QRgb kRed = 0xFF0000;
-constexpr QRgb kGreen = 0x00FF00;
-constexpr QRgb kBlue = 0x0000FF;
-constexpr QRgb kYellow = 0xFFFF00;
-
-// TColor is $00BBGGRR.
-constexpr TColor kColorRed = 0x0000FF;
-constexpr TColor kColorBlue = 0xFF0000;
-
-// A white sheet at a resolution; the page starts at pageLeft, pageTop pixels.
-class Sheet {
-public:
-    explicit Sheet(int dpi = 96, int width = 600, int height = 600, int pageLeft = 0, int pageTop = 0)
-        : image(width, height, QImage::Format_RGB32)
-    {
-        image.fill(Qt::white);
-        painter = std::make_unique<QPainter>(&image);
-        canvas = std::make_unique<TCanvas>(*painter);
-        draw.SetCanvas(canvas.get());
-        draw.SetDPI(dpi);
-        draw.SetViewRect(TRect{-100000, -100000, 100000, 100000});
-        draw.CurrPageRect = TRect{pageLeft, pageTop, width, height};
-        draw.CurrPage.PgNum = 1;
-    }
-    // The finished picture (the painter ends).
-    const QImage &done()
-    {
-        if (painter->isActive())
-            painter->end();
-        return image;
-    }
-
-    QImage image;
-    std::unique_ptr<QPainter> painter;
-    std::unique_ptr<TCanvas> canvas;
-    TWRDraw draw;
-};
+using namespace test::header_colours;
+using test::DrawHeaderPage;
+using test::kEnd;
+using test::Sheet;
 
 // Four blocks: red top-left, green top-right, blue bottom-left, yellow bottom-right.
 QImage fourBlocks()
@@ -93,8 +57,6 @@ std::unique_ptr<TDibGraphic> picture(const QImage &pixels)
 // Tag 118 and the picture's length: a BMP of the four blocks needs a 16-bit
 // integer (vaInt16).
 const QByteArray kPictureTag("\x76\x03", 2);
-// The tag that closes an object.
-const QByteArray kEnd("\x0E", 1);
 
 // The text a static text writes for tag 116, read back through a new object.
 QString savedAndReloaded(TWRStaticText &text)
@@ -515,20 +477,6 @@ void addNine(TWRBaseList &log)
     log.Add(std::move(edited));
 }
 
-// The log's header and first footer drawn at 96 DPI.
-QImage drawPage(TWRBaseList &log)
-{
-    Sheet s(96, 600, 400);
-    s.draw.CurrPage.header = hHeader1;
-    s.draw.CurrPage.footer = fFooter1;
-    s.draw.CurrPage.FooterTop = 2.0;
-    s.draw.PageCount = 3;
-    s.draw.PatternList = log.Header->PatternList;
-    s.draw.SymbolList = log.Header->SymbolList;
-    log.Draw(s.draw);
-    return s.done();
-}
-
 TEST_F(WRHeaderTest, ALogOfTheNineClassesSavesLoadsAndDrawsAlike)
 {
     TWRBaseList log;
@@ -548,8 +496,8 @@ TEST_F(WRHeaderTest, ALogOfTheNineClassesSavesLoadsAndDrawsAlike)
     ASSERT_TRUE(pic && pic->Picture);
     EXPECT_EQ(pic->Picture->Width(), 40);
 
-    const QImage before = drawPage(log);
-    const QImage after = drawPage(*loaded);
+    const QImage before = DrawHeaderPage(log);
+    const QImage after = DrawHeaderPage(*loaded);
     EXPECT_GT(CountInk(before), 0);
     EXPECT_EQ(test::ImageDifferences(before, after), "");
     const QString path = test::TestOutputPath(QStringLiteral("compile/header_nine_classes.png"));
@@ -591,32 +539,10 @@ TEST_F(WRHeaderTest, APictureLengthBeyondTheFileDropsTheObjectWithoutAllocatingI
     log.Add(std::move(pic));
     QByteArray bytes = test::LogBytes(log);
 
-    // The length becomes 2,000,000,000 as a 32-bit integer.
+    // The picture's length (a 16-bit integer) becomes one beyond the file.
     const qsizetype at = bytes.indexOf(kPictureTag, bytes.indexOf("TWRPicture"));
     ASSERT_GE(at, 0);
-    const qint32 huge = 2000000000;
-    QByteArray length(5, char(4));
-    std::memcpy(length.data() + 1, &huge, 4);
-    bytes.replace(at + 1, 3, length);
-
-    TWRBaseList loaded;
-    std::size_t largest = 0;
-    {
-        test::TAllocationProbe probe;
-        try {
-            test::LoadLog(loaded, bytes);
-        } catch (const Exception &) {
-            // What follows the refused length is no object; the file fails there.
-        }
-        largest = probe.Largest();
-    }
-    EXPECT_EQ(loaded.Count(), 0);
-    ASSERT_EQ(loaded.DroppedObjects().size(), 1);
-    EXPECT_EQ(loaded.DroppedObjects().first().ClassName, QStringLiteral("TWRPicture"));
-    EXPECT_EQ(loaded.DroppedObjects().first().Reason, QString::fromLatin1(SReadError));
-    if (test::TAllocationProbe::Available()) {
-        EXPECT_LT(largest, std::size_t(1) << 20);
-    }
+    test::ExpectHugeLengthDropsObject(bytes, at + 1, 3, QStringLiteral("TWRPicture"));
 }
 
 TEST_F(WRHeaderTest, TheNineClassesAreRegisteredAndTheBaseIsNot)
