@@ -5,6 +5,8 @@
 #include "compile/value_builders.h"
 #include "compile/wr_curve.h"
 #include "compile/wr_header.h"
+#include "compile/wr_header_legends.h"
+#include "compile/wr_records.h"
 #include "data/base_data_list.h"
 #include "data/data_module.h"
 #include "data/date_filter.h"
@@ -17,8 +19,10 @@
 #include "design/ld_header_shapes.h"
 #include "design/ld_header_text.h"
 #include "design/ld_histogram.h"
+#include "design/ld_legends.h"
 #include "foundation/dn_html_convert.h"
 #include "foundation/geometry.h"
+#include "foundation/zaruro.h"
 
 #include <cmath>
 #include <memory>
@@ -326,6 +330,90 @@ void fromCrossCurve(const TWRCompiler &compiler, const TldCrossCurve &curve, con
     }
 }
 
+// ---- Legends ----------------------------------------------------------------------
+
+void saveLegend(TWRCompiler &compiler, const TldLegend &item)
+{
+    auto &legend = appendHeaderObject(compiler, item, std::make_unique<TWRLegend>());
+    legend.Border = item.Border;
+    legend.BrushStyle = brushOf(item.FillBG);
+    legend.BrushColor = item.Background;
+    legend.Title1 = item.Title1;
+    legend.Title2 = item.Title2;
+    legend.Decimals = item.Decimals;
+    legend.Graphic = item.Graphic;
+    legend.Font1 = item.Font1;
+    legend.Font2 = item.Font2;
+    legend.FontMM = item.FontMM;
+
+    TLinkedColumn column;
+    if (!FindLinkedColumn(compiler, item.EntName, column))
+        return;
+    legend.PType = column.PType;
+    legend.min = column.min;
+    legend.max = column.max;
+    legend.MinLeft = column.MinLeft;
+    legend.MinColor = column.MinColor;
+    legend.MaxColor = column.MaxColor;
+    AssignPen(legend.Pen, column.Pen);
+    legend.Symbol = column.Symbol;
+    legend.SymbolColor = column.SymbolColor;
+    legend.SymbolSize = column.SymbolSize;
+    legend.Style = column.Style;
+    legend.ColorStyle = column.ColorStyle;
+    legend.BarBrushStyle = column.BarBrushStyle;
+    legend.BarBrushColor = column.BarBrushColor;
+    if (legend.PType != ldHistogram || legend.ColorStyle != csTable)
+        return;
+    const TBaseDataList *table = compiler.Data->FindDataList(item.EntName, ldColorTable);
+    if (!table) {
+        ShowErrorMessage(QStringLiteral("The legend [") + item.EntName + QStringLiteral("] is missing it's color table [") +
+                             item.EntName + QStringLiteral("]."),
+                         0);
+        return;
+    }
+    for (const std::unique_ptr<TBaseData> &row : table->Rows())
+        if (const auto *color = dynamic_cast<const TColorData *>(row.get()))
+            AppendInt32(legend.ColorTable, qint32(color->Color));
+}
+
+template <class Legend, class Item>
+Legend &saveRowLegend(TWRCompiler &compiler, const Item &item, std::unique_ptr<Legend> made)
+{
+    auto &legend = appendHeaderObject(compiler, item, std::move(made));
+    legend.Pen = TldPen{};
+    legend.Pen.Style = psSolid;
+    legend.Pen.Color = item.Foreground;
+    legend.Pen.Width = 1;
+    legend.BrushColor = item.Background;
+    legend.FillType = fillTypeOf(item.FillBG);
+    legend.Title = item.Title;
+    legend.TitleFont = item.TitleFont;
+    legend.Frame = item.Frame;
+    legend.Margins = item.Margins;
+    legend.LegFont = item.Font;
+    legend.Columns = item.Columns;
+    legend.ColumnMargin = item.ColumnMargin;
+    legend.RowHeight = item.RowHeight;
+    legend.RowMargin = item.RowMargin;
+    legend.Table = {item.Table.begin(), item.Table.end()};
+    return legend;
+}
+
+void saveColumnLegend(TWRCompiler &compiler, const TldColumnLegend &item)
+{
+    auto &legend = appendHeaderObject(compiler, item, std::make_unique<TWRColumnLegend>());
+    legend.Title = item.Title;
+    legend.Title2 = item.Title2;
+    legend.Title3 = item.Title3;
+    legend.Font = item.Font;
+    legend.BrushStyle = brushOf(item.FillBG);
+    legend.BrushColor = item.Background;
+    legend.Orientation = item.Orientation;
+    legend.Border = item.Border;
+    AssignPen(legend.Pen, item.ldPen);
+}
+
 } // namespace
 
 bool FindLinkedColumn(TWRCompiler &compiler, const QString &name, TLinkedColumn &column)
@@ -400,6 +488,21 @@ void RegisterHeaderBuilders()
     RegisterItemBuilder<TldEditNote>(ldNote, [](TWRCompiler &compiler, const TldEditNote &item, const TBuilderTables &) {
         saveEditNote(compiler, item);
     });
+    RegisterItemBuilder<TldLegend>(ldHLegend, [](TWRCompiler &compiler, const TldLegend &item, const TBuilderTables &) {
+        saveLegend(compiler, item);
+    });
+    RegisterItemBuilder<TldPatternLegend>(
+        ldPatLegend, [](TWRCompiler &compiler, const TldPatternLegend &item, const TBuilderTables &) {
+            saveRowLegend(compiler, item, std::make_unique<TWRPatternLegend>()).UseWidth = item.UseWidth;
+        });
+    RegisterItemBuilder<TldSymbolLegend>(
+        ldSymLegend, [](TWRCompiler &compiler, const TldSymbolLegend &item, const TBuilderTables &) {
+            saveRowLegend(compiler, item, std::make_unique<TWRSymbolLegend>());
+        });
+    RegisterItemBuilder<TldColumnLegend>(
+        ldColLegend, [](TWRCompiler &compiler, const TldColumnLegend &item, const TBuilderTables &) {
+            saveColumnLegend(compiler, item);
+        });
 }
 
 } // namespace wm

@@ -18,7 +18,7 @@ class TWRCompiler;
 
 // What a scale legend takes from the body column it describes.
 struct TLinkedColumn {
-    DesignType PType = ldCurve;
+    DesignType PType = ldNone;
     double min = 0.0;
     double max = 0.0;
     bool MinLeft = false;

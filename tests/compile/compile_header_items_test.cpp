@@ -9,6 +9,8 @@
 #include "compile/value_builders.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_header.h"
+#include "compile/wr_header_legends.h"
+#include "compile/wr_records.h"
 #include "data/base_data_list.h"
 #include "data/data_module.h"
 #include "data/date_filter.h"
@@ -21,6 +23,7 @@
 #include "design/ld_header_shapes.h"
 #include "design/ld_header_text.h"
 #include "design/ld_histogram.h"
+#include "design/ld_legends.h"
 #include "design/ld_registry.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
@@ -102,8 +105,9 @@ protected:
     }
 
     static inline const std::vector<DesignType> kKinds = {
-        ldStatText, ldEdText, ldHeadLine, ldHeadRect, ldHeadPict, ldHdrSym, ldHdrPat, ldStaticNote, ldNote,
-        ldCurve,    ldCrossFill, ldHistogram, ldHistValues};
+        ldStatText, ldEdText,    ldHeadLine,  ldHeadRect,  ldHeadPict,  ldHdrSym,    ldHdrPat,
+        ldStaticNote, ldNote,    ldHLegend,   ldPatLegend, ldSymLegend, ldColLegend, ldCurve,
+        ldCrossFill, ldHistogram, ldHistValues};
     QTemporaryDir dir;
     ScopedScriptedMessages messages;
     ScopedSettings settings;
@@ -206,6 +210,94 @@ TEST_F(HeaderBuilders, AZoomedDesignerCompilesItsTextsAtZoomOneAndKeepsItsZoom)
     EXPECT_EQ(r.Left, 1500);
     EXPECT_EQ(r.Top, 500);
     EXPECT_EQ(c->Zoom(), 2);
+}
+
+TEST_F(HeaderBuilders, LegendsTakeTheirBrushesPensRowsAndFonts)
+{
+    auto &scale = add<TldLegend>(liHeader1, MakeRect(0, 0, 1000, 600), QStringLiteral("Nothing"));
+    scale.FillBG = true;
+    scale.Background = 0x00FFFF;
+    scale.Title1 = QStringLiteral("Gamma");
+    scale.Decimals = 2;
+    scale.Font2.Name = QStringLiteral("Courier");
+    auto &heading = add<TldColumnLegend>(liHeader1, MakeRect(1000, 0, 2000, 600), QStringLiteral("Gamma"));
+    heading.Title3 = QStringLiteral("third");
+    heading.Orientation = 2;
+    heading.ldPen.MakePen(psDash, 0x0000FF, 2, 3.0);
+    auto &patterns = add<TldPatternLegend>(liHeader1, MakeRect(0, 600, 2000, 1200));
+    patterns.FillBG = true;
+    patterns.Foreground = 0x0000FF;
+    patterns.Background = 0xEEEEEE;
+    patterns.Columns = 0; // as a damaged file may hold: carried as it is
+    patterns.UseWidth = true;
+    patterns.Table.resize(2);
+    patterns.Table[1].Caption = QStringLiteral("Clay");
+    patterns.Table[1].Percent = 50;
+    auto &symbols = add<TldSymbolLegend>(liHeader1, MakeRect(2000, 600, 3000, 1200));
+    symbols.Table.resize(3);
+    const auto compiler = compile();
+
+    const auto &l = object<TWRLegend>(*compiler, 0);
+    EXPECT_EQ(l.BrushStyle, bsSolid);
+    EXPECT_EQ(l.BrushColor, TColor(0x00FFFF));
+    EXPECT_EQ(l.Title1, QStringLiteral("Gamma"));
+    EXPECT_EQ(l.Decimals, 2);
+    EXPECT_EQ(l.Font2.Name, QStringLiteral("Courier"));
+    EXPECT_EQ(l.PType, TWRLegend().PType); // no column of that name: the defaults stay
+
+    const auto &h = object<TWRColumnLegend>(*compiler, 1);
+    EXPECT_EQ(h.BrushStyle, bsClear);
+    EXPECT_EQ(h.Title3, QStringLiteral("third"));
+    EXPECT_EQ(h.Orientation, 2);
+    EXPECT_EQ(h.Pen.Style, psDash);
+    EXPECT_EQ(h.Pen.Width, 2);
+    EXPECT_EQ(h.Pen.WaveAmp, 0.0);
+
+    const auto &p = object<TWRPatternLegend>(*compiler, 2);
+    EXPECT_EQ(p.FillType, TWRFillType::ftStock);
+    EXPECT_EQ(p.Pen.Style, psSolid);
+    EXPECT_EQ(p.Pen.Width, 1);
+    EXPECT_EQ(p.Pen.Color, TColor(0x0000FF));
+    EXPECT_EQ(p.BrushColor, TColor(0xEEEEEE));
+    EXPECT_EQ(p.Columns, 0);
+    EXPECT_TRUE(p.UseWidth);
+    ASSERT_EQ(p.Table.size(), 2);
+    EXPECT_EQ(p.Table[1].Caption, QStringLiteral("Clay"));
+    EXPECT_EQ(p.Table[1].Percent, 50);
+
+    const auto &s = object<TWRSymbolLegend>(*compiler, 3);
+    EXPECT_EQ(s.FillType, TWRFillType::ftNone);
+    EXPECT_EQ(s.Table.size(), 3);
+}
+
+TEST_F(HeaderBuilders, ABarLegendTakesItsColourTableOrSaysItIsMissing)
+{
+    TBaseDataList &bars = addTable(data, wrInterval, QStringLiteral("Moisture"));
+    addInterval(bars, 0, 1, 10.0);
+    auto &column = add<TldHistogram>(liBody, MakeRect(0, 0, 1000, 2000), QStringLiteral("Moisture"));
+    column.ColorStyle = csTable;
+    column.TableName = QStringLiteral("Moisture");
+    add<TldLegend>(liHeader1, MakeRect(0, 0, 1000, 600), QStringLiteral("Moisture"));
+    {
+        const auto compiler = compile();
+        ASSERT_EQ(messages->Windows.size(), 2u); // the legend's (header pass first), then the column's
+        EXPECT_TRUE(messages->Windows.front().MemoText.contains(
+            QStringLiteral("The legend [Moisture] is missing it's color table [Moisture].")));
+        const auto &legend = object<TWRLegend>(*compiler, 0); // made all the same
+        EXPECT_EQ(legend.PType, ldHistogram);
+        EXPECT_TRUE(legend.ColorTable.isEmpty());
+    }
+    messages->Windows.clear();
+    TBaseDataList &colours = addTable(data, wrColorTable, QStringLiteral("Moisture"));
+    addColor(colours, 0, 5, 0x0000FF);
+    addColor(colours, 5, 10, 0x00FF00);
+    const auto compiler = compile();
+    const auto &legend = object<TWRLegend>(*compiler, 0);
+    QByteArray expected;
+    AppendInt32(expected, 0x0000FF);
+    AppendInt32(expected, 0x00FF00);
+    EXPECT_EQ(legend.ColorTable, expected);
+    EXPECT_EQ(legend.Pen.Width, 1); // a bar graph gives the plain pen
 }
 
 // ---- Texts and notes from the data set -------------------------------------------------------

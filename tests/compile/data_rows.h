@@ -55,4 +55,14 @@ void addInterval(TBaseDataList &table, double top, double base, V value, double 
     table.AddData(std::move(row));
 }
 
+inline void addColor(TBaseDataList &table, double min, double max, TColor color)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(wrColorTable);
+    auto &item = dynamic_cast<TColorData &>(*row);
+    item.MinValue().SetValue(min, fkReal);
+    item.MaxValue().SetValue(max, fkReal);
+    item.Color = color;
+    table.AddData(std::move(row));
+}
+
 } // namespace wm::test

@@ -43,16 +43,6 @@ static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.
 
 namespace {
 
-void addColor(TBaseDataList &table, double min, double max, TColor color)
-{
-    std::unique_ptr<TBaseData> row = NewDataRow(wrColorTable);
-    auto &item = dynamic_cast<TColorData &>(*row);
-    item.MinValue().SetValue(min, fkReal);
-    item.MaxValue().SetValue(max, fkReal);
-    item.Color = color;
-    table.AddData(std::move(row));
-}
-
 void addScale(TBaseDataList &table, double top, double base, double min, std::optional<double> max)
 {
     std::unique_ptr<TBaseData> row = NewDataRow(wrScales);
