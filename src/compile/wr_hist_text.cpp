@@ -3,6 +3,7 @@
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
+#include "foundation/dn_html_convert.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"
@@ -11,7 +12,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTransform>
 
 #include <algorithm>
@@ -20,17 +20,6 @@
 #include <vector>
 
 namespace wm {
-
-namespace {
-
-QString plainText(const QString &html)
-{
-    QTextDocument doc;
-    doc.setHtml(html);
-    return doc.toPlainText();
-}
-
-} // namespace
 
 TIntervalRecord IntervalRecordAt(const QByteArray &block, int index)
 {
@@ -232,7 +221,7 @@ void TWRVerticalText::Draw(TWRDraw &draw)
         if (line.isEmpty())
             continue;
 
-        const QString plain = plainText(line);
+        const QString plain = HtmlToPlainText(line);
         const int w = canvas.TextWidth(plain);
         const int t = canvas.TextHeight(plain);
         if (w + 2 * a <= 0 || t <= 0)

@@ -6,6 +6,7 @@
 #include "compile/wr_header.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_histogram.h"
+#include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
 
@@ -67,6 +68,7 @@ void registerCompiledClasses()
     registerCurveClasses();
     registerHistogramClasses();
     registerHistTextClasses();
+    registerIntervalTextClasses();
     registerCrossFillClasses();
     registerLithologyClasses();
     registerHeaderClasses();

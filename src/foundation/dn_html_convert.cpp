@@ -74,6 +74,44 @@ QString EscapeUnknownTags(const QString &text)
     return out;
 }
 
+QString HtmlToPlainText(const QString &text)
+{
+    static const struct {
+        QLatin1String entity;
+        QChar character;
+    } kEntities[] = {{QLatin1String("&lt;"), u'<'}, {QLatin1String("&gt;"), u'>'}, {QLatin1String("&amp;"), u'&'}};
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == u'<') {
+            const qsizetype close = text.indexOf(u'>', i + 1);
+            if (close >= 0) {
+                i = close + 1;
+                continue;
+            }
+        } else if (c == u'&') {
+            const QStringView rest = QStringView(text).mid(i);
+            bool decoded = false;
+            for (const auto &e : kEntities) {
+                if (rest.startsWith(e.entity)) {
+                    out += e.character;
+                    i += e.entity.size();
+                    decoded = true;
+                    break;
+                }
+            }
+            if (decoded)
+                continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 QString AppendBreakTag(const QString &text)
 {
     static const QString kBreak = QStringLiteral("<br>");

@@ -13,6 +13,12 @@ namespace wm {
 // too, so that the result never holds a tag left open.
 QString EscapeUnknownTags(const QString &text);
 
+// The formatted text as plain text: every part from a "<" to the next ">" left
+// out (a "<" with no ">" after it is text), then "&lt;", "&gt;" and "&amp;"
+// decoded in one pass, so that "&amp;lt;" gives "&lt;". Line breaks are tags
+// like any other: they leave nothing. For measuring a text as one line.
+QString HtmlToPlainText(const QString &text);
+
 // The text ending with "<br>", so that the renderer measures its last run. A text
 // already ending with a break (in any letter case, one trailing character
 // allowed) is returned as it is, unless it also holds a lower-case "<br>" and its

@@ -56,6 +56,36 @@ TEST(EscapeUnknownTags, EscapedTextAlwaysParses)
               QStringLiteral("grain size &lt;2 mm &lt;3 mm&gt;"));
 }
 
+class HtmlToPlainTextTest : public ::testing::TestWithParam<TConvertCase> {};
+
+TEST_P(HtmlToPlainTextTest, LeavesOutTagsAndDecodesTheThreeEntities)
+{
+    EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(GetParam().Input)), QString::fromUtf8(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlToPlainTextTest,
+    ::testing::Values(TConvertCase{"a &lt;b&gt; <i>c</i> &amp; d", "a <b> c & d"},
+                      TConvertCase{"<font color=\"#FF0000\">red</font><br>", "red"},
+                      // Decoded once: an escaped entity comes out as the entity.
+                      TConvertCase{"&amp;lt; &amp;amp;", "&lt; &amp;"},
+                      // Other entities and a lone ampersand stay text.
+                      TConvertCase{"&nbsp; & &gt", "&nbsp; & &gt"},
+                      // A "<" with no ">" after it is text; an unknown tag goes like a known one.
+                      TConvertCase{"2 < 3", "2 < 3"},
+                      TConvertCase{"x<note>y", "xy"},
+                      TConvertCase{"\xc3\xa4<b>\xc3\xb6</b>", "\xc3\xa4\xc3\xb6"},
+                      TConvertCase{"", ""}));
+
+// What escaping keeps of data text comes back whole.
+TEST(HtmlToPlainText, UndoesEscapeUnknownTags)
+{
+    for (const char *raw : {"grain size <2 mm <3 mm>", "x > y < z", "a <note> b"}) {
+        const QString text = QString::fromUtf8(raw);
+        EXPECT_EQ(HtmlToPlainText(EscapeUnknownTags(text)), text) << raw;
+    }
+}
+
 class AppendBreakTagTest : public ::testing::TestWithParam<TConvertCase> {};
 
 TEST_P(AppendBreakTagTest, EndsTheTextWithOneBreak)

@@ -5,6 +5,8 @@
 // state the drawing writes.
 #include "compile/data_compile.h"
 #include "compile/lv_header.h"
+#include "compile/wr_hist_text.h"
+#include "compile/wr_interval_text.h"
 #include "compile/wr_primitives.h"
 #include "foundation/dn_math.h"
 #include "logview/log_document.h"
@@ -107,6 +109,27 @@ void addPrimitives(TWRBaseList &log)
     log.Add(std::move(arrow));
 }
 
+// An interval text column over the whole log: blocks pushed apart, labelled and
+// cut at the page breaks, its measures kept from one drawing to the next.
+void addIntervalText(TWRBaseList &log)
+{
+    auto column = std::make_unique<TWRIntervaltext>();
+    column->SetBoundRect(TRect{5000, 0, 7000, 1000});
+    column->Margin = 0.0625;
+    column->AutoOffset = true;
+    column->SampleBox = true;
+    column->IncludeDepth = true;
+    column->Border = true;
+    column->ForceBaseline = true;
+    const double top = log.Header->TopDepth;
+    const double step = (log.Header->BaseDepth - top) / 40;
+    for (int i = 0; i < 40; ++i) {
+        column->Data += IntervalRecordBytes(TIntervalRecord{top + i * step, top + (i + 0.5) * step});
+        column->DText << QStringLiteral("<b>Interval %1</b> of fine sand with some silt and clay").arg(i);
+    }
+    log.Add(std::move(column));
+}
+
 class ConcurrentRender : public TLogFixture {
 protected:
     // Draws the jobs' pages on threads threads at once, each job taken by
@@ -153,6 +176,13 @@ TEST_F(ConcurrentRender, PagesDrawnOnSeveralThreadsMatchTheSequentialOnes)
              return compiler ? std::move(compiler->WRList) : nullptr;
          }},
         {"the log fixture with headers, footers and descriptions", [this] { return CompileFixtureLog(); }},
+        {"the log fixture with an interval text column",
+         [this] {
+             std::unique_ptr<TWRBaseList> log = CompileFixtureLog();
+             if (log)
+                 addIntervalText(*log);
+             return log;
+         }},
         {"the log fixture with lines and pattern-filled shapes",
          [this] {
              std::unique_ptr<TWRBaseList> log = CompileFixtureLog();

@@ -182,4 +182,7 @@ private:
     TScreenMetrics metrics_;
 };
 
+// Interval records: top, base; two doubles like a point record.
+inline QByteArray IntervalRecords(std::initializer_list<TPointRow> rows) { return PointRecords(rows); }
+
 } // namespace wm::test

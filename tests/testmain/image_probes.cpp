@@ -16,6 +16,22 @@ int CountPixels(const QImage &image, const QRect &area, const std::function<bool
     return n;
 }
 
+std::vector<std::pair<int, int>> RowBands(const QImage &image, const QRect &area,
+                                          const std::function<bool(QRgb)> &test)
+{
+    const QRect r = area.intersected(image.rect());
+    std::vector<std::pair<int, int>> bands;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (CountPixels(image, QRect(r.left(), y, r.width(), 1), test) == 0)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
 int CountColour(const QImage &image, QRgb colour, const QRect &area)
 {
     return CountPixels(image, area, [colour](QRgb c) { return SameRgb(c, colour); });

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wm::test {
 
@@ -26,6 +28,10 @@ inline int CountColour(const QImage &image, QRgb colour) { return CountColour(im
 // How many pixels of the area, or of the whole image, differ from the background.
 int CountInk(const QImage &image, const QRect &area, QRgb background = kProbeWhite);
 inline int CountInk(const QImage &image) { return CountInk(image, image.rect()); }
+// The runs of rows of the area (cut to the image) that hold a pixel passing the
+// test, top to bottom, each as its first and last row: the lines of a text.
+std::vector<std::pair<int, int>> RowBands(const QImage &image, const QRect &area,
+                                          const std::function<bool(QRgb)> &test);
 // The smallest rectangle holding every pixel that differs from the background;
 // null when there is none.
 QRect InkBox(const QImage &image, QRgb background = kProbeWhite);

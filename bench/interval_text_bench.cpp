@@ -1,0 +1,88 @@
+// An interval text column of 2,000 intervals over a 60-page log: every page
+// drawn, as an export does. Each block is measured once for an output and then
+// only placed on every page.
+#include "compile/lv_header.h"
+#include "compile/wr_hist_text.h"
+#include "compile/wr_interval_text.h"
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "logview/log_page_renderer.h"
+#include "platform/format_settings.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// 8.5 x 11 in pages at 10 units per inch, 0 to 6300: 60 pages.
+std::unique_ptr<wm::TWRBaseList> makeLog(bool autoOffset)
+{
+    auto log = std::make_unique<wm::TWRBaseList>();
+    wm::TLVHeader &h = *log->Header;
+    h.PageStyle = wm::psPaged;
+    h.PageWidth = 8500;
+    h.PageHeight = 11000;
+    h.marginX = 250;
+    h.marginY = 250;
+    h.YScale = 10.0;
+    h.TopDepth = 0.0;
+    h.BaseDepth = 6300.0;
+    h.HeaderMargin = 0.25;
+    h.BaseMargin = 0.25;
+    h.Report = false;
+    h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = wm::hNone;
+    h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = wm::fNone;
+    auto column = std::make_unique<wm::TWRIntervaltext>();
+    column->SetBoundRect(wm::TRect{1000, 0, 4000, 10000});
+    column->Border = true;
+    column->SampleBox = true;
+    column->AutoOffset = autoOffset;
+    column->IncludeDepth = true;
+    column->Margin = 0.0625;
+    for (int i = 0; i < 2000; ++i) {
+        const double top = i * 3.15;
+        column->Data += wm::IntervalRecordBytes(wm::TIntervalRecord{top, top + 2.5});
+        column->DText << QStringLiteral("<b>Sample %1</b>: fine to medium sand, grey, with some silt").arg(i);
+    }
+    log->Add(std::move(column));
+    return log;
+}
+
+void BM_EveryPageOfSixty(benchmark::State &state)
+{
+    wm::TLogPageRenderer renderer(makeLog(state.range(0) != 0));
+    const int pages = renderer.PageCount();
+    for (auto _ : state)
+        for (int page = 0; page < pages; ++page) {
+            QImage sheet = renderer.RenderPage(page, 96);
+            benchmark::DoNotOptimize(sheet.constBits());
+        }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_EveryPageOfSixty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    wm::InitFormatSettings();
+    QTemporaryDir dir;
+    wm::TDNA settings{QStringList()};
+    wm::DNA = &settings;
+    wm::CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("bench_log.txt")));
+    if (wm::TZaruro *status = wm::StatusWindow())
+        status->Suppress = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wm::FreeStatusWindow();
+    wm::DNA = nullptr;
+    return 0;
+}

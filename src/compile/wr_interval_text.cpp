@@ -1,0 +1,414 @@
+#include "compile/wr_interval_text.h"
+
+#include "compile/wr_hist_text.h"
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_html_convert.h"
+#include "foundation/dn_html_render.h"
+#include "foundation/dn_math.h"
+#include "foundation/exceptions.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace wm {
+
+namespace {
+
+// The measuring rectangle reaches this far down: no text is cut while measured.
+constexpr int kMeasureBottom = 1073741823;
+// A text taller than this (pixels) is measured as this tall; with the rows of a
+// page held within a billion, sums of rows and heights stay within an int.
+constexpr int kMaxTextHeight = 1 << 28;
+constexpr qint64 kRowCap = 1'500'000'000;
+// A page whose base is not known yet carries this depth.
+constexpr double kUnknownPageBase = -999.0;
+// The margin is taken at most this many inches: a damaged file cannot push the
+// texts off every page.
+constexpr double kMaxMargin = 10.0;
+// Depth offsets are taken in rows up to this far from the log's top.
+constexpr double kGridLimit = 1e15;
+
+int capRow(qint64 row) { return int(std::clamp(row, -kRowCap, kRowCap)); }
+
+// The renderer gives one bottom per run of text; runs of one line share it.
+QVector<int> lineBottoms(QVector<int> bottoms)
+{
+    bottoms.erase(std::unique(bottoms.begin(), bottoms.end()), bottoms.end());
+    return bottoms;
+}
+
+// The height of a formatted text laid out between left and right, its line
+// bottoms into bottoms. A text the renderer cannot read is measured (and later
+// drawn) with its unknown tags escaped; one that still cannot be read measures
+// nothing and is drawn as nothing.
+int measureText(TCanvas &canvas, const TCanvasFont &font, QString &text, int left, int right, int alignment,
+                QVector<int> &bottoms)
+{
+    const TRect rect{left, 0, right, kMeasureBottom};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        canvas.Font = font;
+        try {
+            const int height = DrawHtmlText(canvas, text, rect, true, &bottoms, alignment, true);
+            bottoms = lineBottoms(bottoms);
+            for (int &b : bottoms)
+                b = std::min(b, kMaxTextHeight);
+            return std::clamp(height, 0, kMaxTextHeight);
+        } catch (const Exception &) {
+            text = attempt == 0 ? EscapeUnknownTags(text) : QString();
+        }
+    }
+    text.clear();
+    bottoms.clear();
+    return 0;
+}
+
+// Half of a sum of rows, rounded down: the same on every page, whatever sign the
+// rows have there.
+int halfOf(qint64 sum) { return capRow(sum >= 0 ? sum / 2 : -((-sum + 1) / 2)); }
+
+bool usableDepth(double depth) { return std::isfinite(depth) && !IsMissingValue(depth); }
+
+} // namespace
+
+// ---- TTextItem ------------------------------------------------------------------------
+
+TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, int vAlign)
+    : Text(text), Top(top), Base(base), AdjTop(top), TxtHt(h)
+{
+    AdjBase = qint64(top) + h < base ? base : capRow(qint64(top) + h + 2 * qint64(margin));
+    switch (vAlign) {
+    case 1: TxtBase = capRow(qint64(halfOf(qint64(top) + base)) + h / 2); break;
+    case 2: TxtBase = capRow(qint64(base) - margin); break;
+    default: TxtBase = capRow(qint64(top) + h); break;
+    }
+    AdjBase = std::max(AdjBase, TxtBase);
+}
+
+// ---- TWRIntervaltext ------------------------------------------------------------------
+
+TWRIntervaltext::TWRIntervaltext()
+{
+    FGType = TWRGType::gIntervalText;
+    DrawTopBase = false;
+}
+
+bool TWRIntervaltext::SplitLabels(const QString &text, QString &topLabel, QString &baseLabel, QString &rest)
+{
+    static const QString kBreak = QStringLiteral("<br>");
+    topLabel.clear();
+    baseLabel.clear();
+    rest.clear();
+    const qsizetype br = text.indexOf(kBreak);
+    if (br < 0)
+        return false;
+    const QString remaining = text.mid(br + kBreak.size());
+    // Backwards from the second character before the closing break, the first
+    // ">" closes the break in front of the base label.
+    const qsizetype from = remaining.size() - 6;
+    const qsizetype close = from < 0 ? -1 : remaining.lastIndexOf(u'>', from);
+    if (close < 0)
+        return false;
+    topLabel = text.left(br);
+    baseLabel = remaining.mid(close + 1);
+    if (baseLabel.endsWith(kBreak))
+        baseLabel.chop(kBreak.size());
+    rest = remaining.left(close + 1);
+    return true;
+}
+
+QString TWRIntervaltext::composeText(const TWRDraw &draw, const QString &line, double top, double base) const
+{
+    if (!IncludeDepth && !IncludeElev)
+        return AppendBreakTag(line);
+    const double upper = IncludeDepth ? top : draw.fKB - top;
+    const double lower = IncludeDepth ? base : draw.fKB - base;
+    const QString br = QStringLiteral("<br>");
+    return FormatLocal(QStringLiteral("%g"), {upper}) + br + line + br + FormatLocal(QStringLiteral("%g"), {lower}) +
+           br;
+}
+
+TWRIntervaltext::TMeasures TWRIntervaltext::measure(TWRDraw &draw, int left, int right) const
+{
+    TMeasures out;
+    TCanvas &canvas = *draw.Canvas();
+    const TCanvasFont font = canvas.Font;
+    const int count = std::min(RecordCount(Data, TIntervalRecord::Size), int(DText.size()));
+    out.reserve(std::size_t(std::max(count, 0)));
+    const bool labels = IncludeDepth || IncludeElev;
+    for (int i = 0; i < count; ++i) {
+        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        TIntervalMeasure block;
+        block.Top = rec.Top;
+        block.Base = rec.Base;
+        if (usableDepth(rec.Top) && usableDepth(rec.Base)) {
+            block.Text = composeText(draw, DText.at(i), rec.Top, rec.Base);
+            block.Height = measureText(canvas, font, block.Text, left, right, HAlign, block.Bottoms);
+            if (labels && SplitLabels(block.Text, block.TopLabel, block.BaseLabel, block.Rest)) {
+                block.Labelled = true;
+                block.RestHeight = measureText(canvas, font, block.Rest, left, right, HAlign, block.RestBottoms);
+            }
+        }
+        out.push_back(std::move(block));
+    }
+    canvas.Font = font;
+    return out;
+}
+
+std::shared_ptr<const TWRIntervaltext::TMeasures> TWRIntervaltext::measures(TWRDraw &draw, int left, int right) const
+{
+    const TMeasureKey key{draw.DPI(), right - left, IncludeElev && !IncludeDepth ? draw.fKB : 0.0};
+    if (!draw.Changed) {
+        const std::lock_guard<std::mutex> lock(fLock);
+        if (fMeasures && fKey == key)
+            return fMeasures;
+    }
+    auto made = std::make_shared<const TMeasures>(measure(draw, left, right));
+    const std::lock_guard<std::mutex> lock(fLock);
+    fMeasures = made;
+    fKey = key;
+    return made;
+}
+
+void TWRIntervaltext::Draw(TWRDraw &draw)
+{
+    const TRect C = DrawFrame(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    const double margin = std::isfinite(Margin) ? std::clamp(Margin, 0.0, kMaxMargin) : 0.0;
+    const int m = draw.RealToPixels(margin);
+    const int gap = draw.RealToPixels(0.05);
+    const TLVPage &page = draw.CurrPage;
+    const bool unknownBase = std::fabs(page.Base - kUnknownPageBase) < 1e-27;
+    const double endDepth = unknownBase ? draw.FTotalDepth : std::min(draw.FTotalDepth, page.Base);
+    const int yEnd = draw.DepthToPixels(endDepth);
+    TRect r = C;
+    r.Left += m;
+    r.Right -= m;
+    draw.SetFont(Font, false);
+    const TCanvasFont font = canvas.Font;
+    const QFontMetrics metrics(MakeQFont(font));
+    const int fontHeight = metrics.height();
+    const int descent = metrics.descent();
+    const int vAlign = VAlign <= 2 ? VAlign : 0;
+    const std::shared_ptr<const TMeasures> blocks = measures(draw, r.Left, r.Right);
+
+    // The rows of the blocks lie on one grid for the whole log, set on each page
+    // at the row of its top depth: a block cut at a page break then lies the
+    // same rows off the break on both pages, and the lines one page shows are
+    // exactly those the next one leaves out.
+    const int bodyTop = draw.BodyMrgnRect.Top;
+    const double rowsPerUnit = draw.FYScale > 0 ? draw.DPI() / draw.FYScale : 0.0;
+    auto gridRow = [&](double depth) {
+        return qint64(Round(std::clamp((depth - draw.FStartDepth) * rowsPerUnit, -kGridLimit, kGridLimit)));
+    };
+    const qint64 pageTopRow = gridRow(page.Top);
+    auto rowOf = [&](double depth) { return capRow(bodyTop + gridRow(depth) - pageTopRow); };
+    // The first row that belongs to the next page.
+    const int breakRow = unknownBase ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
+
+    std::vector<TTextItem> items;
+    items.reserve(blocks->size());
+    for (std::size_t i = 0; i < blocks->size(); ++i) {
+        const TIntervalMeasure &block = (*blocks)[i];
+        if (!usableDepth(block.Top) || !usableDepth(block.Base))
+            continue;
+        TTextItem item(block.Text, rowOf(block.Top), rowOf(block.Base), block.Height + gap, m, vAlign);
+        item.Bottoms = block.Bottoms;
+        item.Record = int(i);
+        items.push_back(std::move(item));
+    }
+
+    if (AutoOffset && items.size() >= 2) {
+        std::stable_sort(items.begin(), items.end(), [](const TTextItem &a, const TTextItem &b) {
+            return a.Top != b.Top ? a.Top < b.Top : a.Base < b.Base;
+        });
+        for (std::size_t k = 1; k < items.size(); ++k) {
+            const TTextItem &p = items[k - 1];
+            TTextItem &q = items[k];
+            if (q.Top < p.AdjBase) {
+                q.AdjTop = p.AdjBase;
+                q.AdjBase = std::max(q.AdjBase, capRow(qint64(q.AdjTop) + q.TxtHt + m));
+            }
+        }
+    }
+
+    const bool paged = !draw.Continuous;
+    const bool labels = IncludeDepth || IncludeElev;
+    const int alignment = HAlign;
+    bool endedInBox = false;
+    auto blackPen = [&] { canvas.Pen = TCanvasPen{Qt::black, draw.ScalePenWidth(1), psSolid}; };
+    auto label = [&](int y, unsigned vertical, const QString &text) {
+        canvas.Font = font;
+        canvas.SetClearBrush();
+        canvas.TextAlign = taLeft | vertical;
+        canvas.TextOut(r.Left, y, text);
+        canvas.TextAlign = taLeft | taTop;
+    };
+    auto drawText = [&](const QString &text, int top, int height) {
+        canvas.Font = font;
+        DrawHtmlText(canvas, text, TRect{r.Left, top, r.Right, capRow(qint64(top) + height + fontHeight)}, true, nullptr,
+                     alignment, false);
+    };
+
+    for (const TTextItem &item : items) {
+        const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
+        draw.SelectBodyRegion(cBodyWithMargin);
+        const int spanTop = AutoOffset ? item.AdjTop : item.Top;
+        const int spanBottom = AutoOffset ? item.AdjBase : item.Base;
+
+        if (SampleBox && spanTop <= yEnd && spanBottom >= draw.BodyRect.Top) {
+            blackPen();
+            if (!AutoOffset) {
+                DrawLine(draw, C.Left, item.Top, C.Right, item.Top);
+                if (item.Base <= yEnd)
+                    DrawLine(draw, C.Left, item.Base, C.Right, item.Base);
+            } else {
+                if (spanBottom > yEnd)
+                    endedInBox = true;
+                DrawLine(draw, C.Left, item.Top, C.Left + m, item.AdjTop);
+                DrawLine(draw, C.Left + m, item.AdjTop, C.Right - m, item.AdjTop);
+                DrawLine(draw, C.Right - m, item.AdjTop, C.Right, item.Top);
+                if (item.Base <= yEnd) {
+                    DrawLine(draw, C.Left, item.Base, C.Left + m, item.AdjBase);
+                    DrawLine(draw, C.Left + m, item.AdjBase, C.Right - m, item.AdjBase);
+                    DrawLine(draw, C.Right - m, item.AdjBase, C.Right, item.Base);
+                }
+            }
+        }
+        if (block.Text.isEmpty())
+            continue;
+
+        int top = spanTop;
+        int bottom = spanBottom;
+        if (qint64(bottom) - top > 2 * qint64(m)) {
+            top += m;
+            bottom -= m;
+        }
+        const int e = block.Height;
+        switch (vAlign) {
+        case 1: {
+            const int c = halfOf(qint64(top) + bottom);
+            const int half = (e + 1) / 2;
+            top = capRow(qint64(c) - half - block.Bottoms.size());
+            bottom = capRow(qint64(c) + half);
+            break;
+        }
+        case 2: top = capRow(qint64(bottom) - e); break;
+        default: bottom = capRow(qint64(top) + e); break;
+        }
+        if (bottom < bodyTop || top >= breakRow)
+            continue;
+
+        const bool split = labels && block.Labelled;
+        const QString &text = split ? block.Rest : block.Text;
+        const QVector<int> &bottoms = split ? block.RestBottoms : block.Bottoms;
+        const int height = split ? block.RestHeight : block.Height;
+        // The top label's line: the text between the labels starts below it.
+        const int labelLine = split && !block.Bottoms.isEmpty() ? block.Bottoms.first() : 0;
+        const int lastBottom = block.Bottoms.isEmpty() ? 0 : block.Bottoms.last();
+        const bool fits = qint64(top) + lastBottom + descent <= breakRow;
+
+        if (paged && !fits) {
+            // Runs past the body's bottom: the whole lines that fit here, the rest
+            // on the next page.
+            if (split)
+                label(spanTop, taTop, block.TopLabel);
+            int textTop = top + labelLine;
+            int cut = textTop;
+            for (const int b : bottoms) {
+                const int d = textTop + b + descent - breakRow;
+                if (d > 0) {
+                    // Bottom-aligned blocks that overhang by less than a line move up to fit it.
+                    if (vAlign == 2 && d < fontHeight) {
+                        textTop -= d;
+                        cut = textTop + b;
+                    }
+                    break;
+                }
+                cut = textTop + b;
+            }
+            if (cut > textTop) {
+                canvas.IntersectClip(r.Left, textTop, r.Right, cut + descent);
+                drawText(text, textTop, height);
+            }
+        } else if (paged && top < bodyTop && bottom > bodyTop) {
+            // Began on the page before: the lines not shown there, the first of them
+            // at the body's top.
+            if (split)
+                label(spanBottom, taBottom, block.BaseLabel);
+            const int textTop = top + labelLine;
+            qsizetype j = 0;
+            while (j < bottoms.size() && textTop + bottoms[j] + descent - bodyTop < 1)
+                ++j;
+
+            // A bottom-aligned block moved up on the page before to show this line.
+            if (j < bottoms.size() && vAlign == 2 && textTop + bottoms[j] + descent - bodyTop < fontHeight)
+                ++j;
+            if (j < bottoms.size()) {
+                const int above = j > 0 ? bottoms[j - 1] + descent : 0;
+                drawText(text, bodyTop - above, height);
+            }
+        } else {
+            if (split) {
+                label(spanTop, taTop, block.TopLabel);
+                label(spanBottom, taBottom, block.BaseLabel);
+            }
+            drawText(text, top + labelLine, height);
+        }
+        draw.SelectBodyRegion(cBodyWithMargin);
+    }
+
+    draw.UnselectClipRegion();
+    if (Border) {
+        blackPen();
+        if (page.TopPage || (paged && ForceBaseline))
+            DrawLine(draw, C.Left, draw.BodyMrgnRect.Top, C.Right, draw.BodyMrgnRect.Top);
+        if (ForceBaseline && !endedInBox && (paged || page.LastPage))
+            DrawLine(draw, C.Left, yEnd, C.Right, yEnd);
+    }
+    canvas.Font = font;
+    draw.UnselectClipRegion();
+}
+
+bool TWRIntervaltext::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveFont(Font);
+    writer.SaveByte(TWRFlag::wrVAlign, VAlign);
+    writer.SaveByte(TWRFlag::wrHAlign, HAlign);
+    writer.SaveBoolean(TWRFlag::wrSampleBox, SampleBox);
+    writer.SaveFloat(TWRFlag::wrMargin, Margin);
+    writer.SaveBoolean(TWRFlag::wrOffset, AutoOffset);
+    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseline);
+    writer.SaveBoolean(TWRFlag::wrDepth, IncludeDepth);
+    writer.SaveBoolean(TWRFlag::wrElev, IncludeElev);
+    return true;
+}
+
+void TWRIntervaltext::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrFont: reader.ReadFont(Font); break;
+    case TWRFlag::wrVAlign: VAlign = reader.ReadByte(); break;
+    case TWRFlag::wrHAlign: HAlign = reader.ReadByte(); break;
+    case TWRFlag::wrSampleBox: SampleBox = reader.ReadBoolean(); break;
+    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
+    case TWRFlag::wrOffset: AutoOffset = reader.ReadBoolean(); break;
+    case TWRFlag::wrForceBase: ForceBaseline = reader.ReadBoolean(); break;
+    case TWRFlag::wrDepth: IncludeDepth = reader.ReadBoolean(); break;
+    case TWRFlag::wrElev: IncludeElev = reader.ReadBoolean(); break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+void registerIntervalTextClasses() { RegisterWRClass<TWRIntervaltext>(QStringLiteral("TWRIntervaltext")); }
+
+} // namespace wm
