@@ -8,6 +8,9 @@
 #include "compile/wr_histogram.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_aquifer.h"
+#include "compile/wr_fracture.h"
+#include "compile/wr_outline.h"
 
 #include <QHash>
 
@@ -70,6 +73,9 @@ void registerCompiledClasses()
     registerCrossFillClasses();
     registerLithologyClasses();
     registerHeaderClasses();
+    registerAquiferClasses();
+    registerFractureClasses();
+    registerOutlineClasses();
 }
 
 } // namespace wm
