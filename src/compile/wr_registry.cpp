@@ -9,6 +9,9 @@
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_aquifer.h"
+#include "compile/wr_fracture.h"
+#include "compile/wr_outline.h"
 
 #include <QHash>
 
@@ -72,6 +75,9 @@ void registerCompiledClasses()
     registerCrossFillClasses();
     registerLithologyClasses();
     registerHeaderClasses();
+    registerAquiferClasses();
+    registerFractureClasses();
+    registerOutlineClasses();
 }
 
 } // namespace wm

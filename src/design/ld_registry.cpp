@@ -7,6 +7,7 @@
 #include "design/ld_legends.h"
 #include "design/ld_lithology.h"
 #include "design/ld_text_columns.h"
+#include "design/ld_aquifer_fracture_outline.h"
 
 #include <utility>
 #include <vector>
@@ -87,6 +88,7 @@ void RegisterDesignKinds()
     RegisterLithologyKinds();
     RegisterTextColumnKinds();
     RegisterHeaderKinds();
+    RegisterAquiferFractureOutlineKinds();
 }
 
 void RegisterHeaderKinds()

@@ -185,4 +185,43 @@ private:
 // Interval records: top, base; two doubles like a point record.
 inline QByteArray IntervalRecords(std::initializer_list<TPointRow> rows) { return PointRecords(rows); }
 
+// Water level records: the level's depth, the base of its interval (-1e27 when
+// not given).
+struct TWaterLevelRow {
+    double top, base;
+};
+
+inline QByteArray WaterLevelRecords(std::initializer_list<TWaterLevelRow> rows)
+{
+    QByteArray bytes;
+    for (const TWaterLevelRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+    }
+    return bytes;
+}
+
+// Fracture records: depth, azimuth, dip, colour, four reserved zero bytes,
+// aperture, radius (-1e27 when not given).
+struct TFractureRow {
+    double depth, azimuth, dip;
+    qint32 color;
+    double aperture, radius;
+};
+
+inline QByteArray FractureRecords(std::initializer_list<TFractureRow> rows)
+{
+    QByteArray bytes;
+    for (const TFractureRow &r : rows) {
+        putDouble(bytes, r.depth);
+        putDouble(bytes, r.azimuth);
+        putDouble(bytes, r.dip);
+        putInt32(bytes, r.color);
+        putInt32(bytes, 0);
+        putDouble(bytes, r.aperture);
+        putDouble(bytes, r.radius);
+    }
+    return bytes;
+}
+
 } // namespace wm::test

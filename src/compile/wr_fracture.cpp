@@ -1,0 +1,150 @@
+#include "compile/wr_fracture.h"
+
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace wm {
+
+namespace {
+
+// Far beyond any page at any resolution, yet far inside the integer range: a
+// fracture scaled to an absurd length is held there.
+constexpr double kFarPixels = 1000000.0;
+// The widest pen the painter takes; an aperture or width from a damaged file
+// stops here, before and after scaling to the output.
+constexpr qint64 kWidestPen = 32767;
+
+// Line ends worked out in 64 bits are held inside the range every drawing
+// routine takes, as DepthToPixels holds its rows.
+constexpr qint64 kHeldPixels = 1000000000;
+
+qint64 farPixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return Round(std::clamp(value, -kFarPixels, kFarPixels));
+}
+
+int held(qint64 value) { return int(std::clamp(value, -kHeldPixels, kHeldPixels)); }
+
+// A range that can place a value: neither empty nor without a number.
+bool usableRange(double range) { return range != 0 && std::isfinite(range); }
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+} // namespace
+
+TFractureRecord FractureRecordAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TFractureRecord::Size;
+    // Bytes 28 to 31 are reserved.
+    return TFractureRecord{DoubleAt(p),     DoubleAt(p + 8),  DoubleAt(p + 16),
+                           Int32At(p + 24), DoubleAt(p + 32), DoubleAt(p + 40)};
+}
+
+TWRFracture::TWRFracture() { FGType = TWRGType::gFracture; }
+
+double TWRFracture::LengthFactor(const TFractureRecord &fracture) const
+{
+    const double range = MaxRadius - MinRadius;
+    if (!ScaleRadius || !(fracture.Radius > WRNoValue) || !usableRange(range))
+        return 1.0;
+    return (fracture.Radius - MinRadius) / range;
+}
+
+int TWRFracture::LineWidth(const TFractureRecord &fracture) const
+{
+    qint64 width = FixedWidth;
+    if (ScaleAperture) {
+        const double range = MaxAperture - MinAperture;
+        width = 1;
+        if (fracture.Aperture > WRNoValue && usableRange(range)) {
+            const double steps = (fracture.Aperture - MinAperture) / range * 9;
+            if (!std::isnan(steps))
+                width = Round(std::clamp(steps, -double(kWidestPen), double(kWidestPen))) + 1;
+        }
+    }
+    return int(std::clamp<qint64>(width, 0, kWidestPen));
+}
+
+void TWRFracture::Draw(TWRDraw &draw)
+{
+    const TRect r = DrawFrame(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    const qint64 cx = (qint64(r.Left) + r.Right) / 2;
+    const double hw = double((qint64(r.Right) - r.Left) / 2);
+    draw.SelectBodyRegion(cBodyBaseDepth);
+
+    const int count = RecordCount(Data, TFractureRecord::Size);
+    for (int i = 0; i < count; ++i) {
+        const TFractureRecord fracture = FractureRecordAt(Data, i);
+        // A fracture without a depth, or without a direction, has no line.
+        if (IsMissingValue(fracture.Depth) || !std::isfinite(fracture.Dip) || !std::isfinite(fracture.Azimuth))
+            continue;
+        const int y = draw.DepthToPixels(fracture.Depth);
+
+        // The apparent dip in the projection plane: the true dip where the fracture
+        // dips along the plane, none where it dips across it.
+        const double alpha = HorizontalDip ? fracture.Dip : 90.0 - fracture.Dip;
+        const double slope = std::tan(radians(alpha)) * std::cos(radians(ProjectedAzi - fracture.Azimuth));
+        const double length = std::hypot(1.0, slope);
+        const double vx = 1.0 / length;
+        const double vy = slope / length;
+        const double d = LengthFactor(fracture);
+        const qint64 dx = farPixels(hw * vx * d);
+        const qint64 dy = farPixels(hw * vy * d);
+
+        const int width = int(std::min<qint64>(draw.ScalePenWidth(LineWidth(fracture)), kWidestPen));
+        canvas.Pen = TCanvasPen{ToQColor(ColumnColor ? fracture.Color : FixedColor), width, psSolid};
+        DrawLine(draw, held(cx - dx), held(y - dy), held(cx + dx), held(y + dy));
+    }
+    draw.UnselectClipRegion();
+}
+
+bool TWRFracture::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveFloat(TWRFlag::wrAzi, ProjectedAzi);
+    writer.SaveInteger(TWRFlag::wrWidth, FixedWidth);
+    writer.SaveBoolean(TWRFlag::wrAperture, ScaleAperture);
+    writer.SaveFloat(TWRFlag::wrMin, MinAperture);
+    writer.SaveFloat(TWRFlag::wrMax, MaxAperture);
+    writer.SaveBoolean(TWRFlag::wrRadius, ScaleRadius);
+    writer.SaveFloat(TWRFlag::wrMinRadius, MinRadius);
+    writer.SaveFloat(TWRFlag::wrMaxRadius, MaxRadius);
+    writer.SaveBoolean(TWRFlag::wrValColor, ColumnColor);
+    writer.SaveInteger(TWRFlag::wrColor, FixedColor);
+    writer.SaveBoolean(TWRFlag::wrHorzDip, HorizontalDip);
+    return true;
+}
+
+void TWRFracture::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrAzi: ProjectedAzi = reader.ReadFloat(); break;
+    case TWRFlag::wrWidth: FixedWidth = reader.ReadInteger(); break;
+    case TWRFlag::wrAperture: ScaleAperture = reader.ReadBoolean(); break;
+    case TWRFlag::wrMin: MinAperture = reader.ReadFloat(); break;
+    case TWRFlag::wrMax: MaxAperture = reader.ReadFloat(); break;
+    case TWRFlag::wrRadius: ScaleRadius = reader.ReadBoolean(); break;
+    case TWRFlag::wrMinRadius: MinRadius = reader.ReadFloat(); break;
+    case TWRFlag::wrMaxRadius: MaxRadius = reader.ReadFloat(); break;
+    case TWRFlag::wrValColor: ColumnColor = reader.ReadBoolean(); break;
+    case TWRFlag::wrColor: FixedColor = reader.ReadInteger(); break;
+    case TWRFlag::wrHorzDip: HorizontalDip = reader.ReadBoolean(); break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+void registerFractureClasses() { RegisterWRClass<TWRFracture>(QStringLiteral("TWRFracture")); }
+
+} // namespace wm
