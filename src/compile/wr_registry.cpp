@@ -8,6 +8,8 @@
 #include "compile/wr_histogram.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_scale_bar.h"
+#include "compile/wr_vert_line.h"
 
 #include <QHash>
 
@@ -70,6 +72,8 @@ void registerCompiledClasses()
     registerCrossFillClasses();
     registerLithologyClasses();
     registerHeaderClasses();
+    registerScaleBarClasses();
+    registerVertLineClasses();
 }
 
 } // namespace wm
