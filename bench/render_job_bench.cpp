@@ -6,6 +6,7 @@
 #include "render_job_inputs.h"
 
 #include "compile/data_compile.h"
+#include "compile/line_builders.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
 #include "compile/compile_header_items.h"
@@ -580,6 +581,7 @@ int main(int argc, char **argv)
     wm::RegisterLithologyBuilders();
     wm::RegisterValueBuilders();
     wm::RegisterHeaderBuilders();
+    wm::RegisterLineBuilders();
     auto messages = std::make_shared<wm::THeadlessMessages>();
     const auto savedMessages = wm::SetMessageService(messages);
     wm::TShellRecorder shell;

@@ -1,5 +1,6 @@
 // The program's entry: format settings first, then the message service, then windows.
 #include "app/batch_road.h"
+#include "compile/line_builders.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
 #include "compile/compile_header_items.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
     wm::RegisterLithologyBuilders();
     wm::RegisterValueBuilders();
     wm::RegisterHeaderBuilders();
+    wm::RegisterLineBuilders();
     wm::RegisterQtPrinters();
     if (batch)
         return wm::RunBatchRoad(args);

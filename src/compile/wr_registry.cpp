@@ -12,6 +12,8 @@
 #include "compile/wr_aquifer.h"
 #include "compile/wr_fracture.h"
 #include "compile/wr_outline.h"
+#include "compile/wr_scale_bar.h"
+#include "compile/wr_vert_line.h"
 
 #include <QHash>
 
@@ -78,6 +80,8 @@ void registerCompiledClasses()
     registerAquiferClasses();
     registerFractureClasses();
     registerOutlineClasses();
+    registerScaleBarClasses();
+    registerVertLineClasses();
 }
 
 } // namespace wm

@@ -1,5 +1,6 @@
 #include "design/ld_registry.h"
 
+#include "design/ld_body_lines.h"
 #include "design/ld_curve.h"
 #include "design/ld_header_text.h"
 #include "design/ld_header_shapes.h"
@@ -87,6 +88,7 @@ void RegisterDesignKinds()
     });
     RegisterLithologyKinds();
     RegisterTextColumnKinds();
+    RegisterBodyLineKinds();
     RegisterHeaderKinds();
     RegisterAquiferFractureOutlineKinds();
 }

@@ -24,6 +24,7 @@
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "resources/pattern_list.h"
+#include "builder_fixture.h"
 #include "data_rows.h"
 #include "test_support.h"
 
@@ -75,70 +76,18 @@ std::vector<TBarRecord> bars(const QByteArray &block)
 
 // ---- Fixture ----------------------------------------------------------------------------
 
-class ValueBuilders : public ::testing::Test {
+class ValueBuilders : public TBuilderTest {
 protected:
+    ValueBuilders() : TBuilderTest({ldCurve, ldCrossFill, ldHistogram, ldHistValues}, RegisterValueBuilders) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
-        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
-        settings->EmbedSysFiles = false;
+        TBuilderTest::SetUp();
         settings->HideSwapErrors = false;
         settings->AlwaysSwap = false;
         settings->HideZeroInterval = false;
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
-        for (DesignType kind : kKinds)
-            saved.push_back(FindBuilder(kind));
-        RegisterValueBuilders();
         data.Elevation = 253.5;
     }
-    void TearDown() override
-    {
-        for (std::size_t i = 0; i < kKinds.size(); ++i)
-            RegisterBuilder(kKinds[i], saved[i]);
-        FreeStatusWindow();
-        FreeSystemPatternList();
-    }
-
-    template <class Item>
-    Item &addColumn(const QString &name)
-    {
-        auto item = std::make_unique<Item>(&design, nullptr, liBody);
-        item->EntName = name;
-        item->Location = MakeRect(1000, 0, 2000, 200);
-        Item &added = *item;
-        design.Add(std::move(item));
-        return added;
-    }
-
-    std::unique_ptr<TWRCompiler> compile()
-    {
-        auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("Test Well"), &filter);
-        EXPECT_TRUE(compiler->Process());
-        return compiler;
-    }
-    template <class Column>
-    static Column &column(const TWRCompiler &compiler, int index)
-    {
-        return dynamic_cast<Column &>(*compiler.WRList->Items(index));
-    }
-    // The texts of the error windows shown so far.
-    QStringList errors()
-    {
-        QStringList out;
-        for (const TStatusWindowMessage &m : messages_->Windows)
-            out.append(m.MemoText);
-        return out;
-    }
-
-    static inline const std::vector<DesignType> kKinds = {ldCurve, ldCrossFill, ldHistogram, ldHistValues};
-    QTemporaryDir dir;
-    ScopedScriptedMessages messages_;
-    std::vector<TWRBuilder> saved;
-    ScopedSettings settings;
-    TWRDataModule data;
-    TldBaseList design;
-    TTimeDateFilter filter{nullptr};
 };
 
 // ---- Curves -----------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "compile/wr_hist_text.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_scale_bar.h"
+#include "compile/wr_vert_line.h"
 #include "foundation/dn_math.h"
 #include "logview/log_document.h"
 
@@ -130,6 +132,37 @@ void addIntervalText(TWRBaseList &log)
     log.Add(std::move(column));
 }
 
+// Depth axes along the body: a deviated hole labelled in elevations and in true
+// vertical depth from its survey (each bar keeps the path it builds for later
+// drawings), a depth axis and a vertical line through the margins.
+void addScaleBars(TWRBaseList &log)
+{
+    QByteArray survey;
+    for (const TSurveyRecord &r : {TSurveyRecord{0, 0, 0}, TSurveyRecord{20, 45, 10}, TSurveyRecord{60, 90, 35},
+                                   TSurveyRecord{120, 100, 50}})
+        survey += SurveyRecordBytes(r);
+    int x = 500;
+    for (TScaleBarType style : {sbSurvey, sbTVDabs, sbDepth}) {
+        auto bar = std::make_unique<TWRScaleBar>();
+        bar->SetBoundRect(TRect{x, 0, x, 0});
+        bar->ScaleStyle = style;
+        bar->MajTickRight = 10;
+        bar->MinTickRight = 5;
+        bar->MajTickInc = 5;
+        bar->MinTickInc = 1;
+        bar->PlotLabels = true;
+        bar->LblLocation = llRight;
+        bar->VertDip = true;
+        bar->Data = style == sbDepth ? QByteArray() : survey;
+        log.Add(std::move(bar));
+        x += 1500;
+    }
+    auto line = std::make_unique<TWRVertLine>();
+    line->SetBoundRect(TRect{x, 0, x, 0});
+    line->IgnoreMargins = true;
+    log.Add(std::move(line));
+}
+
 class ConcurrentRender : public TLogFixture {
 protected:
     // Draws the jobs' pages on threads threads at once, each job taken by
@@ -188,6 +221,13 @@ TEST_F(ConcurrentRender, PagesDrawnOnSeveralThreadsMatchTheSequentialOnes)
              std::unique_ptr<TWRBaseList> log = CompileFixtureLog();
              if (log)
                  addPrimitives(*log);
+             return log;
+         }},
+        {"the log fixture with scale bars and a vertical line",
+         [this] {
+             std::unique_ptr<TWRBaseList> log = CompileFixtureLog();
+             if (log)
+                 addScaleBars(*log);
              return log;
          }},
     };

@@ -9,6 +9,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "design/ld_base_list.h"
+#include "compile/line_builders.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
 #include "compile/compile_header_items.h"
@@ -38,7 +39,7 @@ namespace wm::test {
 inline constexpr DesignType kSampleRoadKinds[] = {
     ldLith,     ldLithDesc, ldCurve,    ldCrossFill, ldHistogram,  ldHistValues, ldStatText,  ldEdText,   ldHeadLine,
     ldHeadRect, ldHeadPict, ldHdrSym,   ldHdrPat,    ldStaticNote, ldNote,       ldHLegend,   ldPatLegend, ldSymLegend,
-    ldColLegend};
+    ldColLegend, ldScaleBar, ldBodyLine};
 
 class TSampleRoad : public ::testing::Test {
 protected:
@@ -82,6 +83,7 @@ protected:
         RegisterLithologyBuilders();
         RegisterValueBuilders();
         RegisterHeaderBuilders();
+        RegisterLineBuilders();
     }
     void TearDown() override
     {

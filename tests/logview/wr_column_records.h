@@ -106,6 +106,22 @@ inline QByteArray BarRecords(std::initializer_list<TBarRow> rows)
     return bytes;
 }
 
+struct TSurveyRow {
+    double depth, azimuth, dip;
+};
+
+// Survey points of a scale bar: depth, azimuth, dip.
+inline QByteArray SurveyRecords(std::initializer_list<TSurveyRow> rows)
+{
+    QByteArray bytes;
+    for (const TSurveyRow &r : rows) {
+        putDouble(bytes, r.depth);
+        putDouble(bytes, r.azimuth);
+        putDouble(bytes, r.dip);
+    }
+    return bytes;
+}
+
 // 8.5 x 11 in pages with 0.25 in margins, no title page, headers or footers,
 // 10 depth units per inch from top to base: a log of up to 100 units is one page.
 inline std::unique_ptr<TWRBaseList> MakeColumnLog(double top = 0.0, double base = 100.0)
