@@ -29,6 +29,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRegion>
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -259,6 +260,10 @@ public:
     // The settings' unit (inches, else centimetres), copied in on the main
     // thread with AntiAliasing: the scale macro of header texts names it.
     bool Inches = true;
+    // The day the date macro of header texts prints, read from the clock on the
+    // main thread with the settings above: reading the local time zone is not
+    // safe on drawing threads. A null date reads the clock when drawn.
+    QDate Today;
 
     // ---- The page being drawn ----
     TRect BodyRect; // pixels, set with the clip regions

@@ -45,7 +45,7 @@ QString macroValue(QChar letter, const TWRDraw &draw)
 {
     switch (letter.toUpper().unicode()) {
     case 'C': return number(draw.fCollar);
-    case 'D': return today();
+    case 'D': return draw.Today.isValid() ? DateToStr(draw.Today, LocalFormatSettings) : today();
     case 'E': return number(draw.FTotalDepth);
     case 'F': return draw.DataSource;
     case 'K': return number(draw.fKB);

@@ -112,6 +112,7 @@ void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
     draw.SymbolList = screen.SymbolList;
     draw.AntiAliasing = screen.AntiAliasing;
     draw.Inches = screen.Inches;
+    draw.Today = screen.Today;
     draw.FXScale = 1.0;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
+#include "platform/clock.h"
 #include "platform/screen_metrics.h"
 
 #include <QPainter>
@@ -91,6 +92,7 @@ void TLogPageRenderer::TakeDrawingSettings()
         fDraw.AntiAliasing = settings->AntiAliasing;
         fDraw.Inches = settings->Inches;
     }
+    fDraw.Today = NowLocal().date();
 }
 
 bool TLogPageRenderer::Paginate()

@@ -122,6 +122,11 @@ TEST_F(WRHeaderTest, MacrosOfAStaticTextFollowThePageAndTheLog)
     TWREditText edit;
     edit.Text = QStringLiteral("#P");
     EXPECT_EQ(edit.DisplayText(s.draw), QStringLiteral("#P"));
+
+    // A context that took its day on the main thread prints that day: drawing
+    // threads do not read the clock.
+    s.draw.Today = QDate(2025, 1, 2);
+    EXPECT_EQ(ExpandHeaderMacros(QStringLiteral("#D"), s.draw), DateToStr(QDate(2025, 1, 2), LocalFormatSettings));
 }
 
 TEST_F(WRHeaderTest, SavingFreezesTheLowerCaseDateAndKeepsTheWholeText)
