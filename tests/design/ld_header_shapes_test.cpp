@@ -576,8 +576,8 @@ TEST_F(HeaderShapesTest, TheSampleDesignsHeaderAndFooterItemsLoadAndPreview)
                                         {"HEADER_PAT_LEGEND", 1},
                                         {"HEADER_SYM_LEGEND", 1},
                                         {"HEADER_LEGEND", 3},
-                                        {"HEADER_COL_LEGEND", 8}}));
-    EXPECT_EQ(kinds[liHeader2], (Counts{{"HEADER_STATIC_TEXT", 1}, {"HEADER_LINE", 1}, {"HEADER_COL_LEGEND", 8}}));
+                                        {"HEADER_COL_LEGEND", 9}}));
+    EXPECT_EQ(kinds[liHeader2], (Counts{{"HEADER_STATIC_TEXT", 1}, {"HEADER_LINE", 1}, {"HEADER_COL_LEGEND", 9}}));
     EXPECT_EQ(kinds[liFooter1], (Counts{{"HEADER_STATIC_NOTE", 1},
                                         {"HEADER_STATIC_TEXT", 1},
                                         {"HEADER_PATTERN", 1},

@@ -59,7 +59,7 @@ TEST_F(LogDocument, LogFromTheCompilerIsUntitledModifiedAndTakenOver)
     doc.Filename = QStringLiteral("/old/file.wrt8");
     doc.LoadFromList(log);
     EXPECT_EQ(log, nullptr);
-    EXPECT_EQ(doc.WRList().Count(), 5); // two page numbers and three columns
+    EXPECT_EQ(doc.WRList().Count(), 6); // two page numbers, three columns and the depth axis
     EXPECT_TRUE(doc.Modified());
     EXPECT_EQ(doc.ModifiedText(), QStringLiteral("Modified"));
     EXPECT_TRUE(doc.Filename.isEmpty());
@@ -93,7 +93,7 @@ TEST_F(LogDocument, PageCountSettlesTheDepthOnceAndSurvivesSaveAndLoad)
     TLogDocument again;
     ASSERT_TRUE(again.OpenLogFile(saved));
     EXPECT_EQ(again.GetPageCount(), kLogFixturePages);
-    EXPECT_EQ(again.WRList().Count(), 5); // two page numbers and three columns
+    EXPECT_EQ(again.WRList().Count(), 6); // two page numbers, three columns and the depth axis
 }
 
 TEST_F(LogDocument, FileThatDoesNotLoadLeavesTheDocumentAsItWas)
@@ -104,7 +104,7 @@ TEST_F(LogDocument, FileThatDoesNotLoadLeavesTheDocumentAsItWas)
 
     EXPECT_FALSE(doc->LoadFromFile(bad));
     EXPECT_FALSE(doc->OpenLogFile(Path(QStringLiteral("missing.wrt8"))));
-    EXPECT_EQ(doc->WRList().Count(), 5); // two page numbers and three columns
+    EXPECT_EQ(doc->WRList().Count(), 6); // two page numbers, three columns and the depth axis
     EXPECT_TRUE(doc->Filename.isEmpty());
     EXPECT_TRUE(doc->Modified());
     EXPECT_EQ(doc->GetPageCount(), kLogFixturePages);
@@ -354,7 +354,7 @@ TEST_F(LogDocument, ApplyThatCannotBePagedKeepsTheLogAndRefusesOutputs)
         }
         EXPECT_THROW(doc->PageToRaster(0, 816, 1056, 96, 1.0, 0, 0), Exception);
         EXPECT_EQ(WindowsWith(c.message), 1);
-        EXPECT_EQ(doc->WRList().Count(), 5); // two page numbers and three columns
+        EXPECT_EQ(doc->WRList().Count(), 6); // two page numbers, three columns and the depth axis
 
         // The objects are still there to be saved and paged.
         const QString file = Path(QStringLiteral("kept.wrt8"));
@@ -364,7 +364,7 @@ TEST_F(LogDocument, ApplyThatCannotBePagedKeepsTheLogAndRefusesOutputs)
         EXPECT_TRUE(doc->LayoutError().isEmpty());
         TLogDocument reloaded;
         ASSERT_TRUE(reloaded.LoadFromFile(file));
-        EXPECT_EQ(reloaded.WRList().Count(), 5); // two page numbers and three columns
+        EXPECT_EQ(reloaded.WRList().Count(), 6); // two page numbers, three columns and the depth axis
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A small borehole (a curve and three lithology intervals over 0-100) compiled
 // with a letter-page design that has a one-inch Header 1 and Footer 1 on every
-// page, each with its page number, a lithology column, a description column and
-// a curve column. The
-// description column is what settles the calculated depth, so the log leaves
+// page, each with its page number, a depth axis, a lithology column, a
+// description column and a curve column. The description column is what
+// settles the calculated depth, so the log leaves
 // the compiler with CalcDepth still unknown and pages once to five pages: a body
 // of 8.5 in (11 in less header, footer and their 0.25 in margins) at 2.5 units
 // per inch, or 2.54 units per inch for the centimetre twin (1 unit per cm).

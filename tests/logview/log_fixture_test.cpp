@@ -25,7 +25,7 @@ TEST_F(LogFixture, CompilesToFivePagesInBothUnits)
         EXPECT_DOUBLE_EQ(h.Footer1Ht, 1.0);
         EXPECT_NEAR(h.HeaderMargin, 0.25, 1e-9);
         EXPECT_EQ(h.UnitScalar == 1.0, inches);
-        EXPECT_EQ(log->Count(), 5); // two page numbers and three columns
+        EXPECT_EQ(log->Count(), 6); // two page numbers, three columns and the depth axis
 
         TLogPageRenderer renderer(std::move(log));
         EXPECT_EQ(renderer.PageCount(), kLogFixturePages);

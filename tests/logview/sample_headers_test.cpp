@@ -3,6 +3,7 @@
 // and the pages show their headers, footers and column headings where they
 // belong.
 #include "compile/data_compile.h"
+#include "compile/lv_header.h"
 #include "compile/wr_curve.h"
 #include "compile/wr_header.h"
 #include "compile/wr_header_legends.h"
@@ -16,7 +17,9 @@
 #include <QImage>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace wm;
 using namespace wm::test;
@@ -40,16 +43,7 @@ protected:
         settings->PageNFooter = fFooter2;
     }
 
-    // Pixels that are not white in the rows and columns of r.
-    static int Ink(const QImage &image, const QRect &r)
-    {
-        int n = 0;
-        const QRect within = r.intersected(image.rect());
-        for (int y = within.top(); y <= within.bottom(); ++y)
-            for (int x = within.left(); x <= within.right(); ++x)
-                n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
+    static int Ink(const QImage &image, const QRect &r) { return test::CountInk(image, r); }
 };
 
 TEST_F(SampleHeaders, TitleBlockHeadersAndFootersCompileSaveAndPrintInTheirBands)
@@ -110,12 +104,13 @@ TEST_F(SampleHeaders, EachColumnHeadingDrawsWithinItsColumn)
     TWRBaseList &log = *compiler->WRList;
     const int first = FirstBodyColumn(log);
     ASSERT_GT(first, 0);
-    // The column headings of the title block, each drawn alone on the first page.
+    // The column headings of the title block (the depth heading over the scale
+    // bar among them), each drawn alone on the first page.
     std::vector<int> headings;
     for (int i = 0; i < first; ++i)
         if (dynamic_cast<const TWRColumnLegend *>(log.Items(i)) && log.Items(i)->LocID == liHeader1)
             headings.push_back(i);
-    ASSERT_EQ(headings.size(), 8u);
+    ASSERT_EQ(headings.size(), 9u);
     for (int keep : headings) {
         SCOPED_TRACE(keep);
         auto alone = std::make_unique<TWRBaseList>();
@@ -137,6 +132,45 @@ TEST_F(SampleHeaders, EachColumnHeadingDrawsWithinItsColumn)
         EXPECT_GT(inside, 0);
         EXPECT_EQ(Ink(sheet, band), inside) << "ink outside the column " << box.Left << ".." << box.Right;
     }
+}
+
+} // namespace
+
+namespace {
+
+using SampleDepthAxis = TSampleRoad;
+
+TEST_F(SampleDepthAxis, DepthLabelsStandBesideTheAxisAndTheDividerRunsDownTheBody)
+{
+    const std::unique_ptr<TWRCompiler> compiler = CompileSample();
+    ASSERT_TRUE(compiler);
+    EXPECT_TRUE(messages->Seen.isEmpty());
+    TLogPageRenderer renderer(std::move(compiler->WRList));
+    ASSERT_GE(renderer.PageCount(), 2);
+    const int left = 24, top = 48; // the sheet's margins at 96 dpi
+    const int axis = left + 96;     // the scale bar at the lithology column's left edge
+    const int divider = left + 384; // between the description and the curves
+    std::vector<int> labelled;
+    for (int index = 0; index < renderer.PageCount(); ++index) {
+        const QImage sheet = renderer.RenderPage(index, 96);
+        ASSERT_FALSE(sheet.isNull());
+        const TLVPage &page = *renderer.Page(index);
+        const double scale = renderer.Log().Header->YScale;
+        const auto row = [&](double depth) {
+            return top + int(std::lround(((depth - page.Top) / scale + page.BodyStart) * 96));
+        };
+        for (int depth = 5; depth <= 40; depth += 5) {
+            if (depth <= page.Top || depth > page.Base)
+                continue;
+            // Label ink left of the ticks, on the label's row.
+            EXPECT_GT(test::CountInk(sheet, QRect(axis - 40, row(depth) - 5, 30, 11)), 5) << depth;
+            labelled.push_back(depth);
+        }
+        // The divider's own colour runs down the body.
+        const int mid = (row(page.Top) + row(std::min(page.Base, 45.0))) / 2;
+        EXPECT_GT(test::CountColour(sheet, qRgb(0, 0, 128), QRect(divider - 2, mid - 20, 5, 41)), 30) << index;
+    }
+    EXPECT_EQ(labelled, (std::vector<int>{5, 10, 15, 20, 25, 30, 35, 40}));
 }
 
 } // namespace
