@@ -8,6 +8,8 @@
 #include "compile/wr_histogram.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_bitmap_column.h"
+#include "compile/wr_well_column.h"
 
 #include <QHash>
 
@@ -70,6 +72,8 @@ void registerCompiledClasses()
     registerCrossFillClasses();
     registerLithologyClasses();
     registerHeaderClasses();
+    registerBitmapColumnClasses();
+    registerWellColumnClasses();
 }
 
 } // namespace wm

@@ -6,6 +6,7 @@
 #include "design/ld_histogram.h"
 #include "design/ld_legends.h"
 #include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
 
 #include <utility>
 #include <vector>
@@ -85,6 +86,7 @@ void RegisterDesignKinds()
     });
     RegisterLithologyKinds();
     RegisterHeaderKinds();
+    RegisterRasterWellTadpoleKinds();
 }
 
 void RegisterHeaderKinds()
