@@ -54,15 +54,30 @@ TRect TWRBodyRect::Frame(const TWRDraw &draw) const
     const TRect pixels = draw.UnitsToPixels(FBoundRect);
     TRect r{pixels.Left + draw.CurrPageRect.Left, pixels.Top, pixels.Right + draw.CurrPageRect.Left, pixels.Bottom};
     r.Top = std::min(draw.BodyMrgnRect.Top, draw.DepthToPixels(draw.CurrPage.Top));
-    // A description column that runs on past its page draws to the depth its text
-    // reached, not to the end of the log.
-    const double drawnDepth =
-        FGType == TWRGType::gLithDesc && !draw.CurrPage.LastPage ? draw.CalcDepth : draw.FTotalDepth;
-    r.Bottom = std::min(draw.BodyRect.Bottom, draw.DepthToPixels(std::min(draw.CurrPage.Base, drawnDepth)));
+    r.Bottom = std::min(draw.BodyRect.Bottom, draw.DepthToPixels(FrameBaseDepth(draw)));
     // The column's contents start right of its left edge line.
     if (r.Top < r.Bottom && Border)
         ++r.Left;
     return r;
+}
+
+double TWRBodyRect::FrameBaseDepth(const TWRDraw &draw) const
+{
+    const double end = std::min(draw.CurrPage.Base, draw.FTotalDepth);
+    if (!closesBelowText())
+        return end;
+    // Texts run on past their page, and where the log ends past the end depth:
+    // the column reaches down to the depth its texts reached, so that its
+    // closing line lies below the last text row and never crosses one.
+    if (draw.CurrPage.LastPage)
+        return std::max(end, draw.CalcDepth);
+    return std::min(draw.CurrPage.Base, draw.CalcDepth);
+}
+
+TClipType TWRBodyRect::FrameClip(const TWRDraw &draw) const
+{
+    // The clip that ends at the end depth would cut a closing line below it.
+    return closesBelowText() && draw.CurrPage.LastPage ? cBodyWithMargin : cBodyBaseDepth;
 }
 
 TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const
@@ -72,7 +87,7 @@ TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const
         return r;
 
     TCanvas &canvas = *draw.Canvas();
-    draw.SelectBodyRegion(cBodyBaseDepth);
+    draw.SelectBodyRegion(FrameClip(draw));
     canvas.Pen.Color = Qt::black;
     canvas.Pen.Style = psSolid;
     canvas.Pen.Width = draw.ScalePenWidth(1);

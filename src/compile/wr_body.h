@@ -74,10 +74,22 @@ public:
     // The text lines; a line never holds a line break.
     QStringList DText;
 
+    // The depth the frame reaches down to on the current page: the page's end,
+    // or for a column of texts the depth its texts reached (the context's
+    // CalcDepth) on pages before the last, and on the last page the larger of
+    // that and the end of the log.
+    double FrameBaseDepth(const TWRDraw &draw) const;
+    // The clip the frame's lines are drawn in: the body down to the end depth,
+    // or on the last page of a column of texts the whole body.
+    TClipType FrameClip(const TWRDraw &draw) const;
+
 protected:
     // Whether the frame gets its top and base lines: DrawTopBase unless the
     // column kind has its own setting for it.
     virtual bool drawsTopBase() const { return DrawTopBase; }
+    // A column that writes texts which may run on below their intervals and
+    // past the end of the log.
+    virtual bool closesBelowText() const { return false; }
 };
 
 } // namespace wm

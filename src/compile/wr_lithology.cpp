@@ -625,11 +625,13 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const std::vector<TLithItem> &LithList = layout->LithList;
     const std::vector<TLithItem> &Comments = layout->Comments;
 
-    // The depth the texts reach.
+    // The depth the texts reach: the place given to the last text, or further
+    // down where a text not moved out of the way runs on past its base.
+    auto reachOf = [](const TLithItem &item) { return std::max(item.AdjBase, item.AdjTop + item.DTextHt); };
     if (!LithList.empty()) {
-        double reached = std::max(draw.CalcDepth, LithList.back().AdjBase);
+        double reached = std::max(draw.CalcDepth, reachOf(LithList.back()));
         if (!Comments.empty())
-            reached = std::max(reached, Comments.back().AdjBase);
+            reached = std::max(reached, reachOf(Comments.back()));
         draw.CalcDepth = std::max(reached, draw.FTotalDepth);
     } else if (draw.CalcDepth < 0) {
         draw.CalcDepth = draw.FTotalDepth;
@@ -639,7 +641,10 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const bool continuous = draw.Continuous;
     const TRect &body = draw.BodyRect;
     const TRect &mrgn = draw.BodyMrgnRect;
-    const int Y0 = draw.DepthToPixels(std::min(draw.FTotalDepth, draw.CurrPage.Base));
+    // The row the column closes at: the end of the page, and where the log ends
+    // the depth the texts reached (the frame's base), below the last text row.
+    const int Y0 = lastPage ? std::min(body.Bottom, draw.DepthToPixels(FrameBaseDepth(draw)))
+                            : draw.DepthToPixels(std::min(draw.FTotalDepth, draw.CurrPage.Base));
     bool covered = false;
     auto drawText = [&](const TLithItem &item, const TRect &box) {
         font.Restore();
@@ -775,7 +780,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     }
 
     if (!covered && (!continuous || lastPage)) {
-        draw.SelectBodyRegion(cCalcDepth);
+        draw.SelectBodyRegion(lastPage ? FrameClip(draw) : cCalcDepth);
         setBlackPen(draw);
         DrawLine(draw, L0, Y0, R0, Y0);
     }
@@ -792,10 +797,16 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     if (!DrawLines) {
         const LType line = DefaultLType();
         setContactPen(draw, line);
-        if (!continuous || lastPage)
-            DrawLine(draw, L0, B0, R0, B0);
         if (!continuous || draw.CurrPage.TopPage)
             DrawLine(draw, L0, T0, R0, T0);
+        if (lastPage) {
+            // Below the texts as they reached on this output, which the frame,
+            // made before they were laid out, may not know yet.
+            draw.SelectBodyRegion(FrameClip(draw));
+            DrawLine(draw, L0, Y0, R0, Y0);
+        } else if (!continuous) {
+            DrawLine(draw, L0, B0, R0, B0);
+        }
     }
     font.Restore();
     draw.UnselectClipRegion();

@@ -198,6 +198,9 @@ public:
     // "#" stands for the total depth.
     QString DepthMacro;
 
+protected:
+    bool closesBelowText() const override { return true; }
+
 private:
     // The output a layout was built for; a layout is rebuilt for another one
     // even when the context does not say it changed.

@@ -28,6 +28,13 @@ qint32 Int32At(const char *p)
     return qFromLittleEndian(value);
 }
 
+qint64 Int64At(const char *p)
+{
+    qint64 value;
+    std::memcpy(&value, p, sizeof value);
+    return qFromLittleEndian(value);
+}
+
 void AppendDouble(QByteArray &bytes, double value)
 {
     const quint64 bits = qToLittleEndian(std::bit_cast<quint64>(value));
@@ -37,6 +44,12 @@ void AppendDouble(QByteArray &bytes, double value)
 void AppendInt32(QByteArray &bytes, qint32 value)
 {
     const qint32 le = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
+}
+
+void AppendInt64(QByteArray &bytes, qint64 value)
+{
+    const qint64 le = qToLittleEndian(value);
     bytes.append(reinterpret_cast<const char *>(&le), sizeof le);
 }
 

@@ -28,9 +28,11 @@ bool IsMissingValue(double value);
 // The little-endian value at p (8 or 4 bytes that must be there).
 double DoubleAt(const char *p);
 qint32 Int32At(const char *p);
+qint64 Int64At(const char *p);
 // Appends the value's 8 or 4 little-endian bytes.
 void AppendDouble(QByteArray &bytes, double value);
 void AppendInt32(QByteArray &bytes, qint32 value);
+void AppendInt64(QByteArray &bytes, qint64 value);
 
 // ---- Shared records ----
 

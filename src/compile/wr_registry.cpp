@@ -14,6 +14,8 @@
 #include "compile/wr_outline.h"
 #include "compile/wr_scale_bar.h"
 #include "compile/wr_vert_line.h"
+#include "compile/wr_bitmap_column.h"
+#include "compile/wr_well_column.h"
 
 #include <QHash>
 
@@ -82,6 +84,8 @@ void registerCompiledClasses()
     registerOutlineClasses();
     registerScaleBarClasses();
     registerVertLineClasses();
+    registerBitmapColumnClasses();
+    registerWellColumnClasses();
 }
 
 } // namespace wm

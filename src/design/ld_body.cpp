@@ -123,6 +123,13 @@ TColumnChildren &TColumnChildren::Int(const char *name, int &field)
         [&field](const TXmlNode &child) { field = ReadInt(child); });
 }
 
+TColumnChildren &TColumnChildren::Byte(const char *name, std::uint8_t &field)
+{
+    return Custom(
+        name, [&field](TXmlNode child) { SetChildText(child, QString::number(field)); },
+        [&field](const TXmlNode &child) { field = std::uint8_t(ReadOrdinal(child, 255)); });
+}
+
 TColumnChildren &TColumnChildren::Real(const char *name, double &field)
 {
     return Custom(

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     TColumnChildren &Text(const char *name, QString &field);
     TColumnChildren &Bool(const char *name, bool &field);
     TColumnChildren &Int(const char *name, int &field);
+    // A setting kept in one byte: a number outside 0..255 is refused like a text
+    // that is no integer, rather than cut down to some other setting.
+    TColumnChildren &Byte(const char *name, std::uint8_t &field);
     // An enumeration stored by its ordinal; an ordinal beyond last is refused like
     // a text that is no integer.
     template <typename E>

@@ -28,20 +28,6 @@ QString Where(const TXmlNode &child)
     throw EConvertError(QStringLiteral("'%1' is not a valid value (%2)").arg(XmlText(child), Where(child)));
 }
 
-// A setting kept in one byte: a number outside 0..255 is refused rather than cut
-// down to some other setting.
-void ByteChild(TColumnChildren &children, const char *name, std::uint8_t &field)
-{
-    children.Custom(
-        name, [&field](TXmlNode child) { TColumnChildren::SetChildText(child, QString::number(field)); },
-        [&field](const TXmlNode &child) {
-            const int value = TColumnChildren::ReadInt(child);
-            if (value < 0 || value > 255)
-                RefuseValue(child);
-            field = std::uint8_t(value);
-        });
-}
-
 // Paths fill and clip on whole pixels: the painter of a canvas draws without
 // antialiasing, so a pixel belongs to a path when its centre lies inside.
 QPainterPath PolygonPath(const QVector<QPoint> &points)
@@ -114,11 +100,11 @@ void TldCurve::DescribeChildren(TColumnChildren &children)
         .Bool("LINEAR", Linear)
         .Bool("ONTOP", Grid_On_Top)
         .Grid(HorzGrid)
-        .Grid(VertGrid);
-    ByteChild(children, "WRAP", WrapStyle);
-    ByteChild(children, "STYLE", Style);
-    ByteChild(children, "SIZE", Symbol_size);
-    children.Ordinal("INDEX", Symbol_num, csHorzLine)
+        .Grid(VertGrid)
+        .Byte("WRAP", WrapStyle)
+        .Byte("STYLE", Style)
+        .Byte("SIZE", Symbol_size)
+        .Ordinal("INDEX", Symbol_num, csHorzLine)
         .Color("COLOR", Symbol_color)
         .Legend(Legend)
         .Custom(

@@ -9,6 +9,7 @@
 #include "design/ld_lithology.h"
 #include "design/ld_text_columns.h"
 #include "design/ld_aquifer_fracture_outline.h"
+#include "design/ld_raster_well_tadpole.h"
 
 #include <utility>
 #include <vector>
@@ -91,6 +92,7 @@ void RegisterDesignKinds()
     RegisterBodyLineKinds();
     RegisterHeaderKinds();
     RegisterAquiferFractureOutlineKinds();
+    RegisterRasterWellTadpoleKinds();
 }
 
 void RegisterHeaderKinds()

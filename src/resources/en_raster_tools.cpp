@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace wm {
 namespace {
@@ -213,24 +214,52 @@ std::unique_ptr<TDibGraphic> NewGraphicOfKind(TImageKind kind)
 // ---------------------------------------------------------------------------
 // Loading
 
-std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName)
+namespace {
+
+// The picture of an existing file chosen by its extension; a failure's reason goes
+// to error, and what was read before it stays.
+std::unique_ptr<TDibGraphic> LoadFileOfKind(const QString &fileName, std::optional<QString> &error)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists() || info.isDir()) return nullptr;
     std::unique_ptr<TDibGraphic> graphic;
     try {
         graphic = NewGraphicOfKind(ImageKindFromExtension(fileName));
         if (!graphic) throw Exception(QString::fromLatin1(UnknownImageTypeText));
         graphic->LoadFromFile(fileName);
     } catch (const std::exception &e) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtCustom;
-        request.Text = QStringLiteral("Error: loading image [") + fileName + QStringLiteral("].\r\n") + ErrorText(e);
-        request.Buttons = mbOK;
-        Messages().Show(request);
+        error = ErrorText(e);
     }
     if (graphic && graphic->Empty()) graphic.reset();
     return graphic;
+}
+
+bool IsFile(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName)
+{
+    if (!IsFile(fileName)) return nullptr;
+    std::optional<QString> error;
+    std::unique_ptr<TDibGraphic> graphic = LoadFileOfKind(fileName, error);
+    if (error) {
+        TMessageRequest request;
+        request.Type = TMsgDlgType::mtCustom;
+        request.Text = QStringLiteral("Error: loading image [") + fileName + QStringLiteral("].\r\n") + *error;
+        request.Buttons = mbOK;
+        Messages().Show(request);
+    }
+    return graphic;
+}
+
+std::unique_ptr<TDibGraphic> TryLoadGraphicFromFile(const QString &fileName)
+{
+    if (!IsFile(fileName)) return nullptr;
+    std::optional<QString> error;
+    return LoadFileOfKind(fileName, error);
 }
 
 namespace {

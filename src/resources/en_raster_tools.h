@@ -148,6 +148,10 @@ std::unique_ptr<TDibGraphic> NewGraphicOfKind(TImageKind kind);
 // The picture in a file chosen by its extension; nullptr for a missing file, and after
 // telling the user for any other failure.
 std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName);
+// Like LoadGraphicFromFile, but telling nobody: nullptr for a missing file and for
+// any other failure. For drawing, which runs on worker threads and again for every
+// page, where a message box has no place.
+std::unique_ptr<TDibGraphic> TryLoadGraphicFromFile(const QString &fileName);
 // The picture in a memory stream of the kind its first bytes show. Raises
 // "Unknown image type." for a kind that cannot be read; gives nullptr when the picture
 // is empty or damaged.

@@ -102,6 +102,20 @@ protected:
         return XmlWriteReadable(doc);
     }
 
+    // The element saved, read into a new item and saved again must give the same
+    // bytes; the item read, for a look at its fields.
+    template <typename T>
+    static std::unique_ptr<T> ExpectSameBytesAfterReload(T &item)
+    {
+        const QByteArray first = ElementOf(item);
+        TXmlDocument doc;
+        XmlLoadFromBytes(doc, first, QStringLiteral("saved"));
+        auto reloaded = std::make_unique<T>(nullptr, nullptr, liBody);
+        EXPECT_TRUE(reloaded->LoadFromXML(doc.first_child().first_child()));
+        EXPECT_EQ(ElementOf(*reloaded), first);
+        return reloaded;
+    }
+
     static QStringList ChildNames(TldBase &item)
     {
         TXmlDocument doc;

@@ -41,18 +41,6 @@ class HistogramColumnTest : public test::TDesignColumnTest {
 protected:
     HistogramColumnTest() : TDesignColumnTest({QStringLiteral("HISTOGRAM"), QStringLiteral("HISTOGRAMVALUE")}) {}
 
-    // The element saved, read into a new item and saved again.
-    template <typename T>
-    static void ExpectSameBytesAfterReload(T &item)
-    {
-        const QByteArray first = ElementOf(item);
-        TXmlDocument doc;
-        XmlLoadFromBytes(doc, first, QStringLiteral("saved"));
-        T reloaded(nullptr, nullptr, liBody);
-        ASSERT_TRUE(reloaded.LoadFromXML(doc.first_child().first_child()));
-        EXPECT_EQ(ElementOf(reloaded), first);
-    }
-
     // The leftmost and rightmost x of a colour in one row; -1 when absent.
     static std::pair<int, int> Span(const QImage &image, int y, const QColor &color)
     {

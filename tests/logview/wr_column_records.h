@@ -22,8 +22,11 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace wm::test {
 
@@ -238,6 +241,92 @@ inline QByteArray FractureRecords(std::initializer_list<TFractureRow> rows)
         putDouble(bytes, r.radius);
     }
     return bytes;
+}
+
+inline void putInt64(QByteArray &bytes, qint64 value)
+{
+    char le[8];
+    qToLittleEndian(value, le);
+    bytes.append(le, 8);
+}
+
+struct TPictureRow {
+    double top, base;
+    qint32 header, footer;
+    qint64 index, offset, size;
+};
+struct TWellRow {
+    double top, base, inner, outer, offset;
+};
+
+// Bitmap column records: top, base, header and footer pixels (32 bits), index,
+// offset and size of the embedded picture (64 bits).
+inline QByteArray PictureRecords(std::initializer_list<TPictureRow> rows)
+{
+    QByteArray bytes;
+    for (const TPictureRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+        putInt32(bytes, r.header);
+        putInt32(bytes, r.footer);
+        putInt64(bytes, r.index);
+        putInt64(bytes, r.offset);
+        putInt64(bytes, r.size);
+    }
+    return bytes;
+}
+
+// Well construction records: top, base, inner and outer diameter, offset.
+inline QByteArray WellRecords(std::initializer_list<TWellRow> rows)
+{
+    QByteArray bytes;
+    for (const TWellRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+        putDouble(bytes, r.inner);
+        putDouble(bytes, r.outer);
+        putDouble(bytes, r.offset);
+    }
+    return bytes;
+}
+
+// Empty when a page of the log drawn in bands of rows (at 96 DPI) stacks up to
+// the pixels of the page drawn whole; else what differs.
+inline std::string BandDifferences(const std::function<std::unique_ptr<TWRBaseList>()> &makeLog, int rows,
+                                   int page = 0)
+{
+    TSheet whole = RenderSheet(makeLog(), 96, page);
+    if (whole.image.isNull())
+        return "the whole page was not drawn";
+    TLogPageRenderer bands(makeLog());
+    return ImageDifferences(StackBands(0, whole.image.height(), rows,
+                                       [&](int top, int n) { return bands.RenderBand(page, 96, top, n); }),
+                            whole.image);
+}
+
+// The log saved, loaded and saved again gives the same bytes and keeps every
+// object; the first page of the loaded log, drawn at 96 and at 300 DPI, is the
+// original's. The original's pages, in that order; none when a step failed.
+inline std::vector<QImage> ExpectSameLogAfterReload(std::unique_ptr<TWRBaseList> original)
+{
+    const QByteArray saved = LogBytes(*original);
+    std::unique_ptr<TWRBaseList> reloaded = LogFromBytes(saved);
+    EXPECT_EQ(reloaded->Count(), original->Count());
+    EXPECT_TRUE(reloaded->DroppedObjects().isEmpty());
+    EXPECT_EQ(LogBytes(*reloaded), saved);
+    TLogPageRenderer before(std::move(original));
+    TLogPageRenderer after(std::move(reloaded));
+    std::vector<QImage> pages;
+    for (int dpi : {96, 300}) {
+        const QImage a = before.RenderPage(0, dpi);
+        const QImage b = after.RenderPage(0, dpi);
+        EXPECT_FALSE(a.isNull()) << dpi;
+        EXPECT_EQ(ImageDifferences(a, b), "") << dpi;
+        if (a.isNull())
+            return {};
+        pages.push_back(a);
+    }
+    return pages;
 }
 
 } // namespace wm::test

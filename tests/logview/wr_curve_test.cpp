@@ -623,16 +623,8 @@ TEST_F(WRCurveTest, ADenseCurveDrawnInBandsIsTheCurveDrawnWhole)
             curve->BrushColor = kBlueColor;
             return log;
         };
-        TSheet whole = RenderSheet(curveLog());
-        ASSERT_FALSE(whole.image.isNull());
-        TLogPageRenderer bands(curveLog());
-        for (int rows : {7, 64}) {
-            SCOPED_TRACE(rows);
-            EXPECT_EQ(ImageDifferences(StackBands(0, whole.image.height(), rows,
-                                                  [&](int top, int n) { return bands.RenderBand(0, 96, top, n); }),
-                                       whole.image),
-                      "");
-        }
+        for (int rows : {7, 64})
+            EXPECT_EQ(BandDifferences(curveLog, rows), "") << rows;
     }
     EXPECT_TRUE(messages_->Seen.isEmpty());
 }

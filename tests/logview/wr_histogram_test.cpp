@@ -307,23 +307,14 @@ std::unique_ptr<TWRBaseList> tableLog()
 
 TEST_F(WRHistogramTest, ALogWithTablesSavesLoadsAndSavesAgainIdenticallyAndDrawsTheSame)
 {
-    std::unique_ptr<TWRBaseList> original = tableLog();
-    const QByteArray saved = LogBytes(*original);
-    std::unique_ptr<TWRBaseList> reloaded = LogFromBytes(saved);
-    ASSERT_EQ(reloaded->Count(), 3);
-    EXPECT_TRUE(reloaded->DroppedObjects().isEmpty());
-    EXPECT_EQ(LogBytes(*reloaded), saved);
-
-    TLogPageRenderer before(std::move(original));
-    TLogPageRenderer after(std::move(reloaded));
-    for (int dpi : {96, 300}) {
-        SCOPED_TRACE(dpi);
-        const QImage a = before.RenderPage(0, dpi);
-        const QImage b = after.RenderPage(0, dpi);
-        ASSERT_FALSE(a.isNull());
-        EXPECT_TRUE(a == b);
+    const std::vector<QImage> pages = ExpectSameLogAfterReload(tableLog());
+    ASSERT_EQ(pages.size(), 2u);
+    const int dpis[2] = {96, 300};
+    for (int page = 0; page < 2; ++page) {
+        const QImage &a = pages[std::size_t(page)];
         // The table fills are there to compare: both colours in every column.
-        const int scale = dpi;
+        const int scale = dpis[page];
+        SCOPED_TRACE(scale);
         int green[3] = {}, yellow[3] = {};
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {

@@ -1,0 +1,204 @@
+#include "compile/wr_bitmap_column.h"
+
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_math.h"
+#include "resources/en_raster_tools.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// Pixel edges are held well inside the int range however wide a picture's
+// proportional width comes out.
+constexpr double kPixelLimit = 1e9;
+
+int heldPixel(double value) { return int(Round(std::clamp(value, -kPixelLimit, kPixelLimit))); }
+
+// Draws the picture scaled into target. Only the part that meets the body is
+// drawn, from the matching part of the picture, so an interval reaching far
+// beyond the page costs what the page shows; the body is the same for every band
+// of a sheet, so bands drawn one by one give the pixels of the whole sheet.
+void drawScaled(QPainter &painter, const QImage &picture, const TRect &target, const TRect &body)
+{
+    const QRectF t(target.Left, target.Top, double(target.Right) - target.Left, double(target.Bottom) - target.Top);
+    const QRectF limit(body.Left, body.Top, double(body.Right) - body.Left, double(body.Bottom) - body.Top);
+    const QRectF part = t.intersected(limit);
+    if (part.isEmpty() || t.width() <= 0 || t.height() <= 0)
+        return;
+    const double sx = picture.width() / t.width();
+    const double sy = picture.height() / t.height();
+    const QRectF source((part.left() - t.left()) * sx, (part.top() - t.top()) * sy, part.width() * sx,
+                        part.height() * sy);
+    painter.drawImage(part, picture, source);
+}
+
+} // namespace
+
+// ---- Records ---------------------------------------------------------------------------------
+
+TBitmapRecord BitmapRecordAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TBitmapRecord::RecordSize;
+    TBitmapRecord record;
+    record.Top = DoubleAt(p);
+    record.Base = DoubleAt(p + 8);
+    record.HeaderPixels = Int32At(p + 16);
+    record.FooterPixels = Int32At(p + 20);
+    record.Index = Int64At(p + 24);
+    record.Offset = Int64At(p + 32);
+    record.Size = Int64At(p + 40);
+    return record;
+}
+
+QByteArray BitmapRecordBytes(const TBitmapRecord &record)
+{
+    QByteArray bytes;
+    AppendDouble(bytes, record.Top);
+    AppendDouble(bytes, record.Base);
+    AppendInt32(bytes, record.HeaderPixels);
+    AppendInt32(bytes, record.FooterPixels);
+    AppendInt64(bytes, record.Index);
+    AppendInt64(bytes, record.Offset);
+    AppendInt64(bytes, record.Size);
+    return bytes;
+}
+
+QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels)
+{
+    const int height = picture.height();
+    const int top = std::max(headerPixels, 0);
+    const int bottom = footerPixels < 0 || footerPixels > height ? height - 1 : footerPixels;
+    if (top == 0 && bottom == height)
+        return picture;
+    if (qint64(bottom) - top <= 0 || picture.width() <= 0)
+        return picture;
+    return picture.copy(0, top, picture.width(), bottom - top);
+}
+
+// ---- Column ----------------------------------------------------------------------------------
+
+TWRBitmapColumn::TWRBitmapColumn() { FGType = TWRGType::gBmpCol; }
+
+bool TWRBitmapColumn::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveBoolean(TWRFlag::wrStretch, Stretch);
+    writer.SaveBoolean(TWRFlag::wrFrame, Frame);
+    writer.SaveBoolean(TWRFlag::wrImbed, Imbed);
+    writer.SaveBoolean(TWRFlag::wrClip, ClipWidth);
+    if (Imbed && !ImbeddedPicts.isEmpty()) {
+        writer.SaveFlag(TWRFlag::wrPictData);
+        writer.WriteInt64(ImbeddedPicts.size());
+        writer.WriteBytes(ImbeddedPicts);
+    }
+    return true;
+}
+
+void TWRBitmapColumn::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrStretch: Stretch = reader.ReadBoolean(); break;
+    case TWRFlag::wrFrame: Frame = reader.ReadBoolean(); break;
+    case TWRFlag::wrImbed: Imbed = reader.ReadBoolean(); break;
+    case TWRFlag::wrClip: ClipWidth = reader.ReadBoolean(); break;
+    case TWRFlag::wrPictData:
+        ImbeddedPicts.clear();
+        // The length comes from the file: ReadBytes refuses a negative one, or one
+        // beyond what is left, before a block of its size is made.
+        ImbeddedPicts = reader.ReadBytes(reader.ReadInt64());
+        break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+std::unique_ptr<TDibGraphic> TWRBitmapColumn::Picture(const TBitmapRecord &record, int n) const
+{
+    if (!Imbed)
+        return n < DText.size() ? TryLoadGraphicFromFile(DText.at(n)) : nullptr;
+    // Offset and Size come from the file: a stream that does not lie wholly
+    // inside the embedded pictures is no picture.
+    if (record.Offset < 0 || record.Size <= 0 || record.Offset > ImbeddedPicts.size() - record.Size)
+        return nullptr;
+    // The bytes are only read, in place: pages drawn at once share them.
+    QByteArray stream = QByteArray::fromRawData(ImbeddedPicts.constData() + record.Offset, record.Size);
+    QBuffer buffer(&stream);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return nullptr;
+    try {
+        return LoadGraphicFromStream(buffer);
+    } catch (const std::exception &) {
+        // A kind of picture nobody reads (a metafile, a GIF) draws nothing.
+        return nullptr;
+    }
+}
+
+void TWRBitmapColumn::Draw(TWRDraw &draw)
+{
+    const TRect r = DrawFrame(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    TldPen pen = Pen;
+    pen.Width = draw.ScalePenWidth(Pen.Width);
+    SetCanvasPen(canvas, pen);
+    canvas.SetClearBrush();
+
+    // On a band of a long sheet, pictures that do not reach its rows are not
+    // decoded at all.
+    QRectF shown;
+    const bool banded = LogicalDeviceRect(canvas.Painter(), shown);
+    const double end = std::min(draw.CurrPage.Base, draw.FTotalDepth);
+    const int count = RecordCount(Data, TBitmapRecord::RecordSize);
+    for (int n = 0; n < count; ++n) {
+        const TBitmapRecord record = BitmapRecordAt(Data, n);
+        // A base above depth 0 is never drawn; depths that are no numbers neither.
+        if (!(record.Top <= end) || !(record.Base >= draw.CurrPage.Top) || !(record.Base >= 0))
+            continue;
+        const int y1 = draw.DepthToPixels(record.Top);
+        const int y2 = draw.DepthToPixels(record.Base);
+        if (y1 >= draw.BufferHt || y2 <= y1)
+            continue;
+        if (banded && (y2 < shown.top() || y1 > shown.bottom()))
+            continue;
+
+        const std::unique_ptr<TDibGraphic> graphic = Picture(record, n);
+        if (!graphic || graphic->Empty())
+            continue;
+        QImage picture = CalibratedRows(graphic->Image, record.HeaderPixels, record.FooterPixels);
+
+        TRect target{r.Left, y1, r.Right, y2};
+        if (!Stretch) {
+            const double height = double(y2) - y1;
+            const double w = height * picture.width() / picture.height();
+            const int columnWidth = r.Right - r.Left;
+            if (ClipWidth && w > columnWidth) {
+                // The part of the picture that fills the column at the picture's
+                // own scale, whatever the resolution of the output.
+                const double columns = double(columnWidth) * picture.height() / height;
+                const int keep = int(std::clamp<double>(Round(columns), 1.0, picture.width()));
+                picture = picture.copy(0, 0, keep, picture.height());
+            } else {
+                target.Right = heldPixel(r.Left + w);
+            }
+        }
+        drawScaled(canvas.Painter(), picture, target, draw.BodyRect);
+        if (Frame)
+            DrawRect(draw, target);
+    }
+    draw.UnselectClipRegion();
+}
+
+void registerBitmapColumnClasses() { RegisterWRClass<TWRBitmapColumn>(QStringLiteral("TWRBitmapColumn")); }
+
+} // namespace wm

@@ -1,0 +1,88 @@
+#pragma once
+// The compiled bitmap column: raster pictures (scanned cores, older paper logs),
+// each stretched over a depth interval, either read from their files when drawn
+// or embedded in the compiled log as BMP streams.
+//
+// Data holds one TBitmapRecord per interval. Linked pictures have one DText line
+// per record, the file's full path, in record order; embedded ones have none and
+// are found in ImbeddedPicts by the record's Offset and Size.
+//
+// Pictures are decoded only for the records on the page being drawn and freed
+// right after drawing, so memory follows one picture however many the log has.
+#include "compile/wr_body.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace wm {
+
+class TDibGraphic;
+
+// One picture interval: 48 bytes, little-endian. HeaderPixels and FooterPixels
+// are the picture rows at the interval's top and base; Index numbers the
+// embedded picture or the file's DText line; Offset and Size place an embedded
+// picture's BMP stream in ImbeddedPicts (both 0 for linked pictures).
+struct TBitmapRecord {
+    double Top = 0.0;
+    double Base = 0.0;
+    qint32 HeaderPixels = 0;
+    qint32 FooterPixels = 0;
+    qint64 Index = 0;
+    qint64 Offset = 0;
+    qint64 Size = 0;
+    static constexpr int RecordSize = 48;
+};
+
+// Record index of a block; the index must be below RecordCount(block, TBitmapRecord::RecordSize).
+TBitmapRecord BitmapRecordAt(const QByteArray &block, int index);
+QByteArray BitmapRecordBytes(const TBitmapRecord &record);
+
+// The rows of a picture between its calibration rows: header below 0 counts as
+// 0, a footer below 0 or beyond the height as the last row, the footer row itself
+// left out. A picture calibrated to its whole height (0 and its height), or rows
+// that span nothing, come back whole.
+QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels);
+
+class TWRBitmapColumn : public TWRBodyRect {
+public:
+    TWRBitmapColumn();
+    QString ClassName() const override { return QStringLiteral("TWRBitmapColumn"); }
+
+    // Every record on the page whose picture can be read, its interval filled
+    // from the column's left edge; a picture that cannot be found or decoded
+    // draws nothing and leaves the other records as they are.
+    void Draw(TWRDraw &draw) override;
+    // The body column's tags, the four switches, and the embedded pictures when
+    // there are some to keep.
+    bool Save(TWRWriter &writer) override;
+    // A picture block whose length is negative or larger than what is left of
+    // the stream fails the object before anything of its size is made.
+    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    bool OptionsDialog() override { return false; }
+
+    // The picture of record n: decoded from ImbeddedPicts (nothing when Offset
+    // and Size do not lie inside it) or read from line n of DText; nullptr
+    // when there is none to read.
+    std::unique_ptr<TDibGraphic> Picture(const TBitmapRecord &record, int n) const;
+
+    // Each picture fills the column's width; clear: its width follows its
+    // aspect ratio.
+    bool Stretch = false;
+    // An outline in the column's pen around each picture.
+    bool Frame = false;
+    // The pictures are in ImbeddedPicts rather than in files.
+    bool Imbed = false;
+    // A picture wider than the column at its scale is cut at the column's
+    // width rather than overflowing.
+    bool ClipWidth = false;
+    // The embedded pictures as BMP streams, one after the other.
+    QByteArray ImbeddedPicts;
+};
+
+// Registers the column by its class name.
+void registerBitmapColumnClasses();
+
+} // namespace wm

@@ -1,0 +1,358 @@
+#include "compile/wr_well_column.h"
+
+#include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
+#include "compile/wr_registry.h"
+#include "foundation/dn_html_convert.h"
+#include "foundation/dn_html_render.h"
+#include "foundation/dn_math.h"
+#include "foundation/geometry.h"
+#include "resources/key_list.h"
+#include "resources/pattern_list.h"
+#include "resources/xml_props.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// Pixel positions are held well inside the int range however wild a stored
+// diameter is.
+constexpr double kPixelLimit = 1e9;
+
+int heldPixel(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(Round(std::clamp(value, -kPixelLimit, kPixelLimit)));
+}
+
+int middle(int a, int b) { return int((qint64(a) + b) / 2); }
+
+// A diameter below this is no pipe: a seal or backfill fills the whole width.
+constexpr double kSolidLimit = 1e-7;
+
+// What a design's real that cannot be read comes as.
+constexpr double kUnreadableReal = -1.7e308;
+
+// What a fill may cover: the page's body and a border's width beyond it. Walls
+// and fills are cut to it, so an interval reaching far beyond the page costs
+// what the page shows; the cut edges lie outside the body's clip.
+TRect fillLimit(const TWRDraw &draw, int border)
+{
+    const int grow = 2 * std::max(border, 1);
+    const TRect &b = draw.BodyRect;
+    return TRect{b.Left - grow, b.Top - grow, b.Right + grow, b.Bottom + grow};
+}
+
+TRect ordered(int left, int top, int right, int bottom)
+{
+    return TRect{std::min(left, right), top, std::max(left, right), bottom};
+}
+
+TRect cutTo(const TRect &r, const TRect &limit)
+{
+    return TRect{std::max(r.Left, limit.Left), std::max(r.Top, limit.Top), std::min(r.Right, limit.Right),
+                 std::min(r.Bottom, limit.Bottom)};
+}
+
+} // namespace
+
+// ---- Records ---------------------------------------------------------------------------------
+
+TWellRecord WellRecordAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TWellRecord::Size;
+    return TWellRecord{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16), DoubleAt(p + 24), DoubleAt(p + 32)};
+}
+
+QByteArray WellRecordBytes(const TWellRecord &record)
+{
+    QByteArray bytes;
+    AppendDouble(bytes, record.Top);
+    AppendDouble(bytes, record.Base);
+    AppendDouble(bytes, record.InnerDiam);
+    AppendDouble(bytes, record.OuterDiam);
+    AppendDouble(bytes, record.Offset);
+    return bytes;
+}
+
+// ---- Descriptions ----------------------------------------------------------------------------
+
+TWellDesc::TWellDesc(const QString &text, int top, int base, int arrow)
+    : descr(text), Top(top), Base(base), AdjTop(top), AdjBase(base), Center(middle(top, base)), Arrow(arrow)
+{
+}
+
+int TWellCompare::Compare(const TWellDesc &a, const TWellDesc &b) const
+{
+    if (a.Center != b.Center)
+        return a.Center < b.Center ? -1 : 1;
+    if (a.Top != b.Top)
+        return a.Top < b.Top ? -1 : 1;
+    return 0;
+}
+
+void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const int *moveUpTo)
+{
+    if (list.empty())
+        return;
+    std::stable_sort(list.begin(), list.end(), TWellCompare());
+    for (TWellDesc &d : list) {
+        d.Top = d.AdjTop = d.Center - d.ht / 2;
+        d.Base = d.AdjBase = d.Center + d.ht / 2;
+    }
+
+    TWellDesc &first = list.front();
+    if (first.Top < bodyTop && first.Base > bodyTop)
+        first.AdjTop = bodyTop;
+    first.AdjBase = first.AdjTop + first.ht;
+    const int gap = first.FirstLine / 2;
+
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        TWellDesc &d = list[i];
+        const TWellDesc &previous = list[i - 1];
+        if (d.Top < previous.AdjBase)
+            d.AdjTop = previous.AdjBase + gap;
+        d.AdjBase = d.AdjTop + d.ht;
+    }
+
+    if (!moveUpTo)
+        return;
+    TWellDesc &last = list.back();
+    if (last.AdjBase <= *moveUpTo)
+        return;
+    last.AdjBase = *moveUpTo - gap;
+    last.AdjTop = last.AdjBase - last.ht;
+    for (std::size_t i = list.size() - 1; i-- > 0;) {
+        TWellDesc &d = list[i];
+        const int nextTop = list[i + 1].AdjTop;
+        if (d.AdjBase < nextTop)
+            break;
+        d.AdjBase = nextTop - gap;
+        d.AdjTop = d.AdjBase - d.ht;
+    }
+}
+
+// ---- Column ----------------------------------------------------------------------------------
+
+TWRWellColumn::TWRWellColumn() { FGType = TWRGType::gConstr; }
+
+bool TWRWellColumn::Save(TWRWriter &writer)
+{
+    if (!TWRBodyRect::Save(writer))
+        return false;
+    writer.SaveFont(Font);
+    writer.SaveFloat(TWRFlag::wrDiameter, Diameter);
+    writer.SaveFloat(TWRFlag::wrMargin, Margin);
+    writer.SaveBoolean(TWRFlag::wrPlotText, PlotText);
+    writer.SaveInteger(TWRFlag::wrSplit, Split);
+    writer.SaveBoolean(TWRFlag::wrLeaders, PlotLeaders);
+    writer.SaveBoolean(TWRFlag::wrArrows, Arrows);
+    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseLine);
+    writer.SaveBoolean(TWRFlag::wrMove, MoveUp);
+    return true;
+}
+
+void TWRWellColumn::LoadProperty(quint8 tag, TWRReader &reader)
+{
+    switch (TWRFlag(tag)) {
+    case TWRFlag::wrFont: reader.ReadFont(Font); break;
+    case TWRFlag::wrDiameter: Diameter = reader.ReadFloat(); break;
+    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
+    case TWRFlag::wrPlotText: PlotText = reader.ReadBoolean(); break;
+    case TWRFlag::wrSplit: Split = reader.ReadInteger(); break;
+    case TWRFlag::wrLeaders: PlotLeaders = reader.ReadBoolean(); break;
+    case TWRFlag::wrArrows: Arrows = reader.ReadBoolean(); break;
+    case TWRFlag::wrForceBase: ForceBaseLine = reader.ReadBoolean(); break;
+    case TWRFlag::wrMove: MoveUp = reader.ReadBoolean(); break;
+    default: TWRBodyRect::LoadProperty(tag, reader);
+    }
+}
+
+std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::Measures(TWRDraw &draw,
+                                                                         const std::vector<TWellDesc> &list,
+                                                                         int textLeft, int textRight) const
+{
+    const int width = textRight - textLeft;
+    if (!draw.Changed) {
+        const std::lock_guard<std::mutex> lock(fMeasureLock);
+        if (fMeasures && fMeasures->DPI == draw.DPI() && fMeasures->Width == width &&
+            fMeasures->Heights.size() == list.size())
+            return fMeasures;
+    }
+    auto made = std::make_shared<TMeasures>();
+    made->DPI = draw.DPI();
+    made->Width = width;
+    TCanvas &canvas = *draw.Canvas();
+    const TCanvasFont font = canvas.Font;
+    const TRect measure{textLeft, 0, textRight, 1073741823};
+    for (const TWellDesc &d : list) {
+        QVector<int> bottoms;
+        canvas.Font = font;
+        made->Heights.push_back(DrawHtmlText(canvas, d.descr, measure, true, &bottoms, 0, true));
+        made->FirstLines.push_back(bottoms.isEmpty() ? 0 : bottoms.first());
+    }
+    canvas.Font = font;
+    const std::lock_guard<std::mutex> lock(fMeasureLock);
+    fMeasures = made;
+    return made;
+}
+
+void TWRWellColumn::Draw(TWRDraw &draw)
+{
+    const TRect r = DrawFrame(draw);
+    if (!draw.Canvas())
+        return;
+    TCanvas &canvas = *draw.Canvas();
+    const int m = draw.RealToPixels(std::isfinite(Margin) ? Margin : 0.0);
+
+    // The drawing area, and with descriptions the text area beside it.
+    TRect area = r;
+    int xs = r.Right;
+    TRect text = r;
+    if (PlotText) {
+        xs = r.Left + MulDiv(r.Right - r.Left, std::clamp(Split, 0, 100), 100);
+        area.Right = xs;
+        text = TRect{xs + m, r.Top, r.Right - m, r.Bottom};
+    }
+    area.Left += m;
+    area.Right -= m;
+    const double W = area.Right - area.Left;
+    const int cx = middle(area.Left, area.Right);
+    const int p1 = draw.ScalePenWidth(1);
+    // Without a diameter (none, or one that was no number) there is no scale for
+    // walls and fills; the descriptions and their leaders are still drawn,
+    // pointing at the centre line.
+    const bool scaled = std::isfinite(Diameter) && Diameter != 0.0 && Diameter > kUnreadableReal;
+    auto pixels = [&](double value) { return heldPixel(W * value / Diameter); };
+
+    TKeyList *keys = draw.KeyWordList.get();
+    TPatternList *patterns = draw.PatternList.get();
+    const TRect limit = fillLimit(draw, p1);
+    draw.SelectBodyRegion(cBodyBaseDepth);
+    std::vector<TWellDesc> descriptions;
+    const int records = RecordCount(Data, TWellRecord::Size);
+    for (int i = 0, j = 0; i < records && j < DText.size(); ++i, j += 2) {
+        const TWellRecord record = WellRecordAt(Data, i);
+        const int y1 = draw.DepthToPixels(record.Top);
+        const int y2 = draw.DepthToPixels(record.Base);
+        int tip = cx;
+        if (scaled) {
+            Pattern_Rec pattern;
+            bool border = true;
+            const int k = keys ? keys->IndexOfName(DText.at(j)) : -1;
+            if (const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr) {
+                pattern.Number = entry->Index;
+                pattern.Size = draw.SetPatternDensity(entry->Density);
+                pattern.Background = entry->Background;
+                pattern.Foreground = entry->Foreground;
+                pattern.Thickness = draw.ScalePenWidth(entry->LineWidth);
+                border = entry->Border;
+            } else {
+                // A keyword the list does not know: an empty white interval in a
+                // black outline.
+                pattern.Number = 0;
+                pattern.Background = clWhite;
+                pattern.Foreground = clBlack;
+                pattern.Thickness = p1;
+            }
+            const int b = pixels(record.OuterDiam);
+            const int c = pixels(record.Offset);
+            const TRect O{cx + c - b / 2, y1, cx + c + b / 2, y2};
+            std::vector<TRect> fills;
+            if (std::fabs(record.InnerDiam) <= kSolidLimit) {
+                fills.push_back(ordered(O.Left, y1, O.Right, y2));
+                tip = middle(O.Left, O.Right);
+            } else {
+                const int f = pixels(record.InnerDiam);
+                TRect I{cx + c - f / 2, y1, cx + c + f / 2, y2};
+                // Walls of no width are drawn one pen wide.
+                if (I.Left == O.Left)
+                    I.Left += p1;
+                if (I.Right == O.Right)
+                    I.Right -= p1;
+                fills.push_back(ordered(O.Left, y1, I.Left, y2));
+                fills.push_back(ordered(I.Right, y1, O.Right, y2));
+                tip = middle(O.Right, I.Right);
+            }
+            const bool onPage = record.Top < draw.CurrPage.Base && record.Base > draw.CurrPage.Top;
+            if (onPage && patterns) {
+                for (const TRect &fill : fills) {
+                    const TRect cut = cutTo(fill, limit);
+                    if (cut.Left < cut.Right && cut.Top <= cut.Bottom)
+                        patterns->Draw_WR_Pattern(canvas, pattern, cut, border, p1, true);
+                }
+            }
+        }
+        const QString description = j + 1 < DText.size() ? DText.at(j + 1) : QString();
+        if (PlotText && !description.isEmpty())
+            descriptions.emplace_back(AppendBreakTag(description), y1, y2, tip);
+    }
+
+    if (descriptions.empty()) {
+        if (draw.CalcDepth < 0)
+            draw.CalcDepth = draw.FTotalDepth;
+        draw.UnselectClipRegion();
+        return;
+    }
+
+    draw.SetFont(Font, false);
+    const TCanvasFont font = canvas.Font;
+    TldPen pen = Pen;
+    pen.Width = draw.ScalePenWidth(Pen.Width);
+    SetCanvasPen(canvas, pen);
+
+    const std::shared_ptr<const TMeasures> measures = Measures(draw, descriptions, text.Left, text.Right);
+    for (std::size_t i = 0; i < descriptions.size(); ++i) {
+        descriptions[i].ht = measures->Heights[i];
+        descriptions[i].FirstLine = measures->FirstLines[i];
+    }
+    const bool lastPage = draw.CurrPage.LastPage;
+    const int bodyBase = draw.CurrPageBodyBase;
+    ArrangeWellDescriptions(descriptions, draw.CurrPageBodyTop, MoveUp && lastPage ? &bodyBase : nullptr);
+
+    // Where the log ends, descriptions may run on past the end depth: there they
+    // show down to the body's bottom.
+    const TClipType clip = lastPage ? cBodyWithMargin : cBodyBaseDepth;
+    const int head = int(Round(0.1 * draw.DPI()));
+    for (const TWellDesc &d : descriptions) {
+        canvas.Font = font;
+        draw.SelectBodyRegion(clip);
+        DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop, text.Right, d.AdjBase}, true, nullptr, 0, false);
+        if (!PlotLeaders)
+            continue;
+        SetCanvasPen(canvas, pen);
+        const int y = middle(d.AdjTop, d.AdjBase);
+        const int tipY = middle(d.Top, d.Base);
+        DrawLine(draw, xs, y, d.Arrow, tipY);
+        if (!Arrows)
+            continue;
+        // The head points from the text's side at the tip.
+        const double a = SegmentAzimuth(d.Arrow, tipY, double(xs) + 2 * m, y);
+        QPoint corners[3] = {{d.Arrow, tipY}, {}, {}};
+        const double sides[2] = {a + 15.0, a - 15.0};
+        for (int s = 0; s < 2; ++s) {
+            double x = 0, yy = 0;
+            PointAtAzimuth(d.Arrow, tipY, sides[s], head, x, yy);
+            corners[s + 1] = QPoint(heldPixel(x), heldPixel(yy));
+        }
+        canvas.SetSolidBrush(ToQColor(Pen.Color));
+        canvas.Polygon(corners, 3);
+        canvas.SetClearBrush();
+    }
+    canvas.Font = font;
+
+    // The depth the descriptions reach: the last one's base line and the gap
+    // kept below every description, which holds the descenders. Never above the
+    // end of the log, which the first drawing would otherwise page the log to.
+    const int reached = descriptions.back().AdjBase + descriptions.front().FirstLine / 2;
+    draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, draw.PixelsToDepth(reached)});
+    draw.UnselectClipRegion();
+}
+
+void registerWellColumnClasses() { RegisterWRClass<TWRWellColumn>(QStringLiteral("TWRWellColumn")); }
+
+} // namespace wm
