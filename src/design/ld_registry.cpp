@@ -6,6 +6,7 @@
 #include "design/ld_histogram.h"
 #include "design/ld_legends.h"
 #include "design/ld_lithology.h"
+#include "design/ld_simple_columns.h"
 
 #include <utility>
 #include <vector>
@@ -84,6 +85,7 @@ void RegisterDesignKinds()
         return std::make_unique<TldHistText>(l, c, s);
     });
     RegisterLithologyKinds();
+    RegisterSimpleColumnKinds();
     RegisterHeaderKinds();
 }
 
