@@ -2,12 +2,16 @@
 
 #include "compile/wr_cross_fill.h"
 #include "compile/wr_curve.h"
+#include "compile/wr_fill_column.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_header.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_histogram.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_percent.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_symbol_column.h"
+#include "compile/wr_text_column.h"
 
 #include <QHash>
 
@@ -69,6 +73,10 @@ void registerCompiledClasses()
     registerHistTextClasses();
     registerCrossFillClasses();
     registerLithologyClasses();
+    registerFillColumnClasses();
+    registerTextColumnClasses();
+    registerPercentClasses();
+    registerSymbolColumnClasses();
     registerHeaderClasses();
 }
 
