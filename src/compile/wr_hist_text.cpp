@@ -21,19 +21,6 @@
 
 namespace wm {
 
-TIntervalRecord IntervalRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TIntervalRecord::Size;
-    return TIntervalRecord{DoubleAt(p), DoubleAt(p + 8)};
-}
-
-QByteArray IntervalRecordBytes(const TIntervalRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Top);
-    AppendDouble(bytes, record.Base);
-    return bytes;
-}
 
 // ---- TWRHistText ----------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 //
 // Data holds 16-byte records {Top, Base} in both; DText one line per record.
 #include "compile/wr_histogram.h"
+#include "compile/wr_records.h" // TIntervalRecord
 #include "design/ld_types.h"
 #include "foundation/color_names.h"
 #include "platform/canvas.h"
@@ -17,17 +18,6 @@
 #include <QString>
 
 namespace wm {
-
-// One interval: 16 bytes, top and base.
-struct TIntervalRecord {
-    double Top = 0.0;
-    double Base = 0.0;
-    static constexpr int Size = 16;
-};
-
-// Record index of a block; the index must be below RecordCount(block, TIntervalRecord::Size).
-TIntervalRecord IntervalRecordAt(const QByteArray &block, int index);
-QByteArray IntervalRecordBytes(const TIntervalRecord &record);
 
 // Every setting starts at zero (False, 0, the first ordinal); the compiler or the
 // file gives the real ones.

@@ -1,5 +1,6 @@
 #include "compile/wr_lithology.h"
 
+#include "compile/wr_fill_column.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
@@ -257,12 +258,9 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
         QRegion clip = draw.BodyDepthClip();
 
         if (entry) {
-            Pattern_Rec pattern;
-            pattern.Number = entry->Index;
-            pattern.Size = draw.SetPatternDensity(entry->Density);
-            pattern.Background = UseMunsell ? lith.Munsell : entry->Background;
-            pattern.Foreground = entry->Foreground;
-            pattern.Thickness = draw.ScalePenWidth(entry->LineWidth);
+            Pattern_Rec pattern = KeywordPattern(draw, *entry);
+            if (UseMunsell)
+                pattern.Background = lith.Munsell;
             if (useProfile)
                 clip = regionOf(r) & profileRegion;
             TRect fill = r;

@@ -83,6 +83,12 @@ TColorItem ColorItemAt(const QByteArray &block, int index)
     return TColorItem{DoubleAt(p), DoubleAt(p + 8), Int32At(p + 16)};
 }
 
+TIntervalRecord IntervalRecordAt(const QByteArray &block, int index)
+{
+    const char *p = block.constData() + qsizetype(index) * TIntervalRecord::Size;
+    return TIntervalRecord{DoubleAt(p), DoubleAt(p + 8)};
+}
+
 namespace {
 
 template <class TRecord, TRecord (*At)(const QByteArray &, int)>
@@ -130,6 +136,14 @@ QByteArray ColorItemBytes(const TColorItem &record)
     AppendDouble(bytes, record.Max);
     AppendInt32(bytes, record.Color);
     AppendInt32(bytes, 0);
+    return bytes;
+}
+
+QByteArray IntervalRecordBytes(const TIntervalRecord &record)
+{
+    QByteArray bytes;
+    AppendDouble(bytes, record.Top);
+    AppendDouble(bytes, record.Base);
     return bytes;
 }
 

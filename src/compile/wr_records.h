@@ -56,6 +56,13 @@ struct TScaleValue {
     double Range(bool linear) const;
 };
 
+// One interval: 16 bytes, top and base.
+struct TIntervalRecord {
+    double Top = 0.0;
+    double Base = 0.0;
+    static constexpr int Size = 16;
+};
+
 // One row of a colour table: 24 bytes, Min, Max, the colour as a 32-bit value and
 // four reserved bytes (written as zero, not read).
 struct TColorItem {
@@ -71,12 +78,14 @@ int RecordCount(const QByteArray &block, int recordSize);
 TDepthValue DepthValueAt(const QByteArray &block, int index);
 TScaleValue ScaleValueAt(const QByteArray &block, int index);
 TColorItem ColorItemAt(const QByteArray &block, int index);
+TIntervalRecord IntervalRecordAt(const QByteArray &block, int index);
 std::vector<TScaleValue> ReadScaleValues(const QByteArray &block);
 std::vector<TColorItem> ReadColorItems(const QByteArray &block);
 // The records in their stored form.
 QByteArray DepthValueBytes(const TDepthValue &record);
 QByteArray ScaleValueBytes(const TScaleValue &record);
 QByteArray ColorItemBytes(const TColorItem &record);
+QByteArray IntervalRecordBytes(const TIntervalRecord &record);
 
 // ---- Blocks in the stream ----
 

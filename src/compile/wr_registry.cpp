@@ -2,12 +2,14 @@
 
 #include "compile/wr_cross_fill.h"
 #include "compile/wr_curve.h"
+#include "compile/wr_fill_column.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_header.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_histogram.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_percent.h"
 #include "compile/wr_primitives.h"
 #include "compile/wr_aquifer.h"
 #include "compile/wr_fracture.h"
@@ -16,6 +18,8 @@
 #include "compile/wr_vert_line.h"
 #include "compile/wr_bitmap_column.h"
 #include "compile/wr_well_column.h"
+#include "compile/wr_symbol_column.h"
+#include "compile/wr_text_column.h"
 
 #include <QHash>
 
@@ -78,6 +82,10 @@ void registerCompiledClasses()
     registerIntervalTextClasses();
     registerCrossFillClasses();
     registerLithologyClasses();
+    registerFillColumnClasses();
+    registerTextColumnClasses();
+    registerPercentClasses();
+    registerSymbolColumnClasses();
     registerHeaderClasses();
     registerAquiferClasses();
     registerFractureClasses();

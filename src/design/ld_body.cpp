@@ -224,6 +224,13 @@ bool TldBase::SaveDescribedElement(TXmlNode parent, const std::function<void(TCo
     });
 }
 
+void OutlineRect(TCanvas &canvas, const TRect &R, TColor color)
+{
+    canvas.Pen = TCanvasPen{ToQColor(color), 0, psSolid};
+    canvas.SetClearBrush();
+    canvas.Rectangle(R);
+}
+
 // ---- TldBody: life and geometry ------------------------------------------------------------
 
 TldBody::TldBody(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)

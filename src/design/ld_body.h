@@ -115,6 +115,9 @@ private:
     std::vector<TEntry> fEntries;
 };
 
+// The outline of a preview rectangle: a thin pen in the colour, nothing filled.
+void OutlineRect(TCanvas &canvas, const TRect &R, TColor color = clBlack);
+
 // ---- Body item ------------------------------------------------------------------------
 
 class TldBody : public TldBase {

@@ -50,15 +50,6 @@ void ClipToPath(TCanvas &canvas, const QPainterPath &path)
 // preview image draws body columns below the header band).
 int LineClipBottom(const TldBase &item, const TRect &R) { return std::max(item.Height(), R.Bottom); }
 
-void DrawFrame(TCanvas &canvas, const TRect &R)
-{
-    canvas.Pen.Style = psSolid;
-    canvas.Pen.Color = ToQColor(clBlack);
-    canvas.Pen.Width = 0;
-    canvas.SetClearBrush();
-    canvas.Rectangle(R);
-}
-
 // The sample table's colours by the fifth of the width an x lies in, counted from
 // x = 0; outside the five fifths black.
 TColor TableSampleColor(int x, int width)
@@ -255,7 +246,7 @@ void TldCurve::DrawColumn(TCanvas &ACanvas, const TRect &R)
         Legend.DrawLegend(ACanvas, R, MaxVal, MinVal, Linear, MinLeft);
 
     if (Border)
-        DrawFrame(ACanvas, R);
+        OutlineRect(ACanvas, R);
 }
 
 // ---- TldCrossFill --------------------------------------------------------------------------
@@ -387,7 +378,7 @@ void TldCrossFill::DrawColumn(TCanvas &ACanvas, const TRect &R)
     drawLine(Curve2, outline2);
 
     if (Border)
-        DrawFrame(ACanvas, R);
+        OutlineRect(ACanvas, R);
 
     if (Grid_On_Top)
         DrawGrids(ACanvas, R);

@@ -34,13 +34,6 @@ bool LoadWithOlderChildren(bool &loading, const std::function<bool()> &load)
     return load();
 }
 
-void FrameRect(TCanvas &canvas, const TRect &R, TColor color)
-{
-    canvas.Pen = TCanvasPen{ToQColor(color), 0, psSolid};
-    canvas.SetClearBrush();
-    canvas.Rectangle(R);
-}
-
 } // namespace
 
 // ---- TldHistogram -------------------------------------------------------------------------
@@ -123,7 +116,7 @@ void TldHistogram::DrawColumn(TCanvas &ACanvas, const TRect &R)
         ACanvas.FillRect(R);
     }
     if (Border)
-        FrameRect(ACanvas, R, Foreground);
+        OutlineRect(ACanvas, R, Foreground);
 
     // The preview keeps the grids under the bars, on top or not.
     if (VertGrid.plotted)
@@ -146,7 +139,7 @@ void TldHistogram::DrawColumn(TCanvas &ACanvas, const TRect &R)
                 hsv.DrawOneColorRect(bar);
             else
                 hsv.DrawRect(bar);
-            FrameRect(ACanvas, bar, ldPen.Color);
+            OutlineRect(ACanvas, bar, ldPen.Color);
             continue;
         }
         ACanvas.Pen = TCanvasPen{ToQColor(ldPen.Color), 0, psSolid};
@@ -240,7 +233,7 @@ void TldHistText::DrawColumn(TCanvas &ACanvas, const TRect &R)
     }
 
     if (Border)
-        FrameRect(ACanvas, R, clBlack);
+        OutlineRect(ACanvas, R);
 }
 
 } // namespace wm

@@ -77,11 +77,8 @@ void TldLithology::DrawColumn(TCanvas &ACanvas, const TRect &R)
     }
     ACanvas.Brush.Bitmap = QImage();
 
-    if (Border) {
-        ACanvas.Pen = TCanvasPen{Qt::black, 0, psSolid};
-        ACanvas.Brush.Style = bsClear;
-        ACanvas.Rectangle(R);
-    }
+    if (Border)
+        OutlineRect(ACanvas, R);
 }
 
 // ---- TldDescription -----------------------------------------------------------------------------
@@ -206,11 +203,8 @@ void TldDescription::DrawColumn(TCanvas &ACanvas, const TRect &R)
     p.drawText(measured, horizontal | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, text);
     p.restore();
 
-    if (Border) {
-        ACanvas.Pen = TCanvasPen{Qt::black, 0, psSolid};
-        ACanvas.Brush.Style = bsClear;
-        ACanvas.Rectangle(R);
-    }
+    if (Border)
+        OutlineRect(ACanvas, R);
 }
 
 // ---- Registration -------------------------------------------------------------------------------

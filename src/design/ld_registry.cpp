@@ -10,6 +10,7 @@
 #include "design/ld_text_columns.h"
 #include "design/ld_aquifer_fracture_outline.h"
 #include "design/ld_raster_well_tadpole.h"
+#include "design/ld_simple_columns.h"
 
 #include <utility>
 #include <vector>
@@ -90,6 +91,7 @@ void RegisterDesignKinds()
     RegisterLithologyKinds();
     RegisterTextColumnKinds();
     RegisterBodyLineKinds();
+    RegisterSimpleColumnKinds();
     RegisterHeaderKinds();
     RegisterAquiferFractureOutlineKinds();
     RegisterRasterWellTadpoleKinds();

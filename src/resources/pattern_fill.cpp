@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/screen_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -61,6 +62,42 @@ private:
     TClipState saved_;
 };
 
+// What the canvas shows, in its own coordinates: its device, cut to its clip.
+// False when that cannot be told.
+bool shownArea(TCanvas &canvas, QRect &shown)
+{
+    QRectF device;
+    if (!LogicalDeviceRect(canvas.Painter(), device))
+        return false;
+    shown = device.toAlignedRect();
+    const TClipState clip = canvas.SaveClip();
+    if (clip.Enabled)
+        shown &= clip.Region.boundingRect();
+    return true;
+}
+
+// How far the drawing of one cell (w by h pixels) can reach beyond the cell:
+// vertices outside the pattern's extent, then half the widest pen and a pixel.
+QPoint cellReach(const TPatternLst &pattern, int w, int h, int thickness)
+{
+    const qint64 sx = std::max(pattern.Size.x(), 1);
+    const qint64 sy = std::max(pattern.Size.y(), 1);
+    qint64 outX = 0, outY = 0, pen = 0;
+    for (int i = 0; i < pattern.Count(); ++i) {
+        const TBaseGraphic *g = pattern.Items(i);
+        pen = std::max(pen, std::clamp(qint64(g->LineWidth) * thickness, qint64(0), qint64(kMaxTileSize)));
+        if (g->VCount() == 0)
+            continue;
+        const TRect b = g->BoundsRect();
+        outX = std::max({outX, -qint64(b.Left), qint64(b.Right) - pattern.Size.x()});
+        outY = std::max({outY, -qint64(b.Bottom), qint64(b.Top) - pattern.Size.y()});
+    }
+    const qint64 limit = std::numeric_limits<int>::max() / 4;
+    const qint64 rx = std::min(outX * w / sx + pen / 2 + 1, limit);
+    const qint64 ry = std::min(outY * h / sy + pen / 2 + 1, limit);
+    return QPoint(int(rx), int(ry));
+}
+
 } // namespace
 
 TPatternLst *TPatternList::fillPattern(int number) const
@@ -84,11 +121,29 @@ void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const
     const int h = tileSize(pattern->Size.y(), VDpi, Pattern.Size);
     if (w <= 0 || h <= 0)
         return;
+    // Only the cells whose drawing can reach what the canvas shows are drawn, on
+    // the grid that starts at the area's corner: an area running far past its
+    // page costs what shows of it.
+    qint64 firstX = R.Left, endX = R.Right, firstY = R.Top, endY = R.Bottom;
+    QRect shown;
+    if (shownArea(aCanvas, shown)) {
+        if (shown.isEmpty())
+            return;
+        const QPoint reach = cellReach(*pattern, w, h, Pattern.Thickness);
+        const qint64 left = qint64(shown.left()) - reach.x() - w;
+        const qint64 top = qint64(shown.top()) - reach.y() - h;
+        if (left > firstX)
+            firstX += (left - firstX) / w * w;
+        if (top > firstY)
+            firstY += (top - firstY) / h * h;
+        endX = std::min(endX, qint64(shown.right()) + 1 + reach.x());
+        endY = std::min(endY, qint64(shown.bottom()) + 1 + reach.y());
+    }
     // The last row and column are drawn whole; only a clip cuts them at the area.
-    for (qint64 y = R.Top; y < R.Bottom; y += h) {
+    for (qint64 y = firstY; y < endY; y += h) {
         const int top = int(y);
         const int bottom = clampToInt(y + h);
-        for (qint64 x = R.Left; x < R.Right; x += w)
+        for (qint64 x = firstX; x < endX; x += w)
             pattern->DrawWith(ink, TRect{int(x), top, w, bottom}, false);
     }
 }

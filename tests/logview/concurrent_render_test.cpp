@@ -7,7 +7,12 @@
 #include "compile/lv_header.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_interval_text.h"
+#include "compile/wr_fill_column.h"
+#include "compile/wr_percent.h"
 #include "compile/wr_primitives.h"
+#include "compile/wr_records.h"
+#include "compile/wr_symbol_column.h"
+#include "compile/wr_text_column.h"
 #include "compile/wr_scale_bar.h"
 #include "compile/wr_vert_line.h"
 #include "foundation/dn_math.h"
@@ -163,6 +168,63 @@ void addScaleBars(TWRBaseList &log)
     log.Add(std::move(line));
 }
 
+// A fill, a point text, a percent and a symbol column beside the fixture's
+// columns, their records spread over the log's depths: keyword fills, formatted
+// texts and library and interval symbols.
+void addSimpleColumns(TWRBaseList &log)
+{
+    const double top = log.Header->TopDepth;
+    const double step = (log.Header->BaseDepth - top) / 6;
+    auto at = [&](double k) { return top + k * step; };
+
+    auto fill = std::make_unique<TWRFillColumn>();
+    fill->SetBoundRect(TRect{500, 0, 1000, 10000});
+    fill->Border = true;
+    for (int k = 0; k < 6; ++k) {
+        AppendDouble(fill->Data, at(k));
+        AppendDouble(fill->Data, at(k + 1));
+    }
+    fill->DText = {QStringLiteral("Clay"), QStringLiteral("Gravel"), QStringLiteral("Sand"), QStringLiteral("None"),
+                   QStringLiteral("Sand"), QStringLiteral("Clay")};
+    // Solid: Qt hands large hatched fills to its own worker threads, whose
+    // bookkeeping ThreadSanitizer cannot see into.
+    fill->BrushStyle = bsSolid;
+    fill->BrushColor = 0x008000;
+    log.Add(std::move(fill));
+
+    auto text = std::make_unique<TWRTextColumn>();
+    text->SetBoundRect(TRect{1000, 0, 2500, 10000});
+    text->DepthAlign = 1;
+    for (int k = 0; k < 6; ++k) {
+        AppendDouble(text->Data, at(k + 0.5));
+        text->DText.append(QStringLiteral("Note <b>%1</b><br><i>second line</i>").arg(k));
+    }
+    log.Add(std::move(text));
+
+    auto percent = std::make_unique<TWRPercent>();
+    percent->SetBoundRect(TRect{2500, 0, 3500, 10000});
+    percent->Names = {QStringLiteral("Clay"), QStringLiteral("Gravel"), QStringLiteral("Sand")};
+    for (int k = 0; k < 6; ++k)
+        for (double value : {at(k), at(k + 1), 10.0 * k, 30.0, 70.0 - 10.0 * k})
+            AppendDouble(percent->Data, value);
+    log.Add(std::move(percent));
+
+    auto symbols = std::make_unique<TWRSymbolColumn>();
+    symbols->SetBoundRect(TRect{3500, 0, 4200, 10000});
+    for (int k = 0; k < 6; ++k) {
+        TSymbolRecord record;
+        record.Top = at(k + 0.25);
+        record.Base = k % 2 ? at(k + 0.75) : WRNoValue;
+        record.Symbol.Bitmapped = k % 2;
+        record.Symbol.Index = k % 2 ? 9 : k % 4 / 2;
+        record.Symbol.Foreground = 0x0000FF;
+        record.Symbol.Background = 0x00FFFF;
+        record.Size = k % 3 ? 0.3 : WRNoValue;
+        symbols->Data += SymbolRecordBytes(record);
+    }
+    log.Add(std::move(symbols));
+}
+
 class ConcurrentRender : public TLogFixture {
 protected:
     // Draws the jobs' pages on threads threads at once, each job taken by
@@ -228,6 +290,13 @@ TEST_F(ConcurrentRender, PagesDrawnOnSeveralThreadsMatchTheSequentialOnes)
              std::unique_ptr<TWRBaseList> log = CompileFixtureLog();
              if (log)
                  addScaleBars(*log);
+             return log;
+         }},
+        {"the log fixture with fill, text, percent and symbol columns",
+         [this] {
+             std::unique_ptr<TWRBaseList> log = CompileFixtureLog();
+             if (log)
+                 addSimpleColumns(*log);
              return log;
          }},
     };

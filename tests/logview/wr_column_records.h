@@ -201,8 +201,6 @@ private:
     TScreenMetrics metrics_;
 };
 
-// Interval records: top, base; two doubles like a point record.
-inline QByteArray IntervalRecords(std::initializer_list<TPointRow> rows) { return PointRecords(rows); }
 
 // Water level records: the level's depth, the base of its interval (-1e27 when
 // not given).
@@ -327,6 +325,78 @@ inline std::vector<QImage> ExpectSameLogAfterReload(std::unique_ptr<TWRBaseList>
         pages.push_back(a);
     }
     return pages;
+}
+
+// ---- Fill, point text, percent and symbol columns ----------------------------------
+
+struct TIntervalRow {
+    double top, base;
+};
+struct TPercentRow {
+    double top, base;
+    std::vector<double> percent;
+};
+struct TSymbolRow {
+    double top, base; // base -1e27 for a symbol at one depth
+    bool bitmapped;
+    qint32 index; // a library symbol's number
+    qint32 foreground; // a library symbol's colour
+    qint32 background;
+    bool border;
+    double size; // inches; -1e27 for the column's width
+};
+
+// Fill column records: top, base.
+inline QByteArray IntervalRecords(std::initializer_list<TIntervalRow> rows)
+{
+    QByteArray bytes;
+    for (const TIntervalRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+    }
+    return bytes;
+}
+
+// Point text records: the depth alone.
+inline QByteArray DepthRecords(std::initializer_list<double> depths)
+{
+    QByteArray bytes;
+    for (double depth : depths)
+        putDouble(bytes, depth);
+    return bytes;
+}
+
+// Percent records: top, base, one percentage per component.
+inline QByteArray PercentRecords(std::initializer_list<TPercentRow> rows)
+{
+    QByteArray bytes;
+    for (const TPercentRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+        for (double p : r.percent)
+            putDouble(bytes, p);
+    }
+    return bytes;
+}
+
+// Symbol records of 48 bytes: top, base, the symbol (a dummy integer, the
+// bitmapped flag and three zero bytes, index, foreground, background, the border
+// flag and three zero bytes), size.
+inline QByteArray SymbolRecords(std::initializer_list<TSymbolRow> rows)
+{
+    QByteArray bytes;
+    for (const TSymbolRow &r : rows) {
+        putDouble(bytes, r.top);
+        putDouble(bytes, r.base);
+        putInt32(bytes, 0);
+        putInt32(bytes, r.bitmapped ? 1 : 0);
+        putInt32(bytes, r.index);
+        putInt32(bytes, r.foreground);
+        putInt32(bytes, r.background);
+        putInt32(bytes, r.border ? 1 : 0);
+        putDouble(bytes, r.size);
+    }
+    return bytes;
 }
 
 } // namespace wm::test

@@ -230,5 +230,56 @@ TEST_F(PatternFillTest, ClippedFillsPutTheCallersClipBack)
     }
 }
 
+// An area far larger than the canvas (an interval running far past its page)
+// costs what shows: only the tiles that can reach the canvas are drawn, on the
+// grid that starts at the area's corner, and they give the pixels the whole
+// fill would.
+TEST_F(PatternFillTest, AFillFarLargerThanItsCanvasDrawsWhatShowsOnItsOwnGrid)
+{
+    // 86 by 43 pixel tiles; besides the lattice grains, a thick line that starts a
+    // whole tile left of its cell, so cells off the canvas reach into it.
+    const QByteArray bytes =
+        latticeLibrary(1500, 750).replace("</PATTERN></PATTERNS>",
+                                          "<LINE><LINEWIDTH>5</LINEWIDTH><VERTICES><VERTEX X=\"-1500\" Y=\"375\"/>"
+                                          "<VERTEX X=\"100\" Y=\"375\"/></VERTICES></LINE></PATTERN></PATTERNS>");
+    load(bytes);
+    const Pattern_Rec fill = MakePatternRec(1, 3.0, 0xFFFFFF, 0x000000, 1);
+    const int far = 1000000;
+    struct Case {
+        const char *what;
+        TRect huge;  // the area as given
+        TRect close; // the same grid, a few tiles around the canvas
+        bool callerClip;
+    } cases[] = {
+        {"reaching far on every side", {-86 * far + 5, -43 * far + 7, 86 * far, 43 * far},
+         {-86 * 3 + 5, -43 * 3 + 7, 600, 600}, false},
+        {"inside a caller's clip", {-86 * far + 5, -43 * far + 7, 86 * far, 43 * far},
+         {-86 * 3 + 5, -43 * 3 + 7, 600, 600}, true},
+        {"from the canvas on", {30, 20, 86 * far, 43 * far}, {30, 20, 600, 600}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        image.fill(kUntouched);
+        paint([&](TCanvas &canvas) {
+            if (c.callerClip)
+                canvas.IntersectClip(100, 50, 300, 250);
+            library.Draw_Pattern(canvas, fill, c.huge, false, false, 96, 96);
+        });
+        // The reference: the close area on a canvas that shows all of it, moved so
+        // that the first canvas is its part from (300, 300).
+        QImage whole(1000, 1000, QImage::Format_RGB32);
+        whole.fill(kUntouched);
+        {
+            QPainter painter(&whole);
+            TCanvas canvas(painter);
+            if (c.callerClip)
+                canvas.IntersectClip(400, 350, 600, 550);
+            const TRect moved{c.close.Left + 300, c.close.Top + 300, c.close.Right + 300, c.close.Bottom + 300};
+            library.Draw_Pattern(canvas, fill, moved, false, false, 96, 96);
+        }
+        EXPECT_EQ(test::ImageDifferences(image, whole.copy(300, 300, 400, 400)), "");
+        EXPECT_GT(test::CountColour(image, kBlack.rgb()), 100);
+    }
+}
 } // namespace
 } // namespace wm

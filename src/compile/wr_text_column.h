@@ -1,0 +1,57 @@
+#pragma once
+// The compiled point text column: a formatted text (the program's small HTML
+// subset) written at each depth of its table, word-wrapped between the column's
+// inner margins, its top, middle or bottom at the depth.
+//
+// Data holds one 8-byte record per text (the depth, little-endian binary64); DText
+// one text per record, in record order.
+#include "compile/wr_body.h"
+#include "platform/canvas.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace wm {
+
+// The size of one record: the depth.
+inline constexpr int TTextDepthSize = 8;
+
+// Record index of a block; the index must be below RecordCount(block, TTextDepthSize).
+double TextDepthAt(const QByteArray &block, int index);
+QByteArray TextDepthBytes(double depth);
+
+class TWRTextColumn : public TWRBodyRect {
+public:
+    TWRTextColumn();
+    QString ClassName() const override { return QStringLiteral("TWRTextColumn"); }
+
+    // A record without its text line is not drawn, nor is a text whose depth lies
+    // outside the page body or that has nothing to show.
+    void Draw(TWRDraw &draw) override;
+    // The body column's tags, then the font, wrAlign, wrDepthAlign (one raw byte),
+    // wrMargin and wrForceBase.
+    bool Save(TWRWriter &writer) override;
+    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    bool OptionsDialog() override { return false; }
+
+    TCanvasFont Font;
+    // Handed to the formatted-text renderer: 0 left, 1 centred, 2 right.
+    unsigned Alignment = 0;
+    // 0 the text's top at the depth, 1 the text centred on it, 2 its bottom at it;
+    // any other value as 0.
+    std::uint8_t DepthAlign = 0;
+    // Inches inside the column's left and right edges.
+    double Margin = 0.0;
+    // The frame's top and base lines (in place of DrawTopBase).
+    bool ForceBaseLine = false;
+
+protected:
+    bool drawsTopBase() const override { return ForceBaseLine; }
+};
+
+// Registers TWRTextColumn by its class name.
+void registerTextColumnClasses();
+
+} // namespace wm
