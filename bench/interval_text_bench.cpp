@@ -1,9 +1,12 @@
-// An interval text column of 2,000 intervals over a 60-page log: every page
-// drawn, as an export does. Each block is measured once for an output and then
-// only placed on every page.
+// An interval text column of 2,000 intervals and a depth axis labelled along a
+// surveyed (deviated) hole over a 60-page log: every page drawn, as an export
+// does, and one page at 96 dpi (a viewer repaint) and at 300 dpi. Each block is
+// measured once for an output and then only placed on every page; the axis
+// builds its borehole path once for the log.
 #include "compile/lv_header.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_interval_text.h"
+#include "compile/wr_scale_bar.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "logview/log_page_renderer.h"
@@ -49,6 +52,20 @@ std::unique_ptr<wm::TWRBaseList> makeLog(bool autoOffset)
         column->DText << QStringLiteral("<b>Sample %1</b>: fine to medium sand, grey, with some silt").arg(i);
     }
     log->Add(std::move(column));
+
+    // A survey every 50 depth units, the hole turning slowly from vertical.
+    auto axis = std::make_unique<wm::TWRScaleBar>();
+    axis->SetBoundRect(wm::TRect{1000, 0, 1000, 0});
+    axis->ScaleStyle = wm::sbSurvey;
+    axis->MajTickLeft = -10;
+    axis->MinTickLeft = -5;
+    axis->MajTickInc = 10;
+    axis->MinTickInc = 2;
+    axis->PlotLabels = true;
+    axis->LblLocation = wm::llLeft;
+    for (int i = 0; i <= 126; ++i)
+        axis->Data += wm::SurveyRecordBytes(wm::TSurveyRecord{i * 50.0, 30.0, 90.0 - i * 0.4});
+    log->Add(std::move(axis));
     return log;
 }
 
@@ -64,6 +81,21 @@ void BM_EveryPageOfSixty(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_EveryPageOfSixty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One page in the middle of the log at a resolution (dpi in the argument), the
+// layout and the measures settled by a first drawing.
+void BM_OnePage(benchmark::State &state)
+{
+    wm::TLogPageRenderer renderer(makeLog(true));
+    const int pages = renderer.PageCount();
+    const int dpi = int(state.range(0));
+    benchmark::DoNotOptimize(renderer.RenderPage(pages / 2, dpi).constBits());
+    for (auto _ : state) {
+        QImage sheet = renderer.RenderPage(pages / 2, dpi);
+        benchmark::DoNotOptimize(sheet.constBits());
+    }
+}
+BENCHMARK(BM_OnePage)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

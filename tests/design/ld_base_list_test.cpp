@@ -752,6 +752,23 @@ TEST_F(DesignFileTest, PreviewsCanBeSwitchedOff)
     EXPECT_TRUE(QFile::exists(file));
 }
 
+TEST_F(DesignFileTest, ShippedSampleDesignsAreWrittenAsTheProgramWritesThem)
+{
+    RegisterDesignKinds();
+    DNA->CreatePreviews = false;
+    DNA->DesignBackupOps = 2; // no backups
+    for (const char *name : {"sample-log.ldfx8", "sample-well.ldfx8"}) {
+        SCOPED_TRACE(name);
+        const QString file = test::ResourcePath(QStringLiteral("samples/") + QLatin1String(name));
+        auto c = open(file);
+        EXPECT_GT(c->OList->Count(), 10);
+        EXPECT_EQ(messages->Seen.size(), 0); // every kind known, nothing asked
+        const QString saved = path(QStringLiteral("saved.ldfx8"));
+        ASSERT_TRUE(c->SaveFile(saved));
+        EXPECT_TRUE(test::ReadBytes(saved) == test::ReadBytes(file));
+    }
+}
+
 TEST_F(DesignFileTest, APageWithoutWidthStillSavesTheDesign)
 {
     DNA->CreatePreviews = true;
