@@ -98,15 +98,19 @@ protected:
     // The sample borehole compiled with the sample design, nothing asked; null
     // (with a test failure) when either does not load or the compile fails.
     // The data and design stay with the fixture. Given kinds, the design keeps
-    // only its items of those kinds.
-    std::unique_ptr<TWRCompiler> CompileSample(const std::vector<DesignType> &onlyKinds = {})
+    // only its items of those kinds; another design file may stand in for the
+    // sample design.
+    std::unique_ptr<TWRCompiler> CompileSample(const std::vector<DesignType> &onlyKinds = {},
+                                               const QString &designFile = QString())
     {
         if (!LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), sampleData) || !sampleData) {
             ADD_FAILURE() << "the sample borehole does not load";
             return nullptr;
         }
         sampleDesign.Clear(); // a design loads on top of what the list holds
-        if (!sampleDesign.LoadFromXMLFile(ResourcePath(QStringLiteral("samples/sample-log.ldfx8")))) {
+        const QString design =
+            designFile.isEmpty() ? ResourcePath(QStringLiteral("samples/sample-log.ldfx8")) : designFile;
+        if (!sampleDesign.LoadFromXMLFile(design)) {
             ADD_FAILURE() << "the sample design does not load";
             return nullptr;
         }
