@@ -6,6 +6,8 @@
 #include "render_job_inputs.h"
 
 #include "compile/data_compile.h"
+#include "compile/compile_interval_columns.h"
+#include "compile/compile_point_columns.h"
 #include "compile/line_builders.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
@@ -582,6 +584,8 @@ int main(int argc, char **argv)
     wm::RegisterValueBuilders();
     wm::RegisterHeaderBuilders();
     wm::RegisterLineBuilders();
+    wm::RegisterIntervalBuilders();
+    wm::RegisterPointBuilders();
     auto messages = std::make_shared<wm::THeadlessMessages>();
     const auto savedMessages = wm::SetMessageService(messages);
     wm::TShellRecorder shell;

@@ -1,5 +1,7 @@
 // The program's entry: format settings first, then the message service, then windows.
 #include "app/batch_road.h"
+#include "compile/compile_interval_columns.h"
+#include "compile/compile_point_columns.h"
 #include "compile/line_builders.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
@@ -63,6 +65,8 @@ int main(int argc, char **argv)
     wm::RegisterValueBuilders();
     wm::RegisterHeaderBuilders();
     wm::RegisterLineBuilders();
+    wm::RegisterIntervalBuilders();
+    wm::RegisterPointBuilders();
     wm::RegisterQtPrinters();
     if (batch)
         return wm::RunBatchRoad(args);

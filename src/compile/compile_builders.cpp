@@ -143,6 +143,7 @@ QString IntervalSuffix(TIntervalLabel kind)
     case TIntervalLabel::ilConstruction: return QStringLiteral(" (Construction)");
     case TIntervalLabel::ilPercent: return QStringLiteral(" (Percent)");
     case TIntervalLabel::ilVerticalText: return QStringLiteral(" (Vertical Text)");
+    case TIntervalLabel::ilSymbol: return QStringLiteral(" (Symbol)");
     }
     return QString();
 }
@@ -257,14 +258,16 @@ void SmoothData(int width, QByteArray &data)
     }
 }
 
-QString OneLine(const QString &text)
+void AddTextLine(QStringList &lines, const QString &line)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString line = text;
-    line.remove(u'\r');
-    line.remove(u'\n');
-    return line;
+    if (!line.contains(u'\r') && !line.contains(u'\n')) {
+        lines.append(line);
+        return;
+    }
+    QString one = line;
+    one.remove(u'\r');
+    one.remove(u'\n');
+    lines.append(one);
 }
 
 double CellValue(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : MissingValue; }
@@ -302,7 +305,7 @@ void TColumnWriter::WriteInt32(qint32 value) { AppendInt32(fColumn.Data, value);
 
 void TColumnWriter::WriteBytes(const QByteArray &bytes) { fColumn.Data.append(bytes); }
 
-void TColumnWriter::AddLine(const QString &line) { fColumn.DText.append(line); }
+void TColumnWriter::AddLine(const QString &line) { AddTextLine(fColumn.DText, line); }
 
 TWRBodyRect &BuildBodyColumn(TWRCompiler &compiler, const TldBase &item, TBaseDataList *table,
                              std::unique_ptr<TWRBodyRect> column, const TColumnSteps &steps)

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -70,6 +71,15 @@ void RegisterItemBuilder(DesignType kind, Save save)
         save(compiler, defaults, tables);
     });
 }
+// Registers the builder of a kind whose design class is Item and which reads the
+// one table the body pass found for it (or null).
+template <class Item>
+void RegisterTableBuilder(DesignType kind, void (*save)(TWRCompiler &, const Item &, TBaseDataList *))
+{
+    RegisterItemBuilder<Item>(kind, [save](TWRCompiler &compiler, const Item &item, const TBuilderTables &tables) {
+        save(compiler, item, tables.Data);
+    });
+}
 // The builder of a kind; an empty function when none is registered.
 TWRBuilder FindBuilder(DesignType kind);
 // Removes every registration (tests).
@@ -102,6 +112,7 @@ enum class TIntervalLabel {
     ilConstruction,
     ilPercent,
     ilVerticalText,
+    ilSymbol,
 };
 
 // " (Water Level)", " (Bitmap)", ... with its leading blank.
@@ -131,15 +142,33 @@ void CalcAutoScale(double &min, double &max, bool linear);
 // negative width changes nothing; bytes after the last whole record stay.
 void SmoothData(int width, QByteArray &data);
 
-// The text with its line breaks (CR and LF) left out. The text lines of a
-// compiled column are stored one after the other, each ended by a line break; a
-// break inside a line would shift every later line onto the wrong record once the
-// log is read back. The formatted-text renderer ignores line breaks, so leaving
-// them out changes nothing that is drawn.
-QString OneLine(const QString &text);
+// Appends one text line of a compiled column (its DText, or another list of its
+// lines) with the line's breaks (CR and LF) left out. The text lines of a column
+// are stored one after the other, each ended by a line break; a break inside a
+// line would shift every later line onto the wrong record once the log is read
+// back. The formatted-text renderer ignores line breaks, so leaving them out
+// changes nothing that is drawn. Every line a builder writes goes through here.
+void AddTextLine(QStringList &lines, const QString &line);
 
 // The cell's number when it is real; MissingValue otherwise.
 double CellValue(const TFloatValue &cell);
+
+// The text a row of a text table (TextRow, its Text) or of a value table
+// (ValueRow, its Value in the user's notation) gives; false for a row of
+// another kind.
+template <class TextRow, class ValueRow>
+bool RowText(const TBaseData &row, QString &text)
+{
+    if (const auto *written = dynamic_cast<const TextRow *>(&row)) {
+        text = written->Text;
+        return true;
+    }
+    if (const auto *value = dynamic_cast<const ValueRow *>(&row)) {
+        text = value->Value.AsText();
+        return true;
+    }
+    return false;
+}
 
 // Style, colour and width of the item's pen; the target keeps its wave.
 void AssignPen(TldPen &target, const TldPen &source);
@@ -175,7 +204,7 @@ public:
     void WriteInt32(qint32 value);
     void WriteColor(TColor value) { WriteInt32(qint32(value)); }
     void WriteBytes(const QByteArray &bytes);
-    // A text line of the column.
+    // A text line of the column (AddTextLine on its DText).
     void AddLine(const QString &line);
 
     TModalAnswer SwapAnswer;

@@ -48,9 +48,9 @@ private:
 void writeLithList(TWRLithologyPattern &column, const std::vector<TListLith> &list)
 {
     for (const TListLith &entry : list) {
-        column.DText.append(OneLine(entry.Key));
+        AddTextLine(column.DText, entry.Key);
         AppendLith(column.Data, entry.Lith);
-        column.Contacts.append(OneLine(entry.Contact));
+        AddTextLine(column.Contacts, entry.Contact);
     }
 }
 
@@ -234,13 +234,13 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
             writer.WidenRange(top);
         }
         auto &column = writer.ColumnAs<TWRLithologyDescription>();
-        column.Contacts.append(OneLine(lith->Contact));
+        AddTextLine(column.Contacts, lith->Contact);
         TLith record;
         record.Top = top;
         record.Base = base;
         AppendLith(column.Data, record);
-        column.DText.append(OneLine(lith->Key));
-        column.DText.append(OneLine(EscapeUnknownTags(lith->Description)));
+        writer.AddLine(lith->Key);
+        writer.AddLine(EscapeUnknownTags(lith->Description));
     };
     BuildBodyColumn<TWRLithologyDescription>(compiler, item, lithology, steps);
 }

@@ -384,7 +384,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
             writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
             const TFloatValue &cell = interval->Value;
             if (!cell.IsReal()) {
-                writer.AddLine(OneLine(cell.AsText()));
+                writer.AddLine(cell.AsText());
                 continue;
             }
             writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));

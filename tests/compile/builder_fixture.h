@@ -81,6 +81,14 @@ protected:
     {
         return dynamic_cast<Column &>(*compiler.WRList->Items(index));
     }
+    // The texts of the message boxes (questions included) shown so far.
+    QStringList seen()
+    {
+        QStringList out;
+        for (const TMessageRequest &r : messages_->Seen)
+            out.append(r.Text);
+        return out;
+    }
     // The texts of the error windows shown so far.
     QStringList errors()
     {

@@ -4,10 +4,12 @@
 #include "data/data_module.h"
 #include "data/interval_data.h"
 #include "data/point_data.h"
+#include "data/text_data.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace wm::test {
 
@@ -53,6 +55,36 @@ void addInterval(TBaseDataList &table, double top, double base, V value, double 
     if (auto *timed = dynamic_cast<TTmIntervalData *>(&interval))
         timed->SampleDate = sampleDate;
     table.AddData(std::move(row));
+}
+
+// A new row of the table's kind, added to it; the row is the table's from then on.
+template <class Row>
+Row &addRow(TBaseDataList &table)
+{
+    std::unique_ptr<TBaseData> row = NewDataRow(table.TableType());
+    Row &typed = dynamic_cast<Row &>(*row);
+    table.AddData(std::move(row));
+    return typed;
+}
+
+// A row of an interval table from top to base; without a base that cell stays empty.
+template <class Row>
+Row &addSpan(TBaseDataList &table, double top, std::optional<double> base)
+{
+    Row &row = addRow<Row>(table);
+    row.Top.SetValue(top, fkReal);
+    if (base)
+        row.Base.SetValue(*base, fkReal);
+    return row;
+}
+
+// A row of a point table at the depth.
+template <class Row>
+Row &addAt(TBaseDataList &table, double depth)
+{
+    Row &row = addRow<Row>(table);
+    row.Depth.SetValue(depth, fkReal);
+    return row;
 }
 
 inline void addColor(TBaseDataList &table, double min, double max, TColor color)

@@ -2,13 +2,15 @@
 // The settings, registrations and temporary folders under which the sample borehole
 // is compiled with the sample design: the shipped keyword list, patterns and colour
 // names, letter pages at 4 metres per inch, no headers or footers, and every builder
-// the sample design needs (put back as they were afterwards).
+// of the body and header kinds (put back as they were afterwards).
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "compile/wr_graphics.h"
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "design/ld_base_list.h"
+#include "compile/compile_interval_columns.h"
+#include "compile/compile_point_columns.h"
 #include "compile/line_builders.h"
 #include "compile/lithology_builders.h"
 #include "compile/value_builders.h"
@@ -37,9 +39,13 @@
 namespace wm::test {
 
 inline constexpr DesignType kSampleRoadKinds[] = {
-    ldLith,     ldLithDesc, ldCurve,    ldCrossFill, ldHistogram,  ldHistValues, ldStatText,  ldEdText,   ldHeadLine,
-    ldHeadRect, ldHeadPict, ldHdrSym,   ldHdrPat,    ldStaticNote, ldNote,       ldHLegend,   ldPatLegend, ldSymLegend,
-    ldColLegend, ldScaleBar, ldBodyLine};
+    // The header pass.
+    ldStatText, ldEdText, ldHeadLine, ldHeadRect, ldHeadPict, ldHdrSym, ldHdrPat, ldStaticNote, ldNote, ldHLegend,
+    ldPatLegend, ldSymLegend, ldColLegend,
+    // The body pass.
+    ldLith, ldLithDesc, ldCurve, ldCrossFill, ldHistogram, ldHistValues, ldScaleBar, ldBodyLine, ldAquifer, ldBMPCol,
+    ldFillCol, ldWellCol, ldPatPerc, ldSymCol, ldIntervalText, ldVertText, ldHorzLine, ldTextCol, ldTadpole,
+    ldFracture, ldOutline};
 
 class TSampleRoad : public ::testing::Test {
 protected:
@@ -84,6 +90,8 @@ protected:
         RegisterValueBuilders();
         RegisterHeaderBuilders();
         RegisterLineBuilders();
+        RegisterIntervalBuilders();
+        RegisterPointBuilders();
     }
     void TearDown() override
     {
