@@ -414,6 +414,43 @@ void saveColumnLegend(TWRCompiler &compiler, const TldColumnLegend &item)
     AssignPen(legend.Pen, item.ldPen);
 }
 
+void savePatternLegend(TWRCompiler &compiler, const TldPatternLegend &item)
+{
+    saveRowLegend(compiler, item, std::make_unique<TWRPatternLegend>()).UseWidth = item.UseWidth;
+}
+
+void saveSymbolLegend(TWRCompiler &compiler, const TldSymbolLegend &item)
+{
+    saveRowLegend(compiler, item, std::make_unique<TWRSymbolLegend>());
+}
+
+// Header items look up no table.
+template <class Item>
+void registerHeaderBuilder(DesignType kind, void (*save)(TWRCompiler &, const Item &))
+{
+    RegisterItemBuilder<Item>(kind, [save](TWRCompiler &compiler, const Item &item, const TBuilderTables &) {
+        save(compiler, item);
+    });
+}
+
+// Texts bring their anchor up to date before it is read, so they are handed
+// over as they are; an item of another class gives a new text's settings with
+// its place and name.
+template <class Text>
+void registerTextBuilder(DesignType kind, void (*save)(TWRCompiler &, Text &))
+{
+    RegisterBuilder(kind, [save](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
+        if (auto *text = dynamic_cast<Text *>(&item)) {
+            save(compiler, *text);
+            return;
+        }
+        Text defaults(nullptr, nullptr, item.LocID);
+        defaults.Location = item.Location;
+        defaults.EntName = item.EntName;
+        save(compiler, defaults);
+    });
+}
+
 } // namespace
 
 bool FindLinkedColumn(TWRCompiler &compiler, const QString &name, TLinkedColumn &column)
@@ -443,66 +480,19 @@ bool FindLinkedColumn(TWRCompiler &compiler, const QString &name, TLinkedColumn 
 
 void RegisterHeaderBuilders()
 {
-    // Texts bring their anchor up to date before they are read, so they are
-    // handed over as they are.
-    RegisterBuilder(ldStatText, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
-        if (auto *text = dynamic_cast<TldStaticText *>(&item)) {
-            saveStaticText(compiler, *text);
-            return;
-        }
-        TldStaticText defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        saveStaticText(compiler, defaults);
-    });
-    RegisterBuilder(ldEdText, [](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
-        if (auto *text = dynamic_cast<TldEditText *>(&item)) {
-            saveEditText(compiler, *text);
-            return;
-        }
-        TldEditText defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        saveEditText(compiler, defaults);
-    });
-    RegisterItemBuilder<TldLine>(ldHeadLine, [](TWRCompiler &compiler, const TldLine &item, const TBuilderTables &) {
-        saveHeaderLine(compiler, item);
-    });
-    RegisterItemBuilder<TldRectangle>(ldHeadRect,
-                                      [](TWRCompiler &compiler, const TldRectangle &item, const TBuilderTables &) {
-                                          saveHeaderRectangle(compiler, item);
-                                      });
-    RegisterItemBuilder<TldPicture>(ldHeadPict,
-                                    [](TWRCompiler &compiler, const TldPicture &item, const TBuilderTables &) {
-                                        savePicture(compiler, item);
-                                    });
-    RegisterItemBuilder<TldSymbol>(ldHdrSym, [](TWRCompiler &compiler, const TldSymbol &item, const TBuilderTables &) {
-        saveHeaderSymbol(compiler, item);
-    });
-    RegisterItemBuilder<TldPattern>(ldHdrPat, [](TWRCompiler &compiler, const TldPattern &item, const TBuilderTables &) {
-        savePattern(compiler, item);
-    });
-    RegisterItemBuilder<TldStaticNote>(ldStaticNote,
-                                       [](TWRCompiler &compiler, const TldStaticNote &item, const TBuilderTables &) {
-                                           saveStaticNote(compiler, item);
-                                       });
-    RegisterItemBuilder<TldEditNote>(ldNote, [](TWRCompiler &compiler, const TldEditNote &item, const TBuilderTables &) {
-        saveEditNote(compiler, item);
-    });
-    RegisterItemBuilder<TldLegend>(ldHLegend, [](TWRCompiler &compiler, const TldLegend &item, const TBuilderTables &) {
-        saveLegend(compiler, item);
-    });
-    RegisterItemBuilder<TldPatternLegend>(
-        ldPatLegend, [](TWRCompiler &compiler, const TldPatternLegend &item, const TBuilderTables &) {
-            saveRowLegend(compiler, item, std::make_unique<TWRPatternLegend>()).UseWidth = item.UseWidth;
-        });
-    RegisterItemBuilder<TldSymbolLegend>(
-        ldSymLegend, [](TWRCompiler &compiler, const TldSymbolLegend &item, const TBuilderTables &) {
-            saveRowLegend(compiler, item, std::make_unique<TWRSymbolLegend>());
-        });
-    RegisterItemBuilder<TldColumnLegend>(
-        ldColLegend, [](TWRCompiler &compiler, const TldColumnLegend &item, const TBuilderTables &) {
-            saveColumnLegend(compiler, item);
-        });
+    registerTextBuilder<TldStaticText>(ldStatText, saveStaticText);
+    registerTextBuilder<TldEditText>(ldEdText, saveEditText);
+    registerHeaderBuilder<TldLine>(ldHeadLine, saveHeaderLine);
+    registerHeaderBuilder<TldRectangle>(ldHeadRect, saveHeaderRectangle);
+    registerHeaderBuilder<TldPicture>(ldHeadPict, savePicture);
+    registerHeaderBuilder<TldSymbol>(ldHdrSym, saveHeaderSymbol);
+    registerHeaderBuilder<TldPattern>(ldHdrPat, savePattern);
+    registerHeaderBuilder<TldStaticNote>(ldStaticNote, saveStaticNote);
+    registerHeaderBuilder<TldEditNote>(ldNote, saveEditNote);
+    registerHeaderBuilder<TldLegend>(ldHLegend, saveLegend);
+    registerHeaderBuilder<TldPatternLegend>(ldPatLegend, savePatternLegend);
+    registerHeaderBuilder<TldSymbolLegend>(ldSymLegend, saveSymbolLegend);
+    registerHeaderBuilder<TldColumnLegend>(ldColLegend, saveColumnLegend);
 }
 
 } // namespace wm
