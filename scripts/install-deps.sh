@@ -12,7 +12,7 @@ PACKAGES=(
   libpugixml-dev libzip-dev libfreeimage-dev libtiff-dev libsqlite3-dev sqlite3 zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
-  xvfb xauth libxml2-utils
+  xvfb xauth libxml2-utils desktop-file-utils shared-mime-info
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(clang libclang-rt-14-dev)

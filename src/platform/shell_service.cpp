@@ -43,6 +43,15 @@ QString mimeTypeFor(const QString &extension)
         return QStringLiteral("application/pdf");
     if (ext == QLatin1String("htm") || ext == QLatin1String("html"))
         return QStringLiteral("text/html");
+    // The program's own types, as resources/desktop/welmora-mime.xml registers them.
+    if (ext == QLatin1String("ldat8"))
+        return QStringLiteral("application/x-welmora-data");
+    if (ext == QLatin1String("ldfx8"))
+        return QStringLiteral("application/x-welmora-design");
+    if (ext == QLatin1String("wrt8"))
+        return QStringLiteral("application/x-welmora-log");
+    if (ext == QLatin1String("btc8"))
+        return QStringLiteral("application/x-welmora-batch");
     return QString();
 }
 
