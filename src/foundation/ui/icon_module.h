@@ -1,0 +1,23 @@
+#pragma once
+#include <QHash>
+#include <QIcon>
+
+namespace wm {
+
+// The program's icon list: the images its page tabs and buttons show, each under
+// its fixed index. An index with no image gives a null icon.
+class TIconModule {
+public:
+    static constexpr int VertDesignerIcon = 84;
+    static constexpr int DataEditorIcon = 85;
+    static constexpr int LogViewerIcon = 86;
+
+    TIconModule();
+    QIcon Icon(int index) const { return fIcons.value(index); }
+    bool HasIcon(int index) const { return fIcons.contains(index); }
+
+private:
+    QHash<int, QIcon> fIcons;
+};
+
+} // namespace wm
