@@ -1,0 +1,142 @@
+#include "foundation/ui/page_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+
+#include <array>
+
+namespace wm {
+
+namespace {
+
+IPageShell *gShell = nullptr;
+
+std::array<TPageFactory, PageKindCount> &Factories()
+{
+    static std::array<TPageFactory, PageKindCount> factories;
+    return factories;
+}
+
+} // namespace
+
+bool IsPageKind(TPage kind)
+{
+    const int ordinal = static_cast<int>(kind);
+    return ordinal >= 0 && ordinal < PageKindCount;
+}
+
+QString PageCaption(TPage kind)
+{
+    switch (kind) {
+    case TPage::pEditor:
+        return QStringLiteral("Data Editor - untitled");
+    case TPage::pVertDesigner:
+        return QStringLiteral("Vertical Log Designer");
+    case TPage::pHorzDesigner:
+        return QStringLiteral("Horizontal Designer");
+    case TPage::pViewer:
+        return QStringLiteral("Log Viewer");
+    }
+    return QString();
+}
+
+TPageForm::TPageForm(TPage kind, QWidget *parent) : QWidget(parent), fKind(kind)
+{
+    setWindowTitle(PageCaption(kind));
+}
+
+void TPageForm::FormCloseQuery(bool &canClose)
+{
+    const IPageShell *shell = Wr8MainFrm();
+    canClose = (shell && shell->CloseNoSave()) || SaveQuery();
+}
+
+bool TPageForm::SaveQuery()
+{
+    if (!fModified)
+        return true;
+    IPageShell *shell = Wr8MainFrm();
+    if (shell)
+        shell->ShowForm(this);
+    const TSaveQuestion question = SaveQuestion();
+    TMessageRequest request;
+    request.Type = question.Type;
+    request.Title = question.Title;
+    request.Text = question.Text;
+    request.Buttons = mbYesNoCancel;
+    // Where nobody can answer, the page stays open with its changes.
+    request.DefaultResult = mrCancel;
+    // Without a shell the page is the only window, so there is nothing further
+    // to let go unasked.
+    const bool offerNoToAll = shell && shell->WindowCount() >= 2;
+    if (offerNoToAll)
+        request.Buttons |= mbNoToAll;
+    switch (Messages().Show(request).ModalResult) {
+    case mrYes:
+        SaveModifications();
+        return !fModified;
+    case mrNo:
+        return true;
+    case mrNoToAll:
+        if (!offerNoToAll)
+            return false;
+        shell->SetCloseNoSave(true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TPageForm::RegisterAction(const QString &name, QAction *action)
+{
+    fActions.insert(name, QPointer<QAction>(action));
+}
+
+QAction *TPageForm::NamedAction(const QString &name) const
+{
+    return fActions.value(name).data();
+}
+
+void TPageForm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FormClose();
+}
+
+IPageShell *Wr8MainFrm()
+{
+    return gShell;
+}
+
+IPageShell *SetWr8MainFrm(IPageShell *shell)
+{
+    IPageShell *previous = gShell;
+    gShell = shell;
+    return previous;
+}
+
+TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory)
+{
+    if (!IsPageKind(kind))
+        return {};
+    TPageFactory &slot = Factories()[static_cast<std::size_t>(kind)];
+    TPageFactory previous = std::move(slot);
+    slot = std::move(factory);
+    return previous;
+}
+
+TPageForm *CreatePageForm(TPage kind, QWidget *owner)
+{
+    if (!IsPageKind(kind))
+        return nullptr;
+    const TPageFactory &factory = Factories()[static_cast<std::size_t>(kind)];
+    return factory ? factory(owner) : nullptr;
+}
+
+} // namespace wm

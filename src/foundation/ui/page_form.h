@@ -1,0 +1,133 @@
+#pragma once
+#include "foundation/message_service.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QCloseEvent;
+
+namespace wm {
+
+// The kinds of page the main window shows. The ordinals are fixed: they double
+// as the form type the shell reports for the active page.
+enum class TPage : int { pEditor = 0, pVertDesigner = 1, pHorzDesigner = 2, pViewer = 3 };
+constexpr int PageKindCount = 4;
+
+// True for the ordinals 0..3.
+bool IsPageKind(TPage kind);
+// The caption a page of the kind starts with ("Data Editor - untitled", ...);
+// empty for an ordinal outside 0..3.
+QString PageCaption(TPage kind);
+
+// The save question a page asks before its changes could be lost.
+struct TSaveQuestion {
+    QString Text;
+    QString Title;
+    TMsgDlgType Type = TMsgDlgType::mtConfirmation;
+};
+
+// The base of every page form (data editor, designers, log viewer). The shell
+// docks, finds and closes pages through it without knowing the page classes.
+class TPageForm : public QWidget {
+    Q_OBJECT
+public:
+    // The caption starts as the kind's caption.
+    explicit TPageForm(TPage kind, QWidget *parent = nullptr);
+
+    TPage Kind() const { return fKind; }
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+
+    bool Modified() const { return fModified; }
+    virtual void SetModified(bool modified) { fModified = modified; }
+
+    // Whether unsaved changes may go: agrees at once while the shell's
+    // CloseNoSave is set, otherwise the save question (SaveQuery). Sets canClose
+    // to the answer.
+    virtual void FormCloseQuery(bool &canClose);
+    // Runs when the page closes after its close query agreed (the page stores
+    // its bounds and asks the shell to free it). Nothing by default.
+    virtual void FormClose() {}
+
+    // The save question on its own, for commands that replace the page's
+    // content (New, Open): an unmodified page agrees at once. Otherwise the page
+    // comes to the front and asks with Yes, No and Cancel, and No to All while
+    // the shell counts two or more pages. Yes saves and agrees only when nothing
+    // is left unsaved; No agrees; No to All sets the shell's CloseNoSave and
+    // agrees; Cancel refuses.
+    bool SaveQuery();
+
+    // The page's commands by name, for the shell's hot keys. Registering a name
+    // again replaces the action; an unknown name, or an action since deleted,
+    // gives null.
+    void RegisterAction(const QString &name, QAction *action);
+    QAction *NamedAction(const QString &name) const;
+
+protected:
+    // The question that names what would be lost.
+    virtual TSaveQuestion SaveQuestion() const = 0;
+    // Saves the page's content; a failed save leaves the page modified.
+    virtual void SaveModifications() = 0;
+
+    // A close by the window's close box runs the close query and, when it
+    // agrees, the close handler.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TPage fKind;
+    bool fModified = false;
+    QHash<QString, QPointer<QAction>> fActions;
+};
+
+// What the main window offers the pages. Nothing but the main window implements
+// it; the pages never see the window's class.
+class IPageShell {
+public:
+    virtual ~IPageShell() = default;
+    // A new page of the kind owned by the main window, docked or free; null for
+    // an ordinal outside 0..3.
+    virtual TPageForm *CreatePage(TPage page, bool undocked) = 0;
+    // The first page of the kind in the screen's order; null when none.
+    virtual TPageForm *FindForm(TPage formType) const = 0;
+    // Every page of the kind in the screen's order (empty when none).
+    virtual QList<TPageForm *> FindAllForms(TPage formType) const = 0;
+    // The page the user works in and its kind; null when that is no data
+    // editor, vertical designer or log viewer.
+    virtual TPageForm *FindActiveForm(TPage *formType) const = 0;
+    // Brings a page to the user: its tab to the front, or a free window flashed.
+    virtual void ShowForm(TPageForm *form) = 0;
+    // Data editors, vertical designers and log viewers open.
+    virtual int WindowCount() const = 0;
+    // Set by No to All: the pages closing in this round go without asking.
+    virtual bool CloseNoSave() const = 0;
+    virtual void SetCloseNoSave(bool value) = 0;
+    // Closes every data editor or every log viewer, asking to save when query.
+    virtual void CloseAll(TPage page, bool query) = 0;
+    // Frees a closing page with its tab.
+    virtual void RemoveEditor(TPageForm *editor) = 0;
+    virtual void RemoveLogView(TPageForm *logView) = 0;
+};
+
+// The main window's services; null in batch runs and model tests, where a page
+// behaves as the only window and CloseNoSave is off.
+IPageShell *Wr8MainFrm();
+// Installs the shell (the main window, or a test's) and returns the one it
+// replaces; nullptr removes it. The caller keeps ownership.
+IPageShell *SetWr8MainFrm(IPageShell *shell);
+
+// Makes a page of one kind with the given owner.
+using TPageFactory = std::function<TPageForm *(QWidget *owner)>;
+// Sets the factory of a kind and returns the one it replaces; an empty factory
+// removes it. An ordinal outside 0..3 is ignored.
+TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory);
+// A new page of the kind from its factory; null for a kind without one and for
+// an ordinal outside 0..3.
+TPageForm *CreatePageForm(TPage kind, QWidget *owner);
+
+} // namespace wm
