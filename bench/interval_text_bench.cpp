@@ -12,10 +12,10 @@
 #include "logview/log_page_renderer.h"
 #include "platform/format_settings.h"
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_session.h"
 
 #include <memory>
 
@@ -99,22 +99,4 @@ BENCHMARK(BM_OnePage)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    wm::InitFormatSettings();
-    QTemporaryDir dir;
-    wm::TDNA settings{QStringList()};
-    wm::DNA = &settings;
-    wm::CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("bench_log.txt")));
-    if (wm::TZaruro *status = wm::StatusWindow())
-        status->Suppress = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wm::FreeStatusWindow();
-    wm::DNA = nullptr;
-    return 0;
-}
+int main(int argc, char **argv) { return wm::bench::RunBenchmarkSession(argc, argv); }

@@ -11,10 +11,11 @@
 #include "platform/format_settings.h"
 #include "resources/grids.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_session.h"
 
 #include <memory>
 
@@ -34,11 +35,11 @@ public:
     }
     void Draw(wm::TWRDraw &draw) override
     {
-        TWRBodyRect::Draw(draw);
+        const wm::TRect r = DrawFrame(draw);
         if (r.Top >= r.Bottom)
             return;
         draw.SelectBodyRegion(wm::cBodyBaseDepth);
-        DrawVertGrid(draw, grid);
+        DrawVertGrid(draw, r, grid);
         draw.UnselectClipRegion();
     }
     wm::TVertGrid grid;
@@ -138,22 +139,4 @@ BENCHMARK(BM_PdfOfSixtyPages)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    wm::InitFormatSettings();
-    QTemporaryDir dir;
-    wm::TDNA settings{QStringList()};
-    wm::DNA = &settings;
-    wm::CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("bench_log.txt")));
-    if (wm::TZaruro *status = wm::StatusWindow())
-        status->Suppress = true;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wm::FreeStatusWindow();
-    wm::DNA = nullptr;
-    return 0;
-}
+int main(int argc, char **argv) { return wm::bench::RunBenchmarkSession(argc, argv); }

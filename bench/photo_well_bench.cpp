@@ -21,12 +21,13 @@
 #include "logview/log_page_renderer.h"
 #include "platform/format_settings.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "bench_session.h"
 
 #include <sys/resource.h>
 
@@ -156,31 +157,17 @@ BENCHMARK(BM_OnePage)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    wm::InitFormatSettings();
-    QTemporaryDir dir;
-    wm::TDNA settings{QStringList()};
-    wm::DNA = &settings;
-    settings.ProjectFolder = dir.path() + QLatin1Char('/');
-    settings.ScaleY = 10.0;
-    settings.StartDepth = 0;
-    settings.EndDepth = kWellIntervals;
-    wm::CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("bench_log.txt")));
-    if (wm::TZaruro *status = wm::StatusWindow())
-        status->Suppress = true;
-    wm::RegisterDesignKinds();
-    wm::registerCompiledClasses();
-    wm::RegisterHeaderBuilders();
-    wm::RegisterLineBuilders();
-    wm::RegisterIntervalBuilders();
-    wm::RegisterPointBuilders();
-    writePhotos(dir.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wm::FreeStatusWindow();
-    wm::DNA = nullptr;
-    return 0;
+    return wm::bench::RunBenchmarkSession(argc, argv, [](const QTemporaryDir &dir, wm::TDNA &settings) {
+        settings.ProjectFolder = dir.path() + QLatin1Char('/');
+        settings.ScaleY = 10.0;
+        settings.StartDepth = 0;
+        settings.EndDepth = kWellIntervals;
+        wm::RegisterDesignKinds();
+        wm::registerCompiledClasses();
+        wm::RegisterHeaderBuilders();
+        wm::RegisterLineBuilders();
+        wm::RegisterIntervalBuilders();
+        wm::RegisterPointBuilders();
+        writePhotos(dir.path());
+    });
 }

@@ -1,0 +1,42 @@
+#pragma once
+// The session every drawing benchmark runs in: an offscreen Qt application, the
+// user's number format, default settings in a temporary folder and a silent
+// status window. prepare, when given, finishes the settings and registrations
+// before the benchmarks run.
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "platform/format_settings.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace wm::bench {
+
+inline int RunBenchmarkSession(int argc, char **argv,
+                               const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {})
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InitFormatSettings();
+    QTemporaryDir dir;
+    TDNA settings{QStringList()};
+    DNA = &settings;
+    CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("bench_log.txt")));
+    if (TZaruro *status = StatusWindow())
+        status->Suppress = true;
+    if (prepare)
+        prepare(dir, settings);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FreeStatusWindow();
+    DNA = nullptr;
+    return 0;
+}
+
+} // namespace wm::bench
