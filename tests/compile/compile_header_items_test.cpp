@@ -29,6 +29,7 @@
 #include "foundation/zaruro.h"
 #include "platform/screen_metrics.h"
 #include "platform/xml_tree.h"
+#include "builder_fixture.h"
 #include "data_rows.h"
 #include "test_support.h"
 
@@ -54,29 +55,22 @@ void addEntry(TBaseDataList &table, const char *field, const char *text)
     table.AddData(std::move(row));
 }
 
-class HeaderBuilders : public ::testing::Test {
+class HeaderBuilders : public TBuilderTest {
 protected:
+    HeaderBuilders()
+        : TBuilderTest({ldStatText, ldEdText, ldHeadLine, ldHeadRect, ldHeadPict, ldHdrSym, ldHdrPat, ldStaticNote, ldNote,
+                        ldHLegend, ldPatLegend, ldSymLegend, ldColLegend, ldCurve, ldCrossFill, ldHistogram,
+                        ldHistValues},
+                       [] {
+                           RegisterHeaderBuilders();
+                           RegisterValueBuilders();
+                       })
+    {
+    }
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
-        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
-        settings->EmbedSysFiles = false;
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+        TBuilderTest::SetUp();
         RegisterDesignKinds();
-        for (DesignType kind : kKinds)
-            saved.push_back(FindBuilder(kind));
-        RegisterHeaderBuilders();
-        RegisterValueBuilders();
-    }
-    void TearDown() override
-    {
-        for (std::size_t i = 0; i < kKinds.size(); ++i)
-            RegisterBuilder(kKinds[i], saved[i]);
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
     }
 
     template <class Item>
@@ -90,32 +84,14 @@ protected:
         return added;
     }
 
+    using TBuilderTest::compile;
+    // A designer's own list compiled with the fixture's data.
     std::unique_ptr<TWRCompiler> compile(TldBaseList &list)
     {
-        auto compiler = std::make_unique<TWRCompiler>(data, list, QStringLiteral("BH-7"), &filter);
+        auto compiler = std::make_unique<TWRCompiler>(data, list, QStringLiteral("Test Well"), &filter);
         EXPECT_TRUE(compiler->Process());
         return compiler;
     }
-    std::unique_ptr<TWRCompiler> compile() { return compile(design); }
-
-    template <class Object>
-    static Object &object(const TWRCompiler &compiler, int index)
-    {
-        return dynamic_cast<Object &>(*compiler.WRList->Items(index));
-    }
-
-    static inline const std::vector<DesignType> kKinds = {
-        ldStatText, ldEdText,    ldHeadLine,  ldHeadRect,  ldHeadPict,  ldHdrSym,    ldHdrPat,
-        ldStaticNote, ldNote,    ldHLegend,   ldPatLegend, ldSymLegend, ldColLegend, ldCurve,
-        ldCrossFill, ldHistogram, ldHistValues};
-    QTemporaryDir dir;
-    ScopedScriptedMessages messages;
-    ScopedSettings settings;
-    TScreenMetrics metrics;
-    std::vector<TWRBuilder> saved;
-    TWRDataModule data;
-    TldBaseList design;
-    TTimeDateFilter filter{nullptr};
 };
 
 // ---- The pass -------------------------------------------------------------------------------
@@ -157,7 +133,7 @@ TEST_F(HeaderBuilders, EveryHeaderItemBecomesOneObjectInDesignOrderBeforeTheBody
         }
     }
     // The rising line travels as a direction over an ordered box.
-    EXPECT_FALSE(object<TWRHeaderLine>(*compiler, 2).TopLeft);
+    EXPECT_FALSE(column<TWRHeaderLine>(*compiler, 2).TopLeft);
 }
 
 TEST_F(HeaderBuilders, FillsBrushesAndPensAsEachKindTakesThem)
@@ -177,18 +153,18 @@ TEST_F(HeaderBuilders, FillsBrushesAndPensAsEachKindTakesThem)
         line.ldPen.MakePen(psDot, 0x00FF00, 2, 4.0);
         const auto compiler = compile();
         for (int i : {0, 1}) {
-            EXPECT_EQ(object<TWRStaticText>(*compiler, i).BrushStyle, fill ? bsSolid : bsClear) << i;
-            EXPECT_EQ(object<TWRStaticText>(*compiler, i).BrushColor, TColor(0x123456)) << i;
+            EXPECT_EQ(column<TWRStaticText>(*compiler, i).BrushStyle, fill ? bsSolid : bsClear) << i;
+            EXPECT_EQ(column<TWRStaticText>(*compiler, i).BrushColor, TColor(0x123456)) << i;
         }
-        const auto &r = object<TWRHeaderRectangle>(*compiler, 2);
+        const auto &r = column<TWRHeaderRectangle>(*compiler, 2);
         EXPECT_EQ(r.FillType, fill ? TWRFillType::ftStock : TWRFillType::ftNone);
         EXPECT_EQ(r.BrushColor, TColor(0x123456));
-        for (const TldPen &pen : {r.Pen, object<TWRHeaderLine>(*compiler, 3).Pen})
+        for (const TldPen &pen : {r.Pen, column<TWRHeaderLine>(*compiler, 3).Pen})
             EXPECT_EQ(pen.WaveAmp, 0.0); // the wave stays in the design
         EXPECT_EQ(r.Pen.Style, psDash);
         EXPECT_EQ(r.Pen.Color, TColor(0x0000FF));
         EXPECT_EQ(r.Pen.Width, 3);
-        EXPECT_EQ(object<TWRHeaderLine>(*compiler, 3).Pen.Style, psDot);
+        EXPECT_EQ(column<TWRHeaderLine>(*compiler, 3).Pen.Style, psDot);
     }
 }
 
@@ -237,7 +213,7 @@ TEST_F(HeaderBuilders, LegendsTakeTheirBrushesPensRowsAndFonts)
     symbols.Table.resize(3);
     const auto compiler = compile();
 
-    const auto &l = object<TWRLegend>(*compiler, 0);
+    const auto &l = column<TWRLegend>(*compiler, 0);
     EXPECT_EQ(l.BrushStyle, bsSolid);
     EXPECT_EQ(l.BrushColor, TColor(0x00FFFF));
     EXPECT_EQ(l.Title1, QStringLiteral("Gamma"));
@@ -245,7 +221,7 @@ TEST_F(HeaderBuilders, LegendsTakeTheirBrushesPensRowsAndFonts)
     EXPECT_EQ(l.Font2.Name, QStringLiteral("Courier"));
     EXPECT_EQ(l.PType, TWRLegend().PType); // no column of that name: the defaults stay
 
-    const auto &h = object<TWRColumnLegend>(*compiler, 1);
+    const auto &h = column<TWRColumnLegend>(*compiler, 1);
     EXPECT_EQ(h.BrushStyle, bsClear);
     EXPECT_EQ(h.Title3, QStringLiteral("third"));
     EXPECT_EQ(h.Orientation, 2);
@@ -253,7 +229,7 @@ TEST_F(HeaderBuilders, LegendsTakeTheirBrushesPensRowsAndFonts)
     EXPECT_EQ(h.Pen.Width, 2);
     EXPECT_EQ(h.Pen.WaveAmp, 0.0);
 
-    const auto &p = object<TWRPatternLegend>(*compiler, 2);
+    const auto &p = column<TWRPatternLegend>(*compiler, 2);
     EXPECT_EQ(p.FillType, TWRFillType::ftStock);
     EXPECT_EQ(p.Pen.Style, psSolid);
     EXPECT_EQ(p.Pen.Width, 1);
@@ -265,7 +241,7 @@ TEST_F(HeaderBuilders, LegendsTakeTheirBrushesPensRowsAndFonts)
     EXPECT_EQ(p.Table[1].Caption, QStringLiteral("Clay"));
     EXPECT_EQ(p.Table[1].Percent, 50);
 
-    const auto &s = object<TWRSymbolLegend>(*compiler, 3);
+    const auto &s = column<TWRSymbolLegend>(*compiler, 3);
     EXPECT_EQ(s.FillType, TWRFillType::ftNone);
     EXPECT_EQ(s.Table.size(), 3);
 }
@@ -274,25 +250,25 @@ TEST_F(HeaderBuilders, ABarLegendTakesItsColourTableOrSaysItIsMissing)
 {
     TBaseDataList &bars = addTable(data, wrInterval, QStringLiteral("Moisture"));
     addInterval(bars, 0, 1, 10.0);
-    auto &column = add<TldHistogram>(liBody, MakeRect(0, 0, 1000, 2000), QStringLiteral("Moisture"));
-    column.ColorStyle = csTable;
-    column.TableName = QStringLiteral("Moisture");
+    auto &barGraph = add<TldHistogram>(liBody, MakeRect(0, 0, 1000, 2000), QStringLiteral("Moisture"));
+    barGraph.ColorStyle = csTable;
+    barGraph.TableName = QStringLiteral("Moisture");
     add<TldLegend>(liHeader1, MakeRect(0, 0, 1000, 600), QStringLiteral("Moisture"));
     {
         const auto compiler = compile();
-        ASSERT_EQ(messages->Windows.size(), 2u); // the legend's (header pass first), then the column's
-        EXPECT_TRUE(messages->Windows.front().MemoText.contains(
+        ASSERT_EQ(messages_->Windows.size(), 2u); // the legend's (header pass first), then the column's
+        EXPECT_TRUE(messages_->Windows.front().MemoText.contains(
             QStringLiteral("The legend [Moisture] is missing it's color table [Moisture].")));
-        const auto &legend = object<TWRLegend>(*compiler, 0); // made all the same
+        const auto &legend = column<TWRLegend>(*compiler, 0); // made all the same
         EXPECT_EQ(legend.PType, ldHistogram);
         EXPECT_TRUE(legend.ColorTable.isEmpty());
     }
-    messages->Windows.clear();
+    messages_->Windows.clear();
     TBaseDataList &colours = addTable(data, wrColorTable, QStringLiteral("Moisture"));
     addColor(colours, 0, 5, 0x0000FF);
     addColor(colours, 5, 10, 0x00FF00);
     const auto compiler = compile();
-    const auto &legend = object<TWRLegend>(*compiler, 0);
+    const auto &legend = column<TWRLegend>(*compiler, 0);
     QByteArray expected;
     AppendInt32(expected, 0x0000FF);
     AppendInt32(expected, 0x00FF00);
@@ -326,7 +302,7 @@ TEST_F(HeaderBuilders, EditTextsSearchTheTextTablesInOrder)
         add<TldEditText>(liHeader1, MakeRect(0, 0, 0, 0), QString::fromLatin1(k.name));
     const auto compiler = compile();
     for (int i = 0; i < int(std::size(cases)); ++i)
-        EXPECT_EQ(object<TWREditText>(*compiler, i).Text, QString::fromUtf8(cases[i].text)) << cases[i].name;
+        EXPECT_EQ(column<TWREditText>(*compiler, i).Text, QString::fromUtf8(cases[i].text)) << cases[i].name;
 }
 
 TEST_F(HeaderBuilders, EditNotesTakeTheFirstNoteFoundWithUnknownTagsEscaped)
@@ -340,8 +316,8 @@ TEST_F(HeaderBuilders, EditNotesTakeTheFirstNoteFoundWithUnknownTagsEscaped)
     add<TldEditNote>(liFooter1, MakeRect(0, 0, 2000, 500), QStringLiteral("Remarks")).Text = QStringLiteral("design");
     add<TldEditNote>(liFooter1, MakeRect(0, 0, 2000, 500), QStringLiteral("Other")).Text = QStringLiteral("design");
     const auto compiler = compile();
-    EXPECT_EQ(object<TWREditNote>(*compiler, 0).Text, QStringLiteral("<b>Dry</b> hole &lt;x&gt;"));
-    EXPECT_EQ(object<TWREditNote>(*compiler, 1).Text, QStringLiteral("design"));
+    EXPECT_EQ(column<TWREditNote>(*compiler, 0).Text, QStringLiteral("<b>Dry</b> hole &lt;x&gt;"));
+    EXPECT_EQ(column<TWREditNote>(*compiler, 1).Text, QStringLiteral("design"));
 }
 
 // ---- Linked columns ---------------------------------------------------------------------------
@@ -358,7 +334,7 @@ TEST_F(HeaderBuilders, ALegendNameFindsTheFirstMatchingColumnOfTheDesign)
     auto &curve = add<TldCurve>(liBody, MakeRect(1000, 0, 2000, 2000), QStringLiteral("Gamma"));
     curve.MinVal = 0;
     curve.MaxVal = 150;
-    auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("BH-7"), &filter);
+    auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("Test Well"), &filter);
 
     TLinkedColumn found;
     ASSERT_TRUE(FindLinkedColumn(*compiler, QStringLiteral("gamma"), found));
@@ -402,7 +378,7 @@ TEST_F(HeaderBuilders, AutomaticAndTrueDepthScalesComeFromTheData)
     auto &elevation = add<TldCurve>(liBody, MakeRect(2000, 0, 3000, 2000), QStringLiteral("Path"));
     elevation.TrueDepth = true;
     elevation.Rounding = 0; // no multiples to round to
-    auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("BH-7"), &filter);
+    auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("Test Well"), &filter);
 
     const struct {
         const char *name;
