@@ -1,6 +1,6 @@
 #include "resources/ui/capture_window.h"
 
-#include "resources_ui_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "resources/dn_colors.h"
 #include "resources/ui/capture_window.h"
 #include "resources/ui/color_dialog_runner.h"
-#include "resources_ui_test_support.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "resources/ui/interval_symbol_selector_frame.h"
 
 #include "resources/ui/dn_color_button.h"
-#include "resources_ui_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

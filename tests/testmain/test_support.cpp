@@ -1,10 +1,19 @@
 #include "test_support.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -101,6 +110,52 @@ QString TestOutputPath(const QString &name)
     const QString path = QDir(folder).filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
+}
+
+QString SaveReviewPicture(const QImage &picture, const QString &name)
+{
+    const QString file = TestOutputPath(name);
+    return picture.save(file) ? file : QString();
+}
+
+QString SaveScreenshot(QWidget *widget, const QString &name)
+{
+    if (!widget)
+        return {};
+    const QString file = SaveReviewPicture(widget->grab().toImage(), name + QStringLiteral(".png"));
+    if (!file.isEmpty())
+        std::printf("screenshot: %s\n", qPrintable(file));
+    return file;
+}
+
+void DriveNextModal(std::function<void(QWidget *dialog)> drive, const QString &screenshot, int timeoutMs)
+{
+    // Polls, because the dialog is made by the code under test after this call
+    // returns, and its exec() only then starts the event loop that runs us.
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [drive, screenshot, timeoutMs, waited, poll] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog && waited->elapsed() < timeoutMs) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        *poll = nullptr; // breaks the cycle of the shared pointers
+        QPointer<QWidget> guard(dialog);
+        drive(dialog);
+        if (!guard)
+            return;
+        if (!screenshot.isEmpty() && guard->isVisible())
+            SaveScreenshot(guard, screenshot);
+        if (guard && guard->isVisible()) {
+            if (auto *asDialog = qobject_cast<QDialog *>(guard.data()))
+                asDialog->reject();
+            else
+                guard->close();
+        }
+    };
+    QTimer::singleShot(0, *poll);
 }
 
 } // namespace wm::test

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QImage;
+class QWidget;
+
 #include <functional>
 #include <memory>
 
@@ -128,5 +131,21 @@ void UseFixtureLibraries(TDNA &settings);
 // A path under the test-output folder (WELMORA_TEST_OUTPUT) for files to review,
 // its folder made.
 QString TestOutputPath(const QString &name);
+
+// Saves a rendered picture for review under the test-output folder and returns
+// the file's path; empty when it cannot be written.
+QString SaveReviewPicture(const QImage &picture, const QString &name);
+
+// Grabs a widget as it is drawn now into "<name>.png" in the test-output folder,
+// prints the path and returns it; empty when nothing could be written.
+QString SaveScreenshot(QWidget *widget, const QString &name);
+
+// Drives the next modal dialog: once the event loop runs, drive is called with
+// the active modal widget (tests send it QtTest events there), the dialog is
+// grabbed into "<screenshot>.png" when a name is given, and closed with reject()
+// unless drive closed it. With no modal widget within timeoutMs, drive gets
+// null. Call it before the code that opens the dialog.
+void DriveNextModal(std::function<void(QWidget *dialog)> drive, const QString &screenshot = QString(),
+                    int timeoutMs = 5000);
 
 } // namespace wm::test
