@@ -5,6 +5,7 @@
 // from elsewhere. Run with --help for the options.
 #include "render_job_inputs.h"
 
+#include "compile/compile_registrations.h"
 #include "compile/data_compile.h"
 #include "compile/compile_interval_columns.h"
 #include "compile/compile_point_columns.h"
@@ -579,13 +580,7 @@ int main(int argc, char **argv)
     wm::InitFormatSettings();
     QGuiApplication app(argc, argv);
     wm::RegisterDesignKinds();
-    wm::registerCompiledClasses();
-    wm::RegisterLithologyBuilders();
-    wm::RegisterValueBuilders();
-    wm::RegisterHeaderBuilders();
-    wm::RegisterLineBuilders();
-    wm::RegisterIntervalBuilders();
-    wm::RegisterPointBuilders();
+    wm::RegisterCompileKinds();
     auto messages = std::make_shared<wm::THeadlessMessages>();
     const auto savedMessages = wm::SetMessageService(messages);
     wm::TShellRecorder shell;

@@ -372,13 +372,20 @@ TDNA::TDNA(const QStringList &args)
 
 TDNA::~TDNA() = default;
 
+bool HasRegisteringSwitch(const QStringList &args)
+{
+    return hasSwitch(args, QStringLiteral("RegServer")) || hasSwitch(args, QStringLiteral("Unregserver"));
+}
+
+bool HasDiagSwitch(const QStringList &args) { return hasSwitch(args, QStringLiteral("Diag")); }
+
 void TDNA::ReadSwitches(const QStringList &args)
 {
-    if (hasSwitch(args, QStringLiteral("RegServer")) || hasSwitch(args, QStringLiteral("Unregserver"))) {
+    if (HasRegisteringSwitch(args)) {
         Registering = true;
         return;
     }
-    if (hasSwitch(args, QStringLiteral("Diag"))) {
+    if (HasDiagSwitch(args)) {
         DiagSwitch = true;
         RunApplication = false;
         return;

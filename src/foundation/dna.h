@@ -244,6 +244,11 @@ private:
 extern TDNA *DNA;
 // True unless the "Diag" switch was given; the application set-up runs only then.
 extern bool RunApplication;
+// The switches of runs that make no window: "RegServer" or "Unregserver"
+// (registering) and "Diag" (the diagnostic report), each after "/" or "-" in
+// any letter case. The main block asks before the settings exist.
+bool HasRegisteringSwitch(const QStringList &args);
+bool HasDiagSwitch(const QStringList &args);
 // The help base: WebHelpBase or a local help folder with a trailing "/".
 extern QString HelpURL;
 // The master font size of the forms (SYS/MASTER_FONT_SIZE), set by the settings load.

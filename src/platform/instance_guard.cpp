@@ -1,7 +1,9 @@
 #include "platform/instance_guard.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -28,6 +30,25 @@ QString InstanceNameForExecutable(const QString &executablePath, uint userId)
         path = QDir::cleanPath(info.absoluteFilePath());
     path.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
     return path + QLatin1Char('-') + QString::number(userId);
+}
+
+QString InstanceServerKey(const QString &name)
+{
+    // sun_path holds 108 bytes with the closing zero.
+    constexpr qsizetype kMaxSocketPath = 107;
+    const auto fits = [](const QString &folder, const QString &file) {
+        return QFile::encodeName(folder + QLatin1Char('/') + file).size() <= kMaxSocketPath;
+    };
+    const QString temp = QDir::tempPath();
+    if (fits(temp, name))
+        return name;
+    const QString hashed = QStringLiteral("welmora-")
+                           + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1)
+                                                     .toHex()
+                                                     .left(24));
+    if (fits(temp, hashed))
+        return hashed;
+    return QStringLiteral("/tmp/") + hashed;
 }
 
 QString InstanceName()
@@ -62,7 +83,7 @@ bool TInstanceGuard::CheckPreviousInstance(const QStringList &arguments)
     failure_.clear();
 
     QLocalSocket socket;
-    socket.connectToServer(name_);
+    socket.connectToServer(InstanceServerKey(name_));
     if (!socket.waitForConnected(kWaitMs)) {
         Listen();
         return false;
@@ -83,11 +104,12 @@ bool TInstanceGuard::CheckPreviousInstance(const QStringList &arguments)
 bool TInstanceGuard::Listen()
 {
     auto server = std::make_unique<QLocalServer>(this);
-    bool listening = server->listen(name_);
+    const QString key = InstanceServerKey(name_);
+    bool listening = server->listen(key);
     if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
         // Nobody answered on the name, so a copy that crashed left its socket file.
-        QLocalServer::removeServer(name_);
-        listening = server->listen(name_);
+        QLocalServer::removeServer(key);
+        listening = server->listen(key);
     }
     if (!listening) {
         failure_ = QStringLiteral("The single-instance guard cannot listen on \"%1\": %2")

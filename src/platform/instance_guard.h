@@ -22,6 +22,12 @@ QString InstanceNameForExecutable(const QString &executablePath, uint userId);
 // of the running executable for the current user.
 QString InstanceName();
 
+// Where the local socket of a name lives, as QLocalServer takes it: the name
+// itself (a file in the temporary folder) while that path fits the 107 bytes a
+// socket address holds; else a short name made from a hash of it, in the
+// temporary folder or, when even that is too long, in /tmp.
+QString InstanceServerKey(const QString &name);
+
 // Lets one interactive copy of the program run at a time. The first start listens on
 // a local socket for as long as the guard lives; a later start hands its first
 // argument to it and ends.

@@ -38,14 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The fit leaves the window on the left screen at -1080; the origin rule puts it at 0.
         RestoreCase{"a negative origin becomes 0", stored(-1000, -100, 3000, 600), QRect(-1280, -200, 3200, 1240),
                     QRect(0, 0, 3000, 600)},
-        // The walk measures against the desktop's width and height from the origin,
-        // so it only moves a window on a desktop that starts right of or below it.
-        RestoreCase{"the walk steps 100 pixels until the window ends within the desktop width",
-                    stored(2500, 20, 1000, 600), QRect(1920, 0, 1280, 1024), QRect(200, 20, 1000, 600)},
-        RestoreCase{"the walk stops once the left edge would reach 100", stored(2100, 20, 1200, 600),
-                    QRect(1920, 0, 1280, 1024), QRect(100, 20, 1200, 600)},
-        RestoreCase{"the walk works on the top edge against the desktop height", stored(10, 1500, 800, 600),
-                    QRect(0, 1080, 1920, 1000), QRect(10, 380, 800, 600)},
+        // The 100-pixel walk measures from the desktop's own edges and never past 0, so a
+        // window the fit put on a desktop away from the origin stays there.
+        RestoreCase{"a window on a desktop right of the origin stays where the fit put it",
+                    stored(2500, 20, 1000, 600), QRect(1920, 0, 1280, 1024), QRect(2200, 20, 1000, 600)},
+        RestoreCase{"a panel at the left does not make the walk push the window under it",
+                    stored(120, 20, 1800, 600), QRect(64, 0, 1856, 1040), QRect(120, 20, 1800, 600)},
+        RestoreCase{"a desktop below the origin keeps the window's top on it", stored(10, 1500, 800, 600),
+                    QRect(0, 1080, 1920, 1000), QRect(10, 1480, 800, 600)},
         RestoreCase{"an inverted rectangle gives an empty window at a sane place", MakeRect(500, 400, 100, 50),
                     kFullHd, QRect(500, 400, 0, 0)},
         RestoreCase{"values far beyond any screen still land on the desktop",

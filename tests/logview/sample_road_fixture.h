@@ -3,6 +3,7 @@
 // is compiled with the sample design: the shipped keyword list, patterns and colour
 // names, letter pages at 4 metres per inch, no headers or footers, and every builder
 // of the body and header kinds (put back as they were afterwards).
+#include "compile/compile_registrations.h"
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "compile/wr_graphics.h"
@@ -83,15 +84,9 @@ protected:
         SetScreenMetrics(&metrics);
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
         RegisterDesignKinds();
-        registerCompiledClasses();
         for (DesignType kind : kSampleRoadKinds)
             savedBuilders.push_back(FindBuilder(kind));
-        RegisterLithologyBuilders();
-        RegisterValueBuilders();
-        RegisterHeaderBuilders();
-        RegisterLineBuilders();
-        RegisterIntervalBuilders();
-        RegisterPointBuilders();
+        RegisterCompileKinds();
     }
     void TearDown() override
     {

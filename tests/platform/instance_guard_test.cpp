@@ -48,7 +48,7 @@ QStringList Paths(const QSignalSpy &spy)
 QString SocketPath(const QString &name)
 {
     QLocalServer probe;
-    if (!probe.listen(name))
+    if (!probe.listen(InstanceServerKey(name)))
         return QString();
     return probe.fullServerName();
 }
@@ -262,6 +262,27 @@ TEST(InstanceGuard, NameJoinsTheCanonicalPathWithoutSlashesOrBlanksAndTheUser)
     EXPECT_NE(InstanceNameForExecutable(folder + QStringLiteral("/wel mora1"), 234), name);
     // A path that does not exist still gives a name.
     EXPECT_EQ(InstanceNameForExecutable(QStringLiteral("/no such/dir/../prog"), 7), QStringLiteral("nosuchprog-7"));
+}
+
+TEST(InstanceGuard, ANameTooLongForASocketAddressStillGuards)
+{
+    // An executable deep in a build tree gives a name longer than a socket
+    // address holds; two starts must still meet.
+    const QString name = TestInstanceName() + QString(150, QLatin1Char('x'));
+    const QString key = InstanceServerKey(name);
+    EXPECT_NE(key, name);
+    EXPECT_EQ(InstanceServerKey(name), key) << "the same name always gives the same key";
+    EXPECT_NE(InstanceServerKey(name + QLatin1Char('y')), key);
+    EXPECT_EQ(InstanceServerKey(QStringLiteral("short")), QStringLiteral("short"));
+
+    TInstanceGuard first(name);
+    ASSERT_FALSE(first.CheckPreviousInstance({}));
+    ASSERT_TRUE(first.IsListening()) << first.Failure().toStdString();
+    QSignalSpy spy(&first, &TInstanceGuard::Requested);
+    TInstanceGuard second(name);
+    EXPECT_TRUE(second.CheckPreviousInstance({QStringLiteral("/data/long.ldat8")}));
+    ASSERT_TRUE(WaitForRequests(spy, 1));
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("/data/long.ldat8"));
 }
 
 TEST(InstanceGuard, EnvironmentOverridesTheComputedName)

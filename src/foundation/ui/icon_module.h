@@ -20,4 +20,12 @@ private:
     QHash<int, QIcon> fIcons;
 };
 
+// The program's one icon list: made by the main block before the main window,
+// freed after it. Null before and after; callers then show no icon.
+TIconModule *IconModule();
+void CreateIconModule();
+void FreeIconModule();
+// The icon of that index from the program's list; null without one.
+QIcon ModuleIcon(int index);
+
 } // namespace wm

@@ -11,6 +11,12 @@ namespace {
 
 IPageShell *gShell = nullptr;
 
+std::function<void()> &keywordPickerHider()
+{
+    static std::function<void()> hider;
+    return hider;
+}
+
 std::array<TPageFactory, PageKindCount> &Factories()
 {
     static std::array<TPageFactory, PageKindCount> factories;
@@ -119,6 +125,19 @@ IPageShell *SetWr8MainFrm(IPageShell *shell)
     IPageShell *previous = gShell;
     gShell = shell;
     return previous;
+}
+
+std::function<void()> SetKeywordPickerHider(std::function<void()> hider)
+{
+    std::function<void()> previous = std::move(keywordPickerHider());
+    keywordPickerHider() = std::move(hider);
+    return previous;
+}
+
+void HideKeywordPicker()
+{
+    if (keywordPickerHider())
+        keywordPickerHider()();
 }
 
 TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory)

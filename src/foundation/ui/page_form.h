@@ -121,6 +121,12 @@ IPageShell *Wr8MainFrm();
 // replaces; nullptr removes it. The caller keeps ownership.
 IPageShell *SetWr8MainFrm(IPageShell *shell);
 
+// Hides the shared keyword picker when the main window changes its page; the
+// data editor, which owns the picker, installs it. Returns the one it replaces.
+std::function<void()> SetKeywordPickerHider(std::function<void()> hider);
+// Runs the installed hider, if any.
+void HideKeywordPicker();
+
 // Makes a page of one kind with the given owner.
 using TPageFactory = std::function<TPageForm *(QWidget *owner)>;
 // Sets the factory of a kind and returns the one it replaces; an empty factory

@@ -17,15 +17,16 @@ int clampToInt(std::int64_t v)
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// Steps the edge back by kWalkStep while it stays above kWalkStep and the far edge
-// reaches past limit. Counted rather than looped so a wild value costs nothing.
-int walkBack(int start, int length, int limit)
+// Steps the edge back by kWalkStep while it stays more than kWalkStep inside the
+// desktop's near edge and the far edge reaches past the desktop's far edge.
+// Counted rather than looped so a wild value costs nothing.
+int walkBack(int start, int length, int nearEdge, std::int64_t farEdge)
 {
     const std::int64_t s = start;
     const auto stepsUntil = [](std::int64_t excess) {
         return excess > 0 ? (excess + kWalkStep - 1) / kWalkStep : std::int64_t(0);
     };
-    const std::int64_t steps = std::min(stepsUntil(s - kWalkStep), stepsUntil(s + length - limit));
+    const std::int64_t steps = std::min(stepsUntil(s - nearEdge - kWalkStep), stepsUntil(s + length - farEdge));
     return int(s - steps * kWalkStep);
 }
 
@@ -51,9 +52,13 @@ TWindowPlacement RestoreMainPlacement(const TRect &mainBounds, TWindowState winS
 
     r = FitFormToDesktop(r, desktop);
     r.moveTo(std::max(0, r.left()), std::max(0, r.top()));
-    // The walk measures against the desktop's size, not its right and bottom edges:
-    // the window's origin is taken from the primary monitor's.
-    r.moveTo(walkBack(r.left(), r.width(), desktop.width()), walkBack(r.top(), r.height(), desktop.height()));
+    // The walk measures from the desktop's edges, not from (0, 0) with its size: a
+    // desktop whose work area starts right of or below the origin (a panel at the
+    // left or top, a primary monitor that is not the leftmost) would otherwise
+    // push the window where no screen is. It never goes below 0, which the step
+    // before just set.
+    r.moveTo(walkBack(r.left(), r.width(), std::max(0, desktop.left()), std::int64_t(desktop.left()) + desktop.width()),
+             walkBack(r.top(), r.height(), std::max(0, desktop.top()), std::int64_t(desktop.top()) + desktop.height()));
     return {r, winState};
 }
 

@@ -15,8 +15,8 @@ struct TWindowPlacement {
 // The main window's placement at start-up from the stored bounds (left, top,
 // right, bottom) and state, kept on the desktop (the bounding rectangle of all
 // screens' work areas): fitted into the desktop, negative edges put at 0, then
-// walked back in steps of 100 pixels while it reaches past the desktop's width or
-// height and its edge stays above 100. A nonsensical stored rectangle (right left
+// walked back in steps of 100 pixels while it reaches past the desktop's right or
+// bottom edge and stays more than 100 inside its left or top edge. A nonsensical stored rectangle (right left
 // of left, values far off any screen) still gives a window on the desktop.
 TWindowPlacement RestoreMainPlacement(const TRect &mainBounds, TWindowState winState, const QRect &desktop);
 

@@ -1,0 +1,138 @@
+#include "app/main_block.h"
+
+#include "app/batch_road.h"
+#include "app/ui/horz_design_frm.h"
+#include "app/ui/wr8_main_frm.h"
+#include "foundation/dn_html_render.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/dna_resources.h"
+#include "foundation/dna_startup.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/ui/image_list_module.h"
+#include "foundation/ui/qt_messages.h"
+#include "foundation/ui/zaruro_frm.h"
+#include "platform/format_settings.h"
+#include "platform/instance_guard.h"
+#include "resources/pattern_graphics.h"
+#include "resources/pattern_list.h"
+
+#include <QIcon>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+namespace wm {
+
+namespace {
+
+const char kAppTitle[] = "Welmora";
+
+QString revisionText() { return RevisionText(LoadResText(3000).toInt()); }
+
+void showUnhandled(const QString &text)
+{
+    const QString title = DNA ? DNA->AppTitle : QString::fromLatin1(kAppTitle);
+    ErrorBox(title, text.isEmpty() ? QStringLiteral("An unexpected error occurred.") : text);
+}
+
+} // namespace
+
+bool DeliverGuarded(QObject *receiver, QEvent *event)
+{
+    // Re-entered by the error box's own events: those are guarded the same way.
+    try {
+        return static_cast<QApplication *>(QCoreApplication::instance())->QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        showUnhandled(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showUnhandled(QString());
+    }
+    return false;
+}
+
+int RunMainBlock(int argc, char **argv, const std::function<void()> &registerClasses)
+{
+    InitFormatSettings();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %s\n", kAppTitle, revisionText().toUtf8().constData());
+            return 0;
+        }
+    }
+
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs.append(QString::fromLocal8Bit(argv[i]));
+    // A batch ends by itself and never meets a window nor the single-instance
+    // guard, so it runs also while an interactive copy is open.
+    const bool batch = !rawArgs.isEmpty() && IsBatchArgument(rawArgs.first());
+    // Registering and the diagnostic report make no window either, and may run
+    // where there is no display.
+    const bool windowless = HasRegisteringSwitch(rawArgs) || HasDiagSwitch(rawArgs);
+    if (batch || windowless)
+        SelectHeadlessPlatform();
+
+    TWelmoraApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    if (registerClasses)
+        registerClasses();
+    RegisterAppPages();
+    if (batch)
+        return RunBatchRoad(args);
+
+    // The guard comes before the start-up so that a second start leaves the
+    // running copy's run log and settings alone: it only hands over its argument.
+    std::unique_ptr<TInstanceGuard> guard;
+    if (!windowless) {
+        guard = std::make_unique<TInstanceGuard>();
+        if (guard->CheckPreviousInstance(args))
+            return 0;
+    }
+
+    SetMessageService(std::make_shared<TQtMessages>());
+    AttachStatusWindowView();
+    StartUp(args);
+    if (!RunApplication || DNA->Registering) {
+        ShutDown();
+        return 0;
+    }
+    if (guard && !guard->Failure().isEmpty() && StatusWindow())
+        StatusWindow()->Log_Message(TMsgDlgType::mtWarning,
+                                    QStringLiteral("Running without the single-instance guard: ") + guard->Failure(), 0);
+
+    QCoreApplication::setApplicationName(DNA->AppTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
+    CreateImageListModule();
+    CreateIconModule();
+    int exitCode = 0;
+    {
+        TWr8MainFrm window;
+        if (guard) {
+            QObject::connect(guard.get(), &TInstanceGuard::Requested, &window, [&window](const QString &path) {
+                window.BringToFront();
+                if (!path.isEmpty())
+                    window.ArgumentForwarded(path);
+            });
+        }
+        window.show();
+        exitCode = app.exec();
+    }
+    // The settings are written after the main window is gone.
+    FreeSystemPatternList();
+    FreePatternPolygonBuffer();
+    FreeHtmlRenderer();
+    FreeIconModule();
+    FreeImageListModule();
+    ShutDown();
+    return exitCode;
+}
+
+} // namespace wm

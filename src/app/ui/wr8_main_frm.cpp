@@ -1,0 +1,621 @@
+#include "app/ui/wr8_main_frm.h"
+
+#include "foundation/dna.h"
+#include "foundation/logger_inf.h"
+#include "foundation/us_ini_file.h"
+#include "foundation/zaruro.h"
+#include "foundation/ui/form_helpers.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/ui/window_placement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace wm {
+
+namespace {
+
+const char kProjectManager[] = "PROJECT_MANAGER";
+const char kDockAction[] = "Dock";
+constexpr int kDefaultPanelWidth = 192;
+
+bool CountsAsWindow(const TPageForm *form)
+{
+    const TPage kind = form->Kind();
+    return kind == TPage::pEditor || kind == TPage::pVertDesigner || kind == TPage::pViewer;
+}
+
+int TabIconIndex(TPage kind)
+{
+    switch (kind) {
+    case TPage::pVertDesigner:
+        return TIconModule::VertDesignerIcon;
+    case TPage::pEditor:
+        return TIconModule::DataEditorIcon;
+    case TPage::pViewer:
+        return TIconModule::LogViewerIcon;
+    default:
+        return -1;
+    }
+}
+
+// The stored bounds of a page kind: left, top, width and height.
+TRect *StoredPageBounds(TPage kind)
+{
+    if (!DNA)
+        return nullptr;
+    switch (kind) {
+    case TPage::pEditor:
+        return &DNA->DataEditorBounds;
+    case TPage::pVertDesigner:
+        return &DNA->VDesignerBounds;
+    case TPage::pViewer:
+        return &DNA->LogViewBounds;
+    default:
+        return nullptr;
+    }
+}
+
+QList<QRect> MonitorsPrimaryFirst()
+{
+    QList<QRect> monitors;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        monitors.append(primary->geometry());
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            monitors.append(screen->geometry());
+    return monitors;
+}
+
+QString MainCaption()
+{
+    const QString title = DNA ? DNA->AppTitle : QStringLiteral("Welmora");
+    return DNA ? title + QStringLiteral(" - ") + DNA->GetRevisionStr() : title;
+}
+
+} // namespace
+
+TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Wr8MainFrm"));
+    FormCreate();
+    fPreviousShell = SetWr8MainFrm(this);
+}
+
+TWr8MainFrm::~TWr8MainFrm()
+{
+    FormDestroy();
+    if (Wr8MainFrm() == this)
+        SetWr8MainFrm(fPreviousShell);
+}
+
+// ---- Creation, show, close and destroy -------------------------------------------
+
+void TWr8MainFrm::FormCreate()
+{
+    setWindowTitle(MainCaption());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
+
+    BuildToolBar();
+
+    ElSplitter1 = new QSplitter(Qt::Horizontal, this);
+    ElSplitter1->setObjectName(QStringLiteral("ElSplitter1"));
+    ElSplitter1->setChildrenCollapsible(false);
+
+    ProjMngrPnl = new QWidget(ElSplitter1);
+    ProjMngrPnl->setObjectName(QStringLiteral("ProjMngrPnl"));
+    auto *panelLayout = new QVBoxLayout(ProjMngrPnl);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    ProjectTree = new QTreeWidget(ProjMngrPnl);
+    ProjectTree->setObjectName(QStringLiteral("ProjectTree"));
+    ProjectTree->setHeaderHidden(true);
+    panelLayout->addWidget(ProjectTree);
+    ProjMngrPopup = new QMenu(ProjectTree);
+
+    MainPc = new QTabWidget(ElSplitter1);
+    MainPc->setObjectName(QStringLiteral("MainPc"));
+    MainPc->setDocumentMode(true);
+    MainPc->setTabsClosable(true);
+    MainPc->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MainPc, &QTabWidget::tabCloseRequested, this, &TWr8MainFrm::MainPcCloseQuery);
+    connect(MainPc, &QTabWidget::currentChanged, this, &TWr8MainFrm::MainPcChange);
+    connect(MainPc->tabBar(), &QWidget::customContextMenuRequested, this, &TWr8MainFrm::ShowTabMenu);
+
+    ElSplitter1->addWidget(ProjMngrPnl);
+    ElSplitter1->addWidget(MainPc);
+    // The panel keeps its width when the window is resized; the pages take the rest.
+    ElSplitter1->setStretchFactor(0, 0);
+    ElSplitter1->setStretchFactor(1, 1);
+    setCentralWidget(ElSplitter1);
+
+    int panelWidth = kDefaultPanelWidth;
+    if (DNA && DNA->WrINI) {
+        const QString section = QString::fromLatin1(kProjectManager);
+        SetHideProjectManager(DNA->WrINI->ReadBool(section, QStringLiteral("HIDE_PROJ_MNGR"), false));
+        panelWidth = DNA->WrINI->ReadInteger(section, QStringLiteral("PROJ_MNGR_WIDTH"), kDefaultPanelWidth);
+        fMonitorFolder = DNA->WrINI->ReadBool(section, QStringLiteral("MONITOR_FOLDER"), true);
+    }
+    // A width that leaves no room for the pages would hide them; the splitter
+    // still lets the user narrow the panel later.
+    panelWidth = std::clamp(panelWidth, 16, 4096);
+    ProjMngrPnl->resize(panelWidth, ProjMngrPnl->height());
+    ElSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
+
+    ProjFolderCmb->addItem(QStringLiteral("Browse..."));
+    WinList.clear();
+    resize(1024, 700);
+}
+
+void TWr8MainFrm::BuildToolBar()
+{
+    ProjMngrTb = new QToolBar(this);
+    ProjMngrTb->setObjectName(QStringLiteral("ProjMngrTb"));
+    ProjMngrTb->setMovable(false);
+    ProjMngrTb->setFloatable(false);
+    addToolBar(Qt::TopToolBarArea, ProjMngrTb);
+
+    const auto addMenuButton = [this](const QString &caption, const QString &name, QMenu *&menu) {
+        auto *button = new QToolButton(ProjMngrTb);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setPopupMode(QToolButton::InstantPopup);
+        menu = new QMenu(button);
+        button->setMenu(menu);
+        ProjMngrTb->addWidget(button);
+        return button;
+    };
+    ProjectBtn = addMenuButton(QStringLiteral("Project"), QStringLiteral("ProjectBtn"), ProjectPopupMenu);
+    ProjFolderCmb = new QComboBox(ProjMngrTb);
+    ProjFolderCmb->setObjectName(QStringLiteral("ProjFolderCmb"));
+    ProjFolderCmb->setMinimumContentsLength(32);
+    ProjFolderCmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ProjMngrTb->addWidget(ProjFolderCmb);
+    OptionsBtn = addMenuButton(QStringLiteral("Options"), QStringLiteral("OptionsBtn"), OptionsPopupMenu);
+    WindowsBtn = addMenuButton(QStringLiteral("Windows"), QStringLiteral("WindowsBtn"), WindowsPopupMenu);
+    HelpBtn = addMenuButton(QStringLiteral("Help"), QStringLiteral("HelpBtn"), HelpPopupMenu);
+}
+
+void TWr8MainFrm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // A window coming back from the task bar is shown again; the start-up steps
+    // belong to the first showing only.
+    if (!fShown) {
+        fShown = true;
+        FormShow();
+    }
+}
+
+void TWr8MainFrm::FormShow()
+{
+    SetMainCaption();
+    StartUpdateCheck();
+    if (DNA)
+        SetProjectFolder(DNA->ProjectFolder);
+    RestorePlacement();
+    if (HandleCommandLine())
+        return;
+    if (fMonitorFolder && !fProjectFolder.isEmpty() && QDir(fProjectFolder).exists())
+        StartFolderMonitor();
+    OpenDefaultPages();
+}
+
+void TWr8MainFrm::SetMainCaption() { setWindowTitle(MainCaption()); }
+
+void TWr8MainFrm::StartUpdateCheck() {}
+
+void TWr8MainFrm::RestorePlacement()
+{
+    if (!DNA)
+        return;
+    const TWindowPlacement placement = RestoreMainPlacement(DNA->MainBounds, DNA->WinState, DesktopWorkArea());
+    move(placement.Bounds.topLeft());
+    resize(placement.Bounds.size());
+    if (placement.State == wsMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool TWr8MainFrm::HandleCommandLine() { return false; }
+
+void TWr8MainFrm::StartFolderMonitor() {}
+
+void TWr8MainFrm::OpenDefaultPages() {}
+
+void TWr8MainFrm::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TWr8MainFrm::FormCloseQuery(bool &canClose)
+{
+    fCloseNoSave = false;
+    for (const QPointer<TPageForm> &form : QList<QPointer<TPageForm>>(fForms)) {
+        if (!form || !CountsAsWindow(form))
+            continue;
+        if (fCloseNoSave) {
+            // Its own close query agrees without asking now.
+            form->close();
+            continue;
+        }
+        form->FormCloseQuery(canClose);
+        if (!canClose)
+            return;
+    }
+}
+
+void TWr8MainFrm::FormClose()
+{
+    if (DNA) {
+        const TWindowState state = isMinimized() ? wsMinimized : (isMaximized() || isFullScreen()) ? wsMaximized
+                                                                                                  : wsNormal;
+        StoreMainPlacement({QRect(pos(), size()), state}, MonitorsPrimaryFirst(), DNA->MainBounds, DNA->WinState);
+        if (DNA->WrINI) {
+            const QString section = QString::fromLatin1(kProjectManager);
+            DNA->WrINI->WriteBool(section, QStringLiteral("HIDE_PROJ_MNGR"), fHideProjectManager);
+            if (ProjMngrPnl->isVisible())
+                DNA->WrINI->WriteInteger(section, QStringLiteral("PROJ_MNGR_WIDTH"), ProjMngrPnl->width());
+            DNA->WrINI->WriteBool(section, QStringLiteral("MONITOR_FOLDER"), fMonitorFolder);
+        }
+    }
+    // Every page stores its bounds and lets itself go; one that fails must not
+    // keep the others from doing so.
+    const QList<QPointer<TPageForm>> forms = fForms;
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
+        if (!*it)
+            continue;
+        try {
+            (*it)->FormClose();
+        } catch (...) {
+        }
+    }
+    // Free pages left open would keep the program running without its window.
+    for (const QPointer<TPageForm> &form : std::as_const(fForms))
+        if (form && form->isWindow())
+            form->hide();
+}
+
+void TWr8MainFrm::FormDestroy()
+{
+    Logger = nullptr;
+    WinList.clear();
+}
+
+// ---- Page host ---------------------------------------------------------------------
+
+TPageForm *TWr8MainFrm::CreatePage(TPage page, bool undocked)
+{
+    if (!IsPageKind(page))
+        return nullptr;
+    TPageForm *form = CreatePageForm(page, this);
+    if (!form)
+        return nullptr;
+    if (const TRect *bounds = StoredPageBounds(page)) {
+        form->move(bounds->Left, bounds->Top);
+        if (bounds->Right > 0 && bounds->Bottom > 0)
+            form->resize(bounds->Right, bounds->Bottom);
+    }
+    // The designer opens the settings' design when it is made; one that has gone
+    // since gives a new design instead.
+    if (page == TPage::pVertDesigner && DNA && !DNA->DesignFile.isEmpty() && !QFileInfo::exists(DNA->DesignFile))
+        DNA->DesignFile.clear();
+
+    fForms.prepend(form);
+    form->installEventFilter(this);
+    if (undocked) {
+        const QRect geometry = form->geometry();
+        form->setParent(this, Qt::Window);
+        form->setGeometry(geometry);
+        UndockPage(form);
+    } else {
+        DockIntoTab(form);
+    }
+    return form;
+}
+
+void TWr8MainFrm::DockIntoTab(TPageForm *page)
+{
+    const QSize size = page->size();
+    if (QAction *dock = page->NamedAction(QString::fromLatin1(kDockAction))) {
+        page->removeAction(dock);
+        page->RegisterAction(QString::fromLatin1(kDockAction), nullptr);
+        dock->deleteLater();
+        page->setContextMenuPolicy(Qt::DefaultContextMenu);
+    }
+    page->setParent(nullptr);
+    page->resize(size);
+    const int index = MainPc->addTab(page, page->Caption());
+    StyleTab(index, page);
+    MainPc->setCurrentIndex(index);
+    page->show();
+}
+
+void TWr8MainFrm::StyleTab(int index, TPageForm *page)
+{
+    QTabBar *bar = MainPc->tabBar();
+    MainPc->setTabText(index, page->Caption());
+    MainPc->setTabIcon(index, ModuleIcon(TabIconIndex(page->Kind())));
+    const bool closable = page->Kind() == TPage::pEditor || page->Kind() == TPage::pViewer;
+    if (!closable) {
+        const auto side = static_cast<QTabBar::ButtonPosition>(
+            bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+        if (QWidget *button = bar->tabButton(index, side)) {
+            bar->setTabButton(index, side, nullptr);
+            button->deleteLater();
+        }
+    }
+}
+
+bool TWr8MainFrm::IsDocked(const TPageForm *page) const { return page && MainPc->indexOf(page) >= 0; }
+
+void TWr8MainFrm::UndockPage(TPageForm *page)
+{
+    const int index = MainPc->indexOf(page);
+    if (index >= 0) {
+        PgCnt = MainPc->count();
+        PgIdx = index;
+        const QSize size = page->size();
+        MainPc->removeTab(index);
+        page->setParent(this, Qt::Window);
+        page->resize(size);
+    }
+    if (!page->NamedAction(QString::fromLatin1(kDockAction))) {
+        // A title bar drawn by the window manager cannot carry a button of ours,
+        // so docking back is an entry of the page's own menu.
+        auto *dock = new QAction(QString::fromLatin1(kDockAction), page);
+        connect(dock, &QAction::triggered, this, [this, target = QPointer<TPageForm>(page)] {
+            if (target)
+                DockPage(target);
+        });
+        page->addAction(dock);
+        page->setContextMenuPolicy(Qt::ActionsContextMenu);
+        page->RegisterAction(QString::fromLatin1(kDockAction), dock);
+    }
+    page->show();
+    page->raise();
+    page->activateWindow();
+}
+
+void TWr8MainFrm::DockPage(TPageForm *page)
+{
+    if (!page || IsDocked(page) || !fForms.contains(page))
+        return;
+    DockIntoTab(page);
+    MoveToFront(page);
+}
+
+QList<TPageForm *> TWr8MainFrm::FormOrder() const
+{
+    QList<TPageForm *> order;
+    for (const QPointer<TPageForm> &form : fForms)
+        if (form)
+            order.append(form);
+    return order;
+}
+
+void TWr8MainFrm::MoveToFront(TPageForm *page)
+{
+    for (qsizetype i = 0; i < fForms.size(); ++i) {
+        if (fForms[i] == page) {
+            fForms.move(i, 0);
+            return;
+        }
+    }
+}
+
+void TWr8MainFrm::ForgetPage(TPageForm *page)
+{
+    fForms.removeIf([page](const QPointer<TPageForm> &form) { return !form || form == page; });
+    WinList.removeIf([page](const QPair<QString, QPointer<TPageForm>> &entry) {
+        return !entry.second || entry.second == page;
+    });
+}
+
+void TWr8MainFrm::RemovePage(TPageForm *page)
+{
+    if (!page)
+        return;
+    const int index = MainPc->indexOf(page);
+    if (index >= 0)
+        MainPc->removeTab(index);
+    ForgetPage(page);
+    page->removeEventFilter(this);
+    page->hide();
+    page->deleteLater();
+}
+
+bool TWr8MainFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *page = qobject_cast<TPageForm *>(watched);
+    if (page && fForms.contains(page)) {
+        if (event->type() == QEvent::WindowActivate && page->isWindow())
+            MoveToFront(page);
+        else if (event->type() == QEvent::WindowTitleChange) {
+            const int index = MainPc->indexOf(page);
+            if (index >= 0)
+                MainPc->setTabText(index, page->Caption());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TWr8MainFrm::MainPcChange(int index)
+{
+    if (MainPc->count() < PgCnt && PgIdx + 1 == PgCnt) {
+        PgCnt = MainPc->count();
+        if (PgCnt > 0 && MainPc->currentIndex() != PgCnt - 1) {
+            MainPc->setCurrentIndex(PgCnt - 1);
+            return; // the change this makes runs the rest
+        }
+    }
+    if (auto *page = qobject_cast<TPageForm *>(MainPc->widget(index)))
+        MoveToFront(page);
+    HideKeywordPicker();
+}
+
+void TWr8MainFrm::MainPcCloseQuery(int index)
+{
+    auto *page = qobject_cast<TPageForm *>(MainPc->widget(index));
+    if (!page)
+        return;
+    PgCnt = MainPc->count();
+    PgIdx = index;
+    bool canClose = true;
+    page->FormCloseQuery(canClose);
+    if (!canClose)
+        return;
+    // The tab goes with its page; the page's close handler does not run here.
+    RemovePage(page);
+}
+
+void TWr8MainFrm::ShowTabMenu(const QPoint &at)
+{
+    const int index = MainPc->tabBar()->tabAt(at);
+    auto *page = qobject_cast<TPageForm *>(MainPc->widget(index));
+    if (!page)
+        return;
+    QMenu menu(this);
+    QPointer<TPageForm> target(page);
+    menu.addAction(QStringLiteral("Undock"), this, [this, target] {
+        if (target)
+            UndockPage(target);
+    });
+    menu.exec(MainPc->tabBar()->mapToGlobal(at));
+}
+
+TPageForm *TWr8MainFrm::FindForm(TPage formType) const
+{
+    for (const QPointer<TPageForm> &form : fForms)
+        if (form && form->Kind() == formType)
+            return form;
+    return nullptr;
+}
+
+QList<TPageForm *> TWr8MainFrm::FindAllForms(TPage formType) const
+{
+    QList<TPageForm *> found;
+    for (const QPointer<TPageForm> &form : fForms)
+        if (form && form->Kind() == formType)
+            found.append(form);
+    return found;
+}
+
+TPageForm *TWr8MainFrm::FindActiveForm(TPage *formType) const
+{
+    QWidget *active = QApplication::activeWindow();
+    TPageForm *form = nullptr;
+    // With no active window (the program is in the background) the user's page
+    // is still the one on the main window's current tab.
+    if (!active || active == this)
+        form = qobject_cast<TPageForm *>(MainPc->currentWidget());
+    else
+        form = qobject_cast<TPageForm *>(active);
+    if (!form || !CountsAsWindow(form) || !fForms.contains(form))
+        return nullptr;
+    if (formType)
+        *formType = form->Kind();
+    return form;
+}
+
+void TWr8MainFrm::ShowForm(TPageForm *form)
+{
+    if (!form)
+        return;
+    if (IsDocked(form)) {
+        MainPc->setCurrentWidget(form);
+        return;
+    }
+    FlashFormWindow(form);
+    form->raise();
+    form->activateWindow();
+    form->setFocus();
+}
+
+int TWr8MainFrm::WindowCount() const
+{
+    return int(std::count_if(fForms.cbegin(), fForms.cend(),
+                             [](const QPointer<TPageForm> &form) { return form && CountsAsWindow(form); }));
+}
+
+void TWr8MainFrm::CloseAll(TPage page, bool query)
+{
+    if (page != TPage::pEditor && page != TPage::pViewer)
+        return;
+    const QList<QPointer<TPageForm>> forms = fForms;
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
+        const QPointer<TPageForm> form = *it;
+        if (!form || form->Kind() != page)
+            continue;
+        if (query) {
+            bool canClose = true;
+            form->FormCloseQuery(canClose);
+            if (!canClose)
+                continue;
+        }
+        form->FormClose();
+        // The close handler usually frees its page through RemoveEditor or
+        // RemoveLogView; one that did not is freed here.
+        if (form && fForms.contains(form))
+            RemovePage(form);
+    }
+}
+
+void TWr8MainFrm::RemoveEditor(TPageForm *editor) { RemovePage(editor); }
+
+void TWr8MainFrm::RemoveLogView(TPageForm *logView) { RemovePage(logView); }
+
+// ---- Properties --------------------------------------------------------------------
+
+void TWr8MainFrm::SetProjectFolder(const QString &folder) { fProjectFolder = folder; }
+
+void TWr8MainFrm::SetHideProjectManager(bool value)
+{
+    fHideProjectManager = value;
+    if (ProjMngrPnl)
+        ProjMngrPnl->setVisible(!value);
+}
+
+void TWr8MainFrm::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+}
+
+void TWr8MainFrm::ArgumentForwarded(const QString &path)
+{
+    // Opening it is the file openers' work; until they take it, the run log
+    // shows what was asked for.
+    if (TZaruro *status = StatusWindow())
+        status->Log_Message(TMsgDlgType::mtInformation, QStringLiteral("A later start handed over: ") + path, 0);
+}
+
+} // namespace wm

@@ -1,0 +1,129 @@
+#pragma once
+// The program's one main window: the tool bar, the project panel and the page
+// host in which every working page lives, docked as a tab or floating.
+#include "foundation/ui/page_form.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+class QComboBox;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace wm {
+
+class TWr8MainFrm final : public QMainWindow, public IPageShell {
+    Q_OBJECT
+public:
+    // Installs itself as the pages' shell (Wr8MainFrm()) for its lifetime.
+    explicit TWr8MainFrm(QWidget *parent = nullptr);
+    ~TWr8MainFrm() override;
+
+    // ---- IPageShell -------------------------------------------------------
+    TPageForm *CreatePage(TPage page, bool undocked) override;
+    TPageForm *FindForm(TPage formType) const override;
+    QList<TPageForm *> FindAllForms(TPage formType) const override;
+    TPageForm *FindActiveForm(TPage *formType) const override;
+    void ShowForm(TPageForm *form) override;
+    int WindowCount() const override;
+    bool CloseNoSave() const override { return fCloseNoSave; }
+    void SetCloseNoSave(bool value) override { fCloseNoSave = value; }
+    void CloseAll(TPage page, bool query) override;
+    void RemoveEditor(TPageForm *editor) override;
+    void RemoveLogView(TPageForm *logView) override;
+
+    // ---- Page host --------------------------------------------------------
+    // Every page, front first: a new page enters at the front, and a page moves
+    // there when its tab becomes current or its free window becomes active.
+    QList<TPageForm *> FormOrder() const;
+    // Takes a docked page out of its tab into a free window of its size.
+    void UndockPage(TPageForm *page);
+    // Puts a free page back into a tab.
+    void DockPage(TPageForm *page);
+    bool IsDocked(const TPageForm *page) const;
+
+    // ---- Properties -------------------------------------------------------
+    QString ProjectFolder() const { return fProjectFolder; }
+    void SetProjectFolder(const QString &folder);
+    bool MonitorFolder() const { return fMonitorFolder; }
+    void SetMonitorFolder(bool value) { fMonitorFolder = value; }
+    bool HideProjectManager() const { return fHideProjectManager; }
+    void SetHideProjectManager(bool value);
+
+    // A later start of the program handed over its first argument (empty when
+    // it had none); the window has been brought to the front already.
+    void ArgumentForwarded(const QString &path);
+    // Restores, raises and activates the window for a later start.
+    void BringToFront();
+
+    // ---- Components -------------------------------------------------------
+    QToolBar *ProjMngrTb = nullptr;
+    QToolButton *ProjectBtn = nullptr;
+    QComboBox *ProjFolderCmb = nullptr;
+    QToolButton *OptionsBtn = nullptr;
+    QToolButton *WindowsBtn = nullptr;
+    QToolButton *HelpBtn = nullptr;
+    QMenu *ProjectPopupMenu = nullptr;
+    QMenu *OptionsPopupMenu = nullptr;
+    QMenu *WindowsPopupMenu = nullptr;
+    QMenu *HelpPopupMenu = nullptr;
+    QMenu *ProjMngrPopup = nullptr;
+    QSplitter *ElSplitter1 = nullptr;
+    QWidget *ProjMngrPnl = nullptr;
+    QTreeWidget *ProjectTree = nullptr;
+    QTabWidget *MainPc = nullptr;
+    // The Windows menu's entries: each page's caption with its page.
+    QList<QPair<QString, QPointer<TPageForm>>> WinList;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery(bool &canClose);
+    void FormClose();
+    void FormDestroy();
+
+    // The steps of the show handler that other parts of the shell fill.
+    void SetMainCaption();
+    void StartUpdateCheck();
+    void RestorePlacement();
+    // True when the command line names a batch, which ends the show handler.
+    bool HandleCommandLine();
+    void StartFolderMonitor();
+    void OpenDefaultPages();
+
+    void BuildToolBar();
+    void DockIntoTab(TPageForm *page);
+    void StyleTab(int index, TPageForm *page);
+    void MoveToFront(TPageForm *page);
+    void ForgetPage(TPageForm *page);
+    // Takes a page out of the host and frees it once control returns to the
+    // event loop, so a page may ask for its own removal from its handlers.
+    void RemovePage(TPageForm *page);
+    void MainPcChange(int index);
+    void MainPcCloseQuery(int index);
+    void ShowTabMenu(const QPoint &at);
+
+    QList<QPointer<TPageForm>> fForms;
+    QString fProjectFolder;
+    bool fMonitorFolder = true;
+    bool fHideProjectManager = false;
+    bool fCloseNoSave = false;
+    bool fShown = false;
+    int PgCnt = 0;
+    int PgIdx = -1;
+    IPageShell *fPreviousShell = nullptr;
+};
+
+} // namespace wm
