@@ -354,7 +354,7 @@ TEST_F(MainWindow, ClosingTheLastTabByItsButtonMakesTheNewLastCurrent)
     QTest::mouseClick(bar(), Qt::LeftButton, {}, bar()->tabRect(0).center());
     EXPECT_EQ(window->MainPc->currentWidget(), editor);
     EXPECT_EQ(window->FormOrder().first(), editor) << "a clicked tab's page comes to the front";
-    window->MainPc->setCurrentIndex(1);
+    window->MainPc->setCurrentIndex(2);
 
     int hides = 0;
     const auto savedHider = SetKeywordPickerHider([&hides] { ++hides; });
