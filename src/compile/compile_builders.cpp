@@ -270,7 +270,7 @@ void AddTextLine(QStringList &lines, const QString &line)
     lines.append(one);
 }
 
-double CellValue(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : MissingValue; }
+double CellValue(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : CompiledMissingValue; }
 
 void AssignPen(TldPen &target, const TldPen &source)
 {

@@ -31,7 +31,7 @@ struct TFloatValue;
 struct TldPen;
 
 // A depth or value the data do not give, as compiled records store it.
-inline constexpr double MissingValue = -1e27;
+inline constexpr double CompiledMissingValue = -1e27;
 
 // An answer to an interval question: a modal result (1 OK, 6 Yes, 7 No, 13 No to
 // All, 14 Yes to All).
@@ -150,7 +150,7 @@ void SmoothData(int width, QByteArray &data);
 // changes nothing that is drawn. Every line a builder writes goes through here.
 void AddTextLine(QStringList &lines, const QString &line);
 
-// The cell's number when it is real; MissingValue otherwise.
+// The cell's number when it is real; CompiledMissingValue otherwise.
 double CellValue(const TFloatValue &cell);
 
 // The text a row of a text table (TextRow, its Text) or of a value table

@@ -146,7 +146,7 @@ void SaveWaterLevel(TWRCompiler &compiler, const TldAquifer &item, TBaseDataList
         if (!level || !writer.DateAccepted(level->SampleDate) || !level->Top.IsReal())
             return;
         double top = level->Top.Value;
-        double base = MissingValue;
+        double base = CompiledMissingValue;
         // A level without the base of its interval is a level only: nothing to check.
         if (level->Base.IsReal()) {
             base = level->Base.Value;
@@ -325,15 +325,15 @@ void SaveSymbolColumn(TWRCompiler &compiler, const TldSymbolColumn &item, TBaseD
             if (!point->Depth.IsReal())
                 return;
             writer.WidenRange(point->Depth.Value);
-            writer.WriteBytes(SymbolRecordBytes(TSymbolRecord{point->Depth.Value, MissingValue, point->Symbol,
-                                                              MissingValue}));
+            writer.WriteBytes(SymbolRecordBytes(TSymbolRecord{point->Depth.Value, CompiledMissingValue, point->Symbol,
+                                                              CompiledMissingValue}));
             return;
         }
         const auto *symbol = dynamic_cast<const TSymbolData *>(&row);
         if (!symbol || !symbol->Top.IsReal())
             return;
         double top = symbol->Top.Value;
-        double base = MissingValue;
+        double base = CompiledMissingValue;
         if (symbol->Base.IsReal()) {
             base = symbol->Base.Value;
             if (!writer.CheckInterval(top, base))
@@ -344,7 +344,7 @@ void SaveSymbolColumn(TWRCompiler &compiler, const TldSymbolColumn &item, TBaseD
             writer.WidenRange(top);
         }
         // The size is given in the data's length unit (centimetres or inches).
-        const double size = symbol->Size.IsReal() ? symbol->Size.Value * unitScalar : MissingValue;
+        const double size = symbol->Size.IsReal() ? symbol->Size.Value * unitScalar : CompiledMissingValue;
         writer.WriteBytes(SymbolRecordBytes(TSymbolRecord{top, base, symbol->Symbol, size}));
     };
     BuildBodyColumn<TWRSymbolColumn>(compiler, item, table, steps);

@@ -220,7 +220,7 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
         if (!lith || !lith->Top.IsReal())
             return;
         double top = lith->Top.Value;
-        double base = MissingValue;
+        double base = CompiledMissingValue;
         if (!lith->Base.IsReal()) {
             // A point note: a description at one depth, never checked.
             if (lith->Key.isEmpty() && lith->Description.isEmpty())

@@ -69,7 +69,7 @@ double barValue(const TFloatValue &cell)
 {
     if (cell.IsReal())
         return cell.Value;
-    return StrToFloatDefLocal(cell.AsText(), MissingValue);
+    return StrToFloatDefLocal(cell.AsText(), CompiledMissingValue);
 }
 
 void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TBaseDataList *table)
@@ -85,7 +85,7 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
         if (!point || !point->Depth.IsReal())
             continue;
         UpdateMinMax(column.DataTop, column.DataBase, point->Depth.Value);
-        double value = MissingValue;
+        double value = CompiledMissingValue;
         if (point->Value.IsReal()) {
             value = point->Value.Value;
             UpdateMinMax(column.DataMin, column.DataMax, value);
@@ -308,7 +308,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
             double base = interval->Base.Value;
             const double value = barValue(interval->Value);
             if (const auto *timed = dynamic_cast<const TTmIntervalData *>(interval)) {
-                if (!writer.DateAccepted(timed->SampleDate) || !(value > MissingValue))
+                if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
                     continue;
                 if (!writer.CheckInterval(top, base))
                     continue;
@@ -318,7 +318,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
                 write(top, base, value);
             } else {
                 writer.WidenRange(top);
-                if (!(value > MissingValue))
+                if (!(value > CompiledMissingValue))
                     continue;
                 writer.WidenRange(base);
                 UpdateMinMax(column.DataMin, column.DataMax, value);

@@ -15,9 +15,6 @@ namespace wm {
 
 namespace {
 
-// What an unreadable real reads as.
-constexpr double NoNumber = -1.7e308;
-
 QString Where(const TXmlNode &child)
 {
     return QStringLiteral("element \"%1\" of \"%2\"").arg(XmlName(child), XmlName(child.parent()));
@@ -42,7 +39,7 @@ int TColumnChildren::ReadInt(const TXmlNode &child) { return XmlTextToInt(XmlTex
 
 double TColumnChildren::ReadReal(const TXmlNode &child)
 {
-    return StrToFloatDefFmt(XmlText(child), USFormatSettings, NoNumber);
+    return StrToFloatDefFmt(XmlText(child), USFormatSettings, MissingValue);
 }
 
 QString TColumnChildren::RealText(double value) { return FloatToStrDecFmt(value, 9, USFormatSettings); }

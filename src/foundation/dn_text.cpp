@@ -1,5 +1,6 @@
 #include "foundation/dn_text.h"
 
+#include "foundation/dn_math.h"
 #include "foundation/exceptions.h"
 
 #include "foundation/res_build_date.h"
@@ -19,7 +20,6 @@ namespace wm {
 
 namespace {
 
-constexpr double kFailedFloat = -1.7e308;
 constexpr double kMaxSingle = 3.4028234663852886e38;
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -181,7 +181,7 @@ bool TryStrToFloatClean(const QString &text, double &value, const TFormatSetting
 {
     if (parseFloat(withoutChar(text, settings.ThousandSeparator), settings.DecimalSeparator, value))
         return true;
-    value = kFailedFloat;
+    value = MissingValue;
     return false;
 }
 

@@ -15,7 +15,7 @@ namespace wm {
 QString FloatToStrDecFmt(double value, int decimals, const TFormatSettings &settings);
 QString FloatToStrDec(double value, int decimals);
 // True when the text is a number once every thousands separator is removed;
-// on failure value is -1.7e308.
+// on failure value is MissingValue (foundation/dn_math.h).
 bool TryStrToFloatClean(const QString &text, double &value, const TFormatSettings &settings);
 double StrToFloatDefFmt(const QString &text, const TFormatSettings &settings, double def);
 double StrToFloatDefLocal(const QString &text, double def);

@@ -22,7 +22,6 @@ const double Log10Table[10] = {
 
 namespace {
 
-constexpr double kNoNumber = -1.7e308;
 // Stored values assume this resolution for fonts (points to pixels).
 constexpr int kReferencePpi = 96;
 // Above this many lines closer together than a pixel, every pixel between the first
@@ -43,7 +42,7 @@ bool readBool(const TXmlNode &child, const TXmlNode &element)
     return XmlTextToBool(XmlText(child), where(child, element));
 }
 
-double readNumber(const TXmlNode &child) { return StrToFloatDefFmt(XmlText(child), USFormatSettings, kNoNumber); }
+double readNumber(const TXmlNode &child) { return StrToFloatDefFmt(XmlText(child), USFormatSettings, MissingValue); }
 
 void addInt(TXmlNode node, const char *name, int value) { XmlAddText(node, name, QString::number(value)); }
 void addBool(TXmlNode node, const char *name, bool value) { XmlAddText(node, name, XmlBoolToStr(value)); }

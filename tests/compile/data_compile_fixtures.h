@@ -150,7 +150,7 @@ inline void testIntervalBuilder(TWRCompiler &compiler, TldBase &item, const TBui
         writer.WriteDouble(top);
         writer.WriteDouble(base);
         const auto *interval = dynamic_cast<const TIntervalData *>(&row);
-        writer.WriteDouble(interval ? CellValue(interval->Value) : MissingValue);
+        writer.WriteDouble(interval ? CellValue(interval->Value) : CompiledMissingValue);
     };
     BuildBodyColumn<TTestColumn>(compiler, item, tables.Data, steps);
 }

@@ -663,7 +663,7 @@ TEST_F(CompilerTest, ZeroThicknessIsDroppedUnlessTheKindAllowsIt)
     ASSERT_EQ(cols.size(), 3u);
     EXPECT_EQ(records(*cols[0]), (std::vector<std::array<double, 3>>{{40, 50, 3}}));
     EXPECT_EQ(records(*cols[1]), (std::vector<std::array<double, 3>>{{40, 50, 3}}));
-    EXPECT_EQ(records(*cols[2]), (std::vector<std::array<double, 3>>{{10, 10, MissingValue}}));
+    EXPECT_EQ(records(*cols[2]), (std::vector<std::array<double, 3>>{{10, 10, CompiledMissingValue}}));
     // Two for the first column, one for the second (Yes to All silences its
     // second), none for the construction column.
     ASSERT_EQ(messages_->Seen.size(), 3);
@@ -750,16 +750,16 @@ std::vector<double> valuesOf(const QByteArray &bytes)
 
 TEST(SmoothData, AveragesNeighboursAndLeavesMissingValuesAlone)
 {
-    const QByteArray input = depthValues({{1, 1}, {2, 2}, {3, MissingValue}, {4, 4}});
+    const QByteArray input = depthValues({{1, 1}, {2, 2}, {3, CompiledMissingValue}, {4, 4}});
     struct Case {
         int width;
         std::vector<double> values;
     };
     const Case cases[] = {
-        {1, {1.5, 1.5, MissingValue, 4}},
-        {0, {1, 2, MissingValue, 4}},
-        {-1, {1, 2, MissingValue, 4}},
-        {10, {7.0 / 3, 7.0 / 3, MissingValue, 7.0 / 3}},
+        {1, {1.5, 1.5, CompiledMissingValue, 4}},
+        {0, {1, 2, CompiledMissingValue, 4}},
+        {-1, {1, 2, CompiledMissingValue, 4}},
+        {10, {7.0 / 3, 7.0 / 3, CompiledMissingValue, 7.0 / 3}},
     };
     for (const Case &c : cases) {
         QByteArray data = input;

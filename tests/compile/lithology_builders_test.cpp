@@ -516,9 +516,9 @@ TEST_F(LithologyBuilders, DescriptionRecordsAndPointNotes)
     };
     const TExpected expected[] = {
         {0, 10, "SAND", "", ""},
-        {6, MissingValue, "WATER", "", ""},
+        {6, CompiledMissingValue, "WATER", "", ""},
         {10, 20, "CLAY", "stiff, <b>grey</b> &lt;note&gt;", "0/1/255/0"},
-        {15, MissingValue, "", "seep", "2/1/0/0"},
+        {15, CompiledMissingValue, "", "seep", "2/1/0/0"},
         {20, 25, "SILT", "line oneline two", ""},
     };
     ASSERT_EQ(LithCount(desc.Data), int(std::size(expected)));

@@ -1,0 +1,576 @@
+#include "dataeditor/base_grid_model.h"
+
+#include "foundation/dn_text.h"
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <utility>
+
+namespace wm {
+
+namespace {
+
+[[noreturn]] void indexError()
+{
+    throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
+}
+
+const QString &emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+// What a numeric key cell that is not a number counts as: last in either direction.
+constexpr double kNotNumberKey = 1e27;
+
+} // namespace
+
+TBaseGridModel::TBaseGridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    fCells.resize(size_t(fRowCount) * size_t(fColCount));
+    fColWidths.assign(size_t(fColCount), fDefaultColWidth);
+}
+
+TBaseGridModel::~TBaseGridModel() = default;
+
+void TBaseGridModel::checkSize(qint64 rows, qint64 cols)
+{
+    if (rows * cols > MaxCells)
+        throw EInvalidGridOperation(
+            QStringLiteral("A grid of %1 rows and %2 columns is too large (at most %3 cells).")
+                .arg(rows)
+                .arg(cols)
+                .arg(MaxCells));
+}
+
+// ---- Size ----
+
+void TBaseGridModel::SetRowCount(int value)
+{
+    value = std::max(value, 1);
+    if (value == fRowCount)
+        return;
+    checkSize(value, fColCount);
+    const int old = fRowCount;
+    const bool tellView = signalling() && old > FixedRows;
+    if (value > old) {
+        if (signalling())
+            beginInsertRows(QModelIndex(), old - FixedRows, value - FixedRows - 1);
+        fCells.resize(size_t(value) * size_t(fColCount));
+        fRowCount = value;
+        if (signalling())
+            endInsertRows();
+    } else {
+        if (tellView)
+            beginRemoveRows(QModelIndex(), value - FixedRows, old - FixedRows - 1);
+        fCells.resize(size_t(value) * size_t(fColCount));
+        fRowCount = value;
+        fRowHeights.erase(fRowHeights.lower_bound(value), fRowHeights.end());
+        if (tellView)
+            endRemoveRows();
+    }
+    sizeChanged();
+}
+
+void TBaseGridModel::SetColCount(int value)
+{
+    value = std::max(value, 1);
+    if (value == fColCount)
+        return;
+    checkSize(fRowCount, value);
+    const int old = fColCount;
+    if (signalling()) {
+        if (value > old)
+            beginInsertColumns(QModelIndex(), old, value - 1);
+        else
+            beginRemoveColumns(QModelIndex(), value, old - 1);
+    }
+    std::vector<QString> cells(size_t(fRowCount) * size_t(value));
+    const int kept = std::min(old, value);
+    for (int r = 0; r < fRowCount; ++r) {
+        auto from = fCells.begin() + cellIndex(0, r);
+        std::move(from, from + kept, cells.begin() + qint64(r) * value);
+    }
+    fCells = std::move(cells);
+    fColCount = value;
+    fColWidths.resize(size_t(value), fDefaultColWidth);
+    if (signalling()) {
+        if (value > old)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+        if (value > old)
+            emit headerDataChanged(Qt::Horizontal, old, value - 1);
+    }
+    sizeChanged();
+}
+
+void TBaseGridModel::sizeChanged()
+{
+    if (fColTypes.size() < size_t(fColCount))
+        fColTypes.resize(size_t(fColCount), ctString);
+    SetModified(true);
+}
+
+// ---- Cells ----
+
+QString TBaseGridModel::Cells(int col, int row) const { return CellRef(col, row); }
+
+const QString &TBaseGridModel::CellRef(int col, int row) const
+{
+    return inGrid(col, row) ? fCells[size_t(cellIndex(col, row))] : emptyText();
+}
+
+void TBaseGridModel::SetCells(int col, int row, const QString &value)
+{
+    if (!inGrid(col, row))
+        indexError();
+    QString &cell = fCells[size_t(cellIndex(col, row))];
+    if (cell == value)
+        return;
+    cell = value;
+    cellChanged(col, row);
+}
+
+void TBaseGridModel::SetEditText(int col, int row, const QString &value)
+{
+    if (!inGrid(col, row))
+        indexError();
+    if (CellRef(col, row) != value)
+        SetModified(true);
+    SetCells(col, row, value);
+}
+
+void TBaseGridModel::cellChanged(int col, int row)
+{
+    if (!signalling())
+        return;
+    if (row < FixedRows) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    const QModelIndex at = index(row - FixedRows, col);
+    emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}
+
+// ---- Column types ----
+
+TColType TBaseGridModel::GetColTypes(int index) const
+{
+    if (index < 0 || index >= fColCount || size_t(index) >= fColTypes.size())
+        return ctString;
+    return fColTypes[size_t(index)];
+}
+
+void TBaseGridModel::SetColTypes(int index, TColType value)
+{
+    if (index < 0 || index >= fColCount)
+        indexError();
+    if (fColTypes.size() < size_t(fColCount))
+        fColTypes.resize(size_t(fColCount), ctString);
+    fColTypes[size_t(index)] = value;
+}
+
+// ---- State ----
+
+void TBaseGridModel::SetModified(bool value)
+{
+    if (fModified == value)
+        return;
+    fModified = value;
+    if (OnModified)
+        OnModified();
+}
+
+void TBaseGridModel::SetGridMode(TGridMode value)
+{
+    if (fGridMode == value)
+        return;
+    fGridMode = value;
+    emit GridModeChanged();
+}
+
+void TBaseGridModel::SelectCell(int col, int row)
+{
+    if (AutoRowAdd && row == fRowCount - 1)
+        SetRowCount(fRowCount + 1);
+    if (AutoColAdd && col == fColCount - 1 && fColCount < MaxAutoColumns)
+        SetColCount(fColCount + 1);
+    SetGridMode(rgmSelection);
+}
+
+// ---- Rows and columns ----
+
+void TBaseGridModel::DeleteColumn(int col)
+{
+    if (col < 0 || col >= fColCount || fColCount <= 1)
+        indexError();
+    if (signalling())
+        beginRemoveColumns(QModelIndex(), col, col);
+    std::vector<QString> cells;
+    cells.reserve(size_t(fRowCount) * size_t(fColCount - 1));
+    for (int r = 0; r < fRowCount; ++r) {
+        for (int c = 0; c < fColCount; ++c) {
+            if (c != col)
+                cells.push_back(std::move(fCells[size_t(cellIndex(c, r))]));
+        }
+    }
+    fCells = std::move(cells);
+    fColWidths.erase(fColWidths.begin() + col);
+    --fColCount;
+    if (signalling())
+        endRemoveColumns();
+    sizeChanged();
+}
+
+void TBaseGridModel::DeleteRow(int row)
+{
+    if (row < 0 || row >= fRowCount || fRowCount <= 1)
+        indexError();
+    // Removing the title row brings a data row into the header: the view starts anew.
+    const bool reset = signalling() && row < FixedRows;
+    if (reset)
+        beginResetModel();
+    else if (signalling())
+        beginRemoveRows(QModelIndex(), row - FixedRows, row - FixedRows);
+    auto first = fCells.begin() + cellIndex(0, row);
+    fCells.erase(first, first + fColCount);
+    --fRowCount;
+    std::map<int, int> heights;
+    for (const auto &[r, h] : fRowHeights) {
+        if (r != row)
+            heights.emplace(r > row ? r - 1 : r, h);
+    }
+    fRowHeights = std::move(heights);
+    if (reset)
+        endResetModel();
+    else if (signalling())
+        endRemoveRows();
+    sizeChanged();
+}
+
+void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRow, int endRow, bool inclFixedCols)
+{
+    Q_UNUSED(inclFixedCols); // no fixed column: every column moves either way
+    for (const TSortCol &key : sortCols) {
+        if (key.ColIndex < 0 || key.ColIndex >= fColCount)
+            indexError();
+    }
+    if (startRow >= endRow)
+        return;
+    if (startRow < 0 || endRow >= fRowCount)
+        indexError();
+    const int n = endRow - startRow + 1;
+    const size_t keyCount = sortCols.size();
+
+    // Every key of every row read once: numbers as doubles, texts upper-cased.
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+    numbers.resize(size_t(n) * keyCount);
+    texts.resize(size_t(n) * keyCount);
+    for (int i = 0; i < n; ++i) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const TSortCol &key = sortCols[k];
+            const QString &cell = CellRef(key.ColIndex, startRow + i);
+            const size_t at = size_t(i) * keyCount + k;
+            if (key.IsNumeric) {
+                double value = 0;
+                if (!TryStrToFloatClean(cell, value, LocalFormatSettings))
+                    value = key.IsAscending ? kNotNumberKey : -kNotNumberKey;
+                numbers[at] = value;
+            } else if (cell.isEmpty()) {
+                texts[at] = key.IsAscending ? QString() : QString(QChar(0xFFFF));
+            } else {
+                texts[at] = cell.toUpper();
+            }
+        }
+    }
+    const auto less = [&](int a, int b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const TSortCol &key = sortCols[k];
+            const size_t ia = size_t(a) * keyCount + k;
+            const size_t ib = size_t(b) * keyCount + k;
+            int order = 0;
+            if (key.IsNumeric) {
+                order = numbers[ia] < numbers[ib] ? -1 : (numbers[ib] < numbers[ia] ? 1 : 0);
+            } else {
+                const int c = QStringView(texts[ia]).compare(QStringView(texts[ib]), Qt::CaseSensitive);
+                order = c < 0 ? -1 : (c > 0 ? 1 : 0);
+            }
+            if (order != 0)
+                return key.IsAscending ? order < 0 : order > 0;
+        }
+        return false;
+    };
+    std::vector<int> sorted(static_cast<size_t>(n));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), less);
+
+    // The rows move once, into a store of the range alone.
+    std::vector<QString> moved(size_t(n) * size_t(fColCount));
+    for (int i = 0; i < n; ++i) {
+        auto from = fCells.begin() + cellIndex(0, startRow + sorted[size_t(i)]);
+        std::move(from, from + fColCount, moved.begin() + qint64(i) * fColCount);
+    }
+    std::move(moved.begin(), moved.end(), fCells.begin() + cellIndex(0, startRow));
+
+    if (!signalling())
+        return;
+    const int first = std::max(startRow, FixedRows);
+    if (startRow < FixedRows)
+        emit headerDataChanged(Qt::Horizontal, 0, fColCount - 1);
+    if (endRow >= first)
+        emit dataChanged(index(first - FixedRows, 0), index(endRow - FixedRows, fColCount - 1),
+                         {Qt::DisplayRole, Qt::EditRole});
+}
+
+// ---- Widths and heights ----
+
+void TBaseGridModel::SetDefaultColWidth(int value)
+{
+    fDefaultColWidth = std::clamp(value, 0, MaxColWidth);
+    std::fill(fColWidths.begin(), fColWidths.end(), fDefaultColWidth);
+    if (signalling()) {
+        for (int c = 0; c < fColCount; ++c)
+            emit ColWidthChanged(c);
+    }
+}
+
+int TBaseGridModel::ColWidths(int col) const
+{
+    return col >= 0 && col < fColCount ? fColWidths[size_t(col)] : fDefaultColWidth;
+}
+
+void TBaseGridModel::SetColWidths(int col, int value)
+{
+    if (col < 0 || col >= fColCount)
+        return;
+    value = std::clamp(value, 0, MaxColWidth);
+    if (fColWidths[size_t(col)] == value)
+        return;
+    fColWidths[size_t(col)] = value;
+    if (signalling())
+        emit ColWidthChanged(col);
+}
+
+void TBaseGridModel::SetDefaultRowHeight(int value) { fDefaultRowHeight = std::max(value, 1); }
+
+int TBaseGridModel::RowHeights(int row) const
+{
+    const auto found = fRowHeights.find(row);
+    return found != fRowHeights.end() ? found->second : fDefaultRowHeight;
+}
+
+bool TBaseGridModel::RaiseRowHeight(int row, int height)
+{
+    if (row < 0 || row >= fRowCount || height <= RowHeights(row))
+        return false;
+    fRowHeights[row] = height;
+    if (signalling())
+        emit RowHeightChanged(row);
+    return true;
+}
+
+void TBaseGridModel::OptimizeCol(int col)
+{
+    if (col < 0 || col >= fColCount)
+        return;
+    int widest = 0;
+    if (TextWidth) {
+        for (int r = 0; r < fRowCount; ++r) {
+            const QString &cell = CellRef(col, r);
+            if (!cell.isEmpty())
+                widest = std::max(widest, TextWidth(cell));
+        }
+    }
+    SetColWidths(col, widest < fDefaultColWidth ? fDefaultColWidth : widest + 4);
+}
+
+// ---- Bulk changes ----
+
+void TBaseGridModel::BeginUpdate()
+{
+    if (fUpdateDepth++ == 0)
+        beginResetModel();
+}
+
+void TBaseGridModel::EndUpdate()
+{
+    if (fUpdateDepth > 0 && --fUpdateDepth == 0)
+        endResetModel();
+}
+
+TBaseGridModel::TForwardRebuild::TForwardRebuild(TBaseGridModel &grid, int firstRow)
+    : fGrid(grid), fUpdate(grid)
+{
+    const int cols = fGrid.fColCount;
+    fOld = std::move(fGrid.fCells);
+    fOldRows = fGrid.fRowCount;
+    fOldHeights = std::move(fGrid.fRowHeights);
+    fGrid.fCells.clear();
+    fGrid.fCells.reserve(fOld.size() + size_t(cols) * 16);
+    fGrid.fRowHeights.clear();
+    fHead = std::clamp(firstRow, 0, fOldRows);
+    for (int r = 0; r < fHead; ++r) {
+        auto from = fOld.begin() + qint64(r) * cols;
+        std::move(from, from + cols, std::back_inserter(fGrid.fCells));
+    }
+    for (auto it = fOldHeights.begin(); it != fOldHeights.end() && it->first < fHead; ++it)
+        fGrid.fRowHeights.insert(*it);
+    fNextHeight = fOldHeights.lower_bound(fHead);
+}
+
+TBaseGridModel::TForwardRebuild::~TForwardRebuild()
+{
+    if (!fFinished)
+        Finish();
+}
+
+void TBaseGridModel::TForwardRebuild::EnsureHead()
+{
+    if (fHead < fOldRows || fPendingEmpty > 0)
+        return;
+    AppendRow();
+}
+
+QString *TBaseGridModel::TForwardRebuild::headRow()
+{
+    const int cols = fGrid.fColCount;
+    if (fHead < fOldRows)
+        return fOld.data() + qint64(fHead) * cols;
+    if (!fEmptyHeadLive) {
+        fEmptyHead.assign(size_t(cols), QString());
+        fEmptyHeadLive = true;
+    }
+    return fEmptyHead.data();
+}
+
+const QString &TBaseGridModel::TForwardRebuild::HeadCell(int col) const
+{
+    if (col < 0 || col >= fGrid.fColCount)
+        indexError();
+    if (fHead < fOldRows)
+        return fOld[size_t(qint64(fHead) * fGrid.fColCount + col)];
+    return fEmptyHeadLive ? fEmptyHead[size_t(col)] : emptyText();
+}
+
+void TBaseGridModel::TForwardRebuild::SetHeadCell(int col, const QString &value)
+{
+    if (col < 0 || col >= fGrid.fColCount || (fHead >= fOldRows && fPendingEmpty == 0))
+        indexError();
+    headRow()[col] = value;
+}
+
+void TBaseGridModel::TForwardRebuild::KeepHead()
+{
+    const int cols = fGrid.fColCount;
+    const int outRow = int(fGrid.fCells.size() / size_t(cols));
+    if (fHead < fOldRows) {
+        QString *row = headRow();
+        std::move(row, row + cols, std::back_inserter(fGrid.fCells));
+        if (fNextHeight != fOldHeights.end() && fNextHeight->first == fHead) {
+            fGrid.fRowHeights.emplace(outRow, fNextHeight->second);
+            ++fNextHeight;
+        }
+        ++fHead;
+        return;
+    }
+    if (fPendingEmpty == 0)
+        indexError();
+    if (fEmptyHeadLive)
+        std::move(fEmptyHead.begin(), fEmptyHead.end(), std::back_inserter(fGrid.fCells));
+    else
+        fGrid.fCells.resize(fGrid.fCells.size() + size_t(cols));
+    fEmptyHeadLive = false;
+    --fPendingEmpty;
+}
+
+void TBaseGridModel::TForwardRebuild::InsertRow()
+{
+    const int cols = fGrid.fColCount;
+    checkSize(qint64(fGrid.fCells.size() / size_t(cols)) + (fOldRows - fHead) + fPendingEmpty + 1, cols);
+    fGrid.fCells.resize(fGrid.fCells.size() + size_t(cols));
+}
+
+void TBaseGridModel::TForwardRebuild::SetNewCell(int col, const QString &value)
+{
+    const int cols = fGrid.fColCount;
+    if (col < 0 || col >= cols || fGrid.fCells.empty())
+        indexError();
+    fGrid.fCells[fGrid.fCells.size() - size_t(cols) + size_t(col)] = value;
+}
+
+void TBaseGridModel::TForwardRebuild::AppendRow()
+{
+    const int cols = fGrid.fColCount;
+    checkSize(qint64(fGrid.fCells.size() / size_t(cols)) + (fOldRows - fHead) + fPendingEmpty + 1, cols);
+    ++fPendingEmpty;
+}
+
+void TBaseGridModel::TForwardRebuild::Finish()
+{
+    if (fFinished)
+        return;
+    fFinished = true;
+    while (fHead < fOldRows || fPendingEmpty > 0)
+        KeepHead();
+    fOld.clear();
+    const int oldCount = fOldRows;
+    fGrid.fRowCount = int(fGrid.fCells.size() / size_t(fGrid.fColCount));
+    if (fGrid.fRowCount != oldCount)
+        fGrid.sizeChanged();
+}
+
+// ---- QAbstractTableModel ----
+
+int TBaseGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : std::max(fRowCount - FixedRows, 0);
+}
+
+int TBaseGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : fColCount; }
+
+QVariant TBaseGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int col = index.column();
+    const int row = index.row() + FixedRows;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return CellRef(col, row);
+    case ColTypeRole:
+        return int(GetColTypes(col));
+    case Qt::BackgroundRole:
+        return row % 2 == 0 ? QVariant(EvenColor) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool TBaseGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    SetEditText(index.column(), index.row() + FixedRows, value.toString());
+    return true;
+}
+
+QVariant TBaseGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return CellRef(section, 0);
+}
+
+Qt::ItemFlags TBaseGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+} // namespace wm

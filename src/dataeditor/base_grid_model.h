@@ -1,0 +1,246 @@
+#pragma once
+// The model of the data editor's typed grid: every cell as text in one flat store,
+// the column types, the Modified flag and the rules of the grid that need no
+// widget. The view shows it through QAbstractTableModel; the loaders, the
+// clipboard, undo and the row tools work on it alone.
+//
+// Coordinates are the grid's own: (column, row), row 0 is the title row and
+// RowCount() counts it; there is one fixed row and no fixed column. The Qt side of
+// the model leaves the title row out: Qt row r is grid row r + 1, and the titles
+// are the horizontal header.
+#include "data/data_defs.h"
+#include "foundation/exceptions.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace wm {
+
+// An index outside the grid ("Grid index out of range") or a grid too large to hold.
+class EInvalidGridOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum TGridMode : quint8 { rgmEdit, rgmSelection };
+
+// One key of SortRows.
+struct TSortCol {
+    qint32 ColIndex = 0;
+    bool IsAscending = true;
+    bool IsNumeric = false;
+};
+
+class TBaseGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int FixedRows = 1;
+    // AutoColAdd stops at this many columns.
+    static constexpr int MaxAutoColumns = 200;
+    // The most cells one grid holds; a larger size is refused with an error.
+    static constexpr qint64 MaxCells = 32 * 1024 * 1024;
+    // The role that gives a cell's column type (TColType as int).
+    static constexpr int ColTypeRole = Qt::UserRole + 1;
+
+    // Five rows and five columns of empty cells, as a new string grid has;
+    // rgmSelection, not modified, AutoRowAdd and AutoColAdd off, the even-row
+    // colour a light green.
+    explicit TBaseGridModel(QObject *parent = nullptr);
+    ~TBaseGridModel() override;
+
+    // ---- Size ----
+    int RowCount() const { return fRowCount; }
+    int ColCount() const { return fColCount; }
+    // At least 1 (the title row, the first column). A change of either count grows
+    // the type array to the column count and sets Modified. New cells are empty;
+    // cells beyond a smaller count are dropped. Throws EInvalidGridOperation when the
+    // grid would hold more than MaxCells cells.
+    void SetRowCount(int value);
+    void SetColCount(int value);
+
+    // ---- Cells ----
+    // The cell's text; empty outside the grid.
+    QString Cells(int col, int row) const;
+    const QString &CellRef(int col, int row) const;
+    // Writes a cell as the program does, leaving Modified alone; throws
+    // EInvalidGridOperation outside the grid.
+    void SetCells(int col, int row, const QString &value);
+    // Writes a cell as the user's editor or a picker does: Modified becomes true
+    // when the text differs from the cell's, then the text is stored.
+    void SetEditText(int col, int row, const QString &value);
+
+    // ---- Column types ----
+    // ctString when no type was ever set or the column lies outside the grid.
+    TColType GetColTypes(int index) const;
+    // Throws EInvalidGridOperation "Grid index out of range" for an index at or
+    // beyond the column count (or below 0). The type array is made at the column
+    // count on first use, grows with it and never shrinks; types stay with their
+    // column index when columns are deleted.
+    void SetColTypes(int index, TColType value);
+
+    // ---- State ----
+    bool Modified() const { return fModified; }
+    // Fires OnModified when the value changes, in either direction.
+    void SetModified(bool value);
+    std::function<void()> OnModified;
+
+    TGridMode GridMode() const { return fGridMode; }
+    // Emits GridModeChanged when the mode changes; the view closes its editor on
+    // rgmSelection and collapses its selection on rgmEdit.
+    void SetGridMode(TGridMode value);
+
+    bool AutoRowAdd = false;
+    bool AutoColAdd = false;
+    QColor EvenColor{221, 255, 221};
+    // The folder of picture files.
+    QString DefaultDir;
+
+    // The view accepted the selection of a cell: with AutoRowAdd a cell of the last
+    // row appends a row; with AutoColAdd a cell of the last column appends a column
+    // while there are fewer than MaxAutoColumns; the grid returns to rgmSelection.
+    void SelectCell(int col, int row);
+
+    // ---- Rows and columns ----
+    // The cells of later columns (rows) move up by one and the count drops by one;
+    // column widths and row heights move with them, column types do not. Throws
+    // EInvalidGridOperation outside the grid or for the last remaining one.
+    void DeleteColumn(int col);
+    void DeleteRow(int row);
+
+    // Sorts rows startRow..endRow in place by the keys in order; the first key on
+    // which two rows differ decides, in its own direction. A numeric key reads the
+    // cell as a number of the user's locale; one that is not a number sorts last in
+    // either direction. A text key compares the upper-cased texts by character
+    // code; an empty cell sorts first in either direction. Equal rows may come in
+    // any order. Cells move, row heights stay with their index. With no fixed
+    // column inclFixedCols changes nothing. Throws EInvalidGridOperation for a key
+    // column or a row outside the grid.
+    void SortRows(const std::vector<TSortCol> &sortCols, int startRow, int endRow, bool inclFixedCols);
+
+    // ---- Widths and heights (pixels) ----
+    int DefaultColWidth() const { return fDefaultColWidth; }
+    // Every column takes the new default width, as a string grid does.
+    void SetDefaultColWidth(int value);
+    int ColWidths(int col) const;
+    // Held within 0..MaxColWidth; ignored outside the grid.
+    void SetColWidths(int col, int value);
+    static constexpr int MaxColWidth = 32767;
+
+    int DefaultRowHeight() const { return fDefaultRowHeight; }
+    void SetDefaultRowHeight(int value);
+    // The default height unless the row was raised.
+    int RowHeights(int row) const;
+    // Rows only grow: the row takes the height when it is taller than the row's
+    // current height. True when the row grew.
+    bool RaiseRowHeight(int row, int height);
+    // The rows raised above the default height, by row.
+    const std::map<int, int> &RaisedRowHeights() const { return fRowHeights; }
+
+    // The width of a text in the view's font; none until a view installs it.
+    std::function<int(const QString &)> TextWidth;
+    // Widens a column to its content: the widest of the column's non-empty cells
+    // plus 4 pixels, or the default width when that is narrower. Without a text
+    // measure the column takes the default width.
+    void OptimizeCol(int col);
+
+    // ---- Bulk changes ----
+    // Between BeginUpdate and the matching EndUpdate the model sends no per-cell
+    // or per-row signals; the outermost pair is one model reset.
+    void BeginUpdate();
+    void EndUpdate();
+    class TUpdate {
+    public:
+        explicit TUpdate(TBaseGridModel &grid) : fGrid(grid) { fGrid.BeginUpdate(); }
+        ~TUpdate() { fGrid.EndUpdate(); }
+        TUpdate(const TUpdate &) = delete;
+        TUpdate &operator=(const TUpdate &) = delete;
+
+    private:
+        TBaseGridModel &fGrid;
+    };
+
+    // Rebuilds the grid's rows in one forward pass inside one update, for merges
+    // that walk the grid once: the rows before firstRow are kept; then the old rows
+    // are taken in order at the head, each kept (as it is or after writes into it)
+    // or preceded by new rows. Every step costs the same however long the grid.
+    // Finish (or the destructor) puts the rows not yet taken after the new ones.
+    class TForwardRebuild {
+    public:
+        TForwardRebuild(TBaseGridModel &grid, int firstRow);
+        ~TForwardRebuild();
+        TForwardRebuild(const TForwardRebuild &) = delete;
+        TForwardRebuild &operator=(const TForwardRebuild &) = delete;
+
+        // Makes sure there is a head row: appends an empty row to the grid when
+        // every row has been taken.
+        void EnsureHead();
+        // The head row's cell; the head must exist.
+        const QString &HeadCell(int col) const;
+        void SetHeadCell(int col, const QString &value);
+        // Moves the head row behind the finished rows.
+        void KeepHead();
+        // A new empty row behind the finished rows, before the head; its cells are
+        // written with SetNewCell until the next step.
+        void InsertRow();
+        void SetNewCell(int col, const QString &value);
+        // An empty row at the end of the grid.
+        void AppendRow();
+        void Finish();
+
+    private:
+        QString *headRow();
+
+        TBaseGridModel &fGrid;
+        TUpdate fUpdate;
+        std::vector<QString> fOld;
+        int fOldRows = 0;
+        std::map<int, int> fOldHeights;
+        std::map<int, int>::const_iterator fNextHeight;
+        int fHead = 0;          // next old row to take
+        int fPendingEmpty = 0;  // empty rows after the old ones
+        std::vector<QString> fEmptyHead;
+        bool fEmptyHeadLive = false;
+        bool fFinished = false;
+    };
+
+    // ---- QAbstractTableModel ----
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void GridModeChanged();
+    void ColWidthChanged(int col);
+    void RowHeightChanged(int row);
+
+private:
+    qint64 cellIndex(int col, int row) const { return qint64(row) * fColCount + col; }
+    bool inGrid(int col, int row) const { return col >= 0 && row >= 0 && col < fColCount && row < fRowCount; }
+    static void checkSize(qint64 rows, qint64 cols);
+    // The string grid's SizeChanged: types grow to the column count, Modified set.
+    void sizeChanged();
+    void cellChanged(int col, int row);
+    bool signalling() const { return fUpdateDepth == 0; }
+
+    std::vector<QString> fCells;  // row after row, fColCount cells each
+    int fRowCount = 5;
+    int fColCount = 5;
+    std::vector<TColType> fColTypes;
+    std::vector<int> fColWidths;
+    std::map<int, int> fRowHeights;
+    int fDefaultColWidth = 64;
+    int fDefaultRowHeight = 24;
+    bool fModified = false;
+    TGridMode fGridMode = rgmSelection;
+    int fUpdateDepth = 0;
+};
+
+} // namespace wm

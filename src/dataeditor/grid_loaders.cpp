@@ -1,0 +1,84 @@
+#include "dataeditor/grid_loaders.h"
+
+#include "data/base_data_list.h"
+#include "data/data_fields.h"
+#include "dataeditor/base_grid_model.h"
+
+#include <array>
+
+namespace wm {
+
+namespace {
+
+// A width list entry the data file did not give.
+constexpr qint32 kDefaultWidth = 80;
+
+template <typename Loader>
+std::unique_ptr<TLoadBase> make()
+{
+    return std::make_unique<Loader>();
+}
+
+using TLoaderFactory = std::unique_ptr<TLoadBase> (*)();
+
+// By kind, in the kinds' order. Null: wrBase, which no table can have, and the
+// single-table kinds, whose loaders come with their page layouts.
+constexpr std::array<TLoaderFactory, WRDataCount> kLoaders = {
+    nullptr,                    // wrBase
+    make<TLoadNote>,            // wrNote
+    make<TLoadText>,            // wrText
+    make<TLoadPoint>,           // wrPoint
+    make<TLoadInterval>,        // wrInterval
+    make<TLoadTmInterval>,      // wrTmInterval
+    nullptr,                    // wrLithology
+    nullptr,                    // wrWaterLevel
+    nullptr,                    // wrWellConstruction
+    make<TLoadIntervalText>,    // wrIntervalText
+    nullptr,                    // wrSymbol
+    nullptr,                    // wrPtSymbol
+    nullptr,                    // wrPercentage
+    nullptr,                    // wrOrientation
+    nullptr,                    // wrScales
+    nullptr,                    // wrTadpole
+    nullptr,                    // wrFracture
+    nullptr,                    // wrFill
+    nullptr,                    // wrHorzLine
+    nullptr,                    // wrBitmap
+    make<TLoadPointText>,       // wrPointText
+    nullptr,                    // wrInterbed
+    make<TLoadVertText>,        // wrVerticalText
+    nullptr,                    // wrColorTable
+};
+
+} // namespace
+
+TLoadBase::~TLoadBase() = default;
+
+void TLoadBase::EnsureColumnWidths(TBaseDataList &table, int count)
+{
+    while (table.Columns.size() < count)
+        table.Columns.append(kDefaultWidth);
+}
+
+void TLoadBase::InitializeGrid(TBaseGridModel &grid)
+{
+    const TDataFields &fields = KindFields(fType);
+    grid.SetDefaultColWidth(kDefaultWidth);
+    grid.SetColCount(fields.Count());
+    for (int c = 0; c < fields.Count(); ++c) {
+        const TDataField &field = fields.At(c);
+        grid.SetCells(c, 0, QString::fromLatin1(field.Title));
+        grid.SetColTypes(c, field.ColType);
+    }
+}
+
+std::unique_ptr<TLoadBase> NewLoader(TWRData kind)
+{
+    if (unsigned(kind) >= unsigned(WRDataCount) || !kLoaders[size_t(kind)])
+        return nullptr;
+    return kLoaders[size_t(kind)]();
+}
+
+bool HasLoader(TWRData kind) { return unsigned(kind) < unsigned(WRDataCount) && kLoaders[size_t(kind)]; }
+
+} // namespace wm

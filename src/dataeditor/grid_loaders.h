@@ -1,0 +1,194 @@
+#pragma once
+// The loaders: the one road between the data tables of a borehole and the grid
+// pages of the data editor. A loader is made for one call through the class table
+// (NewLoader), does one job and is freed:
+// - FillDataSheet shows a table on a grid page;
+// - FillListDataSheet builds the table(s) of a page in a data set, with or without
+//   the rows;
+// - InitializeGrid lays out the columns of a fresh page;
+// - EnsureColumnWidths keeps a table's column width list long enough.
+//
+// Grouped kinds (point, interval, time interval, interval text, point text and
+// vertical text) show every table of a group on one page: fixed key columns and
+// one value column per table, titled with the table's name, the rows merged by
+// their keys. The entity kinds (Edit Text, Edit Note) show one page per group of
+// named entries, one entry a row.
+#include "data/data_defs.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace wm {
+
+class TBaseData;
+class TBaseDataList;
+class TBaseGridModel;
+class TldBaseList;
+class TWRDataModule;
+
+// The texts of a row's key cells (Depth; Top, Base; Top, Base, Sample Date).
+using TKeyTexts = std::array<QString, 3>;
+
+// The page of that name and kind, made when missing (isNew is then set).
+using TGetSheet = std::function<TBaseGridModel *(const QString &name, TWRData kind, bool &isNew)>;
+
+class TLoadBase {
+public:
+    virtual ~TLoadBase();
+    TLoadBase(const TLoadBase &) = delete;
+    TLoadBase &operator=(const TLoadBase &) = delete;
+
+    TWRData Kind() const { return fType; }
+
+    // Appends the width 80 to the table's widths until it holds count entries.
+    static void EnsureColumnWidths(TBaseDataList &table, int count);
+    // Shows the table on the grid; ends with the grid not modified.
+    virtual void FillDataSheet(TBaseDataList &table, TBaseGridModel &grid) = 0;
+    // Finds or makes the page's table(s) in the data set (the caption, the page's
+    // name, is their group) and writes the column widths; the rows only with
+    // copyData.
+    virtual void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                                   bool copyData) = 0;
+    // A fresh page: default column width 80, the columns of the kind's row class
+    // with their titles in row 0 and their types.
+    virtual void InitializeGrid(TBaseGridModel &grid);
+
+protected:
+    explicit TLoadBase(TWRData kind) : fType(kind) {}
+
+    TWRData fType;
+};
+
+// ---- Entity kinds ----
+
+class TLoadText : public TLoadBase {
+public:
+    TLoadText() : TLoadText(wrText) {}
+
+    void FillDataSheet(TBaseDataList &table, TBaseGridModel &grid) override;
+    void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                           bool copyData) override;
+    // Three columns 100 wide (the text column 400), the third titled "Order", the
+    // existing data rows named "Item 1", "Item 2" ..., the Edit Text row colour.
+    void InitializeGrid(TBaseGridModel &grid) override;
+
+    // The pages of the groups; FillDataSheet takes them from here, not from its grid
+    // argument. Throws Exception when it is missing.
+    TGetSheet Sheet;
+    // Without copyData, the design items whose texts the entries take (not owned;
+    // may be null).
+    const TldBaseList *DesignList = nullptr;
+
+protected:
+    explicit TLoadText(TWRData kind) : TLoadBase(kind) {}
+};
+
+class TLoadNote : public TLoadText {
+public:
+    TLoadNote() : TLoadText(wrNote) {}
+    // As Edit Text, with formatted text in column 1 and the Edit Note row colour.
+    void InitializeGrid(TBaseGridModel &grid) override;
+};
+
+// ---- Grouped kinds ----
+
+// What the grouped kinds share: the page set-up, the merge of a table into the
+// page and the tables built back from it. A kind gives its key columns, its cell
+// texts and its rows.
+class TLoadGrouped : public TLoadBase {
+public:
+    void FillDataSheet(TBaseDataList &table, TBaseGridModel &grid) override;
+    void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                           bool copyData) override;
+
+    // The key columns before the value columns: 1 for the point kinds, 2 for the
+    // interval kinds, 3 for time intervals (Top, Base, Sample Date).
+    virtual int FixedColumns() const = 0;
+    // The texts a table row writes into its key cells and its value cell; false
+    // for a row of another class, which is not shown.
+    virtual bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const = 0;
+    // The row grid row r gives for the value column c; null when the kind makes
+    // none for it.
+    virtual std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const = 0;
+
+protected:
+    using TLoadBase::TLoadBase;
+
+    // The title of cell (0, 0) that marks a page already set up.
+    QString keyTitle() const;
+    // The kind's row is worth keeping.
+    virtual bool keep(const TBaseData &row) const;
+};
+
+class TLoadPoint : public TLoadGrouped {
+public:
+    TLoadPoint() : TLoadGrouped(wrPoint) {}
+    // The base layout with the Point row colour.
+    void InitializeGrid(TBaseGridModel &grid) override;
+    int FixedColumns() const override { return 1; }
+    bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const override;
+    std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const override;
+};
+
+class TLoadPointText : public TLoadGrouped {
+public:
+    TLoadPointText() : TLoadGrouped(wrPointText) {}
+    int FixedColumns() const override { return 1; }
+    bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const override;
+    std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const override;
+};
+
+class TLoadInterval : public TLoadGrouped {
+public:
+    TLoadInterval() : TLoadGrouped(wrInterval) {}
+    int FixedColumns() const override { return 2; }
+    bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const override;
+    std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const override;
+};
+
+class TLoadTmInterval : public TLoadGrouped {
+public:
+    TLoadTmInterval() : TLoadGrouped(wrTmInterval) {}
+    int FixedColumns() const override { return 3; }
+    bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const override;
+    std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const override;
+};
+
+class TLoadIntervalText : public TLoadGrouped {
+public:
+    TLoadIntervalText() : TLoadIntervalText(wrIntervalText) {}
+    int FixedColumns() const override { return 2; }
+    bool RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const override;
+    std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const override;
+
+    // The text of the kind's value column in a row of the kind.
+    virtual void SetTextValue(const QString &text, TBaseData &row) const;
+    virtual QString GetTextValue(const TBaseData &row) const;
+
+protected:
+    explicit TLoadIntervalText(TWRData kind) : TLoadGrouped(kind) {}
+    // Every row made from a grid row, a value or not.
+    virtual bool rowForEveryGridRow() const { return false; }
+    bool keep(const TBaseData &row) const override;
+};
+
+class TLoadVertText : public TLoadIntervalText {
+public:
+    TLoadVertText() : TLoadIntervalText(wrVerticalText) {}
+
+protected:
+    bool rowForEveryGridRow() const override { return true; }
+};
+
+// ---- The class table ----
+
+// The loader of a kind, or null where none is built: wrBase (no table of it can
+// exist) and the single-table kinds, whose loaders come with their page layouts.
+std::unique_ptr<TLoadBase> NewLoader(TWRData kind);
+// True when NewLoader gives a loader for the kind.
+bool HasLoader(TWRData kind);
+
+} // namespace wm

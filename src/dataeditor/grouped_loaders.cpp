@@ -1,0 +1,366 @@
+// The grouped kinds: every table of a group on one page, merged row by row on
+// their keys.
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/cell_text.h"
+#include "dataeditor/grid_loaders.h"
+
+#include "data/data_module.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "foundation/dn_html_convert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace wm {
+
+namespace {
+
+// Equal within the tolerance numbers have always been compared with: the smaller
+// magnitude times 1e-12, at least 1e-12.
+bool sameValue(double a, double b)
+{
+    const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+    return a > b ? a - b <= epsilon : b - a <= epsilon;
+}
+
+enum class TOrder { Smaller, Equal, Larger };
+
+// One table row ready to merge: the texts it writes and its keys as numbers.
+struct TMergeRow {
+    TKeyTexts Keys;
+    QString Value;
+    std::array<double, 3> Numbers{};
+};
+
+// How a kind merges.
+struct TMergeRules {
+    int KeyCount = 1;
+    int DateKey = -1;               // the key column holding a date, or -1
+    bool Exact = false;             // keys compare exactly, not within the tolerance
+    bool InsertAlways = false;      // a row never takes an empty grid row: it is inserted
+    bool SpareRowOnInsert = false;  // an insertion also adds an empty row at the end
+};
+
+double readKey(const TMergeRules &rules, int k, const QString &text)
+{
+    return k == rules.DateKey ? CellDate(text) : CellKey(text);
+}
+
+// The grid's keys against the row's, key by key. Keys are compared signed, the
+// order the point tables are sorted in: comparing magnitudes would meet the depths
+// -5 and 5 on one row and hand the second table's value the first one's depth.
+TOrder compareKeys(const TMergeRules &rules, const std::array<double, 3> &grid, const std::array<double, 3> &row)
+{
+    for (int k = 0; k < rules.KeyCount; ++k) {
+        const double g = grid[size_t(k)];
+        const double r = row[size_t(k)];
+        if (rules.Exact ? g == r : sameValue(g, r))
+            continue;
+        return g < r ? TOrder::Smaller : TOrder::Larger;
+    }
+    return TOrder::Equal;
+}
+
+// Merges the rows, in their order, into the page: one walk down the grid that
+// never goes back. A row whose keys equal the grid row's puts its value there; a
+// grid row with smaller keys is passed; before a grid row with larger keys, or at
+// a grid row without keys, the row is written as a row of its own (inserted, or
+// into the empty row). The grid is rebuilt as finished rows plus the rest, so an
+// insertion costs no more than a write.
+void mergeRows(TBaseGridModel &grid, int valueCol, const std::vector<TMergeRow> &rows, const TMergeRules &rules)
+{
+    TBaseGridModel::TForwardRebuild rebuild(grid, TBaseGridModel::FixedRows);
+    const int emptyKeys = std::min(rules.KeyCount, 2);  // Depth, or Top and Base
+    for (const TMergeRow &row : rows) {
+        for (;;) {
+            rebuild.EnsureHead();
+            bool keysEmpty = true;
+            for (int k = 0; k < emptyKeys && keysEmpty; ++k)
+                keysEmpty = rebuild.HeadCell(k).isEmpty();
+            TOrder order = TOrder::Larger;
+            if (!keysEmpty) {
+                std::array<double, 3> gridKeys{};
+                for (int k = 0; k < rules.KeyCount; ++k)
+                    gridKeys[size_t(k)] = readKey(rules, k, rebuild.HeadCell(k));
+                order = compareKeys(rules, gridKeys, row.Numbers);
+            }
+            if (order == TOrder::Smaller) {
+                rebuild.KeepHead();
+                continue;
+            }
+            if (order == TOrder::Equal) {
+                rebuild.SetHeadCell(valueCol, row.Value);
+                rebuild.KeepHead();
+            } else if (keysEmpty && !rules.InsertAlways) {
+                for (int k = 0; k < rules.KeyCount; ++k)
+                    rebuild.SetHeadCell(k, row.Keys[size_t(k)]);
+                rebuild.SetHeadCell(valueCol, row.Value);
+                rebuild.KeepHead();
+            } else {
+                rebuild.InsertRow();
+                for (int k = 0; k < rules.KeyCount; ++k)
+                    rebuild.SetNewCell(k, row.Keys[size_t(k)]);
+                rebuild.SetNewCell(valueCol, row.Value);
+                if (rules.SpareRowOnInsert)
+                    rebuild.AppendRow();
+            }
+            break;
+        }
+    }
+    rebuild.Finish();
+}
+
+TMergeRules rulesOf(TWRData kind, int keyCount)
+{
+    TMergeRules rules;
+    rules.KeyCount = keyCount;
+    rules.Exact = kind == wrIntervalText || kind == wrVerticalText || kind == wrPointText;
+    rules.InsertAlways = kind == wrTmInterval;
+    rules.DateKey = kind == wrTmInterval ? 2 : -1;
+    rules.SpareRowOnInsert = kind == wrPointText;
+    return rules;
+}
+
+QString trimmedCell(const TBaseGridModel &grid, int c, int r) { return grid.CellRef(c, r).trimmed(); }
+
+} // namespace
+
+// ---- Shared ----
+
+QString TLoadGrouped::keyTitle() const
+{
+    return PointGroupedKinds.Contains(fType) ? QStringLiteral("Depth") : QStringLiteral("Top");
+}
+
+bool TLoadGrouped::keep(const TBaseData &row) const { return !row.IsEmptyRow(); }
+
+void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
+{
+    const int fixed = FixedColumns();
+    EnsureColumnWidths(table, fixed + 1);
+    if (fType == wrPoint)
+        table.DoSort(sfDepth);
+
+    // The texts first: the merge then reads nothing but them.
+    std::vector<TMergeRow> rows;
+    rows.reserve(size_t(table.Count()));
+    const TMergeRules rules = rulesOf(fType, fixed);
+    for (const auto &data : table.Rows()) {
+        TMergeRow row;
+        if (!RowTexts(*data, row.Keys, row.Value))
+            continue;
+        for (int k = 0; k < fixed; ++k)
+            row.Numbers[size_t(k)] = readKey(rules, k, row.Keys[size_t(k)]);
+        rows.push_back(std::move(row));
+    }
+
+    TBaseGridModel::TUpdate update(grid);
+    int valueCol = fixed;
+    if (grid.CellRef(0, 0) != keyTitle()) {
+        InitializeGrid(grid);
+        grid.SetRowCount(std::max(table.Count() + 5, 10));
+        for (int c = 0; c < fixed; ++c)
+            grid.SetColWidths(c, table.Columns[c]);
+    } else {
+        valueCol = grid.ColCount();
+        grid.SetColCount(valueCol + 1);
+        grid.SetColTypes(valueCol, grid.GetColTypes(valueCol - 1));
+        if (IntervalGroupedKinds.Contains(fType) && grid.RowCount() < table.Count() + 1)
+            grid.SetRowCount(table.Count() + 1);
+    }
+    grid.SetColWidths(valueCol, table.Columns[fixed]);
+    grid.SetCells(valueCol, 0, table.TableName);
+    mergeRows(grid, valueCol, rows, rules);
+    grid.SetModified(false);
+}
+
+void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                                     bool copyData)
+{
+    const int fixed = FixedColumns();
+    for (int c = fixed; c < grid.ColCount(); ++c) {
+        TBaseDataList *list = dataSet.AddNewList(grid.CellRef(c, 0), caption, fType);
+        if (!list)
+            return;
+        EnsureColumnWidths(*list, fixed + 1);
+        for (int k = 0; k < fixed; ++k)
+            list->Columns[k] = grid.ColWidths(k);
+        list->Columns[fixed] = grid.ColWidths(c);
+        if (!copyData)
+            continue;
+        list->SetCapacity(list->Count() + grid.RowCount());
+        for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+            std::unique_ptr<TBaseData> row = RowFromCells(grid, r, c);
+            if (row && keep(*row))
+                list->AddData(std::move(row));
+        }
+    }
+}
+
+// ---- Point ----
+
+void TLoadPoint::InitializeGrid(TBaseGridModel &grid)
+{
+    TLoadGrouped::InitializeGrid(grid);
+    grid.EvenColor = QColor(224, 255, 255);
+}
+
+bool TLoadPoint::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
+{
+    const auto *point = dynamic_cast<const TPointData *>(&row);
+    if (!point)
+        return false;
+    keys[0] = NumberCellText(point->Depth);
+    value = NumberCellText(point->Value);
+    return true;
+}
+
+std::unique_ptr<TBaseData> TLoadPoint::RowFromCells(const TBaseGridModel &grid, int r, int c) const
+{
+    auto row = std::make_unique<TPointData>();
+    row->Depth = CellNumber(grid.CellRef(0, r));
+    row->Value = CellNumber(trimmedCell(grid, c, r));
+    return row;
+}
+
+// ---- Point Text ----
+
+bool TLoadPointText::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
+{
+    const auto *point = dynamic_cast<const TPointTextData *>(&row);
+    if (!point)
+        return false;
+    keys[0] = NumberCellText(point->Depth);
+    value = point->Text;
+    return true;
+}
+
+std::unique_ptr<TBaseData> TLoadPointText::RowFromCells(const TBaseGridModel &grid, int r, int c) const
+{
+    const QString text = trimmedCell(grid, c, r);
+    if (text.isEmpty())
+        return nullptr;
+    auto row = std::make_unique<TPointTextData>();
+    row->Depth = CellNumber(grid.CellRef(0, r));
+    row->Text = EscapeUnknownTags(text);
+    return row;
+}
+
+// ---- Interval and Time Interval ----
+
+namespace {
+
+// A row of an interval kind with the Top and Base of grid row r.
+template <typename Row>
+std::unique_ptr<Row> rowOverInterval(const TBaseGridModel &grid, int r)
+{
+    auto row = std::make_unique<Row>();
+    row->Top = CellNumber(grid.CellRef(0, r));
+    row->Base = CellNumber(grid.CellRef(1, r));
+    return row;
+}
+
+template <typename Row>
+std::unique_ptr<Row> intervalRow(const TBaseGridModel &grid, int r, const QString &value)
+{
+    auto row = rowOverInterval<Row>(grid, r);
+    row->Value = CellNumber(value);
+    return row;
+}
+
+// The Top and Base key texts of an interval row.
+void intervalKeys(const TLineData &row, TKeyTexts &keys)
+{
+    keys[0] = NumberCellText(row.Top);
+    keys[1] = NumberCellText(row.Base);
+}
+
+} // namespace
+
+bool TLoadInterval::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
+{
+    const auto *interval = dynamic_cast<const TIntervalData *>(&row);
+    if (!interval)
+        return false;
+    intervalKeys(*interval, keys);
+    value = NumberCellText(interval->Value);
+    return true;
+}
+
+std::unique_ptr<TBaseData> TLoadInterval::RowFromCells(const TBaseGridModel &grid, int r, int c) const
+{
+    const QString value = trimmedCell(grid, c, r);
+    if (value.isEmpty())
+        return nullptr;
+    return intervalRow<TIntervalData>(grid, r, value);
+}
+
+bool TLoadTmInterval::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
+{
+    const auto *interval = dynamic_cast<const TTmIntervalData *>(&row);
+    if (!interval)
+        return false;
+    intervalKeys(*interval, keys);
+    keys[2] = DateCellText(interval->SampleDate);
+    value = NumberCellText(interval->Value);
+    return true;
+}
+
+std::unique_ptr<TBaseData> TLoadTmInterval::RowFromCells(const TBaseGridModel &grid, int r, int c) const
+{
+    const QString value = trimmedCell(grid, c, r);
+    if (value.isEmpty())
+        return nullptr;
+    auto row = intervalRow<TTmIntervalData>(grid, r, value);
+    row->SampleDate = CellDate(grid.CellRef(2, r));
+    return row;
+}
+
+// ---- Interval Text and Vertical Text ----
+
+void TLoadIntervalText::SetTextValue(const QString &text, TBaseData &row) const
+{
+    if (auto *textRow = dynamic_cast<TIntervalTextData *>(&row))
+        textRow->Text = text;
+}
+
+QString TLoadIntervalText::GetTextValue(const TBaseData &row) const
+{
+    const auto *textRow = dynamic_cast<const TIntervalTextData *>(&row);
+    return textRow ? textRow->Text : QString();
+}
+
+bool TLoadIntervalText::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
+{
+    const auto *textRow = dynamic_cast<const TIntervalTextData *>(&row);
+    if (!textRow)
+        return false;
+    intervalKeys(*textRow, keys);
+    value = GetTextValue(row);
+    return true;
+}
+
+std::unique_ptr<TBaseData> TLoadIntervalText::RowFromCells(const TBaseGridModel &grid, int r, int c) const
+{
+    const QString text = trimmedCell(grid, c, r);
+    if (text.isEmpty() && !rowForEveryGridRow())
+        return nullptr;
+    auto row = rowOverInterval<TIntervalTextData>(grid, r);
+    SetTextValue(EscapeUnknownTags(text), *row);
+    return row;
+}
+
+bool TLoadIntervalText::keep(const TBaseData &row) const
+{
+    // The text row's own test looks at its text alone; its depths count as well, so
+    // a vertical text over an interval stays even before its text is typed.
+    const auto *textRow = dynamic_cast<const TIntervalTextData *>(&row);
+    bool empty = !textRow || (textRow->Top.IsEmpty() && textRow->Base.IsEmpty());
+    row.Validate(empty);
+    return !empty;
+}
+
+} // namespace wm

@@ -1,0 +1,306 @@
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/grid_loaders.h"
+#include "foundation/dn_text.h"
+#include "platform/format_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace wm {
+namespace {
+
+TFloatValue cell(const QString &text)
+{
+    TFloatValue value;
+    value.SetValue(text);
+    return value;
+}
+
+TBaseDataList &pointTable(TWRDataModule &set, const QString &name, const std::vector<std::pair<QString, QString>> &rows,
+                          TWRData kind = wrPoint)
+{
+    TBaseDataList &table = *set.AddNewList(name, "G", kind);
+    for (const auto &[depth, value] : rows) {
+        if (kind == wrPoint) {
+            auto row = std::make_unique<TPointData>();
+            row->Depth = cell(depth);
+            row->Value = cell(value);
+            table.AddData(std::move(row));
+        } else {
+            auto row = std::make_unique<TPointTextData>();
+            row->Depth = cell(depth);
+            row->Text = value;
+            table.AddData(std::move(row));
+        }
+    }
+    return table;
+}
+
+struct TInterval {
+    QString Top, Base, Value;
+    double Date = 0;
+};
+
+TBaseDataList &intervalTable(TWRDataModule &set, const QString &name, TWRData kind, const std::vector<TInterval> &rows)
+{
+    TBaseDataList &table = *set.AddNewList(name, "G", kind);
+    for (const TInterval &r : rows) {
+        std::unique_ptr<TLineData> row;
+        if (kind == wrInterval || kind == wrTmInterval) {
+            auto interval = kind == wrTmInterval ? std::make_unique<TTmIntervalData>() : std::make_unique<TIntervalData>();
+            interval->Value = cell(r.Value);
+            if (auto *timed = dynamic_cast<TTmIntervalData *>(interval.get()))
+                timed->SampleDate = r.Date;
+            row = std::move(interval);
+        } else {
+            auto text = std::make_unique<TIntervalTextData>();
+            text->Text = r.Value;
+            row = std::move(text);
+        }
+        row->Top = cell(r.Top);
+        row->Base = cell(r.Base);
+        table.AddData(std::move(row));
+    }
+    return table;
+}
+
+// The data rows of a grid, each as its cells joined by "|".
+QStringList gridRows(const TBaseGridModel &grid, int from = 1, int to = -1)
+{
+    QStringList rows;
+    const int last = to < 0 ? grid.RowCount() - 1 : to;
+    for (int r = from; r <= last; ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.ColCount(); ++c)
+            cells << grid.Cells(c, r);
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+QStringList pointRows(const TBaseDataList &table)
+{
+    QStringList rows;
+    for (const auto &row : table.Rows()) {
+        const auto &point = dynamic_cast<const TPointData &>(*row);
+        rows << point.Depth.AsText() + "=" + point.Value.AsText();
+    }
+    return rows;
+}
+
+TEST(LoaderTable, GivesTheGroupedAndEntityKindsTheirLoadersAndNoneElse)
+{
+    const TWRDataSet built = GroupedKinds + EditKinds;
+    for (int k = -1; k <= WRDataCount; ++k) {
+        const auto kind = TWRData(quint8(k));
+        SCOPED_TRACE(k);
+        const auto loader = NewLoader(kind);
+        const bool expected = k >= 0 && k < WRDataCount && built.Contains(kind);
+        EXPECT_EQ(loader != nullptr, expected);
+        EXPECT_EQ(HasLoader(kind), expected);
+        if (loader) {
+            EXPECT_EQ(loader->Kind(), kind);
+        }
+    }
+    EXPECT_NE(dynamic_cast<TLoadVertText *>(NewLoader(wrVerticalText).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TLoadNote *>(NewLoader(wrNote).get()), nullptr);
+}
+
+TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesEveryDepth)
+{
+    TWRDataModule set;
+    TBaseDataList &a = pointTable(set, "A", {{"1", "10"}, {"3", "30"}, {"2", "20"}});
+    TBaseDataList &b = pointTable(set, "B", {{"2", "0.5"}, {"4", "0.75"}});
+    TBaseGridModel grid;
+    QStringList modifiedLog;
+    grid.OnModified = [&] { modifiedLog << QString::number(grid.Modified()); };
+    const auto loader = NewLoader(wrPoint);
+    loader->FillDataSheet(a, grid);
+    QSignalSpy cellSignals(&grid, &QAbstractItemModel::dataChanged);
+    QSignalSpy rowSignals(&grid, &QAbstractItemModel::rowsInserted);
+    QSignalSpy resets(&grid, &QAbstractItemModel::modelReset);
+    loader->FillDataSheet(b, grid);
+    EXPECT_EQ(resets.count(), 1) << "a merge is one reset";
+    EXPECT_EQ(cellSignals.count() + rowSignals.count(), 0) << "and sends nothing per cell or row";
+
+    EXPECT_EQ(gridRows(grid, 0, 4), QStringList({"Depth|A|B", "1|10|", "2|20|0.5", "3|30|", "4||0.75"}));
+    EXPECT_EQ(grid.RowCount(), 10) << "three rows + 5, at least 10";
+    EXPECT_EQ(grid.GetColTypes(2), ctNumber);
+    EXPECT_EQ(grid.EvenColor, QColor(224, 255, 255));
+    EXPECT_FALSE(grid.Modified());
+
+    TWRDataModule saved;
+    loader->FillListDataSheet("G", saved, grid, true);
+    ASSERT_EQ(saved.Count(), 2);
+    EXPECT_EQ(saved[0]->TableName, "A");
+    EXPECT_EQ(saved[0]->GroupName, "G");
+    EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "2=20", "3=30", "4="}));
+    EXPECT_EQ(saved[1]->TableName, "B");
+    EXPECT_EQ(pointRows(*saved[1]), QStringList({"1=", "2=0.5", "3=", "4=0.75"}));
+    EXPECT_EQ(saved[1]->Columns, QList<qint32>({80, 80}));
+
+    TWRDataModule bare;
+    loader->FillListDataSheet("G", bare, grid, false);
+    ASSERT_EQ(bare.Count(), 2);
+    EXPECT_EQ(bare[1]->Count(), 0) << "tables without rows";
+}
+
+TEST(GroupedLoaders, AFreshPageTakesTheKindsColumnsAndRowCount)
+{
+    struct Case {
+        TWRData kind;
+        int rows;
+        QString titles;
+        QString types;
+        int expectedRowCount;
+    } cases[] = {
+        {wrPoint, 0, "Depth|T", "1 1", 10},
+        {wrPoint, 7, "Depth|T", "1 1", 12},
+        {wrPointText, 7, "Depth|T", "1 6", 12},
+        {wrInterval, 3, "Top|Base|T", "1 1 1", 10},
+        {wrIntervalText, 7, "Top|Base|T", "1 1 6", 12},
+        {wrVerticalText, 7, "Top|Base|T", "1 1 6", 12},
+        // Time intervals insert every row they write.
+        {wrTmInterval, 7, "Top|Base|Sample Date|T", "1 1 4 1", 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(WRDataName(c.kind).toStdString() + " " + std::to_string(c.rows));
+        TWRDataModule set;
+        std::vector<TInterval> rows;
+        std::vector<std::pair<QString, QString>> points;
+        for (int i = 0; i < c.rows; ++i) {
+            rows.push_back({QString::number(i), QString::number(i + 1), "x", 45000});
+            points.push_back({QString::number(i), "x"});
+        }
+        TBaseDataList &table = PointGroupedKinds.Contains(c.kind) ? pointTable(set, "T", points, c.kind)
+                                                                   : intervalTable(set, "T", c.kind, rows);
+        TBaseGridModel grid;
+        NewLoader(c.kind)->FillDataSheet(table, grid);
+        EXPECT_EQ(gridRows(grid, 0, 0).value(0), c.titles);
+        QStringList types;
+        for (int col = 0; col < grid.ColCount(); ++col)
+            types << QString::number(int(grid.GetColTypes(col)));
+        EXPECT_EQ(types.join(' '), c.types);
+        EXPECT_EQ(grid.RowCount(), c.expectedRowCount);
+        EXPECT_EQ(grid.ColWidths(0), 80);
+    }
+}
+
+TEST(GroupedLoaders, SavingKeepsAndDropsRowsByTheKindsRules)
+{
+    struct Case {
+        const char *name;
+        TWRData kind;
+        QStringList cells;  // one data row: the key cells, then the value cell
+        int expectedRows;
+    } cases[] = {
+        {"an interval value with empty depths is kept", wrInterval, {"", "", "5"}, 1},
+        {"an interval without a value makes no row", wrInterval, {"1", "2", "  "}, 0},
+        {"a Point Text cell of blanks makes no row", wrPointText, {"3", "   "}, 0},
+        {"a Point Text cell with a text is kept", wrPointText, {"3", " a "}, 1},
+        {"an Interval Text cell of blanks makes no row", wrIntervalText, {"1", "2", " "}, 0},
+        {"a Vertical Text row with empty Top, Base and text is dropped", wrVerticalText, {"", "", ""}, 0},
+        {"a Vertical Text row with only a text is kept", wrVerticalText, {"", "", "Note"}, 1},
+        {"a Vertical Text interval without its text yet is kept", wrVerticalText, {"1", "2", ""}, 1},
+        {"a point row without a depth is dropped", wrPoint, {"", "7"}, 0},
+        {"a point row with a depth and no value is kept", wrPoint, {"4", ""}, 1},
+        {"a time interval value with empty depths is kept", wrTmInterval, {"", "", "1/2/2020", "1"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loader = NewLoader(c.kind);
+        TBaseGridModel grid;
+        loader->InitializeGrid(grid);
+        grid.SetRowCount(2);
+        for (int col = 0; col < c.cells.size(); ++col)
+            grid.SetCells(col, 1, c.cells[col]);
+        grid.SetCells(int(c.cells.size()) - 1, 0, "T");
+        TWRDataModule saved;
+        loader->FillListDataSheet("G", saved, grid, true);
+        ASSERT_EQ(saved.Count(), 1);
+        EXPECT_EQ(saved[0]->Count(), c.expectedRows);
+    }
+}
+
+TEST(GroupedLoaders, TextsAreTrimmedAndTheirUnknownTagsEscapedOnSaving)
+{
+    TBaseGridModel grid;
+    const auto loader = NewLoader(wrIntervalText);
+    loader->InitializeGrid(grid);
+    grid.SetRowCount(2);
+    grid.SetCells(0, 1, "1");
+    grid.SetCells(1, 1, "2");
+    grid.SetCells(2, 1, "  <b>sand</b> <weird> ");
+    TWRDataModule saved;
+    loader->FillListDataSheet("G", saved, grid, true);
+    ASSERT_EQ(saved[0]->Count(), 1);
+    EXPECT_EQ(dynamic_cast<TIntervalTextData &>(*saved[0]->Rows()[0]).Text, "<b>sand</b> &lt;weird&gt;");
+}
+
+TEST(GroupedLoaders, TimeIntervalWidthsAndDatesSurviveASaveAndReload)
+{
+    TWRDataModule set;
+    const double noon = 45000.5;
+    TBaseDataList &table = intervalTable(set, "Rain", wrTmInterval, {{"1", "2", "3.25", noon}, {"2", "4", "1", 45001}});
+    table.Columns = {11, 22, 33, 44};
+    const auto loader = NewLoader(wrTmInterval);
+    TBaseGridModel grid;
+    loader->FillDataSheet(table, grid);
+    EXPECT_EQ(grid.Cells(2, 1), DateTimeToStr(DaySerialToDateTime(noon), LocalFormatSettings));
+    EXPECT_EQ(grid.Cells(2, 2), DateToStr(DaySerialToDate(45001), LocalFormatSettings)) << "midnight: the date alone";
+
+    TWRDataModule saved;
+    loader->FillListDataSheet("G", saved, grid, true);
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved[0]->Columns, QList<qint32>({11, 22, 33, 44}));
+    ASSERT_EQ(saved[0]->Count(), 2);
+    const auto &first = dynamic_cast<const TTmIntervalData &>(*saved[0]->Rows()[0]);
+    EXPECT_DOUBLE_EQ(first.SampleDate, noon);
+
+    TBaseGridModel again;
+    loader->FillDataSheet(*saved[0], again);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(again.ColWidths(c), table.Columns[c]) << c;
+    EXPECT_EQ(gridRows(again, 1, 2), gridRows(grid, 1, 2));
+}
+
+TEST(GroupedLoaders, DepthsOfOppositeSignKeepTheirOwnRows)
+{
+    // Depths above a datum are negative: two tables with -5 and 5 must not meet on
+    // one row, or saving would give the second table's value the depth -5.
+    {
+        TWRDataModule set;
+        TBaseDataList &a = pointTable(set, "A", {{"-5", "1"}});
+        TBaseDataList &b = pointTable(set, "B", {{"5", "2"}});
+        TBaseGridModel grid;
+        const auto loader = NewLoader(wrPoint);
+        loader->FillDataSheet(a, grid);
+        loader->FillDataSheet(b, grid);
+        EXPECT_EQ(gridRows(grid, 1, 2), QStringList({"-5|1|", "5||2"}));
+        TWRDataModule saved;
+        loader->FillListDataSheet("G", saved, grid, true);
+        EXPECT_EQ(pointRows(*saved[0]), QStringList({"-5=1", "5="}));
+        EXPECT_EQ(pointRows(*saved[1]), QStringList({"-5=", "5=2"}));
+    }
+    {
+        TWRDataModule set;
+        TBaseDataList &a = intervalTable(set, "A", wrInterval, {{"-5", "-4", "1"}});
+        TBaseDataList &b = intervalTable(set, "B", wrInterval, {{"5", "4", "2"}});
+        TBaseGridModel grid;
+        const auto loader = NewLoader(wrInterval);
+        loader->FillDataSheet(a, grid);
+        loader->FillDataSheet(b, grid);
+        EXPECT_EQ(gridRows(grid, 1, 2), QStringList({"-5|-4|1|", "5|4||2"}));
+    }
+}
+
+} // namespace
+} // namespace wm
