@@ -88,6 +88,13 @@ constexpr qsizetype kProgressLines = 4096;
 // A group made of joined curve names is cut to this length.
 constexpr qsizetype kGroupLength = 20;
 constexpr qint32 kDefaultWidth = 80;
+// Curve and percentage blocks make one cell per name and row, and a row may
+// leave its cells out: the cells they may make are bounded by what the file
+// holds (a cell written takes at least one character), with room to spare for
+// files that leave some out, so that a long names line over many short rows
+// gets an error rather than an allocation without end.
+constexpr qint64 kCellsPerCharacter = 4;
+constexpr qint64 kCellAllowance = 250000;
 
 const QLatin1String kLastModified("Last Modified - ");
 const QLatin1String kColWidthTag("<COL_WIDTH>");
@@ -281,6 +288,7 @@ bool TWR7Import::BuildDataLists(const QString &fn)
     if (!info.isFile() || !ReadTextFile(fn, text, &error))
         throw EInOutError(QStringLiteral("Unable to read the file \"%1\": %2")
                               .arg(fn, error.isEmpty() ? QStringLiteral("it is not a file.") : error));
+    fCellBudget = kCellsPerCharacter * text.size() + kCellAllowance;
     fLines = SplitLines(text);
     text.clear();
     if (fLines.isEmpty())
@@ -385,6 +393,13 @@ void TWR7Import::ReportProgress()
 void TWR7Import::Fail(qsizetype line, const QString &what) const
 {
     throw Exception(QStringLiteral("Line %1: %2").arg(line + 1).arg(what));
+}
+
+void TWR7Import::SpendCells(qint64 cells, qsizetype line)
+{
+    if (cells > fCellBudget)
+        Fail(line, QStringLiteral("the block names more columns than its rows hold."));
+    fCellBudget -= cells;
 }
 
 void TWR7Import::ScaleDepth(TFloatValue &cell) const
@@ -665,6 +680,7 @@ void TWR7Import::ReadRow(TBlock block, TBaseDataList &table)
 
 void TWR7Import::ReadPercentBlock(const QString &name)
 {
+    const qsizetype blockLine = fCurrLine;
     if (!NextLine())
         return;
     const QStringList names = readQuotedNames(Line());
@@ -675,8 +691,10 @@ void TWR7Import::ReadPercentBlock(const QString &name)
     auto &table = tableAs<TPercentDataList>(fDataModule.AddNewList(name, QString(), wrPercentage));
     // A second block of the table brings its own names: its cells go under the
     // columns of those names, and every row keeps one cell per column.
+    SpendCells(qint64(names.size()) * table.Count(), blockLine);
     const std::vector<int> target = table.MergeColumns(names);
     while (NextLine() && !AtEndData()) {
+        SpendCells(table.Fields.size(), blockLine);
         auto row = std::make_unique<TPercentData>();
         row->Top = DepthField();
         row->Base = DepthField();
@@ -693,6 +711,7 @@ void TWR7Import::ReadCurveBlock(TBlock block)
 {
     const bool histogram = block == TBlock::Histogram || block == TBlock::MultiHistogram;
     const qsizetype leading = histogram ? 2 : 1;
+    const qsizetype blockLine = fCurrLine;
     QStringList names;
     if (block == TBlock::MultiCurve || block == TBlock::MultiHistogram) {
         if (!NextLine())
@@ -711,6 +730,7 @@ void TWR7Import::ReadCurveBlock(TBlock block)
     std::vector<TFloatValue> cells;
     qsizetype rows = 0;
     while (NextLine() && !AtEndData()) {
+        SpendCells(width, blockLine);
         for (qsizetype c = 0; c < width; ++c) {
             TFloatValue cell = EmptyFloatValue();
             if (histogram)

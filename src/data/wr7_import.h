@@ -70,6 +70,9 @@ private:
     void ReportProgress();
     // Exception "Line n: " + what, for the 0-based line.
     [[noreturn]] void Fail(qsizetype line, const QString &what) const;
+    // Takes cells from what the file may still make; an error naming the
+    // block's line once they run out.
+    void SpendCells(qint64 cells, qsizetype line);
     // Number cells of depths take the depth sign.
     void ScaleDepth(TFloatValue &cell) const;
     TFloatValue DepthField();
@@ -104,6 +107,7 @@ private:
     double fDepthFactor = 1;
     bool fReporting = false;
     qsizetype fNextReport = 0;
+    qint64 fCellBudget = 0;
 
     // What lives only while the lines are read.
     QString fGroup;

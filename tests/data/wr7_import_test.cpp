@@ -9,6 +9,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "allocation_probe.h"
 #include "test_feedback.h"
 #include "test_support.h"
 #include "us_date_cases.h"
@@ -636,6 +637,38 @@ TEST_F(WR7ImportTest, EntriesCutShortFailNamingTheirLine)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(failureOf(write(QStringLiteral("short.dat"), c.lines)), c.message);
+    }
+}
+
+// A names line of many names over rows that hold none of their cells would ask
+// for a cell per name and row: the import stops with an error instead.
+TEST_F(WR7ImportTest, NamesLinesAskingForCellsTheRowsDoNotHoldFail)
+{
+    const QString manyNames = QStringLiteral("\"x\"").repeated(20000);
+    QStringList curve = {QStringLiteral("SETUP:|0|10"), QStringLiteral("MULTICURVE:|M"), manyNames};
+    for (int i = 0; i < 2000; ++i)
+        curve << QStringLiteral("1");
+    QStringList percent = {QStringLiteral("SETUP:|0|10"), QStringLiteral("PERCENT:|P"), QStringLiteral("\"A\"")};
+    for (int i = 0; i < 5000; ++i)
+        percent << QStringLiteral("0|1|5");
+    percent << QStringLiteral("END-DATA:") << QStringLiteral("PERCENT:|P") << manyNames << QStringLiteral("END-DATA:");
+    const struct {
+        const char *label;
+        QStringList lines;
+        QString message;
+    } cases[] = {
+        {"curves", curve, QStringLiteral("Line 2: the block names more columns than its rows hold.")},
+        {"percentages over rows read before", percent,
+         QStringLiteral("Line 5005: the block names more columns than its rows hold.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString file = write(QStringLiteral("many.dat"), c.lines);
+        test::TAllocationProbe probe;
+        EXPECT_EQ(failureOf(file), c.message);
+        if (test::TAllocationProbe::Available()) {
+            EXPECT_LT(probe.Largest(), std::size_t(32) << 20);
+        }
     }
 }
 
