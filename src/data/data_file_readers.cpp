@@ -332,24 +332,14 @@ void TReadPercentage::ReadItems(const TXmlNode &node, TBaseDataList &list)
     if (!table)
         return;
     // A second element of the same table brings its own columns: each of its
-    // cells goes under the column of that name, names not yet present are added,
-    // and every row keeps one cell per column.
-    const QStringList before = table->Fields;
-    std::vector<int> target;
+    // cells goes under the column of that name, and every row keeps one cell per
+    // column.
+    QStringList names;
     for (const TXmlNode &c : node.children()) {
-        if (!XmlNameIs(c, "colName"))
-            continue;
-        const QString name = XmlText(c);
-        int at = -1;
-        for (int i = 0; i < before.size(); ++i)
-            if (SameTextAZ(before.at(i), name)) {
-                at = i;
-                break;
-            }
-        if (at < 0 || std::find(target.begin(), target.end(), at) != target.end())
-            at = table->AddCol(name);
-        target.push_back(at);
+        if (XmlNameIs(c, "colName"))
+            names << XmlText(c);
     }
+    const std::vector<int> target = table->MergeColumns(names);
     fColCnt = int(target.size());
     const int width = int(table->Fields.size());
     for (const TXmlNode &item : node.children()) {

@@ -1,5 +1,7 @@
 #include "data/interval_data.h"
 
+#include "foundation/compare_az.h"
+
 #include <utility>
 
 namespace wm {
@@ -298,6 +300,27 @@ void TPercentDataList::InsertCol(int index, const QString &name)
         cells.resize(width - 1);
         cells.insert(cells.begin() + index, EmptyFloatValue());
     }
+}
+
+std::vector<int> TPercentDataList::MergeColumns(const QStringList &names)
+{
+    const QStringList before = Fields;
+    std::vector<bool> taken(size_t(before.size()), false);
+    std::vector<int> target;
+    target.reserve(size_t(names.size()));
+    for (const QString &name : names) {
+        int at = -1;
+        for (int i = 0; i < before.size() && at < 0; ++i) {
+            if (!taken[size_t(i)] && SameTextAZ(before.at(i), name))
+                at = i;
+        }
+        if (at >= 0)
+            taken[size_t(at)] = true;
+        else
+            at = AddCol(name);
+        target.push_back(at);
+    }
+    return target;
 }
 
 void TPercentDataList::ExchangeCol(int index1, int index2)

@@ -190,6 +190,11 @@ public:
     void InsertCol(int index, const QString &name);
     void ExchangeCol(int index1, int index2);
     void DeleteCol(int index);
+    // Where the cells of a block that brings its own column names go, one index
+    // per name: a name among the columns the table had before (letters A to Z
+    // folded) takes the first such column the block has not taken yet; any other
+    // name becomes a new column, which the rows already there get empty.
+    std::vector<int> MergeColumns(const QStringList &names);
 
     QStringList Fields;
 };

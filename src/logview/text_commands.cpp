@@ -5,6 +5,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/date_filter.h"
+#include "data/wr7_import.h"
 #include "design/ld_base_list.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
@@ -48,12 +49,6 @@ TOpenDesignerHook &openDesignerHook()
 TBoreholeReaderHook &boreholeReaderHook()
 {
     static TBoreholeReaderHook hook;
-    return hook;
-}
-
-TOldDataImportHook &oldDataImportHook()
-{
-    static TOldDataImportHook hook;
     return hook;
 }
 
@@ -178,12 +173,6 @@ TOpenDesignerHook SetOpenDesignerHook(TOpenDesignerHook hook)
 TBoreholeReaderHook SetBoreholeReaderHook(TBoreholeReaderHook hook)
 {
     std::swap(boreholeReaderHook(), hook);
-    return hook;
-}
-
-TOldDataImportHook SetOldDataImportHook(TOldDataImportHook hook)
-{
-    std::swap(oldDataImportHook(), hook);
     return hook;
 }
 
@@ -660,9 +649,10 @@ bool TCommands::LoadData()
                 loaded = LoadDataFile(FileName, Data);
             } else if (ext.compare(QLatin1String("dat"), Qt::CaseInsensitive) == 0) {
                 Data = std::make_unique<TWRDataModule>();
-                if (!oldDataImportHook())
-                    reason = QStringLiteral("data files of the previous program version cannot be read here.");
-                loaded = oldDataImportHook() && oldDataImportHook()(FileName, *Data);
+                TWR7Import importer(*Data);
+                loaded = importer.BuildDataLists(FileName);
+                if (!loaded)
+                    reason = QStringLiteral("the file does not exist.");
             } else if (ext.isEmpty()) {
                 Data = std::make_unique<TWRDataModule>();
                 const QFileInfo info(FileName);

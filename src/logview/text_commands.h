@@ -30,14 +30,10 @@ using TOpenDesignerHook = std::function<TldBaseList *(const QString &designFile)
 // Reads the borehole bhName of the project database in folder into data; false
 // when it cannot.
 using TBoreholeReaderHook = std::function<bool(const QString &folder, const QString &bhName, TWRDataModule &data)>;
-// Builds a data set from a data file of the previous program version; false when
-// it cannot.
-using TOldDataImportHook = std::function<bool(const QString &fileName, TWRDataModule &data)>;
 
 // Each answers the hook it replaces; an empty function removes the hook.
 TOpenDesignerHook SetOpenDesignerHook(TOpenDesignerHook hook);
 TBoreholeReaderHook SetBoreholeReaderHook(TBoreholeReaderHook hook);
-TOldDataImportHook SetOldDataImportHook(TOldDataImportHook hook);
 
 class TCommands {
 public:

@@ -315,7 +315,10 @@ TEST_F(TextCommands, FailedRunsCompileNothingAndReportWhy)
          QStringLiteral("ERROR: The Boring Top Depth [50.000000] is lower than the Bottom Depth [10.000000].")},
         {"DATAFILE=notes.txt\n", QStringLiteral("ERROR: Failed to load: [") + In(QStringLiteral("notes.txt"))
                                      + QStringLiteral("] - it is not a data file (.ldat8).")},
+        {"DATAFILE=old.dat\n", QStringLiteral("ERROR: Failed to load: [") + In(QStringLiteral("old.dat"))
+                                   + QStringLiteral("] - No SETUP: command was found.")},
     };
+    QFile::copy(FixturePath(QStringLiteral("dat/lower_setup.dat")), In(QStringLiteral("old.dat")));
     const QString pdf = In(QStringLiteral("BH-101.pdf"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
@@ -552,6 +555,20 @@ TEST_F(TextCommands, OutputsAreWrittenAndTheRunEndsClean)
     ASSERT_NE(ShellRecorder(), nullptr);
     EXPECT_TRUE(ShellRecorder()->Requests.isEmpty());
     EXPECT_EQ(settings->DesignFile, In(QStringLiteral("sample-log.ldfx8")));
+}
+
+TEST_F(TextCommands, DataFileOfThePreviousVersionIsImportedAndCompiled)
+{
+    QFile::copy(FixturePath(QStringLiteral("dat/every_command.dat")), In(QStringLiteral("old.dat")));
+    EXPECT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=old.dat\nFORMATFILE=sample-log.ldfx8\n"
+                                                        "SAVEFILE=old.WRT8\n"))))
+        << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(handover->Logs, 1);
+    EXPECT_GT(handover->Objects, 0);
+    EXPECT_GT(QFileInfo(In(QStringLiteral("old.WRT8"))).size(), 0);
+    // The depth range is the imported header's.
+    EXPECT_EQ(settings->StartDepth, 0);
+    EXPECT_EQ(settings->EndDepth, 50);
 }
 
 TEST_F(TextCommands, DebugReportMatchesTheGolden)
