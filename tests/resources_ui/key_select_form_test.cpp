@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/ui/page_form.h"
 #include "foundation/zaruro.h"
+#include "platform/shell_service.h"
 #include "resources/pattern_list.h"
 #include "resources/ui/keyword_editor_entry.h"
 
@@ -134,8 +135,14 @@ TEST_F(KeySelectorTest, FormSettings)
     EXPECT_EQ(form->btnKeyEdit->toolTip(), QStringLiteral("Open the keyword manager"));
     EXPECT_FALSE(form->btnKeyEdit->isEnabled()) << "no keyword editor stands behind the button";
 
-    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
     // The shell only records what it would open (WELMORA_NO_SHELL).
+    TShellRecorder *shell = ShellRecorder();
+    ASSERT_NE(shell, nullptr);
+    shell->Requests.clear();
+    QTest::mouseClick(form->btnHelp, Qt::LeftButton);
+    ASSERT_EQ(shell->Requests.size(), 1);
+    EXPECT_TRUE(shell->Requests.first().Target.endsWith(QStringLiteral("data_editor_lith_selector.htm")));
+    shell->Requests.clear();
     EXPECT_TRUE(form->isVisible());
     QTest::mouseClick(form->btnClose, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
