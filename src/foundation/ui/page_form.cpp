@@ -140,6 +140,11 @@ void HideKeywordPicker()
         keywordPickerHider()();
 }
 
+QWidget *Wr8MainWindow()
+{
+    return dynamic_cast<QWidget *>(gShell);
+}
+
 TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory)
 {
     if (!IsPageKind(kind))
