@@ -44,6 +44,7 @@
 namespace wm {
 namespace {
 
+using test::LdfFile;
 using test::LdfHeader;
 using test::LdfRecord;
 using test::LdfSettings;
@@ -89,29 +90,6 @@ private:
     int fLastProgress = -1;
     bool fPressed = false;
 };
-
-// A whole file: header, the settings block for "LDF2005", then the given parts.
-QByteArray LdfFile(TLdfHeaderFields header, const QList<QByteArray> &parts,
-                   const TLdfSettingsFields &settings = TLdfSettingsFields())
-{
-    QByteArray bytes = LdfHeader(header);
-    if (header.Version == "LDF2005")
-        bytes += LdfSettings(settings);
-    for (const QByteArray &part : parts)
-        bytes += part;
-    return bytes;
-}
-
-// The 16 by 8 picture of the picture records: four colour bands.
-QImage BandedPicture()
-{
-    QImage image(16, 8, QImage::Format_RGB32);
-    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 200, 10)};
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, colours[x / 4]);
-    return image;
-}
 
 class LdfImport : public test::TDesignColumnTest {
 protected:
@@ -281,7 +259,7 @@ struct TKindCase {
 
 TEST_F(LdfImport, RecordsOfEachKindFillTheirItemsWithTheVersionAdjustments)
 {
-    const QByteArray bitmap = test::BitmapFileOf(BandedPicture());
+    const QByteArray bitmap = test::BitmapFileOf(test::LdfBandedPicture());
     const TKindCase cases[] = {
         {"curve edges and old grids", "LDF2005",
          [] {
@@ -601,7 +579,7 @@ TEST_F(LdfImport, TextAnchorsFollowTheAngle)
 
 TEST_F(LdfImport, APictureTakesItsBitmapAndTheNextRecordFollowsIt)
 {
-    const QImage picture = BandedPicture();
+    const QImage picture = test::LdfBandedPicture();
     TLdfHeaderFields h;
     h.Count = 2;
     const QByteArray bytes = LdfFile(h, {LdfRecord(ldHeadPict, liHeader1).Bytes, test::BitmapFileOf(picture),
@@ -647,7 +625,7 @@ TEST_F(LdfImport, ANoteTakesItsTextAndMargins)
 
 TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
 {
-    const QByteArray bitmap = test::BitmapFileOf(BandedPicture());
+    const QByteArray bitmap = test::BitmapFileOf(test::LdfBandedPicture());
     const QByteArray noteText = "Note text";
     const auto curve = [](const char *name) { return LdfRecord(ldCurve, liBody).ShortString(48, name); };
     const auto picture = [] { return LdfRecord(ldHeadPict, liHeader1); };
@@ -666,6 +644,9 @@ TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
     qToLittleEndian<quint32>(0xFFFFFFFFu, bigBitmap.data() + 2);
     QByteArray tinyBitmap = bitmap;
     qToLittleEndian<quint32>(10u, tinyBitmap.data() + 2);
+    QByteArray hugePixels = bitmap; // its header claims 60000 by 60000 pixels
+    qToLittleEndian<qint32>(60000, hugePixels.data() + 18);
+    qToLittleEndian<qint32>(60000, hugePixels.data() + 22);
     QByteArray noSignature = bitmap;
     noSignature[0] = 'X';
     const QString early = QStringLiteral(" ends early: %1 of the %2 records it announces were read.");
@@ -698,6 +679,7 @@ TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
         {"bitmap declaring 4 GB", design(curve("First"), bigBitmap, note()), true, 1, early.arg(1).arg(4), {}},
         {"bitmap smaller than its file header", design(curve("First"), tinyBitmap, note()), true, 1,
          early.arg(1).arg(4), {}},
+        {"bitmap claiming 60000 by 60000 pixels", design(curve("First"), hugePixels, note()), true, 4, {}, {}},
         {"bitmap without its signature", design(curve("First"), noSignature, note()), true, 1, early.arg(1).arg(4), {}},
         {"2,000,000,000 records announced", design(curve("First"), bitmap, note(), 2000000000), true, 4,
          early.arg(4).arg(2000000000), {}},
@@ -790,55 +772,10 @@ TEST_F(LdfImport, CancelBetweenRecordsRemovesWhatWasRead)
 
 // ---- Through the design file -----------------------------------------------------------------
 
-// One record of every kind the old format stores, each on a section it belongs to.
-QByteArray EveryKindFile(int &count)
-{
-    const DesignType headerKinds[] = {ldStatText, ldEdText, ldHeadLine, ldHeadRect, ldHeadPict, ldHdrSym,
-                                      ldHdrPat,   ldNote,   ldStaticNote, ldHLegend};
-    const DesignType bodyKinds[] = {ldLith,     ldLithDesc, ldScaleBar,   ldCurve,     ldHistogram, ldFillCol,
-                                    ldTextCol,  ldPatPerc,  ldSymCol,     ldBodyLine,  ldBMPCol,    ldWellCol,
-                                    ldHistValues, ldVertText, ldCrossFill, ldHorzLine, ldTadpole,   ldIntervalText};
-    QList<QByteArray> parts;
-    double x = 0.25;
-    for (const DesignType kind : headerKinds) {
-        TLdfBlock r = LdfRecord(kind, liHeader1, x, 0.25, x + 0.5, 0.75);
-        r.ShortString(48, "Item").Int32(4, 0xFFFFFF);
-        if (kind == ldStatText || kind == ldEdText)
-            r.ShortString(128, "Arial").SmallInt(162, 10).ShortString(167, "Text").ShortString(288, "GROUP");
-        if (kind == ldHeadLine)
-            r.Single(120, float(x)).Single(124, 0.75f).Single(128, float(x + 0.5)).Single(132, 0.25f);
-        if (kind == ldNote || kind == ldStaticNote)
-            r.ShortString(120, "Arial").SmallInt(160, 10).Int32(168, 4);
-        if (kind == ldHLegend)
-            r.ShortString(117, "Title").ShortString(241, "Arial").Byte(343, 10);
-        parts << r.Bytes;
-        if (kind == ldHeadPict)
-            parts << test::BitmapFileOf(BandedPicture());
-        if (kind == ldNote || kind == ldStaticNote)
-            parts << QByteArray("Note");
-        x += 0.5;
-    }
-    x = 0;
-    for (const DesignType kind : bodyKinds) {
-        TLdfBlock r = LdfRecord(kind, liBody, x, 0, x + 0.75, 10);
-        r.ShortString(48, "Column").Int32(4, 0xFFFFFF);
-        if (kind == ldCurve)
-            r.Single(120, 0).Single(124, 150).Real48(184, test::Real48Of(10)).Real48(190, test::Real48Of(50));
-        if (kind == ldScaleBar)
-            r.Single(120, float(x + 0.375)).Single(140, 100).Single(144, 20).ShortString(152, "Arial").SmallInt(186, 8);
-        parts << r.Bytes;
-        x += 0.75;
-    }
-    count = int(parts.size()) - 3; // the bitmap and the two note texts are no records
-    TLdfHeaderFields h;
-    h.Count = 28;
-    return LdfFile(h, parts);
-}
-
 TEST_F(LdfImport, TheOpenRoutinePassesEveryKindThroughTheDesignFile)
 {
     int records = 0;
-    const QByteArray bytes = EveryKindFile(records);
+    const QByteArray bytes = test::LdfEveryKindFile(&records);
     ASSERT_EQ(records, 28);
     DNA->CreateLdfPreviews = true;
     const QString path = Write(bytes, QStringLiteral("every.kind.ldf"));

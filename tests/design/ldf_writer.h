@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QtEndian>
 
 #include <array>
@@ -155,6 +156,79 @@ inline QByteArray BitmapFileOf(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
     return bytes;
+}
+
+// A whole file: header, the settings block for "LDF2005", then the given parts.
+inline QByteArray LdfFile(const TLdfHeaderFields &header, const QList<QByteArray> &parts,
+                          const TLdfSettingsFields &settings = TLdfSettingsFields())
+{
+    QByteArray bytes = LdfHeader(header);
+    if (header.Version == "LDF2005")
+        bytes += LdfSettings(settings);
+    for (const QByteArray &part : parts)
+        bytes += part;
+    return bytes;
+}
+
+// The 16 by 8 picture of the picture records: four colour bands.
+inline QImage LdfBandedPicture()
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 200, 10)};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, colours[x / 4]);
+    return image;
+}
+
+// An "LDF2005" design with one record of every kind the old format stores, each
+// on a section it belongs to; records receives their number (28).
+inline QByteArray LdfEveryKindFile(int *records = nullptr)
+{
+    const DesignType headerKinds[] = {ldStatText, ldEdText, ldHeadLine, ldHeadRect,   ldHeadPict,
+                                      ldHdrSym,   ldHdrPat, ldNote,     ldStaticNote, ldHLegend};
+    const DesignType bodyKinds[] = {ldLith,    ldLithDesc,   ldScaleBar, ldCurve,     ldHistogram, ldFillCol,
+                                    ldTextCol, ldPatPerc,    ldSymCol,   ldBodyLine,  ldBMPCol,    ldWellCol,
+                                    ldHistValues, ldVertText, ldCrossFill, ldHorzLine, ldTadpole,  ldIntervalText};
+    QList<QByteArray> parts;
+    int count = 0;
+    double x = 0.25;
+    for (const DesignType kind : headerKinds) {
+        TLdfBlock r = LdfRecord(kind, liHeader1, x, 0.25, x + 0.5, 0.75);
+        r.ShortString(48, "Item").Int32(4, 0xFFFFFF);
+        if (kind == ldStatText || kind == ldEdText)
+            r.ShortString(128, "Arial").SmallInt(162, 10).ShortString(167, "Text").ShortString(288, "GROUP");
+        if (kind == ldHeadLine)
+            r.Single(120, float(x)).Single(124, 0.75f).Single(128, float(x + 0.5)).Single(132, 0.25f);
+        if (kind == ldNote || kind == ldStaticNote)
+            r.ShortString(120, "Arial").SmallInt(160, 10).Int32(168, 4);
+        if (kind == ldHLegend)
+            r.ShortString(117, "Title").ShortString(241, "Arial").Byte(343, 10);
+        parts << r.Bytes;
+        ++count;
+        if (kind == ldHeadPict)
+            parts << BitmapFileOf(LdfBandedPicture());
+        if (kind == ldNote || kind == ldStaticNote)
+            parts << QByteArray("Note");
+        x += 0.5;
+    }
+    x = 0;
+    for (const DesignType kind : bodyKinds) {
+        TLdfBlock r = LdfRecord(kind, liBody, x, 0, x + 0.75, 10);
+        r.ShortString(48, "Column").Int32(4, 0xFFFFFF);
+        if (kind == ldCurve)
+            r.Single(120, 0).Single(124, 150).Real48(184, Real48Of(10)).Real48(190, Real48Of(50));
+        if (kind == ldScaleBar)
+            r.Single(120, float(x + 0.375)).Single(140, 100).Single(144, 20).ShortString(152, "Arial").SmallInt(186, 8);
+        parts << r.Bytes;
+        ++count;
+        x += 0.75;
+    }
+    if (records)
+        *records = count;
+    TLdfHeaderFields h;
+    h.Count = count;
+    return LdfFile(h, parts);
 }
 
 } // namespace wm::test
