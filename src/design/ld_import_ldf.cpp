@@ -37,6 +37,9 @@ struct THideStatusAtEnd {
     }
 };
 
+// Landscape for 1; any other byte is the portrait page a design file reads it as.
+TPrinterOrientation OrientationOf(std::uint8_t value) { return value == 1 ? poLandscape : poPortrait; }
+
 bool IsAcceptedVersion(const QString &version)
 {
     return version == QLatin1String("LDF2001") || version == QLatin1String("LDF2003")
@@ -91,7 +94,7 @@ void ReadDesignHeader(TXLDFHeader &h, const TLdfBytes &header, const TLdfBytes *
     h.Header1Height = header.Double(28);
     h.Header2Height = header.Double(36);
     h.FooterHeight1 = header.Double(44);
-    h.Orientation = TPrinterOrientation(header.Byte(52));
+    h.Orientation = OrientationOf(header.Byte(52));
 }
 
 // Makes the item of one record on the current surface, fills it and adds it.
@@ -157,7 +160,7 @@ bool ImportLDFFile(const QString &FileName, TldController &Controller)
     if (DNA) {
         DNA->PageWidth = RoundToInt32(header.Double(20) * 1000);
         DNA->PageHeight = RoundToInt32(header.Double(12) * 1000);
-        DNA->PageOrientation = TPrinterOrientation(header.Byte(52));
+        DNA->PageOrientation = OrientationOf(header.Byte(52));
     }
     const int versionNumber = version.mid(3, 4).toInt();
 

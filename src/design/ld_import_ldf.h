@@ -9,8 +9,9 @@
 // Windows bitmap file and a note's record by its text. Every length and count in
 // it is untrusted: a string never reads past its room, a note text or a bitmap is
 // only taken when the file holds all of it, and nothing is allocated for a size
-// the file cannot back. A file that ends before its records do keeps what was read
-// and says so.
+// the file cannot back. Numbers turned into integers saturate, and an ordinal
+// beyond its enumeration leaves the item's default. A file that ends before its
+// records do keeps what was read and says so.
 #include <QString>
 
 #include <array>

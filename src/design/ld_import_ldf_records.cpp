@@ -143,6 +143,15 @@ void SetLdfFont(TCanvasFont &font, const QString &name, std::optional<int> point
     font.Color = ToQColor(color);
 }
 
+// An ordinal that later code switches or indexes by: a value beyond the
+// enumeration leaves the item's default, as the design file refuses it.
+template <typename E>
+void SetOrdinal(E &field, std::uint8_t value, E last)
+{
+    if (value <= int(last))
+        field = E(value);
+}
+
 void SetPenParts(TldPen &pen, std::uint8_t style, int width, TColor color)
 {
     pen.Style = TPenStyle(style);
@@ -318,7 +327,7 @@ void ReadDescription(TldDescription &d, const TLdfBytes &r)
 
 void ReadScaleBar(TldScalebar &s, const TLdfBytes &r)
 {
-    s.ScaleStyle = TScaleBarType(r.Byte(117));
+    SetOrdinal(s.ScaleStyle, r.Byte(117), sbTVDabs);
     s.Xpos = RoundToInt32(r.Single(120) * ScreenPPI());
     s.MajTickLeft = r.Single(124);
     s.MajTickRight = r.Single(128);
@@ -331,7 +340,7 @@ void ReadScaleBar(TldScalebar &s, const TLdfBytes &r)
     s.Convert = r.Bool(195);
     s.ConvertIndex = r.Int32(196);
     s.CustomValue = r.Double(200);
-    s.LblLocation = TLblLocation(r.Byte(208));
+    SetOrdinal(s.LblLocation, r.Byte(208), llBoth);
     switch (r.Byte(209)) {
     case 0: s.LblAngle = -90; break;
     case 1: s.LblAngle = 0; break;
@@ -351,7 +360,7 @@ void ReadCurve(TldCurve &c, const TLdfBytes &r)
     c.WrapStyle = r.Byte(243);
     c.Style = r.Byte(244);
     c.Symbol_size = r.Byte(245);
-    c.Symbol_num = TCurveSymbol(r.Byte(247));
+    SetOrdinal(c.Symbol_num, r.Byte(247), csHorzLine);
     c.Symbol_color = r.Int32(248);
     c.Border = r.Bool(252);
     c.Legend.enabled = r.Bool(253);

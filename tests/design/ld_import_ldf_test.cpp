@@ -183,6 +183,13 @@ TEST_F(LdfImport, The2005SettingsBlockFillsTheHeaderAndOlderVersionsTakeTheDefau
     EXPECT_EQ(older->OList->Items(0)->ldID, ldCurve);
     EXPECT_EQ(older->OList->Items(0)->Location.Left, 1000);
     EXPECT_EQ(older->OList->Items(0)->Location.Right, 2000);
+
+    // An orientation byte other than 1 is a portrait page.
+    h.Orientation = 7;
+    h.Count = 0;
+    ASSERT_TRUE(ImportLDFFile(Write(LdfFile(h, {}), QStringLiteral("odd.ldf")), *older));
+    EXPECT_EQ(older->Header->Orientation, poPortrait);
+    EXPECT_EQ(DNA->PageOrientation, poPortrait);
 }
 
 TEST_F(LdfImport, AnUnknownVersionIsRefusedAndTouchesNothing)
@@ -394,6 +401,17 @@ TEST_F(LdfImport, RecordsOfEachKindFillTheirItemsWithTheVersionAdjustments)
              EXPECT_EQ(FontPointSize(s.Font), 9);
              EXPECT_EQ(FromQColor(s.Font.Color), clBlack);
          }},
+        {"ordinals beyond their enumerations leave the defaults", "LDF2005",
+         [] { return LdfRecord(ldScaleBar, liBody).Byte(117, 9).Byte(208, 7); },
+         {},
+         [](TldBase &item) {
+             EXPECT_EQ(dynamic_cast<TldScalebar &>(item).ScaleStyle, sbDepth);
+             EXPECT_EQ(dynamic_cast<TldScalebar &>(item).LblLocation, llRight);
+         }},
+        {"curve symbol beyond its enumeration", "LDF2005",
+         [] { return LdfRecord(ldCurve, liBody).Byte(247, 200); },
+         {},
+         [](TldBase &item) { EXPECT_EQ(dynamic_cast<TldCurve &>(item).Symbol_num, csSqSolid); }},
         {"scale bar angle code 3 leaves the default", "LDF2005",
          [] { return LdfRecord(ldScaleBar, liBody).Byte(209, 3); },
          {},
