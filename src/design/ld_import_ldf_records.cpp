@@ -26,9 +26,11 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <limits>
 #include <optional>
 
 namespace wm {
@@ -207,6 +209,16 @@ void OrderEdges(double left, double right, double &minVal, double &maxVal, bool 
     maxVal = minLeft ? right : left;
 }
 
+// A position in inches as screen pixels at zoom 1, held within the pixels the
+// design units reach (a position read from a design file can go no further), so
+// that the bounds built around it stay in the integer range.
+int PixelsOfInches(double inches)
+{
+    const double ppi = ScreenPPI();
+    const double limit = MulDiv(std::numeric_limits<int>::max(), int(ppi), 1000);
+    return RoundToInt32(std::clamp(inches * ppi, -limit, limit));
+}
+
 // The height of a text in pixels as the item's font draws it, measured on an
 // image so that no window is needed.
 int MeasuredTextHeight(const TCanvasFont &font, const QString &text)
@@ -254,7 +266,7 @@ void ReadText(TldStaticText &t, const TLdfBytes &r)
             x = L + h / ppi;
         }
     }
-    t.LocPt = QPoint(RoundToInt32(x * ppi), RoundToInt32(y * ppi));
+    t.LocPt = QPoint(PixelsOfInches(x), PixelsOfInches(y));
 }
 
 void ReadNote(TldStaticNote &n, const TLdfBytes &r, const TLdfTrailing &trailing)
@@ -328,7 +340,7 @@ void ReadDescription(TldDescription &d, const TLdfBytes &r)
 void ReadScaleBar(TldScalebar &s, const TLdfBytes &r)
 {
     SetOrdinal(s.ScaleStyle, r.Byte(117), sbTVDabs);
-    s.Xpos = RoundToInt32(r.Single(120) * ScreenPPI());
+    s.Xpos = PixelsOfInches(r.Single(120));
     s.MajTickLeft = r.Single(124);
     s.MajTickRight = r.Single(128);
     s.MinTickLeft = r.Single(132);

@@ -18,6 +18,7 @@
 #include "design/ld_raster_well_tadpole.h"
 #include "design/ld_registry.h"
 #include "design/ld_text_columns.h"
+#include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
@@ -745,12 +746,15 @@ TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
 TEST_F(LdfImport, NumbersBeyondTheIntegerRangeSaturate)
 {
     TLdfHeaderFields h;
-    h.Count = 2;
+    h.Count = 4;
     TLdfBlock rect = LdfRecord(ldHeadRect, liHeader1);
     rect.Double(16, std::nan("")).Double(24, -1e300).Double(32, std::numeric_limits<double>::infinity()).Double(40, 3e9);
     TLdfBlock scale = LdfRecord(ldScaleBar, liBody).Single(120, std::numeric_limits<float>::infinity());
-    ASSERT_TRUE(Import(LdfFile(h, {rect.Bytes, scale.Bytes})));
-    ASSERT_EQ(Items(), 2);
+    // Text anchors in pixels, whose bounds grow around them.
+    TLdfBlock far = LdfRecord(ldStatText, liHeader1, -1e300, 1e300, 0, 0).ShortString(167, "Far");
+    TLdfBlock turned = LdfRecord(ldEdText, liHeader1, 1e300, -1e300, 1e300, 1e300).SmallInt(164, 45).ShortString(167, "T");
+    ASSERT_TRUE(Import(LdfFile(h, {rect.Bytes, scale.Bytes, far.Bytes, turned.Bytes})));
+    ASSERT_EQ(Items(), 4);
     // The placed item measures its Location back from its pixels, a unit or two
     // inside the ends of the range.
     constexpr int Max = std::numeric_limits<int>::max();
@@ -759,7 +763,11 @@ TEST_F(LdfImport, NumbersBeyondTheIntegerRangeSaturate)
     EXPECT_LE(r.Top, -(Max - 2));
     EXPECT_GE(r.Right, Max - 2);
     EXPECT_GE(r.Bottom, Max - 2);
-    EXPECT_EQ(Item<TldScalebar>(1)->Xpos, Max);
+    // Pixel positions stop at the pixel of the farthest design unit.
+    const int farthest = MulDiv(Max, 96, 1000);
+    EXPECT_EQ(Item<TldScalebar>(1)->Xpos, farthest);
+    EXPECT_EQ(Item<TldStaticText>(2)->LocPt, QPoint(-farthest, farthest));
+    EXPECT_EQ(Item<TldStaticText>(3)->LocPt, QPoint(farthest, farthest));
 }
 
 // ---- Cancel ----------------------------------------------------------------------------------
