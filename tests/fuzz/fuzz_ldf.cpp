@@ -1,5 +1,6 @@
-// An old binary design (*.ldf) imported into a designer's controller, as the
-// designer's open command imports it.
+// An old binary design (*.ldf) opened as the designer's open command opens it: the
+// import into a designer's controller, the save of the temporary design file with
+// its preview drawn, and the reload through the design-file reader.
 #include "fuzz_support.h"
 
 #include "design/ld_controller.h"
@@ -8,5 +9,5 @@
 void wm::fuzz::FuzzOne(const QByteArray &input)
 {
     const auto controller = TldController::Create();
-    ImportLDFFile(InputFile(input, QStringLiteral(".ldf")), *controller);
+    OpenLDFDesign(InputFile(input, QStringLiteral(".ldf")), *controller);
 }
