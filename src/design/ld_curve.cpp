@@ -274,7 +274,8 @@ void TldCrossFill::DescribeChildren(TColumnChildren &children)
 
     const std::pair<const char *, TldCrossCurve *> curves[2] = {{"_1", &Curve1}, {"_2", &Curve2}};
     for (const auto &[suffix, c] : curves) {
-        auto name = [suffix](const char *base) { return QByteArray(base) + suffix; };
+        // Captured by an initialiser: clang 14 does not capture structured bindings.
+        auto name = [ending = suffix](const char *base) { return QByteArray(base) + ending; };
         children.Text(name("ENTNAME").constData(), c->EntName)
             .Text(name("GROUP").constData(), c->Group)
             .Bool(name("LEFTMIN").constData(), c->MinLeft)

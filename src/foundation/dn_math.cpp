@@ -17,6 +17,18 @@ qint64 Round(double value)
     return static_cast<qint64>(r);
 }
 
+qint32 RoundToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = std::nearbyint(value);
+    if (r >= static_cast<double>(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (r <= static_cast<double>(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(r);
+}
+
 qint32 MulDiv(qint32 a, qint32 b, qint32 c)
 {
     if (c == 0)

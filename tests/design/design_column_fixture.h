@@ -138,6 +138,24 @@ protected:
         return item;
     }
 
+    // The design saved as "first.ldfx8", read into a new designer's controller and
+    // saved again as "second.ldfx8" must give the same bytes; the controller read,
+    // for a look at its items.
+    std::unique_ptr<TldController> ExpectSameDesignAfterReload(TldController &design)
+    {
+        const QString first = dir.filePath(QStringLiteral("first.ldfx8"));
+        const QString second = dir.filePath(QStringLiteral("second.ldfx8"));
+        EXPECT_TRUE(design.SaveFile(first));
+        auto reloaded = TldController::Create();
+        TXmlDocument doc;
+        XmlLoadFromFile(doc, first);
+        EXPECT_TRUE(reloaded->OList->LoadFromXml(doc, reloaded.get()));
+        EXPECT_EQ(reloaded->OList->Count(), design.OList->Count());
+        EXPECT_TRUE(reloaded->SaveFile(second));
+        EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+        return reloaded;
+    }
+
     // A preview in an image of the rectangle's size plus a margin, white first.
     static QImage Preview(TldBase &item, const TRect &R)
     {

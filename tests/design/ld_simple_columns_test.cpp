@@ -169,16 +169,8 @@ TEST_F(SimpleColumnTest, EverySettingSurvivesSaveLoadSaveByteForByte)
     fill->ldBrush = TldBrush{bsDiagCross, 0x00A0B0};
     fill->Foreground = 0x102030;
 
-    const QString first = dir.filePath(QStringLiteral("first.ldfx8"));
-    const QString second = dir.filePath(QStringLiteral("second.ldfx8"));
-    ASSERT_TRUE(c->SaveFile(first));
-    auto reloaded = TldController::Create();
-    TXmlDocument doc;
-    XmlLoadFromFile(doc, first);
-    ASSERT_TRUE(reloaded->OList->LoadFromXml(doc, reloaded.get()));
+    const auto reloaded = ExpectSameDesignAfterReload(*c);
     ASSERT_EQ(reloaded->OList->Count(), c->OList->Count());
-    ASSERT_TRUE(reloaded->SaveFile(second));
-    EXPECT_EQ(test::ReadBytes(second), test::ReadBytes(first));
 
     // The settings did come back, not only the bytes.
     std::vector<TldBase *> body;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace wm {
 namespace {
 
@@ -22,6 +25,20 @@ TEST(DnMath, MulDivRoundsHalvesAwayFromZeroAndSurvivesZeroDivisor)
     };
     for (const Case &c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST(DnMath, RoundToInt32SaturatesWhatAFileMayHold)
+{
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    constexpr qint32 Min = std::numeric_limits<qint32>::min();
+    struct Case { double value; qint32 expected; };
+    const Case cases[] = {
+        {2.5, 2}, {-3.5, -4}, {2147483646.6, Max}, {-2147483648.4, Min}, {1e300, Max}, {-1e300, Min},
+        {std::numeric_limits<double>::infinity(), Max}, {-std::numeric_limits<double>::infinity(), Min},
+        {std::nan(""), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RoundToInt32(c.value), c.expected) << c.value;
 }
 
 } // namespace

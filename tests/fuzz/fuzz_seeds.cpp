@@ -5,9 +5,11 @@
 //
 // MODE "binary" stores each XML file found in the compact binary form instead;
 // MODE "picture" adds small pictures of every colour depth in the codec of the
-// first extension. A seed keeps its file name, its folder joined in front.
+// first extension; MODE "ldf" adds old binary designs made by the test writer
+// (one record of every kind, and the same records under each older version). A seed keeps its file name, its folder joined in front.
 // CORPUS/READER.list names the reader's seeds, separated by commas, for
 // libFuzzer's -seed_inputs=@FILE.
+#include "design/ldf_writer.h"
 #include "platform/image_codec.h"
 #include "platform/xml_tree.h"
 
@@ -68,6 +70,24 @@ int writePictures(const QDir &out, const QString &ext)
     return written;
 }
 
+// Old binary designs: every kind in "LDF2005", and its records under the older
+// version texts, which have no settings block.
+int writeLdfDesigns(const QDir &out)
+{
+    const QByteArray every = test::LdfEveryKindFile();
+    const QByteArray records = every.mid(53 + 256);
+    int written = writeFile(out.filePath(QStringLiteral("made-LDF2005.ldf")), every) ? 1 : 0;
+    for (const char *version : {"LDF2001", "LDF2003", "LDF2004"}) {
+        test::TLdfHeaderFields header;
+        header.Version = version;
+        header.Count = 28;
+        if (writeFile(out.filePath(QStringLiteral("made-%1.ldf").arg(QLatin1String(version))),
+                      test::LdfHeader(header) + records))
+            ++written;
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,6 +143,8 @@ int main(int argc, char **argv)
         }
         if (mode == u"picture" && !exts.isEmpty())
             count += writePictures(out, exts.first());
+        if (mode == u"ldf")
+            count += writeLdfDesigns(out);
         QStringList seeds;
         for (const QString &name : out.entryList(QDir::Files, QDir::Name))
             seeds << out.filePath(name);

@@ -107,6 +107,11 @@ extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char ***argv)
     return 0;
 }
 
+// The application is never destroyed, so fontconfig's font caches, which Qt
+// fills when a reader measures text, are still held when libFuzzer exits; they are
+// no finding.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     using namespace wm;

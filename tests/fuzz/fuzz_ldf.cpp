@@ -1,0 +1,13 @@
+// An old binary design (*.ldf) opened as the designer's open command opens it: the
+// import into a designer's controller, the save of the temporary design file with
+// its preview drawn, and the reload through the design-file reader.
+#include "fuzz_support.h"
+
+#include "design/ld_controller.h"
+#include "design/ld_import_ldf.h"
+
+void wm::fuzz::FuzzOne(const QByteArray &input)
+{
+    const auto controller = TldController::Create();
+    OpenLDFDesign(InputFile(input, QStringLiteral(".ldf")), *controller);
+}
