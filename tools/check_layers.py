@@ -4,7 +4,7 @@
 Usage: check_layers.py [SRC_DIR] [--qt-widgets DIR]
 
 Each file under SRC_DIR belongs to one library: a layer folder (platform,
-foundation, data, resources, design, compile, logview, exchange, app, lowest
+foundation, data, resources, design, compile, logview, designer, exchange, app, lowest
 first) holds a model library, its `ui` folder a widget library above it, and
 `platform/print` sits beside the platform as one more such library. A file may
 include headers of its own library and of lower layers; a widget library also
@@ -23,7 +23,7 @@ import re
 import subprocess
 import sys
 
-LAYERS = ["platform", "foundation", "data", "resources", "design", "compile", "logview", "exchange", "app"]
+LAYERS = ["platform", "foundation", "data", "resources", "design", "compile", "logview", "designer", "exchange", "app"]
 # Library folders beside their model library, relative to the source root.
 SIDE_FOLDERS = {"platform/print": "platform"}
 
