@@ -2,9 +2,9 @@
 // The arithmetic of the designer's rulers, apart from any widget: how far apart
 // the ticks stand for a measure and a scale, which of them are long and labelled,
 // where each tick and label goes for the four directions a ruler can face, and
-// where its shaded margins lie. The ruler widgets (designer/ui/sm_ruler.h) only
-// paint what these answer.
-#include <QColor>
+// where its shaded margins lie. Labels are written on a clear ground, so the
+// margin colour shows through them wherever they stand. The ruler widgets
+// (designer/ui/sm_ruler.h) only paint what these answer.
 #include <QPoint>
 #include <QRect>
 
@@ -70,4 +70,5 @@ struct TMarginSpans {
 };
 TMarginSpans MarginSpans(int length, int offsetStart, int marginStart, int marginEnd, int offsetEnd,
                          double scaler = 1.0);
+
 } // namespace wm
