@@ -4,8 +4,8 @@
 Usage: check_layers.py [SRC_DIR] [--qt-widgets DIR]
 
 Each file under SRC_DIR belongs to one library: a layer folder (platform,
-foundation, data, resources, design, compile, logview, dataeditor, exchange,
-app, lowest first) holds a model library, its `ui` folder a widget library above it, and
+foundation, data, resources, design, compile, logview, designer, dataeditor,
+exchange, app, lowest first) holds a model library, its `ui` folder a widget library above it, and
 `platform/print` sits beside the platform as one more such library. A file may
 include headers of its own library and of lower layers; a widget library also
 those of its own layer's model; a model library no widget library at all and no
@@ -23,8 +23,8 @@ import re
 import subprocess
 import sys
 
-LAYERS = ["platform", "foundation", "data", "resources", "design", "compile", "logview", "dataeditor", "exchange",
-          "app"]
+LAYERS = ["platform", "foundation", "data", "resources", "design", "compile", "logview", "designer", "dataeditor",
+          "exchange", "app"]
 # Library folders beside their model library, relative to the source root.
 SIDE_FOLDERS = {"platform/print": "platform"}
 

@@ -150,17 +150,19 @@ void GetFontDefaults(const TDNA &dna, QFont &font, TColor &color)
     font.setFamily(dna.gLastFont);
     if (dna.gLastSize > 0)
         font.setPointSize(dna.gLastSize);
-    const TFontStyles style = TDNA::IntToStyle(int(dna.gLastStyle));
+    SetFontStyles(font, TDNA::IntToStyle(int(dna.gLastStyle)));
+    color = dna.gLastColor;
+}
+
+void SetFontStyles(QFont &font, TFontStyles style)
+{
     font.setBold(style & fsBold);
     font.setItalic(style & fsItalic);
     font.setUnderline(style & fsUnderline);
     font.setStrikeOut(style & fsStrikeOut);
-    color = dna.gLastColor;
 }
 
-namespace {
-
-TFontStyles styleOf(const QFont &font)
+TFontStyles FontStylesOf(const QFont &font)
 {
     TFontStyles style = 0;
     if (font.bold())
@@ -174,8 +176,7 @@ TFontStyles styleOf(const QFont &font)
     return style;
 }
 
-// Points of a font set in pixels are taken at the 96 dpi reference resolution.
-int pointsOf(const QFont &font)
+int FontPointsOf(const QFont &font)
 {
     if (font.pointSize() > 0)
         return font.pointSize();
@@ -184,13 +185,11 @@ int pointsOf(const QFont &font)
     return int(std::lround(font.pointSizeF()));
 }
 
-} // namespace
-
 void SetFontDefaults(TDNA &dna, const QFont &font, TColor color)
 {
     dna.gLastFont = font.family();
-    dna.gLastSize = pointsOf(font);
-    dna.gLastStyle = styleOf(font);
+    dna.gLastSize = FontPointsOf(font);
+    dna.gLastStyle = FontStylesOf(font);
     dna.gLastColor = color;
 }
 

@@ -16,6 +16,13 @@ void GetFontDefaults(const TDNA &dna, QFont &font, TColor &color);
 // font.
 void SetFontDefaults(TDNA &dna, const QFont &font, TColor color);
 
+// The style bits of a QFont, and its size in points (a font set in pixels taken at
+// the 96 dpi reference resolution).
+TFontStyles FontStylesOf(const QFont &font);
+int FontPointsOf(const QFont &font);
+// Sets the font's bold, italic, underline and strike-out from style bits.
+void SetFontStyles(QFont &font, TFontStyles style);
+
 // The same over the global DNA, for code that holds no settings object.
 QString GetPatternFileName();
 void SetPatternFileName(const QString &path);

@@ -102,4 +102,12 @@ std::unique_ptr<IPrintJob> TPdfFilePrinter::BeginJob(const QString &title)
     return std::make_unique<TPdfJob>(*this, title);
 }
 
+bool TPdfFilePrinter::PrinterSetup()
+{
+    ++Setups;
+    if (SetupAnswer && SetupPaper.isValid())
+        Paper = SetupPaper;
+    return SetupAnswer;
+}
+
 } // namespace wm

@@ -50,6 +50,10 @@ public:
     virtual TPaperOrientation Orientation() = 0;
     // Starts a document on the chosen printer; null when the printer refuses it.
     virtual std::unique_ptr<IPrintJob> BeginJob(const QString &title) = 0;
+    // The system's printer set-up (paper, orientation, margins) for the chosen
+    // printer; true when the user confirmed it, and the printer's area may then
+    // have changed.
+    virtual bool PrinterSetup() = 0;
 };
 
 // The service in force (no printers until one is registered).
@@ -69,6 +73,7 @@ public:
     QSize PrintableArea() override { return {}; }
     TPaperOrientation Orientation() override { return TPaperOrientation::Portrait; }
     std::unique_ptr<IPrintJob> BeginJob(const QString &) override { return nullptr; }
+    bool PrinterSetup() override { return false; }
 };
 
 // One printer that writes every job into a PDF file (QPdfWriter) and keeps what
@@ -94,6 +99,12 @@ public:
     int Sheets = 0;   // sheets of the last job
     int Aborted = 0;  // jobs taken back
 
+    // How the printer set-up is answered, without a window: OK puts SetupPaper
+    // (when valid) in force.
+    bool SetupAnswer = false;
+    QPageSize SetupPaper;
+    int Setups = 0;   // set-ups asked for
+
     QStringList PrinterNames() override { return {Name}; }
     QString DefaultPrinterName() override { return IsDefault ? Name : QString(); }
     int PrinterIndex() override { return Index; }
@@ -103,6 +114,7 @@ public:
     QSize PrintableArea() override;
     TPaperOrientation Orientation() override { return PaperOrientation; }
     std::unique_ptr<IPrintJob> BeginJob(const QString &title) override;
+    bool PrinterSetup() override;
 };
 
 } // namespace wm

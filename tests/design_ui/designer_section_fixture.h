@@ -20,8 +20,16 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <string>
 
 namespace wm::test {
+
+// A rectangle as "left top right bottom", for comparing item locations.
+inline std::string Edges(const TRect &r)
+{
+    return std::to_string(r.Left) + ' ' + std::to_string(r.Top) + ' ' + std::to_string(r.Right) + ' '
+           + std::to_string(r.Bottom);
+}
 
 class TSnapHost : public IDesignerHost {
 public:

@@ -12,11 +12,7 @@
 namespace wm {
 namespace {
 
-std::string Edges(const TRect &r)
-{
-    return std::to_string(r.Left) + ' ' + std::to_string(r.Top) + ' ' + std::to_string(r.Right) + ' '
-           + std::to_string(r.Bottom);
-}
+using test::Edges;
 
 // The first header of a designer: its scroll box, surface and the item list.
 class HeaderShapesUiTest : public test::TDesignerSectionTest {

@@ -1,6 +1,8 @@
 #include "platform/print/qt_printers.h"
 
+#include <QApplication>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -90,6 +92,12 @@ std::unique_ptr<IPrintJob> TQtPrinters::BeginJob(const QString &title)
     Printer().setDocName(title);
     Printer().setFromTo(0, 0);
     return std::make_unique<TQtPrintJob>(*fPrinter);
+}
+
+bool TQtPrinters::PrinterSetup()
+{
+    QPageSetupDialog dialog(&Printer(), QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void RegisterQtPrinters() { SetPrinterService(std::make_shared<TQtPrinters>()); }

@@ -22,6 +22,8 @@ public:
     QSize PrintableArea() override;
     TPaperOrientation Orientation() override;
     std::unique_ptr<IPrintJob> BeginJob(const QString &title) override;
+    // Qt's page set-up dialog on the printer object, over the active window.
+    bool PrinterSetup() override;
 
     // The printer object the setup dialogs work on.
     QPrinter &Printer();
