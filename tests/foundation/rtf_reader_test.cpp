@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 namespace wm {
 namespace {
 
@@ -146,6 +148,45 @@ TEST_F(RtfToHtml, AFailureInsideTheFontTableLeavesNoNameBehind)
     EXPECT_EQ(convert(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Ari")), QString());
     EXPECT_EQ(convert(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Courier;}{\\f1 Arial;}}\\pard x}")),
               QStringLiteral("<span style=\"font-family:'Courier'\">x</span>"));
+}
+
+// A document as a word processor saved it: its words, bold and italic runs and
+// colours come through; the paragraph, list and language words it adds are passed
+// over.
+TEST_F(RtfToHtml, ConvertsTheFileOfAnIndependentWriter)
+{
+    const QByteArray bytes = test::ReadBytes(test::FixturePath(QStringLiteral("rtf/independent_writer.rtf")));
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString html = convert(QString::fromLatin1(bytes));
+    ASSERT_TRUE(lastError.isEmpty()) << lastError.toStdString();
+    EXPECT_TRUE(messages->Seen.isEmpty());
+
+    THtmlParser parser;
+    parser.ParseHtml(html, 0, false);
+    QString plain;
+    QStringList bold, italic;
+    QMap<QString, TColor> colorOf;
+    for (int i = 0; i < parser.Doc().Count(); ++i) {
+        const TStrFormat &item = *parser.Doc().Items(i);
+        if (item.ItemType() != hitChar) {
+            plain += u'\n';
+            continue;
+        }
+        plain += item.Text();
+        if (item.FontStyle & fsBold)
+            bold << item.Text();
+        if (item.FontStyle & fsItalic)
+            italic << item.Text();
+        colorOf[item.Text().trimmed()] = item.FontColor;
+    }
+    EXPECT_EQ(plain, QString::fromUtf8("\nBorehole BH-7 log notes\nWeathered sandstone with red and blue bands.\n"
+                                       "Sand & clay; moist\nCore box 12: \xe2\x82\xac 40, caf\xc3\xa9, \xe2\x89\x88\xd0\x90\n"))
+        << html.toStdString();
+    EXPECT_EQ(bold, QStringList({"BH-7", "red"}));
+    EXPECT_EQ(italic, QStringList({"Weathered"}));
+    EXPECT_EQ(colorOf.value(QStringLiteral("red")), TColor(0x0000C0));
+    EXPECT_EQ(colorOf.value(QStringLiteral("blue")), TColor(0xC07000));
+    EXPECT_EQ(colorOf.value(QStringLiteral("bands.")), clBlack);
 }
 
 // Formatted text through the RTF writer and back draws the same runs.
