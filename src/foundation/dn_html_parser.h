@@ -23,6 +23,11 @@ namespace wm {
 class THTMLRender;
 class THtmlParser;
 
+// Text as RTF writes it: characters below 256 as they stand, with "\", "{" and
+// "}" escaped by a backslash; every other UTF-16 unit as "\u", its code (0 to
+// 65535) and "?".
+QString RtfText(const QString &text);
+
 enum THTMLItemType { hitChar = 0, hitSoftBreak = 1, hitBreak = 2, hitPara = 3 };
 
 enum TInternalState { isHead = 0, isBody = 1 };
@@ -84,10 +89,8 @@ public:
     THTMLItemType ItemType() const { return fItemType; }
     const QString &Text() const { return fText; }
     void SetText(const QString &text);
-    // The text as RTF writes it: characters below 256 as they stand, with "\", "{"
-    // and "}" escaped by a backslash; every other UTF-16 unit as "\u", its code
-    // (0 to 65535) and "?".
-    QString UText() const;
+    // The text as RTF writes it (RtfText).
+    QString UText() const { return RtfText(fText); }
     const QString &FontRef() const { return fFontRef; }
     // After measuring: the item's own width and height; on the first item of a
     // line, those of the whole line.

@@ -41,11 +41,11 @@ const TStyleWord kStyleWords[] = {
 
 } // namespace
 
-QString TStrFormat::UText() const
+QString RtfText(const QString &text)
 {
     QString out;
-    out.reserve(fText.size());
-    for (const QChar c : fText) {
+    out.reserve(text.size());
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'\\' || u == u'{' || u == u'}') {
             out += u'\\';

@@ -1,5 +1,6 @@
 #include "foundation/rtf_document.h"
 
+#include "foundation/dn_html_parser.h"
 #include "platform/text_encoding.h"
 
 #include <QFont>
@@ -260,26 +261,14 @@ private:
     QTextCharFormat pendingFormat_;
 };
 
-QString escaped(const QString &text)
+// A line separator (Shift+Enter) breaks the line like a paragraph.
+QString escaped(QString text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\\' || u == u'{' || u == u'}') {
-            out += u'\\';
-            out += c;
-        } else if (u == QChar::LineSeparator || u == QChar::ParagraphSeparator) {
-            out += QLatin1String("\\par ");
-        } else if (u == u'\t') {
-            out += QLatin1String("\\tab ");
-        } else if (u < 256) {
-            out += c;
-        } else {
-            out += QStringLiteral("\\u%1?").arg(int(u));
-        }
-    }
-    return out;
+    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    QStringList lines = text.split(QChar::ParagraphSeparator);
+    for (QString &line : lines)
+        line = RtfText(line);
+    return lines.join(QLatin1String("\\par "));
 }
 
 int indexOfFamily(const QStringList &fonts, const QString &family)
