@@ -16,6 +16,7 @@
 #include "foundation/message_service.h"
 #include "foundation/ui/image_list_module.h"
 #include "foundation/ui/qt_messages.h"
+#include "foundation/ui/rich_dialog.h"
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
 #include "platform/print/qt_printers.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
         return wm::RunBatchRoad(args);
 
     wm::SetMessageService(std::make_shared<wm::TQtMessages>());
+    wm::InstallRichTextDialog();
     wm::AttachStatusWindowView();
     wm::StartUp(args);
     if (!wm::RunApplication) {

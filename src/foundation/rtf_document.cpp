@@ -295,7 +295,7 @@ void RtfToTextDocument(const QString &rtf, QTextDocument &document)
     document.setModified(false);
 }
 
-QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor)
+QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor, bool endLastParagraph)
 {
     const QString defaultFamily = document.defaultFont().family();
     QStringList fonts{defaultFamily};
@@ -377,7 +377,7 @@ QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor)
                 rtf += words + u' ';
             rtf += escaped(fragment.text());
         }
-        if (block.next().isValid())
+        if (block.next().isValid() || endLastParagraph)
             rtf += QLatin1String("\\par ");
     }
     rtf += u'}';

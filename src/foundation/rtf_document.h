@@ -21,7 +21,8 @@ void RtfToTextDocument(const QString &rtf, QTextDocument &document);
 
 // The document as RTF. Text without a colour or font of its own is written in
 // defaultColor and the document's default font, the first entries of the tables;
-// each block ends with "\par " but the last.
-QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor);
+// each block ends with "\par " but the last, which does so only when
+// endLastParagraph is set (as a rich-text control writes it).
+QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor, bool endLastParagraph = false);
 
 } // namespace wm

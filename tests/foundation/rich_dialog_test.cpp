@@ -5,6 +5,7 @@
 #include "foundation/ui/font_color_runners.h"
 #include "foundation/ui/rich_dialog_parts.h"
 #include "foundation/ui/rich_edit.h"
+#include "scoped_runner.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +58,6 @@ public:
 
 class RichDialog : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previousFont = SetFontDialogRunner(std::shared_ptr<IFontDialogRunner>(runners, runners.get()));
-        previousColor = SetCustomColorRunner(std::shared_ptr<ICustomColorRunner>(runners, runners.get()));
-    }
-    void TearDown() override
-    {
-        SetFontDialogRunner(previousFont);
-        SetCustomColorRunner(previousColor);
-    }
     // Runs the dialog on text; drive works the dialog and closes it.
     bool run(QString &text, std::function<void(TfrmRichDialog &)> drive, int width = 0)
     {
@@ -86,8 +77,10 @@ protected:
     }};
     test::ScopedScriptedMessages messages;
     std::shared_ptr<TAnsweringRunners> runners = std::make_shared<TAnsweringRunners>();
-    std::shared_ptr<IFontDialogRunner> previousFont;
-    std::shared_ptr<ICustomColorRunner> previousColor;
+    test::ScopedRunner<IFontDialogRunner> fontRunner{SetFontDialogRunner,
+                                                     std::shared_ptr<IFontDialogRunner>(runners, runners.get())};
+    test::ScopedRunner<ICustomColorRunner> colorRunner{SetCustomColorRunner,
+                                                       std::shared_ptr<ICustomColorRunner>(runners, runners.get())};
 };
 
 TEST_F(RichDialog, CancelKeepsTheTextWhateverWasEdited)
@@ -274,6 +267,39 @@ TEST_F(RichDialog, FindAndReplaceWorkOnTheEditor)
     replace.FindEdit()->setText(QStringLiteral("gravel"));
     EXPECT_FALSE(replace.FindNext());
     EXPECT_EQ(replace.Result()->text(), QStringLiteral("Cannot find \"gravel\"."));
+}
+
+// Behind the rich-text entries the dialog opens for formatted text and for a grid
+// cell, whose text comes back converted.
+TEST_F(RichDialog, TheEntriesOpenTheDialog)
+{
+    test::ScopedRunner<IRichTextDialogRunner> installed{SetRichTextDialogRunner, std::make_shared<TRichTextDialog>()};
+    const auto pressOk = [](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmRichDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->OkButton()->click();
+    };
+    QString text = QStringLiteral("Sand &amp; <b>clay</b>");
+    test::DriveNextModal(pressOk);
+    EXPECT_EQ(EditFormattedText(text, false, 0), TDialogAnswer::Accepted);
+    EXPECT_EQ(text, QStringLiteral("Sand &amp; <b>clay</b><br>"));
+
+    // A cell: its unknown tags open as text, and the converted text goes back in.
+    QString cell = QStringLiteral("<b>a</b> <x> b<br>");
+    test::DriveNextModal([](QWidget *w) {
+        auto *dialog = qobject_cast<TfrmRichDialog *>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->ParseWidth(), 120);
+        dialog->Editor()->moveCursor(QTextCursor::End);
+        dialog->Editor()->textCursor().insertText(QStringLiteral("c"));
+        dialog->OkButton()->click();
+    });
+    EXPECT_EQ(EditFormattedCellText(cell, 120), TDialogAnswer::Accepted);
+    EXPECT_EQ(cell, QStringLiteral("<b>a</b> &lt;x&gt; b<br>c"));
+
+    test::DriveNextModal([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    EXPECT_EQ(EditFormattedCellText(cell, 120), TDialogAnswer::Cancelled);
+    EXPECT_EQ(cell, QStringLiteral("<b>a</b> &lt;x&gt; b<br>c"));
 }
 
 // The pictures to review: the dialog with formatted text and its colour menu open,

@@ -103,6 +103,7 @@ TEST_F(RtfDocument, WritesTheEditorsDocumentAsRtf)
               QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
                              "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
                              "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs20 a\\b\\cf2 B\\{\\\\\\}\\b0\\cf1  \\u8364?\\par \\qc c}"));
+    EXPECT_TRUE(TextDocumentToRtf(document, clBlack, true).endsWith(QStringLiteral("\\qc c\\par }")));
 }
 
 // Formatted text loaded into the editor and taken back without an edit keeps its

@@ -576,21 +576,64 @@ void TfrmRichDialog::alignParagraphs()
         fEditor->setAlignment(dialog.Alignment());
 }
 
-bool RunRichTextDialog(QString &text, bool inches, int width)
+namespace {
+
+// The dialog on formatted text; on OK the editor's RTF in rtf.
+bool runDialog(const QString &text, bool inches, int width, QString &rtf, bool endLastParagraph = false)
 {
     auto dialog = std::make_unique<TfrmRichDialog>();
     dialog->Editor()->SetMeasurement(inches ? TRulerUnit::Inches : TRulerUnit::Millimeters);
     dialog->LoadFormattedText(text, width);
     if (dialog->exec() != QDialog::Accepted)
         return false;
+    rtf = dialog->Editor()->rtf(endLastParagraph);
+    return true;
+}
+
+// RTF as formatted text; false when the conversion failed (and has been reported).
+bool convertBack(const QString &rtf, QString &html)
+{
     TRtfToHtml converter;
-    converter.SetRtf(dialog->Editor()->rtf());
-    const QString html = converter.Html();
+    converter.SetRtf(rtf);
+    html = converter.Html();
+    return converter.LastError().isEmpty();
+}
+
+} // namespace
+
+bool RunRichTextDialog(QString &text, bool inches, int width)
+{
+    QString rtf;
+    QString html;
     // A failed conversion has been reported; the caller keeps its text.
-    if (!converter.LastError().isEmpty())
+    if (!runDialog(text, inches, width, rtf) || !convertBack(rtf, html))
         return false;
     text = AppendBreakTag(html);
     return true;
 }
+
+bool TRichTextDialog::EditFormatted(QString &text, bool inches, int wrapWidth)
+{
+    return RunRichTextDialog(text, inches, wrapWidth);
+}
+
+bool TRichTextDialog::EditCell(const QString &text, int width, TRichTextReply &reply)
+{
+    QString rtf;
+    QString html;
+    if (!runDialog(text, true, width, rtf, true) || !convertBack(DropLastRtfParagraphEnd(rtf), html))
+        return false;
+    reply = {TRichTextReply::rfRtf, rtf};
+    return true;
+}
+
+QString TRichTextDialog::RtfToFormatted(const QString &rtf)
+{
+    QString html;
+    convertBack(rtf, html);
+    return html;
+}
+
+void InstallRichTextDialog() { SetRichTextDialogRunner(std::make_shared<TRichTextDialog>()); }
 
 } // namespace wm

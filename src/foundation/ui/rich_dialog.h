@@ -2,6 +2,7 @@
 // The "Text Editor" dialog: formatted text edited in a rich-text editor with a tool
 // bar, menus and a status bar, loaded as RTF and converted back on OK.
 #include "foundation/color_names.h"
+#include "foundation/ui/rich_text_entry.h"
 
 #include <QDialog>
 
@@ -101,5 +102,21 @@ private:
 // and leaves text as it was. A parse error of the incoming text is raised before
 // the dialog shows.
 bool RunRichTextDialog(QString &text, bool inches, int width);
+
+// The "Text Editor" behind the rich-text entries (rich_text_entry.h). The
+// application installs it in GUI runs (InstallRichTextDialog); batch runs and tests
+// keep the entries' answer "no dialog" unless they install a runner of their own.
+class TRichTextDialog final : public IRichTextDialogRunner {
+public:
+    bool HasDialog() const override { return true; }
+    bool EditFormatted(QString &text, bool inches, int wrapWidth) override;
+    // The dialog at the cell's width, the ruler in inches; OK hands back the
+    // editor's RTF. A text whose RTF does not convert back (the converter has said
+    // why) counts as cancelled, so the cell keeps its text.
+    bool EditCell(const QString &text, int width, TRichTextReply &reply) override;
+    QString RtfToFormatted(const QString &rtf) override;
+};
+
+void InstallRichTextDialog();
 
 } // namespace wm

@@ -22,7 +22,10 @@ RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
 
 void RichEdit::setRtf(const QString &rtf) { RtfToTextDocument(rtf, *document()); }
 
-QString RichEdit::rtf() const { return TextDocumentToRtf(*document(), FontColor); }
+QString RichEdit::rtf(bool endLastParagraph) const
+{
+    return TextDocumentToRtf(*document(), FontColor, endLastParagraph);
+}
 
 void RichEdit::SetMeasurement(TRulerUnit unit)
 {

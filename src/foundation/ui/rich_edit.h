@@ -19,8 +19,10 @@ public:
 
     // Replaces the content with the RTF, unmodified and without undo history.
     void setRtf(const QString &rtf);
-    // The content as RTF; text without a colour of its own in FontColor.
-    QString rtf() const;
+    // The content as RTF; text without a colour of its own in FontColor. With
+    // endLastParagraph the last paragraph ends with "\par" too, as a grid cell's
+    // steps expect of a rich-text control.
+    QString rtf(bool endLastParagraph = false) const;
 
     // The colour of text that has none of its own ("Automatic").
     TColor FontColor = clBlack;
