@@ -81,7 +81,7 @@ QString THtmlParser::RichText() const
 
     QString rtf = QStringLiteral("{\\rtf1\\fbidis\\ansi\\deff0{\\fonttbl");
     for (int i = 0; i < fonts.size(); ++i)
-        rtf += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(fonts.at(i));
+        rtf += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(RtfText(fonts.at(i)));
     rtf += u'}';
     if (!colors.isEmpty()) {
         rtf += QStringLiteral("\r\n{\\colortbl ;");

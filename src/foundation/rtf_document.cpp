@@ -317,7 +317,7 @@ QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor, bo
 
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl");
     for (int i = 0; i < fonts.size(); ++i)
-        rtf += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(fonts.at(i));
+        rtf += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(RtfText(fonts.at(i)));
     rtf += QStringLiteral("}\r\n{\\colortbl ;");
     for (const QRgb rgb : colors)
         rtf += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
@@ -330,7 +330,8 @@ QString TextDocumentToRtf(const QTextDocument &document, TColor defaultColor, bo
     Qt::Alignment alignment = Qt::AlignLeft;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const Qt::Alignment blockAlignment = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        const Qt::Alignment wanted = (blockAlignment & (Qt::AlignHCenter | Qt::AlignRight)) ? blockAlignment : Qt::AlignLeft;
+        const Qt::Alignment wanted =
+            (blockAlignment & (Qt::AlignHCenter | Qt::AlignRight)) ? blockAlignment : Qt::AlignLeft;
         if (wanted != alignment) {
             rtf += (wanted & Qt::AlignHCenter) ? QLatin1String("\\qc ")
                    : (wanted & Qt::AlignRight) ? QLatin1String("\\qr ")

@@ -195,7 +195,10 @@ QString &fontNameCollector()
 
 qint64 fontColorCode(int font, int color) { return qint64(font) * 16777216 + qint64(color) * 65536; }
 
-[[noreturn]] void indexError(qsizetype index) { throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index)); }
+[[noreturn]] void indexError(qsizetype index)
+{
+    throw Exception(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
 
 class TReader {
 public:
@@ -599,7 +602,8 @@ private:
         }
         for (size_t i = from; i < tags_.size(); ++i)
             if (!tags_[i].Marked)
-                text += tags_[i].Name == QLatin1String("span") ? tags_[i].Text : QStringLiteral("<%1>").arg(tags_[i].Name);
+                text +=
+                    tags_[i].Name == QLatin1String("span") ? tags_[i].Text : QStringLiteral("<%1>").arg(tags_[i].Name);
         std::vector<TOpenTag> kept;
         kept.reserve(tags_.size());
         for (TOpenTag &tag : tags_)

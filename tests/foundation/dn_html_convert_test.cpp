@@ -39,10 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // Entities the parser knows stay; any other ampersand is escaped, so
                       // that the parser does not take it and the text up to a ";" away.
                       TConvertCase{"A & B &amp; <5%", "A &amp; B &amp; &lt;5%"},
-                      TConvertCase{"&amp; &lt; &#65; &#x42; &EURO; &frac14;", "&amp; &lt; &#65; &#x42; &EURO; &frac14;"},
+                      TConvertCase{"&amp; &lt; &#65; &#x42; &EURO; &frac14;",
+                                   "&amp; &lt; &#65; &#x42; &EURO; &frac14;"},
                       TConvertCase{"R&D", "R&amp;D"},
                       TConvertCase{"Sand & clay; moist", "Sand &amp; clay; moist"},
-                      TConvertCase{"&foo; &#; &#x; &#1a; &#xG1; &", "&amp;foo; &amp;#; &amp;#x; &amp;#1a; &amp;#xG1; &amp;"},
+                      TConvertCase{"&foo; &#; &#x; &#1a; &#xG1; &",
+                                   "&amp;foo; &amp;#; &amp;#x; &amp;#1a; &amp;#xG1; &amp;"},
                       TConvertCase{"<note a&b>", "&lt;note a&amp;b&gt;"},
                       TConvertCase{"<span style=\"a&b\">x</span>", "<span style=\"a&b\">x</span>"},
                       TConvertCase{"", ""},

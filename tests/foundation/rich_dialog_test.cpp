@@ -103,7 +103,8 @@ TEST_F(RichDialog, OkWithoutAnEditGivesTheTextConvertedBack)
         {"Hi<br>", "Hi<br>"},
         // Paragraphs come back as pairs of breaks, colours as spans.
         {"<p>a</p>b", "a<br><br>b<br>"},
-        {"<font color=red>r</font> &amp; <i>x</i><sub>2</sub>", "<span style=\"color:#FF0000\">r</span> &amp; <i>x</i><sub>2</sub><br>"},
+        {"<font color=red>r</font> &amp; <i>x</i><sub>2</sub>",
+         "<span style=\"color:#FF0000\">r</span> &amp; <i>x</i><sub>2</sub><br>"},
         {"", "<br>"},
     };
     for (const auto &c : cases) {
@@ -229,8 +230,6 @@ TEST_F(RichDialog, ColourMenuDrawsItsSwatchesAndTrimsItsCaptions)
     d.Editor()->selectAll();
     const auto entries = d.ColorEntries();
     ASSERT_EQ(entries.size(), 18);
-    const QStringList expected{"Black", "Maroon", "Green", "Olive",  "Navy", "Purple", "Teal",      "Gray",  "Silver",
-                               "Red",   "Lime",   "Blue",  "Yellow", "Blue", "Fuchsia", "Aqua",     "White", "Automatic", "Custom"};
     const TColor colours[] = {0,        128,      32768,    32896,    8388608,  8388736,  8421376,  8421504, 12632256,
                               255,      65280,    65535,    16711680, 16711935, 16776960, 16777215, 0x123456, 0xFF0000};
     for (int i = 0; i < entries.size(); ++i) {

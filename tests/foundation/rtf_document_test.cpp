@@ -99,10 +99,11 @@ TEST_F(RtfDocument, WritesTheEditorsDocumentAsRtf)
     centred.setAlignment(Qt::AlignHCenter);
     cursor.insertBlock(centred);
     cursor.insertText(QStringLiteral("c"));
-    EXPECT_EQ(TextDocumentToRtf(document, clBlack),
-              QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
-                             "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
-                             "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs20 a\\b\\cf2 B\\{\\\\\\}\\b0\\cf1  \\u8364?\\par \\qc c}"));
+    EXPECT_EQ(
+        TextDocumentToRtf(document, clBlack),
+        QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+                       "{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
+                       "\\viewkind4\\uc1\\pard\\cf1\\f0\\fs20 a\\b\\cf2 B\\{\\\\\\}\\b0\\cf1  \\u8364?\\par \\qc c}"));
     EXPECT_TRUE(TextDocumentToRtf(document, clBlack, true).endsWith(QStringLiteral("\\qc c\\par }")));
 }
 
@@ -133,7 +134,9 @@ TEST_F(RtfDocument, FormattedTextComesBackThroughTheEditor)
 
 TEST_F(RtfDocument, DamagedRtfKeepsWhatWasRead)
 {
-    const char *damaged[] = {"{\\rtf1 abc", "{\\rtf1 a\\", "{\\rtf1 a\\'4", "{\\rtf1 a\\u", "}}}x{", "{\\rtf1{\\fonttbl{\\f0 A", "{\\*\\x}y"};
+    const char *damaged[] = {"{\\rtf1 abc",  "{\\rtf1 a\\", "{\\rtf1 a\\'4",
+                             "{\\rtf1 a\\u", "}}}x{",       "{\\rtf1{\\fonttbl{\\f0 A",
+                             "{\\*\\x}y"};
     for (const char *raw : damaged) {
         QTextDocument document;
         EXPECT_NO_THROW(RtfToTextDocument(QString::fromUtf8(raw), document)) << raw;

@@ -64,7 +64,8 @@ TEST_F(RtfToHtml, WritesCharactersAndTags)
         {"\\B x\\b0 y", "<b>x</b>y"},
         {"\\b a\\b0 b\\b c", "<b>a</b>b<b>c</b>"},
         {"\\b\\i a\\b0 b", "<b><i>a</b><i>b</i>"},
-        {"\\ul u\\ulnone\\strike s\\strike0\\sub 2\\nosupersub\\super 3", "<u>u</u><del>s</del><sub>2</sub><sup>3</sup>"},
+        {"\\ul u\\ulnone\\strike s\\strike0\\sub 2\\nosupersub\\super 3",
+         "<u>u</u><del>s</del><sub>2</sub><sup>3</sup>"},
         {"\\plain\\b x\\plain y", "<b>x</b>y"},
         {"Sand & clay; moist", "Sand &amp; clay; moist"},
         {"a < b > c \"q\"", "a &lt; b &gt; c \"q\""},
@@ -125,11 +126,13 @@ TEST_F(RtfToHtml, FailuresAreReportedAndGiveNoText)
         {"{\\rtf1\\pard a\\", "End of stream reached while reading RTF"},
         {"{\\rtf1\\pard\\b99999999999 a}", "Invalid parameter \\b99999999999"},
         {"{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard\\'zz}", "Invalid hex character 'z' found in data."},
-        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\cf5 x}", "List index out of bounds (5)"},
+        {"{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\cf5 x}",
+         "List index out of bounds (5)"},
         {"{\\rtf1\\pard\\f3 x}", "List index out of bounds (3)"},
         {"{\\rtf1\\pard\\'e9}", "List index out of bounds (0)"}, // no font to decode the byte with
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset161 Greek;}}\\pard\\'aa}", "No character for the byte AA in code page 1253"},
-        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 Mincho;}}\\pard\\'82 x}", "The bytes end inside a character of code page 932"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 Mincho;}}\\pard\\'82 x}",
+         "The bytes end inside a character of code page 932"},
     };
     for (const auto &c : cases) {
         messages->Seen.clear();
@@ -179,8 +182,9 @@ TEST_F(RtfToHtml, ConvertsTheFileOfAnIndependentWriter)
             italic << item.Text();
         colorOf[item.Text().trimmed()] = item.FontColor;
     }
-    EXPECT_EQ(plain, QString::fromUtf8("\nBorehole BH-7 log notes\nWeathered sandstone with red and blue bands.\n"
-                                       "Sand & clay; moist\nCore box 12: \xe2\x82\xac 40, caf\xc3\xa9, \xe2\x89\x88\xd0\x90\n"))
+    EXPECT_EQ(plain, QString::fromUtf8(
+                         "\nBorehole BH-7 log notes\nWeathered sandstone with red and blue bands.\n"
+                         "Sand & clay; moist\nCore box 12: \xe2\x82\xac 40, caf\xc3\xa9, \xe2\x89\x88\xd0\x90\n"))
         << html.toStdString();
     EXPECT_EQ(bold, QStringList({"BH-7", "red"}));
     EXPECT_EQ(italic, QStringList({"Weathered"}));
@@ -205,7 +209,11 @@ TEST_F(RtfToHtml, TheWritersRtfComesBackAsTheSameRuns)
         for (int i = 0; i < p.Doc().Count(); ++i) {
             const TStrFormat &item = *p.Doc().Items(i);
             if (item.ItemType() == hitChar)
-                out << QStringLiteral("%1|%2|%3|%4").arg(item.Text()).arg(item.FontStyle).arg(item.FontColor).arg(item.SubScrpt);
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(item.Text())
+                           .arg(item.FontStyle)
+                           .arg(item.FontColor)
+                           .arg(item.SubScrpt);
             else if (i > 0)
                 out << QStringLiteral("break");
         }

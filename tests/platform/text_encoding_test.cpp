@@ -41,7 +41,8 @@ TEST(TextEncoding, DecodesEveryListedWindowsCodePage)
     for (const auto &c : cases) {
         QString text;
         QString error;
-        EXPECT_TRUE(DecodeCodePage(c.codePage, c.bytes, text, nullptr, &error)) << c.codePage << " " << error.toStdString();
+        EXPECT_TRUE(DecodeCodePage(c.codePage, c.bytes, text, nullptr, &error))
+            << c.codePage << " " << error.toStdString();
         EXPECT_EQ(text, QString(QChar(c.expected))) << c.codePage;
     }
 

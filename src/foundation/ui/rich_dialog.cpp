@@ -560,7 +560,8 @@ void TfrmRichDialog::insertDateTime()
 void TfrmRichDialog::pasteSpecial()
 {
     const QMimeData *data = QApplication::clipboard()->mimeData();
-    TPasteSpecialDialog dialog(data && (data->hasHtml() || data->hasFormat(QStringLiteral("application/x-qrichtext"))), this);
+    TPasteSpecialDialog dialog(data && (data->hasHtml() || data->hasFormat(QStringLiteral("application/x-qrichtext"))),
+                               this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (dialog.Formatted())

@@ -208,7 +208,8 @@ TInsertCharDialog::TInsertCharDialog(const QFont &font, QWidget *parent) : QDial
     connect(fTable, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
     connect(fTable, &QTableWidget::currentCellChanged, this, [this] {
         const QChar c = Selected();
-        fCode->setText(c.isNull() ? QString() : QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper());
+        fCode->setText(c.isNull() ? QString()
+                                  : QStringLiteral("U+%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0')).toUpper());
     });
     fillRange(0);
     resize(16 * 26 + 40, 360);
