@@ -13,6 +13,7 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
 #include "foundation/ui/qt_messages.h"
+#include "foundation/ui/rich_dialog.h"
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
 #include "platform/instance_guard.h"
@@ -98,6 +99,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     }
 
     SetMessageService(std::make_shared<TQtMessages>());
+    InstallRichTextDialog();
     AttachStatusWindowView();
     StartUp(args);
     if (!RunApplication || DNA->Registering) {

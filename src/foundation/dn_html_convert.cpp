@@ -1,5 +1,7 @@
 #include "foundation/dn_html_convert.h"
 
+#include "foundation/dn_html_parser.h"
+
 #include <iterator>
 
 namespace wm {
@@ -30,7 +32,81 @@ QStringView candidateName(QStringView inner)
     return inner.left(end);
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// The length of the entity the parser decodes at the start of text ("&" + one of
+// its names + ";", "&#" + digits + ";", "&#x" + hexadecimal digits + ";"), 0 when
+// text starts with no such entity.
+qsizetype knownEntityLength(QStringView text)
+{
+    const qsizetype semi = text.indexOf(u';');
+    if (semi < 0 || !text.startsWith(u'&'))
+        return 0;
+    const QStringView name = text.mid(1, semi - 1);
+    if (IsHtmlEntityName(name))
+        return semi + 1;
+    if (!name.startsWith(u'#'))
+        return 0;
+    const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
+    const QStringView digits = name.mid(hex ? 2 : 1);
+    if (digits.isEmpty())
+        return 0;
+    for (const QChar c : digits)
+        if (hex ? !isHexDigit(c) : !(c >= u'0' && c <= u'9'))
+            return 0;
+    return semi + 1;
+}
+
+// Appends c, with "<" escaped when escapeLess, and an "&" that starts no entity
+// the parser knows written as "&amp;"; returns how many characters of text (which
+// starts with c) were taken.
+qsizetype appendTextChar(QString &out, QStringView text, bool escapeLess)
+{
+    const QChar c = text.front();
+    if (c == u'&') {
+        const qsizetype entity = knownEntityLength(text);
+        if (entity > 0) {
+            out += text.left(entity);
+            return entity;
+        }
+        out += QLatin1String("&amp;");
+    } else if (c == u'<' && escapeLess) {
+        out += QLatin1String("&lt;");
+    } else {
+        out += c;
+    }
+    return 1;
+}
+
 } // namespace
+
+QString TextToHtml(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).unicode() <= u' ')
+        --end;
+    QString out;
+    out.reserve(end + end / 4);
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'/' && i + 1 < end && text.at(i + 1) == u'*') {
+            out += QLatin1String("<br>");
+            ++i;
+        } else if (c == u'<') {
+            out += QLatin1String("&lt;");
+        } else if (c == u'>') {
+            out += QLatin1String("&gt;");
+        } else if (c == u'&') {
+            out += QLatin1String("&amp;");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 QString EscapeUnknownTags(const QString &text)
 {
@@ -54,12 +130,8 @@ QString EscapeUnknownTags(const QString &text)
                 // A "<" inside the escaped part would open a tag that never
                 // closes, which the renderer refuses: it is escaped as well.
                 out += QLatin1String("&lt;");
-                for (const QChar ch : inner) {
-                    if (ch == u'<')
-                        out += QLatin1String("&lt;");
-                    else
-                        out += ch;
-                }
+                for (qsizetype k = 0; k < inner.size();)
+                    k += appendTextChar(out, inner.mid(k), true);
                 out += QLatin1String("&gt;");
             }
             i = close + 1;
@@ -67,8 +139,7 @@ QString EscapeUnknownTags(const QString &text)
             out += QLatin1String("&gt;");
             ++i;
         } else {
-            out += c;
-            ++i;
+            i += appendTextChar(out, QStringView(text).mid(i), false);
         }
     }
     return out;
@@ -76,10 +147,6 @@ QString EscapeUnknownTags(const QString &text)
 
 QString HtmlToPlainText(const QString &text)
 {
-    static const struct {
-        QLatin1String entity;
-        QChar character;
-    } kEntities[] = {{QLatin1String("&lt;"), u'<'}, {QLatin1String("&gt;"), u'>'}, {QLatin1String("&amp;"), u'&'}};
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
@@ -87,24 +154,34 @@ QString HtmlToPlainText(const QString &text)
     while (i < n) {
         const QChar c = text.at(i);
         if (c == u'<') {
+            // A tag, or with no ">" after it, the rest of the text.
             const qsizetype close = text.indexOf(u'>', i + 1);
-            if (close >= 0) {
-                i = close + 1;
+            if (close < 0)
+                break;
+            i = close + 1;
+            continue;
+        }
+        if (c == u'&') {
+            const QStringView rest = QStringView(text).mid(i + 1);
+            qsizetype name = 0;
+            QChar decoded;
+            if (rest.startsWith(QLatin1String("lt"), Qt::CaseInsensitive)) {
+                decoded = u'<';
+                name = 2;
+            } else if (rest.startsWith(QLatin1String("gt"), Qt::CaseInsensitive)) {
+                decoded = u'>';
+                name = 2;
+            } else if (rest.startsWith(QLatin1String("amp"), Qt::CaseInsensitive)) {
+                decoded = u'&';
+                name = 3;
+            }
+            if (name > 0) {
+                out += decoded;
+                i += 1 + name;
+                if (i < n && text.at(i) == u';')
+                    ++i;
                 continue;
             }
-        } else if (c == u'&') {
-            const QStringView rest = QStringView(text).mid(i);
-            bool decoded = false;
-            for (const auto &e : kEntities) {
-                if (rest.startsWith(e.entity)) {
-                    out += e.character;
-                    i += e.entity.size();
-                    decoded = true;
-                    break;
-                }
-            }
-            if (decoded)
-                continue;
         }
         out += c;
         ++i;

@@ -678,6 +678,14 @@ void THtmlParser::popFont(const QString &tag)
     pCurrentFont = std::move(pCurrentFont->pNext);
 }
 
+bool IsHtmlEntityName(QStringView name)
+{
+    for (const TNamedEntity &entity : kEntities)
+        if (name.compare(QLatin1String(entity.Name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void THtmlParser::readEntity()
 {
     const int amp = fPosition - 1; // the "&" just read

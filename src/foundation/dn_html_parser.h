@@ -23,6 +23,11 @@ namespace wm {
 class THTMLRender;
 class THtmlParser;
 
+// Text as RTF writes it: characters below 256 as they stand, with "\", "{" and
+// "}" escaped by a backslash; every other UTF-16 unit as "\u", its code (0 to
+// 65535) and "?".
+QString RtfText(const QString &text);
+
 enum THTMLItemType { hitChar = 0, hitSoftBreak = 1, hitBreak = 2, hitPara = 3 };
 
 enum TInternalState { isHead = 0, isBody = 1 };
@@ -84,6 +89,8 @@ public:
     THTMLItemType ItemType() const { return fItemType; }
     const QString &Text() const { return fText; }
     void SetText(const QString &text);
+    // The text as RTF writes it (RtfText).
+    QString UText() const { return RtfText(fText); }
     const QString &FontRef() const { return fFontRef; }
     // After measuring: the item's own width and height; on the first item of a
     // line, those of the whole line.
@@ -189,6 +196,13 @@ public:
     // before the error, unmeasured.
     void ParseHtml(const QString &html, int MaxWidth, bool AutoWrap);
 
+    // The current document as RTF for a rich-text editor (dn_html_rtf.cpp): one
+    // font table of its font names ("Arial" when none), a colour table of its
+    // colours, the size of its first sized item, then the items with the control
+    // words of what changes between them. Soft breaks write nothing, so wrapped
+    // lines flow together again. Reads the document only.
+    QString RichText() const;
+
     int LineSpacing() const { return fLineSpacing; }
     void SetLineSpacing(int value) { fLineSpacing = value; }
     int LineGap() const { return fLineGap; }
@@ -251,6 +265,10 @@ private:
     TInternalState InternalState = isBody;
     bool fAutoWrap = false;
 };
+
+// Whether name (without "&" and ";") is one of the 15 entity names the parser
+// decodes, in any letter case.
+bool IsHtmlEntityName(QStringView name);
 
 // A colour value of the markup (already in lower case): #rrggbb, rgb(r,g,b) or
 // one of the 138 colour names; fallBack where an rgb value ends early. Raises

@@ -53,7 +53,23 @@ QString WithCrLf(QString text)
     return text;
 }
 
+TErrorObj *gErrorObj = nullptr;
+
 } // namespace
+
+TErrorObj *ErrorObj() { return gErrorObj; }
+
+TErrorObjHolder::TErrorObjHolder(const QString &errorPath, const QString &logPath)
+    : fReporter(std::make_unique<TErrorObj>(errorPath, logPath)), fPrevious(gErrorObj)
+{
+    gErrorObj = fReporter.get();
+}
+
+TErrorObjHolder::~TErrorObjHolder()
+{
+    // The reference goes first, so nothing reports through a reporter being freed.
+    gErrorObj = fPrevious;
+}
 
 TErrorObj::TErrorObj(const QString &errorPath, const QString &logPath)
     : Error_File_Path(errorPath)

@@ -76,6 +76,29 @@ private:
     bool fSuppressSwitchedMode = false;
 };
 
+// The reporter of the import or database job that runs now, through which its
+// readers and savers report; null outside such a job. Set only by
+// TErrorObjHolder. User-interface thread only.
+TErrorObj *ErrorObj();
+
+// Owns the reporter of one job and makes it ErrorObj for its own lifetime.
+// However the job ends, exceptions included, the reporter is freed (closing its
+// log) and the reference goes back to what it was before (null outside any job).
+class TErrorObjHolder {
+public:
+    // A new reporter on the error table errorPath logging to logPath (see TErrorObj).
+    TErrorObjHolder(const QString &errorPath, const QString &logPath);
+    ~TErrorObjHolder();
+    TErrorObjHolder(const TErrorObjHolder &) = delete;
+    TErrorObjHolder &operator=(const TErrorObjHolder &) = delete;
+
+    TErrorObj &Reporter() const { return *fReporter; }
+
+private:
+    std::unique_ptr<TErrorObj> fReporter;
+    TErrorObj *fPrevious = nullptr;
+};
+
 // The text of a numbered message from the error table file at path, with extra
 // appended; title receives the entry's title. Line breaks are "\r\n". A missing
 // table or an undefined number gives explanatory texts instead, never an error.

@@ -249,18 +249,33 @@ void TDrawHSV::clipToPolygon(const QVector<QPoint> &pts)
     path.closeSubpath();
     const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipPath(path, Qt::ReplaceClip);
+    // Inside a clipped column the ramp stays inside the column too.
+    painter.setClipPath(path, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
+
+namespace {
+
+// The caller's clip, put back however painting ends.
+class TKeptClip {
+public:
+    explicit TKeptClip(TCanvas &canvas) : canvas_(canvas), saved_(canvas.SaveClip()) {}
+    ~TKeptClip() { canvas_.RestoreClip(saved_); }
+    TKeptClip(const TKeptClip &) = delete;
+    TKeptClip &operator=(const TKeptClip &) = delete;
+
+private:
+    TCanvas &canvas_;
+    TClipState saved_;
+};
+
+} // namespace
 
 void TDrawHSV::DrawPolygon(const QVector<QPoint> &pts, const TRect &r)
 {
     if (!Canvas)
         return;
-    struct Unclip {
-        TCanvas *canvas;
-        ~Unclip() { canvas->Painter().setClipping(false); }
-    } unclip{Canvas};
+    const TKeptClip kept(*Canvas);
     clipToPolygon(pts);
     DrawRect(r);
 }
@@ -269,15 +284,7 @@ void TDrawHSV::DrawPolygonVertical(const QVector<QPoint> &pts, const TRect &r, b
 {
     if (!Canvas)
         return;
-    struct Unclip {
-        TCanvas *canvas;
-        bool active;
-        ~Unclip()
-        {
-            if (active)
-                canvas->Painter().setClipping(false);
-        }
-    } unclip{Canvas, !FillRect};
+    const TKeptClip kept(*Canvas);
     if (!FillRect)
         clipToPolygon(pts);
     const TThinPen pen(*Canvas);

@@ -50,12 +50,13 @@ public:
     void DrawRect(const TRect &r);
     // The whole rectangle, outlined and filled, in the ramp colour at its width.
     void DrawOneColorRect(const TRect &r);
-    // DrawRect of r, clipped to the polygon (the clip replaced by it); no clip is
-    // left on the canvas afterwards.
+    // DrawRect of r, clipped to the polygon within the caller's clip; the caller's
+    // clip is in force again afterwards, also when painting fails.
     void DrawPolygon(const QVector<QPoint> &pts, const TRect &r);
     // Each row of r (top to bottom inclusive) that the polygon's outline crosses
     // as a line across r in the ramp colour at the crossing. Clipped to the
-    // polygon unless FillRect; no clip is left on the canvas afterwards.
+    // polygon (within the caller's clip) unless FillRect; the caller's clip is in
+    // force again afterwards.
     void DrawPolygonVertical(const QVector<QPoint> &pts, const TRect &r, bool FillRect);
 
     int H1 = 0;

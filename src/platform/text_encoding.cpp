@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace wm {
 
 TBom DetectBom(const QByteArray &bytes)
@@ -54,6 +59,78 @@ QString DecodeText(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     return DecodeWindows1252(bytes);
+}
+
+namespace {
+
+// An iconv descriptor closed however the conversion ends.
+class TIconv {
+public:
+    explicit TIconv(const QByteArray &from) : cd_(iconv_open("UTF-16LE", from.constData())) {}
+    ~TIconv()
+    {
+        if (valid())
+            iconv_close(cd_);
+    }
+    TIconv(const TIconv &) = delete;
+    TIconv &operator=(const TIconv &) = delete;
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+private:
+    iconv_t cd_;
+};
+
+} // namespace
+
+bool DecodeCodePage(int codePage, const QByteArray &bytes, QString &text, bool *incomplete, QString *errorText)
+{
+    text.clear();
+    if (incomplete)
+        *incomplete = false;
+    if (codePage == 1252) {
+        text = DecodeWindows1252(bytes);
+        return true;
+    }
+    const auto fail = [&](const QString &why) {
+        if (errorText)
+            *errorText = why;
+        return false;
+    };
+    const bool known = codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949
+                       || codePage == 950 || (codePage >= 1250 && codePage <= 1258);
+    if (!known)
+        return fail(QStringLiteral("The code page %1 is not supported").arg(codePage));
+    TIconv cd("CP" + QByteArray::number(codePage));
+    if (!cd.valid())
+        return fail(QStringLiteral("The code page %1 is not supported: %2")
+                        .arg(codePage)
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // No character of these code pages takes more than two UTF-16 units per byte.
+    QByteArray out(bytes.size() * 4 + 4, Qt::Uninitialized);
+    QByteArray in = bytes;
+    char *inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char *outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+        if (errno == EINVAL) {
+            if (incomplete)
+                *incomplete = true;
+            return fail(QStringLiteral("The bytes end inside a character of code page %1").arg(codePage));
+        }
+        const auto bad = static_cast<unsigned char>(*inPtr);
+        return fail(QStringLiteral("No character for the byte %1 in code page %2")
+                        .arg(QString::asprintf("%02X", bad))
+                        .arg(codePage));
+    }
+    // Code pages with combining marks (1255, 1258) hold a character back until they
+    // see what follows: flush it.
+    iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft);
+    const qsizetype written = out.size() - qsizetype(outLeft);
+    QStringDecoder utf16(QStringDecoder::Utf16LE);
+    text = utf16.decode(out.left(written));
+    return true;
 }
 
 QStringList SplitLines(const QString &text)

@@ -15,6 +15,14 @@ TBom DetectBom(const QByteArray &bytes);
 QString DecodeText(const QByteArray &bytes);
 QString DecodeWindows1252(const QByteArray &bytes);
 
+// Bytes of a Windows code page (874, 932, 936, 949, 950, 1250 to 1258) decoded
+// through iconv; 1252 decodes as DecodeWindows1252, so it never fails. True with
+// the text; false when the code page is unknown or a byte has no character there
+// (errorText says which), and false with incomplete set when the bytes end inside
+// a character, as a lead byte of a double-byte code page alone does.
+bool DecodeCodePage(int codePage, const QByteArray &bytes, QString &text, bool *incomplete = nullptr,
+                    QString *errorText = nullptr);
+
 // Splits text into lines at CR LF, CR or LF. A final line break ends the last line
 // rather than starting an empty one.
 QStringList SplitLines(const QString &text);

@@ -3,7 +3,9 @@
 #include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
+#include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dna.h"
 #include "resources/grids.h"
@@ -422,6 +424,32 @@ TEST_F(WRBodyTest, LabelsKeepInsideTheBodyWhenAsked)
         EXPECT_EQ(p.inked(0, 600) > 0, c.drawn);
         EXPECT_EQ(p.canvas->TextAlign, 0u);
     }
+}
+
+// A vertical text is measured as the plain text it draws: an entity counts as its
+// character, so "a &amp; b" lies exactly where "a & b" does.
+TEST_F(WRBodyTest, VerticalTextMeasuresEntitiesAsTheirCharacters)
+{
+    const auto picture = [](const QString &text) {
+        Page p;
+        TWRVerticalText col;
+        col.SetBoundRect(TRect{1000, 0, 2000, 500});
+        col.Font.Name = QStringLiteral("Arial");
+        col.Font.Height = -14;
+        col.Data = IntervalRecordBytes(TIntervalRecord{5.0, 30.0});
+        col.DText = QStringList{text};
+        col.BrushColor = clWhite;
+        // The body's rows on the page (0.5 in to 5.5 in), which the text keeps within.
+        p.draw.CurrPageBodyTop = 48;
+        p.draw.CurrPageBodyBase = 528;
+        p.paint([&] { col.Draw(p.draw); });
+        EXPECT_GT(p.inked(100, 330, 100, 188), 0) << "the text: " << text.toStdString();
+        p.at(0, 0); // ends the painter
+        return p.image;
+    };
+    const QImage plain = picture(QStringLiteral("a & b"));
+    EXPECT_EQ(picture(QStringLiteral("a &amp; b")), plain);
+    EXPECT_NE(picture(QStringLiteral("a &amp;&amp; b")), plain);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "design_dialogs_fixture.h"
 #include "foundation/color_names.h"
 #include "resources/ui/dn_color_button.h"
-#include "resources/ui/font_dialog_runner.h"
+#include "foundation/ui/font_color_runners.h"
 #include "resources/xml_props.h"
 
 #include <QLabel>
@@ -23,14 +23,14 @@ public:
     QColor AnswerColor;
     QFont Shown;
     int Runs = 0;
-    bool RunFontDialog(QFont &font, QColor &color) override
+    bool RunFontDialog(QFont &font, TColor &color, QWidget *) override
     {
         ++Runs;
         Shown = font;
         if (!Accept)
             return false;
         font = Answer;
-        color = AnswerColor;
+        color = FromQColor(AnswerColor);
         return true;
     }
 };

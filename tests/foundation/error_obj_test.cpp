@@ -56,6 +56,37 @@ TEST_F(ErrorObjTest, CountsWarningsAndUpButKeepsHighestOfAll)
     EXPECT_TRUE(messages->Seen.isEmpty());
 }
 
+// The program-wide reference is set only while a job's holder lives: jobs that end
+// normally, by an exception, or inside another job all leave it as they found it,
+// and a log nothing was written to is gone with the reporter.
+TEST_F(ErrorObjTest, HolderSetsTheProgramWideReporterForOneJobOnly)
+{
+    EXPECT_EQ(ErrorObj(), nullptr) << "null outside a job";
+    {
+        TErrorObjHolder job(QString(), logPath());
+        ASSERT_EQ(ErrorObj(), &job.Reporter());
+        ErrorObj()->SetMode(elmFile);
+        ErrorObj()->ReportError(QStringLiteral("Row 3"), QStringLiteral("no depth"));
+        EXPECT_EQ(job.Reporter().ErrorCount, 1);
+        {
+            TErrorObjHolder inner(QString(), path(QStringLiteral("Inner.log")));
+            EXPECT_EQ(ErrorObj(), &inner.Reporter());
+        }
+        EXPECT_EQ(ErrorObj(), &job.Reporter()) << "an inner job gives the outer reporter back";
+    }
+    EXPECT_EQ(ErrorObj(), nullptr);
+    EXPECT_EQ(test::ReadBytes(logPath()), entry(QStringLiteral("Warning - Row 3"), QStringLiteral("no depth")));
+
+    const auto failingJob = [this] {
+        TErrorObjHolder job(QString(), path(QStringLiteral("Failed.log")));
+        job.Reporter().SetMode(elmFile);
+        throw Exception(QStringLiteral("import failed"));
+    };
+    EXPECT_THROW(failingJob(), Exception);
+    EXPECT_EQ(ErrorObj(), nullptr) << "cleared when the job throws";
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Failed.log")))) << "the empty log is deleted";
+}
+
 TEST_F(ErrorObjTest, ScreenModeShowsDialogsBySeverity)
 {
     TErrorObj err(QString(), logPath());

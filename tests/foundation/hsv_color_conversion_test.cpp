@@ -233,15 +233,14 @@ TEST(HSVColorConversion, OneColorRectTakesTheColourAtItsWidth)
     EXPECT_EQ(s.at(70, 40), 0xFFFFFFu);
 }
 
-TEST(HSVColorConversion, PolygonFillsAreClippedAndLeaveNoClipBehind)
+TEST(HSVColorConversion, PolygonFillsAreClippedToThePolygon)
 {
     // A triangle with its right angle at the bottom left.
     const QVector<QPoint> triangle{{10, 10}, {110, 90}, {10, 90}};
     Surface s;
-    s.canvas->IntersectClip(0, 0, 200, 100);
     TDrawHSV ramp(*s.canvas, kRed, kBlue, 100, true);
     ramp.DrawPolygon(triangle, TRect{10, 0, 110, 100});
-    EXPECT_FALSE(s.painter->hasClipping());
+    EXPECT_FALSE(s.painter->hasClipping()) << "no clip before, none after";
     EXPECT_EQ(s.at(20, 80), rgbOf(HSVToRGB(24, 255, 255)));
     EXPECT_EQ(s.at(100, 20), 0xFFFFFFu) << "outside the triangle";
 
@@ -261,6 +260,37 @@ TEST(HSVColorConversion, PolygonFillsAreClippedAndLeaveNoClipBehind)
     EXPECT_EQ(f.at(100, 50), rgbOf(kGreen)) << "FillRect paints the whole width of the row";
     EXPECT_EQ(f.at(110, 50), 0xFFFFFFu) << "the line leaves out its end pixel";
     EXPECT_EQ(f.at(100, 5), 0xFFFFFFu);
+}
+
+// A ramp drawn inside a clipped column: the column's clip holds for the ramp and
+// is in force again afterwards, so nothing drawn later spills out of the column,
+// and later drawing is no longer held to the polygon.
+TEST(HSVColorConversion, PolygonFillsGiveTheCallersClipBack)
+{
+    const QVector<QPoint> triangle{{10, 10}, {110, 90}, {10, 90}};
+    const TRect r{10, 0, 110, 100};
+    for (const bool rows : {false, true}) {
+        SCOPED_TRACE(rows ? "DrawPolygonVertical" : "DrawPolygon");
+        Surface s;
+        s.canvas->IntersectClip(0, 0, 50, 100); // the column: x 0 to 49
+        const QRegion column = s.painter->clipRegion();
+        TDrawHSV ramp(*s.canvas, kRed, kBlue, 100, true);
+        if (rows)
+            ramp.DrawPolygonVertical(triangle, r, false);
+        else
+            ramp.DrawPolygon(triangle, r);
+        // The colour at (30, 60): of its column, or of where row 60 meets the outline.
+        const int position = rows ? BoundaryXAt(triangle, 60, r.Left, r.Right) - r.Left : 30 - r.Left;
+        ASSERT_TRUE(s.painter->hasClipping());
+        EXPECT_EQ(s.painter->clipRegion(), column);
+        // Drawing after the ramp: held to the column, no longer to the triangle.
+        s.canvas->SetSolidBrush(Qt::black);
+        s.canvas->FillRect(0, 0, 200, 8);
+        EXPECT_EQ(s.at(30, 60), rgbOf(ramp.GetColor(position)));
+        EXPECT_EQ(s.at(55, 60), 0xFFFFFFu) << "the triangle reaches here, the column does not";
+        EXPECT_EQ(s.at(40, 4), 0u) << "outside the triangle, inside the column";
+        EXPECT_EQ(s.at(60, 4), 0xFFFFFFu) << "outside the column";
+    }
 }
 
 TEST(HSVColorConversion, BoundaryTakesTheFirstEdgeInOrder)

@@ -3,7 +3,7 @@
 #include "foundation/color_names.h"
 #include "foundation/dna_resources.h"
 #include "resources/ui/dn_color_button.h"
-#include "resources/ui/font_dialog_runner.h"
+#include "foundation/ui/font_color_runners.h"
 #include "resources/xml_props.h"
 
 #include <QApplication>
@@ -83,11 +83,11 @@ TFontsFrm::TFontsFrm(const TCanvasFont &font, QWidget *owner) : QDialog(owner), 
 void TFontsFrm::FontBtnClick()
 {
     QFont font = ToDialogFont(Font);
-    QColor color = Font.Color;
-    if (!FontDialogRunner().RunFontDialog(font, color))
+    TColor color = FromQColor(Font.Color);
+    if (!FontDialogRunner().RunFontDialog(font, color, this))
         return;
     TakeDialogFont(Font, font);
-    FontColorBtn->SetColor(FromQColor(color));
+    FontColorBtn->SetColor(color);
 }
 
 bool ExecuteFontChange(TCanvasFont &font)
