@@ -5,6 +5,7 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
+#include "foundation/dn_html_convert.h"
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/us_dates.h"
@@ -169,32 +170,6 @@ QString trimmedRight(const QString &text)
 }
 
 QString trimmedBoth(const QString &text) { return trimmedLeft(trimmedRight(text)); }
-
-// Plain text as formatted text: trailing blanks and control characters gone,
-// "<", ">" and "&" escaped so that the text draws every character it holds,
-// and each "/*" (the old files' line break) a "<br>".
-QString plainToFormatted(const QString &text)
-{
-    const QString plain = trimmedRight(text);
-    QString out;
-    out.reserve(plain.size() + plain.size() / 4);
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const QChar c = plain.at(i);
-        if (c == QLatin1Char('/') && i + 1 < plain.size() && plain.at(i + 1) == QLatin1Char('*')) {
-            out += QLatin1String("<br>");
-            ++i;
-        } else if (c == QLatin1Char('<')) {
-            out += QLatin1String("&lt;");
-        } else if (c == QLatin1Char('>')) {
-            out += QLatin1String("&gt;");
-        } else if (c == QLatin1Char('&')) {
-            out += QLatin1String("&amp;");
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // Each text between a pair of double quotes, trimmed, in order; whatever
 // follows the last closing quote is no name.
@@ -523,7 +498,7 @@ void TWR7Import::ReadNoteText()
     QString text = nextTextLine();
     while (!text.endsWith(DescTerm))
         text += QStringLiteral("/* ") + nextTextLine();
-    text = plainToFormatted(text);
+    text = TextToHtml(text);
     text.remove(text.indexOf(DescTerm), DescTerm.size());
     table.AddData(std::make_unique<TEditData>(group, field, text, fNoteOrder++));
     fLastHeaderTexts = &table;
@@ -581,7 +556,7 @@ void TWR7Import::ReadRow(TBlock block, TBaseDataList &table)
                     break;
                 }
             }
-            row->Description = plainToFormatted(trimmedLeft(description));
+            row->Description = TextToHtml(trimmedLeft(description));
         }
         const qsizetype tab = afterMark.indexOf(QLatin1Char('\t'));
         const QString contact = tab < 0 ? afterMark : afterMark.left(tab);
@@ -654,7 +629,7 @@ void TWR7Import::ReadRow(TBlock block, TBaseDataList &table)
         const qsizetype mark = text.indexOf(DescTerm);
         if (mark >= 0)
             text.remove(mark, DescTerm.size());
-        row->Text = plainToFormatted(text);
+        row->Text = TextToHtml(text);
         table.AddData(std::move(row));
         return;
     }
@@ -669,7 +644,7 @@ void TWR7Import::ReadRow(TBlock block, TBaseDataList &table)
         row->InnerDiam = usCell(NextField());
         row->Key = NextField();
         row->Offset = usCell(NextField());
-        row->Description = plainToFormatted(RestOfLine());
+        row->Description = TextToHtml(RestOfLine());
         table.AddData(std::move(row));
         return;
     }
