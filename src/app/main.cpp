@@ -7,6 +7,7 @@
 #include "compile/value_builders.h"
 #include "compile/compile_header_items.h"
 #include "compile/wr_registry.h"
+#include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     }
 
     wm::CreateImageListModule();
+    wm::RegisterDataEditor();
     int exitCode = 0;
     {
         QMainWindow window;

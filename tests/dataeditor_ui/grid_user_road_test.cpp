@@ -1,0 +1,224 @@
+// The user's road through the typed grid: keys, clicks and the pickers each
+// column type opens, driven with QtTest events offscreen.
+#include "grid_view_fixture.h"
+
+#include "foundation/dn_records.h"
+#include "resources/ui/color_dialog_runner.h"
+#include "resources/ui/line_type_entry.h"
+
+#include <QToolButton>
+
+#include "scoped_runner.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+
+namespace wm::test {
+namespace {
+
+enum { cBool, cColor, cDate, cKeyword, cLine, cMunsell, cText };
+
+// A colour dialog that answers OK with one colour and counts its openings.
+class AnsweringColorDialog : public IColorDialogRunner {
+public:
+    bool RunColorDialog(TColor &color, QList<TColor> &) override
+    {
+        ++opened;
+        openedOn = color;
+        color = answer;
+        return true;
+    }
+    QList<TScreenArea> GrabScreens() override { return {}; }
+    int RunCapture(TCaptureWindow &) override { return 0; }
+    int opened = 0;
+    TColor openedOn = -1;
+    TColor answer = 0x0080FF;
+};
+
+class AnsweringLineDialog : public ILineTypeDialogRunner {
+public:
+    bool HasDialog() const override { return true; }
+    bool RunLineDialog(LType &line, bool) override
+    {
+        line = MakeLType(clRed, 2, psDash, 0);
+        return true;
+    }
+};
+
+class GridUserRoad : public GridViewFixture {
+protected:
+    void SetUp() override
+    {
+        GridViewFixture::SetUp();
+        Layout({{QStringLiteral("Flag"), ctBoolean},
+                {QStringLiteral("Color"), ctColor},
+                {QStringLiteral("Sample Date"), ctDate},
+                {QStringLiteral("Lithology"), ctKeyword},
+                {QStringLiteral("Contact"), ctLine},
+                {QStringLiteral("Munsell Color"), ctMunsell},
+                {QStringLiteral("Note"), ctString}},
+               6);
+        const QStringList flags{QStringLiteral("1"), QStringLiteral("0"), QString()};
+        for (int row = 1; row <= 3; ++row)
+            model().SetCells(cBool, row, flags[row - 1]);
+        model().SetCells(cColor, 1, QStringLiteral("255"));
+        model().SetCells(cKeyword, 1, QStringLiteral("Sand"));
+        model().SetCells(cLine, 1, QStringLiteral("SOLID/1/0/0.00"));
+        model().SetCells(cText, 1, QStringLiteral("first"));
+        model().SetModified(false);
+        Show();
+    }
+};
+
+TEST_F(GridUserRoad, TheKeyAOpensTheEditorHoldingAAndEscapeBringsBackTheText)
+{
+    // Every column type takes the typed letter in the in-place editor.
+    for (const int col : {cText, cKeyword, cColor}) {
+        const QString before = model().Cells(col, 1);
+        Click(col, 1);
+        ASSERT_EQ(grid->GridMode(), rgmSelection);
+        QTest::keyClick(grid.get(), 'A');
+        ASSERT_NE(grid->InplaceEditor(), nullptr) << col;
+        EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("A"));
+        EXPECT_EQ(grid->GridMode(), rgmEdit);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->InplaceEditor(), nullptr);
+        EXPECT_EQ(model().Cells(col, 1), before) << col;
+    }
+    EXPECT_FALSE(model().Modified());
+
+    // Typing on and leaving with Enter keeps the text and marks the grid modified.
+    Click(cText, 2);
+    QTest::keyClick(grid.get(), Qt::Key_7, Qt::KeypadModifier);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("5"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    QApplication::processEvents(); // the delegate commits Return a moment later
+    EXPECT_EQ(model().Cells(cText, 2), QStringLiteral("75"));
+    EXPECT_TRUE(model().Modified());
+}
+
+TEST_F(GridUserRoad, F2OpensTheEditorOnTheCellsTextAndTabMovesOnInSelectionMode)
+{
+    Click(cText, 1);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("first"));
+    QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("!"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(model().Cells(cText, 1), QStringLiteral("first!"));
+    EXPECT_EQ(grid->InplaceEditor(), nullptr) << "the next cell is not edited";
+    EXPECT_EQ(grid->GridMode(), rgmSelection);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_TRUE(grid->hasFocus()) << "Tab stays inside the grid";
+
+    // Tab with no editor open moves between the cells too and keeps the focus.
+    grid->SetCurrentCell(model().ColCount() - 1, model().RowCount() - 1);
+    QTest::keyClick(grid.get(), Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasFocus());
+}
+
+TEST_F(GridUserRoad, SpaceTogglesEachSelectedBooleanAndAClickTogglesOnce)
+{
+    const auto select = [this](int left, int top, int right, int bottom) {
+        grid->SetCurrentCell(left, top);
+        grid->selectionModel()->select(QItemSelection(At(left, top), At(right, bottom)),
+                                       QItemSelectionModel::ClearAndSelect);
+    };
+    select(cBool, 1, cBool, 3);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(model().Cells(cBool, 1), QStringLiteral("0"));
+    EXPECT_EQ(model().Cells(cBool, 2), QStringLiteral("1"));
+    EXPECT_EQ(model().Cells(cBool, 3), QStringLiteral("1"));
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_TRUE(model().Modified());
+
+    // A selection over two columns toggles nothing.
+    select(cBool, 1, cColor, 2);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(model().Cells(cBool, 1), QStringLiteral("0"));
+    EXPECT_EQ(model().Cells(cBool, 2), QStringLiteral("1"));
+
+    Click(cBool, 4);
+    EXPECT_EQ(model().Cells(cBool, 4), QStringLiteral("1"));
+    Click(cBool, 4);
+    EXPECT_EQ(model().Cells(cBool, 4), QStringLiteral("0"));
+    Click(cText, 4);
+    EXPECT_EQ(model().Cells(cText, 4), QString()) << "a click elsewhere toggles nothing";
+}
+
+TEST_F(GridUserRoad, ADoubleClickOnAColourCellWritesTheChosenColourAsADecimalInteger)
+{
+    auto dialog = std::make_shared<AnsweringColorDialog>();
+    ScopedRunner<IColorDialogRunner> installed(SetColorDialogRunner, dialog);
+    DoubleClick(cColor, 1);
+    EXPECT_EQ(dialog->opened, 1);
+    EXPECT_EQ(dialog->openedOn, 255);
+    EXPECT_EQ(model().Cells(cColor, 1), QString::number(0x0080FF));
+    EXPECT_TRUE(model().Modified());
+    EXPECT_EQ(grid->OriginalValue(), QStringLiteral("255"));
+
+    // The ellipsis button of an open editor runs the same picker and fills the editor.
+    Click(cColor, 2);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    ASSERT_NE(grid->InplaceEditor()->Button(), nullptr);
+    dialog->answer = 0x00FF00;
+    QTest::mouseClick(grid->InplaceEditor()->Button(), Qt::LeftButton);
+    EXPECT_EQ(dialog->opened, 2);
+    EXPECT_EQ(dialog->openedOn, 0) << "an empty cell opens on 0";
+    EXPECT_EQ(grid->InplaceEditor()->text(), QString::number(0x00FF00));
+    EXPECT_EQ(model().Cells(cColor, 2), QString::number(0x00FF00));
+}
+
+TEST_F(GridUserRoad, ALineCellOpensTheEditorWithoutADialogAndTakesTheDialogsLine)
+{
+    DoubleClick(cLine, 1);
+    ASSERT_NE(grid->InplaceEditor(), nullptr) << "no line dialog: the in-place editor";
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("SOLID/1/0/0.00"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
+
+    auto dialog = std::make_shared<AnsweringLineDialog>();
+    ScopedRunner<ILineTypeDialogRunner> installed(SetLineTypeDialogRunner, dialog);
+    DoubleClick(cLine, 1);
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(model().Cells(cLine, 1), LTypeToStr(MakeLType(clRed, 2, psDash, 0)));
+}
+
+TEST_F(GridUserRoad, ALetterWithoutAKeyOfItsOwnOpensTheCellsEditor)
+{
+    // "é" reaches the grid as a character: the cell's editor opens with it.
+    Click(cText, 3);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("é"));
+    QApplication::sendEvent(grid.get(), &press);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("é"));
+}
+
+TEST_F(GridUserRoad, MovingIntoTheLastRowWithAutoRowAddAddsOneRow)
+{
+    model().AutoRowAdd = true;
+    const int rows = model().RowCount();
+    Click(cText, rows - 2);
+    EXPECT_EQ(model().RowCount(), rows);
+    QTest::keyClick(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), rows - 1);
+    EXPECT_EQ(model().RowCount(), rows + 1);
+    EXPECT_EQ(grid->Model().rowCount(), rows);
+}
+
+TEST_F(GridUserRoad, DeleteRunsTheBlockDeleteHook)
+{
+    int deletes = 0;
+    grid->OnBlockDelete = [&deletes] { ++deletes; };
+    Click(cText, 1);
+    QTest::keyClick(grid.get(), Qt::Key_Delete);
+    QTest::keyClick(grid.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(deletes, 2);
+    EXPECT_EQ(model().Cells(cText, 1), QStringLiteral("first")) << "the grid itself deletes nothing";
+}
+
+} // namespace
+} // namespace wm::test
