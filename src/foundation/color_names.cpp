@@ -165,4 +165,12 @@ TColor FromQColor(const QColor &color)
     return TColor(quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16));
 }
 
+TColor ContrastColor(TColor Color)
+{
+    const quint32 v = quint32(Color);
+    const auto flip = [](quint32 channel) -> quint32 { return channel <= 128 ? 255u : 0u; };
+    return TColor(flip(v & 0xFF) | (flip((v >> 8) & 0xFF) << 8) | (flip((v >> 16) & 0xFF) << 16));
+}
+
+
 } // namespace wm

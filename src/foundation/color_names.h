@@ -67,6 +67,10 @@ inline constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
 inline constexpr TColor clMenuHighlight = clSystemColor | 29;
 inline constexpr TColor clMenuBar = clSystemColor | 30;
 
+// A colour for text on a background of Color: each of red, green and blue is 255
+// where the background's channel is 128 or less and 0 where it is above.
+TColor ContrastColor(TColor Color);
+
 // Looks a colour name ("clRed", any case) up; false leaves color untouched.
 bool IdentToColor(const QString &ident, TColor &color);
 // The name of a colour that has one ("clRed"); false leaves ident untouched.

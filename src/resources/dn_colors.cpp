@@ -28,13 +28,6 @@ bool findValue(const QStringList &lines, const QString &name, QString &value)
 
 } // namespace
 
-TColor ContrastColor(TColor Color)
-{
-    const quint32 v = quint32(Color);
-    const auto flip = [](quint32 channel) -> quint32 { return channel <= 128 ? 255u : 0u; };
-    return TColor(flip(v & 0xFF) | (flip((v >> 8) & 0xFF) << 8) | (flip((v >> 16) & 0xFF) << 16));
-}
-
 QStringList PresetCustomColors()
 {
     QStringList lines = {QStringLiteral("ColorA=000000"), QStringLiteral("ColorB=FFFFFF"),

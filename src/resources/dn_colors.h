@@ -12,10 +12,6 @@ namespace wm {
 // The number of custom colours the colour dialog keeps.
 inline constexpr int kCustomColorCount = 16;
 
-// A colour for text on a background of Color: each of red, green and blue is 255
-// where the background's channel is 128 or less and 0 where it is above.
-TColor ContrastColor(TColor Color);
-
 // The list a new colour button's dialog starts with: "ColorA=000000" ...
 // "ColorP=FFFFFF", the value as six hex digits of 0x00BBGGRR.
 QStringList PresetCustomColors();

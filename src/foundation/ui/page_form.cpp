@@ -121,6 +121,11 @@ IPageShell *SetWr8MainFrm(IPageShell *shell)
     return previous;
 }
 
+QWidget *Wr8MainWindow()
+{
+    return dynamic_cast<QWidget *>(gShell);
+}
+
 TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory)
 {
     if (!IsPageKind(kind))

@@ -120,6 +120,9 @@ IPageShell *Wr8MainFrm();
 // Installs the shell (the main window, or a test's) and returns the one it
 // replaces; nullptr removes it. The caller keeps ownership.
 IPageShell *SetWr8MainFrm(IPageShell *shell);
+// The main window as a widget, the owner of the forms that belong to it; null
+// when no shell is set or the shell is no widget.
+QWidget *Wr8MainWindow();
 
 // Makes a page of one kind with the given owner.
 using TPageFactory = std::function<TPageForm *(QWidget *owner)>;
