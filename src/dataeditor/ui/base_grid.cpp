@@ -8,9 +8,15 @@
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/message_service.h"
+#include "foundation/munsell_colors.h"
+#include "foundation/ui/date_dialog.h"
+#include "foundation/ui/munsell_dialog.h"
 #include "foundation/ui/rich_text_entry.h"
+#include "platform/clock.h"
+#include "platform/format_settings.h"
 #include "platform/known_folders.h"
 #include "resources/ui/dn_color_button.h"
+#include "resources/ui/key_select_form.h"
 #include "resources/ui/line_type_entry.h"
 #include "resources/ui/symbol_entry.h"
 
@@ -380,6 +386,15 @@ void TBaseGrid::EditCell()
     SetGridMode(rgmEdit);
     fOriginalValue = fModel->Cells(col, row);
     switch (GetColTypes(col)) {
+    case ctDate:
+        editDate();
+        break;
+    case ctKeyword:
+        editKeyword();
+        break;
+    case ctMunsell:
+        editMunsell();
+        break;
     case ctFmtString:
         editFormatted();
         break;
@@ -402,6 +417,49 @@ void TBaseGrid::EditCell()
         ShowEditor();
         break;
     }
+}
+
+void TBaseGrid::editDate()
+{
+    const QString text = fModel->Cells(Col(), Row());
+    QDateTime value = StrToDateTimeDefLocal(text, QDateTime());
+    if (!value.isValid())
+        value = QDateTime(NowLocal().date(), QTime(0, 0));
+    const QRect cell = visualRect(currentIndex());
+    if (SelectDate(value, viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 1))))
+        writePicked(DateTimeToStr(value, LocalFormatSettings));
+}
+
+void TBaseGrid::editKeyword()
+{
+    TfrmKeySelect *selector = KeySelector();
+    QPointer<TBaseGrid> grid(this);
+    selector->OnSelect = [grid](const QString &keyword) {
+        if (grid)
+            grid->keywordSelected(keyword);
+    };
+    selector->Display(fModel->Cells(Col(), Row()));
+}
+
+void TBaseGrid::keywordSelected(const QString &keyword)
+{
+    if (Col() < 0 || GetColTypes(Col()) != ctKeyword)
+        return;
+    writePicked(keyword);
+    if (fEditor) {
+        QWidget *editor = fEditor;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TBaseGrid::editMunsell()
+{
+    QString notation;
+    TColor colour = -1;
+    SplitMunsellCell(fModel->Cells(Col(), Row()), notation, colour);
+    if (SelectMunsell(notation, colour))
+        writePicked(TMunsell::MunsellToStr(notation, colour));
 }
 
 void TBaseGrid::editColor()

@@ -91,6 +91,10 @@ private:
     bool toggleSelectedBooleans();
     // Writes a picker's answer into the current cell and an open editor.
     void writePicked(const QString &value);
+    void editDate();
+    void editKeyword();
+    void keywordSelected(const QString &keyword);
+    void editMunsell();
     void editPicture();
     void editLine();
     void editSymbol(bool raster);

@@ -1,6 +1,9 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
+#include "foundation/ui/picture_hint.h"
+
 #include <QString>
+#include <QWidget>
 
 static void initDataEditorUiResources() { Q_INIT_RESOURCE(dataeditor_ui); }
 
@@ -12,6 +15,10 @@ void InitDataEditorResources()
     Q_UNUSED(once);
 }
 
-void RegisterDataEditor() { InitDataEditorResources(); }
+void RegisterDataEditor()
+{
+    InitDataEditorResources();
+    InstallPictureHints();
+}
 
 } // namespace wm

@@ -1,6 +1,7 @@
 #include "dataeditor/ui/grid_cell_delegate.h"
 
 #include "dataeditor/ui/base_grid.h"
+#include "foundation/color_names.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_records.h"
 #include "foundation/dn_text.h"
@@ -8,7 +9,6 @@
 #include "foundation/munsell_colors.h"
 #include "platform/canvas.h"
 #include "platform/screen_metrics.h"
-#include "resources/dn_colors.h"
 #include "resources/line_samples.h"
 #include "resources/pattern_list.h"
 #include "resources/symbol_list.h"
@@ -61,6 +61,16 @@ bool endsWithBreak(const QString &text)
     return first >= 0 && text.size() - (first + 4) < 2;
 }
 
+// The table's colour of a notation; -1 when it lacks it or cannot be read.
+int findMunsellColor(const QString &notation)
+{
+    try {
+        return GetMunsell().FindColor(notation);
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
 QString symbolFile() { return DNA ? DNA->GetWrSymbols() : QString(); }
 
 void drawPlainText(QPainter &painter, const QRect &cell, const QString &text, const QColor &color)
@@ -69,19 +79,15 @@ void drawPlainText(QPainter &painter, const QRect &cell, const QString &text, co
     painter.drawText(cell.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
-// The notation and the colour of a Munsell cell; the colour -1 when neither the
-// cell nor the table gives one.
-void munsellParts(const QString &text, QString &notation, int &color)
+} // namespace
+
+void SplitMunsellCell(const QString &text, QString &notation, int &color)
 {
     color = -1;
     notation = text;
     try {
-        TMunsell &table = GetMunsell();
-        table.StrToMunsell(text, notation, color);
-        if (color < 0)
-            color = table.FindColor(notation);
+        GetMunsell().StrToMunsell(text, notation, color);
     } catch (const std::exception &) {
-        // Without the table a cell shows only the colour it carries.
         const qsizetype colon = text.indexOf(u':');
         if (colon >= 0) {
             notation = text.left(colon);
@@ -89,8 +95,6 @@ void munsellParts(const QString &text, QString &notation, int &color)
         }
     }
 }
-
-} // namespace
 
 TGridCellDelegate::TGridCellDelegate(TBaseGrid &grid) : QStyledItemDelegate(&grid), fGrid(grid) {}
 
@@ -189,7 +193,9 @@ void TGridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                 break;
             QString notation;
             int color = -1;
-            munsellParts(text, notation, color);
+            SplitMunsellCell(text, notation, color);
+            if (color < 0)
+                color = findMunsellColor(notation);
             const QColor face = color < 0 ? QColor(Qt::white) : ToQColor(color);
             const QColor letters = color < 0 ? QColor(Qt::red) : ToQColor(ContrastColor(color));
             canvas.SetSolidBrush(face);

@@ -13,6 +13,11 @@ class TBaseGrid;
 class TCanvas;
 struct TRect;
 
+// A Munsell cell's notation and colour: "notation:colour", or a bare notation
+// whose colour the Munsell table gives (-1 when it lacks the notation). Without
+// the table only the colour a cell carries is known.
+void SplitMunsellCell(const QString &text, QString &notation, int &color);
+
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
