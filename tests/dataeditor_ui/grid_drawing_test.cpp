@@ -117,7 +117,9 @@ TEST_F(GridDrawing, EvenDataRowsCarryTheEvenRowColour)
     // A grid whose base is the even colour paints every row alike.
     model().EvenColor = grid->BaseColor();
     const QImage plain = Grab();
-    EXPECT_EQ(RgbAt(plain, CellCenter(4, 2).x(), CellCenter(4, 2).y()), RgbAt(plain, CellCenter(4, 1).x(), CellCenter(4, 1).y()));
+    const QPoint even2 = CellCenter(4, 2);
+    const QPoint odd1 = CellCenter(4, 1);
+    EXPECT_EQ(RgbAt(plain, even2.x(), even2.y()), RgbAt(plain, odd1.x(), odd1.y()));
 }
 
 TEST_F(GridDrawing, ThreeLinesOfFormattedTextRaiseTheirRowWhichNeverShrinks)

@@ -6,12 +6,13 @@
 #include "resources/ui/color_dialog_runner.h"
 #include "resources/ui/line_type_entry.h"
 
-#include <QToolButton>
-
 #include "scoped_runner.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QToolButton>
 
 namespace wm::test {
 namespace {
@@ -153,8 +154,10 @@ TEST_F(GridUserRoad, ADoubleClickOnAColourCellWritesTheChosenColourAsADecimalInt
 {
     auto dialog = std::make_shared<AnsweringColorDialog>();
     ScopedRunner<IColorDialogRunner> installed(SetColorDialogRunner, dialog);
+    QSignalSpy doubleClicks(grid.get(), &QAbstractItemView::doubleClicked);
     DoubleClick(cColor, 1);
     EXPECT_EQ(dialog->opened, 1);
+    EXPECT_EQ(doubleClicks.size(), 0) << "a double click runs the picker and nothing else";
     EXPECT_EQ(dialog->openedOn, 255);
     EXPECT_EQ(model().Cells(cColor, 1), QString::number(0x0080FF));
     EXPECT_TRUE(model().Modified());
@@ -197,7 +200,7 @@ TEST_F(GridUserRoad, ALetterWithoutAKeyOfItsOwnOpensTheCellsEditor)
     EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("é"));
 }
 
-TEST_F(GridUserRoad, MovingIntoTheLastRowWithAutoRowAddAddsOneRow)
+TEST_F(GridUserRoad, MovingIntoTheLastRowOrColumnGrowsTheGridWhenAsked)
 {
     model().AutoRowAdd = true;
     const int rows = model().RowCount();
@@ -207,6 +210,86 @@ TEST_F(GridUserRoad, MovingIntoTheLastRowWithAutoRowAddAddsOneRow)
     EXPECT_EQ(grid->Row(), rows - 1);
     EXPECT_EQ(model().RowCount(), rows + 1);
     EXPECT_EQ(grid->Model().rowCount(), rows);
+    EXPECT_EQ(grid->rowHeight(rows - 1), model().DefaultRowHeight());
+
+    model().AutoRowAdd = false;
+    model().AutoColAdd = true;
+    const int cols = model().ColCount();
+    Click(cols - 1, 1);
+    EXPECT_EQ(model().ColCount(), cols + 1);
+    EXPECT_EQ(grid->columnWidth(cols), model().DefaultColWidth());
+    EXPECT_EQ(model().RowCount(), rows + 1);
+}
+
+TEST_F(GridUserRoad, LeavingEditModeCommitsTheEditorAndDraggingSelectsABlock)
+{
+    Click(cText, 2);
+    QTest::keyClick(grid.get(), 'Q');
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    grid->SetGridMode(rgmSelection);
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(model().Cells(cText, 2), QStringLiteral("Q"));
+
+    // In edit mode only the current cell is selected; a drag out of it selects a block.
+    grid->SetGridMode(rgmEdit);
+    EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(cText, 2));
+    QTest::mouseMove(grid->viewport(), CellCenter(cLine, 4));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(cLine, 4));
+    EXPECT_EQ(grid->GridMode(), rgmSelection);
+    EXPECT_GT(grid->selectionModel()->selectedIndexes().size(), 1);
+
+    // Backspace in edit mode opens the editor on the text less its last character.
+    Click(cText, 1);
+    grid->SetGridMode(rgmEdit);
+    QTest::keyClick(grid.get(), Qt::Key_Backspace);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("firs"));
+}
+
+TEST_F(GridUserRoad, OptimizeColWidensAColumnToItsWidestTextInTheViewsFont)
+{
+    const QString wide = QStringLiteral("a rather long note that does not fit");
+    model().SetCells(cText, 3, wide);
+    grid->OptimizeCol(cText);
+    EXPECT_EQ(grid->columnWidth(cText), grid->fontMetrics().horizontalAdvance(wide) + 4);
+    EXPECT_EQ(model().ColWidths(cText), grid->columnWidth(cText));
+    model().SetCells(cText, 3, QStringLiteral("x"));
+    grid->OptimizeCol(cText);
+    EXPECT_EQ(grid->columnWidth(cText), model().DefaultColWidth());
+    // A width the user drags is the model's too.
+    grid->horizontalHeader()->resizeSection(cBool, 57);
+    EXPECT_EQ(model().ColWidths(cBool), 57);
+}
+
+TEST_F(GridUserRoad, APickListEditorOffersTheItemsOfTheCallback)
+{
+    class PickListGrid : public TBaseGrid {
+    public:
+        TEditStyle GetEditStyle(int, int) const override { return esPickList; }
+    };
+    grid = std::make_unique<PickListGrid>();
+    Layout({{QStringLiteral("Lithology"), ctKeyword}}, 3);
+    Show();
+    grid->SetDropdownRowCount(2);
+    int asked = 0;
+    grid->OnGetPickListItems = [&asked](int col, int row, QStringList &items) {
+        ++asked;
+        EXPECT_EQ(col, 0);
+        EXPECT_EQ(row, 2);
+        items << QStringLiteral("Clay") << QStringLiteral("Sand") << QStringLiteral("Silt");
+    };
+    Click(0, 2);
+    QTest::keyClick(grid.get(), Qt::Key_F2);
+    TGridCellEditor *editor = grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->Button(), nullptr);
+    QTest::mouseClick(editor->Button(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(editor->completer(), nullptr);
+    EXPECT_EQ(editor->completer()->completionCount(), 3);
+    EXPECT_EQ(editor->completer()->maxVisibleItems(), 2);
+    EXPECT_TRUE(editor->completer()->popup()->isVisible());
 }
 
 TEST_F(GridUserRoad, DeleteRunsTheBlockDeleteHook)

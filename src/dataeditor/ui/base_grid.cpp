@@ -320,7 +320,13 @@ void TBaseGrid::keyPressEvent(QKeyEvent *event)
     if (!editing && !typed.isNull()) {
         const QString text(typed);
         if (GridMode() == rgmEdit) {
-            ShowEditor(&text);
+            // Backspace opens the editor on the cell's text and takes its last character.
+            if (typed == u'\b') {
+                if (ShowEditor())
+                    fEditor->backspace();
+            } else {
+                ShowEditor(&text);
+            }
         } else if (typed.isLetterOrNumber() && oneCellSelected()) {
             // A letter without a key of its own, such as "é": the cell's picker.
             EditCell();
