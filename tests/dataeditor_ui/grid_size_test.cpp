@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "data/point_data.h"
 #include "dataeditor/grid_loaders.h"
+#include "dataeditor/ui/grid_cell_delegate.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -62,6 +63,29 @@ TEST_F(GridSize, AHundredThousandRowPageMakesNoWidgetsAndLoadsInOneReset)
     EXPECT_EQ(changes.first().at(0).toModelIndex(), At(1, 100000));
     EXPECT_NE(Grab(), end);
     EXPECT_EQ(grid->findChildren<QWidget *>().size(), widgets);
+}
+
+TEST_F(GridSize, FormattedTextIsMeasuredOnlyForThePaintedCells)
+{
+    {
+        TBaseGridModel::TUpdate update(model());
+        model().SetColCount(2);
+        model().SetRowCount(100001);
+        model().SetColTypes(1, ctFmtString);
+        for (int row = 1; row < model().RowCount(); ++row)
+            model().SetCells(1, row, QStringLiteral("<b>%1</b> m").arg(row));
+    }
+    Show();
+    Grab();
+    const auto *delegate = qobject_cast<TGridCellDelegate *>(grid->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const int onScreen = grid->viewport()->height() / model().DefaultRowHeight() + 2;
+    EXPECT_GT(delegate->MeasuredTexts(), 0);
+    EXPECT_LE(delegate->MeasuredTexts(), onScreen);
+    grid->scrollToBottom();
+    Grab();
+    EXPECT_LE(delegate->MeasuredTexts(), 2 * onScreen);
+    EXPECT_TRUE(model().RaisedRowHeights().empty());
 }
 
 } // namespace

@@ -148,6 +148,17 @@ TEST_F(GridUserRoad, SpaceTogglesEachSelectedBooleanAndAClickTogglesOnce)
     EXPECT_EQ(model().Cells(cBool, 4), QStringLiteral("0"));
     Click(cText, 4);
     EXPECT_EQ(model().Cells(cText, 4), QString()) << "a click elsewhere toggles nothing";
+    // A drag that ends on a boolean cell selects; it toggles nothing.
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(cBool, 5));
+    QTest::mouseMove(grid->viewport(), CellCenter(cBool, 6));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCenter(cBool, 6));
+    EXPECT_EQ(model().Cells(cBool, 5), QString());
+    EXPECT_EQ(model().Cells(cBool, 6), QString());
+    // A double click toggles twice, as its two clicks do, and opens the editor.
+    model().SetCells(cBool, 5, QStringLiteral("1"));
+    DoubleClick(cBool, 5);
+    EXPECT_EQ(model().Cells(cBool, 5), QStringLiteral("1"));
+    EXPECT_NE(grid->InplaceEditor(), nullptr);
 }
 
 TEST_F(GridUserRoad, ADoubleClickOnAColourCellWritesTheChosenColourAsADecimalInteger)

@@ -357,19 +357,31 @@ void TBaseGrid::mouseMoveEvent(QMouseEvent *event)
     QTableView::mouseMoveEvent(event);
 }
 
+void TBaseGrid::mousePressEvent(QMouseEvent *event)
+{
+    fPressedCell = event->button() == Qt::LeftButton ? QPersistentModelIndex(indexAt(event->position().toPoint()))
+                                                     : QPersistentModelIndex();
+    QTableView::mousePressEvent(event);
+}
+
 void TBaseGrid::mouseReleaseEvent(QMouseEvent *event)
 {
+    // A click on a boolean cell toggles it; a drag that ends there selected a block.
     if (event->button() == Qt::LeftButton) {
         const QModelIndex over = indexAt(event->position().toPoint());
-        if (over.isValid() && GetColTypes(over.column()) == ctBoolean)
+        if (over.isValid() && over == fPressedCell && GetColTypes(over.column()) == ctBoolean)
             toggleCell(over.column(), over.row() + kFixed);
     }
+    fPressedCell = QPersistentModelIndex();
     QTableView::mouseReleaseEvent(event);
 }
 
 void TBaseGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+    // The second press of a double click: its release toggles a boolean cell again.
+    const QModelIndex over = indexAt(event->position().toPoint());
+    fPressedCell = event->button() == Qt::LeftButton ? QPersistentModelIndex(over) : QPersistentModelIndex();
+    if (event->button() == Qt::LeftButton && over.isValid())
         EditCell();
     event->accept();
 }

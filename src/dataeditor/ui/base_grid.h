@@ -74,6 +74,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -105,6 +106,8 @@ private:
     TGridCellDelegate *fDelegate;
     QPointer<TGridCellEditor> fEditor;
     QString fOriginalValue;
+    // The cell a left-button press fell on, until the release.
+    QPersistentModelIndex fPressedCell;
     int fDropdownRowCount = 0;
     bool fSyncingWidths = false;
 };
