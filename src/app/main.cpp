@@ -2,6 +2,7 @@
 // of all layers are made here, and the main block does the rest.
 #include "app/main_block.h"
 #include "compile/compile_registrations.h"
+#include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "platform/print/qt_printers.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
         wm::RegisterDesignKinds();
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
+        wm::RegisterDataEditor();
     });
 }

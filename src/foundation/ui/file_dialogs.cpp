@@ -22,8 +22,9 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
             dialog.setDirectory(request.InitialFolder);
     } else {
         // An open dialog that, like the program always had, lets a name be typed
-        // that does not exist yet; the caller decides what a missing file means.
-        dialog.setFileMode(QFileDialog::AnyFile);
+        // that does not exist yet (unless the request asks for an existing file);
+        // the caller decides what a missing file means.
+        dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         if (!request.Filter.isEmpty())
             dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
