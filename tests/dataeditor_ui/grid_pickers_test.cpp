@@ -5,6 +5,8 @@
 #include "foundation/dn_text.h"
 #include "foundation/ui/date_dialog.h"
 #include "foundation/ui/munsell_dialog.h"
+#include "foundation/ui/rich_dialog.h"
+#include "foundation/ui/rich_edit.h"
 #include "foundation/ui/rich_text_entry.h"
 #include "platform/format_settings.h"
 #include "resources/ui/key_select_form.h"
@@ -237,6 +239,22 @@ TEST_F(GridPickers, AFormattedCellOpensTheTextEditorOrTheInPlaceEditorWithoutIt)
     EXPECT_EQ(dialog->openedOn, QStringLiteral("<i>old</i>"));
     EXPECT_EQ(dialog->openedWidth, grid->columnWidth(cFormatted));
     EXPECT_EQ(model().Cells(cFormatted, 1), QStringLiteral("<b>new</b>")) << "the closing break is dropped";
+}
+
+TEST_F(GridPickers, AFormattedCellOpensTheTextEditorAndOkWritesTheConvertedText)
+{
+    ScopedRunner<IRichTextDialogRunner> installed(SetRichTextDialogRunner, std::make_shared<TRichTextDialog>());
+    model().SetCells(cFormatted, 1, QStringLiteral("<b>Sand</b> &amp; clay"));
+    QString shownText;
+    DriveNextModal([&shownText](QWidget *modal) {
+        auto *dialog = qobject_cast<TfrmRichDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shownText = dialog->Editor()->toPlainText();
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    DoubleClick(cFormatted, 1);
+    EXPECT_EQ(shownText, QStringLiteral("Sand & clay"));
+    EXPECT_EQ(model().Cells(cFormatted, 1), QStringLiteral("<b>Sand</b> &amp; clay"));
 }
 
 TEST_F(GridPickers, APictureCellTakesTheChosenFileAndAsksTheCalibrator)
