@@ -83,11 +83,26 @@ struct TFileDialogRequest {
     QString FileName;
     bool SelectFolder = false;
     bool AllowNewFolder = true;
+    // A save dialog: the name may be new; DefaultExt is added to a name without
+    // one, and an existing file is only taken after the user agreed to replace it.
+    bool SaveMode = false;
 };
 
 struct TFileDialogAnswer {
     bool Accepted = false;
     QString Path;
+};
+
+// A line of text to ask for.
+struct TInputBoxRequest {
+    QString Caption;
+    QString Prompt;
+    QString Default;
+};
+
+struct TInputBoxAnswer {
+    bool Accepted = false;
+    QString Text;
 };
 
 // Every message box of the program goes through this service: Qt dialogs in the
@@ -98,6 +113,8 @@ public:
     virtual TMessageAnswer Show(const TMessageRequest &request) = 0;
     virtual int ShowMessageWindow(const TStatusWindowMessage &message) = 0;
     virtual TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) = 0;
+    // Nobody to type an answer: cancelled.
+    virtual TInputBoxAnswer ShowInputBox(const TInputBoxRequest &) { return {}; }
     // True when nobody can answer (a batch run): a job that would ask whether to
     // go on decides by itself and says what it did.
     virtual bool IsHeadless() const { return false; }
@@ -124,6 +141,8 @@ public:
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     // Nobody can choose a file: cancelled (and logged).
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    // Nobody can type: cancelled (and logged).
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override;
     bool IsHeadless() const override { return true; }
 };
 
@@ -137,11 +156,14 @@ public:
     QList<int> WindowAnswers;
     QList<TFileDialogRequest> FileDialogs;
     QList<TFileDialogAnswer> FileAnswers;
+    QList<TInputBoxRequest> InputBoxes;
+    QList<TInputBoxAnswer> InputAnswers;
     // Whether it stands for a run nobody watches; by default it stands for a window.
     bool Headless = false;
     TMessageAnswer Show(const TMessageRequest &request) override;
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override;
     bool IsHeadless() const override { return Headless; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 
 namespace wm {
 
@@ -23,8 +24,9 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
     } else {
         // An open dialog that, like the program always had, lets a name be typed
         // that does not exist yet; the caller decides what a missing file means.
+        // Qt's save dialog asks before an existing file is replaced.
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setAcceptMode(request.SaveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (!request.Filter.isEmpty())
             dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
         dialog.setDefaultSuffix(request.DefaultExt);
@@ -40,6 +42,17 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return {};
     return {true, chosen.first()};
+}
+
+TInputBoxAnswer TQtMessages::ShowInputBox(const TInputBoxRequest &request)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(request.Caption);
+    dialog.setLabelText(request.Prompt);
+    dialog.setTextValue(request.Default);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return {true, dialog.textValue()};
 }
 
 } // namespace wm
