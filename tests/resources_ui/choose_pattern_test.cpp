@@ -41,6 +41,10 @@ TEST_F(ChoosePattern, CreatedBareItOffersBothValuesAndCancel)
     EXPECT_EQ(form.btnImported->text(), QStringLiteral("Replace With Imported Value"));
     EXPECT_EQ(form.btnCancel->toolTip(), QStringLiteral("Cancel the import"));
     EXPECT_EQ(form.cbForAll->text(), QStringLiteral("Do this for all cases where the keyword already exists."));
+    EXPECT_FALSE(Drawn(form.imgCurrent)) << "white until a fill is shown";
+    form.ShowPattern(MakePatternRec(1, 3.0, 0xFFFFFF, 0, 1), 1);
+    EXPECT_TRUE(Drawn(form.imgCurrent));
+    EXPECT_FALSE(Drawn(form.imgImported));
     form.SetKeywordName(QStringLiteral("Sand"));
     EXPECT_EQ(form.pnlKeyword->text(), QStringLiteral("Keyword: \"Sand\""));
     form.SetKeywordTitle(QStringLiteral("Lithology"));

@@ -87,6 +87,16 @@ TEST_F(PatternDesigner, StrokesBuildAPolylineAndASingleClickLeavesNothing)
     EXPECT_EQ(Vertices(*form->Pat->Items(0)), QStringLiteral("(100,100) (500,100) (500,600) (900,900)"));
     EXPECT_EQ(form->DrawMode, dmLine) << "the tool stays active";
     EXPECT_EQ(form->CurrentGraphic, nullptr);
+
+    // Choosing the circle tool in the middle of a line ends the line and makes the
+    // circle tool active.
+    Stroke(At(100, 1000), At(600, 1000));
+    ASSERT_NE(form->CurrentGraphic, nullptr);
+    QTest::mouseClick(Find<QToolButton>(form.get(), "CircleBtn"), Qt::LeftButton);
+    EXPECT_EQ(form->DrawMode, dmCircle);
+    EXPECT_EQ(form->CurrentGraphic, nullptr);
+    ASSERT_EQ(form->Pat->Count(), 2);
+    EXPECT_EQ(form->Pat->Items(1)->VCount(), 2);
 }
 
 TEST_F(PatternDesigner, ShapesSnapAndAClickMakesTwentyUnitsAroundThePoint)

@@ -1,5 +1,6 @@
 // The "Select Pattern" picker and its library commands, driven offscreen; file
 // dialogs and questions are answered by the scripted message service.
+#include "platform/shell_service.h"
 #include "resources/pattern_file.h"
 #include "resources/ui/designer_form.h"
 #include "resources/ui/import_patterns_form.h"
@@ -87,6 +88,18 @@ TEST_F(PatPicker, DensityBelowAHundredthBecomesOneHundredthWhenLeft)
     form.LineWidthEd->setFocus();
     emit form.DensityEd->editingFinished();
     EXPECT_DOUBLE_EQ(form.DensityEd->value(), 0.01);
+}
+
+TEST_F(PatPicker, HelpOpensItsTopic)
+{
+    TPatPickerFrm form;
+    TShellRecorder *shell = ShellRecorder();
+    ASSERT_NE(shell, nullptr);
+    shell->Requests.clear();
+    form.HelpBtn->click();
+    ASSERT_EQ(shell->Requests.size(), 1);
+    EXPECT_TRUE(shell->Requests.first().Target.endsWith(QStringLiteral("table_pattern_selectwin.htm")));
+    shell->Requests.clear();
 }
 
 TEST_F(PatPicker, TheTableFormHasCloseInPlaceOfOkAndCancel)

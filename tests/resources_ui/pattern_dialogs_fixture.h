@@ -53,6 +53,11 @@ protected:
         return copy;
     }
 
+    template <typename T>
+    static T *Find(QWidget *dialog, const char *name)
+    {
+        return FindControl<T>(dialog, name);
+    }
     static void Type(QWidget *dialog, const char *name, const QString &text) { TypeInto(dialog, name, text); }
     QStringList Texts() const
     {

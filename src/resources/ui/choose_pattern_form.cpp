@@ -26,7 +26,9 @@ QGroupBox *previewGroup(QLabel *&image, QPushButton *&button, const QString &cap
     auto *layout = new QVBoxLayout(group);
     image = new QLabel(group);
     image->setFixedSize(kPreviewSize);
-    image->setPixmap(QPixmap::fromImage(QImage(kPreviewSize, QImage::Format_RGB32)));
+    QImage blank(kPreviewSize, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    image->setPixmap(QPixmap::fromImage(blank));
     button = new QPushButton(caption, group);
     layout->addWidget(image, 0, Qt::AlignHCenter);
     layout->addWidget(button);
