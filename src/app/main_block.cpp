@@ -19,6 +19,7 @@
 #include "platform/instance_guard.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
+#include "resources/ui/choose_pattern_form.h"
 
 #include <QIcon>
 
@@ -100,6 +101,9 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
 
     SetMessageService(std::make_shared<TQtMessages>());
     InstallRichTextDialog();
+    // The keyword table's name-clash question and the pattern graphics' options
+    // dialog; a batch keeps the headless answers.
+    InstallPatternDialogs();
     AttachStatusWindowView();
     StartUp(args);
     if (!RunApplication || DNA->Registering) {

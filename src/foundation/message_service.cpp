@@ -226,6 +226,18 @@ TFileDialogAnswer THeadlessMessages::ShowFileDialog(const TFileDialogRequest &re
     return {};
 }
 
+TInputBoxAnswer THeadlessMessages::ShowInputBox(const TInputBoxRequest &request)
+{
+    Report(QStringLiteral("INFO: no answer typed for \"") + request.Caption + QLatin1Char('"'));
+    return {};
+}
+
+TInputBoxAnswer TScriptedMessages::ShowInputBox(const TInputBoxRequest &request)
+{
+    InputBoxes << request;
+    return InputAnswers.isEmpty() ? TInputBoxAnswer{} : InputAnswers.takeFirst();
+}
+
 int TScriptedMessages::ShowMessageWindow(const TStatusWindowMessage &message)
 {
     Windows << message;
@@ -266,6 +278,7 @@ public:
     {
         return fInner->ShowFileDialog(request);
     }
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override { return fInner->ShowInputBox(request); }
     bool IsHeadless() const override { return fInner->IsHeadless(); }
 
     QStringList Texts;

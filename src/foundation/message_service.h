@@ -85,11 +85,28 @@ struct TFileDialogRequest {
     // Only a file that exists can be chosen.
     bool MustExist = false;
     bool AllowNewFolder = true;
+    // A save dialog, which may ask before replacing a file that exists.
+    bool SaveDialog = false;
+    bool OverwritePrompt = false;
+    // The filter shown first, counted from 1; 0 leaves the first.
+    int FilterIndex = 0;
 };
 
 struct TFileDialogAnswer {
     bool Accepted = false;
     QString Path;
+};
+
+// A line of text to ask for.
+struct TInputBoxRequest {
+    QString Caption;
+    QString Prompt;
+    QString Default;
+};
+
+struct TInputBoxAnswer {
+    bool Accepted = false;
+    QString Text;
 };
 
 // Every message box of the program goes through this service: Qt dialogs in the
@@ -100,6 +117,8 @@ public:
     virtual TMessageAnswer Show(const TMessageRequest &request) = 0;
     virtual int ShowMessageWindow(const TStatusWindowMessage &message) = 0;
     virtual TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) = 0;
+    // Nobody to type an answer: cancelled.
+    virtual TInputBoxAnswer ShowInputBox(const TInputBoxRequest &) { return {}; }
     // True when nobody can answer (a batch run): a job that would ask whether to
     // go on decides by itself and says what it did.
     virtual bool IsHeadless() const { return false; }
@@ -126,6 +145,8 @@ public:
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     // Nobody can choose a file: cancelled (and logged).
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    // Nobody can type: cancelled (and logged).
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override;
     bool IsHeadless() const override { return true; }
 };
 
@@ -139,11 +160,14 @@ public:
     QList<int> WindowAnswers;
     QList<TFileDialogRequest> FileDialogs;
     QList<TFileDialogAnswer> FileAnswers;
+    QList<TInputBoxRequest> InputBoxes;
+    QList<TInputBoxAnswer> InputAnswers;
     // Whether it stands for a run nobody watches; by default it stands for a window.
     bool Headless = false;
     TMessageAnswer Show(const TMessageRequest &request) override;
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override;
     bool IsHeadless() const override { return Headless; }
 };
 

@@ -968,6 +968,21 @@ TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage 
     return TResizeResult::Done;
 }
 
+QImage AdjustBrightness(const QImage &source, double percentage)
+{
+    if (source.isNull()) return {};
+    EnsureLibrary();
+    QImage out = source.convertToFormat(QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    DibPtr dib(FreeImage_ConvertFromRawBits(out.bits(), out.width(), out.height(), int(out.bytesPerLine()), 32,
+                                            FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE));
+    if (!dib) return {};
+    if (!FreeImage_AdjustBrightness(dib.get(), std::clamp(percentage, -100.0, 100.0))) return {};
+    FreeImage_ConvertToRawBits(out.bits(), dib.get(), int(out.bytesPerLine()), 32, FI_RGBA_RED_MASK,
+                               FI_RGBA_GREEN_MASK, FI_RGBA_BLUE_MASK, TRUE);
+    return out;
+}
+
 QString JpegSizeProblem(qint64 width, qint64 height)
 {
     if (width <= MaxJpegSide && height <= MaxJpegSide) return {};

@@ -90,6 +90,11 @@ enum class TResizeResult : quint8 { Done, NoMemory, Failed };
 // resolution. width and height must be above 0 (Failed otherwise).
 TResizeResult ResizeBicubic(const QImage &source, int width, int height, QImage &result);
 
+// The image lightened (percentage above 0) or darkened (below 0, down to -100) with
+// FreeImage's brightness transform, as 32-bit RGB with the source's resolution; a
+// null image when it cannot be made.
+QImage AdjustBrightness(const QImage &source, double percentage);
+
 // The image format that describes pixels made elsewhere (painted or loaded by Qt).
 TImageFormat ImageFormatOfPixels(const QImage &pixels);
 

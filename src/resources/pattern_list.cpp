@@ -17,6 +17,10 @@ namespace wm {
 namespace {
 
 TPatternList *gSystemPatternList = nullptr;
+// The configured path the shared library was last loaded for. A library imported
+// from an old file has no Filename until it is saved, and must not be reloaded
+// over meanwhile: only a change of the configured path reloads it.
+QString gSystemPatternPath;
 
 // The hourglass over a library load, taken back however the load ends. Only a GUI
 // application has a cursor to change.
@@ -147,8 +151,10 @@ TPatternList::TPatternList() = default;
 
 TPatternList::~TPatternList()
 {
-    if (gSystemPatternList == this)
+    if (gSystemPatternList == this) {
         gSystemPatternList = nullptr;
+        gSystemPatternPath = QString();
+    }
 }
 
 int TPatternList::Add(std::unique_ptr<TPatternLst> pattern)
@@ -264,8 +270,10 @@ TPatternList &GetSystemPatternList()
             throw Exception(QStringLiteral("Pattern file [%1] is missing.").arg(path));
         gSystemPatternList = new TPatternList;
     }
-    if (gSystemPatternList->Filename.compare(path, Qt::CaseInsensitive) != 0)
+    if (gSystemPatternPath.isNull() || gSystemPatternPath.compare(path, Qt::CaseInsensitive) != 0) {
         gSystemPatternList->LoadFromFile(path, true);
+        gSystemPatternPath = path;
+    }
     return *gSystemPatternList;
 }
 

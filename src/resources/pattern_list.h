@@ -97,6 +97,11 @@ public:
     void CopyPatternFrom(const TPatternList &pSrc, int iSrc, int iDst);
     // Appends empty patterns until Index exists.
     void PadPatterns(int Index);
+    // Replaces the patterns with the 1001 of an old *.pat file (pattern_file.h):
+    // false, the library untouched, when the file does not exist. The patterns are
+    // replaced only when the whole file was read; Filename is then cleared, so the
+    // result is saved under a name of its own. Exceptions of TPatternFile pass on.
+    bool ImportPatternFile(const QString &oldfn);
     int NonEmptyCount() const;
     // -1 when every pattern is empty.
     int LastNonEmptyIndex() const;

@@ -5,6 +5,7 @@
 #include "foundation/zaruro.h"
 #include "platform/printer_service.h"
 #include "platform/screen_metrics.h"
+#include "dialog_controls.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,30 +40,12 @@ protected:
     template <typename T>
     static T *Find(QWidget *dialog, const char *name)
     {
-        T *w = dialog ? dialog->findChild<T *>(QLatin1String(name)) : nullptr;
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return FindControl<T>(dialog, name);
     }
-    static QString TextOf(QWidget *dialog, const char *name)
-    {
-        auto *edit = Find<QAbstractSpinBox>(dialog, name);
-        return edit ? edit->text() : QString();
-    }
+    static QString TextOf(QWidget *dialog, const char *name) { return SpinText(dialog, name); }
     // Replaces what a number edit holds by typing.
-    static void Type(QWidget *dialog, const char *name, const QString &text)
-    {
-        auto *edit = Find<QAbstractSpinBox>(dialog, name);
-        if (!edit)
-            return;
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-    static void Click(QWidget *dialog, const char *name)
-    {
-        if (auto *w = Find<QWidget>(dialog, name))
-            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
-    }
+    static void Type(QWidget *dialog, const char *name, const QString &text) { TypeInto(dialog, name, text); }
+    static void Click(QWidget *dialog, const char *name) { ClickControl(dialog, name); }
 
     QTemporaryDir dir;
     TScreenMetrics metrics{1920, 1080, 96};

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,6 +80,37 @@ TEST(QtMessages, WithoutTitleTheMessageIsTheTextAndNoCheckBox)
     EXPECT_EQ(TQtMessages().Show(q).ModalResult, mrOk);
     EXPECT_FALSE(hadCheckBox);
     EXPECT_EQ(text, q.Text);
+}
+
+} // namespace
+} // namespace wm
+
+namespace wm {
+namespace {
+
+TEST(QtMessages, InputBoxShowsCaptionPromptAndDefaultAndAnswersWhatWasTyped)
+{
+    TInputBoxRequest request{QStringLiteral("Import Existing Symbol"), QStringLiteral("Index number"),
+                             QStringLiteral("3")};
+    for (const bool accept : {true, false}) {
+        QTimer::singleShot(0, [accept] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QInputDialog *>(w); box && box->isVisible()) {
+                    EXPECT_EQ(box->windowTitle(), QStringLiteral("Import Existing Symbol"));
+                    EXPECT_EQ(box->labelText(), QStringLiteral("Index number"));
+                    EXPECT_EQ(box->textValue(), QStringLiteral("3"));
+                    box->setTextValue(QStringLiteral("12"));
+                    accept ? box->accept() : box->reject();
+                    return;
+                }
+            ADD_FAILURE() << "no input box shown";
+        });
+        const TInputBoxAnswer answer = TQtMessages().ShowInputBox(request);
+        EXPECT_EQ(answer.Accepted, accept);
+        EXPECT_EQ(answer.Text, accept ? QStringLiteral("12") : QString());
+    }
+    // Nobody to type in a headless run: cancelled.
+    EXPECT_FALSE(THeadlessMessages().ShowInputBox(request).Accepted);
 }
 
 } // namespace

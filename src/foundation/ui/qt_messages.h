@@ -13,6 +13,8 @@ public:
     int ShowMessageWindow(const TStatusWindowMessage &message) override;
     // QFileDialog (file_dialogs.cpp).
     TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override;
+    // QInputDialog (file_dialogs.cpp).
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override;
 };
 
 } // namespace wm
