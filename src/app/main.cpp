@@ -4,6 +4,9 @@
 #include "compile/compile_registrations.h"
 #include "design/ld_registry.h"
 #include "platform/print/qt_printers.h"
+#include "resources/ui/line_type_dialog.h"
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -11,5 +14,6 @@ int main(int argc, char **argv)
         wm::RegisterDesignKinds();
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
+        wm::SetLineTypeDialogRunner(std::make_shared<wm::TLineTypeDialogRunner>());
     });
 }
