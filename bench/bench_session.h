@@ -2,7 +2,7 @@
 // The session every drawing benchmark runs in: an offscreen Qt application, the
 // user's number format, default settings in a temporary folder and a silent
 // status window. prepare, when given, finishes the settings and registrations
-// before the benchmarks run.
+// before the benchmarks run. Benchmarks of widgets pass QApplication as TApp.
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/format_settings.h"
@@ -16,12 +16,12 @@
 
 namespace wm::bench {
 
-inline int RunBenchmarkSession(int argc, char **argv,
-                               const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {})
+template <class TApp = QGuiApplication>
+int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TApp app(argc, argv);
     InitFormatSettings();
     QTemporaryDir dir;
     TDNA settings{QStringList()};

@@ -2,6 +2,7 @@
 // of all layers are made here, and the main block does the rest.
 #include "app/main_block.h"
 #include "compile/compile_registrations.h"
+#include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "platform/print/qt_printers.h"
 #include "resources/ui/line_type_dialog.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
         wm::RegisterDesignKinds();
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
+        wm::RegisterDataEditor();
         wm::SetLineTypeDialogRunner(std::make_shared<wm::TLineTypeDialogRunner>());
     });
 }

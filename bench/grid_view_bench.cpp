@@ -1,0 +1,113 @@
+// The data editor's grid view at real sizes: a 100,001-row point page (a 2,000 m
+// borehole logged every 0.02 m) shown in the typed grid. The first paint, one
+// page of scrolling, a jump to the end, and a cell edit with its repaint. Goal:
+// a scroll step and a cell edit within one frame (16 ms).
+#include "bench_session.h"
+
+#include "data/data_module.h"
+#include "data/point_data.h"
+#include "dataeditor/grid_loaders.h"
+#include "dataeditor/ui/base_grid.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSamples = 100001;
+
+// A grid of the page's size on screen, loaded with the point page.
+std::unique_ptr<wm::TBaseGrid> loadedGrid()
+{
+    static wm::TWRDataModule set;
+    static wm::TBaseDataList *table = nullptr;
+    if (!table) {
+        table = set.AddNewList(QStringLiteral("GR"), QStringLiteral("Logs"), wm::wrPoint);
+        table->SetCapacity(kSamples);
+        for (int i = 0; i < kSamples; ++i) {
+            auto row = std::make_unique<wm::TPointData>();
+            row->Depth.USSetValue(QString::number(i * 0.02, 'f', 3));
+            row->Value.USSetValue(QString::number(40 + double(i % 977) * 0.11, 'f', 2));
+            table->AddData(std::move(row));
+        }
+    }
+    auto grid = std::make_unique<wm::TBaseGrid>();
+    grid->resize(1000, 800);
+    wm::NewLoader(wm::wrPoint)->FillDataSheet(*table, grid->Model());
+    return grid;
+}
+
+// Paints the visible cells as the screen would be, layout included.
+void paintNow(wm::TBaseGrid &grid)
+{
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(grid.viewport()->grab());
+}
+
+void BM_FirstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = loadedGrid();
+        state.ResumeTiming();
+        grid->show();
+        paintNow(*grid);
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollOnePage(benchmark::State &state)
+{
+    auto grid = loadedGrid();
+    grid->show();
+    paintNow(*grid);
+    QScrollBar *bar = grid->verticalScrollBar();
+    for (auto _ : state) {
+        const int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        paintNow(*grid);
+    }
+}
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMillisecond);
+
+void BM_JumpToEnd(benchmark::State &state)
+{
+    auto grid = loadedGrid();
+    grid->show();
+    paintNow(*grid);
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->scrollToTop();
+        paintNow(*grid);
+        state.ResumeTiming();
+        grid->scrollToBottom();
+        paintNow(*grid);
+    }
+}
+BENCHMARK(BM_JumpToEnd)->Unit(benchmark::kMillisecond);
+
+void BM_CellEditWithRepaint(benchmark::State &state)
+{
+    auto grid = loadedGrid();
+    grid->show();
+    grid->scrollToBottom();
+    paintNow(*grid);
+    const int row = grid->Model().RowCount() - 2;
+    int n = 0;
+    for (auto _ : state) {
+        grid->Model().SetEditText(1, row, QString::number(++n));
+        paintNow(*grid);
+    }
+}
+BENCHMARK(BM_CellEditWithRepaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return wm::bench::RunBenchmarkSession<QApplication>(argc, argv); }

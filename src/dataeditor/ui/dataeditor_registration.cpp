@@ -1,0 +1,24 @@
+#include "dataeditor/ui/dataeditor_registration.h"
+
+#include "foundation/ui/picture_hint.h"
+
+#include <QString>
+#include <QWidget>
+
+static void initDataEditorUiResources() { Q_INIT_RESOURCE(dataeditor_ui); }
+
+namespace wm {
+
+void InitDataEditorResources()
+{
+    static const bool once = (initDataEditorUiResources(), true);
+    Q_UNUSED(once);
+}
+
+void RegisterDataEditor()
+{
+    InitDataEditorResources();
+    InstallPictureHints();
+}
+
+} // namespace wm

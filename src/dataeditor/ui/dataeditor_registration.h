@@ -1,0 +1,13 @@
+#pragma once
+// The data editor's part of the program's start-up.
+
+namespace wm {
+
+// Called once by a run with windows: the data editor's resources, and the hint
+// window that shows a picture for a hint naming a JPEG file.
+void RegisterDataEditor();
+// The pictures the data editor's windows draw with (check boxes); registered by
+// every grid, as a static library's resources are registered by name before use.
+void InitDataEditorResources();
+
+} // namespace wm
