@@ -5,9 +5,6 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "platform/print/qt_printers.h"
-#include "resources/ui/line_type_dialog.h"
-
-#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +13,5 @@ int main(int argc, char **argv)
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
         wm::RegisterDataEditor();
-        wm::SetLineTypeDialogRunner(std::make_shared<wm::TLineTypeDialogRunner>());
     });
 }

@@ -21,6 +21,7 @@
 #include "platform/instance_guard.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
+#include "resources/ui/line_type_dialog.h"
 #include "resources/ui/choose_pattern_form.h"
 
 #include <QIcon>
@@ -103,6 +104,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
 
     SetMessageService(std::make_shared<TQtMessages>());
     InstallRichTextDialog();
+    SetLineTypeDialogRunner(std::make_shared<TLineTypeDialogRunner>());
     // The keyword table's name-clash question and the pattern graphics' options
     // dialog; a batch keeps the headless answers.
     InstallPatternDialogs();
