@@ -3,6 +3,7 @@
 #include "app/main_block.h"
 #include "compile/compile_registrations.h"
 #include "design/ld_registry.h"
+#include "designer/ui/log_design_vert_frm.h"
 #include "platform/print/qt_printers.h"
 
 int main(int argc, char **argv)
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
         wm::RegisterDesignKinds();
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
+        wm::RegisterDesignerPages();
     });
 }

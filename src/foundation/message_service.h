@@ -83,6 +83,9 @@ struct TFileDialogRequest {
     QString FileName;
     bool SelectFolder = false;
     bool AllowNewFolder = true;
+    // A save dialog: the name may be new, and an existing file is confirmed
+    // before it is chosen.
+    bool SaveDialog = false;
 };
 
 struct TFileDialogAnswer {

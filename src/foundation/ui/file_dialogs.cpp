@@ -24,7 +24,7 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
         // An open dialog that, like the program always had, lets a name be typed
         // that does not exist yet; the caller decides what a missing file means.
         dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setAcceptMode(request.SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (!request.Filter.isEmpty())
             dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
         dialog.setDefaultSuffix(request.DefaultExt);
