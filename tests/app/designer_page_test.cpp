@@ -359,14 +359,15 @@ TEST_F(DesignerPage, ItemListSortsByLeftMovesWithAltAndActivatesSections)
     };
     QList<double> ascending = numbers();
     EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
-    const qint64 upGlyph = page->EntList->headerItem()->icon(left).pixmap(9).toImage().cacheKey();
-    EXPECT_FALSE(page->EntList->headerItem()->icon(left).isNull());
+    const QImage downGlyph = page->EntList->headerItem()->icon(left).pixmap(9).toImage();
+    EXPECT_FALSE(downGlyph.isNull());
+    EXPECT_EQ(page->EntList->headerItem()->data(left, Qt::UserRole).toInt(), int(stAscending));
+    EXPECT_TRUE(page->EntList->headerItem()->icon(0).isNull()) << "other columns show no glyph";
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(left) + 5, 5));
     QList<double> descending = numbers();
     EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend()));
-    EXPECT_NE(page->EntList->headerItem()->icon(left).pixmap(9).toImage(),
-              QImage()) << upGlyph;
-    EXPECT_NE(page->EntList->headerItem()->data(left, Qt::UserRole).toInt(), int(stAscending));
+    EXPECT_EQ(page->EntList->headerItem()->data(left, Qt::UserRole).toInt(), int(stDescending));
+    EXPECT_NE(page->EntList->headerItem()->icon(left).pixmap(9).toImage(), downGlyph);
 
     page->EntList->setCurrentItem(page->EntList->topLevelItem(0));
     QTest::keyClick(page->EntList, Qt::Key_Down, Qt::AltModifier);
@@ -374,16 +375,16 @@ TEST_F(DesignerPage, ItemListSortsByLeftMovesWithAltAndActivatesSections)
 
     // An item of another section makes that section the active one.
     page->Set_Designer(dBody);
-    for (int i = 0; i < rows(); ++i) {
-        TldBase *item = TldItemListView::ItemOf(page->EntList->topLevelItem(i));
-        if (item && item->LocID == liHeader1) {
-            page->EntList->clearSelection();
-            page->EntList->topLevelItem(i)->setSelected(true);
-            EXPECT_EQ(page->Active_Designer(), dHeader1);
-            EXPECT_TRUE(page->Controller()->IsSelected(item));
-            break;
-        }
-    }
+    int headerRow = -1;
+    for (int i = 0; i < rows() && headerRow < 0; ++i)
+        if (TldBase *item = TldItemListView::ItemOf(page->EntList->topLevelItem(i)); item && item->LocID == liHeader1)
+            headerRow = i;
+    ASSERT_GE(headerRow, 0);
+    page->EntList->clearSelection();
+    page->EntList->topLevelItem(headerRow)->setSelected(true);
+    EXPECT_EQ(page->Active_Designer(), dHeader1);
+    EXPECT_TRUE(page->Controller()->IsSelected(TldItemListView::ItemOf(page->EntList->topLevelItem(headerRow))));
+    EXPECT_EQ(page->Controller()->CurrentSurface(), page->Controller()->Header1);
 }
 
 TEST_F(DesignerPage, CentimetresRewriteTheRowsButThePageLineStays)

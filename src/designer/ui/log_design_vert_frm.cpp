@@ -804,7 +804,7 @@ void TLogDesignVertFrm::keyPressEvent(QKeyEvent *event)
 void TLogDesignVertFrm::resizeEvent(QResizeEvent *event)
 {
     TPageForm::resizeEvent(event);
-    if (Starting_Up)
+    if (Starting_Up || Closing)
         return;
     SnapGridVisibleBtn->setChecked(DNA && DNA->SnapGridVisible);
     SnapGridEnabledBtn->setChecked(DNA && DNA->SnapEnabled);
