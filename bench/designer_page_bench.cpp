@@ -1,7 +1,8 @@
 // The designer page on a design of 300 header rectangles spread over three page
 // widths, shown offscreen at 1280 by 860: one step of the shared horizontal bar
-// with the repaint it causes, and a zoom to 2 and back. Surfaces are thousands
-// of pixels wide at zoom 2; a step should cost what the visible part costs.
+// with the section rows drawn again (into a picture, as the screen would), and a
+// zoom to 2 and back. Surfaces are thousands of pixels wide at zoom 2; a step
+// should cost what the visible part costs.
 #include "design/ld_registry.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "foundation/dna.h"
@@ -45,7 +46,7 @@ void BM_ScrollStep(benchmark::State &state)
     for (auto _ : state) {
         value = (value + bar->pageStep()) % std::max(bar->maximum(), 1);
         bar->setValue(value);
-        gPage->DrawArea->repaint();
+        benchmark::DoNotOptimize(gPage->DrawArea->grab());
     }
 }
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
@@ -54,9 +55,9 @@ void BM_ZoomTwoAndBack(benchmark::State &state)
 {
     for (auto _ : state) {
         gPage->ZoomBtn->click();
-        gPage->DrawArea->repaint();
+        benchmark::DoNotOptimize(gPage->DrawArea->grab());
         gPage->ZoomBtn->click();
-        gPage->DrawArea->repaint();
+        benchmark::DoNotOptimize(gPage->DrawArea->grab());
     }
 }
 BENCHMARK(BM_ZoomTwoAndBack)->Unit(benchmark::kMillisecond);
