@@ -4,6 +4,7 @@
 #include "design/ld_controller.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_backup.h"
+#include "foundation/dn_files_os.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
@@ -108,18 +109,6 @@ QImage ResizePreview(const QImage &source, int width, int height)
         break;
     }
     throw Exception(QStringLiteral("The preview could not be resized"));
-}
-
-// An existing file whose name differs only in case is written again rather than
-// given a twin.
-QString ExistingSpelling(const QString &folder, const QString &name)
-{
-    const QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &p : present) {
-        if (p.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir(folder).filePath(p);
-    }
-    return QDir(folder).filePath(name);
 }
 
 } // namespace

@@ -386,8 +386,14 @@ void TldController::DoZoom()
 {
     if (!OList)
         return;
-    for (TldBase *item : *OList)
-        item->ResetBounds(item->InchsToPixels(item->Location));
+    for (TldBase *item : *OList) {
+        // A text is kept as its anchor alone; it measures its box again in the
+        // font of the new zoom rather than shrink to that point.
+        if (item->IsTextItem())
+            item->UpdateBounds();
+        else
+            item->ResetBounds(item->InchsToPixels(item->Location));
+    }
 }
 
 double TldController::ConvF() { return DNA && !DNA->Inches ? 2.54 : 1.0; }

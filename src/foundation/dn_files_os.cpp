@@ -187,6 +187,22 @@ QString GetLongPath(const QString &path)
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
+QString ExistingSpelling(const QString &folder, const QString &name)
+{
+    const QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &p : present) {
+        if (p.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(p);
+    }
+    return QDir(folder).filePath(name);
+}
+
+QString ChangeFileExtKeepingSpelling(const QString &path, const QString &ext)
+{
+    const QFileInfo info(path);
+    return ExistingSpelling(info.absolutePath(), info.completeBaseName() + ext);
+}
+
 bool IsSameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())

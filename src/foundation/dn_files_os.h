@@ -25,6 +25,13 @@ QString GetLongPath(const QString &path);
 // Whether two names lead to the same file: their canonical paths when both exist
 // (links followed), else their cleaned absolute paths. Empty names lead nowhere.
 bool IsSameFile(const QString &a, const QString &b);
+// The path of name in folder, spelt as an existing file whose name differs only
+// in case (so that a file is written again rather than given a twin); folder/name
+// when there is none.
+QString ExistingSpelling(const QString &folder, const QString &name);
+// The path with its extension replaced by ext (".LDFX8"), an existing file of
+// that name in another letter case reused.
+QString ChangeFileExtKeepingSpelling(const QString &path, const QString &ext);
 bool HasFileAssociation(const QString &extension);
 QString GetLogonName();
 QString GetMachineName();

@@ -454,6 +454,18 @@ TEST_F(HeaderTextTest, TheDesignersZoomScalesTheControlButNotTheMeasuredBox)
     EXPECT_EQ(text->GetLocalPoint(), QPoint(5, 5));
 }
 
+TEST_F(HeaderTextTest, AZoomAloneGivesATextItsBoxAtTheNewSize)
+{
+    auto *text = AddText<TldStaticText>(liHeader1, QPoint(96, 48), QStringLiteral("Zoomed"));
+    const int width = text->BoundsRect().Right - text->BoundsRect().Left;
+    ASSERT_GT(width, 20);
+    // Nothing measures the text after the zoom but the zoom itself.
+    c->SetZoom(2);
+    EXPECT_GT(text->BoundsRect().Right - text->BoundsRect().Left, width + 10);
+    c->SetZoom(1);
+    EXPECT_NEAR(text->BoundsRect().Right - text->BoundsRect().Left, width, 2);
+}
+
 // ---- Previews ---------------------------------------------------------------------------------------
 
 TEST_F(HeaderTextTest, TextsPreviewOnTheirBackground)

@@ -1,0 +1,186 @@
+#pragma once
+// The vertical log designer page: the six sections of a design stacked as rows,
+// each a label picture and a white surface in its own scroll box, a ruler, the
+// item list, the status bar, its menus and command tool bar, and the file
+// commands. It owns the design's controller and is the design model's host.
+#include "design/ld_designer_page.h"
+#include "design/ld_host.h"
+#include "designer/designer_lists.h"
+#include "foundation/dna.h"
+#include "foundation/ui/page_form.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollBar;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace wm {
+
+class TldController;
+class TldItemListView;
+class TScaledRuler;
+class TScrollTrack;
+
+// One section's row.
+struct TPart {
+    TDesigner DType = dNone;
+    QCheckBox *ShowBox = nullptr;
+    QString Title;
+    QString Tools_Title;
+    QWidget *Panel = nullptr;
+    QWidget *Image_Panel = nullptr;
+    QLabel *Image = nullptr;
+    QWidget *Sub_Panel = nullptr;
+    TScrollTrack *Scroll_Box = nullptr;
+};
+
+class TLogDesignVertFrm final : public TPageForm, public IDesignerPage, public IDesignerHost {
+    Q_OBJECT
+public:
+    explicit TLogDesignVertFrm(QWidget *owner = nullptr);
+    ~TLogDesignVertFrm() override;
+
+    // ---- IDesignerPage ----
+    bool OpenLogDesign(const QString &fn) override;
+    TldBaseList *GetOList() override;
+    void ResetScrollBars() override;
+    QAction *CreateNewDataFile_Action() override { return CreateNewDataFile_Action_; }
+
+    // ---- IDesignerHost ----
+    bool SnapToGridDown() const override;
+    void OnMouseDone() override { SetModified(true); }
+    void OnStatusUpdate(const QPoint &xy) override;
+    void SurfaceMouseMove(TSectionSurface &surface, TShiftState shift, const QPoint &p) override;
+
+    // ---- Properties ----
+    QString Filename() const { return fFilename; }
+    void SetFilename(const QString &value);
+    void SetModified(bool value) override;
+    TldController *Controller() const { return fController.get(); }
+    TDesigner Active_Designer() const { return fActive; }
+    // Sorted by the names of the body items that show data of the kind.
+    std::unique_ptr<QStringList> GetNameList(TWRData kind) const;
+
+    // ---- Commands ----
+    void File_New();
+    void File_Open();
+    void File_Import();
+    void File_Save();
+    void File_SaveAs();
+    void File_Page_Setup();
+    void File_Export();
+    void ZoomBtnClick();
+    void UnitsMnuClick(bool inches);
+    void EntListColumnClick(int column);
+    // Moves the item list's current row one up (or down).
+    void UpDownBtnClick(bool up);
+    void ItemViewCbClick();
+    // Makes a section the one the user works in.
+    void Set_Designer(TDesigner section);
+    void Redraw_Work_Area(bool restack);
+
+    // The close handler: stores the bounds, the active section, the section
+    // flags and the column widths, and closes a shift dialog of this design.
+    void FormClose() override;
+
+    // ---- Components ----
+    std::array<TPart, 6> Part;
+    QMenuBar *MainMenu = nullptr;
+    QMenu *RecentMenu = nullptr;
+    QToolBar *CommandBar = nullptr;
+    QTabWidget *ToolPages = nullptr;
+    QGroupBox *OptionsGroup = nullptr;
+    QSplitter *DrawArea = nullptr;
+    QToolButton *units_panel = nullptr;
+    TScaledRuler *Ruler = nullptr;
+    QScrollBar *HorzBar = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *CoordPanel = nullptr;
+    QToolButton *SnapGridVisibleBtn = nullptr;
+    QToolButton *SnapGridEnabledBtn = nullptr;
+    QLabel *SnapSizeEd = nullptr;
+    QLabel *Modified_Panel = nullptr;
+    QLabel *FilenamePanel = nullptr;
+    QToolButton *ZoomBtn = nullptr;
+    QToolButton *LockBtn = nullptr;
+    TldItemListView *EntList = nullptr;
+    QCheckBox *ItemViewCb = nullptr;
+    QToolButton *UpBtn = nullptr;
+    QToolButton *DownBtn = nullptr;
+
+    QAction *File_New_Action_ = nullptr;
+    QAction *File_Open_Action_ = nullptr;
+    QAction *File_Import_WR7_Action_ = nullptr;
+    QAction *File_Save_Action = nullptr;
+    QAction *File_SaveAs_Action = nullptr;
+    QAction *File_Page_Setup_Action_ = nullptr;
+    QAction *File_Export_action_ = nullptr;
+    QAction *CreateNewDataFile_Action_ = nullptr;
+
+    int SortColumn = 1;
+    std::array<TSortTag, 7> ColumnTags{};
+
+protected:
+    TSaveQuestion SaveQuestion() const override;
+    void SaveModifications() override { File_Save(); }
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildSections(QWidget *left, QWidget *center);
+    void buildStatusBar();
+    void buildItemList(QWidget *center);
+    void sizeSurfaces();
+    void paintSurface(TDesigner section, QPainter &painter);
+    void unitsDisplay();
+    void ClearDesign();
+    // The save question, then the open dialog; the chosen file is opened.
+    void openFromDialog(const QString &title, const QString &filter);
+    // Saves to fn at zoom 1 and returns to the zoom shown; true when it saved.
+    bool saveAtZoomOne(const QString &fn);
+    void highlight(bool dropSelection);
+    void Visible_Item_Click(TDesigner section);
+    void ScrollHorizontally(int position);
+    void sortEntList();
+    void EntListSelectItem();
+    void updateHeaderGlyphs();
+    int zoom() const;
+
+    std::unique_ptr<TldController> fController;
+    QString fFilename;
+    TDesigner fActive = dBody;
+    bool Starting_Up = true;
+    bool Closing = false;
+    bool fSelecting = false;
+    bool fBodySized = false;
+    bool fLastOpen = false; // the answer of the last OpenLogDesign
+};
+
+// The designer page the main window created or found last; null when none.
+TLogDesignVertFrm *LogDesignVertFrm();
+
+// The six label pictures into the image list module's Label_List (once), and
+// the designer's page factory; the program's start-up and GUI tests call it.
+void RegisterDesignerPages();
+
+// The section of an item's location and back.
+TDesigner DesignerOfLocId(TLocId id);
+TLocId LocIdOfDesigner(TDesigner section);
+
+} // namespace wm
