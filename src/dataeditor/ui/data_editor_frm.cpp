@@ -243,6 +243,9 @@ TDataEditorFrm::TDataEditorFrm(QWidget *owner) : TPageForm(TPage::pEditor, owner
 
 TDataEditorFrm::~TDataEditorFrm()
 {
+    // Focus moves while the children go; nothing of this page may answer it then.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     // The grid views go before the models they show.
     fModel.OnPageRemoving = nullptr;
     delete pcEdit;
