@@ -28,6 +28,8 @@ TBaseData *TBaseDataList::GetData(int index) const
     return fRows[size_t(index)].get();
 }
 
+void TBaseDataList::ClearRows() { fRows.clear(); }
+
 int TBaseDataList::AddData(std::unique_ptr<TBaseData> data)
 {
     if (!data)

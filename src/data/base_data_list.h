@@ -58,6 +58,8 @@ public:
 
     // Stamps the row's identifier, appends it and returns its index.
     int AddData(std::unique_ptr<TBaseData> data);
+    // Frees every row; the names, the group and the column widths stay.
+    void ClearRows();
     // Appends a column width; returns the number of widths now held.
     int AddColumn(qint32 width);
     // ConvertDepth of every row in order.

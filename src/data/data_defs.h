@@ -96,6 +96,15 @@ inline constexpr TWRDataSet IntervalGroupedKinds = {wrInterval, wrTmInterval, wr
 // The header text kinds.
 inline constexpr TWRDataSet EditKinds = {wrNote, wrText};
 
+// The kinds in the order the data editor offers new pages of them, wrBase (0)
+// standing for a separator between families of kinds. Every kind but wrBase
+// appears once.
+inline constexpr std::array<TWRData, 27> DataKindMenuOrder = {
+    wrNote,    wrText,      wrIntervalText, wrPointText, wrVerticalText, wrBase,         wrInterval,
+    wrPoint,   wrTmInterval, wrBase,        wrLithology, wrPercentage,   wrInterbed,     wrBase,
+    wrBitmap,  wrFill,      wrFracture,     wrPtSymbol,  wrSymbol,       wrTadpole,      wrWaterLevel,
+    wrWellConstruction, wrBase, wrHorzLine, wrOrientation, wrScales,     wrColorTable};
+
 // The orders a table can be sorted into.
 enum TSortField : quint8 { sfIndex, sfDepth, sfValue, sfDate };
 

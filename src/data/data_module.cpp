@@ -111,6 +111,24 @@ int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)
     return Count() - 1;
 }
 
+std::unique_ptr<TBaseDataList> TWRDataModule::Extract(int index)
+{
+    if (index < 0 || index >= Count())
+        ListIndexError(index);
+    std::unique_ptr<TBaseDataList> table = std::move(fTables[size_t(index)]);
+    fTables.erase(fTables.begin() + index);
+    return table;
+}
+
+std::unique_ptr<TBaseDataList> TWRDataModule::Extract(const TBaseDataList *table)
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (fTables[size_t(i)].get() == table)
+            return Extract(i);
+    }
+    return nullptr;
+}
+
 void TWRDataModule::ClearLists()
 {
     while (!fTables.empty())

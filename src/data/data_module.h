@@ -33,6 +33,12 @@ public:
     TBaseDataList *operator[](int index) const { return Items(index); }
     // Appends a table, which the data set owns from then on; returns its index.
     int Add(std::unique_ptr<TBaseDataList> table);
+    // Takes the table at index out of the data set and hands it to the caller, who
+    // owns it from then on; throws EListError outside 0..Count()-1.
+    std::unique_ptr<TBaseDataList> Extract(int index);
+    // The same for a table of this data set given by address; null when the table
+    // is not one of its own.
+    std::unique_ptr<TBaseDataList> Extract(const TBaseDataList *table);
 
     // Frees every table, last first, and clears Comments; the other header fields stay.
     void ClearLists();

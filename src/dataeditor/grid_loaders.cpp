@@ -21,8 +21,13 @@ std::unique_ptr<TLoadBase> make()
 
 using TLoaderFactory = std::unique_ptr<TLoadBase> (*)();
 
-// By kind, in the kinds' order. Null: wrBase, which no table can have, and the
-// single-table kinds, whose loaders come with their page layouts.
+template <TWRData Kind>
+std::unique_ptr<TLoadBase> single()
+{
+    return std::make_unique<TLoadSingle>(Kind);
+}
+
+// By kind, in the kinds' order. Null: wrBase, which no table can have.
 constexpr std::array<TLoaderFactory, WRDataCount> kLoaders = {
     nullptr,                    // wrBase
     make<TLoadNote>,            // wrNote
@@ -30,24 +35,24 @@ constexpr std::array<TLoaderFactory, WRDataCount> kLoaders = {
     make<TLoadPoint>,           // wrPoint
     make<TLoadInterval>,        // wrInterval
     make<TLoadTmInterval>,      // wrTmInterval
-    nullptr,                    // wrLithology
-    nullptr,                    // wrWaterLevel
-    nullptr,                    // wrWellConstruction
+    single<wrLithology>,        // wrLithology
+    single<wrWaterLevel>,       // wrWaterLevel
+    single<wrWellConstruction>, // wrWellConstruction
     make<TLoadIntervalText>,    // wrIntervalText
-    nullptr,                    // wrSymbol
-    nullptr,                    // wrPtSymbol
-    nullptr,                    // wrPercentage
-    nullptr,                    // wrOrientation
-    nullptr,                    // wrScales
-    nullptr,                    // wrTadpole
-    nullptr,                    // wrFracture
-    nullptr,                    // wrFill
-    nullptr,                    // wrHorzLine
-    nullptr,                    // wrBitmap
+    single<wrSymbol>,           // wrSymbol
+    single<wrPtSymbol>,         // wrPtSymbol
+    make<TLoadPercentage>,      // wrPercentage
+    single<wrOrientation>,      // wrOrientation
+    single<wrScales>,           // wrScales
+    single<wrTadpole>,          // wrTadpole
+    single<wrFracture>,         // wrFracture
+    make<TLoadFill>,            // wrFill
+    single<wrHorzLine>,         // wrHorzLine
+    single<wrBitmap>,           // wrBitmap
     make<TLoadPointText>,       // wrPointText
-    nullptr,                    // wrInterbed
+    make<TLoadInterbed>,        // wrInterbed
     make<TLoadVertText>,        // wrVerticalText
-    nullptr,                    // wrColorTable
+    single<wrColorTable>,       // wrColorTable
 };
 
 } // namespace

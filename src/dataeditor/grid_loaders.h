@@ -183,10 +183,79 @@ protected:
     bool rowForEveryGridRow() const override { return true; }
 };
 
+// Fill Bar: one table per page, shown through the interval text merge with the
+// row's fill keyword as the value; saved as one table named after the value
+// column's title, with no group, every grid row a row.
+class TLoadFill : public TLoadIntervalText {
+public:
+    TLoadFill() : TLoadIntervalText(wrFill) {}
+    void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                           bool copyData) override;
+    void SetTextValue(const QString &text, TBaseData &row) const override;
+    QString GetTextValue(const TBaseData &row) const override;
+};
+
+// ---- Single-table kinds ----
+
+// How a single-table kind lays out its page: the width entries read when filling
+// and written when saving (the written ones beyond the grid's columns take the
+// grid's default width) and the empty rows kept below the data.
+struct TSingleLayout {
+    int FillWidths = 0;
+    int SaveWidths = 0;
+    int SpareRows = 5;
+};
+
+// The single-table kinds with fixed columns: one page per table, one grid row per
+// table row, each cell the text form of its row field as the kind's row class
+// declares it.
+class TLoadSingle : public TLoadBase {
+public:
+    explicit TLoadSingle(TWRData kind);
+
+    void FillDataSheet(TBaseDataList &table, TBaseGridModel &grid) override;
+    void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                           bool copyData) override;
+
+    const TSingleLayout &Layout() const { return fLayout; }
+
+protected:
+    // Whether grid row r makes a row at all.
+    virtual bool wantsRow(const TBaseGridModel &grid, int r) const;
+    // The row of grid row r (its fields read from the cells); null when none.
+    virtual std::unique_ptr<TBaseData> rowFromCells(const TBaseGridModel &grid, int r) const;
+    // Writes table row into grid row r.
+    virtual void rowToCells(const TBaseData &row, TBaseGridModel &grid, int r) const;
+
+    TSingleLayout fLayout;
+};
+
+// Interbed: a row is made only where the Lithology or the Munsell Color cell holds
+// more than blanks; the lithology is kept trimmed.
+class TLoadInterbed : public TLoadSingle {
+public:
+    TLoadInterbed() : TLoadSingle(wrInterbed) {}
+
+protected:
+    bool wantsRow(const TBaseGridModel &grid, int r) const override;
+    std::unique_ptr<TBaseData> rowFromCells(const TBaseGridModel &grid, int r) const override;
+};
+
+// Percent: Top, Base and one number column per named percentage of the table. A
+// row with fewer values than the table has names shows them under the first
+// names and leaves the rest empty.
+class TLoadPercentage : public TLoadSingle {
+public:
+    TLoadPercentage() : TLoadSingle(wrPercentage) {}
+    void FillDataSheet(TBaseDataList &table, TBaseGridModel &grid) override;
+    void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
+                           bool copyData) override;
+};
+
 // ---- The class table ----
 
-// The loader of a kind, or null where none is built: wrBase (no table of it can
-// exist) and the single-table kinds, whose loaders come with their page layouts.
+// The loader of a kind; null for wrBase (no table of it can exist) and an ordinal
+// beyond the kinds.
 std::unique_ptr<TLoadBase> NewLoader(TWRData kind);
 // True when NewLoader gives a loader for the kind.
 bool HasLoader(TWRData kind);

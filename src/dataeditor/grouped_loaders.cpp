@@ -4,6 +4,7 @@
 #include "dataeditor/cell_text.h"
 #include "dataeditor/grid_loaders.h"
 
+#include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/interval_data.h"
 #include "data/point_data.h"
@@ -117,7 +118,7 @@ TMergeRules rulesOf(TWRData kind, int keyCount)
 {
     TMergeRules rules;
     rules.KeyCount = keyCount;
-    rules.Exact = kind == wrIntervalText || kind == wrVerticalText || kind == wrPointText;
+    rules.Exact = kind == wrIntervalText || kind == wrVerticalText || kind == wrPointText || kind == wrFill;
     rules.InsertAlways = kind == wrTmInterval;
     rules.DateKey = kind == wrTmInterval ? 2 : -1;
     rules.SpareRowOnInsert = kind == wrPointText;
@@ -335,8 +336,9 @@ QString TLoadIntervalText::GetTextValue(const TBaseData &row) const
 
 bool TLoadIntervalText::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value) const
 {
-    const auto *textRow = dynamic_cast<const TIntervalTextData *>(&row);
-    if (!textRow)
+    // A row of the kind's class; GetTextValue picks its text (Fill Bar its key).
+    const auto *textRow = dynamic_cast<const TLineData *>(&row);
+    if (!textRow || !KindFields(fType).Holds(row))
         return false;
     intervalKeys(*textRow, keys);
     value = GetTextValue(row);

@@ -311,5 +311,67 @@ TEST(DataModule, AppendedTablesAreOwnedAndIndexChecked)
     EXPECT_THROW(ds.Items(-1), EListError);
 }
 
+TEST(DataModule, ExtractedTableBelongsToTheCaller)
+{
+    TWRDataModule ds;
+    ds.AddNewList("A", "", wrInterval);
+    TBaseDataList *b = ds.AddNewList("B", "G", wrPoint);
+    ds.AddNewList("C", "", wrFill);
+    auto row = std::make_unique<TPointData>();
+    row->Depth = num(2);
+    b->AddData(std::move(row));
+
+    std::unique_ptr<TBaseDataList> taken = ds.Extract(1);
+    ASSERT_EQ(taken.get(), b);
+    EXPECT_EQ(ds.Count(), 2);
+    EXPECT_EQ(ds.FindDataList("B", TWRDataSet{wrPoint}), nullptr);
+    EXPECT_EQ(ds[1]->TableName, "C");
+    // The rows went with it; the sanitizers see it freed once, here.
+    EXPECT_EQ(taken->Count(), 1);
+    taken.reset();
+
+    TBaseDataList *c = ds[1];
+    EXPECT_EQ(ds.Extract(c).get(), c);
+    TBaseDataList foreign("X", "");
+    EXPECT_EQ(ds.Extract(&foreign), nullptr);
+    EXPECT_THROW(ds.Extract(1), EListError);
+    EXPECT_THROW(ds.Extract(-1), EListError);
+    EXPECT_EQ(ds.Count(), 1);
+}
+
+TEST(DataModule, ClearRowsKeepsNamesGroupAndWidths)
+{
+    TWRDataModule ds;
+    auto *colors = ds.AddNewList("Colors", "G", wrColorTable);
+    colors->Columns = {10, 20, 30};
+    colors->AddData(std::make_unique<TColorData>());
+    colors->AddData(std::make_unique<TColorData>());
+    colors->ClearRows();
+    EXPECT_EQ(colors->Count(), 0);
+    EXPECT_EQ(colors->TableName, "Colors");
+    EXPECT_EQ(colors->GroupName, "G");
+    EXPECT_EQ(colors->Columns, (QList<qint32>{10, 20, 30}));
+    EXPECT_EQ(colors->AddData(std::make_unique<TColorData>()), 0);
+}
+
+TEST(DataModule, MenuOrderHoldsEveryKindOnceWithFourSeparators)
+{
+    const std::vector<QString> expected = {
+        "Edit Note", "Edit Text", "Interval Text", "Point Text", "Vertical Text", "-", "Interval Data",
+        "Point Data", "Time Data", "-", "Lithology", "Percent", "Interbed", "-", "Bitmap", "Fill Bar",
+        "Fracture", "Point Symbol", "Symbol", "Tadpole", "Water Levels", "Construction", "-",
+        "Horizontal Line", "Orientation", "Scale Table", "Color Table"};
+    std::vector<QString> names;
+    std::array<int, WRDataCount> seen{};
+    for (TWRData kind : DataKindMenuOrder) {
+        names.push_back(kind == wrBase ? QStringLiteral("-") : WRDataName(kind));
+        ++seen[kind];
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(seen[wrBase], 4);
+    for (int k = 1; k < WRDataCount; ++k)
+        EXPECT_EQ(seen[size_t(k)], 1) << WRDataName(TWRData(k)).toStdString();
+}
+
 } // namespace
 } // namespace wm

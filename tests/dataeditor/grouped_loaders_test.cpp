@@ -96,14 +96,13 @@ QStringList pointRows(const TBaseDataList &table)
     return rows;
 }
 
-TEST(LoaderTable, GivesTheGroupedAndEntityKindsTheirLoadersAndNoneElse)
+TEST(LoaderTable, GivesEveryKindButTheHeaderItsLoader)
 {
-    const TWRDataSet built = GroupedKinds + EditKinds;
     for (int k = -1; k <= WRDataCount; ++k) {
         const auto kind = TWRData(quint8(k));
         SCOPED_TRACE(k);
         const auto loader = NewLoader(kind);
-        const bool expected = k >= 0 && k < WRDataCount && built.Contains(kind);
+        const bool expected = k > 0 && k < WRDataCount;
         EXPECT_EQ(loader != nullptr, expected);
         EXPECT_EQ(HasLoader(kind), expected);
         if (loader) {
@@ -112,6 +111,10 @@ TEST(LoaderTable, GivesTheGroupedAndEntityKindsTheirLoadersAndNoneElse)
     }
     EXPECT_NE(dynamic_cast<TLoadVertText *>(NewLoader(wrVerticalText).get()), nullptr);
     EXPECT_NE(dynamic_cast<TLoadNote *>(NewLoader(wrNote).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TLoadFill *>(NewLoader(wrFill).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TLoadPercentage *>(NewLoader(wrPercentage).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TLoadInterbed *>(NewLoader(wrInterbed).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TLoadSingle *>(NewLoader(wrLithology).get()), nullptr);
 }
 
 TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesEveryDepth)

@@ -43,11 +43,15 @@ TEST(IconModule, ThePageIconsDrawAtBothTabSizes)
 TEST(IconModule, AnIndexWithoutAnImageGivesANullIcon)
 {
     const TIconModule icons;
-    for (int index : {-1, 0, 83, 87, 100000}) {
+    for (int index : {-1, 0, 83, 89, 100000}) {
         EXPECT_TRUE(icons.Icon(index).isNull()) << index;
         EXPECT_FALSE(icons.HasIcon(index)) << index;
     }
     EXPECT_TRUE(icons.HasIcon(TIconModule::DataEditorIcon));
+    // The data editor's kinds, its header page and its edit actions.
+    for (int index : {29, 27, 5, 8, 80, 2, 79, 15, 19, 88, 12, 7, 4, 62, 63, 87, 13, 16, 14, 10, 61, 11, 90, 75, 68,
+                      69, 70, 71, 72})
+        EXPECT_FALSE(icons.Icon(index).pixmap(16, 16).isNull()) << index;
 }
 
 TEST(IconModule, ReviewSheetOfThePageIcons)

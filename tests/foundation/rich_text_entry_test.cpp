@@ -95,6 +95,34 @@ TEST_F(RichTextCell, TheFormattedEntryHandsItsArgumentsOnAndTakesTheTextBack)
     EXPECT_EQ(text, QStringLiteral("new<br>")) << "only the cell form drops a paragraph end";
 }
 
+TEST_F(RichTextCell, CommentsDropABreakOnlyNearTheirEnd)
+{
+    struct Case {
+        const char *reply;
+        const char *comments;
+    } cases[] = {
+        {"Drilled fast<br>", "Drilled fast"},
+        {"Drilled fast<BR>\r\n", "Drilled fast<BR>\r\n"},  // ends too far from the end
+        {"One<br>Two<br>", "One<br>Two<br>"},  // the first break is the user's
+        {"One<br>Two", "One<br>Two"},
+        {"<br>", ""},
+    };
+    for (const Case &c : cases) {
+        dialog->reply = {TRichTextReply::rfFormatted, QString::fromUtf8(c.reply)};
+        QString text = QStringLiteral("<b>old</b>");
+        EXPECT_EQ(EditCommentsText(text, 300), TDialogAnswer::Accepted) << c.reply;
+        EXPECT_EQ(text, QString::fromUtf8(c.comments)) << c.reply;
+        EXPECT_EQ(dialog->openedOn, QStringLiteral("<b>old</b>"));
+        EXPECT_EQ(dialog->openedWidth, 300);
+    }
+    dialog->accept = false;
+    QString kept = QStringLiteral("kept");
+    EXPECT_EQ(EditCommentsText(kept, 10), TDialogAnswer::Cancelled);
+    EXPECT_EQ(kept, QStringLiteral("kept"));
+    SetRichTextDialogRunner(nullptr);
+    EXPECT_TRUE(EditCommentsText(kept, 10).IsNoDialog());
+}
+
 TEST(RichTextParagraphEnd, OnlyTheLastParControlWordGoes)
 {
     struct Case {

@@ -56,8 +56,10 @@ QChar typedChar(const QKeyEvent &event)
 
 } // namespace
 
-TBaseGrid::TBaseGrid(QWidget *parent)
-    : QTableView(parent), fModel(new TBaseGridModel(this)), fDelegate(new TGridCellDelegate(*this))
+TBaseGrid::TBaseGrid(QWidget *parent) : TBaseGrid(nullptr, parent) {}
+
+TBaseGrid::TBaseGrid(TBaseGridModel *model, QWidget *parent)
+    : QTableView(parent), fModel(model ? model : new TBaseGridModel(this)), fDelegate(new TGridCellDelegate(*this))
 {
     InitDataEditorResources();
     setModel(fModel);
@@ -100,7 +102,12 @@ TBaseGrid::TBaseGrid(QWidget *parent)
     applySizes();
 }
 
-TBaseGrid::~TBaseGrid() = default;
+TBaseGrid::~TBaseGrid()
+{
+    // A model kept by someone else must not measure with a view that is gone.
+    if (fModel->parent() != this)
+        fModel->TextWidth = nullptr;
+}
 
 QColor TBaseGrid::BaseColor() const { return palette().color(QPalette::Base); }
 

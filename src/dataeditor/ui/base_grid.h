@@ -22,6 +22,9 @@ class TBaseGrid : public QTableView {
 public:
     // A grid over a model of its own (five rows and columns, rgmSelection).
     explicit TBaseGrid(QWidget *parent = nullptr);
+    // A grid over a model kept by someone else (a data editor page), which must
+    // outlive the grid.
+    explicit TBaseGrid(TBaseGridModel *model, QWidget *parent = nullptr);
     ~TBaseGrid() override;
 
     TBaseGridModel &Model() { return *fModel; }

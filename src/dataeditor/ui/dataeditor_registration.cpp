@@ -1,5 +1,6 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
+#include "dataeditor/ui/data_editor_frm.h"
 #include "foundation/ui/picture_hint.h"
 
 #include <QString>
@@ -19,6 +20,7 @@ void RegisterDataEditor()
 {
     InitDataEditorResources();
     InstallPictureHints();
+    RegisterDataEditorPage();
 }
 
 } // namespace wm

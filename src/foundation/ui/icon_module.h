@@ -11,6 +11,14 @@ public:
     static constexpr int VertDesignerIcon = 84;
     static constexpr int DataEditorIcon = 85;
     static constexpr int LogViewerIcon = 86;
+    // The data editor's header page and its edit actions; the data kinds' icons
+    // are listed by the data editor, which shows them.
+    static constexpr int BhInfoIcon = 75;
+    static constexpr int CutIcon = 68;
+    static constexpr int CopyIcon = 69;
+    static constexpr int PasteIcon = 70;
+    static constexpr int UndoIcon = 71;
+    static constexpr int DeleteIcon = 72;
 
     TIconModule();
     QIcon Icon(int index) const { return fIcons.value(index); }

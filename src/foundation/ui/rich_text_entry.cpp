@@ -52,6 +52,24 @@ TDialogAnswer EditFormattedCellText(QString &text, int cellWidth)
     return TDialogAnswer::Accepted;
 }
 
+TDialogAnswer EditCommentsText(QString &text, int boxWidth)
+{
+    IRichTextDialogRunner &runner = RichTextDialogRunner();
+    if (!runner.HasDialog())
+        return TDialogAnswer::NoDialog;
+    TRichTextReply reply;
+    if (!runner.EditCell(text, boxWidth, reply))
+        return TDialogAnswer::Cancelled;
+    QString result = reply.Form == TRichTextReply::rfRtf ? runner.RtfToFormatted(reply.Text) : reply.Text;
+    // The dialog ends the text with a line break of its own; one near the end is
+    // that break, not the user's.
+    const qsizetype br = result.indexOf(QLatin1String("<br>"), 0, Qt::CaseInsensitive);
+    if (br >= 0 && br + 1 > result.size() - 5)
+        result.remove(br, 4);
+    text = result;
+    return TDialogAnswer::Accepted;
+}
+
 QString DropLastRtfParagraphEnd(const QString &rtf)
 {
     static const QString word = QStringLiteral("\\par");

@@ -56,6 +56,12 @@ TDialogAnswer EditFormattedText(QString &text, bool inches, int wrapWidth);
 // result. Cancel and NoDialog leave text as it was.
 TDialogAnswer EditFormattedCellText(QString &text, int cellWidth);
 
+// A borehole's comments in the dialog, laid out for the width of the header page's
+// comment box. On OK the text comes back as formatted text; a "<br>" the dialog
+// closes it with is dropped when it starts within the last five characters.
+// Cancel and NoDialog leave text as it was.
+TDialogAnswer EditCommentsText(QString &text, int boxWidth);
+
 // The rich text without the control word ending its last paragraph ("\par", with
 // its delimiting space); an escaped "\\par" and longer words such as "\pard" are
 // text or other controls and stay.

@@ -1,0 +1,427 @@
+#include "dataeditor/data_editor_model.h"
+
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/grid_loaders.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
+#include "platform/clock.h"
+#include "platform/format_settings.h"
+
+#include <QFileInfo>
+
+namespace wm {
+
+namespace {
+
+const QString kUntitled = QStringLiteral("untitled");
+
+bool isUntitled(const QString &text) { return text.compare(kUntitled, Qt::CaseInsensitive) == 0; }
+
+// The path with its extension (from the last dot of the file name on) replaced.
+QString withExtension(const QString &path, const QString &ext)
+{
+    const qsizetype start = FileNameStart(path);
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return (dot >= start && dot >= 0 ? path.left(dot) : path) + ext;
+}
+
+void throwIfCancelled(IJobFeedback &feedback)
+{
+    if (feedback.Cancelled())
+        throw EZaruroAbort(OperationAbortedText());
+}
+
+// A whole data set's loader road, kind by kind through the class table.
+std::unique_ptr<TLoadBase> loaderOf(TWRData kind)
+{
+    std::unique_ptr<TLoadBase> loader = NewLoader(kind);
+    if (!loader)
+        throw Exception(QStringLiteral("Unknown Data Type"));
+    return loader;
+}
+
+} // namespace
+
+int DataKindIcon(TWRData kind)
+{
+    static constexpr std::array<int, WRDataCount> icons = {-1, 29, 27, 5,  8,  80, 2,  79, 15, 19, 88, 12,
+                                                           7,  4,  62, 63, 87, 13, 16, 14, 10, 61, 11, 90};
+    return unsigned(kind) < unsigned(WRDataCount) ? icons[kind] : -1;
+}
+
+// ---- Group names ----
+
+QStringList &TGroupNamer::kindList(TWRData kind)
+{
+    const QString name = WRDataName(kind);
+    auto it = fListTypes.find(name);
+    if (it == fListTypes.end())
+        it = fListTypes.emplace(name, QStringList{name}).first;
+    return it->second;
+}
+
+void TGroupNamer::CheckGroupName(QString &aGroup, TWRData kind)
+{
+    const QString name = WRDataName(kind);
+    if (aGroup.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0) {
+        kindList(kind);
+        aGroup = name;
+        return;
+    }
+    if (!aGroup.isEmpty())
+        return;
+    QStringList &taken = kindList(kind);
+    QString candidate = name;
+    for (int n = 1; taken.contains(candidate, Qt::CaseInsensitive); ++n)
+        candidate = name + QStringLiteral("%1").arg(n, 3);
+    taken.append(candidate);
+    aGroup = candidate;
+}
+
+// ---- The model ----
+
+TDataEditorModel::TDataEditorModel()
+{
+    fHeader[hfStartDepth] = DNA->StartDepth;
+    fHeader[hfEndDepth] = DNA->EndDepth;
+    SetDataSource(kUntitled);
+}
+
+TDataEditorModel::~TDataEditorModel() = default;
+
+void TDataEditorModel::EditHeaderField(THeaderField field, double value)
+{
+    fHeader[field] = value;
+    SetModifiedFlag(true);
+}
+
+QString TDataEditorModel::LastModifiedText() const
+{
+    QString text = QStringLiteral("Last Modified: ");
+    if (fShowLastMod && WrData)
+        text += DateTimeToStr(DaySerialToDateTime(WrData->LastModified), LocalFormatSettings);
+    return text;
+}
+
+void TDataEditorModel::SetModified(bool value)
+{
+    fModified = value;
+    if (!value)
+        fBhInfoModified = false;
+    if (OnModifiedChanged)
+        OnModifiedChanged();
+}
+
+void TDataEditorModel::SetModifiedFlag(bool fromHeader)
+{
+    if (fromHeader)
+        fBhInfoModified = true;
+    SetModified(true);
+}
+
+QString TDataEditorModel::DataSource() const { return isUntitled(fSourceText) ? QString() : fSourceText; }
+
+void TDataEditorModel::SetDataSource(const QString &value)
+{
+    if (isUntitled(value)) {
+        fSourceText = value;
+        fDisplayName = value;
+    } else if (const qsizetype dollar = value.indexOf(QLatin1Char('$')); dollar >= 0) {
+        fSourceText = value;
+        fDisplayName = value.mid(dollar + 1, 99);
+    } else {
+        fSourceText = withExtension(value, QStringLiteral(".ldat8"));
+        fDisplayName = ExtractFileName(fSourceText);
+        const qsizetype dot = fDisplayName.indexOf(QLatin1Char('.'));
+        if (dot > 0)
+            fDisplayName.truncate(dot);
+    }
+    if (OnCaptionChanged)
+        OnCaptionChanged();
+}
+
+QString TDataEditorModel::GetFilename() const
+{
+    const QString source = DataSource();
+    const qsizetype dollar = source.indexOf(QLatin1Char('$'));
+    if (dollar < 0)
+        return source;
+    QString folder = source.left(dollar);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder + source.mid(dollar + 1) + QStringLiteral(".ldat8");
+}
+
+int TDataEditorModel::GetSourceKind() const
+{
+    if (fSourceText.contains(QLatin1Char('$')))
+        return 1;
+    const QString source = DataSource();
+    return !source.isEmpty() && QFileInfo(source).isFile() ? 0 : 2;
+}
+
+// ---- Pages ----
+
+TBaseGridModel &TDataEditorModel::AddNewSheet(const QString &aCaption, TWRData kind)
+{
+    TDataPage page;
+    page.Caption = aCaption;
+    page.Kind = kind;
+    page.Grid = std::make_unique<TBaseGridModel>();
+    TBaseGridModel &grid = *page.Grid;
+    grid.OnModified = [this] { SetModifiedFlag(false); };
+    grid.AutoRowAdd = !EditKinds.Contains(kind);
+    grid.AutoColAdd = false;
+    fPages.push_back(std::move(page));
+    grid.SetModified(true);
+    if (OnPageAdded)
+        OnPageAdded(PageCount() - 1);
+    return grid;
+}
+
+TBaseGridModel &TDataEditorModel::GetGrid(const QString &aCaption, TWRData kind, bool &isNew)
+{
+    const int index = FindDataPage(aCaption, kind);
+    isNew = index < 0;
+    return isNew ? AddNewSheet(aCaption, kind) : Grid(index);
+}
+
+int TDataEditorModel::FindDataPage(const QString &aCaption, TWRData kind) const
+{
+    for (int i = 0; i < PageCount(); ++i) {
+        const TDataPage &page = fPages[size_t(i)];
+        if (page.Kind == kind && page.Caption.compare(aCaption, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void TDataEditorModel::RemovePage(int index)
+{
+    if (index < 0 || index >= PageCount())
+        ListIndexError(index);
+    if (OnPageRemoving)
+        OnPageRemoving(index);
+    std::unique_ptr<TBaseGridModel> grid = std::move(fPages[size_t(index)].Grid);
+    fPages.erase(fPages.begin() + index);
+    grid->OnModified = nullptr;
+}
+
+void TDataEditorModel::RenamePage(int index, const QString &caption)
+{
+    fPages.at(size_t(index)).Caption = caption;
+    if (OnPageRenamed)
+        OnPageRenamed(index);
+}
+
+void TDataEditorModel::MovePage(int from, int to)
+{
+    if (from < 0 || from >= PageCount())
+        ListIndexError(from);
+    to = std::clamp(to, 0, PageCount() - 1);
+    if (from == to)
+        return;
+    TDataPage page = std::move(fPages[size_t(from)]);
+    fPages.erase(fPages.begin() + from);
+    fPages.insert(fPages.begin() + to, std::move(page));
+    if (OnPageMoved)
+        OnPageMoved(from, to);
+}
+
+void TDataEditorModel::RemoveDataPages(TWRData kind)
+{
+    for (int i = PageCount() - 1; i >= 0; --i) {
+        if (fPages[size_t(i)].Kind == kind)
+            RemovePage(i);
+    }
+}
+
+int TDataEditorModel::IndexOfGrid(const TBaseGridModel *grid) const
+{
+    for (int i = 0; i < PageCount(); ++i) {
+        if (fPages[size_t(i)].Grid.get() == grid)
+            return i;
+    }
+    return -1;
+}
+
+void TDataEditorModel::GetGroupList(TWRData kind, QStringList *groups, QStringList *columns) const
+{
+    if (!groups)
+        return;
+    int first = -1;
+    if (EditKinds.Contains(kind))
+        first = 0;
+    else if (PointGroupedKinds.Contains(kind))
+        first = 1;
+    else if (kind == wrInterval || kind == wrIntervalText || kind == wrVerticalText)
+        first = 2;
+    else if (kind == wrTmInterval)
+        first = 3;
+    if (columns && first >= 0)
+        columns->clear();
+    groups->clear();
+    for (const TDataPage &page : fPages) {
+        if (page.Kind != kind)
+            continue;
+        groups->append(page.Caption);
+        if (!columns || first < 0)
+            continue;
+        const TBaseGridModel &grid = *page.Grid;
+        if (first > 0) {
+            for (int c = first; c < grid.ColCount(); ++c)
+                columns->append(grid.CellRef(c, 0));
+        } else {
+            for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r)
+                columns->append(grid.CellRef(0, r));
+        }
+    }
+}
+
+// ---- Conversion ----
+
+void TDataEditorModel::fillHeader()
+{
+    fHeader[hfStartDepth] = WrData->TopDepth;
+    fHeader[hfEndDepth] = WrData->BaseDepth;
+    fHeader[hfEasting] = WrData->Easting;
+    fHeader[hfNorthing] = WrData->Northing;
+    fHeader[hfElevation] = WrData->Elevation;
+    fHeader[hfCollar] = WrData->Collar;
+    fTitle = WrData->Name;
+    fShowLastMod = true;
+}
+
+void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified)
+{
+    const TWRData kind = table.TableType();
+    std::unique_ptr<TLoadBase> loader = loaderOf(kind);
+    if (EditKinds.Contains(kind)) {
+        auto *entities = static_cast<TLoadText *>(loader.get());
+        entities->Sheet = [this](const QString &name, TWRData sheetKind, bool &isNew) {
+            return &GetGrid(name, sheetKind, isNew);
+        };
+        TBaseGridModel unused;
+        entities->FillDataSheet(table, unused);
+        return;
+    }
+    TBaseGridModel *grid = nullptr;
+    if (GroupedKinds.Contains(kind)) {
+        namer.CheckGroupName(table.GroupName, kind);
+        bool isNew = false;
+        grid = &GetGrid(table.GroupName, kind, isNew);
+    } else {
+        grid = &AddNewSheet(table.TableName, kind);
+    }
+    loader->FillDataSheet(table, *grid);
+    if (markModified)
+        grid->SetModified(true);
+}
+
+void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
+{
+    if (!WrData)
+        throw Exception(QStringLiteral("There is no data set to show."));
+    fillHeader();
+    const int firstNew = PageCount();
+    TGroupNamer namer;
+    const int total = WrData->Count();
+    try {
+        for (int i = 0; i < total; ++i) {
+            throwIfCancelled(feedback);
+            TBaseDataList &table = *WrData->Items(i);
+            feedback.Step(QStringLiteral("Loading %1 \"%2\"").arg(WRDataName(table.TableType()), table.TableName));
+            feedback.Progress(i, total);
+            loadTable(table, namer, false);
+        }
+        throwIfCancelled(feedback);
+    } catch (...) {
+        // A page half made is worse than none: the pages of this call go again.
+        while (PageCount() > firstNew)
+            RemovePage(PageCount() - 1);
+        throw;
+    }
+    feedback.Progress(total, total);
+    SetModified(false);
+}
+
+void TDataEditorModel::LoadEditor() { LoadEditor(StatusWindowFeedback()); }
+
+void TDataEditorModel::LoadEditor(TWRData kind)
+{
+    if (!WrData)
+        return;
+    TGroupNamer namer;
+    for (int i = 0; i < WrData->Count(); ++i) {
+        TBaseDataList &table = *WrData->Items(i);
+        if (table.TableType() == kind)
+            loadTable(table, namer, true);
+    }
+}
+
+void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->Name = fTitle;
+    data->TopDepth = fHeader[hfStartDepth];
+    data->BaseDepth = fHeader[hfEndDepth];
+    data->Easting = fHeader[hfEasting];
+    data->Northing = fHeader[hfNorthing];
+    data->Elevation = fHeader[hfElevation];
+    data->Collar = fHeader[hfCollar];
+    if (WrData)
+        data->Comments = WrData->Comments;
+    data->LastModified = DateTimeToDaySerial(NowLocal());
+    const int total = PageCount();
+    for (int i = 0; i < total; ++i) {
+        throwIfCancelled(feedback);
+        const TDataPage &page = fPages[size_t(i)];
+        feedback.Step(QStringLiteral("Saving %1 \"%2\"").arg(WRDataName(page.Kind), page.Caption));
+        feedback.Progress(i, total);
+        loaderOf(page.Kind)->FillListDataSheet(page.Caption, *data, *page.Grid, true);
+        page.Grid->SetModified(false);
+    }
+    throwIfCancelled(feedback);
+    feedback.Progress(total, total);
+    WrData = std::move(data);
+    WrData->UpdateMinMaxDepth();
+}
+
+void TDataEditorModel::SaveEditor() { SaveEditor(StatusWindowFeedback()); }
+
+std::unique_ptr<TWRDataModule> TDataEditorModel::BuildTemplateDataSet(const TldBaseList *design) const
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->TopDepth = DNA->StartDepth;
+    data->BaseDepth = DNA->EndDepth;
+    data->LastModified = DateTimeToDaySerial(NowLocal());
+    for (const TDataPage &page : fPages) {
+        std::unique_ptr<TLoadBase> loader = loaderOf(page.Kind);
+        if (auto *entities = dynamic_cast<TLoadText *>(loader.get()))
+            entities->DesignList = design;
+        loader->FillListDataSheet(page.Caption, *data, *page.Grid, false);
+    }
+    return data;
+}
+
+void TDataEditorModel::ClearEditor(bool freeData)
+{
+    while (PageCount() > 0)
+        RemovePage(PageCount() - 1);
+    fHeader = {};
+    fHeader[hfStartDepth] = DNA->StartDepth;
+    fHeader[hfEndDepth] = DNA->EndDepth;
+    if (!freeData)
+        return;
+    SetDataSource(kUntitled);
+    fTitle.clear();
+    SetModified(false);
+    fShowLastMod = false;
+    WrData.reset();
+}
+
+} // namespace wm

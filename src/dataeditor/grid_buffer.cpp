@@ -1,0 +1,365 @@
+#include "dataeditor/grid_buffer.h"
+
+#include "dataeditor/base_grid_model.h"
+#include "foundation/dn_files_os.h"
+#include "foundation/dn_html_convert.h"
+#include "foundation/message_service.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <functional>
+
+namespace wm {
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+const QChar kCr = QLatin1Char('\r');
+const QChar kLf = QLatin1Char('\n');
+
+QString rowsToText(int rows, int cols, const std::function<const QString &(int c, int r)> &cell)
+{
+    QString text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                text += kTab;
+            text += StripNumberSeparators(cell(c, r));
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QClipboard *clipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+} // namespace
+
+QString TGridObject::Text() const
+{
+    return rowsToText(BufferRow, BufferCol,
+                      [this](int c, int r) -> const QString & { return Cells[size_t(r) * size_t(BufferCol) + size_t(c)]; });
+}
+
+QString BlockClipboardText(const TBaseGridModel &grid, const TGridRect &block)
+{
+    return rowsToText(block.Height(), block.Width(), [&](int c, int r) -> const QString & {
+        return grid.CellRef(block.Left + c, block.Top + r);
+    });
+}
+
+QStringList ClipboardLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const qsizetype cr = text.indexOf(kCr, start);
+        if (cr < 0) {
+            lines << text.mid(start);
+            break;
+        }
+        lines << text.mid(start, cr - start);
+        start = cr + 2;  // the LF after the CR is skipped, whatever it is
+    }
+    return lines;
+}
+
+QStringList ClipboardFields(const QString &line) { return line.isEmpty() ? QStringList() : line.split(kTab); }
+
+QString ClipboardText()
+{
+    QClipboard *board = clipboard();
+    return board ? board->text() : QString();
+}
+
+void SetClipboardText(const QString &text)
+{
+    if (QClipboard *board = clipboard())
+        board->setText(text);
+}
+
+bool ClipboardHasText() { return !ClipboardText().isEmpty(); }
+
+QString PasteColumnLimitText()
+{
+    return QStringLiteral("This program can only read up to ") + QString::number(MaxPasteColumns) +
+           QStringLiteral(" data columns.");
+}
+
+// ---- Buffer and stack ----
+
+void TGridBuffer::fillFromGrid(TGridObject &object, const TGridRect &block) const
+{
+    object.Selection = block;
+    object.BufferRow = std::max(block.Height(), 0);
+    object.BufferCol = std::max(block.Width(), 0);
+    object.Cells.clear();
+    object.Cells.reserve(size_t(object.BufferRow) * size_t(object.BufferCol));
+    for (int r = block.Top; r <= block.Bottom; ++r)
+        for (int c = block.Left; c <= block.Right; ++c)
+            object.Cells.push_back(fGrid.Cells(c, r));
+}
+
+void TGridBuffer::GetClipboardSize()
+{
+    ClipboardRow = 0;
+    ClipboardCol = 0;
+    const QString text = ClipboardText();
+    if (text.isEmpty())
+        return;
+    for (const QString &line : ClipboardLines(text)) {
+        ++ClipboardRow;
+        ClipboardCol = std::max(ClipboardCol, int(ClipboardFields(line).size()));
+    }
+}
+
+void TGridBuffer::CopyBlockToBuffer(const TGridRect &selection, bool useClipboardSize)
+{
+    TGridRect block = selection;
+    if (useClipboardSize) {
+        GetClipboardSize();
+        if (qint64(ClipboardRow) * ClipboardCol != 1 && ClipboardRow > 0 && ClipboardCol > 0) {
+            block.Right = std::min(block.Left + ClipboardCol - 1, MaxPasteColumns - 1);
+            block.Bottom = block.Top + ClipboardRow - 1;
+        }
+        if (block.Bottom >= fGrid.RowCount() - 1)
+            fGrid.SetRowCount(block.Bottom + 1);
+        // The columns the paste will write exist before it, so the snapshot holds
+        // them and Undo empties them again.
+        if (block.Right >= fGrid.ColCount())
+            fGrid.SetColCount(block.Right + 1);
+    }
+    block.Right = std::min(block.Right, fGrid.ColCount() - 1);
+    block.Bottom = std::min(block.Bottom, fGrid.RowCount() - 1);
+    fillFromGrid(GridObj, block);
+}
+
+void TGridBuffer::PushFromBuffer()
+{
+    GridObj.Counter = qint32(GridStack.size()) + 1;
+    GridStack.push_back(GridObj);
+}
+
+bool TGridBuffer::PopToBuffer()
+{
+    if (GridStack.empty())
+        return false;
+    GridObj = std::move(GridStack.back());
+    GridStack.pop_back();
+    if (GridObj.Kb == kbCtrlX || GridObj.Kb == kbCtrlC || GridObj.Kb == kbShiftDelete)
+        SetClipboardText(GridObj.Text());
+    return true;
+}
+
+void TGridBuffer::SetClipboardToBuffer() const { SetClipboardText(GridObj.Text()); }
+
+// ---- Writing ----
+
+void TGridBuffer::ensureCell(int col, int row, int rowStep)
+{
+    if (row >= fGrid.RowCount())
+        fGrid.SetRowCount(std::max(row + 1, fGrid.RowCount() + rowStep));
+    if (col >= fGrid.ColCount())
+        fGrid.SetColCount(col + 1);
+}
+
+void TGridBuffer::writeCells(const TGridObject &object, TGridRect &selection, bool useNewLocation)
+{
+    const int left = useNewLocation ? selection.Left : object.Selection.Left;
+    const int top = useNewLocation ? selection.Top : object.Selection.Top;
+    TBaseGridModel::TUpdate update(fGrid);
+    for (int r = 0; r < object.BufferRow; ++r) {
+        for (int c = 0; c < object.BufferCol; ++c) {
+            ensureCell(left + c, top + r, 100);
+            fGrid.SetCells(left + c, top + r, object.Cells[size_t(r) * size_t(object.BufferCol) + size_t(c)]);
+        }
+    }
+}
+
+void TGridBuffer::writeText(const QString &text, TGridRect &selection, bool useNewLocation, int rowStep,
+                            int minWidth, bool escape)
+{
+    const int left = useNewLocation ? selection.Left : GridObj.Selection.Left;
+    int row = useNewLocation ? selection.Top : GridObj.Selection.Top;
+    bool told = false;
+    TBaseGridModel::TUpdate update(fGrid);
+    for (const QString &line : ClipboardLines(text)) {
+        if (row >= fGrid.RowCount())
+            fGrid.SetRowCount(fGrid.RowCount() + rowStep);
+        int col = left;
+        for (const QString &field : ClipboardFields(line)) {
+            if (col >= MaxPasteColumns) {
+                if (!told) {
+                    told = true;
+                    TMessageRequest request;
+                    request.Type = TMsgDlgType::mtCustom;
+                    request.Text = PasteColumnLimitText();
+                    Messages().Show(request);
+                }
+                break;
+            }
+            ensureCell(col, row, rowStep);
+            fGrid.SetCells(col, row, escape ? EscapeUnknownTags(field) : field);
+            ++col;
+        }
+        // A short line clears the one cell after it, so a narrower block does not
+        // sit beside what was there.
+        if (col < left + minWidth && col < fGrid.ColCount() && col < MaxPasteColumns)
+            fGrid.SetCells(col, row, QString());
+        ++row;
+    }
+}
+
+void TGridBuffer::Paste(TGridRect &selection, bool fromClipboard, bool useNewLocation)
+{
+    if (!fromClipboard) {
+        selection = GridObj.Selection;
+        writeCells(GridObj, selection, useNewLocation);
+        return;
+    }
+    writeText(ClipboardText(), selection, useNewLocation, 100, GridObj.BufferCol, false);
+}
+
+void TGridBuffer::DeleteBlock(const TGridRect &selection)
+{
+    {
+        TBaseGridModel::TUpdate update(fGrid);
+        for (int r = selection.Top; r <= selection.Bottom && r < fGrid.RowCount(); ++r)
+            for (int c = selection.Left; c <= selection.Right && c < fGrid.ColCount(); ++c)
+                fGrid.SetCells(c, r, QString());
+    }
+    fGrid.SetModified(true);
+}
+
+// ---- Actions ----
+
+void TGridBuffer::Cut(const TGridRect &selection)
+{
+    TBaseGridModel::TUpdate update(fGrid);
+    GridObj.Source = QStringLiteral("Cut");
+    GridObj.SaveKey(kbCtrlX);
+    PushFromBuffer();
+    SetClipboardText(BlockClipboardText(fGrid, selection));
+    DeleteBlock(selection);
+}
+
+void TGridBuffer::Copy(const TGridRect &selection)
+{
+    CopyBlockToBuffer(selection, false);
+    GridObj.Source = QStringLiteral("Copy");
+    GridObj.SaveKey(kbCtrlC);
+    PushFromBuffer();
+    SetClipboardText(BlockClipboardText(fGrid, selection));
+    GetClipboardSize();
+}
+
+void TGridBuffer::PasteAction(TGridRect &selection)
+{
+    TBaseGridModel::TUpdate update(fGrid);
+    CopyBlockToBuffer(selection, true);
+    GridObj.Source = QStringLiteral("Paste");
+    GridObj.SaveKey(kbCtrlV);
+    PushFromBuffer();
+    const QString text = ClipboardText();
+    const bool block = text.contains(kTab) || text.contains(kCr);
+    if (!block) {
+        TBaseGridModel::TUpdate update(fGrid);
+        if (selection.Width() == 1 && selection.Height() == 1) {
+            fGrid.SetCells(selection.Left, selection.Top, EscapeUnknownTags(text.trimmed()));
+        } else {
+            QString value = text;
+            value.remove(kTab).remove(kCr).remove(kLf);
+            value = EscapeUnknownTags(value);
+            for (int r = selection.Top; r <= selection.Bottom; ++r)
+                for (int c = selection.Left; c <= selection.Right; ++c)
+                    fGrid.SetCells(c, r, value);
+        }
+    } else {
+        const int lines = int(text.count(kCr));
+        if (fGrid.RowCount() < selection.Top + lines + 1)
+            fGrid.SetRowCount(selection.Top + lines + 2);
+        writeText(text, selection, true, 10, ClipboardCol, true);
+        selection.Right = std::min(selection.Left + std::max(ClipboardCol, 1) - 1, fGrid.ColCount() - 1);
+        selection.Bottom = std::min(selection.Top + std::max(ClipboardRow, 1) - 1, fGrid.RowCount() - 1);
+    }
+    fGrid.SetModified(true);
+}
+
+TGridRect TGridBuffer::SelectAll() const
+{
+    return {0, TBaseGridModel::FixedRows, fGrid.ColCount() - 1, fGrid.RowCount() - 1};
+}
+
+void TGridBuffer::Delete(const TGridRect &selection)
+{
+    TBaseGridModel::TUpdate update(fGrid);
+    CopyBlockToBuffer(selection, false);
+    GridObj.Source = QStringLiteral("Delete");
+    GridObj.SaveKey(kbDelete);
+    PushFromBuffer();
+    DeleteBlock(selection);
+}
+
+void TGridBuffer::Undo(TGridRect &selection)
+{
+    TBaseGridModel::TUpdate update(fGrid);
+    for (int pass = 0; pass < 2; ++pass) {
+        PopToBuffer();
+        Paste(selection, false, false);
+        const bool pasteAfterCut = (GridObj.Kb == kbCtrlV || GridObj.Kb == kbShiftInsert) &&
+                                   (GridObj.LastKb == kbShiftDelete || GridObj.LastKb == kbCtrlC ||
+                                    GridObj.LastKb == kbCtrlX);
+        if (!pasteAfterCut)
+            break;
+    }
+}
+
+// ---- Keys ----
+
+void TGridBuffer::ShiftDeleteUp()
+{
+    SetClipboardText(GridObj.Text());
+    GridModified = true;
+    GridObj.Source = QStringLiteral("Shift+Delete");
+    GridObj.SaveKey(kbShiftDelete);
+    PushFromBuffer();
+}
+
+void TGridBuffer::EscapeUp()
+{
+    PopToBuffer();
+    fGrid.SetModified(false);
+}
+
+void TGridBuffer::Snapshot(const TGridRect &selection)
+{
+    CopyBlockToBuffer(selection, false);
+    GridModified = false;
+}
+
+void TGridBuffer::TypingKeyUp(quint16 key)
+{
+    if (GridModified)
+        return;
+    GridModified = true;
+    GridObj.Source = QStringLiteral("Typing");
+    GridObj.SaveKey(key);
+    PushFromBuffer();
+}
+
+void TGridBuffer::ShiftInsertUp(TGridRect &selection)
+{
+    TBaseGridModel::TUpdate update(fGrid);
+    CopyBlockToBuffer(selection, true);
+    GridObj.Source = QStringLiteral("Shift+Insert");
+    GridObj.SaveKey(kbShiftInsert);
+    PushFromBuffer();
+    Paste(selection, true, true);
+}
+
+} // namespace wm

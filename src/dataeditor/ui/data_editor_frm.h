@@ -1,0 +1,157 @@
+#pragma once
+// The data editor page: the borehole's "BH Info" header page and one typed grid
+// page per table or group, on tabs down the left side, with the page's menus,
+// grid pop-up menu, tool bar and status bar. The conversion work is the model's
+// (TDataEditorModel); the page shows it and runs the grid edit actions and the
+// keyboard protocol of the grids' undo.
+#include "dataeditor/data_editor_model.h"
+#include "dataeditor/grid_buffer.h"
+#include "foundation/ui/page_form.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace wm {
+
+class TBaseGrid;
+class TCommentsBox;
+
+// The six grid edit actions: on an edit control each does the control's own
+// operation, on a grid the block operation.
+enum class TGridEditKind { Cut, Copy, Paste, SelectAll, Undo, Delete };
+
+class TDataEditorFrm final : public TPageForm {
+    Q_OBJECT
+public:
+    explicit TDataEditorFrm(QWidget *owner = nullptr);
+    ~TDataEditorFrm() override;
+
+    TDataEditorModel &Model() { return fModel; }
+    const TDataEditorModel &Model() const { return fModel; }
+
+    // ---- What other parts of the program use ----
+    void LoadEditor();
+    void LoadEditor(TWRData kind);
+    void SaveEditor();
+    QString DataSource() const { return fModel.DataSource(); }
+    void SetDataSource(const QString &value) { fModel.SetDataSource(value); }
+    QString GetFilename() const { return fModel.GetFilename(); }
+    void SetModified(bool modified) override;
+    void ClearEditor(bool freeData) { fModel.ClearEditor(freeData); showHeader(); }
+
+    // The grid of the active page and its kind; null and wrBase on "BH Info".
+    TBaseGrid *GetActiveGrid(TWRData &kind) const;
+    // The grid view of a model page; null when it has none.
+    TBaseGrid *PageGrid(int modelIndex) const;
+    // The page's tab is current in the main window or, floating, it has the focus.
+    bool IsActiveEditor() const;
+    TGridBuffer &Buffer(TBaseGridModel &grid);
+
+    // ---- The grid protocol ----
+    void GridMouseDown(TBaseGrid &grid, int col, int row);
+    void GridMouseUp(TBaseGrid &grid, int col, int row);
+    void GridKeyDown(TBaseGrid &grid, int key, Qt::KeyboardModifiers modifiers);
+    // fromEditor: the key went to the grid's in-place editor, whose own editing
+    // keys (Ctrl+Z, Shift+Delete, Shift+Insert) are its own.
+    void GridKeyUp(TBaseGrid &grid, int key, Qt::KeyboardModifiers modifiers, bool fromEditor = false);
+    void miEditUndoClick();
+    // Runs an edit action on the focused control.
+    void RunEditAction(TGridEditKind kind);
+    bool EditActionEnabled(TGridEditKind kind) const;
+
+    // The keyword names the grids' pick lists offer, from the settings' keyword file.
+    void RefreshPickLists();
+    const QStringList &PickList() const { return fPickList; }
+
+    // Enables and shows the commands for the active page.
+    void UpdateCommands();
+    void btnEditCommentsClick();
+
+    // ---- Components ----
+    QMenuBar *MenuBar = nullptr;
+    QMenu *miFile = nullptr;
+    QMenu *miEdit = nullptr;
+    QMenu *miData = nullptr;
+    QMenu *miLog = nullptr;
+    QMenu *miRecent = nullptr;
+    QMenu *miNewData = nullptr;
+    QMenu *miImport = nullptr;
+    QMenu *miExport = nullptr;
+    QMenu *pmGridPopup = nullptr;
+    QMenu *miCols = nullptr;
+    QMenu *miRowsMenu = nullptr;
+    QAction *miEditUndo = nullptr;
+    QToolBar *DataToolBar = nullptr;
+    QTabWidget *pcEdit = nullptr;
+    QWidget *tsBhInfo = nullptr;
+    QLineEdit *edtStart = nullptr;
+    QLineEdit *edtEnd = nullptr;
+    QLineEdit *edtEasting = nullptr;
+    QLineEdit *edtNorthing = nullptr;
+    QLineEdit *edtElevation = nullptr;
+    QLineEdit *edtCollar = nullptr;
+    QToolButton *btnEditComments = nullptr;
+    QScrollArea *CmntsSb = nullptr;
+    TCommentsBox *CmntsPb = nullptr;
+    QLabel *lblModified = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *StatusPanels[3] = {};
+    // The commands by name (the table's and the six edit actions).
+    QHash<QString, QAction *> Commands;
+    QAction *EditAction(TGridEditKind kind) const { return fEditActions[int(kind)]; }
+
+protected:
+    TSaveQuestion SaveQuestion() const override;
+    void SaveModifications() override;
+    void FormClose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildHeaderPage();
+    QAction *command(const char *name) const;
+    void showHeader();
+    void headerEdited(THeaderField field, QLineEdit *edit);
+    void pageAdded(int index);
+    void pageRemoving(int index);
+    void pageMoved(int from, int to);
+    void tabMoved(int from, int to);
+    void pcEditChange(int index);
+    void modifiedChanged();
+    void showRow(int row);
+    TBaseGrid *focusedGrid() const;
+    TBaseGrid *activeGrid() const;
+    TGridRect selectionOf(const TBaseGrid &grid) const;
+    void select(TBaseGrid &grid, const TGridRect &rect);
+    void selectColumn(TBaseGrid &grid, int col);
+
+    TDataEditorModel fModel;
+    QStringList fPickList;
+    std::map<const TBaseGridModel *, std::unique_ptr<TGridBuffer>> fBuffers;
+    QAction *fEditActions[6] = {};
+    int fKeyDown = 0;
+    Qt::KeyboardModifiers fShiftDown;
+    bool fUndoRanSinceKeyDown = false;
+    bool fSyncingTabs = false;
+};
+
+// The data editor's page factory, registered by RegisterDataEditor.
+void RegisterDataEditorPage();
+
+} // namespace wm

@@ -1,0 +1,492 @@
+#include "data/data_fields.h"
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/data_editor_model.h"
+#include "dataeditor/grid_loaders.h"
+#include "foundation/dn_records.h"
+#include "foundation/dna.h"
+#include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
+#include "full_data_set.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace wm {
+namespace {
+
+using test::addRow;
+using test::us;
+
+// Every field of a row as text: a number cell with its kind and decimals.
+QString rowText(const TBaseData &row)
+{
+    QStringList parts;
+    auto cellText = [](const TFloatValue &v) {
+        if (v.FloatKind == fkEmpty)
+            return QStringLiteral("empty");
+        if (v.FloatKind == fkBelowDetection)
+            return QStringLiteral("below");
+        if (v.FloatKind == fkString)
+            return QStringLiteral("text:") + v.Text;
+        return QStringLiteral("%1/%2").arg(v.Value, 0, 'g', 17).arg(v.Decimals);
+    };
+    for (const TDataField &field : row.Fields()) {
+        std::visit(
+            [&](auto ref) {
+                using Ref = decltype(ref);
+                if constexpr (std::is_same_v<Ref, TCellRef>)
+                    parts << cellText(ValueIn(ref, row));
+                else if constexpr (std::is_same_v<Ref, TTextRef>)
+                    parts << ValueIn(ref, row);
+                else if constexpr (std::is_same_v<Ref, TIntegerRef>)
+                    parts << QString::number(ValueIn(ref, row));
+                else if constexpr (std::is_same_v<Ref, TDateRef>)
+                    parts << QString::number(ValueIn(ref, row), 'f', 6);
+                else if constexpr (std::is_same_v<Ref, TSymbolRef>)
+                    parts << SymbolRecToStr(ValueIn(ref, row), QLatin1Char('/'));
+            },
+            field.Ref);
+    }
+    if (const auto *percent = dynamic_cast<const TPercentData *>(&row)) {
+        for (const TFloatValue &v : percent->Values.Values)
+            parts << cellText(v);
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+// The entries of a header-text table by group, in their order within the group.
+QStringList entries(const TBaseDataList &table)
+{
+    std::map<QString, QStringList> byGroup;
+    std::vector<const TEditData *> rows;
+    for (const auto &row : table.Rows())
+        rows.push_back(static_cast<const TEditData *>(row.get()));
+    std::stable_sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->Order < b->Order; });
+    for (const TEditData *e : rows)
+        byGroup[e->Group] << e->FieldName + QLatin1Char('=') + e->Text;
+    QStringList all;
+    for (const auto &[group, list] : byGroup)
+        all << group + QStringLiteral(": ") + list.join(QStringLiteral(", "));
+    return all;
+}
+
+class DataEditorModelTest : public ::testing::Test {
+protected:
+    test::ScopedSettings settings;
+    test::ScopedScriptedMessages messages;
+    QTemporaryDir dir;
+    TDataEditorModel editor;
+
+    void SetUp() override
+    {
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
+    }
+    void TearDown() override { FreeStatusWindow(); }
+
+    void show(std::unique_ptr<TWRDataModule> data)
+    {
+        editor.WrData = std::move(data);
+        editor.LoadEditor(NoJobFeedback());
+    }
+    QStringList captions() const
+    {
+        QStringList list;
+        for (int i = 0; i < editor.PageCount(); ++i)
+            list << editor.Page(i).Caption;
+        return list;
+    }
+    TBaseGridModel &page(const QString &caption, TWRData kind)
+    {
+        const int index = editor.FindDataPage(caption, kind);
+        EXPECT_GE(index, 0) << caption.toStdString();
+        return editor.Grid(index);
+    }
+};
+
+// ---- Round trip ----
+
+TEST_F(DataEditorModelTest, EveryKindComesBackFromItsPages)
+{
+    auto original = test::fullDataSet(dir.path() + QLatin1Char('/'));
+    // Loading rewrites group names and widens width lists in the data set itself:
+    // the comparison is with the set as the pages were made from it.
+    TWRDataModule *shown = original.get();
+    editor.WrData = std::move(original);
+    editor.LoadEditor(NoJobFeedback());
+    EXPECT_FALSE(editor.Modified());
+
+    struct TTable {
+        TWRData Kind;
+        QString Name, Group;
+        QList<qint32> Widths;
+        QStringList Rows;
+    };
+    auto describe = [](const TWRDataModule &set) {
+        std::vector<TTable> tables;
+        for (int i = 0; i < set.Count(); ++i) {
+            const TBaseDataList &t = *set[i];
+            TTable d{t.TableType(), t.TableName, t.GroupName, t.Columns, {}};
+            if (EditKinds.Contains(t.TableType()))
+                d.Rows = entries(t);
+            else
+                for (const auto &row : t.Rows())
+                    d.Rows << rowText(*row);
+            if (auto *pct = dynamic_cast<const TPercentDataList *>(&t))
+                d.Rows << pct->Fields.join(QLatin1Char(','));
+            tables.push_back(d);
+        }
+        return tables;
+    };
+    const std::vector<TTable> before = describe(*shown);
+    const double modifiedBefore = shown->LastModified;
+    auto keep = std::move(editor.WrData);  // keeps the old set alive for the comparison
+    editor.WrData = std::make_unique<TWRDataModule>();
+    editor.WrData->Comments = keep->Comments;
+    editor.SaveEditor(NoJobFeedback());
+    const TWRDataModule &back = *editor.WrData;
+    const std::vector<TTable> after = describe(back);
+
+    EXPECT_EQ(back.Comments, keep->Comments);
+    EXPECT_DOUBLE_EQ(back.Easting, keep->Easting);
+    EXPECT_DOUBLE_EQ(back.Northing, keep->Northing);
+    EXPECT_DOUBLE_EQ(back.Elevation, keep->Elevation);
+    EXPECT_DOUBLE_EQ(back.Collar, keep->Collar);
+    EXPECT_DOUBLE_EQ(back.BaseDepth, keep->BaseDepth);
+    EXPECT_GT(back.LastModified, modifiedBefore);
+
+    // The tables in page order: the header texts gather into one table per kind,
+    // the rest keep their order.
+    ASSERT_EQ(after.size(), before.size());
+    for (const TTable &b : before) {
+        const auto found = std::find_if(after.begin(), after.end(), [&](const TTable &a) {
+            return a.Kind == b.Kind && a.Name == b.Name;
+        });
+        ASSERT_NE(found, after.end()) << b.Name.toStdString();
+        const TTable &a = *found;
+        SCOPED_TRACE(WRDataName(b.Kind).toStdString() + " " + b.Name.toStdString());
+        EXPECT_EQ(a.Group, b.Group);
+        QList<qint32> widths = b.Widths;
+        if (b.Kind == wrWaterLevel || b.Kind == wrPtSymbol) {
+            // Saved with five widths, the extra ones the grid's default.
+            EXPECT_EQ(widths.size(), b.Kind == wrWaterLevel ? 4 : 3);
+            while (widths.size() < 5)
+                widths << 80;
+        }
+        if (!EditKinds.Contains(b.Kind)) {
+            EXPECT_EQ(a.Widths, widths);
+        }
+        QStringList rows = b.Rows;
+        for (QString &row : rows)
+            row.replace(QStringLiteral("below"), QStringLiteral("empty"));  // a below-detection cell comes back empty
+        EXPECT_EQ(a.Rows, rows);
+    }
+}
+
+// ---- Single-table rules ----
+
+struct TSingleCase {
+    const char *Name;
+    TWRData Kind;
+    QStringList Titles;  // the page's titles; empty: the kind's own
+    std::vector<QStringList> Cells;
+    QString Expected;  // the saved table: name, widths count, rows
+};
+
+class SingleTableRules : public DataEditorModelTest, public ::testing::WithParamInterface<TSingleCase> {};
+
+QString savedTable(const TWRDataModule &set)
+{
+    if (set.Count() != 1)
+        return QStringLiteral("%1 tables").arg(set.Count());
+    const TBaseDataList &t = *set[0];
+    QStringList rows;
+    for (const auto &row : t.Rows())
+        rows << rowText(*row);
+    QString names;
+    if (auto *pct = dynamic_cast<const TPercentDataList *>(&t))
+        names = QStringLiteral(" [") + pct->Fields.join(QLatin1Char(',')) + QLatin1Char(']');
+    return t.TableName + names + QStringLiteral(" {") + rows.join(QStringLiteral("; ")) + QLatin1Char('}');
+}
+
+TEST_P(SingleTableRules, SaveAsTheKindSays)
+{
+    const TSingleCase &c = GetParam();
+    TBaseGridModel &grid = editor.AddNewSheet(QStringLiteral("Page"), c.Kind);
+    NewLoader(c.Kind)->InitializeGrid(grid);
+    grid.SetRowCount(int(c.Cells.size()) + 1);
+    if (!c.Titles.isEmpty()) {
+        grid.SetColCount(int(c.Titles.size()));
+        for (int col = 0; col < c.Titles.size(); ++col)
+            grid.SetCells(col, 0, c.Titles[col]);
+    }
+    for (size_t r = 0; r < c.Cells.size(); ++r)
+        for (int col = 0; col < c.Cells[r].size(); ++col)
+            grid.SetCells(col, int(r) + 1, c.Cells[r][col]);
+    editor.SaveEditor(NoJobFeedback());
+    EXPECT_EQ(savedTable(*editor.WrData), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataEditor, SingleTableRules,
+    ::testing::Values(
+        TSingleCase{"LithologyRowWithOnlyABaseIsDropped", wrLithology, {},
+                    {{"", "5"}, {"1", "2", "Sand"}},
+                    "Page {1/-1|2/-1|Sand|||}"},
+        TSingleCase{"BitmapWithEmptyHeaderSavesMinusOne", wrBitmap, {},
+                    {{"1", "2", "", "7", "a.png"}},
+                    "Page {1/-1|2/-1|-1|7|a.png}"},
+        TSingleCase{"PercentSavesTheNamedColumns", wrPercentage, {"Top", "Base", "Sand", "Silt"},
+                    {{"0", "1", "40", "60"}, {"1", "2", "", "1.50"}},
+                    "Page [Sand,Silt] {0/-1|1/-1|40/-1|60/-1; 1/-1|2/-1|empty|1.5/2}"},
+        TSingleCase{"FillBarSavesUnderItsValueTitle", wrFill, {"Top", "Base", "Gravel"},
+                    {{"0", "1", " Clay "}, {"", "", "Loose"}},
+                    "Gravel {0/-1|1/-1|Clay}"},
+        TSingleCase{"InterbedWithMunsellOnlyKeptWithADepth", wrInterbed, {},
+                    {{"1", "", "", "N 5/"}, {"", "", "", "N 6/"}, {"2", "3", "  Shale ", ""}, {"4", "5", "", ""}},
+                    "Page {1/-1|empty||N 5/; 2/-1|3/-1|Shale|}"},
+        TSingleCase{"ColorTableReadsItsColoursClean", wrColorTable, {},
+                    {{"0", "10", "16,777,215"}, {"1", "2", "red"}},
+                    "Page {0/-1|10/-1|16777215; 1/-1|2/-1|0}"},
+        TSingleCase{"TadpoleColourThatIsNoNumberIsZero", wrTadpole, {},
+                    {{"1", "10", "20", "blue", "3"}},
+                    "Page {1/-1|10/-1|20/-1|0|3/-1}"}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(DataEditorModelTest, BitmapHeaderSavedAsMinusOneShowsMinusOne)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    auto *pics = data->AddNewList("Pics", "", wrBitmap);
+    auto &row = addRow<TBitmapData>(pics);
+    row.Top = us("1");
+    row.HeaderPixels = -1;
+    show(std::move(data));
+    EXPECT_EQ(page("Pics", wrBitmap).Cells(2, 1), "-1");
+}
+
+TEST_F(DataEditorModelTest, PageLayoutsOfTheSingleKinds)
+{
+    TBaseGridModel &fresh = editor.AddNewSheet("P", wrPercentage);
+    NewLoader(wrPercentage)->InitializeGrid(fresh);
+    QStringList titles;
+    for (int c = 0; c < fresh.ColCount(); ++c)
+        titles << fresh.Cells(c, 0);
+    EXPECT_EQ(titles, (QStringList{"Top", "Base", "Limestone", "Shale", "Sandstone"}));
+
+    // A short percent row fills the first names; the lithology's Munsell column
+    // opens at the default width; at least ten rows, else rows plus spares.
+    auto data = std::make_unique<TWRDataModule>();
+    auto *pct = dynamic_cast<TPercentDataList *>(data->AddNewList("Grain", "", wrPercentage));
+    pct->AddCol("A");
+    pct->AddCol("B");
+    pct->AddCol("C");
+    auto row = std::make_unique<TPercentData>(1);
+    row->Values.Values[0] = us("5");
+    pct->AddData(std::move(row));
+    auto *lith = data->AddNewList("Lith", "", wrLithology);
+    lith->Columns = {11, 12, 13, 14, 15, 16};
+    for (int i = 0; i < 12; ++i)
+        addRow<TLithologyData>(lith).Top = us(QString::number(i));
+    show(std::move(data));
+    TBaseGridModel &grain = page("Grain", wrPercentage);
+    EXPECT_EQ(grain.ColCount(), 5);
+    EXPECT_EQ(grain.Cells(2, 1), "5");
+    EXPECT_EQ(grain.Cells(3, 1), "");
+    EXPECT_EQ(grain.Cells(4, 0), "C");
+    EXPECT_EQ(grain.RowCount(), 10);
+    TBaseGridModel &layers = page("Lith", wrLithology);
+    EXPECT_EQ(layers.ColWidths(4), 15);
+    EXPECT_EQ(layers.ColWidths(5), 80);
+    EXPECT_EQ(layers.RowCount(), 12 + 5);
+    EXPECT_EQ(layers.GetColTypes(5), ctMunsell);
+}
+
+// ---- Page naming ----
+
+TEST_F(DataEditorModelTest, GroupNamesOfGroupedTables)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    auto *a = data->AddNewList("A", "", wrPoint);
+    auto *b = data->AddNewList("B", "", wrPoint);
+    data->AddNewList("C", "Default", wrPoint);
+    data->AddNewList("D", "default", wrPoint);
+    data->AddNewList("E", "Logs", wrPoint);
+    data->AddNewList("F", "LOGS", wrPoint);
+    data->AddNewList("Logs", "", wrLithology);
+    data->AddNewList("Logs2", "Logs", wrInterval);
+    auto *timed = data->AddNewList("T", "", wrTmInterval);
+    TWRDataModule *set = data.get();
+    show(std::move(data));
+
+    EXPECT_EQ(captions(), (QStringList{"Point Data  1", "Point Data  2", "Point Data", "Logs", "Logs", "Logs",
+                                       "Time Data  1"}));
+    EXPECT_EQ(a->GroupName, "Point Data  1");
+    EXPECT_EQ(b->GroupName, "Point Data  2");
+    EXPECT_EQ(timed->GroupName, "Time Data  1");
+    EXPECT_EQ(set->FindDataList("C", TWRDataSet{wrPoint})->GroupName, "Point Data");
+    EXPECT_EQ(page("Logs", wrPoint).ColCount(), 3);  // Depth, E, F
+    EXPECT_NE(editor.FindDataPage("logs", wrLithology), editor.FindDataPage("logs", wrPoint));
+
+    QStringList groups, columns;
+    editor.GetGroupList(wrPoint, &groups, &columns);
+    EXPECT_EQ(groups, (QStringList{"Point Data  1", "Point Data  2", "Point Data", "Logs"}));
+    EXPECT_EQ(columns, (QStringList{"A", "B", "C", "D", "E", "F"}));
+}
+
+TEST_F(DataEditorModelTest, HeaderPageIsNoDataPageEvenByName)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    addRow<TLithologyData>(data->AddNewList("BH Info", "", wrLithology)).Top = us("1");
+    show(std::move(data));
+    editor.SaveEditor(NoJobFeedback());
+    ASSERT_EQ(editor.WrData->Count(), 1);
+    EXPECT_EQ(editor.WrData->Items(0)->TableName, "BH Info");
+    EXPECT_EQ(editor.WrData->Items(0)->Count(), 1);
+}
+
+// ---- Data source and caption ----
+
+TEST_F(DataEditorModelTest, DataSourceCaptionAndFileName)
+{
+    EXPECT_EQ(editor.Caption(), "Data - untitled");
+    EXPECT_EQ(editor.DataSource(), "");
+    EXPECT_EQ(editor.GetFilename(), "");
+
+    const QString dat = dir.filePath("BH-1.dat");
+    editor.SetDataSource(dat);
+    EXPECT_EQ(editor.SourceText(), dir.filePath("BH-1.ldat8"));
+    EXPECT_EQ(editor.Caption(), "Data - BH-1");
+    EXPECT_EQ(editor.GetSourceKind(), 2);
+    QFile file(dir.filePath("BH-1.ldat8"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(editor.GetSourceKind(), 0);
+    EXPECT_EQ(editor.GetFilename(), dir.filePath("BH-1.ldat8"));
+
+    editor.SetDataSource(dir.path() + "$BH7");
+    EXPECT_EQ(editor.Caption(), "Data - BH7");
+    EXPECT_EQ(editor.GetSourceKind(), 1);
+    EXPECT_EQ(editor.GetFilename(), dir.filePath("BH7.ldat8"));
+
+    editor.SetDataSource("/x/a.b.c");
+    EXPECT_EQ(editor.SourceText(), "/x/a.b.ldat8");
+    EXPECT_EQ(editor.Caption(), "Data - a");
+}
+
+TEST_F(DataEditorModelTest, HeaderEditMarksTheHeaderUntilModifiedIsCleared)
+{
+    int told = 0;
+    editor.OnModifiedChanged = [&] { ++told; };
+    editor.EditHeaderField(hfEasting, 12.5);
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_TRUE(editor.BhInfoModified());
+    EXPECT_EQ(editor.HeaderField(hfEasting), 12.5);
+    editor.SetModified(false);
+    EXPECT_FALSE(editor.BhInfoModified());
+    // A grid change marks the page but not the header.
+    TBaseGridModel &grid = editor.AddNewSheet("P", wrLithology);
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_FALSE(editor.BhInfoModified());
+    grid.SetModified(false);
+    EXPECT_TRUE(editor.Modified());  // clearing a grid marks the page as well
+    EXPECT_GE(told, 3);
+}
+
+TEST_F(DataEditorModelTest, ClearEditorAndTemplate)
+{
+    DNA->StartDepth = 3;
+    DNA->EndDepth = 33;
+    show(test::fullDataSet(dir.path() + QLatin1Char('/')));
+    editor.SetDataSource(dir.filePath("a.ldat8"));
+    auto templ = editor.BuildTemplateDataSet(nullptr);
+    EXPECT_EQ(templ->TopDepth, 3);
+    EXPECT_EQ(templ->BaseDepth, 33);
+    int rows = 0;
+    for (int i = 0; i < templ->Count(); ++i)
+        rows += EditKinds.Contains(templ->Items(i)->TableType()) ? 0 : templ->Items(i)->Count();
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(templ->FindDataList("Lith", TWRDataSet{wrLithology})->Columns.size(), 5);
+
+    editor.RemoveDataPages(wrPoint);
+    EXPECT_EQ(editor.FindDataPage("Logs", wrPoint), -1);
+    editor.ClearEditor(false);
+    EXPECT_EQ(editor.PageCount(), 0);
+    EXPECT_EQ(editor.HeaderField(hfStartDepth), 3);
+    EXPECT_EQ(editor.HeaderField(hfEasting), 0);
+    EXPECT_NE(editor.WrData, nullptr);
+    editor.ClearEditor(true);
+    EXPECT_EQ(editor.WrData, nullptr);
+    EXPECT_EQ(editor.Caption(), "Data - untitled");
+    EXPECT_EQ(editor.LastModifiedText(), "Last Modified: ");
+    EXPECT_FALSE(editor.Modified());
+}
+
+// ---- Real size, progress and cancel ----
+
+// Cancels once the job has reported the given number of steps.
+class CancelAfter final : public IJobFeedback {
+public:
+    explicit CancelAfter(int steps) : fSteps(steps) {}
+    void Progress(int, int) override {}
+    void Step(const QString &text) override { Lines << text; }
+    bool Cancelled() override { return Lines.size() >= fSteps; }
+    QStringList Lines;
+
+private:
+    int fSteps;
+};
+
+std::unique_ptr<TWRDataModule> bigBorehole(int rows)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    for (const char *name : {"Gamma", "Density"}) {
+        auto *curve = data->AddNewList(name, "Logs", wrPoint);
+        curve->SetCapacity(rows);
+        for (int i = 0; i < rows; ++i) {
+            auto row = std::make_unique<TPointData>();
+            row->Depth.SetValue(i * 0.01, fkReal);
+            row->Depth.Decimals = 2;
+            row->Value.SetValue(i % 97, fkReal);
+            curve->AddData(std::move(row));
+        }
+    }
+    return data;
+}
+
+TEST_F(DataEditorModelTest, CancelledLoadLeavesNoPagesAndCancelledSaveKeepsTheData)
+{
+    editor.WrData = bigBorehole(100000);
+    CancelAfter halfway(1);
+    try {
+        editor.LoadEditor(halfway);
+        FAIL() << "no abort";
+    } catch (const EZaruroAbort &e) {
+        EXPECT_EQ(e.Message(), "Operation aborted");
+    }
+    EXPECT_EQ(editor.PageCount(), 0);
+
+    editor.LoadEditor(NoJobFeedback());
+    ASSERT_EQ(editor.PageCount(), 1);
+    TBaseGridModel &logs = editor.Grid(0);
+    EXPECT_EQ(logs.ColCount(), 3);  // both tables side by side
+    EXPECT_EQ(logs.Cells(1, 0), "Gamma");
+    EXPECT_EQ(logs.Cells(2, 0), "Density");
+    EXPECT_EQ(logs.Cells(0, 100000), "999.99");
+    EXPECT_EQ(logs.Cells(2, 100000), QString::number(99999 % 97));
+    EXPECT_GE(logs.RowCount(), 100001);
+
+    TWRDataModule *before = editor.WrData.get();
+    CancelAfter cancelSave(1);
+    EXPECT_THROW(editor.SaveEditor(cancelSave), EZaruroAbort);
+    EXPECT_EQ(editor.WrData.get(), before);
+    editor.SaveEditor(NoJobFeedback());
+    EXPECT_EQ(editor.WrData->Items(0)->Count(), 100000);
+}
+
+} // namespace
+} // namespace wm

@@ -1,0 +1,213 @@
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/grid_buffer.h"
+#include "test_support.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+// A 6 × 8 grid whose cells name themselves ("c2r3"), with a few awkward ones.
+class GridBufferTest : public ::testing::Test {
+protected:
+    test::ScopedScriptedMessages messages;
+    TBaseGridModel grid;
+    TGridBuffer buffer{grid};
+
+    void SetUp() override
+    {
+        grid.SetColCount(6);
+        grid.SetRowCount(8);
+        for (int r = 0; r < grid.RowCount(); ++r)
+            for (int c = 0; c < grid.ColCount(); ++c)
+                grid.SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+        grid.SetCells(1, 1, "1,234.50");
+        grid.SetCells(2, 1, "a\tb");
+        grid.SetCells(1, 2, "line\r\nbreak");
+        grid.SetCells(2, 2, "N,E,S");
+        grid.SetModified(false);
+        SetClipboardText(QString());
+    }
+
+    QStringList block(const TGridRect &rect) const
+    {
+        QStringList rows;
+        for (int r = rect.Top; r <= rect.Bottom; ++r) {
+            QStringList cells;
+            for (int c = rect.Left; c <= rect.Right; ++c)
+                cells << grid.Cells(c, r);
+            rows << cells.join('|');
+        }
+        return rows;
+    }
+};
+
+TEST_F(GridBufferTest, ClipboardTextStripsNumberSeparatorsOnly)
+{
+    const TGridRect rect{1, 1, 2, 2};
+    EXPECT_EQ(BlockClipboardText(grid, rect), "1234.50\ta\tb\r\nline\r\nbreak\tN,E,S\r\n");
+    buffer.Copy(rect);
+    EXPECT_EQ(ClipboardText(), BlockClipboardText(grid, rect));
+    EXPECT_EQ(ClipboardLines("a\tb\r\nc\r\n"), (QStringList{"a\tb", "c"}));
+    EXPECT_EQ(ClipboardLines("a\r\nlast"), (QStringList{"a", "last"}));
+    EXPECT_EQ(ClipboardFields("x\t"), (QStringList{"x", ""}));
+}
+
+TEST_F(GridBufferTest, DeleteThenUndoGivesTheCellsBackExactly)
+{
+    const TGridRect rect{1, 1, 2, 2};
+    const QStringList before = block(rect);
+    buffer.Delete(rect);
+    EXPECT_EQ(block(rect), (QStringList{"|", "|"}));
+    EXPECT_TRUE(grid.Modified());
+    TGridRect selection{4, 4, 4, 4};
+    buffer.Undo(selection);
+    EXPECT_EQ(block(rect), before);
+    EXPECT_EQ(selection, rect);
+    EXPECT_TRUE(buffer.GridStack.empty());
+}
+
+TEST_F(GridBufferTest, CutPasteAndOneUndoRestoreBothAreasAndTheClipboard)
+{
+    const TGridRect cutArea{0, 1, 1, 2};
+    const TGridRect pasteArea{3, 4, 4, 5};
+    const QStringList cutBefore = block(cutArea);
+    const QStringList pasteBefore = block(pasteArea);
+    buffer.Snapshot(cutArea);
+    buffer.Cut(cutArea);
+    const QString cutText = ClipboardText();
+    EXPECT_EQ(cutText, "c0r1\t1234.50\r\nc0r2\tline\r\nbreak\r\n");
+    buffer.Snapshot(pasteArea);
+    TGridRect target{3, 4, 3, 4};
+    buffer.PasteAction(target);
+    EXPECT_EQ(grid.Cells(3, 4), "c0r1");
+    SetClipboardText("something else");
+
+    TGridRect selection = target;
+    buffer.Undo(selection);
+    EXPECT_EQ(block(cutArea), cutBefore);
+    EXPECT_EQ(block(pasteArea), pasteBefore);
+    EXPECT_EQ(ClipboardText(), cutText);
+}
+
+TEST_F(GridBufferTest, WideLineStopsAtTheColumnLimitWithOneMessage)
+{
+    QStringList fields;
+    for (int i = 0; i < 250; ++i)
+        fields << QString::number(i);
+    SetClipboardText(fields.join('\t') + "\r\n" + fields.join('\t') + "\r\n");
+    TGridRect selection{10, 1, 10, 1};
+    buffer.PasteAction(selection);
+    EXPECT_EQ(grid.ColCount(), 200);
+    EXPECT_EQ(grid.Cells(10, 1), "0");
+    EXPECT_EQ(grid.Cells(199, 1), "189");
+    EXPECT_EQ(grid.Cells(199, 2), "189");
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen[0].Text, "This program can only read up to 200 data columns.");
+}
+
+struct TPasteCase {
+    const char *Name;
+    QString Clipboard;
+    TGridRect Selection;
+    QStringList Expected;  // rows 1..3 of columns 0..3 after the paste
+};
+
+class PasteCases : public GridBufferTest, public ::testing::WithParamInterface<TPasteCase> {};
+
+TEST_P(PasteCases, ValueOrBlock)
+{
+    const TPasteCase &c = GetParam();
+    grid.SetCells(1, 1, "c1r1");
+    grid.SetCells(2, 1, "c2r1");
+    grid.SetCells(1, 2, "c1r2");
+    grid.SetCells(2, 2, "c2r2");
+    SetClipboardText(c.Clipboard);
+    TGridRect selection = c.Selection;
+    buffer.PasteAction(selection);
+    EXPECT_EQ(block({0, 1, 3, 3}), c.Expected);
+    // And one Undo takes it all back.
+    buffer.Undo(selection);
+    EXPECT_EQ(block({0, 1, 3, 3}), (QStringList{"c0r1|c1r1|c2r1|c3r1", "c0r2|c1r2|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataEditor, PasteCases,
+    ::testing::Values(
+        TPasteCase{"OneValueIntoOneCellTrimmedAndEscaped", "  <x> 5 \n", {1, 1, 1, 1},
+                   {"c0r1|&lt;x&gt; 5|c2r1|c3r1", "c0r2|c1r2|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
+        TPasteCase{"OneValueIntoEverySelectedCell", "a\nb", {1, 1, 2, 2},
+                   {"c0r1|ab|ab|c3r1", "c0r2|ab|ab|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
+        TPasteCase{"FieldTabCrLfIntoABlockIsABlock", "x\t\r\n", {0, 1, 2, 3},
+                   {"x||c2r1|c3r1", "c0r2|c1r2|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
+        TPasteCase{"ShortLineClearsTheCellAfterIt", "1\t2\t3\r\n4\r\n", {0, 1, 0, 1},
+                   {"1|2|3|c3r1", "4||c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(GridBufferTest, EscapeTakesTypingBackWithoutWriting)
+{
+    const TGridRect cell{1, 3, 1, 3};
+    buffer.Snapshot({0, 3, 0, 3});
+    buffer.TypingKeyUp('A');       // first snapshot pushed
+    buffer.Snapshot(cell);
+    buffer.TypingKeyUp('B');       // second pushed
+    buffer.TypingKeyUp('C');       // nothing more while typing
+    ASSERT_EQ(buffer.GridStack.size(), 2u);
+    grid.SetEditText(1, 3, "typed");
+    buffer.EscapeUp();
+    EXPECT_FALSE(grid.Modified());
+    EXPECT_TRUE(buffer.GridModified);
+    EXPECT_EQ(buffer.GridObj.Selection, cell);
+    EXPECT_EQ(grid.Cells(1, 3), "typed");  // the view puts the old text back itself
+    buffer.EscapeUp();
+    EXPECT_EQ(buffer.GridObj.Selection, (TGridRect{0, 3, 0, 3}));
+    EXPECT_TRUE(buffer.GridStack.empty());
+}
+
+TEST_F(GridBufferTest, UndoWithAnEmptyStackRewritesTheSnapshot)
+{
+    buffer.Snapshot({2, 2, 3, 3});
+    grid.SetCells(3, 3, "changed");
+    TGridRect selection{0, 1, 0, 1};
+    buffer.Undo(selection);
+    EXPECT_EQ(grid.Cells(3, 3), "c3r3");
+    EXPECT_EQ(selection, (TGridRect{2, 2, 3, 3}));
+}
+
+TEST_F(GridBufferTest, ShiftDeleteIsACutAndShiftInsertAPaste)
+{
+    const TGridRect rect{0, 4, 1, 4};
+    buffer.Snapshot(rect);
+    buffer.DeleteBlock(rect);  // the key-down's block delete
+    buffer.ShiftDeleteUp();
+    EXPECT_EQ(ClipboardText(), "c0r4\tc1r4\r\n");
+    TGridRect target{3, 6, 3, 6};
+    buffer.ShiftInsertUp(target);
+    EXPECT_EQ(block({3, 6, 4, 6}), (QStringList{"c0r4|c1r4"}));
+    TGridRect selection = target;
+    buffer.Undo(selection);
+    EXPECT_EQ(block({3, 6, 4, 6}), (QStringList{"c3r6|c4r6"}));
+    EXPECT_EQ(block(rect), (QStringList{"c0r4|c1r4"}));
+}
+
+TEST_F(GridBufferTest, ABlockPasteIsOneModelResetAndGrowsTheRows)
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("%1\t%2\r\n").arg(i).arg(i * 2);
+    SetClipboardText(text);
+    QSignalSpy resets(&grid, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&grid, &QAbstractItemModel::dataChanged);
+    TGridRect selection{0, 5, 0, 5};
+    buffer.PasteAction(selection);
+    EXPECT_EQ(grid.Cells(1, 34), "58");
+    EXPECT_GE(grid.RowCount(), 35);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(buffer.SelectAll(), (TGridRect{0, 1, grid.ColCount() - 1, grid.RowCount() - 1}));
+}
+
+} // namespace
+} // namespace wm
