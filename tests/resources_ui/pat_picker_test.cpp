@@ -90,6 +90,20 @@ TEST_F(PatPicker, DensityBelowAHundredthBecomesOneHundredthWhenLeft)
     EXPECT_DOUBLE_EQ(form.DensityEd->value(), 0.01);
 }
 
+TEST_F(PatPicker, ALibraryWithoutPatternsIsSaidSoAndAFullOneInASmallWindowIsNot)
+{
+    {
+        TPatPickerFrm form;
+        form.resize(120, 90); // too short for two rows of the grid
+        form.show();
+        EXPECT_FALSE(Texts().contains(QStringLiteral("There are no patterns in the current file.")));
+    }
+    GetSystemPatternList().Clear();
+    TPatPickerFrm form;
+    form.show();
+    EXPECT_TRUE(Texts().contains(QStringLiteral("There are no patterns in the current file.")));
+}
+
 TEST_F(PatPicker, HelpOpensItsTopic)
 {
     TPatPickerFrm form;

@@ -369,6 +369,12 @@ void TPatPickerFrm::showEvent(QShowEvent *event)
     Showing = true;
     DrawPreview();
     Grid->setFocus();
+    // A library without patterns is said so; the literal rule of a grid too short
+    // for two rows would claim it of a full library in a small window.
+    if (library().NonEmptyCount() == 0) {
+        ShowErrorMessage(QStringLiteral("There are no patterns in the current file."), 0);
+        return;
+    }
     // The selected pattern's row comes into view.
     const int row = Pattern_number / std::max(1, Grid->ColCount());
     const int page = Grid->VisibleRows() - 1;
