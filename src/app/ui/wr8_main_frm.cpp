@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
@@ -86,12 +87,6 @@ QList<QRect> MonitorsPrimaryFirst()
     return monitors;
 }
 
-QString MainCaption()
-{
-    const QString title = DNA ? DNA->AppTitle : QStringLiteral("Welmora");
-    return DNA ? title + QStringLiteral(" - ") + DNA->GetRevisionStr() : title;
-}
-
 } // namespace
 
 TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
@@ -112,7 +107,7 @@ TWr8MainFrm::~TWr8MainFrm()
 
 void TWr8MainFrm::FormCreate()
 {
-    setWindowTitle(MainCaption());
+    SetFormCaption();
     setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
 
     BuildToolBar();
@@ -130,6 +125,7 @@ void TWr8MainFrm::FormCreate()
     ProjectTree->setHeaderHidden(true);
     panelLayout->addWidget(ProjectTree);
     ProjMngrPopup = new QMenu(ProjectTree);
+    BuildProjectTree();
 
     MainPc = new QTabWidget(ElSplitter1);
     MainPc->setObjectName(QStringLiteral("MainPc"));
@@ -160,7 +156,7 @@ void TWr8MainFrm::FormCreate()
     ProjMngrPnl->resize(panelWidth, ProjMngrPnl->height());
     ElSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
 
-    ProjFolderCmb->addItem(QStringLiteral("Browse..."));
+    FillProjFolderCmb();
     WinList.clear();
     resize(1024, 700);
 }
@@ -220,7 +216,7 @@ void TWr8MainFrm::FormShow()
     OpenDefaultPages();
 }
 
-void TWr8MainFrm::SetMainCaption() { setWindowTitle(MainCaption()); }
+void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
 
 void TWr8MainFrm::StartUpdateCheck() {}
 
@@ -236,8 +232,6 @@ void TWr8MainFrm::RestorePlacement()
 }
 
 bool TWr8MainFrm::HandleCommandLine() { return false; }
-
-void TWr8MainFrm::StartFolderMonitor() {}
 
 void TWr8MainFrm::OpenDefaultPages() {}
 
@@ -283,6 +277,7 @@ void TWr8MainFrm::FormClose()
                 DNA->WrINI->WriteInteger(section, QStringLiteral("PROJ_MNGR_WIDTH"), ProjMngrPnl->width());
             DNA->WrINI->WriteBool(section, QStringLiteral("MONITOR_FOLDER"), fMonitorFolder);
         }
+        StoreProjectTreeFlags();
     }
     // Every page stores its bounds and lets itself go; one that fails must not
     // keep the others from doing so.
@@ -303,6 +298,7 @@ void TWr8MainFrm::FormClose()
 
 void TWr8MainFrm::FormDestroy()
 {
+    FreeDirMon();
     Logger = nullptr;
     WinList.clear();
 }
@@ -452,6 +448,8 @@ void TWr8MainFrm::RemovePage(TPageForm *page)
 
 bool TWr8MainFrm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (ProjectTree && watched == ProjectTree->viewport() && event->type() == QEvent::MouseMove)
+        ProjectTreeMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
     auto *page = qobject_cast<TPageForm *>(watched);
     if (page && fForms.contains(page)) {
         if (event->type() == QEvent::WindowActivate && page->isWindow())
@@ -591,8 +589,6 @@ void TWr8MainFrm::RemoveEditor(TPageForm *editor) { RemovePage(editor); }
 void TWr8MainFrm::RemoveLogView(TPageForm *logView) { RemovePage(logView); }
 
 // ---- Properties --------------------------------------------------------------------
-
-void TWr8MainFrm::SetProjectFolder(const QString &folder) { fProjectFolder = folder; }
 
 void TWr8MainFrm::SetHideProjectManager(bool value)
 {

@@ -16,8 +16,12 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QTimer;
 
 namespace wm {
+
+class TDirMon;
 
 class TWr8MainFrm final : public QMainWindow, public IPageShell {
     Q_OBJECT
@@ -53,9 +57,33 @@ public:
     QString ProjectFolder() const { return fProjectFolder; }
     void SetProjectFolder(const QString &folder);
     bool MonitorFolder() const { return fMonitorFolder; }
-    void SetMonitorFolder(bool value) { fMonitorFolder = value; }
+    // Off stops and frees the monitor; on starts one on an existing project
+    // folder (an error starting it reaches the caller).
+    void SetMonitorFolder(bool value);
     bool HideProjectManager() const { return fHideProjectManager; }
     void SetHideProjectManager(bool value);
+
+    // ---- Project tree -----------------------------------------------------
+    // Refills the file sections (and the boreholes) from a folder.
+    void UpdateProjectMngr(const QString &folder);
+    // The three system-file nodes show the paths in use.
+    void UpdateSystemFiles();
+    // Offers the folder's own keyword and pattern files when they differ from
+    // the ones in use.
+    void CheckProjectSystemFiles(const QString &folder);
+    void SetFormCaption();
+    // The tree's pop-up commands.
+    void DeleteMnuClick();
+    void RenameMnuClick();
+    void RefreshMnuClick();
+    // The monitor's handlers: a change to a file the tree lists refreshes it
+    // once the burst of changes it belongs to is over.
+    void FileCreated(TDirMon *sender, const QString &fileName);
+    void FileDeleted(TDirMon *sender, const QString &fileName);
+    void FileRenamed(TDirMon *sender, const QString &fromFileName, const QString &toFileName);
+    void FolderOverflowed(TDirMon *sender);
+    // How often the tree was refilled, for the tests of the monitor's bursts.
+    int TreeRefreshCount() const { return fTreeRefreshes; }
 
     // A later start of the program handed over its first argument (empty when
     // it had none); the window has been brought to the front already.
@@ -79,6 +107,24 @@ public:
     QWidget *ProjMngrPnl = nullptr;
     QTreeWidget *ProjectTree = nullptr;
     QTabWidget *MainPc = nullptr;
+    QTreeWidgetItem *DataFilesSection = nullptr;
+    QTreeWidgetItem *BHSection = nullptr;
+    QTreeWidgetItem *DataTmpltSection = nullptr;
+    QTreeWidgetItem *WR7Section = nullptr;
+    QTreeWidgetItem *Btc8Section = nullptr;
+    QTreeWidgetItem *LDSection = nullptr;
+    QTreeWidgetItem *LogSection = nullptr;
+    QTreeWidgetItem *SystemSection = nullptr;
+    QTreeWidgetItem *KeywordNode = nullptr;
+    QTreeWidgetItem *PatternNode = nullptr;
+    QTreeWidgetItem *SymbolNode = nullptr;
+    QAction *PMOpenMnu = nullptr;
+    QAction *CompileAllSelectedMnu = nullptr;
+    QAction *DeleteMnu = nullptr;
+    QAction *RenameMnu = nullptr;
+    QAction *RefreshMnu = nullptr;
+    // The project-folder monitor while "Monitor Project Folder" is on.
+    TDirMon *DirMon = nullptr;
     // The Windows menu's entries: each page's caption with its page.
     QList<QPair<QString, QPointer<TPageForm>>> WinList;
 
@@ -114,6 +160,25 @@ private:
     void MainPcChange(int index);
     void MainPcCloseQuery(int index);
     void ShowTabMenu(const QPoint &at);
+
+    // Project tree (wr8_project_tree.cpp).
+    void BuildProjectTree();
+    void StoreProjectTreeFlags();
+    void ProjFolderCmbActivated(int index);
+    void ProjMngrPopupPopup();
+    void OpenTreeItem(QTreeWidgetItem *item);
+    void ProjectTreeDblClick(QTreeWidgetItem *item);
+    void ProjectTreeItemChanged();
+    void ProjectTreeMouseMove(const QPoint &at);
+    void FillProjFolderCmb();
+    // Creates, wires and starts the monitor on the project folder; throws what
+    // starting it throws, leaving no monitor.
+    void CreateDirMon();
+    void FreeDirMon();
+    // Gathers a burst of monitor events into one refresh.
+    void ScheduleTreeRefresh();
+    QTimer *fTreeRefreshTimer = nullptr;
+    int fTreeRefreshes = 0;
 
     QList<QPointer<TPageForm>> fForms;
     QString fProjectFolder;
