@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
@@ -157,6 +156,7 @@ void TWr8MainFrm::FormCreate()
     ElSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
 
     FillProjFolderCmb();
+    BuildCommands();
     WinList.clear();
     resize(1024, 700);
 }
@@ -448,8 +448,6 @@ void TWr8MainFrm::RemovePage(TPageForm *page)
 
 bool TWr8MainFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (ProjectTree && watched == ProjectTree->viewport() && event->type() == QEvent::MouseMove)
-        ProjectTreeMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
     auto *page = qobject_cast<TPageForm *>(watched);
     if (page && fForms.contains(page)) {
         if (event->type() == QEvent::WindowActivate && page->isWindow())

@@ -85,6 +85,13 @@ public:
     // How often the tree was refilled, for the tests of the monitor's bursts.
     int TreeRefreshCount() const { return fTreeRefreshes; }
 
+    // ---- Commands (wr8_commands.cpp) -----------------------------------------
+    // Runs the hot key of that name ("Ctrl_C", ...) on the active page.
+    void RunHotKey(const QString &keyName);
+    // The Windows menu's list: rebuilt from the pages each time it opens.
+    void WindowsPopupMenuPopup();
+    void WindowMenuClick(int index);
+
     // A later start of the program handed over its first argument (empty when
     // it had none); the window has been brought to the front already.
     void ArgumentForwarded(const QString &path);
@@ -123,6 +130,15 @@ public:
     QAction *DeleteMnu = nullptr;
     QAction *RenameMnu = nullptr;
     QAction *RefreshMnu = nullptr;
+    // The window-wide hot keys, one per row of the hot-key table, by name.
+    QList<QAction *> alHotKeys;
+    QAction *alHelp = nullptr;
+    QAction *New_Editor_Action_ = nullptr;
+    QAction *New_Ed_Template_Action_ = nullptr;
+    QAction *New_From_LDF_Action_ = nullptr;
+    QAction *New_LogView_Action_ = nullptr;
+    QAction *New_LV_Window_Action_ = nullptr;
+    QAction *LastWindowMnu = nullptr;
     // The project-folder monitor while "Monitor Project Folder" is on.
     TDirMon *DirMon = nullptr;
     // The Windows menu's entries: each page's caption with its page.
@@ -132,6 +148,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
@@ -169,12 +186,14 @@ private:
     void OpenTreeItem(QTreeWidgetItem *item);
     void ProjectTreeDblClick(QTreeWidgetItem *item);
     void ProjectTreeItemChanged();
-    void ProjectTreeMouseMove(const QPoint &at);
     void FillProjFolderCmb();
     // Creates, wires and starts the monitor on the project folder; throws what
     // starting it throws, leaving no monitor.
     void CreateDirMon();
     void FreeDirMon();
+    // Commands (wr8_commands.cpp).
+    void BuildCommands();
+    void EditFromTmpltMnuClick();
     // Gathers a burst of monitor events into one refresh.
     void ScheduleTreeRefresh();
     QTimer *fTreeRefreshTimer = nullptr;

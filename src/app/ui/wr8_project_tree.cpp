@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -67,8 +66,6 @@ const TSectionExtension kFileSections[] = {
 void TWr8MainFrm::BuildProjectTree()
 {
     ProjectTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ProjectTree->setMouseTracking(true);
-    ProjectTree->viewport()->installEventFilter(this);
 
     const bool flags = DNA != nullptr;
     auto *dataRoot = new QTreeWidgetItem(ProjectTree, QStringList{QStringLiteral("Data Files")});
@@ -100,10 +97,10 @@ void TWr8MainFrm::BuildProjectTree()
     ProjMngrPopup->addSeparator();
     DeleteMnu = ProjMngrPopup->addAction(QStringLiteral("Delete"));
     DeleteMnu->setObjectName(QStringLiteral("DeleteMnu"));
+    // Shown in the menu; the window's Del hot key runs it while the tree has
+    // the focus, so the key never has two owners.
     DeleteMnu->setShortcut(QKeySequence::Delete);
-    // Del belongs to the tree while it has the focus, and to the pages elsewhere.
     DeleteMnu->setShortcutContext(Qt::WidgetShortcut);
-    ProjectTree->addAction(DeleteMnu);
     RenameMnu = ProjMngrPopup->addAction(QStringLiteral("Rename"));
     RenameMnu->setObjectName(QStringLiteral("RenameMnu"));
     ProjMngrPopup->addSeparator();
@@ -262,8 +259,14 @@ void TWr8MainFrm::UpdateProjectMngr(const QString &folder)
         QList<QTreeWidgetItem *> children;
         const QStringList names = ProjectEntries(folder, QString::fromLatin1(section.Extension));
         children.reserve(names.size());
-        for (const QString &name : names)
-            children.append(new QTreeWidgetItem(QStringList{name}));
+        for (const QString &name : names) {
+            auto *child = new QTreeWidgetItem(QStringList{name});
+            // A design's hint is its preview picture; the application's hint
+            // rule decides whether it shows as the picture, as text or at all.
+            if (name.contains(QStringLiteral(".LDFX8"), Qt::CaseInsensitive))
+                child->setToolTip(0, DesignPreviewPath(folder, name));
+            children.append(child);
+        }
         node->addChildren(children);
     }
     // The boreholes of the folder's project database come through the project
@@ -360,20 +363,6 @@ void TWr8MainFrm::RenameMnuClick()
 }
 
 void TWr8MainFrm::RefreshMnuClick() { UpdateProjectMngr(fProjectFolder); }
-
-void TWr8MainFrm::ProjectTreeMouseMove(const QPoint &at)
-{
-    QTreeWidgetItem *item = ProjectTree->itemAt(at);
-    // Designs are saved as ".ldfx8" here as often as ".LDFX8": either gets its preview.
-    if (!item || !item->text(0).contains(QStringLiteral(".LDFX8"), Qt::CaseInsensitive)) {
-        ProjectTree->setToolTip(QString());
-        return;
-    }
-    const QString hint = DesignPreviewPath(fProjectFolder, item->text(0));
-    if (ProjectTree->toolTip().compare(hint, Qt::CaseInsensitive) == 0)
-        return;
-    ProjectTree->setToolTip(hint);
-}
 
 // ---- Folder monitor ---------------------------------------------------------------
 
