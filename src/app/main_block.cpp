@@ -1,12 +1,14 @@
 #include "app/main_block.h"
 
 #include "app/batch_road.h"
+#include "app/crash_report.h"
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/dna_resources.h"
+#include "foundation/dn_files_os.h"
 #include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
 #include "foundation/sys_copy.h"
@@ -24,7 +26,10 @@
 #include "resources/ui/line_type_dialog.h"
 #include "resources/ui/choose_pattern_form.h"
 
+#include <QFileInfo>
 #include <QIcon>
+#include <QProcess>
+#include <QThread>
 
 #include <cstdio>
 #include <cstring>
@@ -39,10 +44,61 @@ const char kAppTitle[] = "Welmora";
 
 QString revisionText() { return RevisionText(LoadResText(3000).toInt()); }
 
-void showUnhandled(const QString &text)
+QStringList gRestartArguments;
+bool gRestartRequested = false;
+
+QString placeOf(QObject *receiver, QEvent *event)
 {
-    const QString title = DNA ? DNA->AppTitle : QString::fromLatin1(kAppTitle);
-    ErrorBox(title, text.isEmpty() ? QStringLiteral("An unexpected error occurred.") : text);
+    QString place = QStringLiteral("event %1 delivered to %2").arg(int(event ? event->type() : 0));
+    place = place.arg(receiver ? QString::fromLatin1(receiver->metaObject()->className()) : QStringLiteral("nothing"));
+    if (receiver && !receiver->objectName().isEmpty())
+        place += QStringLiteral(" \"") + receiver->objectName() + QLatin1Char('"');
+    return place;
+}
+
+// Ends the program after the user chose to: through the event loop when one
+// runs, so the window and the settings close as usual.
+void endProgram(int exitCode)
+{
+    if (QCoreApplication::instance() && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
+    else
+        std::exit(exitCode);
+}
+
+// The crash box: the report is written first, then the user chooses how to go on.
+void showUnhandled(QObject *receiver, QEvent *event)
+{
+    const TCrashReport report = ReportOfException(std::current_exception(), placeOf(receiver, event));
+    const QString path = BugReportPath();
+    AddCrashReport(path, report);
+
+    TMessageRequest request;
+    request.Type = TMsgDlgType::mtError;
+    request.Title = DNA ? DNA->AppTitle : QString::fromLatin1(kAppTitle);
+    request.Text = QStringLiteral("An error occurred in the application.");
+    if (!report.Message.isEmpty())
+        request.Text += QStringLiteral("\n\n") + report.Message;
+    request.CustomButtons = {QStringLiteral("show bug report"), QStringLiteral("continue application"),
+                             QStringLiteral("restart application"), QStringLiteral("close application")};
+    request.DefaultButton = kCrashContinue;
+    switch (Messages().Show(request).ButtonIndex) {
+    case kCrashShowReport:
+        // The text report viewer takes this once it is on main; the associated
+        // program shows the file until then.
+        if (QFileInfo::exists(path))
+            ShellOpen(path);
+        break;
+    case kCrashRestart:
+        gRestartRequested = true;
+        endProgram(0);
+        break;
+    case kCrashClose:
+        endProgram(kCrashExitCode);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -52,12 +108,17 @@ bool DeliverGuarded(QObject *receiver, QEvent *event)
     // Re-entered by the error box's own events: those are guarded the same way.
     try {
         return static_cast<QApplication *>(QCoreApplication::instance())->QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        showUnhandled(QString::fromUtf8(e.what()));
     } catch (...) {
-        showUnhandled(QString());
+        showUnhandled(receiver, event);
     }
     return false;
+}
+
+bool TakeRestartRequest()
+{
+    const bool requested = gRestartRequested;
+    gRestartRequested = false;
+    return requested;
 }
 
 int RunMainBlock(int argc, char **argv, const std::function<void()> &registerClasses)
@@ -82,6 +143,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     if (batch || windowless)
         SelectHeadlessPlatform();
 
+    InstallTerminateReport();
     TWelmoraApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QStringList args = QCoreApplication::arguments();
@@ -144,6 +206,11 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     FreeIconModule();
     FreeImageListModule();
     ShutDown();
+    // The new copy starts once this one has let go of the single-instance guard,
+    // with the same arguments, as a list.
+    guard.reset();
+    if (TakeRestartRequest())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), args);
     return exitCode;
 }
 

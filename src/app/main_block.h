@@ -13,9 +13,17 @@ namespace wm {
 // user, the main window and its event loop. Answers the exit code.
 int RunMainBlock(int argc, char **argv, const std::function<void()> &registerClasses);
 
-// Delivers an event; an exception that leaves its handler is shown as an error
-// box through the message service and the program goes on (false: not handled).
+// The crash box's buttons, by index, and the exit code of "close application".
+enum : int { kCrashShowReport = 0, kCrashContinue = 1, kCrashRestart = 2, kCrashClose = 3 };
+inline constexpr int kCrashExitCode = 2;
+
+// Delivers an event. An exception that leaves its handler is reported in
+// "bugreport.txt" (BugReportPath) and shown in the crash box through the message
+// service; the user's choice shows the report, goes on (false: not handled),
+// restarts or ends the program with kCrashExitCode.
 bool DeliverGuarded(QObject *receiver, QEvent *event);
+// True once when "restart application" was chosen since the last call.
+bool TakeRestartRequest();
 
 // The program's application object: every event goes through DeliverGuarded.
 class TWelmoraApplication final : public QApplication {

@@ -15,12 +15,13 @@ void ShowHelpTopic(const QString &topic)
 
 bool SelectFolder(const QString &caption, QString &folder, bool allowNewFolder, bool useFileDialog)
 {
-    Q_UNUSED(useFileDialog);
     TFileDialogRequest request;
     request.SelectFolder = true;
     request.Title = caption.trimmed().isEmpty() ? QStringLiteral("Select Project Data Folder ...") : caption;
     request.InitialFolder = folder;
     request.AllowNewFolder = allowNewFolder;
+    request.UseFileDialog = useFileDialog;
+    request.PlaceOverMainForm = true;
     const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
     if (!answer.Accepted || answer.Path.isEmpty())
         return false;

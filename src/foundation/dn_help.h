@@ -11,8 +11,9 @@ void ShowHelpTopic(const QString &topic);
 // Asks for a folder starting at folder. True when the user accepted; folder then
 // holds the choice with a trailing "/". A cancel leaves folder unchanged. An empty
 // caption becomes "Select Project Data Folder ...". allowNewFolder offers creating
-// folders in the dialog; useFileDialog is accepted for the callers' sake: Qt's
-// folder dialog always has the file-dialog style.
+// folders in the dialog; useFileDialog picks the file-dialog style over the
+// toolkit's plain browser. The browser stays on top, at the screen's top edge,
+// centred on the window it is asked from.
 bool SelectFolder(const QString &caption, QString &folder, bool allowNewFolder, bool useFileDialog);
 
 } // namespace wm

@@ -35,6 +35,14 @@ void RunSamplesCopyHook(TDNA &dna)
 
 void SetDiagnosticReportHook(TDiagnosticReportHook hook) { diagnosticReportHook() = std::move(hook); }
 
+bool RunDiagnosticReportHook()
+{
+    if (!diagnosticReportHook())
+        return false;
+    diagnosticReportHook()();
+    return true;
+}
+
 QString RunLogPath(const TDNA &dna)
 {
     // A registration run must leave nothing in the user's folders.

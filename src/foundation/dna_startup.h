@@ -31,5 +31,7 @@ void RunSamplesCopyHook(TDNA &dna);
 // The diagnostic report of a "Diag" run (written, not shown); nothing until set.
 using TDiagnosticReportHook = std::function<void()>;
 void SetDiagnosticReportHook(TDiagnosticReportHook hook);
+// Runs the diagnostic report when one is registered; false when none is.
+bool RunDiagnosticReportHook();
 
 } // namespace wm

@@ -187,6 +187,11 @@ TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
     if (!request.Title.isEmpty())
         text = request.Title + QStringLiteral(": ") + text;
     Report(KindPrefix(request.Type) + text);
+    if (!request.CustomButtons.isEmpty()) {
+        const int index = int(qBound(qsizetype(0), qsizetype(request.DefaultButton), request.CustomButtons.size() - 1));
+        Report(QStringLiteral("INFO: answered ") + request.CustomButtons[index]);
+        return {mrOk, request.HideChecked, index};
+    }
     const bool question = (request.Buttons & ~mbHelp) != mbOK;
     if (!question) {
         if (request.Type == TMsgDlgType::mtError)
@@ -255,6 +260,8 @@ TMessageAnswer TScriptedMessages::Show(const TMessageRequest &request)
     Seen << request;
     if (!Answers.isEmpty())
         return Answers.takeFirst();
+    if (!request.CustomButtons.isEmpty())
+        return {mrOk, request.HideChecked, request.DefaultButton};
     const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
     return {result, request.HideChecked};
 }
@@ -312,14 +319,25 @@ std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageServi
     return old;
 }
 
-void ErrorBox(const QString &title, const QString &text)
+namespace {
+
+int Box(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons)
 {
     TMessageRequest r;
-    r.Type = TMsgDlgType::mtError;
+    r.Type = type;
     r.Title = title;
     r.Text = text;
-    r.Buttons = mbOK;
-    Messages().Show(r);
+    r.Buttons = buttons;
+    return Messages().Show(r).ModalResult;
+}
+
+} // namespace
+
+void ErrorBox(const QString &title, const QString &text) { Box(TMsgDlgType::mtError, title, text, mbOK); }
+
+bool YesNoBox(const QString &title, const QString &text)
+{
+    return Box(TMsgDlgType::mtConfirmation, title, text, mbYesNo) == mrYes;
 }
 
 void RequestApplicationQuit()

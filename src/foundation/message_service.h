@@ -51,11 +51,18 @@ struct TMessageRequest {
     int X = -1, Y = -1; // left and top edge; both negative: centred
     int HelpContext = 0;
     QString HelpFile;
+    // Buttons with captions of their own, in order, in place of Buttons; the
+    // answer names the clicked one by its index (ButtonIndex).
+    QStringList CustomButtons;
+    // The index of the custom button a box nobody can answer takes.
+    int DefaultButton = 0;
 };
 
 struct TMessageAnswer {
     int ModalResult = mrNone;
     bool HideChecked = false;
+    // The custom button clicked, -1 for a box of standard buttons.
+    int ButtonIndex = -1;
 };
 
 // One modal message window of the status window's kind: caption, memo text and the
@@ -90,6 +97,12 @@ struct TFileDialogRequest {
     bool OverwritePrompt = false;
     // The filter shown first, counted from 1; 0 leaves the first.
     int FilterIndex = 0;
+    // A folder browser in the style of the file dialogs; false asks for the
+    // plain browser of the toolkit.
+    bool UseFileDialog = true;
+    // A folder browser kept above the main window: on top, at the screen's top
+    // edge, centred on the main window as wide as half the screen.
+    bool PlaceOverMainForm = false;
 };
 
 struct TFileDialogAnswer {
@@ -199,6 +212,8 @@ std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageServi
 
 // Shows an error box with one OK button at the default position.
 void ErrorBox(const QString &title, const QString &text);
+// Asks a question with Yes and No at the default position; true for Yes.
+bool YesNoBox(const QString &title, const QString &text);
 
 // Asking the running event loop to end the program (after a catastrophic error).
 // The default posts a quit to the application's loop; tests replace it.

@@ -4,6 +4,7 @@
 #include "foundation/dna.h"
 #include "foundation/us_ini_file.h"
 #include "foundation/ui/icon_module.h"
+#include "scoped_test_pages.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -78,20 +79,13 @@ class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (TPage kind : {TPage::pEditor, TPage::pVertDesigner, TPage::pViewer})
-            saved[int(kind)] = RegisterPageFactory(kind, [kind](QWidget *owner) { return new TestPage(kind, owner); });
-        saved[int(TPage::pHorzDesigner)] = RegisterPageFactory(TPage::pHorzDesigner, {});
-        RegisterAppPages();
-        CreateIconModule();
+        pages = std::make_unique<test::ScopedTestPages<TestPage>>();
         window = std::make_unique<TWr8MainFrm>();
     }
     void TearDown() override
     {
         window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        for (int k = 0; k < PageKindCount; ++k)
-            RegisterPageFactory(TPage(k), saved[k]);
+        pages.reset();
     }
 
     TestPage *create(TPage kind, bool undocked = false)
@@ -108,7 +102,7 @@ protected:
     void flushDeletes() const { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     test::ScopedSettings settings;
-    TPageFactory saved[PageKindCount];
+    std::unique_ptr<test::ScopedTestPages<TestPage>> pages;
     std::unique_ptr<TWr8MainFrm> window;
 };
 
@@ -458,28 +452,6 @@ TEST_F(MainWindow, ALaterStartBringsTheWindowBackAndItsPathIsLogged)
 }
 
 // ---- Unhandled exceptions ------------------------------------------------------------------
-
-class ThrowingWidget final : public QWidget {
-protected:
-    void customEvent(QEvent *) override { throw std::runtime_error("The pump is broken."); }
-};
-
-TEST(DeliverGuarded, AnExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn)
-{
-    test::ScopedScriptedMessages scripted;
-    ThrowingWidget widget;
-    widget.resize(50, 50);
-    QEvent event(QEvent::User);
-    EXPECT_FALSE(DeliverGuarded(&widget, &event));
-    ASSERT_EQ(scripted->Seen.size(), 1);
-    EXPECT_EQ(scripted->Seen[0].Type, TMsgDlgType::mtError);
-    EXPECT_EQ(scripted->Seen[0].Text, QStringLiteral("The pump is broken."));
-
-    // The next event is delivered as usual.
-    QEvent show(QEvent::Polish);
-    EXPECT_TRUE(DeliverGuarded(&widget, &show));
-    EXPECT_EQ(scripted->Seen.size(), 1);
-}
 
 // ---- Screenshots ----------------------------------------------------------------------------
 

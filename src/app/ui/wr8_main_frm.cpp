@@ -86,12 +86,6 @@ QList<QRect> MonitorsPrimaryFirst()
     return monitors;
 }
 
-QString MainCaption()
-{
-    const QString title = DNA ? DNA->AppTitle : QStringLiteral("Welmora");
-    return DNA ? title + QStringLiteral(" - ") + DNA->GetRevisionStr() : title;
-}
-
 } // namespace
 
 TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
@@ -112,7 +106,7 @@ TWr8MainFrm::~TWr8MainFrm()
 
 void TWr8MainFrm::FormCreate()
 {
-    setWindowTitle(MainCaption());
+    SetFormCaption();
     setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
 
     BuildToolBar();
@@ -130,6 +124,7 @@ void TWr8MainFrm::FormCreate()
     ProjectTree->setHeaderHidden(true);
     panelLayout->addWidget(ProjectTree);
     ProjMngrPopup = new QMenu(ProjectTree);
+    BuildProjectTree();
 
     MainPc = new QTabWidget(ElSplitter1);
     MainPc->setObjectName(QStringLiteral("MainPc"));
@@ -160,7 +155,8 @@ void TWr8MainFrm::FormCreate()
     ProjMngrPnl->resize(panelWidth, ProjMngrPnl->height());
     ElSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
 
-    ProjFolderCmb->addItem(QStringLiteral("Browse..."));
+    FillProjFolderCmb();
+    BuildCommands();
     WinList.clear();
     resize(1024, 700);
 }
@@ -220,7 +216,7 @@ void TWr8MainFrm::FormShow()
     OpenDefaultPages();
 }
 
-void TWr8MainFrm::SetMainCaption() { setWindowTitle(MainCaption()); }
+void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
 
 void TWr8MainFrm::StartUpdateCheck() {}
 
@@ -236,8 +232,6 @@ void TWr8MainFrm::RestorePlacement()
 }
 
 bool TWr8MainFrm::HandleCommandLine() { return false; }
-
-void TWr8MainFrm::StartFolderMonitor() {}
 
 void TWr8MainFrm::OpenDefaultPages() {}
 
@@ -283,6 +277,7 @@ void TWr8MainFrm::FormClose()
                 DNA->WrINI->WriteInteger(section, QStringLiteral("PROJ_MNGR_WIDTH"), ProjMngrPnl->width());
             DNA->WrINI->WriteBool(section, QStringLiteral("MONITOR_FOLDER"), fMonitorFolder);
         }
+        StoreProjectTreeFlags();
     }
     // Every page stores its bounds and lets itself go; one that fails must not
     // keep the others from doing so.
@@ -303,6 +298,7 @@ void TWr8MainFrm::FormClose()
 
 void TWr8MainFrm::FormDestroy()
 {
+    FreeDirMon();
     Logger = nullptr;
     WinList.clear();
 }
@@ -591,8 +587,6 @@ void TWr8MainFrm::RemoveEditor(TPageForm *editor) { RemovePage(editor); }
 void TWr8MainFrm::RemoveLogView(TPageForm *logView) { RemovePage(logView); }
 
 // ---- Properties --------------------------------------------------------------------
-
-void TWr8MainFrm::SetProjectFolder(const QString &folder) { fProjectFolder = folder; }
 
 void TWr8MainFrm::SetHideProjectManager(bool value)
 {

@@ -16,8 +16,12 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QTimer;
 
 namespace wm {
+
+class TDirMon;
 
 class TWr8MainFrm final : public QMainWindow, public IPageShell {
     Q_OBJECT
@@ -53,9 +57,40 @@ public:
     QString ProjectFolder() const { return fProjectFolder; }
     void SetProjectFolder(const QString &folder);
     bool MonitorFolder() const { return fMonitorFolder; }
-    void SetMonitorFolder(bool value) { fMonitorFolder = value; }
+    // Off stops and frees the monitor; on starts one on an existing project
+    // folder (an error starting it reaches the caller).
+    void SetMonitorFolder(bool value);
     bool HideProjectManager() const { return fHideProjectManager; }
     void SetHideProjectManager(bool value);
+
+    // ---- Project tree -----------------------------------------------------
+    // Refills the file sections (and the boreholes) from a folder.
+    void UpdateProjectMngr(const QString &folder);
+    // The three system-file nodes show the paths in use.
+    void UpdateSystemFiles();
+    // Offers the folder's own keyword and pattern files when they differ from
+    // the ones in use.
+    void CheckProjectSystemFiles(const QString &folder);
+    void SetFormCaption();
+    // The tree's pop-up commands.
+    void DeleteMnuClick();
+    void RenameMnuClick();
+    void RefreshMnuClick();
+    // The monitor's handlers: a change to a file the tree lists refreshes it
+    // once the burst of changes it belongs to is over.
+    void FileCreated(TDirMon *sender, const QString &fileName);
+    void FileDeleted(TDirMon *sender, const QString &fileName);
+    void FileRenamed(TDirMon *sender, const QString &fromFileName, const QString &toFileName);
+    void FolderOverflowed(TDirMon *sender);
+    // How often the tree was refilled, for the tests of the monitor's bursts.
+    int TreeRefreshCount() const { return fTreeRefreshes; }
+
+    // ---- Commands (wr8_commands.cpp) -----------------------------------------
+    // Runs the hot key of that name ("Ctrl_C", ...) on the active page.
+    void RunHotKey(const QString &keyName);
+    // The Windows menu's list: rebuilt from the pages each time it opens.
+    void WindowsPopupMenuPopup();
+    void WindowMenuClick(int index);
 
     // A later start of the program handed over its first argument (empty when
     // it had none); the window has been brought to the front already.
@@ -79,6 +114,33 @@ public:
     QWidget *ProjMngrPnl = nullptr;
     QTreeWidget *ProjectTree = nullptr;
     QTabWidget *MainPc = nullptr;
+    QTreeWidgetItem *DataFilesSection = nullptr;
+    QTreeWidgetItem *BHSection = nullptr;
+    QTreeWidgetItem *DataTmpltSection = nullptr;
+    QTreeWidgetItem *WR7Section = nullptr;
+    QTreeWidgetItem *Btc8Section = nullptr;
+    QTreeWidgetItem *LDSection = nullptr;
+    QTreeWidgetItem *LogSection = nullptr;
+    QTreeWidgetItem *SystemSection = nullptr;
+    QTreeWidgetItem *KeywordNode = nullptr;
+    QTreeWidgetItem *PatternNode = nullptr;
+    QTreeWidgetItem *SymbolNode = nullptr;
+    QAction *PMOpenMnu = nullptr;
+    QAction *CompileAllSelectedMnu = nullptr;
+    QAction *DeleteMnu = nullptr;
+    QAction *RenameMnu = nullptr;
+    QAction *RefreshMnu = nullptr;
+    // The window-wide hot keys, one per row of the hot-key table, by name.
+    QList<QAction *> alHotKeys;
+    QAction *alHelp = nullptr;
+    QAction *New_Editor_Action_ = nullptr;
+    QAction *New_Ed_Template_Action_ = nullptr;
+    QAction *New_From_LDF_Action_ = nullptr;
+    QAction *New_LogView_Action_ = nullptr;
+    QAction *New_LV_Window_Action_ = nullptr;
+    QAction *LastWindowMnu = nullptr;
+    // The project-folder monitor while "Monitor Project Folder" is on.
+    TDirMon *DirMon = nullptr;
     // The Windows menu's entries: each page's caption with its page.
     QList<QPair<QString, QPointer<TPageForm>>> WinList;
 
@@ -86,6 +148,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormCreate();
@@ -114,6 +177,27 @@ private:
     void MainPcChange(int index);
     void MainPcCloseQuery(int index);
     void ShowTabMenu(const QPoint &at);
+
+    // Project tree (wr8_project_tree.cpp).
+    void BuildProjectTree();
+    void StoreProjectTreeFlags();
+    void ProjFolderCmbActivated(int index);
+    void ProjMngrPopupPopup();
+    void OpenTreeItem(QTreeWidgetItem *item);
+    void ProjectTreeDblClick(QTreeWidgetItem *item);
+    void ProjectTreeItemChanged();
+    void FillProjFolderCmb();
+    // Creates, wires and starts the monitor on the project folder; throws what
+    // starting it throws, leaving no monitor.
+    void CreateDirMon();
+    void FreeDirMon();
+    // Commands (wr8_commands.cpp).
+    void BuildCommands();
+    void EditFromTmpltMnuClick();
+    // Gathers a burst of monitor events into one refresh.
+    void ScheduleTreeRefresh();
+    QTimer *fTreeRefreshTimer = nullptr;
+    int fTreeRefreshes = 0;
 
     QList<QPointer<TPageForm>> fForms;
     QString fProjectFolder;

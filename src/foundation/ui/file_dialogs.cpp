@@ -3,8 +3,29 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace wm {
+
+namespace {
+
+// The folder browser's place: on top, its left edge at the main window's left
+// plus half of what the main window is wider than half the screen, its top at
+// the top of the screen, its size its own.
+void PlaceOverMainForm(QFileDialog &dialog)
+{
+    QWidget *main = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const QScreen *screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (!main || !screen)
+        return;
+    const QRect area = screen->geometry();
+    const QRect frame = main->frameGeometry();
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialog.move(frame.left() + (frame.width() - area.width() / 2) / 2, area.top());
+}
+
+} // namespace
 
 TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
 {
@@ -19,8 +40,12 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
             dialog.setOption(QFileDialog::ReadOnly, true);
             dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         }
+        if (!request.UseFileDialog)
+            dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         if (!request.InitialFolder.isEmpty())
             dialog.setDirectory(request.InitialFolder);
+        if (request.PlaceOverMainForm)
+            PlaceOverMainForm(dialog);
     } else {
         // An open dialog, unless asked otherwise, lets a name be typed that does
         // not exist yet, as the program always had; the caller decides what a

@@ -38,17 +38,6 @@ private:
     const TDNHintWindow &fHint;
 };
 
-// The hint of a widget at pos; over an item view's viewport, the hint of the item
-// there, as the view would show it.
-QString hintAt(QWidget *widget, const QPoint &pos)
-{
-    if (auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget()); view && view->viewport() == widget) {
-        const QModelIndex index = view->indexAt(pos);
-        return index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
-    }
-    return widget->toolTip();
-}
-
 bool namesJpeg(const QString &hint)
 {
     const QFileInfo info(hint);
@@ -56,6 +45,15 @@ bool namesJpeg(const QString &hint)
 }
 
 } // namespace
+
+QString HintAt(QWidget *widget, const QPoint &pos)
+{
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget->parentWidget()); view && view->viewport() == widget) {
+        const QModelIndex index = view->indexAt(pos);
+        return index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    }
+    return widget->toolTip();
+}
 
 TDNHintWindow::TDNHintWindow(QObject *parent) : QObject(parent) {}
 
@@ -110,7 +108,7 @@ bool TDNHintWindow::eventFilter(QObject *watched, QEvent *event)
             break;
         const auto *help = static_cast<QHelpEvent *>(event);
         // Placed as a tool tip is, below and right of the pointer.
-        if (ActivateHint(help->globalPos() + QPoint(2, 16), hintAt(widget, help->pos()))) {
+        if (ActivateHint(help->globalPos() + QPoint(2, 16), HintAt(widget, help->pos()))) {
             fHintOwner = widget;
             return true;
         }

@@ -43,6 +43,10 @@ private:
     int fLoadCount = 0;
 };
 
+// The hint of a widget at pos; over an item view's viewport, the hint of the
+// item there, as the view would show it.
+QString HintAt(QWidget *widget, const QPoint &pos);
+
 // Installs the picture hints on the application once (GUI runs); later calls
 // return the same window. Null without a QApplication.
 TDNHintWindow *InstallPictureHints();

@@ -47,6 +47,16 @@ TMessageAnswer TQtMessages::Show(const TMessageRequest &request)
         box.setText(QStringLiteral("<b>%1</b>").arg(request.Title.toHtmlEscaped()));
         box.setInformativeText(request.Text);
     }
+    if (!request.CustomButtons.isEmpty()) {
+        QList<QAbstractButton *> buttons;
+        for (const QString &caption : request.CustomButtons)
+            buttons.append(box.addButton(caption, QMessageBox::ActionRole));
+        if (QAbstractButton *def = buttons.value(request.DefaultButton))
+            box.setDefaultButton(static_cast<QPushButton *>(def));
+        box.exec();
+        const int index = int(buttons.indexOf(box.clickedButton()));
+        return {mrOk, false, index >= 0 ? index : request.DefaultButton};
+    }
     QHash<QAbstractButton *, int> results;
     const int def = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
     for (TMsgDlgBtn b : ButtonsInOrder(request.Buttons ? request.Buttons : TMsgDlgButtons(mbOK))) {
