@@ -14,6 +14,7 @@
 #include "foundation/sys_copy.h"
 #include "foundation/zaruro.h"
 #include "foundation/ui/diagnostic_report.h"
+#include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
 #include "foundation/ui/qt_messages.h"
@@ -84,10 +85,8 @@ void showUnhandled(QObject *receiver, QEvent *event)
     request.DefaultButton = kCrashContinue;
     switch (Messages().Show(request).ButtonIndex) {
     case kCrashShowReport:
-        // The text report viewer takes this once it is on main; the associated
-        // program shows the file until then.
         if (QFileInfo::exists(path))
-            ShellOpen(path);
+            ShowTextFile(path);
         break;
     case kCrashRestart:
         gRestartRequested = true;
