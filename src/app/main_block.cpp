@@ -19,6 +19,7 @@
 #include "platform/instance_guard.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
+#include "resources/ui/line_type_dialog.h"
 
 #include <QIcon>
 
@@ -100,6 +101,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
 
     SetMessageService(std::make_shared<TQtMessages>());
     InstallRichTextDialog();
+    SetLineTypeDialogRunner(std::make_shared<TLineTypeDialogRunner>());
     AttachStatusWindowView();
     StartUp(args);
     if (!RunApplication || DNA->Registering) {

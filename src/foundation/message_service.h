@@ -82,9 +82,14 @@ struct TFileDialogRequest {
     QString InitialFolder;
     QString FileName;
     bool SelectFolder = false;
-    // Only a file that exists can be chosen.
-    bool MustExist = false;
     bool AllowNewFolder = true;
+    // A save dialog, which may ask before replacing a file that exists; an open
+    // dialog may insist that the chosen file exists.
+    bool SaveDialog = false;
+    bool OverwritePrompt = false;
+    bool FileMustExist = false;
+    // The filter shown first, counted from 1; 0 leaves the first.
+    int FilterIndex = 0;
 };
 
 struct TFileDialogAnswer {

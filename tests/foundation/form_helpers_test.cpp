@@ -1,5 +1,15 @@
 #include "foundation/ui/form_helpers.h"
 
+#include "image_probes.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -62,6 +72,94 @@ TEST(FitFormToDesktopWidget, KeepsAWindowInsideTheScreensWorkArea)
     EXPECT_EQ(window.frameGeometry().height(), desktop.height());
     EXPECT_EQ(window.frameGeometry().width(), desktop.width() / 2);
     FitFormToDesktop(nullptr); // no window, nothing to do
+}
+
+TEST(EnableGroupBox, TakesItsDirectChildrenAlong)
+{
+    QGroupBox box(QStringLiteral("Scale"));
+    auto *edit = new QLineEdit(&box);
+    EnableGroupBox(&box, false);
+    EXPECT_FALSE(box.isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_NE(box.palette().color(QPalette::WindowText), QColor(Qt::black));
+    EnableGroupBox(&box, true);
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_EQ(box.palette().color(QPalette::WindowText), QColor(Qt::black));
+    EnableGroupBox(nullptr, true);
+}
+
+TEST(DrawCheckBoxCell, DrawsTheStatesInsideTheCellOnly)
+{
+    QTableWidget grid;
+    const QRect cell(10, 10, 40, 20);
+    const auto draw = [&](bool checked) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawCheckBoxCell(checked, &grid, painter, cell);
+        return image;
+    };
+    const QImage on = draw(true), off = draw(false);
+    EXPECT_GT(test::CountInk(off, cell), 0);
+    EXPECT_EQ(test::CountInk(on), test::CountInk(on, cell));
+    EXPECT_EQ(test::CountInk(off), test::CountInk(off, cell));
+    EXPECT_FALSE(test::ImageDifferences(on, off).empty());
+}
+
+TEST(AutoSizeStringGrid, FitsColumnsAndMakesRowsForLines)
+{
+    QTableWidget grid(3, 3);
+    grid.resize(300, 200);
+    const int defaultRow = grid.verticalHeader()->defaultSectionSize();
+    const int defaultColumn = grid.horizontalHeader()->defaultSectionSize();
+    const QString wide = QStringLiteral("Sandstone, fine grained, well sorted");
+    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("a\r\nb")));
+    grid.setItem(1, 0, new QTableWidgetItem(QStringLiteral("x")));
+    grid.setItem(1, 1, new QTableWidgetItem(wide));
+    grid.setItem(2, 2, new QTableWidgetItem(wide + wide + wide));
+    // A line break in the first character makes no second line.
+    grid.setItem(2, 0, new QTableWidgetItem(QStringLiteral("\nz")));
+    AutoSizeStringGrid(&grid);
+    EXPECT_EQ(grid.rowHeight(0), 2 * defaultRow);
+    EXPECT_EQ(grid.rowHeight(1), defaultRow);
+    EXPECT_EQ(grid.rowHeight(2), defaultRow);
+    EXPECT_EQ(grid.columnWidth(0), defaultColumn);
+    EXPECT_EQ(grid.columnWidth(1), QFontMetrics(grid.font()).horizontalAdvance(wide) + 8);
+    EXPECT_EQ(grid.columnWidth(2), grid.width());
+}
+
+TEST(AutoSizeDBGrid, WidensNarrowColumnsOnly)
+{
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Depth"), QStringLiteral("Description")});
+    const QString text = QStringLiteral("Clay, grey, stiff, with shell fragments");
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("1.5")));
+    model.setItem(1, 1, new QStandardItem(text));
+    QTableView grid;
+    grid.resize(900, 300);
+    grid.setModel(&model);
+    grid.setColumnWidth(0, 400);
+    grid.setColumnWidth(1, 20);
+    AutoSizeDBGrid(&grid);
+    EXPECT_EQ(grid.columnWidth(0), 400);
+    EXPECT_EQ(grid.columnWidth(1), QFontMetrics(grid.font()).horizontalAdvance(text) + 10);
+}
+
+TEST(ShortenPathToWidth, FitsTheWidthAndKeepsTheFileName)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString path = QStringLiteral("/home/driller/Documents/Welmora/Projects/North Field/Updates/2026/welmora-update.zip");
+    for (const int width : {400, 250, 180}) {
+        const QString shortened = ShortenPathToWidth(path, width, font);
+        EXPECT_LE(metrics.horizontalAdvance(shortened), width) << width;
+        EXPECT_TRUE(shortened.endsWith(QStringLiteral("/welmora-update.zip"))) << width << qPrintable(shortened);
+        EXPECT_TRUE(shortened.startsWith(QStringLiteral("/h"))) << width << qPrintable(shortened);
+    }
+    EXPECT_EQ(ShortenPathToWidth(QStringLiteral("/a/b.txt"), 400, font), QStringLiteral("/a/b.txt"));
+    // Too narrow even for the name: the whole path is cut in its middle.
+    EXPECT_LE(metrics.horizontalAdvance(ShortenPathToWidth(path, 60, font)), 60);
 }
 
 } // namespace

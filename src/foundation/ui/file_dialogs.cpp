@@ -21,13 +21,19 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
         if (!request.InitialFolder.isEmpty())
             dialog.setDirectory(request.InitialFolder);
     } else {
-        // An open dialog that, like the program always had, lets a name be typed
-        // that does not exist yet (unless the request asks for an existing file);
-        // the caller decides what a missing file means.
-        dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        if (!request.Filter.isEmpty())
-            dialog.setNameFilters(request.Filter.split(QStringLiteral(";;")));
+        // An open dialog, unless asked otherwise, lets a name be typed that does
+        // not exist yet, as the program always had; the caller decides what a
+        // missing file means.
+        dialog.setFileMode(request.FileMustExist && !request.SaveDialog ? QFileDialog::ExistingFile
+                                                                        : QFileDialog::AnyFile);
+        dialog.setAcceptMode(request.SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
+        if (!request.Filter.isEmpty()) {
+            const QStringList filters = request.Filter.split(QStringLiteral(";;"));
+            dialog.setNameFilters(filters);
+            if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+                dialog.selectNameFilter(filters.at(request.FilterIndex - 1));
+        }
         dialog.setDefaultSuffix(request.DefaultExt);
         if (!request.InitialFolder.isEmpty())
             dialog.setDirectory(request.InitialFolder);

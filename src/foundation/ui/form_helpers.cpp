@@ -4,7 +4,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -82,6 +91,111 @@ bool SetupEditButton(QAbstractButton *button, std::function<void()> handler)
         }
     }
     return result;
+}
+
+} // namespace wm
+
+namespace wm {
+
+void EnableGroupBox(QGroupBox *box, bool enabled)
+{
+    if (!box)
+        return;
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : palette.color(QPalette::Disabled, QPalette::Text));
+    box->setPalette(palette);
+    box->setEnabled(enabled);
+    for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(enabled);
+}
+
+void DrawCheckBoxCell(bool checked, QWidget *grid, QPainter &painter, const QRect &rect)
+{
+    QStyle *style = grid ? grid->style() : QApplication::style();
+    QStyleOptionButton option;
+    if (grid)
+        option.initFrom(grid);
+    const int size = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, grid);
+    option.rect = QRect(0, 0, std::min(size, rect.width()), std::min(size, rect.height()));
+    option.rect.moveCenter(rect.center());
+    option.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    painter.save();
+    painter.setClipRect(rect);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, grid);
+    painter.restore();
+}
+
+namespace {
+
+// The widest line of a text.
+int textWidth(const QFontMetrics &metrics, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+} // namespace
+
+void AutoSizeStringGrid(QTableWidget *grid)
+{
+    if (!grid)
+        return;
+    const QFontMetrics metrics(grid->font());
+    const int defaultRow = grid->verticalHeader()->defaultSectionSize();
+    const int defaultColumn = grid->horizontalHeader()->defaultSectionSize();
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        int widest = 0;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QTableWidgetItem *item = grid->item(row, col);
+            const QString text = item ? item->text() : QString();
+            if (text.isEmpty())
+                continue;
+            widest = std::max(widest, textWidth(metrics, text));
+            const QStringView rest = QStringView(text).mid(1);
+            if (rest.contains(QLatin1Char('\r')) || rest.contains(QLatin1Char('\n'))) {
+                const int lines = int(std::max(text.count(QLatin1Char('\r')), text.count(QLatin1Char('\n')))) + 1;
+                grid->setRowHeight(row, lines * defaultRow);
+            }
+        }
+        grid->setColumnWidth(col, widest < defaultColumn ? defaultColumn : std::min(widest + 8, grid->width()));
+    }
+}
+
+void AutoSizeDBGrid(QTableView *grid)
+{
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model)
+        return;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    const QFontMetrics metrics(grid->font());
+    for (int col = 0; col < model->columnCount(); ++col) {
+        int widest = metrics.horizontalAdvance(model->headerData(col, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, col).data().toString();
+            if (!text.isEmpty())
+                widest = std::max(widest, textWidth(metrics, text));
+        }
+        if (grid->columnWidth(col) < widest)
+            grid->setColumnWidth(col, std::min(widest + 10, grid->width()));
+    }
+}
+
+QString ShortenPathToWidth(const QString &path, int width, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    if (slash > 0) {
+        const QString name = path.mid(slash);
+        const int room = width - metrics.horizontalAdvance(name);
+        if (room > metrics.horizontalAdvance(QStringLiteral("…")))
+            return metrics.elidedText(path.left(slash), Qt::ElideMiddle, room) + name;
+    }
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
 }
 
 } // namespace wm

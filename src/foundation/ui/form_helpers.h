@@ -5,6 +5,11 @@
 #include <functional>
 
 class QAbstractButton;
+class QFont;
+class QGroupBox;
+class QPainter;
+class QTableView;
+class QTableWidget;
 class QWidget;
 
 namespace wm {
@@ -30,5 +35,26 @@ void FitFormToDesktop(QWidget *form);
 // case ignored). Whatever the answer, a given button gets the handler as its click
 // action, replacing the one given before.
 bool SetupEditButton(QAbstractButton *button, std::function<void()> handler);
+
+// Enables or disables a group box with its direct children; a disabled box's
+// caption turns grey.
+void EnableGroupBox(QGroupBox *box, bool enabled);
+
+// Draws the style's check box, checked or not, centred in a cell of grid.
+void DrawCheckBoxCell(bool checked, QWidget *grid, QPainter &painter, const QRect &rect);
+
+// Fits a grid's columns to their widest text (at least the default width, at most
+// the grid's width, 8 pixels to spare); a cell of several lines makes its row as
+// many default rows high.
+void AutoSizeStringGrid(QTableWidget *grid);
+
+// Widens a grid's columns that are narrower than their title or widest value (10
+// pixels to spare, at most the grid's width); wider columns stay. Reads every row
+// of the model, fetching what it has not loaded yet: for small result sets.
+void AutoSizeDBGrid(QTableView *grid);
+
+// A path shortened in its middle to fit width pixels in font, keeping the file
+// name whole when it fits by itself.
+QString ShortenPathToWidth(const QString &path, int width, const QFont &font);
 
 } // namespace wm

@@ -10,8 +10,6 @@ namespace wm {
 
 namespace {
 
-constexpr double kWavyAmplitude = 1.2;
-
 using TSlot = TRunnerSlot<ILineTypeDialogRunner, TNoLineTypeDialog>;
 
 } // namespace
@@ -33,7 +31,7 @@ TDialogAnswer SelectLineType(LType &line, bool allowWavy)
         chosen.WavAmp = 0;
     if (!runner.RunLineDialog(chosen, allowWavy))
         return TDialogAnswer::Cancelled;
-    line.SetLine(chosen.Color, chosen.Width, chosen.Style, allowWavy && chosen.IsWavy() ? kWavyAmplitude : 0.0);
+    line.SetLine(chosen.Color, chosen.Width, chosen.Style, allowWavy && chosen.IsWavy() ? kWavyLineAmplitude : 0.0);
     return TDialogAnswer::Accepted;
 }
 

@@ -13,6 +13,9 @@ class QImage;
 
 namespace wm {
 
+// The wave amplitude of a line the dialog makes wavy.
+inline constexpr double kWavyLineAmplitude = 1.2;
+
 class ILineTypeDialogRunner {
 public:
     virtual ~ILineTypeDialogRunner() = default;

@@ -1,0 +1,183 @@
+#include "foundation/ui/dn_file_edit.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QToolButton>
+
+// Resources of a static library must be registered by name before use.
+static void initFileEditResources() { Q_INIT_RESOURCE(foundation_ui); }
+
+namespace wm {
+
+namespace {
+
+bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+
+int nameStart(const QString &path)
+{
+    for (int i = path.size() - 1; i >= 0; --i)
+        if (isSeparator(path.at(i)))
+            return i + 1;
+    return 0;
+}
+
+bool hasExtension(const QString &path) { return path.indexOf(QLatin1Char('.'), nameStart(path)) >= 0; }
+
+QString dotted(const QString &ext)
+{
+    return ext.startsWith(QLatin1Char('.')) ? ext : QLatin1Char('.') + ext;
+}
+
+} // namespace
+
+QString FileFolderPart(const QString &path) { return path.left(nameStart(path)); }
+
+QString WithDefaultExtension(const QString &path, const QString &defaultExt)
+{
+    if (defaultExt.isEmpty() || hasExtension(path))
+        return path;
+    return path + dotted(defaultExt);
+}
+
+TDNFileEdit::TDNFileEdit(QWidget *owner) : QWidget(owner)
+{
+    initFileEditResources();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Edit = new QLineEdit(this);
+    Edit->setObjectName(QStringLiteral("Edit"));
+    Edit->setFont(font());
+    Button = new QToolButton(this);
+    Button->setObjectName(QStringLiteral("Button"));
+    Button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(Edit, 1);
+    layout->addWidget(Button);
+    // The box is as high as its edit and the button square.
+    const int height = Edit->sizeHint().height();
+    Button->setFixedSize(height, height);
+    Button->setIconSize(QSize(18, 18));
+    setFixedHeight(height);
+    setGlyph(QStringLiteral("FILEOPEN"));
+
+    connect(Edit, &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+    connect(Button, &QToolButton::clicked, this, &TDNFileEdit::Browse);
+    Edit->installEventFilter(this);
+    SetAllowTyping(true);
+}
+
+void TDNFileEdit::SetAllowTyping(bool value)
+{
+    fAllowTyping = value;
+    Edit->setEnabled(value);
+}
+
+QString TDNFileEdit::InitialDir() const
+{
+    const QString folder = fDlg.InitialFolder;
+    if (folder.isEmpty() || isSeparator(folder.back()))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+void TDNFileEdit::SetDlgStyle(TDlgStyle value)
+{
+    if (value == fDialogType)
+        return;
+    fDialogType = value;
+    if (value == TDlgStyle::dsSave) {
+        // A new save dialog: nothing of the open dialog's set-up carries over.
+        fDlg = TFileDialogRequest();
+        fDlg.Title = QStringLiteral("Save File");
+        fOptions = (fOptions & ~ofFileMustExist) | ofOverwritePrompt;
+        setGlyph(QStringLiteral("FILESAVE"));
+    } else {
+        fDlg.Title = QStringLiteral("Open File");
+        fOptions = (fOptions & ~ofOverwritePrompt) | ofFileMustExist;
+        setGlyph(QStringLiteral("FILEOPEN"));
+    }
+}
+
+QString TDNFileEdit::Filename() const
+{
+    const QString text = Edit->text();
+    if (text.isEmpty())
+        return {};
+    const QString path = FileFolderPart(text).isEmpty() ? InitialDir() + text : text;
+    return WithDefaultExtension(path, DefaultExt());
+}
+
+void TDNFileEdit::SetFilename(const QString &value)
+{
+    if (value.isEmpty()) {
+        Edit->clear();
+        return;
+    }
+    const QString folder = FileFolderPart(value);
+    if (folder.isEmpty() || folder.compare(InitialDir(), Qt::CaseInsensitive) == 0)
+        Edit->setText(value.mid(folder.size()));
+    else
+        Edit->setText(value);
+}
+
+QFont TDNFileEdit::EditFont() const { return Edit->font(); }
+
+void TDNFileEdit::SetEditFont(const QFont &font) { Edit->setFont(font); }
+
+void TDNFileEdit::Browse()
+{
+    TFileDialogRequest request = fDlg;
+    request.SaveDialog = fDialogType == TDlgStyle::dsSave;
+    request.OverwritePrompt = (fOptions & ofOverwritePrompt) != 0;
+    request.FileMustExist = (fOptions & ofFileMustExist) != 0;
+    request.FileName = Filename();
+    if (OnBeforeDialog)
+        OnBeforeDialog(this, request);
+    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+    if (!answer.Accepted)
+        return;
+    if (OnDialogExecute)
+        OnDialogExecute(this);
+    const QString folder = FileFolderPart(answer.Path);
+    if (folder.compare(InitialDir(), Qt::CaseInsensitive) == 0 && !folder.isEmpty()) {
+        Edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Edit->setText(answer.Path.mid(folder.size()));
+    } else {
+        Edit->setAlignment((fRightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        Edit->setText(answer.Path);
+    }
+}
+
+bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            Browse();
+            return true;
+        }
+        if (event->type() == QEvent::FocusOut)
+            editExit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDNFileEdit::editExit()
+{
+    const QString text = Edit->text();
+    if (DefaultExt().isEmpty() || text.isEmpty() || text.contains(QLatin1Char('.')))
+        return;
+    Edit->setText(text + dotted(DefaultExt()));
+}
+
+void TDNFileEdit::setGlyph(const QString &name)
+{
+    fGlyph = name;
+    Button->setIcon(QIcon(QStringLiteral(":/icons/buttons/%1.svg").arg(name)));
+}
+
+} // namespace wm

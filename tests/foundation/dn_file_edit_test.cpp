@@ -1,0 +1,208 @@
+#include "foundation/ui/dn_file_edit.h"
+
+#include "test_support.h"
+
+#include <QDir>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+class FileEditTest : public ::testing::Test {
+protected:
+    FileEditTest()
+    {
+        data = temp.path() + QStringLiteral("/Data");
+        QDir().mkpath(data);
+        edit.SetInitialDir(data);
+    }
+
+    // Types text into the box and leaves it, as a user tabbing on would.
+    void typeAndLeave(const QString &text)
+    {
+        edit.Edit->setText(text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(edit.Edit, &out);
+    }
+
+    QTemporaryDir temp;
+    QString data;
+    TDNFileEdit edit;
+};
+
+TEST_F(FileEditTest, AFileInTheInitialFolderShowsByNameInTheFolderAsSet)
+{
+    // The folder matches whatever the letter case; Filename keeps the case of the
+    // initial folder as it was set.
+    edit.SetFilename(temp.path() + QStringLiteral("/data/well1.ldat8"));
+    EXPECT_EQ(edit.Edit->text(), QStringLiteral("well1.ldat8"));
+    EXPECT_EQ(edit.Filename(), data + QStringLiteral("/well1.ldat8"));
+
+    const QString other = temp.path() + QStringLiteral("/Other/well1.ldat8");
+    edit.SetFilename(other);
+    EXPECT_EQ(edit.Edit->text(), other);
+    EXPECT_EQ(edit.Filename(), other);
+
+    edit.SetFilename(QString());
+    EXPECT_TRUE(edit.Edit->text().isEmpty());
+    EXPECT_TRUE(edit.Filename().isEmpty());
+}
+
+TEST_F(FileEditTest, InitialDirGetsOneTrailingSeparator)
+{
+    EXPECT_EQ(edit.InitialDir(), data + QLatin1Char('/'));
+    edit.SetInitialDir(data + QLatin1Char('/'));
+    EXPECT_EQ(edit.InitialDir(), data + QLatin1Char('/'));
+    edit.SetInitialDir(QString());
+    EXPECT_TRUE(edit.InitialDir().isEmpty());
+}
+
+struct ExtCase {
+    const char *Name;
+    const char *DefaultExt;
+    const char *Typed;
+    const char *Shown;    // after leaving the box
+    const char *FileName; // in the initial folder
+};
+
+class FileEditExtensionCases : public FileEditTest, public ::testing::WithParamInterface<ExtCase> {};
+
+TEST_P(FileEditExtensionCases, LeavingTheBoxAndFilenameCompleteTheExtension)
+{
+    const ExtCase &c = GetParam();
+    edit.SetDefaultExt(QString::fromUtf8(c.DefaultExt));
+    typeAndLeave(QString::fromUtf8(c.Typed));
+    EXPECT_EQ(edit.Edit->text(), QString::fromUtf8(c.Shown)) << c.Name;
+    EXPECT_EQ(edit.Filename(), data + QLatin1Char('/') + QString::fromUtf8(c.FileName)) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileEditExtensionCases,
+    ::testing::Values(ExtCase{"with its dot", ".las", "log1", "log1.las", "log1.las"},
+                      ExtCase{"a name with a dot keeps its text", ".las", "my.file", "my.file", "my.file"},
+                      // A default extension without its dot still makes a separate
+                      // extension: log1Las would be a file nobody asked for.
+                      ExtCase{"without its dot", "Las", "log1", "log1.Las", "log1.Las"},
+                      ExtCase{"no default extension", "", "log1", "log1", "log1"}));
+
+TEST_F(FileEditTest, FilenameCompletesAnUnleftTextWithAnUndottedExtension)
+{
+    edit.SetDefaultExt(QStringLiteral("dbf"));
+    edit.Edit->setText(QStringLiteral("wells"));
+    EXPECT_EQ(edit.Filename(), data + QStringLiteral("/wells.dbf"));
+    // A dot in the folder is no extension of the name.
+    const QString dotted = temp.path() + QStringLiteral("/v1.2/wells");
+    edit.Edit->setText(dotted);
+    EXPECT_EQ(edit.Filename(), dotted + QStringLiteral(".dbf"));
+}
+
+TEST_F(FileEditTest, WithoutTypingOnlyTheButtonIsLeft)
+{
+    edit.SetAllowTyping(false);
+    EXPECT_FALSE(edit.Edit->isEnabled());
+    EXPECT_TRUE(edit.Button->isEnabled());
+    edit.SetAllowTyping(true);
+    EXPECT_TRUE(edit.Edit->isEnabled());
+}
+
+TEST_F(FileEditTest, SaveStyleAsksForASaveDialogThatConfirmsAnOverwrite)
+{
+    edit.SetFilter(QStringLiteral("Text Files (*.txt)"));
+    edit.SetDlgStyle(TDlgStyle::dsSave);
+    EXPECT_EQ(edit.ButtonGlyph(), QStringLiteral("FILESAVE"));
+    // The new save dialog starts afresh: the open dialog's filter and folder stay behind.
+    EXPECT_TRUE(edit.Filter().isEmpty());
+    EXPECT_TRUE(edit.InitialDir().isEmpty());
+
+    test::ScopedScriptedMessages messages;
+    messages->FileAnswers.append({false, QString()});
+    edit.Button->click();
+    ASSERT_EQ(messages->FileDialogs.size(), 1);
+    const TFileDialogRequest &request = messages->FileDialogs.first();
+    EXPECT_EQ(request.Title, QStringLiteral("Save File"));
+    EXPECT_TRUE(request.SaveDialog);
+    EXPECT_TRUE(request.OverwritePrompt);
+    EXPECT_FALSE(request.FileMustExist);
+
+    edit.SetDlgStyle(TDlgStyle::dsOpen);
+    EXPECT_EQ(edit.ButtonGlyph(), QStringLiteral("FILEOPEN"));
+    messages->FileAnswers.append({false, QString()});
+    edit.Browse();
+    ASSERT_EQ(messages->FileDialogs.size(), 2);
+    EXPECT_EQ(messages->FileDialogs.at(1).Title, QStringLiteral("Open File"));
+    EXPECT_FALSE(messages->FileDialogs.at(1).SaveDialog);
+    EXPECT_FALSE(messages->FileDialogs.at(1).OverwritePrompt);
+    EXPECT_TRUE(messages->FileDialogs.at(1).FileMustExist);
+}
+
+TEST_F(FileEditTest, BrowsingShowsTheChosenFileAndCallsTheEventsInOrder)
+{
+    QStringList calls;
+    edit.OnBeforeDialog = [&](TDNFileEdit *sender, TFileDialogRequest &dialog) {
+        EXPECT_EQ(sender, &edit);
+        dialog.Title = QStringLiteral("Pick a log");
+        calls << QStringLiteral("before");
+    };
+    edit.OnDialogExecute = [&](TDNFileEdit *) { calls << QStringLiteral("execute"); };
+    edit.OnChange = [&](TDNFileEdit *sender) {
+        EXPECT_EQ(sender, &edit);
+        calls << QStringLiteral("change");
+    };
+    test::ScopedScriptedMessages messages;
+
+    // Cancelled: nothing after the dialog.
+    messages->FileAnswers.append({false, QString()});
+    edit.Browse();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("before")});
+    EXPECT_EQ(messages->FileDialogs.first().Title, QStringLiteral("Pick a log"));
+
+    calls.clear();
+    const QString inside = temp.path() + QStringLiteral("/DATA/a.las");
+    messages->FileAnswers.append({true, inside});
+    edit.Browse();
+    EXPECT_EQ(calls, (QStringList{"before", "execute", "change"}));
+    EXPECT_EQ(edit.Edit->text(), QStringLiteral("a.las"));
+    EXPECT_TRUE(edit.Edit->alignment() & Qt::AlignLeft);
+
+    const QString outside = temp.path() + QStringLiteral("/elsewhere/b.las");
+    messages->FileAnswers.append({true, outside});
+    edit.Browse();
+    EXPECT_EQ(edit.Edit->text(), outside);
+    EXPECT_TRUE(edit.Edit->alignment() & Qt::AlignRight);
+
+    edit.SetRightAlignForFullFilePath(false);
+    messages->FileAnswers.append({true, outside});
+    QTest::mouseDClick(edit.Edit, Qt::LeftButton);
+    EXPECT_EQ(messages->FileDialogs.size(), 4);
+    EXPECT_TRUE(edit.Edit->alignment() & Qt::AlignLeft);
+}
+
+TEST(FileEditScreenshots, OpenAndSaveStyles)
+{
+    for (const TDlgStyle style : {TDlgStyle::dsOpen, TDlgStyle::dsSave}) {
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *edit = new TDNFileEdit(&form);
+        layout->addWidget(edit);
+        edit->SetDlgStyle(style);
+        edit->SetInitialDir(QStringLiteral("/home/user/Documents/Welmora"));
+        edit->SetFilename(style == TDlgStyle::dsOpen ? QStringLiteral("/home/user/Documents/Welmora/well1.las")
+                                                     : QStringLiteral("/srv/exports/raster/well1.png"));
+        form.resize(360, form.sizeHint().height());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_FALSE(test::SaveScreenshot(&form, style == TDlgStyle::dsOpen ? QStringLiteral("file-edit-open")
+                                                                             : QStringLiteral("file-edit-save"))
+                         .isEmpty());
+    }
+}
+
+} // namespace
+} // namespace wm
