@@ -4,6 +4,7 @@
 #include "compile/compile_registrations.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
+#include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 
 int main(int argc, char **argv)
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
         wm::RegisterDataEditor();
+        wm::RegisterLogViewer();
     });
 }

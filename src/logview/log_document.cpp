@@ -468,6 +468,14 @@ TScrollRanges TLogDocument::ScrollRanges(QSize viewport)
     return r;
 }
 
+QSize TLogDocument::SheetStep()
+{
+    GetPageCount();
+    TWRDraw &d = ScreenDraw();
+    d.SetDPI(ScreenPPI());
+    return {d.PageWidthP(), d.PageHeightP() + 2 * d.VertMarginP()};
+}
+
 QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
 {
     if (WRList().Count() == 0 || viewport.isEmpty())

@@ -129,6 +129,11 @@ public:
 
     // ---- Painting without a widget ----
     TScrollRanges ScrollRanges(QSize viewport);
+    // How far the view's arrow buttons move it (pixels): one page width across
+    // and one sheet (the page and both vertical margins) down, the distance the
+    // layout puts between the tops of two pages. Page n's top is one margin
+    // below the view's top at vertical position (n - 1) x the sheet height.
+    QSize SheetStep();
     // The viewport at the scroll position (pixels): silver background, the pages
     // it meets white with a black outline and drawn, a 3-pixel black line below
     // each sheet. Updates page and PageList. Null when the log has no objects.
