@@ -147,7 +147,12 @@ TWRDraw &TLogDocument::ScreenDraw() { return fRenderer.Context(); }
 
 const TPageList &TLogDocument::PageList() const { return fViewPages; }
 
-void TLogDocument::SetModified(bool value) { fModified = value; }
+void TLogDocument::SetModified(bool value)
+{
+    fModified = value;
+    if (OnModifiedChange)
+        OnModifiedChange(value);
+}
 
 // ---- Loading and saving ----
 

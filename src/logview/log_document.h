@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace wm {
@@ -81,6 +82,9 @@ public:
     bool Modified() const { return fModified; }
     // Sets the flag; the status panel reads ModifiedText().
     void SetModified(bool value);
+    // Told of every SetModified, also by the batch runners writing from a
+    // viewer's document, so a view's close question follows the document.
+    std::function<void(bool)> OnModifiedChange;
 
     // ---- Loading and saving ----
     // Takes the log over (log is null afterwards); modified, no file name.

@@ -54,10 +54,9 @@ TEST_F(ExportDialogs, PdfShowsTheStoredResolutionAndTheCompilersProposedName)
         EXPECT_EQ(form->FilenameEd->Filename(), settings->ProjectFolder + QStringLiteral("BH-101.pdf"));
         EXPECT_TRUE(form->AllPagesRb->isChecked());
         EXPECT_FALSE(form->StartPageEd->isEnabled());
-        // Cancel after changes keeps every setting.
+        // Cancel after changes keeps every setting (the screenshot's Cancel).
         form->DpiCmb->setCurrentIndex(0);
         form->XMarginEd->setValue(3);
-        form->reject();
     }, QStringLiteral("pdf-export"));
     EXPECT_EQ(settings->PdfDpi, 200);
     EXPECT_EQ(settings->ExportXMargin, margin);
@@ -124,7 +123,6 @@ TEST_F(ExportDialogs, TheRasterDialogReopensOnTheLastChoiceAlsoAfterCancel)
         form->AllPagesRb->setChecked(true);
         EXPECT_TRUE(form->AllPagesPnl->isVisibleTo(form));
         EXPECT_FALSE(form->CurrentPagePnl->isVisibleTo(form));
-        form->reject();
     }, QStringLiteral("raster-export"));
     EXPECT_EQ(settings->ExportType, 2);
     RunWith<TRasterOptionsFrm>(viewer->alBMP, [](TRasterOptionsFrm *form) {
@@ -208,12 +206,13 @@ TEST_F(ExportDialogs, HtmlOkWritesThePageAndItsImages)
         form->StartPageEd->setValue(4);
         EXPECT_TRUE(form->SelectPagesRb->isChecked()) << "editing the range chooses it";
         form->accept();
-    }, QStringLiteral("html-export"));
+    });
     EXPECT_TRUE(QFileInfo::exists(page));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("web/log4.png"))));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("web/log5.png"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("web/log3.png"))));
     EXPECT_FALSE(settings->ExportDisplay);
+    RunWith<THtmlOptionsFrm>(viewer->alHTML, [](THtmlOptionsFrm *) {}, QStringLiteral("html-export"));
 }
 
 // ---- Printing ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QMenu;
@@ -38,6 +39,11 @@ public:
     void CloseAll(TPage page, bool query) override;
     void RemoveEditor(TPageForm *editor) override;
     void RemoveLogView(TPageForm *logView) override;
+    // Every viewer's mass-export file in the project folder can be written
+    // (tested without changing a file there); the first that cannot, or no
+    // viewer at all, is reported.
+    bool CheckOpenedPDF() override;
+    void CreateAllViewPDF() override;
 
     // ---- Page host --------------------------------------------------------
     // Every page, front first: a new page enters at the front, and a page moves
@@ -56,6 +62,10 @@ public:
     void SetMonitorFolder(bool value) { fMonitorFolder = value; }
     bool HideProjectManager() const { return fHideProjectManager; }
     void SetHideProjectManager(bool value);
+
+    // The command line the show handler reads (without the program); the
+    // application's until set.
+    QStringList CommandLine;
 
     // A later start of the program handed over its first argument (empty when
     // it had none); the window has been brought to the front already.

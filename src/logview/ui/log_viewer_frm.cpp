@@ -92,6 +92,7 @@ TLogViewerFrm::TLogViewerFrm(QWidget *owner) : TPageForm(TPage::pViewer, owner)
 {
     BuildActions();
     BuildLayout();
+    fDoc.OnModifiedChange = [this](bool modified) { ModifiedChanged(modified); };
     SetModified(false);
     const bool shown = !DNA || DNA->ShowViewOptions;
     SetViewOptionsShown(shown);
@@ -344,6 +345,11 @@ QWidget *TLogViewerFrm::BuildViewOptions()
     ApplyBtn = new QPushButton(QStringLiteral("Apply"), panel);
     connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyBtnClick(); });
     form->addRow(ApplyBtn);
+    // Narrow fields leave the labels their room in the fixed-width panel.
+    for (QAbstractSpinBox *edit : panel->findChildren<QAbstractSpinBox *>())
+        edit->setMaximumWidth(95);
+    for (QComboBox *combo : panel->findChildren<QComboBox *>())
+        combo->setMaximumWidth(105);
     return panel;
 }
 
@@ -398,9 +404,10 @@ bool TLogViewerFrm::SaveFile(const QString &fn)
     return saved;
 }
 
-void TLogViewerFrm::SetModified(bool modified)
+void TLogViewerFrm::SetModified(bool modified) { fDoc.SetModified(modified); }
+
+void TLogViewerFrm::ModifiedChanged(bool modified)
 {
-    fDoc.SetModified(modified);
     TPageForm::SetModified(modified);
     if (Panels[1])
         Panels[1]->setText(fDoc.ModifiedText());

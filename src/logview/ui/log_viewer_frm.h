@@ -180,6 +180,8 @@ private:
     void UpdateScrollBars();
     void UpdateActions();
     void PositionChanged(int row);
+    // The document's flag changed: the page's flag and the status panel follow.
+    void ModifiedChanged(bool modified);
     void Repaint();
 
     TLogDocument fDoc;
