@@ -10,7 +10,9 @@
 #include "foundation/dna_resources.h"
 #include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
+#include "foundation/sys_copy.h"
 #include "foundation/zaruro.h"
+#include "foundation/ui/diagnostic_report.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
 #include "foundation/ui/qt_messages.h"
@@ -109,6 +111,8 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     InstallRichTextDialog();
     SetLineTypeDialogRunner(std::make_shared<TLineTypeDialogRunner>());
     AttachStatusWindowView();
+    SetSamplesCopyHook(CopySamples);
+    SetDiagnosticReportHook([] { DiagnosticReport(QString(), false); });
     StartUp(args);
     if (!RunApplication || DNA->Registering) {
         ShutDown();

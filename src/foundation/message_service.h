@@ -83,11 +83,9 @@ struct TFileDialogRequest {
     QString FileName;
     bool SelectFolder = false;
     bool AllowNewFolder = true;
-    // A save dialog, which may ask before replacing a file that exists; an open
-    // dialog may insist that the chosen file exists.
+    // A save dialog, which may ask before replacing a file that exists.
     bool SaveDialog = false;
     bool OverwritePrompt = false;
-    bool FileMustExist = false;
     // The filter shown first, counted from 1; 0 leaves the first.
     int FilterIndex = 0;
 };

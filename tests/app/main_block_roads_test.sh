@@ -76,6 +76,12 @@ for switch in -Diag /RegServer -Unregserver; do
   [ "$status" -eq 0 ] || { cat "$work/switch.out" >&2; fail "\"$switch\" gave exit code $status"; }
 done
 [ ! -e "$TMPDIR/welmora-roads-alone-$$" ] || fail "a windowless run took the single-instance guard"
+# The "-Diag" run left its report in the Documents folder: UTF-8 with a mark, CR LF.
+report="$home/Documents/WrDiagReport.txt"
+[ -f "$report" ] || fail "the \"-Diag\" run wrote no report"
+[ "$(head -c 3 "$report" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] || fail "the report has no byte-order mark"
+head -n 1 "$report" | tail -c +4 | grep -q '^date/time        : [0-9-]* [0-9:]*.$' || fail "the report's first line"
+grep -q "^ Welmora Executable ............ " "$report" || fail "the report has no folder section"
 
 kill "$first"; wait "$first" 2>/dev/null || true
 

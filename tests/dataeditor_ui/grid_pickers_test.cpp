@@ -10,10 +10,12 @@
 #include "foundation/ui/rich_text_entry.h"
 #include "platform/format_settings.h"
 #include "resources/ui/key_select_form.h"
+#include "resources/ui/line_type_dialog.h"
 #include "resources/ui/symbol_entry.h"
 
 #include "scoped_runner.h"
 
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -311,6 +313,41 @@ TEST_F(GridPickers, APictureCellTakesTheChosenFileAndAsksTheCalibrator)
     DoubleClick(cFile, 2);
     EXPECT_EQ(model().Cells(cFile, 2), QStringLiteral("/other/place/log.png"));
     EXPECT_FALSE(model().Modified());
+}
+
+} // namespace
+} // namespace wm::test
+
+namespace wm::test {
+namespace {
+
+class GridLineCell : public GridViewFixture {
+protected:
+    void SetUp() override
+    {
+        GridViewFixture::SetUp();
+        Layout({{QStringLiteral("Contact"), ctLine}}, 2);
+        Show();
+    }
+};
+
+TEST_F(GridLineCell, ADoubleClickOpensTheLinePropertiesDialog)
+{
+    ScopedRunner<ILineTypeDialogRunner> installed(SetLineTypeDialogRunner, std::make_shared<TLineTypeDialogRunner>());
+    model().SetCells(0, 1, LTypeToStr(MakeLType(clRed, 2, psDash, 0)));
+    int openedWidth = 0;
+    DriveNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TLineTypeDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        openedWidth = dialog->Line_Width;
+        QTest::mouseClick(dialog->Sample(psDot, 4), Qt::LeftButton);
+        dialog->WavyLineCb->setChecked(true);
+        dialog->OkButton->click();
+    });
+    DoubleClick(0, 1);
+    EXPECT_EQ(openedWidth, 2);
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(model().Cells(0, 1), LTypeToStr(MakeLType(clRed, 4, psDot, 1.2)));
 }
 
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(FileEditTest, SaveStyleAsksForASaveDialogThatConfirmsAnOverwrite)
     EXPECT_EQ(request.Title, QStringLiteral("Save File"));
     EXPECT_TRUE(request.SaveDialog);
     EXPECT_TRUE(request.OverwritePrompt);
-    EXPECT_FALSE(request.FileMustExist);
+    EXPECT_FALSE(request.MustExist);
 
     edit.SetDlgStyle(TDlgStyle::dsOpen);
     EXPECT_EQ(edit.ButtonGlyph(), QStringLiteral("FILEOPEN"));
@@ -139,7 +139,7 @@ TEST_F(FileEditTest, SaveStyleAsksForASaveDialogThatConfirmsAnOverwrite)
     EXPECT_EQ(messages->FileDialogs.at(1).Title, QStringLiteral("Open File"));
     EXPECT_FALSE(messages->FileDialogs.at(1).SaveDialog);
     EXPECT_FALSE(messages->FileDialogs.at(1).OverwritePrompt);
-    EXPECT_TRUE(messages->FileDialogs.at(1).FileMustExist);
+    EXPECT_TRUE(messages->FileDialogs.at(1).MustExist);
 }
 
 TEST_F(FileEditTest, BrowsingShowsTheChosenFileAndCallsTheEventsInOrder)

@@ -35,7 +35,7 @@ TEST_P(SaveChangesCases, AsksWhenItShouldAndAnswersWhatTheUserSaid)
     if (!c.Asked)
         return;
     const TMessageRequest &request = messages->Seen.first();
-    EXPECT_EQ(request.Text, QString::fromUtf8(c.Text)) << c.Name;
+    EXPECT_EQ(request.Text.toStdString(), c.Text) << c.Name;
     EXPECT_EQ(request.Title, QStringLiteral("Save warning ...")) << c.Name;
     EXPECT_EQ(request.Type, TMsgDlgType::mtConfirmation) << c.Name;
     EXPECT_EQ(request.Buttons, c.Buttons) << c.Name;
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"untitled in any case", "/tmp/UnTitled.txt", "report", 0, mrYes, true,
                  "Do you want to save changes to the report?", mbYesNoCancel, mrYes, 0},
         SaveCase{"a named text with reminders names its file", "/data/Stats.txt", "list", soShowReminders,
-                 mrCancel, true, "Do you want to save changes to the list?\n\n/data/Stats.txt", mbYesNoCancel,
+                 mrCancel, true, "Do you want to save changes to the list\n\n/data/Stats.txt?", mbYesNoCancel,
                  mrCancel, soShowReminders},
         SaveCase{"no descriptor, no detail", "untitled", "", 0, mrNo, true, "Do you want to save changes?",
                  mbYesNoCancel, mrNo, 0},

@@ -150,7 +150,8 @@ TEST(ShortenPathToWidth, FitsTheWidthAndKeepsTheFileName)
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);
     const QFontMetrics metrics(font);
-    const QString path = QStringLiteral("/home/driller/Documents/Welmora/Projects/North Field/Updates/2026/welmora-update.zip");
+    const QString path =
+        QStringLiteral("/home/driller/Documents/Welmora/Projects/North Field/Updates/2026/welmora-update.zip");
     for (const int width : {400, 250, 180}) {
         const QString shortened = ShortenPathToWidth(path, width, font);
         EXPECT_LE(metrics.horizontalAdvance(shortened), width) << width;

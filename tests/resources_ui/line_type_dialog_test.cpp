@@ -13,66 +13,69 @@
 
 #include <gtest/gtest.h>
 
-namespace wm {
-namespace {
+namespace wm
+{
+namespace
+{
 
 constexpr QRgb kRed = 0xFF0000;
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kSilver = 0xC0C0C0;
 
 // The real dialog behind the entries for one test.
-class LineTypeDialogTest : public ::testing::Test {
+class LineTypeDialogTest : public ::testing::Test
+{
 protected:
     test::ScopedRunner<ILineTypeDialogRunner> installed{SetLineTypeDialogRunner,
                                                         std::make_shared<TLineTypeDialogRunner>()};
 
     // Runs an entry while work drives its dialog.
-    template <class Entry>
-    TDialogAnswer drive(Entry entry, std::function<void(TLineTypeDialog *)> work)
+    template <class Entry> TDialogAnswer drive(Entry entry, std::function<void(TLineTypeDialog *)> work)
     {
         bool seen = false;
-        test::DriveNextModal(
-            [&](QWidget *modal) {
-                auto *dialog = qobject_cast<TLineTypeDialog *>(modal);
-                ASSERT_NE(dialog, nullptr);
-                seen = true;
-                work(dialog);
-            });
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TLineTypeDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            work(dialog);
+        });
         const TDialogAnswer answer = entry();
         EXPECT_TRUE(seen);
         return answer;
     }
 };
 
-QRgb framePixel(const TLineSampleImage *sample) { return test::RgbAt(sample->Picture, 0, 5); }
+QRgb framePixel(const TLineSampleImage *sample)
+{
+    return test::RgbAt(sample->Picture, 0, 5);
+}
 
 TEST_F(LineTypeDialogTest, OpensOnTheLineWithItsSampleFramedInRed)
 {
     LType line = MakeLType(clBlue, 3, psDash, 0);
-    const TDialogAnswer answer = drive([&] { return SelectLineType(line, true); },
-                                       [](TLineTypeDialog *dialog) {
-                                           EXPECT_EQ(dialog->windowTitle(),
-                                                     QStringLiteral("Select Line Properties ..."));
-                                           for (int s = 0; s < 5; ++s)
-                                               for (int w = 1; w <= 5; ++w) {
-                                                   const TLineSampleImage *sample = dialog->Sample(s, w);
-                                                   const bool chosen = s == psDash && w == 3;
-                                                   EXPECT_TRUE(test::SameRgb(framePixel(sample), chosen ? kRed : kBlack))
-                                                       << sample->objectName().toStdString();
-                                                   EXPECT_TRUE(sample->isEnabled());
-                                               }
-                                           // A 5-pixel frame: red still 4 pixels in.
-                                           EXPECT_TRUE(test::SameRgb(test::RgbAt(dialog->Sample(1, 3)->Picture, 4, 5), kRed));
-                                           EXPECT_EQ(dialog->Sample(1, 3)->objectName(), QStringLiteral("dash_03"));
-                                           EXPECT_EQ(dialog->Sample(4, 2)->toolTip(),
-                                                     QStringLiteral("Dash-Dot-Dot Line Style - 2 Pixels Wide"));
-                                           // A click picks a sample; OK takes it.
-                                           QTest::mouseClick(dialog->Sample(psDot, 5), Qt::LeftButton);
-                                           EXPECT_TRUE(test::SameRgb(framePixel(dialog->Sample(psDot, 5)), kRed));
-                                           EXPECT_TRUE(test::SameRgb(framePixel(dialog->Sample(psDash, 3)), kBlack));
-                                           EXPECT_FALSE(test::SaveScreenshot(dialog, QStringLiteral("line-dialog")).isEmpty());
-                                           dialog->OkButton->click();
-                                       });
+    const TDialogAnswer answer =
+        drive([&] { return SelectLineType(line, true); },
+              [](TLineTypeDialog *dialog) {
+                  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Line Properties ..."));
+                  for (int s = 0; s < 5; ++s)
+                      for (int w = 1; w <= 5; ++w) {
+                          const TLineSampleImage *sample = dialog->Sample(s, w);
+                          const bool chosen = s == psDash && w == 3;
+                          EXPECT_TRUE(test::SameRgb(framePixel(sample), chosen ? kRed : kBlack))
+                              << sample->objectName().toStdString();
+                          EXPECT_TRUE(sample->isEnabled());
+                      }
+                  // A 5-pixel frame: red still 4 pixels in.
+                  EXPECT_TRUE(test::SameRgb(test::RgbAt(dialog->Sample(1, 3)->Picture, 4, 5), kRed));
+                  EXPECT_EQ(dialog->Sample(1, 3)->objectName(), QStringLiteral("dash_03"));
+                  EXPECT_EQ(dialog->Sample(4, 2)->toolTip(), QStringLiteral("Dash-Dot-Dot Line Style - 2 Pixels Wide"));
+                  // A click picks a sample; OK takes it.
+                  QTest::mouseClick(dialog->Sample(psDot, 5), Qt::LeftButton);
+                  EXPECT_TRUE(test::SameRgb(framePixel(dialog->Sample(psDot, 5)), kRed));
+                  EXPECT_TRUE(test::SameRgb(framePixel(dialog->Sample(psDash, 3)), kBlack));
+                  EXPECT_FALSE(test::SaveScreenshot(dialog, QStringLiteral("line-dialog")).isEmpty());
+                  dialog->OkButton->click();
+              });
     EXPECT_EQ(answer, TDialogAnswer::Accepted);
     EXPECT_EQ(line.Style, psDot);
     EXPECT_EQ(line.Width, 5);
@@ -83,25 +86,23 @@ TEST_F(LineTypeDialogTest, OpensOnTheLineWithItsSampleFramedInRed)
 TEST_F(LineTypeDialogTest, WavyLineMakesEverySampleWavyAndGivesExactly1Point2)
 {
     LType line = MakeLType(clBlack, 2, psSolid, 0);
-    const TDialogAnswer answer = drive([&] { return SelectLineType(line, true); },
-                                       [](TLineTypeDialog *dialog) {
-                                           EXPECT_TRUE(dialog->WavyLineCb->isVisible());
-                                           QList<QImage> straight;
-                                           for (int s = 0; s < 5; ++s)
-                                               for (int w = 1; w <= 5; ++w)
-                                                   straight << dialog->Sample(s, w)->Picture;
-                                           dialog->WavyLineCb->click();
-                                           int i = 0;
-                                           for (int s = 0; s < 5; ++s)
-                                               for (int w = 1; w <= 5; ++w)
-                                                   EXPECT_FALSE(
-                                                       test::ImageDifferences(straight.at(i++), dialog->Sample(s, w)->Picture)
-                                                           .empty())
-                                                       << s << "/" << w;
-                                           EXPECT_FALSE(
-                                               test::SaveScreenshot(dialog, QStringLiteral("line-dialog-wavy")).isEmpty());
-                                           dialog->OkButton->click();
-                                       });
+    const TDialogAnswer answer =
+        drive([&] { return SelectLineType(line, true); },
+              [](TLineTypeDialog *dialog) {
+                  EXPECT_TRUE(dialog->WavyLineCb->isVisible());
+                  QList<QImage> straight;
+                  for (int s = 0; s < 5; ++s)
+                      for (int w = 1; w <= 5; ++w)
+                          straight << dialog->Sample(s, w)->Picture;
+                  dialog->WavyLineCb->click();
+                  int i = 0;
+                  for (int s = 0; s < 5; ++s)
+                      for (int w = 1; w <= 5; ++w)
+                          EXPECT_FALSE(test::ImageDifferences(straight.at(i++), dialog->Sample(s, w)->Picture).empty())
+                              << s << "/" << w;
+                  EXPECT_FALSE(test::SaveScreenshot(dialog, QStringLiteral("line-dialog-wavy")).isEmpty());
+                  dialog->OkButton->click();
+              });
     EXPECT_EQ(answer, TDialogAnswer::Accepted);
     EXPECT_EQ(line.WavAmp, 1.2);
 }

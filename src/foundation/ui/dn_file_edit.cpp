@@ -134,7 +134,7 @@ void TDNFileEdit::Browse()
     TFileDialogRequest request = fDlg;
     request.SaveDialog = fDialogType == TDlgStyle::dsSave;
     request.OverwritePrompt = (fOptions & ofOverwritePrompt) != 0;
-    request.FileMustExist = (fOptions & ofFileMustExist) != 0;
+    request.MustExist = (fOptions & ofFileMustExist) != 0;
     request.FileName = Filename();
     if (OnBeforeDialog)
         OnBeforeDialog(this, request);

@@ -24,8 +24,7 @@ TFileDialogAnswer TQtMessages::ShowFileDialog(const TFileDialogRequest &request)
         // An open dialog, unless asked otherwise, lets a name be typed that does
         // not exist yet, as the program always had; the caller decides what a
         // missing file means.
-        dialog.setFileMode(request.FileMustExist && !request.SaveDialog ? QFileDialog::ExistingFile
-                                                                        : QFileDialog::AnyFile);
+        dialog.setFileMode(request.MustExist && !request.SaveDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setAcceptMode(request.SaveDialog ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.OverwritePrompt);
         if (!request.Filter.isEmpty()) {

@@ -102,7 +102,8 @@ void EnableGroupBox(QGroupBox *box, bool enabled)
     if (!box)
         return;
     QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : palette.color(QPalette::Disabled, QPalette::Text));
+    const QColor caption = enabled ? QColor(Qt::black) : palette.color(QPalette::Disabled, QPalette::Text);
+    palette.setColor(QPalette::WindowText, caption);
     box->setPalette(palette);
     box->setEnabled(enabled);
     for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

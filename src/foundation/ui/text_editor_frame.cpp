@@ -91,10 +91,11 @@ TTextEditorFrame::TTextEditorFrame(QWidget *owner) : QWidget(owner)
     Edit_Cut1 = makeAction("Edit_Cut1", QStringLiteral("Cu&t"),
                            QStringLiteral("Cut|Cuts the selection and puts it on the Clipboard"),
                            QKeySequence(Qt::CTRL | Qt::Key_X));
-    Edit_Paste1 = makeAction("Edit_Paste1", QStringLiteral("&Paste"), QStringLiteral("Paste|Inserts Clipboard contents"),
-                             QKeySequence(Qt::CTRL | Qt::Key_V));
+    Edit_Paste1 = makeAction("Edit_Paste1", QStringLiteral("&Paste"),
+                             QStringLiteral("Paste|Inserts Clipboard contents"), QKeySequence(Qt::CTRL | Qt::Key_V));
     SearchFind_Action_ = makeAction("SearchFind_Action_", QStringLiteral("&Find..."),
-                                    QStringLiteral("Find|Finds the specified text"), QKeySequence(Qt::CTRL | Qt::Key_F));
+                                    QStringLiteral("Find|Finds the specified text"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_F));
     SearchFindNext1 = makeAction("SearchFindNext1", QStringLiteral("Find &Next"),
                                  QStringLiteral("Find Next|Repeats the last find"), QKeySequence(Qt::Key_F3));
     SearchReplace1 = makeAction("SearchReplace1", QStringLiteral("&Replace"),
@@ -160,7 +161,10 @@ QAction *TTextEditorFrame::makeAction(const char *name, const QString &caption, 
 {
     auto *action = new QAction(caption, this);
     action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(hint.section(QLatin1Char('|'), 0, 0).isEmpty() ? caption : hint.section(QLatin1Char('|'), -1));
+    // A hint "short|long" shows its short part as the tip and its long part in the
+    // status line; a hint without "|" is both.
+    const QString tip = hint.section(QLatin1Char('|'), 0, 0);
+    action->setToolTip(tip.isEmpty() ? QString(caption).remove(QLatin1Char('&')) : tip);
     action->setStatusTip(hint.section(QLatin1Char('|'), -1));
     if (!key.isEmpty()) {
         action->setShortcut(key);

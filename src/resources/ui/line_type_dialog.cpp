@@ -15,6 +15,7 @@
 namespace wm {
 
 namespace {
+
 constexpr int kSampleWidth = 109;
 constexpr int kSampleHeight = 30;
 constexpr int kLefts[5] = {8, 123, 238, 353, 468};
