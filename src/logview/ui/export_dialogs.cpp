@@ -153,6 +153,8 @@ TPDFExportFrm::TPDFExportFrm(QWidget *owner) : TPdfOptionsFrmBase(owner)
     auto *form = new QFormLayout;
     FilenameEd = saveEdit(this, QStringLiteral("PDF (*.pdf)"), QStringLiteral("Pdf"));
     FilenameEd->SetAllowTyping(false);
+    if (DNA)
+        FilenameEd->SetInitialDir(DNA->ProjectFolder);
     form->addRow(QStringLiteral("Output Filename"), FilenameEd);
     BuildCommonRows(form);
     auto *pages = new QGroupBox(QStringLiteral("Pages"), this);
