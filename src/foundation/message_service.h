@@ -82,6 +82,8 @@ struct TFileDialogRequest {
     QString InitialFolder;
     QString FileName;
     bool SelectFolder = false;
+    // Only a file that exists can be chosen.
+    bool MustExist = false;
     bool AllowNewFolder = true;
     // A save dialog, which may ask before replacing a file that exists.
     bool SaveDialog = false;

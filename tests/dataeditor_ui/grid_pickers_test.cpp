@@ -277,7 +277,7 @@ TEST_F(GridPickers, APictureCellTakesTheChosenFileAndAsksTheCalibrator)
     EXPECT_EQ(asked.InitialFolder, pictures.path() + u'/');
     EXPECT_EQ(asked.FileName, QStringLiteral("old.bmp"));
     EXPECT_EQ(asked.Filter, QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.tif)"));
-    EXPECT_TRUE(asked.FileMustExist);
+    EXPECT_TRUE(asked.MustExist);
     EXPECT_EQ(model().Cells(cFile, 1), QStringLiteral("core.JPG")) << "a file in the default folder by its name";
     EXPECT_TRUE(model().Modified()) << "modified though no calibrator answered";
     EXPECT_EQ(model().Cells(0, 1), QStringLiteral("12.5"));

@@ -171,7 +171,7 @@ TEST_F(LogViewer, SaveAsWritesTheChosenFileAndOpenReadsItBack)
     other.alOpen_->trigger();
     EXPECT_EQ(other.Caption(), QStringLiteral("View - saved"));
     EXPECT_EQ(other.Document().WRList().Count(), viewer->Document().WRList().Count());
-    EXPECT_TRUE(messages->FileDialogs.last().FileMustExist);
+    EXPECT_TRUE(messages->FileDialogs.last().MustExist);
 }
 
 TEST_F(LogViewer, ClosingAModifiedViewAsksWithItsCaption)

@@ -537,7 +537,7 @@ void TBaseGrid::editPicture()
     request.Filter = QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.tif)");
     request.InitialFolder = folder;
     request.FileName = fModel->Cells(Col(), row);
-    request.FileMustExist = true;
+    request.MustExist = true;
     const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
     if (!answer.Accepted)
         return;

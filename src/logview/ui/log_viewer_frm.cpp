@@ -594,7 +594,7 @@ void TLogViewerFrm::DoOpenFile()
     request.Filter = QString::fromLatin1(kLogFilter);
     request.DefaultExt = QString::fromLatin1(kLogExt);
     request.InitialFolder = DNA ? DNA->ProjectFolder : QString();
-    request.FileMustExist = true;
+    request.MustExist = true;
     const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
     if (!answer.Accepted)
         return;
