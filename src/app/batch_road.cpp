@@ -12,6 +12,8 @@
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 namespace wm {
@@ -73,6 +75,16 @@ bool IsBatchArgument(const QString &firstArgument)
 {
     return firstArgument.startsWith(kBatchPrefix, Qt::CaseInsensitive)
            || firstArgument.endsWith(QStringLiteral(".btc8"), Qt::CaseInsensitive);
+}
+
+bool TakesWindowRoad(const QString &firstArgument)
+{
+    if (!firstArgument.startsWith(kBatchPrefix, Qt::CaseInsensitive))
+        return false;
+    const bool platform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+                          || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString file = firstArgument.mid(kBatchPrefix.size());
+    return platform && QFileInfo(file).isFile() && !CommandFileCloses(file);
 }
 
 void SelectHeadlessPlatform()

@@ -10,6 +10,12 @@ namespace wm {
 // "BATCH=<command file>" or a "*.btc8" file, in any letter case.
 bool IsBatchArgument(const QString &firstArgument);
 
+// A "BATCH=" command file that exists and has no CLOSE line, started where a
+// window can be shown (a display, or a platform chosen in QT_QPA_PLATFORM):
+// it runs in the main window, which keeps its viewer pages open, provided the
+// program has its log viewer page.
+bool TakesWindowRoad(const QString &firstArgument);
+
 // Without a display (and no platform chosen) Qt's offscreen platform is
 // selected. Call it before the application object exists.
 void SelectHeadlessPlatform();

@@ -5,6 +5,7 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "designer/ui/log_design_vert_frm.h"
+#include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 
 int main(int argc, char **argv)
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
         wm::RegisterQtPrinters();
         wm::RegisterDataEditor();
         wm::RegisterDesignerPages();
+        wm::RegisterLogViewer();
     });
 }

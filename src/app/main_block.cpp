@@ -3,6 +3,7 @@
 #include "app/batch_road.h"
 #include "app/crash_report.h"
 #include "app/ui/horz_design_frm.h"
+#include "app/ui/viewer_handover.h"
 #include "app/ui/wr8_main_frm.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
@@ -135,7 +136,9 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
         rawArgs.append(QString::fromLocal8Bit(argv[i]));
     // A batch ends by itself and never meets a window nor the single-instance
     // guard, so it runs also while an interactive copy is open.
-    const bool batch = !rawArgs.isEmpty() && IsBatchArgument(rawArgs.first());
+    // A command file without CLOSE started on a desktop runs in the window.
+    const bool windowBatch = !rawArgs.isEmpty() && TakesWindowRoad(rawArgs.first());
+    bool batch = !rawArgs.isEmpty() && IsBatchArgument(rawArgs.first()) && !windowBatch;
     // Registering and the diagnostic report make no window either, and may run
     // where there is no display.
     const bool windowless = HasRegisteringSwitch(rawArgs) || HasDiagSwitch(rawArgs);
@@ -151,6 +154,9 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     if (registerClasses)
         registerClasses();
     RegisterAppPages();
+    // Without the viewer page the logs have nowhere to stay open.
+    if (windowBatch && !HasPageFactory(TPage::pViewer))
+        batch = true;
     if (batch)
         return RunBatchRoad(args);
 
@@ -187,6 +193,9 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     CreateIconModule();
     int exitCode = 0;
     {
+        // The compiled logs open as viewer pages while the window lives.
+        const std::shared_ptr<ILogViewHandover> savedHandover =
+            SetLogViewHandover(std::make_shared<TViewerHandover>());
         TWr8MainFrm window;
         if (guard) {
             QObject::connect(guard.get(), &TInstanceGuard::Requested, &window, [&window](const QString &path) {
@@ -197,6 +206,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
         }
         window.show();
         exitCode = app.exec();
+        SetLogViewHandover(savedHandover);
     }
     // The settings are written after the main window is gone.
     FreeSystemPatternList();

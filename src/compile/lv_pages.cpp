@@ -320,7 +320,7 @@ int TLVPages::CalculatePages()
 
 void TPageList::AddPage(double topDepth, double baseDepth, int topPix, int basePix)
 {
-    List.push_back(TPage{topPix, basePix, topDepth, baseDepth});
+    List.push_back(TPageEntry{topPix, basePix, topDepth, baseDepth});
 }
 
 int TPageList::DepthToPage(double depth) const
@@ -333,7 +333,7 @@ int TPageList::DepthToPage(double depth) const
 
 double TPageList::PixelToDepth(int row) const
 {
-    for (const TPage &page : List) {
+    for (const TPageEntry &page : List) {
         if (page.TopPix <= row && row <= page.BasePix) {
             if (page.BasePix == page.TopPix)
                 return page.TopDepth;

@@ -101,7 +101,7 @@ private:
 };
 
 // Where one drawn page lies on the view.
-struct TPage {
+struct TPageEntry {
     int TopPix = 0;
     int BasePix = 0;
     double TopDepth = 0.0;
@@ -122,7 +122,7 @@ public:
     // page of no height answers its top depth.
     double PixelToDepth(int row) const;
 
-    std::vector<TPage> List;
+    std::vector<TPageEntry> List;
 };
 
 } // namespace wm

@@ -10,8 +10,17 @@
 
 namespace wm {
 
-class TLogDocumentPage final : public ILogViewPage {
+// A view whose log is a log document: the batch runners write their outputs
+// from it, whichever hand-over made it.
+class IDocumentView : public ILogViewPage {
 public:
+    // Null once the view has gone.
+    virtual TLogDocument *ViewDocument() = 0;
+};
+
+class TLogDocumentPage final : public IDocumentView {
+public:
+    TLogDocument *ViewDocument() override { return &Document; }
     TLogDocument Document;
     bool Undocked = false;
 };

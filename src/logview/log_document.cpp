@@ -147,7 +147,12 @@ TWRDraw &TLogDocument::ScreenDraw() { return fRenderer.Context(); }
 
 const TPageList &TLogDocument::PageList() const { return fViewPages; }
 
-void TLogDocument::SetModified(bool value) { fModified = value; }
+void TLogDocument::SetModified(bool value)
+{
+    fModified = value;
+    if (OnModifiedChange)
+        OnModifiedChange(value);
+}
 
 // ---- Loading and saving ----
 
@@ -466,6 +471,14 @@ TScrollRanges TLogDocument::ScrollRanges(QSize viewport)
     r.VertLarge = d.PageHeightP() / 5;
     r.VertSmall = d.PageHeightP() / 20;
     return r;
+}
+
+QSize TLogDocument::SheetStep()
+{
+    GetPageCount();
+    TWRDraw &d = ScreenDraw();
+    d.SetDPI(ScreenPPI());
+    return {d.PageWidthP(), d.PageHeightP() + 2 * d.VertMarginP()};
 }
 
 QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)

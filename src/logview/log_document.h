@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace wm {
@@ -81,6 +82,9 @@ public:
     bool Modified() const { return fModified; }
     // Sets the flag; the status panel reads ModifiedText().
     void SetModified(bool value);
+    // Told of every SetModified, also by the batch runners writing from a
+    // viewer's document, so a view's close question follows the document.
+    std::function<void(bool)> OnModifiedChange;
 
     // ---- Loading and saving ----
     // Takes the log over (log is null afterwards); modified, no file name.
@@ -129,6 +133,11 @@ public:
 
     // ---- Painting without a widget ----
     TScrollRanges ScrollRanges(QSize viewport);
+    // How far the view's arrow buttons move it (pixels): one page width across
+    // and one sheet (the page and both vertical margins) down, the distance the
+    // layout puts between the tops of two pages. Page n's top is one margin
+    // below the view's top at vertical position (n - 1) x the sheet height.
+    QSize SheetStep();
     // The viewport at the scroll position (pixels): silver background, the pages
     // it meets white with a black outline and drawn, a 3-pixel black line below
     // each sheet. Updates page and PageList. Null when the log has no objects.

@@ -148,15 +148,20 @@ TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptio
     return displayWritten(target, o);
 }
 
-void RunPdfExport(TLogDocument &doc, const TPdfOptions &o)
+void StorePdfOptions(const TPdfOptions &o)
 {
-    const QString fileName = hasFolder(o.FileName) ? o.FileName : inProjectFolder(o.FileName);
     DNA->PdfDpi = o.Dpi;
     DNA->ExportPatDensity = o.PatDensity;
     DNA->ExportXMargin = o.XMargin;
     DNA->ExportYMargin = o.YMargin;
     DNA->PdfAutoDisplay = o.AutoDisplay;
     DNA->PdfOnePage = o.OnePage;
+}
+
+void RunPdfExport(TLogDocument &doc, const TPdfOptions &o)
+{
+    const QString fileName = hasFolder(o.FileName) ? o.FileName : inProjectFolder(o.FileName);
+    StorePdfOptions(o);
     CreatePdf(doc, fileName, o.StartPage, o.EndPage);
 }
 

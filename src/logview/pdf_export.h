@@ -42,6 +42,10 @@ TPdfOptions DefaultPdfOptions(TLogDocument &doc);
 TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptions &options,
                        IJobFeedback &feedback);
 
+// Writes the resolution, density, margins, display and one-page choice into
+// the settings, where every later PDF reads them.
+void StorePdfOptions(const TPdfOptions &options);
+
 // Writes the options into the settings, then CreatePdf with their pages. A bare
 // file name goes into the project folder.
 void RunPdfExport(TLogDocument &doc, const TPdfOptions &options);

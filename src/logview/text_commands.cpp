@@ -28,13 +28,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <type_traits>
-#include <unistd.h>
 
 namespace wm {
 
@@ -68,6 +66,30 @@ const char *const kKeys[kKeyCount] = {
     "DATE_TYPE=", "USE_TIME=", "DATE=", "DATE_START=", "DATE_END=", "DISPLAY", "SAVEFILE=", "HTMLFILE=",
     "HTMLDISPLAY", "PRINT", "DPI=", "X_MARGIN", "Y_MARGIN", "BITMAP=", "BMPFORMAT=", "JPEG=", "JPEGFORMAT=",
     "PNG=", "TIFF=", "TIFFFORMAT=", "PDF=", "CLOSE"};
+
+// The key a command line starts with (any case); kKeyCount for none.
+int commandKey(const QString &line)
+{
+    int key = 0;
+    while (key < kKeyCount && !line.startsWith(QLatin1String(kKeys[key]), Qt::CaseInsensitive))
+        ++key;
+    return key;
+}
+
+// The command file's lines, trimmed; a last line break ends the last line and
+// starts none.
+QStringList commandLines(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines)
+        line = line.trimmed();
+    return lines;
+}
+
 
 // Enclosing double quotes removed, a doubled quote inside read as one; a text
 // whose quotes do not close stays as it was.
@@ -272,32 +294,7 @@ QString TCommands::FixPath(const QString &name) const
 
 bool TCommands::TestFileCreate(const QString &fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    int code = 0;
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        // A folder, pipe or device is no output file; opening a pipe would wait
-        // for a reader.
-        code = EISDIR;
-        if (!info.isDir())
-            code = EINVAL;
-    } else if (info.isFile()) {
-        // Opened for writing without truncation: the file keeps what it holds
-        // until its output is written.
-        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            code = errno;
-        else
-            ::close(fd);
-    } else {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            code = errno;
-        } else {
-            ::close(fd);
-            ::unlink(path.constData());
-        }
-    }
+    const int code = TestFileWritable(fileName);
     if (code == 0)
         return true;
     AddError(QStringLiteral("ERROR: Unable to create file [%1], IO Error %2.").arg(fileName).arg(code));
@@ -338,16 +335,9 @@ bool TCommands::ParseBatchFile()
         ParseMessage(text);
         return true;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        // A last line break ends the last line; it starts none.
-        if (i == lines.size() - 1 && lines[i].isEmpty())
-            break;
-        HandleLine(lines[i].trimmed(), i);
-    }
+    const QStringList lines = commandLines(file.readAll());
+    for (int i = 0; i < lines.size(); ++i)
+        HandleLine(lines[i], i);
     bHTMLDisplay = bHTMLDisplay && bHTMLName;
     return true;
 }
@@ -365,9 +355,7 @@ void TCommands::HandleLine(const QString &line, int index)
 {
     if (line.isEmpty() || line.front() == QLatin1Char(':'))
         return;
-    int key = 0;
-    while (key < kKeyCount && !line.startsWith(QLatin1String(kKeys[key]), Qt::CaseInsensitive))
-        ++key;
+    const int key = commandKey(line);
     if (key == kKeyCount) {
         ParseMessage(QStringLiteral("Invalid command on line %1: %2").arg(index).arg(line));
         return;
@@ -783,8 +771,8 @@ bool TCommands::CommpileAndFinish()
             return false;
         }
         page = compiler.DisplayFromList();
-        if (auto *docPage = dynamic_cast<TLogDocumentPage *>(page)) {
-            doc = &docPage->Document;
+        if (auto *view = dynamic_cast<IDocumentView *>(page)) {
+            doc = view->ViewDocument();
         } else if (auto *holder = dynamic_cast<TLogViewHolder *>(&LogViewHandover())) {
             // Without a document hand-over the log is written from a document of our own.
             std::unique_ptr<TWRBaseList> log = holder->TakeLog(page);
@@ -911,6 +899,15 @@ void TCommands::WriteReport()
         return;
     }
     ShellOpen(DebugName);
+}
+
+bool CommandFileCloses(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = commandLines(file.readAll());
+    return std::any_of(lines.begin(), lines.end(), [](const QString &line) { return commandKey(line) == kClose; });
 }
 
 bool RunCommandBatch(const QString &argument, bool *closeRequested)

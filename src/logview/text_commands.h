@@ -166,5 +166,8 @@ private:
 // is written before it returns. True when the run succeeded (no message, no
 // error line); closeRequested answers whether the file said CLOSE.
 bool RunCommandBatch(const QString &argument, bool *closeRequested = nullptr);
+// Whether the command file asks to close the program when done (a CLOSE line);
+// false for a file that cannot be read.
+bool CommandFileCloses(const QString &fileName);
 
 } // namespace wm

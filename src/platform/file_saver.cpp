@@ -316,4 +316,27 @@ int SaveFaultHitsForTesting()
     return s.Hits;
 }
 
+int TestFileWritable(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return info.isDir() ? EISDIR : EINVAL;
+    if (info.isFile()) {
+        // Without truncation: the file keeps what it holds until its output is
+        // written whole.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return errno;
+        ::close(fd);
+        return 0;
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(path.constData());
+    return 0;
+}
+
 } // namespace wm

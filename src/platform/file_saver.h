@@ -99,4 +99,11 @@ void SetSaveFaultForTesting(TSaveFault fault, const QString &onlyFile = QString(
 void ClearSaveFaultForTesting();
 int SaveFaultHitsForTesting();
 
+// Whether an output could be written at fileName, without touching what is
+// there: an existing file is opened for writing without truncation and closed,
+// a missing one created and removed again. 0 when it could, else the error
+// number (EISDIR for a folder, EINVAL for a pipe or device, which would make
+// the test wait for a reader).
+int TestFileWritable(const QString &fileName);
+
 } // namespace wm

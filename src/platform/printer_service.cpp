@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QPdfWriter>
 
+#include <algorithm>
+
 namespace wm {
 
 namespace {
@@ -108,6 +110,17 @@ bool TPdfFilePrinter::PrinterSetup()
     if (SetupAnswer && SetupPaper.isValid())
         Paper = SetupPaper;
     return SetupAnswer;
+}
+
+bool TPdfFilePrinter::PrintDialog(int pageCount, int &firstPage, int &lastPage)
+{
+    ++Dialogs;
+    DialogPages = pageCount;
+    if (!DialogAnswer || pageCount < 1)
+        return false;
+    firstPage = std::clamp(DialogFirst > 0 ? DialogFirst : 1, 1, pageCount);
+    lastPage = std::clamp(DialogLast > 0 ? DialogLast : pageCount, firstPage, pageCount);
+    return true;
 }
 
 } // namespace wm

@@ -54,6 +54,15 @@ public:
     // printer; true when the user confirmed it, and the printer's area may then
     // have changed.
     virtual bool PrinterSetup() = 0;
+    // The print dialog for the chosen printer over pages 1 to pageCount, all of
+    // them proposed: true with the chosen pages (from 1, first <= last), false
+    // after Cancel. Where no window can ask, every page.
+    virtual bool PrintDialog(int pageCount, int &firstPage, int &lastPage)
+    {
+        firstPage = 1;
+        lastPage = pageCount;
+        return pageCount > 0;
+    }
 };
 
 // The service in force (no printers until one is registered).
@@ -74,6 +83,7 @@ public:
     TPaperOrientation Orientation() override { return TPaperOrientation::Portrait; }
     std::unique_ptr<IPrintJob> BeginJob(const QString &) override { return nullptr; }
     bool PrinterSetup() override { return false; }
+    bool PrintDialog(int, int &, int &) override { return false; }
 };
 
 // One printer that writes every job into a PDF file (QPdfWriter) and keeps what
@@ -105,6 +115,14 @@ public:
     QPageSize SetupPaper;
     int Setups = 0;   // set-ups asked for
 
+    // How the print dialog is answered, without a window: OK with DialogFirst to
+    // DialogLast (0 for either: the first or the last page), or Cancel.
+    bool DialogAnswer = true;
+    int DialogFirst = 0;
+    int DialogLast = 0;
+    int Dialogs = 0;      // print dialogs asked for
+    int DialogPages = 0;  // the page count the last one offered
+
     QStringList PrinterNames() override { return {Name}; }
     QString DefaultPrinterName() override { return IsDefault ? Name : QString(); }
     int PrinterIndex() override { return Index; }
@@ -115,6 +133,7 @@ public:
     TPaperOrientation Orientation() override { return PaperOrientation; }
     std::unique_ptr<IPrintJob> BeginJob(const QString &title) override;
     bool PrinterSetup() override;
+    bool PrintDialog(int pageCount, int &firstPage, int &lastPage) override;
 };
 
 } // namespace wm

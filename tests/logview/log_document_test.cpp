@@ -144,7 +144,7 @@ TEST_F(LogDocument, ViewportShowsTheFirstSheetOnSilver)
     EXPECT_EQ(doc->PageText(), QStringLiteral("1 of 5"));
     EXPECT_EQ(doc->PageList().Count(), kLogFixturePages);
     EXPECT_TRUE(doc->PositionText(my / 2).isEmpty());
-    const TPage &first = doc->PageList().List.front();
+    const TPageEntry &first = doc->PageList().List.front();
     EXPECT_EQ(doc->PositionText(first.TopPix),
               QStringLiteral("0.00 (%1)").arg(doc->WRList().Header->Collar, 0, 'f', 2));
 }

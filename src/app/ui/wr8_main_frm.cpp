@@ -7,6 +7,10 @@
 #include "foundation/ui/form_helpers.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/window_placement.h"
+#include "logview/pdf_export.h"
+#include "logview/text_commands.h"
+#include "logview/ui/export_dialogs.h"
+#include "logview/ui/log_viewer_frm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +95,7 @@ QList<QRect> MonitorsPrimaryFirst()
 TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Wr8MainFrm"));
+    CommandLine = QCoreApplication::arguments().mid(1);
     FormCreate();
     fPreviousShell = SetWr8MainFrm(this);
 }
@@ -231,7 +236,17 @@ void TWr8MainFrm::RestorePlacement()
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-bool TWr8MainFrm::HandleCommandLine() { return false; }
+bool TWr8MainFrm::HandleCommandLine()
+{
+    const QString first = CommandLine.value(0);
+    const QString prefix = QStringLiteral("BATCH=");
+    if (first.startsWith(prefix, Qt::CaseInsensitive)) {
+        // The compiled logs open as viewer pages and stay open; the show
+        // handler then goes on.
+        RunCommandBatch(first.mid(prefix.size()));
+    }
+    return false;
+}
 
 void TWr8MainFrm::OpenDefaultPages() {}
 
@@ -585,6 +600,27 @@ void TWr8MainFrm::CloseAll(TPage page, bool query)
 void TWr8MainFrm::RemoveEditor(TPageForm *editor) { RemovePage(editor); }
 
 void TWr8MainFrm::RemoveLogView(TPageForm *logView) { RemovePage(logView); }
+
+bool TWr8MainFrm::CheckOpenedPDF()
+{
+    const QList<TPageForm *> views = FindAllForms(TPage::pViewer);
+    if (views.isEmpty()) {
+        ShowInfoMessage(QStringLiteral("No open Log View files were found."), 0);
+        return false;
+    }
+    for (TPageForm *page : views)
+        if (auto *view = dynamic_cast<TLogViewerFrm *>(page))
+            if (!CheckOutputWritable(PdfMassFileName(view->Document())))
+                return false;
+    return true;
+}
+
+void TWr8MainFrm::CreateAllViewPDF()
+{
+    for (TPageForm *page : FindAllForms(TPage::pViewer))
+        if (auto *view = dynamic_cast<TLogViewerFrm *>(page))
+            CallPDFMass(view->Document());
+}
 
 // ---- Properties --------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QMenu;
@@ -42,6 +43,11 @@ public:
     void CloseAll(TPage page, bool query) override;
     void RemoveEditor(TPageForm *editor) override;
     void RemoveLogView(TPageForm *logView) override;
+    // Every viewer's mass-export file in the project folder can be written
+    // (tested without changing a file there); the first that cannot, or no
+    // viewer at all, is reported.
+    bool CheckOpenedPDF() override;
+    void CreateAllViewPDF() override;
 
     // ---- Page host --------------------------------------------------------
     // Every page, front first: a new page enters at the front, and a page moves
@@ -91,6 +97,10 @@ public:
     // The Windows menu's list: rebuilt from the pages each time it opens.
     void WindowsPopupMenuPopup();
     void WindowMenuClick(int index);
+
+    // The command line the show handler reads (without the program); the
+    // application's until set.
+    QStringList CommandLine;
 
     // A later start of the program handed over its first argument (empty when
     // it had none); the window has been brought to the front already.

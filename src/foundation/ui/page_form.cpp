@@ -155,6 +155,11 @@ TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory)
     return previous;
 }
 
+bool HasPageFactory(TPage kind)
+{
+    return IsPageKind(kind) && bool(Factories()[static_cast<std::size_t>(kind)]);
+}
+
 TPageForm *CreatePageForm(TPage kind, QWidget *owner)
 {
     if (!IsPageKind(kind))

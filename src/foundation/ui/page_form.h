@@ -112,6 +112,12 @@ public:
     // Frees a closing page with its tab.
     virtual void RemoveEditor(TPageForm *editor) = 0;
     virtual void RemoveLogView(TPageForm *logView) = 0;
+    // The mass PDF export over every log viewer: whether each viewer's file in
+    // the project folder could be written (reporting the first that cannot, or
+    // that there is no viewer), and the export itself. A shell without viewers
+    // has nothing to export.
+    virtual bool CheckOpenedPDF() { return false; }
+    virtual void CreateAllViewPDF() {}
 };
 
 // The main window's services; null in batch runs and model tests, where a page
@@ -135,6 +141,8 @@ using TPageFactory = std::function<TPageForm *(QWidget *owner)>;
 // Sets the factory of a kind and returns the one it replaces; an empty factory
 // removes it. An ordinal outside 0..3 is ignored.
 TPageFactory RegisterPageFactory(TPage kind, TPageFactory factory);
+// Whether the kind has a factory.
+bool HasPageFactory(TPage kind);
 // A new page of the kind from its factory; null for a kind without one and for
 // an ordinal outside 0..3.
 TPageForm *CreatePageForm(TPage kind, QWidget *owner);

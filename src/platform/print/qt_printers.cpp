@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <algorithm>
 
 namespace wm {
 
@@ -98,6 +101,27 @@ bool TQtPrinters::PrinterSetup()
 {
     QPageSetupDialog dialog(&Printer(), QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtPrinters::PrintDialog(int pageCount, int &firstPage, int &lastPage)
+{
+    if (pageCount < 1)
+        return false;
+    QPrinter &printer = Printer();
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, pageCount);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(1, pageCount);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    firstPage = 1;
+    lastPage = pageCount;
+    if (printer.printRange() == QPrinter::PageRange) {
+        firstPage = std::clamp(printer.fromPage(), 1, pageCount);
+        lastPage = std::clamp(printer.toPage(), firstPage, pageCount);
+    }
+    return true;
 }
 
 void RegisterQtPrinters() { SetPrinterService(std::make_shared<TQtPrinters>()); }

@@ -24,6 +24,8 @@ public:
     std::unique_ptr<IPrintJob> BeginJob(const QString &title) override;
     // Qt's page set-up dialog on the printer object, over the active window.
     bool PrinterSetup() override;
+    // Qt's print dialog with print to file and a page range.
+    bool PrintDialog(int pageCount, int &firstPage, int &lastPage) override;
 
     // The printer object the setup dialogs work on.
     QPrinter &Printer();

@@ -1,0 +1,95 @@
+// The viewer's print and export commands: each fills its options record from
+// the document, lets its dialog edit it and hands it to the export's run
+// function. The view repaints afterwards in every case.
+#include "logview/ui/export_dialogs.h"
+#include "logview/ui/log_viewer_frm.h"
+
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "logview/log_print.h"
+#include "platform/printer_service.h"
+
+#include <QApplication>
+
+namespace wm {
+
+namespace {
+
+// Repaints the view when the command ends, also by an exception.
+class TRepaintAfter {
+public:
+    explicit TRepaintAfter(QWidget *view) : fView(view) {}
+    ~TRepaintAfter() { fView->update(); }
+    TRepaintAfter(const TRepaintAfter &) = delete;
+    TRepaintAfter &operator=(const TRepaintAfter &) = delete;
+
+private:
+    QWidget *fView;
+};
+
+} // namespace
+
+void TLogViewerFrm::alPrint_Execute()
+{
+    const TRepaintAfter repaint(PB);
+    IPrinterService &printers = Printers();
+    if (printers.PrinterNames().isEmpty()) {
+        ShowErrorMessage(QStringLiteral("No printers are installed."), 0);
+        return;
+    }
+    // No printer chosen yet: the set-up chooses one first.
+    if (printers.PrinterIndex() < 0)
+        alPrintSetup_Execute();
+    const int count = fDoc.GetPageCount();
+    if (count <= 0)
+        return; // the paging has said why
+    int first = 1;
+    int last = count;
+    if (!printers.PrintDialog(count, first, last))
+        return;
+    PrintLog(fDoc, true, first, last);
+}
+
+void TLogViewerFrm::alPrintSetup_Execute() { Printers().PrinterSetup(); }
+
+void TLogViewerFrm::alPDFExecute()
+{
+    const TRepaintAfter repaint(PB);
+    TPdfOptions options = DefaultPdfOptions(fDoc);
+    if (ExecutePdfOptions(options, this))
+        RunPdfExport(fDoc, options);
+}
+
+void TLogViewerFrm::alPDFMassExecute()
+{
+    const TRepaintAfter repaint(PB);
+    TPdfOptions options = DefaultPdfOptions(fDoc);
+    if (!ExecutePdfMassOptions(DNA->ProjectFolder, options, this))
+        return;
+    StorePdfOptions(options);
+    if (IPageShell *shell = Wr8MainFrm())
+        shell->CreateAllViewPDF();
+}
+
+void TLogViewerFrm::RasterExecute(TRasterFormat format)
+{
+    const TRepaintAfter repaint(PB);
+    TRasterExportOptions options = DefaultRasterOptions(fDoc, format);
+    if (!ExecuteRasterOptions(options, this))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestore {
+        ~TRestore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    RunRasterExport(fDoc, options);
+}
+
+void TLogViewerFrm::alHTMLExecute()
+{
+    const TRepaintAfter repaint(PB);
+    THtmlExportOptions options = DefaultHtmlOptions(fDoc);
+    if (ExecuteHtmlOptions(options, this))
+        RunHtmlExport(fDoc, options);
+}
+
+} // namespace wm

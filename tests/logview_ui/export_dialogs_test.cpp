@@ -1,0 +1,272 @@
+#include "viewer_fixture.h"
+
+#include "foundation/ui/dn_file_edit.h"
+#include "logview/ui/export_dialogs.h"
+#include "platform/printer_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace wm::test {
+namespace {
+
+const QString kInUse = QStringLiteral("The output file in use by another program.");
+
+class ExportDialogs : public TViewerFixture {
+protected:
+    // Runs a viewer command whose dialog drive answers.
+    template <typename Dialog>
+    void RunWith(QAction *command, const std::function<void(Dialog *)> &drive, const QString &screenshot = {})
+    {
+        bool seen = false;
+        DriveNextModal(
+            [&](QWidget *modal) {
+                auto *dialog = qobject_cast<Dialog *>(modal);
+                ASSERT_NE(dialog, nullptr);
+                seen = true;
+                drive(dialog);
+            },
+            screenshot);
+        command->trigger();
+        EXPECT_TRUE(seen);
+    }
+};
+
+// ---- PDF --------------------------------------------------------------------------------
+
+TEST_F(ExportDialogs, PdfShowsTheStoredResolutionAndTheCompilersProposedName)
+{
+    settings->PdfDpi = 200;
+    ASSERT_NE(OpenFixtureViewer(QStringLiteral("BH-101 (1)")), nullptr);
+    const int margin = settings->ExportXMargin;
+    RunWith<TPDFExportFrm>(viewer->alPDF, [&](TPDFExportFrm *form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("PDF Export Options"));
+        EXPECT_EQ(form->DpiCmb->currentText(), QStringLiteral("300"));
+        EXPECT_EQ(form->DpiCmb->count(), 5);
+        EXPECT_EQ(form->FilenameEd->Filename(), settings->ProjectFolder + QStringLiteral("BH-101.pdf"));
+        EXPECT_TRUE(form->AllPagesRb->isChecked());
+        EXPECT_FALSE(form->StartPageEd->isEnabled());
+        // Cancel after changes keeps every setting (the screenshot's Cancel).
+        form->DpiCmb->setCurrentIndex(0);
+        form->XMarginEd->setValue(3);
+    }, QStringLiteral("pdf-export"));
+    EXPECT_EQ(settings->PdfDpi, 200);
+    EXPECT_EQ(settings->ExportXMargin, margin);
+    EXPECT_FALSE(QFileInfo::exists(settings->ProjectFolder + QStringLiteral("BH-101.pdf")));
+}
+
+TEST_F(ExportDialogs, SelectedPagesTurnsSinglePageOffAndTakesTheRange)
+{
+    TPDFExportFrm form;
+    TPdfOptions o;
+    o.FileName = dir.filePath(QStringLiteral("a.pdf"));
+    o.StartPage = 1;
+    o.EndPage = 5;
+    o.OnePage = true;
+    form.Fill(o);
+    EXPECT_TRUE(form.SinglePageCb->isEnabled());
+    form.SelectedPagesRb->setChecked(true);
+    EXPECT_FALSE(form.SinglePageCb->isEnabled());
+    EXPECT_TRUE(form.StartPageEd->isEnabled());
+    form.StartPageEd->setValue(2);
+    form.EndPageEd->setValue(3);
+    form.Read(o);
+    EXPECT_FALSE(o.OnePage);
+    EXPECT_EQ(o.StartPage, 2);
+    EXPECT_EQ(o.EndPage, 3);
+}
+
+TEST_F(ExportDialogs, PdfOkTestsTheTargetWithoutEmptyingIt)
+{
+    // The tests run as root: a folder that is a plain file stops even root.
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    WriteBytes(plain, "not a folder");
+    const QString existing = dir.filePath(QStringLiteral("earlier.pdf"));
+    WriteBytes(existing, "%PDF-1.4 earlier");
+
+    struct Case {
+        QString target;
+        bool accepted;
+    };
+    for (const Case &c : {Case{plain + QStringLiteral("/x.pdf"), false}, Case{existing, true}}) {
+        TPDFExportFrm form;
+        TPdfOptions o;
+        o.FileName = c.target;
+        form.Fill(o);
+        messages->Windows.clear();
+        form.accept();
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.accepted) << c.target.toStdString();
+        EXPECT_EQ(Shown(kInUse), !c.accepted) << c.target.toStdString();
+    }
+    EXPECT_EQ(ReadBytes(existing), QByteArray("%PDF-1.4 earlier")) << "the test changed the earlier PDF";
+}
+
+// ---- Raster -----------------------------------------------------------------------------
+
+TEST_F(ExportDialogs, TheRasterDialogReopensOnTheLastChoiceAlsoAfterCancel)
+{
+    settings->ExportType = 1;
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    RunWith<TRasterOptionsFrm>(viewer->alPNG, [](TRasterOptionsFrm *form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Export Options"));
+        EXPECT_TRUE(form->CurrPageRb->isChecked());
+        EXPECT_TRUE(form->PngGrp->isVisibleTo(form));
+        EXPECT_FALSE(form->TiffGrp->isVisibleTo(form));
+        form->AllPagesRb->setChecked(true);
+        EXPECT_TRUE(form->AllPagesPnl->isVisibleTo(form));
+        EXPECT_FALSE(form->CurrentPagePnl->isVisibleTo(form));
+    }, QStringLiteral("raster-export"));
+    EXPECT_EQ(settings->ExportType, 2);
+    RunWith<TRasterOptionsFrm>(viewer->alBMP, [](TRasterOptionsFrm *form) {
+        EXPECT_TRUE(form->AllPagesRb->isChecked());
+        EXPECT_TRUE(form->BmpGrp->isVisibleTo(form));
+        form->reject();
+    });
+}
+
+TEST_F(ExportDialogs, RasterNamesAreRequiredByChoice)
+{
+    struct Case {
+        int choice;
+        QString warning;
+    };
+    const Case cases[] = {{1, QStringLiteral("A filename is required.")},
+                          {2, QStringLiteral("A root filename is required.")},
+                          {3, QStringLiteral("A root filename is required.")},
+                          {4, QStringLiteral("A filename is required.")}};
+    for (const Case &c : cases) {
+        TRasterOptionsFrm form(TRasterFormat::rfPng, true);
+        TRasterExportOptions o;
+        o.EndPage = 5;
+        form.Fill(o);
+        form.SetChoice(c.choice);
+        messages->Windows.clear();
+        form.accept();
+        EXPECT_NE(form.result(), QDialog::Accepted) << c.choice;
+        ASSERT_EQ(messages->Windows.size(), 1) << c.choice;
+        EXPECT_EQ(messages->Windows.first().MemoText.trimmed(), c.warning) << c.choice;
+    }
+}
+
+TEST_F(ExportDialogs, ACentimetreLogShowsItsMarginsInCentimetres)
+{
+    settings->ExportXMargin = 1000;
+    ASSERT_NE(OpenFixtureViewer(QString(), false), nullptr);
+    settings->Inches = true; // the program's unit does not matter: the log's does
+    RunWith<TRasterOptionsFrm>(viewer->alTIFF, [](TRasterOptionsFrm *form) {
+        EXPECT_EQ(form->UnitsLbl->text(), QStringLiteral("cm"));
+        EXPECT_EQ(form->ScaleUnitsLbl->text(), QStringLiteral("units/cm"));
+        EXPECT_NEAR(form->XMarginEd->value(), 2.54, 1e-9);
+        form->reject();
+    });
+}
+
+TEST_F(ExportDialogs, RasterOkWritesTheNumberedPages)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    settings->ExportDpi = 30;
+    const QString root = dir.filePath(QStringLiteral("out/log.png"));
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    RunWith<TRasterOptionsFrm>(viewer->alPNG, [&](TRasterOptionsFrm *form) {
+        form->SelectPagesRb->setChecked(true);
+        form->SelectRootFilenameEd->SetFilename(root);
+        form->StartPageEd->setValue(2);
+        form->EndPageEd->setValue(3);
+        form->DisplayCb->setChecked(false);
+        form->accept();
+    });
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log1.png"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log2.png"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log3.png"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log4.png"))));
+    EXPECT_EQ(settings->ExportType, 3);
+}
+
+// ---- HTML -------------------------------------------------------------------------------
+
+TEST_F(ExportDialogs, HtmlOkWritesThePageAndItsImages)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    const QString page = dir.filePath(QStringLiteral("web/log.html"));
+    QDir().mkpath(dir.filePath(QStringLiteral("web")));
+    RunWith<THtmlOptionsFrm>(viewer->alHTML, [&](THtmlOptionsFrm *form) {
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("HTML Export Options"));
+        EXPECT_TRUE(form->AllPagesRb->isChecked());
+        form->HtmlNameEd->SetFilename(page);
+        form->DpiEd->setValue(20);
+        form->DisplayCb->setChecked(false);
+        form->StartPageEd->setValue(4);
+        EXPECT_TRUE(form->SelectPagesRb->isChecked()) << "editing the range chooses it";
+        form->accept();
+    });
+    EXPECT_TRUE(QFileInfo::exists(page));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("web/log4.png"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("web/log5.png"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("web/log3.png"))));
+    EXPECT_FALSE(settings->ExportDisplay);
+    RunWith<THtmlOptionsFrm>(viewer->alHTML, [](THtmlOptionsFrm *) {}, QStringLiteral("html-export"));
+}
+
+// ---- Printing ---------------------------------------------------------------------------
+
+class ViewerPrinting : public TViewerFixture {
+protected:
+    void SetUp() override
+    {
+        TViewerFixture::SetUp();
+        printer = std::make_shared<TPdfFilePrinter>(dir.filePath(QStringLiteral("printed.pdf")));
+        printer->Dpi = 50;
+        saved = SetPrinterService(printer);
+    }
+    void TearDown() override
+    {
+        SetPrinterService(saved);
+        TViewerFixture::TearDown();
+    }
+    std::shared_ptr<TPdfFilePrinter> printer;
+    std::shared_ptr<IPrinterService> saved;
+};
+
+TEST_F(ViewerPrinting, ThePrintDialogsPagesPrintAndCancelPrintsNothing)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    printer->DialogAnswer = false;
+    viewer->alPrint_->trigger();
+    EXPECT_EQ(printer->Dialogs, 1);
+    EXPECT_EQ(printer->DialogPages, 5);
+    EXPECT_EQ(printer->Jobs, 0);
+
+    printer->DialogAnswer = true;
+    printer->DialogFirst = 2;
+    printer->DialogLast = 3;
+    viewer->alPrint_->trigger();
+    EXPECT_EQ(printer->Jobs, 1);
+    EXPECT_EQ(printer->Sheets, 2);
+}
+
+TEST_F(ViewerPrinting, NoPrintersAndAPageTooLargeAreAsked)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    SetPrinterService(nullptr);
+    viewer->alPrint_->trigger();
+    EXPECT_TRUE(Shown(QStringLiteral("No printers are installed.")));
+    SetPrinterService(printer);
+
+    printer->Paper = QPageSize(QPageSize::A6);
+    messages->Answers << TMessageAnswer{mrNo};
+    viewer->alPrint_->trigger();
+    ASSERT_FALSE(messages->Seen.isEmpty());
+    EXPECT_TRUE(messages->Seen.last().Text.startsWith(QStringLiteral("The Printer Page is smaller then the Log Page")));
+    EXPECT_EQ(printer->Jobs, 0);
+}
+
+} // namespace
+} // namespace wm::test
