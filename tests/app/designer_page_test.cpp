@@ -186,8 +186,9 @@ TEST_F(DesignerPage, SavingWhileZoomedWritesTheBytesOfZoomOneAndStaysZoomed)
     ASSERT_FALSE(atOne.isEmpty());
     QTest::mouseClick(page->ZoomBtn, Qt::LeftButton);
     ASSERT_EQ(page->Controller()->Zoom(), 2);
-    EXPECT_EQ(page->File_Save_Action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    page->File_Save_Action->trigger();
+    // Docked, Ctrl+S is the window's hot key, which runs the page's save.
+    ASSERT_TRUE(QFile::remove(sample));
+    QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(test::ReadBytes(sample), atOne);
     EXPECT_EQ(page->Controller()->Zoom(), 2);
     EXPECT_TRUE(page->ZoomBtn->isChecked());

@@ -209,6 +209,22 @@ TEST_F(MainWindow, UndockThenDockBringsThePageBackAsATab)
     EXPECT_EQ(window->WindowCount(), 3);
 }
 
+TEST_F(MainWindow, APagesOwnHotKeysActOnlyWhileItFloats)
+{
+    TestPage *editor = create(TPage::pEditor);
+    auto *copy = new QAction(QStringLiteral("Copy"), editor);
+    copy->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_F7)});
+    auto *docked = new QAction(QStringLiteral("Other"), editor);
+    docked->setShortcut(QKeySequence(Qt::Key_F7));
+    window->UndockPage(editor);
+    window->DockPage(editor);
+    // The window's Ctrl+C runs the page's copy; F7 is no hot key and stays.
+    EXPECT_EQ(copy->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::Key_F7)});
+    EXPECT_EQ(docked->shortcut(), QKeySequence(Qt::Key_F7));
+    window->UndockPage(editor);
+    EXPECT_EQ(copy->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::Key_F7)}));
+}
+
 TEST_F(MainWindow, AnUndockedPageIsCreatedFreeAndCountsInTheOrder)
 {
     create(TPage::pEditor);

@@ -96,12 +96,13 @@ TEST_F(PatPicker, ALibraryWithoutPatternsIsSaidSoAndAFullOneInASmallWindowIsNot)
         TPatPickerFrm form;
         form.resize(120, 90); // too short for two rows of the grid
         form.show();
-        EXPECT_FALSE(Texts().contains(QStringLiteral("There are no patterns in the current file.")));
+        EXPECT_TRUE(messages->Windows.isEmpty());
     }
     GetSystemPatternList().Clear();
     TPatPickerFrm form;
     form.show();
-    EXPECT_TRUE(Texts().contains(QStringLiteral("There are no patterns in the current file.")));
+    ASSERT_EQ(messages->Windows.size(), 1);
+    EXPECT_TRUE(messages->Windows.first().MemoText.contains(QStringLiteral("There are no patterns in the current file.")));
 }
 
 TEST_F(PatPicker, HelpOpensItsTopic)

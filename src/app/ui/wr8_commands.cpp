@@ -98,6 +98,14 @@ private:
 
 } // namespace
 
+bool TWr8MainFrm::IsWindowHotKey(const QKeySequence &key)
+{
+    for (const THotKey &row : HotKeyTable())
+        if (row.Key == key)
+            return true;
+    return false;
+}
+
 void TWr8MainFrm::BuildCommands()
 {
     for (const THotKey &row : HotKeyTable()) {

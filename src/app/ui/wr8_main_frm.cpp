@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
 #include <QShowEvent>
@@ -361,10 +362,33 @@ void TWr8MainFrm::DockIntoTab(TPageForm *page)
     }
     page->setParent(nullptr);
     page->resize(size);
+    SuspendPageShortcuts(page, true);
     const int index = MainPc->addTab(page, page->Caption());
     StyleTab(index, page);
     MainPc->setCurrentIndex(index);
     page->show();
+}
+
+void TWr8MainFrm::SuspendPageShortcuts(TPageForm *page, bool suspend)
+{
+    static const char kSaved[] = "wmFloatingShortcuts";
+    for (QAction *action : page->findChildren<QAction *>()) {
+        if (suspend) {
+            QList<QKeySequence> kept, suspended;
+            for (const QKeySequence &key : action->shortcuts())
+                (IsWindowHotKey(key) ? suspended : kept).append(key);
+            if (suspended.isEmpty())
+                continue;
+            action->setProperty(kSaved, QVariant::fromValue(action->shortcuts()));
+            action->setShortcuts(kept);
+        } else {
+            const QVariant saved = action->property(kSaved);
+            if (!saved.isValid())
+                continue;
+            action->setShortcuts(saved.value<QList<QKeySequence>>());
+            action->setProperty(kSaved, QVariant());
+        }
+    }
 }
 
 void TWr8MainFrm::StyleTab(int index, TPageForm *page)
@@ -396,6 +420,7 @@ void TWr8MainFrm::UndockPage(TPageForm *page)
         page->setParent(this, Qt::Window);
         page->resize(size);
     }
+    SuspendPageShortcuts(page, false);
     if (!page->NamedAction(QString::fromLatin1(kDockAction))) {
         // A title bar drawn by the window manager cannot carry a button of ours,
         // so docking back is an entry of the page's own menu.

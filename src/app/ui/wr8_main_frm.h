@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QKeySequence;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -178,6 +179,11 @@ private:
 
     void BuildToolBar();
     void DockIntoTab(TPageForm *page);
+    // A docked page's own shortcuts that are also the window's hot keys would
+    // give one key two owners; the hot key runs the page's action instead, so
+    // they act only while the page floats.
+    static void SuspendPageShortcuts(TPageForm *page, bool suspend);
+    static bool IsWindowHotKey(const QKeySequence &key);
     void StyleTab(int index, TPageForm *page);
     void MoveToFront(TPageForm *page);
     void ForgetPage(TPageForm *page);
