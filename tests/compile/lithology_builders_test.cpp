@@ -18,6 +18,7 @@
 #include "foundation/munsell_colors.h"
 #include "foundation/zaruro.h"
 #include "resources/pattern_list.h"
+#include "builder_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -103,15 +104,14 @@ constexpr TColor kWhite = 0xFFFFFF;
 
 // ---- Fixture ----------------------------------------------------------------------------
 
-class LithologyBuilders : public ::testing::Test {
+class LithologyBuilders : public TBuilderTest {
 protected:
+    LithologyBuilders() : TBuilderTest({ldLith, ldLithDesc}, RegisterLithologyBuilders) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        settings->PrgData = dir.filePath(QStringLiteral("programdata/"));
-        settings->TrfData = dir.filePath(QStringLiteral("trfdata/"));
+        TBuilderTest::SetUp();
         UseFixtureLibraries(*settings);
-        settings->EmbedSysFiles = false;
         // Ask for every inverted interval and every interval of no thickness.
         settings->HideSwapErrors = false;
         settings->AlwaysSwap = false;
@@ -119,29 +119,14 @@ protected:
         WriteBytes(settings->TrfData + QStringLiteral("Welmora/Color Names.Tab"),
                    "2.5YR 4/8\t255\t2\n10YR 5/3\t32895\t2\nN 5/\t8421504\t1\n");
         FreeMunsell();
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
-        savedPattern = FindBuilder(ldLith);
-        savedDescription = FindBuilder(ldLithDesc);
-        RegisterLithologyBuilders();
     }
     void TearDown() override
     {
-        RegisterBuilder(ldLith, savedPattern);
-        RegisterBuilder(ldLithDesc, savedDescription);
-        FreeStatusWindow();
-        FreeSystemPatternList();
+        TBuilderTest::TearDown();
         FreeMunsell();
     }
 
-    TldLithology &addPatternColumn(const QString &name)
-    {
-        auto item = std::make_unique<TldLithology>(&design, nullptr, liBody);
-        item->EntName = name;
-        item->Location = MakeRect(1000, 0, 2000, 200);
-        TldLithology &added = *item;
-        design.Add(std::move(item));
-        return added;
-    }
+    TldLithology &addPatternColumn(const QString &name) { return addColumn<TldLithology>(name); }
     TldDescription &addDescriptionColumn(const QString &name)
     {
         auto item = std::make_unique<TldDescription>(&design, nullptr, liBody);
@@ -151,27 +136,6 @@ protected:
         design.Add(std::move(item));
         return added;
     }
-
-    std::unique_ptr<TWRCompiler> compile()
-    {
-        auto compiler = std::make_unique<TWRCompiler>(data, design, QStringLiteral("Test Well"), &filter);
-        EXPECT_TRUE(compiler->Process());
-        return compiler;
-    }
-    template <class Column>
-    static Column &column(const TWRCompiler &compiler, int index)
-    {
-        return dynamic_cast<Column &>(*compiler.WRList->Items(index));
-    }
-
-    QTemporaryDir dir;
-    ScopedScriptedMessages messages;
-    TWRBuilder savedPattern;
-    TWRBuilder savedDescription;
-    ScopedSettings settings;
-    TWRDataModule data;
-    TldBaseList design;
-    TTimeDateFilter filter{nullptr};
 };
 
 struct TRecord {
@@ -254,7 +218,7 @@ TEST_F(LithologyBuilders, InterbedsAreMergedIntoTheIntervalList)
         EXPECT_EQ(pattern.Data.size(), qsizetype(TLithSize * c.Expected.size()));
         EXPECT_EQ(pattern.DText.size(), qsizetype(c.Expected.size()));
         EXPECT_EQ(pattern.Contacts.size(), qsizetype(c.Expected.size()));
-        EXPECT_TRUE(messages->Seen.isEmpty());
+        EXPECT_TRUE(messages_->Seen.isEmpty());
     }
 }
 
@@ -312,7 +276,7 @@ TEST_F(LithologyBuilders, AMissingColourTableGivesWhite)
     ASSERT_EQ(LithCount(pattern.Data), 2);
     EXPECT_EQ(ReadLith(pattern.Data, 0).Munsell, kWhite);
     EXPECT_EQ(ReadLith(pattern.Data, 1).Munsell, kWhite);
-    EXPECT_TRUE(messages->Seen.isEmpty());
+    EXPECT_TRUE(messages_->Seen.isEmpty());
 }
 
 // ---- Settings and the profile --------------------------------------------------------------
@@ -539,7 +503,7 @@ TEST_F(LithologyBuilders, DescriptionRecordsAndPointNotes)
     // Point notes widen the range by their top.
     EXPECT_EQ(desc.DataTop, 0.0);
     EXPECT_EQ(desc.DataBase, 25.0);
-    EXPECT_TRUE(messages->Seen.isEmpty());
+    EXPECT_TRUE(messages_->Seen.isEmpty());
 }
 
 // ---- Interval questions -------------------------------------------------------------------
@@ -563,21 +527,21 @@ TEST_F(LithologyBuilders, InvertedIntervalsAreAskedForInEachColumn)
     // OK, Yes, No; description column: Yes to All for no thickness, Yes to All
     // for the inversions (CLAY is then swapped without asking); the second
     // pattern column asks afresh: OK, No to All.
-    messages->Answers << TMessageAnswer{mrOk, false} << TMessageAnswer{mrYes, false} << TMessageAnswer{mrNo, false}
+    messages_->Answers << TMessageAnswer{mrOk, false} << TMessageAnswer{mrYes, false} << TMessageAnswer{mrNo, false}
                       << TMessageAnswer{mrYesToAll, false} << TMessageAnswer{mrYesToAll, false}
                       << TMessageAnswer{mrOk, false} << TMessageAnswer{mrNoToAll, false};
 
     const auto compiler = compile();
-    ASSERT_EQ(messages->Seen.size(), 7);
-    EXPECT_EQ(messages->Seen[0].Text,
+    ASSERT_EQ(messages_->Seen.size(), 7);
+    EXPECT_EQ(messages_->Seen[0].Text,
               QStringLiteral("Lith (Lithology Pattern): the Top (30.00) is equal to the Base (30.00).\r\n"
                              "This interval will be skipped."));
-    EXPECT_EQ(messages->Seen[1].Text, kPatternQuestion);
-    EXPECT_EQ(messages->Seen[1].Buttons, mbYes | mbNo | mbNoToAll | mbYesToAll);
-    EXPECT_TRUE(messages->Seen[2].Text.startsWith(QStringLiteral("Lith (Lithology Pattern): the Top (50.00)")));
-    EXPECT_TRUE(messages->Seen[3].Text.startsWith(QStringLiteral("Lith (Lithology): the Top (30.00) is equal")));
-    EXPECT_EQ(messages->Seen[4].Text, kDescriptionQuestion);
-    EXPECT_EQ(messages->Seen[6].Text, kPatternQuestion);
+    EXPECT_EQ(messages_->Seen[1].Text, kPatternQuestion);
+    EXPECT_EQ(messages_->Seen[1].Buttons, mbYes | mbNo | mbNoToAll | mbYesToAll);
+    EXPECT_TRUE(messages_->Seen[2].Text.startsWith(QStringLiteral("Lith (Lithology Pattern): the Top (50.00)")));
+    EXPECT_TRUE(messages_->Seen[3].Text.startsWith(QStringLiteral("Lith (Lithology): the Top (30.00) is equal")));
+    EXPECT_EQ(messages_->Seen[4].Text, kDescriptionQuestion);
+    EXPECT_EQ(messages_->Seen[6].Text, kPatternQuestion);
 
     const auto &pattern = column<TWRLithologyPattern>(*compiler, 0);
     ASSERT_EQ(LithCount(pattern.Data), 1);
