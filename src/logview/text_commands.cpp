@@ -5,6 +5,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/date_filter.h"
+#include "data/project_db_service.h"
 #include "data/wr7_import.h"
 #include "design/ld_base_list.h"
 #include "foundation/dn_files_os.h"
@@ -41,12 +42,6 @@ namespace {
 TOpenDesignerHook &openDesignerHook()
 {
     static TOpenDesignerHook hook;
-    return hook;
-}
-
-TBoreholeReaderHook &boreholeReaderHook()
-{
-    static TBoreholeReaderHook hook;
     return hook;
 }
 
@@ -189,12 +184,6 @@ bool isFile(const QString &name)
 TOpenDesignerHook SetOpenDesignerHook(TOpenDesignerHook hook)
 {
     std::swap(openDesignerHook(), hook);
-    return hook;
-}
-
-TBoreholeReaderHook SetBoreholeReaderHook(TBoreholeReaderHook hook)
-{
-    std::swap(boreholeReaderHook(), hook);
     return hook;
 }
 
@@ -399,7 +388,9 @@ void TCommands::HandleLine(const QString &line, int index)
     }
     case kDataFile:
         FileName = name();
-        bFileName = isFile(FileName);
+        // A name without an extension is a borehole of the project database,
+        // which is never a file of that name: the database says whether it is there.
+        bFileName = QFileInfo(FileName).suffix().isEmpty() || isFile(FileName);
         if (!bFileName)
             ParseMessage(QStringLiteral("Data file does not exist: ") + FileName);
         break;
@@ -647,9 +638,7 @@ bool TCommands::LoadData()
                 QString folder = info.path();
                 if (!FileName.contains(QLatin1Char('/')) && DNA)
                     folder = DNA->ProjectFolder;
-                if (!boreholeReaderHook())
-                    reason = QStringLiteral("boreholes of a project database cannot be read here.");
-                loaded = boreholeReaderHook() && boreholeReaderHook()(folder, info.fileName(), *Data);
+                loaded = ProjectDb().ReadBorehole(folder, info.fileName(), *Data, &reason);
             } else {
                 reason = QStringLiteral("it is not a data file (.ldat8).");
             }

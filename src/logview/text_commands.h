@@ -27,13 +27,9 @@ enum class TPngCompressionLevel { pcLow, pcMedium, pcHigh };
 // footer heights brought up to date; the list stays the designer's. Null when
 // no such designer is open.
 using TOpenDesignerHook = std::function<TldBaseList *(const QString &designFile)>;
-// Reads the borehole bhName of the project database in folder into data; false
-// when it cannot.
-using TBoreholeReaderHook = std::function<bool(const QString &folder, const QString &bhName, TWRDataModule &data)>;
 
-// Each answers the hook it replaces; an empty function removes the hook.
+// Answers the hook it replaces; an empty function removes the hook.
 TOpenDesignerHook SetOpenDesignerHook(TOpenDesignerHook hook);
-TBoreholeReaderHook SetBoreholeReaderHook(TBoreholeReaderHook hook);
 
 class TCommands {
 public:

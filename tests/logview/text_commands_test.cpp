@@ -3,6 +3,9 @@
 #include "compile/log_view_handover.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/project_db_service.h"
 #include "foundation/dn_text.h"
 #include "logview/document_handover.h"
 #include "platform/shell_service.h"
@@ -569,6 +572,53 @@ TEST_F(TextCommands, DataFileOfThePreviousVersionIsImportedAndCompiled)
     // The depth range is the imported header's.
     EXPECT_EQ(settings->StartDepth, 0);
     EXPECT_EQ(settings->EndDepth, 50);
+}
+
+namespace {
+
+// A project database of one borehole, read from a data file.
+class TOneBoreholeDb final : public IProjectDbService {
+public:
+    QString File;
+    QStringList Reads;
+    QStringList ListBoreholes(const QString &) override { return {QStringLiteral("BH7")}; }
+    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *) override
+    {
+        Reads << folder + QLatin1Char('$') + bhName;
+        std::unique_ptr<TWRDataModule> read;
+        if (bhName != QLatin1String("BH7") || !LoadDataFile(File, read))
+            return false;
+        while (read->Count() > 0)
+            data.Add(read->Extract(0));
+        data.TopDepth = read->TopDepth;
+        data.BaseDepth = read->BaseDepth;
+        return true;
+    }
+    TDbWriteResult WriteDataSet(const QString &, const QString &, TWRDataModule &) override { return {}; }
+    TDbLocation LocateDatabase(const QString &) override { return {}; }
+};
+
+} // namespace
+
+TEST_F(TextCommands, ABoreholeNameIsReadThroughTheProjectDatabase)
+{
+    const QString commands = Commands(QStringLiteral("DATAFILE=BH7\nFORMATFILE=sample-log.ldfx8\nSAVEFILE=bh7.WRT8\n"));
+    // Without a database the run fails and says why.
+    EXPECT_FALSE(RunCommandBatch(commands));
+    const QStringList lines = ReportLines(In(QStringLiteral("commands.err.txt")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ERROR: Failed to load: [") + In(QStringLiteral("BH7")) + QStringLiteral("] - ")
+                               + NoProjectDbMessage()))
+        << lines.join(QLatin1Char('\n')).toStdString();
+
+    TOneBoreholeDb db;
+    db.File = In(QStringLiteral("BH-101.ldat8"));
+    IProjectDbService *const before = RegisterProjectDb(&db);
+    const bool ran = RunCommandBatch(commands);
+    RegisterProjectDb(before);
+    EXPECT_TRUE(ran) << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(db.Reads, QStringList{work + QStringLiteral("$BH7")});
+    EXPECT_EQ(handover->Logs, 1);
+    EXPECT_GT(QFileInfo(In(QStringLiteral("bh7.WRT8"))).size(), 0);
 }
 
 TEST_F(TextCommands, DebugReportMatchesTheGolden)

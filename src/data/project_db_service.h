@@ -1,0 +1,54 @@
+#pragma once
+// The project database as the lower layers see it. The project-database
+// library registers the one implementation; without it every answer says that
+// no database is there, so callers work (and say so) on a machine without one.
+#include <QString>
+#include <QStringList>
+
+namespace wm {
+
+class TWRDataModule;
+
+// What became of a data set handed to the database: only Written changed it.
+struct TDbWriteResult {
+    enum TKind { Written, Cancelled, Failed };
+    TKind Kind = Failed;
+    QString Message; // why it failed; empty otherwise
+    bool written() const { return Kind == Written; }
+};
+
+// Where a project folder's database is, as the keyword import and the readers
+// need it: Found with its connection text and version, or not, with the text
+// to show (a "none found" message or the error met while looking).
+struct TDbLocation {
+    bool Found = false;
+    QString Conn;
+    int DBVersion = 0;
+    QString Message;
+};
+
+class IProjectDbService {
+public:
+    virtual ~IProjectDbService() = default;
+
+    // The borehole names of the database of a project folder, in its order.
+    virtual QStringList ListBoreholes(const QString &folder) = 0;
+    // Reads borehole bhName of folder's database into data; false when it
+    // cannot (the reason is in error when one is given).
+    virtual bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data,
+                              QString *error = nullptr) = 0;
+    // Writes data as borehole bhName (the transfer may ask the user first).
+    virtual TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) = 0;
+    // The database of a project folder.
+    virtual TDbLocation LocateDatabase(const QString &folder) = 0;
+};
+
+// The registered service, or one that finds no database. Never null.
+IProjectDbService &ProjectDb();
+// Registers service (not owned; null goes back to none) and answers the one it replaces.
+IProjectDbService *RegisterProjectDb(IProjectDbService *service);
+
+// The text shown when something needs the database and none is available.
+QString NoProjectDbMessage();
+
+} // namespace wm
