@@ -336,6 +336,7 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
             TBaseDataList &table = *WrData->Items(i);
             feedback.Step(QStringLiteral("Loading %1 \"%2\"").arg(WRDataName(table.TableType()), table.TableName));
             feedback.Progress(i, total);
+            TTableRowProgress rows(feedback, i, total);
             loadTable(table, namer, false);
         }
         throwIfCancelled(feedback);
@@ -382,11 +383,15 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
         const TDataPage &page = fPages[size_t(i)];
         feedback.Step(QStringLiteral("Saving %1 \"%2\"").arg(WRDataName(page.Kind), page.Caption));
         feedback.Progress(i, total);
+        TTableRowProgress rows(feedback, i, total);
         loaderOf(page.Kind)->FillListDataSheet(page.Caption, *data, *page.Grid, true);
-        page.Grid->SetModified(false);
     }
     throwIfCancelled(feedback);
     feedback.Progress(total, total);
+    // Only a finished save makes the pages unmodified: a cancelled one keeps
+    // the old data set and so leaves every page's edits unsaved.
+    for (const TDataPage &page : fPages)
+        page.Grid->SetModified(false);
     WrData = std::move(data);
     WrData->UpdateMinMaxDepth();
 }

@@ -3,7 +3,10 @@
 #include "data/base_data_list.h"
 #include "data/data_fields.h"
 #include "dataeditor/base_grid_model.h"
+#include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
 
+#include <algorithm>
 #include <array>
 
 namespace wm {
@@ -56,6 +59,36 @@ constexpr std::array<TLoaderFactory, WRDataCount> kLoaders = {
 };
 
 } // namespace
+
+namespace {
+
+thread_local TTableRowProgress *currentRowProgress = nullptr;
+
+// Often enough for a smooth gauge and a prompt Cancel, rare enough to cost nothing.
+constexpr qint64 kRowsPerReport = 4096;
+// Each table's share of the gauge is split this finely.
+constexpr int kTableShare = 1000;
+
+} // namespace
+
+TTableRowProgress::TTableRowProgress(IJobFeedback &feedback, int table, int tables)
+    : fFeedback(feedback), fTable(table), fTables(std::max(tables, 1)), fOuter(currentRowProgress)
+{
+    currentRowProgress = this;
+}
+
+TTableRowProgress::~TTableRowProgress() { currentRowProgress = fOuter; }
+
+void TTableRowProgress::Report(qint64 done, qint64 total)
+{
+    TTableRowProgress *const job = currentRowProgress;
+    if (!job || done <= 0 || total <= 0 || done % kRowsPerReport != 0)
+        return;
+    if (job->fFeedback.Cancelled())
+        throw EZaruroAbort(OperationAbortedText());
+    const qint64 within = std::min(done, total) * kTableShare / total;
+    job->fFeedback.Progress(int(qint64(job->fTable) * kTableShare + within), job->fTables * kTableShare);
+}
 
 TLoadBase::~TLoadBase() = default;
 

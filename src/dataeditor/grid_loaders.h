@@ -29,6 +29,30 @@ class TBaseGridModel;
 class TldBaseList;
 class TWRDataModule;
 
+class IJobFeedback;
+
+// While a whole data set loads into the editor or is saved from it, the job
+// moves one table at a time; a curve of 100,000 samples is one table, so the
+// loaders also report the rows they have done within it (Report), which moves
+// the gauge within the table's share and stops the job there at a Cancel
+// ("Operation aborted"). Without a job in progress Report costs a test.
+class TTableRowProgress {
+public:
+    TTableRowProgress(IJobFeedback &feedback, int table, int tables);
+    ~TTableRowProgress();
+    TTableRowProgress(const TTableRowProgress &) = delete;
+    TTableRowProgress &operator=(const TTableRowProgress &) = delete;
+
+    // done of total rows of the current table; acts every few thousand rows.
+    static void Report(qint64 done, qint64 total);
+
+private:
+    IJobFeedback &fFeedback;
+    int fTable;
+    int fTables;
+    TTableRowProgress *fOuter;
+};
+
 // The texts of a row's key cells (Depth; Top, Base; Top, Base, Sample Date).
 using TKeyTexts = std::array<QString, 3>;
 

@@ -149,7 +149,9 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     std::vector<TMergeRow> rows;
     rows.reserve(size_t(table.Count()));
     const TMergeRules rules = rulesOf(fType, fixed);
+    qint64 read = 0;
     for (const auto &data : table.Rows()) {
+        TTableRowProgress::Report(++read, table.Count());
         TMergeRow row;
         if (!RowTexts(*data, row.Keys, row.Value))
             continue;
@@ -194,6 +196,8 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
             continue;
         list->SetCapacity(list->Count() + grid.RowCount());
         for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+            TTableRowProgress::Report(qint64(c - fixed) * grid.RowCount() + r,
+                                      qint64(grid.ColCount() - fixed) * grid.RowCount());
             std::unique_ptr<TBaseData> row = RowFromCells(grid, r, c);
             if (row && keep(*row))
                 list->AddData(std::move(row));

@@ -7,6 +7,7 @@
 #include "foundation/job_feedback.h"
 #include "foundation/zaruro.h"
 #include "full_data_set.h"
+#include "test_feedback.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 namespace wm {
@@ -486,6 +488,41 @@ TEST_F(DataEditorModelTest, CancelledLoadLeavesNoPagesAndCancelledSaveKeepsTheDa
     EXPECT_EQ(editor.WrData.get(), before);
     editor.SaveEditor(NoJobFeedback());
     EXPECT_EQ(editor.WrData->Items(0)->Count(), 100000);
+}
+
+TEST_F(DataEditorModelTest, ALongTableMovesTheGaugeWithinItsShareAndStopsInsideAtACancel)
+{
+    editor.WrData = bigBorehole(100000);
+    const auto fractions = [](const test::TTestFeedback &feedback) {
+        std::vector<double> out;
+        for (const auto &[done, total] : feedback.Reports)
+            out.push_back(double(done) / total);
+        return out;
+    };
+    test::TTestFeedback watched;
+    editor.LoadEditor(watched);
+    std::vector<double> seen = fractions(watched);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    // Steps inside the first table, not only at the tables' edges.
+    EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](double f) { return f > 0 && f < 0.5; }), 10);
+    EXPECT_EQ(seen.back(), 1.0);
+
+    // A grid edit, then a save cancelled inside the table: the old data set
+    // stays and the page still holds unsaved edits.
+    TWRDataModule *before = editor.WrData.get();
+    editor.Grid(0).SetCells(1, 1, QStringLiteral("42"));
+    editor.Grid(0).SetModified(true);
+    test::TTestFeedback cancelInside(5);
+    EXPECT_THROW(editor.SaveEditor(cancelInside), EZaruroAbort);
+    ASSERT_EQ(cancelInside.Steps.size(), 1);  // stopped within the one page
+    EXPECT_EQ(editor.WrData.get(), before);
+    EXPECT_TRUE(editor.Grid(0).Modified());
+
+    editor.RemoveDataPages(wrPoint);
+    test::TTestFeedback cancelLoad(5);
+    EXPECT_THROW(editor.LoadEditor(cancelLoad), EZaruroAbort);
+    EXPECT_EQ(cancelLoad.Steps.size(), 1);
+    EXPECT_EQ(editor.PageCount(), 0);
 }
 
 } // namespace
