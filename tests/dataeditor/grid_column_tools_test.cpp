@@ -1,6 +1,7 @@
 #include "dataeditor/grid_column_tools.h"
 #include "dataeditor/grid_row_tools.h"
 
+#include "grid_columns.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,8 @@
 namespace wm {
 namespace {
 
-// A grid from its columns: each column a title and its cells.
-std::unique_ptr<TBaseGridModel> columnsOf(const std::vector<QStringList> &columns)
-{
-    auto grid = std::make_unique<TBaseGridModel>();
-    grid->SetColCount(int(columns.size()));
-    int rows = 0;
-    for (const QStringList &column : columns)
-        rows = std::max(rows, int(column.size()));
-    grid->SetRowCount(rows);
-    for (int c = 0; c < int(columns.size()); ++c)
-        for (int r = 0; r < columns[size_t(c)].size(); ++r)
-            grid->SetCells(c, r, columns[size_t(c)][r]);
-    grid->SetModified(false);
-    return grid;
-}
-
-// The data cells of one column, title left out.
-QStringList column(const TBaseGridModel &grid, int col)
-{
-    QStringList out;
-    for (int r = 1; r < grid.RowCount(); ++r)
-        out << grid.Cells(col, r);
-    return out;
-}
+using test::GridOfColumns;
+const auto column = test::GridColumn;
 
 class GridColumnTools : public ::testing::Test {
 protected:
@@ -40,7 +19,7 @@ protected:
 
 TEST_F(GridColumnTools, ConstantMathRewritesNumbersAndEmptiesTheRest)
 {
-    auto grid = columnsOf({{"Value", "1.5", "", "abc", "-2"}});
+    auto grid = GridOfColumns({{"Value", "1.5", "", "abc", "-2"}});
     EXPECT_TRUE(ConstantMath(*grid, 0, 2, 0, moMultiply, 3));
     EXPECT_EQ(column(*grid, 0), (QStringList{"3.000", "", "", "-4.000"}));
     EXPECT_EQ(grid->Cells(0, 0), QStringLiteral("Value"));
@@ -59,7 +38,7 @@ TEST_F(GridColumnTools, ColumnMathOperatorsAndMissingOperands)
         {moDivide, {"2.5", "", "", ""}},
     };
     for (const Case &c : cases) {
-        auto grid = columnsOf({{"A", "5", "x", "", "2"}, {"B", "2", "1", "3", "0"}, {"Out", "o", "o", "o", "o"}});
+        auto grid = GridOfColumns({{"A", "5", "x", "", "2"}, {"B", "2", "1", "3", "0"}, {"Out", "o", "o", "o", "o"}});
         EXPECT_TRUE(ColumnMath(*grid, 0, 1, 2, c.op, 1)) << MathOpText(c.op).toStdString();
         EXPECT_EQ(column(*grid, 2), c.out) << MathOpText(c.op).toStdString();
         EXPECT_EQ(column(*grid, 0), (QStringList{"5", "x", "", "2"}));
@@ -68,7 +47,7 @@ TEST_F(GridColumnTools, ColumnMathOperatorsAndMissingOperands)
 
 TEST_F(GridColumnTools, ColumnMathWithoutAnyPairIsFalse)
 {
-    auto grid = columnsOf({{"A", "1", "", "t"}, {"B", "", "2", "3"}});
+    auto grid = GridOfColumns({{"A", "1", "", "t"}, {"B", "", "2", "3"}});
     EXPECT_FALSE(ColumnMath(*grid, 0, 1, 1, moAdd, 2));
     EXPECT_EQ(column(*grid, 1), (QStringList{"", "", ""}));
     EXPECT_FALSE(grid->Modified());
@@ -98,7 +77,7 @@ TEST_F(GridColumnTools, FilterEmptiesValuesBeyondTheTickedLimits)
         {"both", {true, 0, true, 1}, {"", "0", "1", "text", ""}},
     };
     for (const Case &c : cases) {
-        auto grid = columnsOf({{"V", "-1", "0", "1", "text", "5"}});
+        auto grid = GridOfColumns({{"V", "-1", "0", "1", "text", "5"}});
         FilterValues(*grid, 0, c.limits);
         EXPECT_EQ(column(*grid, 0), c.out) << c.name;
     }
@@ -110,26 +89,26 @@ TEST_F(GridColumnTools, FilterEmptiesValuesBeyondTheTickedLimits)
 
 TEST_F(GridColumnTools, StatisticsSkipTextAndTreatOneValueSoundly)
 {
-    auto grid = columnsOf({{"Gamma", "1", "2", "x", "3", ""}});
+    auto grid = GridOfColumns({{"Gamma", "1", "2", "x", "3", ""}});
     const TColumnStatistics stats = ColumnStatistics(*grid, 0);
     EXPECT_EQ(StatisticsTitle("Gamma"), QStringLiteral("'Gamma' Column Statistics"));
     EXPECT_EQ(StatisticsLines("Gamma", stats),
               (QStringList{"Column Name = Gamma", "Samples = 3", "Minimum = 1.0000", "Maximum = 3.0000",
                            "Sum     = 6.0000", "Mean    = 2.0000", "Standard Deviation = 1.0000"}));
 
-    auto single = columnsOf({{"One", "7"}});
+    auto single = GridOfColumns({{"One", "7"}});
     const QStringList lines = StatisticsLines("One", ColumnStatistics(*single, 0));
     EXPECT_EQ(lines[5], QStringLiteral("Mean    = 7.0000"));
     EXPECT_EQ(lines[6], QStringLiteral("Standard Deviation = 0.0000"));
 
-    auto none = columnsOf({{"None", "a", ""}});
+    auto none = GridOfColumns({{"None", "a", ""}});
     EXPECT_EQ(ColumnStatistics(*none, 0).Samples, 0);
 }
 
 TEST(GridColumnToolsGerman, StatisticsUseTheUsersSeparator)
 {
     test::ScopedLocale de(QStringLiteral("de_DE"));
-    auto grid = columnsOf({{"G", "1,5", "2,5", "1.5"}});
+    auto grid = GridOfColumns({{"G", "1,5", "2,5", "1.5"}});
     const QStringList lines = StatisticsLines("G", ColumnStatistics(*grid, 0));
     EXPECT_EQ(lines[1], QStringLiteral("Samples = 2"));
     EXPECT_EQ(lines[4], QStringLiteral("Sum     = 4,0000"));
@@ -140,7 +119,7 @@ TEST(GridColumnToolsGerman, StatisticsUseTheUsersSeparator)
 
 std::unique_ptr<TBaseGridModel> pointPage()
 {
-    return columnsOf({{"Depth", "0", "1", "2", "3"}, {"Value", "10", "20", "text", "40"}});
+    return GridOfColumns({{"Depth", "0", "1", "2", "3"}, {"Value", "10", "20", "text", "40"}});
 }
 
 TEST_F(GridColumnTools, ResampleByBothMethodsOnThePointPage)
@@ -164,7 +143,7 @@ TEST_F(GridColumnTools, ResampleByBothMethodsOnThePointPage)
 
 TEST_F(GridColumnTools, ResampleFollowsElevationsDownward)
 {
-    auto grid = columnsOf({{"Elev", "100", "90", "80"}, {"V", "1", "2", "3"}});
+    auto grid = GridOfColumns({{"Elev", "100", "90", "80"}, {"V", "1", "2", "3"}});
     QString refusal;
     ASSERT_TRUE(ResampleData(*grid, false, {100, 5, 1, false}, refusal));
     EXPECT_EQ(column(*grid, 0), (QStringList{"100.0", "95.0", "90.0", "85.0", "80.0", ""}));
@@ -173,7 +152,7 @@ TEST_F(GridColumnTools, ResampleFollowsElevationsDownward)
 
 TEST_F(GridColumnTools, ResampleOfAnIntervalPageChainsTheBases)
 {
-    auto grid = columnsOf({{"Top", "0", "2", "4"}, {"Base", "2", "4", "6"}, {"Value", "1", "3", "5"},
+    auto grid = GridOfColumns({{"Top", "0", "2", "4"}, {"Base", "2", "4", "6"}, {"Value", "1", "3", "5"},
                            {"Sample Date", "3/4/2021", "3/5/2021", "3/6/2021"}});
     QString refusal;
     ASSERT_TRUE(ResampleData(*grid, true, {0, 1, 1, false}, refusal));
@@ -186,13 +165,13 @@ TEST_F(GridColumnTools, ResampleOfAnIntervalPageChainsTheBases)
 
 TEST_F(GridColumnTools, ResampleProposalsAndRefusals)
 {
-    auto same = columnsOf({{"Depth", "4", "4", "5"}, {"V", "1", "2", "3"}});
+    auto same = GridOfColumns({{"Depth", "4", "4", "5"}, {"V", "1", "2", "3"}});
     const TResampleOptions proposed = ProposedResample(*same);
     EXPECT_EQ(proposed.Start, 4);
     EXPECT_EQ(proposed.Interval, 0);
     EXPECT_EQ(proposed.Decimals, 2);
 
-    auto lone = columnsOf({{"Depth", "abc"}});
+    auto lone = GridOfColumns({{"Depth", "abc"}});
     EXPECT_EQ(ProposedResample(*lone).Start, 0);
     EXPECT_EQ(ProposedResample(*lone).Interval, 1);
 
@@ -205,7 +184,7 @@ TEST_F(GridColumnTools, ResampleProposalsAndRefusals)
         {"a tiny interval would make a billion rows", {0, 0.000001, 2, false}, QStringLiteral("at most 1,000,000")},
     };
     for (const Case &c : cases) {
-        auto grid = columnsOf({{"Depth", "0", "500", "1000"}, {"V", "1", "2", "3"}});
+        auto grid = GridOfColumns({{"Depth", "0", "500", "1000"}, {"V", "1", "2", "3"}});
         QString refusal;
         EXPECT_FALSE(ResampleData(*grid, false, c.options, refusal)) << c.name;
         EXPECT_TRUE(refusal.contains(c.refusalPart)) << c.name << ": " << qPrintable(refusal);
@@ -238,7 +217,7 @@ TEST_F(GridColumnTools, SmoothAveragesTheWindowThatExists)
     for (const Case &c : cases) {
         QStringList in{"In"};
         in += c.input;
-        auto grid = columnsOf({in, {"Out", "o", "o", "o", "o"}});
+        auto grid = GridOfColumns({in, {"Out", "o", "o", "o", "o"}});
         EXPECT_TRUE(SmoothColumn(*grid, 0, 1, 1, 1)) << c.name;
         EXPECT_EQ(column(*grid, 1), c.out) << c.name;
         EXPECT_EQ(column(*grid, 0), c.input) << c.name;
@@ -247,14 +226,14 @@ TEST_F(GridColumnTools, SmoothAveragesTheWindowThatExists)
 
 TEST_F(GridColumnTools, SmoothIntoItsOwnColumnUsesTheOldValues)
 {
-    auto grid = columnsOf({{"V", "0", "3", "6", "9", "12"}});
+    auto grid = GridOfColumns({{"V", "0", "3", "6", "9", "12"}});
     EXPECT_TRUE(SmoothColumn(*grid, 0, 0, 2, 1));
     EXPECT_EQ(column(*grid, 0), (QStringList{"3.0", "4.5", "6.0", "7.5", "9.0"}));
 }
 
 TEST_F(GridColumnTools, SmoothWithoutNumbersLeavesTheGrid)
 {
-    auto grid = columnsOf({{"V", "a", ""}, {"Out", "keep", "keep"}});
+    auto grid = GridOfColumns({{"V", "a", ""}, {"Out", "keep", "keep"}});
     EXPECT_FALSE(SmoothColumn(*grid, 0, 1, 1, 2));
     EXPECT_EQ(column(*grid, 1), (QStringList{"keep", "keep"}));
 }
