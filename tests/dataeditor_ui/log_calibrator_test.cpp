@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -23,7 +24,8 @@ namespace {
 
 using test::FindControl;
 
-// A scan 200 pixels wide and 2000 high, white with dark lines at rows 100 and 1100.
+// A scan 200 pixels wide and 2000 high, white with dark lines at rows 100 and 1100
+// and a wavy curve between the columns 60 and 180, as a scanned log shows one.
 QString writeScan(const QTemporaryDir &dir)
 {
     QImage scan(200, 2000, QImage::Format_RGB32);
@@ -31,6 +33,13 @@ QString writeScan(const QTemporaryDir &dir)
     QPainter painter(&scan);
     for (int row : {100, 1100})
         painter.fillRect(0, row - 1, 200, 3, QColor(30, 30, 30));
+    painter.setPen(QPen(QColor(40, 40, 40), 2));
+    QPointF last(120, 0);
+    for (int row = 4; row < 2000; row += 4) {
+        const QPointF next(120 + 50 * std::sin(row / 37.0) * std::cos(row / 211.0), row);
+        painter.drawLine(last, next);
+        last = next;
+    }
     painter.end();
     const QString path = dir.filePath(QStringLiteral("scan.png"));
     EXPECT_TRUE(scan.save(path));
@@ -160,15 +169,16 @@ TEST_F(LogCalibrator, TheWindowWithItsMarkers)
     form->Points.HeaderPixels = 100;
     form->Points.FooterPixels = 1100;
     form->Points.ClipTop = 50;
-    form->SetZoom(25);
+    form->SetZoom(50);
     form->Image->repaint();
     const QString shot = test::SaveScreenshot(form.get(), "raster-log-calibrator");
     ASSERT_FALSE(shot.isEmpty());
     const QImage image = form->Image->grab().toImage();
-    EXPECT_EQ(image.pixelColor(20, 25), QColor(Qt::red));
-    EXPECT_EQ(image.pixelColor(20, 275), QColor(Qt::blue));
-    EXPECT_EQ(image.pixelColor(20, 12), QColor(Qt::green));
-    EXPECT_EQ(image.pixelColor(20, 150), QColor(Qt::white));
+    EXPECT_EQ(image.size(), QSize(100, 1000));
+    EXPECT_EQ(image.pixelColor(5, 50), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(5, 550), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(5, 25), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(5, 300), QColor(Qt::white));
 }
 
 TEST_F(LogCalibrator, EqualRowsPassedInStartWithoutMarkers)

@@ -111,6 +111,7 @@ TEST_F(ToolDialogs, ColumnMathAsksThenComputesAndKeepsItsSettings)
 {
     auto grid = gridOf({{"Gamma", "1.5", "", "abc", "4"}, {"Out", "", "", "", ""}});
     TdlgColMath dialog(*grid, 0, true);
+    dialog.show();
     test::SaveScreenshot(&dialog, "column-math-constant-dialog");
     dialog.cmbOp->setCurrentIndex(moMultiply);
     dialog.edtConstant->setValue(2);
@@ -141,6 +142,7 @@ TEST_F(ToolDialogs, ColumnMathOfTwoColumnsProposesTheNextColumn)
     auto grid = gridOf({{"A", "1", "x"}, {"B", "2", "3"}, {"C", "", ""}});
     DNA->OperatorIndex = moAdd;
     TdlgColMath dialog(*grid, 0, false);
+    dialog.show();
     test::SaveScreenshot(&dialog, "column-math-column-dialog");
     EXPECT_EQ(dialog.cmbCol2->currentText(), QStringLiteral("B"));
     EXPECT_FALSE(dialog.edtConstant->isVisibleTo(&dialog));
@@ -206,6 +208,7 @@ TEST_F(ToolDialogs, FilterChecksItsLimitsAndKeepsThemForTheRun)
 {
     auto grid = gridOf({{"V", "-1", "0", "1", "text"}});
     TdlgFilter dialog(*grid, 0);
+    dialog.show();
     test::SaveScreenshot(&dialog, "filter-dialog");
     EXPECT_FALSE(dialog.edtLow->isEnabled());
     dialog.OKBtnClick();
@@ -233,6 +236,7 @@ TEST_F(ToolDialogs, ResampleRefusesAZeroIntervalAndStaysOpen)
 {
     auto grid = gridOf({{"Depth", "4", "4", "5"}, {"Value", "1", "2", "3"}});
     TdlgResample dialog(*grid, wrPoint);
+    dialog.show();
     test::SaveScreenshot(&dialog, "resample-dialog");
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Resample Data"));
     EXPECT_EQ(dialog.edtInterval->value(), 0);
@@ -257,6 +261,7 @@ TEST_F(ToolDialogs, SmoothAndSort)
 {
     auto grid = gridOf({{"Depth", "1", "2", "3", "4"}, {"V", "1", "2", "3", "4"}, {"Out", "", "", "", ""}});
     TdlgSmooth smooth(*grid, 1);
+    smooth.show();
     test::SaveScreenshot(&smooth, "smooth-dialog");
     EXPECT_EQ(smooth.cmbFilter->currentText(), QStringLiteral("3"));
     EXPECT_EQ(smooth.cmbCol->currentText(), QStringLiteral("V"));
