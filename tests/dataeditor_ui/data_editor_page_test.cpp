@@ -278,9 +278,11 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
 
     // Later capabilities: present and disabled; a registered handler enables.
     page->UpdateCommands();
-    for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdCompileLog", "cmdRowsSort", "miLASImport",
-                             "miExcelExport", "cmdEditPageName"})
+    for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdCompileLog", "miLASImport", "miExcelExport",
+                             "cmdEditPageName"})
         EXPECT_FALSE(page->Commands[name]->isEnabled()) << name;
+    for (const char *name : {"cmdRowsSort", "cmdColsStatistics", "cmdShowData"})
+        EXPECT_TRUE(page->Commands[name]->isEnabled()) << name;
     EXPECT_TRUE(page->Commands["cmdClose"]->isEnabled());
     auto previous = RegisterExchangeEntry(TExchangeEntry::LASImport, [](TDataEditorFrm &, const QString &) {});
     page->UpdateCommands();

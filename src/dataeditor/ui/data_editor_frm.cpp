@@ -445,6 +445,7 @@ void TDataEditorFrm::buildMenus()
     miData = MenuBar->addMenu(QStringLiteral("&Data"));
     add(miData, "cmdUpdateFromDesign");
     add(miData, "cmdCheckData");
+    add(miData, "cmdShowData");
     miData->addSeparator();
     miNewData = miData->addMenu(QStringLiteral("New Data Page ..."));
     miNewData->setObjectName(QStringLiteral("miNewData"));

@@ -66,6 +66,7 @@ const std::vector<TEditorCommand> &EditorCommands()
         {"cmdEditTextNames", "Edit Entities ...", "", R::EntityPage, R::Always},
         {"cmdEditColumnHeaders", "Edit Columns ...", "", R::GroupedOrPercent, R::Always},
         {"cmdCheckData", "Check Data against LogDesign ...", "", R::Always, R::Always},
+        {"cmdShowData", "List Data ...", "", R::Always, R::Always},
         {"cmdUpdateFromDesign", "Update Data File from LogDesign ...", "", R::Always, R::Always},
         // Rows and columns.
         {"cmdRows", "Rows", "", R::NotEntity, R::Always},

@@ -1,0 +1,538 @@
+#include "app/ui/horz_design_frm.h"
+#include "app/ui/wr8_main_frm.h"
+#include "data/data_module.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "dataeditor/ui/base_grid.h"
+#include "dataeditor/ui/column_tool_dialogs.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/data_editor_row_commands.h"
+#include "dataeditor/ui/dataeditor_registration.h"
+#include "dataeditor/ui/row_column_dialogs.h"
+#include "design/ui/number_edit.h"
+#include "dialog_controls.h"
+#include "grid_columns.h"
+#include "foundation/dna.h"
+#include "foundation/ui/edit_text_dialog.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/ui/text_editor_frame.h"
+#include "foundation/zaruro.h"
+#include "platform/shell_service.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace wm {
+namespace {
+
+using test::ClickControl;
+using test::FindControl;
+
+// ---- The dialogs alone ----
+
+class ToolDialogs : public ::testing::Test {
+protected:
+    static std::unique_ptr<TBaseGridModel> gridOf(const std::vector<QStringList> &columns)
+    {
+        return test::GridOfColumns(columns);
+    }
+    static QStringList column(const TBaseGridModel &grid, int col) { return test::GridColumn(grid, col); }
+
+    test::ScopedLocale locale{QStringLiteral("en_US")};
+    test::ScopedSettings settings;
+    test::ScopedScriptedMessages messages;
+};
+
+TEST_F(ToolDialogs, RowCountPersonalities)
+{
+    struct Case {
+        TGridOp op;
+        const char *caption;
+        bool startShown;
+        const char *startLabel;
+        const char *countLabel;
+        const char *screenshot;
+    } cases[] = {
+        {goAppend, "Append Rows to Grid", false, "Starting at Row:", "Number of Rows:", "rows-append-dialog"},
+        {goInsert, "Insert Rows to Grid", true, "Before Row:", "Number of Rows:", "rows-insert-dialog"},
+        {goDelete, "Delete Rows from Grid", true, "Starting at Row:", "Number of Rows:", "rows-delete-dialog"},
+        {goGoTo, "Go To Grid Row", false, "Starting at Row:", "Go To Row", "rows-goto-dialog"},
+    };
+    for (const Case &c : cases) {
+        int start = 3, count = 7;
+        QString caption, startLabel, countLabel;
+        bool startShown = true;
+        int countMax = 0;
+        test::DriveNextModal(
+            [&](QWidget *dialog) {
+                ASSERT_TRUE(dialog);
+                caption = dialog->windowTitle();
+                startShown = FindControl<QSpinBox>(dialog, "edtStartRow")->isVisible();
+                startLabel = FindControl<QLabel>(dialog, "lblStartRow")->text();
+                countLabel = FindControl<QLabel>(dialog, "lblRowCnt")->text();
+                countMax = FindControl<QSpinBox>(dialog, "edtRowCnt")->maximum();
+            },
+            c.screenshot);
+        EXPECT_FALSE(ExecuteRowsCntDlg(c.op, start, count)) << c.caption;
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(startShown, c.startShown) << c.caption;
+        EXPECT_EQ(startLabel, c.startLabel) << c.caption;
+        EXPECT_EQ(countLabel, c.countLabel) << c.caption;
+        EXPECT_EQ(countMax, c.op == goGoTo ? 7 : 1000000) << c.caption;
+    }
+}
+
+TEST_F(ToolDialogs, GoToCannotBeEnteredBeyondTheLastRow)
+{
+    int start = 1, row = 12;
+    test::DriveNextModal([](QWidget *dialog) {
+        test::TypeInto(dialog, "edtRowCnt", QStringLiteral("99"));
+        ClickControl(dialog, "OKBtn");
+    });
+    ASSERT_TRUE(ExecuteRowsCntDlg(goGoTo, start, row));
+    EXPECT_LE(row, 12);
+}
+
+TEST_F(ToolDialogs, ColumnMathAsksThenComputesAndKeepsItsSettings)
+{
+    auto grid = gridOf({{"Gamma", "1.5", "", "abc", "4"}, {"Out", "", "", "", ""}});
+    TdlgColMath dialog(*grid, 0, true);
+    dialog.show();
+    test::SaveScreenshot(&dialog, "column-math-constant-dialog");
+    dialog.cmbOp->setCurrentIndex(moMultiply);
+    dialog.edtConstant->setValue(2);
+    dialog.edtDecimals->setValue(1);
+
+    messages->Answers = {TMessageAnswer{mrCancel}};
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(column(*grid, 0), (QStringList{"1.5", "", "abc", "4"}));
+
+    messages->Answers = {TMessageAnswer{mrOk}};
+    dialog.OKBtnClick();
+    ASSERT_EQ(messages->Seen.size(), 2);
+    EXPECT_EQ(messages->Seen[1].Text,
+              QStringLiteral("Multiply the column 'Gamma' by 2 and place the result in column 'Gamma'?"));
+    EXPECT_EQ(messages->Seen[1].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(messages->Seen[1].Buttons, mbOKCancel);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.Computed);
+    EXPECT_EQ(column(*grid, 0), (QStringList{"3.0", "", "", "8.0"}));
+    EXPECT_EQ(DNA->OperatorIndex, int(moMultiply));
+    EXPECT_EQ(DNA->MathDecimals, 1);
+    EXPECT_EQ(DNA->Constant, 2);
+}
+
+TEST_F(ToolDialogs, ColumnMathOfTwoColumnsProposesTheNextColumn)
+{
+    auto grid = gridOf({{"A", "1", "x"}, {"B", "2", "3"}, {"C", "", ""}});
+    DNA->OperatorIndex = moAdd;
+    TdlgColMath dialog(*grid, 0, false);
+    dialog.show();
+    test::SaveScreenshot(&dialog, "column-math-column-dialog");
+    EXPECT_EQ(dialog.cmbCol2->currentText(), QStringLiteral("B"));
+    EXPECT_FALSE(dialog.edtConstant->isVisibleTo(&dialog));
+    dialog.cmbColOut->setCurrentIndex(2);
+    messages->Answers = {TMessageAnswer{mrOk}};
+    dialog.OKBtnClick();
+    EXPECT_EQ(messages->Seen[0].Text,
+              QStringLiteral("Add column 'B' to the column 'A' and place the result in column 'C'?"));
+    EXPECT_EQ(column(*grid, 2), (QStringList{"3.00", ""}));
+
+    auto none = gridOf({{"A", "x"}, {"B", "1"}});
+    TdlgColMath nothing(*none, 0, false);
+    messages->Answers = {TMessageAnswer{mrOk}};
+    nothing.OKBtnClick();
+    EXPECT_FALSE(nothing.Computed);
+}
+
+TEST_F(ToolDialogs, FillChecksItsValues)
+{
+    struct Case {
+        const char *name;
+        double start, end, interval;
+        QString warning;
+    } cases[] = {
+        {"start equal to end", 5, 5, 1, QStringLiteral("The starting and ending values can't be equal.")},
+        {"a negative interval", 0, 10, -5, QStringLiteral("The interval cannot be 0.")},
+        {"a zero interval", 0, 10, 0, QStringLiteral("The interval cannot be 0.")},
+        {"start above end is accepted", 10, 0, 2, QString()},
+    };
+    for (const Case &c : cases) {
+        messages->Seen.clear();
+        TdlgFillDepth dialog(QStringLiteral("Interval"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fill Interval Column"));
+        dialog.edtStart->setValue(c.start);
+        dialog.edtEnd->setValue(c.end);
+        dialog.edtInterval->setValue(c.interval);
+        dialog.OKBtnClick();
+        if (c.warning.isEmpty()) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.name;
+            EXPECT_TRUE(messages->Seen.isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Rejected) << c.name;
+            ASSERT_EQ(messages->Seen.size(), 1) << c.name;
+            EXPECT_EQ(messages->Seen[0].Text, c.warning) << c.name;
+        }
+    }
+    TFillSeries series{0, 10, 5, 0};
+    test::DriveNextModal(
+        [](QWidget *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Fill Depth Column"));
+            EXPECT_EQ(test::SpinText(dialog, "edtInterval"), QStringLiteral("5"));
+            test::TypeInto(dialog, "edtInterval", QStringLiteral("2.5"));
+            test::TypeInto(dialog, "edtEnd", QStringLiteral("20"));
+            test::SaveScreenshot(dialog, "fill-depth-dialog");
+            ClickControl(dialog, "OKBtn");
+        });
+    ASSERT_TRUE(ExecuteFillDepthDlg(series, QStringLiteral("Depth")));
+    EXPECT_EQ(series.Interval, 2.5);
+    EXPECT_EQ(series.End, 20);
+}
+
+TEST_F(ToolDialogs, FilterChecksItsLimitsAndKeepsThemForTheRun)
+{
+    auto grid = gridOf({{"V", "-1", "0", "1", "text"}});
+    TdlgFilter dialog(*grid, 0);
+    dialog.show();
+    test::SaveScreenshot(&dialog, "filter-dialog");
+    EXPECT_FALSE(dialog.edtLow->isEnabled());
+    dialog.OKBtnClick();
+    EXPECT_EQ(messages->Seen.value(0).Text, QStringLiteral("No filtering has been selected."));
+    dialog.cbxLow->setChecked(true);
+    dialog.cbxHigh->setChecked(true);
+    EXPECT_TRUE(dialog.edtLow->isEnabled());
+    dialog.edtLow->setValue(2);
+    dialog.edtHigh->setValue(2);
+    dialog.OKBtnClick();
+    EXPECT_EQ(messages->Seen.value(1).Text,
+              QStringLiteral("The High-Pass/Low-Stop filter is greater or equal to the Low-Pass/High-Stop filter."));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    dialog.cbxHigh->setChecked(false);
+    dialog.edtLow->setValue(0);
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(column(*grid, 0), (QStringList{"", "0", "1", "text"}));
+    EXPECT_TRUE(DNA->FilterLow);
+    EXPECT_FALSE(DNA->FilterHigh);
+    EXPECT_EQ(DNA->FilterHighValue, 2);
+}
+
+TEST_F(ToolDialogs, ResampleRefusesAZeroIntervalAndStaysOpen)
+{
+    auto grid = gridOf({{"Depth", "4", "4", "5"}, {"Value", "1", "2", "3"}});
+    TdlgResample dialog(*grid, wrPoint);
+    dialog.show();
+    test::SaveScreenshot(&dialog, "resample-dialog");
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Resample Data"));
+    EXPECT_EQ(dialog.edtInterval->value(), 0);
+    EXPECT_TRUE(dialog.rbInterpolate->isChecked());
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(messages->Seen.value(0).Text, QStringLiteral("The interval cannot be 0."));
+    EXPECT_EQ(column(*grid, 0), (QStringList{"4", "4", "5"}));
+    dialog.edtInterval->setValue(0.5);
+    dialog.rbClosest->setChecked(true);
+    dialog.OKBtnClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(column(*grid, 0).mid(0, 2), (QStringList{"4.00", ""}));
+    EXPECT_EQ(column(*grid, 1).mid(0, 2), (QStringList{"1.00", ""}));
+
+    auto interval = gridOf({{"Top", "0"}, {"Base", "1"}});
+    EXPECT_TRUE(TdlgResample(*interval, wrVerticalText).isInterval);
+    EXPECT_FALSE(TdlgResample(*interval, wrLithology).isInterval);
+}
+
+TEST_F(ToolDialogs, SmoothAndSort)
+{
+    auto grid = gridOf({{"Depth", "1", "2", "3", "4"}, {"V", "1", "2", "3", "4"}, {"Out", "", "", "", ""}});
+    TdlgSmooth smooth(*grid, 1);
+    smooth.show();
+    test::SaveScreenshot(&smooth, "smooth-dialog");
+    EXPECT_EQ(smooth.cmbFilter->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(smooth.cmbCol->currentText(), QStringLiteral("V"));
+    smooth.cmbOut->setCurrentIndex(2);
+    smooth.edtDecimals->setValue(1);
+    smooth.OKBtnClick();
+    EXPECT_TRUE(smooth.Smoothed);
+    EXPECT_EQ(column(*grid, 2), (QStringList{"1.5", "2.0", "3.0", "3.5"}));
+
+    std::vector<TSortCol> keys;
+    test::DriveNextModal(
+        [](QWidget *dialog) {
+            auto *order = FindControl<QComboBox>(dialog, "cbOrder");
+            EXPECT_EQ(order->currentText(), QStringLiteral("Ascending"));
+            order->setCurrentIndex(1);
+            test::SaveScreenshot(dialog, "sort-dialog");
+            ClickControl(dialog, "OKBtn");
+        });
+    ASSERT_TRUE(ExecuteSortDlg(*grid, 1, keys));
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].ColIndex, 1);
+    EXPECT_FALSE(keys[0].IsAscending);
+    EXPECT_TRUE(keys[0].IsNumeric);
+}
+
+// ---- The commands on a page ----
+
+class RowColumnCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStatusWindow(QString(), test::TestOutputPath("row-column-commands.log"));
+        saved = RegisterPageFactory(TPage::pEditor, {});
+        RegisterAppPages();
+        RegisterDataEditor();
+        CreateIconModule();
+        window = std::make_unique<TWr8MainFrm>();
+        window->resize(1000, 700);
+        ASSERT_NE(ShellRecorder(), nullptr);
+        ShellRecorder()->Requests.clear();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<TEditTextDialog>> viewers;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *viewer = qobject_cast<TEditTextDialog *>(w))
+                viewers << viewer;
+        for (const QPointer<TEditTextDialog> &viewer : viewers)
+            delete viewer.data();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreeIconModule();
+        RegisterPageFactory(TPage::pEditor, saved);
+        FreeStatusWindow();
+    }
+
+    // A page with one point table of rows depth i, value "v<i>", and one interval table.
+    TDataEditorFrm *openPage(int rows)
+    {
+        auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+        auto data = std::make_unique<TWRDataModule>();
+        data->Name = QStringLiteral("BH");
+        auto *points = data->AddNewList(QStringLiteral("Gamma"), QStringLiteral("Logs"), wrPoint);
+        for (int i = 1; i <= rows; ++i) {
+            auto row = std::make_unique<TPointData>();
+            row->Depth.SetValue(QString::number(i));
+            row->Value.SetValue(QStringLiteral("v%1").arg(i));
+            points->AddData(std::move(row));
+        }
+        data->AddNewList(QStringLiteral("Moisture"), QStringLiteral("Lab"), wrInterval);
+        page->Model().WrData = std::move(data);
+        page->LoadEditor();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return page;
+    }
+    TBaseGrid *showPage(TDataEditorFrm *page, TWRData kind)
+    {
+        for (int i = 0; i < page->Model().PageCount(); ++i)
+            if (page->Model().Page(i).Kind == kind) {
+                TBaseGrid *grid = page->PageGrid(i);
+                page->pcEdit->setCurrentWidget(grid->parentWidget());
+                QApplication::processEvents();
+                return grid;
+            }
+        ADD_FAILURE() << "no page of kind " << int(kind);
+        return nullptr;
+    }
+    static void selectRows(TBaseGrid *grid, int top, int bottom)
+    {
+        grid->SetCurrentCell(0, top);
+        const QItemSelection rows(grid->Model().index(top - 1, 0), grid->Model().index(bottom - 1, 1));
+        grid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    }
+    // Runs a command whose row-count dialog proposes (start, count) and answers it.
+    static std::pair<int, int> proposedBy(const std::function<void()> &command, int answer = -1)
+    {
+        std::pair<int, int> seen{-1, -1};
+        test::DriveNextModal([&](QWidget *dialog) {
+            seen = {FindControl<QSpinBox>(dialog, "edtStartRow")->value(),
+                    FindControl<QSpinBox>(dialog, "edtRowCnt")->value()};
+            if (answer >= 0)
+                FindControl<QSpinBox>(dialog, "edtRowCnt")->setValue(answer);
+            ClickControl(dialog, "OKBtn");
+        });
+        command();
+        return seen;
+    }
+
+    QTemporaryDir dir;
+    test::ScopedLocale locale{QStringLiteral("en_US")};
+    test::ScopedSettings settings;
+    TPageFactory saved;
+    std::unique_ptr<TWr8MainFrm> window;
+};
+
+TEST_F(RowColumnCommands, AppendProposesFromTheSelectionAndMarksTheGrid)
+{
+    TDataEditorFrm *page = openPage(10);
+    TBaseGrid *grid = showPage(page, wrPoint);
+    ASSERT_TRUE(grid);
+    grid->Model().SetModified(false);
+    const int rows = grid->Model().RowCount();
+    selectRows(grid, 4, 4);
+    EXPECT_EQ(proposedBy([&] { cmdRowsAppendExecute(*page); }).second, 50);
+    EXPECT_EQ(grid->Model().RowCount(), rows + 50);
+    EXPECT_TRUE(grid->Model().Modified());
+    selectRows(grid, 3, 7);
+    EXPECT_EQ(proposedBy([&] { cmdRowsAppendExecute(*page); }).second, 5);
+    EXPECT_EQ(grid->Model().RowCount(), rows + 55);
+}
+
+TEST_F(RowColumnCommands, InsertDeleteAndGoTo)
+{
+    TDataEditorFrm *page = openPage(10);
+    TBaseGrid *grid = showPage(page, wrPoint);
+    ASSERT_TRUE(grid);
+    TBaseGridModel &model = grid->Model();
+    model.SetModified(false);
+    const int rows = model.RowCount();
+
+    selectRows(grid, 3, 4);
+    EXPECT_EQ(proposedBy([&] { cmdRowsInsertExecute(*page); }), std::make_pair(3, 2));
+    EXPECT_TRUE(model.Modified());
+    EXPECT_EQ(model.Cells(0, 2), QStringLiteral("2"));
+    EXPECT_EQ(model.Cells(0, 3), QString());
+    EXPECT_EQ(model.Cells(1, 4), QString());
+    EXPECT_EQ(model.Cells(0, 5), QStringLiteral("3"));
+    EXPECT_EQ(model.RowCount(), rows + 2);
+
+    model.SetModified(false);
+    selectRows(grid, 3, 5);
+    EXPECT_EQ(proposedBy([&] { cmdRowsDeleteExecute(*page); }), std::make_pair(3, 3));
+    EXPECT_TRUE(model.Modified());
+    EXPECT_EQ(model.RowCount(), rows + 2 - 3 + 1);  // one empty row left at the bottom
+    EXPECT_EQ(model.Cells(0, 3), QStringLiteral("4"));
+    EXPECT_EQ(model.Cells(0, 9), QStringLiteral("10"));
+    EXPECT_EQ(model.Cells(0, 10), QString());
+    EXPECT_EQ(grid->Row(), 2);
+
+    EXPECT_EQ(proposedBy([&] { cmdRowsGoToExecute(*page); }), std::make_pair(1, model.RowCount() - 1));
+    proposedBy([&] { cmdRowsGoToExecute(*page); }, 4);
+    EXPECT_EQ(grid->Row(), 4);
+}
+
+TEST_F(RowColumnCommands, FillAnIntervalPageFromTheCurrentRow)
+{
+    TDataEditorFrm *page = openPage(3);
+    page->edtStart->setText(QStringLiteral("0"));
+    page->edtEnd->setText(QStringLiteral("10"));
+    TBaseGrid *grid = showPage(page, wrInterval);
+    ASSERT_TRUE(grid);
+    grid->SetCurrentCell(0, 1);
+    grid->Model().SetModified(false);
+    test::DriveNextModal([](QWidget *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Fill Interval Column"));
+        EXPECT_EQ(test::SpinText(dialog, "edtEnd"), QStringLiteral("10"));
+        test::TypeInto(dialog, "edtInterval", QStringLiteral("3"));
+        ClickControl(dialog, "OKBtn");
+    });
+    cmdColsFillExecute(*page);
+    EXPECT_TRUE(grid->Model().Modified());
+    QStringList tops, bases;
+    for (int r = 1; r <= 5; ++r) {
+        tops << grid->Model().Cells(0, r);
+        bases << grid->Model().Cells(1, r);
+    }
+    EXPECT_EQ(tops, (QStringList{"0", "3", "6", "9", "12"}));
+    EXPECT_EQ(bases, (QStringList{"3", "6", "9", "12", "15"}));
+}
+
+TEST_F(RowColumnCommands, ARefusedFillLeavesTheGrid)
+{
+    test::ScopedScriptedMessages messages;
+    TDataEditorFrm *page = openPage(3);
+    TBaseGrid *grid = showPage(page, wrPoint);
+    ASSERT_TRUE(grid);
+    grid->Model().SetModified(false);
+    const int rows = grid->Model().RowCount();
+    test::DriveNextModal([](QWidget *dialog) {
+        test::TypeInto(dialog, "edtStart", QStringLiteral("0"));
+        test::TypeInto(dialog, "edtEnd", QStringLiteral("1000"));
+        test::TypeInto(dialog, "edtInterval", QStringLiteral("0.000001"));
+        ClickControl(dialog, "OKBtn");
+    });
+    cmdColsFillExecute(*page);
+    EXPECT_EQ(grid->Model().RowCount(), rows);
+    EXPECT_EQ(grid->Model().Cells(0, 1), QStringLiteral("1"));
+    EXPECT_FALSE(grid->Model().Modified());
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_TRUE(messages->Seen[0].Text.contains(QStringLiteral("at most 1,000,000 rows")));
+}
+
+TEST_F(RowColumnCommands, SortDescendingByTheChosenColumn)
+{
+    TDataEditorFrm *page = openPage(4);
+    TBaseGrid *grid = showPage(page, wrPoint);
+    ASSERT_TRUE(grid);
+    grid->SetCurrentCell(0, 1);
+    grid->Model().SetModified(false);
+    test::DriveNextModal([](QWidget *dialog) {
+        FindControl<QComboBox>(dialog, "cbOrder")->setCurrentIndex(1);
+        ClickControl(dialog, "OKBtn");
+    });
+    cmdRowsSortExecute(*page);
+    QStringList depths;
+    for (int r = 1; r <= 4; ++r)
+        depths << grid->Model().Cells(0, r);
+    EXPECT_EQ(depths, (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(grid->Model().Cells(1, 1), QStringLiteral("v4"));
+    EXPECT_TRUE(grid->Model().Modified());
+}
+
+TEST_F(RowColumnCommands, StatisticsShowInAViewerOrWarn)
+{
+    test::ScopedScriptedMessages messages;
+    TDataEditorFrm *page = openPage(3);
+    TBaseGrid *grid = showPage(page, wrPoint);
+    ASSERT_TRUE(grid);
+    grid->Model().SetCells(0, 2, QStringLiteral("x"));
+    grid->SetCurrentCell(0, 1);
+    cmdColsStatisticsExecute(*page);
+    TEditTextDialog *viewer = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<TEditTextDialog *>(w); d && d->isVisible())
+            viewer = d;
+    ASSERT_TRUE(viewer);
+    const QString title = grid->Model().Cells(0, 0);
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("'%1' Column Statistics").arg(title));
+    const QString text = viewer->Editor->Memo->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Column Name = %1\nSamples = 2\nMinimum = 1.0000").arg(title)))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Standard Deviation = 1.4142")));
+
+    grid->SetCurrentCell(1, 1);  // "v1", "v2", "v3"
+    cmdColsStatisticsExecute(*page);
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen[0].Text, QStringLiteral("There were no numeric values found."));
+}
+
+TEST_F(RowColumnCommands, ListingFromThePage)
+{
+    TDataEditorFrm *page = openPage(2);
+    ShowDataClick(*page);
+    ASSERT_EQ(ShellRecorder()->Requests.size(), 1);
+    const QString file = ShellRecorder()->Requests[0].Target;
+    const QString text = QString::fromUtf8(test::ReadBytes(file));
+    EXPECT_TRUE(text.contains(QStringLiteral("Type: Point Data -- Table Name: \"Gamma\", Group Name: \"Logs\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("  2.          2       v2")));
+    QFile::remove(file);
+}
+
+} // namespace
+} // namespace wm
