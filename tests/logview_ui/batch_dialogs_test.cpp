@@ -500,6 +500,28 @@ TEST_F(BatchDialogs, AnUnlistedResolutionShows300AndOkStoresIt)
     EXPECT_TRUE(HasBatchAction(entry->Actions, baSave));
 }
 
+TEST_F(BatchDialogs, NamesOfALoadedEntryResolveInItsFolderAndStayRelative)
+{
+    WriteBytes(Path(QStringLiteral("designs/sample-log.ldfx8")), ReadBytes(Path(QStringLiteral("sample-log.ldfx8"))));
+    TBtc8Rec entry(QStringLiteral("BH-101.ldat8"));
+    entry.BaseFolder = dir.path() + QLatin1Char('/');
+    entry.DesignName = QStringLiteral("designs/sample-log.ldfx8");
+    entry.LogName = QStringLiteral("logs/BH-101.WRT8");
+    entry.StartDepth = 0;
+    entry.TotalDepth = 45;
+    entry.Scale = 10;
+    entry.Actions = BatchActionBit(baSave);
+    DriveNextModal([&](QWidget *dialog) {
+        EXPECT_EQ(FindControl<TDNFileEdit>(dialog, "DataEd")->Edit->text(), "BH-101.ldat8");
+        Click(FindControl<QPushButton>(dialog, "OKBtn"));
+    });
+    EXPECT_TRUE(ExecuteBatchEdit(entry));
+    EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(entry.DataName, "BH-101.ldat8");
+    EXPECT_EQ(entry.DesignName, "designs/sample-log.ldfx8");
+    EXPECT_EQ(entry.LogName, "logs/BH-101.WRT8");
+}
+
 struct TCheckCase {
     const char *title;
     std::function<void(TBtc8Rec &entry, const QString &folder)> spoil;

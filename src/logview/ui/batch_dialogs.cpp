@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -155,6 +157,9 @@ TBatchFrm::TBatchFrm(TBtc8List &list, QWidget *owner) : QDialog(owner), BatList(
 void TBatchFrm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Not when the window comes back from being minimised.
+    if (event->spontaneous())
+        return;
     FileName.clear();
     updateButtons();
 }
@@ -403,6 +408,22 @@ void refuse(QWidget *control, const QString &text)
 
 bool fileExists(const QString &name) { return !name.isEmpty() && QFileInfo(name).isFile(); }
 
+// The file an edit names, a relative name taken inside the entry's batch folder.
+QString resolvedName(const TDNFileEdit *edit)
+{
+    const QString name = edit->Filename();
+    return !name.isEmpty() && QDir::isRelativePath(name) ? edit->InitialDir() + name : name;
+}
+
+// The name an entry keeps: relative to its batch file's folder when inside it, as
+// the file gave it, so the batch folder can move with its files.
+QString storedName(const TDNFileEdit *edit)
+{
+    const QString name = resolvedName(edit);
+    const QString folder = edit->InitialDir();
+    return !folder.isEmpty() && name.startsWith(folder) ? name.mid(folder.size()) : name;
+}
+
 } // namespace
 
 TBatEditFrm::TBatEditFrm(QWidget *owner) : QDialog(owner)
@@ -534,7 +555,7 @@ void TBatEditFrm::OutputCbClick() { WrtEd->setEnabled(OutputCb->isChecked()); }
 
 void TBatEditFrm::FileEdChange(TDNFileEdit *edit)
 {
-    const QString name = edit->Filename();
+    const QString name = resolvedName(edit);
     if (edit == DataEd || edit == LdfxEd) {
         QPalette palette = edit->Edit->palette();
         const QColor color = fileExists(name) ? QColor(0, 0, 128) : QColor(Qt::red);
@@ -587,10 +608,10 @@ void TBatEditFrm::SetData(const TBtc8Rec &entry)
 
 void TBatEditFrm::GetData(TBtc8Rec &entry) const
 {
-    entry.DataName = DataEd->Filename();
+    entry.DataName = storedName(DataEd);
     entry.StartDepth = TopDepthRE->value();
     entry.TotalDepth = BottomDepthRe->value();
-    entry.DesignName = LdfxEd->Filename();
+    entry.DesignName = storedName(LdfxEd);
     entry.Scale = ScaleRE->value();
     entry.PageStyle = ContinuousCb->isChecked() ? psContinuous : psPaged;
     entry.Report = ReportCb->isChecked();
@@ -609,8 +630,8 @@ void TBatEditFrm::GetData(TBtc8Rec &entry) const
     setAction(baPrint, PrintCb->isChecked());
     setAction(baSave, OutputCb->isChecked());
     setAction(baPdf, PdfCb->isChecked());
-    entry.LogName = WrtEd->Filename();
-    entry.PdfName = PdfEd->Filename();
+    entry.LogName = storedName(WrtEd);
+    entry.PdfName = storedName(PdfEd);
     entry.DpiOut = StrToIntDefClean(PdfDpiCmb->currentText(), 300);
     if (DNA)
         DNA->PdfDpi = entry.DpiOut;
@@ -623,12 +644,13 @@ void TBatEditFrm::accept()
         refuse(ScaleRE, QStringLiteral("The scale must be greater than 0."));
         return;
     }
-    if (!fileExists(DataEd->Filename())) {
-        refuse(DataEd, QStringLiteral("The data file [") + DataEd->Filename() + QStringLiteral("] does not exist."));
+    if (!fileExists(resolvedName(DataEd))) {
+        refuse(DataEd, QStringLiteral("The data file [") + resolvedName(DataEd) + QStringLiteral("] does not exist."));
         return;
     }
-    if (!fileExists(LdfxEd->Filename())) {
-        refuse(LdfxEd, QStringLiteral("The format file [") + LdfxEd->Filename() + QStringLiteral("] does not exist."));
+    if (!fileExists(resolvedName(LdfxEd))) {
+        refuse(LdfxEd,
+               QStringLiteral("The format file [") + resolvedName(LdfxEd) + QStringLiteral("] does not exist."));
         return;
     }
     if (TopDepthRE->value() >= BottomDepthRe->value()) {
