@@ -50,6 +50,22 @@ private:
     TDocumentHandover inner;
 };
 
+// Every line the status window's memo showed, as its view would see them.
+class TMemoRecorder final : public IZaruroView {
+public:
+    TMemoRecorder(TZaruro &window, std::shared_ptr<QStringList> shown) : fWindow(window), fShown(std::move(shown)) {}
+    void Sync() override
+    {
+        for (const QString &line : fWindow.MemoLines())
+            if (!fShown->contains(line))
+                fShown->append(line);
+    }
+
+private:
+    TZaruro &fWindow;
+    std::shared_ptr<QStringList> fShown;
+};
+
 class BatchDialogs : public TSampleRoad {
 protected:
     void SetUp() override
@@ -393,6 +409,8 @@ struct TRunCase {
     int cancelAfter;
     int pages;
     QStringList logs;
+    // The entries the run began, as the status window counted them.
+    int begun;
 };
 
 class BatchRun : public BatchDialogs, public ::testing::WithParamInterface<TRunCase> {};
@@ -410,6 +428,10 @@ TEST_P(BatchRun, EveryEntryRunsUntilCancelled)
     if (c.secondSaveFails)
         fault = std::make_unique<ScopedSaveFault>(TSaveFault::Commit, Path(QStringLiteral("second.WRT8")));
 
+    ASSERT_NE(StatusWindow(), nullptr);
+    auto shown = std::make_shared<QStringList>();
+    StatusWindow()->SetView(std::make_unique<TMemoRecorder>(*StatusWindow(), shown));
+
     TBatchFrm form(list);
     form.FillGrid();
     form.show();
@@ -421,22 +443,25 @@ TEST_P(BatchRun, EveryEntryRunsUntilCancelled)
         if (QFileInfo::exists(Path(QString::fromLatin1(log))))
             written << QString::fromLatin1(log);
     EXPECT_EQ(written, c.logs);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(shown->contains(QStringLiteral("Batch entry %1 of 3").arg(k)), k <= c.begun) << k;
     // A Cancel ends this run only, not the next job.
     EXPECT_FALSE(StatusWindowFeedback().Cancelled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, BatchRun,
-    ::testing::Values(TRunCase{"AllCompile", nullptr, false, 0, 3, {"first.WRT8", "second.WRT8", "third.WRT8"}},
+    ::testing::Values(TRunCase{"AllCompile", nullptr, false, 0, 3, {"first.WRT8", "second.WRT8", "third.WRT8"}, 3},
                       TRunCase{
                           "SecondDesignMissing",
                           [](TBtc8Rec &second, const QString &folder) { second.DesignName = folder + "missing.ldfx8"; },
                           false,
                           0,
                           2,
-                          {"first.WRT8", "third.WRT8"}},
-                      TRunCase{"SecondOutputFails", nullptr, true, 0, 3, {"first.WRT8", "third.WRT8"}},
-                      TRunCase{"CancelAfterTheFirst", nullptr, false, 1, 1, {"first.WRT8"}}),
+                          {"first.WRT8", "third.WRT8"},
+                          3},
+                      TRunCase{"SecondOutputFails", nullptr, true, 0, 3, {"first.WRT8", "third.WRT8"}, 3},
+                      TRunCase{"CancelAfterTheFirst", nullptr, false, 1, 1, {"first.WRT8"}, 1}),
     [](const ::testing::TestParamInfo<TRunCase> &info) { return info.param.title; });
 
 // ---- Batch Editor ----
