@@ -488,6 +488,15 @@ void TBtc8List::Delete(int index)
         items.erase(items.begin() + index);
 }
 
+std::unique_ptr<TBtc8Rec> TBtc8List::Extract(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    std::unique_ptr<TBtc8Rec> entry = std::move(items[std::size_t(index)]);
+    items.erase(items.begin() + index);
+    return entry;
+}
+
 void TBtc8List::Clear() { items.clear(); }
 
 bool TBtc8List::LoadFromFile(const QString &fn)

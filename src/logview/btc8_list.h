@@ -86,6 +86,9 @@ public:
     // The list takes ownership.
     void Add(std::unique_ptr<TBtc8Rec> entry);
     void Delete(int index);
+    // Takes the entry at index out of the list and hands it to the caller; null
+    // outside 0..GetCount()-1.
+    std::unique_ptr<TBtc8Rec> Extract(int index);
     void Clear();
     int GetCount() const { return int(items.size()); }
     TBtc8Rec &Items(int index) const { return *items.at(std::size_t(index)); }
