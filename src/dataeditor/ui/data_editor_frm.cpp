@@ -1097,6 +1097,12 @@ void TDataEditorFrm::SaveModifications()
         save(*this);
 }
 
+void TDataEditorFrm::showEvent(QShowEvent *event)
+{
+    TPageForm::showEvent(event);
+    UpdateCommands();
+}
+
 void TDataEditorFrm::FormClose()
 {
     if (DNA)

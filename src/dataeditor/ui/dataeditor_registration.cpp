@@ -1,5 +1,6 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
+#include "dataeditor/ui/data_editor_compile_commands.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "foundation/ui/picture_hint.h"
 
@@ -21,6 +22,9 @@ void RegisterDataEditor()
     InitDataEditorResources();
     InstallPictureHints();
     RegisterDataEditorPage();
+    // One count of compiled logs per data name for the whole run.
+    CreateLogViewCounters();
+    RegisterCompileCommands();
 }
 
 } // namespace wm
