@@ -351,5 +351,40 @@ TEST_F(CompileCommands, CompileAllLogsCompilesEveryEditorInTheWindowsOrder)
     EXPECT_EQ(settings->EndDepth, last->Model().HeaderField(hfEndDepth));
 }
 
+// A cancel while the second of three editors compiles keeps the first one's
+// viewer and compiles neither the second nor the third.
+TEST_F(CompileCommands, ACancelStopsCompileAllLogsAtTheEditorBeingCompiled)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(openEditor(copySample(QStringLiteral("BH-101.ldat8"), settings->ProjectFolder,
+                                        QStringLiteral("BH-%1.ldat8").arg(i + 1))),
+                  nullptr);
+    std::vector<TWRBuilder> builders;
+    // The data sets compiled, one per editor (each compile's compiler may take
+    // the same address).
+    auto compilers = std::make_shared<QList<const TWRDataModule *>>();
+    for (std::size_t i = 0; i < std::size(kSampleRoadKinds); ++i) {
+        builders.push_back(FindBuilder(kSampleRoadKinds[i]));
+        if (!builders.back())
+            continue;
+        RegisterBuilder(kSampleRoadKinds[i], [build = builders.back(), compilers](TWRCompiler &c, TldBase &item,
+                                                                                 const TBuilderTables &t) {
+            build(c, item, t);
+            if (!compilers->contains(c.Data))
+                compilers->append(c.Data);
+            if (compilers->size() == 2)
+                StatusWindow()->CancelButtonClick();
+        });
+    }
+    auto *editor = dynamic_cast<TDataEditorFrm *>(window->FindAllForms(TPage::pEditor).first());
+    answerLogSettings(true);
+    editor->Commands.value(QStringLiteral("cmdCompileAllLogs"))->trigger();
+    for (std::size_t i = 0; i < builders.size(); ++i)
+        RegisterBuilder(kSampleRoadKinds[i], builders[i]);
+    EXPECT_EQ(viewers().size(), 1);
+    EXPECT_EQ(compilers->size(), 2) << "the third editor is not compiled";
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted")));
+}
+
 } // namespace
 } // namespace wm::test
