@@ -8,9 +8,11 @@
 #include "compile/lv_header.h"
 #include "dataeditor/ui/data_editor_compile_commands.h"
 #include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/tmplt.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "foundation/dn_text.h"
+#include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
 #include "logview/log_fixture.h"
@@ -349,6 +351,57 @@ TEST_F(CompileCommands, CompileAllLogsCompilesEveryEditorInTheWindowsOrder)
     EXPECT_EQ(captions, order);
     EXPECT_EQ(settings->StartDepth, last->Model().HeaderField(hfStartDepth));
     EXPECT_EQ(settings->EndDepth, last->Model().HeaderField(hfEndDepth));
+}
+
+// The report windows open now, newest last.
+QList<TEditTextDialog *> reportWindows()
+{
+    QList<TEditTextDialog *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<TEditTextDialog *>(w); dialog && dialog->isVisible())
+            found << dialog;
+    return found;
+}
+
+TEST_F(CompileCommands, CheckDataComparesWhatTheGridsHoldNowWithTheOpenDesign)
+{
+    TDataEditorFrm *editor = openEditor(QString());
+    ASSERT_NE(editor, nullptr);
+    QAction *check = editor->Commands.value(QStringLiteral("cmdCheckData"));
+    ASSERT_TRUE(check->isEnabled());
+    check->trigger();
+    EXPECT_TRUE(reportWindows().isEmpty()) << "without a designer nothing is shown";
+
+    auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->CreatePage(TPage::pVertDesigner, false));
+    ASSERT_NE(designer, nullptr);
+    ASSERT_TRUE(designer->OpenLogDesign(designFile));
+    // The editor holds exactly the tables the design asks for.
+    editor->Model().WrData = DataSetFromDesign(*designer->GetOList());
+    editor->LoadEditor();
+    window->ShowForm(editor);
+    const QString rule(40, QLatin1Char('='));
+    const QStringList none = {rule, QStringLiteral(" Entities in Data but not in LogDesign"), rule,
+                              QStringLiteral(" -- none --"), QString(), rule,
+                              QStringLiteral(" Entities in LogDesign but not in Data"), rule,
+                              QStringLiteral(" -- none --")};
+    check->trigger();
+    ASSERT_EQ(reportWindows().size(), 1);
+    TEditTextDialog *report = reportWindows().last();
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Check Data against LogDesign"));
+    EXPECT_EQ(report->Editor->Lines(), none);
+    report->close();
+
+    // A page added since the data set was last built counts.
+    editor->Model().AddNewSheet(QStringLiteral("Core"), wrLithology);
+    check->trigger();
+    ASSERT_EQ(reportWindows().size(), 1);
+    report = reportWindows().last();
+    QStringList expected = none;
+    expected[3] = QStringLiteral("Core - Lithology");
+    EXPECT_EQ(report->Editor->Lines(), expected);
+    report->resize(560, 320);
+    SaveScreenshot(report, QStringLiteral("check-data"));
+    report->close();
 }
 
 // A cancel while the second of three editors compiles keeps the first one's

@@ -3,12 +3,16 @@
 #include "compile/data_compile.h"
 #include "data/data_module.h"
 #include "data/date_filter.h"
+#include "dataeditor/check_data.h"
+#include "dataeditor/tmplt.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "design/compile_design.h"
 #include "design/ld_base_list.h"
+#include "design/ld_designer_page.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/page_form.h"
 #include "foundation/zaruro.h"
 #include "logview/document_handover.h"
@@ -222,11 +226,30 @@ void cmdCompileAllLogsExecute(TDataEditorFrm &editor)
     editor.update();
 }
 
+void cmdCheckDataExecute(TDataEditorFrm &editor)
+{
+    IPageShell *shell = Wr8MainFrm();
+    auto *designer = shell ? dynamic_cast<IDesignerPage *>(shell->FindForm(TPage::pVertDesigner)) : nullptr;
+    const TldBaseList *design = designer ? designer->GetOList() : nullptr;
+    if (!design)
+        return;
+    runCancellable([&editor, design] {
+        // What the grids hold now, as every command that needs the data set
+        // sees it: the report never contradicts the screen.
+        editor.SaveEditor();
+        const std::unique_ptr<TWRDataModule> designSet = DataSetFromDesign(*design);
+        ShowTextList(CheckDataReport(*editor.Model().WrData, *designSet),
+                     QStringLiteral("Check Data against LogDesign"));
+    });
+    editor.update();
+}
+
 void RegisterCompileCommands()
 {
     RegisterEditorCommand(QStringLiteral("cmdCompileLog"), cmdCompileLogExecute);
     RegisterEditorCommand(QStringLiteral("cmdUpdateLog"), cmdUpdateLogExecute);
     RegisterEditorCommand(QStringLiteral("cmdCompileAllLogs"), cmdCompileAllLogsExecute);
+    RegisterEditorCommand(QStringLiteral("cmdCheckData"), cmdCheckDataExecute);
 }
 
 } // namespace wm

@@ -1,7 +1,10 @@
 #pragma once
 // The data editor's Log menu and its check against the design: "Create a Log
 // ...", "Update Current Log", "Compile All Logs ..." and "Check Data against
-// LogDesign ...", registered as the handlers of the page's command table. The
+// LogDesign ...", registered as the handlers of the page's command table.
+// "Check Data" compares what the grids hold now with the data template of the
+// open designer's design, in a text window; without a designer it does
+// nothing. The
 // design comes from the registered design source (the open designer, else the
 // settings' last design); a design that could not be loaded compiles nothing.
 // A cancel in the status window during a compile ends the command with
