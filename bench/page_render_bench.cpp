@@ -1,8 +1,15 @@
 // Drawing one sheet of a compiled log: the viewer redraws the visible sheets on
 // every scroll, and exports draw every sheet at print resolution.
+#include "compile/compile_registrations.h"
+#include "compile/data_compile.h"
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
 #include "compile/wr_primitives.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/date_filter.h"
+#include "design/ld_base_list.h"
+#include "design/ld_registry.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
@@ -16,6 +23,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_session.h"
+#include "render_job_inputs.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <memory>
 
@@ -137,6 +148,75 @@ void BM_PdfOfSixtyPages(benchmark::State &state)
 }
 BENCHMARK(BM_PdfOfSixtyPages)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The render job's borehole (2,000 m, two curves of 100,001 samples, 2,000
+// lithology intervals) compiled with its strip-log design at 3 m per inch:
+// about 60 letter pages, made once for every benchmark that views it.
+wm::TLogDocument &bigBoreholeDocument()
+{
+    static std::unique_ptr<wm::TLogDocument> doc = [] {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("big.ldat8"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)
+            || out.write(QByteArray::fromStdString(wm::bench::BigBoreholeText(2000.0, 0.02))) < 0)
+            throw std::runtime_error("cannot write the borehole");
+        out.close();
+        std::unique_ptr<wm::TWRDataModule> data;
+        wm::TldBaseList design;
+        if (!wm::LoadDataFile(file, data) || !data || !design.LoadFromXMLFile(QStringLiteral(WELMORA_BENCH_DESIGN)))
+            throw std::runtime_error("the borehole or its design does not load");
+        wm::TDNA &s = *wm::DNA;
+        const QDir staged(QStringLiteral(WELMORA_BENCH_STAGED_DATA));
+        s.SetWrKeyWords(staged.filePath(QStringLiteral("Welmora8.wrkey")));
+        s.SetWrPatterns(staged.filePath(QStringLiteral("Welmora8.DnPat")));
+        s.SetWrSymbols(staged.filePath(QStringLiteral("dn_sym.Sym")));
+        s.PageStyle = wm::psPaged;
+        s.PageWidth = 8500;
+        s.PageHeight = 11000;
+        s.Page1Header = s.PageMidHeader = s.PageNHeader = wm::hNone;
+        s.Page1Footer = s.PageMidFooter = s.PageNFooter = wm::fNone;
+        s.ScaleY = 3.0;
+        s.StartDepth = data->TopDepth;
+        s.EndDepth = data->BaseDepth;
+        wm::TTimeDateFilter filter(nullptr);
+        wm::TWRCompiler compiler(*data, design, QStringLiteral("big.ldat8"), &filter);
+        if (!compiler.Process())
+            throw std::runtime_error("the borehole does not compile");
+        auto document = std::make_unique<wm::TLogDocument>();
+        document->LoadFromList(compiler.WRList);
+        document->GetPageCount();
+        return document;
+    }();
+    return *doc;
+}
+
+// Repainting the viewer's paint box over the big borehole at 100% zoom on a
+// 96 dpi screen, as a scroll does: the pages laid out once, only the visible
+// ones drawn. The goal is 16 ms a repaint (one frame at 60 Hz); the argument
+// is the box's height in pixels, each iteration a position a third of a
+// sheet further down from page 30.
+void BM_RenderViewportOfTheBigBorehole(benchmark::State &state)
+{
+    wm::TLogDocument &doc = bigBoreholeDocument();
+    const QSize viewport(1280, int(state.range(0)));
+    const int sheet = doc.SheetStep().height();
+    const int pages = doc.GetPageCount();
+    int step = 0;
+    for (auto _ : state) {
+        const int y = 29 * sheet + (step++ % 9) * sheet / 3;
+        QImage image = doc.RenderViewport(viewport, 0, y);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_RenderViewportOfTheBigBorehole)->Arg(900)->Arg(1400)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-int main(int argc, char **argv) { return wm::bench::RunBenchmarkSession(argc, argv); }
+int main(int argc, char **argv)
+{
+    return wm::bench::RunBenchmarkSession(argc, argv, [](const QTemporaryDir &, wm::TDNA &) {
+        wm::RegisterDesignKinds();
+        wm::RegisterCompileKinds();
+    });
+}

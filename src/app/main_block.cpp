@@ -2,6 +2,7 @@
 
 #include "app/batch_road.h"
 #include "app/crash_report.h"
+#include "app/ui/design_for_compile.h"
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/viewer_handover.h"
 #include "app/ui/wr8_main_frm.h"
@@ -154,6 +155,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     if (registerClasses)
         registerClasses();
     RegisterAppPages();
+    RegisterDesignForCompile();
     // Without the viewer page the logs have nowhere to stay open.
     if (windowBatch && !HasPageFactory(TPage::pViewer))
         batch = true;

@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
+#include "design/ld_types.h"
 #include "foundation/dna.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
@@ -60,6 +61,16 @@ void loadLibrary(const QString &what, const QString &path, const QString &refuse
     if (!reason.isEmpty())
         reportWarning(QStringLiteral("Warning: the %1 [%2] could not be loaded (%3); the log is compiled without it.")
                           .arg(what, path, reason));
+}
+
+// The line the status window shows while an item is compiled: its kind and,
+// for an item of the data, the table it draws.
+QString stepText(const TldBase &item)
+{
+    QString text = QStringLiteral("Compiling ") + DesignTypeName(item.ldID);
+    if (!item.EntName.isEmpty())
+        text += QStringLiteral(" \"") + item.EntName + QLatin1Char('"');
+    return text;
 }
 
 } // namespace
@@ -183,6 +194,7 @@ bool TWRCompiler::Process(IJobFeedback &feedback)
             return false;
         feedback.Progress(int(i), total);
         TldBase &item = *steps[i].Item;
+        feedback.Step(stepText(item));
         TBuilderTables tables;
         if (i >= headerSteps) {
             if (LooksUpData(item.ldID))

@@ -35,9 +35,10 @@ public:
     TWRCompiler &operator=(const TWRCompiler &) = delete;
 
     // The header pass, then the body pass, one step per item a builder is
-    // registered for. The feedback hears of every step and may stop the
-    // compilation before any of them: False then, the log holding the items
-    // compiled before. True otherwise; what a builder raises passes through.
+    // registered for. The feedback hears of every step (its number and a line
+    // naming the item's kind and table) and may stop the compilation before any
+    // of them: False then, the log holding the items compiled before. True
+    // otherwise; what a builder raises passes through.
     bool Process(IJobFeedback &feedback = NoJobFeedback());
     // A new log view (undocked as the settings say) with fTabFileName as its
     // caption takes the compiled log over. Null when the log was handed over

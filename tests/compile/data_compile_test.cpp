@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "data/date_filter.h"
 #include "design/ld_base_list.h"
+#include "design/ld_types.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/history_list.h"
@@ -502,9 +503,17 @@ TEST_F(CompilerTest, FeedbackHearsEveryItemAndCancelStopsBeforeTheNext)
         }
         EXPECT_EQ(compiled, c.Compiled);
         QList<QPair<int, int>> reports;
-        for (int i = 0; i < c.Compiled.size(); ++i)
+        QStringList steps;
+        for (int i = 0; i < c.Compiled.size(); ++i) {
             reports << qMakePair(i, 4);
+            const bool header = c.Compiled[i] == QStringLiteral("header");
+            // The status window names the item being compiled, kind and table.
+            steps << QStringLiteral("Compiling %1 \"%2\"")
+                         .arg(DesignTypeName(header ? ldStatText : ldHistogram), header ? QStringLiteral("H1")
+                                                                                          : c.Compiled[i]);
+        }
         EXPECT_EQ(feedback.Reports, reports);
+        EXPECT_EQ(feedback.Steps, steps);
     }
 }
 

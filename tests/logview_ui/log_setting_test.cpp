@@ -261,10 +261,18 @@ TEST_F(LogSettings, Screenshot)
         f->MoreCb->setChecked(true);
         EXPECT_EQ(f->MoreCb->text(), QStringLiteral("Less"));
         QCoreApplication::processEvents();
+        // The middle pages' choices stand in the same columns as the first
+        // and last pages', with nothing framing them.
+        const auto left = [f](QWidget *w) { return w->mapTo(f, QPoint(0, 0)).x(); };
+        EXPECT_EQ(left(f->MidPageHeaderCmb), left(f->FirstPageHeaderCmb));
+        EXPECT_EQ(left(f->MidPageFooterCmb), left(f->LastPageFooterCmb));
+        EXPECT_EQ(f->MidPageHeaderCmb->width(), f->FirstPageHeaderCmb->width());
+        for (QLabel *label : {f->MinDepthLbl, f->MaxDepthLbl})
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     }, QStringLiteral("log-settings"));
     double kb = 0;
     double td = 45;
-    ShowLogSettings(kb, td, 0, 45, design, &dateFilter, false);
+    ShowLogSettings(kb, td, 0.123456789, 44.987654321, design, &dateFilter, false);
 }
 
 } // namespace

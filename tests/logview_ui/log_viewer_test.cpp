@@ -237,6 +237,39 @@ TEST_F(LogViewer, TheFitToPageWarningLeavesTheScale)
     EXPECT_NEAR(viewer->ScaleEd->value(), 2.0, 1e-4) << "17 units on a body of 8.5 inches";
 }
 
+// Options that cannot be paged keep the compiled log; the view says why once,
+// however often it repaints, and pages again once the options allow it.
+TEST_F(LogViewer, ApplyThatCannotBePagedKeepsTheLogAndSaysSoOnce)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    const int objects = viewer->Document().WRList().Count();
+    const QString why = QStringLiteral("The header and footer height must be less than the page size.");
+    const auto windowsSaying = [this, &why] {
+        int n = 0;
+        for (const TStatusWindowMessage &m : messages->Windows)
+            n += m.MemoText.contains(why) ? 1 : 0;
+        return n;
+    };
+    const double margin = viewer->MarginEd->value();
+    viewer->MarginEd->setValue(5.0); // above and below the body of an 11 in page
+    QTest::mouseClick(viewer->ApplyBtn, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+        Settle();
+        QTest::keyClick(viewer->PB, Qt::Key_PageDown);
+    }
+    EXPECT_EQ(windowsSaying(), 1);
+    EXPECT_EQ(viewer->Document().WRList().Count(), objects);
+    EXPECT_EQ(viewer->Document().GetPageCount(), 0);
+
+    viewer->MarginEd->setValue(margin);
+    QTest::mouseClick(viewer->ApplyBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(viewer->Document().GetPageCount(), kLogFixturePages);
+    EXPECT_TRUE(viewer->Panels[0]->text().endsWith(QStringLiteral(" of %1").arg(kLogFixturePages)))
+        << viewer->Panels[0]->text().toStdString();
+    EXPECT_EQ(windowsSaying(), 1);
+}
+
 TEST_F(LogViewer, Screenshots)
 {
     ASSERT_NE(OpenFixtureViewer(QStringLiteral("fixture (1)")), nullptr);

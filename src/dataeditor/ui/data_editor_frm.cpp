@@ -1098,6 +1098,12 @@ void TDataEditorFrm::SaveModifications()
         save(*this);
 }
 
+void TDataEditorFrm::showEvent(QShowEvent *event)
+{
+    TPageForm::showEvent(event);
+    UpdateCommands();
+}
+
 void TDataEditorFrm::FormClose()
 {
     if (DNA)

@@ -116,6 +116,9 @@ public:
     QAction *EditAction(TGridEditKind kind) const { return fEditActions[int(kind)]; }
 
 protected:
+    // A page coming to the front (its tab chosen, its window shown) takes stock
+    // of its commands: some are enabled only for the editor the user sees.
+    void showEvent(QShowEvent *event) override;
     TSaveQuestion SaveQuestion() const override;
     void SaveModifications() override;
     void FormClose() override;

@@ -1,5 +1,6 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
+#include "dataeditor/ui/data_editor_compile_commands.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/data_editor_row_commands.h"
 #include "foundation/ui/picture_hint.h"
@@ -23,6 +24,9 @@ void RegisterDataEditor()
     InstallPictureHints();
     RegisterDataEditorPage();
     RegisterDataEditorTools();
+    // One count of compiled logs per data name for the whole run.
+    CreateLogViewCounters();
+    RegisterCompileCommands();
 }
 
 } // namespace wm

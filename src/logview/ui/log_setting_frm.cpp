@@ -174,14 +174,17 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     first->addWidget(FirstPageHeaderCmb);
     first->addWidget(FirstPageFooterCmb);
     page->addRow(QStringLiteral("First Page"), first);
-    auto *mid = new QGroupBox(QStringLiteral("Middle Pages"), this);
-    MidPageGb = mid;
-    auto *midLayout = new QHBoxLayout(mid);
-    MidPageHeaderCmb = ChoiceCombo(mid, HeaderChoices());
-    MidPageFooterCmb = ChoiceCombo(mid, FooterChoices());
+    // A row like the first and last pages', so the three line up; the whole
+    // row is disabled for a continuous log.
+    MidPageGb = new QWidget(this);
+    auto *midLayout = new QHBoxLayout(MidPageGb);
+    midLayout->setContentsMargins(0, 0, 0, 0);
+    MidPageHeaderCmb = ChoiceCombo(MidPageGb, HeaderChoices());
+    MidPageFooterCmb = ChoiceCombo(MidPageGb, FooterChoices());
     midLayout->addWidget(MidPageHeaderCmb);
     midLayout->addWidget(MidPageFooterCmb);
-    page->addRow(mid);
+    fMidPageLbl = new QLabel(QStringLiteral("Middle Pages"), this);
+    page->addRow(fMidPageLbl, MidPageGb);
     LastPageHeaderCmb = ChoiceCombo(this, HeaderChoices());
     LastPageFooterCmb = ChoiceCombo(this, FooterChoices());
     auto *last = new QHBoxLayout;
@@ -362,6 +365,7 @@ void TLogSettingFrm::PageCmbChange()
     const bool paged = PageCmb->currentIndex() == 0;
     FirstPageFooterCmb->setEnabled(paged);
     MidPageGb->setEnabled(paged);
+    fMidPageLbl->setEnabled(paged);
     LastPageHeaderCmb->setEnabled(paged);
 }
 

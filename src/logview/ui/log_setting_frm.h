@@ -122,6 +122,7 @@ private:
     void HideSwapCbClick();
     double Conv() const;
 
+    QLabel *fMidPageLbl = nullptr;
     const TldBaseList &fHandedIn;
     QString fHandedInFile;
     std::unique_ptr<TldBaseList> fLoaded;

@@ -1,0 +1,443 @@
+// The data editor's compile commands in the main window: a data file opened in
+// an editor, the design from the open designer or the settings, "Log Settings",
+// and the viewer pages the compiled logs open in.
+#include "app/ui/design_for_compile.h"
+#include "app/ui/viewer_handover.h"
+#include "app/ui/wr8_main_frm.h"
+#include "compile/compile_builders.h"
+#include "compile/lv_header.h"
+#include "dataeditor/ui/data_editor_compile_commands.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/tmplt.h"
+#include "dataeditor/ui/dataeditor_registration.h"
+#include "designer/ui/log_design_vert_frm.h"
+#include "foundation/dn_text.h"
+#include "foundation/ui/edit_text_dialog.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/ui/image_list_module.h"
+#include "logview/log_fixture.h"
+#include "logview/ui/log_setting_frm.h"
+#include "logview/ui/log_viewer_frm.h"
+#include "app/ui/horz_design_frm.h"
+#include "foundation/ui/dn_file_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace wm::test {
+namespace {
+
+class CompileCommands : public TLogFixture {
+protected:
+    void SetUp() override
+    {
+        TLogFixture::SetUp();
+        for (TPage kind : {TPage::pEditor, TPage::pVertDesigner, TPage::pViewer})
+            savedFactories[int(kind)] = RegisterPageFactory(kind, {});
+        RegisterDataEditor();
+        RegisterDesignerPages();
+        RegisterLogViewer();
+        RegisterAppPages();
+        savedSource = SetCompileDesignSource(DesignForCompile);
+        CreateLogViewCounters();
+        CreateIconModule();
+        CreateImageListModule();
+        savedHandover = SetLogViewHandover(std::make_shared<TViewerHandover>());
+        const QString project = settings->ProjectFolder;
+        dataFile = copySample(QStringLiteral("BH-101.ldat8"), project);
+        designFile = copySample(QStringLiteral("sample-log.ldfx8"), project);
+        settings->DesignFile = designFile;
+        QDir().mkpath(QFileInfo(settings->WrVertHistory->FileName()).path());
+        window = std::make_unique<TWr8MainFrm>();
+        window->CommandLine.clear();
+        window->resize(1100, 760);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetLogViewHandover(savedHandover);
+        FreeImageListModule();
+        FreeIconModule();
+        SetCompileDesignSource(savedSource);
+        for (int k = 0; k < PageKindCount; ++k)
+            if (k != int(TPage::pHorzDesigner))
+                RegisterPageFactory(TPage(k), savedFactories[k]);
+        TLogFixture::TearDown();
+    }
+
+    static QString copySample(const QString &name, const QString &folder, const QString &as = QString())
+    {
+        const QString to = QDir(folder).filePath(as.isEmpty() ? name : as);
+        WriteBytes(to, ReadBytes(ResourcePath(QStringLiteral("samples/") + name)));
+        return to;
+    }
+    // A data file opened in a new editor through the editor's own load; an empty
+    // name gives an untitled editor.
+    TDataEditorFrm *openEditor(const QString &file)
+    {
+        auto *editor = dynamic_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+        if (!editor)
+            return nullptr;
+        if (!file.isEmpty()) {
+            std::unique_ptr<TWRDataModule> data;
+            EXPECT_TRUE(LoadDataFile(file, data));
+            editor->Model().WrData = std::move(data);
+            editor->LoadEditor();
+            editor->SetDataSource(file);
+        }
+        window->ShowForm(editor);
+        QApplication::processEvents();
+        return editor;
+    }
+    // The key pressed on the page the user sees.
+    void press(int key, Qt::KeyboardModifiers modifiers)
+    {
+        // A closed modal dialog leaves no active window offscreen; the user's
+        // window has the keys.
+        QApplication::setActiveWindow(window.get());
+        QWidget *target = window->MainPc->currentWidget() ? window->MainPc->currentWidget() : window.get();
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        QApplication::processEvents();
+    }
+    // "Log Settings" answered with Process (or Cancel), after look ran on it.
+    void answerLogSettings(bool process, std::function<void(TLogSettingFrm &)> look = {})
+    {
+        DriveNextModal([process, look](QWidget *modal) {
+            auto *form = qobject_cast<TLogSettingFrm *>(modal);
+            ASSERT_NE(form, nullptr);
+            if (look)
+                look(*form);
+            if (process)
+                QTest::mouseClick(form->btnProcess, Qt::LeftButton);
+            else
+                form->reject();
+        });
+    }
+    QList<TLogViewerFrm *> viewers() const
+    {
+        QList<TLogViewerFrm *> list;
+        for (TPageForm *form : window->FindAllForms(TPage::pViewer))
+            list.prepend(dynamic_cast<TLogViewerFrm *>(form));
+        return list;
+    }
+    QString tabOf(TPageForm *page) const { return window->MainPc->tabText(window->MainPc->indexOf(page)); }
+    QStringList windowTexts()
+    {
+        QStringList texts;
+        for (const TStatusWindowMessage &w : messages->Windows)
+            texts << w.MemoText.trimmed();
+        return texts;
+    }
+
+    TPageFactory savedFactories[PageKindCount];
+    TCompileDesignSource savedSource;
+    std::shared_ptr<ILogViewHandover> savedHandover;
+    std::unique_ptr<TWr8MainFrm> window;
+    QString dataFile;
+    QString designFile;
+};
+
+TEST_F(CompileCommands, CtrlLCompilesIntoNumberedViewersAndCancelCompilesNothing)
+{
+    TDataEditorFrm *editor = openEditor(dataFile);
+    ASSERT_NE(editor, nullptr);
+    answerLogSettings(true, [editor](TLogSettingFrm &form) {
+        // The data set the command saved from the grids just now.
+        const TWRDataModule &data = *editor->Model().WrData;
+        EXPECT_EQ(form.MinDepthLbl->text(), QStringLiteral("Minimum Depth: ") + FloatToStrDec(data.MinDepth(), 9));
+        EXPECT_EQ(form.MaxDepthLbl->text(), QStringLiteral("Maximum Depth: ") + FloatToStrDec(data.MaxDepth(), 9));
+        EXPECT_FALSE(form.MinDepthLbl->isHidden());
+    });
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(viewers().size(), 1);
+    TLogViewerFrm *first = viewers()[0];
+    EXPECT_EQ(tabOf(first), QStringLiteral("View - BH-101 (1)"));
+    EXPECT_EQ(first->Panels[1]->text(), QStringLiteral("Modified"));
+    first->PB->repaint();
+    EXPECT_EQ(first->Panels[0]->text(), QStringLiteral("1 of %1").arg(first->Document().GetPageCount()));
+    EXPECT_GT(first->Document().WRList().Count(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The viewer took the front: the editor's tab again for the next key.
+    window->ShowForm(editor);
+    answerLogSettings(true);
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(viewers().size(), 2);
+    EXPECT_EQ(tabOf(viewers()[1]), QStringLiteral("View - BH-101 (2)"));
+
+    window->ShowForm(editor);
+    answerLogSettings(false);
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(viewers().size(), 2);
+
+    TDataEditorFrm *untitled = openEditor(QString());
+    ASSERT_NE(untitled, nullptr);
+    answerLogSettings(true);
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(viewers().size(), 3);
+    EXPECT_EQ(tabOf(viewers()[2]), QStringLiteral("View - untitled (1)"));
+}
+
+TEST_F(CompileCommands, CancelInTheStatusWindowOpensNoViewerAndTheNextCompileRuns)
+{
+    TDataEditorFrm *editor = openEditor(dataFile);
+    ASSERT_NE(editor, nullptr);
+    // Every builder presses Cancel once it has built its item: the compile stops
+    // before the second.
+    std::vector<TWRBuilder> builders;
+    for (DesignType kind : kSampleRoadKinds)
+        builders.push_back(FindBuilder(kind));
+    for (std::size_t i = 0; i < builders.size(); ++i) {
+        if (!builders[i])
+            continue;
+        RegisterBuilder(kSampleRoadKinds[i], [build = builders[i]](TWRCompiler &c, TldBase &item, const TBuilderTables &t) {
+            build(c, item, t);
+            StatusWindow()->CancelButtonClick();
+        });
+    }
+    answerLogSettings(true);
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(viewers().isEmpty());
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted"))) << windowTexts().join('|').toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    for (std::size_t i = 0; i < builders.size(); ++i)
+        RegisterBuilder(kSampleRoadKinds[i], builders[i]);
+    answerLogSettings(true);
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_EQ(tabOf(viewers()[0]), QStringLiteral("View - BH-101 (1)")) << "a cancelled compile counts no log";
+}
+
+TEST_F(CompileCommands, TheOpenDesignersListIsNeverChangedByTheDialog)
+{
+    auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->CreatePage(TPage::pVertDesigner, false));
+    ASSERT_NE(designer, nullptr);
+    ASSERT_TRUE(designer->OpenLogDesign(designFile));
+    const int items = designer->GetOList()->Count();
+    const QString second = FixturePath(QStringLiteral("logview/fixture.ldfx8"));
+    TldBaseList secondDesign;
+    ASSERT_TRUE(secondDesign.LoadFromXMLFile(second));
+    ASSERT_NE(secondDesign.Hdr1Ht, designer->GetOList()->Hdr1Ht) << "the two designs are told apart by this";
+    TDataEditorFrm *editor = openEditor(dataFile);
+    ASSERT_NE(editor, nullptr);
+
+    for (bool process : {false, true}) {
+        SCOPED_TRACE(process);
+        window->ShowForm(editor);
+        answerLogSettings(process, [&second](TLogSettingFrm &form) { form.LdfxEd->SetFilename(second); });
+        press(Qt::Key_L, Qt::ControlModifier);
+        EXPECT_EQ(designer->GetOList()->Count(), items);
+        EXPECT_EQ(viewers().size(), process ? 1 : 0);
+    }
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_DOUBLE_EQ(viewers()[0]->Document().WRList().Header->Header1Ht, secondDesign.Hdr1Ht / 1000.0);
+}
+
+TEST_F(CompileCommands, ADesignThatDoesNotLoadCompilesNothing)
+{
+    WriteBytes(designFile, "<?xml version=\"1.0\"?><LDFX><BROKEN");
+    TDataEditorFrm *editor = openEditor(dataFile);
+    ASSERT_NE(editor, nullptr);
+    struct Case {
+        const char *command;
+        bool dialog;
+    };
+    const Case cases[] = {{"cmdCompileLog", true}, {"cmdUpdateLog", false}, {"cmdCompileAllLogs", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        messages->Windows.clear();
+        window->ShowForm(editor);
+        if (c.dialog)
+            answerLogSettings(true);
+        editor->Commands.value(QString::fromLatin1(c.command))->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(viewers().isEmpty());
+        ASSERT_FALSE(messages->Windows.isEmpty());
+        EXPECT_TRUE(messages->Windows.first().MemoText.contains(designFile))
+            << "the loader names the file: " << messages->Windows.first().MemoText.toStdString();
+    }
+}
+
+TEST_F(CompileCommands, UpdateCurrentLogRefillsItsViewerOrOpensANewOne)
+{
+    TDataEditorFrm *editor = openEditor(dataFile);
+    ASSERT_NE(editor, nullptr);
+    QAction *update = editor->Commands.value(QStringLiteral("cmdUpdateLog"));
+    answerLogSettings(true);
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(viewers().size(), 1);
+    TLogViewerFrm *viewer = viewers()[0];
+    const TWRBaseList *before = &viewer->Document().WRList();
+
+    // A compile that raises leaves the viewer's log as it was.
+    std::vector<TWRBuilder> builders;
+    for (DesignType kind : kSampleRoadKinds) {
+        builders.push_back(FindBuilder(kind));
+        if (builders.back())
+            RegisterBuilder(kind, [](TWRCompiler &, TldBase &, const TBuilderTables &) {
+                throw Exception(QStringLiteral("unreadable picture"));
+            });
+    }
+    QString raised;
+    // Called as the action calls it: what it raises reaches the program's
+    // default handling, which shows the message.
+    try {
+        cmdUpdateLogExecute(*editor);
+    } catch (const Exception &e) {
+        raised = e.Message();
+    }
+    EXPECT_EQ(raised, QStringLiteral("unreadable picture"));
+    EXPECT_EQ(&viewer->Document().WRList(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (std::size_t i = 0; i < builders.size(); ++i)
+        RegisterBuilder(kSampleRoadKinds[i], builders[i]);
+
+    update->trigger();
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_NE(&viewer->Document().WRList(), before);
+    EXPECT_EQ(tabOf(viewer), QStringLiteral("View - BH-101 (1)")) << "the tab keeps its name";
+
+    viewer->SetModified(false);
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(viewers().isEmpty());
+    window->ShowForm(editor);
+    update->trigger();
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_GT(viewers()[0]->Document().WRList().Count(), 0);
+    EXPECT_EQ(window->MainPc->currentWidget(), viewers()[0]);
+}
+
+TEST_F(CompileCommands, CompileAllLogsCompilesEveryEditorInTheWindowsOrder)
+{
+    // An editor the window does not hold finds no editor to compile.
+    {
+        TDataEditorFrm alone;
+        cmdCompileAllLogsExecute(alone);
+        EXPECT_TRUE(windowTexts().contains(QStringLiteral("No open data files were found.")));
+        EXPECT_TRUE(viewers().isEmpty());
+    }
+    const double tops[] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        const QString file = copySample(QStringLiteral("BH-101.ldat8"), settings->ProjectFolder,
+                                        QStringLiteral("BH-%1.ldat8").arg(i + 1));
+        TDataEditorFrm *editor = openEditor(file);
+        ASSERT_NE(editor, nullptr);
+        editor->Model().EditHeaderField(hfStartDepth, tops[i]);
+        editor->Model().EditHeaderField(hfEndDepth, 40 + tops[i]);
+    }
+    QStringList order;
+    for (TPageForm *form : window->FindAllForms(TPage::pEditor))
+        order << ExtractFileBaseName(dynamic_cast<TDataEditorFrm *>(form)->DataSource()) + QStringLiteral(" (1)");
+    auto *last = dynamic_cast<TDataEditorFrm *>(window->FindAllForms(TPage::pEditor).last());
+
+    answerLogSettings(true, [](TLogSettingFrm &form) { EXPECT_TRUE(form.DepthPnl->isHidden()); });
+    last->Commands.value(QStringLiteral("cmdCompileAllLogs"))->trigger();
+    QStringList captions;
+    for (TLogViewerFrm *viewer : viewers())
+        captions << tabOf(viewer).mid(int(qstrlen("View - ")));
+    EXPECT_EQ(captions, order);
+    EXPECT_EQ(settings->StartDepth, last->Model().HeaderField(hfStartDepth));
+    EXPECT_EQ(settings->EndDepth, last->Model().HeaderField(hfEndDepth));
+}
+
+// The report windows open now, newest last.
+QList<TEditTextDialog *> reportWindows()
+{
+    QList<TEditTextDialog *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<TEditTextDialog *>(w); dialog && dialog->isVisible())
+            found << dialog;
+    return found;
+}
+
+TEST_F(CompileCommands, CheckDataComparesWhatTheGridsHoldNowWithTheOpenDesign)
+{
+    TDataEditorFrm *editor = openEditor(QString());
+    ASSERT_NE(editor, nullptr);
+    QAction *check = editor->Commands.value(QStringLiteral("cmdCheckData"));
+    ASSERT_TRUE(check->isEnabled());
+    check->trigger();
+    EXPECT_TRUE(reportWindows().isEmpty()) << "without a designer nothing is shown";
+
+    auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->CreatePage(TPage::pVertDesigner, false));
+    ASSERT_NE(designer, nullptr);
+    ASSERT_TRUE(designer->OpenLogDesign(designFile));
+    // The editor holds exactly the tables the design asks for.
+    editor->Model().WrData = DataSetFromDesign(*designer->GetOList());
+    editor->LoadEditor();
+    window->ShowForm(editor);
+    const QString rule(40, QLatin1Char('='));
+    const QStringList none = {rule, QStringLiteral(" Entities in Data but not in LogDesign"), rule,
+                              QStringLiteral(" -- none --"), QString(), rule,
+                              QStringLiteral(" Entities in LogDesign but not in Data"), rule,
+                              QStringLiteral(" -- none --")};
+    check->trigger();
+    ASSERT_EQ(reportWindows().size(), 1);
+    TEditTextDialog *report = reportWindows().last();
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Check Data against LogDesign"));
+    EXPECT_EQ(report->Editor->Lines(), none);
+    report->close();
+
+    // A page added since the data set was last built counts.
+    editor->Model().AddNewSheet(QStringLiteral("Core"), wrLithology);
+    check->trigger();
+    ASSERT_EQ(reportWindows().size(), 1);
+    report = reportWindows().last();
+    QStringList expected = none;
+    expected[3] = QStringLiteral("Core - Lithology");
+    EXPECT_EQ(report->Editor->Lines(), expected);
+    report->resize(560, 320);
+    SaveScreenshot(report, QStringLiteral("check-data"));
+    report->close();
+}
+
+// A cancel while the second of three editors compiles keeps the first one's
+// viewer and compiles neither the second nor the third.
+TEST_F(CompileCommands, ACancelStopsCompileAllLogsAtTheEditorBeingCompiled)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(openEditor(copySample(QStringLiteral("BH-101.ldat8"), settings->ProjectFolder,
+                                        QStringLiteral("BH-%1.ldat8").arg(i + 1))),
+                  nullptr);
+    std::vector<TWRBuilder> builders;
+    // The data sets compiled, one per editor (each compile's compiler may take
+    // the same address).
+    auto compilers = std::make_shared<QList<const TWRDataModule *>>();
+    for (std::size_t i = 0; i < std::size(kSampleRoadKinds); ++i) {
+        builders.push_back(FindBuilder(kSampleRoadKinds[i]));
+        if (!builders.back())
+            continue;
+        RegisterBuilder(kSampleRoadKinds[i], [build = builders.back(), compilers](TWRCompiler &c, TldBase &item,
+                                                                                 const TBuilderTables &t) {
+            build(c, item, t);
+            if (!compilers->contains(c.Data))
+                compilers->append(c.Data);
+            if (compilers->size() == 2)
+                StatusWindow()->CancelButtonClick();
+        });
+    }
+    auto *editor = dynamic_cast<TDataEditorFrm *>(window->FindAllForms(TPage::pEditor).first());
+    answerLogSettings(true);
+    editor->Commands.value(QStringLiteral("cmdCompileAllLogs"))->trigger();
+    for (std::size_t i = 0; i < builders.size(); ++i)
+        RegisterBuilder(kSampleRoadKinds[i], builders[i]);
+    EXPECT_EQ(viewers().size(), 1);
+    EXPECT_EQ(compilers->size(), 2) << "the third editor is not compiled";
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted")));
+}
+
+} // namespace
+} // namespace wm::test
