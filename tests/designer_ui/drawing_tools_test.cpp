@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -175,6 +176,14 @@ TEST_F(DrawingTools, LinesLieWhereTheirToolsPutThemAndBodyToolsShowTheCross)
     page->Select_Arrow_Action_->trigger();
     EXPECT_EQ(page->DrawMode(), dtSelect);
     EXPECT_EQ(c->Surface(liBody)->Cursor(), crDefault);
+
+    // The pointer in display units, and the lock.
+    QTest::mouseMove(Surface(dBody), {144, 48});
+    EXPECT_EQ(page->CoordPanel->text(), QStringLiteral("1.50, 0.50"));
+    page->SetModified(false);
+    QTest::mouseClick(page->LockBtn, Qt::LeftButton);
+    EXPECT_TRUE(c->Locked);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(DrawingTools, DefaultNamesCountTheNewItem)
@@ -479,6 +488,11 @@ TEST_F(DrawingTools, TheToolBarsHoldTheToolsInOrderWithSelectDown)
     EXPECT_EQ(page->DrawMode(), dtCurve);
     EXPECT_EQ(c->DesignState, dtCurve);
     EXPECT_FALSE(page->BodySelectionBtn->isChecked());
+    test::SaveScreenshot(page.get(), QStringLiteral("designer-body-tool-bar"));
+    // A tool chosen by its action shows on its bar as well.
+    page->ToolActions[dtFracture]->trigger();
+    EXPECT_TRUE(page->ToolButtons[dtFracture]->isChecked());
+    EXPECT_FALSE(curve->isChecked());
     page->ToolPages->setCurrentIndex(0);
     EXPECT_EQ(page->DrawMode(), dtSelect);
     EXPECT_TRUE(page->BodySelectionBtn->isChecked());

@@ -121,10 +121,14 @@ void TLogDesignVertFrm::buildToolBars()
                 connect(b, &QToolButton::clicked, a, &QAction::trigger);
                 if (tools[i] == dtSelect)
                     selectBtn = b;
+                else
+                    ToolButtons[std::size_t(tools[i])] = b;
             }
             toolBar->addWidget(b);
         }
         selectBtn->setChecked(true);
+        // The bar keeps every button; the white box scrolls instead.
+        toolBar->setMinimumSize(toolBar->sizeHint());
         scroll->setWidget(toolBar);
         return std::pair{scroll, toolBar};
     };
@@ -143,12 +147,18 @@ void TLogDesignVertFrm::SetDrawMode(TDesignTool value)
         fDrawMode = value;
         fController->DesignState = value;
         if (value != dtSelect) {
+            // A tool chosen by its action (a menu, a key) shows on its bar too.
+            if (QToolButton *b = ToolButtons[value])
+                b->setChecked(true);
             if (IsBodyTool(value))
                 fController->SetBodyCursor(crCross);
             else
                 fController->SetHeaderFooterCursor(crCross);
             fController->Drawing = true;
         } else {
+            for (QToolButton *b : {BodySelectionBtn, HeaderSelectionBtn})
+                if (b)
+                    b->setChecked(true);
             fController->SetBodyCursor(crDefault);
             fController->SetHeaderFooterCursor(crDefault);
             fController->Drawing = false;

@@ -181,6 +181,8 @@ public:
     QAction *Select_Arrow_Action_ = nullptr;
     // The insert tools' actions by TDesignTool ordinal (0 unused).
     std::array<QAction *, dtColLegend + 1> ToolActions{};
+    // The tool bar button of each insert tool (0: none; the Select buttons above).
+    std::array<QToolButton *, dtColLegend + 1> ToolButtons{};
     QAction *SnapEnabledAction = nullptr;
     QAction *SnapGridVisibleAction = nullptr;
 
