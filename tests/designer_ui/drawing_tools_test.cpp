@@ -425,6 +425,8 @@ TEST_F(DrawingTools, ChangeSelectedFontsWithOneItemChangesOnlyIt)
         test::ClickControl(dialog, "OKBtn");
     });
     page->SetModified(false);
+    // The idle update may not have seen the selection yet.
+    page->UpdateEditActions();
     page->Edit_Change_Fonts_->trigger();
     EXPECT_EQ(one->Font.Name, QStringLiteral("Liberation Serif"));
     EXPECT_EQ(two->Font.Name, otherFont);

@@ -171,6 +171,18 @@ TEST_F(TextItemDialogs, EditTextRefusesTheReservedGroupAndAnEmptyName)
         EXPECT_EQ(edit->Group, QStringLiteral("Default"));
         EXPECT_NE(edit->Text, QStringLiteral("never"));
     }
+    // Opening the group list takes the typed group in, or warns for the reserved one.
+    EXPECT_FALSE(Run(*edit, [&](QWidget *d) {
+        messages->Seen.clear();
+        SetCombo(d, "GroupCmb", QStringLiteral("Site"));
+        Combo(d, "GroupCmb")->showPopup();
+        EXPECT_GE(Combo(d, "GroupCmb")->findText(QStringLiteral("Site")), 0);
+        Combo(d, "GroupCmb")->hidePopup();
+        SetCombo(d, "GroupCmb", QStringLiteral("E-Text"));
+        Combo(d, "GroupCmb")->showPopup();
+        EXPECT_EQ(PlainWarnings().size(), 1);
+        Close(d);
+    }));
     EXPECT_TRUE(Run(*edit, [&](QWidget *d) {
         SetCombo(d, "NameEd", QStringLiteral(" Driller "));
         SetCombo(d, "GroupCmb", QStringLiteral("Crew"));

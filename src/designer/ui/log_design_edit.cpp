@@ -223,6 +223,11 @@ void TLogDesignVertFrm::UpdateEditActions()
                        Edit_Change_Fonts_, Shift_Selected_Action_})
         a->setEnabled(selected);
     Edit_Paste_Action_->setEnabled(ClipboardHoldsItems());
+    // Esc belongs to the designer only while the user works in it.
+    if (const IPageShell *shell = Wr8MainFrm()) {
+        TPage kind = TPage::pEditor;
+        Select_Arrow_Action_->setEnabled(shell->FindActiveForm(&kind) == this);
+    }
     const bool vertical = fActive != dBody && zoom() == 1;
     AlignActions[5]->setEnabled(vertical);
     AlignActions[7]->setEnabled(vertical);
@@ -296,6 +301,9 @@ void TLogDesignVertFrm::ChangeSelectedFonts()
     if (!ExecuteFontChange(font))
         return;
     first->Font = font;
+    // A text's box follows its font.
+    if (first->IsTextItem())
+        first->UpdateBounds();
     first->Invalidate();
     for (std::size_t i = 1; i < items.size(); ++i) {
         items[i]->ChangeFonts(font.Name, FontPointSize(font), FromQColor(font.Color), font.Style);

@@ -1225,6 +1225,7 @@ void TLogDesignVertFrm::EntListSelectItem()
             fController->AddSelected(item);
     }
     fSelecting = false;
+    UpdateEditActions();
 }
 
 // ---- Close ------------------------------------------------------------------------------

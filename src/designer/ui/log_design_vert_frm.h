@@ -65,7 +65,11 @@ public:
 
     // ---- IDesignerHost ----
     bool SnapToGridDown() const override;
-    void OnMouseDone() override { SetModified(true); }
+    void OnMouseDone() override
+    {
+        SetModified(true);
+        UpdateEditActions();
+    }
     void OnStatusUpdate(const QPoint &xy) override;
     void SurfaceMouseDown(TSectionSurface &surface, TMouseButton button, TShiftState shift, const QPoint &p) override;
     void SurfaceMouseMove(TSectionSurface &surface, TShiftState shift, const QPoint &p) override;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace wm {
 
@@ -67,9 +68,21 @@ QLineEdit *LineEdit(QWidget *parent, const char *name, int maxLength, const QStr
     return e;
 }
 
+// A combo box that says when its list is about to open.
+class TDropDownCombo final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<bool()> OnDropDown; // false keeps the list closed
+    void showPopup() override
+    {
+        if (!OnDropDown || OnDropDown())
+            QComboBox::showPopup();
+    }
+};
+
 QComboBox *EditCombo(QWidget *parent, const char *name, int maxLength)
 {
-    auto *c = new QComboBox(parent);
+    QComboBox *c = new TDropDownCombo(parent);
     c->setObjectName(QLatin1String(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -296,6 +309,7 @@ TEdTxtDlg::TEdTxtDlg(TldStaticText &item, QWidget *owner)
 
     NameEd->addItems(DataNames(wrText));
     NameEd->setEditText(item.EntName);
+    static_cast<TDropDownCombo *>(GroupCmb)->OnDropDown = [this] { return AddTypedGroup(); };
     GroupCmb->addItems(GroupNames(wrText));
     GroupCmb->setEditText(item.Group);
     DefaultEd->setText(item.Text);
