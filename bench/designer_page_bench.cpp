@@ -1,9 +1,13 @@
 // The designer page on a design of 300 header rectangles spread over three page
 // widths, shown offscreen at 1280 by 860: one step of the shared horizontal bar
 // with the section rows drawn again (into a picture, as the screen would), and a
-// zoom to 2 and back. Surfaces are thousands of pixels wide at zoom 2; a step
-// should cost what the visible part costs.
+// zoom to 2 and back, a rubber band dragged across the section with the select
+// tool, and a nudge of all 300 items. Surfaces are thousands of pixels wide at
+// zoom 2; a step should cost what the visible part costs.
 #include "design/ld_registry.h"
+#include "design/ld_controller.h"
+#include "design/ui/scroll_track.h"
+#include "design/ui/section_surface_widget.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
@@ -17,6 +21,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -61,6 +66,32 @@ void BM_ZoomTwoAndBack(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZoomTwoAndBack)->Unit(benchmark::kMillisecond);
+
+void BM_RubberBand(benchmark::State &state)
+{
+    QWidget *surface = gPage->Part[wm::dHeader1].Scroll_Box->SurfaceWidget();
+    for (auto _ : state) {
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(surface, QPoint(10 + 60 * step, 10 + 15 * step));
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(610, 160));
+        benchmark::DoNotOptimize(gPage->DrawArea->grab());
+    }
+}
+BENCHMARK(BM_RubberBand)->Unit(benchmark::kMillisecond);
+
+void BM_NudgeAll(benchmark::State &state)
+{
+    wm::TldController *c = gPage->Controller();
+    c->Select(c->Surface(wm::liHeader1), wm::TRect{-1, -1, -1, -1});
+    bool right = true;
+    for (auto _ : state) {
+        gPage->NudgeSelected(right ? wm::nkRight : wm::nkLeft, true);
+        right = !right;
+        benchmark::DoNotOptimize(gPage->DrawArea->grab());
+    }
+}
+BENCHMARK(BM_NudgeAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -478,5 +478,36 @@ TEST_F(DesignerPage, ManyItemsAtZoomTwoScrolledRight)
     test::SaveScreenshot(window.get(), QStringLiteral("designer-zoom2"));
 }
 
+TEST_F(DesignerPage, KeyboardOnlyEditsThroughTheWindowsHotKeysMarkTheDesignModified)
+{
+    ASSERT_TRUE(page->OpenLogDesign(sample));
+    page->Set_Designer(dHeader1);
+    ASSERT_GT(page->Controller()->Select(page->Controller()->Surface(liHeader1), TRect{-1, -1, -1, -1}), 0);
+    page->Edit_Copy_Action_->trigger();
+    page->File_New_Action_->trigger();
+    ASSERT_EQ(page->GetOList()->Count(), 0);
+    page->Set_Designer(dHeader1);
+    const auto press = [&](int key, Qt::KeyboardModifiers mods) {
+        page->SetModified(false);
+        page->UpdateEditActions();
+        QTest::keyClick(window->MainPc->currentWidget(), Qt::Key(key), mods);
+    };
+    // Items pasted from another design.
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_GT(page->GetOList()->Count(), 0);
+    EXPECT_TRUE(page->Modified());
+    // All selected, then deleted.
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(page->Modified()) << "selecting changes nothing";
+    press(Qt::Key_Delete, {});
+    EXPECT_EQ(page->GetOList()->Count(), 0);
+    EXPECT_TRUE(page->Modified());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_GT(page->GetOList()->Count(), 0);
+    EXPECT_TRUE(page->Modified());
+    EXPECT_EQ(page->Modified_Panel->text(), QStringLiteral("Modified"));
+    test::SaveScreenshot(window.get(), QStringLiteral("designer-tool-bars"));
+}
+
 } // namespace
 } // namespace wm

@@ -2,6 +2,7 @@
 // alignment snap margin dialog.
 #include "design/ui/fonts_frm.h"
 #include "design/ui/snap_margin_frm.h"
+#include "answering_dialogs.h"
 #include "design_dialogs_fixture.h"
 #include "foundation/color_names.h"
 #include "resources/ui/dn_color_button.h"
@@ -15,32 +16,12 @@
 namespace wm {
 namespace {
 
-// Answers the font dialog with a set font and colour, and keeps what it was shown.
-class TAnsweringFontDialog : public IFontDialogRunner {
-public:
-    bool Accept = true;
-    QFont Answer;
-    QColor AnswerColor;
-    QFont Shown;
-    int Runs = 0;
-    bool RunFontDialog(QFont &font, TColor &color, QWidget *) override
-    {
-        ++Runs;
-        Shown = font;
-        if (!Accept)
-            return false;
-        font = Answer;
-        color = FromQColor(AnswerColor);
-        return true;
-    }
-};
-
 class FontsDialogTest : public test::TDesignDialogTest {
 protected:
     void SetUp() override
     {
         test::TDesignDialogTest::SetUp();
-        runner = std::make_shared<TAnsweringFontDialog>();
+        runner = std::make_shared<test::TAnsweringFontDialog>();
         runner->Answer = QFont(QStringLiteral("Liberation Serif"));
         runner->Answer.setPointSize(14);
         runner->Answer.setBold(true);
@@ -59,7 +40,7 @@ protected:
         test::TDesignDialogTest::TearDown();
     }
 
-    std::shared_ptr<TAnsweringFontDialog> runner;
+    std::shared_ptr<test::TAnsweringFontDialog> runner;
     std::shared_ptr<IFontDialogRunner> saved;
     TCanvasFont font;
 };

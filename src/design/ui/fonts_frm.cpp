@@ -17,8 +17,16 @@ namespace wm {
 
 namespace {
 
-// The font dialog speaks points; the design keeps pixels at the reference
-// resolution.
+QPushButton *Button(const QString &caption, const char *name, const QString &hint, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
 QFont ToDialogFont(const TCanvasFont &f)
 {
     QFont font(f.Name);
@@ -34,16 +42,6 @@ void TakeDialogFont(TCanvasFont &f, const QFont &font)
         SetFontPointSize(f, points);
     f.Style = FontStylesOf(font);
 }
-
-QPushButton *Button(const QString &caption, const char *name, const QString &hint, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    return button;
-}
-
-} // namespace
 
 TFontsFrm::TFontsFrm(const TCanvasFont &font, QWidget *owner) : QDialog(owner), Font(font)
 {

@@ -27,6 +27,12 @@ public:
     void FontBtnClick();
 };
 
+// The font dialog speaks points; the design keeps pixels at the reference
+// resolution. A design font as the dialog takes it, and the dialog's choice
+// (name, size, style) back into a design font.
+QFont ToDialogFont(const TCanvasFont &f);
+void TakeDialogFont(TCanvasFont &f, const QFont &font);
+
 // Starts from a copy of font; on OK font takes the dialog's font (name, size,
 // style, colour) and the answer is true; otherwise font is untouched.
 bool ExecuteFontChange(TCanvasFont &font);

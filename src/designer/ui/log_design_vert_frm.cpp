@@ -10,6 +10,7 @@
 #include "design/ui/scroll_track.h"
 #include "design/ui/section_surface_widget.h"
 #include "design/ui/shift_design_frm.h"
+#include "designer/ui/property_dlg.h"
 #include "designer/ui/sm_ruler.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -184,6 +186,7 @@ TLogDesignVertFrm *LogDesignVertFrm() { return currentPage().data(); }
 void RegisterDesignerPages()
 {
     RegisterPageFactory(TPage::pVertDesigner, [](QWidget *owner) { return new TLogDesignVertFrm(owner); });
+    RegisterPropertyDialogs();
 }
 
 // The labels come with the page: the image list module starts empty.
@@ -232,6 +235,11 @@ TLogDesignVertFrm::TLogDesignVertFrm(QWidget *owner)
     body->addWidget(center, 1);
     buildSections(left, center);
     buildItemList(center);
+    for (const TPart &p : Part)
+        p.Scroll_Box->SurfaceWidget()->SetPopup(ldPopupMenu);
+    EntList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EntList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { ldPopupMenu->popup(EntList->viewport()->mapToGlobal(at)); });
 
     unitsDisplay();
     sizeSurfaces();
@@ -295,19 +303,16 @@ void TLogDesignVertFrm::buildActions()
                                      QKeySequence(), nullptr);
     CreateNewDataFile_Action_->setIcon(SignIcon(QStringLiteral("DE")));
     setHint(CreateNewDataFile_Action_, QStringLiteral("New Data Editor from Log Design"));
+    buildToolActions();
+    buildEditActions();
+    const std::pair<QAction *, const char *> signs[] = {
+        {Edit_Cut_Action_, "X"}, {Edit_Copy_Action_, "C"}, {Edit_Paste_Action_, "V"}, {Delete_Item_Action, "D"}};
+    for (const auto &[action, sign] : signs)
+        action->setIcon(SignIcon(QString::fromLatin1(sign)));
 }
 
 void TLogDesignVertFrm::buildMenus()
 {
-    // The edit and arrange commands and the drawing tools come with their own
-    // work; their entries are here, disabled, so the menus keep their shape.
-    const auto disabled = [this](QMenu *menu, const QString &caption, const QString &hint = QString()) {
-        QAction *a = menu->addAction(caption);
-        a->setEnabled(false);
-        if (!hint.isEmpty())
-            setHint(a, hint);
-        return a;
-    };
     QMenu *file = MainMenu->addMenu(QStringLiteral("&File"));
     file->addAction(File_New_Action_);
     file->addAction(File_Open_Action_);
@@ -339,25 +344,7 @@ void TLogDesignVertFrm::buildMenus()
     file->addSeparator();
     file->addAction(File_Export_action_);
 
-    QMenu *edit = MainMenu->addMenu(QStringLiteral("&Edit"));
-    for (const char *c : {"Undo", "Redo", "Cut", "Copy", "Paste", "Select All in Active Designer", "Delete Item(s)",
-                          "Bring To Front", "Send To Back"})
-        disabled(edit, QString::fromLatin1(c));
-    edit->addSeparator();
-    disabled(edit, QStringLiteral("Edit Item"));
-    edit->addSeparator();
-    disabled(edit, QStringLiteral("Change Selected Fonts"));
-    QMenu *shift = edit->addMenu(QStringLiteral("Shift (Active Panel)"));
-    disabled(shift, QStringLiteral("Shift Selected"));
-    disabled(shift, QStringLiteral("Shift All"));
-    QMenu *align = edit->addMenu(QStringLiteral("Align"));
-    for (const char *c : {"Left Edges", "Top Edges", "Right Edges", "Bottom Edges"})
-        disabled(align, QString::fromLatin1(c));
-    align->addSeparator();
-    for (const char *c : {"Horizontal Spacing", "Vertical Spacing", "Horizontal Snap", "Vertical Snap"})
-        disabled(align, QString::fromLatin1(c));
-    align->addSeparator();
-    disabled(align, QStringLiteral("Set Snap Margin"));
+    fillEditMenu(MainMenu->addMenu(QStringLiteral("&Edit")));
 
     CommandBar = new QToolBar(this);
     CommandBar->setObjectName(QStringLiteral("CommandBar"));
@@ -371,17 +358,8 @@ void TLogDesignVertFrm::buildMenus()
     CommandBar->addSeparator();
     CommandBar->addAction(File_Page_Setup_Action_);
     CommandBar->addSeparator();
-    const struct {
-        const char *Sign, *Caption, *Hint;
-    } editButtons[] = {{"X", "Cut", "Cut (Ctrl+X)"},
-                       {"C", "Copy", "Copy (Ctrl+C)"},
-                       {"V", "Paste", "Paste (Ctrl+V)"},
-                       {"D", "&Delete Item(s)", "Delete (Del)"}};
-    for (const auto &b : editButtons) {
-        QAction *a = CommandBar->addAction(SignIcon(QString::fromLatin1(b.Sign)), QString::fromLatin1(b.Caption));
-        setHint(a, QString::fromLatin1(b.Hint));
-        a->setEnabled(false);
-    }
+    for (QAction *a : {Edit_Cut_Action_, Edit_Copy_Action_, Edit_Paste_Action_, Delete_Item_Action})
+        CommandBar->addAction(a);
     CommandBar->addSeparator();
     QAction *help = CommandBar->addAction(SignIcon(QStringLiteral("?")), QStringLiteral("Help"));
     setHint(help, QStringLiteral("Log Deisgn Help"));
@@ -395,8 +373,7 @@ void TLogDesignVertFrm::buildSections(QWidget *left, QWidget *center)
     OptionsGroup = new QGroupBox(QStringLiteral("Options"), left);
     auto *optionsLayout = new QVBoxLayout(OptionsGroup);
     ToolPages = new QTabWidget(OptionsGroup);
-    ToolPages->addTab(new QWidget, QStringLiteral("Header"));
-    ToolPages->addTab(new QWidget, QStringLiteral("Body"));
+    buildToolBars();
     optionsLayout->addWidget(ToolPages);
     leftLayout->addWidget(OptionsGroup, 1);
     auto *visible = new QGroupBox(QStringLiteral("Visible Sections"), left);
@@ -541,24 +518,32 @@ void TLogDesignVertFrm::buildStatusBar()
     CoordPanel = label("CoordPanel", QStringLiteral("Mouse coordinates"), 110);
     SnapGridVisibleBtn = button("SnapGridVisibleBtn", QStringLiteral("#"), QStringLiteral("Snap Grid Visible"));
     SnapGridEnabledBtn = button("SnapGridEnabledBtn", QStringLiteral("S"), QStringLiteral("Snap To Grid"));
-    SnapSizeEd = label("SnapSizeEd", QStringLiteral("Snap grid spacing."), 50);
+    SnapSizeEd = new QDoubleSpinBox(StatusBar);
+    SnapSizeEd->setObjectName(QStringLiteral("SnapSizeEd"));
+    SnapSizeEd->setToolTip(QStringLiteral("Snap grid spacing."));
+    SnapSizeEd->setDecimals(4);
+    SnapSizeEd->setRange(0, 5);
+    SnapSizeEd->setSingleStep(0.0625);
+    SnapSizeEd->setFixedWidth(80);
     Modified_Panel = label("Modified_Panel", QStringLiteral("File status."), 70);
     Modified_Panel->setAlignment(Qt::AlignCenter);
     Modified_Panel->setAutoFillBackground(true);
     FilenamePanel = label("FilenamePanel", QStringLiteral("Untitled"), 0);
     ZoomBtn = button("ZoomBtn", QStringLiteral("2x"), QStringLiteral("Zoom"));
     LockBtn = button("LockBtn", QStringLiteral("L"), QStringLiteral("Lock the position of all items."));
-    LockBtn->setEnabled(false);
-    SnapGridVisibleBtn->setChecked(DNA && DNA->SnapGridVisible);
-    SnapGridEnabledBtn->setChecked(DNA && DNA->SnapEnabled);
-    connect(SnapGridVisibleBtn, &QToolButton::toggled, this, [](bool on) {
-        if (DNA)
-            DNA->SnapGridVisible = on;
+    connect(LockBtn, &QToolButton::clicked, this, [this](bool on) {
+        fController->Locked = on;
+        SetModified(true);
     });
-    connect(SnapGridEnabledBtn, &QToolButton::toggled, this, [](bool on) {
-        if (DNA)
-            DNA->SnapEnabled = on;
-    });
+    // Each toggle button and its action keep one state.
+    for (auto [b, a] : {std::pair{SnapGridVisibleBtn, SnapGridVisibleAction}, std::pair{SnapGridEnabledBtn, SnapEnabledAction}}) {
+        b->setChecked(a->isChecked());
+        connect(b, &QToolButton::toggled, a, &QAction::setChecked);
+        connect(a, &QAction::toggled, b, &QToolButton::setChecked);
+    }
+    connect(SnapSizeEd, &QDoubleSpinBox::valueChanged, this, [this](double v) { SnapSizeEdChange(v); });
+    SnapGridVisibleAction->setChecked(DNA && DNA->SnapGridVisible);
+    SnapEnabledAction->setChecked(DNA && DNA->SnapEnabled);
     connect(ZoomBtn, &QToolButton::clicked, this, [this] { ZoomBtnClick(); });
     StatusBar->addWidget(CoordPanel);
     StatusBar->addWidget(SnapGridVisibleBtn);
@@ -607,7 +592,7 @@ void TLogDesignVertFrm::buildItemList(QWidget *center)
     header->setSectionsClickable(true);
     connect(header, &QHeaderView::sectionClicked, this, [this](int c) { EntListColumnClick(c); });
     connect(EntList, &QTreeWidget::itemSelectionChanged, this, [this] { EntListSelectItem(); });
-    // A double click edits the item once the edit commands are in.
+    connect(EntList, &QTreeWidget::itemDoubleClicked, this, [this] { EditItem(); });
     layout->addWidget(EntList);
 }
 
@@ -638,6 +623,7 @@ void TLogDesignVertFrm::paintSurface(TDesigner section, QPainter &painter)
     const QRect exposed = painter.clipBoundingRect().toAlignedRect();
     const TSectionSurfaceWidget *s = Part[section].Scroll_Box->SurfaceWidget();
     const QRect area = exposed.isNull() ? s->rect() : exposed;
+    paintDotGrid(section, painter);
     painter.setPen(QPen(Qt::red, 0, Qt::SolidLine));
     const int x = int(std::lround(DNA->PageWidth / 1000.0 * ScreenPPI() * zoom()));
     if (x >= area.left() && x <= area.right())
@@ -700,7 +686,7 @@ void TLogDesignVertFrm::highlight(bool dropSelection)
             EntList->clearSelection();
         }
     }
-    fController->DesignState = dtSelect;
+    ResetToSelectTool();
     for (TPart &p : Part) {
         const bool active = p.DType == fActive;
         QPalette pal = p.Panel->palette();
@@ -798,6 +784,15 @@ void TLogDesignVertFrm::keyPressEvent(QKeyEvent *event)
         UpDownBtnClick(event->key() == Qt::Key_Up);
         return;
     }
+    const struct {
+        int Key;
+        TNudgeKey Nudge;
+    } arrows[] = {{Qt::Key_Left, nkLeft}, {Qt::Key_Up, nkUp}, {Qt::Key_Right, nkRight}, {Qt::Key_Down, nkDown}};
+    for (const auto &a : arrows)
+        if (event->key() == a.Key && !fController->DialogOpen) {
+            NudgeSelected(a.Nudge, event->modifiers() & Qt::ControlModifier);
+            return;
+        }
     TPageForm::keyPressEvent(event);
 }
 
@@ -806,9 +801,10 @@ void TLogDesignVertFrm::resizeEvent(QResizeEvent *event)
     TPageForm::resizeEvent(event);
     if (Starting_Up || Closing)
         return;
-    SnapGridVisibleBtn->setChecked(DNA && DNA->SnapGridVisible);
-    SnapGridEnabledBtn->setChecked(DNA && DNA->SnapEnabled);
+    SnapGridVisibleAction->setChecked(DNA && DNA->SnapGridVisible);
+    SnapEnabledAction->setChecked(DNA && DNA->SnapEnabled);
     Redraw_Work_Area(true);
+    BuildDotGrid();
 }
 
 // ---- Host -------------------------------------------------------------------------------
@@ -823,12 +819,6 @@ void TLogDesignVertFrm::OnStatusUpdate(const QPoint &xy)
     CoordPanel->setText(shown(xy.x()) + QStringLiteral(", ") + shown(xy.y()));
 }
 
-void TLogDesignVertFrm::SurfaceMouseMove(TSectionSurface &surface, TShiftState, const QPoint &p)
-{
-    // The ruler's marker follows the pointer across the visible part.
-    const TScrollTrack *box = Part[DesignerOfLocId(surface.Section())].Scroll_Box;
-    Ruler->SetPosition(p.x() - box->HorizPos());
-}
 
 // ---- Units, zoom, modified --------------------------------------------------------------
 
@@ -838,7 +828,8 @@ void TLogDesignVertFrm::unitsDisplay()
     Ruler->SetMeasure(inches ? smmInch : smmCentimetre);
     units_panel->setText(inches ? QStringLiteral("ín") : QStringLiteral("cm"));
     const int grid = DNA ? DNA->SnapGridSize : 250;
-    SnapSizeEd->setText(FloatToStrDec(TldController::UnitsToReal(grid), 3));
+    QSignalBlocker block(SnapSizeEd);
+    SnapSizeEd->setValue(TldController::UnitsToReal(grid));
 }
 
 void TLogDesignVertFrm::UnitsMnuClick(bool inches)
@@ -870,6 +861,7 @@ void TLogDesignVertFrm::ZoomBtnClick()
         p.Scroll_Box->SetHorizPos(0);
         p.Scroll_Box->SetVertPos(0);
     }
+    BuildDotGrid();
     Redraw_Work_Area(false);
 }
 
@@ -1233,6 +1225,7 @@ void TLogDesignVertFrm::EntListSelectItem()
             fController->AddSelected(item);
     }
     fSelecting = false;
+    UpdateEditActions();
 }
 
 // ---- Close ------------------------------------------------------------------------------

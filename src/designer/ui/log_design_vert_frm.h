@@ -6,9 +6,11 @@
 #include "design/ld_designer_page.h"
 #include "design/ld_host.h"
 #include "designer/designer_lists.h"
+#include "designer/designer_tools.h"
 #include "foundation/dna.h"
 #include "foundation/ui/page_form.h"
 
+#include <QImage>
 #include <QString>
 
 #include <array>
@@ -16,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -33,6 +36,7 @@ class TldController;
 class TldItemListView;
 class TScaledRuler;
 class TScrollTrack;
+class TShiftDesignFrm;
 
 // One section's row.
 struct TPart {
@@ -61,9 +65,15 @@ public:
 
     // ---- IDesignerHost ----
     bool SnapToGridDown() const override;
-    void OnMouseDone() override { SetModified(true); }
+    void OnMouseDone() override
+    {
+        SetModified(true);
+        UpdateEditActions();
+    }
     void OnStatusUpdate(const QPoint &xy) override;
+    void SurfaceMouseDown(TSectionSurface &surface, TMouseButton button, TShiftState shift, const QPoint &p) override;
     void SurfaceMouseMove(TSectionSurface &surface, TShiftState shift, const QPoint &p) override;
+    void SurfaceMouseUp(TSectionSurface &surface, TMouseButton button, TShiftState shift, const QPoint &p) override;
 
     // ---- Properties ----
     QString Filename() const { return fFilename; }
@@ -92,6 +102,43 @@ public:
     void Set_Designer(TDesigner section);
     void Redraw_Work_Area(bool restack);
 
+    // ---- Drawing tools ----
+    TDesignTool DrawMode() const { return fDrawMode; }
+    // The current tool, copied to the controller; an insert tool puts the cross
+    // cursor on the surfaces it draws on.
+    void SetDrawMode(TDesignTool value);
+    // Both Select buttons down and the select tool current.
+    void ResetToSelectTool();
+    // The item of the current tool on the band the controller holds (rXOR), with
+    // its property dialog where the tool has one; raises "Undefined
+    // CreateNewEntity Error" for a tool whose kind cannot be made.
+    void CreateNewEntity();
+    // The selection moved by one arrow key press (one modify step).
+    void NudgeSelected(TNudgeKey key, bool ctrl);
+    // The dot tile for the active section's box, at the zoom and snap size.
+    void BuildDotGrid();
+    const QImage &DotTile() const { return fDotTile; }
+    void SnapSizeEdChange(double value);
+
+    // ---- Edit and arrange ----
+    // The two newest of the selection stay; the dialog of the first of them opens.
+    void EditItem();
+    // The property dialog of the first selected item; Modified when applied.
+    void EditFirstSelected();
+    void ChangeSelectedFonts();
+    // Align edges (tags 0 to 3), even spacing (4, 5) and side by side (6, 7).
+    void AlignClick(int tag);
+    void ShiftSelected();
+    void ShiftAll();
+    void SetSnapMargin();
+    // The enabled rules of the edit actions, run before a menu shows and after
+    // every change of the selection.
+    void UpdateEditActions();
+    // The Align entries' state from the selection.
+    void UpdateAlignState();
+    // The "Select and Edit" entries for the items under the last pointer point.
+    void BuildSelectAndEdit();
+
     // The close handler: stores the bounds, the active section, the section
     // flags and the column widths, and closes a shift dialog of this design.
     void FormClose() override;
@@ -111,7 +158,7 @@ public:
     QLabel *CoordPanel = nullptr;
     QToolButton *SnapGridVisibleBtn = nullptr;
     QToolButton *SnapGridEnabledBtn = nullptr;
-    QLabel *SnapSizeEd = nullptr;
+    QDoubleSpinBox *SnapSizeEd = nullptr;
     QLabel *Modified_Panel = nullptr;
     QLabel *FilenamePanel = nullptr;
     QToolButton *ZoomBtn = nullptr;
@@ -130,6 +177,40 @@ public:
     QAction *File_Export_action_ = nullptr;
     QAction *CreateNewDataFile_Action_ = nullptr;
 
+    QToolBar *Header_Tool_Bar = nullptr;
+    QToolBar *Body_Tool_Bar = nullptr;
+    QToolButton *BodySelectionBtn = nullptr;
+    QToolButton *HeaderSelectionBtn = nullptr;
+    QAction *Select_Action = nullptr;
+    QAction *Select_Arrow_Action_ = nullptr;
+    // The insert tools' actions by TDesignTool ordinal (0 unused).
+    std::array<QAction *, dtColLegend + 1> ToolActions{};
+    // The tool bar button of each insert tool (0: none; the Select buttons above).
+    std::array<QToolButton *, dtColLegend + 1> ToolButtons{};
+    QAction *SnapEnabledAction = nullptr;
+    QAction *SnapGridVisibleAction = nullptr;
+
+    QAction *Edit_Undo_Action = nullptr;
+    QAction *Edit_Redo_Action_ = nullptr;
+    QAction *Edit_Cut_Action_ = nullptr;
+    QAction *Edit_Copy_Action_ = nullptr;
+    QAction *Edit_Paste_Action_ = nullptr;
+    QAction *Delete_Item_Action = nullptr;
+    QAction *Edit_Select_All_Action_ = nullptr;
+    QAction *Edit_Entity_Action_ = nullptr;
+    QAction *Edit_Change_Fonts_ = nullptr;
+    QAction *Send_To_Back_Action = nullptr;
+    QAction *Bring_ToFront_Action = nullptr;
+    // Left, Top, Right, Bottom edges, Horizontal and Vertical Spacing, Horizontal
+    // and Vertical Snap: tags 0 to 7.
+    std::array<QAction *, 8> AlignActions{};
+    QAction *Set_Snap_Margin_Action = nullptr;
+    QAction *Shift_Selected_Action_ = nullptr;
+    QAction *Shift_All_Action_ = nullptr;
+    QMenu *ldPopupMenu = nullptr;
+    QMenu *SelectAndEditMenu = nullptr;
+    QMenu *PopupAlignMenu = nullptr;
+
     int SortColumn = 1;
     std::array<TSortTag, 7> ColumnTags{};
 
@@ -142,6 +223,20 @@ protected:
 
 private:
     void buildActions();
+    void buildToolActions();
+    void buildToolBars();
+    void buildEditActions();
+    void buildPopupMenu();
+    void fillEditMenu(QMenu *edit);
+    // The align entries, then the snap margin; the main menu and the pop-up share them.
+    void fillAlignMenu(QMenu *align);
+    void paintDotGrid(TDesigner section, QPainter &painter);
+    TSnapFn snapper() const;
+    void repaintActive();
+    // The item list's row of an item becomes current and selected alone.
+    void selectOnly(TldBase *item);
+    // Marks the page modified whenever the shift dialog moved something.
+    void watchShift(TShiftDesignFrm *form);
     void buildMenus();
     void buildSections(QWidget *left, QWidget *center);
     void buildStatusBar();
@@ -170,6 +265,11 @@ private:
     bool fSelecting = false;
     bool fBodySized = false;
     bool fLastOpen = false; // the answer of the last OpenLogDesign
+    TDesignTool fDrawMode = dtSelect;
+    bool ButtonDown = false; // from a tool's press to its release
+    bool Selecting = false;  // from a select press to its release
+    QPoint fPressPoint;      // of the tool's press
+    QImage fDotTile;
 };
 
 // The designer page the main window created or found last; null when none.

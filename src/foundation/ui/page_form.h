@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -118,6 +119,19 @@ public:
     // has nothing to export.
     virtual bool CheckOpenedPDF() { return false; }
     virtual void CreateAllViewPDF() {}
+    // The group names, and the entity names, of the tables of one data kind (a
+    // TWRData ordinal) in every open data editor, which the designer's property
+    // dialogs offer. A shell without data editors offers none.
+    virtual QStringList GetGroupNames(int dataKind) const
+    {
+        Q_UNUSED(dataKind);
+        return {};
+    }
+    virtual QStringList GetDataNames(int dataKind) const
+    {
+        Q_UNUSED(dataKind);
+        return {};
+    }
 };
 
 // The main window's services; null in batch runs and model tests, where a page

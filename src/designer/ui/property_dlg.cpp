@@ -1,0 +1,179 @@
+#include "designer/ui/property_dlg.h"
+
+#include "design/ld_base.h"
+#include "design/ld_controller.h"
+#include "design/ld_host.h"
+#include "design/ui/fonts_frm.h"
+#include "design/ui/ld_dialog_routines.h"
+#include "design/ui/ld_item_widget.h"
+#include "design/ui/number_edit.h"
+#include "design/ui/section_surface_widget.h"
+#include "designer/ui/note_setup_frm.h"
+#include "designer/ui/text_setup_dlgs.h"
+#include "foundation/dn_help.h"
+#include "foundation/dna.h"
+#include "foundation/dna_resources.h"
+#include "foundation/history_list.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+#include "foundation/ui/font_color_runners.h"
+#include "foundation/ui/page_form.h"
+#include "resources/ui/dn_color_button.h"
+#include "resources/xml_props.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace wm {
+
+TPropertyDlg::TPropertyDlg(TldBase &item, const QString &caption, const QString &helpTopic, QWidget *owner)
+    : QDialog(owner), fItem(item), fHelpTopic(helpTopic)
+{
+    setWindowTitle(caption);
+    const auto button = [this](const QString &text, const char *name, const QString &hint) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    ApplyBtn = button(QStringLiteral("&Apply"), "ApplyBtn", QStringLiteral("Save the current settings and continue."));
+    ApplyBtn->setDefault(true);
+    CloseBtn = button(QStringLiteral("Close"), "CloseBtn", QStringLiteral("Close the dialog."));
+    HelpBtn = button(QStringLiteral("Help"), "HelpBtn", QStringLiteral("Help on these settings."));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ApplyBtn);
+    buttons->addWidget(CloseBtn);
+    buttons->addWidget(HelpBtn);
+    fButtons = buttons;
+    connect(ApplyBtn, &QPushButton::clicked, this, [this] { ApplyClick(); });
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelpTopic(fHelpTopic); });
+}
+
+void TPropertyDlg::SetContent(QLayout *content)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(content);
+    layout->addLayout(fButtons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TPropertyDlg::Execute()
+{
+    Applied = false;
+    exec();
+    return Applied;
+}
+
+void TPropertyDlg::ApplyClick()
+{
+    if (!Apply())
+        return;
+    Applied = true;
+    fItem.Invalidate();
+}
+
+void TPropertyDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const auto *surface = fItem.Surface ? dynamic_cast<TSectionSurfaceWidget *>(fItem.Surface->View()) : nullptr;
+    const QWidget *itemWidget = surface ? surface->ItemWidget(&fItem) : nullptr;
+    if (itemWidget)
+        PlaceDialogBeside(itemWidget, this);
+    Shown();
+}
+
+TdnColorButton *TPropertyDlg::MakeColorButton(const char *name, const QString &hint)
+{
+    auto *b = new TdnColorButton(this);
+    b->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
+        b->GetCustomColors() = DNA->CustomColors->Lines();
+    b->OnChange = [](TdnColorButton *sender) {
+        if (!DNA || !DNA->CustomColors)
+            return;
+        DNA->CustomColors->Clear();
+        for (const QString &line : sender->GetCustomColors())
+            DNA->CustomColors->Add(line);
+    };
+    return b;
+}
+
+TNumberEdit *TPropertyDlg::MakeLengthEdit(const char *name)
+{
+    auto *e = new TNumberEdit(0, std::numeric_limits<int>::max() / 1000.0, 3, this);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+void TPropertyDlg::ShowLength(TNumberEdit *edit, int units) { edit->setValue(TldController::UnitsToReal(units)); }
+
+int TPropertyDlg::LengthOf(const TNumberEdit *edit) { return TldController::RealToUnits(edit->value()); }
+
+bool TPropertyDlg::ChooseFont(TCanvasFont &font, TdnColorButton *colorBtn)
+{
+    QFont chosen = ToDialogFont(font);
+    TColor color = colorBtn->Color();
+    if (!FontDialogRunner().RunFontDialog(chosen, color, this))
+        return false;
+    TakeDialogFont(font, chosen);
+    colorBtn->SetColor(color);
+    font.Color = ToQColor(color);
+    return true;
+}
+
+void TPropertyDlg::KeepAsLastUsedFont(const TCanvasFont &font)
+{
+    if (DNA)
+        SetFontDefaults(*DNA, ToDialogFont(font), FromQColor(font.Color));
+}
+
+QStringList TPropertyDlg::GroupNames(int dataKind) const
+{
+    QStringList names;
+    if (const IPageShell *shell = Wr8MainFrm())
+        names = shell->GetGroupNames(dataKind);
+    QStringList design;
+    if (fItem.Controller)
+        fItem.Controller->AddDeignGroupNames(fItem.ldID, design);
+    MergeStrings(design, names);
+    return names;
+}
+
+QStringList TPropertyDlg::DataNames(int dataKind)
+{
+    QStringList names;
+    if (const IPageShell *shell = Wr8MainFrm())
+        MergeStrings(shell->GetDataNames(dataKind), names);
+    return names;
+}
+
+void TPropertyDlg::WarnPlain(const QString &text)
+{
+    TMessageRequest request;
+    request.Type = TMsgDlgType::mtWarning;
+    request.Text = text;
+    request.Buttons = mbOK;
+    Messages().Show(request);
+}
+
+void TPropertyDlg::WarnStatus(const QString &text) { ShowWarningMessage(text, 0); }
+
+QWidget *PropertyDialogOwner() { return Wr8MainWindow(); }
+
+void RegisterPropertyDialogs()
+{
+    RegisterPropertyDialog(ldStatText, [](TldBase &item) { return ExecuteStaticTextDlg(item); });
+    RegisterPropertyDialog(ldEdText, [](TldBase &item) { return ExecuteEditTxtDlg(item); });
+    RegisterPropertyDialog(ldStaticNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
+    RegisterPropertyDialog(ldNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
+}
+
+} // namespace wm

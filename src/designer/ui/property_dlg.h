@@ -1,0 +1,90 @@
+#pragma once
+// The frame every property dialog of the designer is built on: "&Apply" checks
+// and writes the item and keeps the dialog open, "Close" ends it, "Help" opens
+// the dialog's topic; the entry answers whether anything was applied. Around it
+// the things every dialog does alike: placing itself beside its item, lengths in
+// display units, colour buttons sharing the custom colours, the font dialog, the
+// last used font, the group lists and the two kinds of warning.
+#include "data/design_types.h"
+#include "platform/canvas.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QLayout;
+class QPushButton;
+
+namespace wm {
+
+class TdnColorButton;
+class TldBase;
+class TNumberEdit;
+
+class TPropertyDlg : public QDialog {
+public:
+    TPropertyDlg(TldBase &item, const QString &caption, const QString &helpTopic, QWidget *owner);
+
+    // Set by every Apply that wrote the item.
+    bool Applied = false;
+    TldBase &Item() const { return fItem; }
+
+    QPushButton *ApplyBtn = nullptr;
+    QPushButton *CloseBtn = nullptr;
+    QPushButton *HelpBtn = nullptr;
+
+    // Shows the dialog modally and answers Applied.
+    bool Execute();
+    // The Apply button: the dialog's checks and writes; the item repaints.
+    void ApplyClick();
+
+protected:
+    // Puts the dialog's controls above the button row.
+    void SetContent(QLayout *content);
+    // Checks the controls and writes them into the item; false (nothing written)
+    // after a failed check has warned and focused the control.
+    virtual bool Apply() = 0;
+    // After the dialog placed itself beside the item.
+    virtual void Shown() {}
+    void showEvent(QShowEvent *event) override;
+
+    // A colour button whose custom colours come from the settings and go back to
+    // them on every change of its colour; onChange runs after that.
+    TdnColorButton *MakeColorButton(const char *name, const QString &hint);
+    // A non-negative length box in display units.
+    TNumberEdit *MakeLengthEdit(const char *name);
+    static void ShowLength(TNumberEdit *edit, int units);
+    static int LengthOf(const TNumberEdit *edit);
+
+    // The font dialog on font with the colour of colorBtn; OK gives font and
+    // colorBtn the choice and true.
+    bool ChooseFont(TCanvasFont &font, TdnColorButton *colorBtn);
+    // The font becomes the program's last used font.
+    static void KeepAsLastUsedFont(const TCanvasFont &font);
+
+    // The group names of the open data editors' tables of the data kind, then the
+    // ones the design adds for the item's kind, without repeats.
+    QStringList GroupNames(int dataKind) const;
+    // The entity names of the open data editors' tables of the data kind.
+    static QStringList DataNames(int dataKind);
+
+    // A warning box with OK, or the status window's warning box.
+    static void WarnPlain(const QString &text);
+    static void WarnStatus(const QString &text);
+
+private:
+    TldBase &fItem;
+    QString fHelpTopic;
+    QLayout *fButtons = nullptr;
+};
+
+// The owner of the dialogs the convention owns by the main form: the main
+// window, or none without one.
+QWidget *PropertyDialogOwner();
+
+// Registers the designer's property dialogs with the design model (the text
+// items' for now); part of RegisterDesignerPages.
+void RegisterPropertyDialogs();
+
+} // namespace wm
