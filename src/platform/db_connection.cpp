@@ -148,7 +148,8 @@ QString TDbConnection::Expand(const QString &sql)
 {
     Open();
     const QSqlDriver *driver = QSqlDatabase::database(fName, false).driver();
-    static const QRegularExpression macro(QStringLiteral("\\{id\\s+([^}]*)\\}"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression macro(QStringLiteral("\\{id\\s+([^}]*)\\}"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype from = 0;
     for (auto it = macro.globalMatch(sql); it.hasNext();) {

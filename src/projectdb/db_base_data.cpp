@@ -33,6 +33,12 @@ QString textBetween(const QString &text, const QString &key)
     return text.mid(from, end < 0 ? -1 : end - from);
 }
 
+void writeConnParams(TUSIniFile &ini, const QStringList &params)
+{
+    for (const QString &entry : params)
+        ini.WriteString(kConnParams, entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+}
+
 bool isDriver(const QStringList &params, const QString &id)
 {
     return ConnectionParam(params, QStringLiteral("DriverId")) == id;
@@ -80,8 +86,7 @@ void TDBBaseData::fromIniFile(const QString &iniName)
                 }
                 if (resolveFoundDatabase(params) == 0)
                     return;
-                for (const QString &entry : params)
-                    ini.WriteString(kConnParams, entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+                writeConnParams(ini, params);
                 ini.UpdateFile();
             }
         }
@@ -95,8 +100,7 @@ void TDBBaseData::fromIniFile(const QString &iniName)
     if (dataSource.isEmpty() || dataSource.compare(QStringLiteral("Undefined"), Qt::CaseInsensitive) == 0) {
         if (!SearchForDbOnDisk(fFolder, params))
             return;
-        for (const QString &entry : params)
-            ini.WriteString(kConnParams, entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        writeConnParams(ini, params);
         ini.WriteBool(kGeneral, QStringLiteral("EXECUTE_SCRIPTS"), true);
         ini.WriteBool(kGeneral, QStringLiteral("DATA_SOURCE_FIXED"), true);
         ini.UpdateFile();
@@ -114,7 +118,8 @@ void TDBBaseData::fromIniFile(const QString &iniName)
                 return;
             }
         } else if (has("MSDASQL") || has("SQLOLEDB") || has("SQLNCLI")) {
-            SetConnectionParam(params, QStringLiteral("Database"), textBetween(dataSource, QStringLiteral("Initial Catalog")));
+            SetConnectionParam(params, QStringLiteral("Database"),
+                               textBetween(dataSource, QStringLiteral("Initial Catalog")));
             SetConnectionParam(params, QStringLiteral("Server"), source);
             SetConnectionParam(params, QStringLiteral("DriverId"), QStringLiteral("MSSQL"));
             if (!textBetween(dataSource, QStringLiteral("Integrated Security")).isEmpty())
@@ -160,9 +165,9 @@ QString TDBBaseData::GetIniFile(const QString &folder, const QString &prefix)
     const QDir system(withoutTrailingSeparator(folder) + QStringLiteral("/System"));
     QStringList names;
     for (const QString &name : system.entryList(QDir::Files, QDir::Name)) {
-        if (!name.endsWith(suffix, Qt::CaseInsensitive) || name.contains(QStringLiteral("GraphOps"), Qt::CaseInsensitive))
-            continue;
-        names.append(name);
+        if (name.endsWith(suffix, Qt::CaseInsensitive) &&
+            !name.contains(QStringLiteral("GraphOps"), Qt::CaseInsensitive))
+            names.append(name);
     }
     bool anyProject = false;
     for (const QString &name : names)

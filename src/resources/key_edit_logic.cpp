@@ -46,7 +46,9 @@ QString KeywordListingText(const TKeyList &keys)
 {
     QStringList lines = {QStringLiteral("Welmora KeyWord List"), QStringLiteral("--------------------"),
                          QStringLiteral("KeyWord\tPattern\tDensity\tWidth(%)\tBorder\tColor\tFill Color"), QString()};
-    const auto hex = [](TColor color) { return QStringLiteral("%1").arg(quint32(color) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); };
+    const auto hex = [](TColor color) {
+        return QStringLiteral("%1").arg(quint32(color) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+    };
     for (int i = 0; i < keys.Count(); ++i) {
         const TKeyPattern &key = *keys.Items(i);
         lines.append(key.Name + QLatin1Char('\t') + QString::number(key.Index) + QLatin1Char('\t') +

@@ -95,7 +95,8 @@ TEST_F(ProjectDatabase, AFixedProjectWhoseDatabaseIsMissingAsksAndADeclineLeaves
     spec.WithIni = false;
     spec.WithDatabase = false;
     const QString folder = Project(spec);
-    WriteIni(folder, QStringLiteral("Project.ini"), QStringLiteral("[CONNPARAMS]\r\nDriverId=SQLite\r\nDatabase=/x/Other.sqlite\r\n"));
+    WriteIni(folder, QStringLiteral("Project.ini"),
+             QStringLiteral("[CONNPARAMS]\r\nDriverId=SQLite\r\nDatabase=/x/Other.sqlite\r\n"));
     messages->Answers.append({mrNone, false, 2});
     TDBBaseData fixed(folder);
     ASSERT_EQ(messages->Seen.size(), 1);

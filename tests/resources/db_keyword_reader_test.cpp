@@ -73,7 +73,8 @@ TEST(DbKeyWordReader, KindsWithoutATableAndMissingTablesRaise)
     spec.Version = 14; // no aquifer table yet
     const QString folder = test::MakeTerrafoldProject(dir.path(), spec);
     TDBKeyWordReader reader(ConnectionOf(folder, spec.Name));
-    for (TLayerTrackType type : {TLayerTrackType::lttUnknown, TLayerTrackType::lttBitmap, TLayerTrackType::lttHydroStrat}) {
+    for (TLayerTrackType type :
+         {TLayerTrackType::lttUnknown, TLayerTrackType::lttBitmap, TLayerTrackType::lttHydroStrat}) {
         try {
             reader.ReadKeys(type);
             ADD_FAILURE() << int(type);

@@ -41,7 +41,8 @@ TEST_F(KeywordEditor, OpensOnTheSystemFileWithTheFirstKeywordShown)
     EXPECT_FALSE(dlg.Modified);
     EXPECT_EQ(dlg.lbKeywords->model()->rowCount(), 4);
     for (const char *name : {"lbKeywords", "edtSearch", "imgPattern", "lblPat", "edtFill", "BorderCb", "btnAdd",
-                             "btnCopy", "btnEdit", "btnDelete", "btnPattern", "btnFile", "btnHelp", "btnOk", "btnCancel"})
+                             "btnCopy", "btnEdit", "btnDelete", "btnPattern", "btnFile", "btnHelp", "btnOk",
+                             "btnCancel"})
         EXPECT_NE(dlg.findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
 }
 
@@ -52,7 +53,8 @@ TEST_F(KeywordEditor, AMissingSystemFileIsReportedAndTheEditorDoesNotOpen)
     EXPECT_FALSE(dlg.LoadSystemKeys());
     // The settings fall back on the default file, which is not there either.
     ASSERT_FALSE(Shown().isEmpty());
-    EXPECT_TRUE(Shown().last().startsWith(QStringLiteral("Unable to load keyword file: "))) << Shown().last().toStdString();
+    EXPECT_TRUE(Shown().last().startsWith(QStringLiteral("Unable to load keyword file: ")))
+        << Shown().last().toStdString();
 }
 
 TEST_F(KeywordEditor, AddRefusesTakenAndEmptyNamesAndAddsInNameOrder)

@@ -110,7 +110,8 @@ TEST(SymbolRanges, ARangeIsCopiedUpwardsAndOneReachingPastTheEndIsRefused)
         TSymbolList target = Library(30);
         error.clear();
         EXPECT_FALSE(CopySymbolRange(*r.source, target, r.from, r.to, r.dest, error));
-        EXPECT_TRUE(error.contains(QString::number(r.from)) && error.contains(QString::number(r.to))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::number(r.from)) && error.contains(QString::number(r.to)))
+            << error.toStdString();
         for (int n = 0; n < 30; ++n)
             ASSERT_EQ(MarkOf(target.Items(n)), n) << "nothing is copied";
     }

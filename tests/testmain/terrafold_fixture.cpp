@@ -26,8 +26,9 @@ void typeTable(QSqlQuery &query, const QString &table, const QString &gValue, co
                                "\"FillPercent\" INTEGER, \"PatternThick\" INTEGER, \"%2\" REAL)")
                     .arg(table, gValue));
     for (const TTypeRow &row : rows) {
-        query.prepare(QStringLiteral("INSERT INTO \"%1\" (\"Name\", \"PatternTypeId\", \"PatternSize\", \"Background\", "
-                                     "\"Foreground\", \"FillPercent\", \"PatternThick\", \"%2\") VALUES (?,?,?,?,?,?,?,?)")
+        query.prepare(QStringLiteral("INSERT INTO \"%1\" (\"Name\", \"PatternTypeId\", \"PatternSize\", "
+                                     "\"Background\", \"Foreground\", \"FillPercent\", \"PatternThick\", \"%2\") "
+                                     "VALUES (?,?,?,?,?,?,?,?)")
                           .arg(table, gValue));
         for (const QVariant &v : {QVariant(row.Name), QVariant(row.PatternTypeId), QVariant(row.PatternSize),
                                   QVariant(row.Background), QVariant(row.Foreground), QVariant(row.FillPercent),

@@ -308,7 +308,8 @@ void TKeyEditDlg::LoadKey()
     const TKeyPattern fallback;
     const TKeyPattern *key = CurrentKey();
     const TKeyPattern &shown = key ? *key : fallback;
-    imgPattern->setPixmap(QPixmap::fromImage(PatternSwatch(shown.PatternRec(), imgPattern->size(), shown.Border, false)));
+    imgPattern->setPixmap(
+        QPixmap::fromImage(PatternSwatch(shown.PatternRec(), imgPattern->size(), shown.Border, false)));
     lblPat->setText(key ? FormatLocal(QStringLiteral("Index: %d, Density: %2.1f"), {key->Index, key->Density})
                         : QStringLiteral("Index: nil, Density: nil"));
     {
@@ -440,8 +441,8 @@ bool TKeyEditDlg::CloseQuery()
 {
     if (!Modified)
         return true;
-    const int answer = ShowBox(TMsgDlgType::mtConfirmation, QStringLiteral("Save modifications to the current Keyword file?"),
-                               mbYesNoCancel)
+    const int answer = ShowBox(TMsgDlgType::mtConfirmation,
+                               QStringLiteral("Save modifications to the current Keyword file?"), mbYesNoCancel)
                            .ModalResult;
     if (answer == mrYes)
         return SaveToFileName(DNA->GetWrKeyWords());

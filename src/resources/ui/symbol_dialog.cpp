@@ -156,7 +156,8 @@ TSymbolDialog::TSymbolDialog(QWidget *owner)
         return NamedButton(this, caption, hint, name);
     };
     btnFile = button(QStringLiteral("&File"), QStringLiteral("File Menu"), "btnFile");
-    btnMove = button(QStringLiteral("&Move"), QStringLiteral("Click here to move a group of symbols within the symbol table."), "btnMove");
+    btnMove = button(QStringLiteral("&Move"),
+                     QStringLiteral("Click here to move a group of symbols within the symbol table."), "btnMove");
     btnEdit = button(QStringLiteral("&Edit"), QStringLiteral("Edit currently highlighted symbol."), "btnEdit");
     pnlColor = new QGroupBox(QStringLiteral("Color"), this);
     pnlColor->setObjectName(QStringLiteral("pnlColor"));
@@ -170,7 +171,8 @@ TSymbolDialog::TSymbolDialog(QWidget *owner)
     imgVectorPreview->setObjectName(QStringLiteral("imgVectorPreview"));
     imgVectorPreview->setFixedSize(64, 64);
     imgVectorPreview->setFrameShape(QFrame::Box);
-    imgVectorPreview->setToolTip(QStringLiteral("This is a slightly enlarged depiction of the currently selected symbol."));
+    imgVectorPreview->setToolTip(
+        QStringLiteral("This is a slightly enlarged depiction of the currently selected symbol."));
     pnlSymbolNumber = new QLabel(this);
     pnlSymbolNumber->setObjectName(QStringLiteral("pnlSymbolNumber"));
     pnlSymbolNumber->setAlignment(Qt::AlignCenter);

@@ -262,8 +262,9 @@ void TSymbolEditorForm::btnClearClick()
 void TSymbolEditorForm::btnImportClick()
 {
     const QString start = QString::number(symbol_number);
-    const TInputBoxAnswer answer = Messages().ShowInputBox(
-        {QStringLiteral("Import Existing Symbol"), QStringLiteral("Index number for symbol to be imported ..."), start});
+    const QString caption = QStringLiteral("Import Existing Symbol");
+    const QString prompt = QStringLiteral("Index number for symbol to be imported ...");
+    const TInputBoxAnswer answer = Messages().ShowInputBox({caption, prompt, start});
     // A cancelled box answers its starting text: the stored version of this symbol.
     const QString text = answer.Accepted ? answer.Text : start;
     bool ok = false;
