@@ -5,7 +5,7 @@ Usage: check_layers.py [SRC_DIR] [--qt-widgets DIR]
 
 Each file under SRC_DIR belongs to one library: a layer folder (platform,
 foundation, data, resources, design, compile, logview, designer, dataeditor,
-exchange, app, lowest first) holds a model library, its `ui` folder a widget library above it, and
+exchange, projectdb, app, lowest first) holds a model library, its `ui` folder a widget library above it, and
 `platform/print` sits beside the platform as one more such library. A file may
 include headers of its own library and of lower layers; a widget library also
 those of its own layer's model; a model library no widget library at all and no
@@ -24,7 +24,7 @@ import subprocess
 import sys
 
 LAYERS = ["platform", "foundation", "data", "resources", "design", "compile", "logview", "designer", "dataeditor",
-          "exchange", "app"]
+          "exchange", "projectdb", "app"]
 # Library folders beside their model library, relative to the source root.
 SIDE_FOLDERS = {"platform/print": "platform"}
 

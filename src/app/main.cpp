@@ -7,6 +7,7 @@
 #include "designer/ui/log_design_vert_frm.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
+#include "projectdb/projectdb_service.h"
 
 int main(int argc, char **argv)
 {
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
         wm::RegisterDataEditor();
         wm::RegisterDesignerPages();
         wm::RegisterLogViewer();
+        wm::RegisterProjectDbService();
     });
 }

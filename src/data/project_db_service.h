@@ -9,6 +9,11 @@ namespace wm {
 
 class TWRDataModule;
 
+// The kinds of layer track of a project database, in the suite's order; a set of
+// them has bit n for the kind of ordinal n.
+enum class TLayerTrackType { lttUnknown, lttAquifer, lttBitmap, lttLith, lttStrat, lttHydroStrat, lttWellConst };
+constexpr unsigned LayerTrackBit(TLayerTrackType type) { return 1u << unsigned(type); }
+
 // What became of a data set handed to the database: only Written changed it.
 struct TDbWriteResult {
     enum TKind { Written, Cancelled, Failed };
@@ -25,6 +30,8 @@ struct TDbLocation {
     QString Conn;
     int DBVersion = 0;
     QString Message;
+    // Looking met an error (Message is its text), as against finding nothing.
+    bool Failed = false;
 };
 
 class IProjectDbService {

@@ -9,6 +9,7 @@
 
 #include "image_probes.h"
 #include "scoped_runner.h"
+#include "test_page_shell.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -224,21 +225,7 @@ TEST_F(KeySelectorTest, TheKeywordEditorOpensOnTheSelectionAndTheListReloadsAfte
 
 TEST(KeySelector, OneSelectorServesTheRunOwnedByTheMainWindow)
 {
-    class Shell : public QWidget, public IPageShell {
-    public:
-        TPageForm *CreatePage(TPage, bool) override { return nullptr; }
-        TPageForm *FindForm(TPage) const override { return nullptr; }
-        QList<TPageForm *> FindAllForms(TPage) const override { return {}; }
-        TPageForm *FindActiveForm(TPage *) const override { return nullptr; }
-        void ShowForm(TPageForm *) override {}
-        int WindowCount() const override { return 0; }
-        bool CloseNoSave() const override { return false; }
-        void SetCloseNoSave(bool) override {}
-        void CloseAll(TPage, bool) override {}
-        void RemoveEditor(TPageForm *) override {}
-        void RemoveLogView(TPageForm *) override {}
-    };
-    auto *shell = new Shell;
+    auto *shell = new test::EmptyPageShell;
     IPageShell *before = SetWr8MainFrm(shell);
     TfrmKeySelect *selector = KeySelector();
     EXPECT_EQ(selector, KeySelector());

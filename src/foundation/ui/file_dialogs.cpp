@@ -1,5 +1,7 @@
 #include "foundation/ui/qt_messages.h"
 
+#include "foundation/ui/page_form.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -12,10 +14,12 @@ namespace {
 
 // The folder browser's place: on top, its left edge at the main window's left
 // plus half of what the main window is wider than half the screen, its top at
-// the top of the screen, its size its own.
+// the top of the screen, its size its own. Without a main window it stays
+// centred. Only a dialog Qt draws itself can be placed; the desktop's own
+// places itself.
 void PlaceOverMainForm(QFileDialog &dialog)
 {
-    QWidget *main = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QWidget *main = Wr8MainWindow();
     const QScreen *screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     if (!main || !screen)
         return;

@@ -3,7 +3,11 @@
 #include "foundation/message_service.h"
 #include "resources/key_list.h"
 #include "resources/pattern_graphics.h"
+#include "resources/ui/key_edit_dlg.h"
+#include "resources/ui/keyword_editor_entry.h"
 #include "resources/ui/pat_gx_options_form.h"
+#include "resources/ui/symbol_dialog.h"
+#include "resources/ui/symbol_entry.h"
 #include "resources/ui/pattern_swatch.h"
 
 #include <QCheckBox>
@@ -141,12 +145,16 @@ void InstallPatternDialogs()
     SetGraphicOptionsHook([](TBaseGraphic &graphic, QPoint pt, const std::function<void()> &repaint) {
         return ExecutePatGxOptionsDlg(graphic, pt, repaint);
     });
+    InstallKeywordEditor();
+    InstallSymbolDialog();
 }
 
 void UninstallPatternDialogs()
 {
     RegisterKeyClashQuestion({});
     SetGraphicOptionsHook({});
+    SetKeywordEditorRunner(nullptr);
+    SetSymbolDialogRunner(nullptr);
 }
 
 } // namespace wm

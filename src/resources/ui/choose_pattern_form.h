@@ -45,7 +45,8 @@ private:
 };
 
 // The windowed program's dialogs behind the lower layers' hooks: the keyword
-// table's name-clash question and the pattern graphics' options dialog. Batch
+// table's name-clash question, the pattern graphics' options dialog, and the
+// keyword editor and symbol dialog behind their entries. Batch
 // runs and the test main keep the headless defaults; tests that want the real
 // dialogs call it themselves.
 void InstallPatternDialogs();

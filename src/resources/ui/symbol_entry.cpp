@@ -29,4 +29,28 @@ TDialogAnswer SelectSymbol(QString &symbolFile, QString &symbolText, const TSymb
     return TDialogAnswer::Accepted;
 }
 
+TDialogAnswer SelectVectorSymbol(QString &symbolFile, int &index, TColor &color, bool showColor)
+{
+    ISymbolDialogRunner &runner = SymbolDialogRunner();
+    if (!runner.HasDialog())
+        return TDialogAnswer::NoDialog;
+    QString file = symbolFile;
+    int number = index;
+    TColor chosen = color;
+    if (!runner.RunVectorSymbolDialog(file, number, chosen, showColor))
+        return TDialogAnswer::Cancelled;
+    symbolFile = file;
+    index = number;
+    color = chosen;
+    return TDialogAnswer::Accepted;
+}
+
+TDialogAnswer ShowSymbolTable(QString &symbolFile, bool closeOnly)
+{
+    ISymbolDialogRunner &runner = SymbolDialogRunner();
+    if (!runner.HasDialog())
+        return TDialogAnswer::NoDialog;
+    return TDialogAnswer::From(runner.RunSymbolTable(symbolFile, closeOnly));
+}
+
 } // namespace wm

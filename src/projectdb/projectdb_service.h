@@ -1,0 +1,22 @@
+#pragma once
+// The project-database service of the program: finds a project folder's database
+// through TDBBaseData. Reading and writing boreholes is not built yet, so those
+// operations answer as a program without a project database does.
+#include "data/project_db_service.h"
+
+namespace wm {
+
+class TProjectDbService final : public IProjectDbService {
+public:
+    QStringList ListBoreholes(const QString &folder) override;
+    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *error) override;
+    TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) override;
+    // Found with the connection text and version, "No database was found in the
+    // project folder ..." when there is none, or the error met while reading it.
+    TDbLocation LocateDatabase(const QString &folder) override;
+};
+
+// Makes the one service the registered project database (start-up).
+void RegisterProjectDbService();
+
+} // namespace wm
