@@ -21,6 +21,7 @@ void RegisterDataEditor()
     InitDataEditorResources();
     InstallPictureHints();
     RegisterDataEditorPage();
+    RegisterDataEditorFileCommands();
 }
 
 } // namespace wm
