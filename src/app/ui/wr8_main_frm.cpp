@@ -222,9 +222,7 @@ void TWr8MainFrm::FormShow()
     if (DNA)
         SetProjectFolder(DNA->ProjectFolder);
     RestorePlacement();
-    bool defaultPages = false;
-    if (HandleCommandLine(defaultPages))
-        return;
+    const bool defaultPages = HandleCommandLine();
     if (fMonitorFolder && !fProjectFolder.isEmpty() && QDir(fProjectFolder).exists())
         StartFolderMonitor();
     if (defaultPages)

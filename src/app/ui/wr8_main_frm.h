@@ -209,9 +209,8 @@ private:
     void RestorePlacement();
     // The command line's first argument: a text command batch, or (while
     // ArrangeStartPages) the file to open with its page arrangement. True when
-    // the show handler ends here; defaultPages says whether the default pages
-    // follow.
-    bool HandleCommandLine(bool &defaultPages);
+    // the default pages follow.
+    bool HandleCommandLine();
     void StartFolderMonitor();
     void OpenDefaultPages();
     // The page arrangement after the command line's file opened (r: what

@@ -350,44 +350,37 @@ void TWr8MainFrm::OpenRecentVertFile(int index)
 
 // ---- The start's pages ---------------------------------------------------------------
 
-bool TWr8MainFrm::HandleCommandLine(bool &defaultPages)
+bool TWr8MainFrm::HandleCommandLine()
 {
-    defaultPages = false;
     const QString first = CommandLine.value(0);
     const QString prefix = QStringLiteral("BATCH=");
     if (first.startsWith(prefix, Qt::CaseInsensitive)) {
         // The compiled logs open as viewer pages and stay open; the show
         // handler then goes on.
         RunCommandBatch(first.mid(prefix.size()));
-        defaultPages = ArrangeStartPages;
-        return false;
+        return ArrangeStartPages;
     }
     if (!ArrangeStartPages)
         return false;
-    if (first.isEmpty() || isProjectSwitch(first)) {
-        defaultPages = true;
-        return false;
-    }
+    if (first.isEmpty() || isProjectSwitch(first))
+        return true;
     if (first.compare(QStringLiteral("-Embedding"), Qt::CaseInsensitive) == 0) {
-        if (DropOpenResult == orDataFile || DropOpenResult == orDesign || DropOpenResult == orLog)
-            ArrangeOpenedPages(DropOpenResult);
-        else
-            defaultPages = true;
+        if (DropOpenResult != orDataFile && DropOpenResult != orDesign && DropOpenResult != orLog)
+            return true;
+        ArrangeOpenedPages(DropOpenResult);
         return false;
     }
     // A batch file normally takes the batch road before any window; one that
     // reaches the window opens as a batch file like a dropped one.
     const int r = OpenAnyFile(first);
-    if (r == orNothing) {
+    if (r == orNothing)
         ShowErrorMessage(QStringLiteral("The file [") + ExtractFileName(first) +
                              QStringLiteral("] cannot be found or is of the wrong type."),
                          0);
-        defaultPages = true;
-    } else {
+    else
         ArrangeOpenedPages(r);
-    }
     StepTabs();
-    return false;
+    return r == orNothing;
 }
 
 TPageForm *TWr8MainFrm::CreateDesignerFirst()
