@@ -26,16 +26,10 @@ QString designText(const TldBaseList *design, TWRData kind, const QString &name)
 {
     if (!design)
         return {};
+    const DesignType itemKind = kind == wrText ? ldEdText : ldNote;
     for (const TldBase *item : *design) {
-        if (item->EntName != name)
-            continue;
-        if (kind == wrText && item->ldID == ldEdText) {
-            if (const auto *text = dynamic_cast<const TldStaticText *>(item))
-                return text->Text;
-        } else if (kind == wrNote && item->ldID == ldNote) {
-            if (const auto *note = dynamic_cast<const TldStaticNote *>(item))
-                return note->Text;
-        }
+        if (item->EntName == name && item->ldID == itemKind)
+            return DesignEntityText(*item);
     }
     return {};
 }
@@ -162,6 +156,27 @@ void TLoadText::FillListDataSheet(const QString &caption, TWRDataModule &dataSet
             text = grid.CellRef(1, r);
         list->AddData(std::make_unique<TEditData>(caption, name, text, r));
     }
+}
+
+QString DesignEntityText(const TldBase &item)
+{
+    if (item.ldID == ldEdText) {
+        if (const auto *text = dynamic_cast<const TldStaticText *>(&item))
+            return text->Text;
+    } else if (item.ldID == ldNote) {
+        if (const auto *note = dynamic_cast<const TldStaticNote *>(&item))
+            return note->Text;
+    }
+    return {};
+}
+
+void TLoadText::TemplateFromDesign(const QString &name, const QString &group, const QString &value,
+                                   TWRDataModule &dataSet)
+{
+    // One table per kind holds the entries of every group.
+    auto *list = dynamic_cast<TEditList *>(templateTable(QString(), QString(), dataSet));
+    if (list && !list->FindVar(name))
+        list->AddData(std::make_unique<TEditData>(group, name, value, 0));
 }
 
 } // namespace wm

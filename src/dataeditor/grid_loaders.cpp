@@ -2,6 +2,7 @@
 
 #include "data/base_data_list.h"
 #include "data/data_fields.h"
+#include "data/data_module.h"
 #include "dataeditor/base_grid_model.h"
 
 #include <array>
@@ -27,33 +28,65 @@ std::unique_ptr<TLoadBase> single()
     return std::make_unique<TLoadSingle>(Kind);
 }
 
-// By kind, in the kinds' order. Null: wrBase, which no table can have.
-constexpr std::array<TLoaderFactory, WRDataCount> kLoaders = {
-    nullptr,                    // wrBase
-    make<TLoadNote>,            // wrNote
-    make<TLoadText>,            // wrText
-    make<TLoadPoint>,           // wrPoint
-    make<TLoadInterval>,        // wrInterval
-    make<TLoadTmInterval>,      // wrTmInterval
-    single<wrLithology>,        // wrLithology
-    single<wrWaterLevel>,       // wrWaterLevel
-    single<wrWellConstruction>, // wrWellConstruction
-    make<TLoadIntervalText>,    // wrIntervalText
-    single<wrSymbol>,           // wrSymbol
-    single<wrPtSymbol>,         // wrPtSymbol
-    make<TLoadPercentage>,      // wrPercentage
-    single<wrOrientation>,      // wrOrientation
-    single<wrScales>,           // wrScales
-    single<wrTadpole>,          // wrTadpole
-    single<wrFracture>,         // wrFracture
-    make<TLoadFill>,            // wrFill
-    single<wrHorzLine>,         // wrHorzLine
-    single<wrBitmap>,           // wrBitmap
-    make<TLoadPointText>,       // wrPointText
-    make<TLoadInterbed>,        // wrInterbed
-    make<TLoadVertText>,        // wrVerticalText
-    single<wrColorTable>,       // wrColorTable
+// The table a loader adds to a template data set: the width entries it starts
+// with (80 pixels each), one entry preset wider for the page's long text column,
+// and whether the table keeps the design column's group.
+struct TTemplateLayout {
+    int Widths = 0;
+    int PresetEntry = -1;
+    qint32 PresetWidth = 0;
+    bool KeepsGroup = false;
 };
+
+constexpr TTemplateLayout withGroup(int widths, int presetEntry = -1, qint32 presetWidth = 0)
+{
+    return {widths, presetEntry, presetWidth, true};
+}
+
+constexpr TTemplateLayout withoutGroup(int widths, int presetEntry = -1, qint32 presetWidth = 0)
+{
+    return {widths, presetEntry, presetWidth, false};
+}
+
+struct TLoaderEntry {
+    TLoaderFactory Make = nullptr;
+    TTemplateLayout Template;
+};
+
+// By kind, in the kinds' order. Null: wrBase, which no table can have.
+constexpr std::array<TLoaderEntry, WRDataCount> kLoaders = {{
+    {nullptr, {}},                                   // wrBase
+    {make<TLoadNote>, withoutGroup(2, 1, 400)},      // wrNote
+    {make<TLoadText>, withoutGroup(2, 1, 400)},      // wrText
+    {make<TLoadPoint>, withGroup(2)},                // wrPoint
+    {make<TLoadInterval>, withGroup(3)},             // wrInterval
+    {make<TLoadTmInterval>, withGroup(4)},           // wrTmInterval
+    {single<wrLithology>, withoutGroup(5, 4, 400)},  // wrLithology
+    {single<wrWaterLevel>, withoutGroup(4)},         // wrWaterLevel
+    {single<wrWellConstruction>, withoutGroup(7)},   // wrWellConstruction
+    {make<TLoadIntervalText>, withGroup(3, 2, 400)}, // wrIntervalText
+    {single<wrSymbol>, withoutGroup(4)},             // wrSymbol
+    {single<wrPtSymbol>, withoutGroup(3, 2, 100)},   // wrPtSymbol
+    {make<TLoadPercentage>, withoutGroup(7)},        // wrPercentage
+    {single<wrOrientation>, withoutGroup(3)},        // wrOrientation
+    {single<wrScales>, withoutGroup(3)},             // wrScales
+    {single<wrTadpole>, withoutGroup(5)},            // wrTadpole
+    {single<wrFracture>, withoutGroup(6)},           // wrFracture
+    {make<TLoadFill>, withGroup(3, 2, 400)},         // wrFill
+    {single<wrHorzLine>, withoutGroup(3)},           // wrHorzLine
+    {single<wrBitmap>, withoutGroup(2)},             // wrBitmap
+    {make<TLoadPointText>, withGroup(2, 1, 240)},    // wrPointText
+    {make<TLoadInterbed>, withoutGroup(4)},          // wrInterbed
+    {make<TLoadVertText>, withGroup(3, 2, 400)},     // wrVerticalText
+    {single<wrColorTable>, withoutGroup(3)},         // wrColorTable
+}};
+
+const TLoaderEntry *entryOf(TWRData kind)
+{
+    if (unsigned(kind) >= unsigned(WRDataCount) || !kLoaders[size_t(kind)].Make)
+        return nullptr;
+    return &kLoaders[size_t(kind)];
+}
 
 } // namespace
 
@@ -77,13 +110,31 @@ void TLoadBase::InitializeGrid(TBaseGridModel &grid)
     }
 }
 
-std::unique_ptr<TLoadBase> NewLoader(TWRData kind)
+TBaseDataList *TLoadBase::templateTable(const QString &name, const QString &group, TWRDataModule &dataSet) const
 {
-    if (unsigned(kind) >= unsigned(WRDataCount) || !kLoaders[size_t(kind)])
-        return nullptr;
-    return kLoaders[size_t(kind)]();
+    TBaseDataList *table = dataSet.AddNewList(name, group, fType);
+    const TLoaderEntry *entry = entryOf(fType);
+    if (!table || !entry)
+        return table;
+    const TTemplateLayout &layout = entry->Template;
+    EnsureColumnWidths(*table, layout.Widths);
+    if (layout.PresetEntry >= 0)
+        table->Columns[layout.PresetEntry] = layout.PresetWidth;
+    return table;
 }
 
-bool HasLoader(TWRData kind) { return unsigned(kind) < unsigned(WRDataCount) && kLoaders[size_t(kind)]; }
+void TLoadBase::TemplateFromDesign(const QString &name, const QString &group, const QString &, TWRDataModule &dataSet)
+{
+    const TLoaderEntry *entry = entryOf(fType);
+    templateTable(name, entry && entry->Template.KeepsGroup ? group : QString(), dataSet);
+}
+
+std::unique_ptr<TLoadBase> NewLoader(TWRData kind)
+{
+    const TLoaderEntry *entry = entryOf(kind);
+    return entry ? entry->Make() : nullptr;
+}
+
+bool HasLoader(TWRData kind) { return entryOf(kind) != nullptr; }
 
 } // namespace wm

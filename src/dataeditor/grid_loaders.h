@@ -6,7 +6,9 @@
 // - FillListDataSheet builds the table(s) of a page in a data set, with or without
 //   the rows;
 // - InitializeGrid lays out the columns of a fresh page;
-// - EnsureColumnWidths keeps a table's column width list long enough.
+// - EnsureColumnWidths keeps a table's column width list long enough;
+// - TemplateFromDesign adds the empty table a design column reads to a template
+//   data set, with the widths its page starts with.
 //
 // Grouped kinds (point, interval, time interval, interval text, point text and
 // vertical text) show every table of a group on one page: fixed key columns and
@@ -26,6 +28,7 @@ namespace wm {
 class TBaseData;
 class TBaseDataList;
 class TBaseGridModel;
+class TldBase;
 class TldBaseList;
 class TWRDataModule;
 
@@ -55,9 +58,19 @@ public:
     // A fresh page: default column width 80, the columns of the kind's row class
     // with their titles in row 0 and their types.
     virtual void InitializeGrid(TBaseGridModel &grid);
+    // Finds or makes the kind's table of that name in the data set, so design
+    // columns of one name share it, and gives it the kind's starting widths. The
+    // group is kept by the grouped kinds only; value is the design's text of an
+    // entity entry.
+    virtual void TemplateFromDesign(const QString &name, const QString &group, const QString &value,
+                                    TWRDataModule &dataSet);
 
 protected:
     explicit TLoadBase(TWRData kind) : fType(kind) {}
+
+    // The kind's table of that name and group in the data set, with at least the
+    // kind's template widths and its preset entry; null when none came back.
+    TBaseDataList *templateTable(const QString &name, const QString &group, TWRDataModule &dataSet) const;
 
     TWRData fType;
 };
@@ -74,6 +87,10 @@ public:
     // Three columns 100 wide (the text column 400), the third titled "Order", the
     // existing data rows named "Item 1", "Item 2" ..., the Edit Text row colour.
     void InitializeGrid(TBaseGridModel &grid) override;
+    // The kind's one table, with an entry (group, field name = name, text = value,
+    // order 0) unless an entry of that field name already stands in any group.
+    void TemplateFromDesign(const QString &name, const QString &group, const QString &value,
+                            TWRDataModule &dataSet) override;
 
     // The pages of the groups; FillDataSheet takes them from here, not from its grid
     // argument. Throws Exception when it is missing.
@@ -250,7 +267,15 @@ public:
     void FillDataSheet(TBaseDataList &table, TBaseGridModel &grid) override;
     void FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
                            bool copyData) override;
+    // A table without percentage names gets the five rock names a new column
+    // starts with; one that has names keeps them.
+    void TemplateFromDesign(const QString &name, const QString &group, const QString &value,
+                            TWRDataModule &dataSet) override;
 };
+
+// The text an Edit Text item (its header text) or Edit Note item (its formatted
+// note) gives the entry of its name; empty for every other item.
+QString DesignEntityText(const TldBase &item);
 
 // ---- The class table ----
 

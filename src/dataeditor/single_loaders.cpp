@@ -244,6 +244,16 @@ void TLoadPercentage::FillListDataSheet(const QString &caption, TWRDataModule &d
     }
 }
 
+void TLoadPercentage::TemplateFromDesign(const QString &name, const QString &, const QString &,
+                                         TWRDataModule &dataSet)
+{
+    auto *table = dynamic_cast<TPercentDataList *>(templateTable(name, QString(), dataSet));
+    if (!table || !table->Fields.isEmpty())
+        return;
+    for (const char *rock : {"Limestone", "Dolomite", "Sand", "Silt", "Shale"})
+        table->AddCol(QString::fromLatin1(rock));
+}
+
 // ---- Fill Bar ----
 
 void TLoadFill::SetTextValue(const QString &text, TBaseData &row) const
