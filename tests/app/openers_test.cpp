@@ -1,7 +1,7 @@
 // The main window's file openers with the real pages: opening by extension, the
 // duplicate and empty-editor checks, new data from a design, the command line
 // with its page arrangements, a forwarded argument and file drops.
-#include "app/ui/data_editor_page.h"
+#include "dataeditor/data_editor_page.h"
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
 #include "compile/compile_registrations.h"
@@ -11,6 +11,7 @@
 #include "data/date_filter.h"
 #include "data/header_texts.h"
 #include "dataeditor/base_grid_model.h"
+#include "dataeditor/tmplt.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_base_list.h"
@@ -22,6 +23,7 @@
 #include "foundation/zaruro.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
+#include "logview/batch_dialog_hook.h"
 #include "logview/btc8_list.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "test_support.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
@@ -387,6 +390,69 @@ TEST_F(Openers, UpdateTemplateAddsTheMissingTablesAndKeepsTypedEdits)
     EXPECT_FALSE(page->Modified());
 }
 
+// The tables of a data set as kind and name, in order.
+QStringList tablesOf(const TWRDataModule &data)
+{
+    QStringList tables;
+    for (int i = 0; i < data.Count(); ++i)
+        tables << QStringLiteral("%1 %2").arg(int(data.Items(i)->TableType())).arg(data.Items(i)->TableName);
+    return tables;
+}
+
+TEST_F(Openers, TheDataEditorsOwnBuilderGivesTheDesignsTables)
+{
+    RegisterTemplateBuilder(savedBuilder);
+    TldBaseList list;
+    ASSERT_TRUE(list.LoadFromXMLFile(design));
+    const std::unique_ptr<TWRDataModule> expected = DataSetFromDesign(list);
+    ASSERT_GT(expected->Count(), 0);
+
+    // New from the design: its tables, untitled and unmodified.
+    window->CreateNewDataFile_Execute();
+    TDataEditorFrm *page = editor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Caption(), "Data - untitled");
+    EXPECT_FALSE(page->Modified());
+    page->SaveEditor();
+    QStringList made = tablesOf(*page->DataSet());
+    for (const QString &table : tablesOf(*expected))
+        EXPECT_TRUE(made.contains(table)) << table.toStdString();
+    page->SetModified(false);
+    page->close();
+
+    // Update from the open design: an empty data file gains every table.
+    window->CreatePage(TPage::pVertDesigner, false);
+    auto blank = std::make_unique<TWRDataModule>();
+    SaveDataFile(dir.filePath(QStringLiteral("blank.ldat8")), blank.get());
+    window->OpenAnyFile(dir.filePath(QStringLiteral("blank.ldat8")));
+    page = editor();
+    ASSERT_EQ(page->Model().PageCount(), 0);
+    window->UpdateTemplate(page);
+    EXPECT_TRUE(page->Modified());
+    page->SaveEditor();
+    made = tablesOf(*page->DataSet());
+    for (const QString &table : tablesOf(*expected))
+        EXPECT_TRUE(made.contains(table)) << table.toStdString();
+    page->SetModified(false);
+
+    // The default pages of a start: the designer shows the last design, the
+    // new data file its tables.
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window = std::make_unique<TWr8MainFrm>();
+    start({});
+    auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->FindForm(TPage::pVertDesigner));
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->Filename(), design);
+    page = editor();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->Modified());
+    page->SaveEditor();
+    made = tablesOf(*page->DataSet());
+    for (const QString &table : tablesOf(*expected))
+        EXPECT_TRUE(made.contains(table)) << table.toStdString();
+}
+
 TEST_F(Openers, NamesListTheEditorsTablesWithPendingEdits)
 {
     window->CreateNewDataFile_Execute();
@@ -516,6 +582,22 @@ TEST_F(Openers, TheTreeOpensItsSelectedFilesThroughTheOpeners)
     emit window->ProjectTree->itemDoubleClicked(data, 0);
     EXPECT_EQ(scripted->Seen.size(), 1);
     EXPECT_EQ(pages(TPage::pEditor).size(), 1);
+}
+
+TEST_F(Openers, PageSetupOfAnEditorIsTheDesignersWhenOneIsOpen)
+{
+    auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+    bool shown = false;
+    test::DriveNextModal([&shown](QWidget *dialog) { shown = qobject_cast<QDialog *>(dialog) != nullptr; },
+                         QString(), 500);
+    page->NamedAction(QStringLiteral("cmdPageSetup"))->trigger();
+    QTest::qWait(600);
+    EXPECT_FALSE(shown) << "without a designer nothing happens";
+
+    window->CreatePage(TPage::pVertDesigner, false);
+    test::DriveNextModal([&shown](QWidget *dialog) { shown = qobject_cast<QDialog *>(dialog) != nullptr; });
+    page->NamedAction(QStringLiteral("cmdPageSetup"))->trigger();
+    EXPECT_TRUE(shown);
 }
 
 // ---- Drops ---------------------------------------------------------------------------------

@@ -328,8 +328,8 @@ TPageForm *TWr8MainFrm::CreatePage(TPage page, bool undocked)
         if (bounds->Right > 0 && bounds->Bottom > 0)
             form->resize(bounds->Right, bounds->Bottom);
     }
-    // The designer opens the settings' design when it is made; one that has gone
-    // since gives a new design instead.
+    // A new designer opens the settings' last design; one that has gone since
+    // gives a new design instead.
     if (page == TPage::pVertDesigner && DNA && !DNA->DesignFile.isEmpty() && !QFileInfo::exists(DNA->DesignFile))
         DNA->DesignFile.clear();
 
@@ -346,6 +346,8 @@ TPageForm *TWr8MainFrm::CreatePage(TPage page, bool undocked)
     } else {
         DockIntoTab(form);
     }
+    if (auto *designer = dynamic_cast<IDesignerPage *>(form); designer && DNA && !DNA->DesignFile.isEmpty())
+        designer->OpenLogDesign(DNA->DesignFile);
     return form;
 }
 

@@ -1,7 +1,7 @@
 // The main window's file openers: a file opened by its extension, the command
 // line's file and the pages a start arranges, new data made from a design, the
 // duplicate and empty-editor checks, the recent-file entries and file drops.
-#include "app/ui/data_editor_page.h"
+#include "dataeditor/data_editor_page.h"
 #include "app/ui/wr8_main_frm.h"
 
 #include "data/data_module.h"
@@ -14,6 +14,7 @@
 #include "foundation/history_list.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
+#include "logview/batch_dialog_hook.h"
 #include "logview/btc8_list.h"
 #include "logview/text_commands.h"
 #include "logview/ui/log_viewer_frm.h"

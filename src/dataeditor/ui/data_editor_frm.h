@@ -4,7 +4,7 @@
 // grid pop-up menu, tool bar and status bar. The conversion work is the model's
 // (TDataEditorModel); the page shows it and runs the grid edit actions and the
 // keyboard protocol of the grids' undo.
-#include "app/ui/data_editor_page.h"
+#include "dataeditor/data_editor_page.h"
 #include "dataeditor/data_editor_model.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "dataeditor/grid_buffer.h"

@@ -1,5 +1,8 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
+#include "dataeditor/data_editor_page.h"
+#include "data/data_module.h"
+#include "dataeditor/tmplt.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "foundation/ui/picture_hint.h"
 
@@ -22,6 +25,8 @@ void RegisterDataEditor()
     InstallPictureHints();
     RegisterDataEditorPage();
     RegisterDataEditorFileCommands();
+    // New data files, and updates of open ones, take their tables from the design.
+    RegisterTemplateBuilder([](const TldBaseList &design) { return DataSetFromDesign(design); });
 }
 
 } // namespace wm

@@ -1,9 +1,9 @@
 #pragma once
-// What the main window's openers ask of a data editor page, of the data
-// editor's template builder and of the batch dialog, declared here so that the
-// window reaches them without seeing the layers above it. The data editor page
+// What the main window's openers ask of a data editor page and of the data
+// editor's template builder, declared beside the data editor's model so that the
+// window reaches a page without seeing its widgets. The page
 // (dataeditor/ui/data_editor_frm.h) implements the interface; the data editor
-// and the batch dialog register their hooks in their registration calls.
+// registers the builder in its registration call, and tests put their own in.
 #include "data/data_defs.h"
 
 #include <QString>
@@ -14,7 +14,6 @@
 
 namespace wm {
 
-class TBtc8List;
 class TldBaseList;
 class TWRDataModule;
 
@@ -51,10 +50,5 @@ TTemplateBuilder RegisterTemplateBuilder(TTemplateBuilder builder);
 // The registered builder's data set; without one, a data set without tables
 // spanning the settings' depth range.
 std::unique_ptr<TWRDataModule> BuildDataTemplate(const TldBaseList &design);
-
-// Shows the batch dialog for a loaded batch list; the batch dialog registers it.
-using TBatchDialog = std::function<void(TBtc8List &list)>;
-TBatchDialog RegisterBatchDialog(TBatchDialog dialog);
-TBatchDialog BatchDialog();
 
 } // namespace wm

@@ -1,4 +1,4 @@
-#include "app/ui/data_editor_page.h"
+#include "dataeditor/data_editor_page.h"
 
 #include "data/data_module.h"
 #include "foundation/dna.h"
@@ -11,12 +11,6 @@ TTemplateBuilder &templateBuilder()
 {
     static TTemplateBuilder builder;
     return builder;
-}
-
-TBatchDialog &batchDialog()
-{
-    static TBatchDialog dialog;
-    return dialog;
 }
 
 } // namespace
@@ -40,14 +34,5 @@ std::unique_ptr<TWRDataModule> BuildDataTemplate(const TldBaseList &design)
     }
     return data;
 }
-
-TBatchDialog RegisterBatchDialog(TBatchDialog dialog)
-{
-    TBatchDialog previous = std::move(batchDialog());
-    batchDialog() = std::move(dialog);
-    return previous;
-}
-
-TBatchDialog BatchDialog() { return batchDialog(); }
 
 } // namespace wm
