@@ -2,8 +2,11 @@
 // tables in one group, 2,000 lithology intervals) loaded onto pages and built back
 // into a data set, and the block operations of a 100,000 × 4 page: Select All,
 // Copy, Paste and Undo. Each should stay under one second in a Release build.
+// Opening the borehole's file (read and pages) and saving it (data set and
+// write) should each stay under two seconds.
 #include "bench_session.h"
 
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
@@ -13,6 +16,8 @@
 #include "foundation/job_feedback.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -70,6 +75,52 @@ void BM_SaveEditor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SaveEditor)->Unit(benchmark::kMillisecond);
+
+// The big borehole's file, written once by the benchmark.
+const QString &bigFile()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.filePath(QStringLiteral("big.ldat8"));
+        wm::SaveDataFile(path, bigBorehole().get());
+        return path;
+    }();
+    return file;
+}
+
+void BM_OpenFile(benchmark::State &state)
+{
+    const QString file = bigFile();
+    for (auto _ : state) {
+        wm::TDataEditorModel editor;
+        if (!wm::LoadDataFile(file, editor.WrData)) {
+            state.SkipWithError("the file did not load");
+            return;
+        }
+        editor.LoadEditor(wm::NoJobFeedback());
+        benchmark::DoNotOptimize(editor.PageCount());
+        state.PauseTiming();
+        editor.ClearEditor(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFile(benchmark::State &state)
+{
+    const QString file = bigFile();
+    wm::TDataEditorModel editor;
+    if (!wm::LoadDataFile(file, editor.WrData)) {
+        state.SkipWithError("the file did not load");
+        return;
+    }
+    editor.LoadEditor(wm::NoJobFeedback());
+    for (auto _ : state) {
+        editor.SaveEditor(wm::NoJobFeedback());
+        wm::SaveDataFile(file, editor.WrData.get());
+    }
+}
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond);
 
 // A 100,000 × 4 page of numbers.
 void fillPage(wm::TBaseGridModel &grid)

@@ -199,6 +199,8 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
         const std::shared_ptr<ILogViewHandover> savedHandover =
             SetLogViewHandover(std::make_shared<TViewerHandover>());
         TWr8MainFrm window;
+        window.CommandLine = args;
+        window.ArrangeStartPages = true;
         if (guard) {
             QObject::connect(guard.get(), &TInstanceGuard::Requested, &window, [&window](const QString &path) {
                 window.BringToFront();

@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
+#include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/job_feedback.h"
@@ -135,6 +136,9 @@ void TDataEditorModel::SetDataSource(const QString &value)
         fDisplayName = value.mid(dollar + 1, 99);
     } else {
         fSourceText = withExtension(value, QStringLiteral(".ldat8"));
+        // A file spelt ".LDAT8" (or any case) is saved over, not given a twin.
+        if (const qsizetype start = FileNameStart(fSourceText); start > 0)
+            fSourceText = ExistingSpelling(fSourceText.left(start), fSourceText.mid(start));
         fDisplayName = ExtractFileName(fSourceText);
         const qsizetype dot = fDisplayName.indexOf(QLatin1Char('.'));
         if (dot > 0)
@@ -374,8 +378,7 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
     data->Northing = fHeader[hfNorthing];
     data->Elevation = fHeader[hfElevation];
     data->Collar = fHeader[hfCollar];
-    if (WrData)
-        data->Comments = WrData->Comments;
+    data->Comments = WrData ? WrData->Comments : fKeptComments;
     data->LastModified = DateTimeToDaySerial(NowLocal());
     const int total = PageCount();
     for (int i = 0; i < total; ++i) {
@@ -394,6 +397,14 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
         page.Grid->SetModified(false);
     WrData = std::move(data);
     WrData->UpdateMinMaxDepth();
+    fKeptComments.clear();
+}
+
+void TDataEditorModel::FreeDataSetKeepingComments()
+{
+    if (WrData)
+        fKeptComments = WrData->Comments;
+    WrData.reset();
 }
 
 void TDataEditorModel::SaveEditor() { SaveEditor(StatusWindowFeedback()); }
@@ -427,6 +438,7 @@ void TDataEditorModel::ClearEditor(bool freeData)
     SetModified(false);
     fShowLastMod = false;
     WrData.reset();
+    fKeptComments.clear();
 }
 
 } // namespace wm

@@ -141,6 +141,10 @@ public:
     // the old data set.
     void SaveEditor(IJobFeedback &feedback);
     void SaveEditor();
+    // Lets the data set go (after it was written somewhere that keeps it) but
+    // keeps its comments, which live only in the data set: the next SaveEditor
+    // gives them to the data set it builds.
+    void FreeDataSetKeepingComments();
     // The tables of every page without rows; header texts take their texts from
     // the design when one is given. The caller owns the result.
     std::unique_ptr<TWRDataModule> BuildTemplateDataSet(const TldBaseList *design) const;
@@ -159,6 +163,7 @@ private:
     bool fShowLastMod = false;
     QString fSourceText;
     QString fDisplayName;
+    QString fKeptComments;
 };
 
 } // namespace wm

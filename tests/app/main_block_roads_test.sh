@@ -37,7 +37,7 @@ wait_for "$TMPDIR/$WELMORA_INSTANCE_NAME" || fail "the first copy does not liste
 wait_for "$runlog" || fail "the first copy wrote no run log"
 
 # A second start hands over its argument and ends at once.
-touch "$work/a b.ldat8"
+cp "$src/resources/samples/BH-101.ldat8" "$work/a b.ldat8"
 status=0
 timeout 30 "$exe" "$work/a b.ldat8" </dev/null >"$work/second.out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "the second start gave exit code $status"

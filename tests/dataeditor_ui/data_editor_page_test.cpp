@@ -211,14 +211,19 @@ TEST_F(DataEditorPage, CloseQuestionAfterAHeaderEdit)
     EXPECT_TRUE(page->Model().BhInfoModified());
 
     test::ScopedScriptedMessages scripted;
-    scripted->Answers = {TMessageAnswer{mrYes}, TMessageAnswer{mrCancel}};
+    // Yes, the failed save's error box, then Cancel.
+    scripted->Answers = {TMessageAnswer{mrYes}, TMessageAnswer{mrOk}, TMessageAnswer{mrCancel}};
     bool canClose = true;
-    page->FormCloseQuery(canClose);
+    {
+        test::ScopedSaveFault fault(TSaveFault::Commit);
+        page->FormCloseQuery(canClose);
+    }
     EXPECT_FALSE(canClose) << "Yes without a successful save keeps the page";
     EXPECT_TRUE(page->Modified());
     page->FormCloseQuery(canClose);
     EXPECT_FALSE(canClose);
-    ASSERT_EQ(scripted->Seen.size(), 2);
+    ASSERT_EQ(scripted->Seen.size(), 3);
+    EXPECT_EQ(scripted->Seen[1].Title, "Data Save Failure");
     EXPECT_EQ(scripted->Seen[0].Title, "Save Warning");
     EXPECT_EQ(scripted->Seen[0].Text,
               "The file \"Data - BH-1.BH Info\" has been modified, would you like to save \"Data - BH-1\" before closing?");
@@ -278,10 +283,11 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
 
     // Later capabilities: present and disabled; a registered handler enables.
     page->UpdateCommands();
-    for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdCompileLog", "miLASImport", "miExcelExport",
-                             "cmdEditPageName"})
+    for (const char *name : {"miLASImport", "miExcelExport"})
         EXPECT_FALSE(page->Commands[name]->isEnabled()) << name;
-    for (const char *name : {"cmdRowsSort", "cmdColsStatistics", "cmdShowData"})
+    // The file, compile, row and page commands are the page's own.
+    for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdFileSaveAs", "cmdNewFromDesign", "cmdCompileLog",
+                             "cmdRowsSort", "cmdColsStatistics", "cmdShowData", "cmdEditPageName"})
         EXPECT_TRUE(page->Commands[name]->isEnabled()) << name;
     EXPECT_TRUE(page->Commands["cmdClose"]->isEnabled());
     auto previous = RegisterExchangeEntry(TExchangeEntry::LASImport, [](TDataEditorFrm &, const QString &) {});

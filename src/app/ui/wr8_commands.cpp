@@ -136,10 +136,8 @@ void TWr8MainFrm::BuildCommands()
     connect(New_Editor_Action_, &QAction::triggered, this, [this] { CreatePage(TPage::pEditor, false); });
     New_Ed_Template_Action_ = pageAction("New_Ed_Template_Action_", QStringLiteral("New Editor From a Template"));
     connect(New_Ed_Template_Action_, &QAction::triggered, this, [this] { CreatePage(TPage::pEditor, false); });
-    // A new data file made from the open design is the file openers' work
-    // (CreateNewDataFile_Execute); until it lands the command is off.
     New_From_LDF_Action_ = pageAction("New_From_LDF_Action_", QStringLiteral("New From the Log Design"));
-    New_From_LDF_Action_->setEnabled(false);
+    connect(New_From_LDF_Action_, &QAction::triggered, this, [this] { CreateNewDataFile_Execute(); });
     New_LogView_Action_ = pageAction("New_LogView_Action_", QStringLiteral("New LogView"));
     connect(New_LogView_Action_, &QAction::triggered, this, [this] { CreatePage(TPage::pViewer, false); });
     New_LV_Window_Action_ = pageAction("New_LV_Window_Action_", QStringLiteral("New Standalone LogView Window"));

@@ -1,6 +1,8 @@
 #include "app/ui/wr8_main_frm.h"
 
+#include "design/ld_designer_page.h"
 #include "foundation/dna.h"
+#include "foundation/history_list.h"
 #include "foundation/logger_inf.h"
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
@@ -8,7 +10,6 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/window_placement.h"
 #include "logview/pdf_export.h"
-#include "logview/text_commands.h"
 #include "logview/ui/export_dialogs.h"
 #include "logview/ui/log_viewer_frm.h"
 
@@ -96,8 +97,8 @@ QList<QRect> MonitorsPrimaryFirst()
 TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Wr8MainFrm"));
-    CommandLine = QCoreApplication::arguments().mid(1);
     FormCreate();
+    setAcceptDrops(true);
     fPreviousShell = SetWr8MainFrm(this);
 }
 
@@ -163,6 +164,12 @@ void TWr8MainFrm::FormCreate()
 
     FillProjFolderCmb();
     BuildCommands();
+    // The data editors' recent files open through the openers, like every file.
+    if (DNA && DNA->WrDatHistory)
+        DNA->WrDatHistory->SetOnClick([this](QObject *sender) {
+            if (auto *entry = qobject_cast<QAction *>(sender))
+                OpenRecentLogDataFile(entry->data().toInt());
+        });
     WinList.clear();
     resize(1024, 700);
 }
@@ -215,11 +222,11 @@ void TWr8MainFrm::FormShow()
     if (DNA)
         SetProjectFolder(DNA->ProjectFolder);
     RestorePlacement();
-    if (HandleCommandLine())
-        return;
+    const bool defaultPages = HandleCommandLine();
     if (fMonitorFolder && !fProjectFolder.isEmpty() && QDir(fProjectFolder).exists())
         StartFolderMonitor();
-    OpenDefaultPages();
+    if (defaultPages)
+        OpenDefaultPages();
 }
 
 void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
@@ -236,20 +243,6 @@ void TWr8MainFrm::RestorePlacement()
     if (placement.State == wsMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
-
-bool TWr8MainFrm::HandleCommandLine()
-{
-    const QString first = CommandLine.value(0);
-    const QString prefix = QStringLiteral("BATCH=");
-    if (first.startsWith(prefix, Qt::CaseInsensitive)) {
-        // The compiled logs open as viewer pages and stay open; the show
-        // handler then goes on.
-        RunCommandBatch(first.mid(prefix.size()));
-    }
-    return false;
-}
-
-void TWr8MainFrm::OpenDefaultPages() {}
 
 void TWr8MainFrm::closeEvent(QCloseEvent *event)
 {
@@ -314,6 +307,8 @@ void TWr8MainFrm::FormClose()
 
 void TWr8MainFrm::FormDestroy()
 {
+    if (DNA && DNA->WrDatHistory)
+        DNA->WrDatHistory->SetOnClick({});
     FreeDirMon();
     Logger = nullptr;
     WinList.clear();
@@ -333,13 +328,16 @@ TPageForm *TWr8MainFrm::CreatePage(TPage page, bool undocked)
         if (bounds->Right > 0 && bounds->Bottom > 0)
             form->resize(bounds->Right, bounds->Bottom);
     }
-    // The designer opens the settings' design when it is made; one that has gone
-    // since gives a new design instead.
+    // A new designer opens the settings' last design; one that has gone since
+    // gives a new design instead.
     if (page == TPage::pVertDesigner && DNA && !DNA->DesignFile.isEmpty() && !QFileInfo::exists(DNA->DesignFile))
         DNA->DesignFile.clear();
 
     fForms.prepend(form);
     form->installEventFilter(this);
+    if (auto *designer = dynamic_cast<IDesignerPage *>(form))
+        if (QAction *newData = designer->CreateNewDataFile_Action())
+            connect(newData, &QAction::triggered, this, [this] { CreateNewDataFile_Execute(); });
     if (undocked) {
         const QRect geometry = form->geometry();
         form->setParent(this, Qt::Window);
@@ -348,6 +346,8 @@ TPageForm *TWr8MainFrm::CreatePage(TPage page, bool undocked)
     } else {
         DockIntoTab(form);
     }
+    if (auto *designer = dynamic_cast<IDesignerPage *>(form); designer && DNA && !DNA->DesignFile.isEmpty())
+        designer->OpenLogDesign(DNA->DesignFile);
     return form;
 }
 
@@ -663,14 +663,6 @@ void TWr8MainFrm::BringToFront()
     raise();
     activateWindow();
     QApplication::alert(this);
-}
-
-void TWr8MainFrm::ArgumentForwarded(const QString &path)
-{
-    // Opening it is the file openers' work; until they take it, the run log
-    // shows what was asked for.
-    if (TZaruro *status = StatusWindow())
-        status->Log_Message(TMsgDlgType::mtInformation, QStringLiteral("A later start handed over: ") + path, 0);
 }
 
 } // namespace wm

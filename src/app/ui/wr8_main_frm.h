@@ -1,6 +1,7 @@
 #pragma once
 // The program's one main window: the tool bar, the project panel and the page
 // host in which every working page lives, docked as a tab or floating.
+#include "data/data_defs.h"
 #include "foundation/ui/page_form.h"
 
 #include <QList>
@@ -24,6 +25,11 @@ class QTimer;
 namespace wm {
 
 class TDirMon;
+
+// The result of the last file the automation drop target opened (TOpenResult);
+// no such drop target exists here, so it keeps its start value, orNothing, and
+// an automation start ("-Embedding") opens the default pages.
+extern int DropOpenResult;
 
 class TWr8MainFrm final : public QMainWindow, public IPageShell {
     Q_OBJECT
@@ -50,6 +56,26 @@ public:
     bool CheckOpenedPDF() override;
     void CreateAllViewPDF() override;
 
+    // ---- File openers (wr8_openers.cpp) ------------------------------------------
+    int OpenAnyFile(const QString &fn) override;
+    void CloseEmptyEditor() override;
+    bool CheckForDuplicateDataFile(const QString &fn) override;
+    void CreateNewDataFile_Execute() override;
+    void UpdateTemplate(TPageForm *sender) override;
+    // A new data editor showing the file (isWR7: a previous-version file,
+    // converted); null when the user declined opening it twice.
+    TPageForm *OpenLogDataFile(const QString &fn, bool isWR7);
+    // Runs a batch file's dialog once its list loads.
+    void OpenLogBatchFile(const QString &fn);
+    // The table or group names of a kind over every data editor, sorted, each
+    // once (letter case ignored). The table names take in every pending edit.
+    QStringList GetDataNames(int tableType) override;
+    QStringList GetGroupNames(int tableType) override;
+    // Entry index of the recent data files or designs: opens it when it still
+    // exists and moves it to the top of its list.
+    void OpenRecentLogDataFile(int index);
+    void OpenRecentVertFile(int index);
+
     // ---- Page host --------------------------------------------------------
     // Every page, front first: a new page enters at the front, and a page moves
     // there when its tab becomes current or its free window becomes active.
@@ -72,7 +98,7 @@ public:
 
     // ---- Project tree -----------------------------------------------------
     // Refills the file sections (and the boreholes) from a folder.
-    void UpdateProjectMngr(const QString &folder);
+    void UpdateProjectMngr(const QString &folder) override;
     // The three system-file nodes show the paths in use.
     void UpdateSystemFiles();
     // Offers the folder's own keyword and pattern files when they differ from
@@ -99,9 +125,13 @@ public:
     void WindowsPopupMenuPopup();
     void WindowMenuClick(int index);
 
-    // The command line the show handler reads (without the program); the
-    // application's until set.
+    // The command line the show handler reads (without the program), and
+    // whether the show handler arranges the start's pages from it: the file it
+    // names, or the default pages (the designer with the last design and a data
+    // file made for it). The main block sets both for the program's window; a
+    // window made otherwise opens no page of its own.
     QStringList CommandLine;
+    bool ArrangeStartPages = false;
 
     // A later start of the program handed over its first argument (empty when
     // it had none); the window has been brought to the front already.
@@ -160,6 +190,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Local files dropped on the window open one after the other; any other
+    // drop is refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormCreate();
@@ -172,10 +207,23 @@ private:
     void SetMainCaption();
     void StartUpdateCheck();
     void RestorePlacement();
-    // True when the command line names a batch, which ends the show handler.
+    // The command line's first argument: a text command batch, or (while
+    // ArrangeStartPages) the file to open with its page arrangement. True when
+    // the default pages follow.
     bool HandleCommandLine();
     void StartFolderMonitor();
     void OpenDefaultPages();
+    // The page arrangement after the command line's file opened (r: what
+    // OpenAnyFile answered), and the step back and forth that runs the
+    // page-change handling for the tab that ends up active.
+    void ArrangeOpenedPages(int r);
+    void StepTabs();
+    TPageForm *CreateDesignerFirst();
+
+    // The private openers.
+    bool OpenVertDesign(const QString &fn);
+    void OpenLogView(const QString &fn);
+    void OpenDbBorehole(const QString &bhName);
 
     void BuildToolBar();
     void DockIntoTab(TPageForm *page);

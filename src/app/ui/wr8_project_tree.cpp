@@ -106,9 +106,13 @@ void TWr8MainFrm::BuildProjectTree()
     ProjMngrPopup->addSeparator();
     RefreshMnu = ProjMngrPopup->addAction(QStringLiteral("Refresh"));
     RefreshMnu->setObjectName(QStringLiteral("RefreshMnu"));
-    // Opening files and compiling them are the file openers' and the compile
-    // road's: OpenAnyFile and CompileAllSelectedMnuClick plug in here. Until
-    // then both items keep their enabling rule and do nothing.
+    // Compiling the selected files is the compile road's
+    // (CompileAllSelectedMnuClick); until it plugs in here the item keeps its
+    // enabling rule and does nothing.
+    connect(PMOpenMnu, &QAction::triggered, this, [this] {
+        for (QTreeWidgetItem *item : ProjectTree->selectedItems())
+            OpenTreeItem(item);
+    });
     connect(DeleteMnu, &QAction::triggered, this, &TWr8MainFrm::DeleteMnuClick);
     connect(RenameMnu, &QAction::triggered, this, &TWr8MainFrm::RenameMnuClick);
     connect(RefreshMnu, &QAction::triggered, this, &TWr8MainFrm::RefreshMnuClick);
@@ -304,9 +308,23 @@ void TWr8MainFrm::ProjectTreeDblClick(QTreeWidgetItem *item)
 
 void TWr8MainFrm::OpenTreeItem(QTreeWidgetItem *item)
 {
-    // The files go through the file openers (OpenAnyFile) and the system-file
-    // nodes to their editors once those land; until then opening does nothing.
-    Q_UNUSED(item);
+    if (!item)
+        return;
+    const QString path = WithSlash(fProjectFolder) + item->text(0);
+    if (!fProjectFolder.isEmpty() && QFileInfo(path).isFile()) {
+        // The tree names what it lists by extension, so another kind of file
+        // is said to be unknown here, unlike a drop.
+        if (OpenAnyFile(path) == orNothing) {
+            const QString name = item->text(0);
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            ShowWarningMessage(QStringLiteral("Unknown file type: ") + (dot >= 0 ? name.mid(dot) : QString()), 0);
+        }
+    } else if (item->parent() && item->parent()->text(0) == QStringLiteral("Terrafold Boreholes")) {
+        OpenDbBorehole(item->text(0));
+    }
+    // The system-file nodes open their editors once those land.
+    if (QWidget *sheet = MainPc->currentWidget())
+        sheet->setFocus();
 }
 
 void TWr8MainFrm::DeleteMnuClick()

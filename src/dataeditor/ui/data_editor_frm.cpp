@@ -332,8 +332,7 @@ void TDataEditorFrm::buildActions()
                 if (IPageShell *shell = Wr8MainFrm())
                     shell->CloseAll(TPage::pEditor, name == QLatin1String("CloseAllSavemnu"));
             } else if (exchangeOf(name, entry, argument)) {
-                if (TExchangeHandler run = ExchangeEntryHandler(entry))
-                    run(*this, argument);
+                RunExchange(name, entry, argument);
             } else if (TEditorHandler run = EditorCommandHandler(name)) {
                 run(*this);
             }

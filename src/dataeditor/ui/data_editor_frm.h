@@ -4,7 +4,9 @@
 // grid pop-up menu, tool bar and status bar. The conversion work is the model's
 // (TDataEditorModel); the page shows it and runs the grid edit actions and the
 // keyboard protocol of the grids' undo.
+#include "dataeditor/data_editor_page.h"
 #include "dataeditor/data_editor_model.h"
+#include "dataeditor/ui/editor_commands.h"
 #include "dataeditor/grid_buffer.h"
 #include "foundation/ui/page_form.h"
 
@@ -35,7 +37,7 @@ class TCommentsBox;
 // operation, on a grid the block operation.
 enum class TGridEditKind { Cut, Copy, Paste, SelectAll, Undo, Delete };
 
-class TDataEditorFrm final : public TPageForm {
+class TDataEditorFrm final : public TPageForm, public IDataEditorPage {
     Q_OBJECT
 public:
     explicit TDataEditorFrm(QWidget *owner = nullptr);
@@ -47,12 +49,30 @@ public:
     // ---- What other parts of the program use ----
     void LoadEditor();
     void LoadEditor(TWRData kind);
-    void SaveEditor();
-    QString DataSource() const { return fModel.DataSource(); }
+    void SaveEditor() override;
+    QString DataSource() const override { return fModel.DataSource(); }
     void SetDataSource(const QString &value) { fModel.SetDataSource(value); }
     QString GetFilename() const { return fModel.GetFilename(); }
     void SetModified(bool modified) override;
     void ClearEditor(bool freeData) { fModel.ClearEditor(freeData); showHeader(); }
+
+    // ---- Files (data_editor_file_commands.cpp) ----
+    void OpenDataFile(bool noDupe, const QString &aFilename, bool isTemplate) override;
+    void OpenWR7(const QString &aFilename) override;
+    void OpenBhLog(const QString &bhName) override;
+    TWRDataModule *DataSet() const override { return fModel.WrData.get(); }
+    void ShowTemplate(std::unique_ptr<TWRDataModule> data) override;
+    void ReloadPages() override;
+    // The file commands; each answers whether the page's data was written.
+    bool cmdFileSaveExecute();
+    bool cmdFileSaveAsExecute();
+    void cmdFileSaveAsTemplateExecute();
+    bool cmdSaveToDbExecute();
+    // The table import of the "DBF ...", "Excel ..." and "Text ..." items, by
+    // the item's name; any other name raises "Unknown Import Request".
+    void miImportClick(const QString &itemName);
+    // An Import or Export menu item: the page's part around the entry.
+    void RunExchange(const QString &itemName, TExchangeEntry entry, const QString &argument);
 
     // The grid of the active page and its kind; null and wrBase on "BH Info".
     TBaseGrid *GetActiveGrid(TWRData &kind) const;
@@ -156,5 +176,12 @@ private:
 
 // The data editor's page factory, registered by RegisterDataEditor.
 void RegisterDataEditorPage();
+// The file commands' handlers, registered by RegisterDataEditor.
+void RegisterDataEditorFileCommands();
+
+// The error boxes of failed loads and saves: "Loading the file "<file>"
+// failed." (or "Saving ..."), a line break and the message.
+void ShowDataLoadFailure(const QString &fileName, const QString &message);
+void ShowDataSaveFailure(const QString &fileName, const QString &message);
 
 } // namespace wm

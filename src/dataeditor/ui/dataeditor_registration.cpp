@@ -1,6 +1,9 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
 #include "dataeditor/ui/data_editor_compile_commands.h"
+#include "dataeditor/data_editor_page.h"
+#include "data/data_module.h"
+#include "dataeditor/tmplt.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/data_editor_row_commands.h"
 #include "foundation/ui/picture_hint.h"
@@ -27,6 +30,9 @@ void RegisterDataEditor()
     // One count of compiled logs per data name for the whole run.
     CreateLogViewCounters();
     RegisterCompileCommands();
+    RegisterDataEditorFileCommands();
+    // New data files, and updates of open ones, take their tables from the design.
+    RegisterTemplateBuilder([](const TldBaseList &design) { return DataSetFromDesign(design); });
 }
 
 } // namespace wm

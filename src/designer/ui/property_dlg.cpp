@@ -138,7 +138,7 @@ void TPropertyDlg::KeepAsLastUsedFont(const TCanvasFont &font)
 QStringList TPropertyDlg::GroupNames(int dataKind) const
 {
     QStringList names;
-    if (const IPageShell *shell = Wr8MainFrm())
+    if (IPageShell *shell = Wr8MainFrm())
         names = shell->GetGroupNames(dataKind);
     QStringList design;
     if (fItem.Controller)
@@ -150,7 +150,7 @@ QStringList TPropertyDlg::GroupNames(int dataKind) const
 QStringList TPropertyDlg::DataNames(int dataKind)
 {
     QStringList names;
-    if (const IPageShell *shell = Wr8MainFrm())
+    if (IPageShell *shell = Wr8MainFrm())
         MergeStrings(shell->GetDataNames(dataKind), names);
     return names;
 }

@@ -121,17 +121,45 @@ public:
     virtual void CreateAllViewPDF() {}
     // The group names, and the entity names, of the tables of one data kind (a
     // TWRData ordinal) in every open data editor, which the designer's property
-    // dialogs offer. A shell without data editors offers none.
-    virtual QStringList GetGroupNames(int dataKind) const
+    // dialogs offer; the names take in the grids' pending edits. A shell without
+    // data editors offers none.
+    virtual QStringList GetGroupNames(int dataKind)
     {
         Q_UNUSED(dataKind);
         return {};
     }
-    virtual QStringList GetDataNames(int dataKind) const
+    virtual QStringList GetDataNames(int dataKind)
     {
         Q_UNUSED(dataKind);
         return {};
     }
+
+    // The file openers. OpenAnyFile opens a file by its extension and answers
+    // what kind of file it handed on (TOpenResult), not whether that worked. A
+    // shell without openers opens nothing.
+    virtual int OpenAnyFile(const QString &) { return orNothing; }
+    // Closes every data editor that is untitled, unmodified and holds no data set.
+    virtual void CloseEmptyEditor() {}
+    // False when another data editor shows the file (or project-database
+    // borehole) and the user does not want it opened again.
+    virtual bool CheckForDuplicateDataFile(const QString &) { return true; }
+    // A new data editor for the open or last design.
+    virtual void CreateNewDataFile_Execute() {}
+    // Brings a data editor's tables up to date with the open design.
+    virtual void UpdateTemplate(TPageForm *) {}
+    // Refills the project tree from a folder.
+    virtual void UpdateProjectMngr(const QString &) {}
+
+    // What OpenAnyFile handed a file on to, by its extension.
+    enum TOpenResult : int {
+        orDataFile = 0,    // ".ldat8"
+        orOldDataFile = 1, // ".dat", converted
+        orDesign = 2,      // ".ldfx8"
+        orTemplate = 3,    // ".ldat8x", opened untitled
+        orLog = 4,         // ".wrt8"
+        orBatch = 5,       // ".btc8"
+        orNothing = 6,     // a missing file, a folder or another extension
+    };
 };
 
 // The main window's services; null in batch runs and model tests, where a page

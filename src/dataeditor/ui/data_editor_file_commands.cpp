@@ -1,0 +1,505 @@
+// The data editor's File menu: the openers the main window uses, New, Open,
+// Save, Save As, the template commands, the project database and the page's
+// part around the import and export entries.
+#include "dataeditor/ui/data_editor_frm.h"
+
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/project_db_service.h"
+#include "data/wr7_import.h"
+#include "design/ld_designer_page.h"
+#include "foundation/dn_files_os.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+namespace wm {
+
+namespace {
+
+const QString kUntitled = QStringLiteral("untitled");
+const QString kDataFilter = QStringLiteral("Data Files (*.ldat8);;All Files (*)");
+const QString kTemplateFilter = QStringLiteral("Template Files(*.ldat8x);;All Files (*)");
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// A long open or save shows its progress in the status window; once it is
+// over, however it ended, the window goes and a Cancel clicked there is spent.
+class THideStatusAfterJob {
+public:
+    THideStatusAfterJob() = default;
+    THideStatusAfterJob(const THideStatusAfterJob &) = delete;
+    THideStatusAfterJob &operator=(const THideStatusAfterJob &) = delete;
+    ~THideStatusAfterJob()
+    {
+        if (TZaruro *status = StatusWindow())
+            status->Hides();
+    }
+};
+
+bool hasFolder(const QString &path) { return FileNameStart(path) > 0; }
+
+QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
+
+// The project folder as a database source names it: without its last delimiter.
+QString projectFolderBare()
+{
+    QString folder = projectFolder();
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+void noteRecent(const QString &fileName)
+{
+    if (DNA && DNA->WrDatHistory)
+        DNA->WrDatHistory->NoteFile(fileName);
+}
+
+// The name a file-backed data set is written to the project database under:
+// the file name without folder and without a data-file extension.
+QString boreholeNameOf(const QString &source)
+{
+    QString name = ExtractFileName(source);
+    for (const char *ext : {".ldat8x", ".ldat8", ".dat"}) {
+        if (name.endsWith(QLatin1String(ext), Qt::CaseInsensitive) && name.size() > int(qstrlen(ext))) {
+            name.chop(int(qstrlen(ext)));
+            break;
+        }
+    }
+    return name;
+}
+
+// An open dialog starts in the project folder and takes only a file that
+// exists; a save dialog asks before replacing one.
+TFileDialogRequest fileRequest(const QString &title, const QString &filter, const QString &defaultExt, bool save)
+{
+    TFileDialogRequest request;
+    request.Title = title;
+    request.Filter = filter;
+    request.DefaultExt = defaultExt;
+    request.FilterIndex = 1;
+    request.SaveDialog = save;
+    request.OverwritePrompt = save;
+    request.MustExist = !save;
+    if (!save)
+        request.InitialFolder = projectFolder();
+    return request;
+}
+
+// A file whose extension is not the expected one opens only when the user says so.
+bool extensionAccepted(const QString &fileName, const QString &expected, const QString &question)
+{
+    const QString name = ExtractFileName(fileName);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 ? name.mid(dot) : QString();
+    if (ext.compare(expected, Qt::CaseInsensitive) == 0)
+        return true;
+    TMessageRequest request;
+    request.Type = TMsgDlgType::mtWarning;
+    request.Text = question.arg(fileName, expected);
+    request.Buttons = mbYesNo;
+    return Messages().Show(request).ModalResult == mrYes;
+}
+
+// The page that takes a file chosen in this page: a new one from the main window.
+TDataEditorFrm *newEditorPage(TDataEditorFrm &asking)
+{
+    IPageShell *shell = Wr8MainFrm();
+    if (!shell)
+        return &asking;
+    return dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false));
+}
+
+IDesignerPage *openDesigner()
+{
+    IPageShell *shell = Wr8MainFrm();
+    return shell ? dynamic_cast<IDesignerPage *>(shell->FindForm(TPage::pVertDesigner)) : nullptr;
+}
+
+void openFileCommand(TDataEditorFrm &page, const QString &title, const QString &filter, const QString &defaultExt,
+                     const QString &expected, const QString &question, bool isTemplate, bool wr7)
+{
+    TFileDialogRequest request = fileRequest(title, filter, defaultExt, false);
+    if (isTemplate)
+        request.FileName = kUntitled;
+    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+    if (!answer.Accepted || !extensionAccepted(answer.Path, expected, question))
+        return;
+    TDataEditorFrm *target = newEditorPage(page);
+    if (!target)
+        return;
+    if (wr7)
+        target->OpenWR7(answer.Path);
+    else
+        target->OpenDataFile(false, answer.Path, isTemplate);
+}
+
+} // namespace
+
+void ShowDataLoadFailure(const QString &fileName, const QString &message)
+{
+    ErrorBox(QStringLiteral("Data Load Failure"),
+             QStringLiteral("Loading the file \"") + fileName + QStringLiteral("\" failed.\r\n") + message);
+}
+
+void ShowDataSaveFailure(const QString &fileName, const QString &message)
+{
+    ErrorBox(QStringLiteral("Data Save Failure"),
+             QStringLiteral("Saving the file \"") + fileName + QStringLiteral("\" failed.\r\n") + message);
+}
+
+// ---- Openers ----
+
+void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool isTemplate)
+{
+    if (!noDupe)
+        if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(aFilename))
+            return;
+    ClearEditor(true);
+    const THideStatusAfterJob hide;
+    try {
+        std::unique_ptr<TWRDataModule> data;
+        if (!LoadDataFile(aFilename, data))
+            return;
+        fModel.WrData = std::move(data);
+        LoadEditor();
+        if (isTemplate) {
+            SetDataSource(kUntitled);
+            fModel.fTitle.clear();
+        } else {
+            SetDataSource(aFilename);
+            fModel.fTitle = aFilename;
+        }
+        noteRecent(aFilename);
+    } catch (const std::exception &e) {
+        // Whatever was read goes: the page is left empty and untitled.
+        ClearEditor(true);
+        ShowDataLoadFailure(aFilename, messageOf(e));
+    }
+}
+
+void TDataEditorFrm::OpenWR7(const QString &aFilename)
+{
+    ClearEditor(true);
+    auto data = std::make_unique<TWRDataModule>();
+    try {
+        TWR7Import import(*data);
+        if (!import.BuildDataLists(aFilename))
+            return;
+        fModel.WrData = std::move(data);
+        LoadEditor();
+        SetModified(true);
+        // The source names the ".ldat8" file beside it, where Save writes.
+        SetDataSource(aFilename);
+        noteRecent(aFilename);
+    } catch (const std::exception &e) {
+        ClearEditor(true);
+        ShowDataLoadFailure(aFilename, messageOf(e));
+        return;
+    }
+    if (ConfirmMessage(QStringLiteral("This file has been converted to a Welmora format. Do you want to save it now?"),
+                       0))
+        cmdFileSaveExecute();
+}
+
+void TDataEditorFrm::OpenBhLog(const QString &bhName)
+{
+    if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(bhName))
+        return;
+    const QString folder = projectFolderBare();
+    try {
+        auto data = std::make_unique<TWRDataModule>();
+        QString error;
+        if (!ProjectDb().ReadBorehole(folder, bhName, *data, &error)) {
+            if (!error.isEmpty())
+                ShowDataLoadFailure(bhName, error);
+            return;
+        }
+        ClearEditor(true);
+        fModel.WrData = std::move(data);
+        LoadEditor();
+        SetDataSource(folder + QLatin1Char('$') + bhName);
+    } catch (const std::exception &e) {
+        ClearEditor(true);
+        ShowDataLoadFailure(bhName, messageOf(e));
+        throw;
+    }
+}
+
+void TDataEditorFrm::ShowTemplate(std::unique_ptr<TWRDataModule> data)
+{
+    ClearEditor(true);
+    if (!data)
+        return;
+    fModel.WrData = std::move(data);
+    try {
+        LoadEditor();
+    } catch (...) {
+        ClearEditor(true);
+        throw;
+    }
+    fModel.WrData.reset();
+    SetDataSource(kUntitled);
+    fModel.fTitle.clear();
+    SetModified(false);
+}
+
+void TDataEditorFrm::ReloadPages()
+{
+    ClearEditor(false);
+    if (fModel.WrData)
+        LoadEditor();
+}
+
+// ---- Saving ----
+
+bool TDataEditorFrm::cmdFileSaveExecute()
+{
+    const QString source = DataSource();
+    if (source.isEmpty() || !hasFolder(source))
+        return cmdFileSaveAsExecute();
+    if (fModel.GetSourceKind() == 1)
+        return cmdSaveToDbExecute();
+    const QString target = GetFilename();
+    const THideStatusAfterJob hide;
+    try {
+        SaveEditor();
+        SaveDataFile(target, fModel.WrData.get());
+    } catch (const std::exception &e) {
+        ShowDataSaveFailure(target, messageOf(e));
+        return false;
+    }
+    SetModified(false);
+    noteRecent(target);
+    return true;
+}
+
+bool TDataEditorFrm::cmdFileSaveAsExecute()
+{
+    TFileDialogRequest request = fileRequest(QStringLiteral("Save As"), kDataFilter, QStringLiteral("ldat8"), true);
+    const QString current = GetFilename();
+    request.FileName = ExtractFileName(current);
+    if (hasFolder(current))
+        request.InitialFolder = projectFolder();
+    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+    if (!answer.Accepted)
+        return false;
+    if (answer.Path.isEmpty()) {
+        ShowDataSaveFailure(kUntitled, QStringLiteral("The file must have a name"));
+        return false;
+    }
+    const THideStatusAfterJob hide;
+    try {
+        SaveEditor();
+        SaveDataFile(answer.Path, fModel.WrData.get());
+    } catch (const std::exception &e) {
+        ShowDataSaveFailure(answer.Path, messageOf(e));
+        return false;
+    }
+    SetDataSource(answer.Path);
+    SetModified(false);
+    noteRecent(answer.Path);
+    return true;
+}
+
+void TDataEditorFrm::cmdFileSaveAsTemplateExecute()
+{
+    TFileDialogRequest request =
+        fileRequest(QStringLiteral("Save As Template"), kTemplateFilter, QStringLiteral("ldat8x"), true);
+    const QString design = DNA ? DNA->DesignFile : QString();
+    if (!design.isEmpty()) {
+        const QString name = ExtractFileName(design);
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        request.FileName = (dot > 0 ? name.left(dot) : name) + QStringLiteral(".ldat8x");
+    }
+    if (hasFolder(design))
+        request.InitialFolder = projectFolder();
+    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+    if (!answer.Accepted)
+        return;
+    if (answer.Path.isEmpty()) {
+        ShowDataSaveFailure(kUntitled, QStringLiteral("The template file must have a name"));
+        return;
+    }
+    try {
+        IDesignerPage *designer = openDesigner();
+        const std::unique_ptr<TWRDataModule> tmplt =
+            fModel.BuildTemplateDataSet(designer ? designer->GetOList() : nullptr);
+        SaveDataFile(answer.Path, tmplt.get());
+    } catch (const std::exception &e) {
+        ShowDataSaveFailure(answer.Path, messageOf(e));
+    }
+}
+
+bool TDataEditorFrm::cmdSaveToDbExecute()
+{
+    const QString source = DataSource();
+    if (source.isEmpty()) {
+        TMessageRequest request;
+        request.Type = TMsgDlgType::mtCustom;
+        request.Text = QStringLiteral("You cannot save 'Data - untitled'");
+        Messages().Show(request);
+        return false;
+    }
+    QString bhName;
+    if (fModel.GetSourceKind() == 1) {
+        bhName = source.mid(source.indexOf(QLatin1Char('$')) + 1).left(99);
+    } else {
+        if (!hasFolder(source))
+            return false;
+        bhName = boreholeNameOf(source);
+    }
+    bool written = false;
+    try {
+        SaveEditor();
+        const TDbWriteResult result = ProjectDb().WriteDataSet(projectFolderBare(), bhName, *fModel.WrData);
+        if (result.Kind == TDbWriteResult::Failed)
+            ShowDataSaveFailure(source, result.Message);
+        written = result.written();
+    } catch (const std::exception &e) {
+        ShowDataSaveFailure(source, messageOf(e));
+    }
+    // Only a borehole that was written changes where the page saves to: a
+    // cancelled or failed transfer leaves the page with its edits to save.
+    if (written) {
+        SetDataSource(projectFolderBare() + QLatin1Char('$') + bhName);
+        if (IPageShell *shell = Wr8MainFrm())
+            shell->UpdateProjectMngr(projectFolder());
+        SetModified(false);
+        fModel.FreeDataSetKeepingComments();
+    }
+    update();
+    return written;
+}
+
+// ---- Imports and exports ----
+
+void TDataEditorFrm::miImportClick(const QString &itemName)
+{
+    if (fModel.PageCount() == 0) {
+        ShowWarningMessage(QStringLiteral("The data will be imported to an existing Data page, please add one "
+                                          "first.\r\n\r\nFor instance use the Menu items 'Data' | 'New Data Page' | "
+                                          "'Point Data'"),
+                           0);
+        return;
+    }
+    QString reader;
+    if (itemName == QLatin1String("miDBFImport"))
+        reader = QStringLiteral("dbf");
+    else if (itemName == QLatin1String("miExcelImport"))
+        reader = QStringLiteral("excel");
+    else if (itemName == QLatin1String("miTextImport"))
+        reader = QStringLiteral("text");
+    else
+        throw Exception(QStringLiteral("Unknown Import Request"));
+    SaveEditor();
+    if (const TExchangeHandler run = ExchangeEntryHandler(TExchangeEntry::TableImport))
+        run(*this, reader);
+    update();
+}
+
+void TDataEditorFrm::RunExchange(const QString &itemName, TExchangeEntry entry, const QString &argument)
+{
+    const TExchangeHandler run = ExchangeEntryHandler(entry);
+    switch (entry) {
+    case TExchangeEntry::TableImport:
+        miImportClick(itemName);
+        return;
+    case TExchangeEntry::ImportFromExcel: {
+        TFileDialogRequest request =
+            fileRequest(QString(), QStringLiteral("Excel Files (*.xls *.xlsx);;All Files (*)"), QString(), false);
+        request.FileName = kUntitled;
+        const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+        if (answer.Accepted && run)
+            run(*this, answer.Path);
+        break;
+    }
+    case TExchangeEntry::LASImport:
+    case TExchangeEntry::ColorImport:
+        // The wizard writes into the data set; the pages are made from it again
+        // afterwards, also when it was cancelled or failed.
+        SaveEditor();
+        ClearEditor(false);
+        try {
+            if (run)
+                run(*this, argument);
+        } catch (...) {
+            ReloadPages();
+            throw;
+        }
+        ReloadPages();
+        break;
+    case TExchangeEntry::LASExport:
+        SaveEditor();
+        if (run)
+            run(*this, argument);
+        break;
+    default:
+        if (run)
+            run(*this, argument);
+        break;
+    }
+    update();
+}
+
+// ---- Registration ----
+
+void RegisterDataEditorFileCommands()
+{
+    const auto reg = [](const char *name, TEditorHandler handler) {
+        RegisterEditorCommand(QString::fromLatin1(name), std::move(handler));
+    };
+    reg("cmdNewEditor", [](TDataEditorFrm &) {
+        if (IPageShell *shell = Wr8MainFrm())
+            shell->CreatePage(TPage::pEditor, false);
+    });
+    reg("cmdFileOpen", [](TDataEditorFrm &page) {
+        openFileCommand(page, QStringLiteral("Open a Welmora8 Data File"), kDataFilter, QString(),
+                        QStringLiteral(".ldat8"),
+                        QStringLiteral("The file '%1' does not have the correct file WR8 extension '%2', try to open "
+                                       "it anyway?"),
+                        false, false);
+    });
+    reg("cmdTemplateOpen", [](TDataEditorFrm &page) {
+        openFileCommand(page, QStringLiteral("New from a Template"), kTemplateFilter, QStringLiteral("ldat8x"),
+                        QStringLiteral(".ldat8x"),
+                        QStringLiteral("The file '%1' does not have the correct file WR8 template extension '%2', try "
+                                       "to open it anyway?"),
+                        true, false);
+    });
+    reg("cmdWr7FileOpen", [](TDataEditorFrm &page) {
+        openFileCommand(page, QStringLiteral("Open a Welmora7 Data File"),
+                        QStringLiteral("Wr7 Data Files (*.dat);;All Files (*)"), QStringLiteral("dat"),
+                        QStringLiteral(".dat"),
+                        QStringLiteral("The file '%1' does not have the correct file WR7 extension '%2', try to open "
+                                       "it anyway?"),
+                        false, true);
+    });
+    reg("cmdNewFromDesign", [](TDataEditorFrm &) {
+        if (IPageShell *shell = Wr8MainFrm())
+            shell->CreateNewDataFile_Execute();
+    });
+    reg("cmdFileSave", [](TDataEditorFrm &page) { page.cmdFileSaveExecute(); });
+    reg("cmdFileSaveAs", [](TDataEditorFrm &page) { page.cmdFileSaveAsExecute(); });
+    reg("cmdFileSaveAsTemplate", [](TDataEditorFrm &page) { page.cmdFileSaveAsTemplateExecute(); });
+    reg("cmdSaveToDb", [](TDataEditorFrm &page) { page.cmdSaveToDbExecute(); });
+    reg("cmdPageSetup", [](TDataEditorFrm &) {
+        IPageShell *shell = Wr8MainFrm();
+        TPageForm *designer = shell ? shell->FindForm(TPage::pVertDesigner) : nullptr;
+        if (QAction *setup = designer ? designer->NamedAction(QStringLiteral("File_Page_Setup_Action_")) : nullptr)
+            setup->trigger();
+    });
+}
+
+} // namespace wm
