@@ -279,8 +279,11 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
     // Later capabilities: present and disabled; a registered handler enables.
     page->UpdateCommands();
     for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdCompileLog", "cmdRowsSort", "miLASImport",
-                             "miExcelExport", "cmdEditPageName"})
+                             "miExcelExport"})
         EXPECT_FALSE(page->Commands[name]->isEnabled()) << name;
+    // The page commands come with the editor.
+    for (const char *name : {"cmdEditPageName", "cmdDeleteDataPage", "cmdAddColumn", "cmdEditColumnHeaders"})
+        EXPECT_TRUE(page->Commands[name]->isEnabled()) << name;
     EXPECT_TRUE(page->Commands["cmdClose"]->isEnabled());
     auto previous = RegisterExchangeEntry(TExchangeEntry::LASImport, [](TDataEditorFrm &, const QString &) {});
     page->UpdateCommands();
