@@ -162,7 +162,10 @@ bool EditEntityName(QWidget *owner, QString &name, QString &group, const QString
     } else {
         dialog.cbNameEd->addItem(name);
         // A plain edit box: nothing to drop down.
-        dialog.cbNameEd->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+        dialog.cbNameEd->setStyleSheet(
+            QStringLiteral("QComboBox { border: 1px solid palette(mid); padding: 1px 2px; background: palette(base); }"
+                           "QComboBox::drop-down { width: 0px; border: none; }"
+                           "QComboBox::down-arrow { image: none; width: 0px; }"));
     }
     if (!name.isEmpty() && dialog.cbNameEd->findText(name, Qt::MatchExactly) < 0)
         dialog.cbNameEd->addItem(name);
