@@ -1,5 +1,7 @@
 #include "data/base_data_list.h"
 
+#include "data/data_defs.h"
+
 #include "foundation/geometry.h"
 #include "platform/clock.h"
 
@@ -38,6 +40,13 @@ int TBaseDataList::AddData(std::unique_ptr<TBaseData> data)
     data->xID = TickCount64() + Count();
     fRows.push_back(std::move(data));
     return Count() - 1;
+}
+
+void TBaseDataList::DeleteData(int index)
+{
+    if (index < 0 || index >= Count())
+        ListIndexError(index);
+    fRows.erase(fRows.begin() + index);
 }
 
 int TBaseDataList::AddColumn(qint32 width)

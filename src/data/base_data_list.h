@@ -58,6 +58,9 @@ public:
 
     // Stamps the row's identifier, appends it and returns its index.
     int AddData(std::unique_ptr<TBaseData> data);
+    // Frees the row at index; the later rows move up by one. Throws EListError
+    // outside 0..Count()-1.
+    void DeleteData(int index);
     // Frees every row; the names, the group and the column widths stay.
     void ClearRows();
     // Appends a column width; returns the number of widths now held.

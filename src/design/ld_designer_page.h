@@ -4,7 +4,12 @@
 // without seeing the designer. The page (designer/ui/log_design_vert_frm.h)
 // implements it; a caller finds the page through the shell (FindForm of the
 // vertical designer kind) and casts it to this interface.
+#include "data/data_defs.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class QAction;
 
@@ -27,6 +32,9 @@ public:
     // "Create New Data File": its handler is the opener's business, which wires it
     // when the page is made.
     virtual QAction *CreateNewDataFile_Action() = 0;
+    // The names the design's body items use for the tables of a kind, sorted and
+    // without duplicates (the names a new data page is offered); null for none.
+    virtual std::unique_ptr<QStringList> GetNameList(TWRData) const { return nullptr; }
 };
 
 } // namespace wm

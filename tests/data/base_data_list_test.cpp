@@ -109,15 +109,17 @@ TEST(BaseDataList, TypedGetDataGivesNullForAnotherRowClass)
     EXPECT_NE(intervals.TBaseDataList::GetData(0), nullptr);
 }
 
+// A row that counts how often rows of its kind were freed.
+struct TCountedRow : TIntervalData {
+    explicit TCountedRow(int &freed) : Freed(freed) {}
+    ~TCountedRow() override { ++Freed; }
+    int &Freed;
+};
+
 // A table always owns its rows: sorting moves them without freeing any, and the
 // table frees each one exactly once when it goes.
 TEST(BaseDataList, TableFreesEachOfItsRowsOnceWhenItGoes)
 {
-    struct TCountedRow : TIntervalData {
-        explicit TCountedRow(int &freed) : Freed(freed) {}
-        ~TCountedRow() override { ++Freed; }
-        int &Freed;
-    };
     int freed = 0;
     {
         TIntervalDataList table{QString(), QString()};
@@ -132,6 +134,33 @@ TEST(BaseDataList, TableFreesEachOfItsRowsOnceWhenItGoes)
         EXPECT_EQ(table.GetData(0)->Top.Value, 3);
     }
     EXPECT_EQ(freed, 3);
+}
+
+// Deleting one row frees exactly that row, keeps the order of the others and
+// refuses an index outside the rows without touching any.
+TEST(BaseDataList, DeleteDataFreesOneRowAndKeepsTheOthersInOrder)
+{
+    int freed = 0;
+    TIntervalDataList table{QString(), QString()};
+    for (double top : {1.0, 2.0, 3.0, 4.0}) {
+        auto row = std::make_unique<TCountedRow>(freed);
+        row->Top = Num(top);
+        table.AddData(std::move(row));
+    }
+    for (int bad : {-1, 4})
+        EXPECT_THROW(table.DeleteData(bad), EListError) << bad;
+    EXPECT_EQ(freed, 0);
+    table.DeleteData(1);
+    EXPECT_EQ(freed, 1);
+    table.DeleteData(2);
+    EXPECT_EQ(freed, 2);
+    ASSERT_EQ(table.Count(), 2);
+    EXPECT_EQ(table.GetData(0)->Top.Value, 1);
+    EXPECT_EQ(table.GetData(1)->Top.Value, 3);
+    table.DeleteData(0);
+    table.DeleteData(0);
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(freed, 4);
 }
 
 // ---- Sorting -------------------------------------------------------------------------

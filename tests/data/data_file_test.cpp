@@ -196,6 +196,7 @@ TEST_F(DataFileTest, EveryShippedDataFileSavesToItsKnownBytes)
         {test::ResourcePath(QStringLiteral("samples/BH-101.ldat8")), QString()},
         {fixture("datafile/golden_small.ldat8"), QString()},
         {fixture("datafile/every_kind.ldat8"), QString()},
+        {fixture("dataeditor/page_commands.ldat8"), QString()},
         {fixture("datafile/tolerant.ldat8"), fixture("datafile/resaved/tolerant.ldat8")},
         {fixture("datafile/two_percentage.ldat8"), fixture("datafile/resaved/two_percentage.ldat8")},
         {fixture("datafile/empty_first_cell.ldat8"), fixture("datafile/resaved/empty_first_cell.ldat8")},

@@ -287,7 +287,8 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
         EXPECT_FALSE(page->Commands[name]->isEnabled()) << name;
     // The file, compile, row and page commands are the page's own.
     for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdFileSaveAs", "cmdNewFromDesign", "cmdCompileLog",
-                             "cmdRowsSort", "cmdColsStatistics", "cmdShowData", "cmdEditPageName"})
+                             "cmdRowsSort", "cmdColsStatistics", "cmdShowData", "cmdEditPageName",
+                             "cmdDeleteDataPage", "cmdAddColumn", "cmdEditColumnHeaders"})
         EXPECT_TRUE(page->Commands[name]->isEnabled()) << name;
     EXPECT_TRUE(page->Commands["cmdClose"]->isEnabled());
     auto previous = RegisterExchangeEntry(TExchangeEntry::LASImport, [](TDataEditorFrm &, const QString &) {});

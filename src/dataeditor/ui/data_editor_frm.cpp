@@ -4,6 +4,7 @@
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "dataeditor/ui/base_grid.h"
+#include "dataeditor/ui/data_editor_page_commands.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "foundation/dn_help.h"
 #include "foundation/dn_html_convert.h"
@@ -455,12 +456,7 @@ void TDataEditorFrm::buildMenus()
         }
         QAction *entry = miNewData->addAction(kindIcon(kind), WRDataName(kind));
         entry->setData(int(kind));
-        // The new page itself comes with the page commands.
-        entry->setEnabled(bool(EditorCommandHandler(QStringLiteral("NewDataItemClick"))));
-        connect(entry, &QAction::triggered, this, [this] {
-            if (TEditorHandler run = EditorCommandHandler(QStringLiteral("NewDataItemClick")))
-                run(*this);
-        });
+        connect(entry, &QAction::triggered, this, [this, kind] { NewDataItemClick(*this, kind); });
     }
     const char *pageCommands[] = {"cmdAddEditNote",    "cmdAddEditText",  "cmdDeleteEditNote", "cmdDeleteEditText",
                                   "cmdRenameEditNote", "cmdAddColumn",    "cmdDeleteColumn",   "cmdRenameColumn",

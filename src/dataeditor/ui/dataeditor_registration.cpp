@@ -6,6 +6,7 @@
 #include "dataeditor/tmplt.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/data_editor_row_commands.h"
+#include "dataeditor/ui/data_editor_page_commands.h"
 #include "foundation/ui/picture_hint.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ void RegisterDataEditor()
     RegisterDataEditorFileCommands();
     // New data files, and updates of open ones, take their tables from the design.
     RegisterTemplateBuilder([](const TldBaseList &design) { return DataSetFromDesign(design); });
+    RegisterPageCommands();
 }
 
 } // namespace wm

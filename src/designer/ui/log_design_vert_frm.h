@@ -82,7 +82,7 @@ public:
     TldController *Controller() const { return fController.get(); }
     TDesigner Active_Designer() const { return fActive; }
     // Sorted by the names of the body items that show data of the kind.
-    std::unique_ptr<QStringList> GetNameList(TWRData kind) const;
+    std::unique_ptr<QStringList> GetNameList(TWRData kind) const override;
 
     // ---- Commands ----
     void File_New();
