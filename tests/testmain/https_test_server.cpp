@@ -10,6 +10,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -99,6 +100,10 @@ void TTestHttpsServer::serve(QSslSocket *socket)
         socket->write(head);
         if (route.StallAfter >= 0) {
             socket->write(route.Body.left(route.StallAfter));
+            // A little more once the client's progress reports are no longer
+            // held back, then nothing.
+            const QByteArray more = route.Body.mid(route.StallAfter, 100);
+            QTimer::singleShot(400, socket, [socket, more] { socket->write(more); });
             return;
         }
         socket->write(route.Body);

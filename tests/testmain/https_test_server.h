@@ -19,8 +19,8 @@ struct THttpsRoute {
     QByteArray Body;
     // A "Location" header (for redirects).
     QByteArray Location;
-    // Sends the headers and this many bytes of the body, then waits without
-    // ending: a transfer that only a cancel stops.
+    // Sends the headers and this many bytes of the body, a few more a moment
+    // later, then waits without ending: a transfer that only a cancel stops.
     qint64 StallAfter = -1;
 };
 
