@@ -1,5 +1,7 @@
 #include "app/ui/wr8_main_frm.h"
 
+#include "app/url_grabber.h"
+
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/us_ini_file.h"
@@ -224,8 +226,6 @@ void TWr8MainFrm::FormShow()
 
 void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
 
-void TWr8MainFrm::StartUpdateCheck() {}
-
 void TWr8MainFrm::RestorePlacement()
 {
     if (!DNA)
@@ -266,6 +266,11 @@ void TWr8MainFrm::closeEvent(QCloseEvent *event)
 void TWr8MainFrm::FormCloseQuery(bool &canClose)
 {
     fCloseNoSave = false;
+    if (fGrabber) {
+        fGrabber->CloseQuery(canClose);
+        if (!canClose)
+            return;
+    }
     for (const QPointer<TPageForm> &form : QList<QPointer<TPageForm>>(fForms)) {
         if (!form || !CountsAsWindow(form))
             continue;

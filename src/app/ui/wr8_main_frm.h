@@ -24,6 +24,7 @@ class QTimer;
 namespace wm {
 
 class TDirMon;
+class TUrlGrabber;
 
 class TWr8MainFrm final : public QMainWindow, public IPageShell {
     Q_OBJECT
@@ -67,6 +68,9 @@ public:
     // Off stops and frees the monitor; on starts one on an existing project
     // folder (an error starting it reaches the caller).
     void SetMonitorFolder(bool value);
+    // As SetMonitorFolder, but a monitor that cannot start is reported as the
+    // show handler reports it and left off; false then.
+    bool SwitchMonitorFolder(bool value);
     bool HideProjectManager() const { return fHideProjectManager; }
     void SetHideProjectManager(bool value);
 
@@ -108,6 +112,15 @@ public:
     void ArgumentForwarded(const QString &path);
     // Restores, raises and activates the window for a later start.
     void BringToFront();
+
+    // ---- Update check and downloads (wr8_update.cpp) --------------------------
+    // The update checker, made on first use.
+    TUrlGrabber *Grabber();
+    void RunUpdateCheck(bool aRunSilent, bool aSuppress);
+    void FoundNewerVersion(TUrlGrabber &sender, bool &aContinue, const QString &downDir);
+    void Download_Welmora_Help(const QString &helpFolder);
+    // A finished download the user wants opened: installed, unpacked or opened.
+    void DownloadHandOver(const QString &path);
 
     // ---- Components -------------------------------------------------------
     QToolBar *ProjMngrTb = nullptr;
@@ -175,6 +188,7 @@ private:
     // True when the command line names a batch, which ends the show handler.
     bool HandleCommandLine();
     void StartFolderMonitor();
+    void MonitorFailed(const QString &reason);
     void OpenDefaultPages();
 
     void BuildToolBar();
@@ -224,6 +238,7 @@ private:
     int PgCnt = 0;
     int PgIdx = -1;
     IPageShell *fPreviousShell = nullptr;
+    TUrlGrabber *fGrabber = nullptr;
 };
 
 } // namespace wm
