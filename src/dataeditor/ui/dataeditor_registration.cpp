@@ -1,6 +1,7 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 
 #include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/zvan_frm.h"
 #include "foundation/ui/picture_hint.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ void RegisterDataEditor()
     InitDataEditorResources();
     InstallPictureHints();
     RegisterDataEditorPage();
+    InstallCloudConnector();
 }
 
 } // namespace wm

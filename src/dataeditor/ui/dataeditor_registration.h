@@ -3,8 +3,9 @@
 
 namespace wm {
 
-// Called once by a run with windows: the data editor's resources, and the hint
-// window that shows a picture for a hint naming a JPEG file.
+// Called once by a run with windows: the data editor's resources, the hint
+// window that shows a picture for a hint naming a JPEG file, and the cloud
+// connector's start-up step with its import command.
 void RegisterDataEditor();
 // The pictures the data editor's windows draw with (check boxes); registered by
 // every grid, as a static library's resources are registered by name before use.
