@@ -6,9 +6,12 @@
 #include "foundation/zaruro.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "platform/dir_mon.h"
+#include "platform/http_service.h"
 #include "platform/shell_service.h"
+#include "https_test_server.h"
 #include "scoped_test_pages.h"
 #include "test_support.h"
+#include "zip_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -39,6 +43,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         settings->ProjectFolder = dir.path();
+        QDir().mkpath(QFileInfo(settings->WrProjHistory->FileName()).absolutePath());
         settings->AppTitle = QStringLiteral("Welmora");
         settings->WrINI->WriteBool(QStringLiteral("PROJECT_MANAGER"), QStringLiteral("MONITOR_FOLDER"), false);
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
@@ -256,6 +261,31 @@ TEST_F(OptionsDialogTest, AMonitorThatCannotStartIsReportedAndTheRestIsStillStor
     dialog.reset();
     window->close();
     EXPECT_FALSE(settings->WrINI->ReadBool(QStringLiteral("PROJECT_MANAGER"), QStringLiteral("MONITOR_FOLDER"), true));
+}
+
+TEST_F(OptionsDialogTest, HelpDownloadFetchesAndUnpacksTheArchiveBesideTheHelpFolder)
+{
+    test::TTestHttpsServer server;
+    ASSERT_TRUE(server.Listening());
+    qputenv("WELMORA_HELP_HOST", server.Base().toLatin1());
+    const QString archive = dir.filePath(QStringLiteral("made.zip"));
+    ASSERT_TRUE(test::MakeZip(archive, {{QStringLiteral("WebHelp/whnjs.htm"), "<html>start page</html>"}}));
+    const QByteArray bytes = test::ReadBytes(archive);
+    server.Route(QStringLiteral("/welmora8/WebHelp/WR8WebHelp.zip"), bytes);
+    server.Route(QStringLiteral("/welmora8/WebHelp/WR8WebHelp.zip.sha256"), Sha256Hex(bytes).toLatin1());
+
+    TdlgOptions &d = Open();
+    d.Help_From_Folder->click();
+    const QString help = dir.filePath(QStringLiteral("local/WebHelp"));
+    d.Help_Folder->SetText(help);
+    d.Help_Download->click();
+    EXPECT_EQ(d.Help_Folder->Text(), help + QStringLiteral("/"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(help + QStringLiteral("/whnjs.htm")); }, 20000));
+    EXPECT_EQ(test::ReadBytes(help + QStringLiteral("/whnjs.htm")), QByteArray("<html>start page</html>"));
+    ASSERT_EQ(scripted->Seen.size(), 1);
+    EXPECT_EQ(scripted->Seen[0].Text, QStringLiteral("Download is complete, do you wish to open it?\r") + help +
+                                          QStringLiteral("/WR8WebHelp.zip"));
+    qunsetenv("WELMORA_HELP_HOST");
 }
 
 TEST_F(OptionsDialogTest, TheOptionsMenuOpensTheDialogOnItsPage)

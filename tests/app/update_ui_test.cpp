@@ -50,6 +50,7 @@ protected:
         qputenv("WELMORA_UPDATE_BASE", (server.Base() + QStringLiteral("/")).toLatin1());
         qputenv("WELMORA_REVISION_LIST", (server.Base() + QStringLiteral("/revisions.htm")).toLatin1());
         settings->ProjectFolder = dir.path();
+        QDir().mkpath(QFileInfo(settings->WrProjHistory->FileName()).absolutePath());
         settings->WrINI->WriteBool(QStringLiteral("PROJECT_MANAGER"), QStringLiteral("MONITOR_FOLDER"), false);
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
         downloads = KnownFolderPath(TKnownFolder::Downloads);
@@ -188,7 +189,7 @@ TEST_F(UpdateWindowTest, TheStartUpCheckRunsFromTheShowHandlerByTheSetting)
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Seen.size() == 1; }, kRoadMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Grabber()->Busy(); }, kRoadMs));
     EXPECT_TRUE(server.Seen[0].Target.startsWith(QStringLiteral("/downloads/directtm.php?Welmora64&id=")));
-    EXPECT_TRUE(scripted->Seen.isEmpty());
+    EXPECT_TRUE(scripted->Seen.isEmpty()) << scripted->Seen.value(0).Text.toStdString();
 }
 
 } // namespace

@@ -101,7 +101,11 @@ protected:
     void Settle()
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !grabber->Busy() && grabber->PendingUrl.isEmpty(); }, kRoadMs));
-        QTest::qWait(20);
+        // The hand-over and the close request each come one turn of the loop later.
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
     QStringList Texts()
     {
@@ -309,6 +313,7 @@ TEST_F(UrlGrabberTest, TheInstallerRoadChecksWhatArrivesBeforeStartingIt)
         EXPECT_EQ(QFileInfo::exists(installer), c.installed) << c.name;
         const QStringList texts = Texts();
         if (c.error.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return closeRequests > 0; }, kRoadMs)) << c.name;
             ASSERT_EQ(texts.size(), 2) << c.name << ": " << texts.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(texts[0], kBackground);
             EXPECT_EQ(texts[1], QStringLiteral("Download is complete, do you wish to open it?\r") + installer);
