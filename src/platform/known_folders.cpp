@@ -57,6 +57,11 @@ QString KnownFolderPath(TKnownFolder folder)
     case TKnownFolder::Temp:
         path = QDir::tempPath();
         break;
+    case TKnownFolder::Downloads:
+        path = fromEnv("WELMORA_DOWNLOADS");
+        if (path.isEmpty())
+            path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        break;
     case TKnownFolder::ProgramRoot:
         path = fromEnv("WELMORA_ROOT");
         if (path.isEmpty() && QCoreApplication::instance())

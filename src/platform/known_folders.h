@@ -3,11 +3,12 @@
 
 namespace wm {
 
-enum class TKnownFolder { Documents, ProgramData, LocalAppData, Temp, ProgramRoot };
+enum class TKnownFolder { Documents, ProgramData, LocalAppData, Temp, ProgramRoot, Downloads };
 
 // The folder's absolute path with a trailing "/"; empty when it cannot be resolved.
 // Each folder follows its environment override when set (WELMORA_DOCUMENTS,
-// WELMORA_PROGRAM_DATA, WELMORA_LOCAL_APP_DATA, WELMORA_ROOT; TMPDIR for Temp).
+// WELMORA_PROGRAM_DATA, WELMORA_LOCAL_APP_DATA, WELMORA_ROOT, WELMORA_DOWNLOADS;
+// TMPDIR for Temp). Downloads is the user's XDG download folder.
 // A missing Documents folder is created.
 QString KnownFolderPath(TKnownFolder folder);
 

@@ -10,6 +10,16 @@
 
 namespace wm::test {
 
+// A page with nothing to save, for tests that only need pages to exist.
+class TQuietPage final : public TPageForm {
+public:
+    TQuietPage(TPage kind, QWidget *owner) : TPageForm(kind, owner) {}
+
+protected:
+    TSaveQuestion SaveQuestion() const override { return {}; }
+    void SaveModifications() override {}
+};
+
 template <class TTestPage>
 class ScopedTestPages {
 public:

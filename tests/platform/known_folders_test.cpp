@@ -15,6 +15,7 @@ TEST(KnownFolders, FollowOverridesWithTrailingSlashAndCreateDocuments)
         {TKnownFolder::ProgramData, "WELMORA_PROGRAM_DATA"},
         {TKnownFolder::LocalAppData, "WELMORA_LOCAL_APP_DATA"},
         {TKnownFolder::ProgramRoot, "WELMORA_ROOT"},
+        {TKnownFolder::Downloads, "WELMORA_DOWNLOADS"},
         {TKnownFolder::Temp, "TMPDIR"},
     };
     for (const auto &c : cases) {

@@ -18,8 +18,9 @@ bool PrepareTestFolders(const QString &base)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("WELMORA_NO_SHELL", "1");
+    qputenv("WELMORA_NO_UPDATE_CHECK", "1");
 
-    for (const char *sub : {"tmp", "ProgramData", "LocalAppData", "Root", "config", "runtime"})
+    for (const char *sub : {"tmp", "ProgramData", "LocalAppData", "Root", "Downloads", "config", "runtime"})
         if (!QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub)))
             return false;
     QFile::setPermissions(base + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -29,6 +30,7 @@ bool PrepareTestFolders(const QString &base)
     qputenv("WELMORA_PROGRAM_DATA", QFile::encodeName(base + QStringLiteral("/ProgramData")));
     qputenv("WELMORA_LOCAL_APP_DATA", QFile::encodeName(base + QStringLiteral("/LocalAppData")));
     qputenv("WELMORA_ROOT", QFile::encodeName(base + QStringLiteral("/Root")));
+    qputenv("WELMORA_DOWNLOADS", QFile::encodeName(base + QStringLiteral("/Downloads")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
     qputenv("TMPDIR", QFile::encodeName(base + QStringLiteral("/tmp")));
     return true;

@@ -1,8 +1,10 @@
 // The main window's program-wide commands: the hot keys that run the active
 // page's own command, the tool-bar menus with the window list, the key handler
 // for tabs, and the application's hint rule.
+#include "app/ui/options_dlg.h"
 #include "app/ui/prog_info.h"
 #include "app/ui/wr8_main_frm.h"
+#include "app/url_grabber.h"
 
 #include "design/ld_base.h"
 #include "design/ui/ld_item_widget.h"
@@ -24,9 +26,6 @@
 namespace wm {
 
 namespace {
-
-// The maker's list of what changed in each revision, beside the web help.
-constexpr char kRevisionListUrl[] = "https://welmora.org/revisions.htm";
 
 // One row of the hot-key table: the page action each kind runs (empty: nothing).
 struct THotKey {
@@ -146,15 +145,13 @@ void TWr8MainFrm::BuildCommands()
     ProjectPopupMenu->addAction(QStringLiteral("Browse For Project"), this,
                                 [this] { SetProjectFolder(QStringLiteral("Browse")); });
 
-    // The editors and the options dialog open from here once they land.
+    // The editors open from here once they land.
     for (const QString &caption : {QStringLiteral("Keyword Editor ..."), QStringLiteral("Pattern Editor ..."),
-                                   QStringLiteral("Symbol Editor ..."), QString(), QStringLiteral("System Files ..."),
-                                   QStringLiteral("System Settings ...")}) {
-        if (caption.isEmpty())
-            OptionsPopupMenu->addSeparator();
-        else
-            OptionsPopupMenu->addAction(caption)->setEnabled(false);
-    }
+                                   QStringLiteral("Symbol Editor ...")})
+        OptionsPopupMenu->addAction(caption)->setEnabled(false);
+    OptionsPopupMenu->addSeparator();
+    OptionsPopupMenu->addAction(QStringLiteral("System Files ..."), this, [this] { ShowOptionsDialog(*this, 0); });
+    OptionsPopupMenu->addAction(QStringLiteral("System Settings ..."), this, [this] { ShowOptionsDialog(*this, 1); });
 
     QMenu *editor = WindowsPopupMenu->addMenu(QStringLiteral("Editor"));
     editor->addAction(New_Editor_Action_);
@@ -173,10 +170,8 @@ void TWr8MainFrm::BuildCommands()
 
     HelpPopupMenu->addAction(alHelp);
     HelpPopupMenu->addSeparator();
-    // The update check comes with its own capability.
-    HelpPopupMenu->addAction(QStringLiteral("Check For Updates"))->setEnabled(false);
-    HelpPopupMenu->addAction(QStringLiteral("Revision List"), this,
-                             [] { OpenHyperlink(QString::fromLatin1(kRevisionListUrl)); });
+    HelpPopupMenu->addAction(QStringLiteral("Check For Updates"), this, [this] { RunUpdateCheck(false, false); });
+    HelpPopupMenu->addAction(QStringLiteral("Revision List"), this, [] { OpenHyperlink(RevisionListUrl()); });
     HelpPopupMenu->addSeparator();
     HelpPopupMenu->addAction(QStringLiteral("About Welmora"), this, [] { ShowProgInfo(); });
 

@@ -1,5 +1,7 @@
 #include "app/ui/wr8_main_frm.h"
 
+#include "app/url_grabber.h"
+
 #include "design/ld_designer_page.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
@@ -231,8 +233,6 @@ void TWr8MainFrm::FormShow()
 
 void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
 
-void TWr8MainFrm::StartUpdateCheck() {}
-
 void TWr8MainFrm::RestorePlacement()
 {
     if (!DNA)
@@ -259,6 +259,11 @@ void TWr8MainFrm::closeEvent(QCloseEvent *event)
 void TWr8MainFrm::FormCloseQuery(bool &canClose)
 {
     fCloseNoSave = false;
+    if (fGrabber) {
+        fGrabber->CloseQuery(canClose);
+        if (!canClose)
+            return;
+    }
     for (const QPointer<TPageForm> &form : QList<QPointer<TPageForm>>(fForms)) {
         if (!form || !CountsAsWindow(form))
             continue;

@@ -25,6 +25,7 @@ class QTimer;
 namespace wm {
 
 class TDirMon;
+class TUrlGrabber;
 
 // The result of the last file the automation drop target opened (TOpenResult);
 // no such drop target exists here, so it keeps its start value, orNothing, and
@@ -93,6 +94,9 @@ public:
     // Off stops and frees the monitor; on starts one on an existing project
     // folder (an error starting it reaches the caller).
     void SetMonitorFolder(bool value);
+    // As SetMonitorFolder, but a monitor that cannot start is reported as the
+    // show handler reports it and left off; false then.
+    bool SwitchMonitorFolder(bool value);
     bool HideProjectManager() const { return fHideProjectManager; }
     void SetHideProjectManager(bool value);
 
@@ -138,6 +142,15 @@ public:
     void ArgumentForwarded(const QString &path);
     // Restores, raises and activates the window for a later start.
     void BringToFront();
+
+    // ---- Update check and downloads (wr8_update.cpp) --------------------------
+    // The update checker, made on first use.
+    TUrlGrabber *Grabber();
+    void RunUpdateCheck(bool aRunSilent, bool aSuppress);
+    void FoundNewerVersion(TUrlGrabber &sender, bool &aContinue, const QString &downDir);
+    void Download_Welmora_Help(const QString &helpFolder);
+    // A finished download the user wants opened: installed, unpacked or opened.
+    void DownloadHandOver(const QString &path);
 
     // ---- Components -------------------------------------------------------
     QToolBar *ProjMngrTb = nullptr;
@@ -212,6 +225,7 @@ private:
     // the default pages follow.
     bool HandleCommandLine();
     void StartFolderMonitor();
+    void MonitorFailed(const QString &reason);
     void OpenDefaultPages();
     // The page arrangement after the command line's file opened (r: what
     // OpenAnyFile answered), and the step back and forth that runs the
@@ -272,6 +286,7 @@ private:
     int PgCnt = 0;
     int PgIdx = -1;
     IPageShell *fPreviousShell = nullptr;
+    TUrlGrabber *fGrabber = nullptr;
 };
 
 } // namespace wm

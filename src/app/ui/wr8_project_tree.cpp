@@ -423,12 +423,28 @@ void TWr8MainFrm::StartFolderMonitor()
     try {
         CreateDirMon();
     } catch (const EDirMonError &error) {
-        ShowErrorMessage(QStringLiteral("Cannot monitor the Project folder \"") + fProjectFolder +
-                             QStringLiteral("\"\r\n") + QString::fromLocal8Bit(error.what()),
-                         0);
-        // Saved off at close, so the next start does not fail the same way.
-        fMonitorFolder = false;
+        MonitorFailed(QString::fromLocal8Bit(error.what()));
     }
+}
+
+bool TWr8MainFrm::SwitchMonitorFolder(bool value)
+{
+    try {
+        SetMonitorFolder(value);
+        return true;
+    } catch (const EDirMonError &error) {
+        MonitorFailed(QString::fromLocal8Bit(error.what()));
+        return false;
+    }
+}
+
+void TWr8MainFrm::MonitorFailed(const QString &reason)
+{
+    ShowErrorMessage(QStringLiteral("Cannot monitor the Project folder \"") + fProjectFolder + QStringLiteral("\"\r\n") +
+                         reason,
+                     0);
+    // Saved off at close, so the next start does not fail the same way.
+    fMonitorFolder = false;
 }
 
 void TWr8MainFrm::SetMonitorFolder(bool value)

@@ -7,6 +7,7 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/data_editor_row_commands.h"
 #include "dataeditor/ui/data_editor_page_commands.h"
+#include "dataeditor/ui/zvan_frm.h"
 #include "foundation/ui/picture_hint.h"
 
 #include <QString>
@@ -35,6 +36,7 @@ void RegisterDataEditor()
     // New data files, and updates of open ones, take their tables from the design.
     RegisterTemplateBuilder([](const TldBaseList &design) { return DataSetFromDesign(design); });
     RegisterPageCommands();
+    InstallCloudConnector();
 }
 
 } // namespace wm

@@ -1,0 +1,90 @@
+// The main window's side of the update check: the grabber it owns, the notice
+// it shows, the help download and what happens to a finished download.
+#include "app/ui/update_forms.h"
+#include "app/ui/wr8_main_frm.h"
+#include "app/url_grabber.h"
+
+#include "foundation/dna.h"
+#include "foundation/us_ini_file.h"
+
+#include <QCheckBox>
+#include <QMetaObject>
+
+namespace wm {
+
+namespace {
+
+const QString kSys = QStringLiteral("SYS");
+
+} // namespace
+
+TUrlGrabber *TWr8MainFrm::Grabber()
+{
+    if (fGrabber)
+        return fGrabber;
+    fGrabber = new TUrlGrabber(this);
+    fGrabber->OnFoundNewer = [this](TUrlGrabber &sender, bool &aContinue, const QString &downDir) {
+        FoundNewerVersion(sender, aContinue, downDir);
+    };
+    fGrabber->UpdateFormFactory = [this] { return std::make_unique<TUpdateForm>(this); };
+    fGrabber->ProgressFactory = [this](TUrlGrabber &grabber) {
+        auto dialog = std::make_unique<TDownloadProgressDlg>(grabber, this);
+        return std::unique_ptr<IDownloadProgress>(std::move(dialog));
+    };
+    // In place of a window message: a queued call with the file's path.
+    fGrabber->OnHandOver = [this](const QString &path) {
+        QMetaObject::invokeMethod(this, [this, path] { DownloadHandOver(path); }, Qt::QueuedConnection);
+    };
+    fGrabber->OnCloseRequest = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
+    if (DNA && DNA->WrINI) {
+        const TUSIniFile &ini = *DNA->WrINI;
+        const int mode = ini.ReadInteger(kSys, QStringLiteral("USE_PROXY"), 1);
+        // Proxy changes made later take effect at the next start.
+        if (mode != 1)
+            fGrabber->SetProxy(mode == 0 ? TProxyMode::None : TProxyMode::Manual,
+                               ini.ReadString(kSys, QStringLiteral("PROXY_ADDRESSES"), QString()),
+                               ini.ReadString(kSys, QStringLiteral("PROXY_IGNORELIST"), QStringLiteral("<local>")),
+                               ini.ReadString(kSys, QStringLiteral("PROXY_USERNAME"), QStringLiteral("UserName")),
+                               ini.ReadString(kSys, QStringLiteral("PROXY_PASSWORD"), QStringLiteral("Kumquats")));
+    }
+    return fGrabber;
+}
+
+void TWr8MainFrm::StartUpdateCheck()
+{
+    // Test runs and CI reach no update host.
+    if (qEnvironmentVariable("WELMORA_NO_UPDATE_CHECK") == QStringLiteral("1"))
+        return;
+    const bool check = DNA && DNA->WrINI ? DNA->WrINI->ReadBool(kSys, QStringLiteral("CHECK_VERSION"), true) : true;
+    RunUpdateCheck(true, !check);
+}
+
+void TWr8MainFrm::RunUpdateCheck(bool aRunSilent, bool aSuppress)
+{
+    TUrlGrabber *grabber = Grabber();
+    if (DNA && DNA->WrINI)
+        grabber->ReadInstallInfo(*DNA->WrINI, QStringLiteral("GENERAL"));
+    grabber->SuppressResults = aSuppress;
+    grabber->CheckforUpdate(aRunSilent, QStringLiteral("Welmora64&id=") + InstallationId());
+}
+
+void TWr8MainFrm::FoundNewerVersion(TUrlGrabber &sender, bool &aContinue, const QString &downDir)
+{
+    TUpdateFormDN form(this);
+    TUSIniFile *ini = DNA ? DNA->WrINI.get() : nullptr;
+    form.chkCheckVersion->setChecked(ini ? ini->ReadBool(kSys, QStringLiteral("CHECK_VERSION"), true) : true);
+    form.SetProgramTitle(DNA ? DNA->AppTitle : QStringLiteral("this program"));
+    form.LoadRevisionPage(RevisionListUrl());
+    sender.ShowUpdateForm(form, aContinue, downDir);
+    if (ini)
+        ini->WriteBool(kSys, QStringLiteral("CHECK_VERSION"), form.chkCheckVersion->isChecked());
+}
+
+void TWr8MainFrm::Download_Welmora_Help(const QString &helpFolder)
+{
+    Grabber()->DownloadAFile(QStringLiteral("WR8WebHelp.zip"), HelpArchiveUrl(), helpFolder);
+}
+
+void TWr8MainFrm::DownloadHandOver(const QString &path) { OpenDownloadedFile(fGrabber, path); }
+
+} // namespace wm

@@ -1,0 +1,196 @@
+#include "app/ui/folder_edit.h"
+#include "app/ui/update_forms.h"
+#include "app/ui/wr8_main_frm.h"
+#include "app/url_grabber.h"
+#include "foundation/dna.h"
+#include "foundation/us_ini_file.h"
+#include "foundation/zaruro.h"
+#include "platform/known_folders.h"
+#include "platform/shell_service.h"
+#include "https_test_server.h"
+#include "scoped_test_pages.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace wm {
+namespace {
+
+constexpr int kRoadMs = 20000;
+const QString kInstaller = QStringLiteral("Welmora_Setup.run");
+const QByteArray kInstallerBytes = QByteArray("#!/bin/sh\necho installing\n").repeated(2000);
+
+QAction *MenuAction(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// The main window with the update host on a local HTTPS server.
+class UpdateWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Listening());
+        qputenv("WELMORA_UPDATE_BASE", (server.Base() + QStringLiteral("/")).toLatin1());
+        qputenv("WELMORA_REVISION_LIST", (server.Base() + QStringLiteral("/revisions.htm")).toLatin1());
+        settings->ProjectFolder = dir.path();
+        QDir().mkpath(QFileInfo(settings->WrProjHistory->FileName()).absolutePath());
+        settings->WrINI->WriteBool(QStringLiteral("PROJECT_MANAGER"), QStringLiteral("MONITOR_FOLDER"), false);
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
+        downloads = KnownFolderPath(TKnownFolder::Downloads);
+        QDir(downloads).removeRecursively();
+        QDir().mkpath(downloads);
+        server.Route(QStringLiteral("/downloads/directtm.php"),
+                     (QStringLiteral("FileName: ") + kInstaller +
+                      QStringLiteral("<br>FileSize: 1234<br>FileDate: Welmora64 build of 12 5 2031<br>FileSHA256: ") +
+                      Sha256Hex(kInstallerBytes) + QStringLiteral("<br>"))
+                         .toLatin1());
+        server.Route(QStringLiteral("/downloads/direct.php"),
+                     "<a href=\"/files/" + kInstaller.toLatin1() + "\">Download</a>");
+        server.Route(QStringLiteral("/revisions.htm"),
+                     "<html><body><h3>Welmora revisions</h3><ul><li>2031.5.12: faster compiles of long logs</li>"
+                     "<li>2031.3.2: <a href=\"https://welmora.org/r2\">PDF export fixes</a></li></ul></body></html>");
+        pages = std::make_unique<test::ScopedTestPages<test::TQuietPage>>();
+        window = std::make_unique<TWr8MainFrm>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->Grabber()->ExecDate = QDate(2031, 1, 20);
+        ShellRecorder()->Requests.clear();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        pages.reset();
+        FreeStatusWindow();
+        qunsetenv("WELMORA_UPDATE_BASE");
+        qunsetenv("WELMORA_REVISION_LIST");
+    }
+    void CheckForUpdates() { MenuAction(window->HelpPopupMenu, QStringLiteral("Check For Updates"))->trigger(); }
+
+    QTemporaryDir dir;
+    test::TTestHttpsServer server;
+    test::ScopedSettings settings;
+    test::ScopedScriptedMessages scripted;
+    std::unique_ptr<test::ScopedTestPages<test::TQuietPage>> pages;
+    std::unique_ptr<TWr8MainFrm> window;
+    QString downloads;
+};
+
+TEST_F(UpdateWindowTest, TheNoticeShowsBothVersionsTheRevisionsAndKeepsTheStartUpSwitch)
+{
+    settings->AppTitle = QStringLiteral("Welmora 8");
+    bool seen = false;
+    test::DriveNextModal([&](QWidget *dialog) {
+        auto *form = qobject_cast<TUpdateFormDN *>(dialog);
+        ASSERT_NE(form, nullptr);
+        seen = true;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Update Notice"));
+        EXPECT_EQ(form->lblNotice->text(),
+                  QStringLiteral("A more recent version of Welmora 8 is currently available (Y.M.D)."));
+        EXPECT_EQ(form->lblCurrent->text(), QStringLiteral("2031.1.20"));
+        EXPECT_EQ(form->lblWeb->text(), QStringLiteral("2031.5.12"));
+        EXPECT_EQ(form->chkCheckVersion->text(),
+                  QStringLiteral("Check for Newer Version on Startup (Turn this back on in Tools|General Preferences)"));
+        EXPECT_TRUE(form->chkCheckVersion->isChecked());
+        EXPECT_EQ(form->edtFolder->Text(), downloads);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->Browser->toPlainText().contains("faster compiles"); }, kRoadMs));
+        form->chkCheckVersion->setChecked(false);
+        test::SaveScreenshot(form, QStringLiteral("update-notice"));
+        // A link of the revision page opens in the desktop's browser.
+        emit form->Browser->anchorClicked(QUrl(QStringLiteral("https://welmora.org/r2")));
+        form->btnCancel->click();
+    });
+    CheckForUpdates();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen && !window->Grabber()->Busy(); }, kRoadMs));
+    EXPECT_FALSE(settings->WrINI->ReadBool(QStringLiteral("SYS"), QStringLiteral("CHECK_VERSION"), true));
+    ASSERT_EQ(ShellRecorder()->Requests.size(), 1);
+    EXPECT_EQ(ShellRecorder()->Requests[0].Target, QStringLiteral("https://welmora.org/r2"));
+    // Cancel downloads nothing.
+    EXPECT_TRUE(window->Grabber()->InstFilename.isEmpty());
+    EXPECT_EQ(server.Seen.size(), 2); // the query and the revision page
+}
+
+TEST_F(UpdateWindowTest, DownloadProgressCancelsAndClosingAsksWhileADownloadRuns)
+{
+    server.Route(QStringLiteral("/files/") + kInstaller, test::THttpsRoute{200, kInstallerBytes, {}, 2000});
+    test::DriveNextModal([](QWidget *dialog) {
+        ASSERT_NE(qobject_cast<TUpdateFormDN *>(dialog), nullptr);
+        qobject_cast<TUpdateFormDN *>(dialog)->btnDownload->click();
+    });
+    CheckForUpdates();
+    TDownloadProgressDlg *progress = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            progress = window->findChild<TDownloadProgressDlg *>();
+            return progress && progress->isVisible();
+        },
+        kRoadMs));
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("Download Progress"));
+    EXPECT_EQ(progress->lblText->text(), QStringLiteral("Downloading file: ") + kInstaller);
+    EXPECT_EQ(scripted->Seen.last().Text,
+              QStringLiteral("The download of the new Installation file will be done in the background. You may "
+                             "continue using the current program."));
+    test::SaveScreenshot(progress, QStringLiteral("download-progress"));
+
+    // Closing the window asks first; No keeps it and the download.
+    scripted->Answers << TMessageAnswer{mrNo, false, -1};
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(scripted->Seen.last().Text, QStringLiteral("Download is still running\rDo you want to stop it?"));
+    EXPECT_TRUE(window->Grabber()->Busy());
+
+    progress->btnCancel->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Grabber()->Busy(); }, kRoadMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<TDownloadProgressDlg *>(); }, kRoadMs));
+    EXPECT_TRUE(QDir(downloads).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(ShellRecorder()->Requests.isEmpty());
+}
+
+TEST_F(UpdateWindowTest, AFinishedInstallerIsStartedAndTheWindowCloses)
+{
+    server.Route(QStringLiteral("/files/") + kInstaller, kInstallerBytes);
+    test::DriveNextModal([](QWidget *dialog) { qobject_cast<TUpdateFormDN *>(dialog)->btnDownload->click(); });
+    CheckForUpdates();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kRoadMs));
+    ASSERT_EQ(ShellRecorder()->Requests.size(), 1);
+    EXPECT_EQ(ShellRecorder()->Requests[0].Kind, TShellRequestKind::StartElevated);
+    EXPECT_EQ(ShellRecorder()->Requests[0].Target, downloads + kInstaller);
+    TUSIniFile onDisk(settings->WrINI->FileName());
+    EXPECT_EQ(onDisk.ReadString(QStringLiteral("GENERAL"), QStringLiteral("INSTALL_SHA256"), QString()),
+              Sha256Hex(kInstallerBytes));
+}
+
+TEST_F(UpdateWindowTest, TheStartUpCheckRunsFromTheShowHandlerByTheSetting)
+{
+    // A window shown with the check switched on for this test: the query goes
+    // out and an up-to-date answer stays silent.
+    window.reset();
+    server.Route(QStringLiteral("/downloads/directtm.php"), QByteArray("FileName: x.run<br>FileDate: Welmora64 build of 1 1 2001<br>"));
+    qunsetenv("WELMORA_NO_UPDATE_CHECK");
+    window = std::make_unique<TWr8MainFrm>();
+    window->show();
+    qputenv("WELMORA_NO_UPDATE_CHECK", "1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Seen.size() == 1; }, kRoadMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Grabber()->Busy(); }, kRoadMs));
+    EXPECT_TRUE(server.Seen[0].Target.startsWith(QStringLiteral("/downloads/directtm.php?Welmora64&id=")));
+    EXPECT_TRUE(scripted->Seen.isEmpty()) << scripted->Seen.value(0).Text.toStdString();
+}
+
+} // namespace
+} // namespace wm
