@@ -16,6 +16,8 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
 #include "logview/log_fixture.h"
+#include "logview/btc8_list.h"
+#include "logview/ui/batch_dialogs.h"
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "app/ui/horz_design_frm.h"
@@ -402,6 +404,47 @@ TEST_F(CompileCommands, CheckDataComparesWhatTheGridsHoldNowWithTheOpenDesign)
     report->resize(560, 320);
     SaveScreenshot(report, QStringLiteral("check-data"));
     report->close();
+}
+
+TEST_F(CompileCommands, BatchCompileStartsWithTheEditorsFileAndUpdateFromDesignAddsItsTables)
+{
+    // The batch dialog opens on a list holding the editor's file, or on an
+    // empty one for an untitled editor.
+    const struct {
+        QString file;
+        int entries;
+    } cases[] = {{dataFile, 1}, {QString(), 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TDataEditorFrm *editor = openEditor(c.file);
+        ASSERT_NE(editor, nullptr);
+        int shown = -1;
+        QString first;
+        DriveNextModal([&](QWidget *modal) {
+            auto *batch = qobject_cast<TBatchFrm *>(modal);
+            ASSERT_NE(batch, nullptr);
+            shown = batch->BatList.GetCount();
+            if (shown > 0)
+                first = batch->BatList.Items(0).DataName;
+        });
+        editor->Commands.value(QStringLiteral("cmdBatchCompile"))->trigger();
+        EXPECT_EQ(shown, c.entries);
+        if (c.entries)
+            EXPECT_EQ(first, c.file);
+    }
+
+    // "Update Data File from LogDesign ..." takes in the grid edits, then adds
+    // what the open design asks for.
+    auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->CreatePage(TPage::pVertDesigner, false));
+    ASSERT_NE(designer, nullptr);
+    ASSERT_TRUE(designer->OpenLogDesign(designFile));
+    TDataEditorFrm *editor = openEditor(QString());
+    ASSERT_NE(editor, nullptr);
+    const int before = editor->Model().PageCount();
+    editor->SetModified(false);
+    editor->Commands.value(QStringLiteral("cmdUpdateFromDesign"))->trigger();
+    EXPECT_GT(editor->Model().PageCount(), before);
+    EXPECT_TRUE(editor->Modified());
 }
 
 // A cancel while the second of three editors compiles keeps the first one's

@@ -286,7 +286,7 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
     for (const char *name : {"miLASImport", "miExcelExport"})
         EXPECT_FALSE(page->Commands[name]->isEnabled()) << name;
     // The file, compile, row and page commands are the page's own.
-    for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdFileSaveAs", "cmdNewFromDesign", "cmdCompileLog",
+    for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdFileSaveAs", "cmdNewFromDesign", "cmdBatchCompile",
                              "cmdRowsSort", "cmdColsStatistics", "cmdShowData", "cmdEditPageName",
                              "cmdDeleteDataPage", "cmdAddColumn", "cmdEditColumnHeaders"})
         EXPECT_TRUE(page->Commands[name]->isEnabled()) << name;

@@ -15,7 +15,9 @@
 #include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/page_form.h"
 #include "foundation/zaruro.h"
+#include "logview/btc8_list.h"
 #include "logview/document_handover.h"
+#include "logview/ui/batch_dialogs.h"
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
 
@@ -244,8 +246,29 @@ void cmdCheckDataExecute(TDataEditorFrm &editor)
     editor.update();
 }
 
+void cmdBatchCompileExecute(TDataEditorFrm &editor)
+{
+    TBtc8List list;
+    // An editor showing an existing file starts the list with it.
+    if (editor.Model().GetSourceKind() == 0)
+        list.Add(std::make_unique<TBtc8Rec>(editor.GetFilename()));
+    ShowBatchCompile(list);
+    editor.update();
+}
+
+void cmdUpdateFromDesignExecute(TDataEditorFrm &editor)
+{
+    runCancellable([&editor] {
+        editor.SaveEditor();
+        if (IPageShell *shell = Wr8MainFrm())
+            shell->UpdateTemplate(&editor);
+    });
+}
+
 void RegisterCompileCommands()
 {
+    RegisterEditorCommand(QStringLiteral("cmdBatchCompile"), cmdBatchCompileExecute);
+    RegisterEditorCommand(QStringLiteral("cmdUpdateFromDesign"), cmdUpdateFromDesignExecute);
     RegisterEditorCommand(QStringLiteral("cmdCompileLog"), cmdCompileLogExecute);
     RegisterEditorCommand(QStringLiteral("cmdUpdateLog"), cmdUpdateLogExecute);
     RegisterEditorCommand(QStringLiteral("cmdCompileAllLogs"), cmdCompileAllLogsExecute);

@@ -7,6 +7,8 @@
 #include "foundation/history_list.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/history_menu.h"
+#include "logview/batch_dialog_hook.h"
+#include "logview/ui/batch_dialogs.h"
 #include "logview/ui/form_controls.h"
 #include "logview/ui/goto_page_dlg.h"
 
@@ -719,6 +721,8 @@ void TLogViewerFrm::showEvent(QShowEvent *event)
 void RegisterLogViewer()
 {
     RegisterPageFactory(TPage::pViewer, [](QWidget *owner) { return new TLogViewerFrm(owner); });
+    // A batch file opened in the window shows in the batch dialog.
+    RegisterBatchDialog([](TBtc8List &list) { ShowBatchCompile(list); });
 }
 
 } // namespace wm
