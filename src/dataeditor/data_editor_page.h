@@ -41,6 +41,9 @@ public:
     virtual void ShowTemplate(std::unique_ptr<TWRDataModule> data) = 0;
     // Makes the page's pages again from its data set (after tables were added).
     virtual void ReloadPages() = 0;
+    // Takes the keyword list again into the pages' pick lists (after the
+    // keyword file changed).
+    virtual void RefreshPickLists() = 0;
 };
 
 // Builds the empty data set whose tables match the data columns of a design;

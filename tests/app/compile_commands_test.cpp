@@ -6,6 +6,10 @@
 #include "app/ui/wr8_main_frm.h"
 #include "compile/compile_builders.h"
 #include "compile/lv_header.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/project_db_service.h"
+#include "one_borehole_db.h"
 #include "dataeditor/ui/data_editor_compile_commands.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/tmplt.h"
@@ -31,6 +35,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace wm::test {
@@ -353,6 +359,51 @@ TEST_F(CompileCommands, CompileAllLogsCompilesEveryEditorInTheWindowsOrder)
     EXPECT_EQ(captions, order);
     EXPECT_EQ(settings->StartDepth, last->Model().HeaderField(hfStartDepth));
     EXPECT_EQ(settings->EndDepth, last->Model().HeaderField(hfEndDepth));
+}
+
+TEST_F(CompileCommands, CompileSelectedDataFilesCompilesEachReadableItemWithOneDesign)
+{
+    const QString project = settings->ProjectFolder;
+    WriteBytes(QDir(project).filePath(QStringLiteral("broken.ldat8")), "not a data file");
+    QFile::copy(FixturePath(QStringLiteral("dat/every_command.dat")), QDir(project).filePath(QStringLiteral("old.dat")));
+    TOneBoreholeDb db;
+    db.File = dataFile;
+    IProjectDbService *const before = RegisterProjectDb(&db);
+    window->SetProjectFolder(project);
+    ASSERT_EQ(window->BHSection->childCount(), 1);
+
+    // Every kind of data item the tree lists; a design among them is no data.
+    QTreeWidget *tree = window->ProjectTree;
+    tree->clearSelection();
+    const auto select = [](QTreeWidgetItem *section, const QString &name) {
+        for (int i = 0; i < section->childCount(); ++i)
+            if (section->child(i)->text(0) == name)
+                section->child(i)->setSelected(true);
+    };
+    select(window->BHSection, QStringLiteral("BH7"));
+    select(window->DataFilesSection, QStringLiteral("broken.ldat8"));
+    select(window->WR7Section, QStringLiteral("old.dat"));
+    select(window->DataFilesSection, QStringLiteral("BH-101.ldat8"));
+    select(window->LDSection, QStringLiteral("sample-log.ldfx8"));
+    emit window->ProjMngrPopup->aboutToShow();
+    ASSERT_TRUE(window->CompileAllSelectedMnu->isEnabled());
+
+    answerLogSettings(true);
+    window->CompileAllSelectedMnu->trigger();
+    RegisterProjectDb(before);
+    QStringList captions;
+    for (TLogViewerFrm *viewer : viewers())
+        captions << tabOf(viewer);
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{"View - BH-101 (1)", "View - BH7 (1)", "View - old (1)"}));
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Failed to load data [broken.ldat8].")))
+        << windowTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Cancelled settings compile nothing.
+    answerLogSettings(false);
+    window->CompileAllSelectedMnu->trigger();
+    EXPECT_EQ(viewers().size(), 3);
 }
 
 // The report windows open now, newest last.

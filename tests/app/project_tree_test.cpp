@@ -2,6 +2,7 @@
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/project_folder.h"
 #include "app/ui/wr8_main_frm.h"
+#include "data/project_db_service.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
@@ -9,6 +10,9 @@
 #include "foundation/zaruro.h"
 #include "foundation/ui/icon_module.h"
 #include "platform/dir_mon.h"
+#include "resources/ui/keyword_editor_entry.h"
+#include "resources/ui/symbol_entry.h"
+#include "scoped_runner.h"
 #include "scoped_test_pages.h"
 #include "test_support.h"
 
@@ -29,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -543,6 +548,78 @@ TEST_F(ProjectTreeTest, AMonitorThatCannotStartIsReportedOnceAndSwitchedOff)
 }
 
 // ---- Screenshots ----------------------------------------------------------------
+
+// The boreholes a project database lists, in its order.
+class TListingDb final : public IProjectDbService {
+public:
+    QStringList Names;
+    QStringList ListBoreholes(const QString &) override { return Names; }
+    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *) override { return false; }
+    TDbWriteResult WriteDataSet(const QString &, const QString &, TWRDataModule &) override { return {}; }
+    TDbLocation LocateDatabase(const QString &) override { return {}; }
+};
+
+class TCountingKeywordEditor final : public IKeywordEditorRunner {
+public:
+    int Runs = 0;
+    bool HasDialog() const override { return true; }
+    bool RunKeywordEditor(QWidget *, const QString &, int) override { return ++Runs, true; }
+};
+
+// The symbol table closes on another library.
+class TMovingSymbolTable final : public ISymbolDialogRunner {
+public:
+    QString MovedTo;
+    bool HasDialog() const override { return true; }
+    bool RunSymbolDialog(QString &, QString &, const TSymbolDialogOptions &) override { return false; }
+    bool RunSymbolTable(QString &symbolFile, bool) override
+    {
+        symbolFile = MovedTo;
+        return true;
+    }
+};
+
+TEST_F(ProjectTreeTest, BoreholesComeFromTheProjectDatabaseAndSystemNodesOpenTheirEditors)
+{
+    TListingDb db;
+    db.Names = {QStringLiteral("BH7"), QStringLiteral("BH10")};
+    IProjectDbService *const before = RegisterProjectDb(&db);
+    Open();
+    EXPECT_EQ(Children(window->BHSection), db.Names);
+    RegisterProjectDb(before);
+    window->UpdateProjectMngr(dir.path());
+    EXPECT_EQ(window->BHSection->childCount(), 0) << "no database, no boreholes";
+
+    auto keywords = std::make_shared<TCountingKeywordEditor>();
+    test::ScopedRunner<IKeywordEditorRunner> keywordRunner(SetKeywordEditorRunner, keywords);
+    auto symbols = std::make_shared<TMovingSymbolTable>();
+    symbols->MovedTo = File(QStringLiteral("moved.wrsym"));
+    test::ScopedRunner<ISymbolDialogRunner> symbolRunner(SetSymbolDialogRunner, symbols);
+
+    // From the tree's nodes...
+    for (QTreeWidgetItem *node : {window->KeywordNode, window->SymbolNode}) {
+        tree()->clearSelection();
+        node->setSelected(true);
+        window->PMOpenMnu->trigger();
+    }
+    EXPECT_EQ(keywords->Runs, 1);
+    EXPECT_EQ(settings->StoredWrSymbols(), symbols->MovedTo);
+    EXPECT_EQ(window->SymbolNode->text(0), QStringLiteral("Symbols - ") + symbols->MovedTo);
+    // ...and from the Options menu.
+    const QList<QAction *> options = window->OptionsPopupMenu->actions();
+    const auto find = [&options](const QString &caption) {
+        const auto at = std::find_if(options.begin(), options.end(),
+                                     [&caption](const QAction *a) { return a->text() == caption; });
+        return at == options.end() ? nullptr : *at;
+    };
+    for (const char *caption : {"Keyword Editor ...", "Pattern Editor ...", "Symbol Editor ..."}) {
+        QAction *action = find(QLatin1String(caption));
+        ASSERT_NE(action, nullptr) << caption;
+        EXPECT_TRUE(action->isEnabled()) << caption;
+    }
+    find(QStringLiteral("Keyword Editor ..."))->trigger();
+    EXPECT_EQ(keywords->Runs, 2);
+}
 
 TEST_F(ProjectTreeTest, Screenshots)
 {

@@ -6,6 +6,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/project_db_service.h"
+#include "one_borehole_db.h"
 #include "foundation/dn_text.h"
 #include "logview/document_handover.h"
 #include "platform/shell_service.h"
@@ -573,32 +574,6 @@ TEST_F(TextCommands, DataFileOfThePreviousVersionIsImportedAndCompiled)
     EXPECT_EQ(settings->StartDepth, 0);
     EXPECT_EQ(settings->EndDepth, 50);
 }
-
-namespace {
-
-// A project database of one borehole, read from a data file.
-class TOneBoreholeDb final : public IProjectDbService {
-public:
-    QString File;
-    QStringList Reads;
-    QStringList ListBoreholes(const QString &) override { return {QStringLiteral("BH7")}; }
-    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *) override
-    {
-        Reads << folder + QLatin1Char('$') + bhName;
-        std::unique_ptr<TWRDataModule> read;
-        if (bhName != QLatin1String("BH7") || !LoadDataFile(File, read))
-            return false;
-        while (read->Count() > 0)
-            data.Add(read->Extract(0));
-        data.TopDepth = read->TopDepth;
-        data.BaseDepth = read->BaseDepth;
-        return true;
-    }
-    TDbWriteResult WriteDataSet(const QString &, const QString &, TWRDataModule &) override { return {}; }
-    TDbLocation LocateDatabase(const QString &) override { return {}; }
-};
-
-} // namespace
 
 TEST_F(TextCommands, ABoreholeNameIsReadThroughTheProjectDatabase)
 {

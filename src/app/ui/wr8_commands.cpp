@@ -6,12 +6,16 @@
 #include "app/ui/wr8_main_frm.h"
 #include "app/url_grabber.h"
 
+#include "dataeditor/data_editor_page.h"
 #include "design/ld_base.h"
 #include "design/ui/ld_item_widget.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
 #include "foundation/ui/picture_hint.h"
+#include "resources/ui/keyword_editor_entry.h"
+#include "resources/ui/pat_picker_form.h"
+#include "resources/ui/symbol_entry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,10 +149,9 @@ void TWr8MainFrm::BuildCommands()
     ProjectPopupMenu->addAction(QStringLiteral("Browse For Project"), this,
                                 [this] { SetProjectFolder(QStringLiteral("Browse")); });
 
-    // The editors open from here once they land.
-    for (const QString &caption : {QStringLiteral("Keyword Editor ..."), QStringLiteral("Pattern Editor ..."),
-                                   QStringLiteral("Symbol Editor ...")})
-        OptionsPopupMenu->addAction(caption)->setEnabled(false);
+    OptionsPopupMenu->addAction(QStringLiteral("Keyword Editor ..."), this, &TWr8MainFrm::KeywordEditorMnuClick);
+    OptionsPopupMenu->addAction(QStringLiteral("Pattern Editor ..."), this, &TWr8MainFrm::PatternEditorMnuClick);
+    OptionsPopupMenu->addAction(QStringLiteral("Symbol Editor ..."), this, &TWr8MainFrm::SymbolEditorMnuClick);
     OptionsPopupMenu->addSeparator();
     OptionsPopupMenu->addAction(QStringLiteral("System Files ..."), this, [this] { ShowOptionsDialog(*this, 0); });
     OptionsPopupMenu->addAction(QStringLiteral("System Settings ..."), this, [this] { ShowOptionsDialog(*this, 1); });
@@ -234,6 +237,33 @@ void TWr8MainFrm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TWr8MainFrm::KeywordEditorMnuClick()
+{
+    if (!ManageKeywords(this, QString(), 0))
+        return;
+    UpdateSystemFiles();
+    // The editors' keyword columns offer the list as it is now.
+    for (TPageForm *page : FindAllForms(TPage::pEditor))
+        if (auto *editor = dynamic_cast<IDataEditorPage *>(page))
+            editor->RefreshPickLists();
+}
+
+void TWr8MainFrm::PatternEditorMnuClick()
+{
+    if (ShowPatternTable(true))
+        UpdateSystemFiles();
+}
+
+void TWr8MainFrm::SymbolEditorMnuClick()
+{
+    QString symbolFile = DNA ? DNA->GetWrSymbols() : QString();
+    ShowSymbolTable(symbolFile, true);
+    // The table may have moved to another library; that one is the system's now.
+    if (DNA && !symbolFile.isEmpty() && symbolFile != DNA->StoredWrSymbols())
+        DNA->SetWrSymbols(symbolFile);
+    UpdateSystemFiles();
 }
 
 void TWr8MainFrm::EditFromTmpltMnuClick()

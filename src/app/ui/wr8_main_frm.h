@@ -272,6 +272,15 @@ private:
     // Commands (wr8_commands.cpp).
     void BuildCommands();
     void EditFromTmpltMnuClick();
+    // The system-file editors of the Options menu and the tree's system-file
+    // nodes; each refreshes the nodes after a change.
+    void KeywordEditorMnuClick();
+    // The tree's "Compile Selected Data Files": the selected data files, older
+    // data files and boreholes in selection order, with one design; an item that
+    // cannot be read is reported and the others still compile.
+    void CompileAllSelectedMnuClick();
+    void PatternEditorMnuClick();
+    void SymbolEditorMnuClick();
     // Gathers a burst of monitor events into one refresh.
     void ScheduleTreeRefresh();
     QTimer *fTreeRefreshTimer = nullptr;

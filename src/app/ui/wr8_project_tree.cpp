@@ -3,6 +3,7 @@
 #include "app/ui/project_folder.h"
 #include "app/ui/wr8_main_frm.h"
 
+#include "data/project_db_service.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
@@ -106,9 +107,7 @@ void TWr8MainFrm::BuildProjectTree()
     ProjMngrPopup->addSeparator();
     RefreshMnu = ProjMngrPopup->addAction(QStringLiteral("Refresh"));
     RefreshMnu->setObjectName(QStringLiteral("RefreshMnu"));
-    // Compiling the selected files is the compile road's
-    // (CompileAllSelectedMnuClick); until it plugs in here the item keeps its
-    // enabling rule and does nothing.
+    connect(CompileAllSelectedMnu, &QAction::triggered, this, &TWr8MainFrm::CompileAllSelectedMnuClick);
     connect(PMOpenMnu, &QAction::triggered, this, [this] {
         for (QTreeWidgetItem *item : ProjectTree->selectedItems())
             OpenTreeItem(item);
@@ -273,9 +272,15 @@ void TWr8MainFrm::UpdateProjectMngr(const QString &folder)
         }
         node->addChildren(children);
     }
-    // The boreholes of the folder's project database come through the project
-    // database service once it is registered; until then the section stays empty.
+    // The boreholes of the folder's project database; without a database the
+    // section stays empty.
     qDeleteAll(BHSection->takeChildren());
+    if (!folder.isEmpty()) {
+        QList<QTreeWidgetItem *> boreholes;
+        for (const QString &name : ProjectDb().ListBoreholes(folder))
+            boreholes.append(new QTreeWidgetItem(QStringList{name}));
+        BHSection->addChildren(boreholes);
+    }
     ProjectTree->setUpdatesEnabled(true);
 }
 
@@ -319,10 +324,15 @@ void TWr8MainFrm::OpenTreeItem(QTreeWidgetItem *item)
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             ShowWarningMessage(QStringLiteral("Unknown file type: ") + (dot >= 0 ? name.mid(dot) : QString()), 0);
         }
+    } else if (item == KeywordNode) {
+        KeywordEditorMnuClick();
+    } else if (item == PatternNode) {
+        PatternEditorMnuClick();
+    } else if (item == SymbolNode) {
+        SymbolEditorMnuClick();
     } else if (item->parent() && item->parent()->text(0) == QStringLiteral("Terrafold Boreholes")) {
         OpenDbBorehole(item->text(0));
     }
-    // The system-file nodes open their editors once those land.
     if (QWidget *sheet = MainPc->currentWidget())
         sheet->setFocus();
 }

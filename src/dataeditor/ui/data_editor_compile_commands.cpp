@@ -39,36 +39,6 @@ std::unique_ptr<QHash<QString, int>> &counters()
     return dictionary;
 }
 
-// The hourglass while logs are compiled, restored however the compile ends.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-// Runs a command. A cancel in the status window, wherever it stopped the
-// command, is reported as such; the status window closes at the end (which
-// also clears the cancel for the next command). Other exceptions pass on.
-void runCancellable(const std::function<void()> &command)
-{
-    struct THideStatus {
-        ~THideStatus()
-        {
-            if (TZaruro *status = StatusWindow())
-                status->Hides();
-        }
-    } hide;
-    try {
-        command();
-    } catch (const EZaruroAbort &) {
-        if (StatusWindow())
-            StatusWindow()->Hides();
-        ShowInfoMessage(OperationAbortedText(), 0);
-    }
-}
-
 // Compiles item by item with the status window's feedback; its Cancel raises
 // EZaruroAbort, leaving every viewer as it was.
 void process(TWRCompiler &compiler)
@@ -108,6 +78,52 @@ bool useDialogDesign(TCompileDesign &design, std::unique_ptr<TldBaseList> loaded
 
 } // namespace
 
+TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+
+void RunCompileCommand(const std::function<void()> &command)
+{
+    struct THideStatus {
+        ~THideStatus()
+        {
+            if (TZaruro *status = StatusWindow())
+                status->Hides();
+        }
+    } hide;
+    try {
+        command();
+    } catch (const EZaruroAbort &) {
+        if (StatusWindow())
+            StatusWindow()->Hides();
+        ShowInfoMessage(OperationAbortedText(), 0);
+    }
+}
+
+bool ShowCompileAllSettings(TCompileDesign &design, TTimeDateFilter &filter)
+{
+    design = GetCompileDesign();
+    double kb = 0.0;
+    double td = 0.0;
+    std::unique_ptr<TldBaseList> loaded;
+    if (!ShowLogSettings(kb, td, 0.0, 0.0, design.Shown(), &filter, true, &loaded))
+        return false;
+    return useDialogDesign(design, std::move(loaded));
+}
+
+void CompileIntoNewViewer(TWRDataModule &data, TldBaseList &design, const QString &source, TTimeDateFilter *filter)
+{
+    // Each data set is compiled over its own depth range.
+    if (DNA) {
+        DNA->StartDepth = data.TopDepth;
+        DNA->EndDepth = data.BaseDepth;
+    }
+    TWRCompiler compiler(data, design, source, filter);
+    process(compiler);
+    compiler.fTabFileName = NextLogTabName(source);
+    compiler.DisplayFromList();
+}
+
 QHash<QString, int> &LogViewCounters()
 {
     if (!counters())
@@ -135,7 +151,7 @@ void cmdCompileLogExecute(TDataEditorFrm &editor)
     // The hot key reaches only the editor the user sees.
     if (!editor.isWindow() && !editor.IsActiveEditor())
         return;
-    runCancellable([&editor] {
+    RunCompileCommand([&editor] {
         editor.SaveEditor();
         TWRDataModule &data = *editor.Model().WrData;
         TCompileDesign design = GetCompileDesign();
@@ -158,7 +174,7 @@ void cmdCompileLogExecute(TDataEditorFrm &editor)
 
 void cmdUpdateLogExecute(TDataEditorFrm &editor)
 {
-    runCancellable([&editor] {
+    RunCompileCommand([&editor] {
         editor.SaveEditor();
         TCompileDesign design = GetCompileDesign();
         if (!design.Design())
@@ -197,15 +213,10 @@ void cmdCompileAllLogsExecute(TDataEditorFrm &editor)
         ShowInfoMessage(QStringLiteral("No open data files were found."), 0);
         return;
     }
-    runCancellable([&editors] {
+    RunCompileCommand([&editors] {
         TTimeDateFilter filter;
-        TCompileDesign design = GetCompileDesign();
-        double kb = 0.0;
-        double td = 0.0;
-        std::unique_ptr<TldBaseList> loaded;
-        if (!ShowLogSettings(kb, td, 0.0, 0.0, design.Shown(), &filter, true, &loaded))
-            return;
-        if (!useDialogDesign(design, std::move(loaded)))
+        TCompileDesign design;
+        if (!ShowCompileAllSettings(design, filter))
             return;
         TBusyCursor busy;
         // A cancel stops the editor being compiled; the logs of the editors
@@ -214,15 +225,7 @@ void cmdCompileAllLogsExecute(TDataEditorFrm &editor)
             if (!each)
                 continue;
             each->SaveEditor();
-            TWRDataModule &data = *each->Model().WrData;
-            if (DNA) {
-                DNA->StartDepth = data.TopDepth;
-                DNA->EndDepth = data.BaseDepth;
-            }
-            TWRCompiler compiler(data, *design.Design(), each->DataSource(), &filter);
-            process(compiler);
-            compiler.fTabFileName = NextLogTabName(each->DataSource());
-            compiler.DisplayFromList();
+            CompileIntoNewViewer(*each->Model().WrData, *design.Design(), each->DataSource(), &filter);
         }
     });
     editor.update();
@@ -235,7 +238,7 @@ void cmdCheckDataExecute(TDataEditorFrm &editor)
     const TldBaseList *design = designer ? designer->GetOList() : nullptr;
     if (!design)
         return;
-    runCancellable([&editor, design] {
+    RunCompileCommand([&editor, design] {
         // What the grids hold now, as every command that needs the data set
         // sees it: the report never contradicts the screen.
         editor.SaveEditor();
@@ -258,7 +261,7 @@ void cmdBatchCompileExecute(TDataEditorFrm &editor)
 
 void cmdUpdateFromDesignExecute(TDataEditorFrm &editor)
 {
-    runCancellable([&editor] {
+    RunCompileCommand([&editor] {
         editor.SaveEditor();
         if (IPageShell *shell = Wr8MainFrm())
             shell->UpdateTemplate(&editor);

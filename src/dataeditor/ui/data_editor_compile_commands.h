@@ -12,10 +12,16 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace wm {
 
 class ILogViewPage;
+class TCompileDesign;
 class TDataEditorFrm;
+class TldBaseList;
+class TTimeDateFilter;
+class TWRDataModule;
 
 // How many logs were compiled from each data name in this run; they number the
 // viewers' tabs. Made by the data editor's start-up registration.
@@ -37,5 +43,27 @@ void cmdCheckDataExecute(TDataEditorFrm &editor);
 
 // Registers the commands above with the page's command table.
 void RegisterCompileCommands();
+
+// ---- Shared with the project tree's "Compile Selected Data Files" ----
+
+// The hourglass while logs are compiled, restored however the compile ends.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+// Runs a command. A cancel in the status window, wherever it stopped the
+// command, is reported as such; the status window closes at the end (which
+// also clears the cancel for the next command). Other exceptions pass on.
+void RunCompileCommand(const std::function<void()> &command);
+// "Log Settings" for compiling several data sets with one design: false when it
+// was cancelled or no design could be loaded, else design and filter are set.
+bool ShowCompileAllSettings(TCompileDesign &design, TTimeDateFilter &filter);
+// Compiles data over its own depth range into a new viewer page named after
+// source; a cancel in the status window raises EZaruroAbort and opens nothing.
+void CompileIntoNewViewer(TWRDataModule &data, TldBaseList &design, const QString &source, TTimeDateFilter *filter);
 
 } // namespace wm

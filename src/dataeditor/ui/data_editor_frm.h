@@ -95,7 +95,7 @@ public:
     bool EditActionEnabled(TGridEditKind kind) const;
 
     // The keyword names the grids' pick lists offer, from the settings' keyword file.
-    void RefreshPickLists();
+    void RefreshPickLists() override;
     const QStringList &PickList() const { return fPickList; }
 
     // Enables and shows the commands for the active page.
