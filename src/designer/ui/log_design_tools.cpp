@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace wm {
 
@@ -104,9 +107,10 @@ void TLogDesignVertFrm::buildToolBars()
         toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         auto *group = new QButtonGroup(toolBar);
         group->setExclusive(true);
+        QList<QToolButton *> buttons;
         for (int i = 0; i < count; ++i) {
             auto *b = new QToolButton(toolBar);
-            b->setFixedWidth(width);
+            buttons << b;
             if (tools[i] < 0) {
                 b->setText(Separator);
                 b->setEnabled(false);
@@ -127,9 +131,20 @@ void TLogDesignVertFrm::buildToolBars()
             toolBar->addWidget(b);
         }
         selectBtn->setChecked(true);
+        // The buttons share one width, wide enough for the longest caption in
+        // the desktop's font, so no caption is cut.
+        for (const QToolButton *b : std::as_const(buttons))
+            if (b->text() != Separator)
+                width = std::max(width, b->fontMetrics().horizontalAdvance(b->text()) + 16);
+        for (QToolButton *b : std::as_const(buttons))
+            b->setFixedWidth(width);
         // The bar keeps every button; the white box scrolls instead.
         toolBar->setMinimumSize(toolBar->sizeHint());
         scroll->setWidget(toolBar);
+        // Wide enough that only the vertical bar is ever needed.
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setMinimumWidth(toolBar->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                                2 * scroll->frameWidth());
         return std::pair{scroll, toolBar};
     };
     auto [header, headerBar] = bar("Header_Tool_Bar", HeaderBar, int(std::size(HeaderBar)), 85, HeaderSelectionBtn);
