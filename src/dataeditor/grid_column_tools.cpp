@@ -172,6 +172,15 @@ void interpolate(const std::vector<double> &k, const std::vector<double> &v, con
                  std::vector<double> &out)
 {
     const int n = int(k.size());
+    // The nearest row at or above each row that holds a value (-1: none), so
+    // the walk back over a run of empty cells is one step, not one per cell:
+    // a column empty for long stretches stays linear.
+    std::vector<int> holding(static_cast<size_t>(n));
+    for (int i = 0, found = -1; i < n; ++i) {
+        if (!isMissing(v[size_t(i)]))
+            found = i;
+        holding[size_t(i)] = found;
+    }
     int p = 0;
     double last = v[0];
     for (size_t t = 0; t < targets.size(); ++t) {
@@ -182,7 +191,7 @@ void interpolate(const std::vector<double> &k, const std::vector<double> &v, con
             ++p;
         int q = p;
         while (q > 0 && (a > k[q] || isMissing(v[q])))
-            --q;
+            q = isMissing(v[q]) ? std::max(holding[size_t(q)], 0) : q - 1;
         double result = MissingValue;
         if (q == p || a == k[p]) {
             result = isMissing(v[p]) ? last : v[p];

@@ -141,6 +141,17 @@ TEST_F(GridColumnTools, ResampleByBothMethodsOnThePointPage)
     }
 }
 
+TEST_F(GridColumnTools, InterpolationBridgesARunOfEmptyCellsAndLeavesAnEmptyColumnEmpty)
+{
+    auto grid = GridOfColumns({{"Depth", "0", "1", "2", "3", "4", "5"},
+                               {"Gap", "10", "", "n/a", "", "50", "60"},
+                               {"None", "x", "", "", "", "", ""}});
+    QString refusal;
+    ASSERT_TRUE(ResampleData(*grid, false, {0, 1, 1, false}, refusal));
+    EXPECT_EQ(column(*grid, 1), (QStringList{"10.0", "20.0", "30.0", "40.0", "50.0", "60.0", ""}));
+    EXPECT_EQ(column(*grid, 2), (QStringList{"", "", "", "", "", "", ""}));
+}
+
 TEST_F(GridColumnTools, ResampleFollowsElevationsDownward)
 {
     auto grid = GridOfColumns({{"Elev", "100", "90", "80"}, {"V", "1", "2", "3"}});
