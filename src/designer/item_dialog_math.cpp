@@ -81,4 +81,12 @@ int KeptPictureBottom(int left, int top, int right, int bottom, double aspect)
     return RoundToInt32(top + (double(right) - left) / aspect);
 }
 
+TRect PatternSampleRect(const TRect &cell, bool useWidth, int percent)
+{
+    TRect r{cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1};
+    if (useWidth && percent <= 100)
+        r.Right = r.Left + MulDiv(r.Right - r.Left, percent, 100);
+    return r;
+}
+
 } // namespace wm

@@ -2,6 +2,8 @@
 // The small conversions the body line, scale bar and picture dialogs make between
 // what an item stores and what their controls show, kept apart from the forms so
 // they can be checked on their own.
+#include "platform/win_types.h"
+
 #include <QChar>
 #include <QString>
 
@@ -46,5 +48,10 @@ int TypedDecimals(const QString &text, QChar separator);
 // top, width over height being aspect (halves to even); bottom unchanged when the
 // aspect is not a positive number.
 int KeptPictureBottom(int left, int top, int right, int bottom, double aspect);
+
+// Where a pattern legend row's sample goes in its grid cell: the cell less one
+// pixel all round, cut to percent of that width when the row's width is used and
+// the percent is at most 100 (a wider one fills the cell).
+TRect PatternSampleRect(const TRect &cell, bool useWidth, int percent);
 
 } // namespace wm

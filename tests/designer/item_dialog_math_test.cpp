@@ -116,5 +116,23 @@ TEST(PictureProportions, BottomFollowsWidthOverAspect)
     EXPECT_EQ(KeptPictureBottom(0, 0, 100, 77, -1.0), 77);
 }
 
+TEST(PatternLegendSample, WidthFollowsPercentOnlyUpToAHundred)
+{
+    const TRect cell{10, 20, 110, 40};
+    const struct {
+        bool useWidth;
+        int percent;
+        int right;
+    } cases[] = {{false, 50, 109}, {true, 150, 109}, {true, 100, 109}, {true, 50, 60}, {true, 0, 11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.percent);
+        const TRect r = PatternSampleRect(cell, c.useWidth, c.percent);
+        EXPECT_EQ(r.Left, 11);
+        EXPECT_EQ(r.Top, 21);
+        EXPECT_EQ(r.Bottom, 39);
+        EXPECT_EQ(r.Right, c.right);
+    }
+}
+
 } // namespace
 } // namespace wm

@@ -11,6 +11,7 @@
 #include "designer/ui/body_line_dlgs.h"
 #include "designer/ui/header_shape_dlgs.h"
 #include "designer/ui/note_setup_frm.h"
+#include "designer/ui/table_legend_dlgs.h"
 #include "designer/ui/text_setup_dlgs.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
@@ -181,6 +182,8 @@ void RegisterPropertyDialogs()
     RegisterPropertyDialog(ldHdrPat, [](TldBase &item) { return ExecuteHdrPatDlg(item); });
     RegisterPropertyDialog(ldHdrSym, [](TldBase &item) { return ExecuteHdrSymDlg(item); });
     RegisterPropertyDialog(ldHeadPict, [](TldBase &item) { return ExecuteHdrPictDlg(item); });
+    RegisterPropertyDialog(ldPatLegend, [](TldBase &item) { return ExecutePatternLegendDlg(item); });
+    RegisterPropertyDialog(ldSymLegend, [](TldBase &item) { return ExecuteSymbolLegendDlg(item); });
     RegisterPropertyDialog(ldBodyLine, [](TldBase &item) { return ExecuteBodyLineDlg(item); });
     RegisterPropertyDialog(ldHorzLine, [](TldBase &item) { return ExecuteHorzLineDlg(item); });
     RegisterPropertyDialog(ldScaleBar, [](TldBase &item) { return ExecuteScaleBarDlg(item); });
