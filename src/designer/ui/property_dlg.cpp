@@ -10,6 +10,7 @@
 #include "design/ui/section_surface_widget.h"
 #include "designer/ui/body_line_dlgs.h"
 #include "designer/ui/header_shape_dlgs.h"
+#include "designer/ui/legend_dlgs.h"
 #include "designer/ui/note_setup_frm.h"
 #include "designer/ui/table_legend_dlgs.h"
 #include "designer/ui/text_setup_dlgs.h"
@@ -182,6 +183,8 @@ void RegisterPropertyDialogs()
     RegisterPropertyDialog(ldHdrPat, [](TldBase &item) { return ExecuteHdrPatDlg(item); });
     RegisterPropertyDialog(ldHdrSym, [](TldBase &item) { return ExecuteHdrSymDlg(item); });
     RegisterPropertyDialog(ldHeadPict, [](TldBase &item) { return ExecuteHdrPictDlg(item); });
+    RegisterPropertyDialog(ldColLegend, [](TldBase &item) { return ExecuteColLegendDlg(item); });
+    RegisterPropertyDialog(ldHLegend, [](TldBase &item) { return ExecuteHdrLegendDlg(item); });
     RegisterPropertyDialog(ldPatLegend, [](TldBase &item) { return ExecutePatternLegendDlg(item); });
     RegisterPropertyDialog(ldSymLegend, [](TldBase &item) { return ExecuteSymbolLegendDlg(item); });
     RegisterPropertyDialog(ldBodyLine, [](TldBase &item) { return ExecuteBodyLineDlg(item); });
