@@ -137,5 +137,23 @@ TEST_F(LegendDialogs, LegendMustNameACurveOrBarGraphColumnInAnyCase)
     }
 }
 
+// Every header shape, legend and body line kind opens its dialog through the
+// registry the items' ModifyProperties use.
+TEST(ItemDialogRegistry, ShapesLegendsAndBodyLinesHaveTheirDialogs)
+{
+    ClearPropertyDialogs();
+    RegisterPropertyDialogs();
+    const struct {
+        DesignType kind;
+        const char *name;
+    } kinds[] = {{ldHeadLine, "ldHeadLine"},   {ldHeadRect, "ldHeadRect"},   {ldHdrPat, "ldHdrPat"},
+                 {ldHdrSym, "ldHdrSym"},       {ldHeadPict, "ldHeadPict"},   {ldColLegend, "ldColLegend"},
+                 {ldHLegend, "ldHLegend"},     {ldPatLegend, "ldPatLegend"}, {ldSymLegend, "ldSymLegend"},
+                 {ldBodyLine, "ldBodyLine"},   {ldHorzLine, "ldHorzLine"},   {ldScaleBar, "ldScaleBar"}};
+    for (const auto &k : kinds)
+        EXPECT_TRUE(HasPropertyDialog(k.kind)) << k.name;
+    ClearPropertyDialogs();
+}
+
 } // namespace
 } // namespace wm
