@@ -7,6 +7,7 @@
 #include "foundation/dna.h"
 #include "image_probes.h"
 #include "property_dialog_fixture.h"
+#include "resources/ui/dn_color_button.h"
 #include "resources/ui/key_select_form.h"
 #include "resources/ui/symbol_entry.h"
 #include "test_support.h"
@@ -205,6 +206,21 @@ TEST_F(TableLegendDialogs, SizeAsksThenAppliesAndFitsTheLegend)
     // The control took the drawing's 2 by 1 inches (the box inside its grab margin).
     EXPECT_NEAR(patterns->Location.Right - patterns->Location.Left, 2000, 150);
     EXPECT_NEAR(patterns->Location.Bottom - patterns->Location.Top, 1000, 150);
+}
+
+TEST_F(TableLegendDialogs, FontColourButtonsShowTheFontsAndSetThem)
+{
+    patterns->Font.Color = QColor(Qt::red);
+    patterns->TitleFont.Color = QColor(Qt::blue);
+    colours->Answer = 0x00FF00; // green, as the colour dialog answers
+    EXPECT_TRUE(Run(*patterns, [&](QWidget *d) {
+        EXPECT_EQ(FindControl<TdnColorButton>(d, "FontColorBtn")->Color(), FromQColor(QColor(Qt::red)));
+        EXPECT_EQ(FindControl<TdnColorButton>(d, "TitleFontColorBtn")->Color(), FromQColor(QColor(Qt::blue)));
+        FindControl<TdnColorButton>(d, "TitleFontColorBtn")->SetColor(0x00FF00);
+        Apply(d);
+    }));
+    EXPECT_EQ(patterns->Font.Color, QColor(Qt::red));
+    EXPECT_EQ(patterns->TitleFont.Color, ToQColor(0x00FF00));
 }
 
 TEST_F(TableLegendDialogs, SymbolAddWithACancelledPickerAddsTheDefaultSymbol)
