@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace wm {
 
 namespace {
@@ -214,7 +216,11 @@ void THdrPatternDlg::DrawPreview()
     {
         QPainter painter(&image);
         TCanvas canvas(painter);
-        DrawPatternRect(canvas, Pattern, 0, 0, image.width() - 1, image.height() - 1, PatFrame, true);
+        // A missing library leaves the preview blank rather than failing the dialog.
+        try {
+            DrawPatternRect(canvas, Pattern, 0, 0, image.width() - 1, image.height() - 1, PatFrame, true);
+        } catch (const std::exception &) {
+        }
     }
     PatternImg->setPixmap(QPixmap::fromImage(image));
 }

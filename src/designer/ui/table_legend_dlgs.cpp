@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <utility>
 
 namespace wm {
@@ -51,7 +52,11 @@ public:
         }
         painter->save();
         painter->fillRect(option.rect, Qt::white);
-        fDialog->DrawSample(*painter, option.rect, index.row());
+        // A missing library leaves the cell blank: a paint must not throw.
+        try {
+            fDialog->DrawSample(*painter, option.rect, index.row());
+        } catch (const std::exception &) {
+        }
         painter->restore();
     }
 
