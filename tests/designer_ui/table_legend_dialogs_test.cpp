@@ -182,6 +182,20 @@ TEST_F(TableLegendDialogs, PatternSamplesFollowTheirPercentWhenTheWidthIsUsed)
     }));
 }
 
+TEST_F(TableLegendDialogs, AMissingPatternLibraryLeavesTheSamplesBlank)
+{
+    DNA->SetWrPatterns(dir.filePath(QStringLiteral("missing.DnPat")));
+    EXPECT_TRUE(Run(*patterns, [&](QWidget *d) {
+        QTableWidget *grid = Grid(d);
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualItemRect(grid->item(0, 0));
+        EXPECT_EQ(shot.pixelColor(cell.center()), QColor(Qt::white));
+        grid->item(0, 1)->setText(QStringLiteral("Still editable"));
+        Apply(d);
+    }));
+    EXPECT_EQ(patterns->Table[0].Caption, QStringLiteral("Still editable"));
+}
+
 TEST_F(TableLegendDialogs, SizeAsksThenAppliesAndFitsTheLegend)
 {
     // The extent the legend's last drawing found: 2 by 1 inches.
