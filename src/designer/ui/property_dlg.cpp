@@ -8,7 +8,11 @@
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/number_edit.h"
 #include "design/ui/section_surface_widget.h"
+#include "designer/ui/body_line_dlgs.h"
+#include "designer/ui/header_shape_dlgs.h"
+#include "designer/ui/legend_dlgs.h"
 #include "designer/ui/note_setup_frm.h"
+#include "designer/ui/table_legend_dlgs.h"
 #include "designer/ui/text_setup_dlgs.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
@@ -174,6 +178,18 @@ void RegisterPropertyDialogs()
     RegisterPropertyDialog(ldEdText, [](TldBase &item) { return ExecuteEditTxtDlg(item); });
     RegisterPropertyDialog(ldStaticNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
     RegisterPropertyDialog(ldNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
+    RegisterPropertyDialog(ldHeadLine, [](TldBase &item) { return ExecuteHdrLineDlg(item); });
+    RegisterPropertyDialog(ldHeadRect, [](TldBase &item) { return ExecuteHdrRectDlg(item); });
+    RegisterPropertyDialog(ldHdrPat, [](TldBase &item) { return ExecuteHdrPatDlg(item); });
+    RegisterPropertyDialog(ldHdrSym, [](TldBase &item) { return ExecuteHdrSymDlg(item); });
+    RegisterPropertyDialog(ldHeadPict, [](TldBase &item) { return ExecuteHdrPictDlg(item); });
+    RegisterPropertyDialog(ldColLegend, [](TldBase &item) { return ExecuteColLegendDlg(item); });
+    RegisterPropertyDialog(ldHLegend, [](TldBase &item) { return ExecuteHdrLegendDlg(item); });
+    RegisterPropertyDialog(ldPatLegend, [](TldBase &item) { return ExecutePatternLegendDlg(item); });
+    RegisterPropertyDialog(ldSymLegend, [](TldBase &item) { return ExecuteSymbolLegendDlg(item); });
+    RegisterPropertyDialog(ldBodyLine, [](TldBase &item) { return ExecuteBodyLineDlg(item); });
+    RegisterPropertyDialog(ldHorzLine, [](TldBase &item) { return ExecuteHorzLineDlg(item); });
+    RegisterPropertyDialog(ldScaleBar, [](TldBase &item) { return ExecuteScaleBarDlg(item); });
 }
 
 } // namespace wm

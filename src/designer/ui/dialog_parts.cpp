@@ -1,0 +1,70 @@
+#include "designer/ui/dialog_parts.h"
+
+#include "design/ui/number_edit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace wm {
+
+TClickLabel::TClickLabel(QWidget *parent, const char *name, const QString &hint) : QLabel(parent)
+{
+    setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        setToolTip(hint);
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        OnClick();
+}
+
+QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QCheckBox(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QRadioButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, const QList<TNumberEdit *> &edits,
+                     const QStringList &labels)
+{
+    const QStringList sides = labels.isEmpty() ? QStringList{QStringLiteral("Left"), QStringLiteral("Top"),
+                                                             QStringLiteral("Right"), QStringLiteral("Bottom")}
+                                               : labels;
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    auto *grid = new QGridLayout(box);
+    for (int i = 0; i < edits.size() && i < sides.size(); ++i) {
+        grid->addWidget(new QLabel(sides[i], box), i / 2, (i % 2) * 2);
+        grid->addWidget(edits[i], i / 2, (i % 2) * 2 + 1);
+    }
+    return box;
+}
+
+} // namespace wm

@@ -1,0 +1,52 @@
+#pragma once
+// Small builders the designer's property dialogs share: named check boxes, radio
+// buttons and push buttons, and the group of four edge boxes.
+#include "designer/ui/property_dlg.h"
+
+#include <QLabel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace wm {
+
+class TNumberEdit;
+
+// A preview image that answers a click.
+class TClickLabel : public QLabel {
+public:
+    TClickLabel(QWidget *parent, const char *name, const QString &hint = {});
+    std::function<void()> OnClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption);
+QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption);
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
+// A group of four labelled edits in two rows: Left, Top / Right, Bottom.
+QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, const QList<TNumberEdit *> &edits,
+                     const QStringList &labels = {});
+
+// The entry of a property dialog: the dialog of kind Dialog on the item when it
+// is an Item, owned by the main window; its answer, false for another kind.
+template <typename Item, typename Dialog>
+bool RunItemDialog(TldBase &item)
+{
+    auto *typed = dynamic_cast<Item *>(&item);
+    if (!typed)
+        return false;
+    Dialog dialog(*typed, PropertyDialogOwner());
+    return dialog.Execute();
+}
+
+} // namespace wm
