@@ -8,6 +8,9 @@
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/number_edit.h"
 #include "design/ui/section_surface_widget.h"
+#include "designer/ui/cross_fill_dlgs.h"
+#include "designer/ui/curve_dlg.h"
+#include "designer/ui/histo_dlgs.h"
 #include "designer/ui/note_setup_frm.h"
 #include "designer/ui/text_setup_dlgs.h"
 #include "foundation/dn_help.h"
@@ -174,6 +177,10 @@ void RegisterPropertyDialogs()
     RegisterPropertyDialog(ldEdText, [](TldBase &item) { return ExecuteEditTxtDlg(item); });
     RegisterPropertyDialog(ldStaticNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
     RegisterPropertyDialog(ldNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
+    RegisterPropertyDialog(ldCurve, [](TldBase &item) { return ExecuteCurveDlg(item); });
+    RegisterPropertyDialog(ldHistogram, [](TldBase &item) { return ExecuteHistogramDlg(item); });
+    RegisterPropertyDialog(ldCrossFill, [](TldBase &item) { return ExecuteCrossFillDlg(item); });
+    RegisterPropertyDialog(ldHistValues, [](TldBase &item) { return ExecuteHistValDlg(item); });
 }
 
 } // namespace wm
