@@ -19,11 +19,10 @@ void DrawVerticalText(TCanvas &Canvas, const TRect &Rect, bool Down, int Justify
     Canvas.IntersectClip(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
 
     const int ppi = Canvas.PixelsPerInchY();
+    // A transparent strip is still cleared, to white rather than to its colour.
     const QColor band = Fill ? ToQColor(Color) : QColor(Qt::white);
-    if (Fill) {
-        Canvas.SetSolidBrush(band);
-        Canvas.FillRect(Rect);
-    }
+    Canvas.SetSolidBrush(band);
+    Canvas.FillRect(Rect);
 
     // The text keeps this far off the ends of the strip, and so do the marks
     // unless they reach the ends.

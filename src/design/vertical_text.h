@@ -11,8 +11,8 @@
 namespace wm {
 
 // Draws Text turned by a quarter turn into Rect with the canvas font: reading
-// downwards (first letter at the top) when Down, else upwards. Fill paints Rect
-// in Color first. Justify puts the text at the reading start of the strip (0),
+// downwards (first letter at the top) when Down, else upwards. Rect is painted
+// first: in Color when Fill, else white. Justify puts the text at the reading start of the strip (0),
 // its middle (1) or its reading end (2), a margin of 0.05 in off the ends.
 // Arrows draws a line down the middle of the strip with arrowheads (asArrow) or
 // flat bars (asBar, asNoMargin) at both ends, in the font colour; the marks keep

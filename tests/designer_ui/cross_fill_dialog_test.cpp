@@ -4,7 +4,7 @@
 #include "design/ld_curve.h"
 #include "designer/ui/column_dlg_parts.h"
 #include "designer/ui/cross_fill_dlgs.h"
-#include "property_dialog_fixture.h"
+#include "column_dialog_fixture.h"
 #include "resources/ui/dn_color_button.h"
 
 #include <QCheckBox>
@@ -21,30 +21,18 @@ namespace {
 using test::ClickControl;
 using test::FindControl;
 
-class CrossPlotDialog : public test::TPropertyDialogTest {
+class CrossPlotDialog : public test::TColumnDialogTest {
 protected:
     void SetUp() override
     {
-        TPropertyDialogTest::SetUp();
-        auto made = std::make_unique<TldCrossFill>(controller->OList.get(), controller.get(), liBody);
-        cross = made.get();
-        controller->OList->Add(std::move(made));
+        TColumnDialogTest::SetUp();
+        cross = MakeBody<TldCrossFill>();
         cross->Location = TRect{500, 0, 2000, 0};
         cross->Curve1.EntName = QStringLiteral("NPHI");
         cross->Curve2.EntName = QStringLiteral("RHOB");
         cross->Curve1.MinVal = 1;
         cross->Curve1.MaxVal = 1000;
         cross->HorzGrid.plotted = true;
-    }
-    template <typename T>
-    static T *C(QWidget *d, const char *name)
-    {
-        return FindControl<T>(d, name);
-    }
-    static void Press(QWidget *d, const char *name) { C<QAbstractButton>(d, name)->click(); }
-    static bool OwnEnabled(QWidget *d, const char *name)
-    {
-        return !C<QWidget>(d, name)->testAttribute(Qt::WA_ForceDisabled);
     }
 
     TldCrossFill *cross = nullptr;

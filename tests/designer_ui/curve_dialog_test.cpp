@@ -5,7 +5,7 @@
 #include "designer/ui/column_dlg_parts.h"
 #include "designer/ui/curve_dlg.h"
 #include "image_probes.h"
-#include "property_dialog_fixture.h"
+#include "column_dialog_fixture.h"
 #include "resources/ui/dn_color_button.h"
 
 #include <QCheckBox>
@@ -26,14 +26,12 @@ namespace {
 using test::ClickControl;
 using test::FindControl;
 
-class CurveDialog : public test::TPropertyDialogTest {
+class CurveDialog : public test::TColumnDialogTest {
 protected:
     void SetUp() override
     {
-        TPropertyDialogTest::SetUp();
-        auto made = std::make_unique<TldCurve>(controller->OList.get(), controller.get(), liBody);
-        curve = made.get();
-        controller->OList->Add(std::move(made));
+        TColumnDialogTest::SetUp();
+        curve = MakeBody<TldCurve>();
         curve->EntName = QStringLiteral("GAMMA");
         curve->Location = TRect{500, 0, 1500, 0};
         curve->MinVal = 0;
@@ -44,14 +42,6 @@ protected:
         curve->HorzGrid.plotted = true;
         curve->Legend.enabled = true;
     }
-    template <typename T>
-    static T *C(QWidget *d, const char *name)
-    {
-        return FindControl<T>(d, name);
-    }
-    static void Check(QWidget *d, const char *name, bool on) { C<QAbstractButton>(d, name)->setChecked(on); }
-    // A click as the user gives it: a wide radio or check box only takes one on its caption.
-    static void Press(QWidget *d, const char *name) { C<QAbstractButton>(d, name)->click(); }
     static bool Enabled(QWidget *d, const char *name) { return C<QWidget>(d, name)->isEnabled(); }
     static TCurveDlg *Dlg(QWidget *d) { return dynamic_cast<TCurveDlg *>(d); }
     void Refuses(const std::function<void(QWidget *)> &edit, const QString &warning, int page)
@@ -195,7 +185,7 @@ TEST_F(CurveDialog, EnablingFollowsStyleGridsLegendAndTrueDepth)
             EXPECT_EQ(Enabled(d, "MajValueGb"), c.majValueGb || (c.log && c.valueGrid));
             EXPECT_EQ(Enabled(d, "MajValueCb"), c.majValueCb);
             // The edit's own switch: its box may be off around it.
-            EXPECT_EQ(!C<QWidget>(d, "MajValueEd")->testAttribute(Qt::WA_ForceDisabled), !c.log);
+            EXPECT_EQ(OwnEnabled(d, "MajValueEd"), !c.log);
             EXPECT_EQ(Enabled(d, "GridOnTopCb"), c.gridOnTop);
             EXPECT_EQ(Enabled(d, "DepthGb"), c.depthGb);
             EXPECT_EQ(C<QWidget>(d, "VertCb")->isHidden(), c.bgHidden);

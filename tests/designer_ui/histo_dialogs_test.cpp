@@ -4,7 +4,7 @@
 #include "design/ld_histogram.h"
 #include "designer/ui/histo_dlgs.h"
 #include "foundation/dna.h"
-#include "property_dialog_fixture.h"
+#include "column_dialog_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +19,11 @@ namespace {
 using test::ClickControl;
 using test::FindControl;
 
-class BarGraphDialogs : public test::TPropertyDialogTest {
+class BarGraphDialogs : public test::TColumnDialogTest {
 protected:
     void SetUp() override
     {
-        TPropertyDialogTest::SetUp();
+        TColumnDialogTest::SetUp();
         histo = MakeBody<TldHistogram>();
         histo->EntName = QStringLiteral("PERM");
         histo->Location = TRect{500, 0, 1500, 0};
@@ -33,21 +33,6 @@ protected:
         values->Location = TRect{1500, 0, 2500, 0};
         values->Align = 4;
     }
-    template <typename T>
-    T *MakeBody()
-    {
-        auto made = std::make_unique<T>(controller->OList.get(), controller.get(), liBody);
-        T *item = made.get();
-        controller->OList->Add(std::move(made));
-        return item;
-    }
-    template <typename T>
-    static T *C(QWidget *d, const char *name)
-    {
-        return FindControl<T>(d, name);
-    }
-    // A click as the user gives it: a wide check box only takes one on its caption.
-    static void Press(QWidget *d, const char *name) { C<QAbstractButton>(d, name)->click(); }
     QStringList Errors()
     {
         QStringList texts;

@@ -3,6 +3,7 @@
 // while the mouse is down, pen samples that open the line properties dialog, the
 // continuous colour ramp preview, the fill style sample, and the grid page with
 // its value grid (shown as minor divisions per major division) and depth grid.
+#include "designer/ui/property_dlg.h"
 #include "platform/canvas.h"
 #include "platform/win_types.h"
 #include "resources/grids.h"
@@ -25,6 +26,18 @@ class QSpinBox;
 namespace wm {
 
 class TNumberEdit;
+
+// The entry of a column dialog: the dialog on the item when it is of the dialog's
+// kind, owned as the convention says; its answer, or false for another kind.
+template <typename TItem, typename TDialog>
+bool ExecuteColumnDialog(TldBase &item)
+{
+    auto *column = dynamic_cast<TItem *>(&item);
+    if (!column)
+        return false;
+    TDialog dialog(*column, PropertyDialogOwner());
+    return dialog.Execute();
+}
 
 // Small makers of named controls for the column dialogs.
 template <typename T>

@@ -395,14 +395,7 @@ TFillStyleFrm::TFillStyleFrm(TColor color, int fillStyle, QWidget *owner) : QDia
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteCrossFillDlg(TldBase &item)
-{
-    auto *cross = dynamic_cast<TldCrossFill *>(&item);
-    if (!cross)
-        return false;
-    TCrossFillFrm dialog(*cross, PropertyDialogOwner());
-    return dialog.Execute();
-}
+bool ExecuteCrossFillDlg(TldBase &item) { return ExecuteColumnDialog<TldCrossFill, TCrossFillFrm>(item); }
 
 bool ExecuteFillStyleDlg(TColor &color, std::uint8_t &fillStyle)
 {

@@ -613,14 +613,7 @@ int TCurveSymbolFrm::Size() const { return OtherEd->value(); }
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteCurveDlg(TldBase &item)
-{
-    auto *curve = dynamic_cast<TldCurve *>(&item);
-    if (!curve)
-        return false;
-    TCurveDlg dialog(*curve, PropertyDialogOwner());
-    return dialog.Execute();
-}
+bool ExecuteCurveDlg(TldBase &item) { return ExecuteColumnDialog<TldCurve, TCurveDlg>(item); }
 
 bool ExecuteCurveSymbolDlg(QWidget *owner, TCurveSymbol &symbol, TColor &color, int &size)
 {

@@ -501,22 +501,8 @@ bool THistValueFrm::Apply()
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteHistogramDlg(TldBase &item)
-{
-    auto *histo = dynamic_cast<TldHistogram *>(&item);
-    if (!histo)
-        return false;
-    THistoDlg dialog(*histo, PropertyDialogOwner());
-    return dialog.Execute();
-}
+bool ExecuteHistogramDlg(TldBase &item) { return ExecuteColumnDialog<TldHistogram, THistoDlg>(item); }
 
-bool ExecuteHistValDlg(TldBase &item)
-{
-    auto *values = dynamic_cast<TldHistText *>(&item);
-    if (!values)
-        return false;
-    THistValueFrm dialog(*values, PropertyDialogOwner());
-    return dialog.Execute();
-}
+bool ExecuteHistValDlg(TldBase &item) { return ExecuteColumnDialog<TldHistText, THistValueFrm>(item); }
 
 } // namespace wm
