@@ -116,6 +116,7 @@ TEST_F(TextColumnDialogs, TheVerticalTextPreviewFollowsItsSettings)
         [&](QWidget *d) {
             auto *form = dynamic_cast<TVertTextColFrm *>(d);
             ASSERT_NE(form, nullptr);
+            test::SaveScreenshot(d, QStringLiteral("vertical-text-column-setup-arrows"));
             const QImage yellow = form->PreviewImage();
             EXPECT_EQ(yellow.pixelColor(2, 2), QColor(255, 255, 0));
             // Transparent: white, not the background colour.
