@@ -2,6 +2,8 @@
 // loads, what Apply checks and stores, the enabling rules, the logarithmic scale,
 // the marker dialog and the shared fill style sample.
 #include "design/ld_curve.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
 #include "designer/ui/column_dlg_parts.h"
 #include "designer/ui/curve_dlg.h"
 #include "image_probes.h"
@@ -271,14 +273,22 @@ TEST_F(CurveDialog, TheSymbolDialogListsTheMarkersAndASizeAboveAByteIsKeptAt255)
     EXPECT_EQ(curve->Symbol_num, csTriCross);
     EXPECT_EQ(curve->Symbol_size, 255);
 
-    // Cancel changes nothing.
+    // Cancel changes nothing but still hands back the custom colours.
+    DNA->CustomColors->Clear();
+    DNA->CustomColors->Add(QStringLiteral("ColorA=FF00FF"));
     TCurveSymbol symbol = csCirSolid;
     TColor color = 0x0000FF;
     int size = 12;
-    test::DriveNextModal([](QWidget *s) { ClickControl(s, "CancelBtn"); });
+    test::DriveNextModal([](QWidget *s) {
+        auto *button = C<TdnColorButton>(s, "SymbolColorBtn");
+        EXPECT_EQ(button->GetCustomColors(), QStringList{QStringLiteral("ColorA=FF00FF")});
+        button->GetCustomColors() = QStringList{QStringLiteral("ColorA=00FF00")};
+        ClickControl(s, "CancelBtn");
+    });
     EXPECT_FALSE(ExecuteCurveSymbolDlg(nullptr, symbol, color, size));
     EXPECT_EQ(symbol, csCirSolid);
     EXPECT_EQ(size, 12);
+    EXPECT_EQ(DNA->CustomColors->Lines(), QStringList{QStringLiteral("ColorA=00FF00")});
 }
 
 TEST_F(CurveDialog, ScreenshotsOfEveryPage)

@@ -9,6 +9,8 @@
 #include "designer/column_scales.h"
 #include "designer/ui/column_dlg_parts.h"
 #include "foundation/color_names.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
 #include "foundation/message_service.h"
 #include "platform/screen_metrics.h"
 #include "resources/drawing_tools.h"
@@ -557,7 +559,17 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     SymbolCmb->setCurrentRow(std::min<int>(symbol, CurveSymbolNames().size() - 1));
     SymbolColorBtn = new TdnColorButton(this);
     SymbolColorBtn->setObjectName(QStringLiteral("SymbolColorBtn"));
+    if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
+        SymbolColorBtn->GetCustomColors() = DNA->CustomColors->Lines();
     SymbolColorBtn->SetColor(color);
+    // The custom colours go back to the settings when the dialog closes, however.
+    connect(this, &QDialog::finished, this, [this] {
+        if (!DNA || !DNA->CustomColors)
+            return;
+        DNA->CustomColors->Clear();
+        for (const QString &line : SymbolColorBtn->GetCustomColors())
+            DNA->CustomColors->Add(line);
+    });
     SmallRb = NamedRadio(this, "SmallRb", QStringLiteral("&Small"));
     MediumRb = NamedRadio(this, "MediumRb", QStringLiteral("&Medium"));
     LargeRb = NamedRadio(this, "LargeRb", QStringLiteral("&Large"));
