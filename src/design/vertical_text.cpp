@@ -1,9 +1,5 @@
 #include "design/vertical_text.h"
 
-#include "foundation/dn_math.h"
-
-#include <algorithm>
-
 namespace wm {
 
 void DrawVerticalText(TCanvas &Canvas, const TRect &Rect, bool Down, int Justify, bool Arrows,
@@ -18,64 +14,61 @@ void DrawVerticalText(TCanvas &Canvas, const TRect &Rect, bool Down, int Justify
     const unsigned align = Canvas.TextAlign;
     Canvas.IntersectClip(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
 
-    const int ppi = Canvas.PixelsPerInchY();
+    // A transparent strip is still cleared, to white rather than to its colour; the
+    // text cells are painted in the same colour.
     const QColor band = Fill ? ToQColor(Color) : QColor(Qt::white);
-    if (Fill) {
-        Canvas.SetSolidBrush(band);
-        Canvas.FillRect(Rect);
-    }
+    Canvas.SetSolidBrush(band);
+    Canvas.FillRect(Rect);
 
-    // The text keeps this far off the ends of the strip, and so do the marks
-    // unless they reach the ends.
-    const int a = int(Round(0.05 * ppi));
-    const int e0 = PlotToEdge ? 0 : a;
-    const int xm = Rect.Left + (Rect.Right - Rect.Left) / 2;
-    const int h = (Rect.Right - Rect.Left) / 3;
-    const bool heads = Arrows && ArrowStyle == asArrow;
+    const int L = Rect.Left, T = Rect.Top, R = Rect.Right, B = Rect.Bottom;
+    const int W = Canvas.TextWidth(Text);
+    const int H = Canvas.TextHeight(Text);
+    // The gap of the end marks from the ends and the depth of their heads; all
+    // divisions truncate toward zero.
+    int g = 0;
+    int d = 0;
     if (Arrows) {
-        Canvas.Pen = TCanvasPen{font.Color, std::max(1, ppi / 96), psSolid};
-        const int top = Rect.Top + e0;
-        const int bottom = Rect.Bottom - 1 - e0;
-        Canvas.MoveTo(xm, top);
-        Canvas.LineTo(xm, bottom + 1);
-        for (const int y : {top, bottom}) {
-            if (heads) {
-                const int tip = y == top ? h : -h;
-                Canvas.MoveTo(xm, y);
-                Canvas.LineTo(xm - h, y + tip);
-                Canvas.MoveTo(xm, y);
-                Canvas.LineTo(xm + h, y + tip);
-            } else {
-                Canvas.MoveTo(xm - h, y);
-                Canvas.LineTo(xm + h + 1, y);
-            }
-        }
+        Canvas.Pen = TCanvasPen{font.Color, 0, psSolid};
+        g = PlotToEdge ? 0 : (B - T) / 20;
+        const int xc = (L + R) / 2;
+        const int h = H / 2;
+        d = ArrowStyle == asArrow ? h : 0;
+        Canvas.MoveTo(xc, T + W / 2);
+        Canvas.LineTo(xc, T + g);
+        Canvas.LineTo(xc - h, T + g + d);
+        Canvas.MoveTo(xc, T + g);
+        Canvas.LineTo(xc + h, T + g + d);
+        Canvas.MoveTo(xc, B - W / 2);
+        Canvas.LineTo(xc, B - g);
+        Canvas.LineTo(xc - h, B - g - d);
+        Canvas.MoveTo(xc, B - g);
+        Canvas.LineTo(xc + h, B - g - d);
     }
 
     if (!Text.isEmpty()) {
-        const int length = Canvas.TextWidth(Text);
-        const int thickness = Canvas.TextHeight(Text);
-        const int lead = e0 + (heads ? h : 0) + a;
-        const int first = Rect.Top + lead;
-        const int last = Rect.Bottom - lead - length;
-        int y0 = (Rect.Top + Rect.Bottom) / 2 - length / 2;
-        if (Justify == 0)
-            y0 = Down ? first : last;
-        else if (Justify == 2)
-            y0 = Down ? last : first;
-        const int x0 = xm - thickness / 2;
-        if (Arrows) {
-            // The middle line stops short of the text.
-            Canvas.SetSolidBrush(band);
-            Canvas.FillRect(x0, y0 - a / 2, x0 + thickness, y0 + length + a / 2);
+        int y = 0;
+        unsigned textAlign = taRight;
+        switch (Justify) {
+        case 0: // against the lower end
+            y = B - g - d;
+            textAlign = Down ? taRight : taLeft;
+            break;
+        case 1:
+            y = (B + T) / 2;
+            textAlign = taCenter;
+            break;
+        case 2: // against the upper end
+            y = T + g + d;
+            textAlign = Down ? taLeft : taRight;
+            break;
+        default:
+            break;
         }
-        Canvas.SetClearBrush();
-        Canvas.TextAlign = taLeft | taTop;
+        const int x = Down ? (R + L + H) / 2 : (R + L - H) / 2;
+        Canvas.SetSolidBrush(band);
+        Canvas.TextAlign = textAlign | taTop;
         Canvas.Font.Orientation = Down ? -900 : 900;
-        if (Down)
-            Canvas.TextOut(x0 + thickness, y0, Text);
-        else
-            Canvas.TextOut(x0, y0 + length, Text);
+        Canvas.TextOut(x, y, Text);
     }
 
     Canvas.Font = font;

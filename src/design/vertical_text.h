@@ -11,14 +11,14 @@
 namespace wm {
 
 // Draws Text turned by a quarter turn into Rect with the canvas font: reading
-// downwards (first letter at the top) when Down, else upwards. Fill paints Rect
-// in Color first. Justify puts the text at the reading start of the strip (0),
-// its middle (1) or its reading end (2), a margin of 0.05 in off the ends.
-// Arrows draws a line down the middle of the strip with arrowheads (asArrow) or
-// flat bars (asBar, asNoMargin) at both ends, in the font colour; the marks keep
-// the same margin off the ends unless PlotToEdge, the text lies beyond the
-// arrowheads, and the line stops at the text. Nothing is drawn outside Rect; the
-// canvas comes back with its font, brush, pen, alignment and clip.
+// downwards when Down, else upwards, centred across the strip. Rect is painted
+// first, in Color when Fill, else white; the text cells take the same colour.
+// Justify 0 puts the text against the lower end, 1 in the middle, 2 against the
+// upper end. Arrows draws end marks in the font colour a twentieth of the strip's
+// height inside its ends (at the ends when PlotToEdge): arrowheads half the text
+// height deep (asArrow) or bars (the other styles); the text keeps clear of them.
+// Nothing is drawn outside Rect; the canvas comes back with its font, brush, pen,
+// alignment and clip.
 void DrawVerticalText(TCanvas &Canvas, const TRect &Rect, bool Down, int Justify, bool Arrows,
                       TArrowStyle ArrowStyle, bool PlotToEdge, bool Fill, TColor Color, const QString &Text);
 

@@ -424,15 +424,15 @@ TEST_F(TextColumnsTest, DrawVerticalTextReadsDownOrUpAndKeepsInsideItsRectangle)
                     EXPECT_LT(sum / count, middle);
                 else
                     EXPECT_GT(sum / count, middle);
-                // Justify 0 at the reading start, 2 at the reading end, 1 in the middle.
-                const int margin = int(std::lround(0.05 * dpi));
-                const bool atTop = (justify == 0) == down;
+                // Justify 0 against the lower end, 2 against the upper end, 1 in the
+                // middle, whichever way the text reads; always centred across.
                 if (justify == 1)
                     EXPECT_NEAR((ink.top() + ink.bottom()) / 2.0, (rect.Top + rect.Bottom) / 2.0, 3 * scale);
-                else if (atTop)
-                    EXPECT_NEAR(ink.top(), rect.Top + 2 * margin, 4 * scale);
+                else if (justify == 2)
+                    EXPECT_NEAR(ink.top(), rect.Top, 4 * scale);
                 else
-                    EXPECT_NEAR(ink.bottom(), rect.Bottom - 2 * margin, 4 * scale);
+                    EXPECT_NEAR(ink.bottom(), rect.Bottom - 1, 4 * scale);
+                EXPECT_NEAR((ink.left() + ink.right()) / 2.0, (rect.Left + rect.Right) / 2.0, 4 * scale);
             }
         }
     }
@@ -455,27 +455,68 @@ TEST_F(TextColumnsTest, DrawVerticalTextMarksTheEndsWithArrowheadsOrBars)
             TCanvas canvas(painter);
             DrawVerticalText(canvas, rect, true, 1, true, k.style, k.edge, true, 0xFFFF00, QStringLiteral("Sand"));
         }
-        const int e = k.edge ? 0 : int(std::lround(0.05 * 96));
-        // The middle line starts at the mark.
+        // A twentieth of the height inside the ends, at the ends when asked.
+        const int e = k.edge ? 0 : 300 / 20;
         EXPECT_TRUE(IsInk(RgbAt(image, 30, e)));
-        EXPECT_TRUE(IsInk(RgbAt(image, 30, 299 - e)));
-        const int h = 60 / 3;
+        EXPECT_TRUE(IsInk(RgbAt(image, 30, 299 - e)) || IsInk(RgbAt(image, 30, 300 - e)));
+        // Heads and bars reach half the text height to each side.
+        QImage probe(1, 1, QImage::Format_RGB32);
+        int h = 0;
+        {
+            QPainter painter(&probe);
+            TCanvas canvas(painter);
+            h = canvas.TextHeight(QStringLiteral("Sand")) / 2;
+        }
         if (k.style == asArrow) {
             // Arrowheads open towards the middle.
             EXPECT_TRUE(IsInk(RgbAt(image, 30 - h / 2, e + h / 2)));
             EXPECT_FALSE(IsInk(RgbAt(image, 30 - h / 2, e)));
         } else {
             EXPECT_TRUE(IsInk(RgbAt(image, 30 - h / 2, e)));
-            EXPECT_TRUE(IsInk(RgbAt(image, 30 + h / 2, 299 - e)));
+            if (!k.edge) {
+                EXPECT_TRUE(IsInk(RgbAt(image, 30 + h / 2, 300 - e)));
+            }
         }
         // The band: aqua ($FFFF00 is $00BBGGRR) around the text.
         EXPECT_GT(CountColour(image, 0x00FFFF), 60 * 300 / 2);
-        // The line stops at the text: a gap of band colour on the middle line.
+        // Between the marks the middle line shows the band colour.
         int gapRows = 0;
         for (int y = 100; y < 200; ++y)
             gapRows += RgbAt(image, 30, y) == 0x00FFFF;
         EXPECT_GT(gapRows, 0);
     }
+}
+
+TEST_F(TextColumnsTest, DrawVerticalTextMarksSitATwentiethInsideAndATransparentStripIsWhite)
+{
+    // A 40 by 200 strip with a short text in its middle: the stems run from the
+    // text's half length to the marks.
+    const auto draw = [](bool edge, bool fill) {
+        QImage image(40, 200, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        DrawVerticalText(canvas, TRect{0, 0, 40, 200}, false, 1, true, asBar, edge, fill, 0xFFFF00,
+                         QStringLiteral("Sandstone"));
+        painter.end();
+        return image;
+    };
+    struct Case {
+        bool edge;
+        int top, bottom; // the first and last rows of the bars
+    } const cases[] = {{false, 10, 190}, {true, 0, 199}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.edge ? "to the edge" : "inside");
+        const QImage image = draw(k.edge, true);
+        EXPECT_TRUE(IsInk(RgbAt(image, 20, k.top)));
+        EXPECT_TRUE(IsInk(RgbAt(image, 20, k.bottom)));
+        if (!k.edge) {
+            EXPECT_EQ(RgbAt(image, 20, k.top - 1), 0x00FFFFu); // aqua: $FFFF00 is $00BBGGRR
+            EXPECT_EQ(RgbAt(image, 20, k.bottom + 1), 0x00FFFFu);
+        }
+    }
+    // Transparent: the strip is cleared to white, not to its colour.
+    EXPECT_EQ(RgbAt(draw(false, false), 2, 100), 0xFFFFFFu);
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------

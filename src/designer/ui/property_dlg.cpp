@@ -9,10 +9,15 @@
 #include "design/ui/number_edit.h"
 #include "design/ui/section_surface_widget.h"
 #include "designer/ui/body_line_dlgs.h"
+#include "designer/ui/cross_fill_dlgs.h"
+#include "designer/ui/curve_dlg.h"
 #include "designer/ui/header_shape_dlgs.h"
+#include "designer/ui/histo_dlgs.h"
 #include "designer/ui/legend_dlgs.h"
+#include "designer/ui/lith_dlgs.h"
 #include "designer/ui/note_setup_frm.h"
 #include "designer/ui/table_legend_dlgs.h"
+#include "designer/ui/text_col_dlgs.h"
 #include "designer/ui/text_setup_dlgs.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
@@ -190,6 +195,15 @@ void RegisterPropertyDialogs()
     RegisterPropertyDialog(ldBodyLine, [](TldBase &item) { return ExecuteBodyLineDlg(item); });
     RegisterPropertyDialog(ldHorzLine, [](TldBase &item) { return ExecuteHorzLineDlg(item); });
     RegisterPropertyDialog(ldScaleBar, [](TldBase &item) { return ExecuteScaleBarDlg(item); });
+    RegisterPropertyDialog(ldCurve, [](TldBase &item) { return ExecuteCurveDlg(item); });
+    RegisterPropertyDialog(ldHistogram, [](TldBase &item) { return ExecuteHistogramDlg(item); });
+    RegisterPropertyDialog(ldCrossFill, [](TldBase &item) { return ExecuteCrossFillDlg(item); });
+    RegisterPropertyDialog(ldTextCol, [](TldBase &item) { return ExecuteTxtColDlg(item); });
+    RegisterPropertyDialog(ldVertText, [](TldBase &item) { return ExecuteVertTxtColDlg(item); });
+    RegisterPropertyDialog(ldIntervalText, [](TldBase &item) { return ExecuteIntTxtColDlg(item); });
+    RegisterPropertyDialog(ldLith, [](TldBase &item) { return ExecuteLithColDlg(item); });
+    RegisterPropertyDialog(ldLithDesc, [](TldBase &item) { return ExecuteDescDlg(item); });
+    RegisterPropertyDialog(ldHistValues, [](TldBase &item) { return ExecuteHistValDlg(item); });
 }
 
 } // namespace wm

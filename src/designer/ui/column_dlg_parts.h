@@ -1,0 +1,196 @@
+#pragma once
+// The pieces the column property dialogs share: sample panels that look pressed
+// while the mouse is down, pen samples that open the line properties dialog, the
+// continuous colour ramp preview, the fill style sample, and the grid page with
+// its value grid (shown as minor divisions per major division) and depth grid.
+#include "designer/ui/property_dlg.h"
+#include "platform/canvas.h"
+#include "platform/win_types.h"
+#include "resources/grids.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QRadioButton;
+class QSpinBox;
+
+namespace wm {
+
+class TNumberEdit;
+
+// The entry of a column dialog: the dialog on the item when it is of the dialog's
+// kind, owned as the convention says; its answer, or false for another kind.
+template <typename TItem, typename TDialog>
+bool ExecuteColumnDialog(TldBase &item)
+{
+    auto *column = dynamic_cast<TItem *>(&item);
+    if (!column)
+        return false;
+    TDialog dialog(*column, PropertyDialogOwner());
+    return dialog.Execute();
+}
+
+// Small makers of named controls for the column dialogs.
+template <typename T>
+T *Named(T *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption);
+QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption);
+// An editable list box; maxLength 0 leaves the length free.
+QComboBox *NamedEditCombo(QWidget *parent, const char *name, int maxLength);
+// A group box holding widgets one below the other, or side by side when across.
+QGroupBox *NamedBox(QWidget *parent, const char *name, const QString &caption,
+                    std::initializer_list<QWidget *> widgets = {}, bool across = false);
+// Radio buttons that exclude each other only among themselves.
+void MakeExclusive(QWidget *parent, std::initializer_list<QAbstractButton *> buttons);
+// An editable name list that takes its typed text into the list when it drops down
+// (unless empty or listed already).
+QComboBox *NamedNameCombo(QWidget *parent, const char *name, int maxLength);
+// The group list of a column: groups with "Default", sorted without repeats.
+QStringList WithDefaultGroup(const QStringList &groups);
+// The group shown: the item's, or the list's first without one.
+void ShowGroup(QComboBox *combo, const QString &group);
+// The column's edges in a box: "Left" and "Right".
+QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right);
+// A value box for a scale end: any number, 9 decimals.
+TNumberEdit *NamedValueEdit(QWidget *parent, const char *name);
+
+// A framed panel showing an image; its bevel is lowered while the mouse button is
+// down and raised again on release. A release inside the panel is a click.
+class TSamplePanel : public QFrame {
+public:
+    explicit TSamplePanel(const char *name, QWidget *parent = nullptr);
+
+    QImage Image; // drawn inside the frame, at the size of the contents
+    std::function<void()> OnClick;
+    // Draws the sample into the white image; run again whenever the panel's size changes.
+    std::function<void(QImage &image)> DrawSample;
+
+    // The image anew at the size of the contents, white, then DrawSample.
+    void Redraw();
+    QSize sizeHint() const override { return {110, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+// A sample of a design item's pen; a click opens the line properties dialog on the
+// pen without the wavy option and redraws the sample on OK.
+class TPenSample final : public TSamplePanel {
+public:
+    TPenSample(const char *name, TldPen &pen, QWidget *parent = nullptr);
+
+private:
+    TldPen &fPen;
+};
+
+// The continuous colouring of a column: a hue, saturation and value ramp from the
+// first colour at the left to the second at the right, across the whole width.
+class TColorRampPreview final : public QWidget {
+public:
+    explicit TColorRampPreview(const char *name, QWidget *parent = nullptr);
+    void SetColors(TColor minColor, TColor maxColor);
+    QSize sizeHint() const override { return {120, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TColor fMin = 0;
+    TColor fMax = 0xFFFFFF;
+};
+
+// A fill style sample over the whole of rect: white, then the colour for a solid
+// style, white for a clear one, else the style's hatch in the colour on white;
+// outlined in the colour (black when the colour is white). The brush is restored.
+void DrawFillStyleSample(TCanvas &canvas, const TRect &rect, TColor color, int fillStyle);
+
+// A value range kept to whole decades while its scale is logarithmic: the cycles
+// arrows are shown and the maximum is read-only; Update makes the range whole
+// decades; a new or left minimum recomputes the maximum; the arrows move the
+// maximum a decade. A computation that fails leaves both values.
+class TLogScaleLink final : public QObject {
+public:
+    TLogScaleLink(QDoubleSpinBox *minEd, QDoubleSpinBox *maxEd, QSpinBox *cycles, QObject *parent);
+
+    // Whether the scale is logarithmic; false while the dialog is still loading
+    // counts as "do nothing" through Loading.
+    std::function<bool()> IsLogarithmic;
+    bool Loading = true;
+
+    // The arrows' visibility, the maximum's read-only state and, on a logarithmic
+    // scale, the range made whole decades.
+    void Update();
+
+private:
+    void Recompute();
+    QDoubleSpinBox *fMin;
+    QDoubleSpinBox *fMax;
+    QSpinBox *fCycles;
+    bool fBusy = false;
+};
+
+// The "Grid" page of the curve-like columns: value grid, depth grid and "Grids On
+// Top", each control named as the dialogs' own. It edits working copies of the
+// grids, written back by Save.
+class TGridPage final : public QWidget {
+public:
+    explicit TGridPage(QWidget *parent = nullptr);
+
+    QCheckBox *ValueGridCB = nullptr;
+    QCheckBox *MajValueCb = nullptr;
+    QSpinBox *MajValueEd = nullptr;
+    QCheckBox *MinValueCb = nullptr;
+    QSpinBox *MinValueEd = nullptr;
+    QGroupBox *MajValueGb = nullptr;
+    QGroupBox *MinValueGb = nullptr;
+    TPenSample *MajValueImg = nullptr;
+    TPenSample *MinValueImg = nullptr;
+    QCheckBox *DepthGridCb = nullptr;
+    QGroupBox *DepthGb = nullptr;
+    QCheckBox *MajDepthCb = nullptr;
+    TNumberEdit *MajDepthEd = nullptr;
+    QCheckBox *MinDepthCb = nullptr;
+    TNumberEdit *MinDepthEd = nullptr;
+    QGroupBox *MajDepthGb = nullptr;
+    QGroupBox *MinDepthGb = nullptr;
+    TPenSample *MajDepthImg = nullptr;
+    TPenSample *MinDepthImg = nullptr;
+    QRadioButton *UseDepthRb = nullptr;
+    QRadioButton *UseElevRb = nullptr;
+    QCheckBox *GridOnTopCb = nullptr;
+
+    // Runs on every click of the page's check and radio boxes.
+    std::function<void()> OnChange;
+
+    // Working copies of the grids into the controls.
+    void Load(const THorzGrid &value, const TVertGrid &depth, bool gridOnTop);
+    // The controls into the working copies, then into value and depth; linear is the
+    // value scale's.
+    void Save(THorzGrid &value, TVertGrid &depth, bool linear);
+    // The enabling rules for a linear or logarithmic value scale; a logarithmic one
+    // ticks both value division boxes.
+    void UpdateEnabling(bool logarithmic);
+    void RedrawSamples();
+
+private:
+    THorzGrid fValue;
+    TVertGrid fDepth;
+};
+
+} // namespace wm

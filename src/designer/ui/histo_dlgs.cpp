@@ -1,0 +1,508 @@
+#include "designer/ui/histo_dlgs.h"
+
+#include "data/data_defs.h"
+#include "design/ld_controller.h"
+#include "design/ld_histogram.h"
+#include "design/ld_types.h"
+#include "design/ui/ld_dialog_routines.h"
+#include "design/ui/number_edit.h"
+#include "designer/column_scales.h"
+#include "designer/ui/column_dlg_parts.h"
+#include "foundation/color_names.h"
+#include "foundation/message_service.h"
+#include "platform/screen_metrics.h"
+#include "resources/ui/dn_color_button.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace wm {
+
+namespace {
+
+// The names of the design's interval columns.
+QStringList IntervalColumnNames(const TldBase &item)
+{
+    if (!item.Controller)
+        return {};
+    return item.Controller->GetBodyNameList(item.Controller->Surface(liBody),
+                                            {ldHistogram, ldHistValues, ldIntervalText});
+}
+
+void ShowName(QComboBox *combo, const QString &name)
+{
+    if (!name.isEmpty() && combo->findText(name, Qt::MatchFixedString) < 0)
+        combo->addItem(name);
+    combo->setEditText(name);
+}
+
+// Chains a reaction after what the colour button already does on a change.
+void AlsoOnChange(TdnColorButton *button, std::function<void()> reaction)
+{
+    auto keep = button->OnChange;
+    button->OnChange = [keep, reaction](TdnColorButton *sender) {
+        if (keep)
+            keep(sender);
+        reaction();
+    };
+}
+
+void ErrorBox(const QString &text)
+{
+    TMessageRequest request;
+    request.Type = TMsgDlgType::mtError;
+    request.Text = text;
+    request.Buttons = mbOK;
+    Messages().Show(request);
+}
+
+} // namespace
+
+// ---- Swatch box ----------------------------------------------------------------------------
+
+THistFillBox::THistFillBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HistFillPb"));
+    setToolTip(QStringLiteral("Fill pattern."));
+    setMinimumSize(120, 24);
+}
+
+void THistFillBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    TCanvas canvas(painter);
+    const int W = width();
+    const int H = height();
+    const int m = ScreenPPI() / 30;
+    canvas.Pen.Color = Qt::black;
+    canvas.Pen.Width = 1;
+    canvas.SetSolidBrush(Qt::white);
+    canvas.Rectangle(0, 0, W - 1, H - 1);
+    const int w = (W - m) / BarSwatchCount;
+    for (int i = 1; i <= BarSwatchCount; ++i) {
+        const QColor ink = i == SelectedPat ? QColor(Qt::black) : QColor(192, 192, 192);
+        canvas.Pen.Color = ink;
+        canvas.Brush.Color = ink;
+        canvas.Brush.Style = BarSwatchStyle(i).value_or(bsSolid);
+        canvas.Rectangle(m + (i - 1) * w, m, i * w, H - 2 * m);
+    }
+    canvas.Pen.Width = 1;
+}
+
+void THistFillBox::mousePressEvent(QMouseEvent *event)
+{
+    const int swatch = BarSwatchAt(event->position().toPoint().x(), width());
+    // A box too narrow for eight columns has no swatch to pick.
+    if (swatch == 0)
+        return;
+    SelectedPat = swatch;
+    update();
+}
+
+// ---- Bar graph dialog ----------------------------------------------------------------------
+
+THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
+    : TPropertyDlg(item, QStringLiteral("Bargraph Setup"), QStringLiteral("log_designer_body_bargraph"), owner)
+{
+    setObjectName(QStringLiteral("HistoDlg"));
+    PageControl = Named(new QTabWidget(this), "PageControl");
+
+    auto *main = Named(new QWidget(PageControl), "MainPage");
+    NameCmb = NamedNameCombo(main, "NameCmb", 0);
+    GroupCmb = NamedEditCombo(main, "GroupCmb", 60);
+    LeftIe = MakeLengthEdit("LeftIe");
+    RightIe = MakeLengthEdit("RightIe");
+    LowHighBtn = NamedRadio(main, "LowHighBtn", QStringLiteral("Low to High Values"));
+    HighLowBtn = NamedRadio(main, "HighLowBtn", QStringLiteral("High to Low Values"));
+    MakeExclusive(main, {LowHighBtn, HighLowBtn});
+    MinValueRe = NamedValueEdit(main, "MinValueRe");
+    MaxValueRe = NamedValueEdit(main, "MaxValueRe");
+    CyclesSb = Named(new QSpinBox(main), "CyclesSb");
+    CyclesSb->setFixedWidth(22);
+    LogarithmicCb = NamedCheck(main, "LogarithmicCb", QStringLiteral("Logarithmic"));
+    ManualRb = NamedRadio(main, "ManualRb", QStringLiteral("Manual"));
+    AutomaticRb = NamedRadio(main, "AutomaticRb", QStringLiteral("Automatic"));
+    MakeExclusive(main, {ManualRb, AutomaticRb});
+    TruncateCb = NamedCheck(main, "TruncateCb", QStringLiteral("Truncate Values Outside the Range"));
+    {
+        auto *names = new QFormLayout;
+        names->addRow(QStringLiteral("Name"), NameCmb);
+        names->addRow(QStringLiteral("Group"), GroupCmb);
+        QGroupBox *position = PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe);
+        auto *scale = NamedBox(main, "ScaleGb", QStringLiteral("Scale"));
+        auto *sl = new QGridLayout(scale);
+        sl->addWidget(LowHighBtn, 0, 0);
+        sl->addWidget(HighLowBtn, 0, 1);
+        sl->addWidget(new QLabel(QStringLiteral("Min. Value"), scale), 1, 0);
+        sl->addWidget(MinValueRe, 1, 1);
+        sl->addWidget(new QLabel(QStringLiteral("Max. Value"), scale), 2, 0);
+        sl->addWidget(MaxValueRe, 2, 1);
+        sl->addWidget(CyclesSb, 2, 2);
+        sl->addWidget(LogarithmicCb, 3, 0);
+        sl->addWidget(ManualRb, 4, 0);
+        sl->addWidget(AutomaticRb, 4, 1);
+        sl->addWidget(TruncateCb, 5, 0, 1, 3);
+        auto *ml = new QVBoxLayout(main);
+        ml->addLayout(names);
+        ml->addWidget(position);
+        ml->addWidget(scale);
+        ml->addStretch(1);
+    }
+    PageControl->addTab(main, QStringLiteral("Main"));
+
+    auto *look = Named(new QWidget(PageControl), "AppearancePage");
+    SingleColorRb = NamedRadio(look, "SingleColorRb", QStringLiteral("Single Color"));
+    ValueColorRb = NamedRadio(look, "ValueColorRb", QStringLiteral("Value Based Color"));
+    TableBasedRb = NamedRadio(look, "TableBasedRb", QStringLiteral("Color Table Based"));
+    MakeExclusive(look, {SingleColorRb, ValueColorRb, TableBasedRb});
+    TableNameCmb = NamedEditCombo(look, "TableNameCmb", 0);
+    HistFillPb = new THistFillBox(look);
+    PatternColorBtn = MakeColorButton("PatternColorBtn", QString());
+    MinColorBtn = MakeColorButton("MinColorBtn", QString());
+    MaxColorBtn = MakeColorButton("MaxColorBtn", QString());
+    ColorImg = new TColorRampPreview("ColorImg", look);
+    OneColorCb = NamedCheck(look, "OneColorCb", QStringLiteral("Vertical Gradient"));
+    OutlineColorBtn = MakeColorButton("OutlineColorBtn", QString());
+    FrameCb = NamedCheck(look, "FrameCb", QStringLiteral("Column &Border"));
+    BGColorBtn = MakeColorButton("BGColorBtn", QStringLiteral("Column background color"));
+    FillBGCb = NamedCheck(look, "FillBGCb", QStringLiteral("&Background Color"));
+    {
+        auto *fill = NamedBox(look, "FillTypeGb", QStringLiteral("Fill Type"));
+        auto *fl = new QGridLayout(fill);
+        fl->addWidget(SingleColorRb, 0, 0);
+        fl->addWidget(HistFillPb, 0, 1);
+        fl->addWidget(PatternColorBtn, 0, 2);
+        fl->addWidget(ValueColorRb, 1, 0);
+        fl->addWidget(new QLabel(QStringLiteral("Minimum Value Color"), fill), 2, 0);
+        fl->addWidget(MinColorBtn, 2, 1);
+        fl->addWidget(new QLabel(QStringLiteral("Maximum Value Color"), fill), 3, 0);
+        fl->addWidget(MaxColorBtn, 3, 1);
+        fl->addWidget(ColorImg, 4, 0, 1, 3);
+        fl->addWidget(OneColorCb, 5, 0);
+        fl->addWidget(TableBasedRb, 6, 0);
+        fl->addWidget(TableNameCmb, 6, 1, 1, 2);
+        auto *other = new QGridLayout;
+        other->addWidget(new QLabel(QStringLiteral("Bar Outline Color"), look), 0, 0);
+        other->addWidget(OutlineColorBtn, 0, 1);
+        other->addWidget(FillBGCb, 1, 0);
+        other->addWidget(BGColorBtn, 1, 1);
+        other->addWidget(FrameCb, 2, 0);
+        auto *ll = new QVBoxLayout(look);
+        ll->addWidget(fill);
+        ll->addLayout(other);
+        ll->addStretch(1);
+    }
+    PageControl->addTab(look, QStringLiteral("Appearance"));
+
+    GridPage = new TGridPage(PageControl);
+    GridPage->ValueGridCB->setObjectName(QStringLiteral("ValueGridCb"));
+    GridPage->DepthGridCb->setObjectName(QStringLiteral("DepthGridCB"));
+    GridPage->DepthGridCb->setText(QStringLiteral("P&lot Depth/Elevation Grid"));
+    GridPage->MajValueEd->setMaximum(99999);
+    GridPage->MinValueEd->setMaximum(99999);
+    PageControl->addTab(GridPage, QStringLiteral("Grids"));
+
+    auto *content = new QVBoxLayout;
+    content->addWidget(PageControl);
+    SetContent(content);
+
+    fLog = new TLogScaleLink(MinValueRe, MaxValueRe, CyclesSb, this);
+    fLog->IsLogarithmic = [this] { return LogarithmicCb->isChecked(); };
+    const auto update = [this] { UpdateFrm(); };
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{LogarithmicCb, SingleColorRb, ValueColorRb})
+        connect(b, &QAbstractButton::clicked, this, update);
+    GridPage->OnChange = update;
+    for (QRadioButton *b : {SingleColorRb, ValueColorRb, TableBasedRb})
+        connect(b, &QAbstractButton::toggled, this, [this] { TableNameCmb->setEnabled(TableBasedRb->isChecked()); });
+    for (TdnColorButton *b : {MinColorBtn, MaxColorBtn})
+        AlsoOnChange(b, [this] { ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color()); });
+
+    // Loading
+    TldHistogram &h = item;
+    QStringList names = IntervalColumnNames(h);
+    MergeStrings(DataNames(wrInterval), names);
+    NameCmb->addItems(names);
+    ShowName(NameCmb, h.EntName);
+    GroupCmb->addItems(WithDefaultGroup(GroupNames(wrInterval)));
+    ShowGroup(GroupCmb, h.Group);
+    ShowLength(LeftIe, h.Location.Left);
+    ShowLength(RightIe, h.Location.Right);
+    (h.minLeft ? LowHighBtn : HighLowBtn)->setChecked(true);
+    MinValueRe->setValue(h.minVal);
+    MaxValueRe->setValue(h.maxVal);
+    LogarithmicCb->setChecked(!h.linear);
+    if (h.ScaleStyle == ssManual)
+        ManualRb->setChecked(true);
+    else if (h.ScaleStyle == ssAutomatic)
+        AutomaticRb->setChecked(true);
+    TruncateCb->setChecked(h.Truncate);
+    (h.ColorStyle == csSingle ? SingleColorRb : (h.ColorStyle == csVariable ? ValueColorRb : TableBasedRb))
+        ->setChecked(true);
+    TableNameCmb->addItems(DataNames(wrColorTable));
+    TableNameCmb->setEditText(h.TableName.isEmpty() ? h.EntName : h.TableName);
+    TableNameCmb->setEnabled(TableBasedRb->isChecked());
+    HistFillPb->SelectedPat = BarSwatchOf(h.ldBrush.Style);
+    PatternColorBtn->SetColor(h.ldBrush.Color);
+    MinColorBtn->SetColor(h.minColor);
+    MaxColorBtn->SetColor(h.maxColor);
+    ColorImg->SetColors(h.minColor, h.maxColor);
+    OneColorCb->setChecked(h.OneColor);
+    OutlineColorBtn->SetColor(h.ldPen.Color);
+    FrameCb->setChecked(h.Border);
+    BGColorBtn->SetColor(h.Background);
+    FillBGCb->setChecked(h.FillBG);
+    fValue.CopyFrom(h.HorzGrid);
+    fDepth.CopyFrom(h.VertGrid);
+    GridPage->Load(fValue, fDepth, h.Grid_On_Top);
+}
+
+TldHistogram &THistoDlg::Histo() const { return static_cast<TldHistogram &>(Item()); }
+
+void THistoDlg::Shown()
+{
+    GridPage->RedrawSamples();
+    PageControl->setCurrentIndex(0);
+    fLoading = false;
+    fLog->Loading = false;
+    UpdateFrm();
+}
+
+void THistoDlg::UpdateFrm()
+{
+    if (fLoading)
+        return;
+    fLog->Update();
+    GridPage->UpdateEnabling(LogarithmicCb->isChecked());
+    ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color());
+    const bool value = ValueColorRb->isChecked();
+    MinColorBtn->setEnabled(value);
+    MaxColorBtn->setEnabled(value);
+    OneColorCb->setEnabled(value);
+    PatternColorBtn->setEnabled(SingleColorRb->isChecked());
+    HistFillPb->setEnabled(SingleColorRb->isChecked());
+}
+
+bool THistoDlg::Apply()
+{
+    GridPage->Save(fValue, fDepth, !LogarithmicCb->isChecked());
+    const bool log = LogarithmicCb->isChecked();
+    if (NameCmb->currentText().trimmed().isEmpty()) {
+        WarnPlain(QStringLiteral("The Entity Name can't be blank."));
+        FocusComboBox(NameCmb);
+        return false;
+    }
+    if (log && MinValueRe->value() <= 0) {
+        ErrorBox(QStringLiteral("The Minimum Value must be greater than 0 with Logarithmic Scaling"));
+        FocusEdit(MinValueRe);
+        return false;
+    }
+    if (log && MaxValueRe->value() <= 0) {
+        ErrorBox(QStringLiteral("The Maximum Value must be greater than 0 with Logarithmic Scaling"));
+        FocusEdit(MaxValueRe);
+        return false;
+    }
+    if (MinValueRe->value() >= MaxValueRe->value()) {
+        WarnPlain(QStringLiteral("The maximum value must be greater than the minimum value."));
+        FocusEdit(MinValueRe);
+        return false;
+    }
+    if (LeftIe->value() >= RightIe->value()) {
+        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
+        FocusEdit(LeftIe);
+        return false;
+    }
+    TldHistogram &h = Histo();
+    h.Location.Left = LengthOf(LeftIe);
+    h.Location.Right = LengthOf(RightIe);
+    h.ResetBounds(h.InchsToPixels(h.Location));
+    h.EntName = NameCmb->currentText().trimmed();
+    h.Group = GroupCmb->currentText().trimmed();
+    h.minLeft = LowHighBtn->isChecked();
+    h.minVal = MinValueRe->value();
+    h.maxVal = MaxValueRe->value();
+    h.linear = !log;
+    h.ScaleStyle = ManualRb->isChecked() ? ssManual : ssAutomatic;
+    h.Truncate = TruncateCb->isChecked();
+    h.ColorStyle = SingleColorRb->isChecked() ? csSingle : (ValueColorRb->isChecked() ? csVariable : csTable);
+    h.TableName = TableNameCmb->currentText();
+    if (const auto style = BarSwatchStyle(HistFillPb->SelectedPat))
+        h.ldBrush.Style = *style;
+    h.ldBrush.Color = PatternColorBtn->Color();
+    h.minColor = MinColorBtn->Color();
+    h.maxColor = MaxColorBtn->Color();
+    h.OneColor = OneColorCb->isChecked();
+    h.ldPen.Color = OutlineColorBtn->Color();
+    h.Border = FrameCb->isChecked();
+    h.Background = BGColorBtn->Color();
+    h.FillBG = FillBGCb->isChecked();
+    h.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
+    h.HorzGrid.CopyFrom(fValue);
+    h.VertGrid.CopyFrom(fDepth);
+    if (h.Controller)
+        h.Controller->RepaintAll();
+    return true;
+}
+
+// ---- Bar graph values dialog ---------------------------------------------------------------
+
+THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
+    : TPropertyDlg(item, QStringLiteral("Bargraph Value Setup"), QStringLiteral("log_designer_body_bargraph_values"),
+                   owner)
+{
+    setObjectName(QStringLiteral("HistValueFrm"));
+    NameCmb = NamedNameCombo(this, "NameCmb", 0);
+    GroupCmb = NamedEditCombo(this, "GroupCmb", 60);
+    LeftEd = MakeLengthEdit("LeftEd");
+    RightEd = MakeLengthEdit("RightEd");
+    LeftRb = NamedRadio(this, "LeftRb", QStringLiteral("Left"));
+    RightRb = NamedRadio(this, "RightRb", QStringLiteral("Right"));
+    CenterRb = NamedRadio(this, "CenterRb", QStringLiteral("Center"));
+    OpaqueCb = NamedCheck(this, "OpaqueCb", QStringLiteral("Opaque Text background"));
+    BGColor = MakeColorButton("BGColor", QString());
+    OutlineCb = NamedCheck(this, "OutlineCb", QStringLiteral("Draw &Column Outline"));
+    Button1 = Named(new QPushButton(QStringLiteral("&Font"), this), "Button1");
+    Button1->setAutoDefault(false);
+    ColorBtn = MakeColorButton("ColorBtn", QString());
+    DecimalEd = Named(new QSpinBox(this), "DecimalEd");
+    DecimalEd->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    UseFontColorRb = NamedRadio(this, "UseFontColorRb", QStringLiteral("Single Font Color"));
+    VariableFontColorRb = NamedRadio(this, "VariableFontColorRb", QStringLiteral("Variable Font Color"));
+    ColorTableRB = NamedRadio(this, "ColorTableRB", QStringLiteral("Color Table (uses the same name)"));
+    MakeExclusive(this, {UseFontColorRb, VariableFontColorRb, ColorTableRB});
+    MinColorBtn = MakeColorButton("MinColorBtn", QString());
+    MaxColorBtn = MakeColorButton("MaxColorBtn", QString());
+    ColorImg = new TColorRampPreview("ColorImg", this);
+    MinValEd = NamedValueEdit(this, "MinValEd");
+    MaxValEd = NamedValueEdit(this, "MaxValEd");
+    AutoSizeCb = NamedCheck(this, "AutoSizeCb", QStringLiteral("Automatic Scaling"));
+    {
+        auto *names = new QFormLayout;
+        names->addRow(QStringLiteral("Name"), NameCmb);
+        names->addRow(QStringLiteral("Group"), GroupCmb);
+        QGroupBox *position = PositionBox(this, QStringLiteral("Position"), LeftEd, RightEd);
+        auto *align = NamedBox(this, "AlignGb", QStringLiteral("Text Alignment"), {LeftRb, RightRb, CenterRb}, true);
+        auto *text = new QGridLayout;
+        text->addWidget(OpaqueCb, 0, 0);
+        text->addWidget(BGColor, 0, 1);
+        text->addWidget(OutlineCb, 1, 0, 1, 2);
+        text->addWidget(Button1, 2, 0);
+        text->addWidget(ColorBtn, 2, 1);
+        auto *decimals = NamedBox(this, "DecimalsGb", QStringLiteral("Decimals"), {DecimalEd});
+        auto *colour = NamedBox(this, "FontColorGb", QStringLiteral("Font Color"));
+        auto *cl = new QGridLayout(colour);
+        cl->addWidget(UseFontColorRb, 0, 0, 1, 2);
+        cl->addWidget(VariableFontColorRb, 1, 0, 1, 2);
+        cl->addWidget(MinColorBtn, 2, 0);
+        cl->addWidget(MaxColorBtn, 2, 1);
+        cl->addWidget(ColorImg, 3, 0, 1, 2);
+        cl->addWidget(new QLabel(QStringLiteral("Minimum"), colour), 4, 0);
+        cl->addWidget(MinValEd, 4, 1);
+        cl->addWidget(new QLabel(QStringLiteral("Maximum"), colour), 5, 0);
+        cl->addWidget(MaxValEd, 5, 1);
+        cl->addWidget(AutoSizeCb, 6, 0, 1, 2);
+        cl->addWidget(ColorTableRB, 7, 0, 1, 2);
+        auto *left = new QVBoxLayout;
+        left->addLayout(names);
+        left->addWidget(position);
+        left->addWidget(align);
+        left->addLayout(text);
+        left->addWidget(decimals);
+        left->addStretch(1);
+        auto *content = new QHBoxLayout;
+        content->addLayout(left);
+        content->addWidget(colour);
+        SetContent(content);
+    }
+
+    connect(AutoSizeCb, &QAbstractButton::toggled, this, [this](bool on) {
+        MinValEd->setEnabled(!on);
+        MaxValEd->setEnabled(!on);
+    });
+    for (TdnColorButton *b : {MinColorBtn, MaxColorBtn})
+        AlsoOnChange(b, [this] { ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color()); });
+    connect(Button1, &QPushButton::clicked, this, [this] { ChooseFont(fFont, ColorBtn); });
+
+    fFont = item.Font;
+    QStringList names = IntervalColumnNames(item);
+    NameCmb->addItems(names);
+    ShowName(NameCmb, item.EntName);
+    GroupCmb->addItems(WithDefaultGroup(GroupNames(wrInterval)));
+    ShowGroup(GroupCmb, item.Group);
+    ShowLength(LeftEd, item.Location.Left);
+    ShowLength(RightEd, item.Location.Right);
+    (item.Align == 2 ? RightRb : (item.Align == 6 ? CenterRb : LeftRb))->setChecked(true);
+    OpaqueCb->setChecked(item.OpaqueBG);
+    BGColor->SetColor(item.Background);
+    OutlineCb->setChecked(item.Border);
+    ColorBtn->SetColor(FromQColor(fFont.Color));
+    DecimalEd->setValue(item.Decimals);
+    (item.ColorStyle == csSingle ? UseFontColorRb : (item.ColorStyle == csVariable ? VariableFontColorRb : ColorTableRB))
+        ->setChecked(true);
+    MinColorBtn->SetColor(item.MinColor);
+    MaxColorBtn->SetColor(item.MaxColor);
+    ColorImg->SetColors(item.MinColor, item.MaxColor);
+    MinValEd->setValue(item.MinVal);
+    MaxValEd->setValue(item.MaxVal);
+    AutoSizeCb->setChecked(item.AutoSize);
+    MinValEd->setEnabled(!item.AutoSize);
+    MaxValEd->setEnabled(!item.AutoSize);
+}
+
+TldHistText &THistValueFrm::Values() const { return static_cast<TldHistText &>(Item()); }
+
+bool THistValueFrm::Apply()
+{
+    if (NameCmb->currentText().trimmed().isEmpty()) {
+        WarnPlain(QStringLiteral("The Entity Name can't be blank."));
+        FocusComboBox(NameCmb);
+        return false;
+    }
+    if (LeftEd->value() >= RightEd->value()) {
+        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
+        FocusEdit(LeftEd);
+        return false;
+    }
+    TldHistText &v = Values();
+    v.Location.Left = LengthOf(LeftEd);
+    v.Location.Right = LengthOf(RightEd);
+    v.ResetBounds(v.InchsToPixels(v.Location));
+    v.EntName = NameCmb->currentText().trimmed();
+    v.Group = GroupCmb->currentText().trimmed();
+    v.Align = RightRb->isChecked() ? 2 : (LeftRb->isChecked() ? 0 : 6);
+    v.OpaqueBG = OpaqueCb->isChecked();
+    v.Background = BGColor->Color();
+    v.Border = OutlineCb->isChecked();
+    fFont.Color = ToQColor(ColorBtn->Color());
+    v.Font = fFont;
+    KeepAsLastUsedFont(fFont);
+    v.Decimals = DecimalEd->value();
+    v.ColorStyle = UseFontColorRb->isChecked() ? csSingle : (VariableFontColorRb->isChecked() ? csVariable : csTable);
+    v.MinColor = MinColorBtn->Color();
+    v.MaxColor = MaxColorBtn->Color();
+    v.MinVal = MinValEd->value();
+    v.MaxVal = MaxValEd->value();
+    v.AutoSize = AutoSizeCb->isChecked();
+    return true;
+}
+
+// ---- Entries -------------------------------------------------------------------------------
+
+bool ExecuteHistogramDlg(TldBase &item) { return ExecuteColumnDialog<TldHistogram, THistoDlg>(item); }
+
+bool ExecuteHistValDlg(TldBase &item) { return ExecuteColumnDialog<TldHistText, THistValueFrm>(item); }
+
+} // namespace wm
