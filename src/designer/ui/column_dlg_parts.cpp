@@ -30,16 +30,6 @@ namespace wm {
 
 // ---- Makers -----------------------------------------------------------------------------
 
-QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption)
-{
-    return Named(new QRadioButton(caption, parent), name);
-}
-
-QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption)
-{
-    return Named(new QCheckBox(caption, parent), name);
-}
-
 QComboBox *NamedEditCombo(QWidget *parent, const char *name, int maxLength)
 {
     auto *c = Named(new QComboBox(parent), name);

@@ -3,7 +3,7 @@
 // while the mouse is down, pen samples that open the line properties dialog, the
 // continuous colour ramp preview, the fill style sample, and the grid page with
 // its value grid (shown as minor divisions per major division) and depth grid.
-#include "designer/ui/property_dlg.h"
+#include "designer/ui/dialog_parts.h"
 #include "platform/canvas.h"
 #include "platform/win_types.h"
 #include "resources/grids.h"
@@ -27,27 +27,7 @@ namespace wm {
 
 class TNumberEdit;
 
-// The entry of a column dialog: the dialog on the item when it is of the dialog's
-// kind, owned as the convention says; its answer, or false for another kind.
-template <typename TItem, typename TDialog>
-bool ExecuteColumnDialog(TldBase &item)
-{
-    auto *column = dynamic_cast<TItem *>(&item);
-    if (!column)
-        return false;
-    TDialog dialog(*column, PropertyDialogOwner());
-    return dialog.Execute();
-}
-
-// Small makers of named controls for the column dialogs.
-template <typename T>
-T *Named(T *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption);
-QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption);
+// Small makers of named controls for the column dialogs (beside those of dialog_parts.h).
 // An editable list box; maxLength 0 leaves the length free.
 QComboBox *NamedEditCombo(QWidget *parent, const char *name, int maxLength);
 // A group box holding widgets one below the other, or side by side when across.

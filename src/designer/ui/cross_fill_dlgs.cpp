@@ -395,7 +395,7 @@ TFillStyleFrm::TFillStyleFrm(TColor color, int fillStyle, QWidget *owner) : QDia
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteCrossFillDlg(TldBase &item) { return ExecuteColumnDialog<TldCrossFill, TCrossFillFrm>(item); }
+bool ExecuteCrossFillDlg(TldBase &item) { return RunItemDialog<TldCrossFill, TCrossFillFrm>(item); }
 
 bool ExecuteFillStyleDlg(TColor &color, std::uint8_t &fillStyle)
 {

@@ -625,7 +625,7 @@ int TCurveSymbolFrm::Size() const { return OtherEd->value(); }
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteCurveDlg(TldBase &item) { return ExecuteColumnDialog<TldCurve, TCurveDlg>(item); }
+bool ExecuteCurveDlg(TldBase &item) { return RunItemDialog<TldCurve, TCurveDlg>(item); }
 
 bool ExecuteCurveSymbolDlg(QWidget *owner, TCurveSymbol &symbol, TColor &color, int &size)
 {

@@ -30,6 +30,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
+// Gives a control its component name, which tests and screenshots go by.
+template <typename T>
+T *Named(T *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
 QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption);
 QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption);
 QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});

@@ -501,8 +501,8 @@ bool THistValueFrm::Apply()
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteHistogramDlg(TldBase &item) { return ExecuteColumnDialog<TldHistogram, THistoDlg>(item); }
+bool ExecuteHistogramDlg(TldBase &item) { return RunItemDialog<TldHistogram, THistoDlg>(item); }
 
-bool ExecuteHistValDlg(TldBase &item) { return ExecuteColumnDialog<TldHistText, THistValueFrm>(item); }
+bool ExecuteHistValDlg(TldBase &item) { return RunItemDialog<TldHistText, THistValueFrm>(item); }
 
 } // namespace wm

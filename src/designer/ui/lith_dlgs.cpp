@@ -404,8 +404,8 @@ bool TDescSetupDlg::Apply()
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteLithColDlg(TldBase &item) { return ExecuteColumnDialog<TldLithology, TLithSetupDlg>(item); }
+bool ExecuteLithColDlg(TldBase &item) { return RunItemDialog<TldLithology, TLithSetupDlg>(item); }
 
-bool ExecuteDescDlg(TldBase &item) { return ExecuteColumnDialog<TldDescription, TDescSetupDlg>(item); }
+bool ExecuteDescDlg(TldBase &item) { return RunItemDialog<TldDescription, TDescSetupDlg>(item); }
 
 } // namespace wm

@@ -425,10 +425,10 @@ bool TIntTextFrm::Apply()
 
 // ---- Entries -------------------------------------------------------------------------------
 
-bool ExecuteTxtColDlg(TldBase &item) { return ExecuteColumnDialog<TldTextColumn, TTxtColDlg>(item); }
+bool ExecuteTxtColDlg(TldBase &item) { return RunItemDialog<TldTextColumn, TTxtColDlg>(item); }
 
-bool ExecuteVertTxtColDlg(TldBase &item) { return ExecuteColumnDialog<TldVerticalText, TVertTextColFrm>(item); }
+bool ExecuteVertTxtColDlg(TldBase &item) { return RunItemDialog<TldVerticalText, TVertTextColFrm>(item); }
 
-bool ExecuteIntTxtColDlg(TldBase &item) { return ExecuteColumnDialog<TldIntervalText, TIntTextFrm>(item); }
+bool ExecuteIntTxtColDlg(TldBase &item) { return RunItemDialog<TldIntervalText, TIntTextFrm>(item); }
 
 } // namespace wm
