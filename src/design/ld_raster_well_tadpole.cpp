@@ -80,15 +80,16 @@ void DrawTadpoleSymbol(TCanvas &canvas, const QPoint &centre, int size, TColor c
         const int g = int(Round(0.707 * r));
         canvas.MoveTo(x - g, y - g);
         canvas.LineTo(x + g, y + g);
-        canvas.MoveTo(x + g, y - g);
-        canvas.LineTo(x - g, y + g);
+        canvas.MoveTo(x - g, y + g);
+        canvas.LineTo(x + g, y - g);
     }
-    // Clockwise from straight up: rows grow downwards.
+    // Clockwise from straight up: rows grow downwards. The tail runs from twice the
+    // radius in to the circle, so the pixel left out is the one on the circle.
     const double a = (std::isfinite(azimuth) ? azimuth : 0.0) * std::numbers::pi / 180.0;
-    const double dx = std::sin(a);
-    const double dy = -std::cos(a);
-    canvas.MoveTo(x + int(Round(dx * r)), y + int(Round(dy * r)));
-    canvas.LineTo(x + int(Round(2 * dx * r)), y + int(Round(2 * dy * r)));
+    const int s = int(Round(r * std::sin(a)));
+    const int c = int(Round(r * std::cos(a)));
+    canvas.MoveTo(x + 2 * s, y - 2 * c);
+    canvas.LineTo(x + s, y - c);
 }
 
 // ---- TldRasterColumn ------------------------------------------------------------------------

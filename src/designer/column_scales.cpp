@@ -1,5 +1,9 @@
 #include "designer/column_scales.h"
 
+#include "foundation/dn_math.h"
+#include "foundation/geometry.h"
+
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -66,6 +70,26 @@ int BarSwatchOf(TBrushStyle style)
             return swatch;
     return 0;
 }
+
+int FillSwatchAt(int x)
+{
+    const int swatch = static_cast<int>(std::trunc(x / double(FillSwatchStep) + 0.999));
+    return std::max(swatch, 1);
+}
+
+namespace {
+
+int NormalizedDegrees(double angle)
+{
+    NormalizeAngle(angle);
+    return int(Round(angle));
+}
+
+} // namespace
+
+int FractureViewDirection(int projectedAzi) { return NormalizedDegrees(double(projectedAzi) - 90.0); }
+
+int FractureProjectedAzi(int viewDirection) { return NormalizedDegrees(double(viewDirection) + 90.0); }
 
 std::optional<TBrushStyle> FillStyleAt(int index)
 {

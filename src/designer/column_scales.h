@@ -38,6 +38,17 @@ int BarSwatchAt(int x, int width);
 std::optional<TBrushStyle> BarSwatchStyle(int swatch);
 // The swatch showing a brush style; 0 when none of the eight does.
 int BarSwatchOf(TBrushStyle style);
+// The fill bar's swatch box steps 28 pixels a swatch with a 3 pixel margin, so a
+// press at x falls on trunc(x / 28 + 0.999), at least 1; past the eighth swatch
+// that is 9 or more, which is no swatch.
+inline constexpr int FillSwatchStep = 28;
+int FillSwatchAt(int x);
+
+// A fracture column stores the azimuth of its projection plane, which lies 90
+// degrees clockwise of the direction it is viewed from; both are shown and kept
+// brought into 0-360 and rounded.
+int FractureViewDirection(int projectedAzi);
+int FractureProjectedAzi(int viewDirection);
 
 // The fill style choices of the fill style picker, in list order (the brush style's
 // own ordinal): none for an index outside them.

@@ -91,6 +91,35 @@ TEST(BarSwatches, PressPositionsAndStyles)
     EXPECT_EQ(BarSwatchOf(static_cast<TBrushStyle>(42)), 0);
 }
 
+TEST(FillBarSwatches, APressFallsOnTheSwatchRoundedUpAtItsBorder)
+{
+    // x / 28 + 0.999 truncated: a swatch's last pixel column is 28 i, the next
+    // one begins at 28 i + 1; at least swatch 1, and 9 past the eighth.
+    struct Hit {
+        int x;
+        int swatch;
+    };
+    const Hit hits[] = {{0, 1}, {1, 1}, {27, 1}, {28, 1}, {29, 2}, {56, 2}, {57, 3},
+                        {224, 8}, {225, 9}, {300, 11}, {-5, 1}};
+    for (const Hit &h : hits)
+        EXPECT_EQ(FillSwatchAt(h.x), h.swatch) << h.x;
+}
+
+TEST(FractureView, DirectionIsTheProjectionLessNinetyBroughtIntoAFullTurn)
+{
+    struct Turn {
+        int projected;
+        int view;
+    };
+    // Both ways; 0 and 360 stay apart as the normalising keeps them.
+    const Turn shown[] = {{45, 315}, {90, 0}, {0, 270}, {360, 270}, {450, 360}, {-90, 180}, {720, 270}};
+    for (const Turn &t : shown)
+        EXPECT_EQ(FractureViewDirection(t.projected), t.view) << t.projected;
+    const Turn stored[] = {{30, 300}, {180, 90}, {90, 0}, {360, 270}, {90, 360}};
+    for (const Turn &t : stored)
+        EXPECT_EQ(FractureProjectedAzi(t.view), t.projected) << t.view;
+}
+
 TEST(FillStyles, ListOrderIsTheBrushOrder)
 {
     const TBrushStyle order[] = {bsSolid, bsClear, bsHorizontal, bsVertical,

@@ -5,6 +5,7 @@
 #include "designer/ui/body_line_dlgs.h"
 #include "foundation/dna.h"
 #include "property_dialog_fixture.h"
+#include "answering_line_dialog.h"
 #include "resources/ui/line_type_entry.h"
 
 #include <QComboBox>
@@ -18,24 +19,7 @@ namespace wm {
 namespace {
 
 using test::FindControl;
-
-// Answers the line picker with a set line and remembers whether it offered waves.
-class TAnsweringLineDialog : public ILineTypeDialogRunner {
-public:
-    LType Answer = MakeLType(0x0000FF, 3, psDash, 0.0);
-    int Runs = 0;
-    bool WavyShown = false;
-    bool HasDialog() const override { return true; }
-    bool RunLineDialog(LType &line, bool wavyShown) override
-    {
-        ++Runs;
-        WavyShown = wavyShown;
-        line = Answer;
-        if (wavyShown)
-            line.WavAmp = kWavyLineAmplitude;
-        return true;
-    }
-};
+using test::TAnsweringLineDialog;
 
 class BodyLineDialogs : public test::TPropertyDialogTest {
 protected:

@@ -105,6 +105,29 @@ void ShowGroup(QComboBox *combo, const QString &group)
     combo->setEditText(group.isEmpty() && combo->count() > 0 ? combo->itemText(0) : group);
 }
 
+void ShowName(QComboBox *combo, const QString &name)
+{
+    if (!name.isEmpty() && combo->findText(name, Qt::MatchFixedString) < 0)
+        combo->addItem(name);
+    combo->setEditText(name);
+}
+
+bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right, void (*warn)(const QString &))
+{
+    if (name->text().trimmed().isEmpty()) {
+        warn(QStringLiteral("The Entity Name can't be blank."));
+        name->selectAll();
+        name->setFocus();
+        return false;
+    }
+    if (left->value() >= right->value()) {
+        warn(QStringLiteral("The left edge value cannot be greater than the right edge value."));
+        FocusEdit(left);
+        return false;
+    }
+    return true;
+}
+
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right)
 {
     QGroupBox *box = NamedBox(parent, "PositionGb", caption);

@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
@@ -42,6 +43,12 @@ QComboBox *NamedNameCombo(QWidget *parent, const char *name, int maxLength);
 QStringList WithDefaultGroup(const QStringList &groups);
 // The group shown: the item's, or the list's first without one.
 void ShowGroup(QComboBox *combo, const QString &group);
+// The name shown, added to the list first when it is not listed (in any letter case).
+void ShowName(QComboBox *combo, const QString &name);
+// The checks the column dialogs make before writing: a name that is not blank, a
+// left edge left of the right one. False after warning through warn and focusing
+// the control.
+bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right, void (*warn)(const QString &));
 // The column's edges in a box: "Left" and "Right".
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right);
 // A value box for a scale end: any number, 9 decimals.

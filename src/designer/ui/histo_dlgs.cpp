@@ -43,13 +43,6 @@ QStringList IntervalColumnNames(const TldBase &item)
                                             {ldHistogram, ldHistValues, ldIntervalText});
 }
 
-void ShowName(QComboBox *combo, const QString &name)
-{
-    if (!name.isEmpty() && combo->findText(name, Qt::MatchFixedString) < 0)
-        combo->addItem(name);
-    combo->setEditText(name);
-}
-
 // Chains a reaction after what the colour button already does on a change.
 void AlsoOnChange(TdnColorButton *button, std::function<void()> reaction)
 {

@@ -11,11 +11,15 @@
 #include "designer/ui/body_line_dlgs.h"
 #include "designer/ui/cross_fill_dlgs.h"
 #include "designer/ui/curve_dlg.h"
+#include "designer/ui/fill_aquifer_outline_dlgs.h"
 #include "designer/ui/header_shape_dlgs.h"
 #include "designer/ui/histo_dlgs.h"
 #include "designer/ui/legend_dlgs.h"
 #include "designer/ui/lith_dlgs.h"
 #include "designer/ui/note_setup_frm.h"
+#include "designer/ui/raster_col_dlg.h"
+#include "designer/ui/sym_well_dlgs.h"
+#include "designer/ui/tadpole_fracture_dlgs.h"
 #include "designer/ui/table_legend_dlgs.h"
 #include "designer/ui/text_col_dlgs.h"
 #include "designer/ui/text_setup_dlgs.h"
@@ -204,6 +208,15 @@ void RegisterPropertyDialogs()
     RegisterPropertyDialog(ldLith, [](TldBase &item) { return ExecuteLithColDlg(item); });
     RegisterPropertyDialog(ldLithDesc, [](TldBase &item) { return ExecuteDescDlg(item); });
     RegisterPropertyDialog(ldHistValues, [](TldBase &item) { return ExecuteHistValDlg(item); });
+    RegisterPropertyDialog(ldFillCol, [](TldBase &item) { return ExecuteFillColDlg(item); });
+    RegisterPropertyDialog(ldAquifer, [](TldBase &item) { return ExecuteAquiferDlg(item); });
+    RegisterPropertyDialog(ldOutline, [](TldBase &item) { return ExecuteOutlineDlg(item); });
+    RegisterPropertyDialog(ldSymCol, [](TldBase &item) { return ExecuteSymPercDlg(item); });
+    RegisterPropertyDialog(ldPatPerc, [](TldBase &item) { return ExecuteSymPercDlg(item); });
+    RegisterPropertyDialog(ldWellCol, [](TldBase &item) { return ExecuteWellColDlg(item); });
+    RegisterPropertyDialog(ldTadpole, [](TldBase &item) { return ExecuteTadpoleDlg(item); });
+    RegisterPropertyDialog(ldFracture, [](TldBase &item) { return ExecuteFractureDlg(item); });
+    RegisterPropertyDialog(ldBMPCol, [](TldBase &item) { return ExecuteBMPColDlg(item); });
 }
 
 } // namespace wm
