@@ -300,6 +300,39 @@ TEST(DrawTadpoleSymbol, StylesFillOpenOrCrossTheCircleAndTheTailFollowsTheAzimut
     EXPECT_GT(CountColour(tiny, kRed), 0);
 }
 
+TEST(DrawTadpoleSymbol, TailRunsFromTwiceTheRadiusToTheCircleAndTheCrossReachesSevenTenths)
+{
+    const auto draw = [](int size, int style, double azimuth) {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TCanvas canvas(painter);
+        DrawTadpoleSymbol(canvas, QPoint(50, 50), size, clRed, style, azimuth);
+        return image;
+    };
+    // Radius 10, tail to the right: ink out to x = 70 and not a pixel beyond 71.
+    const QImage right = draw(20, 1, 90.0);
+    EXPECT_EQ(RgbAt(right, 68, 50), kRed);
+    EXPECT_LE(InkBox(right).right(), 71);
+    EXPECT_GE(InkBox(right).right(), 69);
+    // The cross of style 2 reaches round(0.707 * 10) = 7 along both diagonals;
+    // an open circle has nothing there.
+    const QImage crossed = draw(20, 2, 90.0);
+    for (const QPoint &p : {QPoint(45, 45), QPoint(55, 55), QPoint(45, 55), QPoint(55, 45)}) {
+        EXPECT_EQ(RgbAt(crossed, p.x(), p.y()), kRed) << p.x() << "," << p.y();
+        EXPECT_EQ(RgbAt(right, p.x(), p.y()), kProbeWhite) << p.x() << "," << p.y();
+    }
+    // Sizes 1 and 0 give a radius of one pixel: the circle and its tail of two
+    // stay within three pixels of the centre.
+    for (int size : {0, 1}) {
+        const QImage tiny = draw(size, 1, 0.0);
+        EXPECT_GT(CountColour(tiny, kRed), 0) << size;
+        EXPECT_TRUE(QRect(47, 46, 7, 7).contains(InkBox(tiny))) << size << " ink " << InkBox(tiny).x() << ","
+                                                                 << InkBox(tiny).y() << " " << InkBox(tiny).width()
+                                                                 << "x" << InkBox(tiny).height();
+    }
+}
+
 // ---- Previews -----------------------------------------------------------------------------
 
 TEST_F(RasterWellTadpoleTest, ABitmapPreviewOfNoWidthDrawsNothingAndTheOthersShowTheirSettings)
