@@ -105,6 +105,8 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
         ml->addLayout(right);
     }
     GridPage = new TGridPage(PageControl);
+    // A tadpole's depth grid has no choice of depth or elevation.
+    GridPage->DepthGridCb->setText(QStringLiteral("&Plot Depth Grid"));
     GridPage->UseDepthRb->hide();
     GridPage->UseElevRb->hide();
     GridPage->GridOnTopCb->hide();
