@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QMap>
+#include <QSet>
 
 #include <memory>
 
@@ -100,6 +102,38 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOpensTheCurveDialogAndApplyResize
     auto *restored = dynamic_cast<TldCurve *>(c->OList->Items(c->OList->Count() - 1));
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->Location.Right, before.Right);
+}
+
+TEST_F(ColumnDialogsInTheDesigner, EachColumnOfTheSampleDesignOpensItsDialogAndCloseChangesNothing)
+{
+    test::UseFixtureLibraries(*settings);
+    ASSERT_TRUE(page->OpenLogDesign(test::ResourcePath(QStringLiteral("samples/sample-log.ldfx8"))));
+    const QMap<DesignType, QString> captions = {
+        {ldCurve, QStringLiteral("Curve Column Setup")},      {ldCrossFill, QStringLiteral("Crossplot Curves Options")},
+        {ldHistogram, QStringLiteral("Bargraph Setup")},      {ldHistValues, QStringLiteral("Bargraph Value Setup")},
+        {ldLith, QStringLiteral("Lith Column Setup")},        {ldLithDesc, QStringLiteral("Description Column Setup")},
+    };
+    QSet<DesignType> seen;
+    const int undoBefore = c->Undo->Count();
+    for (int i = 0; i < c->OList->Count(); ++i) {
+        TldBase *item = c->OList->Items(i);
+        if (!captions.contains(item->ldID))
+            continue;
+        QString caption;
+        test::DriveNextModal([&caption](QWidget *d) {
+            ASSERT_NE(d, nullptr);
+            caption = d->windowTitle();
+            test::ClickControl(d, "CloseBtn");
+        });
+        // The item's own road, the one a double click on it takes.
+        const bool changed = item->ModifyProperties();
+        EXPECT_FALSE(changed) << item->EntName.toStdString();
+        EXPECT_EQ(caption, captions.value(item->ldID)) << item->EntName.toStdString();
+        seen.insert(item->ldID);
+    }
+    // The sample design holds every one of these kinds.
+    EXPECT_EQ(seen.size(), captions.size());
+    EXPECT_EQ(c->Undo->Count(), undoBefore);
 }
 
 } // namespace
