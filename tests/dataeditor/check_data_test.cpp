@@ -15,8 +15,8 @@ namespace {
 std::unique_ptr<TWRDataModule> dataSet(std::initializer_list<std::pair<TWRData, const char *>> tables)
 {
     auto data = std::make_unique<TWRDataModule>();
-    for (const auto &[kind, spec] : tables) {
-        const QString text = QString::fromLatin1(spec);
+    for (const auto &[kind, lines] : tables) {
+        const QString text = QString::fromLatin1(lines);
         const qsizetype eq = text.indexOf(QLatin1Char('='));
         TBaseDataList *table = data->AddNewList(eq < 0 ? text : text.left(eq), QString(), kind);
         if (eq >= 0)

@@ -15,7 +15,7 @@ namespace {
 
 class ProjectDatabase : public ::testing::Test {
 protected:
-    QString Project(const test::TProjectSpec &spec) { return test::MakeTerrafoldProject(dir.path(), spec); }
+    QString Project(const test::TProjectLayout &layout) { return test::MakeTerrafoldProject(dir.path(), layout); }
     void WriteIni(const QString &folder, const QString &name, const QString &text)
     {
         test::WriteBytes(folder + QStringLiteral("/System/") + name, text.toUtf8());
@@ -32,14 +32,14 @@ TEST_F(ProjectDatabase, TheVersionComesFromTheProjectInformationAndAStoredMinusO
     } cases[] = {{14, 14}, {17, 17}, {-1, 0}};
     int n = 0;
     for (const Case &c : cases) {
-        test::TProjectSpec spec;
-        spec.Name = QStringLiteral("P%1").arg(++n);
-        spec.Version = c.stored;
-        const QString folder = Project(spec);
+        test::TProjectLayout layout;
+        layout.Name = QStringLiteral("P%1").arg(++n);
+        layout.Version = c.stored;
+        const QString folder = Project(layout);
         TDBBaseData db(folder + QLatin1Char('/'));
         ASSERT_TRUE(db.Conn) << c.stored;
         EXPECT_EQ(db.Folder(), folder) << "the trailing separator is dropped";
-        EXPECT_EQ(db.ProjName(), spec.Name);
+        EXPECT_EQ(db.ProjName(), layout.Name);
         if (c.stored == -1) {
             // No project information table at all reads as version 0 too.
             EXPECT_EQ(db.DBVersion(), 0);
@@ -51,9 +51,9 @@ TEST_F(ProjectDatabase, TheVersionComesFromTheProjectInformationAndAStoredMinusO
 
 TEST_F(ProjectDatabase, WithoutAnIniFileTheFolderIsSearchedAndNothingIsWritten)
 {
-    test::TProjectSpec spec;
-    spec.WithIni = false;
-    const QString folder = Project(spec);
+    test::TProjectLayout layout;
+    layout.WithIni = false;
+    const QString folder = Project(layout);
     TDBBaseData db(folder);
     ASSERT_TRUE(db.Conn);
     const QStringList params = ConnectionParams(db.ConnectionText());
@@ -65,10 +65,10 @@ TEST_F(ProjectDatabase, WithoutAnIniFileTheFolderIsSearchedAndNothingIsWritten)
 
 TEST_F(ProjectDatabase, AFolderWithoutADatabaseHasNoConnectionAndVersionMinusOne)
 {
-    test::TProjectSpec spec;
-    spec.WithIni = false;
-    spec.WithDatabase = false;
-    TDBBaseData db(Project(spec));
+    test::TProjectLayout layout;
+    layout.WithIni = false;
+    layout.WithDatabase = false;
+    TDBBaseData db(Project(layout));
     EXPECT_FALSE(db.Conn);
     EXPECT_EQ(db.DBVersion(), -1);
     EXPECT_TRUE(messages->Seen.isEmpty());
@@ -76,9 +76,9 @@ TEST_F(ProjectDatabase, AFolderWithoutADatabaseHasNoConnectionAndVersionMinusOne
 
 TEST_F(ProjectDatabase, AFixedProjectFindsTheDatabaseNamedAfterTheFolderWithoutTouchingTheIni)
 {
-    test::TProjectSpec spec;
-    spec.WithIni = false;
-    const QString folder = Project(spec);
+    test::TProjectLayout layout;
+    layout.WithIni = false;
+    const QString folder = Project(layout);
     QFile::rename(folder + QStringLiteral("/Quarry.sqlite"), folder + QStringLiteral("/Quarry.sdb"));
     const QString ini = QStringLiteral("[CONNPARAMS]\r\nDriverId=SQLite\r\nDatabase=/nowhere/gone.sqlite\r\n");
     WriteIni(folder, QStringLiteral("Project.ini"), ini);
@@ -91,10 +91,10 @@ TEST_F(ProjectDatabase, AFixedProjectFindsTheDatabaseNamedAfterTheFolderWithoutT
 
 TEST_F(ProjectDatabase, AFixedProjectWhoseDatabaseIsMissingAsksAndADeclineLeavesNoConnection)
 {
-    test::TProjectSpec spec;
-    spec.WithIni = false;
-    spec.WithDatabase = false;
-    const QString folder = Project(spec);
+    test::TProjectLayout layout;
+    layout.WithIni = false;
+    layout.WithDatabase = false;
+    const QString folder = Project(layout);
     WriteIni(folder, QStringLiteral("Project.ini"),
              QStringLiteral("[CONNPARAMS]\r\nDriverId=SQLite\r\nDatabase=/x/Other.sqlite\r\n"));
     messages->Answers.append({mrNone, false, 2});
@@ -167,9 +167,9 @@ TEST_F(ProjectDatabase, AnOldDataSourceIsConverted)
 TEST_F(ProjectDatabase, TheServiceLocatesTheFixtureAndSaysWhenThereIsNone)
 {
     TProjectDbService service;
-    test::TProjectSpec spec;
-    spec.Version = 16;
-    const TDbLocation found = service.LocateDatabase(Project(spec));
+    test::TProjectLayout layout;
+    layout.Version = 16;
+    const TDbLocation found = service.LocateDatabase(Project(layout));
     EXPECT_TRUE(found.Found);
     EXPECT_FALSE(found.Failed);
     EXPECT_EQ(found.DBVersion, 16);
@@ -181,7 +181,7 @@ TEST_F(ProjectDatabase, TheServiceLocatesTheFixtureAndSaysWhenThereIsNone)
     EXPECT_TRUE(none.Conn.isEmpty());
 
     // A version that is no number is an error of the database, shown as such.
-    test::TProjectSpec broken;
+    test::TProjectLayout broken;
     broken.Name = QStringLiteral("Broken");
     const QString folder = Project(broken);
     {

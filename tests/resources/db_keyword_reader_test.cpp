@@ -20,11 +20,11 @@ QString ConnectionOf(const QString &folder, const QString &name)
 TEST(DbKeyWordReader, EachRowGivesOneKeywordLineInNameOrder)
 {
     QTemporaryDir dir;
-    test::TProjectSpec spec;
-    spec.Lith = {{"Sandstone", 12, 2.5, 65535, 255, 80, 2, 1.5}, {"Clay", 3, 4.0, 16777215, 0, 100, 1, 0.25}};
-    const QString folder = test::MakeTerrafoldProject(dir.path(), spec);
+    test::TProjectLayout layout;
+    layout.Lith = {{"Sandstone", 12, 2.5, 65535, 255, 80, 2, 1.5}, {"Clay", 3, 4.0, 16777215, 0, 100, 1, 0.25}};
+    const QString folder = test::MakeTerrafoldProject(dir.path(), layout);
 
-    TDBKeyWordReader reader(ConnectionOf(folder, spec.Name));
+    TDBKeyWordReader reader(ConnectionOf(folder, layout.Name));
     EXPECT_EQ(reader.ReadKeys(TLayerTrackType::lttLith), 2);
     ASSERT_EQ(reader.Lines.size(), 3);
     EXPECT_EQ(reader.Lines[0], QStringLiteral("<KEY2.0>"));
@@ -52,13 +52,13 @@ TEST(DbKeyWordReader, EachRowGivesOneKeywordLineInNameOrder)
 TEST(DbKeyWordReader, TheGValueColumnIsTheOneTheCallerNamesAndAnEmptyTableAddsNothing)
 {
     QTemporaryDir dir;
-    test::TProjectSpec spec;
-    spec.Version = 16;
-    spec.GValueColumn = QStringLiteral("G-Value");
-    spec.Strat = {{"Upper", 5, 3.0, 0, 0, 100, 1, 2.75}};
-    const QString folder = test::MakeTerrafoldProject(dir.path(), spec);
+    test::TProjectLayout layout;
+    layout.Version = 16;
+    layout.GValueColumn = QStringLiteral("G-Value");
+    layout.Strat = {{"Upper", 5, 3.0, 0, 0, 100, 1, 2.75}};
+    const QString folder = test::MakeTerrafoldProject(dir.path(), layout);
 
-    TDBKeyWordReader reader(ConnectionOf(folder, spec.Name));
+    TDBKeyWordReader reader(ConnectionOf(folder, layout.Name));
     reader.GValue = QStringLiteral("G-Value");
     EXPECT_EQ(reader.ReadKeys(TLayerTrackType::lttLith), 0);
     EXPECT_EQ(reader.ReadKeys(TLayerTrackType::lttWellConst), 0);
@@ -69,10 +69,10 @@ TEST(DbKeyWordReader, TheGValueColumnIsTheOneTheCallerNamesAndAnEmptyTableAddsNo
 TEST(DbKeyWordReader, KindsWithoutATableAndMissingTablesRaise)
 {
     QTemporaryDir dir;
-    test::TProjectSpec spec;
-    spec.Version = 14; // no aquifer table yet
-    const QString folder = test::MakeTerrafoldProject(dir.path(), spec);
-    TDBKeyWordReader reader(ConnectionOf(folder, spec.Name));
+    test::TProjectLayout layout;
+    layout.Version = 14; // no aquifer table yet
+    const QString folder = test::MakeTerrafoldProject(dir.path(), layout);
+    TDBKeyWordReader reader(ConnectionOf(folder, layout.Name));
     for (TLayerTrackType type :
          {TLayerTrackType::lttUnknown, TLayerTrackType::lttBitmap, TLayerTrackType::lttHydroStrat}) {
         try {

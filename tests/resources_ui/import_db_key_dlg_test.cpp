@@ -194,10 +194,10 @@ protected:
     void SetUp() override
     {
         KeywordEditorFixture::SetUp();
-        test::TProjectSpec spec;
-        spec.Lith = {{"Sand", 21, 2.0, 255, 0, 90, 1, 1.0}, {"Granite", 22, 4.0, 0, 255, 100, 2, 3.5}};
-        spec.Aquifer = {{"Upper Aquifer", 30, 3.0, 16711680, 0, 100, 1, 1.0}};
-        project = test::MakeTerrafoldProject(dir.path(), spec);
+        test::TProjectLayout layout;
+        layout.Lith = {{"Sand", 21, 2.0, 255, 0, 90, 1, 1.0}, {"Granite", 22, 4.0, 0, 255, 100, 2, 3.5}};
+        layout.Aquifer = {{"Upper Aquifer", 30, 3.0, 16711680, 0, 100, 1, 1.0}};
+        project = test::MakeTerrafoldProject(dir.path(), layout);
         (*settings)->ProjectFolder = project + QLatin1Char('/');
     }
     void Choose(bool appendChosen, bool newChosen)
@@ -264,9 +264,9 @@ TEST_F(TerrafoldImport, WithoutADestinationTheUsersKeywordFileIsReplacedOnlyAfte
 
 TEST_F(TerrafoldImport, NoRowsSayWhichProjectHadNone)
 {
-    test::TProjectSpec spec;
-    spec.Name = QStringLiteral("Bare");
-    project = test::MakeTerrafoldProject(dir.path(), spec);
+    test::TProjectLayout layout;
+    layout.Name = QStringLiteral("Bare");
+    project = test::MakeTerrafoldProject(dir.path(), layout);
     (*settings)->ProjectFolder = project + QLatin1Char('/');
     ProjectDbForTests registered;
     TKeyEditDlg &dlg = Open();

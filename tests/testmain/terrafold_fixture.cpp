@@ -41,12 +41,12 @@ void typeTable(QSqlQuery &query, const QString &table, const QString &gValue, co
 
 } // namespace
 
-QString MakeTerrafoldProject(const QString &parent, const TProjectSpec &spec)
+QString MakeTerrafoldProject(const QString &parent, const TProjectLayout &layout)
 {
-    const QString folder = QDir(parent).filePath(spec.Name);
+    const QString folder = QDir(parent).filePath(layout.Name);
     QDir().mkpath(folder + QStringLiteral("/System"));
-    const QString database = folder + QLatin1Char('/') + spec.Name + QStringLiteral(".sqlite");
-    if (spec.WithDatabase) {
+    const QString database = folder + QLatin1Char('/') + layout.Name + QStringLiteral(".sqlite");
+    if (layout.WithDatabase) {
         static int counter = 0;
         const QString name = QStringLiteral("terrafold-fixture-%1").arg(++counter);
         {
@@ -55,23 +55,23 @@ QString MakeTerrafoldProject(const QString &parent, const TProjectSpec &spec)
             if (!db.open())
                 throw std::runtime_error(db.lastError().text().toStdString());
             QSqlQuery query(db);
-            typeTable(query, QStringLiteral("LithType"), spec.GValueColumn, spec.Lith);
-            typeTable(query, QStringLiteral("StratType"), spec.GValueColumn, spec.Strat);
-            typeTable(query, QStringLiteral("WellConstructionType"), spec.GValueColumn, spec.Well);
-            if (spec.Version >= 15)
-                typeTable(query, QStringLiteral("AquiferType"), spec.GValueColumn, spec.Aquifer);
-            if (spec.Version >= 0) {
+            typeTable(query, QStringLiteral("LithType"), layout.GValueColumn, layout.Lith);
+            typeTable(query, QStringLiteral("StratType"), layout.GValueColumn, layout.Strat);
+            typeTable(query, QStringLiteral("WellConstructionType"), layout.GValueColumn, layout.Well);
+            if (layout.Version >= 15)
+                typeTable(query, QStringLiteral("AquiferType"), layout.GValueColumn, layout.Aquifer);
+            if (layout.Version >= 0) {
                 exec(query, QStringLiteral("CREATE TABLE \"ProjectInfo\" (\"ProjectInfoId\" INTEGER PRIMARY KEY, "
                                            "\"Item\" TEXT, \"Category\" TEXT, \"Value\" TEXT)"));
                 exec(query, QStringLiteral("INSERT INTO \"ProjectInfo\" (\"Item\", \"Category\", \"Value\") VALUES "
                                            "('Version', 'GENERAL', '%1'), ('Owner', 'GENERAL', 'test')")
-                                .arg(spec.Version));
+                                .arg(layout.Version));
             }
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
     }
-    if (spec.WithIni) {
+    if (layout.WithIni) {
         QFile ini(folder + QStringLiteral("/System/Project.ini"));
         if (ini.open(QIODevice::WriteOnly)) {
             ini.write(QStringLiteral("[CONNPARAMS]\r\nDriverId=SQLite\r\nDatabase=%1\r\nLockingMode=Normal\r\n"

@@ -18,7 +18,7 @@ struct TTypeRow {
     double GValue = 1.0;
 };
 
-struct TProjectSpec {
+struct TProjectLayout {
     QString Name = QStringLiteral("Quarry");
     // The stored version; below 0 leaves the project information table out.
     int Version = 17;
@@ -34,6 +34,6 @@ struct TProjectSpec {
 };
 
 // Makes parent/<Name> with its database <Name>.sqlite; returns the folder's path.
-QString MakeTerrafoldProject(const QString &parent, const TProjectSpec &spec);
+QString MakeTerrafoldProject(const QString &parent, const TProjectLayout &layout);
 
 } // namespace wm::test
