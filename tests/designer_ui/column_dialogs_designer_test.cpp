@@ -12,10 +12,16 @@
 #include "designer/ui/property_dlg.h"
 #include "design_dialogs_fixture.h"
 
+#include "platform/xml_tree.h"
+
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QMap>
 #include <QSet>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <memory>
 
@@ -134,6 +140,175 @@ TEST_F(ColumnDialogsInTheDesigner, EachColumnOfTheSampleDesignOpensItsDialogAndC
     // The sample design holds every one of these kinds.
     EXPECT_EQ(seen.size(), captions.size());
     EXPECT_EQ(c->Undo->Count(), undoBefore);
+}
+
+// What an item stores in the design file.
+QByteArray ItemXml(TldBase &item)
+{
+    TXmlDocument doc;
+    item.SaveToXML(doc.append_child("item"));
+    return XmlWriteReadable(doc);
+}
+
+// Answers every modal window that comes up while it runs with its Close button
+// (after its Apply button when asked to apply), or by rejecting it, noting its
+// caption, so that no unexpected window can hang a test.
+class TModalAnswerer {
+public:
+    explicit TModalAnswerer(bool apply = false)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, apply] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            Captions << modal->windowTitle();
+            auto button = [modal](const char *name) {
+                auto *b = modal->findChild<QAbstractButton *>(QLatin1String(name));
+                return b && b->isEnabled() ? b : nullptr;
+            };
+            if (QAbstractButton *applyBtn = apply ? button("ApplyBtn") : nullptr)
+                applyBtn->click();
+            if (!modal->isVisible())
+                return;
+            if (QAbstractButton *close = button("CloseBtn"))
+                close->click();
+            else if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer.start();
+    }
+    QStringList Captions;
+
+private:
+    QTimer timer;
+};
+
+// The system's double-click time, shortened for a test and put back after it.
+class TShortDoubleClickTime {
+public:
+    explicit TShortDoubleClickTime(int ms) : saved(QGuiApplication::styleHints()->mouseDoubleClickInterval())
+    {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
+    }
+    ~TShortDoubleClickTime() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(saved); }
+
+private:
+    int saved;
+};
+
+TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpensItsOwnDialogAndCloseChangesNothing)
+{
+    test::UseFixtureLibraries(*settings);
+    const QMap<DesignType, QString> captions = {
+        {ldStatText, QStringLiteral("Static Text Setup")},
+        {ldEdText, QStringLiteral("Edit Text Setup")},
+        {ldStaticNote, QStringLiteral("Header/Footer Note Setup")},
+        {ldNote, QStringLiteral("Header/Footer Note Setup")},
+        {ldHeadLine, QStringLiteral("Header/Footer Line Setup")},
+        {ldHeadRect, QStringLiteral("Header/Footer Rectangle Setup")},
+        {ldHdrPat, QStringLiteral("Header/Footer Pattern Setup")},
+        {ldHdrSym, QStringLiteral("Header/Footer Symbol Setup")},
+        {ldHeadPict, QStringLiteral("Header/Footer Graphic Setup")},
+        {ldColLegend, QStringLiteral("Column Legend")},
+        {ldHLegend, QStringLiteral("Header/Footer Legend")},
+        {ldPatLegend, QStringLiteral("Pattern Legend")},
+        {ldSymLegend, QStringLiteral("Symbol Legend")},
+        {ldBodyLine, QStringLiteral("Log Body Line Setup")},
+        {ldHorzLine, QStringLiteral("Horizontal Body Line")},
+        {ldScaleBar, QStringLiteral("Scale Bar Options")},
+        {ldCurve, QStringLiteral("Curve Column Setup")},
+        {ldHistogram, QStringLiteral("Bargraph Setup")},
+        {ldHistValues, QStringLiteral("Bargraph Value Setup")},
+        {ldCrossFill, QStringLiteral("Crossplot Curves Options")},
+        {ldTextCol, QStringLiteral("Text Column Options")},
+        {ldVertText, QStringLiteral("Vertical Text Column Setup")},
+        {ldIntervalText, QStringLiteral("Interval Text Options")},
+        {ldLith, QStringLiteral("Lith Column Setup")},
+        {ldLithDesc, QStringLiteral("Description Column Setup")},
+        {ldFillCol, QStringLiteral("Fill Bar Setup")},
+        {ldAquifer, QStringLiteral("Water Levels Setup")},
+        {ldOutline, QStringLiteral("Outline")},
+        {ldSymCol, QStringLiteral("Symbol Column Setup")},
+        {ldPatPerc, QStringLiteral("Percent Column Setup")},
+        {ldWellCol, QStringLiteral("Construction Setup")},
+        {ldTadpole, QStringLiteral("Tadpole Options")},
+        {ldFracture, QStringLiteral("Fracture Options")},
+        {ldBMPCol, QStringLiteral("Bitmap Column Setup")},
+    };
+    ASSERT_EQ(captions.size(), 34);
+    // Short, and waited out between items, so that the first press on the next
+    // item is never taken for the second press of a double click.
+    const TShortDoubleClickTime shortTime(60);
+    QSet<DesignType> seen;
+    int clicked = 0;
+    for (const QString &sample : {QStringLiteral("sample-log.ldfx8"), QStringLiteral("sample-well.ldfx8")}) {
+        // Each opened dialog left its undo step, which marks the design changed.
+        page->SetModified(false);
+        ASSERT_TRUE(page->OpenLogDesign(test::ResourcePath(QStringLiteral("samples/") + sample)));
+        c = page->Controller();
+        // A first press brings its item to the front, which may reorder the list.
+        std::vector<TldBase *> items;
+        for (int i = 0; i < c->OList->Count(); ++i)
+            items.push_back(c->OList->Items(i));
+        for (TldBase *item : items) {
+            const std::string where = (sample + QStringLiteral(": ") + DesignTypePrefix(item->ldID) + item->EntName).toStdString();
+            const TDesigner section = DesignerOfLocId(item->LocID);
+            page->Set_Designer(section);
+            TldItemWidget *widget = page->Part[section].Scroll_Box->SurfaceWidget()->ItemWidget(item);
+            ASSERT_NE(widget, nullptr) << where;
+            const QByteArray before = ItemXml(*item);
+            QTest::qWait(100);
+            TModalAnswerer answerer;
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+            QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+            EXPECT_EQ(answerer.Captions, QStringList{captions.value(item->ldID)}) << where;
+            EXPECT_EQ(ItemXml(*item), before) << where;
+            seen.insert(item->ldID);
+            ++clicked;
+        }
+    }
+    EXPECT_GT(clicked, 20);
+    // Between them the two sample designs hold every kind.
+    QStringList unseen;
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if (!seen.contains(it.key()))
+            unseen << it.value();
+    EXPECT_EQ(unseen, QStringList{});
+}
+
+TEST_F(ColumnDialogsInTheDesigner, ScreenshotsOfNewColumnsAndOfTheWellSampleAfterTheirDialogsWereApplied)
+{
+    test::UseFixtureLibraries(*settings);
+    page->Set_Designer(dBody);
+    TSectionSurfaceWidget *surface = page->Part[dBody].Scroll_Box->SurfaceWidget();
+    // A new column is two inches wide from where it is drawn.
+    const std::vector<TDesignTool> tools = {dtCurve, dtCrossFill, dtHistogram, dtVertText};
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        page->ToolActions[tools[i]]->trigger();
+        TModalAnswerer answerer(true);
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(40 + 200 * int(i), 60));
+        EXPECT_EQ(answerer.Captions.size(), 1) << int(tools[i]);
+    }
+    EXPECT_EQ(c->OList->Count(), int(tools.size()));
+    test::SaveScreenshot(page.get(), QStringLiteral("designer-new-columns-after-apply"));
+
+    page->SetModified(false);
+    ASSERT_TRUE(page->OpenLogDesign(test::ResourcePath(QStringLiteral("samples/sample-well.ldfx8"))));
+    c = page->Controller();
+    std::vector<TldBase *> items;
+    for (int i = 0; i < c->OList->Count(); ++i)
+        if (c->OList->Items(i)->LocID == liBody)
+            items.push_back(c->OList->Items(i));
+    for (TldBase *item : items) {
+        TModalAnswerer answerer(true);
+        c->ModifyProperties(item);
+        EXPECT_EQ(answerer.Captions.size(), 1) << item->EntName.toStdString();
+    }
+    page->Set_Designer(dBody);
+    test::SaveScreenshot(page.get(), QStringLiteral("designer-sample-well-after-apply"));
 }
 
 } // namespace

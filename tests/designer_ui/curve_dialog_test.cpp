@@ -87,6 +87,30 @@ TEST_F(CurveDialog, LoadsGroupSymbolScaleNameAndGridAndStoresThemBack)
     EXPECT_EQ(curve->Location.Right, 1500);
 }
 
+TEST_F(CurveDialog, WithADataEditorOpenTheListsOfferItsGroupsAndTables)
+{
+    test::TDataSetShell shell;
+    IPageShell *previous = SetWr8MainFrm(&shell);
+    EXPECT_TRUE(Run(*curve, [&](QWidget *d) {
+        // The empty group opens on the first of the data editor's groups and "Default".
+        EXPECT_EQ(Items(d, "GroupCmb"),
+                  (QStringList{QStringLiteral("Assays"), QStringLiteral("Default"), QStringLiteral("Logs")}));
+        EXPECT_EQ(C<QComboBox>(d, "GroupCmb")->currentText(), QStringLiteral("Assays"));
+        // The design's own curve and the point tables, each once.
+        const QStringList names = Items(d, "NameEd");
+        EXPECT_EQ(names.count(QStringLiteral("GAMMA")), 1);
+        EXPECT_TRUE(names.contains(QStringLiteral("RESISTIVITY")));
+        EXPECT_TRUE(names.contains(QStringLiteral("CU_PPM")));
+        EXPECT_FALSE(names.contains(QStringLiteral("RQD")));
+        EXPECT_EQ(Items(d, "ScaleNameCmb"), QStringList{QStringLiteral("GAMMA SCALE")});
+        EXPECT_EQ(Items(d, "TableNameCmb"), QStringList{QStringLiteral("GRADE COLOURS")});
+        Apply(d);
+        Close(d);
+    }));
+    SetWr8MainFrm(previous);
+    EXPECT_EQ(curve->Group, QStringLiteral("Assays"));
+}
+
 TEST_F(CurveDialog, CloseAloneKeepsTheItem)
 {
     EXPECT_FALSE(Run(*curve, [&](QWidget *d) {

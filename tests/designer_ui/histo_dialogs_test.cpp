@@ -149,6 +149,29 @@ TEST_F(BarGraphDialogs, ValuesDialogAlignmentBlankNameAndLastUsedFont)
     EXPECT_EQ(DNA->gLastSize, 13);
 }
 
+TEST_F(BarGraphDialogs, WithADataEditorOpenTheListsOfferItsIntervalGroupsAndTables)
+{
+    test::TDataSetShell shell;
+    IPageShell *previous = SetWr8MainFrm(&shell);
+    const QStringList groups{QStringLiteral("Assays"), QStringLiteral("Default"), QStringLiteral("Logs")};
+    histo->Group.clear();
+    EXPECT_FALSE(Run(*histo, [&](QWidget *d) {
+        EXPECT_EQ(Items(d, "GroupCmb"), groups);
+        EXPECT_EQ(C<QComboBox>(d, "GroupCmb")->currentText(), QStringLiteral("Assays"));
+        const QStringList names = Items(d, "NameCmb");
+        EXPECT_TRUE(names.contains(QStringLiteral("RQD")));
+        EXPECT_TRUE(names.contains(QStringLiteral("RECOVERY")));
+        EXPECT_FALSE(names.contains(QStringLiteral("GAMMA")));
+        EXPECT_EQ(Items(d, "TableNameCmb"), QStringList{QStringLiteral("GRADE COLOURS")});
+        Close(d);
+    }));
+    EXPECT_FALSE(Run(*values, [&](QWidget *d) {
+        EXPECT_EQ(Items(d, "GroupCmb"), groups);
+        Close(d);
+    }));
+    SetWr8MainFrm(previous);
+}
+
 TEST_F(BarGraphDialogs, ScreenshotsOfEveryPage)
 {
     histo->ColorStyle = csVariable;
