@@ -1,5 +1,7 @@
 #include "design/vertical_text.h"
 
+#include "foundation/dn_math.h"
+
 namespace wm {
 
 void DrawVerticalText(TCanvas &Canvas, const TRect &Rect, bool Down, int Justify, bool Arrows,
@@ -13,6 +15,11 @@ void DrawVerticalText(TCanvas &Canvas, const TRect &Rect, bool Down, int Justify
     const TCanvasBrush brush = Canvas.Brush;
     const unsigned align = Canvas.TextAlign;
     Canvas.IntersectClip(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    // The font was chosen in screen pixels; the text keeps its size in points on
+    // the canvas's device, so a printed or exported preview is not shrunk.
+    const int screenPpi = ScreenPPI();
+    if (screenPpi > 0)
+        Canvas.Font.Height = MulDiv(font.Height, Canvas.PixelsPerInchY(), screenPpi);
 
     // A transparent strip is still cleared, to white rather than to its colour; the
     // text cells are painted in the same colour.

@@ -10,8 +10,9 @@
 
 namespace wm {
 
-// Draws Text turned by a quarter turn into Rect with the canvas font: reading
-// downwards when Down, else upwards, centred across the strip. Rect is painted
+// Draws Text turned by a quarter turn into Rect with the canvas font, scaled from
+// the screen's pixels per inch to the canvas's so that it keeps its point size:
+// reading downwards when Down, else upwards, centred across the strip. Rect is painted
 // first, in Color when Fill, else white; the text cells take the same colour.
 // Justify 0 puts the text against the lower end, 1 in the middle, 2 against the
 // upper end. Arrows draws end marks in the font colour a twentieth of the strip's

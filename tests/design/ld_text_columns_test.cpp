@@ -402,7 +402,8 @@ TEST_F(TextColumnsTest, DrawVerticalTextReadsDownOrUpAndKeepsInsideItsRectangle)
                 {
                     QPainter painter(&image);
                     TCanvas canvas(painter);
-                    canvas.Font.Height = -16 * scale;
+                    // A screen font: the drawing scales it to the image's resolution.
+                    canvas.Font.Height = -16;
                     canvas.Font.Color = Qt::black;
                     // Heavy letters first, light dots after: the ink gathers at the start.
                     DrawVerticalText(canvas, rect, down, justify, false, asArrow, false, false, clWhite,
@@ -413,6 +414,8 @@ TEST_F(TextColumnsTest, DrawVerticalTextReadsDownOrUpAndKeepsInsideItsRectangle)
                 ASSERT_FALSE(ink.isEmpty());
                 EXPECT_TRUE(QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top).contains(ink));
                 EXPECT_GT(ink.height(), 3 * ink.width()); // turned
+                // Its point size kept: 16 screen pixels are 12 points, 50 pixels at 300 dpi.
+                EXPECT_NEAR(ink.width(), 11.5 * dpi / 96, 3 * scale);
                 double sum = 0, count = 0;
                 for (int y = ink.top(); y <= ink.bottom(); ++y) {
                     const int n = CountPixels(image, QRect(ink.left(), y, ink.width(), 1), IsInk);
