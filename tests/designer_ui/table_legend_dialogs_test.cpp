@@ -258,13 +258,13 @@ TEST_F(TableLegendDialogs, SymbolAddWithACancelledPickerAddsTheDefaultSymbol)
         [&](QWidget *d) {
             Action(d, "Add_Action")->trigger();
             Action(d, "Add_Action")->trigger();
-            symbols->Answer = QStringLiteral("2/65280");
+            symbols->Answer = QStringLiteral("0/65280"); // the library's other symbol, green
             emit Grid(d, "SymTableGrd")->cellDoubleClicked(0, 0);
             Apply(d);
         },
         QStringLiteral("symbol-legend")));
     ASSERT_EQ(symbolLegend->Table.size(), 3u);
-    EXPECT_EQ(symbolLegend->Table[0].Sym.Index, 2);
+    EXPECT_EQ(symbolLegend->Table[0].Sym.Index, 0);
     EXPECT_EQ(symbolLegend->Table[1].Sym.Index, 1);
 }
 

@@ -47,6 +47,9 @@ TdnColorButton::TdnColorButton(QWidget *owner) : QWidget(owner), FCustomColors(P
     initColorButtonResources();
     // The panel's own face shows through the hatch of a disabled button.
     setAutoFillBackground(true);
+    // One line high wherever it sits: its eyedropper is as wide as it is high, so
+    // a button stretched upwards would be all eyedropper and no colour.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     SelectBtn = new QToolButton(this);
     SelectBtn->setIcon(QIcon(QStringLiteral(":/EYEDROP_BMP")));
     SelectBtn->setIconSize(QSize(16, 16));
