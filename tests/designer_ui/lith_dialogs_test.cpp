@@ -101,16 +101,18 @@ TEST_F(LithologyDialogs, LithologyChecksAndTheirPages)
 
 TEST_F(LithologyDialogs, ALeftEdgeBelowZeroIsRefused)
 {
-    // The edit itself takes no minus sign; a stored negative edge still loads.
+    // A stored negative edge opens as it is, not as 0, and is refused as typed.
     lith->Location.Left = -500;
     messages->Windows.clear();
     EXPECT_FALSE(Run(*lith, [&](QWidget *d) {
-        C<QDoubleSpinBox>(d, "LeftEd")->setMinimum(-10);
-        C<QDoubleSpinBox>(d, "LeftEd")->setValue(-0.5);
+        EXPECT_DOUBLE_EQ(C<QDoubleSpinBox>(d, "LeftEd")->value(), -0.5);
+        Apply(d);
+        test::TypeInto(d, "LeftEd", QStringLiteral("-0.25"));
         Apply(d);
         Close(d);
     }));
-    EXPECT_EQ(StatusWarnings(), QStringList{QStringLiteral("The left edge must be greater than 0.")});
+    EXPECT_EQ(StatusWarnings(), QStringList(2, QStringLiteral("The left edge must be greater than 0.")));
+    EXPECT_EQ(lith->Location.Left, -500);
 }
 
 TEST_F(LithologyDialogs, ATypedNameJoinsTheListWhenTheBoxIsLeft)

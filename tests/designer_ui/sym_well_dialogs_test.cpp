@@ -78,13 +78,15 @@ TEST_F(SymWellDialogs, SharedDialogTakesCaptionAndTablesFromTheColumnKind)
                 EXPECT_GE(names->findText(TableOf(c.listed)), 0) << c.label;
                 EXPECT_LT(names->findText(TableOf(c.notListed)), 0) << c.label;
                 EXPECT_EQ(names->currentText(), QStringLiteral("OWN"));
-                // The edit refuses a minus sign, so the left edge cannot go below 0; 0 itself passes.
-                auto *left = C<TNumberEdit>(d, "LeftEd");
-                left->selectAll();
-                QTest::keyClicks(left, QStringLiteral("-1"));
-                EXPECT_GE(left->value(), 0.0);
-                left->setValue(0.0);
+                // A typed negative left edge is refused; 0 itself passes.
                 names->setEditText(QStringLiteral(" NEW "));
+                test::TypeInto(d, "LeftEd", QStringLiteral("-1"));
+                messages->Windows.clear();
+                Apply(d);
+                EXPECT_EQ(StatusWarnings(), QStringList{QStringLiteral("The left edge must be greater than 0.")}) << c.label;
+                EXPECT_EQ(column->Location.Left, 1000) << c.label;
+                messages->Windows.clear();
+                test::TypeInto(d, "LeftEd", QStringLiteral("0"));
                 Check(d, "FrameCb", false);
                 Apply(d);
             },

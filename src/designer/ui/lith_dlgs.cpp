@@ -59,7 +59,7 @@ TLithSetupDlg::TLithSetupDlg(TldLithology &item, QWidget *owner)
     PageControl = Named(new QTabWidget(this), "PageControl");
     auto *main = Named(new QWidget(PageControl), "MainPage");
     EntNamesCmb = NamedNameCombo(main, "EntNamesCmb", 60);
-    LeftEd = MakeLengthEdit("LeftEd");
+    LeftEd = MakeSignedEdgeEdit("LeftEd");
     RightEd = MakeLengthEdit("RightEd");
     FrameCb = NamedCheck(main, "FrameCb", QStringLiteral("&Frame Column"));
     ForceBaselineCb = NamedCheck(main, "ForceBaselineCb", QStringLiteral("Draw Line at Column Top + Base"));

@@ -126,6 +126,13 @@ TNumberEdit *TPropertyDlg::MakeLengthEdit(const char *name)
     return e;
 }
 
+TNumberEdit *TPropertyDlg::MakeSignedEdgeEdit(const char *name)
+{
+    TNumberEdit *e = MakeLengthEdit(name);
+    e->setMinimum(-e->maximum());
+    return e;
+}
+
 void TPropertyDlg::ShowLength(TNumberEdit *edit, int units) { edit->setValue(TldController::UnitsToReal(units)); }
 
 int TPropertyDlg::LengthOf(const TNumberEdit *edit) { return TldController::RealToUnits(edit->value()); }

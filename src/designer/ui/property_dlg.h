@@ -54,6 +54,9 @@ protected:
     TdnColorButton *MakeColorButton(const char *name, const QString &hint);
     // A non-negative length box in display units.
     TNumberEdit *MakeLengthEdit(const char *name);
+    // A left edge box that takes a minus sign: a stored negative edge shows as it
+    // is rather than as 0, and Apply refuses it with its own message.
+    TNumberEdit *MakeSignedEdgeEdit(const char *name);
     static void ShowLength(TNumberEdit *edit, int units);
     static int LengthOf(const TNumberEdit *edit);
 

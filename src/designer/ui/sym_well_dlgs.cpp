@@ -53,7 +53,7 @@ TSymPercSetupDlg::TSymPercSetupDlg(TldFramedColumn &item, QWidget *owner)
 {
     setObjectName(QStringLiteral("SymPercSetupDlg"));
     EntNameEd = TableNameBox(this, "EntNameEd", DataNames(IsPercent(item) ? wrPercentage : wrSymbol), item.EntName);
-    LeftEd = MakeLengthEdit("LeftEd");
+    LeftEd = MakeSignedEdgeEdit("LeftEd");
     RightEd = MakeLengthEdit("RightEd");
     FrameCb = NamedCheck(this, "FrameCb", QStringLiteral("&Frame Column"));
     auto *names = new QFormLayout;
@@ -108,7 +108,7 @@ TWellConstrDlg::TWellConstrDlg(TldWellColumn &item, QWidget *owner)
 
     auto *main = new QWidget(PageControl);
     ColNameEd = TableNameBox(main, "ColNameEd", DataNames(wrWellConstruction), item.EntName);
-    LeftEd = MakeLengthEdit("LeftEd");
+    LeftEd = MakeSignedEdgeEdit("LeftEd");
     RightEd = MakeLengthEdit("RightEd");
     WidthEd = Named(new TNumberEdit(0, large, 2, main), "WidthEd");
     MarginEd = Named(new TNumberEdit(0, large, 2, main), "MarginEd");
