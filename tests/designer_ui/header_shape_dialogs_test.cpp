@@ -23,7 +23,8 @@ QList<int> Box(const TRect &r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 class TAnsweringPatternPicker : public IPatternPickerRunner {
 public:
-    Pattern_Rec Answer = MakePatternRec(7, 5.0, 0x00FFFF, 0x0000FF, 2);
+    // The fixture library's square pattern, so the preview shows it.
+    Pattern_Rec Answer = MakePatternRec(2, 1.0, 0x00FFFF, 0x0000FF, 2);
     bool RunPatternPicker(Pattern_Rec &fill, bool) override
     {
         fill = Answer;
@@ -186,8 +187,8 @@ TEST_F(HeaderShapeDialogs, PatternPickedAndFramedReachTheItemOnlyThroughApply)
             Apply(d);
         },
         QStringLiteral("header-pattern-setup")));
-    EXPECT_EQ(pattern->PatIndex, 7);
-    EXPECT_DOUBLE_EQ(pattern->PatDensity, 5.0);
+    EXPECT_EQ(pattern->PatIndex, 2);
+    EXPECT_DOUBLE_EQ(pattern->PatDensity, 1.0);
     EXPECT_EQ(pattern->PatLineWidth, 2);
     EXPECT_EQ(pattern->Background, TColor(0x00FFFF));
     EXPECT_EQ(pattern->Foreground, TColor(0x0000FF));
