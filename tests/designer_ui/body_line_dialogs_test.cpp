@@ -174,13 +174,18 @@ TEST_F(BodyLineDialogs, ScaleBarTicksAngleAndPositionOpenAndSave)
                 EXPECT_TRUE(Checked(d, "MinRightRb"));
                 EXPECT_TRUE(Checked(d, "LblUpRb"));
                 EXPECT_EQ(TextOf(d, "PositionIe"), inches ? QStringLiteral("2") : QStringLiteral("5.08"));
+                if (inches) {
+                    test::SaveScreenshot(d, QStringLiteral("scale-bar-options-main"));
+                    FindControl<QTabWidget>(d, "Pages")->setCurrentIndex(1);
+                    test::SaveScreenshot(d, QStringLiteral("scale-bar-options-labels"));
+                }
                 // Both at 0.10 inch, typed in the unit shown.
                 FindControl<QTabWidget>(d, "Pages")->setCurrentIndex(2);
                 Type(d, "MajorTickSize", inches ? QStringLiteral("0.1") : QStringLiteral("0.254"));
                 Tick(d, "MinLeftRb");
                 Apply(d);
             },
-            inches ? QStringLiteral("scale-bar-options") : QString()));
+            inches ? QStringLiteral("scale-bar-options-ticks") : QString()));
         EXPECT_NEAR(bar->MajTickLeft, -10, 1e-9);
         EXPECT_NEAR(bar->MajTickRight, 10, 1e-9);
         EXPECT_NEAR(bar->MinTickLeft, -5, 1e-9);

@@ -1,6 +1,7 @@
 // Every design kind the loader knows opens a property dialog once the designer
 // has registered its dialogs: a kind left without one is named in the failure.
 #include "design/ld_registry.h"
+#include "platform/shell_service.h"
 #include "property_dialog_fixture.h"
 
 namespace wm {
@@ -32,6 +33,67 @@ TEST_F(EveryKindDialog, EachRegisteredKindHasAPropertyDialog)
         EXPECT_TRUE(HasPropertyDialog(item->ldID)) << element.toStdString();
     }
     EXPECT_EQ(kinds.size(), 34);
+}
+
+// Each dialog of the simple columns, shapes, legends and body lines shows its own
+// caption and its Help button opens its own topic: a dialog wired to a neighbour's
+// caption or topic is named in the failure.
+TEST_F(EveryKindDialog, CaptionAndHelpTopicFollowTheItemsKind)
+{
+    struct Case {
+        DesignType kind;
+        bool header;
+        const char *caption;
+        const char *topic;
+    };
+    const Case cases[] = {
+        {ldSymCol, false, "Symbol Column Setup", "log_designer_body_symbol"},
+        {ldPatPerc, false, "Percent Column Setup", "log_designer_body_percent"},
+        {ldWellCol, false, "Construction Setup", "log_designer_body_construction"},
+        {ldTadpole, false, "Tadpole Options", "log_designer_body_tadpole"},
+        {ldFracture, false, "Fracture Options", "log_designer_body_fractures"},
+        {ldFillCol, false, "Fill Bar Setup", "log_designer_body_fillbar"},
+        {ldAquifer, false, "Water Levels Setup", "log_designer_body_waterlevel"},
+        {ldOutline, false, "Outline", "log_designer_body_column_outline"},
+        {ldBMPCol, false, "Bitmap Column Setup", "log_designer_body_image"},
+        {ldBodyLine, false, "Log Body Line Setup", "log_designer_body_vertical_line"},
+        {ldHorzLine, false, "Horizontal Body Line", "log_designer_body_horizontal_line"},
+        {ldScaleBar, false, "Scale Bar Options", "log_designer_body_scalebar"},
+        {ldHeadLine, true, "Header/Footer Line Setup", "log_designer_header_footer_lines"},
+        {ldHeadRect, true, "Header/Footer Rectangle Setup", "log_designer_header_footer_rectangles"},
+        {ldHdrPat, true, "Header/Footer Pattern Setup", "log_designer_header_footer_patterns"},
+        {ldHdrSym, true, "Header/Footer Symbol Setup", "log_designer_header_footer_symbols"},
+        {ldHeadPict, true, "Header/Footer Graphic Setup", "log_designer_header_footer_pictures"},
+        {ldColLegend, true, "Column Legend", "log_designer_header_linked_title"},
+        {ldHLegend, true, "Header/Footer Legend", "log_designer_header_footer_legends"},
+        {ldPatLegend, true, "Pattern Legend", "log_designer_header_footer_patlegends"},
+        {ldSymLegend, true, "Symbol Legend", "log_designer_header_footer_symlegends"},
+    };
+    TShellRecorder shell;
+    SetShellService(&shell);
+    for (const Case &c : cases) {
+        const QString element = DesignTypeElement(c.kind);
+        SCOPED_TRACE(element.toStdString());
+        const TldItemFactory make = FindDesignKind(element);
+        ASSERT_TRUE(make);
+        const TLocId section = c.header ? liHeader1 : liBody;
+        controller->SetCurrentSurface(controller->Surface(section));
+        std::unique_ptr<TldBase> made = make(controller->OList.get(), controller.get(), section);
+        TldBase *item = made.get();
+        controller->OList->Add(std::move(made));
+        shell.Requests.clear();
+        QString caption;
+        Run(*item, [&](QWidget *d) {
+            caption = d->windowTitle();
+            test::ClickControl(d, "HelpBtn");
+            Close(d);
+        });
+        EXPECT_EQ(caption, QLatin1String(c.caption));
+        ASSERT_EQ(shell.Requests.size(), 1);
+        EXPECT_TRUE(shell.Requests[0].Target.endsWith(QLatin1Char('/') + QLatin1String(c.topic) + ".htm"))
+            << shell.Requests[0].Target.toStdString();
+    }
+    SetShellService(nullptr);
 }
 
 } // namespace

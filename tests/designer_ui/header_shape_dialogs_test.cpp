@@ -23,7 +23,8 @@ QList<int> Box(const TRect &r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 class TAnsweringPatternPicker : public IPatternPickerRunner {
 public:
-    Pattern_Rec Answer = MakePatternRec(7, 5.0, 0x00FFFF, 0x0000FF, 2);
+    // The fixture library's square pattern, so the preview shows it.
+    Pattern_Rec Answer = MakePatternRec(2, 1.0, 0x00FFFF, 0x0000FF, 2);
     bool RunPatternPicker(Pattern_Rec &fill, bool) override
     {
         fill = Answer;
@@ -55,6 +56,8 @@ protected:
         line = Make<TldLine>();
         rect = Make<TldRectangle>();
         rect->Location = TRect{1000, 1000, 2000, 1500};
+        rect->FillBG = true;
+        rect->Background = 0x80FFFF;
         pattern = Make<TldPattern>();
         pattern->Location = TRect{1000, 1000, 2000, 1500};
         symbol = Make<TldSymbol>();
@@ -141,16 +144,25 @@ TEST_F(HeaderShapeDialogs, EdgeChecksInEachDialogsOrder)
             Apply(d);
         }));
         EXPECT_EQ(StatusWarnings(), (QStringList{c.bothCrossed.trimmed(), c.topOnly.trimmed()}));
+        // The left-first dialogs' texts keep their trailing blank.
+        if (c.bothCrossed == leftRect) {
+            ASSERT_EQ(messages->Windows.size(), 2);
+            EXPECT_TRUE(messages->Windows[0].MemoText.contains(leftRect));
+            EXPECT_TRUE(messages->Windows[1].MemoText.contains(topRect));
+        }
         EXPECT_EQ(Box(c.item->Location), Box(before));
     }
     // Equal edges pass (the picture would ask for a picture: not here).
     for (TldBase *item : {static_cast<TldBase *>(rect), static_cast<TldBase *>(pattern),
                           static_cast<TldBase *>(symbol)}) {
         messages->Windows.clear();
-        EXPECT_TRUE(Run(*item, [&](QWidget *d) {
-            Edges(d, "2", "1", "2", "1");
-            Apply(d);
-        }));
+        EXPECT_TRUE(Run(
+            *item,
+            [&](QWidget *d) {
+                Edges(d, "2", "1", "2", "1");
+                Apply(d);
+            },
+            item == rect ? QStringLiteral("header-rectangle-setup") : QString()));
         EXPECT_TRUE(StatusWarnings().isEmpty());
         EXPECT_EQ(Box(item->Location), (QList<int>{2000, 1000, 2000, 1000}));
     }
@@ -175,8 +187,8 @@ TEST_F(HeaderShapeDialogs, PatternPickedAndFramedReachTheItemOnlyThroughApply)
             Apply(d);
         },
         QStringLiteral("header-pattern-setup")));
-    EXPECT_EQ(pattern->PatIndex, 7);
-    EXPECT_DOUBLE_EQ(pattern->PatDensity, 5.0);
+    EXPECT_EQ(pattern->PatIndex, 2);
+    EXPECT_DOUBLE_EQ(pattern->PatDensity, 1.0);
     EXPECT_EQ(pattern->PatLineWidth, 2);
     EXPECT_EQ(pattern->Background, TColor(0x00FFFF));
     EXPECT_EQ(pattern->Foreground, TColor(0x0000FF));
@@ -252,9 +264,13 @@ TEST_F(HeaderShapeDialogs, AnUnreadableOrCancelledPictureKeepsTheOldOne)
     const QString damaged = dir.filePath(QStringLiteral("damaged.png"));
     test::WriteBytes(damaged, QByteArray("\x89PNG\r\n\x1a\nnot a picture at all", 28));
     AnswerFile(damaged);
+    messages->Seen.clear();
     EXPECT_FALSE(Run(*picture, [&](QWidget *d) { Click(d, "SelectBTN"); }));
     ASSERT_TRUE(picture->HasImage());
     EXPECT_EQ(picture->Picture->Width(), 400);
+    // The loader says which file it could not read.
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_TRUE(messages->Seen[0].Text.contains(damaged)) << messages->Seen[0].Text.toStdString();
     EXPECT_DOUBLE_EQ(picture->WHAspectRatio, 2.0);
 }
 

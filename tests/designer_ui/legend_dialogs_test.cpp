@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace wm {
 namespace {
@@ -27,6 +28,8 @@ protected:
         colLegend->Location = TRect{500, 500, 2500, 1000};
         legend = Make<TldLegend>();
         legend->EntName = QStringLiteral("Gamma");
+        legend->Title1 = QStringLiteral("Gamma Ray");
+        legend->Title2 = QStringLiteral("API units");
         legend->Location = TRect{500, 500, 2500, 1000};
     }
     template <typename T>
@@ -123,6 +126,11 @@ TEST_F(LegendDialogs, LegendMustNameACurveOrBarGraphColumnInAnyCase)
             [&](QWidget *d) {
                 FindControl<QComboBox>(d, "CrvHistCmb")->setEditText(QString::fromLatin1(c.typed));
                 Apply(d);
+                if (c.accepted) {
+                    FindControl<QTabWidget>(d, "Pages")->setCurrentIndex(1);
+                    test::SaveScreenshot(d, QStringLiteral("header-footer-legend-titles"));
+                    FindControl<QTabWidget>(d, "Pages")->setCurrentIndex(0);
+                }
             },
             c.accepted ? QStringLiteral("header-footer-legend") : QString());
         EXPECT_EQ(applied, c.accepted);

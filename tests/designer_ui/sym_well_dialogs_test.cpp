@@ -8,6 +8,8 @@
 #include "design/ui/number_edit.h"
 #include "designer/ui/sym_well_dlgs.h"
 #include "foundation/dna.h"
+#include "resources/ui/line_type_entry.h"
+#include "answering_line_dialog.h"
 #include "column_dialog_fixture.h"
 #include "test_page_shell.h"
 
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QSlider>
+#include <QTest>
 #include <QTabWidget>
 
 namespace wm {
@@ -49,6 +52,8 @@ protected:
 
     TTableShell shell;
     IPageShell *previousShell = nullptr;
+    std::shared_ptr<test::TAnsweringLineDialog> lines = std::make_shared<test::TAnsweringLineDialog>();
+    test::ScopedRunner<ILineTypeDialogRunner> lineRunner{SetLineTypeDialogRunner, lines};
     TldWellColumn *well = nullptr;
 };
 
@@ -155,6 +160,7 @@ TEST_F(SymWellDialogs, BorderOffDisablesTheBaseLineBoxAndKeepsItsState)
 {
     well->PlotText = false;
     well->PlotLeaders = false;
+    lines->Answer = MakeLType(clRed, 3, psSolid, 0.0);
     EXPECT_TRUE(Run(
         *well,
         [&](QWidget *d) {
@@ -167,8 +173,20 @@ TEST_F(SymWellDialogs, BorderOffDisablesTheBaseLineBoxAndKeepsItsState)
             Check(d, "LabelsCb", true);
             EXPECT_TRUE(C<QWidget>(d, "FontBtn")->isEnabled());
             EXPECT_FALSE(C<QWidget>(d, "LineImg")->isEnabled());
+            // The leader line panel answers a click, beside its sample too, only
+            // while leader lines are plotted.
+            C<QTabWidget>(d, "PageControl")->setCurrentIndex(1);
+            auto *panel = C<QWidget>(d, "LinePnl");
+            const QPoint beside(panel->width() - 2, 2);
+            QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, beside);
+            EXPECT_EQ(lines->Runs, 0);
             Check(d, "LeaderLinesCb", true);
             EXPECT_TRUE(C<QWidget>(d, "LineImg")->isEnabled());
+            ASSERT_EQ(panel->childAt(beside), nullptr);
+            QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, beside);
+            EXPECT_EQ(lines->Runs, 1);
+            EXPECT_FALSE(lines->WavyShown);
+            C<QTabWidget>(d, "PageControl")->setCurrentIndex(0);
             Apply(d);
         },
         QStringLiteral("construction-setup-main")));
@@ -176,6 +194,8 @@ TEST_F(SymWellDialogs, BorderOffDisablesTheBaseLineBoxAndKeepsItsState)
     EXPECT_TRUE(well->ForceBaseLine);
     EXPECT_TRUE(well->PlotText);
     EXPECT_TRUE(well->PlotLeaders);
+    EXPECT_EQ(well->Leaders.Color, TColor(clRed));
+    EXPECT_EQ(well->Leaders.Width, 3);
 }
 
 } // namespace

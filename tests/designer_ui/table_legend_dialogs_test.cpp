@@ -49,7 +49,9 @@ protected:
         patterns->Location = TRect{500, 500, 3000, 2000};
         for (int i = 1; i <= 3; ++i) {
             TPatLegend row;
-            row.PatRec = MakePatternRec(i, 3.0, 0xFFFFFF, 0x000000FF * i, 1);
+            // Patterns 0 to 2 of the fixture library, so every sample shows.
+            row.PatRec = MakePatternRec(i - 1, 1.0, 0xFFFFFF, 0x000000FF * i, 1);
+            row.Border = true;
             row.Percent = 100;
             row.Caption = QStringLiteral("Row %1").arg(i);
             patterns->Table.push_back(row);
@@ -93,7 +95,7 @@ TEST_F(TableLegendDialogs, MovingAndDeletingRowsActOnTheTableAndKeepTheCurrentRo
             EXPECT_EQ(grid->currentRow(), 1);
             EXPECT_EQ(Captions(), (QStringList{QStringLiteral("Row 1"), QStringLiteral("Row 3"),
                                                 QStringLiteral("Typed")}));
-            EXPECT_EQ(patterns->Table[2].PatRec.Number, 2);
+            EXPECT_EQ(patterns->Table[2].PatRec.Number, 1);
             grid->setCurrentCell(2, 1);
             EXPECT_FALSE(Action(d, "Move_Down_Action")->isEnabled());
             Action(d, "Move_Up_Action")->trigger();

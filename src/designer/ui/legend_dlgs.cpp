@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -219,6 +220,7 @@ TLegendDlg::TLegendDlg(TldLegend &legend, QWidget *owner)
     options->addWidget(FillColorBtn, 1, 1);
     options->addWidget(OutlineCb, 2, 0);
     options->addWidget(GraphicCb, 3, 0);
+    options->setColumnStretch(2, 1); // the colour button keeps its own width
     auto *mainLayout = new QVBoxLayout(main);
     mainLayout->addWidget(curve);
     mainLayout->addLayout(options);
@@ -246,7 +248,16 @@ TLegendDlg::TLegendDlg(TldLegend &legend, QWidget *owner)
     };
     row(0, QStringLiteral("Primary Title"), PrimeEd, PrimeFontBtn, PrimeColorBtn);
     row(1, QStringLiteral("Secondary Title"), SecondEd, SecondFontBtn, SecondColorBtn);
-    row(2, QStringLiteral("Decimal Places"), DecPlacesEd, MinMaxFontBtn, MinMaxColorBtn);
+    auto *minMax = new QGroupBox(QStringLiteral("Min/Max Titles"), titles);
+    minMax->setObjectName(QStringLiteral("MinMaxGb"));
+    auto *minMaxRow = new QHBoxLayout(minMax);
+    minMaxRow->addWidget(new QLabel(QStringLiteral("Decimal Places"), minMax));
+    minMaxRow->addWidget(DecPlacesEd);
+    minMaxRow->addStretch(1);
+    minMaxRow->addWidget(MinMaxFontBtn);
+    minMaxRow->addWidget(MinMaxColorBtn);
+    grid->addWidget(minMax, 2, 0, 1, 4);
+    grid->setRowStretch(3, 1);
     Pages->addTab(titles, QStringLiteral("Titles"));
     auto *content = new QVBoxLayout;
     content->addWidget(Pages);

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -144,6 +145,7 @@ TWellConstrDlg::TWellConstrDlg(TldWellColumn &item, QWidget *owner)
     LabelsPnl = NamedBox(captions, "LabelsPnl", QStringLiteral("Labels"), {FontBtn, FontColorBtn}, true);
     LineImg = new TPenSample("LineImg", fLine, captions);
     LinePnl = NamedBox(captions, "LinePnl", QStringLiteral("Leader Line"), {LineImg});
+    LinePnl->installEventFilter(this);
     ArrowCb = NamedCheck(captions, "ArrowCb", QStringLiteral("&Arrows"));
     MoveUPCb = NamedCheck(captions, "MoveUPCb", QStringLiteral("Move Labels Up"));
     {
@@ -193,6 +195,16 @@ void TWellConstrDlg::UpdateEnabling()
     LabelsPnl->setEnabled(LabelsCb->isChecked());
     LinePnl->setEnabled(LeaderLinesCb->isChecked());
     ForceBaselineCb->setEnabled(FrameCb->isChecked());
+}
+
+bool TWellConstrDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == LinePnl && event->type() == QEvent::MouseButtonRelease && LinePnl->isEnabled() &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && LineImg->OnClick) {
+        LineImg->OnClick();
+        return true;
+    }
+    return TPropertyDlg::eventFilter(watched, event);
 }
 
 void TWellConstrDlg::Shown()

@@ -64,6 +64,8 @@ public:
 protected:
     bool Apply() override;
     void Shown() override;
+    // A click anywhere on the leader line panel opens the line dialog too.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TCanvasFont fFont; // the captions' font as chosen

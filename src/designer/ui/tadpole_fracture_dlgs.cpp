@@ -73,8 +73,9 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     FixedColorRb = NamedRadio(main, "FixedColorRb", QStringLiteral("Fixed"));
     MakeExclusive(main, {ColumnColorRb, FixedColorRb});
     ColorBtn = MakeColorButton("ColorBtn", QString());
-    auto *colour = NamedBox(main, "ColorRgp", QStringLiteral("Color"), {ColumnColorRb, FixedColorRb});
-    auto *colourBtnBox = NamedBox(main, "ColorGb", QStringLiteral("Fixed or Default"), {ColorBtn});
+    auto *colour = NamedBox(main, "ColorRgp", QStringLiteral("Color"), {ColumnColorRb, FixedColorRb}, true);
+    auto *colourBtnBox = NamedBox(main, "ColorGb", QStringLiteral("Fixed or Default"), {ColorBtn}, true);
+    static_cast<QBoxLayout *>(colourBtnBox->layout())->addStretch(1);
     FixedSizeRb = NamedRadio(main, "FixedSizeRb", QStringLiteral("Fixed"));
     ValueBasedRb = NamedRadio(main, "ValueBasedRb", QStringLiteral("Value Based"));
     MakeExclusive(main, {FixedSizeRb, ValueBasedRb});
@@ -96,10 +97,12 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
         left->addWidget(PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe));
         left->addWidget(FrameCb);
         left->addWidget(style);
+        left->addStretch(1);
         auto *right = new QVBoxLayout;
         right->addWidget(colour);
         right->addWidget(colourBtnBox);
         right->addWidget(size);
+        right->addStretch(1);
         auto *ml = new QHBoxLayout(main);
         ml->addLayout(left);
         ml->addLayout(right);
@@ -110,6 +113,9 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     GridPage->UseDepthRb->hide();
     GridPage->UseElevRb->hide();
     GridPage->GridOnTopCb->hide();
+    // A dip axis of 0 to 90 needs no more divisions than five digits give.
+    GridPage->MajValueEd->setMaximum(99999);
+    GridPage->MinValueEd->setMaximum(99999);
     PageControl->addTab(main, QStringLiteral("Main"));
     PageControl->addTab(GridPage, QStringLiteral("Grid"));
     auto *content = new QVBoxLayout;
