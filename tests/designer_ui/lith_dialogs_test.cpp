@@ -181,6 +181,7 @@ TEST_F(LithologyDialogs, NothingToShowAsksAndNoGoesBackToTheTree)
             dlg->SetTicked(option, false);
         Apply(d);
         EXPECT_EQ(dlg->TextOpsTree->currentItem(), dlg->Options[TDescSetupDlg::toTop]);
+        EXPECT_EQ(d->focusWidget(), dlg->TextOpsTree);
         Close(d);
     }));
     ASSERT_FALSE(messages->Windows.isEmpty());
