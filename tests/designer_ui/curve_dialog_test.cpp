@@ -290,7 +290,7 @@ TEST_F(CurveDialog, TheSymbolDialogListsTheMarkersAndASizeAboveAByteIsKeptAt255)
                 list->setCurrentRow(int(csTriCross));
                 C<TdnColorButton>(s, "SymbolColorBtn")->SetColor(0x00FF00);
                 // The rows show their markers in the new colour.
-                const QImage marker = list->item(int(csSqSolid))->icon().pixmap(16, 16).toImage();
+                const QImage marker = list->item(int(csSqSolid))->icon().pixmap(list->iconSize()).toImage();
                 EXPECT_EQ(marker.pixelColor(8, 8), QColor(0, 255, 0));
                 // Grabbed before OK closes it.
                 test::SaveScreenshot(s, QStringLiteral("curve-symbol"));

@@ -201,6 +201,7 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
         right->addWidget(SymbolPnl);
         right->addWidget(lineGb);
         right->addWidget(wrapGb);
+        right->addStretch(1);
         auto *left = new QVBoxLayout;
         left->addWidget(styleGb);
         left->addWidget(FillTypeGb);
@@ -565,7 +566,8 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
         row->setData(Qt::UserRole, i);
         row->setSizeHint(QSize(120 + indent, 18));
     }
-    SymbolCmb->setIconSize(QSize(16, 16));
+    // The name starts a quarter inch right of the marker: the icon carries that gap.
+    SymbolCmb->setIconSize(QSize(16 + indent, 16));
     SymbolCmb->setCurrentRow(std::min<int>(symbol, CurveSymbolNames().size() - 1));
     SymbolColorBtn = new TdnColorButton(this);
     SymbolColorBtn->setObjectName(QStringLiteral("SymbolColorBtn"));
@@ -603,7 +605,9 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     sl->addWidget(OtherRb, 3, 0);
     sl->addWidget(OtherEd, 3, 1);
     auto *colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(QStringLiteral("C&olor"), this));
+    auto *colorLbl = new QLabel(QStringLiteral("C&olor"), this);
+    colorLbl->setBuddy(SymbolColorBtn); // the "&" marks the shortcut, not a letter to show
+    colorRow->addWidget(colorLbl);
     colorRow->addWidget(SymbolColorBtn);
     auto *right = new QVBoxLayout;
     right->addLayout(colorRow);
@@ -634,7 +638,7 @@ void TCurveSymbolFrm::DrawMarkers()
 {
     for (int i = 0; i < SymbolCmb->count(); ++i) {
         // Clear around the marker, so that a selected row shows its highlight there.
-        QImage icon(16, 16, QImage::Format_ARGB32);
+        QImage icon(SymbolCmb->iconSize(), QImage::Format_ARGB32);
         icon.fill(Qt::transparent);
         {
             QPainter painter(&icon);
