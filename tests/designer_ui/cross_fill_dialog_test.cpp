@@ -112,6 +112,8 @@ TEST_F(CrossPlotDialog, AFillPickedAsClearIsStoredClear)
                 EXPECT_EQ(list->count(), 8);
                 EXPECT_EQ(list->currentRow(), 0);
                 list->setCurrentRow(1);
+                // Grabbed before OK closes it.
+                test::SaveScreenshot(f, QStringLiteral("fill-style-color"));
                 ClickControl(f, "OKBtn");
             });
         dynamic_cast<TCrossFillFrm *>(d)->PickFill(0);

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace wm {
 namespace {
@@ -45,7 +46,6 @@ protected:
         curve->Legend.enabled = true;
     }
     static bool Enabled(QWidget *d, const char *name) { return C<QWidget>(d, name)->isEnabled(); }
-    static TCurveDlg *Dlg(QWidget *d) { return dynamic_cast<TCurveDlg *>(d); }
     void Refuses(const std::function<void(QWidget *)> &edit, const QString &warning, int page)
     {
         messages->Seen.clear();
@@ -206,6 +206,7 @@ TEST_F(CurveDialog, EnablingFollowsStyleGridsLegendAndTrueDepth)
             Press(d, c.style);
             EXPECT_EQ(Enabled(d, "FillColorBtn"), c.fillColor);
             EXPECT_EQ(Enabled(d, "SymbolPnl"), c.symbol);
+            EXPECT_EQ(Enabled(d, "SymbolImg"), c.symbol);
             EXPECT_EQ(Enabled(d, "FillTypeGb"), c.fillType);
             // A logarithmic scale ticks the major divisions, so its box follows the grid alone.
             EXPECT_EQ(Enabled(d, "MajValueGb"), c.majValueGb || (c.log && c.valueGrid));
@@ -287,14 +288,24 @@ TEST_F(CurveDialog, TheSymbolDialogListsTheMarkersAndASizeAboveAByteIsKeptAt255)
                 EXPECT_TRUE(C<QRadioButton>(s, "OtherRb")->isChecked());
                 C<QSpinBox>(s, "OtherEd")->setValue(300);
                 list->setCurrentRow(int(csTriCross));
+                C<TdnColorButton>(s, "SymbolColorBtn")->SetColor(0x00FF00);
+                // The rows show their markers in the new colour.
+                const QImage marker = list->item(int(csSqSolid))->icon().pixmap(list->iconSize()).toImage();
+                EXPECT_EQ(marker.pixelColor(8, 8), QColor(0, 255, 0));
+                // Grabbed before OK closes it.
+                test::SaveScreenshot(s, QStringLiteral("curve-symbol"));
                 ClickControl(s, "OKBtn");
-            },
-            QStringLiteral("curve-symbol"));
-        Dlg(d)->SymbolClick();
+            });
+        // The panel's size label opens the dialog as the sample does, once a style shows symbols.
+        C<QTabWidget>(d, "PageControl")->setCurrentIndex(1);
+        Press(d, "stSymbolRb");
+        EXPECT_TRUE(C<QWidget>(d, "SymbolImg")->isEnabled());
+        QTest::mouseClick(C<QLabel>(d, "SymSizeLbl"), Qt::LeftButton);
         EXPECT_EQ(C<QLabel>(d, "SymSizeLbl")->text(), QStringLiteral("Size = 300%"));
         Apply(d);
     }));
     EXPECT_EQ(curve->Symbol_num, csTriCross);
+    EXPECT_EQ(curve->Symbol_color, TColor(0x00FF00));
     EXPECT_EQ(curve->Symbol_size, 255);
 
     // Cancel changes nothing but still hands back the custom colours.

@@ -94,6 +94,8 @@ TEST_F(BarGraphDialogs, ChecksComeInOrderWithTheirOwnBoxes)
          QStringLiteral("The Entity Name can't be blank.")},
         {"log minimum before maximum", QStringLiteral("PERM"), true, 0, 0, 1, 2,
          QStringLiteral("The Minimum Value must be greater than 0 with Logarithmic Scaling"), QString()},
+        {"log maximum", QStringLiteral("PERM"), true, 1, 0, 1, 2,
+         QStringLiteral("The Maximum Value must be greater than 0 with Logarithmic Scaling"), QString()},
         {"maximum not above minimum", QStringLiteral("PERM"), false, 5, 5, 1, 2, QString(),
          QStringLiteral("The maximum value must be greater than the minimum value.")},
         {"edges", QStringLiteral("PERM"), false, 0, 5, 2, 2, QString(),

@@ -117,6 +117,11 @@ TEST_F(LithologyDialogs, ALeftEdgeBelowZeroIsRefused)
 
 TEST_F(LithologyDialogs, ATypedNameJoinsTheListWhenTheBoxIsLeft)
 {
+    // A profile filled in, for the screenshots.
+    lith->Profile = true;
+    lith->ProfileName = QStringLiteral("GAMMA");
+    lith->ProfileLeftVal = 150;
+    lith->ProfileRightVal = 0;
     EXPECT_FALSE(Run(
         *lith,
         [&](QWidget *d) {
@@ -181,6 +186,7 @@ TEST_F(LithologyDialogs, NothingToShowAsksAndNoGoesBackToTheTree)
             dlg->SetTicked(option, false);
         Apply(d);
         EXPECT_EQ(dlg->TextOpsTree->currentItem(), dlg->Options[TDescSetupDlg::toTop]);
+        EXPECT_EQ(d->focusWidget(), dlg->TextOpsTree);
         Close(d);
     }));
     ASSERT_FALSE(messages->Windows.isEmpty());

@@ -5,8 +5,10 @@
 #include "designer/ui/text_col_dlgs.h"
 #include "foundation/dna.h"
 #include "column_dialog_fixture.h"
+#include "resources/ui/dn_color_button.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -136,6 +138,58 @@ TEST_F(TextColumnDialogs, TheVerticalTextPreviewFollowsItsSettings)
     EXPECT_TRUE(vert->Transparent);
     EXPECT_FALSE(vert->Down);
     EXPECT_FALSE(vert->Arrows);
+}
+
+// Counts the paint events of a widget.
+class TPaintCounter final : public QObject {
+public:
+    explicit TPaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+// The entry after the current one, the first after the last.
+void Next(QComboBox *box) { box->setCurrentIndex((box->currentIndex() + 1) % box->count()); }
+
+TEST_F(TextColumnDialogs, TheVerticalTextPreviewRepaintsOnEveryChangeItShows)
+{
+    // The picture is drawn from the controls when painted, so a setting that does
+    // not ask for a repaint leaves the old picture on the screen.
+    struct Case {
+        const char *what;
+        std::function<void(QWidget *)> change;
+    } const cases[] = {
+        {"direction", [](QWidget *d) { Next(C<QComboBox>(d, "TextDirCmb")); }},
+        {"justification", [](QWidget *d) { Next(C<QComboBox>(d, "AlignCmb")); }},
+        {"arrows", [](QWidget *d) { Press(d, "PlotArrowsCb"); }},
+        {"background", [](QWidget *d) { C<TdnColorButton>(d, "BGColorBtn")->SetColor(0x00FF00); }},
+        {"transparency", [](QWidget *d) { Press(d, "TranspCb"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Run(*vert, [&](QWidget *d) {
+            TPaintCounter paints(C<QWidget>(d, "PB"));
+            // The window's first painting passes; then nothing changed, nothing is painted.
+            for (int round = 0; round < 20; ++round) {
+                paints.Count = 0;
+                QCoreApplication::processEvents();
+                if (paints.Count == 0)
+                    break;
+            }
+            ASSERT_EQ(paints.Count, 0);
+            c.change(d);
+            QCoreApplication::processEvents();
+            EXPECT_GT(paints.Count, 0);
+            Close(d);
+        }));
+    }
 }
 
 } // namespace

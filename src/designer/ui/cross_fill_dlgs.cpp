@@ -134,6 +134,7 @@ QWidget *TCrossFillFrm::CurvePage(int n)
     MakeExclusive(page, {c.FillLR, c.FillRL});
     c.Log = NamedCheck(page, CurveName("Log%dCb", n).constData(), QStringLiteral("Logarithmic"));
     c.LineImg = new TSamplePanel(CurveName("LineImg%d", n).constData(), page);
+    c.LineImg->setFixedHeight(28);
     c.LineCb = NamedCheck(page, CurveName("LineCb%d", n).constData(), QStringLiteral("Line"));
     c.PatternImg = new TSamplePanel(CurveName("PatternImg%d", n).constData(), page);
     c.Smooth = NamedCheck(page, CurveName("Smooth%dCb", n).constData(), QStringLiteral("Smooth"));
@@ -172,6 +173,7 @@ QWidget *TCrossFillFrm::CurvePage(int n)
     grid->addWidget(fill, 2, 0);
     grid->addWidget(line, 2, 1);
     grid->addLayout(smooth, 3, 0);
+    grid->setRowStretch(4, 1);
 
     const int index = n - 1;
     connect(c.Log, &QAbstractButton::clicked, this, [this] { FormUpdate(); });

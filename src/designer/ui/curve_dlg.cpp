@@ -9,6 +9,7 @@
 #include "designer/column_scales.h"
 #include "designer/ui/column_dlg_parts.h"
 #include "foundation/color_names.h"
+#include "foundation/dn_help.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
 #include "foundation/message_service.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,9 +131,13 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
         StyleRbs[i] = NamedRadio(styleGb, styleNames[i], styleCaptions[i]);
         stl->addWidget(StyleRbs[i]);
     }
-    SymbolPnl = new TSamplePanel("SymbolPnl", look);
-    SymbolPnl->setFixedSize(44, 44);
-    SymSizeLbl = Named(new QLabel(look), "SymSizeLbl");
+    SymbolPnl = Named(new QGroupBox(QStringLiteral("Symbol"), look), "SymbolPnl");
+    SymbolImg = new TSamplePanel("SymbolImg", SymbolPnl);
+    SymbolImg->setFixedSize(44, 44);
+    SymSizeLbl = Named(new QLabel(SymbolPnl), "SymSizeLbl");
+    // A click anywhere on the panel, its caption or its label opens the marker
+    // dialog as one on the sample does.
+    SymbolPnl->installEventFilter(this);
     LineImg = new TSamplePanel("LineImg", look);
     LineImg->setFixedHeight(28);
     ColorStyleCmb = Named(new QComboBox(look), "ColorStyleCmb");
@@ -184,18 +190,18 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
     FilterWidthEd = Named(new QSpinBox(look), "FilterWidthEd");
     FilterWidthEd->setRange(1, 5);
     {
-        auto *symbolGb = Named(new QGroupBox(QStringLiteral("Symbol"), look), "SymbolGb");
-        auto *syl = new QVBoxLayout(symbolGb);
-        syl->addWidget(SymbolPnl);
+        auto *syl = new QVBoxLayout(SymbolPnl);
+        syl->addWidget(SymbolImg);
         syl->addWidget(SymSizeLbl);
         auto *lineGb = NamedBox(look, "LineGb", QStringLiteral("  Line"), {LineImg});
         auto *smooth = new QHBoxLayout;
         smooth->addWidget(SmoothCb);
         smooth->addWidget(FilterWidthEd);
         auto *right = new QVBoxLayout;
-        right->addWidget(symbolGb);
+        right->addWidget(SymbolPnl);
         right->addWidget(lineGb);
         right->addWidget(wrapGb);
+        right->addStretch(1);
         auto *left = new QVBoxLayout;
         left->addWidget(styleGb);
         left->addWidget(FillTypeGb);
@@ -285,8 +291,8 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
             NameEd->setEditText(NameEd->currentText().trimmed());
     });
     connect(FontBtn, &QPushButton::clicked, this, [this] { ChooseFont(fLegend.font, FontColorBtn); });
-    SymbolPnl->OnClick = [this] { SymbolClick(); };
-    SymbolPnl->DrawSample = [this](QImage &image) {
+    SymbolImg->OnClick = [this] { SymbolClick(); };
+    SymbolImg->DrawSample = [this](QImage &image) {
         QPainter painter(&image);
         TCanvas canvas(painter);
         DrawCurveSymbol(canvas, fSymColor, TRect{0, 0, image.width(), image.height()}, fSymIndex, true);
@@ -388,7 +394,17 @@ void TCurveDlg::Shown()
 void TCurveDlg::DrawSymbolSample()
 {
     SymSizeLbl->setText(QStringLiteral("Size = %1%").arg(fSymSize));
-    SymbolPnl->Redraw();
+    SymbolImg->Redraw();
+}
+
+bool TCurveDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SymbolPnl && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && SymbolPnl->isEnabled()) {
+        SymbolClick();
+        return true;
+    }
+    return TPropertyDlg::eventFilter(watched, event);
 }
 
 void TCurveDlg::SymbolClick()
@@ -418,10 +434,13 @@ void TCurveDlg::UpdateFrm()
         WrapRbs[0]->setChecked(true);
     FillColorBtn->setEnabled(style(4) || style(5));
     const bool symbol = style(1) || style(2) || style(5);
+    SymbolImg->setEnabled(symbol);
     SymbolPnl->setEnabled(symbol);
-    QPalette pal = SymSizeLbl->palette();
-    pal.setColor(QPalette::WindowText, symbol ? QColor(Qt::black) : QColor(128, 128, 128));
-    SymSizeLbl->setPalette(pal);
+    // The caption and the size label show the state in black or a fixed grey.
+    QPalette pal = SymbolPnl->palette();
+    for (QPalette::ColorGroup cg : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(cg, QPalette::WindowText, symbol ? QColor(Qt::black) : QColor(128, 128, 128));
+    SymbolPnl->setPalette(pal);
     SetGroupBoxEnabled(FillTypeGb, style(4) || style(5) || style(6));
 
     fLog->Update();
@@ -543,25 +562,21 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     SymbolCmb = Named(new QListWidget(this), "SymbolCmb");
     const int indent = ScreenPPI() / 4;
     for (int i = 0; i < CurveSymbolNames().size(); ++i) {
-        // The row shows the marker in the chosen colour, then its name.
-        QImage icon(16, 16, QImage::Format_ARGB32);
-        icon.fill(Qt::white);
-        {
-            QPainter painter(&icon);
-            TCanvas canvas(painter);
-            DrawCurveSymbol(canvas, color, TRect{0, 0, 16, 16}, TCurveSymbol(i), false);
-        }
-        auto *row = new QListWidgetItem(QIcon(QPixmap::fromImage(icon)), CurveSymbolNames()[i], SymbolCmb);
+        auto *row = new QListWidgetItem(CurveSymbolNames()[i], SymbolCmb);
         row->setData(Qt::UserRole, i);
         row->setSizeHint(QSize(120 + indent, 18));
     }
-    SymbolCmb->setIconSize(QSize(16, 16));
+    // The name starts a quarter inch right of the marker: the icon carries that gap.
+    SymbolCmb->setIconSize(QSize(16 + indent, 16));
     SymbolCmb->setCurrentRow(std::min<int>(symbol, CurveSymbolNames().size() - 1));
     SymbolColorBtn = new TdnColorButton(this);
     SymbolColorBtn->setObjectName(QStringLiteral("SymbolColorBtn"));
     if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
         SymbolColorBtn->GetCustomColors() = DNA->CustomColors->Lines();
+    // Each row shows its marker in the button's colour, then its name.
+    SymbolColorBtn->OnChange = [this](TdnColorButton *) { DrawMarkers(); };
     SymbolColorBtn->SetColor(color);
+    DrawMarkers();
     // The custom colours go back to the settings when the dialog closes, however.
     connect(this, &QDialog::finished, this, [this] {
         if (!DNA || !DNA->CustomColors)
@@ -578,6 +593,8 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     OtherEd->setRange(1, 9999);
     OKBtn = Named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
     CancelBtn = Named(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn");
+    HelpBtn = Named(new QPushButton(QStringLiteral("Help"), this), "HelpBtn");
+    HelpBtn->setAutoDefault(false);
     OKBtn->setDefault(true);
 
     auto *sizeGb = Named(new QGroupBox(QStringLiteral("Si&ze"), this), "SizeGb");
@@ -588,7 +605,9 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     sl->addWidget(OtherRb, 3, 0);
     sl->addWidget(OtherEd, 3, 1);
     auto *colorRow = new QHBoxLayout;
-    colorRow->addWidget(new QLabel(QStringLiteral("C&olor"), this));
+    auto *colorLbl = new QLabel(QStringLiteral("C&olor"), this);
+    colorLbl->setBuddy(SymbolColorBtn); // the "&" marks the shortcut, not a letter to show
+    colorRow->addWidget(colorLbl);
     colorRow->addWidget(SymbolColorBtn);
     auto *right = new QVBoxLayout;
     right->addLayout(colorRow);
@@ -596,6 +615,7 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     right->addStretch(1);
     right->addWidget(OKBtn);
     right->addWidget(CancelBtn);
+    right->addWidget(HelpBtn);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(SymbolCmb);
     layout->addLayout(right);
@@ -611,6 +631,22 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
         OtherRb->setChecked(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("log_designer_body_curve")); });
+}
+
+void TCurveSymbolFrm::DrawMarkers()
+{
+    for (int i = 0; i < SymbolCmb->count(); ++i) {
+        // Clear around the marker, so that a selected row shows its highlight there.
+        QImage icon(SymbolCmb->iconSize(), QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        {
+            QPainter painter(&icon);
+            TCanvas canvas(painter);
+            DrawCurveSymbol(canvas, SymbolColorBtn->Color(), TRect{0, 0, 16, 16}, TCurveSymbol(i), false);
+        }
+        SymbolCmb->item(i)->setIcon(QIcon(QPixmap::fromImage(icon)));
+    }
 }
 
 TCurveSymbol TCurveSymbolFrm::Symbol() const

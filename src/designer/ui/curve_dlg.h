@@ -60,7 +60,8 @@ public:
     QComboBox *ScaleNameCmb = nullptr;
     // Appearance
     QRadioButton *StyleRbs[7] = {}; // stLineRb .. stBGFillSym, in Style order
-    TSamplePanel *SymbolPnl = nullptr;
+    QGroupBox *SymbolPnl = nullptr; // "Symbol": the sample and its size label
+    TSamplePanel *SymbolImg = nullptr;
     QLabel *SymSizeLbl = nullptr;
     TSamplePanel *LineImg = nullptr;
     QGroupBox *FillTypeGb = nullptr;
@@ -104,6 +105,7 @@ public:
 protected:
     bool Apply() override;
     void Shown() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TldCurve &Curve() const;
@@ -133,10 +135,15 @@ public:
     QSpinBox *OtherEd = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
+    QPushButton *HelpBtn = nullptr;
 
     TCurveSymbol Symbol() const;
     TColor Color() const;
     int Size() const;
+
+private:
+    // The markers of the rows in the colour button's colour.
+    void DrawMarkers();
 };
 
 // The marker names in TCurveSymbol order.

@@ -379,6 +379,7 @@ THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
     MinColorBtn = MakeColorButton("MinColorBtn", QString());
     MaxColorBtn = MakeColorButton("MaxColorBtn", QString());
     ColorImg = new TColorRampPreview("ColorImg", this);
+    ColorImg->setFixedHeight(24);
     MinValEd = NamedValueEdit(this, "MinValEd");
     MaxValEd = NamedValueEdit(this, "MaxValEd");
     AutoSizeCb = NamedCheck(this, "AutoSizeCb", QStringLiteral("Automatic Scaling"));
@@ -408,6 +409,7 @@ THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
         cl->addWidget(MaxValEd, 5, 1);
         cl->addWidget(AutoSizeCb, 6, 0, 1, 2);
         cl->addWidget(ColorTableRB, 7, 0, 1, 2);
+        cl->setRowStretch(8, 1);
         auto *left = new QVBoxLayout;
         left->addLayout(names);
         left->addWidget(position);

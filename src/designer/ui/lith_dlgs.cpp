@@ -214,7 +214,8 @@ TDescSetupDlg::TDescSetupDlg(TldDescription &item, QWidget *owner)
     RightIe = MakeLengthEdit("RightIe");
     TextOpsTree = Named(new QTreeWidget(this), "TextOpsTree");
     TextOpsTree->setHeaderHidden(true);
-    TextOpsTree->setMinimumSize(280, 400);
+    // Wide enough for the deepest caption, "Force  Column Top + Base Line", unclipped.
+    TextOpsTree->setMinimumSize(340, 400);
     // The nesting level of each option; headings carry no check box.
     static constexpr int levels[toCount] = {1, 2, 2, 2, 2, 3, 3, 3, 3, 2, 3, 3, 3, 3, 2, 2, 3, 2, 3, 4, 3, 4};
     QTreeWidgetItem *parents[5] = {};
