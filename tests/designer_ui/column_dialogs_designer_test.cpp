@@ -20,7 +20,6 @@
 #include <QDoubleSpinBox>
 #include <QMap>
 #include <QSet>
-#include <QStyleHints>
 #include <QTimer>
 
 #include <memory>
@@ -94,7 +93,9 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOpensTheCurveDialogAndApplyResize
             test::ClickControl(d, "ApplyBtn");
             test::ClickControl(d, "CloseBtn");
         });
-    // The designer tells a double click by two presses within the double-click time.
+    // The designer tells a double click by two presses within the double-click
+    // time of its clock, which stands still here however slow the first press is.
+    const test::FakeClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     EXPECT_EQ(caption, QStringLiteral("Curve Column Setup"));
@@ -186,19 +187,6 @@ private:
     QTimer timer;
 };
 
-// The system's double-click time, shortened for a test and put back after it.
-class TShortDoubleClickTime {
-public:
-    explicit TShortDoubleClickTime(int ms) : saved(QGuiApplication::styleHints()->mouseDoubleClickInterval())
-    {
-        QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms);
-    }
-    ~TShortDoubleClickTime() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(saved); }
-
-private:
-    int saved;
-};
-
 TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpensItsOwnDialogAndCloseChangesNothing)
 {
     test::UseFixtureLibraries(*settings);
@@ -239,9 +227,11 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpe
         {ldBMPCol, QStringLiteral("Bitmap Column Setup")},
     };
     ASSERT_EQ(captions.size(), 34);
-    // Short, and waited out between items, so that the first press on the next
-    // item is never taken for the second press of a double click.
-    const TShortDoubleClickTime shortTime(60);
+    // The designer tells a double click by its clock: standing still between the
+    // two presses on an item and moving on between items, so that a slow first
+    // press is still half of a double click and the first press on the next item
+    // never is.
+    test::FakeClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
     QSet<DesignType> seen;
     int clicked = 0;
     for (const QString &sample : {QStringLiteral("sample-log.ldfx8"), QStringLiteral("sample-well.ldfx8")}) {
@@ -260,7 +250,7 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpe
             TldItemWidget *widget = page->Part[section].Scroll_Box->SurfaceWidget()->ItemWidget(item);
             ASSERT_NE(widget, nullptr) << where;
             const QByteArray before = ItemXml(*item);
-            QTest::qWait(100);
+            clock.AdvanceMs(60000);
             TModalAnswerer answerer;
             QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
             QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());

@@ -4,6 +4,7 @@
 #include "design/ld_curve.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
+#include "platform/shell_service.h"
 #include "designer/ui/column_dlg_parts.h"
 #include "designer/ui/curve_dlg.h"
 #include "image_probes.h"
@@ -318,9 +319,17 @@ TEST_F(CurveDialog, TheSymbolDialogListsTheMarkersAndASizeAboveAByteIsKeptAt255)
         auto *button = C<TdnColorButton>(s, "SymbolColorBtn");
         EXPECT_EQ(button->GetCustomColors(), QStringList{QStringLiteral("ColorA=FF00FF")});
         button->GetCustomColors() = QStringList{QStringLiteral("ColorA=00FF00")};
+        ClickControl(s, "HelpBtn");
         ClickControl(s, "CancelBtn");
     });
+    TShellRecorder *shell = ShellRecorder();
+    ASSERT_NE(shell, nullptr);
+    shell->Requests.clear();
     EXPECT_FALSE(ExecuteCurveSymbolDlg(nullptr, symbol, color, size));
+    // Its help is the curve column's.
+    ASSERT_EQ(shell->Requests.size(), 1);
+    EXPECT_TRUE(shell->Requests[0].Target.endsWith(QLatin1String("/log_designer_body_curve.htm")));
+    shell->Requests.clear();
     EXPECT_EQ(symbol, csCirSolid);
     EXPECT_EQ(size, 12);
     EXPECT_EQ(DNA->CustomColors->Lines(), QStringList{QStringLiteral("ColorA=00FF00")});

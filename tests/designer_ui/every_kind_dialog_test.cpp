@@ -35,9 +35,9 @@ TEST_F(EveryKindDialog, EachRegisteredKindHasAPropertyDialog)
     EXPECT_EQ(kinds.size(), 34);
 }
 
-// Each dialog of the simple columns, shapes, legends and body lines shows its own
-// caption and its Help button opens its own topic: a dialog wired to a neighbour's
-// caption or topic is named in the failure.
+// Each column, shape, legend and body line dialog shows its own caption and its
+// Help button opens its own topic: a dialog wired to a neighbour's caption or
+// topic is named in the failure.
 TEST_F(EveryKindDialog, CaptionAndHelpTopicFollowTheItemsKind)
 {
     struct Case {
@@ -47,6 +47,15 @@ TEST_F(EveryKindDialog, CaptionAndHelpTopicFollowTheItemsKind)
         const char *topic;
     };
     const Case cases[] = {
+        {ldCurve, false, "Curve Column Setup", "log_designer_body_curve"},
+        {ldHistogram, false, "Bargraph Setup", "log_designer_body_bargraph"},
+        {ldHistValues, false, "Bargraph Value Setup", "log_designer_body_bargraph_values"},
+        {ldCrossFill, false, "Crossplot Curves Options", "log_designer_body_crossplot"},
+        {ldTextCol, false, "Text Column Options", "log_designer_body_text"},
+        {ldVertText, false, "Vertical Text Column Setup", "log_designer_body_vertical_text"},
+        {ldIntervalText, false, "Interval Text Options", "log_designer_body_interval_text"},
+        {ldLith, false, "Lith Column Setup", "log_designer_body_lith_pattern"},
+        {ldLithDesc, false, "Description Column Setup", "log_designer_body_lith_description"},
         {ldSymCol, false, "Symbol Column Setup", "log_designer_body_symbol"},
         {ldPatPerc, false, "Percent Column Setup", "log_designer_body_percent"},
         {ldWellCol, false, "Construction Setup", "log_designer_body_construction"},
