@@ -130,16 +130,10 @@ THorzLnDlg::THorzLnDlg(TldHorzLine &line, QWidget *owner)
 
 bool THorzLnDlg::Apply()
 {
-    if (AutoIntervalGb->isChecked() && !(IntervalEd->value() > 0)) {
-        WarnPlain(QStringLiteral("The interval must be greater than 0."));
-        FocusEdit(IntervalEd);
-        return false;
-    }
-    if (LengthOf(LeftIe) >= LengthOf(RightIe)) {
-        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+    if (AutoIntervalGb->isChecked() && !(IntervalEd->value() > 0))
+        return RefusePlain(QStringLiteral("The interval must be greater than 0."), IntervalEd);
+    if (LengthOf(LeftIe) >= LengthOf(RightIe))
+        return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     auto &line = static_cast<TldHorzLine &>(Item());
     line.Location.Left = LengthOf(LeftIe);
     line.Location.Right = LengthOf(RightIe);
@@ -409,21 +403,14 @@ bool TScaleBarFrm::CheckDecimals()
     const int needed = TypedDecimals(MajorInc->cleanText(), separator.isEmpty() ? QLatin1Char('.') : separator[0]);
     if (DecimalsEd->value() >= needed)
         return true;
-    WarnPlain(QStringLiteral("The major tick and label interval requires at least %1 decimal places.").arg(needed));
-    Pages->setCurrentIndex(1);
-    DecimalsEd->setFocus();
-    DecimalsEd->selectAll();
-    return false;
+    return RefusePlain(QStringLiteral("The major tick and label interval requires at least %1 decimal places.").arg(needed),
+                       DecimalsEd);
 }
 
 bool TScaleBarFrm::Apply()
 {
-    if (SurveyRb->isChecked() && NameEd->currentText().trimmed().isEmpty()) {
-        WarnPlain(QStringLiteral("If the Survey Elevation style is selected then entity name can't be blank."));
-        Pages->setCurrentIndex(0);
-        FocusComboBox(NameEd);
-        return false;
-    }
+    if (SurveyRb->isChecked() && NameEd->currentText().trimmed().isEmpty())
+        return RefusePlain(QStringLiteral("If the Survey Elevation style is selected then entity name can't be blank."), NameEd);
     if (!CheckDecimals())
         return false;
     SaveData();

@@ -112,19 +112,13 @@ void ShowName(QComboBox *combo, const QString &name)
     combo->setEditText(name);
 }
 
-bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right, void (*warn)(const QString &))
+bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
+                      bool (*refuse)(const QString &, QWidget *))
 {
-    if (name->text().trimmed().isEmpty()) {
-        warn(QStringLiteral("The Entity Name can't be blank."));
-        name->selectAll();
-        name->setFocus();
-        return false;
-    }
-    if (left->value() >= right->value()) {
-        warn(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(left);
-        return false;
-    }
+    if (name->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("The Entity Name can't be blank."), name);
+    if (left->value() >= right->value())
+        return refuse(QStringLiteral("The left edge value cannot be greater than the right edge value."), left);
     return true;
 }
 

@@ -46,9 +46,10 @@ void ShowGroup(QComboBox *combo, const QString &group);
 // The name shown, added to the list first when it is not listed (in any letter case).
 void ShowName(QComboBox *combo, const QString &name);
 // The checks the column dialogs make before writing: a name that is not blank, a
-// left edge left of the right one. False after warning through warn and focusing
-// the control.
-bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right, void (*warn)(const QString &));
+// left edge left of the right one. A failed check is refused through refuse (the
+// dialog's RefusePlain or RefuseStatus), which answers false.
+bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
+                      bool (*refuse)(const QString &, QWidget *));
 // The column's edges in a box: "Left" and "Right".
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right);
 // A value box for a scale end: any number, 9 decimals.

@@ -287,22 +287,13 @@ bool TCrossFillFrm::Apply()
 {
     GridPage->Save(fValue, fDepth, !Curves[0].Log->isChecked());
     for (const TCrossCurveControls &c : Curves)
-        if (c.Name->currentText().isEmpty()) {
-            WarnStatus(QStringLiteral("The Entity Name can't be blank."));
-            FocusComboBox(c.Name);
-            return false;
-        }
-    if (LeftIe->value() >= RightIe->value()) {
-        WarnStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+        if (c.Name->currentText().isEmpty())
+            return RefuseStatus(QStringLiteral("The Entity Name can't be blank."), c.Name);
+    if (LeftIe->value() >= RightIe->value())
+        return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     for (const TCrossCurveControls &c : Curves)
-        if (c.MinValue->value() >= c.MaxValue->value()) {
-            WarnStatus(QStringLiteral("The maximum value must be greater than the minimum value."));
-            FocusEdit(c.MinValue);
-            return false;
-        }
+        if (c.MinValue->value() >= c.MaxValue->value())
+            return RefuseStatus(QStringLiteral("The maximum value must be greater than the minimum value."), c.MinValue);
     TldCrossFill &x = Cross();
     x.Location.Left = LengthOf(LeftIe);
     x.Location.Right = LengthOf(RightIe);

@@ -463,30 +463,14 @@ bool TCurveDlg::Apply()
     fLegend.font.Color = ToQColor(FontColorBtn->Color());
     GridPage->Save(fValue, fDepth, !LogarithmicCb->isChecked());
 
-    if (NameEd->currentText().trimmed().isEmpty()) {
-        WarnPlain(QStringLiteral("The Entity Name can't be blank."));
-        PageControl->setCurrentIndex(0);
-        FocusComboBox(NameEd);
-        return false;
-    }
-    if (LeftIe->value() >= RightIe->value()) {
-        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        PageControl->setCurrentIndex(0);
-        FocusEdit(LeftIe);
-        return false;
-    }
-    if (MinValueRE->value() >= MaxValueRe->value()) {
-        WarnPlain(QStringLiteral("The maximum value must be greater than the minimum value."));
-        PageControl->setCurrentIndex(0);
-        FocusEdit(MinValueRE);
-        return false;
-    }
-    if (LegendCb->isChecked() && DepthEd->value() == 0) {
-        WarnPlain(QStringLiteral("The Depth Interval must be greater than 0."));
-        PageControl->setCurrentIndex(3);
-        FocusEdit(DepthEd);
-        return false;
-    }
+    if (NameEd->currentText().trimmed().isEmpty())
+        return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameEd);
+    if (LeftIe->value() >= RightIe->value())
+        return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
+    if (MinValueRE->value() >= MaxValueRe->value())
+        return RefusePlain(QStringLiteral("The maximum value must be greater than the minimum value."), MinValueRE);
+    if (LegendCb->isChecked() && DepthEd->value() == 0)
+        return RefusePlain(QStringLiteral("The Depth Interval must be greater than 0."), DepthEd);
 
     TldCurve &c = Curve();
     c.Location.Left = LengthOf(LeftIe);

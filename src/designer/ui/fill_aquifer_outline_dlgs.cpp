@@ -118,7 +118,7 @@ TFillColDlg::TFillColDlg(TldFillColumn &item, QWidget *owner)
 
 bool TFillColDlg::Apply()
 {
-    if (!NameAndEdgesPass(NameEd, LeftEd, RightEd, &TFillColDlg::WarnStatus))
+    if (!NameAndEdgesPass(NameEd, LeftEd, RightEd, &TFillColDlg::RefuseStatus))
         return false;
     auto &f = static_cast<TldFillColumn &>(Item());
     f.Location.Left = LengthOf(LeftEd);
@@ -263,11 +263,8 @@ void TOutlineDlg::Shown() { LineImg->Redraw(); }
 
 bool TOutlineDlg::Apply()
 {
-    if (LeftIe->value() >= RightIe->value()) {
-        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+    if (LeftIe->value() >= RightIe->value())
+        return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     auto &o = static_cast<TldOutline &>(Item());
     o.Location.Left = LengthOf(LeftIe);
     o.Location.Right = LengthOf(RightIe);

@@ -76,17 +76,11 @@ bool TBoxDlg::CheckEdges(bool topFirst)
     const TRect r = Edges();
     for (int step = 0; step < 2; ++step) {
         const bool top = (step == 0) == topFirst;
-        if (top && r.Top > r.Bottom) {
-            WarnStatus(topFirst ? QStringLiteral("The Bottom must be lower than the Top.") : kTopFirst);
-            FocusEdit(TopIe);
-            return false;
-        }
-        if (!top && r.Left > r.Right) {
-            WarnStatus(topFirst ? QStringLiteral("The Left edge value must be lower than the Right edge value.")
-                                : kLeftFirst);
-            FocusEdit(LeftIe);
-            return false;
-        }
+        if (top && r.Top > r.Bottom)
+            return RefuseStatus(topFirst ? QStringLiteral("The Bottom must be lower than the Top.") : kTopFirst, TopIe);
+        if (!top && r.Left > r.Right)
+            return RefuseStatus(topFirst ? QStringLiteral("The Left edge value must be lower than the Right edge value.")
+                                : kLeftFirst, LeftIe);
     }
     return true;
 }

@@ -293,11 +293,8 @@ bool THistoDlg::Apply()
 {
     GridPage->Save(fValue, fDepth, !LogarithmicCb->isChecked());
     const bool log = LogarithmicCb->isChecked();
-    if (NameCmb->currentText().trimmed().isEmpty()) {
-        WarnPlain(QStringLiteral("The Entity Name can't be blank."));
-        FocusComboBox(NameCmb);
-        return false;
-    }
+    if (NameCmb->currentText().trimmed().isEmpty())
+        return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameCmb);
     if (log && MinValueRe->value() <= 0) {
         ErrorBox(QStringLiteral("The Minimum Value must be greater than 0 with Logarithmic Scaling"));
         FocusEdit(MinValueRe);
@@ -308,16 +305,10 @@ bool THistoDlg::Apply()
         FocusEdit(MaxValueRe);
         return false;
     }
-    if (MinValueRe->value() >= MaxValueRe->value()) {
-        WarnPlain(QStringLiteral("The maximum value must be greater than the minimum value."));
-        FocusEdit(MinValueRe);
-        return false;
-    }
-    if (LeftIe->value() >= RightIe->value()) {
-        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+    if (MinValueRe->value() >= MaxValueRe->value())
+        return RefusePlain(QStringLiteral("The maximum value must be greater than the minimum value."), MinValueRe);
+    if (LeftIe->value() >= RightIe->value())
+        return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     TldHistogram &h = Histo();
     h.Location.Left = LengthOf(LeftIe);
     h.Location.Right = LengthOf(RightIe);
@@ -461,16 +452,10 @@ TldHistText &THistValueFrm::Values() const { return static_cast<TldHistText &>(I
 
 bool THistValueFrm::Apply()
 {
-    if (NameCmb->currentText().trimmed().isEmpty()) {
-        WarnPlain(QStringLiteral("The Entity Name can't be blank."));
-        FocusComboBox(NameCmb);
-        return false;
-    }
-    if (LeftEd->value() >= RightEd->value()) {
-        WarnPlain(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftEd);
-        return false;
-    }
+    if (NameCmb->currentText().trimmed().isEmpty())
+        return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameCmb);
+    if (LeftEd->value() >= RightEd->value())
+        return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
     TldHistText &v = Values();
     v.Location.Left = LengthOf(LeftEd);
     v.Location.Right = LengthOf(RightEd);

@@ -54,18 +54,12 @@ QStringList BodyNames(const TldBase &item, const TDesignTypes &kinds)
 
 // The edge warnings of both legends; false after one was shown.
 bool CheckLegendEdges(TNumberEdit *left, TNumberEdit *top, TNumberEdit *right, TNumberEdit *bottom,
-                      const std::function<void(const QString &)> &warn)
+                      bool (*refuse)(const QString &, QWidget *))
 {
-    if (left->value() >= right->value()) {
-        warn(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(left);
-        return false;
-    }
-    if (top->value() >= bottom->value()) {
-        warn(QStringLiteral("The top edge value cannot be greater than the bottom edge value."));
-        FocusEdit(top);
-        return false;
-    }
+    if (left->value() >= right->value())
+        return refuse(QStringLiteral("The left edge value cannot be greater than the right edge value."), left);
+    if (top->value() >= bottom->value())
+        return refuse(QStringLiteral("The top edge value cannot be greater than the bottom edge value."), top);
     return true;
 }
 
@@ -164,13 +158,10 @@ void TColLegendDlg::ColumnCmbChange()
 
 bool TColLegendDlg::Apply()
 {
-    if (!CheckLegendEdges(LeftIe, TopIe, RightIe, BottomIe, &WarnStatus))
+    if (!CheckLegendEdges(LeftIe, TopIe, RightIe, BottomIe, &RefuseStatus))
         return false;
-    if (TextEd->text().isEmpty()) {
-        WarnStatus(QStringLiteral("The Title can't be empty."));
-        FocusEdit(TextEd);
-        return false;
-    }
+    if (TextEd->text().isEmpty())
+        return RefuseStatus(QStringLiteral("The Title can't be empty."), TextEd);
     auto &legend = static_cast<TldColumnLegend &>(Item());
     legend.Location = TRect{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
     legend.ResetBounds(legend.InchsToPixels(legend.Location));
@@ -313,16 +304,10 @@ bool TLegendDlg::Apply()
     bool listed = false;
     for (int i = 0; i < CrvHistCmb->count() && !listed; ++i)
         listed = CrvHistCmb->itemText(i).compare(name, Qt::CaseInsensitive) == 0;
-    if (!listed) {
-        WarnStatus(QStringLiteral("The legend must be linked to an existing Curve or Histogram column."));
-        Pages->setCurrentIndex(0);
-        FocusComboBox(CrvHistCmb);
+    if (!listed)
+        return RefuseStatus(QStringLiteral("The legend must be linked to an existing Curve or Histogram column."), CrvHistCmb);
+    if (!CheckLegendEdges(LeftIe, TopIe, RightIe, BottomIe, &RefuseStatus))
         return false;
-    }
-    if (!CheckLegendEdges(LeftIe, TopIe, RightIe, BottomIe, &WarnStatus)) {
-        Pages->setCurrentIndex(0);
-        return false;
-    }
     auto &legend = static_cast<TldLegend &>(Item());
     legend.Location = TRect{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
     legend.ResetBounds(legend.InchsToPixels(legend.Location));

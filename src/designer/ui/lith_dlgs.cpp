@@ -24,7 +24,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <type_traits>
 
 namespace wm {
 
@@ -146,26 +145,17 @@ void TLithSetupDlg::AddTypedName()
 bool TLithSetupDlg::Apply()
 {
     AddTypedName();
-    const auto refuse = [this](const QString &text, int page, auto *control) {
-        WarnStatus(text);
-        PageControl->setCurrentIndex(page);
-        if constexpr (std::is_same_v<decltype(control), QComboBox *>)
-            FocusComboBox(control);
-        else
-            FocusEdit(control);
-        return false;
-    };
     if (EntNamesCmb->currentText().trimmed().isEmpty())
-        return refuse(QStringLiteral("The Entity Name can't be blank."), 0, EntNamesCmb);
+        return RefuseStatus(QStringLiteral("The Entity Name can't be blank."), EntNamesCmb);
     if (LeftEd->value() < 0)
-        return refuse(QStringLiteral("The left edge must be greater than 0."), 0, LeftEd);
+        return RefuseStatus(QStringLiteral("The left edge must be greater than 0."), LeftEd);
     if (LeftEd->value() >= RightEd->value())
-        return refuse(QStringLiteral("The left edge value cannot be greater than the right edge value."), 0, LeftEd);
+        return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
     if (ProfileCb->isChecked()) {
         if (CurveNameEd->text().isEmpty())
-            return refuse(QStringLiteral("The Curve Entity Name can't be blank."), 1, CurveNameEd);
+            return RefuseStatus(QStringLiteral("The Curve Entity Name can't be blank."), CurveNameEd);
         if (MinValueRE->value() >= MaxValueRe->value())
-            return refuse(QStringLiteral("The maximum value be greater then the minimum value."), 1, MinValueRE);
+            return RefuseStatus(QStringLiteral("The maximum value be greater then the minimum value."), MinValueRE);
     }
     auto &l = static_cast<TldLithology &>(Item());
     l.Location.Left = LengthOf(LeftEd);
@@ -346,11 +336,8 @@ void TDescSetupDlg::SetTicked(TOption option, bool on)
 
 bool TDescSetupDlg::Apply()
 {
-    if (NameCmb->currentText().trimmed().isEmpty()) {
-        WarnStatus(QStringLiteral("The Entity Name can't be blank."));
-        FocusComboBox(NameCmb);
-        return false;
-    }
+    if (NameCmb->currentText().trimmed().isEmpty())
+        return RefuseStatus(QStringLiteral("The Entity Name can't be blank."), NameCmb);
     if (!Ticked(toDescription) && !Ticked(toKeyword) && !Ticked(toTop) && !Ticked(toBase) &&
         !ConfirmMessage(
             QStringLiteral("Neither the keyword or the description will be displayed.\r\nDo you want to continue?"),
@@ -359,11 +346,8 @@ bool TDescSetupDlg::Apply()
         TextOpsTree->setCurrentItem(Options[toTop]);
         return false;
     }
-    if (LeftIe->value() >= RightIe->value()) {
-        WarnStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+    if (LeftIe->value() >= RightIe->value())
+        return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     auto &d = static_cast<TldDescription &>(Item());
     d.Location.Left = LengthOf(LeftIe);
     d.Location.Right = LengthOf(RightIe);

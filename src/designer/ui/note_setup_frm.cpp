@@ -230,22 +230,13 @@ void TNoteSetupFrm::FontBtnClick()
 bool TNoteSetupFrm::Apply()
 {
     const TRect box{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
-    if (box.Top > box.Bottom) {
-        WarnStatus(QStringLiteral("The Bottom must be lower than the Top."));
-        FocusEdit(BottomIe);
-        return false;
-    }
-    if (box.Left > box.Right) {
-        WarnStatus(QStringLiteral("The Left edge must be less than the Right."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+    if (box.Top > box.Bottom)
+        return RefuseStatus(QStringLiteral("The Bottom must be lower than the Top."), BottomIe);
+    if (box.Left > box.Right)
+        return RefuseStatus(QStringLiteral("The Left edge must be less than the Right."), LeftIe);
     const bool edit = EditNote();
-    if (edit && NameEd->text().trimmed().isEmpty()) {
-        WarnStatus(QStringLiteral("Enter a name."));
-        FocusEdit(NameEd);
-        return false;
-    }
+    if (edit && NameEd->text().trimmed().isEmpty())
+        return RefuseStatus(QStringLiteral("Enter a name."), NameEd);
     TldStaticNote &note = Note();
     if (edit) {
         note.EntName = NameEd->text().trimmed();

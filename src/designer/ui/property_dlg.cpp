@@ -34,8 +34,13 @@
 #include "resources/ui/dn_color_button.h"
 #include "resources/xml_props.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -185,6 +190,45 @@ void TPropertyDlg::WarnPlain(const QString &text)
 }
 
 void TPropertyDlg::WarnStatus(const QString &text) { ShowWarningMessage(text, 0); }
+
+namespace {
+
+// Every tab page that holds the control comes to the front, so that the focus
+// lands where the user can see it.
+void ShowAndFocus(QWidget *control)
+{
+    if (!control)
+        return;
+    for (QWidget *w = control; w->parentWidget(); w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()); tabs && tabs->indexOf(w) >= 0)
+            tabs->setCurrentWidget(w);
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(control))
+        FocusEdit(spin);
+    else if (auto *line = qobject_cast<QLineEdit *>(control))
+        FocusEdit(line);
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+        FocusEdit(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        FocusComboBox(combo);
+    else
+        control->setFocus();
+}
+
+} // namespace
+
+bool TPropertyDlg::RefusePlain(const QString &text, QWidget *control)
+{
+    WarnPlain(text);
+    ShowAndFocus(control);
+    return false;
+}
+
+bool TPropertyDlg::RefuseStatus(const QString &text, QWidget *control)
+{
+    WarnStatus(text);
+    ShowAndFocus(control);
+    return false;
+}
 
 QWidget *PropertyDialogOwner() { return Wr8MainWindow(); }
 

@@ -75,6 +75,11 @@ protected:
     // A warning box with OK, or the status window's warning box.
     static void WarnPlain(const QString &text);
     static void WarnStatus(const QString &text);
+    // A failed Apply check: the warning (in a box with OK, or the status window's
+    // box), then the control's tab page brought to the front and the control given
+    // the focus with its text selected. Answers false, for Apply to return.
+    static bool RefusePlain(const QString &text, QWidget *control);
+    static bool RefuseStatus(const QString &text, QWidget *control);
 
 private:
     TldBase &fItem;

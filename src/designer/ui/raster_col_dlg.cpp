@@ -76,7 +76,7 @@ TBMPColDlg::TBMPColDlg(TldRasterColumn &item, QWidget *owner)
 
 bool TBMPColDlg::Apply()
 {
-    if (!NameAndEdgesPass(NameEd, LeftEd, RightEd, &TBMPColDlg::WarnStatus))
+    if (!NameAndEdgesPass(NameEd, LeftEd, RightEd, &TBMPColDlg::RefuseStatus))
         return false;
     if (DNA && DNA->CustomColors) {
         DNA->CustomColors->Clear();

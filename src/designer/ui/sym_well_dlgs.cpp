@@ -73,21 +73,12 @@ TSymPercSetupDlg::TSymPercSetupDlg(TldFramedColumn &item, QWidget *owner)
 bool TSymPercSetupDlg::Apply()
 {
     const QString name = EntNameEd->currentText().trimmed();
-    if (name.isEmpty()) {
-        WarnStatus(QStringLiteral("The Entity Name can't be blank."));
-        FocusComboBox(EntNameEd);
-        return false;
-    }
-    if (LeftEd->value() < 0) {
-        WarnStatus(QStringLiteral("The left edge must be greater than 0."));
-        FocusEdit(LeftEd);
-        return false;
-    }
-    if (LeftEd->value() >= RightEd->value()) {
-        WarnStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftEd);
-        return false;
-    }
+    if (name.isEmpty())
+        return RefuseStatus(QStringLiteral("The Entity Name can't be blank."), EntNameEd);
+    if (LeftEd->value() < 0)
+        return RefuseStatus(QStringLiteral("The left edge must be greater than 0."), LeftEd);
+    if (LeftEd->value() >= RightEd->value())
+        return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
     auto &c = static_cast<TldFramedColumn &>(Item());
     c.Location.Left = LengthOf(LeftEd);
     c.Location.Right = LengthOf(RightEd);
@@ -216,24 +207,14 @@ void TWellConstrDlg::Shown()
 bool TWellConstrDlg::Apply()
 {
     const QString name = ColNameEd->currentText().trimmed();
-    const auto refuse = [this](const QString &text, auto *control) {
-        WarnStatus(text);
-        PageControl->setCurrentIndex(0);
-        FocusEdit(control);
-        return false;
-    };
-    if (name.isEmpty()) {
-        WarnStatus(QStringLiteral("The Entity Name can't be blank."));
-        PageControl->setCurrentIndex(0);
-        FocusComboBox(ColNameEd);
-        return false;
-    }
+    if (name.isEmpty())
+        return RefuseStatus(QStringLiteral("The Entity Name can't be blank."), ColNameEd);
     if (LeftEd->value() >= RightEd->value())
-        return refuse(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
+        return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
     if (LeftEd->value() < 0)
-        return refuse(QStringLiteral("The left edge must be greater than 0."), LeftEd);
+        return RefuseStatus(QStringLiteral("The left edge must be greater than 0."), LeftEd);
     if (WidthEd->value() <= 0)
-        return refuse(QStringLiteral("The diagram width must be greater than 0."), WidthEd);
+        return RefuseStatus(QStringLiteral("The diagram width must be greater than 0."), WidthEd);
 
     auto &w = static_cast<TldWellColumn &>(Item());
     w.Location.Left = LengthOf(LeftEd);

@@ -163,7 +163,7 @@ bool TTadpoleOpsFrm::Apply()
 {
     // A dip axis runs 0 to 90 on a straight scale whatever the grid said before.
     GridPage->Save(fValue, fDepth, true);
-    if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TTadpoleOpsFrm::WarnStatus))
+    if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TTadpoleOpsFrm::RefuseStatus))
         return false;
     auto &t = static_cast<TldTadpole &>(Item());
     t.Location.Left = LengthOf(LeftIe);
@@ -280,18 +280,12 @@ void TFractureFrm::UpdateEnabling()
 
 bool TFractureFrm::Apply()
 {
-    if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TFractureFrm::WarnStatus))
+    if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TFractureFrm::RefuseStatus))
         return false;
-    if (ApertureRb->isChecked() && MaxApertureEd->value() <= MinApertureEd->value()) {
-        WarnStatus(QStringLiteral("The maximum aperture must be greater than the minimum aperture."));
-        FocusEdit(MaxApertureEd);
-        return false;
-    }
-    if (RadiusCb->isChecked() && MaxRadiusEd->value() <= MinRadiusEd->value()) {
-        WarnStatus(QStringLiteral("The maximum radius must be greater than the minimum radius."));
-        FocusEdit(MaxRadiusEd);
-        return false;
-    }
+    if (ApertureRb->isChecked() && MaxApertureEd->value() <= MinApertureEd->value())
+        return RefuseStatus(QStringLiteral("The maximum aperture must be greater than the minimum aperture."), MaxApertureEd);
+    if (RadiusCb->isChecked() && MaxRadiusEd->value() <= MinRadiusEd->value())
+        return RefuseStatus(QStringLiteral("The maximum radius must be greater than the minimum radius."), MaxRadiusEd);
     auto &f = static_cast<TldFracture &>(Item());
     f.Location.Left = LengthOf(LeftIe);
     f.Location.Right = LengthOf(RightIe);

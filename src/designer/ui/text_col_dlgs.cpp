@@ -116,18 +116,12 @@ void TTextColumnDlgBase::LoadCommon(const QStringList &names, int dataKind)
     FontColorBtn->SetColor(FromQColor(fFont.Color));
 }
 
-bool TTextColumnDlgBase::CheckCommon(const QString &blankName, void (*warn)(const QString &))
+bool TTextColumnDlgBase::CheckCommon(const QString &blankName, bool (*refuse)(const QString &, QWidget *))
 {
-    if (NameEd->currentText().trimmed().isEmpty()) {
-        warn(blankName);
-        FocusComboBox(NameEd);
-        return false;
-    }
-    if (LeftIe->value() >= RightIe->value()) {
-        warn(QStringLiteral("The left edge value cannot be greater than the right edge value."));
-        FocusEdit(LeftIe);
-        return false;
-    }
+    if (NameEd->currentText().trimmed().isEmpty())
+        return refuse(blankName, NameEd);
+    if (LeftIe->value() >= RightIe->value())
+        return refuse(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     return true;
 }
 
@@ -187,7 +181,7 @@ TTxtColDlg::TTxtColDlg(TldTextColumn &item, QWidget *owner)
 
 bool TTxtColDlg::Apply()
 {
-    if (!CheckCommon(QStringLiteral("The Entity Name can't be blank."), &WarnPlain))
+    if (!CheckCommon(QStringLiteral("The Entity Name can't be blank."), &RefusePlain))
         return false;
     SaveCommon(true);
     auto &t = static_cast<TldTextColumn &>(Item());
@@ -317,7 +311,7 @@ QImage TVertTextColFrm::PreviewImage() const
 
 bool TVertTextColFrm::Apply()
 {
-    if (!CheckCommon(QStringLiteral("The entity name cannot be blank."), &WarnStatus))
+    if (!CheckCommon(QStringLiteral("The entity name cannot be blank."), &RefuseStatus))
         return false;
     SaveCommon(true);
     auto &v = static_cast<TldVerticalText &>(Item());
@@ -407,7 +401,7 @@ TIntTextFrm::TIntTextFrm(TldIntervalText &item, QWidget *owner)
 
 bool TIntTextFrm::Apply()
 {
-    if (!CheckCommon(QStringLiteral("The Entity Name can't be blank."), &WarnStatus))
+    if (!CheckCommon(QStringLiteral("The Entity Name can't be blank."), &RefuseStatus))
         return false;
     SaveCommon(false);
     auto &t = static_cast<TldIntervalText &>(Item());

@@ -36,7 +36,7 @@ protected:
     // Names, group, edges and font from the item; the name list is given.
     void LoadCommon(const QStringList &names, int dataKind);
     // The name and edge checks through warn; false after one failed.
-    bool CheckCommon(const QString &blankName, void (*warn)(const QString &));
+    bool CheckCommon(const QString &blankName, bool (*refuse)(const QString &, QWidget *));
     // Edges with the bounds, name, group and font into the item.
     void SaveCommon(bool keepAsLastFont);
     QGroupBox *NamesBox();

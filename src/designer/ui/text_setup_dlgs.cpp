@@ -268,11 +268,8 @@ void TSTxtSetupDlg::AddMacroBtnClick()
 
 bool TSTxtSetupDlg::Apply()
 {
-    if (StaticText->text().isEmpty()) {
-        WarnPlain(QStringLiteral("The Text field can't be blank."));
-        FocusEdit(StaticText);
-        return false;
-    }
+    if (StaticText->text().isEmpty())
+        return RefusePlain(QStringLiteral("The Text field can't be blank."), StaticText);
     Text().Text = StaticText->text();
     WriteCommon();
     return true;
@@ -319,11 +316,8 @@ TEdTxtDlg::TEdTxtDlg(TldStaticText &item, QWidget *owner)
 bool TEdTxtDlg::AddTypedGroup()
 {
     const QString group = GroupCmb->currentText();
-    if (group.trimmed().compare(QLatin1String("E-TEXT"), Qt::CaseInsensitive) == 0) {
-        WarnPlain(QStringLiteral("E-TEXT is reserved for use by Welmora.\r\nChoose another group name."));
-        FocusComboBox(GroupCmb);
-        return false;
-    }
+    if (group.trimmed().compare(QLatin1String("E-TEXT"), Qt::CaseInsensitive) == 0)
+        return RefusePlain(QStringLiteral("E-TEXT is reserved for use by Welmora.\r\nChoose another group name."), GroupCmb);
     if (!group.isEmpty() && GroupCmb->findText(group, Qt::MatchFixedString) < 0)
         GroupCmb->addItem(group);
     GroupCmb->setEditText(group);
@@ -334,11 +328,8 @@ bool TEdTxtDlg::Apply()
 {
     if (!AddTypedGroup())
         return false;
-    if (NameEd->currentText().trimmed().isEmpty()) {
-        WarnPlain(QStringLiteral("The Entity Name can't be blank."));
-        FocusComboBox(NameEd);
-        return false;
-    }
+    if (NameEd->currentText().trimmed().isEmpty())
+        return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameEd);
     TldStaticText &t = Text();
     t.Text = DefaultEd->text();
     t.EntName = NameEd->currentText().trimmed();
