@@ -7,7 +7,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QTimeZone>
+
+#include <cmath>
 
 namespace wm {
 
@@ -81,6 +85,121 @@ QString TDbRows::Value(int row, const QString &name) const
     return QString();
 }
 
+TDbSystem DbSystemOfDriver(const QString &driverId)
+{
+    if (driverId.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0)
+        return TDbSystem::SQLite;
+    if (driverId.compare(QStringLiteral("MSAcc"), Qt::CaseInsensitive) == 0)
+        return TDbSystem::Access;
+    if (driverId.compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0)
+        return TDbSystem::SqlServer;
+    return TDbSystem::Unknown;
+}
+
+QString QuoteIdentifierFor(TDbSystem system, const QString &name)
+{
+    if (name.isEmpty())
+        throw EDbError(QStringLiteral("An empty name cannot be used as a table or column name."));
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            throw EDbError(QStringLiteral("The name \"%1\" holds a control character and cannot be used as a table or "
+                                          "column name.")
+                               .arg(QString(name).replace(QRegularExpression(QStringLiteral("\\p{Cc}")),
+                                                          QStringLiteral("?"))));
+    }
+    QChar open = QLatin1Char('"');
+    QChar close = QLatin1Char('"');
+    if (system == TDbSystem::Access || system == TDbSystem::SqlServer) {
+        open = QLatin1Char('[');
+        close = QLatin1Char(']');
+    }
+    if (system == TDbSystem::Access && name.contains(close))
+        throw EDbError(QStringLiteral("The name \"%1\" holds a \"]\", which a Microsoft Access database cannot take "
+                                      "in a table or column name.")
+                           .arg(name));
+    QString doubled = name;
+    doubled.replace(close, QString(2, close));
+    return open + doubled + close;
+}
+
+namespace {
+
+const QDateTime &oleBase()
+{
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    return base;
+}
+
+// ODBC connection-string values that hold a separator are wrapped in braces.
+QString odbcValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}')))
+        return value;
+    return QLatin1Char('{') + QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+TDbOpenSeam &openSeam()
+{
+    static TDbOpenSeam seam;
+    return seam;
+}
+
+} // namespace
+
+double DateTimeToOleDate(const QDateTime &value)
+{
+    const qint64 days = oleBase().date().daysTo(value.date());
+    const double fraction = value.time().msecsSinceStartOfDay() / 86400000.0;
+    return days < 0 ? double(days) - fraction : double(days) + fraction;
+}
+
+QDateTime OleDateToDateTime(double days)
+{
+    const double whole = std::trunc(days);
+    const qint64 ms = qint64(std::llround(std::fabs(days - whole) * 86400000.0));
+    return QDateTime(oleBase().date().addDays(qint64(whole)), QTime(0, 0), Qt::UTC).addMSecs(ms);
+}
+
+QDateTime DbDateTime(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return OleDateToDateTime(value.toDouble());
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    default:
+        break;
+    }
+    QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return QDateTime();
+    if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
+        text[10] = QLatin1Char('T');
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            parsed = QDateTime(date, QTime(0, 0), Qt::UTC);
+    }
+    return parsed;
+}
+
+TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam)
+{
+    TDbOpenSeam before = std::move(openSeam());
+    openSeam() = std::move(seam);
+    return before;
+}
+
 TDbConnection::TDbConnection(const QString &connectionText) : fText(connectionText), fName(nextConnectionName()) {}
 
 TDbConnection::~TDbConnection()
@@ -88,11 +207,24 @@ TDbConnection::~TDbConnection()
     if (QSqlDatabase::contains(fName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(fName, false);
+            if (fInTransaction)
+                db.rollback();
             db.close();
         }
         QSqlDatabase::removeDatabase(fName);
     }
 }
+
+void TDbConnection::SetParam(const QString &name, const QString &value)
+{
+    QStringList params = Params();
+    SetConnectionParam(params, name, value);
+    fText = ConnectionTextOf(params);
+}
+
+TDbSystem TDbConnection::System() const { return DbSystemOfDriver(Param(QStringLiteral("DriverId"))); }
+
+bool TDbConnection::ReadOnly() const { return fReadOnly || System() == TDbSystem::Access; }
 
 bool TDbConnection::IsOpen() const
 {
@@ -103,35 +235,68 @@ void TDbConnection::Open()
 {
     if (IsOpen())
         return;
-    const QStringList params = ConnectionParams(fText);
-    const QString driverId = ConnectionParam(params, QStringLiteral("DriverId"));
+    if (BeforeConnect)
+        BeforeConnect(*this);
+    if (LoginPrompt && OnLogin) {
+        OnLogin(*this);
+        if (!IsOpen())
+            throw EDbError(QStringLiteral("The database was not opened."));
+        return;
+    }
+    OpenPhysical();
+}
+
+void TDbConnection::OpenPhysical()
+{
+    if (IsOpen())
+        return;
+    const QStringList params = Params();
     const QString database = ConnectionParam(params, QStringLiteral("Database"));
+    const TDbSystem system = System();
     QString qtDriver;
     QString databaseName;
-    if (driverId.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0) {
+    QString options;
+    switch (system) {
+    case TDbSystem::SQLite:
         // QSQLITE makes a new empty file for a missing one; a project database
         // that is not there must say so instead.
         if (database.isEmpty() || !QFileInfo(database).isFile())
             throw EDbError(QStringLiteral("The database file \"%1\" does not exist.").arg(database));
         qtDriver = QStringLiteral("QSQLITE");
         databaseName = database;
-    } else if (driverId.compare(QStringLiteral("MSAcc"), Qt::CaseInsensitive) == 0) {
+        if (fReadOnly)
+            options = QStringLiteral("QSQLITE_OPEN_READONLY");
+        break;
+    case TDbSystem::Access:
         if (database.isEmpty() || !QFileInfo(database).isFile())
             throw EDbError(QStringLiteral("The database file \"%1\" does not exist.").arg(database));
         qtDriver = QStringLiteral("QODBC");
-        databaseName = QStringLiteral("DRIVER={MDBTools};DBQ=%1;").arg(database);
-    } else if (driverId.compare(QStringLiteral("MSSQL"), Qt::CaseInsensitive) == 0) {
+        databaseName = QStringLiteral("DRIVER={MDBTools};DBQ=%1;").arg(odbcValue(database));
+        break;
+    case TDbSystem::SqlServer:
         qtDriver = QStringLiteral("QODBC");
         databaseName = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;")
-                           .arg(ConnectionParam(params, QStringLiteral("Server")), database);
-    } else {
-        throw EDbError(QStringLiteral("Unknown database driver \"%1\".").arg(driverId));
+                           .arg(odbcValue(ConnectionParam(params, QStringLiteral("Server"))), odbcValue(database));
+        if (ConnectionParam(params, QStringLiteral("OSAuthent")) == QStringLiteral("Yes"))
+            databaseName += QStringLiteral("Trusted_Connection=Yes;");
+        break;
+    case TDbSystem::Unknown:
+        throw EDbError(QStringLiteral("Unknown database driver \"%1\".")
+                           .arg(ConnectionParam(params, QStringLiteral("DriverId"))));
+    }
+    if (qtDriver == QStringLiteral("QODBC") && openSeam()) {
+        // Tests stand an SQLite file in for the server.
+        databaseName = openSeam()(params);
+        qtDriver = QStringLiteral("QSQLITE");
     }
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
         throw EDbError(QStringLiteral("The database driver %1 is not installed.").arg(qtDriver));
+    if (QSqlDatabase::contains(fName) && QSqlDatabase::database(fName, false).driverName() != qtDriver)
+        QSqlDatabase::removeDatabase(fName);
     QSqlDatabase db = QSqlDatabase::contains(fName) ? QSqlDatabase::database(fName, false)
                                                     : QSqlDatabase::addDatabase(qtDriver, fName);
     db.setDatabaseName(databaseName);
+    db.setConnectOptions(options);
     db.setUserName(ConnectionParam(params, QStringLiteral("User_Name")));
     db.setPassword(ConnectionParam(params, QStringLiteral("Password")));
     if (!db.open())
@@ -140,39 +305,79 @@ void TDbConnection::Open()
 
 void TDbConnection::Close()
 {
-    if (QSqlDatabase::contains(fName))
-        QSqlDatabase::database(fName, false).close();
+    if (QSqlDatabase::contains(fName)) {
+        QSqlDatabase db = QSqlDatabase::database(fName, false);
+        if (fInTransaction)
+            db.rollback();
+        fInTransaction = false;
+        db.close();
+    }
 }
 
-QString TDbConnection::Expand(const QString &sql)
+QString TDbConnection::Quote(const QString &name) const { return QuoteIdentifierFor(System(), name); }
+
+QString TDbConnection::Expand(const QString &sql) const
 {
-    Open();
-    const QSqlDriver *driver = QSqlDatabase::database(fName, false).driver();
-    static const QRegularExpression macro(QStringLiteral("\\{id\\s+([^}]*)\\}"),
+    static const QRegularExpression macro(QStringLiteral("\\{(id|s)\\s+([^}]*)\\}"),
                                           QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype from = 0;
     for (auto it = macro.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += sql.mid(from, m.capturedStart() - from);
-        out += driver->escapeIdentifier(m.captured(1).trimmed(), QSqlDriver::TableName);
+        if (m.captured(1).compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
+            out += Quote(m.captured(2).trimmed());
+        else
+            out += QLatin1Char('\'') + m.captured(2).replace(QStringLiteral("'"), QStringLiteral("''")) +
+                   QLatin1Char('\'');
         from = m.capturedEnd();
     }
     out += sql.mid(from);
     return out;
 }
 
-TDbRows TDbConnection::Select(const QString &sql, const QVariantMap &params)
+QString TDbConnection::FirstRowSql(const QString &table) const
+{
+    if (System() == TDbSystem::SQLite)
+        return QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(Quote(table));
+    return QStringLiteral("SELECT TOP 1 * FROM %1").arg(Quote(table));
+}
+
+QSqlQuery TDbConnection::prepare(const QString &sql)
 {
     const QString text = Expand(sql);
+    Open();
+    if (fLog)
+        fLog->append(text);
     QSqlQuery query(QSqlDatabase::database(fName, false));
     query.setForwardOnly(true);
     if (!query.prepare(text))
         throw EDbError(errorText(query.lastError()));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    return query;
+}
+
+void TDbConnection::execute(QSqlQuery &query)
+{
+    ++fStatements;
     if (!query.exec())
         throw EDbError(errorText(query.lastError()));
+}
+
+namespace {
+
+void bindAll(QSqlQuery &query, const QVariantMap &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+
+} // namespace
+
+TDbRows TDbConnection::Select(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query = prepare(sql);
+    bindAll(query, params);
+    execute(query);
     TDbRows rows;
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)
@@ -191,10 +396,223 @@ TDbRows TDbConnection::Select(const QString &sql, const QVariantMap &params)
     return rows;
 }
 
+int TDbConnection::Execute(const QString &sql, const QVariantMap &params)
+{
+    QSqlQuery query = prepare(sql);
+    bindAll(query, params);
+    execute(query);
+    return query.numRowsAffected();
+}
+
+QVariant TDbConnection::InsertReturningKey(const QString &sql, const QVariantMap &params)
+{
+    TDbCommand command(*this, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        command.Bind(it.key(), it.value());
+    return command.ExecuteInsert();
+}
+
 QStringList TDbConnection::Tables()
 {
     Open();
-    return QSqlDatabase::database(fName, false).tables(QSql::Tables);
+    return QSqlDatabase::database(fName, false).tables(QSql::Tables) +
+           QSqlDatabase::database(fName, false).tables(QSql::Views);
 }
+
+QStringList TDbConnection::ProjectTables()
+{
+    QStringList tables;
+    if (Param(QStringLiteral("DriverId")) == QStringLiteral("MSSQL")) {
+        const TDbRows schemas =
+            Select(QStringLiteral("SELECT {id SCHEMA_NAME} FROM {id INFORMATION_SCHEMA}.{id SCHEMATA} WHERE "
+                                  "{id CATALOG_NAME} = :Catalog"),
+                   {{QStringLiteral("Catalog"), Param(QStringLiteral("Database"))}});
+        const QString schema = schemas.Rows.isEmpty() ? QStringLiteral("dbo") : schemas.Rows.first().value(0);
+        const TDbRows names =
+            Select(QStringLiteral("SELECT {id TABLE_NAME} FROM {id INFORMATION_SCHEMA}.{id TABLES} WHERE "
+                                  "{id TABLE_CATALOG} = :Catalog AND {id TABLE_SCHEMA} = :Schema"),
+                   {{QStringLiteral("Catalog"), Param(QStringLiteral("Database"))}, {QStringLiteral("Schema"), schema}});
+        for (const QStringList &row : names.Rows)
+            tables.append(row.value(0));
+    } else {
+        tables = Tables();
+    }
+    for (QString &name : tables) {
+        if (name.size() >= 2 && (name.startsWith(QLatin1Char('[')) || name.startsWith(QLatin1Char('"'))))
+            name = name.mid(1, name.size() - 2);
+    }
+    return tables;
+}
+
+QList<TDbColumn> TDbConnection::Columns(const QString &table)
+{
+    QList<TDbColumn> columns;
+    if (System() == TDbSystem::SQLite) {
+        // QtSql's SQLite driver reports no sizes: the declared type holds them.
+        static const QRegularExpression sized(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+        TDbCursor cursor(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(:Table)"),
+                         {{QStringLiteral("Table"), table}});
+        while (cursor.Next()) {
+            TDbColumn column;
+            column.Name = cursor.Value(0).toString();
+            column.TypeName = cursor.Value(1).toString();
+            const QString upper = column.TypeName.toUpper();
+            const QRegularExpressionMatch m = sized.match(column.TypeName);
+            if (m.hasMatch() && (upper.contains(QStringLiteral("CHAR")) || upper.contains(QStringLiteral("TEXT")) ||
+                                 upper.contains(QStringLiteral("CLOB"))))
+                column.Size = m.captured(1).toInt();
+            columns.append(column);
+        }
+        return columns;
+    }
+    Open();
+    const QSqlRecord record = QSqlDatabase::database(fName, false).record(table);
+    for (int c = 0; c < record.count(); ++c) {
+        const QSqlField field = record.field(c);
+        TDbColumn column;
+        column.Name = field.name();
+        column.TypeName = QString::fromLatin1(field.metaType().name());
+        if (field.metaType().id() == QMetaType::QString && field.length() > 0)
+            column.Size = field.length();
+        columns.append(column);
+    }
+    return columns;
+}
+
+void TDbConnection::Begin()
+{
+    Open();
+    if (fInTransaction)
+        throw EDbError(QStringLiteral("A transaction is already running on this connection."));
+    QSqlDatabase db = QSqlDatabase::database(fName, false);
+    ++fStatements;
+    if (!db.transaction())
+        throw EDbError(errorText(db.lastError()));
+    fInTransaction = true;
+}
+
+void TDbConnection::Commit()
+{
+    if (!fInTransaction)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(fName, false);
+    ++fStatements;
+    if (!db.commit())
+        throw EDbError(errorText(db.lastError()));
+    fInTransaction = false;
+}
+
+void TDbConnection::Rollback()
+{
+    if (!fInTransaction)
+        return;
+    fInTransaction = false;
+    ++fStatements;
+    QSqlDatabase db = QSqlDatabase::database(fName, false);
+    if (!db.rollback())
+        throw EDbError(errorText(db.lastError()));
+}
+
+QVariant TDbConnection::DateTimeValue(const QDateTime &value) const
+{
+    if (!value.isValid())
+        return QVariant(QMetaType(QMetaType::QString));
+    if (System() == TDbSystem::SQLite)
+        return value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return value;
+}
+
+TDbTransaction::TDbTransaction(TDbConnection &conn) : fConn(conn) { fConn.Begin(); }
+
+TDbTransaction::~TDbTransaction()
+{
+    if (fDone)
+        return;
+    try {
+        fConn.Rollback();
+    } catch (const EDbError &) {
+        // A connection that failed already has nothing left to undo.
+    }
+}
+
+void TDbTransaction::Commit()
+{
+    fConn.Commit();
+    fDone = true;
+}
+
+TDbCommand::TDbCommand(TDbConnection &conn, const QString &sql)
+    : fConn(conn), fQuery(std::make_unique<QSqlQuery>(conn.prepare(sql)))
+{
+}
+
+TDbCommand::~TDbCommand() = default;
+
+void TDbCommand::Bind(const QString &name, const QVariant &value) { fQuery->bindValue(QLatin1Char(':') + name, value); }
+
+int TDbCommand::Execute()
+{
+    fConn.execute(*fQuery);
+    const int affected = fQuery->numRowsAffected();
+    fQuery->finish();
+    return affected;
+}
+
+QVariant TDbCommand::ExecuteInsert()
+{
+    fConn.execute(*fQuery);
+    QVariant key = fQuery->lastInsertId();
+    fQuery->finish();
+    if (fConn.System() == TDbSystem::SqlServer) {
+        // The ODBC driver knows no last id: ask the server, on the same session.
+        QSqlQuery identity = fConn.prepare(QStringLiteral("SELECT SCOPE_IDENTITY()"));
+        fConn.execute(identity);
+        key = identity.next() ? identity.value(0) : QVariant();
+    }
+    return key;
+}
+
+TDbCursor::TDbCursor(TDbConnection &conn, const QString &sql, const QVariantMap &params)
+    : fQuery(std::make_unique<QSqlQuery>(conn.prepare(sql)))
+{
+    bindAll(*fQuery, params);
+    conn.execute(*fQuery);
+    const QSqlRecord record = fQuery->record();
+    for (int c = 0; c < record.count(); ++c)
+        fColumns.append(record.fieldName(c));
+}
+
+TDbCursor::~TDbCursor() = default;
+
+int TDbCursor::IndexOf(const QString &name) const
+{
+    for (int c = 0; c < fColumns.size(); ++c) {
+        if (fColumns.at(c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+bool TDbCursor::Next()
+{
+    if (!fQuery->isActive())
+        return false;
+    if (fQuery->next())
+        return true;
+    if (fQuery->lastError().isValid())
+        throw EDbError(errorText(fQuery->lastError()));
+    fQuery->finish();
+    return false;
+}
+
+QVariant TDbCursor::Value(int column) const { return fQuery->value(column); }
+
+QVariant TDbCursor::Value(const QString &name) const
+{
+    const int c = IndexOf(name);
+    return c < 0 ? QVariant() : fQuery->value(c);
+}
+
+void TDbCursor::Finish() { fQuery->finish(); }
 
 } // namespace wm
