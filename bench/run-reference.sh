@@ -80,7 +80,7 @@ batch_home() {
   local data="$home/ProgramData/Dunmarch/Welmora"
   mkdir -p "$data" "$home/Documents" "$home/LocalAppData" "$home/config" "$home/tmp" "$home/runtime"
   chmod 700 "$home/runtime"
-  for f in Welmora8.wrkey Welmora8.DnPat dn_sym.Sym "Color Names.Tab"; do
+  for f in Welmora8.wrkey Welmora8.DnPat dn_sym.Sym "Color Names.Tab" LocFields.sqlite; do
     cp "$staged/$f" "$data/"
   done
   printf '%s\n' "[PAGE]" "PAGE_STYLE=1" "PAGE_WIDTH=8500" "PAGE_HEIGHT=11000" \

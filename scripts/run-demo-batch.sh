@@ -14,7 +14,7 @@ rm -rf "$home"
 data="$home/ProgramData/Dunmarch/Welmora"
 mkdir -p "$data" "$home/Documents" "$home/LocalAppData" "$home/config" "$home/tmp" "$home/runtime"
 chmod 700 "$home/runtime"
-for f in Welmora8.wrkey Welmora8.DnPat dn_sym.Sym; do
+for f in Welmora8.wrkey Welmora8.DnPat dn_sym.Sym LocFields.sqlite; do
   cp "$staged/$f" "$data/"
 done
 for f in BH-101.ldat8 sample-log.ldfx8 demo-batch.txt; do

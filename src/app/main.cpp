@@ -8,6 +8,7 @@
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"
+#include "projectdb/ui/db_login_dlg.h"
 
 int main(int argc, char **argv)
 {
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
         wm::RegisterDesignerPages();
         wm::RegisterLogViewer();
         wm::RegisterProjectDbService();
+        wm::InstallDatabaseLoginDialog();
     });
 }

@@ -188,7 +188,8 @@ TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
         text = request.Title + QStringLiteral(": ") + text;
     Report(KindPrefix(request.Type) + text);
     if (!request.CustomButtons.isEmpty()) {
-        const int index = int(qBound(qsizetype(0), qsizetype(request.DefaultButton), request.CustomButtons.size() - 1));
+        const int wanted = request.UnansweredButton >= 0 ? request.UnansweredButton : request.DefaultButton;
+        const int index = int(qBound(qsizetype(0), qsizetype(wanted), request.CustomButtons.size() - 1));
         Report(QStringLiteral("INFO: answered ") + request.CustomButtons[index]);
         return {mrOk, request.HideChecked, index};
     }
@@ -261,7 +262,8 @@ TMessageAnswer TScriptedMessages::Show(const TMessageRequest &request)
     if (!Answers.isEmpty())
         return Answers.takeFirst();
     if (!request.CustomButtons.isEmpty())
-        return {mrOk, request.HideChecked, request.DefaultButton};
+        return {mrOk, request.HideChecked,
+                request.UnansweredButton >= 0 ? request.UnansweredButton : request.DefaultButton};
     const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
     return {result, request.HideChecked};
 }

@@ -54,8 +54,11 @@ struct TMessageRequest {
     // Buttons with captions of their own, in order, in place of Buttons; the
     // answer names the clicked one by its index (ButtonIndex).
     QStringList CustomButtons;
-    // The index of the custom button a box nobody can answer takes.
+    // The index of the custom button preselected, which a box nobody can answer
+    // also takes unless UnansweredButton names another.
     int DefaultButton = 0;
+    // The custom button a box nobody can answer takes; -1: DefaultButton.
+    int UnansweredButton = -1;
 };
 
 struct TMessageAnswer {

@@ -49,7 +49,7 @@ QByteArray encodeWindows1252(const QString &text)
 
 } // namespace
 
-TUSIniFile::TUSIniFile(const QString &fileName) : fileName_(fileName) { load(); }
+TUSIniFile::TUSIniFile(const QString &fileName, TLayout layout) : fileName_(fileName), layout_(layout) { load(); }
 
 void TUSIniFile::load()
 {
@@ -81,21 +81,34 @@ void TUSIniFile::load()
     }
     }
 
+    const bool keep = layout_ == TLayout::KeepLayout;
     Section *current = nullptr;
     for (const QString &raw : SplitLines(DecodeText(bytes))) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
+            if (keep) {
+                if (!current) {
+                    sections_.append(Section{QString(), {}, QString(), true});
+                    current = &sections_.last();
+                }
+                Entry verbatim;
+                verbatim.Raw = raw;
+                verbatim.HasValue = false;
+                verbatim.Verbatim = true;
+                current->Entries.append(verbatim);
+            }
             continue;
+        }
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             current = findSection(name);
             if (!current) {
-                sections_.append(Section{name, {}});
+                sections_.append(Section{name, {}, raw, false});
                 current = &sections_.last();
             }
             continue;
         }
-        if (!current)
+        if (!current || current->Preamble)
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         Entry entry;
@@ -106,6 +119,8 @@ void TUSIniFile::load()
             entry.Key = line.left(eq).trimmed();
             entry.Value = line.mid(eq + 1).trimmed();
         }
+        if (keep)
+            entry.Raw = raw;
         current->Entries.append(entry);
     }
 }
@@ -113,7 +128,7 @@ void TUSIniFile::load()
 const TUSIniFile::Section *TUSIniFile::findSection(const QString &name) const
 {
     for (const Section &s : sections_)
-        if (s.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (!s.Preamble && s.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }
@@ -142,14 +157,20 @@ void TUSIniFile::WriteString(const QString &section, const QString &key, const Q
 {
     Section *s = findSection(section);
     if (!s) {
-        sections_.append(Section{section, {}});
+        sections_.append(Section{section, {}, QString(), false});
         s = &sections_.last();
     }
     if (const Entry *found = findEntry(*s, key)) {
-        const_cast<Entry *>(found)->Value = value;
+        Entry *entry = const_cast<Entry *>(found);
+        if (entry->Value != value || entry->Raw.isEmpty())
+            entry->Raw.clear();
+        entry->Value = value;
         return;
     }
-    s->Entries.append(Entry{key, value, true});
+    qsizetype at = s->Entries.size();
+    while (at > 0 && s->Entries.at(at - 1).Verbatim && s->Entries.at(at - 1).Raw.trimmed().isEmpty())
+        --at;
+    s->Entries.insert(at, Entry{key, value, true, QString(), false});
 }
 
 int TUSIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -237,7 +258,8 @@ QStringList TUSIniFile::ReadSection(const QString &section) const
     QStringList keys;
     if (const Section *s = findSection(section))
         for (const Entry &e : s->Entries)
-            keys << e.Key;
+            if (!e.Verbatim)
+                keys << e.Key;
     return keys;
 }
 
@@ -245,7 +267,8 @@ QStringList TUSIniFile::ReadSections() const
 {
     QStringList names;
     for (const Section &s : sections_)
-        names << s.Name;
+        if (!s.Preamble)
+            names << s.Name;
     return names;
 }
 
@@ -254,14 +277,15 @@ QStringList TUSIniFile::ReadSectionValues(const QString &section) const
     QStringList lines;
     if (const Section *s = findSection(section))
         for (const Entry &e : s->Entries)
-            lines << (e.HasValue ? e.Key + QLatin1Char('=') + e.Value : e.Key);
+            if (!e.Verbatim)
+                lines << (e.HasValue ? e.Key + QLatin1Char('=') + e.Value : e.Key);
     return lines;
 }
 
 void TUSIniFile::EraseSection(const QString &section)
 {
     for (qsizetype i = 0; i < sections_.size(); ++i)
-        if (sections_[i].Name.compare(section, Qt::CaseInsensitive) == 0) {
+        if (!sections_[i].Preamble && sections_[i].Name.compare(section, Qt::CaseInsensitive) == 0) {
             sections_.removeAt(i);
             return;
         }
@@ -282,11 +306,19 @@ void TUSIniFile::DeleteKey(const QString &section, const QString &key)
 QString TUSIniFile::Text() const
 {
     QString text;
+    const bool keep = layout_ == TLayout::KeepLayout;
     for (const Section &s : sections_) {
-        text += QLatin1Char('[') + s.Name + QLatin1Char(']') + QLatin1String(kCrLf);
-        for (const Entry &e : s.Entries)
-            text += (e.HasValue ? e.Key + QLatin1Char('=') + e.Value : e.Key) + QLatin1String(kCrLf);
-        text += QLatin1String(kCrLf);
+        if (!s.Preamble)
+            text += (keep && !s.RawHeader.isEmpty() ? s.RawHeader : QLatin1Char('[') + s.Name + QLatin1Char(']')) +
+                    QLatin1String(kCrLf);
+        for (const Entry &e : s.Entries) {
+            if (keep && !e.Raw.isEmpty())
+                text += e.Raw + QLatin1String(kCrLf);
+            else
+                text += (e.HasValue ? e.Key + QLatin1Char('=') + e.Value : e.Key) + QLatin1String(kCrLf);
+        }
+        if (!keep)
+            text += QLatin1String(kCrLf);
     }
     return text;
 }

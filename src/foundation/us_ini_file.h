@@ -13,6 +13,11 @@ namespace wm {
 // (";") and lines before the first section are dropped, as is a section header's
 // duplicate (its keys join the first section of that name).
 //
+// Made with KeepLayout, a file someone else owns keeps what the reader does not
+// use: comment and blank lines, lines before the first section and the spelling of
+// every line that was not written stay as they were; a new key goes before the
+// blank lines that end its section.
+//
 // Numbers are always in US notation, whatever the user's locale. The file is
 // written back in the encoding it was found in: a byte-order mark (UTF-8, UTF-16)
 // is kept; text without one is written as UTF-8 when it read as UTF-8, else as
@@ -20,7 +25,8 @@ namespace wm {
 // without a mark. Lines end in CR LF.
 class TUSIniFile {
 public:
-    explicit TUSIniFile(const QString &fileName);
+    enum class TLayout { Normalize, KeepLayout };
+    explicit TUSIniFile(const QString &fileName, TLayout layout = TLayout::Normalize);
 
     const QString &FileName() const { return fileName_; }
 
@@ -66,10 +72,16 @@ private:
         QString Key;
         QString Value;
         bool HasValue = true; // a line without "=" is kept as written
+        // KeepLayout: the line as read (empty once written), and whether it is a
+        // comment or blank line rather than a key.
+        QString Raw;
+        bool Verbatim = false;
     };
     struct Section {
         QString Name;
         QList<Entry> Entries;
+        QString RawHeader;     // KeepLayout: the header line as read
+        bool Preamble = false; // KeepLayout: the lines before the first section
     };
     enum class TFileEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
 
@@ -77,6 +89,7 @@ private:
     QList<Section> sections_;
     TFileEncoding encoding_ = TFileEncoding::Utf8;
     QString readError_;
+    TLayout layout_ = TLayout::Normalize;
 
     void load();
     const Section *findSection(const QString &name) const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 namespace wm {
@@ -240,6 +241,14 @@ TEST_F(DbLayer, TheSystemDecidesTheFewTextsThatDiffer)
     EXPECT_EQ(server.Expand(QStringLiteral("SELECT {id SchemaVer} FROM {id ddTable} WHERE {id TableName} = {s It's}")),
               QStringLiteral("SELECT [SchemaVer] FROM [ddTable] WHERE [TableName] = 'It''s'"));
     EXPECT_FALSE(server.IsOpen()) << "quoting needs no connection";
+}
+
+TEST(DbDrivers, BothQtSqlDriversAreInstalled)
+{
+    // SQLite embedded; Access and SQL Server through unixODBC (scripts/install-deps.sh
+    // registers the MDBTools and FreeTDS drivers).
+    EXPECT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")));
+    EXPECT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")));
 }
 
 } // namespace

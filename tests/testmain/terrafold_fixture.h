@@ -1,9 +1,13 @@
 #pragma once
 // Modelling-suite project folders for the tests: a SQLite project database with
-// the four type tables and the project information table, and a "System"
-// subfolder with the project INI file.
+// every table the program reads or writes (Location, the track, layer and sheet
+// tables with their type tables, the project information, the dictionary and the
+// lookup tables), a "System" subfolder with the project INI file and "Table.xml".
+// Variants cover what older or odd projects look like.
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace wm::test {
 
@@ -21,19 +25,72 @@ struct TTypeRow {
 struct TProjectLayout {
     QString Name = QStringLiteral("Quarry");
     // The stored version; below 0 leaves the project information table out.
+    // From 15 on the project has aquifers.
     int Version = 17;
-    QString GValueColumn = QStringLiteral("GValue");
-    // The project INI file (System/Project.ini, section CONNPARAMS).
+    // The G-value column of the layer type tables and the sample-date column of
+    // time-interval and aquifer rows; empty: as the version names them ("GValue"
+    // and "SampleDate" above 16, "G-Value" and "Date" up to 16).
+    QString GValueColumn;
+    QString SampleDateColumn;
+    // The dictionary version in the project's ddTable and in System/Table.xml.
+    int SchemaVer = 35;
+    bool WithDdTable = true;
+    bool WithTableXml = true;
+
+    // The settings folder's name.
+    QString SystemFolder = QStringLiteral("System");
+    // The project INI file "<Name>_Project.Ini" with CONNPARAMS and GENERAL flags.
     bool WithIni = true;
+    // The INI file's name when not the usual one.
+    QString IniName;
+    // The Database entry of CONNPARAMS; empty: the database file's path.
+    QString IniDatabase;
+    // The whole INI text in place of the generated one (old DATA_SOURCE forms).
+    QString IniText;
+
     // The database file; without it the folder holds no database.
     bool WithDatabase = true;
+    // Its file name; empty: "<Name>.sqlite".
+    QString DatabaseFile;
+
+    // Location holds CollarOffset in place of CollarElevation.
+    bool CollarOffset = false;
+    // Lithology and Stratigraphy hold the four contact-line columns.
+    bool LithLineColumns = true;
+    bool WithBitmapType = true;
+    // The colour fill lookup table orders its rows by "Index" (older projects).
+    bool LegacyLookupIndex = false;
+
     QList<TTypeRow> Lith;
     QList<TTypeRow> Strat;
     QList<TTypeRow> Well;
     QList<TTypeRow> Aquifer;
 };
 
-// Makes parent/<Name> with its database <Name>.sqlite; returns the folder's path.
+// The G-value and sample-date columns of a layout.
+QString GValueColumnOf(const TProjectLayout &layout);
+QString SampleDateColumnOf(const TProjectLayout &layout);
+
+// Makes parent/<Name> with its database; returns the folder's path.
 QString MakeTerrafoldProject(const QString &parent, const TProjectLayout &layout);
+// The database file of a project made from layout in folder.
+QString ProjectDatabaseFile(const QString &folder, const TProjectLayout &layout);
+// The project INI file of such a project.
+QString ProjectIniFile(const QString &folder, const TProjectLayout &layout);
+
+// A borehole row of Location; returns its BhId.
+struct TBoreholeSeed {
+    QString Name;
+    double Easting = 0;
+    double Northing = 0;
+    double Elevation = 0;
+    double TotalDepth = 0;
+    QString Comments;
+    // Further Location columns by name.
+    QVariantMap Extra;
+};
+int SeedBorehole(const QString &database, const TBoreholeSeed &borehole);
+// Rows of any table, each a map of column to value; returns the new keys.
+QList<qlonglong> SeedRows(const QString &database, const QString &table, const QList<QVariantMap> &rows);
 
 } // namespace wm::test
