@@ -146,6 +146,24 @@ TDbOpenSeam &openSeam()
 
 } // namespace
 
+QString OdbcConnectString(const QStringList &params)
+{
+    const QString database = ConnectionParam(params, QStringLiteral("Database"));
+    switch (DbSystemOfDriver(ConnectionParam(params, QStringLiteral("DriverId")))) {
+    case TDbSystem::Access:
+        return QStringLiteral("DRIVER={MDBTools};DBQ=%1;").arg(odbcValue(database));
+    case TDbSystem::SqlServer: {
+        QString text = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;")
+                           .arg(odbcValue(ConnectionParam(params, QStringLiteral("Server"))), odbcValue(database));
+        if (ConnectionParam(params, QStringLiteral("OSAuthent")) == QStringLiteral("Yes"))
+            text += QStringLiteral("Trusted_Connection=Yes;");
+        return text;
+    }
+    default:
+        return QString();
+    }
+}
+
 double DateTimeToOleDate(const QDateTime &value)
 {
     const qint64 days = oleBase().date().daysTo(value.date());
@@ -271,14 +289,11 @@ void TDbConnection::OpenPhysical()
         if (database.isEmpty() || !QFileInfo(database).isFile())
             throw EDbError(QStringLiteral("The database file \"%1\" does not exist.").arg(database));
         qtDriver = QStringLiteral("QODBC");
-        databaseName = QStringLiteral("DRIVER={MDBTools};DBQ=%1;").arg(odbcValue(database));
+        databaseName = OdbcConnectString(params);
         break;
     case TDbSystem::SqlServer:
         qtDriver = QStringLiteral("QODBC");
-        databaseName = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;")
-                           .arg(odbcValue(ConnectionParam(params, QStringLiteral("Server"))), odbcValue(database));
-        if (ConnectionParam(params, QStringLiteral("OSAuthent")) == QStringLiteral("Yes"))
-            databaseName += QStringLiteral("Trusted_Connection=Yes;");
+        databaseName = OdbcConnectString(params);
         break;
     case TDbSystem::Unknown:
         throw EDbError(QStringLiteral("Unknown database driver \"%1\".")

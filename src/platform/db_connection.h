@@ -54,6 +54,11 @@ TDbSystem DbSystemOfDriver(const QString &driverId);
 // a character the system cannot quote (a "]" in Access).
 QString QuoteIdentifierFor(TDbSystem system, const QString &name);
 
+// The ODBC connection string of an Access ("MSAcc": mdbtools) or SQL Server
+// ("MSSQL": FreeTDS) connection's parameters; empty for other systems. A value
+// holding ";" or braces is wrapped in braces.
+QString OdbcConnectString(const QStringList &params);
+
 // The suite's date numbers: days since 30 December 1899, the fraction being the
 // time of day.
 double DateTimeToOleDate(const QDateTime &value);

@@ -241,6 +241,20 @@ TEST_F(DbLayer, TheSystemDecidesTheFewTextsThatDiffer)
     EXPECT_EQ(server.Expand(QStringLiteral("SELECT {id SchemaVer} FROM {id ddTable} WHERE {id TableName} = {s It's}")),
               QStringLiteral("SELECT [SchemaVer] FROM [ddTable] WHERE [TableName] = 'It''s'"));
     EXPECT_FALSE(server.IsOpen()) << "quoting needs no connection";
+
+    // The ODBC connection strings, at string level (no server here).
+    struct Case {
+        QString params;
+        QString odbc;
+    } cases[] = {
+        {"DriverId=MSSQL;Server=HOST\\SQL;Database=Wells;OSAuthent=Yes",
+         "DRIVER={FreeTDS};SERVER=HOST\\SQL;DATABASE=Wells;Trusted_Connection=Yes;"},
+        {"DriverId=MSSQL;Server=h;Database=a}b;User_Name=geo;Password=rock", "DRIVER={FreeTDS};SERVER=h;DATABASE={a}}b};"},
+        {"DriverId=MSAcc;Database=/p/Quarry.mdb", "DRIVER={MDBTools};DBQ=/p/Quarry.mdb;"},
+        {"DriverId=SQLite;Database=/p/Quarry.sqlite", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OdbcConnectString(ConnectionParams(c.params)), c.odbc) << c.params.toStdString();
 }
 
 TEST(DbDrivers, BothQtSqlDriversAreInstalled)
