@@ -744,8 +744,9 @@ void TXlsxReader::Open(const QString &fileName)
 void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
 {
     if (bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        throw EXlsxError(QStringLiteral("The file \"%1\" is a legacy Excel workbook (.xls). Only .xlsx workbooks "
-                                        "are read: save it as an .xlsx workbook in the spreadsheet program first.")
+        throw EXlsxError(QStringLiteral("The file \"%1\" is a legacy Excel workbook (.xls), or a workbook locked with "
+                                        "a password. Only .xlsx workbooks are read: save it as an .xlsx workbook "
+                                        "without a password in the spreadsheet program first.")
                              .arg(fileName));
     auto state = std::make_unique<TState>();
     state->Bytes = bytes;
@@ -753,7 +754,7 @@ void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(state->Bytes.constData(), zip_uint64_t(state->Bytes.size()), 0, &error);
     if (source) {
-        state->Archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        state->Archive = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (!state->Archive)
             zip_source_free(source);
     }
@@ -901,8 +902,8 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
                 cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(inlineText)));
             else if (hasValue)
                 cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(value)));
-        } else if (!hasValue) {
-            return;
+        } else if (!hasValue || (cellType != "str" && trimmed(value).isEmpty())) {
+            return; // an empty <v/> holds nothing, as a missing one
         } else if (cellType == "s") {
             qint64 index = -1;
             if (!parseIndex(value, index) || index < 0 || index >= state_->Strings.size())
