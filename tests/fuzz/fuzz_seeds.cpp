@@ -6,11 +6,13 @@
 // MODE "binary" stores each XML file found in the compact binary form instead;
 // MODE "picture" adds small pictures of every colour depth in the codec of the
 // first extension; MODE "ldf" adds old binary designs made by the test writer
-// (one record of every kind, and the same records under each older version). A seed keeps its file name, its folder joined in front.
+// (one record of every kind, and the same records under each older version);
+// MODE "workbook" adds workbooks of every cell kind made by our writer. A seed keeps its file name, its folder joined in front.
 // CORPUS/READER.list names the reader's seeds, separated by commas, for
 // libFuzzer's -seed_inputs=@FILE.
 #include "design/ldf_writer.h"
 #include "platform/image_codec.h"
+#include "platform/xlsx_writer.h"
 #include "platform/xml_tree.h"
 
 #include <QCoreApplication>
@@ -88,6 +90,32 @@ int writeLdfDesigns(const QDir &out)
     return written;
 }
 
+// Workbooks of every cell kind, a text column, an empty sheet and one far cell.
+int writeWorkbooks(const QDir &out)
+{
+    int written = 0;
+    try {
+        TXlsxWriter every;
+        const int data = every.AddSheet(QStringLiteral("Data"));
+        every.AddSheet(QStringLiteral("Empty"));
+        every.SetTextColumn(data, 2);
+        every.WriteRows(data, 1, 1,
+                        {{TXlsxCell::Text(QStringLiteral("Depth")), TXlsxCell::Text(QStringLiteral("Code")),
+                          TXlsxCell::Text(QStringLiteral(" _x0041_ \r\n\t"))},
+                         {TXlsxCell::Number(0.1), TXlsxCell::Text(QStringLiteral("007")), TXlsxCell::Boolean(true)},
+                         {TXlsxCell::DateTime(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 30))), TXlsxCell(),
+                          TXlsxCell::Error(QStringLiteral("#N/A"))}});
+        if (writeFile(out.filePath(QStringLiteral("made-every-kind.xlsx")), every.PackageBytes()))
+            ++written;
+        TXlsxWriter far;
+        far.WriteRows(far.AddSheet(QStringLiteral("Far")), 1048576, 16384, {{TXlsxCell::Number(1)}});
+        if (writeFile(out.filePath(QStringLiteral("made-far-cell.xlsx")), far.PackageBytes()))
+            ++written;
+    } catch (const EXlsxError &) {
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,6 +173,8 @@ int main(int argc, char **argv)
             count += writePictures(out, exts.first());
         if (mode == u"ldf")
             count += writeLdfDesigns(out);
+        if (mode == u"workbook")
+            count += writeWorkbooks(out);
         QStringList seeds;
         for (const QString &name : out.entryList(QDir::Files, QDir::Name))
             seeds << out.filePath(name);

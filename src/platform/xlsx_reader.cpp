@@ -1,0 +1,1026 @@
+#include "platform/xlsx_reader.h"
+
+#include "platform/xml_tree.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <charconv>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// ---- Messages --------------------------------------------------------------
+
+[[noreturn]] void refuse(const QString &fileName, const QString &problem)
+{
+    throw EXlsxError(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(fileName, problem));
+}
+
+[[noreturn]] void refusePart(const QString &fileName, const QString &part, const QString &problem)
+{
+    refuse(fileName, QStringLiteral("its part \"%1\" is damaged (%2).").arg(part, problem));
+}
+
+// ---- Names -------------------------------------------------------------------
+
+// Some writers prefix every element ("x:c"); names are matched by their local part.
+QByteArrayView localPart(QByteArrayView name)
+{
+    const qsizetype colon = name.lastIndexOf(':');
+    return colon < 0 ? name : name.sliced(colon + 1);
+}
+
+bool localIs(const TXmlNode &node, const char *name)
+{
+    return node.type() == pugi::node_element && localPart(QByteArrayView(node.name())) == QByteArrayView(name);
+}
+
+pugi::xml_attribute localAttribute(const TXmlNode &node, const char *name)
+{
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (localPart(QByteArrayView(a.name())) == QByteArrayView(name))
+            return a;
+    return {};
+}
+
+QString localAttributeText(const TXmlNode &node, const char *name)
+{
+    return QString::fromUtf8(localAttribute(node, name).value());
+}
+
+TXmlNode localChild(const TXmlNode &node, const char *name)
+{
+    for (TXmlNode child = node.first_child(); child; child = child.next_sibling())
+        if (localIs(child, name))
+            return child;
+    return {};
+}
+
+bool isTrue(QByteArrayView text) { return text == "1" || text == "true" || text == "TRUE" || text == "True"; }
+
+// Text escapes of the format: "_x000D_" is a carriage return, "_x005F_" an underscore.
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+QString decodeEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == u'_' && i + 6 < text.size() && text.at(i + 1) == u'x' && text.at(i + 6) == u'_') {
+            int value = 0;
+            bool hex = true;
+            for (int k = 2; k < 6 && hex; ++k) {
+                const int digit = hexValue(text.at(i + k));
+                hex = digit >= 0;
+                value = value * 16 + digit;
+            }
+            if (hex) {
+                out += QChar(char16_t(value));
+                i += 7;
+                continue;
+            }
+        }
+        out += text.at(i++);
+    }
+    return out;
+}
+
+// ---- A pull scanner for the large parts --------------------------------------
+
+// The sheets and the shared strings can be tens of megabytes; a tree of them would
+// cost several times that. This scanner walks the bytes once, checks that the
+// document is well-formed as it goes and hands out one element or text at a time.
+class TXmlScanner {
+public:
+    enum TEvent { Start, End, Text, Done };
+
+    TXmlScanner(const QByteArray &bytes, const QString &fileName, const QString &part)
+        : bytes_(bytes), begin_(bytes_.constData()), p_(begin_), end_(begin_ + bytes_.size()), fileName_(fileName),
+          part_(part)
+    {
+        if (bytes_.startsWith("\xEF\xBB\xBF"))
+            p_ += 3;
+    }
+
+    TEvent Next()
+    {
+        if (pendingEnd_) {
+            pendingEnd_ = false;
+            pop();
+            return End;
+        }
+        for (;;) {
+            if (p_ >= end_) {
+                if (!stack_.empty())
+                    fail(QStringLiteral("it ends inside the element <%1>")
+                             .arg(QString::fromUtf8(stack_.back().data(), stack_.back().size())));
+                if (!rootSeen_)
+                    fail(QStringLiteral("it holds no element"));
+                return Done;
+            }
+            if (*p_ != '<') {
+                const char *start = p_;
+                while (p_ < end_ && *p_ != '<')
+                    ++p_;
+                if (stack_.empty()) {
+                    for (const char *q = start; q < p_; ++q)
+                        if (!isBlank(*q))
+                            fail(QStringLiteral("text outside the root element"));
+                    continue;
+                }
+                decodeText(start, p_, text_);
+                return Text;
+            }
+            if (startsWith("<?")) {
+                skipPast("?>");
+                continue;
+            }
+            if (startsWith("<!--")) {
+                skipPast("-->");
+                continue;
+            }
+            if (startsWith("<![CDATA[")) {
+                if (stack_.empty())
+                    fail(QStringLiteral("CDATA outside the root element"));
+                const char *start = p_ + 9;
+                skipPast("]]>");
+                text_ = QByteArray(start, p_ - 3 - start);
+                return Text;
+            }
+            if (startsWith("<!"))
+                fail(QStringLiteral("a document type declaration"));
+            if (startsWith("</")) {
+                p_ += 2;
+                const QByteArrayView name = readName();
+                skipBlanks();
+                expect('>');
+                if (stack_.empty() || stack_.back() != name)
+                    fail(QStringLiteral("the end tag </%1> does not match").arg(QString::fromUtf8(name.data(), name.size())));
+                name_ = localPart(name);
+                pop();
+                return End;
+            }
+            ++p_;
+            if (rootClosed_)
+                fail(QStringLiteral("a second root element"));
+            const QByteArrayView name = readName();
+            attributes_.clear();
+            for (;;) {
+                const bool blank = p_ < end_ && isBlank(*p_);
+                skipBlanks();
+                if (p_ >= end_)
+                    fail(QStringLiteral("it ends inside a tag"));
+                if (*p_ == '>') {
+                    ++p_;
+                    break;
+                }
+                if (*p_ == '/') {
+                    ++p_;
+                    expect('>');
+                    pendingEnd_ = true;
+                    break;
+                }
+                if (!blank)
+                    fail(QStringLiteral("a malformed tag"));
+                TAttribute attribute;
+                attribute.Local = localPart(readName());
+                skipBlanks();
+                expect('=');
+                skipBlanks();
+                if (p_ >= end_ || (*p_ != '"' && *p_ != '\''))
+                    fail(QStringLiteral("an attribute value without quotes"));
+                const char quote = *p_++;
+                const char *start = p_;
+                while (p_ < end_ && *p_ != quote) {
+                    if (*p_ == '<')
+                        fail(QStringLiteral("a \"<\" in an attribute value"));
+                    ++p_;
+                }
+                if (p_ >= end_)
+                    fail(QStringLiteral("it ends inside an attribute value"));
+                attribute.Raw = QByteArrayView(start, p_ - start);
+                ++p_;
+                attributes_.push_back(attribute);
+            }
+            stack_.push_back(name);
+            rootSeen_ = true;
+            name_ = localPart(name);
+            return Start;
+        }
+    }
+
+    // The local name of the element just started or ended.
+    QByteArrayView Name() const { return name_; }
+    // The text of the last Text event, entities decoded (UTF-8).
+    const QByteArray &TextBytes() const { return text_; }
+
+    bool HasAttribute(const char *local) const { return findAttribute(local) != nullptr; }
+    // The attribute's value with its entities decoded; empty when missing. The
+    // view lasts until the next event.
+    QByteArrayView Attribute(const char *local)
+    {
+        const TAttribute *a = findAttribute(local);
+        if (!a)
+            return {};
+        if (!a->Raw.contains('&') && !a->Raw.contains('\r'))
+            return a->Raw;
+        decodeText(a->Raw.data(), a->Raw.data() + a->Raw.size(), attributeText_);
+        return attributeText_;
+    }
+
+    [[noreturn]] void fail(const QString &problem) const
+    {
+        refusePart(fileName_, part_, QStringLiteral("%1 at byte %2").arg(problem).arg(qint64(p_ - begin_)));
+    }
+
+private:
+    struct TAttribute {
+        QByteArrayView Local;
+        QByteArrayView Raw;
+    };
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool startsWith(const char *text) const
+    {
+        const qsizetype n = qsizetype(std::strlen(text));
+        return end_ - p_ >= n && std::memcmp(p_, text, size_t(n)) == 0;
+    }
+
+    void skipPast(const char *marker)
+    {
+        const QByteArrayView rest(p_, end_ - p_);
+        const qsizetype at = rest.indexOf(QByteArrayView(marker));
+        if (at < 0)
+            fail(QStringLiteral("an unterminated \"%1\"").arg(QLatin1String(marker)));
+        p_ += at + qsizetype(std::strlen(marker));
+    }
+
+    void skipBlanks()
+    {
+        while (p_ < end_ && isBlank(*p_))
+            ++p_;
+    }
+
+    void expect(char c)
+    {
+        if (p_ >= end_ || *p_ != c)
+            fail(QStringLiteral("\"%1\" expected").arg(QLatin1Char(c)));
+        ++p_;
+    }
+
+    QByteArrayView readName()
+    {
+        const char *start = p_;
+        while (p_ < end_ && !isBlank(*p_) && *p_ != '>' && *p_ != '/' && *p_ != '=' && *p_ != '<' && *p_ != '"'
+               && *p_ != '\'' && *p_ != '&')
+            ++p_;
+        if (p_ == start || (*start >= '0' && *start <= '9') || *start == '-' || *start == '.')
+            fail(QStringLiteral("a malformed name"));
+        return QByteArrayView(start, p_ - start);
+    }
+
+    void pop()
+    {
+        stack_.pop_back();
+        if (stack_.empty())
+            rootClosed_ = true;
+    }
+
+    static void appendUtf8(QByteArray &out, uint cp)
+    {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // Entities decoded, line ends made line feeds as every XML reader does.
+    void decodeText(const char *from, const char *to, QByteArray &out) const
+    {
+        out.truncate(0);
+        for (const char *q = from; q < to;) {
+            const char c = *q;
+            if (c == '\r') {
+                out += '\n';
+                q += (q + 1 < to && q[1] == '\n') ? 2 : 1;
+                continue;
+            }
+            if (c != '&') {
+                out += c;
+                ++q;
+                continue;
+            }
+            const char *semi = q + 1;
+            while (semi < to && semi - q <= 10 && *semi != ';')
+                ++semi;
+            if (semi >= to || *semi != ';')
+                fail(QStringLiteral("a malformed entity"));
+            const QByteArrayView entity(q + 1, semi - q - 1);
+            if (entity == "lt")
+                out += '<';
+            else if (entity == "gt")
+                out += '>';
+            else if (entity == "amp")
+                out += '&';
+            else if (entity == "quot")
+                out += '"';
+            else if (entity == "apos")
+                out += '\'';
+            else if (entity.size() >= 2 && entity[0] == '#') {
+                const bool hex = entity[1] == 'x';
+                const char *digits = entity.data() + (hex ? 2 : 1);
+                uint cp = 0;
+                const auto [end, ec] = std::from_chars(digits, entity.data() + entity.size(), cp, hex ? 16 : 10);
+                if (ec != std::errc() || end != entity.data() + entity.size() || cp == 0 || cp > 0x10FFFF
+                    || (cp >= 0xD800 && cp <= 0xDFFF))
+                    fail(QStringLiteral("a malformed character reference"));
+                appendUtf8(out, cp);
+            } else {
+                fail(QStringLiteral("an unknown entity"));
+            }
+            q = semi + 1;
+        }
+    }
+
+    const TAttribute *findAttribute(const char *local) const
+    {
+        for (const TAttribute &a : attributes_)
+            if (a.Local == QByteArrayView(local))
+                return &a;
+        return nullptr;
+    }
+
+    QByteArray bytes_; // kept alive here: every view points into it
+    const char *begin_;
+    const char *p_;
+    const char *end_;
+    QString fileName_;
+    QString part_;
+    std::vector<QByteArrayView> stack_;
+    std::vector<TAttribute> attributes_;
+    QByteArrayView name_;
+    QByteArray text_;
+    QByteArray attributeText_;
+    bool pendingEnd_ = false;
+    bool rootSeen_ = false;
+    bool rootClosed_ = false;
+};
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n'))
+        text = text.sliced(1);
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n'))
+        text.chop(1);
+    return text;
+}
+
+bool parseNumber(QByteArrayView text, double &value)
+{
+    text = trimmed(text);
+    if (text.isEmpty())
+        return false;
+    const char *begin = text.data();
+    if (*begin == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseIndex(QByteArrayView text, qint64 &value)
+{
+    text = trimmed(text);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.isEmpty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+// ---- Formats -------------------------------------------------------------------
+
+bool builtInDateFormat(int id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
+
+// A format code shows a date or time when it holds d, m, y, h or s outside quoted
+// text, brackets (colours, conditions, elapsed hours) and escaped characters.
+bool customDateFormat(const QString &code)
+{
+    if (code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i + 1);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else {
+            switch (c.toLower().unicode()) {
+            case 'd': case 'm': case 'y': case 'h': case 's':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- Relationships ---------------------------------------------------------------
+
+struct TRelationship {
+    QString Id;
+    QString Type; // the last step of the type, "worksheet", "sharedStrings"...
+    QString Target; // resolved to an archive entry name
+};
+
+// The folder of a part ("xl/" for "xl/workbook.xml").
+QString folderOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+// A target relative to the source part's folder, or absolute from the package
+// root, as an archive entry name; empty when it leads out of the package.
+QString resolveTarget(const QString &sourceFolder, QString target)
+{
+    target.replace(u'\\', u'/');
+    QString path = target.startsWith(u'/') ? target.mid(1) : sourceFolder + target;
+    QStringList steps;
+    for (const QString &step : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("."))
+            continue;
+        if (step == QLatin1String("..")) {
+            if (steps.isEmpty())
+                return QString();
+            steps.removeLast();
+            continue;
+        }
+        steps << step;
+    }
+    return steps.join(u'/');
+}
+
+// The relationships part of a part: "xl/_rels/workbook.xml.rels".
+QString relationshipsOf(const QString &part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+struct TSharedStrings {
+    QList<QString> Items;
+};
+
+} // namespace
+
+// ---- The sheet ---------------------------------------------------------------------
+
+namespace {
+const TXlsxCell kEmptyCell;
+
+bool before(const TXlsxSheet::TStored &a, int row, int column)
+{
+    return a.Row < row || (a.Row == row && a.Column < column);
+}
+} // namespace
+
+void TXlsxSheet::SetCells(std::vector<TStored> cells)
+{
+    const auto less = [](const TStored &a, const TStored &b) { return before(a, b.Row, b.Column); };
+    if (!std::is_sorted(cells.begin(), cells.end(), less))
+        std::stable_sort(cells.begin(), cells.end(), less);
+    // A later cell at the same position wins.
+    std::vector<TStored> unique;
+    unique.reserve(cells.size());
+    for (TStored &cell : cells) {
+        if (!unique.empty() && unique.back().Row == cell.Row && unique.back().Column == cell.Column)
+            unique.back() = std::move(cell);
+        else
+            unique.push_back(std::move(cell));
+    }
+    cells_ = std::move(unique);
+    range_ = TXlsxRange();
+    if (cells_.empty())
+        return;
+    range_.FirstRow = cells_.front().Row;
+    range_.LastRow = cells_.back().Row;
+    range_.FirstColumn = cells_.front().Column;
+    range_.LastColumn = cells_.front().Column;
+    for (const TStored &cell : cells_) {
+        range_.FirstColumn = std::min(range_.FirstColumn, cell.Column);
+        range_.LastColumn = std::max(range_.LastColumn, cell.Column);
+    }
+}
+
+const TXlsxCell &TXlsxSheet::Cell(int row, int column) const
+{
+    const auto it = std::lower_bound(cells_.begin(), cells_.end(), 0, [&](const TStored &a, int) {
+        return before(a, row, column);
+    });
+    if (it != cells_.end() && it->Row == row && it->Column == column)
+        return it->Value;
+    return kEmptyCell;
+}
+
+QList<TXlsxRow> TXlsxSheet::Block(int firstRow, int firstColumn, int lastRow, int lastColumn) const
+{
+    QList<TXlsxRow> rows;
+    if (firstRow < 1 || firstColumn < 1 || lastRow < firstRow || lastColumn < firstColumn)
+        return rows;
+    const qint64 count = qint64(lastRow - firstRow + 1) * qint64(lastColumn - firstColumn + 1);
+    if (count > kXlsxMaxBlockCells)
+        throw EXlsxError(QStringLiteral("The worksheet \"%1\" spans %2 cells from %3 to %4, more than can be read at once.")
+                             .arg(Name)
+                             .arg(count)
+                             .arg(XlsxCellName(firstRow, firstColumn), XlsxCellName(lastRow, lastColumn)));
+    const int width = lastColumn - firstColumn + 1;
+    rows.reserve(lastRow - firstRow + 1);
+    auto it = std::lower_bound(cells_.begin(), cells_.end(), 0,
+                               [&](const TStored &a, int) { return before(a, firstRow, firstColumn); });
+    for (int row = firstRow; row <= lastRow; ++row) {
+        TXlsxRow values(width);
+        if (it != cells_.end() && it->Row < row)
+            it = std::lower_bound(it, cells_.end(), 0, [&](const TStored &a, int) { return before(a, row, firstColumn); });
+        else if (it != cells_.end() && it->Row == row && it->Column < firstColumn)
+            it = std::lower_bound(it, cells_.end(), 0, [&](const TStored &a, int) { return before(a, row, firstColumn); });
+        while (it != cells_.end() && it->Row == row && it->Column <= lastColumn) {
+            values[it->Column - firstColumn] = it->Value;
+            ++it;
+        }
+        rows.append(std::move(values));
+    }
+    return rows;
+}
+
+QList<TXlsxRow> TXlsxSheet::UsedRows() const
+{
+    if (range_.IsEmpty())
+        return {};
+    return Block(range_.FirstRow, range_.FirstColumn, range_.LastRow, range_.LastColumn);
+}
+
+QList<TXlsxRow> TXlsxSheet::RowsFromA1() const
+{
+    if (range_.IsEmpty())
+        return {};
+    return Block(1, 1, range_.LastRow, range_.LastColumn);
+}
+
+TXlsxRow TXlsxSheet::FirstRow() const
+{
+    if (range_.IsEmpty())
+        return {};
+    return Block(range_.FirstRow, range_.FirstColumn, range_.FirstRow, range_.LastColumn).value(0);
+}
+
+// ---- The reader ----------------------------------------------------------------------
+
+struct TXlsxReader::TState {
+    QByteArray Bytes; // the archive; libzip reads from it
+    zip_t *Archive = nullptr;
+    bool Date1904 = false;
+    QList<QString> Strings;
+    QList<bool> DateStyles; // by cell style index
+
+    ~TState()
+    {
+        if (Archive)
+            zip_discard(Archive);
+    }
+
+    bool Has(const QString &name) const
+    {
+        return zip_name_locate(Archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS) >= 0;
+    }
+
+    // The part's bytes: at most its declared size, refused before inflating when
+    // that size is past the limit.
+    QByteArray Read(const QString &fileName, const QString &name) const
+    {
+        const zip_int64_t index = zip_name_locate(Archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+        if (index < 0)
+            refuse(fileName, QStringLiteral("it has no part \"%1\".").arg(name));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(Archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            refusePart(fileName, name, QStringLiteral("its size cannot be read"));
+        if (stat.size > zip_uint64_t(kXlsxMaxPartBytes))
+            refusePart(fileName, name,
+                       QStringLiteral("it declares %1 bytes, more than the %2 MiB a part may hold")
+                           .arg(stat.size)
+                           .arg(kXlsxMaxPartBytes / (1024 * 1024)));
+        zip_file_t *file = zip_fopen_index(Archive, zip_uint64_t(index), 0);
+        if (!file)
+            refusePart(fileName, name, QString::fromLocal8Bit(zip_strerror(Archive)));
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        qsizetype done = 0;
+        QString problem;
+        while (done < bytes.size()) {
+            const zip_int64_t n = zip_fread(file, bytes.data() + done, zip_uint64_t(bytes.size() - done));
+            if (n < 0) {
+                problem = QString::fromLocal8Bit(zip_file_strerror(file));
+                break;
+            }
+            if (n == 0) {
+                problem = QStringLiteral("it is shorter than it declares");
+                break;
+            }
+            done += qsizetype(n);
+        }
+        zip_fclose(file);
+        if (!problem.isEmpty())
+            refusePart(fileName, name, problem);
+        return bytes;
+    }
+
+    // Parsed with the tree: the small parts (relationships, workbook, styles).
+    void Load(TXmlDocument &doc, const QString &fileName, const QString &name) const
+    {
+        try {
+            XmlLoadFromBytes(doc, Read(fileName, name), name);
+        } catch (const EXmlError &e) {
+            refusePart(fileName, name, e.Message());
+        }
+    }
+
+    QList<TRelationship> Relationships(const QString &fileName, const QString &part) const
+    {
+        QList<TRelationship> list;
+        const QString relsName = relationshipsOf(part);
+        if (!Has(relsName))
+            return list;
+        TXmlDocument doc;
+        Load(doc, fileName, relsName);
+        const QString folder = folderOf(part);
+        for (TXmlNode node = XmlRoot(doc).first_child(); node; node = node.next_sibling()) {
+            if (!localIs(node, "Relationship"))
+                continue;
+            if (localAttributeText(node, "TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+                continue;
+            TRelationship rel;
+            rel.Id = localAttributeText(node, "Id");
+            const QString type = localAttributeText(node, "Type");
+            rel.Type = type.mid(type.lastIndexOf(u'/') + 1);
+            rel.Target = resolveTarget(folder, localAttributeText(node, "Target"));
+            list << rel;
+        }
+        return list;
+    }
+};
+
+TXlsxReader::TXlsxReader() = default;
+TXlsxReader::~TXlsxReader() = default;
+
+void TXlsxReader::Close()
+{
+    state_.reset();
+    sheets_.clear();
+    fileName_.clear();
+}
+
+bool TXlsxReader::IsOpen() const { return state_ != nullptr; }
+
+bool TXlsxReader::Date1904() const { return state_ && state_->Date1904; }
+
+int TXlsxReader::FindSheet(const QString &name) const
+{
+    for (const TXlsxSheetInfo &sheet : sheets_)
+        if (sheet.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return sheet.Position;
+    return 0;
+}
+
+void TXlsxReader::Open(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(fileName, file.errorString() + QLatin1Char('.'));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(fileName, file.errorString() + QLatin1Char('.'));
+    OpenBytes(bytes, fileName);
+}
+
+// A refused file leaves the workbook open before it as it was.
+void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
+{
+    if (bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+        throw EXlsxError(QStringLiteral("The file \"%1\" is a legacy Excel workbook (.xls), or a workbook locked with "
+                                        "a password. Only .xlsx workbooks are read: save it as an .xlsx workbook "
+                                        "without a password in the spreadsheet program first.")
+                             .arg(fileName));
+    auto state = std::make_unique<TState>();
+    state->Bytes = bytes;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(state->Bytes.constData(), zip_uint64_t(state->Bytes.size()), 0, &error);
+    if (source) {
+        state->Archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!state->Archive)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    if (!state->Archive)
+        throw EXlsxError(QStringLiteral("The file \"%1\" is not an .xlsx workbook: it is no zip archive, or it is "
+                                        "damaged.").arg(fileName));
+
+    // The package's relationships lead to the workbook.
+    QString workbookPart;
+    for (const TRelationship &rel : state->Relationships(fileName, QString()))
+        if (rel.Type == QLatin1String("officeDocument") && !rel.Target.isEmpty() && state->Has(rel.Target)) {
+            workbookPart = rel.Target;
+            break;
+        }
+    if (workbookPart.isEmpty())
+        throw EXlsxError(QStringLiteral("The file \"%1\" is not an .xlsx workbook: it holds no workbook.").arg(fileName));
+
+    TXmlDocument workbook;
+    state->Load(workbook, fileName, workbookPart);
+    const TXmlNode root = XmlRoot(workbook);
+    if (!localIs(root, "workbook"))
+        refusePart(fileName, workbookPart, QStringLiteral("it is no workbook"));
+    state->Date1904 = isTrue(QByteArrayView(localAttribute(localChild(root, "workbookPr"), "date1904").value()));
+
+    const QList<TRelationship> rels = state->Relationships(fileName, workbookPart);
+    auto target = [&](const QString &type, const QString &id) -> const TRelationship * {
+        for (const TRelationship &rel : rels)
+            if ((id.isEmpty() || rel.Id == id) && (type.isEmpty() || rel.Type == type))
+                return &rel;
+        return nullptr;
+    };
+    auto checkTarget = [&](const TRelationship &rel) {
+        if (rel.Target.isEmpty() || !state->Has(rel.Target))
+            refusePart(fileName, relationshipsOf(workbookPart),
+                       QStringLiteral("the relationship \"%1\" names no part of the workbook").arg(rel.Id));
+    };
+
+    QList<TXlsxSheetInfo> sheets;
+    for (TXmlNode node = localChild(root, "sheets").first_child(); node; node = node.next_sibling()) {
+        if (!localIs(node, "sheet"))
+            continue;
+        const QString id = localAttributeText(node, "id");
+        const TRelationship *rel = target(QString(), id);
+        if (!rel)
+            refusePart(fileName, workbookPart,
+                       QStringLiteral("the sheet \"%1\" has no relationship").arg(localAttributeText(node, "name")));
+        // Chart sheets and dialog sheets are no worksheets.
+        if (rel->Type != QLatin1String("worksheet"))
+            continue;
+        checkTarget(*rel);
+        TXlsxSheetInfo info;
+        info.Name = localAttributeText(node, "name");
+        info.Position = int(sheets.size()) + 1;
+        const QString visibility = localAttributeText(node, "state");
+        info.Hidden = !visibility.isEmpty() && visibility != QLatin1String("visible");
+        info.Part = rel->Target;
+        sheets << info;
+    }
+
+    if (const TRelationship *rel = target(QStringLiteral("sharedStrings"), QString())) {
+        checkTarget(*rel);
+        const QString part = rel->Target;
+        TXmlScanner scan(state->Read(fileName, part), fileName, part);
+        // Kinds: 1 si, 2 t to keep, 3 r, 0 anything else (phonetic runs).
+        std::vector<int> kinds;
+        QByteArray text;
+        for (TXmlScanner::TEvent event; (event = scan.Next()) != TXmlScanner::Done;) {
+            if (event == TXmlScanner::Start) {
+                const int parent = kinds.empty() ? -1 : kinds.back();
+                int kind = 0;
+                if (parent == -1)
+                    kind = 4;
+                else if (parent == 4 && scan.Name() == "si")
+                    kind = 1, text.clear();
+                else if ((parent == 1 || parent == 3) && scan.Name() == "t")
+                    kind = 2;
+                else if (parent == 1 && scan.Name() == "r")
+                    kind = 3;
+                kinds.push_back(kind);
+            } else if (event == TXmlScanner::End) {
+                if (kinds.back() == 1)
+                    state->Strings << decodeEscapes(QString::fromUtf8(text));
+                kinds.pop_back();
+            } else if (!kinds.empty() && kinds.back() == 2) {
+                text += scan.TextBytes();
+            }
+        }
+    }
+
+    if (const TRelationship *rel = target(QStringLiteral("styles"), QString())) {
+        checkTarget(*rel);
+        TXmlDocument styles;
+        state->Load(styles, fileName, rel->Target);
+        const TXmlNode styleRoot = XmlRoot(styles);
+        QHash<int, bool> customDates;
+        for (TXmlNode node = localChild(styleRoot, "numFmts").first_child(); node; node = node.next_sibling())
+            if (localIs(node, "numFmt"))
+                customDates.insert(localAttribute(node, "numFmtId").as_int(-1),
+                                   customDateFormat(localAttributeText(node, "formatCode")));
+        for (TXmlNode node = localChild(styleRoot, "cellXfs").first_child(); node; node = node.next_sibling()) {
+            if (!localIs(node, "xf"))
+                continue;
+            const int id = localAttribute(node, "numFmtId").as_int(0);
+            state->DateStyles << (customDates.contains(id) ? customDates.value(id) : builtInDateFormat(id));
+        }
+    }
+
+    fileName_ = fileName;
+    sheets_ = sheets;
+    state_ = std::move(state);
+}
+
+TXlsxSheet TXlsxReader::ReadSheet(int position) const
+{
+    if (!state_ || position < 1 || position > sheets_.size())
+        throw EXlsxError(QStringLiteral("The workbook \"%1\" has no worksheet %2.").arg(fileName_).arg(position));
+    const TXlsxSheetInfo &info = sheets_.at(position - 1);
+    TXlsxSheet sheet;
+    sheet.Name = info.Name;
+    const QByteArray bytes = state_->Read(fileName_, info.Part);
+    TXmlScanner scan(bytes, fileName_, info.Part);
+
+    enum TKind { Other, Root, SheetData, Row, Cell, Value, Inline, InlineText, Run };
+    std::vector<TKind> kinds;
+    std::vector<TXlsxSheet::TStored> cells;
+    int rowNo = 0;
+    int columnNo = 0;
+    int cellRow = 0;
+    QByteArray cellType;
+    int cellStyle = 0;
+    QByteArray value;
+    QByteArray inlineText;
+    bool hasValue = false;
+    bool hasInline = false;
+
+    auto cellProblem = [&](const QString &problem) {
+        scan.fail(QStringLiteral("the cell %1 %2").arg(XlsxCellName(cellRow, columnNo), problem));
+    };
+
+    auto finishCell = [&]() {
+        TXlsxCell cell;
+        if (cellType == "inlineStr") {
+            if (hasInline)
+                cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(inlineText)));
+            else if (hasValue)
+                cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(value)));
+        } else if (!hasValue || (cellType != "str" && trimmed(value).isEmpty())) {
+            return; // an empty <v/> holds nothing, as a missing one
+        } else if (cellType == "s") {
+            qint64 index = -1;
+            if (!parseIndex(value, index) || index < 0 || index >= state_->Strings.size())
+                cellProblem(QStringLiteral("names the shared string %1, which the workbook does not hold")
+                                .arg(QString::fromUtf8(trimmed(value).first(std::min<qsizetype>(20, trimmed(value).size())).toByteArray())));
+            cell = TXlsxCell::Text(state_->Strings.at(qsizetype(index)));
+        } else if (cellType == "str") {
+            cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(value)));
+        } else if (cellType == "b") {
+            cell = TXlsxCell::Boolean(isTrue(trimmed(value)));
+        } else if (cellType == "e") {
+            cell = TXlsxCell::Error(QString::fromUtf8(trimmed(value).toByteArray()));
+        } else if (cellType == "d") {
+            const QString text = QString::fromUtf8(trimmed(value).toByteArray());
+            QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (!when.isValid()) {
+                const QDate day = QDate::fromString(text, Qt::ISODate);
+                if (day.isValid())
+                    when = QDateTime(day, QTime(0, 0));
+            }
+            if (!when.isValid())
+                cellProblem(QStringLiteral("holds \"%1\", which is no date").arg(text.left(40)));
+            cell = TXlsxCell::DateTime(QDateTime(when.date(), when.time()));
+        } else if (cellType.isEmpty() || cellType == "n") {
+            double number = 0;
+            if (!parseNumber(value, number))
+                cellProblem(QStringLiteral("holds \"%1\", which is no number")
+                                .arg(QString::fromUtf8(trimmed(value).first(std::min<qsizetype>(40, trimmed(value).size())).toByteArray())));
+            const bool date = cellStyle >= 0 && cellStyle < state_->DateStyles.size() && state_->DateStyles.at(cellStyle);
+            // The 1900 count holds a 29 February 1900 that never was: serials below
+            // 60 are a day behind the program's count, 60 shows as 28 February.
+            if (date && number >= 0 && number < 2958466.0) {
+                double serial = number;
+                if (state_->Date1904)
+                    serial += 1462;
+                else if (number < 60)
+                    serial += 1;
+                cell = TXlsxCell::DaySerial(serial);
+            } else {
+                cell = TXlsxCell::Number(number);
+            }
+        } else {
+            cellProblem(QStringLiteral("has the unknown type \"%1\"").arg(QString::fromUtf8(cellType.left(20))));
+        }
+        if (!cell.IsEmpty())
+            cells.push_back({cellRow, columnNo, std::move(cell)});
+    };
+
+    for (TXmlScanner::TEvent event; (event = scan.Next()) != TXmlScanner::Done;) {
+        if (event == TXmlScanner::Start) {
+            const TKind parent = kinds.empty() ? Other : kinds.back();
+            const QByteArrayView name = scan.Name();
+            TKind kind = Other;
+            if (kinds.empty()) {
+                kind = Root;
+            } else if (parent == Root && name == "sheetData") {
+                kind = SheetData;
+            } else if (parent == SheetData && name == "row") {
+                kind = Row;
+                if (scan.HasAttribute("r")) {
+                    qint64 r = 0;
+                    if (!parseIndex(scan.Attribute("r"), r) || r < 1 || r > kXlsxMaxRows)
+                        scan.fail(QStringLiteral("the row number \"%1\" is out of range")
+                                      .arg(QString::fromUtf8(scan.Attribute("r").toByteArray().left(20))));
+                    rowNo = int(r);
+                } else {
+                    if (rowNo >= kXlsxMaxRows)
+                        scan.fail(QStringLiteral("more than %1 rows").arg(kXlsxMaxRows));
+                    ++rowNo;
+                }
+                columnNo = 0;
+            } else if (parent == Row && name == "c") {
+                kind = Cell;
+                if (scan.HasAttribute("r")) {
+                    const QByteArrayView ref = scan.Attribute("r");
+                    if (!XlsxParseCellName(ref, cellRow, columnNo))
+                        scan.fail(QStringLiteral("the cell reference \"%1\" is out of range")
+                                      .arg(QString::fromUtf8(ref.toByteArray().left(20))));
+                } else {
+                    if (columnNo >= kXlsxMaxColumns)
+                        scan.fail(QStringLiteral("more than %1 columns in row %2").arg(kXlsxMaxColumns).arg(rowNo));
+                    cellRow = std::max(rowNo, 1);
+                    ++columnNo;
+                }
+                cellType = scan.Attribute("t").toByteArray();
+                qint64 style = 0;
+                cellStyle = scan.HasAttribute("s") && parseIndex(scan.Attribute("s"), style) && style < INT_MAX
+                                ? int(style)
+                                : 0;
+                value.truncate(0);
+                inlineText.truncate(0);
+                hasValue = hasInline = false;
+            } else if (parent == Cell && name == "v") {
+                kind = Value;
+                hasValue = true;
+            } else if (parent == Cell && name == "is") {
+                kind = Inline;
+                hasInline = true;
+            } else if ((parent == Inline || parent == Run) && name == "t") {
+                kind = InlineText;
+            } else if (parent == Inline && name == "r") {
+                kind = Run;
+            }
+            kinds.push_back(kind);
+        } else if (event == TXmlScanner::End) {
+            if (kinds.back() == Cell)
+                finishCell();
+            kinds.pop_back();
+        } else if (!kinds.empty()) {
+            if (kinds.back() == Value)
+                value += scan.TextBytes();
+            else if (kinds.back() == InlineText)
+                inlineText += scan.TextBytes();
+        }
+    }
+    sheet.SetCells(std::move(cells));
+    return sheet;
+}
+
+} // namespace wm
