@@ -191,6 +191,31 @@ TDbRows TDbConnection::Select(const QString &sql, const QVariantMap &params)
     return rows;
 }
 
+qint64 TDbConnection::Execute(const QString &sql, const QVariantMap &params)
+{
+    const QString text = Expand(sql);
+    QSqlDatabase db = QSqlDatabase::database(fName, false);
+    const bool ownTransaction = db.transaction();
+    QSqlQuery query(db);
+    const auto fail = [&](const QSqlError &error) {
+        const QString message = errorText(error);
+        if (ownTransaction)
+            db.rollback();
+        throw EDbError(message);
+    };
+    if (!query.prepare(text))
+        fail(query.lastError());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!query.exec())
+        fail(query.lastError());
+    const QVariant key = query.lastInsertId();
+    query.finish();
+    if (ownTransaction && !db.commit())
+        fail(db.lastError());
+    return key.isValid() ? key.toLongLong() : 0;
+}
+
 QStringList TDbConnection::Tables()
 {
     Open();

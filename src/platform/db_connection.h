@@ -66,6 +66,10 @@ public:
     QString Expand(const QString &sql);
     // Runs a query (opening first) and returns all its rows; raises EDbError.
     TDbRows Select(const QString &sql, const QVariantMap &params = {});
+    // Runs one changing statement (opening first) in a transaction of its own and
+    // returns the key the database gave a new row (the last inserted row id; 0 when
+    // the driver gives none). Raises EDbError, the transaction rolled back.
+    qint64 Execute(const QString &sql, const QVariantMap &params = {});
     // The names of the database's tables.
     QStringList Tables();
 
