@@ -278,7 +278,7 @@ void TdmAGS::loadAbbrHdng()
         QStringLiteral("SELECT DISTINCT {id ABBR_HDNG} FROM {id ABBR} ORDER BY {id ABBR_HDNG}"));
     fAbbrHdng.clear();
     for (const QStringList &r : rows.Rows)
-        fAbbrHdng.insert(key(r.value(0)), true);
+        fAbbrHdng.insert(key(r.value(0)), r.value(0));
     fAbbrHdngOpen = true;
 }
 
@@ -292,13 +292,14 @@ bool TdmAGS::IsFieldPickList(const QString &fieldName)
 {
     if (!fAbbrHdngOpen)
         loadAbbrHdng();
-    if (!fAbbrHdng.contains(key(fieldName))) {
+    const auto it = fAbbrHdng.constFind(key(fieldName));
+    if (it == fAbbrHdng.cend()) {
         fAbbrOpen = false;
         fAbbrs.clear();
         return false;
     }
     try {
-        SetAbbrTable(fieldName);
+        SetAbbrTable(it.value());
         return true;
     } catch (const std::exception &) {
         return false;

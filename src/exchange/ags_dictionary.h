@@ -158,7 +158,7 @@ private:
     QList<TAgsAbbr> fAbbrs;
     bool fAbbrOpen = false;
     bool fAbbrHdngOpen = false;
-    QHash<QString, bool> fAbbrHdng; // upper-case heading names with codes
+    QHash<QString, QString> fAbbrHdng; // upper-case name -> name of each heading with codes
 };
 
 // The dictionary of the running AGS import; null outside one. Set only by

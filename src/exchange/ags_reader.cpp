@@ -408,7 +408,11 @@ void TAGSReader::GetAvailableBlocks()
         fBlock->Name = name;
         const bool readData = ReadData;
         ReadData = false;
-        ReadBlock();
+        try {
+            ReadBlock();
+        } catch (const Exception &) {
+            // A group whose headings cannot be read is refused when it is read, not here.
+        }
         ReadData = readData;
         fileGroups.append({name, fBlock->ColTitles, fBlock->ColUnits, AgsBlock()->ColTypes});
         fBlock->Clear();
