@@ -8,6 +8,7 @@
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace wm {
@@ -92,15 +93,19 @@ QStringList SplitAgsRow(const QString &row)
 
 int AgsFileVersion(const QString &fileName)
 {
-    QString text;
-    if (!ReadTextFile(fileName, text))
+    // The start of the file tells; a large file is not read whole twice.
+    constexpr qint64 probeBytes = 1 << 20;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QStringList lines = SplitLines(text);
+    const QByteArray bytes = file.read(probeBytes);
+    const bool whole = file.atEnd();
+    const QStringList lines = SplitLines(DecodeText(bytes));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = TrimControl(lines.at(i));
         if (line.size() < 2 || !line.startsWith(QLatin1Char('"')))
             continue;
-        if (i == lines.size() - 1 || line.size() < 8)
+        if ((whole && i == lines.size() - 1) || line.size() < 8)
             return 0;
         const QString head = line.left(8);
         if (head.startsWith(QLatin1String("\"**")))
@@ -551,6 +556,9 @@ void TAGS4Reader::ReadBlock()
             break;
         }
         if (!row.startsWith(QLatin1Char('"')))
+            continue;
+        // Listing wants the headings, units and types only.
+        if (!ReadData && row.startsWith(QLatin1String("\"DATA\""), Qt::CaseInsensitive))
             continue;
         QStringList fields = SplitAgsRow(row);
         const QString role = fields.takeFirst().toUpper();
