@@ -261,7 +261,8 @@ void TAGSReader::StoreUnits(const QStringList &units)
     QStringList list = units;
     while (list.size() < fBlock->ColCount)
         list.append(QString());
-    if (list.size() > fBlock->ColCount)
+    // The listing's look at the headings leaves the report to the reading.
+    if (list.size() > fBlock->ColCount && ReadData)
         report(esError, QStringLiteral("Column Mismatch"),
                QStringLiteral("%1 headings, %2 units").arg(fBlock->ColCount).arg(list.size()));
     fBlock->ColUnits = list;
@@ -272,7 +273,7 @@ void TAGSReader::StoreTypes(const QStringList &types)
     QStringList list = types;
     while (list.size() < fBlock->ColCount)
         list.append(QString());
-    if (list.size() > fBlock->ColCount)
+    if (list.size() > fBlock->ColCount && ReadData)
         report(esError, QStringLiteral("Column Mismatch"),
                QStringLiteral("%1 headings, %2 types").arg(fBlock->ColCount).arg(list.size()));
     AgsBlock()->ColTypes = list;

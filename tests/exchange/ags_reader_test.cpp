@@ -359,7 +359,10 @@ TEST_F(AgsReaderTest, Ags4UnitAndTypeRowsInEitherOrder)
     EXPECT_TRUE(logging.Recorder.Lines.contains(QStringLiteral("Reading 'Location' data...")));
     loca->SetColDescs();
     EXPECT_EQ(loca->ColDescs.first(), QStringLiteral("Location identifier"));
-    EXPECT_TRUE(reports().contains(QStringLiteral("Column Mismatch: 2 headings, 4 types")));
+    EXPECT_TRUE(reports().isEmpty()) << "the listing leaves the types of GEOL to its reading";
+    TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
+    EXPECT_EQ(geol->ColTypes, QStringList({"ID", "2DP", "X", "X"}));
+    EXPECT_EQ(reports(), QStringList({"Column Mismatch: 2 headings, 4 types"}));
 }
 
 TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAfterAHundredLines)

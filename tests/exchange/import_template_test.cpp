@@ -106,6 +106,18 @@ TEST_F(ImportTemplateTest, AWrittenTemplateHasItsElementsInOrderAndReadsBack)
     EXPECT_THROW(table.Field().Item(2), Exception);
 }
 
+TEST_F(ImportTemplateTest, AHandWrittenTemplateReadsWhole)
+{
+    const TXMLImportTemplateType t = OpenImportTemplate(test::FixturePath(QStringLiteral("ags/template/lithology_template.xml")));
+    EXPECT_EQ(t.ConnectionString(), QStringLiteral("/data/Elmstead/Quarry Lane.ags"));
+    ASSERT_EQ(t.Table().Count(), 2);
+    const TXMLTableType loca = t.Table().Item(0);
+    EXPECT_EQ(loca.Mode(), QStringLiteral("append"));
+    ASSERT_EQ(loca.Column().Count(), 1);
+    EXPECT_EQ(loca.Column().Item(0), QStringLiteral("LOCA_REM"));
+    EXPECT_EQ(t.Table().Item(1).Field().Item(1).ImField(), QStringLiteral("GEOL_DESC"));
+}
+
 TEST_F(ImportTemplateTest, TheFirstTableOfANameIsTheOneLookedUp)
 {
     const TXMLImportTemplateType t = OpenImportTemplate(
