@@ -212,6 +212,7 @@ void TAGSReader::OpenFile()
     TCustomASCIIReader::OpenFile();
     fFILE.clear();
     fPROJ.clear();
+    fGroupStart.clear();
 }
 
 bool TAGSReader::ReadRow(QString &row)
@@ -294,6 +295,13 @@ void TAGSReader::LogReading()
 bool TAGSReader::FindBlock(const QString &blockName)
 {
     FirstBlock();
+    // The listing noted where each group starts, so a large file is not scanned
+    // from the top for every group.
+    const auto known = fGroupStart.constFind(blockName.toUpper());
+    if (known != fGroupStart.cend()) {
+        Rewind(known.value());
+        return true;
+    }
     QString row;
     while (ReadRow(row)) {
         QString name;
@@ -364,12 +372,15 @@ void TAGSReader::GetAvailableBlocks()
         dict->CloseAbbrHdng();
     fLineIndex = -1;
     QList<TAgsFileGroup> fileGroups;
+    fGroupStart.clear();
     QString row;
     QString name;
     const auto cell = [this](int r, int c) { return fBlock->Cell(r, c).trimmed(); };
     while (ReadRow(row)) {
         if (!IsGroupHeader(row, name))
             continue;
+        if (!fGroupStart.contains(name.toUpper()))
+            fGroupStart.insert(name.toUpper(), fRowStart);
         const TSpecialGroup *special = specialGroup(name, Version());
         if (special) {
             readSpecial(QLatin1String(special->Name), QLatin1String(special->Title));

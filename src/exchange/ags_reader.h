@@ -8,6 +8,7 @@
 #include "exchange/column_block_readers.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,8 @@ private:
     void takeGroupHeadings(const QString &name);
     QStringList fFileGroupsReported;
     QSet<int> fUnclosedReported;
+    // Upper-case group name -> the line its first header row starts at.
+    QHash<QString, int> fGroupStart;
 
 protected:
     // The line index where the last row read by ReadRow starts.

@@ -13,7 +13,7 @@ if [ "$folder" = "--samples" ]; then
     folder="$WELMORA_AGS_SAMPLES" samples=1
 fi
 rm -rf "$work" && mkdir -p "$work/appdata"
-export WELMORA_LOCAL_APP_DATA="$work/appdata" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:exitcode=86" \
+export WELMORA_LOCAL_APP_DATA="$work/appdata" ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=86" \
        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=86"
 failed=0 checked=0
 while IFS= read -r -d '' file; do
