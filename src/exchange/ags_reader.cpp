@@ -233,7 +233,7 @@ bool TAGSReader::ReadRow(QString &row)
         if (IsGroupHeader(next, name))
             break;
         joined += QLatin1Char('\n') + next;
-        if (!quoteOpen(joined)) {
+        if (quoteOpen(next)) {
             row = joined;
             fLineIndex = index;
             return true;

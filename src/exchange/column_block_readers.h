@@ -3,6 +3,8 @@
 // (titles, units and rows of strings; nothing is converted to numbers here). The
 // AGS readers derive from TCustomASCIIReader and their block from TInputBlock.
 // Progress goes to Logger, problems to ErrorObj.
+#include "foundation/exceptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,13 @@
 #include <vector>
 
 namespace wm {
+
+// Ends the current operation without a message: whoever met the problem already
+// reported it, and the callers up the chain only unwind.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
 
 // One block: column titles, units and rows of text.
 class TInputBlock {

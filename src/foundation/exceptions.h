@@ -28,11 +28,4 @@ public:
     using Exception::Exception;
 };
 
-// Ends the current operation without a message: whoever reported the problem
-// already did so, and the callers up the chain only unwind.
-class EAbort : public Exception {
-public:
-    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
-};
-
 } // namespace wm

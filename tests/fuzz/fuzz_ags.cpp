@@ -9,7 +9,7 @@
 
 void wm::fuzz::FuzzOne(const QByteArray &input)
 {
-    TErrorObjHolder job(QString(), QString());
+    TErrorObjHolder job{QString(), QString()};
     job.Reporter().SetMode(elmNone);
     TdmAGSHolder dictionary;
     const auto reader = CreateAGSReader(InputFile(input, QStringLiteral(".ags")),
