@@ -1,0 +1,183 @@
+#pragma once
+// The AGS data dictionary: what the groups (tables) and headings (columns) of an
+// AGS 3 or AGS 4 file mean, their units, data types and abbreviation codes. The
+// program ships one SQLite dictionary per version ("AGS3DD.sdb", "AGS4DD.sdb");
+// each opened AGS file works on a fresh per-user copy of it, into which the file's
+// own definitions go, so the shipped files are never written.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace wm {
+
+class TDbConnection;
+class TInputBlock;
+
+struct TAgsGroup {
+    qint64 Id = -1;
+    QString Name;       // DICT_GRP
+    QString Desc;       // DICT_DESC
+    QString ParentGroup; // DICT_PGRP
+    QString RevMarker;
+    bool Temp = false;
+};
+
+struct TAgsHeading {
+    qint64 GroupId = -1;
+    QString Name;   // DICT_HDNG
+    QString Desc;   // DICT_DESC
+    QString Status; // DICT_STAT
+    QString Example; // DICT_EXMP
+    qint64 UnitId = -1; // -1: null
+    qint64 TypeId = -1; // -1: null
+    bool Temp = false;
+    QString RevMarker;
+};
+
+struct TAgsAbbr {
+    QString Code;
+    QString Desc;
+};
+
+struct TAgsUnit {
+    qint64 Id = -1;
+    QString Unit;
+    QString Desc;
+};
+
+// What a file says about one of its groups: its headings, units and data types.
+struct TAgsFileGroup {
+    QString Name;
+    QStringList Headings;
+    QStringList Units;
+    QStringList Types;
+};
+
+// The dictionary of the version in use. The lookups (groups, units, types,
+// headings of one group, abbreviations of one heading) are read from the database
+// on their first use after SetVersion and kept until the next SetVersion or until
+// the reader's listing refreshes them.
+class TdmAGS {
+public:
+    TdmAGS();
+    ~TdmAGS();
+    TdmAGS(const TdmAGS &) = delete;
+    TdmAGS &operator=(const TdmAGS &) = delete;
+
+    // 3 after creation; the version whose dictionary is open; -1 after a failed open.
+    int AgsVersion = 3;
+
+    // Copies folder + "AGS3DD.sdb" or "AGS4DD.sdb" to a fresh working copy in the
+    // user's local data folder and opens the copy. A version other than 3 and 4
+    // raises Exception "Invalid AGS version requested. (n)"; a dictionary that
+    // cannot be copied or opened sets AgsVersion to -1 and is reported ("AGS
+    // Version") without raising.
+    void SetVersion(int agsVer, const QString &folder);
+    // The working copy in use (empty before SetVersion).
+    const QString &Database() const { return fDatabase; }
+    // The working copy of a version's dictionary.
+    static QString WorkingCopyPath(int agsVer);
+
+    // ---- Groups (qTable), units (qUnit), types (qType) ----
+    // Every group ordered by name.
+    const QList<TAgsGroup> &Groups();
+    // The group of that name ignoring case; null when there is none.
+    const TAgsGroup *FindGroup(const QString &name);
+    const QList<TAgsUnit> &Units();
+    const QList<TAgsUnit> &Types();
+    // The key of the unit (or type) ignoring case; -1 when there is none.
+    qint64 UnitIdOf(const QString &unit);
+    qint64 TypeIdOf(const QString &type);
+    QString UnitText(qint64 unitId);
+    QString TypeText(qint64 typeId);
+
+    // ---- Headings of one group (qField) ----
+    void SetFieldTable(qint64 id);
+    // Raises Exception "The group "<name>" was not found" for an unknown group.
+    void SetFieldTable(const QString &grp);
+    // The same, succeed telling whether the group was found; the headings stay as
+    // they were when it was not.
+    void SetFieldTable(const QString &grp, bool &succeed);
+    const QList<TAgsHeading> &Fields() const { return fFields; }
+    // The heading of the loaded group of that name ignoring case; null when none.
+    const TAgsHeading *FindField(const QString &name) const;
+
+    // ---- Abbreviations (qAbbr) ----
+    void SetAbbrTable(const QString &hdng);
+    // The codes of the heading of the last SetAbbrTable, ordered by code.
+    const QList<TAgsAbbr> &Abbrs() const { return fAbbrs; }
+    bool AbbrOpen() const { return fAbbrOpen; }
+    // True when fieldName is a heading with abbreviations; its codes are then in Abbrs.
+    bool IsFieldPickList(const QString &fieldName);
+    // Forgets the headings that have abbreviations, so the next IsFieldPickList
+    // sees those added since.
+    void CloseAbbrHdng();
+
+    // ---- Additions from a file (Temp true) ----
+    // Adds the code unless the heading already has it; an existing code keeps its
+    // description.
+    void InsertAbbr(const QString &hdng, const QString &code, const QString &desc);
+    void InsertUnit(const QString &dunit, const QString &desc);
+    void InsertType(const QString &dtype, const QString &desc);
+    // Takes the rows of a file's DICT group (columns DICT_TYPE, DICT_GRP and
+    // DICT_HDNG first) into the dictionary and clears the block. A HEADING row of a
+    // group defined nowhere is reported and skipped. stripUserMark removes the
+    // leading "?" of AGS 3 user-defined names.
+    void ImportDict(TInputBlock &block, bool stripUserMark);
+    // Adds a group the file uses and the dictionary lacks, and the headings of a
+    // group the dictionary lacks, from the file's own rows (RevMarker "File").
+    // Returns whether anything was added.
+    bool AddFileGroup(const TAgsFileGroup &group);
+
+private:
+    TDbConnection &conn();
+    void loadGroups();
+    void loadNamed(const QString &sql, QList<TAgsUnit> &list, QHash<QString, qint64> &index);
+    void loadUnits();
+    void loadTypes();
+    void loadAbbrHdng();
+    qint64 insertGroup(const QString &name, const QString &desc, const QString &pgrp, const QString &revMarker);
+    void insertHeading(const TAgsHeading &heading);
+
+    std::unique_ptr<TDbConnection> fConn;
+    QString fDatabase;
+    bool fGroupsOpen = false;
+    QList<TAgsGroup> fGroups;
+    QHash<QString, int> fGroupIndex; // upper-case name -> index in fGroups
+    bool fUnitsOpen = false;
+    QList<TAgsUnit> fUnits;
+    QHash<QString, qint64> fUnitIndex;
+    bool fTypesOpen = false;
+    QList<TAgsUnit> fTypes;
+    QHash<QString, qint64> fTypeIndex;
+    qint64 fFieldGroup = -1;
+    QList<TAgsHeading> fFields;
+    QList<TAgsAbbr> fAbbrs;
+    bool fAbbrOpen = false;
+    bool fAbbrHdngOpen = false;
+    QHash<QString, QString> fAbbrHdng; // upper-case name -> name of each heading with codes
+};
+
+// The dictionary of the running AGS import; null outside one. Set only by
+// TdmAGSHolder.
+extern TdmAGS *dmAGS;
+
+// Owns the dictionary of one AGS import and makes it dmAGS for its lifetime; the
+// previous reference comes back however the import ends.
+class TdmAGSHolder {
+public:
+    TdmAGSHolder();
+    ~TdmAGSHolder();
+    TdmAGSHolder(const TdmAGSHolder &) = delete;
+    TdmAGSHolder &operator=(const TdmAGSHolder &) = delete;
+    TdmAGS &Module() const { return *fModule; }
+
+private:
+    std::unique_ptr<TdmAGS> fModule;
+    TdmAGS *fPrevious = nullptr;
+};
+
+} // namespace wm

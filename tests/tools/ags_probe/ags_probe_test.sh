@@ -1,0 +1,44 @@
+#!/bin/bash
+# Runs ags_probe on every AGS file of a folder (recursively) that has a .counts file
+# beside it (the file's name without its extension, then ".counts") and compares
+# the output with it. With --samples, the folder comes from WELMORA_AGS_SAMPLES
+# (exit 77, skipped, when it is not set) and a file without .counts must only be
+# read without a refusal.
+# Usage: ags_probe_test.sh PROBE DICT_FOLDER FIXTURE_FOLDER|--samples WORK_FOLDER
+set -u
+probe="$1" dict="$2" folder="$3" work="$4"
+samples=0
+if [ "$folder" = "--samples" ]; then
+    [ -n "${WELMORA_AGS_SAMPLES:-}" ] || { echo "WELMORA_AGS_SAMPLES is not set"; exit 77; }
+    folder="$WELMORA_AGS_SAMPLES" samples=1
+fi
+rm -rf "$work" && mkdir -p "$work/appdata"
+export WELMORA_LOCAL_APP_DATA="$work/appdata" ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=86" \
+       UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=86"
+failed=0 checked=0
+while IFS= read -r -d '' file; do
+    counts="${file%.*}.counts"
+    if [ ! -f "$counts" ] && [ "$samples" = 0 ]; then
+        continue
+    fi
+    out="$work/out.txt"
+    "$probe" --dict "$dict" "$file" > "$out" 2> "$work/err.txt"
+    rc=$?
+    checked=$((checked + 1))
+    if [ -f "$counts" ]; then
+        if ! diff -u "$counts" "$out"; then
+            echo "FAILED: $file differs from its counts"
+            failed=1
+        fi
+    elif [ "$rc" != 0 ]; then
+        echo "FAILED: $file was refused"; cat "$out"
+        failed=1
+    fi
+    if [ "$rc" -gt 1 ]; then
+        echo "FAILED: $file crashed the probe (exit $rc)"; cat "$work/err.txt"
+        failed=1
+    fi
+done < <(find "$folder" -type f \( -iname '*.ags' \) -print0 | sort -z)
+echo "$checked files checked"
+[ "$checked" -gt 0 ] || { echo "FAILED: no AGS file found"; exit 1; }
+exit $failed
