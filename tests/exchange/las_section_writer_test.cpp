@@ -8,11 +8,16 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
+#include "foundation/dna.h"
 #include "foundation/zaruro.h"
+#include "platform/file_saver.h"
+#include "resources/key_list.h"
 #include "test_feedback.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +372,43 @@ TEST_F(LasSectionWriterTest, ASaverErrorEndsTheSectionWithItsMessage)
     const QString text = messages->Windows[0].MemoText;
     EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Error saving Tops"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("'Sandstone' is not a valid ISO 8601 date"))) << text.toStdString();
+}
+
+TEST_F(LasSectionWriterTest, NewKeywordsAreSavedAtTheEndAndAFailedSaveIsShown)
+{
+    const QString keys = dir.filePath("keys.wrkey");
+    test::WriteBytes(keys, test::ReadBytes(test::FixturePath("las/savers_keywords.wrkey")));
+    test::ScopedSettings settings([&](TDNA &dna) { dna.SetWrKeyWords(keys); });
+    const QByteArray before = test::ReadBytes(keys);
+    for (const bool fail : {true, false}) {
+        SCOPED_TRACE(fail);
+        messages->Windows.clear();
+        ASSERT_TRUE(reader.ParseFile(fixture("las30_sections.las")));
+        TLASSection *tops = dataSection(2);
+        TLasColList cols = columns(tops, wrLithology);
+        cols[2].FieldName = QStringLiteral("Lithology");
+        TLASWriter writer(reader, data, feedback);
+        reader.PrepToExtractData(tops, cols, false);
+        writer.ImportDataSection(wrLithology, cols);
+        EXPECT_EQ(test::ReadBytes(keys), before) << "nothing is written before the end";
+        {
+            std::optional<test::ScopedSaveFault> fault;
+            if (fail)
+                fault.emplace(TSaveFault::Open);
+            writer.Finish();
+        }
+        TKeyList saved;
+        ASSERT_TRUE(saved.LoadKeysFromFile(keys));
+        if (fail) {
+            ASSERT_EQ(messages->Windows.size(), 1);
+            EXPECT_TRUE(messages->Windows[0].MemoText.contains(QStringLiteral("keys.wrkey")));
+            EXPECT_EQ(test::ReadBytes(keys), before) << "the old file stays whole";
+        } else {
+            EXPECT_TRUE(messages->Windows.isEmpty());
+            EXPECT_GE(saved.IndexOfName(QStringLiteral("Sandstone")), 0);
+            EXPECT_GE(saved.IndexOfName(QStringLiteral("Shale")), 0);
+        }
+    }
 }
 
 } // namespace
