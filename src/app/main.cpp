@@ -5,6 +5,7 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "designer/ui/log_design_vert_frm.h"
+#include "exchange/ui/exchange_registration.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
         wm::RegisterCompileKinds();
         wm::RegisterQtPrinters();
         wm::RegisterDataEditor();
+        wm::RegisterExchangeDialogs();
         wm::RegisterDesignerPages();
         wm::RegisterLogViewer();
         wm::RegisterProjectDbService();

@@ -258,6 +258,8 @@ public:
     bool ConvertDepths = false;
     bool ConvertNullVals = false;
     int ReplaceOpt = 0;
+    // Appended to the name of a curve or section table that exists already.
+    QString CurveSuffix;
     TUnits DepthUnit = tuFeet;
     std::vector<std::unique_ptr<TLASDataItem>> DataLine;
     std::vector<std::unique_ptr<TLASSection>> Sections;

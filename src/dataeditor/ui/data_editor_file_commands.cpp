@@ -255,6 +255,16 @@ void TDataEditorFrm::ShowTemplate(std::unique_ptr<TWRDataModule> data)
     SetModified(false);
 }
 
+void TDataEditorFrm::reloadKeepingModified()
+{
+    // The reload ends unmodified; a page the handler marked modified (an import
+    // into its data set) has to stay so, or the import could be lost unsaved.
+    const bool modified = Modified();
+    ReloadPages();
+    if (modified)
+        SetModified(true);
+}
+
 void TDataEditorFrm::ReloadPages()
 {
     ClearEditor(false);
@@ -435,10 +445,10 @@ void TDataEditorFrm::RunExchange(const QString &itemName, TExchangeEntry entry, 
             if (run)
                 run(*this, argument);
         } catch (...) {
-            ReloadPages();
+            reloadKeepingModified();
             throw;
         }
-        ReloadPages();
+        reloadKeepingModified();
         break;
     case TExchangeEntry::LASExport:
         SaveEditor();

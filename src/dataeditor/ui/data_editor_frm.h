@@ -145,6 +145,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // ReloadPages that leaves a modified page modified.
+    void reloadKeepingModified();
     void buildActions();
     void buildMenus();
     void buildHeaderPage();

@@ -1,0 +1,96 @@
+#pragma once
+// Stores what the LAS reader parsed into a borehole data set: header variables as
+// Edit Text rows, a data section as one table per curve (the depth-series kinds) or
+// one table for the whole section (every other kind).
+#include "data/data_defs.h"
+#include "exchange/las_reader.h"
+#include "exchange/record_savers.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <set>
+
+namespace wm {
+
+class IJobFeedback;
+class TBaseDataList;
+class TWRDataModule;
+
+// What an import does with a curve or section table whose name and kind exist in
+// the data set already (the reader's ReplaceOpt).
+enum TLASReplaceOpt { lroReplace = 0, lroAppend = 1, lroRename = 2 };
+
+// The depth-series kinds: one table per curve.
+bool IsLASCurveKind(TWRData kind);
+// Among them the kinds whose rows have a top and a base as their two key columns.
+bool IsLASIntervalKind(TWRData kind);
+// Every kind whose rows begin with a top and a base.
+bool HasTopAndBase(TWRData kind);
+
+// The column definition of a data section: the one its association names, else
+// the one of its own title; null when the file has none.
+TLASSection *LASColumnDefinition(const TLASReader &reader, const TLASSection *data);
+
+// The orientation table the LAS import writes; every import replaces its rows.
+inline constexpr const char *LASOrientationTable = "Log Orientation";
+
+// One writer serves one import. Every row is assembled as name=value lines and
+// handed to the saver of the target kind, in the US number format.
+//
+// Decisions the import applies to the rows it adds (never to rows a table held):
+// - ConvertDepths: each new row's depth columns are multiplied by DepthConversion;
+//   the depth window compares the depths as the file gives them.
+// - ReplaceOpt: the first time the import writes into a table that exists
+//   already, "replace" empties it, "append" adds after its rows and "rename" makes
+//   a new table named with the reader's CurveSuffix (or its first free "%s (%d)").
+class TLASWriter {
+public:
+    // Loads the keyword list the savers extend from the program's keyword file.
+    TLASWriter(TLASReader &reader, TWRDataModule &theList);
+    TLASWriter(TLASReader &reader, TWRDataModule &theList, IJobFeedback &feedback);
+    ~TLASWriter();
+    TLASWriter(const TLASWriter &) = delete;
+    TLASWriter &operator=(const TLASWriter &) = delete;
+
+    // Included header variables into Edit Text rows of the group title. A row takes
+    // the entry's FieldName, or the variable's name when that is empty; a name the
+    // list holds already is replaced in its row (checkExisting) or made unique as
+    // "%s (%d)", and the variable and the entry take the new name.
+    void ImportDataParams(const QString &title, TLasColList &params, bool checkExisting);
+    // The rows of the data section the reader was prepared for with dataCols.
+    // Errors end the section with an error window; the rows saved before remain.
+    void ImportDataSection(TWRData kind, const TLasColList &dataCols);
+    // The depth column and the two named columns of a data section into the table
+    // "Log Orientation", whose earlier rows are replaced; decimate (1 = every row)
+    // applies for this call only. Other orientation tables stay as they are.
+    void ImportOrientation(TLASSection *section, const QString &azimuth, const QString &inclination,
+                           int decimate);
+    // Writes the keyword list back when the savers added to it; a failed write is
+    // shown as an error. Call once at the end of the import.
+    void Finish();
+
+    TLASReader &Reader() const { return fReader; }
+    TWRDataModule &TheList() const { return fList; }
+
+private:
+    void ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols);
+    void ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols);
+    // False when the row is dropped (an orientation row the decimation skips).
+    bool BuildRecord(QStringList &record, TBaseDataList *&table, TWRData kind, const TLasColList &dataCols);
+    // The table the import writes rows of that name and kind into.
+    TBaseDataList *TargetTable(const QString &name, const QString &group, TWRData kind);
+    // Reports every so many rows; false once the user cancelled.
+    bool KeepGoing(int row, int total);
+    // The rows the section really holds, for reserving.
+    int SectionRows();
+    void AddedRow(TBaseDataList &table) const;
+
+    TLASReader &fReader;
+    TWRDataModule &fList;
+    IJobFeedback &fFeedback;
+    TImportKeyListHolder fKeys;
+    std::set<const TBaseDataList *> fWritten; // tables this import has written into
+};
+
+} // namespace wm

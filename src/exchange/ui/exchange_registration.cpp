@@ -1,0 +1,34 @@
+#include "exchange/ui/exchange_registration.h"
+
+#include "data/data_module.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/editor_commands.h"
+#include "exchange/ui/las_import_wizard.h"
+#include "foundation/ui/page_form.h"
+
+namespace wm {
+
+void RunLASImport(TDataEditorFrm &editor, const QString &)
+{
+    IPageShell *shell = Wr8MainFrm();
+    TLASWrImport3Dlg wizard(&editor);
+    wizard.TheList = editor.DataSet();
+    // Without a main window no page could take a new data set.
+    wizard.SetNewEditorAllowed(shell != nullptr);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet(); fresh && shell) {
+        if (auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false))) {
+            const QString name = fresh->Name;
+            page->Model().WrData = std::move(fresh);
+            page->SetDataSource(name);
+            page->LoadEditor();
+            page->SetModified(true);
+        }
+    }
+    editor.SetModified(true);
+}
+
+void RegisterExchangeDialogs() { RegisterExchangeEntry(TExchangeEntry::LASImport, RunLASImport); }
+
+} // namespace wm

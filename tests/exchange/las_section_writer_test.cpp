@@ -1,0 +1,415 @@
+// The LAS section writer: header variables into Edit Text rows, data sections into
+// curve and section tables with the import's window, decimation, null, depth
+// conversion and "if a curve exists" choices, Cancel, and the orientation import.
+#include "exchange/las_section_writer.h"
+
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "foundation/dna.h"
+#include "foundation/zaruro.h"
+#include "platform/file_saver.h"
+#include "resources/key_list.h"
+#include "test_feedback.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+QString fixture(const char *name) { return test::FixturePath(QStringLiteral("las/") + QLatin1String(name)); }
+
+// Rows of a point-family table as "depth:value" texts ("-" for an empty cell).
+QStringList pointRows(const TBaseDataList *table)
+{
+    QStringList rows;
+    if (!table)
+        return {QStringLiteral("<no table>")};
+    auto text = [](const TFloatValue &c) {
+        return c.FloatKind == fkReal ? QString::number(c.Value, 'g', 12) : QStringLiteral("-");
+    };
+    for (int i = 0; i < table->Count(); ++i) {
+        const auto *row = RowAs<TPointData>(*table, i);
+        if (!row) {
+            rows << QStringLiteral("<other row>");
+            continue;
+        }
+        QString line = text(row->Depth) + QLatin1Char(':') + text(row->Value);
+        if (const auto *o = dynamic_cast<const TOrientationData *>(row))
+            line = text(o->Depth) + QLatin1Char(':') + text(o->Azimuth) + QLatin1Char('/') + text(o->Dip);
+        rows << line;
+    }
+    return rows;
+}
+
+class LasSectionWriterTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    test::ScopedScriptedMessages messages;
+    TLASReader reader;
+    TWRDataModule data;
+    test::TTestFeedback feedback;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
+    }
+    void TearDown() override { FreeStatusWindow(); }
+
+    TLASSection *dataSection(int nth = 0)
+    {
+        for (const auto &s : reader.Sections) {
+            if (s->SectionType == lasColumnData && nth-- == 0)
+                return s.get();
+        }
+        return nullptr;
+    }
+
+    // Every column included under its mnemonic, the key columns under the kind's
+    // titles.
+    TLasColList columns(TLASSection *section, TWRData kind)
+    {
+        TLasColList cols;
+        TLASSection *definition = LASColumnDefinition(reader, section);
+        if (!definition)
+            return cols;
+        for (int i = 0; i < definition->Count(); ++i)
+            cols.push_back({true, definition->Items(i)->VarName(), definition->Items(i)});
+        if (HasTopAndBase(kind) && cols.size() > 1) {
+            cols[0].FieldName = QStringLiteral("Top");
+            cols[1].FieldName = QStringLiteral("Base");
+        } else if (!cols.empty()) {
+            cols[0].FieldName = QStringLiteral("Depth");
+        }
+        return cols;
+    }
+
+    void importSection(TLASWriter &writer, TWRData kind, TLASSection *section = nullptr)
+    {
+        section = section ? section : dataSection();
+        ASSERT_NE(section, nullptr);
+        const TLasColList cols = columns(section, kind);
+        reader.PrepToExtractData(section, cols, IsLASCurveKind(kind));
+        writer.ImportDataSection(kind, cols);
+    }
+
+    void importFile(const char *name, TWRData kind = wrPoint)
+    {
+        ASSERT_TRUE(reader.ParseFile(fixture(name)));
+        TLASWriter writer(reader, data, feedback);
+        importSection(writer, kind);
+        writer.Finish();
+    }
+
+    TBaseDataList *table(const char *name, TWRData kind = wrPoint)
+    {
+        return data.FindDataList(QLatin1String(name), TWRDataSet{kind});
+    }
+};
+
+TEST_F(LasSectionWriterTest, PointDataGivesOneTablePerCurveWithTheExactRows)
+{
+    importFile("las20_basic.las");
+    ASSERT_EQ(data.Count(), 4);
+    const char *names[] = {"GR", "DT", "RHOB", "NPHI"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(data[i]->TableName, QLatin1String(names[i]));
+        EXPECT_EQ(data[i]->GroupName, QStringLiteral("Point Data"));
+        EXPECT_EQ(data[i]->TableType(), wrPoint);
+    }
+    // Without null conversion the null value is an ordinary number.
+    EXPECT_EQ(pointRows(table("GR")),
+              QStringList({"1200:45.21", "1200.25:48.67", "1200.5:-999.25", "1200.75:52.04", "1201:50.99"}));
+    EXPECT_EQ(pointRows(table("RHOB")),
+              QStringList({"1200:2450", "1200.25:2461.5", "1200.5:2470.25", "1200.75:2468", "1201:2459.75"}));
+    EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+TEST_F(LasSectionWriterTest, NullsDroppedOrReplacedPerCurve)
+{
+    struct Case {
+        double replacement;
+        QStringList gr;
+    };
+    const Case cases[] = {
+        {-999.25, {"1200:45.21", "1200.25:48.67", "1200.75:52.04", "1201:50.99"}},
+        {0, {"1200:45.21", "1200.25:48.67", "1200.5:0", "1200.75:52.04", "1201:50.99"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.replacement);
+        data.ClearLists();
+        while (data.Count() > 0)
+            data.Extract(0);
+        ASSERT_TRUE(reader.ParseFile(fixture("las20_basic.las")));
+        reader.ConvertNullVals = true;
+        reader.NullConversion = c.replacement;
+        TLASWriter writer(reader, data, feedback);
+        importSection(writer, wrPoint);
+        EXPECT_EQ(pointRows(table("GR")), c.gr);
+        EXPECT_EQ(table("DT")->Count(), 5);
+        EXPECT_EQ(table("NPHI")->Count(), 5);
+    }
+}
+
+TEST_F(LasSectionWriterTest, DepthWindowDecimationAndRoundingApplyToEveryCurve)
+{
+    struct Case {
+        const char *what;
+        bool filter;
+        double min, max;
+        int decimate;
+        int decimals;
+        QStringList gr;
+        QStringList rhob;
+    };
+    const Case cases[] = {
+        // The decimation counts the rows of the section, the window the file's depths.
+        {"window and decimation", true, 100, 200, 5, -1, {"100:45", "110:50", "120:55", "130:60"},
+         {"100:2.35", "110:2.4", "120:2.45", "130:2.5"}},
+        {"window only, bounds included", true, 126, 128, 1, -1, {"126:58", "128:59"}, {"126:2.48", "128:2.49"}},
+        {"decimation only", false, 0, 0, 10, -1, {"90:40", "110:50", "130:60"}, {"90:2.3", "110:2.4", "130:2.5"}},
+        {"one decimal place", true, 90, 92, 1, 1, {"90:40", "92:41"}, {"90:2.3", "92:2.3"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        while (data.Count() > 0)
+            data.Extract(0);
+        ASSERT_TRUE(reader.ParseFile(fixture("las20_window.las")));
+        reader.FilterDepths = c.filter;
+        reader.FilterMin = c.min;
+        reader.FilterMax = c.max;
+        reader.DecimateInterval = c.decimate;
+        reader.DecimalPlcs = c.decimals;
+        TLASWriter writer(reader, data, feedback);
+        importSection(writer, wrPoint);
+        EXPECT_EQ(pointRows(table("GR")), c.gr);
+        EXPECT_EQ(pointRows(table("RHOB")), c.rhob);
+    }
+}
+
+TEST_F(LasSectionWriterTest, CancelEndsTheSectionWithTheSameRowsInEveryCurve)
+{
+    QByteArray text = "~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n STRT.M 0 :\n"
+                      " STOP.M 19999 :\n STEP.M 1 :\n NULL. -999.25 :\n~CURVE INFORMATION\n DEPT.M :\n A.  :\n"
+                      " B.  :\n~A\n";
+    for (int i = 0; i < 20000; ++i)
+        text += QByteArray::number(i) + ' ' + QByteArray::number(i % 97) + ' ' + QByteArray::number(i % 13) + '\n';
+    const QString path = dir.filePath(QStringLiteral("long.las"));
+    test::WriteBytes(path, text);
+    ASSERT_TRUE(reader.ParseFile(path));
+
+    test::TTestFeedback cancelling(2);
+    TLASWriter writer(reader, data, cancelling);
+    importSection(writer, wrPoint);
+    ASSERT_GE(cancelling.Reports.size(), 2);
+    const int kept = table("A")->Count();
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 20000);
+    EXPECT_EQ(table("B")->Count(), kept);
+    EXPECT_EQ(pointRows(table("A")).last(), QStringLiteral("%1:%2").arg(kept - 1).arg((kept - 1) % 97));
+    EXPECT_TRUE(messages->Windows.isEmpty()) << "a cancel is no error";
+}
+
+TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)
+{
+    ASSERT_TRUE(reader.ParseFile(fixture("las20_basic.las")));
+    TLASSection *params = nullptr;
+    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasParameter, params));
+    TLASVar *bht = nullptr;
+    ASSERT_TRUE(params->FindVar(QStringLiteral("BHT"), 0, bht));
+
+    TLASWriter writer(reader, data, feedback);
+    auto importBht = [&](bool checkExisting, const QString &value) {
+        bht->Name = QStringLiteral("BHT");
+        bht->Value = QStringList{value};
+        TLasColList cols{{true, QString(), bht}};
+        writer.ImportDataParams(QStringLiteral("Log_txt"), cols, checkExisting);
+        return cols[0].FieldName;
+    };
+    importBht(false, QStringLiteral("61.5"));
+    EXPECT_EQ(importBht(false, QStringLiteral("62")), QStringLiteral("BHT (1)"));
+    EXPECT_EQ(bht->Name, QStringLiteral("BHT (1)")) << "the variable takes the new name too";
+    importBht(false, QStringLiteral("63"));
+    importBht(true, QStringLiteral("70"));
+
+    auto *list = dynamic_cast<TEditList *>(table("", wrText));
+    ASSERT_NE(list, nullptr);
+    QStringList rows;
+    for (int i = 0; i < list->Count(); ++i) {
+        const TEditData *row = list->GetData(i);
+        rows << row->Group + "|" + row->FieldName + "=" + row->Text + "#" + QString::number(row->Order);
+    }
+    EXPECT_EQ(rows, QStringList({"Log_txt|BHT=70#0", "Log_txt|BHT (1)=62#1", "Log_txt|BHT (2)=63#2"}));
+
+    // A section whose entries are all excluded leaves no Edit Text list behind.
+    TWRDataModule other;
+    TLASWriter second(reader, other, feedback);
+    TLasColList none{{false, QString(), bht}};
+    second.ImportDataParams(QStringLiteral("Log_txt"), none, false);
+    EXPECT_EQ(other.Count(), 0);
+}
+
+TEST_F(LasSectionWriterTest, AnExistingCurveIsReplacedAppendedOrRenamed)
+{
+    struct Case {
+        TLASReplaceOpt opt;
+        QStringList tables;
+        int rowsOfFirst;
+    };
+    const Case cases[] = {
+        {lroReplace, {"GR", "DT", "RHOB", "NPHI"}, 5},
+        {lroAppend, {"GR", "DT", "RHOB", "NPHI"}, 10},
+        {lroRename, {"GR", "DT", "RHOB", "NPHI", "GR_las20", "DT_las20", "RHOB_las20", "NPHI_las20"}, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.opt));
+        while (data.Count() > 0)
+            data.Extract(0);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(reader.ParseFile(fixture("las20_basic.las")));
+            reader.ReplaceOpt = c.opt;
+            reader.CurveSuffix = QStringLiteral("_las20");
+            TLASWriter writer(reader, data, feedback);
+            importSection(writer, wrPoint);
+        }
+        QStringList names;
+        for (int i = 0; i < data.Count(); ++i)
+            names << data[i]->TableName;
+        EXPECT_EQ(names, c.tables);
+        EXPECT_EQ(table("GR")->Count(), c.rowsOfFirst);
+    }
+    // A third renaming import takes the first free numbered name.
+    ASSERT_TRUE(reader.ParseFile(fixture("las20_basic.las")));
+    reader.ReplaceOpt = lroRename;
+    reader.CurveSuffix = QStringLiteral("_las20");
+    TLASWriter writer(reader, data, feedback);
+    importSection(writer, wrPoint);
+    EXPECT_NE(table("GR_las20 (1)"), nullptr);
+    EXPECT_EQ(table("GR_las20")->Count(), 5);
+}
+
+TEST_F(LasSectionWriterTest, DepthConversionAppliesToNewRowsOnlyAfterTheWindow)
+{
+    TBaseDataList *gr = data.AddNewList(QStringLiteral("GR"), QStringLiteral("Point Data"), wrPoint);
+    auto old = std::make_unique<TPointData>();
+    old->Depth.SetValue(5, fkReal);
+    old->Value.SetValue(1, fkReal);
+    gr->AddData(std::move(old));
+
+    ASSERT_TRUE(reader.ParseFile(fixture("las20_window.las")));
+    reader.ReplaceOpt = lroAppend;
+    reader.FilterDepths = true;
+    reader.FilterMin = 99;
+    reader.FilterMax = 101;
+    reader.ConvertDepths = true;
+    reader.DepthConversion = 0.3048;
+    TLASWriter writer(reader, data, feedback);
+    importSection(writer, wrPoint);
+    EXPECT_EQ(pointRows(gr), QStringList({"5:1", "30.48:45"}));
+}
+
+TEST_F(LasSectionWriterTest, OrientationReplacesOnlyLogOrientation)
+{
+    TBaseDataList *survey = data.AddNewList(QStringLiteral("Survey"), QString(), wrOrientation);
+    auto row = std::make_unique<TOrientationData>();
+    row->Depth.SetValue(1, fkReal);
+    survey->AddData(std::move(row));
+
+    ASSERT_TRUE(reader.ParseFile(fixture("las20_orientation.las")));
+    for (int run = 0; run < 2; ++run) {
+        reader.ReplaceOpt = lroAppend; // the orientation table is replaced whatever this says
+        TLASWriter writer(reader, data, feedback);
+        writer.ImportOrientation(dataSection(), QStringLiteral("AZIM"), QStringLiteral("DEVI"), 3);
+    }
+    EXPECT_EQ(reader.DecimateInterval, 1) << "the orientation decimation holds for its import only";
+    EXPECT_EQ(pointRows(table("Log Orientation", wrOrientation)),
+              QStringList({"100:120/2", "115:123/3.5", "130:126/5", "145:129/6.5"}));
+    EXPECT_EQ(pointRows(survey), QStringList({"1:-/-"}));
+}
+
+TEST_F(LasSectionWriterTest, RecordKindsTakeOneTablePerSection)
+{
+    ASSERT_TRUE(reader.ParseFile(fixture("las30_sections.las")));
+    TLasColList cols;
+    TLASSection *tops = dataSection(2);
+    ASSERT_NE(tops, nullptr);
+    ASSERT_EQ(tops->Title, QStringLiteral("Tops"));
+    TLASWriter writer(reader, data, feedback);
+    cols = columns(tops, wrLithology);
+    cols[2].FieldName = QStringLiteral("Lithology");
+    reader.PrepToExtractData(tops, cols, false);
+    writer.ImportDataSection(wrLithology, cols);
+    TBaseDataList *lith = table("Tops", wrLithology);
+    ASSERT_NE(lith, nullptr);
+    ASSERT_EQ(lith->Count(), 2);
+    const auto *first = RowAs<TLithologyData>(*lith, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Top.Value, 200);
+    EXPECT_EQ(first->Base.Value, 201.2);
+    EXPECT_EQ(first->Key, QStringLiteral("Sandstone"));
+    EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+TEST_F(LasSectionWriterTest, ASaverErrorEndsTheSectionWithItsMessage)
+{
+    ASSERT_TRUE(reader.ParseFile(fixture("las30_sections.las")));
+    TLASSection *tops = dataSection(2);
+    TLasColList cols = columns(tops, wrTmInterval);
+    // The formation names go to the sample date, which takes only ISO dates.
+    cols[2].FieldName = QStringLiteral("Sample Date");
+    reader.PrepToExtractData(tops, cols, false);
+    TLASWriter writer(reader, data, feedback);
+    writer.ImportDataSection(wrWaterLevel, cols);
+    ASSERT_EQ(messages->Windows.size(), 1);
+    const QString text = messages->Windows[0].MemoText;
+    EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Error saving Tops"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'Sandstone' is not a valid ISO 8601 date"))) << text.toStdString();
+}
+
+TEST_F(LasSectionWriterTest, NewKeywordsAreSavedAtTheEndAndAFailedSaveIsShown)
+{
+    const QString keys = dir.filePath("keys.wrkey");
+    test::WriteBytes(keys, test::ReadBytes(test::FixturePath("las/savers_keywords.wrkey")));
+    test::ScopedSettings settings([&](TDNA &dna) { dna.SetWrKeyWords(keys); });
+    const QByteArray before = test::ReadBytes(keys);
+    for (const bool fail : {true, false}) {
+        SCOPED_TRACE(fail);
+        messages->Windows.clear();
+        ASSERT_TRUE(reader.ParseFile(fixture("las30_sections.las")));
+        TLASSection *tops = dataSection(2);
+        TLasColList cols = columns(tops, wrLithology);
+        cols[2].FieldName = QStringLiteral("Lithology");
+        TLASWriter writer(reader, data, feedback);
+        reader.PrepToExtractData(tops, cols, false);
+        writer.ImportDataSection(wrLithology, cols);
+        EXPECT_EQ(test::ReadBytes(keys), before) << "nothing is written before the end";
+        {
+            std::optional<test::ScopedSaveFault> fault;
+            if (fail)
+                fault.emplace(TSaveFault::Open);
+            writer.Finish();
+        }
+        TKeyList saved;
+        ASSERT_TRUE(saved.LoadKeysFromFile(keys));
+        if (fail) {
+            ASSERT_EQ(messages->Windows.size(), 1);
+            EXPECT_TRUE(messages->Windows[0].MemoText.contains(QStringLiteral("keys.wrkey")));
+            EXPECT_EQ(test::ReadBytes(keys), before) << "the old file stays whole";
+        } else {
+            EXPECT_TRUE(messages->Windows.isEmpty());
+            EXPECT_GE(saved.IndexOfName(QStringLiteral("Sandstone")), 0);
+            EXPECT_GE(saved.IndexOfName(QStringLiteral("Shale")), 0);
+        }
+    }
+}
+
+} // namespace
+} // namespace wm

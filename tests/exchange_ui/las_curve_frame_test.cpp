@@ -1,0 +1,153 @@
+// The LAS section page: its grids, the kind choice with its key columns and pick
+// lists, what can be selected, and the min/max scan.
+#include "exchange/las_section_writer.h"
+#include "exchange/ui/dn_string_grid.h"
+#include "exchange/ui/las_curve_frame.h"
+#include "foundation/zaruro.h"
+#include "test_support.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+class LasCurveFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
+    }
+    void TearDown() override { FreeStatusWindow(); }
+
+    TLASSection *load(const char *file, int nth = 0)
+    {
+        EXPECT_TRUE(reader.ParseFile(test::FixturePath(QStringLiteral("las/") + QLatin1String(file))));
+        for (const auto &s : reader.Sections) {
+            if (s->SectionType == lasColumnData && nth-- == 0)
+                return s.get();
+        }
+        return nullptr;
+    }
+    QStringList column(TDnStringGrid *grid, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->Cell(col, r);
+        return out;
+    }
+    static QString includes(const TLasColList &list)
+    {
+        QString out;
+        for (const TLasCol &c : list)
+            out += c.Include ? '1' : '0';
+        return out;
+    }
+
+    QTemporaryDir dir;
+    test::ScopedScriptedMessages messages;
+    TLASReader reader;
+    TfrLasCurve frame;
+};
+
+TEST_F(LasCurveFrame, FillsBothGridsInTheCompactAndFullView)
+{
+    TLASSection *log = load("las20_params.las");
+    frame.SetDataSection(log, &reader, false);
+    EXPECT_EQ(frame.lblSectionName->text(), "Log/Curve Information");
+    EXPECT_EQ(frame.grdParam->columnCount(), 5);
+    EXPECT_EQ(frame.grdParam->horizontalHeaderItem(4)->text(), "Data Field Name");
+    EXPECT_EQ(column(frame.grdParam, frame.ParamCols.Value), QStringList({"58.0", "59.5", "1", "216.0", "WATER"}));
+    EXPECT_EQ(includes(frame.Params), "00000") << "no parameter selected";
+    EXPECT_EQ(includes(frame.DataCols), "10") << "the depth column only";
+    EXPECT_TRUE(frame.ParamsShown());
+
+    frame.SetDataSection(log, &reader, true);
+    EXPECT_EQ(frame.grdColDef->columnCount(), 6);
+    EXPECT_EQ(frame.grdColDef->horizontalHeaderItem(3)->text(), "Code");
+    EXPECT_EQ(column(frame.grdParam, 1), QStringList({"BHT", "BHT (1)", "RUN[1]", "BS", "MUD"}));
+
+    // A section without parameters hides their tab.
+    frame.SetDataSection(load("las20_window.las"), &reader, false);
+    EXPECT_FALSE(frame.ParamsShown());
+}
+
+TEST_F(LasCurveFrame, LithologyTakesTopAndBaseAndOffersItsColumnsAsPickList)
+{
+    frame.SetDataSection(load("las20_lithology.las"), &reader, false);
+    frame.SetTableName("Lithology");
+    EXPECT_EQ(frame.Table(), wrLithology);
+    const QStringList fields = column(frame.grdColDef, frame.ColDefCols.Field);
+    EXPECT_EQ(fields, QStringList({"Top", "Base", "", ""}));
+    EXPECT_EQ(includes(frame.DataCols), "1100");
+    EXPECT_EQ(frame.grdColDef->EditStyleOf(frame.ColDefCols.Field, 3), esPickList);
+
+    QStringList items;
+    frame.grdColDef->OnGetPickListItems(frame.ColDefCols.Field, 3, items);
+    EXPECT_EQ(items.value(0), "Base") << "the kind's columns from the second on";
+    EXPECT_TRUE(items.contains("Lithology")) << items.join(',').toStdString();
+    EXPECT_EQ(includes(frame.DataCols), "1101") << "opening the list includes the row";
+
+    frame.SetTableName("Point Data");
+    EXPECT_EQ(column(frame.grdColDef, frame.ColDefCols.Field), QStringList({"Depth", "TOP", "BASE", "LITH"}));
+    EXPECT_EQ(frame.grdColDef->EditStyleOf(frame.ColDefCols.Field, 3), esSimple);
+}
+
+TEST_F(LasCurveFrame, TheDepthColumnCannotBeDeselected)
+{
+    frame.SetDataSection(load("las20_basic.las"), &reader, false);
+    frame.show();
+    TDnStringGrid *grid = frame.grdColDef;
+    const QRect depthCheck = grid->visualItemRect(grid->item(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, depthCheck.center());
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Space);
+    frame.btnColNone->click();
+    EXPECT_EQ(includes(frame.DataCols), "10000");
+
+    // Rows below it toggle by click and by key; Tab is no toggle.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 0)).center());
+    grid->setCurrentCell(2, 0);
+    QTest::keyClick(grid, Qt::Key_X);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(includes(frame.DataCols), "11100");
+    frame.btnColAll->click();
+    EXPECT_EQ(includes(frame.DataCols), "11111");
+}
+
+TEST_F(LasCurveFrame, ATopAndBaseKindIsRefusedForOneColumn)
+{
+    frame.SetDataSection(load("las20_onecol.las"), &reader, false);
+    frame.SetTableName("Point Data");
+    frame.SetTableName("Lithology");
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_TRUE(messages->Seen[0].Text.contains("top and a base")) << messages->Seen[0].Text.toStdString();
+    EXPECT_EQ(frame.Table(), wrBase);
+    EXPECT_EQ(frame.cbxTables->currentText(), "");
+    EXPECT_EQ(includes(frame.DataCols), "1");
+}
+
+TEST_F(LasCurveFrame, MinMaxScanLeavesTextColumnsEmpty)
+{
+    frame.SetDataSection(load("las30_sections.las", 2), &reader, true);
+    frame.btnScan->click();
+    ASSERT_GE(frame.ColDefCols.Min, 0);
+    EXPECT_EQ(frame.grdColDef->horizontalHeaderItem(frame.ColDefCols.Min)->text(), "Min");
+    EXPECT_FALSE(frame.grdColDef->Cell(frame.ColDefCols.Min, 0).isEmpty());
+    EXPECT_FALSE(frame.grdColDef->Cell(frame.ColDefCols.Min + 1, 1).isEmpty());
+    EXPECT_EQ(frame.grdColDef->Cell(frame.ColDefCols.Min, 2), "");
+    EXPECT_EQ(frame.grdColDef->Cell(frame.ColDefCols.Min + 1, 2), "");
+    const int columns = frame.grdColDef->columnCount();
+    frame.btnScan->click();
+    EXPECT_EQ(frame.grdColDef->columnCount(), columns) << "the columns are added once";
+}
+
+} // namespace
+} // namespace wm

@@ -1,0 +1,271 @@
+// The LAS File Import Wizard offscreen: reading a file into its pages, the Finish
+// checks, the template and screenshots of its pages.
+#include "exchange/ui/las_import_wizard.h"
+
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "exchange/ui/dn_string_grid.h"
+#include "exchange/ui/dn_wizard_header.h"
+#include "exchange/ui/las_curve_frame.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "foundation/zaruro.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+QString fixture(const char *name) { return test::FixturePath(QStringLiteral("las/") + QLatin1String(name)); }
+
+class LasImportWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
+        wizard = std::make_unique<TLASWrImport3Dlg>();
+        wizard->TheList = &data;
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        FreeStatusWindow();
+    }
+
+    void open(const char *name) { wizard->edFile->SetFilename(fixture(name)); }
+    QStringList visiblePages() const
+    {
+        QStringList pages;
+        for (int i = 0; i < wizard->pcWizard->count(); ++i) {
+            if (wizard->PageShown(wizard->pcWizard->widget(i)))
+                pages << wizard->PageCaption(i);
+        }
+        return pages;
+    }
+    void shot(const char *name)
+    {
+        QCoreApplication::processEvents();
+        test::SaveScreenshot(wizard.get(), QLatin1String(name));
+    }
+    void goTo(QWidget *page)
+    {
+        while (wizard->pcWizard->currentWidget() != page && wizard->btnNext->text() != "Finish")
+            wizard->Next();
+    }
+
+    QTemporaryDir dir;
+    test::ScopedScriptedMessages messages;
+    TWRDataModule data;
+    std::unique_ptr<TLASWrImport3Dlg> wizard;
+};
+
+TEST_F(LasImportWizard, ReadsALas20FileIntoItsPages)
+{
+    wizard->resize(820, 600);
+    wizard->show();
+    EXPECT_FALSE(wizard->btnNext->isEnabled()) << "nothing read yet";
+    open("las20_basic.las");
+    ASSERT_NE(wizard->Reader(), nullptr);
+    EXPECT_TRUE(wizard->btnNext->isEnabled());
+    EXPECT_FALSE(wizard->btnBack->isEnabled());
+    EXPECT_EQ(visiblePages(), QStringList({"Select File", "Log", "Other Information", "Orientation", "Options"}));
+    EXPECT_EQ(wizard->lblVersion->text(), "LAS Version: 2.0");
+    EXPECT_EQ(wizard->lblWrap->text(), "One line per depth step.");
+    EXPECT_EQ(wizard->edSuffix->text(), "_las20_basic");
+    EXPECT_EQ(wizard->Header->CurrentCaption(), "File Selection");
+
+    // The well rows with a known name are selected under that name.
+    QStringList chosen;
+    for (size_t i = 0; i < wizard->WellIdent.size(); ++i) {
+        if (wizard->WellIdent[i].Include)
+            chosen << wizard->grdHeader->Cell(wizard->cpField, int(i));
+    }
+    EXPECT_EQ(chosen, QStringList({"Borehole Name", "UWI"}));
+    shot("las-wizard-file");
+
+    wizard->Next();
+    EXPECT_EQ(wizard->Header->PageNo(), 1);
+    EXPECT_EQ(wizard->Header->CurrentCaption(), "Log Data");
+    TfrLasCurve *log = wizard->SectionFrames().at(0);
+    EXPECT_EQ(log->Table(), wrPoint);
+    wizard->ShowDetails();
+    log = wizard->SectionFrames().at(0);
+    wizard->Next();
+    log->btnScan->click();
+    log->pcGrids->setCurrentIndex(1);
+    shot("las-wizard-log");
+
+    wizard->Next();
+    EXPECT_EQ(wizard->Header->CurrentCaption(), "Other Information");
+    shot("las-wizard-other");
+    wizard->Next();
+    wizard->chkImportOrientation->setChecked(true);
+    EXPECT_EQ(wizard->cbAzimuth->count(), 4) << "the Log columns after the depth";
+    shot("las-wizard-orientation");
+    wizard->Next();
+    EXPECT_EQ(wizard->btnNext->text(), "Finish");
+    EXPECT_EQ(wizard->Header->CurrentCaption(), "Import Options ");
+    shot("las-wizard-options");
+}
+
+TEST_F(LasImportWizard, ALas30FileHasNoOrientationPageAndStartsTopsAsLithology)
+{
+    open("las30_sections.las");
+    ASSERT_NE(wizard->Reader(), nullptr);
+    EXPECT_EQ(visiblePages(), QStringList({"Select File", "Log", "Core", "Tops", "Options"}));
+    EXPECT_EQ(wizard->SectionFrames().at(2)->Table(), wrLithology);
+    EXPECT_EQ(wizard->SectionFrames().at(1)->Table(), wrBase);
+    EXPECT_EQ(LASCurveSuffix("/data/MyVeryLongWellName.las"), "_MyVeryLongWell");
+    EXPECT_EQ(LASCurveSuffix("short.name.las"), "_short");
+}
+
+TEST_F(LasImportWizard, FinishChecksStopOnTheirPage)
+{
+    open("las20_basic.las");
+    struct Case {
+        std::function<void()> set;
+        const char *message;
+    };
+    const Case cases[] = {
+        {[&] { wizard->chkImportOrientation->setChecked(true); },
+         "To import orientation data you must choose a curve to use for both azimuth and inclination."},
+        {[&] {
+             wizard->chkImportOrientation->setChecked(false);
+             wizard->chkFilter->setChecked(true);
+             wizard->edMinimum->setText("10");
+             wizard->edMaximum->setText("10");
+         },
+         "The filter setting will remove all data."},
+        {[&] {
+             wizard->chkFilter->setChecked(false);
+             wizard->chkConvert->setChecked(true);
+             wizard->rbCustom->setChecked(true);
+             wizard->edFactor->setText("0");
+         },
+         "The custom conversion setting cannot be 0."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        messages->Seen.clear();
+        c.set();
+        goTo(wizard->tsOptions);
+        EXPECT_FALSE(wizard->Finish());
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen[0].Text, c.message);
+        EXPECT_NE(wizard->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(data.Count(), 0) << "nothing written";
+}
+
+TEST_F(LasImportWizard, TemplateRestoresTheChoicesAfterShowDetails)
+{
+    open("las20_basic.las");
+    TfrLasCurve *log = wizard->SectionFrames().at(0);
+    log->btnColAll->click();
+    log->Params[0].Include = true;    // BHT
+    log->DataCols[2].Include = false; // DT
+    wizard->WellIdent[4].Include = true; // COMP
+    wizard->chkImportOrientation->setChecked(true);
+    wizard->cbAzimuth->setCurrentIndex(wizard->cbAzimuth->findText("DT"));
+    wizard->cbInclination->setCurrentIndex(wizard->cbInclination->findText("GR"));
+    wizard->chkOrientDecimate->setChecked(true);
+    wizard->seOrientDecimate->setValue(3);
+    wizard->chkUpdateBorehole->setChecked(false);
+    wizard->chkFilter->setChecked(true);
+    wizard->edMinimum->setText("1200.2");
+    wizard->edMaximum->setText("1200.8");
+    wizard->chkDecimate->setChecked(true);
+    wizard->seDecimate->setValue(2);
+    wizard->chkNulls->setChecked(false);
+    const TLASImportTemplate saved = wizard->TemplateRecord();
+    const QString path = dir.filePath("choices.xml");
+    QString error;
+    ASSERT_TRUE(SaveLASTemplate(saved, path, error));
+
+    wizard->ShowDetails(); // the choices made are gone
+    EXPECT_FALSE(wizard->chkImportOrientation->isChecked());
+    wizard->ShowDetails(); // back to the compact view the template was saved in
+    TLASImportTemplate loaded;
+    ASSERT_TRUE(LoadLASTemplate(path, loaded, error));
+    wizard->ApplyTemplate(loaded);
+    log = wizard->SectionFrames().at(0);
+    EXPECT_TRUE(log->Params[0].Include);
+    EXPECT_FALSE(log->DataCols[2].Include);
+    EXPECT_TRUE(log->DataCols[1].Include);
+    EXPECT_TRUE(wizard->WellIdent[4].Include);
+    EXPECT_EQ(log->Table(), wrPoint);
+    EXPECT_TRUE(wizard->chkImportOrientation->isChecked());
+    EXPECT_EQ(wizard->cbAzimuth->currentText(), "DT");
+    EXPECT_EQ(wizard->cbInclination->currentText(), "GR");
+    EXPECT_EQ(wizard->seOrientDecimate->value(), 3);
+    EXPECT_FALSE(wizard->chkUpdateBorehole->isChecked());
+    EXPECT_TRUE(wizard->chkFilter->isChecked());
+    EXPECT_EQ(wizard->edMaximum->text(), QLocale().toString(1200.8, 'g', 12));
+    EXPECT_TRUE(wizard->chkDecimate->isChecked());
+    EXPECT_EQ(wizard->seDecimate->value(), 2);
+    EXPECT_FALSE(wizard->chkNulls->isChecked());
+
+    // The hand-written template loads in the same way.
+    ASSERT_TRUE(LoadLASTemplate(fixture("las20_basic_template.xml"), loaded, error));
+    wizard->ApplyTemplate(loaded);
+    EXPECT_TRUE(log->DataCols[1].Include) << "GR";
+    EXPECT_FALSE(log->DataCols[2].Include) << "DT";
+    EXPECT_FALSE(log->DataCols[4].Include) << "NPHI";
+    EXPECT_EQ(wizard->edMaximum->text(), QLocale().toString(1200.8, 'g', 12));
+    EXPECT_TRUE(wizard->WellIdent[4].Include) << "COMP";
+    EXPECT_EQ(wizard->seDecimate->value(), 2);
+}
+
+TEST_F(LasImportWizard, ATemplateWithAnotherRootIsRefusedByName)
+{
+    open("las20_basic.las");
+    const QString path = dir.filePath("other.xml");
+    test::WriteBytes(path, "<ImportTemplate/>");
+    messages->FileAnswers << TFileDialogAnswer{true, path};
+    wizard->chkDecimate->setChecked(true);
+    wizard->OpenTemplate();
+    ASSERT_EQ(messages->Windows.size(), 1);
+    EXPECT_TRUE(messages->Windows[0].MemoText.contains("other.xml is not a valid LAS template file."));
+    EXPECT_TRUE(wizard->chkDecimate->isChecked()) << "nothing changed";
+}
+
+TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
+{
+    data.Comments = "Drilled dry.";
+    open("las20_basic.las");
+    wizard->rbCurrentEditor->setChecked(true);
+    wizard->chkImportComments->setChecked(false);
+    wizard->SectionFrames().at(0)->btnColAll->click();
+    goTo(wizard->tsOptions);
+    ASSERT_TRUE(wizard->Finish());
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(wizard->TheList, &data);
+    EXPECT_EQ(data.TopDepth, 1200);
+    EXPECT_EQ(data.BaseDepth, 1201);
+    EXPECT_EQ(data.Comments, "Drilled dry.<br>") << "without its comments the ~Other text is empty";
+    auto *texts = dynamic_cast<TEditList *>(data.FindDataList(QString(), TWRDataSet{wrText}));
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(texts->FindText("Borehole Name"), "QUILLAN CREEK 4-17");
+    // The null replacement is the file's null value by default: GR's null row is dropped.
+    for (const auto &[curve, rows] : {std::pair{"GR", 4}, {"DT", 5}, {"RHOB", 5}, {"NPHI", 5}}) {
+        TBaseDataList *table = data.FindDataList(curve, TWRDataSet{wrPoint});
+        ASSERT_NE(table, nullptr) << curve;
+        EXPECT_EQ(table->Count(), rows) << curve;
+    }
+}
+
+} // namespace
+} // namespace wm
