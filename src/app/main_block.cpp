@@ -156,6 +156,8 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
         registerClasses();
     RegisterAppPages();
     RegisterDesignForCompile();
+    // A first start, batch or windowed, gets the user's own libraries and samples.
+    SetSamplesCopyHook(CopyFirstStartFiles);
     // Without the viewer page the logs have nowhere to stay open.
     if (windowBatch && !HasPageFactory(TPage::pViewer))
         batch = true;
@@ -178,7 +180,6 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     // dialog; a batch keeps the headless answers.
     InstallPatternDialogs();
     AttachStatusWindowView();
-    SetSamplesCopyHook(CopySamples);
     SetDiagnosticReportHook([] { DiagnosticReport(QString(), false); });
     StartUp(args);
     if (!RunApplication || DNA->Registering) {

@@ -6,6 +6,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/us_ini_file.h"
+#include "platform/install_folders.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
 #include "platform/screen_metrics.h"
@@ -481,8 +482,12 @@ QString TDNA::IniFileName() const { return PrgData + QStringLiteral("Welmora.ini
 
 void TDNA::LoadSettings()
 {
-    TrfData = withDelimiter(KnownFolderPath(TKnownFolder::ProgramData)) + QStringLiteral("Dunmarch/");
-    PrgData = TrfData + QStringLiteral("Welmora/");
+    PrgData = ProgramDataFolder();
+    // The maker's folder of the override is the one above the program's; without
+    // it the program's per-user folder is the maker's too.
+    TrfData = qEnvironmentVariableIsEmpty("WELMORA_PROGRAM_DATA")
+                  ? PrgData
+                  : withDelimiter(KnownFolderPath(TKnownFolder::ProgramData)) + QStringLiteral("Dunmarch/");
     if (!qEnvironmentVariableIsEmpty("WELMORA_ROOT")) {
         RootFldr = KnownFolderPath(TKnownFolder::ProgramRoot);
         if (RootFldr.size() > 1 && RootFldr.endsWith(QLatin1Char('/')))

@@ -2,6 +2,7 @@
 
 #include "foundation/dn_text.h"
 #include "foundation/message_service.h"
+#include "platform/install_folders.h"
 #include "platform/registry_store.h"
 
 #include <QDate>
@@ -236,8 +237,13 @@ QString GetProjectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
 
 QString LocFieldsConnectionString()
 {
-    return QStringLiteral("DriverId=SQLite;Database=") + (DNA ? DNA->PrgData : QString()) +
-           QStringLiteral("LocFields.sqlite;LockingMode=Normal");
+    // The dictionary is shipped read-only; an installation has it in its share folder,
+    // an older layout in the program data folder.
+    const QString shipped = ShippedDataFolder();
+    const QString folder = !shipped.isEmpty() && QFileInfo::exists(shipped + QStringLiteral("LocFields.sqlite"))
+                               ? shipped
+                               : (DNA ? DNA->PrgData : QString());
+    return QStringLiteral("DriverId=SQLite;Database=") + folder + QStringLiteral("LocFields.sqlite;LockingMode=Normal");
 }
 
 } // namespace wm

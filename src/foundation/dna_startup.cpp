@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "platform/install_folders.h"
 #include "platform/known_folders.h"
 
 #include <QFile>
@@ -51,7 +52,13 @@ QString RunLogPath(const TDNA &dna)
     return KnownFolderPath(TKnownFolder::LocalAppData) + QStringLiteral("Dunmarch/Welmora/Welmora_log.txt");
 }
 
-QString ErrorTablePath(const TDNA &dna) { return dna.RootFolder() + QStringLiteral("/Help/dunm.err"); }
+QString ErrorTablePath(const TDNA &dna)
+{
+    const QString shipped = ShippedDataFolder();
+    if (!shipped.isEmpty())
+        return shipped + QStringLiteral("Help/dunm.err");
+    return dna.RootFolder() + QStringLiteral("/Help/dunm.err");
+}
 
 void StartUp(const QStringList &args)
 {

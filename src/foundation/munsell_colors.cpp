@@ -3,6 +3,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
+#include "platform/install_folders.h"
 #include "platform/text_encoding.h"
 
 #include <QFileInfo>
@@ -33,6 +34,11 @@ QString withDelimiter(const QString &folder)
 
 QString MunsellTablePath()
 {
+    // The table is shipped read-only in the installation's share folder; without
+    // one it lies in the program data folder below the maker's (TrfData).
+    const QString shipped = ShippedDataFolder();
+    if (!shipped.isEmpty())
+        return shipped + QStringLiteral("Color Names.Tab");
     const QString folder = DNA ? DNA->TrfData : QString();
     return withDelimiter(folder) + QStringLiteral("Welmora/Color Names.Tab");
 }

@@ -4,9 +4,12 @@
 #include "foundation/dna.h"
 #include "foundation/edit_text.h"
 #include "foundation/logger_inf.h"
+#include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
+#include "platform/http_service.h"
+#include "platform/install_folders.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
 #include "platform/text_encoding.h"
@@ -18,6 +21,20 @@
 namespace wm {
 
 namespace {
+
+// The name a file is recorded under.
+QString recordKey(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+void warnFolder(const QString &folder, const QString &reason)
+{
+    TMessageRequest box;
+    box.Type = TMsgDlgType::mtWarning;
+    box.Title = QStringLiteral("Folder not writable");
+    box.Text = QStringLiteral("Unable to write into the folder \"%1\".\r\n%2").arg(folder, reason);
+    box.Buttons = mbOK;
+    LogMessage(box.Text);
+    Messages().Show(box);
+}
 
 bool aborted() { return StatusWindow() && StatusWindow()->GetAborted(); }
 
@@ -53,7 +70,9 @@ bool walk(TFolderProgress &progress, const QString &source, const QString &dest,
             progress.Transfer_File(entry.filePath(), dest, overwrite, international);
         } else {
             const QFileInfo target(dest + entry.fileName());
-            if (!target.exists() || entry.lastModified() > target.lastModified())
+            if (!target.exists()
+                || (entry.lastModified() > target.lastModified()
+                    && (!progress.Record || progress.Record->Unchanged(target.filePath()))))
                 progress.Transfer_File(entry.filePath(), dest, true, international);
         }
         if (aborted())
@@ -63,7 +82,7 @@ bool walk(TFolderProgress &progress, const QString &source, const QString &dest,
 }
 
 void copyTree(const QString &source, const QString &dest, bool recurse, bool overwrite, bool update,
-              bool international, const QString &mask)
+              bool international, const QString &mask, TCopyRecord *record = nullptr)
 {
     const QString from = IncludeTrailingPathDelimiter(source);
     const QString to = IncludeTrailingPathDelimiter(dest);
@@ -71,6 +90,7 @@ void copyTree(const QString &source, const QString &dest, bool recurse, bool ove
         return;
     QDir().mkpath(to);
     TFolderProgress progress;
+    progress.Record = record;
     progress.SetCounting(true);
     const bool whole = walk(progress, from, to, recurse, overwrite, update, international, mask);
     progress.SetCounting(false);
@@ -82,6 +102,61 @@ bool usNotation() { return LocalFormatSettings.ThousandSeparator == QLatin1Char(
                            LocalFormatSettings.DecimalSeparator == QLatin1Char('.'); }
 
 } // namespace
+
+TCopyRecord::TCopyRecord(const QString &fileName) : fileName_(fileName)
+{
+    QString text;
+    if (fileName_.isEmpty() || !ReadTextFile(fileName_, text))
+        return;
+    for (const QString &line : SplitLines(text)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 3)
+            continue;
+        bool ok = false;
+        const qint64 size = parts.at(0).toLongLong(&ok);
+        if (ok && size >= 0 && parts.at(1).size() == 64)
+            entries_.insert(parts.at(2), {size, parts.at(1)});
+    }
+}
+
+bool TCopyRecord::Unchanged(const QString &target) const
+{
+    const auto found = entries_.constFind(recordKey(target));
+    if (found == entries_.constEnd())
+        return false;
+    const QFileInfo info(target);
+    return info.isFile() && info.size() == found->Size && FileSha256Hex(target) == found->Sha256;
+}
+
+void TCopyRecord::Note(const QString &target)
+{
+    const QString sha = FileSha256Hex(target);
+    if (sha.isEmpty())
+        return;
+    entries_.insert(recordKey(target), {QFileInfo(target).size(), sha});
+    dirty_ = true;
+}
+
+bool TCopyRecord::Save()
+{
+    if (!dirty_ || fileName_.isEmpty())
+        return true;
+    QStringList keys = entries_.keys();
+    keys.sort();
+    QByteArray bytes;
+    for (const QString &key : keys) {
+        const TEntry &e = entries_.value(key);
+        bytes += QString::number(e.Size).toUtf8() + '\t' + e.Sha256.toLatin1() + '\t' + key.toUtf8() + '\n';
+    }
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    const TSaveResult result = SaveFileBytes(fileName_, bytes);
+    if (!result.Ok) {
+        LogMessage(QStringLiteral("Unable to keep the record of the sample copies: %1").arg(result.Error));
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
 
 void TFolderProgress::SetCounting(bool value)
 {
@@ -111,6 +186,8 @@ void TFolderProgress::Transfer_File(const QString &SourceName, const QString &De
     if (International && !usNotation() && (lower.contains(QLatin1String(".atd")) ||
                                            lower.contains(QLatin1String(".dndat")))) {
         Internationalize(SourceName, target);
+        if (QFileInfo::exists(target))
+            written(SourceName, target);
         return;
     }
     const TSaveResult result =
@@ -122,6 +199,19 @@ void TFolderProgress::Transfer_File(const QString &SourceName, const QString &De
         return;
     }
     QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+    written(SourceName, target);
+}
+
+void TFolderProgress::written(const QString &SourceName, const QString &target)
+{
+    // The copy keeps the shipped file's time, so a later build's newer file is
+    // recognised as newer than the user's copy.
+    QFile file(target);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QFileInfo(SourceName).lastModified(), QFileDevice::FileModificationTime);
+    file.close();
+    if (Record)
+        Record->Note(target);
 }
 
 void TFolderProgress::Internationalize(const QString &InputFile, const QString &OutputFile)
@@ -146,22 +236,29 @@ void CopyFolder(const QString &Source, const QString &Dest, bool Recurse, bool O
     copyTree(Source, Dest, Recurse, Overwrite, false, International, Mask);
 }
 
-void UpdateFolder(const QString &Source, const QString &Dest, bool Recurse, bool International, const QString &Mask)
+void UpdateFolder(const QString &Source, const QString &Dest, bool Recurse, bool International, const QString &Mask,
+                  TCopyRecord *Record)
 {
-    copyTree(Source, Dest, Recurse, true, true, International, Mask);
+    copyTree(Source, Dest, Recurse, true, true, International, Mask, Record);
 }
 
 void CopySamples(TDNA &dna)
 {
     if (dna.CopyTutorialsMode() == 2)
         return;
-    const QString source = IncludeTrailingPathDelimiter(dna.PrgData) + QStringLiteral("Samples");
+    const QString share = ShippedDataFolder();
+    const QString shipped = share.isEmpty() ? dna.PrgData : share;
+    const QString source = IncludeTrailingPathDelimiter(shipped) + QStringLiteral("Samples");
     const QString dest = IncludeTrailingPathDelimiter(dna.UsrData) + QStringLiteral("Samples");
     if (!QFileInfo(source).isDir())
         return;
     bool forced = false;
     if (!QFileInfo::exists(dest)) {
-        QDir().mkpath(dest);
+        if (!QDir().mkpath(dest)) {
+            warnFolder(dest, QStringLiteral("The sample projects were not copied."));
+            dna.SetCopyTutorialsMode(2);
+            return;
+        }
         forced = true;
     } else if (QDir(dest).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         forced = true;
@@ -182,13 +279,51 @@ void CopySamples(TDNA &dna)
         return;
     }
 
+    TCopyRecord record(dna.PrgData.isEmpty() ? QString()
+                                             : IncludeTrailingPathDelimiter(dna.PrgData) + QStringLiteral("SamplesCopied.txt"));
     if (dna.CopyTutorialsMode() == 0)
-        CopyFolder(source, dest, true, true, true);
+        copyTree(source, dest, true, true, false, true, QStringLiteral("*"), &record);
     else if (dna.CopyTutorialsMode() == 1)
-        UpdateFolder(source, dest, true, true);
+        UpdateFolder(source, dest, true, true, QStringLiteral("*"), &record);
+    record.Save();
     dna.SetCopyTutorialsMode(2);
     if (StatusWindow())
         StatusWindow()->Hides();
+}
+
+void CopyStarterFiles(TDNA &dna)
+{
+    const QString from = ShippedDataFolder();
+    const QString to = IncludeTrailingPathDelimiter(dna.PrgData);
+    if (to.isEmpty())
+        return;
+    // Made at the first start, also where nothing is shipped, so that the recent
+    // lists and settings have their folder.
+    if (!QDir().mkpath(to)) {
+        warnFolder(to, QStringLiteral("The program's settings and libraries cannot be kept."));
+        return;
+    }
+    if (from.isEmpty() || QDir(from) == QDir(to))
+        return;
+    for (const char *name : {"Welmora8.wrkey", "Welmora8.DnPat", "dn_sym.Sym"}) {
+        const QString source = from + QLatin1String(name);
+        const QString target = to + QLatin1String(name);
+        if (QFileInfo::exists(target) || !QFileInfo::exists(source))
+            continue;
+        const TSaveResult result = CopyFileThroughSave(source, target, TSaveMode::NewOnly);
+        if (!result.Ok) {
+            warnFolder(to, result.Reason.isEmpty() ? result.Error : result.Reason);
+            return;
+        }
+        // The shipped file may be read-only; the user's copy is the user's to edit.
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+    }
+}
+
+void CopyFirstStartFiles(TDNA &dna)
+{
+    CopyStarterFiles(dna);
+    CopySamples(dna);
 }
 
 } // namespace wm

@@ -1,6 +1,7 @@
 #include "platform/registry_store.h"
 
 #include "platform/file_saver.h"
+#include "platform/install_folders.h"
 #include "platform/known_folders.h"
 #include "platform/text_encoding.h"
 
@@ -12,6 +13,9 @@ namespace wm {
 namespace {
 
 const char kStoreFile[] = "Dunmarch/Welmora/registry.ini";
+// The machine scope lives in the program's own data folder, which is per user on
+// Linux (nobody shares a writable machine-wide folder here).
+const char kMachineStoreFile[] = "registry.ini";
 
 QString escapeValue(const QString &s)
 {
@@ -49,8 +53,11 @@ QString unescapeValue(const QString &s)
 
 QString TRegistryStore::DefaultPath(TRegScope scope)
 {
-    const QString base = scope == TRegScope::LocalMachine ? KnownFolderPath(TKnownFolder::ProgramData)
-                                                          : UserConfigFolder();
+    if (scope == TRegScope::LocalMachine) {
+        const QString base = ProgramDataFolder();
+        return base.isEmpty() ? QString() : base + QLatin1String(kMachineStoreFile);
+    }
+    const QString base = UserConfigFolder();
     return base.isEmpty() ? QString() : base + QLatin1String(kStoreFile);
 }
 

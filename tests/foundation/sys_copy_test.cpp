@@ -99,10 +99,8 @@ TEST_F(SamplesCopyTest, AnEmptySamplesFolderCountsAsAFirstStart)
 
 TEST_F(SamplesCopyTest, ANewerBuildUpdatesNewerAndMissingFilesOnly)
 {
-    put(dest + "readme.txt", "the user's own notes");   // newer than the sample: kept
-    put(dest + "logs/BH-101.ldat8", "old copy");         // older: replaced
-    age(dest + "logs/BH-101.ldat8", 10);
-    age(source + "readme.txt", 10);
+    // The user's own extra file and a file of the user's the copy never wrote stay.
+    put(dest + "readme.txt", "the user's own notes");
     put(dest + "mine.ldat8", "extra");
     auto dna = settings(1, 45000, 45100);
     CopySamples(**dna);
@@ -115,6 +113,136 @@ TEST_F(SamplesCopyTest, ANewerBuildUpdatesNewerAndMissingFilesOnly)
     ASSERT_TRUE(machine.Load());
     EXPECT_EQ(machine.ReadInteger(QString::fromLatin1(RegistryKey), QStringLiteral("Install_Date")), 45100);
     EXPECT_EQ((*dna)->InstallDate(), 45100);
+}
+
+// The installation's shipped folder, pointed at a test folder while it lives.
+class ScopedShare {
+public:
+    explicit ScopedShare(const QString &folder) { qputenv("WELMORA_SHARE_DATA", QFile::encodeName(folder)); }
+    ~ScopedShare() { qunsetenv("WELMORA_SHARE_DATA"); }
+    ScopedShare(const ScopedShare &) = delete;
+    ScopedShare &operator=(const ScopedShare &) = delete;
+};
+
+// An installation's share folder apart from the user's program data: the first
+// start copies the starter files and samples, a newer build updates what the user
+// left alone and never what the user changed.
+TEST_F(SamplesCopyTest, StarterCopiesKeepTheUsersChangesAcrossANewerBuild)
+{
+    const QString share = temp.path() + QStringLiteral("/share/welmora/");
+    const QString own = temp.path() + QStringLiteral("/data/welmora/");
+    const ScopedShare shipped(share);
+    const auto ship = [&](const char *suffix) {
+        put(share + "Welmora8.wrkey", QByteArray("keywords ") + suffix);
+        put(share + "Welmora8.DnPat", QByteArray("patterns ") + suffix);
+        put(share + "dn_sym.Sym", QByteArray("symbols ") + suffix);
+        for (const char *name : {"BH-101.ldat8", "sample-log.ldfx8", "core-box-1.png", "BH-101.btc8"})
+            put(share + "Samples/" + name, QByteArray(name) + ' ' + suffix);
+    };
+    const auto start = [&](int executableDate, int installDate) {
+        test::ScopedSettings dna([&](TDNA &d) {
+            d.PrgData = own;
+            d.UsrData = usr + QLatin1Char('/');
+            d.SetCopyTutorialsMode(1);
+            d.SetInstallDate(installDate);
+            d.Executable_Date = executableDate;
+        });
+        CopyFirstStartFiles(*dna);
+    };
+
+    ship("v1");
+    for (const char *name : {"Welmora8.wrkey", "Welmora8.DnPat", "dn_sym.Sym", "Samples/BH-101.ldat8"})
+        age(share + name, 20);
+    start(45000, 0);
+    for (const char *name : {"Welmora8.wrkey", "Welmora8.DnPat", "dn_sym.Sym"})
+        EXPECT_EQ(test::ReadBytes(own + name), test::ReadBytes(share + name)) << name;
+    for (const char *name : {"BH-101.ldat8", "sample-log.ldfx8", "core-box-1.png", "BH-101.btc8"})
+        EXPECT_EQ(test::ReadBytes(dest + name), test::ReadBytes(share + "Samples/" + name)) << name;
+    // The copy keeps the shipped time, as the newer-build test needs.
+    EXPECT_EQ(QFileInfo(dest + "BH-101.ldat8").lastModified(), QFileInfo(share + "Samples/BH-101.ldat8").lastModified());
+
+    // The user edits some files and removes one; then a newer build arrives.
+    const struct {
+        const char *file;   // in the user's folders
+        const char *edit;   // null: left alone; "": removed
+        const char *after;  // expected content after the newer build's start
+    } cases[] = {
+        {"data/welmora/Welmora8.wrkey", "my keywords", "my keywords"},
+        {"data/welmora/Welmora8.DnPat", "my patterns", "my patterns"},
+        {"data/welmora/dn_sym.Sym", nullptr, "symbols v1"},          // never replaced, changed or not
+        {"usr/Samples/BH-101.ldat8", "my borehole", "my borehole"},
+        {"usr/Samples/sample-log.ldfx8", "my design", "my design"},
+        {"usr/Samples/core-box-1.png", nullptr, "core-box-1.png v2"}, // unchanged: updated
+        {"usr/Samples/BH-101.btc8", "", "BH-101.btc8 v2"},            // missing: copied
+    };
+    for (const auto &c : cases) {
+        const QString path = temp.path() + QLatin1Char('/') + QLatin1String(c.file);
+        if (c.edit && !*c.edit) {
+            QFile::remove(path);
+            continue;
+        }
+        if (c.edit)
+            put(path, c.edit);
+        // Edited before the new build was made: only the record can tell.
+        age(path, 10);
+    }
+    ship("v2");
+    start(45100, 45000);
+    for (const auto &c : cases)
+        EXPECT_EQ(test::ReadBytes(temp.path() + QLatin1Char('/') + QLatin1String(c.file)), QByteArray(c.after))
+            << c.file;
+    EXPECT_TRUE(messages->Seen.isEmpty());
+
+    // CopyTutorials 0 still overwrites everything, as asked.
+    test::ScopedSettings overwrite([&](TDNA &d) {
+        d.PrgData = own;
+        d.UsrData = usr + QLatin1Char('/');
+        d.SetCopyTutorialsMode(0);
+        d.SetInstallDate(45100);
+        d.Executable_Date = 45200;
+    });
+    CopySamples(*overwrite);
+    EXPECT_EQ(test::ReadBytes(dest + "BH-101.ldat8"), QByteArray("BH-101.ldat8 v2"));
+}
+
+TEST_F(SamplesCopyTest, UnwritableUserFoldersAreNamedAndTheStartGoesOn)
+{
+    const QString share = temp.path() + QStringLiteral("/share/welmora/");
+    put(share + "Welmora8.wrkey", "keywords");
+    put(share + "Samples/BH-101.ldat8", "borehole");
+    const ScopedShare shipped(share);
+    // A plain file where a folder should be: no folder can be made below it, not
+    // even by an administrator.
+    const QString blocker = temp.path() + QStringLiteral("/blocked");
+    put(blocker, "a file");
+    {
+        test::ScopedSettings dna([&](TDNA &d) {
+            d.PrgData = blocker + QStringLiteral("/welmora/");
+            d.UsrData = blocker + QStringLiteral("/Welmora Data/");
+            d.SetInstallDate(0);
+            d.Executable_Date = 45000;
+        });
+        CopyFirstStartFiles(*dna);
+        ASSERT_EQ(messages->Seen.size(), 2);
+        EXPECT_TRUE(messages->Seen.at(0).Text.contains(blocker + QStringLiteral("/welmora/")));
+        EXPECT_TRUE(messages->Seen.at(1).Text.contains(blocker + QStringLiteral("/Welmora Data/Samples")));
+        EXPECT_EQ(dna->CopyTutorialsMode(), 2);
+    }
+    // A folder that exists but refuses the file: named too, the samples still come.
+    messages->Seen.clear();
+    const QString own = temp.path() + QStringLiteral("/own/");
+    test::ScopedSaveFault fault(TSaveFault::Commit, own + QStringLiteral("Welmora8.wrkey"));
+    test::ScopedSettings dna([&](TDNA &d) {
+        d.PrgData = own;
+        d.UsrData = usr + QLatin1Char('/');
+        d.SetInstallDate(0);
+        d.Executable_Date = 45000;
+    });
+    CopyFirstStartFiles(*dna);
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_TRUE(messages->Seen.first().Text.contains(own));
+    EXPECT_FALSE(QFileInfo::exists(own + "Welmora8.wrkey"));
+    EXPECT_EQ(test::ReadBytes(dest + "BH-101.ldat8"), QByteArray("borehole"));
 }
 
 TEST_F(SamplesCopyTest, NothingIsDueWithoutANewBuildOrWhenTurnedOff)

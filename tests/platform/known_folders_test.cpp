@@ -1,6 +1,8 @@
+#include "platform/install_folders.h"
 #include "platform/known_folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,26 @@ TEST(KnownFolders, UnresolvableDocumentsComesBackEmpty)
     qputenv("WELMORA_DOCUMENTS", "/proc/welmora-cannot-exist/Documents");
     EXPECT_EQ(KnownFolderPath(TKnownFolder::Documents), QString());
     qputenv("WELMORA_DOCUMENTS", saved);
+}
+
+// The folder the program writes is the user's own, never a machine-wide one; the
+// development override keeps the older layout below it.
+TEST(KnownFolders, ProgramDataIsPerUserUnlessOverridden)
+{
+    const QByteArray savedOverride = qgetenv("WELMORA_PROGRAM_DATA");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QString home = QDir::cleanPath(qEnvironmentVariable("TMPDIR")) + QStringLiteral("/xdg-data");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    EXPECT_EQ(ProgramDataFolder(), QDir::cleanPath(QString::fromLocal8Bit(savedOverride)) + "/Dunmarch/Welmora/");
+    qunsetenv("WELMORA_PROGRAM_DATA");
+    EXPECT_EQ(ProgramDataFolder(), home + "/welmora/");
+    qputenv("WELMORA_PROGRAM_DATA", savedOverride);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+    // A test executable has no installed share folder beside it.
+    EXPECT_EQ(ShippedDataFolder(), QString());
 }
 
 TEST(KnownFolders, TrailingDelimiter)

@@ -1,5 +1,7 @@
 #include "app/ui/wr8_main_frm.h"
 
+#include "foundation/ui/action_icons.h"
+
 #include "app/url_grabber.h"
 
 #include "design/ld_designer_page.h"
@@ -119,6 +121,7 @@ void TWr8MainFrm::FormCreate()
     setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
 
     BuildToolBar();
+    ApplyActionIcons(this);
 
     ElSplitter1 = new QSplitter(Qt::Horizontal, this);
     ElSplitter1->setObjectName(QStringLiteral("ElSplitter1"));

@@ -1,5 +1,7 @@
 #include "foundation/ui/page_form.h"
 
+#include "foundation/ui/action_icons.h"
+
 #include <QAction>
 #include <QCloseEvent>
 
@@ -95,6 +97,10 @@ bool TPageForm::SaveQuery()
 
 void TPageForm::RegisterAction(const QString &name, QAction *action)
 {
+    // A registered action goes by its name also where the page's actions are
+    // walked (their pictures, for one).
+    if (action && action->objectName().isEmpty())
+        action->setObjectName(name);
     fActions.insert(name, QPointer<QAction>(action));
 }
 
@@ -165,7 +171,9 @@ TPageForm *CreatePageForm(TPage kind, QWidget *owner)
     if (!IsPageKind(kind))
         return nullptr;
     const TPageFactory &factory = Factories()[static_cast<std::size_t>(kind)];
-    return factory ? factory(owner) : nullptr;
+    TPageForm *page = factory ? factory(owner) : nullptr;
+    ApplyActionIcons(page);
+    return page;
 }
 
 } // namespace wm

@@ -1,0 +1,21 @@
+# The Debian package: `cpack -G DEB` in a build tree (scripts/package-deb.sh makes
+# a release build for it). The dependencies are found from the libraries the
+# program links against; the plugins Qt loads at run time are named by hand.
+set(CPACK_PACKAGE_NAME "welmora")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Welmora")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Borehole and well log editor: design, compile, print and export logs")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Welmora keeps each borehole's data in a data file, lays out a log once in a log design and compiles both into a finished multi-page log that is viewed, printed and exported as PDF, images or HTML, also in batch from its command line.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_GENERATOR "DEB")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Welmora developers <welmora@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION "science")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The SVG icon engine and image plugin draw every icon; SQLite holds the project
+# databases. Debian's triggers of shared-mime-info, desktop-file-utils and the
+# hicolor icon theme register the file types, launcher and icons.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme, xdg-utils")
+include(CPack)
