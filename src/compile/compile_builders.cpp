@@ -313,6 +313,7 @@ TWRBodyRect &BuildBodyColumn(TWRCompiler &compiler, const TldBase &item, TBaseDa
     column->SetBoundRect(item.Location);
     column->UpdateHandles();
     column->LocID = item.LocID;
+    column->Caption = item.EntName;
     if (steps.CopyProperties)
         steps.CopyProperties(*column, item);
 

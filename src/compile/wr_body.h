@@ -73,6 +73,18 @@ public:
     QByteArray Data;
     // The text lines; a line never holds a line break.
     QStringList DText;
+    // The name of the design item the column was compiled from, for messages;
+    // not stored (empty in a log read from its file).
+    QString Caption;
+
+    // The first of the column's texts, as plain text, that as last drawn runs on
+    // below the depth; empty when none does. Columns whose texts may be pushed
+    // below their intervals answer.
+    virtual QString FirstTextBelow(double depth) const
+    {
+        Q_UNUSED(depth);
+        return {};
+    }
 
     // The depth the frame reaches down to on the current page: the page's end,
     // or for a column of texts the depth its texts reached (the context's

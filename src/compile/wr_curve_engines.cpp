@@ -316,12 +316,13 @@ void TWRCrossDraw::DrawCurves()
     closeList(Points_C1, CloseX_1);
     closeList(Points_C2, CloseX_2);
 
-    // The fills stay inside the column's frame and above its base, like every
-    // other column's contents.
+    // The fills stay inside the column's frame and inside the body of the page,
+    // above the log's end, like every other column's contents: points beyond
+    // the page reach into the margins around the body.
     QPainterPath body;
-    body.addRegion(Draw.BodyClip());
+    body.addRegion(Draw.BodyDepthClip());
     QPainterPath frame;
-    const double above = std::min<double>(Column.Top, Draw.BodyClip().boundingRect().top());
+    const double above = std::min<double>(Column.Top, Draw.BodyDepthClip().boundingRect().top());
     frame.addRect(QRectF(Column.Left, above, Column.Right - Column.Left, Column.Bottom - above));
     body = body.intersected(frame);
     auto makeRegion = [&body](const QVector<QPoint> &points, TldBrush &brush) {

@@ -263,6 +263,22 @@ std::unique_ptr<TGDIPlus> TWRDraw::GetGDIPlus()
     return std::make_unique<TGDIPlus>(*fCanvas);
 }
 
+bool TWRDraw::LabelDepthOnPage(double depth) const
+{
+    if (!(depth >= CurrPage.Top))
+        return false;
+    return depth < CurrPage.Base || (CurrPage.LastPage && depth <= CurrPage.Base);
+}
+
+int TWRDraw::KeepLabelInBody(int top, int height) const
+{
+    // The rows of the body depth clip: the body down to the page's drawn base.
+    const int bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    if (qint64(top) + height > bottom)
+        top = bottom - height;
+    return std::max(top, BodyMrgnRect.Top);
+}
+
 void TWRDraw::SetBodyClipRegions(const TRect &r)
 {
     const double s = CurrPage.BodyStart;

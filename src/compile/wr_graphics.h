@@ -159,6 +159,16 @@ public:
     // row of min(base, FTotalDepth). Otherwise r is left as it was.
     bool CalculateTopBase(TRect &r, double top, double base) const;
 
+    // ---- Labels written at a depth ----
+    // Whether a label at the depth belongs on the current page: the page's
+    // depths from its top down to, not including, its base, and on the last
+    // page its base too. A label on a page break is so written on one page.
+    bool LabelDepthOnPage(double depth) const;
+    // The top row of a label of the height (rows) that would start at top,
+    // moved the least that keeps it whole inside the body of the current page:
+    // from the body's top row down to the row of the page's drawn base.
+    int KeepLabelInBody(int top, int height) const;
+
     // ---- Scaling for the output device ----
     // Unchanged at the screen's resolution; else a = MulDiv(max(w, 1), DPI, screen),
     // less one when above 1 (1 -> 5 and 3 -> 18 at 600 DPI).

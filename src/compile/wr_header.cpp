@@ -85,7 +85,9 @@ void TWRHeaderRectangle::Draw(TWRDraw &draw)
     const TRect R = placedRect(draw, rgn);
     switch (FillType) {
     case TWRFillType::ftStock:
-        SetCanvasBrush(canvas, BrushStyle, BrushColor);
+        // A filled rectangle is filled solid in its colour: the brush style a
+        // rectangle starts with is clear, and the design gives it no other.
+        SetCanvasBrush(canvas, bsSolid, BrushColor);
         canvas.Pen.Style = psClear;
         canvas.Rectangle(R);
         break;

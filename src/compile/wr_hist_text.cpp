@@ -65,8 +65,13 @@ void TWRHistText::Draw(TWRDraw &draw)
         const TIntervalRecord rec = IntervalRecordAt(Data, i);
         if (std::isnan(rec.Top) || std::isnan(rec.Base) || CheckLimits(rec.Top, rec.Base, draw) == clOutside)
             continue;
+        // The value is written whole on the page its middle lies on, inside
+        // the body: never cut in two by a page break.
+        const double middle = (rec.Top + rec.Base) / 2;
+        if (!draw.LabelDepthOnPage(middle))
+            continue;
         const QString &line = DText.at(i);
-        const int y = draw.DepthToPixels((rec.Top + rec.Base) / 2) - half;
+        const int y = draw.KeepLabelInBody(draw.DepthToPixels(middle) - half, 2 * half);
         QColor color = fontColor;
         float v = 0;
         if (ramp) {
@@ -155,7 +160,7 @@ void TWRVerticalText::Draw(TWRDraw &draw)
     const int a = int(Round(0.05 * draw.DPI()));
     const int e0 = PlotToEdge ? 0 : a;
     const QColor brush = ToQColor(BrushColor);
-    const int leading = QFontMetrics(MakeQFont(canvas.Font)).leading();
+    const int ascent = QFontMetrics(MakeQFont(canvas.Font)).ascent();
 
     const int count = RecordCount(Data, TIntervalRecord::Size);
     for (int i = 0; i < count && i < DText.size(); ++i) {
@@ -186,65 +191,79 @@ void TWRVerticalText::Draw(TWRDraw &draw)
                 canvas.LineTo(r.Left, r.Bottom);
             }
         }
-        int e = e0;
-        if (Arrows) {
+        // The turned text, made first: the marks leave room for it.
+        QImage turned;
+        if (!line.isEmpty()) {
+            const QString plain = HtmlToPlainText(line);
+            const int w = canvas.TextWidth(plain);
+            const int t = canvas.TextHeight(plain);
+            if (w + 2 * a > 0 && t > 0) {
+                // The formatted text's first baseline is put where the font's
+                // ascent puts it, so that the image of the font's height holds
+                // the descenders too.
+                const QString text = line + QStringLiteral("<br>");
+                const TCanvasFont font = canvas.Font;
+                const int baseline = DrawHtmlText(canvas, text, TRect{a, 0, w + 2 * a, t}, true, nullptr, 0, true);
+                canvas.Font = font;
+                QImage image(w + 2 * a, t, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Transparent ? QColor(Qt::white) : brush);
+                {
+                    QPainter painter(&image);
+                    TCanvas imageCanvas(painter);
+                    // The canvas font already holds the pixel height for this output.
+                    imageCanvas.Font = canvas.Font;
+                    imageCanvas.Pen.Style = Pen.Style;
+                    imageCanvas.Pen.Color = ToQColor(Pen.Color);
+                    imageCanvas.Pen.Width = Pen.Width;
+                    imageCanvas.Brush.Style = bsClear;
+                    const TRect textRect{a, ascent - baseline, image.width(), image.height()};
+                    DrawHtmlText(imageCanvas, text, textRect, true, nullptr, 0, false);
+                }
+                turned = image.transformed(turn);
+            }
+        }
+        // What of the band shows on this page.
+        const int shownTop = std::max(r.Top, draw.CurrPageBodyTop);
+        const int shownBottom = std::min(r.Bottom, draw.CurrPageBodyBase);
+        const int h = (r.Right - r.Left) / 3;
+        const int e = Arrows ? (ArrowStyle == asArrow ? h : 0) : e0;
+        const int ih = turned.height();
+        const bool fits = !turned.isNull() && ih < shownBottom - shownTop;
+        // Marks that would run into a text longer than the room between them are
+        // left out: the text is not drawn over its own arrowheads.
+        // (The image holds a blank of a at either end of the text.)
+        const bool roomForMarks =
+            turned.isNull() || qint64(ih) - 2 * a + 2 * (qint64(e0) + e) <= shownBottom - shownTop;
+        if (Arrows && roomForMarks) {
             canvas.Pen.Style = psSolid;
             canvas.Pen.Color = canvas.Font.Color;
             canvas.Pen.Width = draw.ScalePenWidth(1);
             const int xm = r.Left + (r.Right - r.Left) / 2;
             canvas.MoveTo(xm, r.Top + e0);
             canvas.LineTo(xm, r.Bottom - e0);
-            const int h = (r.Right - r.Left) / 3;
-            e = ArrowStyle == asArrow ? h : 0;
+            const int tip = ArrowStyle == asArrow ? h : 0;
             canvas.MoveTo(xm, r.Top + e0);
-            canvas.LineTo(xm - h, r.Top + e0 + e);
+            canvas.LineTo(xm - h, r.Top + e0 + tip);
             canvas.MoveTo(xm, r.Top + e0);
-            canvas.LineTo(xm + h, r.Top + e0 + e);
+            canvas.LineTo(xm + h, r.Top + e0 + tip);
             canvas.MoveTo(xm, r.Bottom - e0);
-            canvas.LineTo(xm - h, r.Bottom - e0 - e);
+            canvas.LineTo(xm - h, r.Bottom - e0 - tip);
             canvas.MoveTo(xm, r.Bottom - e0);
-            canvas.LineTo(xm + h, r.Bottom - e0 - e);
+            canvas.LineTo(xm + h, r.Bottom - e0 - tip);
         }
-        if (line.isEmpty())
+        if (turned.isNull() || !(fits || ForceLarger))
             continue;
-
-        const QString plain = HtmlToPlainText(line);
-        const int w = canvas.TextWidth(plain);
-        const int t = canvas.TextHeight(plain);
-        if (w + 2 * a <= 0 || t <= 0)
-            continue;
-        QImage image(w + 2 * a, t, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Transparent ? QColor(Qt::white) : brush);
-        {
-            QPainter painter(&image);
-            TCanvas imageCanvas(painter);
-            // The canvas font already holds the pixel height for this output.
-            imageCanvas.Font = canvas.Font;
-            imageCanvas.Pen.Style = Pen.Style;
-            imageCanvas.Pen.Color = ToQColor(Pen.Color);
-            imageCanvas.Pen.Width = Pen.Width;
-            imageCanvas.Brush.Style = bsClear;
-            const TRect textRect{a, -leading, image.width(), image.height()};
-            DrawHtmlText(imageCanvas, line + QStringLiteral("<br>"), textRect, true, nullptr, 0, false);
-        }
-        const QImage turned = image.transformed(turn);
-
         const int x = (r.Left + r.Right) / 2 - turned.width() / 2;
-        r.Top = std::max(r.Top, draw.CurrPageBodyTop);
-        r.Bottom = std::min(r.Bottom, draw.CurrPageBodyBase);
-        if (turned.height() < r.Bottom - r.Top || ForceLarger) {
-            const int ih = turned.height();
-            int y = 0;
-            const int start = Down ? r.Top + e + a : r.Bottom - ih - e - a;
-            const int end = Down ? r.Bottom - ih - e - a : r.Top + e + a;
-            switch (Justify) {
-            case 0: y = start; break;
-            case 1: y = r.Top + (r.Bottom - r.Top) / 2 - ih / 2; break;
-            case 2: y = end; break;
-            default: y = 0;
-            }
-            canvas.Painter().drawImage(QPoint(x, y), turned);
+        int y = 0;
+        const int start = Down ? shownTop + e + a : shownBottom - ih - e - a;
+        const int end = Down ? shownBottom - ih - e - a : shownTop + e + a;
+        switch (Justify) {
+        case 0: y = start; break;
+        case 1: y = shownTop + (shownBottom - shownTop) / 2 - ih / 2; break;
+        case 2: y = end; break;
+        default: y = 0;
         }
+        canvas.Painter().drawImage(QPoint(x, y), turned);
     }
     if (Border) {
         blackPen();

@@ -303,10 +303,20 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         case 2: top = capRow(qint64(bottom) - e); break;
         default: bottom = capRow(qint64(top) + e); break;
         }
+        const bool split = labels && block.Labelled;
+        // Each depth label is written on the page its row lies on, whatever
+        // becomes of the text between them: a block cut by a page break shows
+        // its top label on the page it starts on and its base label on the
+        // page it ends on.
+        if (split) {
+            if (spanTop >= bodyTop && spanTop < breakRow)
+                label(spanTop, taTop, block.TopLabel);
+            if (spanBottom > bodyTop && spanBottom <= breakRow)
+                label(spanBottom, taBottom, block.BaseLabel);
+        }
         if (bottom < bodyTop || top >= breakRow)
             continue;
 
-        const bool split = labels && block.Labelled;
         const QString &text = split ? block.Rest : block.Text;
         const QVector<int> &bottoms = split ? block.RestBottoms : block.Bottoms;
         const int height = split ? block.RestHeight : block.Height;
@@ -318,8 +328,6 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         if (paged && !fits) {
             // Runs past the body's bottom: the whole lines that fit here, the rest
             // on the next page.
-            if (split)
-                label(spanTop, taTop, block.TopLabel);
             int textTop = top + labelLine;
             int cut = textTop;
             for (const int b : bottoms) {
@@ -341,8 +349,6 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         } else if (paged && top < bodyTop && bottom > bodyTop) {
             // Began on the page before: the lines not shown there, the first of them
             // at the body's top.
-            if (split)
-                label(spanBottom, taBottom, block.BaseLabel);
             const int textTop = top + labelLine;
             qsizetype j = 0;
             while (j < bottoms.size() && textTop + bottoms[j] + descent - bodyTop < 1)
@@ -356,10 +362,6 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                 drawText(text, bodyTop - above, height);
             }
         } else {
-            if (split) {
-                label(spanTop, taTop, block.TopLabel);
-                label(spanBottom, taBottom, block.BaseLabel);
-            }
             drawText(text, top + labelLine, height);
         }
         draw.SelectBodyRegion(cBodyWithMargin);

@@ -255,6 +255,8 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
             continue;
         const int k = keys ? keys->IndexOfName(DText.at(i)) : -1;
         const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr;
+        // Fills and lines stay inside the body of this page, above the log's
+        // end: r reaches into the margins above and below the body.
         QRegion clip = draw.BodyDepthClip();
 
         if (entry) {
@@ -262,7 +264,7 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
             if (UseMunsell)
                 pattern.Background = lith.Munsell;
             if (useProfile)
-                clip = regionOf(r) & profileRegion;
+                clip &= regionOf(r) & profileRegion;
             TRect fill = r;
             fill.Right = r.Left + MulDiv(entry->PercentWidth, r.Right - r.Left, 100);
             if (patterns) {
@@ -277,10 +279,15 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
             selectRegion(canvas, clip);
             const LType line = contactLine(contact);
             setContactPen(draw, line);
-            DrawWavyLine(draw, r.Left, r.Top, r.Right, r.Top, line.WavAmp);
+            // A page break is no contact: an interval cut by one has no top
+            // line on the page it goes on to, and no base line on the page it
+            // comes from.
+            const TCheckLimit cut = CheckLimits(lith.Top, std::min(lith.Base, draw.FTotalDepth), draw);
+            if (cut != clTopCut && cut != clTopBaseCut)
+                DrawWavyLine(draw, r.Left, r.Top, r.Right, r.Top, line.WavAmp);
             setBlackPen(draw);
             const bool last = i + 1 >= count;
-            if (last || ReadLith(Data, i + 1).Top != lith.Base)
+            if ((last || ReadLith(Data, i + 1).Top != lith.Base) && cut != clBaseCut && cut != clTopBaseCut)
                 DrawLine(draw, r.Left, r.Bottom, r.Right, r.Bottom);
             DrawLine(draw, r.Left, r.Top, r.Left, r.Bottom);
             DrawLine(draw, r.Right, r.Top, r.Right, r.Bottom);
@@ -289,7 +296,8 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
     }
 
     if (useProfile) {
-        draw.SelectBodyRegion(cBodyNoMargin);
+        // Inside the body of the page, like the fills it bounds.
+        draw.SelectBodyRegion(cBodyBaseDepth);
         setBlackPen(draw);
         canvas.Polyline(profilePoints);
         draw.UnselectClipRegion();
@@ -572,6 +580,30 @@ std::shared_ptr<const TLithLayout> TWRLithologyDescription::Layout() const
 {
     const std::lock_guard<std::mutex> lock(fLayoutLock);
     return fLayout;
+}
+
+QString TWRLithologyDescription::FirstTextBelow(double depth) const
+{
+    const std::shared_ptr<const TLithLayout> layout = Layout();
+    if (!layout)
+        return {};
+    // The texts in the order they lie down the column: intervals and notes.
+    const TLithItem *first = nullptr;
+    for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
+        for (const TLithItem &item : *list) {
+            if (item.Text.isEmpty() || !(std::max(item.AdjBase, item.AdjTop + item.DTextHt) > depth + 1e-9))
+                continue;
+            if (!first || item.AdjTop < first->AdjTop)
+                first = &item;
+            break;
+        }
+    if (!first)
+        return {};
+    QString text = HtmlToPlainText(first->Text).simplified();
+    constexpr int kShown = 40;
+    if (text.size() > kShown)
+        text = text.left(kShown).trimmed() + QChar(0x2026);
+    return text;
 }
 
 void TWRLithologyDescription::Draw(TWRDraw &draw)

@@ -164,6 +164,8 @@ public:
     void AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const;
     // The layout kept from the last drawing that made one; null before.
     std::shared_ptr<const TLithLayout> Layout() const;
+    // The first interval or note text of that layout reaching below the depth.
+    QString FirstTextBelow(double depth) const override;
 
     TCanvasFont Font;
     // 0 left, 1 centred, 2 right.

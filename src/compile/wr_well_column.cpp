@@ -234,6 +234,8 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     const TRect limit = fillLimit(draw, p1);
     draw.SelectBodyRegion(cBodyBaseDepth);
     std::vector<TWellDesc> descriptions;
+    // Whether the description's leader points at a depth of this page.
+    std::vector<bool> onPage;
     const int records = RecordCount(Data, TWellRecord::Size);
     for (int i = 0, j = 0; i < records && j < DText.size(); ++i, j += 2) {
         const TWellRecord record = WellRecordAt(Data, i);
@@ -288,8 +290,10 @@ void TWRWellColumn::Draw(TWRDraw &draw)
             }
         }
         const QString description = j + 1 < DText.size() ? DText.at(j + 1) : QString();
-        if (PlotText && !description.isEmpty())
+        if (PlotText && !description.isEmpty()) {
             descriptions.emplace_back(AppendBreakTag(description), y1, y2, tip);
+            onPage.push_back(draw.LabelDepthOnPage((record.Top + record.Base) / 2));
+        }
     }
 
     if (descriptions.empty()) {
@@ -312,13 +316,23 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     }
     const bool lastPage = draw.CurrPage.LastPage;
     const int bodyBase = draw.CurrPageBodyBase;
+    // A description stays on the page its leader points at: only those are
+    // drawn here, and the ones pushed down past the end of a page move back
+    // up above it rather than onto the next sheet without their arrows. Where
+    // the log ends they do so with MoveUp; without it they run on below.
+    std::vector<TWellDesc> shown;
+    for (std::size_t i = 0; i < descriptions.size(); ++i)
+        if (onPage[i])
+            shown.push_back(descriptions[i]);
+    ArrangeWellDescriptions(shown, draw.CurrPageBodyTop, MoveUp || !lastPage ? &bodyBase : nullptr);
+    // The depth the descriptions reach is that of all of them laid out at once.
     ArrangeWellDescriptions(descriptions, draw.CurrPageBodyTop, MoveUp && lastPage ? &bodyBase : nullptr);
 
     // Where the log ends, descriptions may run on past the end depth: there they
     // show down to the body's bottom.
     const TClipType clip = lastPage ? cBodyWithMargin : cBodyBaseDepth;
     const int head = int(Round(0.1 * draw.DPI()));
-    for (const TWellDesc &d : descriptions) {
+    for (const TWellDesc &d : shown) {
         canvas.Font = font;
         draw.SelectBodyRegion(clip);
         DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop, text.Right, d.AdjBase}, true, nullptr, 0, false);

@@ -100,7 +100,9 @@ public:
 
 protected:
     bool drawsTopBase() const override { return ForceBaseLine; }
-    bool closesBelowText() const override { return PlotText; }
+    // Descriptions moved up on the last page stay above the end of the log, and
+    // so does the frame, like every other column's.
+    bool closesBelowText() const override { return PlotText && !MoveUp; }
 
 private:
     // The heights of the descriptions in the order they are collected, for one

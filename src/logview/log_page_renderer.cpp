@@ -1,6 +1,7 @@
 #include "logview/log_page_renderer.h"
 
 #include "compile/lv_header.h"
+#include "compile/wr_body.h"
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
@@ -145,6 +146,33 @@ void TLogPageRenderer::SettleCalcDepth()
     }
     fDepthSettled = true;
     Paginate();
+    WarnOfTextsCutAtTheEnd();
+}
+
+void TLogPageRenderer::WarnOfTextsCutAtTheEnd()
+{
+    if (!fPages || fPages->Count() == 0)
+        return;
+    const TLVPage &last = *fPages->Items(fPages->Count() - 1);
+    // The depth at the bottom of the last page's body.
+    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * fLog->Header->YScale;
+    if (!(fLog->Header->CalcDepth > bottom + 1e-9))
+        return;
+    for (int i = 0; i < fLog->Count(); ++i) {
+        const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
+        if (!column)
+            continue;
+        const QString text = column->FirstTextBelow(bottom);
+        if (text.isEmpty())
+            continue;
+        const QString name = column->Caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(column->Caption);
+        ShowWarningMessage(QStringLiteral("The texts of the description column%1 run on past the bottom of the last "
+                                          "page and are cut off there, from \"%2\" on.\rA wider column, a smaller "
+                                          "font or a larger scale makes room for them.")
+                               .arg(name, text),
+                           0);
+        return;
+    }
 }
 
 bool TLogPageRenderer::LayoutCurrent() const

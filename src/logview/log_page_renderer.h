@@ -102,6 +102,10 @@ private:
     // Draws the first page of a paging made without a known depth, so that the
     // columns can raise it, and pages the log again with it.
     void SettleCalcDepth();
+    // Paging ends at the end of the log, so texts pushed on below it that do not
+    // fit the rest of the last page's body are cut: one warning names the
+    // column and the first text cut.
+    void WarnOfTextsCutAtTheEnd();
     // A white image of the sheet's width and the given rows (all of them when
     // negative) at the resolution.
     QImage NewSheet(int dpi, int rows = -1);

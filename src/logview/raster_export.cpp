@@ -90,7 +90,7 @@ QString PageFileName(const QString &root, int page)
     return root.left(dot) + number + root.mid(dot);
 }
 
-TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format)
+TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format, int dpi)
 {
     TRasterImage result;
     switch (color) {
@@ -113,14 +113,14 @@ TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format
         }
         break;
     }
-    const int dotsPerMeter = int(std::lround(RasterFileDpi / 0.0254));
+    const int dotsPerMeter = int(std::lround(std::max(dpi, 1) / 0.0254));
     result.Pixels.setDotsPerMeterX(dotsPerMeter);
     result.Pixels.setDotsPerMeterY(dotsPerMeter);
     return result;
 }
 
 TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFormat format,
-                              TColorDepth color, int option)
+                              TColorDepth color, int option, int dpi)
 {
     TImageEncodeOptions encode;
     switch (format) {
@@ -140,7 +140,7 @@ TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFor
     case TRasterFormat::rfBmp:
         break;
     }
-    const TRasterImage image = ToColorDepth(std::move(source), color, format);
+    const TRasterImage image = ToColorDepth(std::move(source), color, format, dpi);
     if (image.IsEmpty())
         return TOutputResult::Failed(TOutputStatus::DrawError,
                                      QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));

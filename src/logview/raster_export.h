@@ -67,21 +67,20 @@ void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
 // "." + the number + the rest ("log.png", 3 -> "log3.png").
 QString PageFileName(const QString &root, int page);
 
-// Saved raster files always say 96 pixels per inch, whatever they were drawn at.
-constexpr int RasterFileDpi = 96;
-
-// The pixels in the colour depth asked for, at 96 pixels per inch: grey is
+// The pixels in the colour depth asked for, tagged with the resolution they
+// were drawn at (dpi), so that a program reading the file prints it at its
+// size: grey is
 // 8-bit, black and white a mid-grey threshold without dithering (for JPEG,
 // which holds no 1-bit images, 8-bit grey of only black and white). A true-colour
 // source handed over (moved in) is taken as it is, without a copy of its pixels.
-TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format);
+TRasterImage ToColorDepth(QImage source, TColorDepth color, TRasterFormat format, int dpi);
 
-// Writes one page image in the format with its option (see
-// TRasterExportOptions): a file error names the file, or the option that
+// Writes one page image drawn at dpi in the format with its option (see
+// TRasterExportOptions); the file records that resolution. A file error names the file, or the option that
 // cannot be written; a draw error says the image could not be converted. A source
 // moved in is converted without a copy (see ToColorDepth).
 TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFormat format,
-                              TColorDepth color, int option);
+                              TColorDepth color, int option, int dpi);
 
 // The file name with its extension (from the last "." of the name part)
 // replaced by ext (".pdf"); ext is appended when the name has none.

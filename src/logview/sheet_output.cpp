@@ -316,7 +316,7 @@ TOutputResult pngSheets(const ISheetSource &sheets, const std::function<QString(
 {
     const QSize size = sheets.Size();
     TSheetFiles<TPngBandWriter> files(fileOf, [&](TPngBandWriter &w, const QString &name) {
-        return w.Open(name, size.width(), size.height(), kind, RasterFileDpi);
+        return w.Open(name, size.width(), size.height(), kind, sheets.Dpi());
     });
     TOutputResult result = deflatedSheets(
         sheets, kind, PngZlibLevel(std::clamp(option, 0, 2)),
@@ -348,7 +348,8 @@ TOutputResult jpegSheets(const ISheetSource &sheets, const std::function<QString
         whole, [&](const TBand &band) { return drawBand(sheets, band); },
         [&](const TBand &band, QImage &&image) {
             feedback.Progress(taken++, count);
-            failure = WriteRasterFile(std::move(image), fileOf(band.Sheet), TRasterFormat::rfJpeg, color, option);
+            failure = WriteRasterFile(std::move(image), fileOf(band.Sheet), TRasterFormat::rfJpeg, color, option,
+                                      sheets.Dpi());
             return failure.Ok();
         },
         QString(), feedback);
@@ -371,7 +372,7 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
     case TRasterFormat::rfBmp:
         return imageBands<TBmpBandWriter>(sheets, fileOf,
                                           [&](TBmpBandWriter &w, const QString &name) {
-                                              return w.Open(name, size.width(), size.height(), kind, RasterFileDpi);
+                                              return w.Open(name, size.width(), size.height(), kind, sheets.Dpi());
                                           },
                                           feedback);
     case TRasterFormat::rfTiff:
@@ -381,7 +382,7 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
                 QStringLiteral("Unknown TIFF compression %1 for \"%2\".").arg(option).arg(fileOf(0)));
         return imageBands<TTiffBandWriter>(sheets, fileOf,
                                            [&](TTiffBandWriter &w, const QString &name) {
-                                               return w.Open(name, size.width(), size.height(), kind, RasterFileDpi,
+                                               return w.Open(name, size.width(), size.height(), kind, sheets.Dpi(),
                                                              TTiffCompression(option));
                                            },
                                            feedback);

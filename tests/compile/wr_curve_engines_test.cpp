@@ -319,7 +319,9 @@ TEST(WRCrossDraw, FillsKeepToTheBodyAndLinesLeaveTheClosingEdgesOut)
     // Curve 1 runs from above the page to below it; curve 2 has no points.
     drawCross(page, s, {{220, 0}, {220, 599}}, {});
     EXPECT_EQ(page.at(140, 10), kWhite) << "above the body";
-    EXPECT_EQ(page.at(140, 30), rgbOf(kRed)) << "the fill keeps to the body with its margins";
+    EXPECT_EQ(page.at(140, 30), kWhite) << "the margin above the body stays clear";
+    EXPECT_EQ(page.at(140, 50), rgbOf(kRed)) << "the fill reaches the body's top";
+    EXPECT_EQ(page.at(140, 540), kWhite) << "the margin below the body stays clear";
     EXPECT_EQ(page.at(140, 560), kWhite) << "below the body";
     EXPECT_EQ(page.at(220, 250), kBlack) << "the curve's own line";
     EXPECT_EQ(page.at(220, 540), kWhite) << "the line keeps to the depth clip";

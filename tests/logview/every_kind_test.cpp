@@ -32,6 +32,7 @@
 #include "resources/en_raster_tools.h"
 
 #include "compile/data_rows.h"
+#include "design_builder.h"
 #include "image_probes.h"
 #include "sample_road_fixture.h"
 
@@ -54,43 +55,6 @@ namespace {
 constexpr TColor kGreenColor = 0x00A000;
 
 // ---- The design -----------------------------------------------------------------------
-
-// An item of the kind placed on its section of the designer.
-template <class Kind>
-Kind *place(TldController &c, TLocId section, const TRect &location, const QString &name = QString())
-{
-    c.SetCurrentSurface(c.Surface(section));
-    auto item = std::make_unique<Kind>(c.OList.get(), &c, section);
-    Kind *raw = item.get();
-    raw->EntName = name;
-    raw->Location = location;
-    raw->ResetBounds(raw->InchsToPixels(location));
-    c.OList->Add(std::move(item));
-    return raw;
-}
-
-// A text anchored at the point (screen pixels of the section).
-template <class Kind>
-Kind *placeText(TldController &c, QPoint anchor, const QString &text, const QString &name = QString())
-{
-    Kind *item = place<Kind>(c, liHeader1, TRect{0, 0, 0, 0}, name);
-    item->Text = text;
-    item->LocPt = anchor;
-    item->UpdateBounds();
-    return item;
-}
-
-// The n-th body column: half an inch wide with a gap of an eighth. Every length of
-// the design lies on the 96 dpi pixel grid, as the designer places items.
-TRect columnAt(int n) { return TRect{250 + 625 * n, 0, 750 + 625 * n, 200}; }
-
-template <class Kind>
-Kind *column(TldController &c, int n, const QString &name)
-{
-    Kind *item = place<Kind>(c, liBody, columnAt(n), name);
-    item->AddToEntList();
-    return item;
-}
 
 // The title block in the first page's header, a note in its footer, and the
 // columns across the body: every kind with a class, 13 of the header and 21 of
@@ -118,19 +82,8 @@ void buildDesign(TldController &c)
     place<TldLegend>(c, liHeader1, TRect{5000, 875, 7000, 1625}, QStringLiteral("Gamma"))->Title1 =
         QStringLiteral("Gamma");
     auto *patterns = place<TldPatternLegend>(c, liHeader1, TRect{7250, 875, 9250, 2250});
-    for (const char *key : {"Sand", "Clay"}) {
-        TPatLegend row;
-        row.Caption = QString::fromLatin1(key);
-        row.PatRec = MakePatternRec(key[0] == 'S' ? 1 : 7, 3.0, 0xA0E0FF, 0, 1);
-        patterns->Table.push_back(row);
-    }
     auto *symbols = place<TldSymbolLegend>(c, liHeader1, TRect{9500, 875, 11250, 2250});
-    TSymLegend symbol;
-    symbol.Sym.Bitmapped = true;
-    symbol.Sym.Index = 7;
-    symbol.Sym.Foreground = clRed;
-    symbol.Caption = QStringLiteral("Shells");
-    symbols->Table.push_back(symbol);
+    fillLegends(*patterns, *symbols);
     auto *heading = place<TldColumnLegend>(c, liHeader1, TRect{11500, 875, 13750, 2250});
     heading->Title = QStringLiteral("Columns");
     // A compiled column legend does not keep its frame in the file.
@@ -183,11 +136,6 @@ void buildDesign(TldController &c)
 
 // ---- The borehole ----------------------------------------------------------------------
 
-void addText(TBaseDataList &table, const QString &field, const QString &text)
-{
-    table.AddData(std::make_unique<TEditData>(QString(), field, text, 0));
-}
-
 // A table for each column of the design, 0 to 20 m; the cores picture is written
 // to picture.
 void buildData(TWRDataModule &data, const QString &picture)
@@ -231,45 +179,17 @@ void buildData(TWRDataModule &data, const QString &picture)
     for (double depth : {1.0, 9.0, 16.0})
         addAt<TPointTextData>(notes, depth).Text = QStringLiteral("Note at %1 m").arg(depth);
 
-    auto &composition = dynamic_cast<TPercentDataList &>(addTable(data, wrPercentage, QStringLiteral("Composition")));
-    composition.AddCol(QStringLiteral("Sand"));
-    composition.AddCol(QStringLiteral("Clay"));
-    for (int i = 0; i < 4; ++i) {
-        auto &row = addSpan<TPercentData>(composition, 5.0 * i, 5.0 * i + 5);
-        row.Values.Values.resize(2);
-        setCell(row.Values.Values[0], 20.0 + 20 * i);
-        setCell(row.Values.Values[1], 80.0 - 20 * i);
-    }
-
-    TBaseDataList &fossils = addTable(data, wrSymbol, QStringLiteral("Fossils"));
-    for (double top : {2.0, 11.0, 17.0}) {
-        auto &row = addSpan<TSymbolData>(fossils, top, top + 1);
-        row.Symbol.Bitmapped = true;
-        row.Symbol.Index = 7;
-        row.Symbol.Foreground = clRed;
-        row.Size.Clear();
-    }
-
-    QImage core(40, 400, QImage::Format_RGB32);
-    core.fill(QColor(160, 110, 60));
-    TBitmapGraphic coreFile;
-    coreFile.SetPixels(core);
-    coreFile.SaveToFile(picture);
-    TBaseDataList &cores = addTable(data, wrBitmap, QStringLiteral("Cores"));
-    for (double top : {3.0, 7.0, 11.0})
-        addSpan<TBitmapData>(cores, top, top + 4).Filename = picture;
+    addComposition(data, 4, 5.0, 20);
+    addFossils(data, {2.0, 11.0, 17.0});
+    addCores(data, picture, {3.0, 7.0, 11.0});
 
     TBaseDataList &well = addTable(data, wrWellConstruction, QStringLiteral("Well"));
     const struct {
         double Top, Base, Inner, Outer;
         const char *Key;
     } parts[] = {{0, 12, 5, 6, "Casing"}, {12, 18, 5, 6, "Screen"}, {0, 18, 6, 9, "Grout"}};
-    for (const auto &p : parts) {
-        auto &row = addSpan<TWellConstructionData>(well, p.Top, p.Base);
-        row.Key = QString::fromLatin1(p.Key);
-        setCell(row.InnerDiam, p.Inner);
-        setCell(row.OuterDiam, p.Outer);
-    }
+    for (const auto &p : parts)
+        addWellPart(well, p.Top, p.Base, p.Inner, p.Outer, p.Key);
 
     TBaseDataList &formation = addTable(data, wrVerticalText, QStringLiteral("Formation"));
     addSpan<TIntervalTextData>(formation, 0, 9).Text = QStringLiteral("Upper formation<br>second line");
@@ -279,22 +199,7 @@ void buildData(TWRDataModule &data, const QString &picture)
     for (double depth : {4.0, 12.0, 19.0})
         addSpan<THorizLineData>(markers, depth, std::nullopt);
 
-    TBaseDataList &dips = addTable(data, wrTadpole, QStringLiteral("Dips"));
-    TBaseDataList &joints = addTable(data, wrFracture, QStringLiteral("Joints"));
-    TBaseDataList &survey = addTable(data, wrOrientation, QStringLiteral("Survey"));
-    for (int i = 0; i < 8; ++i) {
-        const double depth = 1.0 + 2.5 * i;
-        auto &dip = addAt<TTadpoleData>(dips, depth);
-        dip.Azimuth.SetValue(45.0 * i, fkReal);
-        dip.Dip.SetValue(10.0 * (i + 1), fkReal);
-        dip.Value.SetValue(i, fkReal);
-        dip.Color = clNavy;
-        auto &joint = addAt<TFractureData>(joints, depth + 0.5);
-        joint.Azimuth.SetValue(30.0 * i, fkReal);
-        joint.Dip.SetValue(15.0 + 8 * i, fkReal);
-        joint.Color = clRed;
-        addSurvey(survey, 2.5 * i, 0, 0);
-    }
+    addOrientations(data, 1.0, 2.5);
 
     TBaseDataList &samples = addTable(data, wrIntervalText, QStringLiteral("Samples"));
     addSpan<TIntervalTextData>(samples, 2, 3).Text = QStringLiteral("S-1 <i>sand</i>");

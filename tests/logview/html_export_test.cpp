@@ -6,6 +6,9 @@
 #include "platform/shell_service.h"
 
 #include <QDir>
+#include <QImage>
+
+#include <cmath>
 
 namespace wm::test {
 namespace {
@@ -66,6 +69,8 @@ TEST_F(HtmlExport, PagesAndTableMatchTheGolden)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/log1.png")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/log2.png")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/log3.png")));
+    // The page images say the resolution they were drawn at.
+    EXPECT_EQ(std::lround(QImage(folder + QStringLiteral("/log1.png")).dotsPerMeterX() * 0.0254), 20);
     EXPECT_TRUE(settings->ExportDisplay);
     ASSERT_EQ(ShellRecorder()->Requests.size(), 1);
     EXPECT_EQ(ShellRecorder()->Requests[0].Target, o.FileName);

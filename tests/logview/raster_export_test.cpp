@@ -10,6 +10,8 @@
 
 #include <QtEndian>
 
+#include <cmath>
+
 namespace wm::test {
 namespace {
 
@@ -67,7 +69,8 @@ int TiffCompressionTag(const QByteArray &bytes)
     return -1;
 }
 
-constexpr unsigned kDotsPerMeter96 = 3780; // 96 pixels per inch
+// The files record the resolution they were drawn at: ExportDpi 30 of the fixture.
+constexpr unsigned kDotsPerMeter30 = 1181;
 
 class RasterExport : public TLogFixture {
 protected:
@@ -115,7 +118,7 @@ TEST(RasterFileNames, NumberGoesBeforeTheFirstDotOfTheName)
     EXPECT_EQ(ReplaceExtension(QStringLiteral("/x.y/log"), QStringLiteral(".png")), QStringLiteral("/x.y/log.png"));
 }
 
-TEST_F(RasterExport, AllPagesWriteNumberedFilesAt96Dpi)
+TEST_F(RasterExport, AllPagesWriteNumberedFilesTaggedWithTheirDpi)
 {
     ASSERT_TRUE(Load());
     TRasterExportOptions o = Options(TRasterFormat::rfPng, QStringLiteral("log.png"));
@@ -126,8 +129,8 @@ TEST_F(RasterExport, AllPagesWriteNumberedFilesAt96Dpi)
         const TReadBack r = ReadBack(dir.filePath(QStringLiteral("log%1.png").arg(i)));
         ASSERT_TRUE(r.Loaded) << i;
         EXPECT_EQ(QSize(int(r.Width), int(r.Height)), pageSize);
-        EXPECT_EQ(r.DotsPerMeterX, kDotsPerMeter96);
-        EXPECT_EQ(r.DotsPerMeterY, kDotsPerMeter96);
+        EXPECT_EQ(r.DotsPerMeterX, kDotsPerMeter30);
+        EXPECT_EQ(r.DotsPerMeterY, kDotsPerMeter30);
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("log6.png"))));
     EXPECT_TRUE(ShellRecorder()->Requests.isEmpty()); // numbered pages are never opened
@@ -148,6 +151,7 @@ TEST_F(RasterExport, FormatsDepthsAndCompressionsReadBack)
         int Option;
         unsigned Bpp;
         int TiffCompression;
+        bool OnePage = false;
     } cases[] = {
         {TRasterFormat::rfBmp, "t.bmp", TColorDepth::cdTrue, 0, 24, -1},
         {TRasterFormat::rfBmp, "g.bmp", TColorDepth::cdGray, 0, 8, -1},
@@ -157,11 +161,15 @@ TEST_F(RasterExport, FormatsDepthsAndCompressionsReadBack)
         {TRasterFormat::rfJpeg, "b.jpg", TColorDepth::cdBW, 100, 8, -1},
         {TRasterFormat::rfTiff, "lzw.tif", TColorDepth::cdTrue, 7, 24, 5},
         {TRasterFormat::rfTiff, "g4.tif", TColorDepth::cdBW, 4, 1, 4},
+        // The whole log as one page.
+        {TRasterFormat::rfPng, "one.png", TColorDepth::cdTrue, 2, 24, -1, true},
+        {TRasterFormat::rfJpeg, "one.jpg", TColorDepth::cdTrue, 80, 24, -1, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TRasterExportOptions o = Options(c.Format, QString::fromLatin1(c.Name));
-        o.CurrentPage = true;
+        o.CurrentPage = !c.OnePage;
+        o.OnePage = c.OnePage;
         o.Color = c.Color;
         o.Option = c.Option;
         RunRasterExport(doc, o);
@@ -171,7 +179,12 @@ TEST_F(RasterExport, FormatsDepthsAndCompressionsReadBack)
         if (c.Color != TColorDepth::cdTrue) {
             EXPECT_TRUE(r.ColorType == FIC_MINISBLACK || r.ColorType == FIC_MINISWHITE);
         }
-        EXPECT_EQ(r.DotsPerMeterX, kDotsPerMeter96);
+        EXPECT_EQ(r.DotsPerMeterX, kDotsPerMeter30);
+        EXPECT_EQ(r.DotsPerMeterY, kDotsPerMeter30);
+        // Qt's reader finds the same resolution.
+        if (const QImage back(o.FileName); !back.isNull()) {
+            EXPECT_EQ(std::lround(back.dotsPerMeterX() * 0.0254), 30);
+        }
         if (c.TiffCompression >= 0) {
             EXPECT_EQ(TiffCompressionTag(ReadBytes(o.FileName)), c.TiffCompression);
         }
