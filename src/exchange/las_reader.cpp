@@ -247,6 +247,26 @@ bool isValidUtf8(const char *text, qsizetype size)
     return true;
 }
 
+// Every second byte of the start zero and the others not: UTF-16 text of mostly
+// ASCII characters, which a file without a byte-order mark does not announce.
+bool looksLikeUtf16(const QByteArray &bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 256) & ~qsizetype(1);
+    if (n < 4)
+        return false;
+    for (int zeroAt : {0, 1}) {
+        bool zeros = true;
+        bool text = false;
+        for (qsizetype i = 0; i < n && zeros; i += 2) {
+            zeros = bytes[i + zeroAt] == '\0';
+            text = text || bytes[i + 1 - zeroAt] != '\0';
+        }
+        if (zeros && text)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- Model ------------------------------------------------------------------
@@ -360,10 +380,13 @@ void TLASFloatItem::SetAsString(const QString &text)
     StoreText(b, e);
 }
 
-void TLASFloatItem::StoreText(const char *begin, const char *end)
+bool TLASFloatItem::StoreText(const char *begin, const char *end)
 {
     double v = 0;
-    fValue = parseUSNumber(begin, end, v) ? v : fReader->NullVal;
+    const bool number = parseUSNumber(begin, end, v);
+    fValue = number ? v : fReader->NullVal;
+    // An empty field (two delimiters in a row) is a missing value in its own place.
+    return number || begin == end;
 }
 
 void TLASFloatItem::StoreNull() { fValue = fReader->NullVal; }
@@ -394,26 +417,31 @@ QString TLASDateItem::AsString() const
     return DateTimeToStr(DaySerialToDateTime(fValue), LocalFormatSettings);
 }
 
-void TLASDateItem::StoreText(const char *begin, const char *end)
+bool TLASDateItem::StoreText(const char *begin, const char *end)
 {
     double v = 0;
     if (parseUSNumber(begin, end, v)) {
         fValue = v;
-        return;
+        return true;
     }
     fValue = fReader->NullVal;
-    if (tryUSDateTime(QString::fromUtf8(begin, end - begin), v))
+    if (tryUSDateTime(QString::fromUtf8(begin, end - begin), v)) {
         fValue = v;
+        return true;
+    }
+    return begin == end;
 }
 
-void TLASDMSItem::StoreText(const char *begin, const char *end)
+bool TLASDMSItem::StoreText(const char *begin, const char *end)
 {
     fValue = StrToDegrees(QString::fromUtf8(begin, end - begin), USFormatSettings);
+    return true;
 }
 
-void TLASStringItem::StoreText(const char *begin, const char *end)
+bool TLASStringItem::StoreText(const char *begin, const char *end)
 {
     fValue = QString::fromUtf8(begin, end - begin);
+    return true;
 }
 
 void TLASIntegerItem::SetAsString(const QString &text)
@@ -425,7 +453,7 @@ void TLASIntegerItem::SetAsString(const QString &text)
     StoreText(b, e);
 }
 
-void TLASIntegerItem::StoreText(const char *begin, const char *end)
+bool TLASIntegerItem::StoreText(const char *begin, const char *end)
 {
     const char *digits = begin;
     if (digits < end && *digits == '+')
@@ -435,11 +463,12 @@ void TLASIntegerItem::StoreText(const char *begin, const char *end)
         const auto [ptr, ec] = std::from_chars(digits, end, v);
         if (ec == std::errc() && ptr == end && (digits == begin || *digits != '-')) {
             fValue = v;
-            return;
+            return true;
         }
     }
     // Hexadecimal and the rest of the classic forms; anything else raises.
     fValue = StrToInt(QString::fromUtf8(begin, end - begin));
+    return true;
 }
 
 void TLASIntegerItem::StoreNull()
@@ -466,6 +495,7 @@ void TLASReader::SetFileCntr(int value)
     fLineCntr = 0;
     fShortRows = 0;
     fLongRows = 0;
+    fUnattributedRows = 0;
 }
 
 void TLASReader::ResetForFile()
@@ -483,6 +513,8 @@ void TLASReader::ResetForFile()
     fLineCntr = 0;
     fDelimiter = QLatin1Char(' ');
     fVersion = lasv20;
+    fVersionSeen = false;
+    fLooksUtf16 = false;
     fWrap = false;
     SectionTitle.clear();
     WellName.clear();
@@ -499,6 +531,7 @@ void TLASReader::LoadFile(const QString &fileName)
     // twice over as UTF-16.
     constexpr qsizetype kPiece = qsizetype(1) << 20;
     const TBom bom = DetectBom(raw);
+    fLooksUtf16 = bom == TBom::None && looksLikeUtf16(raw);
     qsizetype textStart = 0;
     if (bom == TBom::None && isValidUtf8(raw.constData(), raw.size())) {
         fText = std::move(raw);
@@ -597,6 +630,7 @@ bool TLASReader::ParseFile(const QString &fileName)
         LoadFile(fileName);
         TLASSection *current = nullptr;
         TLASSectionType currentType = lasUnknown;
+        bool unknownSection = false;
         const char *b = nullptr;
         const char *e = nullptr;
         bool anyText = false;
@@ -610,7 +644,19 @@ bool TLASReader::ParseFile(const QString &fileName)
             if (*b == '~') {
                 TTitle title = ParseSectionTitle(line);
                 currentType = title.Type;
-                if (title.Type == lasUnknown || title.Type == lasVersion || title.Type == lasOther)
+                unknownSection = title.Type == lasUnknown;
+                if (unknownSection) {
+                    // A section of another program's own: its lines are kept with the
+                    // other information under their title, never read as curves or
+                    // parameters of the section before it.
+                    Warn(QStringLiteral(", line %1: the section \"%2\" is not a LAS section; its lines are kept "
+                                        "with the other information")
+                             .arg(fFileCntr + 1)
+                             .arg(line));
+                    Other << line;
+                    continue;
+                }
+                if (title.Type == lasVersion || title.Type == lasOther)
                     continue;
                 TLASSection *found = nullptr;
                 if (FindSection(title.Title, title.Index, title.Type, found)) {
@@ -632,6 +678,11 @@ bool TLASReader::ParseFile(const QString &fileName)
             case lasOther:
                 Other << line;
                 break;
+            case lasUnknown:
+                // Lines before the first title are no part of any section.
+                if (unknownSection)
+                    Other << line;
+                break;
             case lasVersion:
                 ParseVersionLine(line);
                 break;
@@ -641,14 +692,25 @@ bool TLASReader::ParseFile(const QString &fileName)
             }
         }
         line.clear();
+        if (!fVersionSeen && Sections.size() > 2) {
+            // Without a VERS line the well lines themselves tell the two header forms apart.
+            if (WellLinesAreLas12())
+                fVersion = lasv12;
+            Warn(QStringLiteral(": the file has no VERS line; it is read as LAS %1, the form its well lines have")
+                     .arg(fVersion == lasv12 ? QStringLiteral("1.2") : QStringLiteral("2.0")));
+        }
         if (fVersion == lasv12)
             SwapWellValues();
         ReadWellInfo();
         if (Sections.size() > 2)
             return true;
         // A refusal names the file and why, as a damaged line does.
+        QString reason = anyText ? MissingSectionsText() : QStringLiteral("The file is empty.");
+        if (fLooksUtf16)
+            reason += QStringLiteral(" It looks like UTF-16 text without a byte-order mark; save it as UTF-8 or "
+                                     "with a byte-order mark.");
         ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
-                                + (anyText ? MissingSectionsText() : QStringLiteral("The file is empty.")));
+                                + reason);
         return false;
     } catch (const Exception &ex) {
         problem = ex.Message();
@@ -935,6 +997,7 @@ void TLASReader::ParseVersionLine(const QString &line)
     std::unique_ptr<TLASVar> var = ParseHeaderLine(line, lasParameter);
     const QString test = var->Units + var->Value.first();
     if (var->Name.compare(QLatin1String("VERS"), Qt::CaseInsensitive) == 0) {
+        fVersionSeen = true;
         double number = 0;
         if (!parseUSNumber(test, number))
             number = 0;
@@ -995,6 +1058,52 @@ TLASSection *TLASReader::WellSection() const
     return well;
 }
 
+bool TLASReader::WellLinesAreLas12() const
+{
+    // The standard well items name themselves in their description; whichever side
+    // of the colon holds that name is the description.
+    static const struct {
+        const char *Name;
+        std::initializer_list<const char *> Descriptions;
+    } items[] = {
+        {"WELL", {"WELL", "WELL NAME"}},
+        {"COMP", {"COMPANY"}},
+        {"FLD", {"FIELD"}},
+        {"LOC", {"LOCATION"}},
+        {"PROV", {"PROVINCE"}},
+        {"CNTY", {"COUNTY"}},
+        {"STAT", {"STATE"}},
+        {"CTRY", {"COUNTRY"}},
+        {"SRVC", {"SERVICE COMPANY"}},
+        {"DATE", {"DATE", "LOG DATE"}},
+        {"UWI", {"UNIQUE WELL ID", "UNIQUE WELL IDENTIFIER"}},
+        {"API", {"API NUMBER"}},
+    };
+    const TLASSection *well = WellSection();
+    if (!well)
+        return false;
+    int before = 0;
+    int after = 0;
+    for (int i = 0; i < well->Count(); ++i) {
+        const TLASVar *var = well->Items(i);
+        for (const auto &item : items) {
+            if (var->Name.compare(QLatin1String(item.Name), Qt::CaseInsensitive) != 0)
+                continue;
+            auto names = [&item](const QString &text) {
+                const QString t = text.simplified();
+                return std::any_of(item.Descriptions.begin(), item.Descriptions.end(), [&t](const char *d) {
+                    return t.compare(QLatin1String(d), Qt::CaseInsensitive) == 0;
+                });
+            };
+            const bool valueSide = names(var->Value.first());
+            const bool descriptionSide = names(var->Desc);
+            before += valueSide && !descriptionSide;
+            after += descriptionSide && !valueSide;
+        }
+    }
+    return before > after;
+}
+
 void TLASReader::SwapWellValues()
 {
     // In 1.2 files a well line reads MNEM.UNIT DESCRIPTION: VALUE.
@@ -1050,6 +1159,7 @@ void TLASReader::Prepare(TLASSection *dataSection)
     fLineCntr = 0;
     fShortRows = 0;
     fLongRows = 0;
+    fUnattributedRows = 0;
     if (fPrepared != dataSection)
         fRowCount = -1;
     fPrepared = dataSection;
@@ -1159,6 +1269,7 @@ bool TLASReader::ReadDataLine(bool countOnly)
         fTokenCopy.push_back(c);
     };
     int next = 0;
+    int firstBad = -1; // the first value that is no value of its column
     auto store = [&] {
         if (!countOnly) {
             if (next >= count)
@@ -1166,7 +1277,8 @@ bool TLASReader::ReadDataLine(bool countOnly)
             const char *b = copied ? fTokenCopy.data() : tokenBegin ? tokenBegin : p;
             const char *f = copied ? b + fTokenCopy.size() : tokenBegin ? tokenEnd : p;
             trimBytes(b, f);
-            DataLine[size_t(next)]->StoreText(b, f);
+            if (!DataLine[size_t(next)]->StoreText(b, f) && firstBad < 0)
+                firstBad = next;
         }
         ++next;
         tokenBegin = tokenEnd = nullptr;
@@ -1182,17 +1294,27 @@ bool TLASReader::ReadDataLine(bool countOnly)
             }
             if (!fWrap) {
                 // A short row: what it gives is kept and the rest is null, never the
-                // values of the row before. One value too many is dropped.
+                // values of the row before. One value too many is dropped. When the
+                // count is off and a value is no number (two values run together, a
+                // word between numbers), the values after it cannot be matched to
+                // their curves and none of them is kept.
                 if (next < last) {
                     if (state != 0)
                         store();
                     if (!countOnly) {
-                        for (int i = next; i < count; ++i)
-                            DataLine[size_t(i)]->StoreNull();
-                        ++fShortRows;
+                        if (firstBad >= 0) {
+                            DropUnattributed(firstBad);
+                        } else {
+                            for (int i = next; i < count; ++i)
+                                DataLine[size_t(i)]->StoreNull();
+                            ++fShortRows;
+                        }
                     }
                 } else if (state != 0 && !countOnly) {
-                    ++fLongRows;
+                    if (firstBad >= 0)
+                        DropUnattributed(firstBad);
+                    else
+                        ++fLongRows;
                 }
                 return true;
             }
@@ -1228,7 +1350,8 @@ bool TLASReader::ReadDataLine(bool countOnly)
                     // straight from the line.
                     const char *f = q;
                     trimBytes(p, f);
-                    DataLine[size_t(next)]->StoreText(p, f);
+                    if (!DataLine[size_t(next)]->StoreText(p, f) && firstBad < 0)
+                        firstBad = next;
                     ++next;
                     state = 0;
                     p = q + 1;
@@ -1256,20 +1379,49 @@ bool TLASReader::ReadDataLine(bool countOnly)
     }
 }
 
+void TLASReader::Warn(const QString &text) const
+{
+    if (Logger)
+        Logger->Add(QStringLiteral("Warning: \"") + ExtractFileName(Filename) + QStringLiteral("\"") + text);
+}
+
+void TLASReader::DropUnattributed(int firstBad)
+{
+    for (size_t i = size_t(firstBad); i < DataLine.size(); ++i)
+        DataLine[i]->StoreNull();
+    ++fUnattributedRows;
+    // Each line is named on the first pass over a section; a file damaged
+    // throughout is summed up rather than listed line by line.
+    constexpr int kLinesNamed = 20;
+    if (fPrepared && !fReported.contains(fPrepared->FilePtr) && fUnattributedRows <= kLinesNamed)
+        Warn(QStringLiteral(", line %1: value %2 is not a number and the line does not give one value per curve; "
+                            "the values from it on read as missing")
+                 .arg(fFileCntr + 1)
+                 .arg(firstBad + 1));
+}
+
 void TLASReader::EndOfSection()
 {
-    if ((fShortRows > 0 || fLongRows > 0) && fPrepared && !fReported.contains(fPrepared->FilePtr)) {
+    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0) && fPrepared
+        && !fReported.contains(fPrepared->FilePtr)) {
         fReported.insert(fPrepared->FilePtr);
-        if (Logger)
-            Logger->Add(QStringLiteral("Warning: \"") + ExtractFileName(Filename) + QStringLiteral("\", section ")
-                        + fPrepared->SectionName() + QStringLiteral(": ") + QString::number(fShortRows)
-                        + QStringLiteral(" row(s) with fewer values than columns (the missing values read as "
-                                         "null), ")
-                        + QString::number(fLongRows)
-                        + QStringLiteral(" row(s) with more values than columns (the extra value dropped)"));
+        QStringList counts;
+        if (fShortRows > 0 || fLongRows > 0)
+            counts << QString::number(fShortRows)
+                          + QStringLiteral(" row(s) with fewer values than columns (the missing values read as "
+                                           "null), ")
+                          + QString::number(fLongRows)
+                          + QStringLiteral(" row(s) with more values than columns (the extra value dropped)");
+        if (fUnattributedRows > 0)
+            counts << QString::number(fUnattributedRows)
+                          + QStringLiteral(" line(s) whose values could not be matched to their curves (read as "
+                                           "missing from the first value that is not a number)");
+        Warn(QStringLiteral(", section ") + fPrepared->SectionName() + QStringLiteral(": ")
+             + counts.join(QStringLiteral("; ")));
     }
     fShortRows = 0;
     fLongRows = 0;
+    fUnattributedRows = 0;
 }
 
 bool TLASReader::NextLine()

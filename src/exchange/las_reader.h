@@ -111,8 +111,10 @@ public:
     void SetValueVariant(const QVariant &value);
 
     // The row scanner's way in: the trimmed UTF-8 text of one value, as SetAsString
-    // takes it, without making a string of it.
-    virtual void StoreText(const char *begin, const char *end) = 0;
+    // takes it, without making a string of it. False when the text is no value of the
+    // item's kind (a number column given a word, or two numbers run together); the
+    // item then holds its null.
+    virtual bool StoreText(const char *begin, const char *end) = 0;
     // A value the row did not give.
     virtual void StoreNull() = 0;
     // The value as a number for the numeric items; false for text items.
@@ -134,7 +136,7 @@ public:
     QString AsString() const override;
     void SetAsString(const QString &text) override;
     QVariant Value() const override { return fValue; }
-    void StoreText(const char *begin, const char *end) override;
+    bool StoreText(const char *begin, const char *end) override;
     void StoreNull() override;
     bool NumericValue(double &value) const override;
     double AsFloat() const { return fValue; }
@@ -156,14 +158,14 @@ class TLASDateItem : public TLASFloatItem {
 public:
     explicit TLASDateItem(TLASReader *owner) : TLASFloatItem(owner, lasDate) {}
     QString AsString() const override;
-    void StoreText(const char *begin, const char *end) override;
+    bool StoreText(const char *begin, const char *end) override;
 };
 
 // An angle in degrees, minutes and seconds, held as decimal degrees.
 class TLASDMSItem : public TLASFloatItem {
 public:
     explicit TLASDMSItem(TLASReader *owner) : TLASFloatItem(owner, lasDMS) {}
-    void StoreText(const char *begin, const char *end) override;
+    bool StoreText(const char *begin, const char *end) override;
 };
 
 class TLASStringItem : public TLASDataItem {
@@ -172,7 +174,7 @@ public:
     QString AsString() const override { return fValue; }
     void SetAsString(const QString &text) override { fValue = text.trimmed(); }
     QVariant Value() const override { return fValue; }
-    void StoreText(const char *begin, const char *end) override;
+    bool StoreText(const char *begin, const char *end) override;
     void StoreNull() override { fValue.clear(); }
 
 private:
@@ -186,7 +188,7 @@ public:
     void SetAsString(const QString &text) override;
     QVariant Value() const override { return fValue; }
     // Text that is not a whole number throws EConvertError.
-    void StoreText(const char *begin, const char *end) override;
+    bool StoreText(const char *begin, const char *end) override;
     void StoreNull() override;
     bool NumericValue(double &value) const override;
 
@@ -294,6 +296,12 @@ private:
     void ReadWellInfo();
     // Why the sections read are too few for a LAS file.
     QString MissingSectionsText() const;
+    // Whether the well lines give their values after the colon, as 1.2 files do.
+    bool WellLinesAreLas12() const;
+    void Warn(const QString &text) const;
+    // A row whose values cannot be told apart: from the first that is no value of
+    // its column on, the row reads as missing.
+    void DropUnattributed(int firstBad);
 
     QChar fDelimiter = QLatin1Char(' ');
     TLASVersion fVersion = lasv20;
@@ -308,6 +316,9 @@ private:
     std::string fTokenCopy;            // a value of the row scanner that is no one run of the line
     int fShortRows = 0;
     int fLongRows = 0;
+    int fUnattributedRows = 0;
+    bool fVersionSeen = false;         // the file has a VERS line
+    bool fLooksUtf16 = false;          // every second byte of the start is zero
     QSet<unsigned> fReported;          // data sections whose odd rows were reported
 };
 

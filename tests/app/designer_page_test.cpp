@@ -12,6 +12,7 @@
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/sm_ruler.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
 #include "foundation/history_list.h"
 #include "foundation/zaruro.h"
 #include "foundation/ui/icon_module.h"
@@ -163,6 +164,9 @@ TEST_F(DesignerPage, OpensTheSampleWithItsSectionsRowsAndCaption)
     EXPECT_EQ(page->Modified_Panel->text(), QStringLiteral("Saved"));
     EXPECT_EQ(page->Caption(), QStringLiteral("LogDesigner - sample-log"));
     EXPECT_EQ(window->MainPc->tabText(window->MainPc->indexOf(page)), QStringLiteral("LogDesigner - sample-log"));
+    EXPECT_EQ(page->parentWidget()->windowTitle(), QStringLiteral("Log Designer - ") + ExtractFileName(sample));
+    EXPECT_NE(window->windowTitle(), page->parentWidget()->windowTitle());
+    EXPECT_EQ(page->Delete_Item_Action->toolTip(), QStringLiteral("Delete (Del)"));
     EXPECT_EQ(page->Filename(), sample) << "the file's own spelling is kept";
     EXPECT_EQ(settings->DesignFile, sample);
     EXPECT_EQ(settings->WrVertHistory->Strings(0), sample);

@@ -78,7 +78,13 @@ TEST_F(ChoicesDialog, CaptionsWordsAndASingleGroupDisableTheRightSide)
         for (QToolButton *b : {d->btnInclude, d->btnIncAll, d->btnExclude, d->btnExcAll})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     });
+    // The entity command keeps its table caption until an entity page first shows it.
+    QAction *entities = page->Commands.value(QStringLiteral("cmdEditTextNames"));
+    ASSERT_TRUE(entities);
+    EXPECT_EQ(entities->text(), "Edit Entities ...");
     show(page, QStringLiteral("Site"), wrNote);
+    EXPECT_TRUE(entities->isVisible());
+    EXPECT_EQ(entities->text(), "Edit Rows and Groups ...");
     withDialog(page, "cmdEditTextNames", [](TdlgGroups *d) {
         EXPECT_EQ(d->windowTitle(), "Edit Note - Names/Groups");
         EXPECT_EQ(d->miColumns->title(), "Names");

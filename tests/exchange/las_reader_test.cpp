@@ -123,7 +123,11 @@ TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
     EXPECT_EQ(reader.NullVal, -999.25);
     EXPECT_EQ(reader.DepthUnit, tuMeters);
     EXPECT_EQ(reader.WellName, QStringLiteral("QUILLAN CREEK 4-17"));
-    EXPECT_EQ(reader.Other, QStringList({QStringLiteral("Logs run in two passes; the second pass was used below 1200.5 m."),
+    // The lines under a title the reader does not know are kept with the other
+    // information, under their title.
+    EXPECT_EQ(reader.Other, QStringList({QStringLiteral("~TOPS"),
+                                         QStringLiteral("TOP1.M          1200.3000                : SAND TOP"),
+                                         QStringLiteral("Logs run in two passes; the second pass was used below 1200.5 m."),
                                          QStringLiteral("Depths corrected to the driller's tally.")}));
 
     TLASSection *well = reader.Sections[0].get();
@@ -139,8 +143,9 @@ TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
     EXPECT_EQ(gr->Desc, QStringLiteral("2  GAMMA RAY"));
     EXPECT_EQ(gr->FormatType, lasFloat);
     EXPECT_EQ(var(reader.Sections[2].get(), "BHT")->Value.first(), QStringLiteral("61.5000"));
-    // Lines under a title the version does not know join the section before it.
-    EXPECT_EQ(var(reader.Sections[2].get(), "TOP1")->Desc, QStringLiteral("SAND TOP"));
+    // ... and never join the section before it.
+    TLASVar *top = nullptr;
+    EXPECT_FALSE(reader.Sections[2]->FindVar(QStringLiteral("TOP1"), 0, top));
 
     TLASSection *data = reader.Sections[3].get();
     const QList<QByteArray> lines = test::ReadBytes(file).split('\n');
@@ -158,7 +163,9 @@ TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
     EXPECT_EQ(rows[4], doubles({1201.0, 50.99, 286.25, 2459.75, 0.2104}));
     EXPECT_EQ(reader.DataLine[4]->AsString(), QStringLiteral("0.2104"));
     EXPECT_FALSE(reader.NextLine()) << "the end of a section stays the end";
-    EXPECT_TRUE(logger.Lines.isEmpty());
+    // Only the unknown section was worth a word.
+    ASSERT_EQ(logger.Lines.size(), 1);
+    EXPECT_TRUE(logger.Lines[0].contains(QStringLiteral("the section \"~TOPS\" is not a LAS section")));
 
     std::vector<TLASMinMax> bounds;
     reader.GetMinMaxVals(data, true, bounds);
@@ -472,6 +479,8 @@ TEST_F(LasReaderTest, FilesWithoutTheSectionsOfALasFileAreRefusedNamingFileAndRe
         {"empty.las", "The file is empty."},
         {"random-bytes.las", "The file holds no LAS section."},
         {"two-sections.las", "The file has no curve information (~C) section."},
+        {"utf16-no-bom.las", "The file holds no LAS section. It looks like UTF-16 text without a byte-order mark; "
+                             "save it as UTF-8 or with a byte-order mark."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -536,6 +545,94 @@ TEST_F(LasReaderTest, ShortAndLongRowsWithoutWrap)
     ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, typedData));
     r.PrepToExtractData(typedData, QString());
     EXPECT_THROW(r.NextLine(), Exception);
+}
+
+// Files written by other programs: values never move to another curve, a section the
+// reader does not know never becomes curves, a missing VERS line is told apart by
+// the well lines, and every such repair is named in a warning.
+TEST_F(LasReaderTest, FilesFromOtherProgramsKeepEveryValueUnderItsCurve)
+{
+    const QString well20 = QStringLiteral("~W\nSTRT.M 10 :\nSTOP.M 12 :\nSTEP.M 1 :\nNULL. -999.25 :\n"
+                                          "WELL. HARLOW 3 : WELL\n");
+    const QString fourCurves = QStringLiteral("~C\nDEPT.M :\nA .X :\nB .X :\nC .X :\n");
+    const QString head = QStringLiteral("~V\nVERS. 2.0 :\nWRAP. NO :\n") + well20;
+    constexpr double N = -999.25;
+    const struct {
+        const char *name;
+        QString text;
+        QStringList curves;
+        QList<QVariantList> rows;
+        TLASVersion version;
+        const char *wellName;
+        QStringList other;
+        QStringList warnings; // each one found in one logged line, in this order
+    } cases[] = {
+        {"two values run together", // on the file's 17th line
+         head + fourCurves + QStringLiteral("~A\n10 1 2 3\n11 5.120104220.377 4\n12 1 2 3\n"),
+         {"DEPT", "A", "B", "C"},
+         {doubles({10, 1, 2, 3}), doubles({11, N, N, N}), doubles({12, 1, 2, 3})},
+         lasv20, "HARLOW 3", {},
+         {"\"f.las\", line 17: value 2 is not a number",
+          "section Log: 1 line(s) whose values could not be matched"}},
+        {"a word among too many values",
+         head + fourCurves + QStringLiteral("~A\n10 1 n/a 3 4\n"),
+         {"DEPT", "A", "B", "C"}, {doubles({10, 1, N, N})}, lasv20, "HARLOW 3", {},
+         {"line 16: value 3 is not a number"}},
+        {"a word with one value per curve stays in its place",
+         head + fourCurves + QStringLiteral("~A\n10 1 n/a 3\n11 1 2\n"),
+         {"DEPT", "A", "B", "C"}, {doubles({10, 1, N, 3}), doubles({11, 1, 2, N})}, lasv20, "HARLOW 3", {},
+         {"section Log: 1 row(s) with fewer values"}},
+        {"an unknown section right after the curves",
+         head + QStringLiteral("~C\nDEPT.M :\nA .X :\n~Tops\nTOP1. 10.5 : sand\nno header grammar here\n"
+                               "~A\n10 1\n"),
+         {"DEPT", "A"}, {doubles({10, 1})}, lasv20, "HARLOW 3",
+         {"~Tops", "TOP1. 10.5 : sand", "no header grammar here"},
+         {"line 13: the section \"~Tops\" is not a LAS section"}},
+        {"no VERS line, 1.2 well lines",
+         QStringLiteral("~V\nWRAP. NO :\n~W\nSTRT.M 10 :\nSTOP.M 10 :\nSTEP.M 1 :\nWELL. WELL : HARLOW 3\n"
+                        "COMP. COMPANY : ANY OIL\n~C\nDEPT.M :\n~A\n10\n"),
+         {"DEPT"}, {doubles({10})}, lasv12, "HARLOW 3", {},
+         {": the file has no VERS line; it is read as LAS 1.2"}},
+        {"no VERS line, 2.0 well lines",
+         QStringLiteral("~W\nSTRT.M 10 :\nSTOP.M 10 :\nSTEP.M 1 :\nWELL. HARLOW 3 : WELL\n~C\nDEPT.M :\n~A\n10\n"),
+         {"DEPT"}, {doubles({10})}, lasv20, "HARLOW 3", {},
+         {": the file has no VERS line; it is read as LAS 2.0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logger.Lines.clear();
+        messages->Seen.clear();
+        TLASReader r;
+        const QString file = writeLas(QStringLiteral("f.las"), c.text);
+        ASSERT_TRUE(r.ParseFile(file));
+        EXPECT_TRUE(messages->Seen.isEmpty());
+        EXPECT_EQ(r.Version(), c.version);
+        EXPECT_EQ(r.WellName, QLatin1String(c.wellName));
+        EXPECT_EQ(r.Other, c.other);
+        TLASSection *definition = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnDef, definition));
+        QStringList curves;
+        for (int i = 0; i < definition->Count(); ++i)
+            curves << definition->Items(i)->Name;
+        EXPECT_EQ(curves, c.curves);
+        TLASSection *data = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
+        r.PrepToExtractData(data, QString());
+        QList<QVariantList> rows;
+        while (r.NextLine()) {
+            QVariantList row;
+            for (const auto &item : r.DataLine)
+                row << item->Value();
+            rows << row;
+        }
+        EXPECT_EQ(rows, c.rows);
+        qsizetype at = 0;
+        for (const QString &w : c.warnings) {
+            while (at < logger.Lines.size() && !logger.Lines[at].contains(w))
+                ++at;
+            EXPECT_LT(at, logger.Lines.size()) << w.toStdString() << "\n" << logger.Lines.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(LasReaderTest, OneCharacterLinesAreRowsAndStepZeroCountsThem)

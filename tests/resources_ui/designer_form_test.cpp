@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QApplication>
+#include <QSplitter>
 
 namespace wm {
 namespace {
@@ -231,6 +233,64 @@ TEST_F(PatternDesigner, OptionsOfThePopupMenuOpenTheRegisteredDialog)
         });
     form->OptionsItem->trigger();
     EXPECT_EQ(Vertices(*form->Pat->Items(0)), QStringLiteral("(450,400) (550,800)"));
+}
+
+TEST_F(PatternDesigner, TheAreaStaysSquareThePreviewFollowsAndTheImagePanelFoldsToItsHeights)
+{
+    auto square = [this] {
+        const QSize area = form->DesignArea->size();
+        const QSize panel = form->DesignPanel->size();
+        EXPECT_EQ(area.width(), area.height());
+        EXPECT_EQ(area.width(), std::min(panel.width(), panel.height()));
+    };
+    auto previewFillsItsPanel = [this] {
+        const QRect panel = form->PreviewPanel->rect();
+        EXPECT_EQ(form->PreviewImage->geometry(), QRect(8, 0, panel.width() - 16, panel.height() - 8));
+        EXPECT_EQ(form->PreviewImage->pixmap().size(), form->PreviewImage->size());
+    };
+    ASSERT_NE(form->Splitter, nullptr);
+    EXPECT_EQ(form->Splitter->indexOf(form->DesignPanel), 0);
+    square();
+    EXPECT_EQ(form->DesignArea->width(), 450) << "the window opens with the area at its own size";
+    EXPECT_EQ(form->DesignPanel->width(), 450);
+    previewFillsItsPanel();
+
+    // Folded, the image panel ends 8 pixels below the brightness caption in its row.
+    EXPECT_FALSE(form->BackgroundImageBtn->isChecked());
+    EXPECT_EQ(form->ImagePanel->height(), form->BrightnessLbl->geometry().bottom() + 1 + 8);
+    form->BackgroundImageBtn->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_GE(form->ImagePanel->height(), 180);
+    // Expanded, nothing of the panel is cut off by the window's edges.
+    for (QWidget *w : std::initializer_list<QWidget *>{form->ImageFileEd, form->ImageBrowseBtn, form->HOffsetEd,
+                                                      form->VOffsetEd, form->HSizeEd, form->VSizeEd,
+                                                      form->BrightnessTb, form->BrightnessLbl}) {
+        const QRect shown(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(form->rect().contains(shown)) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+    }
+    test::SaveScreenshot(form.get(), QStringLiteral("pattern-designer-expanded"));
+
+    // A larger window: a larger square, a new preview and the Select tool.
+    TDesignerFrm::Copy(*GetSystemPatternList().Items(2), *form->Pat);
+    form->SetDrawMode(dmLine);
+    const int side = form->DesignArea->width();
+    form->resize(form->width() + 120, form->height() + 120);
+    QApplication::processEvents();
+    EXPECT_GT(form->DesignArea->width(), side);
+    square();
+    previewFillsItsPanel();
+    EXPECT_EQ(form->DrawMode, dmSelect);
+    EXPECT_GT(test::CountInk(form->PreviewImage->pixmap().toImage()), 0);
+
+    // Dragging the splitter gives the preview the room taken from the design area.
+    const int previewWidth = form->PreviewImage->width();
+    form->Splitter->setSizes({form->DesignPanel->width() - 60, form->PreviewPanel->width() + 60});
+    emit form->Splitter->splitterMoved(form->DesignPanel->width(), 1);
+    QApplication::processEvents();
+    square();
+    EXPECT_EQ(form->PreviewImage->width(), previewWidth + 60);
+    previewFillsItsPanel();
 }
 
 TEST_F(PatternDesigner, PreviewTilesTracingImageAndPicture)

@@ -72,6 +72,16 @@ TEST_F(PatPicker, TwentyFivePatternsInEightColumnsShowFourRowsWithTheLastCellsBl
     EXPECT_EQ(grid.PatternAt(QPoint(0 * 51 + 5, 3 * 51 + 5)), 24);
     for (int c = 1; c < 8; ++c)
         EXPECT_EQ(grid.PatternAt(QPoint(c * 51 + 5, 3 * 51 + 5)), -1) << "cell " << 24 + c;
+    // Grid lines frame the four rows and nothing below them.
+    const QImage shown = grid.viewport()->grab().toImage();
+    test::SaveReviewPicture(shown, QStringLiteral("pattern-picker-grid"));
+    const QColor base = grid.palette().base().color();
+    ASSERT_GT(shown.height(), 4 * 51 + 20);
+    EXPECT_NE(shown.pixelColor(51 - 1, 3 * 51 + 20), base) << "the column line beside the last row";
+    EXPECT_NE(shown.pixelColor(5 * 51 + 20, 4 * 51 - 1), base) << "the line under the last row";
+    for (int x = 0; x < 8 * 51; x += 17)
+        EXPECT_EQ(shown.pixelColor(x, 4 * 51 + 20), base) << "below the library at x " << x;
+    EXPECT_EQ(shown.pixelColor(51 - 1, 4 * 51 + 20), base);
     // Narrower than one cell: one column, every pattern a row.
     grid.resize(grid.width() - grid.viewport()->width() + 20, 300);
     grid.Layout(30, 25);

@@ -293,6 +293,13 @@ TEST_F(SymbolDialog, TheSymbolTableOpensOnSymbolOneInBlackWithTheIntervalPageAnd
         EXPECT_EQ(dialog->pcSymbols->currentWidget(), dialog->tsBmpSym);
         QTest::qWait(10);
         test::SaveScreenshot(dialog, QStringLiteral("select-symbol-interval"));
+        // At the dialog's own size both colour buttons show whole.
+        ASSERT_NE(dialog->Interval_Symbols, nullptr);
+        for (TdnColorButton *colour : {dialog->Interval_Symbols->Foreground, dialog->Interval_Symbols->Background}) {
+            EXPECT_GE(colour->width(), colour->sizeHint().width());
+            const QRect shown(colour->mapTo(dialog, QPoint(0, 0)), colour->size());
+            EXPECT_TRUE(dialog->rect().contains(shown));
+        }
         dialog->accept();
     });
     EXPECT_EQ(SelectSymbol(symFile, text, {true, false, true}), TDialogAnswer::Accepted);

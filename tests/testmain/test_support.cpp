@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include "platform/install_folders.h"
+#include "platform/registry_store.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -13,7 +16,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -83,15 +88,90 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
 
 // ---- Settings ----------------------------------------------------------------
 
-ScopedSettings::ScopedSettings(const TAdjust &adjust) : settings_(std::make_unique<TDNA>(QStringList()))
+namespace {
+
+// The files a settings object reads and writes: the program data folder's own
+// files (settings, recent lists, libraries) and the registry stores.
+QStringList settingsFiles(const QString &folder)
 {
+    QStringList paths;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        paths << info.absoluteFilePath();
+    for (TRegScope scope : {TRegScope::LocalMachine, TRegScope::CurrentUser}) {
+        const QString path = QFileInfo(TRegistryStore::DefaultPath(scope)).absoluteFilePath();
+        if (!paths.contains(path))
+            paths << path;
+    }
+    return paths;
+}
+
+// The settings files as a ScopedSettings found them, put back when it ends, so a
+// test that writes a setting leaves nothing behind for the next test of the
+// process, whatever their order.
+class TSettingsFiles {
+public:
+    explicit TSettingsFiles(const QString &folder) : folder_(folder)
+    {
+        for (const QString &path : settingsFiles(folder_)) {
+            QFile file(path);
+            const bool existed = file.open(QIODevice::ReadOnly);
+            files_.push_back({path, existed, existed ? file.readAll() : QByteArray()});
+        }
+    }
+    void Restore() const
+    {
+        QStringList known;
+        for (const TFileState &state : files_) {
+            known << state.Path;
+            if (!state.Existed)
+                QFile::remove(state.Path);
+            else if (ReadBytes(state.Path) != state.Bytes)
+                WriteBytes(state.Path, state.Bytes);
+        }
+        for (const QString &path : settingsFiles(folder_))
+            if (!known.contains(path))
+                QFile::remove(path);
+    }
+
+private:
+    struct TFileState {
+        QString Path;
+        bool Existed = false;
+        QByteArray Bytes;
+    };
+    QString folder_;
+    std::vector<TFileState> files_;
+};
+
+// The files each live ScopedSettings restores.
+std::map<const ScopedSettings *, TSettingsFiles> &settingsFilesOf()
+{
+    static std::map<const ScopedSettings *, TSettingsFiles> files;
+    return files;
+}
+
+} // namespace
+
+ScopedSettings::ScopedSettings(const TAdjust &adjust)
+{
+    settingsFilesOf().emplace(this, TSettingsFiles(ProgramDataFolder()));
+    settings_ = std::make_unique<TDNA>(QStringList());
     if (adjust)
         adjust(*settings_);
     saved_ = DNA;
     DNA = settings_.get();
 }
 
-ScopedSettings::~ScopedSettings() { DNA = saved_; }
+ScopedSettings::~ScopedSettings()
+{
+    DNA = saved_;
+    settings_.reset();
+    const auto found = settingsFilesOf().find(this);
+    if (found != settingsFilesOf().end()) {
+        found->second.Restore();
+        settingsFilesOf().erase(found);
+    }
+}
 
 void UseFixtureLibraries(TDNA &settings)
 {

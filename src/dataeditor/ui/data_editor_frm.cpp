@@ -533,6 +533,10 @@ void TDataEditorFrm::UpdateCommands()
             handled = true;  // a submenu
         action->setVisible(ruleHolds(c.Visible, kind, *this));
         action->setEnabled(handled && ruleHolds(c.Enabled, kind, *this));
+        // The entity command keeps its table caption until it is first shown; from
+        // then on it names what it edits.
+        if (action->isVisible() && name == QLatin1String("cmdEditTextNames"))
+            action->setText(QStringLiteral("Edit Rows and Groups ..."));
     }
     for (int k = 0; k < 6; ++k)
         fEditActions[k]->setEnabled(EditActionEnabled(TGridEditKind(k)));

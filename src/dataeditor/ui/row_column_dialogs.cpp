@@ -4,6 +4,7 @@
 #include "design/ui/number_edit.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
+#include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 
 #include <QApplication>
@@ -205,19 +206,35 @@ void TdlgFillDepth::OKBtnClick()
 
 bool ExecuteFillDepthDlg(TFillSeries &series, const QString &kindLabel)
 {
-    TdlgFillDepth dialog(kindLabel, ToolDialogOwner());
-    dialog.edtStart->setValue(series.Start);
-    dialog.edtEnd->setValue(series.End);
-    if (dialog.exec() != QDialog::Accepted)
+    try {
+        TdlgFillDepth dialog(kindLabel, ToolDialogOwner());
+        dialog.edtStart->setValue(series.Start);
+        dialog.edtEnd->setValue(series.End);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        series.Start = dialog.edtStart->value();
+        series.End = dialog.edtEnd->value();
+        series.Interval = std::fabs(dialog.edtInterval->value());
+        series.Decimals = dialog.edtDecimal->value();
+        return true;
+    } catch (const std::exception &) {
+        ErrorBox(QString(), QStringLiteral("Error in Fill Depth Column dialog."));
         return false;
-    series.Start = dialog.edtStart->value();
-    series.End = dialog.edtEnd->value();
-    series.Interval = std::fabs(dialog.edtInterval->value());
-    series.Decimals = dialog.edtDecimal->value();
-    return true;
+    }
 }
 
 // ---- Filter ----
+
+namespace {
+
+void reportFilterFault(const std::exception &e)
+{
+    const auto *own = dynamic_cast<const Exception *>(&e);
+    ErrorBox(QString(), (own ? own->Message() : QString::fromLocal8Bit(e.what()))
+                            + QStringLiteral(" - Unable to create the Filter Dialog."));
+}
+
+} // namespace
 
 TdlgFilter::TdlgFilter(TBaseGridModel &grid, int currentCol, QWidget *owner) : QDialog(owner), Grd(grid)
 {
@@ -283,15 +300,29 @@ void TdlgFilter::OKBtnClick()
         DNA->FilterHighValue = limits.HighValue;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FilterValues(Grd, cmbCol->currentIndex(), limits);
+    try {
+        FilterValues(Grd, cmbCol->currentIndex(), limits);
+    } catch (const std::exception &e) {
+        // An exception must not cross the dialog's event loop: it ends the dialog
+        // here, with no result.
+        QApplication::restoreOverrideCursor();
+        reportFilterFault(e);
+        reject();
+        return;
+    }
     QApplication::restoreOverrideCursor();
     accept();
 }
 
 bool ExecuteFilterDlg(TBaseGridModel &grid, int currentCol)
 {
-    TdlgFilter dialog(grid, currentCol, ToolDialogOwner());
-    return dialog.exec() == QDialog::Accepted;
+    try {
+        TdlgFilter dialog(grid, currentCol, ToolDialogOwner());
+        return dialog.exec() == QDialog::Accepted;
+    } catch (const std::exception &e) {
+        reportFilterFault(e);
+        return false;
+    }
 }
 
 } // namespace wm

@@ -117,7 +117,7 @@ void TLogDesignVertFrm::buildEditActions()
                                   if (changes)
                                       SetModified(true);
                               });
-    Delete_Item_Action->setToolTip(QStringLiteral("Delete"));
+    Delete_Item_Action->setToolTip(QStringLiteral("Delete (Del)"));
     Edit_Select_All_Action_ = make("Edit_Select_All_Action_", QStringLiteral("Select All in Active Designer"),
                                    QKeySequence(Qt::CTRL | Qt::Key_A), [this, c] {
                                        c->Select(c->Surface(LocIdOfDesigner(fActive)), TRect{-1, -1, -1, -1});

@@ -899,6 +899,10 @@ void TLogDesignVertFrm::SetFilename(const QString &value)
         }
         FilenamePanel->setText(ExtractFileName(fFilename));
         FilenamePanel->setToolTip(fFilename);
+        // A docked page names its file to the widget that holds it; a page in a window
+        // of its own leaves the main window's caption alone.
+        if (!isWindow() && parentWidget())
+            parentWidget()->setWindowTitle(QStringLiteral("Log Designer - ") + ExtractFileName(fFilename));
         if (fController->WR8()) {
             SetModified(false);
         } else {

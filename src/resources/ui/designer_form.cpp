@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,8 +40,16 @@ namespace wm {
 
 namespace {
 
+// The design area's side when the window opens, and the least it shrinks to.
 constexpr int kDesignSide = 450;
-constexpr QSize kPreviewSize(220, 220);
+constexpr int kLeastDesignSide = 150;
+constexpr int kPreviewSide = 220;
+// Around the preview picture in its panel: below it, and on either side.
+constexpr int kPreviewMargin = 8;
+// The image panel's height when expanded; folded it ends this far below the
+// brightness caption.
+constexpr int kImagePanelHeight = 180;
+constexpr int kFoldedMargin = 8;
 const QString kImageFilter =
     QStringLiteral("All Raster Images (*.bmp *.jpg *.jpeg *.tif *.tiff *.png);;Bitmap (*.bmp);;"
                    "JPEG Interchange Format (*.jpeg *.jpg);;Portable Network Graphic (*.png);;Targa (*.tga);;"
@@ -95,7 +104,7 @@ QByteArray StreamFromClipboard(const char *format)
 TPatternDesignArea::TPatternDesignArea(TDesignerFrm &form, QWidget *parent) : QWidget(parent), fForm(form)
 {
     setObjectName(QStringLiteral("DesignArea"));
-    setFixedSize(kDesignSide, kDesignSide);
+    resize(kDesignSide, kDesignSide);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -203,22 +212,34 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     }
     layout->addLayout(tools);
 
-    // The design area.
-    auto *designPanel = new QWidget(this);
-    designPanel->setObjectName(QStringLiteral("DesignPanel"));
-    auto *designLayout = new QVBoxLayout(designPanel);
-    designLayout->setContentsMargins(0, 0, 0, 0);
-    DesignArea = new TPatternDesignArea(*this, designPanel);
-    designLayout->addWidget(DesignArea);
-    designLayout->addStretch();
-    layout->addWidget(designPanel);
+    // The design area, a square in its panel, and beside it the preview and the
+    // tracing image, the two sides parted by a splitter.
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    DesignPanel = new QWidget(Splitter);
+    DesignPanel->setObjectName(QStringLiteral("DesignPanel"));
+    DesignPanel->setMinimumSize(kLeastDesignSide, kLeastDesignSide);
+    DesignPanel->installEventFilter(this);
+    DesignArea = new TPatternDesignArea(*this, DesignPanel);
+    Splitter->addWidget(DesignPanel);
+    auto *sidePanel = new QWidget(Splitter);
+    sidePanel->setObjectName(QStringLiteral("SidePanel"));
+    auto *side = new QVBoxLayout(sidePanel);
+    side->setContentsMargins(0, 0, 0, 0);
+    Splitter->addWidget(sidePanel);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    layout->addWidget(Splitter, 1);
 
-    // The preview and the tracing image.
-    auto *side = new QVBoxLayout;
-    PreviewImage = new QLabel(this);
+    PreviewPanel = new QWidget(sidePanel);
+    PreviewPanel->setObjectName(QStringLiteral("PreviewPanel"));
+    PreviewPanel->setMinimumSize(kPreviewSide / 2, kPreviewSide / 2);
+    PreviewPanel->installEventFilter(this);
+    PreviewImage = new QLabel(PreviewPanel);
     PreviewImage->setObjectName(QStringLiteral("PreviewImage"));
-    PreviewImage->setFixedSize(kPreviewSize);
-    side->addWidget(PreviewImage);
+    PreviewImage->setGeometry(kPreviewMargin, 0, kPreviewSide, kPreviewSide);
+    side->addWidget(PreviewPanel, 1);
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(new QLabel(QStringLiteral("Size:"), this));
     SizeEd = new QDoubleSpinBox(this);
@@ -230,40 +251,56 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     sizeRow->addWidget(SizeEd);
     side->addLayout(sizeRow);
 
-    BackgroundImageBtn = new QToolButton(this);
+    BackgroundImageBtn = new QToolButton(sidePanel);
     BackgroundImageBtn->setObjectName(QStringLiteral("BackgroundImageBtn"));
     BackgroundImageBtn->setText(QStringLiteral("Background Image"));
     BackgroundImageBtn->setCheckable(true);
     side->addWidget(BackgroundImageBtn);
-    ImagePanel = new QWidget(this);
+    // The image settings keep their own height inside the panel, which shows as
+    // much of them as its height allows.
+    ImagePanel = new QWidget(sidePanel);
     ImagePanel->setObjectName(QStringLiteral("ImagePanel"));
-    auto *imageLayout = new QFormLayout(ImagePanel);
+    ImagePanel->installEventFilter(this);
+    auto *imageRows = new QWidget(ImagePanel);
+    imageRows->setObjectName(QStringLiteral("ImageRows"));
+    auto *imageLayout = new QFormLayout(imageRows);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    imageLayout->setVerticalSpacing(3);
     auto *fileRow = new QHBoxLayout;
-    ImageFileEd = new QLineEdit(ImagePanel);
+    ImageFileEd = new QLineEdit(imageRows);
     ImageFileEd->setObjectName(QStringLiteral("ImageFileEd"));
-    ImageBrowseBtn = new QPushButton(QStringLiteral("..."), ImagePanel);
+    ImageBrowseBtn = new QPushButton(QStringLiteral("..."), imageRows);
     ImageBrowseBtn->setObjectName(QStringLiteral("ImageBrowseBtn"));
     fileRow->addWidget(ImageFileEd);
     fileRow->addWidget(ImageBrowseBtn);
     imageLayout->addRow(fileRow);
-    DisplayImageCb = new QCheckBox(QStringLiteral("Display Image"), ImagePanel);
+    DisplayImageCb = new QCheckBox(QStringLiteral("Display Image"), imageRows);
     DisplayImageCb->setObjectName(QStringLiteral("DisplayImageCb"));
     imageLayout->addRow(DisplayImageCb);
-    HOffsetEd = imageSpin(QStringLiteral("HOffsetEd"), 0, ImagePanel);
-    VOffsetEd = imageSpin(QStringLiteral("VOffsetEd"), 0, ImagePanel);
-    HSizeEd = imageSpin(QStringLiteral("HSizeEd"), PatternDesignExtent, ImagePanel);
-    VSizeEd = imageSpin(QStringLiteral("VSizeEd"), PatternDesignExtent, ImagePanel);
+    HOffsetEd = imageSpin(QStringLiteral("HOffsetEd"), 0, imageRows);
+    VOffsetEd = imageSpin(QStringLiteral("VOffsetEd"), 0, imageRows);
+    HSizeEd = imageSpin(QStringLiteral("HSizeEd"), PatternDesignExtent, imageRows);
+    VSizeEd = imageSpin(QStringLiteral("VSizeEd"), PatternDesignExtent, imageRows);
     imageLayout->addRow(QStringLiteral("Horizontal Offset:"), HOffsetEd);
     imageLayout->addRow(QStringLiteral("Vertical Offset:"), VOffsetEd);
     imageLayout->addRow(QStringLiteral("Horizontal Size:"), HSizeEd);
     imageLayout->addRow(QStringLiteral("Vertical Size:"), VSizeEd);
-    BrightnessTb = new QSlider(Qt::Horizontal, ImagePanel);
+    // The brightness caption has a row of its own, above its track bar.
+    auto *brightnessRow = new QWidget(imageRows);
+    brightnessRow->setObjectName(QStringLiteral("BrightnessRow"));
+    auto *brightnessLayout = new QVBoxLayout(brightnessRow);
+    brightnessLayout->setContentsMargins(0, 0, 0, 0);
+    brightnessLayout->setSpacing(0);
+    BrightnessLbl = new QLabel(QStringLiteral("Brightness (Dark to Light):"), brightnessRow);
+    BrightnessLbl->setObjectName(QStringLiteral("BrightnessLbl"));
+    BrightnessTb = new QSlider(Qt::Horizontal, brightnessRow);
     BrightnessTb->setObjectName(QStringLiteral("BrightnessTb"));
     BrightnessTb->setRange(0, 100);
-    imageLayout->addRow(QStringLiteral("Brightness (Dark to Light):"), BrightnessTb);
+    brightnessLayout->addWidget(BrightnessLbl);
+    brightnessLayout->addWidget(BrightnessTb);
+    imageLayout->addRow(brightnessRow);
+    ImagePanel->setMinimumWidth(imageRows->minimumSizeHint().width());
     side->addWidget(ImagePanel);
-    side->addStretch();
-    layout->addLayout(side);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -284,6 +321,7 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ImportBtn, &QPushButton::clicked, this, [this] { ImportClick(); });
+    connect(Splitter, &QSplitter::splitterMoved, this, [this] { UpdatePreview(true); });
     connect(SizeEd, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (v > 0)
             UpdatePreview();
@@ -305,10 +343,11 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     connect(BrightnessTb, &QSlider::valueChanged, this, [this] { repaintArea(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateActions(); });
 
-    fPreview = QImage(kPreviewSize, QImage::Format_RGB32);
+    fPreview = QImage(kPreviewSide, kPreviewSide, QImage::Format_RGB32);
     fPreview.fill(Qt::white);
     imagePanelToggled();
     updateActions();
+    Splitter->setSizes({kDesignSide, sidePanel->sizeHint().width()});
 }
 
 TDesignerFrm::~TDesignerFrm()
@@ -333,7 +372,58 @@ void TDesignerFrm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     setWindowTitle(QStringLiteral("Pattern Index %1").arg(patindex));
     imagePanelToggled();
-    UpdatePreview();
+    // The window opens with the design area at its own size and its height fitted
+    // to the square (no lower than the tools beside it need).
+    layout()->activate();
+    const QSize change(kDesignSide - DesignPanel->width(), kDesignSide - DesignPanel->height());
+    if (!change.isNull())
+        resize(width() + change.width(), std::max(minimumSizeHint().height(), height() + change.height()));
+    placeDesignArea();
+    UpdatePreview(true);
+}
+
+void TDesignerFrm::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    windowGeometryChanged();
+}
+
+void TDesignerFrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    windowGeometryChanged();
+}
+
+void TDesignerFrm::windowGeometryChanged()
+{
+    if (!isVisible())
+        return;
+    UpdatePreview(true);
+    if (DrawMode != dmSelect || CurrentGraphic)
+        SetDrawMode(dmSelect);
+}
+
+bool TDesignerFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == DesignPanel)
+            placeDesignArea();
+        else if (watched == ImagePanel)
+            if (auto *rows = ImagePanel->findChild<QWidget *>(QStringLiteral("ImageRows")))
+                rows->setGeometry(0, 0, ImagePanel->width(), rows->sizeHint().height());
+        else if (watched == PreviewPanel && isVisible())
+            UpdatePreview(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDesignerFrm::placeDesignArea()
+{
+    const int side = std::max(1, std::min(DesignPanel->width(), DesignPanel->height()));
+    if (DesignArea->size() != QSize(side, side)) {
+        DesignArea->setGeometry(0, 0, side, side);
+        repaintArea();
+    }
 }
 
 void TDesignerFrm::done(int result)
@@ -346,11 +436,15 @@ void TDesignerFrm::done(int result)
 
 void TDesignerFrm::imagePanelToggled()
 {
-    const bool expanded = BackgroundImageBtn->isChecked();
-    for (QWidget *w : ImagePanel->findChildren<QWidget *>())
-        if (w != DisplayImageCb && w != ImageFileEd && w != ImageBrowseBtn)
-            w->setVisible(expanded);
-    ImagePanel->adjustSize();
+    // Expanded the panel shows every image setting (taller than its 180 pixels
+    // where the style's rows need it); folded it keeps its first row.
+    const QWidget *rows = ImagePanel->findChild<QWidget *>(QStringLiteral("ImageRows"));
+    if (BackgroundImageBtn->isChecked()) {
+        ImagePanel->setFixedHeight(std::max(kImagePanelHeight, rows->sizeHint().height()));
+    } else {
+        // The caption is the first thing of its row.
+        ImagePanel->setFixedHeight(BrightnessLbl->sizeHint().height() + kFoldedMargin);
+    }
 }
 
 QPoint TDesignerFrm::toPattern(QPoint &screen, bool snap) const
@@ -788,8 +882,13 @@ void TDesignerFrm::ImportClick()
     }
 }
 
-void TDesignerFrm::UpdatePreview()
+void TDesignerFrm::UpdatePreview(bool resizeImage)
 {
+    if (resizeImage) {
+        const int w = std::max(1, PreviewPanel->width() - 2 * kPreviewMargin);
+        const int h = std::max(1, PreviewPanel->height() - kPreviewMargin);
+        PreviewImage->setGeometry(kPreviewMargin, 0, w, h);
+    }
     fPreview = QImage(PreviewImage->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     fPreview.fill(Qt::white);
     if (!Pat->Empty()) {

@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSlider;
+class QSplitter;
 class QSpinBox;
 class QToolButton;
 
@@ -98,8 +99,9 @@ public:
     void DeleteClick();
     void SendToBackClick();
     void OptionsClick();
-    // Rebuilds the preview picture.
-    void UpdatePreview();
+    // Rebuilds the preview picture; with resizeImage the picture first takes the
+    // size its panel gives it.
+    void UpdatePreview(bool resizeImage = false);
     // The tracing image file changed.
     void LoadTracingImage(const QString &fileName);
 
@@ -110,6 +112,8 @@ public:
     bool AreaKey(int key, Qt::KeyboardModifiers modifiers);
     void PaintArea(QPainter &painter);
 
+    QSplitter *Splitter = nullptr;
+    QWidget *DesignPanel = nullptr;
     TPatternDesignArea *DesignArea = nullptr;
     QButtonGroup *ToolButtons = nullptr;
     QSpinBox *LineWidthEd = nullptr;
@@ -122,6 +126,7 @@ public:
     QPushButton *OkBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
     QPushButton *ImportBtn = nullptr;
+    QWidget *PreviewPanel = nullptr;
     QLabel *PreviewImage = nullptr;
     QDoubleSpinBox *SizeEd = nullptr;
     QToolButton *BackgroundImageBtn = nullptr;
@@ -133,6 +138,7 @@ public:
     QSpinBox *VOffsetEd = nullptr;
     QSpinBox *HSizeEd = nullptr;
     QSpinBox *VSizeEd = nullptr;
+    QLabel *BrightnessLbl = nullptr;
     QSlider *BrightnessTb = nullptr;
     QMenu *PopupMenu = nullptr;
     QAction *DeleteItem = nullptr;
@@ -141,6 +147,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
 
@@ -151,6 +160,10 @@ private:
     void clearCurrent();
     void popupAt(QPoint pt);
     void imagePanelToggled();
+    // The design area as the largest square its panel holds.
+    void placeDesignArea();
+    // The window moved or changed size: a new preview and the Select tool.
+    void windowGeometryChanged();
 
     // The graphic of a circle or rectangle tool until it is placed.
     std::unique_ptr<TBaseGraphic> fPending;

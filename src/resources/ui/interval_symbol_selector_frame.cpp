@@ -126,14 +126,19 @@ TInterval_Symbol_Selector_Frame::TInterval_Symbol_Selector_Frame(QWidget *owner)
     Background->SetColor(clWhite);
     Border = new QCheckBox(QStringLiteral("Border"), Options_Panel);
     Border->setChecked(true);
+    // The colour buttons keep their full width: the splitter and a dialog's page
+    // may give the frame less room than a row of both buttons needs, so each colour
+    // has a row of its own.
+    for (TdnColorButton *colour : {Foreground, Background})
+        colour->setMinimumWidth(colour->sizeHint().width());
     auto *options = new QGridLayout(Options_Panel);
-    options->addWidget(Status_Label, 0, 0, 1, 5);
+    options->addWidget(Status_Label, 0, 0, 1, 3);
     options->addWidget(new QLabel(QStringLiteral("Foreground:"), Options_Panel), 1, 0);
     options->addWidget(Foreground, 1, 1);
-    options->addWidget(new QLabel(QStringLiteral("Background:"), Options_Panel), 1, 2);
-    options->addWidget(Background, 1, 3);
-    options->addWidget(Border, 1, 4);
-    options->setColumnStretch(5, 1);
+    options->addWidget(Border, 1, 2);
+    options->addWidget(new QLabel(QStringLiteral("Background:"), Options_Panel), 2, 0);
+    options->addWidget(Background, 2, 1);
+    options->setColumnStretch(3, 1);
 
     auto *left = new QWidget;
     auto *leftLayout = new QVBoxLayout(left);

@@ -168,11 +168,15 @@ void TPatternGrid::paintEvent(QPaintEvent *)
             }
             painter.drawImage(c * step, (r - first) * step, pict);
         }
-    // The grid lines.
+    // The grid lines, over the rows of the library only: below its last row the
+    // grid is empty.
+    const int bottom = std::min(viewport()->height(), std::max(0, fRows - first) * step);
+    if (bottom <= 0)
+        return;
     painter.setPen(palette().mid().color());
     for (int c = 1; c <= fColumns; ++c)
-        painter.drawLine(c * step - 1, 0, c * step - 1, viewport()->height());
-    for (int y = step - 1; y < viewport()->height(); y += step)
+        painter.drawLine(c * step - 1, 0, c * step - 1, bottom - 1);
+    for (int y = step - 1; y < bottom; y += step)
         painter.drawLine(0, y, fColumns * step - 1, y);
 }
 
