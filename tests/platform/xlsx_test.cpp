@@ -131,6 +131,26 @@ TEST(XlsxReader, ReadsHandMadePackagesOfOtherWriters)
     }
 }
 
+// Workbooks LibreOffice Calc wrote from our flat ODS files (the fixtures' README
+// holds the command): its shared strings with rich runs, its custom date codes,
+// Booleans, cached formula results and errors, a merged cell, a hidden sheet, a sheet
+// without values and one starting at C3, against listings written from the ODS.
+TEST(XlsxReader, ReadsWorkbooksLibreOfficeWrote)
+{
+    for (const char *name : {"calc_book"}) {
+        SCOPED_TRACE(name);
+        const QString base = test::FixturePath(QStringLiteral("xlsx/libreoffice/") + QLatin1String(name));
+        TXlsxReader reader;
+        try {
+            reader.Open(base + QStringLiteral(".xlsx"));
+            EXPECT_EQ(test::XlsxListing(reader).toStdString(),
+                      test::ReadBytes(base + QStringLiteral(".listing")).toStdString());
+        } catch (const EXlsxError &e) {
+            ADD_FAILURE() << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(XlsxReader, UsedRangeAndBlocksOfASheetStartingAtC3)
 {
     QTemporaryDir dir;
