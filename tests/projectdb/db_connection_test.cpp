@@ -249,12 +249,34 @@ TEST_F(DbLayer, TheSystemDecidesTheFewTextsThatDiffer)
     } cases[] = {
         {"DriverId=MSSQL;Server=HOST\\SQL;Database=Wells;OSAuthent=Yes",
          "DRIVER={FreeTDS};SERVER=HOST\\SQL;DATABASE=Wells;Trusted_Connection=Yes;"},
-        {"DriverId=MSSQL;Server=h;Database=a}b;User_Name=geo;Password=rock", "DRIVER={FreeTDS};SERVER=h;DATABASE={a}}b};"},
+        {"DriverId=MSSQL;Server=h;Database=a}b;User_Name=geo;Password={ro;ck}",
+         "DRIVER={FreeTDS};SERVER=h;DATABASE={a}}b};UID=geo;PWD={ro;ck};"},
+        {"DriverId=MSSQL;Server=h;Database=w;User_Name=geo;Password=rock;OSAuthent=Yes",
+         "DRIVER={FreeTDS};SERVER=h;DATABASE=w;Trusted_Connection=Yes;"},
         {"DriverId=MSAcc;Database=/p/Quarry.mdb", "DRIVER={MDBTools};DBQ=/p/Quarry.mdb;"},
         {"DriverId=SQLite;Database=/p/Quarry.sqlite", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OdbcConnectString(ConnectionParams(c.params)), c.odbc) << c.params.toStdString();
+}
+
+TEST(ConnectionText, AValueHoldingTheSeparatorComesBackWhole)
+{
+    // A password or a Linux folder may hold ";" (or braces).
+    for (const QString &value : {QStringLiteral("rock"), QStringLiteral("ro;ck"), QStringLiteral("{x}"),
+                                 QStringLiteral("a}b;c"), QStringLiteral(" padded "), QString()}) {
+        const QStringList params{QStringLiteral("DriverId=SQLite"), QStringLiteral("Password=") + value,
+                                 QStringLiteral("Database=/p/Pit;2/Pit;2.sqlite")};
+        const QString text = ConnectionTextOf(params);
+        EXPECT_EQ(ConnectionParams(text), params) << text.toStdString();
+        TDbConnection conn(text);
+        EXPECT_EQ(conn.Param(QStringLiteral("Password")), value) << text.toStdString();
+        conn.SetParam(QStringLiteral("User_Name"), QStringLiteral("g;eo"));
+        EXPECT_EQ(conn.Param(QStringLiteral("Password")), value) << conn.ConnectionText().toStdString();
+        EXPECT_EQ(conn.Param(QStringLiteral("User_Name")), QStringLiteral("g;eo"));
+    }
+    EXPECT_EQ(ConnectionParams(QStringLiteral("DriverId=SQLite; ;Database = /p/a.sqlite;")),
+              (QStringList{"DriverId=SQLite", "Database=/p/a.sqlite"}));
 }
 
 TEST(DbDrivers, BothQtSqlDriversAreInstalled)
