@@ -507,11 +507,25 @@ QStringList TDbConnection::ProjectTables()
 {
     QStringList tables;
     if (Param(QStringLiteral("DriverId")) == QStringLiteral("MSSQL")) {
+        // Every catalogue lists the server's own schemas too (sys, guest, the
+        // db_ roles, which sort before dbo); the first of those would show no
+        // table of the project, so the first schema of the user's is taken.
         const TDbRows schemas =
             Select(QStringLiteral("SELECT {id SCHEMA_NAME} FROM {id INFORMATION_SCHEMA}.{id SCHEMATA} WHERE "
-                                  "{id CATALOG_NAME} = :Catalog"),
+                                  "{id CATALOG_NAME} = :Catalog ORDER BY {id SCHEMA_NAME}"),
                    {{QStringLiteral("Catalog"), Param(QStringLiteral("Database"))}});
-        const QString schema = schemas.Rows.isEmpty() ? QStringLiteral("dbo") : schemas.Rows.first().value(0);
+        QString schema = QStringLiteral("dbo");
+        for (const QStringList &row : schemas.Rows) {
+            const QString name = row.value(0);
+            const bool system = name.startsWith(QStringLiteral("db_"), Qt::CaseInsensitive) ||
+                                name.compare(QStringLiteral("sys"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QStringLiteral("guest"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QStringLiteral("INFORMATION_SCHEMA"), Qt::CaseInsensitive) == 0;
+            if (!system) {
+                schema = name;
+                break;
+            }
+        }
         const TDbRows names =
             Select(QStringLiteral("SELECT {id TABLE_NAME} FROM {id INFORMATION_SCHEMA}.{id TABLES} WHERE "
                                   "{id TABLE_CATALOG} = :Catalog AND {id TABLE_SCHEMA} = :Schema"),

@@ -152,8 +152,9 @@ public:
     // The names of the database's tables.
     QStringList Tables();
     // The table names a reader of the project lists: on SQL Server those of the
-    // first schema of the catalogue ("dbo" when there is none); names the driver
-    // returns quoted lose their quotes.
+    // catalogue's first schema by name that is not one of the server's own (sys,
+    // guest, INFORMATION_SCHEMA, the db_ roles), "dbo" when there is none; names
+    // the driver returns quoted lose their quotes.
     QStringList ProjectTables();
     // The columns of table in order, with the size of text columns.
     QList<TDbColumn> Columns(const QString &table);
