@@ -2,6 +2,7 @@
 
 #include "foundation/dn_text.h"
 #include "foundation/message_service.h"
+#include "platform/db_connection.h"
 #include "platform/install_folders.h"
 #include "platform/registry_store.h"
 
@@ -243,7 +244,9 @@ QString LocFieldsConnectionString()
     const QString folder = !shipped.isEmpty() && QFileInfo::exists(shipped + QStringLiteral("LocFields.sqlite"))
                                ? shipped
                                : (DNA ? DNA->PrgData : QString());
-    return QStringLiteral("DriverId=SQLite;Database=") + folder + QStringLiteral("LocFields.sqlite;LockingMode=Normal");
+    return ConnectionTextOf({QStringLiteral("DriverId=SQLite"),
+                             QStringLiteral("Database=") + folder + QStringLiteral("LocFields.sqlite"),
+                             QStringLiteral("LockingMode=Normal")});
 }
 
 } // namespace wm

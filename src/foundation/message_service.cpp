@@ -185,7 +185,7 @@ TMessageAnswer THeadlessMessages::Show(const TMessageRequest &request)
 {
     QString text = UnixLineBreaks(request.Text);
     if (!request.Title.isEmpty())
-        text = request.Title + QStringLiteral(": ") + text;
+        text = text.isEmpty() ? request.Title : request.Title + QStringLiteral(": ") + text;
     Report(KindPrefix(request.Type) + text);
     if (!request.CustomButtons.isEmpty()) {
         const int wanted = request.UnansweredButton >= 0 ? request.UnansweredButton : request.DefaultButton;

@@ -42,6 +42,7 @@ int DefaultModalResult(TMsgDlgButtons buttons);
 // One message box to show.
 struct TMessageRequest {
     TMsgDlgType Type = TMsgDlgType::mtInformation;
+    QString Caption; // the window's title (empty: the caption of the message kind)
     QString Title;   // main instruction (empty: none)
     QString Text;    // the message
     TMsgDlgButtons Buttons = mbOK;

@@ -85,7 +85,11 @@ void TUSIniFile::load()
     Section *current = nullptr;
     for (const QString &raw : SplitLines(DecodeText(bytes))) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
+        const bool header = line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+        // Lines before the first section belong to no section: they are not read,
+        // but a file kept as it was keeps them too.
+        const bool outside = !header && (!current || current->Preamble);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || outside) {
             if (keep) {
                 if (!current) {
                     sections_.append(Section{QString(), {}, QString(), true});
@@ -99,7 +103,7 @@ void TUSIniFile::load()
             }
             continue;
         }
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+        if (header) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             current = findSection(name);
             if (!current) {
@@ -108,8 +112,6 @@ void TUSIniFile::load()
             }
             continue;
         }
-        if (!current || current->Preamble)
-            continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         Entry entry;
         if (eq < 0) {
@@ -168,7 +170,8 @@ void TUSIniFile::WriteString(const QString &section, const QString &key, const Q
         return;
     }
     qsizetype at = s->Entries.size();
-    while (at > 0 && s->Entries.at(at - 1).Verbatim && s->Entries.at(at - 1).Raw.trimmed().isEmpty())
+    // Blank and comment lines that end a section usually lead into the next one.
+    while (at > 0 && s->Entries.at(at - 1).Verbatim)
         --at;
     s->Entries.insert(at, Entry{key, value, true, QString(), false});
 }

@@ -15,8 +15,8 @@ namespace wm {
 //
 // Made with KeepLayout, a file someone else owns keeps what the reader does not
 // use: comment and blank lines, lines before the first section and the spelling of
-// every line that was not written stay as they were; a new key goes before the
-// blank lines that end its section.
+// every line that was not written stay as they were; a new key goes right after
+// the last key of its section, before the blank and comment lines that end it.
 //
 // Numbers are always in US notation, whatever the user's locale. The file is
 // written back in the encoding it was found in: a byte-order mark (UTF-8, UTF-16)

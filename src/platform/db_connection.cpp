@@ -47,18 +47,79 @@ QString errorText(const QSqlError &error)
 QStringList ConnectionParams(const QString &connectionText)
 {
     QStringList params;
-    for (const QString &piece : connectionText.split(QLatin1Char(';'))) {
-        const QString entry = piece.trimmed();
-        if (entry.isEmpty())
+    const QString &text = connectionText;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype end = i;
+        while (end < n && text.at(end) != QLatin1Char('=') && text.at(end) != QLatin1Char(';'))
+            ++end;
+        const QString name = text.mid(i, end - i).trimmed();
+        QString value;
+        bool hasValue = false;
+        i = end;
+        if (i < n && text.at(i) == QLatin1Char('=')) {
+            hasValue = true;
+            ++i;
+            qsizetype v = i;
+            while (v < n && text.at(v).isSpace())
+                ++v;
+            if (v < n && text.at(v) == QLatin1Char('{')) {
+                // A braced value runs to the brace that closes it and may hold ";".
+                for (++v; v < n; ++v) {
+                    if (text.at(v) == QLatin1Char('}')) {
+                        if (v + 1 < n && text.at(v + 1) == QLatin1Char('}')) {
+                            value += QLatin1Char('}');
+                            ++v;
+                            continue;
+                        }
+                        ++v;
+                        break;
+                    }
+                    value += text.at(v);
+                }
+                while (v < n && text.at(v) != QLatin1Char(';'))
+                    ++v;
+                i = v;
+            } else {
+                qsizetype stop = text.indexOf(QLatin1Char(';'), i);
+                if (stop < 0)
+                    stop = n;
+                value = text.mid(i, stop - i).trimmed();
+                i = stop;
+            }
+        }
+        if (i < n)
+            ++i; // the ";"
+        if (name.isEmpty() && !hasValue)
             continue;
-        const int eq = entry.indexOf(QLatin1Char('='));
-        const QString name = eq < 0 ? entry : entry.left(eq).trimmed();
-        SetConnectionParam(params, name, eq < 0 ? QString() : entry.mid(eq + 1).trimmed());
+        SetConnectionParam(params, name, value);
     }
     return params;
 }
 
-QString ConnectionTextOf(const QStringList &params) { return params.join(QLatin1Char(';')); }
+QString ConnectionTextOf(const QStringList &params)
+{
+    QStringList pieces;
+    pieces.reserve(params.size());
+    for (const QString &entry : params) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            pieces.append(entry);
+            continue;
+        }
+        const QString value = entry.mid(eq + 1);
+        // A password or a Linux path may hold ";": such a value, or one that
+        // starts with a brace or a blank, is wrapped in braces as ODBC does.
+        if (value.contains(QLatin1Char(';')) || value.startsWith(QLatin1Char('{')) ||
+            (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace())))
+            pieces.append(entry.left(eq + 1) + QLatin1Char('{') +
+                          QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + QLatin1Char('}'));
+        else
+            pieces.append(entry);
+    }
+    return pieces.join(QLatin1Char(';'));
+}
 
 QString ConnectionParam(const QStringList &params, const QString &name)
 {
@@ -155,8 +216,18 @@ QString OdbcConnectString(const QStringList &params)
     case TDbSystem::SqlServer: {
         QString text = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;")
                            .arg(odbcValue(ConnectionParam(params, QStringLiteral("Server"))), odbcValue(database));
-        if (ConnectionParam(params, QStringLiteral("OSAuthent")) == QStringLiteral("Yes"))
+        if (ConnectionParam(params, QStringLiteral("OSAuthent")) == QStringLiteral("Yes")) {
             text += QStringLiteral("Trusted_Connection=Yes;");
+            return text;
+        }
+        // QODBC would append user and password unbraced, so a password holding
+        // ";" would end the string early: they go in here instead.
+        const QString user = ConnectionParam(params, QStringLiteral("User_Name"));
+        const QString password = ConnectionParam(params, QStringLiteral("Password"));
+        if (!user.isEmpty())
+            text += QStringLiteral("UID=%1;").arg(odbcValue(user));
+        if (!password.isEmpty())
+            text += QStringLiteral("PWD=%1;").arg(odbcValue(password));
         return text;
     }
     default:
@@ -312,8 +383,6 @@ void TDbConnection::OpenPhysical()
                                                     : QSqlDatabase::addDatabase(qtDriver, fName);
     db.setDatabaseName(databaseName);
     db.setConnectOptions(options);
-    db.setUserName(ConnectionParam(params, QStringLiteral("User_Name")));
-    db.setPassword(ConnectionParam(params, QStringLiteral("Password")));
     if (!db.open())
         throw EDbError(errorText(db.lastError()));
 }
@@ -438,11 +507,25 @@ QStringList TDbConnection::ProjectTables()
 {
     QStringList tables;
     if (Param(QStringLiteral("DriverId")) == QStringLiteral("MSSQL")) {
+        // Every catalogue lists the server's own schemas too (sys, guest, the
+        // db_ roles, which sort before dbo); the first of those would show no
+        // table of the project, so the first schema of the user's is taken.
         const TDbRows schemas =
             Select(QStringLiteral("SELECT {id SCHEMA_NAME} FROM {id INFORMATION_SCHEMA}.{id SCHEMATA} WHERE "
-                                  "{id CATALOG_NAME} = :Catalog"),
+                                  "{id CATALOG_NAME} = :Catalog ORDER BY {id SCHEMA_NAME}"),
                    {{QStringLiteral("Catalog"), Param(QStringLiteral("Database"))}});
-        const QString schema = schemas.Rows.isEmpty() ? QStringLiteral("dbo") : schemas.Rows.first().value(0);
+        QString schema = QStringLiteral("dbo");
+        for (const QStringList &row : schemas.Rows) {
+            const QString name = row.value(0);
+            const bool system = name.startsWith(QStringLiteral("db_"), Qt::CaseInsensitive) ||
+                                name.compare(QStringLiteral("sys"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QStringLiteral("guest"), Qt::CaseInsensitive) == 0 ||
+                                name.compare(QStringLiteral("INFORMATION_SCHEMA"), Qt::CaseInsensitive) == 0;
+            if (!system) {
+                schema = name;
+                break;
+            }
+        }
         const TDbRows names =
             Select(QStringLiteral("SELECT {id TABLE_NAME} FROM {id INFORMATION_SCHEMA}.{id TABLES} WHERE "
                                   "{id TABLE_CATALOG} = :Catalog AND {id TABLE_SCHEMA} = :Schema"),

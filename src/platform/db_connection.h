@@ -35,9 +35,11 @@ private:
 
 // The parameters of a connection text as "name=value" lines, in order; empty
 // pieces are dropped. A later parameter of the same name (ignoring case) replaces
-// an earlier one in place.
+// an earlier one in place. A value in braces ("Password={a;b}") may hold ";",
+// a "}" in it doubled.
 QStringList ConnectionParams(const QString &connectionText);
-// The connection text of such lines.
+// The connection text of such lines; values that hold ";" are braced, so that
+// ConnectionParams gives the same lines back.
 QString ConnectionTextOf(const QStringList &params);
 // The value of one parameter (name compared ignoring case); empty when absent.
 QString ConnectionParam(const QStringList &params, const QString &name);
@@ -55,7 +57,8 @@ TDbSystem DbSystemOfDriver(const QString &driverId);
 QString QuoteIdentifierFor(TDbSystem system, const QString &name);
 
 // The ODBC connection string of an Access ("MSAcc": mdbtools) or SQL Server
-// ("MSSQL": FreeTDS) connection's parameters; empty for other systems. A value
+// ("MSSQL": FreeTDS) connection's parameters, with the user name and password of
+// a login that is not the operating system's; empty for other systems. A value
 // holding ";" or braces is wrapped in braces.
 QString OdbcConnectString(const QStringList &params);
 
@@ -149,8 +152,9 @@ public:
     // The names of the database's tables.
     QStringList Tables();
     // The table names a reader of the project lists: on SQL Server those of the
-    // first schema of the catalogue ("dbo" when there is none); names the driver
-    // returns quoted lose their quotes.
+    // catalogue's first schema by name that is not one of the server's own (sys,
+    // guest, INFORMATION_SCHEMA, the db_ roles), "dbo" when there is none; names
+    // the driver returns quoted lose their quotes.
     QStringList ProjectTables();
     // The columns of table in order, with the size of text columns.
     QList<TDbColumn> Columns(const QString &table);

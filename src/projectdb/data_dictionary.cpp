@@ -132,9 +132,9 @@ QString TDataDict::ResolveTableName(const QString &wrTablename, TWRData wrData)
     }
     TMessageRequest ask;
     ask.Type = TMsgDlgType::mtConfirmation;
-    ask.Title = QStringLiteral("Select Where to Save Data");
-    ask.Text = QStringLiteral("Select a Database Table for: ") + wrTablename +
-               QStringLiteral("\n\nThere are more than one Database tables that this datasheet \"") + wrTablename +
+    ask.Caption = QStringLiteral("Select Where to Save Data");
+    ask.Title = QStringLiteral("Select a Database Table for: ") + wrTablename;
+    ask.Text = QStringLiteral("There are more than one Database tables that this datasheet \"") + wrTablename +
                QStringLiteral("\" can be saved to, please choose which table to use:");
     for (const QString &table : tables)
         ask.CustomButtons.append(table + QStringLiteral("\nSave the data to the ") + table + QStringLiteral(" table"));

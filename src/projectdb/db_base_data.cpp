@@ -472,9 +472,9 @@ QString TDBBaseData::chooseIniFile(const QString &folder, const QString &prefix,
         return dir.filePath(names.first());
     TMessageRequest choice;
     choice.Type = TMsgDlgType::mtConfirmation;
-    choice.Title = QStringLiteral("Select INI file to use");
-    choice.Text = QStringLiteral("The database connection used by Terrafold is saved in the INI file, please choose "
-                                 "which INI file to use.");
+    choice.Caption = QStringLiteral("Select INI file to use");
+    choice.Title = QStringLiteral("The database connection used by Terrafold is saved in the INI file, please choose "
+                                  "which INI file to use.");
     choice.CustomButtons = names;
     choice.CustomButtons.append(QStringLiteral("Cancel"));
     choice.DefaultButton = int(names.size()) - 1;
@@ -565,9 +565,9 @@ int TDBBaseData::resolveFoundDatabase(QStringList &params) const
     const QString foundName = fileNameOf(oldPath);
     TMessageRequest ask;
     ask.Type = TMsgDlgType::mtWarning;
-    ask.Title = QStringLiteral("Expected Database was not found");
-    ask.Text = QStringLiteral("Select how to handle the database for this project\n\n"
-                              "Terrafold is expecting the database to have the same name as the project folder "
+    ask.Caption = QStringLiteral("Expected Database was not found");
+    ask.Title = QStringLiteral("Select how to handle the database for this project");
+    ask.Text = QStringLiteral("Terrafold is expecting the database to have the same name as the project folder "
                               "\"%1\", but it was not found in the project folder. However a database with a "
                               "different name was found \"%2\". You may rename the found database or just use it.")
                    .arg(ProjName(), foundName);

@@ -44,6 +44,29 @@ TEST_F(UsIniFileTest, KeysAreRewrittenInPlaceAndNewOnesAppended)
     EXPECT_EQ(ini.ReadString("NEW", "Z", "def"), ""); // present but empty is not missing
 }
 
+TEST_F(UsIniFileTest, AFileKeptAsItWasChangesOnlyTheLinesWritten)
+{
+    // Someone else's file: comments, blank lines and the lines before the first
+    // section stay, a changed key keeps its place, a new one goes before the
+    // blank lines that end its section.
+    test::WriteBytes(path(), "; suite header\r\nVersion=3\r\n[CONNPARAMS]\r\n; how it is reached\r\n"
+                             "DriverId = SQLite\r\nDatabase=old.sqlite\r\n\r\n[GENERAL]\r\nDATA_SOURCE=x\r\n\r\n"
+                             "; tail\r\n");
+    TUSIniFile ini(path(), TUSIniFile::TLayout::KeepLayout);
+    EXPECT_EQ(ini.ReadSections(), QStringList({"CONNPARAMS", "GENERAL"}));
+    EXPECT_EQ(ini.ReadSectionValues("CONNPARAMS"), QStringList({"DriverId=SQLite", "Database=old.sqlite"}));
+    ini.WriteString("CONNPARAMS", "Database", "new.sqlite");
+    ini.WriteString("CONNPARAMS", "DriverId", "SQLite");
+    ini.WriteString("CONNPARAMS", "LockingMode", "Normal");
+    ini.WriteBool("GENERAL", "EXECUTE_SCRIPTS", true);
+    ini.WriteString("NEW", "k", "v");
+    ini.UpdateFile();
+    EXPECT_EQ(test::ReadBytes(path()),
+              "; suite header\r\nVersion=3\r\n[CONNPARAMS]\r\n; how it is reached\r\nDriverId = SQLite\r\n"
+              "Database=new.sqlite\r\nLockingMode=Normal\r\n\r\n[GENERAL]\r\nDATA_SOURCE=x\r\n"
+              "EXECUTE_SCRIPTS=1\r\n\r\n; tail\r\n[NEW]\r\nk=v\r\n");
+}
+
 TEST_F(UsIniFileTest, IntegersAndBooleans)
 {
     test::WriteBytes(path(), "[S]\r\nDec=-42\r\nHex=0x1F\r\nHexUpper=0XFFFFFFFF\r\nText=abc\r\nEmpty=\r\nTwo=2\r\nZero=0\r\nYes=true\r\n");

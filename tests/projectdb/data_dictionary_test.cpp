@@ -84,9 +84,10 @@ TEST_F(Dictionary, ChoosesTheTableOfADataList)
     EXPECT_EQ(dict.DnTablename(QStringLiteral("LithLog"), wrLithology), QString()) << "Skip";
     ASSERT_EQ(messages->Seen.size(), 1);
     const TMessageRequest &asked = messages->Seen[0];
-    EXPECT_EQ(asked.Title, QStringLiteral("Select Where to Save Data"));
-    EXPECT_TRUE(asked.Text.startsWith(QStringLiteral("Select a Database Table for: LithLog")));
-    EXPECT_TRUE(asked.Text.contains(QStringLiteral("this datasheet \"LithLog\" can be saved to")));
+    EXPECT_EQ(asked.Caption, QStringLiteral("Select Where to Save Data"));
+    EXPECT_EQ(asked.Title, QStringLiteral("Select a Database Table for: LithLog"));
+    EXPECT_EQ(asked.Text, QStringLiteral("There are more than one Database tables that this datasheet \"LithLog\" can "
+                                         "be saved to, please choose which table to use:"));
     EXPECT_EQ(asked.CustomButtons,
               (QStringList{"Lithology\nSave the data to the Lithology table",
                            "Stratigraphy\nSave the data to the Stratigraphy table",

@@ -105,11 +105,31 @@ TEST_F(ProjectDatabase, AFixedProjectWhoseDatabaseIsMissingAsksAndADeclineLeaves
     messages->Answers.append({mrNone, false, 2});
     TDBBaseData fixed(folder);
     ASSERT_EQ(messages->Seen.size(), 1);
-    EXPECT_EQ(messages->Seen[0].Title, QStringLiteral("Expected Database was not found"));
-    EXPECT_EQ(messages->Seen[0].CustomButtons.value(1), QStringLiteral("Use the found database: \"Other.sqlite\""));
+    EXPECT_EQ(messages->Seen[0].Caption, QStringLiteral("Expected Database was not found"));
+    EXPECT_EQ(messages->Seen[0].Title, QStringLiteral("Select how to handle the database for this project"));
+    EXPECT_EQ(messages->Seen[0].Text,
+              QStringLiteral("Terrafold is expecting the database to have the same name as the project folder "
+                             "\"Quarry\", but it was not found in the project folder. However a database with a "
+                             "different name was found \"Other.sqlite\". You may rename the found database or just "
+                             "use it."));
+    EXPECT_EQ(messages->Seen[0].CustomButtons,
+              (QStringList{"Rename the database to reflect the project name", "Use the found database: \"Other.sqlite\"",
+                           "Cancel"}));
     EXPECT_EQ(messages->Seen[0].DefaultButton, 0) << "renaming is preselected";
     EXPECT_FALSE(fixed.Conn) << "the question was declined";
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Other.sqlite")));
+
+    // Using the found database keeps its name and records it for the suite.
+    messages->Answers.append({mrNone, false, 1});
+    TDBBaseData used(folder);
+    ASSERT_TRUE(used.Conn);
+    const QString other = folder + QStringLiteral("/Other.sqlite");
+    EXPECT_EQ(used.Conn->Param(QStringLiteral("Database")), other);
+    EXPECT_EQ(TUSIniFile(folder + QStringLiteral("/System/Project.ini"))
+                  .ReadString(QStringLiteral("CONNPARAMS"), QStringLiteral("Database"), QString()),
+              other);
+    EXPECT_EQ(used.Conn->Select(QStringLiteral("SELECT COUNT(*) FROM {id Location}")).Rows.value(0).value(0),
+              QStringLiteral("0"));
 }
 
 TEST_F(ProjectDatabase, TheIniFileIsChosenByItsName)
@@ -133,7 +153,7 @@ TEST_F(ProjectDatabase, TheIniFileIsChosenByItsName)
         const QString found = TDBBaseData::GetIniFile(folder, QString());
         if (c.chosen.isEmpty()) {
             ASSERT_EQ(messages->Seen.size(), 1);
-            EXPECT_EQ(messages->Seen[0].Title, QStringLiteral("Select INI file to use"));
+            EXPECT_EQ(messages->Seen[0].Caption, QStringLiteral("Select INI file to use"));
             EXPECT_EQ(messages->Seen[0].CustomButtons.mid(0, 2), (QStringList{"Menus.ini", "One.ini"}));
             EXPECT_EQ(messages->Seen[0].DefaultButton, 1) << "the last one is preselected";
             EXPECT_EQ(found, folder + QStringLiteral("/System/Menus.ini"));
@@ -538,7 +558,7 @@ protected:
             opened.append(ConnectionParam(params, QStringLiteral("User_Name")));
             if (ConnectionParam(params, QStringLiteral("OSAuthent")) != QStringLiteral("Yes") &&
                 (ConnectionParam(params, QStringLiteral("User_Name")) != QStringLiteral("geo") ||
-                 ConnectionParam(params, QStringLiteral("Password")) != QStringLiteral("rock")))
+                 ConnectionParam(params, QStringLiteral("Password")) != wanted))
                 throw EDbError(QStringLiteral("Login failed for user."));
             return stand;
         });
@@ -560,6 +580,7 @@ protected:
         return folder;
     }
     QString stand;
+    QString wanted = QStringLiteral("rock"); // the password the stand-in takes
     QStringList opened;
     TDbOpenSeam saved;
 };
@@ -641,6 +662,32 @@ TEST_F(ServerLogin, ADifferentUserIsRememberedAndNoPasswordReachesTheLogs)
     }
     for (const TMessageRequest &shown : messages->Seen)
         EXPECT_FALSE(shown.Text.contains(QStringLiteral("rock")));
+}
+
+TEST_F(ServerLogin, APasswordHoldingTheSeparatorReachesTheServerWhole)
+{
+    wanted = QStringLiteral("r;o{ck}");
+    TDBBaseData stored(Folder(QStringLiteral("Stored"), QStringLiteral("User_Name=geo\r\nPassword=r;o{ck}\r\n")));
+    EXPECT_TRUE(stored.TableExists(QStringLiteral("Location")));
+    EXPECT_TRUE(ScriptedLogin::asked.isEmpty());
+
+    ScriptedLogin::answers = {{true, QStringLiteral("geo"), wanted}};
+    TDBBaseData typed(Folder(QStringLiteral("Typed"), QStringLiteral("User_Name=geo\r\n")));
+    EXPECT_TRUE(typed.TableExists(QStringLiteral("Location")));
+    EXPECT_EQ(typed.Password, wanted);
+    EXPECT_EQ(typed.Conn->Param(QStringLiteral("Password")), wanted);
+}
+
+TEST_F(ProjectDatabase, AFolderNameHoldingTheSeparatorOpensItsDatabase)
+{
+    test::TProjectLayout layout;
+    layout.Name = QStringLiteral("Pit;2");
+    const QString folder = Project(layout);
+    TDBBaseData db(folder);
+    ASSERT_TRUE(db.Conn);
+    EXPECT_EQ(db.Conn->Param(QStringLiteral("Database")), folder + QStringLiteral("/Pit;2.sqlite"));
+    EXPECT_EQ(db.DBVersion(), 17);
+    EXPECT_TRUE(messages->Seen.isEmpty());
 }
 
 TEST(AccessProject, ReadsOnlyWhereAFixtureIsPresent)

@@ -249,12 +249,77 @@ TEST_F(DbLayer, TheSystemDecidesTheFewTextsThatDiffer)
     } cases[] = {
         {"DriverId=MSSQL;Server=HOST\\SQL;Database=Wells;OSAuthent=Yes",
          "DRIVER={FreeTDS};SERVER=HOST\\SQL;DATABASE=Wells;Trusted_Connection=Yes;"},
-        {"DriverId=MSSQL;Server=h;Database=a}b;User_Name=geo;Password=rock", "DRIVER={FreeTDS};SERVER=h;DATABASE={a}}b};"},
+        {"DriverId=MSSQL;Server=h;Database=a}b;User_Name=geo;Password={ro;ck}",
+         "DRIVER={FreeTDS};SERVER=h;DATABASE={a}}b};UID=geo;PWD={ro;ck};"},
+        {"DriverId=MSSQL;Server=h;Database=w;User_Name=geo;Password=rock;OSAuthent=Yes",
+         "DRIVER={FreeTDS};SERVER=h;DATABASE=w;Trusted_Connection=Yes;"},
         {"DriverId=MSAcc;Database=/p/Quarry.mdb", "DRIVER={MDBTools};DBQ=/p/Quarry.mdb;"},
         {"DriverId=SQLite;Database=/p/Quarry.sqlite", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OdbcConnectString(ConnectionParams(c.params)), c.odbc) << c.params.toStdString();
+}
+
+TEST(ServerTables, AServerProjectListsTheTablesOfTheFirstSchemaOfItsOwn)
+{
+    // The stand-in for the server carries the catalogue views as an attached
+    // database named INFORMATION_SCHEMA.
+    QTemporaryDir dir;
+    const QString stand = dir.filePath(QStringLiteral("stand.sqlite"));
+    test::WriteBytes(stand, QByteArray());
+    const TDbOpenSeam saved = SetDbOpenSeam([&stand](const QStringList &) { return stand; });
+    {
+        TDbConnection setup(QStringLiteral("DriverId=MSSQL;Server=h;Database=Wells;OSAuthent=Yes"));
+        setup.Execute(QStringLiteral("ATTACH DATABASE :File AS {id INFORMATION_SCHEMA}"),
+                      {{QStringLiteral("File"), dir.filePath(QStringLiteral("info.sqlite"))}});
+        setup.Execute(QStringLiteral("CREATE TABLE {id INFORMATION_SCHEMA}.{id SCHEMATA} ({id CATALOG_NAME} TEXT, "
+                                     "{id SCHEMA_NAME} TEXT)"));
+        setup.Execute(QStringLiteral("CREATE TABLE {id INFORMATION_SCHEMA}.{id TABLES} ({id TABLE_CATALOG} TEXT, "
+                                     "{id TABLE_SCHEMA} TEXT, {id TABLE_NAME} TEXT)"));
+        TDbCommand schema(setup, QStringLiteral("INSERT INTO {id INFORMATION_SCHEMA}.{id SCHEMATA} VALUES (:C, :S)"));
+        for (const char *name : {"sys", "db_owner", "guest", "INFORMATION_SCHEMA", "geo", "dbo"}) {
+            schema.Bind(QStringLiteral("C"), QStringLiteral("Wells"));
+            schema.Bind(QStringLiteral("S"), QLatin1String(name));
+            schema.Execute();
+        }
+        TDbCommand table(setup,
+                         QStringLiteral("INSERT INTO {id INFORMATION_SCHEMA}.{id TABLES} VALUES (:C, :S, :T)"));
+        const char *rows[][3] = {{"Wells", "dbo", "Location"}, {"Wells", "dbo", "[Lithology]"},
+                                 {"Wells", "db_owner", "Hidden"}, {"Wells", "geo", "Elsewhere"},
+                                 {"Other", "dbo", "NotOurs"},     {"Plain", "dbo", "Point"}};
+        for (const auto &row : rows) {
+            table.Bind(QStringLiteral("C"), QLatin1String(row[0]));
+            table.Bind(QStringLiteral("S"), QLatin1String(row[1]));
+            table.Bind(QStringLiteral("T"), QLatin1String(row[2]));
+            table.Execute();
+        }
+        EXPECT_EQ(setup.ProjectTables(), (QStringList{"Location", "Lithology"}))
+            << "dbo sorts before geo; the db_ roles and sys are passed over";
+    }
+    TDbConnection plain(QStringLiteral("DriverId=MSSQL;Server=h;Database=Plain;OSAuthent=Yes"));
+    plain.Execute(QStringLiteral("ATTACH DATABASE :File AS {id INFORMATION_SCHEMA}"),
+                  {{QStringLiteral("File"), dir.filePath(QStringLiteral("info.sqlite"))}});
+    EXPECT_EQ(plain.ProjectTables(), QStringList{"Point"}) << "a catalogue without schemas of its own: dbo";
+    SetDbOpenSeam(saved);
+}
+
+TEST(ConnectionText, AValueHoldingTheSeparatorComesBackWhole)
+{
+    // A password or a Linux folder may hold ";" (or braces).
+    for (const QString &value : {QStringLiteral("rock"), QStringLiteral("ro;ck"), QStringLiteral("{x}"),
+                                 QStringLiteral("a}b;c"), QStringLiteral(" padded "), QString()}) {
+        const QStringList params{QStringLiteral("DriverId=SQLite"), QStringLiteral("Password=") + value,
+                                 QStringLiteral("Database=/p/Pit;2/Pit;2.sqlite")};
+        const QString text = ConnectionTextOf(params);
+        EXPECT_EQ(ConnectionParams(text), params) << text.toStdString();
+        TDbConnection conn(text);
+        EXPECT_EQ(conn.Param(QStringLiteral("Password")), value) << text.toStdString();
+        conn.SetParam(QStringLiteral("User_Name"), QStringLiteral("g;eo"));
+        EXPECT_EQ(conn.Param(QStringLiteral("Password")), value) << conn.ConnectionText().toStdString();
+        EXPECT_EQ(conn.Param(QStringLiteral("User_Name")), QStringLiteral("g;eo"));
+    }
+    EXPECT_EQ(ConnectionParams(QStringLiteral("DriverId=SQLite; ;Database = /p/a.sqlite;")),
+              (QStringList{"DriverId=SQLite", "Database=/p/a.sqlite"}));
 }
 
 TEST(DbDrivers, BothQtSqlDriversAreInstalled)

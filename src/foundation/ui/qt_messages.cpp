@@ -40,7 +40,7 @@ TMessageAnswer TQtMessages::Show(const TMessageRequest &request)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setIcon(iconOf(request.Type));
-    box.setWindowTitle(DialogTypeCaption(request.Type));
+    box.setWindowTitle(request.Caption.isEmpty() ? DialogTypeCaption(request.Type) : request.Caption);
     if (request.Title.isEmpty()) {
         box.setText(request.Text);
     } else {
