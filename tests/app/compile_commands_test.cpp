@@ -278,8 +278,13 @@ TEST_F(CompileCommands, ADesignThatFailsOrHoldsNoItemStopsTheCompileNamingItsFil
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         WriteBytes(designFile, k.bytes);
-        if (k.emptyDesigner)
-            ASSERT_NE(window->CreatePage(TPage::pVertDesigner, false), nullptr);
+        if (k.emptyDesigner) {
+            auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->CreatePage(TPage::pVertDesigner, false));
+            ASSERT_NE(designer, nullptr);
+            designer->SetModified(false);
+            designer->File_New();
+            ASSERT_EQ(designer->GetOList()->Count(), 0);
+        }
         TDataEditorFrm *editor = openEditor(dataFile);
         ASSERT_NE(editor, nullptr);
         for (const char *command : {"cmdCompileLog", "cmdUpdateLog", "cmdCompileAllLogs"}) {
@@ -579,24 +584,27 @@ QByteArray withoutDates(QByteArray pdf)
 
 TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunWrites)
 {
-    // The same batch in two folders: one run as the command line runs it, one
-    // from the batch dialog the project tree opens, into viewers of the window.
-    QString folders[2];
-    for (int i = 0; i < 2; ++i) {
-        folders[i] = QDir(settings->ProjectFolder).filePath(i == 0 ? QStringLiteral("line") : QStringLiteral("tree"));
-        QDir().mkpath(folders[i]);
-        for (const char *name : {"BH-101.btc8", "BH-101.ldat8", "sample-log.ldfx8"})
-            copySample(QString::fromLatin1(name), folders[i]);
-    }
+    // The batch run as the command line runs it, its outputs put aside, then
+    // from the batch dialog the project tree opens, into a viewer of the window.
+    const QDir folder(QDir(settings->ProjectFolder).filePath(QStringLiteral("batch")));
+    QDir().mkpath(folder.path());
+    for (const char *name : {"BH-101.btc8", "BH-101.ldat8", "sample-log.ldfx8"})
+        copySample(QString::fromLatin1(name), folder.path());
+    const QString batch = folder.filePath(QStringLiteral("BH-101.btc8"));
     {
         const std::shared_ptr<ILogViewHandover> windowHandover =
             SetLogViewHandover(std::make_shared<TDocumentHandover>());
-        EXPECT_TRUE(RunBatchFile(QDir(folders[0]).filePath(QStringLiteral("BH-101.btc8"))));
+        EXPECT_TRUE(RunBatchFile(batch));
         SetLogViewHandover(windowHandover);
+    }
+    QMap<QString, QByteArray> lineRun;
+    for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
+        lineRun[QString::fromLatin1(name)] = ReadBytes(folder.filePath(QString::fromLatin1(name)));
+        QFile::remove(folder.filePath(QString::fromLatin1(name)));
     }
     messages->Windows.clear();
     TBtc8List list;
-    ASSERT_TRUE(list.LoadFromFile(QDir(folders[1]).filePath(QStringLiteral("BH-101.btc8"))));
+    ASSERT_TRUE(list.LoadFromFile(batch));
     DriveNextModal([](QWidget *modal) {
         auto *form = qobject_cast<TBatchFrm *>(modal);
         ASSERT_NE(form, nullptr);
@@ -608,8 +616,8 @@ TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunW
     EXPECT_EQ(viewers().size(), 1) << "the log stays open in the window";
     for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
         SCOPED_TRACE(name);
-        const QByteArray line = ReadBytes(QDir(folders[0]).filePath(QString::fromLatin1(name)));
-        const QByteArray tree = ReadBytes(QDir(folders[1]).filePath(QString::fromLatin1(name)));
+        const QByteArray line = lineRun.value(QString::fromLatin1(name));
+        const QByteArray tree = ReadBytes(folder.filePath(QString::fromLatin1(name)));
         ASSERT_FALSE(line.isEmpty());
         EXPECT_EQ(withoutDates(tree), withoutDates(line));
     }

@@ -22,7 +22,7 @@ mkdir -p "$data" "$home/Documents" "$home/LocalAppData" "$home/config" "$home/tm
 chmod 700 "$home/runtime"
 cp "$staged/Welmora8.wrkey" "$staged/Welmora8.DnPat" "$staged/dn_sym.Sym" "$data/"
 # The staged settings: no update check, so no network is asked and no box of it shows.
-printf '[SYS]\nCHECK_VERSION=False\n' >"$data/Welmora.ini"
+printf '[SYS]\nCHECK_VERSION=0\n' >"$data/Welmora.ini"
 cp "$src/resources/samples/BH-101.ldat8" "$work/BH-101.ldat8"
 
 export HOME="$home" WELMORA_DOCUMENTS="$home/Documents" WELMORA_PROGRAM_DATA="$home/ProgramData"

@@ -234,9 +234,10 @@ TEST_F(UpdateWindowTest, TheStartUpCheckWaitsForTheWindowAndTurnedOffNeverReache
         window->show();
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(scripted->Seen.isEmpty()) << "nothing of the check before the window shows";
-        QTest::qWait(50);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Grabber()->Busy(); }, kRoadMs));
-        QApplication::processEvents();
+        const int boxes = k.message.isEmpty() ? 0 : 1;
+        QTest::qWaitFor([&] { return requests == k.requests && scripted->Seen.size() == boxes && !window->Grabber()->Busy(); },
+                        3000);
+        QTest::qWait(100);
         SetHttpSeam(saved);
         EXPECT_EQ(requests, k.requests);
         EXPECT_TRUE(shownFirst);

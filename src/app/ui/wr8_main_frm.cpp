@@ -290,6 +290,10 @@ void TWr8MainFrm::FormCloseQuery(bool &canClose)
 
 void TWr8MainFrm::FormClose()
 {
+    // The status window goes with the main window: no window of the program
+    // may keep it running once the user closed it.
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
     if (DNA) {
         const TWindowState state = isMinimized() ? wsMinimized : (isMaximized() || isFullScreen()) ? wsMaximized
                                                                                                   : wsNormal;
