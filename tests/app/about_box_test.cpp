@@ -59,7 +59,7 @@ TEST(AboutBox, ShowsTheProgramItsRevisionAndTheProjectAndShowsTheDiagnosticRepor
             ASSERT_NE(shown, nullptr);
             EXPECT_TRUE(shown->windowTitle().contains(QStringLiteral("Diagnostic Report")));
             EXPECT_FALSE(shown->Editor->Lines().isEmpty());
-            shown->deleteLater();
+            delete shown;
         },
         QStringLiteral("about"));
     ShowProgInfo();
