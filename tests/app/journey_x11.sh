@@ -29,7 +29,9 @@ export HOME="$home" WELMORA_DOCUMENTS="$home/Documents" WELMORA_PROGRAM_DATA="$h
 export WELMORA_LOCAL_APP_DATA="$home/LocalAppData" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp"
 export XDG_RUNTIME_DIR="$home/runtime" CUPS_SERVER="$work/no-print-system.sock"
 export WELMORA_INSTANCE_NAME="welmora-journey-$$" WELMORA_NO_SHELL=1
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# The X session's own libraries (D-Bus among them) keep allocations to the end
+# of the process; the offscreen tests look for our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset WELMORA_NO_UPDATE_CHECK
 
 pids=()
