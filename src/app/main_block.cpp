@@ -115,6 +115,62 @@ bool DeliverGuarded(QObject *receiver, QEvent *event)
     return false;
 }
 
+void RegisterProgram(const std::function<void()> &registerClasses)
+{
+    if (registerClasses)
+        registerClasses();
+    RegisterAppPages();
+    RegisterDesignForCompile();
+    // A first start, batch or windowed, gets the user's own libraries and samples.
+    SetSamplesCopyHook(CopyFirstStartFiles);
+}
+
+void InstallWindowServices()
+{
+    SetMessageService(std::make_shared<TQtMessages>());
+    InstallRichTextDialog();
+    SetLineTypeDialogRunner(std::make_shared<TLineTypeDialogRunner>());
+    // The keyword table's name-clash question and the pattern graphics' options
+    // dialog; a batch keeps the headless answers.
+    InstallPatternDialogs();
+    AttachStatusWindowView();
+    SetDiagnosticReportHook([] { DiagnosticReport(QString(), false); });
+}
+
+int RunMainWindow(const QStringList &args, TInstanceGuard *guard)
+{
+    QCoreApplication::setApplicationName(DNA->AppTitle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
+    CreateImageListModule();
+    CreateIconModule();
+    int exitCode = 0;
+    {
+        // The compiled logs open as viewer pages while the window lives.
+        const std::shared_ptr<ILogViewHandover> savedHandover =
+            SetLogViewHandover(std::make_shared<TViewerHandover>());
+        TWr8MainFrm window;
+        window.CommandLine = args;
+        window.ArrangeStartPages = true;
+        if (guard) {
+            QObject::connect(guard, &TInstanceGuard::Requested, &window, [&window](const QString &path) {
+                window.BringToFront();
+                if (!path.isEmpty())
+                    window.ArgumentForwarded(path);
+            });
+        }
+        window.show();
+        exitCode = QApplication::exec();
+        SetLogViewHandover(savedHandover);
+    }
+    // The settings are written after the main window is gone.
+    FreeSystemPatternList();
+    FreePatternPolygonBuffer();
+    FreeHtmlRenderer();
+    FreeIconModule();
+    FreeImageListModule();
+    return exitCode;
+}
+
 bool TakeRestartRequest()
 {
     const bool requested = gRestartRequested;
@@ -152,12 +208,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
     QStringList args = QCoreApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
-    if (registerClasses)
-        registerClasses();
-    RegisterAppPages();
-    RegisterDesignForCompile();
-    // A first start, batch or windowed, gets the user's own libraries and samples.
-    SetSamplesCopyHook(CopyFirstStartFiles);
+    RegisterProgram(registerClasses);
     // Without the viewer page the logs have nowhere to stay open.
     if (windowBatch && !HasPageFactory(TPage::pViewer))
         batch = true;
@@ -173,14 +224,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
             return 0;
     }
 
-    SetMessageService(std::make_shared<TQtMessages>());
-    InstallRichTextDialog();
-    SetLineTypeDialogRunner(std::make_shared<TLineTypeDialogRunner>());
-    // The keyword table's name-clash question and the pattern graphics' options
-    // dialog; a batch keeps the headless answers.
-    InstallPatternDialogs();
-    AttachStatusWindowView();
-    SetDiagnosticReportHook([] { DiagnosticReport(QString(), false); });
+    InstallWindowServices();
     StartUp(args);
     if (!RunApplication || DNA->Registering) {
         ShutDown();
@@ -190,35 +234,7 @@ int RunMainBlock(int argc, char **argv, const std::function<void()> &registerCla
         StatusWindow()->Log_Message(TMsgDlgType::mtWarning,
                                     QStringLiteral("Running without the single-instance guard: ") + guard->Failure(), 0);
 
-    QCoreApplication::setApplicationName(DNA->AppTitle);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/welmora.svg")));
-    CreateImageListModule();
-    CreateIconModule();
-    int exitCode = 0;
-    {
-        // The compiled logs open as viewer pages while the window lives.
-        const std::shared_ptr<ILogViewHandover> savedHandover =
-            SetLogViewHandover(std::make_shared<TViewerHandover>());
-        TWr8MainFrm window;
-        window.CommandLine = args;
-        window.ArrangeStartPages = true;
-        if (guard) {
-            QObject::connect(guard.get(), &TInstanceGuard::Requested, &window, [&window](const QString &path) {
-                window.BringToFront();
-                if (!path.isEmpty())
-                    window.ArgumentForwarded(path);
-            });
-        }
-        window.show();
-        exitCode = app.exec();
-        SetLogViewHandover(savedHandover);
-    }
-    // The settings are written after the main window is gone.
-    FreeSystemPatternList();
-    FreePatternPolygonBuffer();
-    FreeHtmlRenderer();
-    FreeIconModule();
-    FreeImageListModule();
+    const int exitCode = RunMainWindow(args, guard.get());
     ShutDown();
     // The new copy starts once this one has let go of the single-instance guard,
     // with the same arguments, as a list.

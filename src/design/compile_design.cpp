@@ -3,8 +3,6 @@
 #include "design/ld_base_list.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
-#include "foundation/message_service.h"
-#include "foundation/zaruro.h"
 #include "platform/xml_tree.h"
 
 namespace wm {
@@ -17,18 +15,6 @@ TCompileDesignSource &source()
     return registered;
 }
 
-void reportLoadFailure(const QString &text)
-{
-    if (StatusWindow()) {
-        ShowErrorMessage(text, 0);
-        return;
-    }
-    TMessageRequest error;
-    error.Type = TMsgDlgType::mtError;
-    error.Text = text;
-    Messages().Show(error);
-}
-
 } // namespace
 
 TCompileDesign::TCompileDesign() = default;
@@ -36,10 +22,11 @@ TCompileDesign::~TCompileDesign() = default;
 TCompileDesign::TCompileDesign(TCompileDesign &&) noexcept = default;
 TCompileDesign &TCompileDesign::operator=(TCompileDesign &&) noexcept = default;
 
-TCompileDesign TCompileDesign::Borrow(TldBaseList &list)
+TCompileDesign TCompileDesign::Borrow(TldBaseList &list, const QString &name)
 {
     TCompileDesign design;
     design.fDesign = &list;
+    design.fFailure = EmptyDesignFailure(list, name);
     return design;
 }
 
@@ -48,6 +35,13 @@ TCompileDesign TCompileDesign::Own(std::unique_ptr<TldBaseList> list)
     TCompileDesign design;
     design.fDesign = list.get();
     design.fOwned = std::move(list);
+    return design;
+}
+
+TCompileDesign TCompileDesign::Failed(const QString &failure)
+{
+    TCompileDesign design;
+    design.fFailure = failure;
     return design;
 }
 
@@ -63,23 +57,45 @@ void TCompileDesign::Replace(std::unique_ptr<TldBaseList> loaded)
         return;
     fOwned = std::move(loaded);
     fDesign = fOwned.get();
+    fFailure.clear();
+}
+
+QString EmptyDesignFailure(const TldBaseList &list, const QString &name)
+{
+    if (list.Count() > 0)
+        return QString();
+    // A log compiled from nothing is a grey page that looks like a fault of the
+    // data; the user is told which design is empty instead.
+    return QStringLiteral("The log design \"%1\" holds no item: there is nothing to compile. Open or choose a log design "
+                          "that has columns.")
+        .arg(name.isEmpty() ? QStringLiteral("untitled") : name);
+}
+
+QString LoadDesignForCompile(TldBaseList &list, const QString &file)
+{
+    const QString cannot = QStringLiteral("The log design cannot be used: ");
+    if (file.isEmpty())
+        return cannot + QStringLiteral("no log design file is chosen.");
+    // A half-read design would compile as if it were the whole one.
+    try {
+        if (!list.LoadFromXMLFile(file))
+            return cannot + file + QStringLiteral(" is not a Log Design File.");
+    } catch (const Exception &e) {
+        return cannot + e.Message();
+    } catch (const EXmlError &e) {
+        return cannot + e.Message();
+    }
+    return EmptyDesignFailure(list, file);
 }
 
 TCompileDesign LoadSettingsDesign()
 {
     const QString file = DNA ? DNA->DesignFile : QString();
     auto list = std::make_unique<TldBaseList>();
-    // A half-read design would compile as if it were the whole one.
-    try {
-        if (list->LoadFromXMLFile(file))
-            return TCompileDesign::Own(std::move(list));
-        reportLoadFailure(file + QStringLiteral(" is not a Log Design File."));
-    } catch (const Exception &e) {
-        reportLoadFailure(e.Message());
-    } catch (const EXmlError &e) {
-        reportLoadFailure(e.Message());
-    }
-    return TCompileDesign();
+    const QString failure = LoadDesignForCompile(*list, file);
+    if (!failure.isEmpty())
+        return TCompileDesign::Failed(failure);
+    return TCompileDesign::Own(std::move(list));
 }
 
 TCompileDesignSource SetCompileDesignSource(TCompileDesignSource source_)

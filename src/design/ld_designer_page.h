@@ -26,6 +26,8 @@ public:
     virtual bool OpenLogDesign(const QString &fileName) = 0;
     // The open design's items (owned by the page's controller).
     virtual TldBaseList *GetOList() = 0;
+    // The open design's file; empty while it is untitled.
+    virtual QString DesignFileName() const { return QString(); }
     // Every scroll bar of the page and the ruler's start to 0, as a compile from
     // the open design expects.
     virtual void ResetScrollBars() = 0;

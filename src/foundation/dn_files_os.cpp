@@ -3,6 +3,7 @@
 #include "foundation/dn_text.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/zaruro.h"
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
 #include "platform/shell_service.h"
@@ -273,6 +274,17 @@ void ShellOpenEx(const QString &target, bool minimiseFirst)
 }
 
 void ShellOpen(const QString &target) { ShellOpenEx(target, false); }
+
+void DisplayWrittenFile(const QString &path)
+{
+    if (Shell().Execute(QStringLiteral("open"), path).Ok)
+        return;
+    const QString line = QStringLiteral("The file was written to \"%1\"; no program is set to show it.").arg(path);
+    if (TZaruro *status = StatusWindow()) {
+        status->AddMemoLine(line);
+        status->Log_Message(line);
+    }
+}
 
 bool IsInternetConnected() { return Shell().IsInternetConnected(); }
 

@@ -38,6 +38,11 @@ QString GetMachineName();
 QString NextFreeNumberedName(const QString &fileName, int width);
 void ShellOpenEx(const QString &target, bool minimiseFirst);
 void ShellOpen(const QString &target);
+// Shows a file an export wrote, in the program the desktop has for it. The
+// export is done once the file is written: when no program shows it, one line
+// in the status window's list and the run log says where it is, and no box
+// interrupts.
+void DisplayWrittenFile(const QString &path);
 bool IsInternetConnected();
 // Show modes follow the Windows values (1: normal).
 void OpenHyperlink(const QString &target, int showMode = 1);

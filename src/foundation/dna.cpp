@@ -5,6 +5,7 @@
 #include "foundation/dna_startup.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
+#include "foundation/sys_copy.h"
 #include "foundation/us_ini_file.h"
 #include "platform/install_folders.h"
 #include "platform/known_folders.h"
@@ -192,7 +193,7 @@ const std::vector<TSettingKey> &settingKeys()
         const char *ld = "LOG_DESIGN";
         t.push_back({ld, "DESIGN_FILE",
                      [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
-                         d.DesignFile = ini.ReadString(S(s), S(k), withDelimiter(d.ProjectFolder) + QStringLiteral("Lithology1.LDFX8"));
+                         d.DesignFile = ini.ReadString(S(s), S(k), withDelimiter(d.ProjectFolder) + StartDesignName());
                      },
                      [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.DesignFile); }});
         t.push_back(intKey<&TDNA::SnapGridSize, 250>(ld, "SNAP_GRID_SPACING"));

@@ -53,6 +53,16 @@ QString resourcePath(TDNA &dna, const QString &stored, const char *defaultName, 
     return path;
 }
 
+// What resourcePath would answer without asking: the stored file, else the
+// default one; the stored text when neither is there.
+QString resourceToOpen(const TDNA &dna, const QString &stored, const char *defaultName)
+{
+    if (!stored.isEmpty() && QFileInfo(stored).isFile())
+        return stored;
+    const QString path = dna.PrgData + QLatin1String(defaultName);
+    return QFileInfo(path).isFile() ? path : stored;
+}
+
 constexpr TFontStyles kStyleBits = fsBold | fsItalic | fsUnderline | fsStrikeOut;
 
 } // namespace
@@ -71,6 +81,12 @@ QString TDNA::GetWrSymbols()
 {
     return resourcePath(*this, fWrSymbols, "dn_sym.Sym", "SYM", &TDNA::SetWrSymbols);
 }
+
+QString KeyWordsFileToOpen(const TDNA &dna) { return resourceToOpen(dna, dna.StoredWrKeyWords(), "Welmora8.wrkey"); }
+
+QString PatternsFileToOpen(const TDNA &dna) { return resourceToOpen(dna, dna.StoredWrPatterns(), "Welmora8.DnPat"); }
+
+QString SymbolsFileToOpen(const TDNA &dna) { return resourceToOpen(dna, dna.StoredWrSymbols(), "dn_sym.Sym"); }
 
 void TDNA::SetWrKeyWords(const QString &value)
 {

@@ -23,6 +23,13 @@ int FontPointsOf(const QFont &font);
 // Sets the font's bold, italic, underline and strike-out from style bits.
 void SetFontStyles(QFont &font, TFontStyles style);
 
+// The keyword list, pattern library and symbol library each editor will open,
+// found as the settings' Get forms find them but never asking and never
+// storing: the stored file, else the default one, else the stored text.
+QString KeyWordsFileToOpen(const TDNA &dna);
+QString PatternsFileToOpen(const TDNA &dna);
+QString SymbolsFileToOpen(const TDNA &dna);
+
 // The same over the global DNA, for code that holds no settings object.
 QString GetPatternFileName();
 void SetPatternFileName(const QString &path);

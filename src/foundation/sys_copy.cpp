@@ -1,5 +1,6 @@
 #include "foundation/sys_copy.h"
 
+#include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/edit_text.h"
@@ -320,10 +321,32 @@ void CopyStarterFiles(TDNA &dna)
     }
 }
 
+void CopyStartDesign(TDNA &dna)
+{
+    const QString share = ShippedDataFolder();
+    const QString source = IncludeTrailingPathDelimiter(share.isEmpty() ? dna.PrgData : share) + StartDesignName();
+    const QString folder = dna.ProjectFolder;
+    if (folder.isEmpty() || !QFileInfo(source).isFile() || !QFileInfo(folder).isDir())
+        return;
+    // A copy the user keeps in another letter case is the user's design.
+    const QString target = ExistingSpelling(folder, StartDesignName());
+    if (QFileInfo::exists(target))
+        return;
+    const TSaveResult result = CopyFileThroughSave(source, target, TSaveMode::NewOnly);
+    if (!result.Ok) {
+        warnFolder(folder, result.Reason.isEmpty() ? result.Error : result.Reason);
+        return;
+    }
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+}
+
+QString StartDesignName() { return QStringLiteral("Lithology1.LDFX8"); }
+
 void CopyFirstStartFiles(TDNA &dna)
 {
     CopyStarterFiles(dna);
     CopySamples(dna);
+    CopyStartDesign(dna);
 }
 
 } // namespace wm

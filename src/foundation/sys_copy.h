@@ -90,7 +90,16 @@ void CopySamples(TDNA &dna);
 // and the start goes on.
 void CopyStarterFiles(TDNA &dna);
 
-// The first start's copies in their order: the starter files, then the samples.
+// The design the settings name by default ("Lithology1.LDFX8"), copied from the
+// shipped one (the sample log design, under that name) into the project folder
+// when that folder exists and has no file of the name in any letter case, so
+// that a new user's first compile has a design. A failed copy is reported
+// naming the folder, and the start goes on.
+void CopyStartDesign(TDNA &dna);
+QString StartDesignName();
+
+// The first start's copies in their order: the starter files, the samples, then
+// the start design.
 void CopyFirstStartFiles(TDNA &dna);
 
 } // namespace wm

@@ -6,6 +6,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/date_filter.h"
+#include "design/compile_design.h"
 #include "design/ld_base_list.h"
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
@@ -131,8 +132,9 @@ QString withExtension(const QString &name, const QString &ext)
 // its log up to a document of the runner's own.
 TLogDocument *documentOf(ILogViewPage *page, std::unique_ptr<TLogDocument> &own)
 {
-    if (auto *docPage = dynamic_cast<TLogDocumentPage *>(page))
-        return &docPage->Document;
+    // A viewer page of the window holds its log in a document too.
+    if (auto *view = dynamic_cast<IDocumentView *>(page))
+        return view->ViewDocument();
     if (auto *holder = dynamic_cast<TLogViewHolder *>(&LogViewHandover())) {
         std::unique_ptr<TWRBaseList> log = holder->TakeLog(page);
         if (!log)
@@ -143,6 +145,13 @@ TLogDocument *documentOf(ILogViewPage *page, std::unique_ptr<TLogDocument> &own)
         return own.get();
     }
     return nullptr;
+}
+
+// The run report names every file a batch wrote.
+void noteWritten(const QString &fileName)
+{
+    if (TZaruro *status = StatusWindow())
+        status->Log_Message(QStringLiteral("Written: ") + fileName);
 }
 
 // Every requested output is made, in order; false when any of them was not
@@ -166,9 +175,12 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
                                  ExtractFileName(rec.DataName) + QStringLiteral("] is not saved."),
                              0);
             ok = false;
-        } else if (!refused(logName) && !doc.SaveFile(logName)) {
+        } else if (!refused(logName)) {
             // SaveFile reports its own failure.
-            ok = false;
+            if (doc.SaveFile(logName))
+                noteWritten(logName);
+            else
+                ok = false;
         }
     }
     if (HasBatchAction(rec.Actions, baPrint)) {
@@ -197,8 +209,10 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
         try {
             if (rec.PdfName.trimmed().isEmpty())
                 throw Exception(QStringLiteral("No PDF file name is given."));
-            if (!refused(rec.Resolve(rec.PdfName)))
+            if (!refused(rec.Resolve(rec.PdfName))) {
                 CreatePdfMass(doc, rec.Resolve(rec.PdfName));
+                noteWritten(rec.Resolve(rec.PdfName));
+            }
         } catch (const std::exception &e) {
             ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
                                  QStringLiteral("]."),
@@ -420,14 +434,17 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
     try {
         if (!LoadDataFile(dataFile, data) || !data)
             return false;
-        if (!design.LoadFromXMLFile(designFile))
-            return false;
+        const QString failure = LoadDesignForCompile(design, designFile);
         // Each unidentified item was warned about; a log without a column is no log.
         if (design.LostEveryColumn()) {
             ShowErrorMessage(QStringLiteral("The design [") + ExtractFileName(designFile) +
                                  QStringLiteral("] holds no column the program knows (skipped: ") +
                                  design.Unidentified.join(QStringLiteral(", ")) + QStringLiteral(") - no log is made."),
                              0);
+            return false;
+        }
+        if (!failure.isEmpty()) {
+            ShowErrorMessage(failure, 0);
             return false;
         }
 

@@ -88,7 +88,7 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
         return TOutputResult::Failed(TOutputStatus::FileError,
                                      QStringLiteral("Cannot write \"%1\": %2").arg(target, saved.Reason));
     if (o.Display)
-        OpenHyperlink(target, 5);
+        DisplayWrittenFile(target);
     return TOutputResult::Done();
 }
 

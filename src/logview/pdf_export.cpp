@@ -35,7 +35,7 @@ QString inProjectFolder(const QString &name)
 TOutputResult displayWritten(const QString &fileName, const TPdfOptions &o)
 {
     if (o.AutoDisplay && QFileInfo::exists(fileName))
-        ShellOpen(fileName);
+        DisplayWrittenFile(fileName);
     return TOutputResult::Done();
 }
 

@@ -186,7 +186,7 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
         TOutputResult result = WriteSheetsToRasterFiles(
             sheets, [&](int) { return target; }, o.Format, o.Color, o.Option, feedback);
         if (result.Ok() && o.Display)
-            OpenHyperlink(target, 5);
+            DisplayWrittenFile(target);
         return result;
     };
     const TWRDraw &screen = doc.ScreenDraw();

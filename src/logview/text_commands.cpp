@@ -7,6 +7,7 @@
 #include "data/date_filter.h"
 #include "data/project_db_service.h"
 #include "data/wr7_import.h"
+#include "design/compile_design.h"
 #include "design/ld_base_list.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
@@ -746,6 +747,10 @@ bool TCommands::CommpileAndFinish()
     if (design->LostEveryColumn()) {
         AddError(QStringLiteral("ERROR: The design [%1] holds no column the program knows (skipped: %2); no log is made.")
                      .arg(DNA->DesignFile, design->Unidentified.join(QStringLiteral(", "))));
+        return false;
+    }
+    if (const QString empty = EmptyDesignFailure(*design, ownDesign ? DNA->DesignFile : Template); !empty.isEmpty()) {
+        AddError(QStringLiteral("ERROR: ") + empty);
         return false;
     }
 

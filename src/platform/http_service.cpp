@@ -163,6 +163,23 @@ void THttpService::SetExtraTrustedCertificates(const QList<QSslCertificate> &cer
     extraTrusted() = certificates;
 }
 
+namespace {
+
+THttpSeam &httpSeam()
+{
+    static THttpSeam seam;
+    return seam;
+}
+
+} // namespace
+
+THttpSeam SetHttpSeam(THttpSeam seam)
+{
+    THttpSeam previous = std::move(httpSeam());
+    httpSeam() = std::move(seam);
+    return previous;
+}
+
 bool THttpService::Start(const THttpRequest &request)
 {
     if (Busy())
@@ -173,6 +190,12 @@ bool THttpService::Start(const THttpRequest &request)
     cancelled_ = false;
     saver_.reset();
     hash_.reset();
+
+    if (httpSeam()) {
+        const THttpResult result = httpSeam()(request);
+        QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
+        return true;
+    }
 
     const QUrl url(request.Url);
     if (!url.isValid() || url.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0 ||

@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QCryptographicHash;
@@ -74,6 +75,12 @@ struct THttpResult {
 
 // The text a file gets when it does not match its published checksum.
 QString ChecksumMismatchText(const QString &fileName);
+
+// Tests stand a fake in for the network: while set, every Start hands its
+// request to it, nothing goes out, and the transfer ends with the fake's result
+// from the event loop. Returns the seam it replaces.
+using THttpSeam = std::function<THttpResult(const THttpRequest &)>;
+THttpSeam SetHttpSeam(THttpSeam seam);
 
 // One transfer at a time over QNetworkAccessManager, on the calling thread's
 // event loop. Started, it reports Progress and ends with one Finished.

@@ -7,12 +7,14 @@
 #include "foundation/dna.h"
 #include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
+#include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/qt_messages.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,7 +26,7 @@
 namespace wm {
 namespace {
 
-TEST(AboutBox, ShowsTheProgramItsRevisionAndTheProjectAndRunsTheDiagnosticReport)
+TEST(AboutBox, ShowsTheProgramItsRevisionAndTheProjectAndShowsTheDiagnosticReport)
 {
     test::ScopedLocale english(QStringLiteral("en_US"));
     test::ScopedSettings settings([](TDNA &dna) { dna.Executable_Date = DateToDaySerial(QDate(2025, 4, 29)); });
@@ -48,13 +50,21 @@ TEST(AboutBox, ShowsTheProgramItsRevisionAndTheProjectAndRunsTheDiagnosticReport
             EXPECT_EQ(form->DiagButton->text(), QStringLiteral("&Diagnostic Report"));
             EXPECT_EQ(form->DiagButton->toolTip(), QStringLiteral("Display a diagnostic report."));
             QTest::mouseClick(form->DiagButton, Qt::LeftButton);
-            EXPECT_EQ(reports, 1);
+            // Shown in the text viewer, not only written like the start switch's.
+            EXPECT_EQ(reports, 0);
+            TEditTextDialog *shown = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *viewer = qobject_cast<TEditTextDialog *>(w); viewer && viewer->isVisible())
+                    shown = viewer;
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->windowTitle().contains(QStringLiteral("Diagnostic Report")));
+            EXPECT_FALSE(shown->Editor->Lines().isEmpty());
+            delete shown;
         },
         QStringLiteral("about"));
     ShowProgInfo();
     EXPECT_TRUE(seen);
     SetDiagnosticReportHook({});
-    // With nothing registered the button does nothing.
     EXPECT_FALSE(RunDiagnosticReportHook());
 }
 

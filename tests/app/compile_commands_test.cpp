@@ -21,6 +21,7 @@
 #include "foundation/ui/image_list_module.h"
 #include "logview/log_fixture.h"
 #include "logview/btc8_list.h"
+#include "logview/document_handover.h"
 #include "logview/ui/batch_dialogs.h"
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
@@ -34,6 +35,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QMenu>
 #include <QTreeWidget>
@@ -253,28 +255,65 @@ TEST_F(CompileCommands, TheOpenDesignersListIsNeverChangedByTheDialog)
     EXPECT_DOUBLE_EQ(viewers()[0]->Document().WRList().Header->Header1Ht, secondDesign.Hdr1Ht / 1000.0);
 }
 
-TEST_F(CompileCommands, ADesignThatDoesNotLoadCompilesNothing)
+// A design with its header and not one item.
+QByteArray emptyDesign(const QString &sampleDesign)
 {
-    WriteBytes(designFile, "<?xml version=\"1.0\"?><LDFX><BROKEN");
-    TDataEditorFrm *editor = openEditor(dataFile);
-    ASSERT_NE(editor, nullptr);
+    const QByteArray sample = ReadBytes(sampleDesign);
+    const qsizetype end = sample.indexOf("</LDFX_HEADER>") + qsizetype(qstrlen("</LDFX_HEADER>"));
+    return sample.left(end) + "\n</LDFX>\n";
+}
+
+TEST_F(CompileCommands, ADesignThatFailsOrHoldsNoItemStopsTheCompileNamingItsFile)
+{
     struct Case {
-        const char *command;
-        bool dialog;
+        const char *what;
+        QByteArray bytes;      // the settings' design file, with no designer open
+        bool emptyDesigner;    // an empty untitled design open in the designer
+        QString named;         // what the message names
+    } cases[] = {
+        {"a design that fails to load", "<?xml version=\"1.0\"?><LDFX><BROKEN", false, designFile},
+        {"a design without an item", emptyDesign(designFile), false, designFile},
+        {"an empty design in the designer", ReadBytes(designFile), true, QStringLiteral("\"untitled\"")},
     };
-    const Case cases[] = {{"cmdCompileLog", true}, {"cmdUpdateLog", false}, {"cmdCompileAllLogs", true}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.command);
-        messages->Windows.clear();
-        window->ShowForm(editor);
-        if (c.dialog)
-            answerLogSettings(true);
-        editor->Commands.value(QString::fromLatin1(c.command))->trigger();
-        QApplication::processEvents();
-        EXPECT_TRUE(viewers().isEmpty());
-        ASSERT_FALSE(messages->Windows.isEmpty());
-        EXPECT_TRUE(messages->Windows.first().MemoText.contains(designFile))
-            << "the loader names the file: " << messages->Windows.first().MemoText.toStdString();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteBytes(designFile, k.bytes);
+        if (k.emptyDesigner) {
+            auto *designer = dynamic_cast<TLogDesignVertFrm *>(window->CreatePage(TPage::pVertDesigner, false));
+            ASSERT_NE(designer, nullptr);
+            designer->SetModified(false);
+            designer->File_New();
+            ASSERT_EQ(designer->GetOList()->Count(), 0);
+        }
+        TDataEditorFrm *editor = openEditor(dataFile);
+        ASSERT_NE(editor, nullptr);
+        for (const char *command : {"cmdCompileLog", "cmdUpdateLog", "cmdCompileAllLogs"}) {
+            SCOPED_TRACE(command);
+            const bool dialog = QLatin1String(command) != QLatin1String("cmdUpdateLog");
+            messages->Windows.clear();
+            window->ShowForm(editor);
+            bool stayedOpen = false;
+            if (dialog) {
+                // Process refuses the design and keeps the dialog for another.
+                DriveNextModal([&stayedOpen](QWidget *modal) {
+                    auto *form = qobject_cast<TLogSettingFrm *>(modal);
+                    ASSERT_NE(form, nullptr);
+                    QTest::mouseClick(form->btnProcess, Qt::LeftButton);
+                    stayedOpen = form->isVisible() && form->result() != QDialog::Accepted;
+                    form->reject();
+                });
+            }
+            editor->Commands.value(QString::fromLatin1(command))->trigger();
+            QApplication::processEvents();
+            EXPECT_TRUE(viewers().isEmpty());
+            EXPECT_EQ(stayedOpen, dialog);
+            ASSERT_FALSE(messages->Windows.isEmpty());
+            EXPECT_TRUE(messages->Windows.first().MemoText.contains(k.named))
+                << messages->Windows.first().MemoText.toStdString();
+        }
+        editor->SetModified(false);
+        window->CloseAll(TPage::pEditor, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -531,6 +570,57 @@ TEST_F(CompileCommands, ACancelStopsCompileAllLogsAtTheEditorBeingCompiled)
     EXPECT_EQ(viewers().size(), 1);
     EXPECT_EQ(compilers->size(), 2) << "the third editor is not compiled";
     EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted")));
+}
+
+// A PDF with the dates it was written at blanked: two writes of the same pages
+// differ in nothing else.
+QByteArray withoutDates(QByteArray pdf)
+{
+    static const QRegularExpression dates(QStringLiteral("\\((D:[0-9+\\-Z']+)\\)"));
+    QString text = QString::fromLatin1(pdf);
+    text.replace(dates, QStringLiteral("(D:)"));
+    return text.toLatin1();
+}
+
+TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunWrites)
+{
+    // The batch run as the command line runs it, its outputs put aside, then
+    // from the batch dialog the project tree opens, into a viewer of the window.
+    const QDir folder(QDir(settings->ProjectFolder).filePath(QStringLiteral("batch")));
+    QDir().mkpath(folder.path());
+    for (const char *name : {"BH-101.btc8", "BH-101.ldat8", "sample-log.ldfx8"})
+        copySample(QString::fromLatin1(name), folder.path());
+    const QString batch = folder.filePath(QStringLiteral("BH-101.btc8"));
+    {
+        const std::shared_ptr<ILogViewHandover> windowHandover =
+            SetLogViewHandover(std::make_shared<TDocumentHandover>());
+        EXPECT_TRUE(RunBatchFile(batch));
+        SetLogViewHandover(windowHandover);
+    }
+    QMap<QString, QByteArray> lineRun;
+    for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
+        lineRun[QString::fromLatin1(name)] = ReadBytes(folder.filePath(QString::fromLatin1(name)));
+        QFile::remove(folder.filePath(QString::fromLatin1(name)));
+    }
+    messages->Windows.clear();
+    TBtc8List list;
+    ASSERT_TRUE(list.LoadFromFile(batch));
+    DriveNextModal([](QWidget *modal) {
+        auto *form = qobject_cast<TBatchFrm *>(modal);
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        form->Modified = false;
+    });
+    ShowBatchCompile(list);
+    EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.value(0).MemoText.toStdString();
+    EXPECT_EQ(viewers().size(), 1) << "the log stays open in the window";
+    for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray line = lineRun.value(QString::fromLatin1(name));
+        const QByteArray tree = ReadBytes(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_FALSE(line.isEmpty());
+        EXPECT_EQ(withoutDates(tree), withoutDates(line));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "foundation/dna.h"
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
+#include "platform/http_service.h"
 #include "platform/known_folders.h"
 #include "platform/shell_service.h"
 #include "https_test_server.h"
@@ -190,6 +191,65 @@ TEST_F(UpdateWindowTest, TheStartUpCheckRunsFromTheShowHandlerByTheSetting)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Grabber()->Busy(); }, kRoadMs));
     EXPECT_TRUE(server.Seen[0].Target.startsWith(QStringLiteral("/downloads/directtm.php?Welmora64&id=")));
     EXPECT_TRUE(scripted->Seen.isEmpty()) << scripted->Seen.value(0).Text.toStdString();
+}
+
+TEST_F(UpdateWindowTest, TheStartUpCheckWaitsForTheWindowAndTurnedOffNeverReachesTheNetwork)
+{
+    struct Case {
+        const char *what;
+        bool check;
+        bool online;        // the desktop reports a connection
+        bool networkFails;  // the request fails (host not found)
+        int requests;
+        QString message;    // the start of the one box shown; empty for none
+    } cases[] = {
+        {"off, the network failing", false, true, true, 0, QString()},
+        {"off, the network answering", false, true, false, 0, QString()},
+        {"off and offline", false, false, true, 0, QString()},
+        {"on, the network failing", true, true, true, 1, QStringLiteral("An error occured during the download:")},
+        {"on and up to date", true, true, false, 1, QString()},
+        {"on and offline", true, false, true, 0, QStringLiteral("It appears that you do not have a connection")},
+    };
+    qunsetenv("WELMORA_NO_UPDATE_CHECK");
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        window.reset();
+        scripted->Seen.clear();
+        settings->WrINI->WriteBool(QStringLiteral("SYS"), QStringLiteral("CHECK_VERSION"), k.check);
+        ShellRecorder()->InternetConnected = k.online;
+        int requests = 0;
+        bool shownFirst = true;
+        const THttpSeam saved = SetHttpSeam([&](const THttpRequest &) {
+            ++requests;
+            // The check starts only once the main window is on screen.
+            shownFirst = shownFirst && window && window->isVisible();
+            THttpResult result;
+            result.Ok = !k.networkFails;
+            result.Error = k.networkFails ? QStringLiteral("Host update.example not found") : QString();
+            result.Data = "FileName: x.run<br>FileDate: Welmora64 build of 1 1 2001<br>";
+            return result;
+        });
+        window = std::make_unique<TWr8MainFrm>();
+        window->Grabber()->ExecDate = QDate(2031, 1, 20);
+        window->show();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(scripted->Seen.isEmpty()) << "nothing of the check before the window shows";
+        const int boxes = k.message.isEmpty() ? 0 : 1;
+        QTest::qWaitFor([&] { return requests == k.requests && scripted->Seen.size() == boxes && !window->Grabber()->Busy(); },
+                        3000);
+        QTest::qWait(100);
+        SetHttpSeam(saved);
+        EXPECT_EQ(requests, k.requests);
+        EXPECT_TRUE(shownFirst);
+        if (k.message.isEmpty()) {
+            EXPECT_TRUE(scripted->Seen.isEmpty()) << scripted->Seen.value(0).Text.toStdString();
+        } else {
+            ASSERT_EQ(scripted->Seen.size(), 1);
+            EXPECT_TRUE(scripted->Seen[0].Text.startsWith(k.message)) << scripted->Seen[0].Text.toStdString();
+        }
+    }
+    ShellRecorder()->InternetConnected = true;
+    qputenv("WELMORA_NO_UPDATE_CHECK", "1");
 }
 
 } // namespace

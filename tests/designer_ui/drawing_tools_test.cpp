@@ -315,9 +315,12 @@ TEST_F(DrawingTools, ArrowKeysNudgeByPixelOrGridStepTimesTheZoom)
         page->ZoomBtnClick();
         c->Locked = k.locked;
         SelectInOrder({box});
+        page->SetModified(false);
         const QPoint before(box->Left(), box->Top());
         QTest::keyClick(page.get(), Qt::Key(k.key), k.mods);
         EXPECT_EQ(QPoint(box->Left(), box->Top()) - before, k.moved);
+        // A move from the keyboard is kept like a mouse move: closing asks first.
+        EXPECT_EQ(page->Modified(), !k.moved.isNull());
     }
     c->Locked = false;
     page->ZoomBtn->setChecked(false);

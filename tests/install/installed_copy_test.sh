@@ -21,7 +21,7 @@ share="$prefix/share/welmora"
 for f in bin/welmora share/welmora/Welmora8.wrkey share/welmora/Welmora8.DnPat share/welmora/dn_sym.Sym \
          "share/welmora/Color Names.Tab" share/welmora/Help/dunm.err share/welmora/Samples/BH-101.ldat8 \
          share/welmora/Samples/sample-log.ldfx8 share/welmora/Samples/BH-101.btc8 \
-         share/welmora/Samples/core-box-1.png share/applications/welmora.desktop; do
+         share/welmora/Samples/core-box-1.png share/welmora/Lithology1.LDFX8 share/applications/welmora.desktop; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 
@@ -87,6 +87,9 @@ samples="$home/Documents/Welmora Data/Samples"
 for f in BH-101.ldat8 sample-log.ldfx8 BH-101.btc8 core-box-1.png; do
   cmp -s "$samples/$f" "$share/Samples/$f" || fail "the sample $f was not copied to the user's folder"
 done
+# The design the settings name, so that a first compile has one.
+cmp -s "$samples/Lithology1.LDFX8" "$share/Samples/sample-log.ldfx8" \
+  || fail "the start design Lithology1.LDFX8 was not put into the project folder"
 [ -f "$own/Welmora.ini" ] || fail "the settings were not written into $own"
 [ -f "$own/SamplesCopied.txt" ] || fail "no record of the sample copies"
 

@@ -17,7 +17,7 @@ TCompileDesign DesignForCompile()
     // sections have now, not the ones last saved.
     designer->ResetScrollBars();
     list->UpdateHeaderFooter();
-    return TCompileDesign::Borrow(*list);
+    return TCompileDesign::Borrow(*list, designer->DesignFileName());
 }
 
 void RegisterDesignForCompile() { SetCompileDesignSource(DesignForCompile); }

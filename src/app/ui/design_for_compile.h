@@ -7,8 +7,8 @@ namespace wm {
 
 // The open vertical designer's item list, once its sections are scrolled back to
 // their origin and its header and footer heights copied into the list; with no
-// designer open, the settings' last design loaded into a list of its own (a
-// failed load is reported and gives no design).
+// designer open, the settings' last design loaded into a list of its own. A
+// design that failed to load or holds no item gives no design and the reason.
 TCompileDesign DesignForCompile();
 
 // Makes DesignForCompile the design source of every compile command.

@@ -5,6 +5,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/dna_startup.h"
+#include "foundation/ui/diagnostic_report.h"
 #include "foundation/message_service.h"
 #include "platform/format_settings.h"
 
@@ -85,7 +86,8 @@ TProgInfoForm::TProgInfoForm(QWidget *owner) : QDialog(owner)
     DiagButton = new QPushButton(QStringLiteral("&Diagnostic Report"), this);
     DiagButton->setObjectName(QStringLiteral("DiagButton"));
     DiagButton->setToolTip(QStringLiteral("Display a diagnostic report."));
-    connect(DiagButton, &QPushButton::clicked, this, [] { RunDiagnosticReportHook(); });
+    // The start switch only writes the report; asked for here, it is shown.
+    connect(DiagButton, &QPushButton::clicked, this, [] { DiagnosticReport(QString(), true); });
 
     auto *text = new QVBoxLayout;
     for (QLabel *label : {lblProgramName, lblRevisionDate, lblNotice1, lblNotice2})

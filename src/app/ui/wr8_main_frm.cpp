@@ -46,6 +46,8 @@ namespace {
 const char kProjectManager[] = "PROJECT_MANAGER";
 const char kDockAction[] = "Dock";
 constexpr int kDefaultPanelWidth = 192;
+// The least width at which the tree's rows can still be read and clicked.
+constexpr int kMinimumPanelWidth = 120;
 
 bool CountsAsWindow(const TPageForm *form)
 {
@@ -129,6 +131,7 @@ void TWr8MainFrm::FormCreate()
 
     ProjMngrPnl = new QWidget(ElSplitter1);
     ProjMngrPnl->setObjectName(QStringLiteral("ProjMngrPnl"));
+    ProjMngrPnl->setMinimumWidth(kMinimumPanelWidth);
     auto *panelLayout = new QVBoxLayout(ProjMngrPnl);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     ProjectTree = new QTreeWidget(ProjMngrPnl);
@@ -163,7 +166,7 @@ void TWr8MainFrm::FormCreate()
     }
     // A width that leaves no room for the pages would hide them; the splitter
     // still lets the user narrow the panel later.
-    panelWidth = std::clamp(panelWidth, 16, 4096);
+    panelWidth = std::clamp(panelWidth, kMinimumPanelWidth, 4096);
     ProjMngrPnl->resize(panelWidth, ProjMngrPnl->height());
     ElSplitter1->setSizes({panelWidth, std::max(1, width() - panelWidth)});
 
@@ -223,7 +226,6 @@ void TWr8MainFrm::showEvent(QShowEvent *event)
 void TWr8MainFrm::FormShow()
 {
     SetMainCaption();
-    StartUpdateCheck();
     if (DNA)
         SetProjectFolder(DNA->ProjectFolder);
     RestorePlacement();
@@ -232,6 +234,11 @@ void TWr8MainFrm::FormShow()
         StartFolderMonitor();
     if (defaultPages)
         OpenDefaultPages();
+    // The start's pages are open: no operation runs, so no status window stays.
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
+    // After the start's pages: the check waits for the window on screen.
+    StartUpdateCheck();
 }
 
 void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
@@ -283,6 +290,10 @@ void TWr8MainFrm::FormCloseQuery(bool &canClose)
 
 void TWr8MainFrm::FormClose()
 {
+    // The status window goes with the main window: no window of the program
+    // may keep it running once the user closed it.
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
     if (DNA) {
         const TWindowState state = isMinimized() ? wsMinimized : (isMaximized() || isFullScreen()) ? wsMaximized
                                                                                                   : wsNormal;
@@ -389,12 +400,17 @@ void TWr8MainFrm::SuspendPageShortcuts(TPageForm *page, bool suspend)
                 continue;
             action->setProperty(kSaved, QVariant::fromValue(action->shortcuts()));
             action->setShortcuts(kept);
+            // The window's hot key still runs the command: the menu goes on
+            // showing it, in the column a shortcut has after a tab.
+            if (kept.isEmpty() && !action->text().contains(QLatin1Char('\t')))
+                action->setText(action->text() + QLatin1Char('\t') + suspended.first().toString(QKeySequence::NativeText));
         } else {
             const QVariant saved = action->property(kSaved);
             if (!saved.isValid())
                 continue;
             action->setShortcuts(saved.value<QList<QKeySequence>>());
             action->setProperty(kSaved, QVariant());
+            action->setText(action->text().section(QLatin1Char('\t'), 0, 0));
         }
     }
 }

@@ -233,6 +233,8 @@ private:
     void ArrangeOpenedPages(int r);
     void StepTabs();
     TPageForm *CreateDesignerFirst();
+    // A designer page showing the settings' design when that file exists.
+    TPageForm *CreateStartDesigner();
 
     // The private openers.
     bool OpenVertDesign(const QString &fn);

@@ -384,9 +384,20 @@ bool TWr8MainFrm::HandleCommandLine()
     return r == orNothing;
 }
 
-TPageForm *TWr8MainFrm::CreateDesignerFirst()
+TPageForm *TWr8MainFrm::CreateStartDesigner()
 {
     TPageForm *designer = CreatePage(TPage::pVertDesigner, false);
+    // The designer's design is the one a compile uses: an empty untitled page
+    // would compile to a grey log, so it shows the design the settings name.
+    auto *page = dynamic_cast<IDesignerPage *>(designer);
+    if (page && DNA && QFileInfo(DNA->DesignFile).isFile())
+        page->OpenLogDesign(DNA->DesignFile);
+    return designer;
+}
+
+TPageForm *TWr8MainFrm::CreateDesignerFirst()
+{
+    TPageForm *designer = CreateStartDesigner();
     const int index = MainPc->indexOf(designer);
     if (index > 0)
         MainPc->tabBar()->moveTab(index, 0);
@@ -407,7 +418,7 @@ void TWr8MainFrm::ArrangeOpenedPages(int r)
         MainPc->setCurrentIndex(0);
         break;
     case orLog:
-        CreatePage(TPage::pVertDesigner, false);
+        CreateStartDesigner();
         CreateNewDataFile_Execute();
         if (MainPc->count() > 1)
             MainPc->tabBar()->moveTab(0, MainPc->count() - 1);
@@ -431,7 +442,7 @@ void TWr8MainFrm::StepTabs()
 
 void TWr8MainFrm::OpenDefaultPages()
 {
-    CreatePage(TPage::pVertDesigner, false);
+    CreateStartDesigner();
     CreateNewDataFile_Execute();
     if (MainPc->count() > 0)
         MainPc->setCurrentIndex(MainPc->count() - 1);

@@ -6,6 +6,7 @@
 #include "data/project_db_service.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
+#include "foundation/dna_resources.h"
 #include "foundation/history_list.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
@@ -240,10 +241,11 @@ void TWr8MainFrm::UpdateSystemFiles()
 {
     if (!KeywordNode)
         return;
-    // The stored paths: a refresh of the tree never asks for a missing file.
-    const QString keywords = DNA ? DNA->StoredWrKeyWords() : QString();
-    const QString patterns = DNA ? DNA->StoredWrPatterns() : QString();
-    const QString symbols = DNA ? DNA->StoredWrSymbols() : QString();
+    // The files the editors will open, from the start; a refresh of the tree
+    // never asks for a missing file.
+    const QString keywords = DNA ? KeyWordsFileToOpen(*DNA) : QString();
+    const QString patterns = DNA ? PatternsFileToOpen(*DNA) : QString();
+    const QString symbols = DNA ? SymbolsFileToOpen(*DNA) : QString();
     KeywordNode->setText(0, QStringLiteral("Keywords - ") + keywords);
     KeywordNode->setToolTip(0, keywords);
     PatternNode->setText(0, QStringLiteral("Patterns - ") + patterns);

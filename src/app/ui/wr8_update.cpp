@@ -9,12 +9,32 @@
 
 #include <QCheckBox>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
 
 namespace wm {
 
 namespace {
 
 const QString kSys = QStringLiteral("SYS");
+// How often, 50 ms apart, the start-up check looks for its window on screen
+// before it runs anyway.
+constexpr int kExposeTries = 100;
+
+// Runs run from the event loop once window is exposed (mapped by the window
+// manager), or after the tries are spent.
+void runWhenExposed(QWidget *window, const std::function<void()> &run, int triesLeft)
+{
+    QTimer::singleShot(triesLeft == kExposeTries ? 0 : 50, window, [window, run, triesLeft] {
+        const QWindow *handle = window->windowHandle();
+        if ((handle && handle->isExposed()) || triesLeft <= 1)
+            run();
+        else
+            runWhenExposed(window, run, triesLeft - 1);
+    });
+}
 
 } // namespace
 
@@ -56,7 +76,13 @@ void TWr8MainFrm::StartUpdateCheck()
     if (qEnvironmentVariable("WELMORA_NO_UPDATE_CHECK") == QStringLiteral("1"))
         return;
     const bool check = DNA && DNA->WrINI ? DNA->WrINI->ReadBool(kSys, QStringLiteral("CHECK_VERSION"), true) : true;
-    RunUpdateCheck(true, !check);
+    // A user who turned checking off is neither contacted (the query carries the
+    // installation identifier) nor interrupted by a box about it.
+    if (!check)
+        return;
+    // Once the window is on screen: a box of the check comes over the main
+    // window and never holds back its showing.
+    runWhenExposed(this, [this] { RunUpdateCheck(true, false); }, kExposeTries);
 }
 
 void TWr8MainFrm::RunUpdateCheck(bool aRunSilent, bool aSuppress)

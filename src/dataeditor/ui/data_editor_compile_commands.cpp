@@ -68,14 +68,6 @@ TLogViewerFrm *viewerOf(ILogViewPage *view)
     return nullptr;
 }
 
-// The design the Log Settings dialog loaded takes the place of the one found;
-// true when there is a design to compile with.
-bool useDialogDesign(TCompileDesign &design, std::unique_ptr<TldBaseList> loaded)
-{
-    design.Replace(std::move(loaded));
-    return design.Design() != nullptr;
-}
-
 } // namespace
 
 TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -105,10 +97,7 @@ bool ShowCompileAllSettings(TCompileDesign &design, TTimeDateFilter &filter)
     design = GetCompileDesign();
     double kb = 0.0;
     double td = 0.0;
-    std::unique_ptr<TldBaseList> loaded;
-    if (!ShowLogSettings(kb, td, 0.0, 0.0, design.Shown(), &filter, true, &loaded))
-        return false;
-    return useDialogDesign(design, std::move(loaded));
+    return ShowLogSettings(kb, td, 0.0, 0.0, design, &filter, true);
 }
 
 void CompileIntoNewViewer(TWRDataModule &data, TldBaseList &design, const QString &source, TTimeDateFilter *filter)
@@ -158,10 +147,7 @@ void cmdCompileLogExecute(TDataEditorFrm &editor)
         TTimeDateFilter filter;
         double kb = data.TopDepth;
         double td = data.BaseDepth;
-        std::unique_ptr<TldBaseList> loaded;
-        if (!ShowLogSettings(kb, td, data.MinDepth(), data.MaxDepth(), design.Shown(), &filter, false, &loaded))
-            return;
-        if (!useDialogDesign(design, std::move(loaded)))
+        if (!ShowLogSettings(kb, td, data.MinDepth(), data.MaxDepth(), design, &filter, false))
             return;
         TBusyCursor busy;
         TWRCompiler compiler(data, *design.Design(), editor.DataSource(), &filter);
@@ -177,8 +163,10 @@ void cmdUpdateLogExecute(TDataEditorFrm &editor)
     RunCompileCommand([&editor] {
         editor.SaveEditor();
         TCompileDesign design = GetCompileDesign();
-        if (!design.Design())
+        if (!design.Design()) {
+            ShowErrorMessage(design.Failure(), 0);
             return;
+        }
         TTimeDateFilter filter;
         TWRCompiler compiler(*editor.Model().WrData, *design.Design(), editor.DataSource(), &filter);
         process(compiler);

@@ -384,6 +384,9 @@ void TLogDesignVertFrm::NudgeSelected(TNudgeKey key, bool ctrl)
     if (!offset)
         return;
     c.ShiftSelected(*offset);
+    // A move from the keyboard is a change like one with the mouse: closing
+    // must not discard it without asking.
+    SetModified(true);
 }
 
 } // namespace wm

@@ -60,6 +60,7 @@ public:
     // ---- IDesignerPage ----
     bool OpenLogDesign(const QString &fn) override;
     TldBaseList *GetOList() override;
+    QString DesignFileName() const override { return fFilename; }
     void ResetScrollBars() override;
     QAction *CreateNewDataFile_Action() override { return CreateNewDataFile_Action_; }
 

@@ -4,6 +4,7 @@
 
 #include "data/data_file.h"
 #include "data/date_filter.h"
+#include "design/compile_design.h"
 #include "design/ld_base_list.h"
 #include "design/ui/page_setup_dlg.h"
 #include "foundation/dn_help.h"
@@ -381,6 +382,12 @@ void TLogSettingFrm::accept()
         ShowErrorMessage(QStringLiteral("Missing Log Design file."), 0);
         return;
     }
+    // Compiling a design that did not load, or an empty one, would open a grey
+    // log and look like success; the dialog stays open for another design.
+    if (const QString failure = DesignFailure(); !failure.isEmpty()) {
+        ShowErrorMessage(failure, 0);
+        return;
+    }
     if (!DepthPnl->isHidden() && EndDepthEd->value() - StartDepthEd->value() <= 0) {
         ShowErrorMessage(QStringLiteral("The End Depth must be greater than the Start Depth."), 0);
         EndDepthEd->selectAll();
@@ -397,6 +404,15 @@ void TLogSettingFrm::accept()
 }
 
 const TldBaseList &TLogSettingFrm::Design() const { return fLoaded ? *fLoaded : fHandedIn; }
+
+QString TLogSettingFrm::DesignFailure() const
+{
+    if (fLoaded)
+        return QString();
+    const QString file = LdfxEd->Filename();
+    const bool handedIn = file.isEmpty() || file.compare(fHandedInFile, Qt::CaseInsensitive) == 0;
+    return handedIn ? fHandedInFailure : fLoadFailure;
+}
 
 void TLogSettingFrm::CalcUperPageBtnClick(bool unitsPerPage)
 {
@@ -426,21 +442,28 @@ void TLogSettingFrm::LdfxEdChange()
     // The list handed in may be the open designer's own: it is never loaded
     // into. Another file gets a list of the dialog's own, replacing any before.
     fLoaded.reset();
+    fLoadFailure.clear();
     if (file.isEmpty() || file.compare(fHandedInFile, Qt::CaseInsensitive) == 0 || !QFileInfo::exists(file))
         return;
     auto loaded = std::make_unique<TldBaseList>();
-    if (loaded->LoadFromXMLFile(file))
+    fLoadFailure = LoadDesignForCompile(*loaded, file);
+    if (fLoadFailure.isEmpty())
         fLoaded = std::move(loaded);
 }
 
 std::unique_ptr<TldBaseList> TLogSettingFrm::TakeLoadedDesign() { return std::move(fLoaded); }
 
-bool ShowLogSettings(double &kb, double &td, double minDepth, double maxDepth, const TldBaseList &design,
-                     TTimeDateFilter *filter, bool batch, std::unique_ptr<TldBaseList> *loadedDesign, QWidget *owner)
+namespace {
+
+QWidget *settingsOwner(QWidget *owner)
 {
-    if (!owner)
-        owner = QApplication::activeWindow() ? QApplication::activeWindow() : Wr8MainWindow();
-    TLogSettingFrm form(kb, td, minDepth, maxDepth, design, filter, owner);
+    if (owner)
+        return owner;
+    return QApplication::activeWindow() ? QApplication::activeWindow() : Wr8MainWindow();
+}
+
+bool runSettings(TLogSettingFrm &form, double &kb, double &td, bool batch)
+{
     if (batch)
         form.SetBatch();
     if (form.exec() != QDialog::Accepted)
@@ -450,9 +473,31 @@ bool ShowLogSettings(double &kb, double &td, double minDepth, double maxDepth, c
         kb = form.KB;
         td = form.TD;
     }
+    return true;
+}
+
+} // namespace
+
+bool ShowLogSettings(double &kb, double &td, double minDepth, double maxDepth, const TldBaseList &design,
+                     TTimeDateFilter *filter, bool batch, std::unique_ptr<TldBaseList> *loadedDesign, QWidget *owner)
+{
+    TLogSettingFrm form(kb, td, minDepth, maxDepth, design, filter, settingsOwner(owner));
+    if (!runSettings(form, kb, td, batch))
+        return false;
     if (loadedDesign)
         *loadedDesign = form.TakeLoadedDesign();
     return true;
+}
+
+bool ShowLogSettings(double &kb, double &td, double minDepth, double maxDepth, TCompileDesign &design,
+                     TTimeDateFilter *filter, bool batch)
+{
+    TLogSettingFrm form(kb, td, minDepth, maxDepth, design.Shown(), filter, settingsOwner(nullptr));
+    form.SetDesignFailure(design.Failure());
+    if (!runSettings(form, kb, td, batch))
+        return false;
+    design.Replace(form.TakeLoadedDesign());
+    return design.Design() != nullptr;
 }
 
 } // namespace wm

@@ -21,6 +21,7 @@ namespace wm {
 class TDNFileEdit;
 class TTimeDateFilter;
 class TldBaseList;
+class TCompileDesign;
 
 // The sizes the scale calculators work on, in inches: the page height, the
 // header and footer heights (their design height plus the margin, 0 for none),
@@ -60,6 +61,12 @@ public:
     // The list loaded for another design file; null when the field still
     // names the design handed in or the file did not load.
     std::unique_ptr<TldBaseList> TakeLoadedDesign();
+    // Why the design handed in cannot be compiled (it failed to load or holds
+    // no item); Process refuses it with this text while the field names it.
+    void SetDesignFailure(const QString &failure) { fHandedInFailure = failure; }
+    // Why Process cannot compile with the design the field names; empty when
+    // it can.
+    QString DesignFailure() const;
 
     double KB = 0.0;
     double TD = 0.0;
@@ -126,6 +133,8 @@ private:
     const TldBaseList &fHandedIn;
     QString fHandedInFile;
     std::unique_ptr<TldBaseList> fLoaded;
+    QString fHandedInFailure;
+    QString fLoadFailure;
     TTimeDateFilter *fFilter = nullptr;
 };
 
@@ -136,5 +145,11 @@ private:
 bool ShowLogSettings(double &kb, double &td, double minDepth, double maxDepth, const TldBaseList &design,
                      TTimeDateFilter *filter, bool batch, std::unique_ptr<TldBaseList> *loadedDesign = nullptr,
                      QWidget *owner = nullptr);
+// The same for a compile's design: Process refuses a design that failed to load
+// or holds no item, and keeps the dialog open for another; a design the dialog
+// loaded takes the place of design's. True when accepted with a design to
+// compile.
+bool ShowLogSettings(double &kb, double &td, double minDepth, double maxDepth, TCompileDesign &design,
+                     TTimeDateFilter *filter, bool batch);
 
 } // namespace wm

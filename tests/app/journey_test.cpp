@@ -1,0 +1,314 @@
+// The main road as main() assembles the program: its registrations, its window
+// services and message boxes, the start-up and the main window's event loop,
+// from a fresh home and the staged program data, with the shell recording and
+// no network. Each case is a whole start; CTest runs every case in a process
+// of its own.
+#include "app/main_block.h"
+#include "app/program_registrations.h"
+#include "app/ui/wr8_main_frm.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "design/ld_base_list.h"
+#include "designer/ui/log_design_vert_frm.h"
+#include "foundation/dna.h"
+#include "foundation/dna_startup.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "foundation/ui/zaruro_frm.h"
+#include "foundation/zaruro.h"
+#include "logview/pdf_export.h"
+#include "logview/raster_export.h"
+#include "logview/ui/log_setting_frm.h"
+#include "logview/ui/log_viewer_frm.h"
+#include "platform/shell_service.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace wm {
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+// The visible top-level windows other than the main window.
+QStringList otherVisibleWindows(const QWidget *main)
+{
+    QStringList titles;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && w->isWindow() && !w->inherits("QMenu"))
+            titles << (w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->windowTitle());
+    return titles;
+}
+
+// Colours of a picture, and whether it has dark ink (text, scale ticks).
+int colourCount(const QImage &image, bool &ink)
+{
+    QSet<QRgb> colours;
+    ink = false;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); y += 2)
+        for (int x = 0; x < rgb.width(); x += 2) {
+            const QRgb c = rgb.pixel(x, y);
+            colours.insert(c);
+            ink = ink || qGray(c) < 64;
+        }
+    return int(colours.size());
+}
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        const QString base = home.path();
+        for (const char *sub : {"Documents", "ProgramData/Dunmarch/Welmora", "LocalAppData", "work"})
+            QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
+        qputenv("WELMORA_DOCUMENTS", QFile::encodeName(base + QStringLiteral("/Documents")));
+        qputenv("WELMORA_PROGRAM_DATA", QFile::encodeName(base + QStringLiteral("/ProgramData")));
+        qputenv("WELMORA_LOCAL_APP_DATA", QFile::encodeName(base + QStringLiteral("/LocalAppData")));
+        // The program data as staged for the program beside its executable.
+        qputenv("WELMORA_SHARE_DATA", WELMORA_STAGED_SHARE_DIR);
+        qunsetenv("WELMORA_NO_UPDATE_CHECK");
+        borehole = base + QStringLiteral("/work/BH-101.ldat8");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WELMORA_STAGED_SHARE_DIR "/Samples/BH-101.ldat8"), borehole));
+        ShellRecorder()->FailCode = 2; // no program to show a file
+    }
+    void TearDown() override
+    {
+        ShellRecorder()->FailCode = 0;
+        ShellRecorder()->InternetConnected = true;
+        qputenv("WELMORA_NO_UPDATE_CHECK", "1");
+    }
+    void writeSettings(bool checkVersion)
+    {
+        QFile ini(home.path() + QStringLiteral("/ProgramData/Dunmarch/Welmora/Welmora.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(checkVersion ? "[SYS]\nCHECK_VERSION=1\n" : "[SYS]\nCHECK_VERSION=0\n");
+    }
+
+    // Starts the program as main() does and runs drive from its event loop;
+    // answers the loop's exit code, -1 when it did not quit.
+    int run(const std::function<void(TWr8MainFrm &)> &drive)
+    {
+        RegisterProgram(RegisterProgramClasses);
+        InstallWindowServices();
+        const QStringList args{borehole};
+        StartUp(args);
+        // Every box the program shows is noted and closed: the road has none.
+        QTimer boxes;
+        QObject::connect(&boxes, &QTimer::timeout, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                QString text;
+                if (auto *box = qobject_cast<QMessageBox *>(w))
+                    text = box->text();
+                else if (auto *message = qobject_cast<TZaruroForm *>(w); message && message->isModal())
+                    text = message->Memo()->toPlainText();
+                else
+                    continue;
+                const QWidget *main = window;
+                shownBoxes << text;
+                boxOverVisibleMain << (main && main->isVisible());
+                static_cast<QDialog *>(w)->reject();
+            }
+        });
+        boxes.start(20);
+        // The road starts once the event loop runs: not from the events the
+        // start-up's own status lines let through while the window shows.
+        std::function<void()> start;
+        start = [this, drive, &start] {
+            if (QThread::currentThread()->loopLevel() < 1) {
+                QTimer::singleShot(10, start);
+                return;
+            }
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *main = qobject_cast<TWr8MainFrm *>(w))
+                    window = main;
+            if (!window) {
+                ADD_FAILURE() << "no main window";
+                QCoreApplication::exit(-1);
+                return;
+            }
+            drive(*window);
+            if (window)
+                window->close();
+        };
+        QTimer::singleShot(0, start);
+        // Should a step leave the loop running, the case ends instead of hanging.
+        QTimer::singleShot(kWaitMs * 3, [] { QCoreApplication::exit(-1); });
+        const int code = RunMainWindow(args, nullptr);
+        boxes.stop();
+        ShutDown();
+        return code;
+    }
+
+    TDataEditorFrm *editor() const
+    {
+        return window ? dynamic_cast<TDataEditorFrm *>(window->FindForm(TPage::pEditor)) : nullptr;
+    }
+    QList<TLogViewerFrm *> viewers() const
+    {
+        QList<TLogViewerFrm *> list;
+        if (window)
+            for (TPageForm *form : window->FindAllForms(TPage::pViewer))
+                list << dynamic_cast<TLogViewerFrm *>(form);
+        return list;
+    }
+    // Create a Log with Log Settings as it opens (Process); stayedOpen tells
+    // whether Process refused and the dialog had to be cancelled.
+    void createALog(bool &stayedOpen, const QString &design = QString())
+    {
+        stayedOpen = false;
+        test::DriveNextModal([&stayedOpen, design](QWidget *modal) {
+            auto *form = qobject_cast<TLogSettingFrm *>(modal);
+            ASSERT_NE(form, nullptr);
+            EXPECT_FALSE(form->LdfxEd->Filename().isEmpty()) << "the settings name a design";
+            if (!design.isEmpty())
+                form->LdfxEd->SetFilename(design);
+            QTest::mouseClick(form->btnProcess, Qt::LeftButton);
+            stayedOpen = form->isVisible() && form->result() != QDialog::Accepted;
+            if (stayedOpen)
+                form->reject();
+        });
+        TDataEditorFrm *page = editor();
+        ASSERT_NE(page, nullptr);
+        page->Commands.value(QStringLiteral("cmdCompileLog"))->trigger();
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir home;
+    QString borehole;
+    TWr8MainFrm *window = nullptr;
+    QStringList shownBoxes;
+    QList<bool> boxOverVisibleMain;
+};
+
+TEST_F(Journey, FromTheFirstStartToAnExportedLogAndAQuitEventLoop)
+{
+    writeSettings(false);
+    const QString pdf = home.path() + QStringLiteral("/work/BH-101.pdf");
+    const QString png = home.path() + QStringLiteral("/work/BH-101.png");
+    const int code = run([&](TWr8MainFrm &main) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        QTest::qWait(200);
+        test::SaveScreenshot(&main, QStringLiteral("journey-01-start"));
+        EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
+        EXPECT_TRUE(otherVisibleWindows(&main).isEmpty()) << otherVisibleWindows(&main).join('|').toStdString();
+        // The designer opened the design the settings name, made at the first start.
+        auto *designer = dynamic_cast<TLogDesignVertFrm *>(main.FindForm(TPage::pVertDesigner));
+        ASSERT_NE(designer, nullptr);
+        EXPECT_GT(designer->GetOList()->Count(), 0);
+        EXPECT_TRUE(designer->Filename().endsWith(QStringLiteral("Lithology1.LDFX8")));
+
+        bool stayedOpen = true;
+        createALog(stayedOpen);
+        EXPECT_FALSE(stayedOpen);
+        ASSERT_EQ(viewers().size(), 1);
+        TLogViewerFrm *viewer = viewers().first();
+        main.ShowForm(viewer);
+        QTest::qWait(300);
+        const QImage page = viewer->PB->grab().toImage();
+        test::SaveScreenshot(&main, QStringLiteral("journey-02-compiled-log"));
+        bool ink = false;
+        EXPECT_GT(colourCount(page, ink), 8) << "the first page is drawn";
+        EXPECT_TRUE(ink) << "the depth scale and texts have ink";
+
+        TLogDocument &doc = viewer->Document();
+        TPdfOptions pdfOptions = DefaultPdfOptions(doc);
+        pdfOptions.Dpi = 96;
+        pdfOptions.AutoDisplay = true;
+        pdfOptions.StartPage = 1;
+        pdfOptions.EndPage = 1;
+        pdfOptions.FileName = pdf;
+        RunPdfExport(doc, pdfOptions);
+        TRasterExportOptions pngOptions = DefaultRasterOptions(doc, TRasterFormat::rfPng);
+        pngOptions.Dpi = 96;
+        pngOptions.CurrentPage = true;
+        pngOptions.Display = true;
+        pngOptions.FileName = png;
+        RunRasterExport(doc, pngOptions);
+        QTest::qWait(100);
+        EXPECT_TRUE(QFileInfo(pdf).size() > 1000) << "the PDF holds a drawn page";
+        EXPECT_TRUE(QFileInfo(png).isFile());
+        bool pngInk = false;
+        EXPECT_GT(colourCount(QImage(png), pngInk), 8);
+        EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
+        test::SaveScreenshot(&main, QStringLiteral("journey-03-after-export"));
+        viewer->SetModified(false);
+        for (TLogViewerFrm *each : viewers())
+            each->SetModified(false);
+    });
+    EXPECT_EQ(code, 0) << "closing the main window quits the event loop";
+    EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
+}
+
+TEST_F(Journey, AnEmptyOrBrokenDesignStopsCreateALogWithItsName)
+{
+    writeSettings(false);
+    const QString broken = home.path() + QStringLiteral("/work/broken.ldfx8");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><LDFX><BROKEN");
+    file.close();
+    const int code = run([&](TWr8MainFrm &main) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        auto *designer = dynamic_cast<TLogDesignVertFrm *>(main.FindForm(TPage::pVertDesigner));
+        ASSERT_NE(designer, nullptr);
+        designer->SetModified(false);
+        designer->File_New();
+        struct Case {
+            const char *what;
+            QString picked; // the design chosen in Log Settings
+            QString named;
+        } cases[] = {
+            {"an empty design in the designer", QString(), QStringLiteral("\"untitled\"")},
+            {"a design file that fails to load", broken, broken},
+        };
+        for (const Case &k : cases) {
+            SCOPED_TRACE(k.what);
+            shownBoxes.clear();
+            main.ShowForm(editor());
+            bool stayedOpen = false;
+            createALog(stayedOpen, k.picked);
+            EXPECT_TRUE(stayedOpen) << "Process keeps Log Settings open for another design";
+            EXPECT_TRUE(viewers().isEmpty());
+            ASSERT_FALSE(shownBoxes.isEmpty());
+            EXPECT_TRUE(shownBoxes.first().contains(k.named)) << shownBoxes.first().toStdString();
+        }
+        shownBoxes.clear();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(Journey, WithCheckingOnTheChecksBoxComesOverTheVisibleMainWindow)
+{
+    writeSettings(true);
+    ShellRecorder()->InternetConnected = false;
+    const int code = run([&](TWr8MainFrm &main) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shownBoxes.isEmpty(); }, 5000));
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shownBoxes.size(), 1);
+    EXPECT_TRUE(shownBoxes[0].startsWith(QStringLiteral("It appears that you do not have a connection")));
+    EXPECT_TRUE(boxOverVisibleMain[0]);
+}
+
+} // namespace
+} // namespace wm

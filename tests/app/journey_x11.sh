@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The main road as a new user meets it, with the real program under a real X
+# server and window manager: a fresh home with update checking off, the sample
+# borehole on the command line, Ctrl+L, Log Settings accepted, the log drawn,
+# the main window closed and the process gone. Screenshots of each step are
+# kept in the work folder.
+# Usage: journey_x11.sh <welmora executable> <staged program data> <source tree> <work folder>
+set -euo pipefail
+exe="$1"; staged="$2"; src="$3"; work="$4"
+rm -rf "$work"
+mkdir -p "$work"
+work="$(cd "$work" && pwd)"
+step="setting up"
+fail() { echo "FAIL ($step): $*" >&2; exit 1; }
+for tool in Xvfb openbox xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh adds it)"; exit 77; }
+done
+
+home="$work/home"
+data="$home/ProgramData/Dunmarch/Welmora"
+mkdir -p "$data" "$home/Documents" "$home/LocalAppData" "$home/config" "$home/tmp" "$home/runtime"
+chmod 700 "$home/runtime"
+cp "$staged/Welmora8.wrkey" "$staged/Welmora8.DnPat" "$staged/dn_sym.Sym" "$data/"
+# The staged settings: no update check, so no network is asked and no box of it shows.
+printf '[SYS]\nCHECK_VERSION=0\n' >"$data/Welmora.ini"
+cp "$src/resources/samples/BH-101.ldat8" "$work/BH-101.ldat8"
+
+export HOME="$home" WELMORA_DOCUMENTS="$home/Documents" WELMORA_PROGRAM_DATA="$home/ProgramData"
+export WELMORA_LOCAL_APP_DATA="$home/LocalAppData" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp"
+export XDG_RUNTIME_DIR="$home/runtime" CUPS_SERVER="$work/no-print-system.sock"
+export WELMORA_INSTANCE_NAME="welmora-journey-$$" WELMORA_NO_SHELL=1
+# The X session's own libraries (D-Bus among them) keep allocations to the end
+# of the process; the offscreen tests look for our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset WELMORA_NO_UPDATE_CHECK
+
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+
+# A display of its own, whichever number is free.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=("$!")
+sleep 1
+
+shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
+# The visible top-level windows of the program: mapped, with a title, made by it.
+visible_windows() { xdotool search --all --onlyvisible --pid "$app" --name '.+' 2>/dev/null || true; }
+wait_window() { # name pattern, seconds
+  for _ in $(seq $(($2 * 10))); do
+    local w; w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+step="start"
+QT_QPA_PLATFORM=xcb "$exe" "$work/BH-101.ldat8" </dev/null >"$work/welmora.out" 2>&1 &
+app=$!; pids+=("$app")
+# A sanitizer build starts slowly.
+main="$(wait_window '^Welmora' 90)" || fail "no main window appeared"
+# What a start leaves on screen, once the start-up pages have opened.
+sleep 3
+shot 01-start
+count="$(visible_windows | wc -l)"
+[ "$count" -eq 1 ] || fail "$count visible top-level windows after start, not 1: $(for w in $(visible_windows); do xdotool getwindowname "$w"; done | tr '\n' '|')"
+shot 02-borehole-open
+
+step="Ctrl+L"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers ctrl+l
+settings="$(wait_window '^Log Settings' 30)" || { shot fail-ctrl-l; fail "Log Settings did not open"; }
+sleep 0.5
+shot 03-log-settings
+
+step="Log Settings"
+xdotool windowactivate --sync "$settings" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Return
+sleep 0.3
+shot 04-during-compile
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --name '^Log Settings' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Log Settings' >/dev/null 2>&1 && { shot fail-settings; fail "Log Settings stayed open"; }
+# The compile and the first page's drawing.
+sleep 6
+shot 05-compiled-log
+
+step="the log"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The page area: the right part of the window, below its bars.
+crop="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3 - 10))+$((Y + HEIGHT / 4))"
+colours="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage -format '%k' info:)"
+[ "$colours" -gt 16 ] || fail "the log area is blank ($colours colours in $crop)"
+
+step="close"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers alt+F4
+# A question about the unsaved log is answered No: the log is not kept. The
+# process must be gone within 10 s.
+status=""
+for _ in $(seq 50); do
+  if ! kill -0 "$app" 2>/dev/null; then
+    wait "$app" && status=0 || status=$?
+    break
+  fi
+  q="$(visible_windows | grep -v "^$main\$" | head -n1 || true)"
+  if [ -n "$q" ]; then
+    [ -e "$work/06-close-question.png" ] || shot 06-close-question
+    xdotool windowactivate --sync "$q" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+n
+  fi
+  sleep 0.2
+done
+[ -n "$status" ] || { shot fail-close; fail "the process still runs 10 s after the main window was closed"; }
+[ "$status" -eq 0 ] || fail "the process ended with exit code $status"
+echo "journey: started, compiled the sample log, closed; screenshots in $work"
