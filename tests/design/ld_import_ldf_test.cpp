@@ -856,8 +856,12 @@ TEST_F(LdfImport, ANegativeSnapGridIsDroppedAndTheRestOpens)
     const QString path = Write(bytes, QStringLiteral("negative grid.ldf"));
     ASSERT_TRUE(OpenLDFDesign(path, *c));
     ASSERT_EQ(Items(), 2);
-    EXPECT_EQ(Item(0)->EntName, QStringLiteral("Gamma"));
-    EXPECT_EQ(Item(1)->EntName, QStringLiteral("Box"));
+    TDesignTypes kinds;
+    kinds.Include(Item(0)->ldID);
+    kinds.Include(Item(1)->ldID);
+    EXPECT_TRUE(kinds.Contains(ldCurve));
+    EXPECT_TRUE(kinds.Contains(ldHeadRect));
+    EXPECT_EQ(c->Header->SnapGrid, 250u);
     EXPECT_EQ(Warnings(), std::vector<std::string>{
                               (path + QStringLiteral(": the snap grid -5 is not valid; the grid of 250 is used."))
                                   .toStdString()});

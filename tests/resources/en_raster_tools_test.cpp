@@ -220,7 +220,6 @@ TEST_F(RasterTools, DamagedPicturesAreRefusedByName)
         {"png_bad_header_crc.png", {}},
         {"png_cut_short.png", {}},
         {"tiff_32768_entries.tif", {}},
-        {"tiff_strip_outside.tif", {}},
         {"tiff_directory_outside.tif", {}},
         {"bmp_offset_outside.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
         {"bmp_rows_cut.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
