@@ -51,7 +51,7 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
                         IJobFeedback &feedback)
 {
     if (const QString refusal = DpiRefusal(o.Dpi); !refusal.isEmpty())
-        return TOutputResult::Failed(TOutputStatus::OptionError, refusal);
+        return TOutputResult::Failed(TOutputStatus::DrawError, refusal);
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     const TWRDraw &screen = doc.ScreenDraw();

@@ -180,7 +180,7 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
                           IJobFeedback &feedback)
 {
     if (const QString refusal = DpiRefusal(o.Dpi); !refusal.isEmpty())
-        return TOutputResult::Failed(TOutputStatus::OptionError, refusal);
+        return TOutputResult::Failed(TOutputStatus::DrawError, refusal);
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     // One file: written, then opened when asked.
