@@ -153,24 +153,29 @@ double TLVPages::PagesNeeded() const
     const double span = DBase - LastDepth;
     if (!(span > 0.0))
         return 1.0;
-    // A layout that shows no depth, or none that the depths can hold, is left to
-    // the paging, which refuses it with its own message.
-    auto advance = [&h](THeaderType header, TFooterType footer, double from) {
+    // A layout that shows no depth is left to the paging, which refuses it with its
+    // own message. A page's depth lost in the precision of depths that large is a
+    // depth range out of all proportion to the scale, counted as the pages it spans.
+    bool lost = false;
+    auto advance = [&h, &lost](THeaderType header, TFooterType footer, double from) {
         bool byCustomLength = false;
         const double shown =
             shownDepth(h, bodyHeight(h, bodyStart(h, header), footerSpace(h, footer)), byCustomLength);
-        return shown > 0.0 && from + shown > from ? shown : 0.0;
+        if (shown > 0.0 && !(from + shown > from))
+            lost = true;
+        return shown > 0.0 ? shown : 0.0;
     };
     // The pages after the first are middle pages (a continuous log's pieces have
     // neither header nor footer) but for the last one, which makes the count at
     // most one page off.
     const double first = advance(FirstPageHeader, FirstPageFooter, LastDepth);
-    if (first <= 0.0 || first >= span)
+    if (first <= 0.0 || (first >= span && !lost))
         return 1.0;
     const double middle = advance(MidPageHeader, MidPageFooter, LastDepth + first);
     if (middle <= 0.0)
         return 1.0;
-    return 1.0 + std::ceil((span - first) / middle);
+    const double pages = 1.0 + std::ceil((span - first) / middle);
+    return lost ? std::max(pages, double(MaxLogPages) + 1.0) : pages;
 }
 
 int TLVPages::AddReport()

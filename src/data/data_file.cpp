@@ -1,5 +1,7 @@
 #include "data/data_file.h"
 
+#include "data/stored_text.h"
+
 #include "foundation/dn_backup.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <limits>
 
 namespace wm {
 
@@ -132,9 +135,9 @@ bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
 void TReadCustom::WriteData(TXmlNode node, TBaseDataList &list)
 {
     TXmlNode element = XmlAddChild(node, ElementName());
-    XmlAddText(element, "name", list.TableName);
+    WriteString(element, "name", list.TableName);
     if (GroupedKinds.Contains(fType))
-        XmlAddText(element, "group", list.GroupName);
+        WriteString(element, "group", list.GroupName);
     WriteItems(element, list);
     WriteColumnWidths(element, list, fColCnt);
 }
@@ -164,9 +167,26 @@ void TReadCustom::WriteColumnWidths(TXmlNode node, const TBaseDataList &list, in
         XmlAddText(node, "columnWidth", QString::number(i < list.Columns.size() ? list.Columns.at(i) : 80));
 }
 
+bool TReadCustom::IsEscaped(const TXmlNode &element)
+{
+    return !XmlAttribute(element, EscapedAttribute).isEmpty();
+}
+
 QString TReadCustom::ReadString(const char *name, const TXmlNode &node, const QString &def)
 {
-    return XmlChildText(node, name, def);
+    const TXmlNode child = XmlFindChild(node, name);
+    if (!child)
+        return def;
+    return IsEscaped(child) ? UnescapeStoredText(XmlText(child)) : XmlText(child);
+}
+
+void TReadCustom::WriteString(TXmlNode node, const char *name, const QString &text)
+{
+    if (!HoldsNonXmlChars(text)) {
+        XmlAddText(node, name, text);
+        return;
+    }
+    XmlSetAttribute(XmlAddText(node, name, EscapeStoredText(text)), EscapedAttribute, QStringLiteral("1"));
 }
 
 double TReadCustom::ReadFloat(const char *name, const TXmlNode &node, double def)
@@ -213,11 +233,48 @@ TSymbolRec TReadCustom::ReadSymbol(const char *name, const TXmlNode &node)
 
 TFloatValue TReadCustom::ReadCell(const char *name, const TXmlNode &node)
 {
-    TFloatValue cell = EmptyFloatValue();
     const TXmlNode child = XmlFindChild(node, name);
-    if (child)
-        cell.USSetValue(XmlText(child));
+    return child ? CellOf(child) : EmptyFloatValue();
+}
+
+TFloatValue TReadCustom::CellOf(const TXmlNode &element)
+{
+    if (IsEscaped(element))
+        return TextCell(UnescapeStoredText(XmlText(element)));
+    TFloatValue cell = EmptyFloatValue();
+    cell.USSetValue(XmlText(element));
     return cell;
+}
+
+TFloatValue TReadCustom::TextCell(const QString &text)
+{
+    TFloatValue cell = EmptyFloatValue();
+    cell.USSetValue(text);
+    if (cell.FloatKind == fkReal) {
+        cell.FloatKind = fkString;
+        cell.Value = std::numeric_limits<double>::infinity();
+    }
+    return cell;
+}
+
+bool TReadCustom::TextCellReadsBack(const QString &text)
+{
+    if (HoldsNonXmlChars(text))
+        return false;
+    TFloatValue read = EmptyFloatValue();
+    read.USSetValue(text);
+    return read.FloatKind == fkString;
+}
+
+void TReadCustom::WriteCell(TXmlNode node, const char *name, const TFloatValue &cell)
+{
+    // A text the reader would take for a number ("1,5" without its thousands
+    // separator) or would lose characters of is marked as text and escaped.
+    if (cell.FloatKind != fkString || cell.Text.isEmpty() || TextCellReadsBack(cell.Text)) {
+        XmlAddText(node, name, CellText(cell));
+        return;
+    }
+    XmlSetAttribute(XmlAddText(node, name, EscapeStoredText(cell.Text)), EscapedAttribute, QStringLiteral("1"));
 }
 
 QString TReadCustom::CellText(const TFloatValue &cell)
@@ -319,7 +376,7 @@ void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc)
     XmlAddText(header, "collarElevation", XmlHeaderFloat(dataSet.Collar));
     XmlAddText(header, "startDepth", XmlHeaderFloat(dataSet.TopDepth));
     XmlAddText(header, "endDepth", XmlHeaderFloat(dataSet.BaseDepth));
-    XmlAddText(header, "comments", dataSet.Comments);
+    TReadCustom::WriteString(header, "comments", dataSet.Comments);
 
     for (int i = 0; i < dataSet.Count(); ++i) {
         TBaseDataList *table = dataSet.Items(i);

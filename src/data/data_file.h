@@ -63,7 +63,10 @@ public:
     void ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count);
     void WriteColumnWidths(TXmlNode node, const TBaseDataList &list, int count);
 
+    // A text marked as escaped (data/stored_text.h) comes back unescaped.
     static QString ReadString(const char *name, const TXmlNode &node, const QString &def = QString());
+    // Adds the child with the text, escaped and marked where XML cannot hold it.
+    static void WriteString(TXmlNode node, const char *name, const QString &text);
     static double ReadFloat(const char *name, const TXmlNode &node, double def);
     // Throws EConvertError for text that is not a whole number.
     static qint32 ReadInteger(const char *name, const TXmlNode &node, qint32 def);
@@ -72,8 +75,19 @@ public:
     static TSymbolRec ReadSymbol(const char *name, const TXmlNode &node);
     // The child's text as a cell (empty when missing).
     static TFloatValue ReadCell(const char *name, const TXmlNode &node);
+    // An element's text as a cell: marked as escaped, always a text cell.
+    static TFloatValue CellOf(const TXmlNode &element);
     // A cell's text as the file holds it, which ReadCell turns back into the same cell.
     static QString CellText(const TFloatValue &cell);
+    // Adds the child holding the cell: CellText, or a text cell that would not read
+    // back as itself escaped and marked.
+    static void WriteCell(TXmlNode node, const char *name, const TFloatValue &cell);
+    // The text as a text cell, even where it reads as a number; empty text an
+    // empty cell.
+    static TFloatValue TextCell(const QString &text);
+    // Whether the text, standing as it is, reads back as a text cell holding it.
+    static bool TextCellReadsBack(const QString &text);
+    static bool IsEscaped(const TXmlNode &element);
 
     TWRData fType = wrBase;
     qint32 fColCnt = 0;

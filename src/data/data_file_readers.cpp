@@ -4,6 +4,7 @@
 #include "data/data_file.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
+#include "data/stored_text.h"
 #include "foundation/dn_text.h"
 #include "platform/clock.h"
 
@@ -58,8 +59,8 @@ struct TElementWriter {
     const TBaseData &Row;
 
     void operator()(std::monostate) const {}
-    void operator()(TCellRef ref) const { add(TReadCustom::CellText(ValueIn(ref, Row))); }
-    void operator()(TTextRef ref) const { add(storedText(Field, ValueIn(ref, Row))); }
+    void operator()(TCellRef ref) const { TReadCustom::WriteCell(Item, Field.Element, ValueIn(ref, Row)); }
+    void operator()(TTextRef ref) const { TReadCustom::WriteString(Item, Field.Element, storedText(Field, ValueIn(ref, Row))); }
     void operator()(TIntegerRef ref) const { add(QString::number(ValueIn(ref, Row))); }
     void operator()(TDateRef ref) const { add(XmlDateTimeToStr(DaySerialToDateTime(ValueIn(ref, Row)))); }
     void operator()(TSymbolRef ref) const { add(ValueIn(ref, Row).AsString(QLatin1Char('/'))); }
@@ -107,8 +108,8 @@ public:
         list.BaseDepth = ReadFloat("endDepth", node, 0);
         list.Elevation = ReadFloat("elevation", node, 0);
         list.Collar = ReadFloat("collarElevation", node, list.Elevation);
-        if (const TXmlNode comments = XmlFindChild(node, "comments"))
-            list.Comments = XmlText(comments);
+        if (XmlFindChild(node, "comments"))
+            list.Comments = ReadString("comments", node);
         return true;
     }
 };
@@ -197,7 +198,7 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
             if (element)
                 WriteColumnWidths(element, list, fColCnt);
             element = XmlAddChild(node, ElementName());
-            XmlAddText(element, "group", row->Group);
+            WriteString(element, "group", row->Group);
             openGroup = row->Group;
         }
         WriteItem(element, *row);
@@ -231,15 +232,20 @@ public:
     }
     void WriteItems(TXmlNode node, TBaseDataList &list) override
     {
+        // The block is marked only when one of its cells is quoted, so that a file
+        // with no such text keeps the bytes it always had.
+        bool quoted = false;
         QString text;
         for (const auto &row : list.Rows())
-            text += RowText(*row) + QStringLiteral("\r\n");
-        XmlAddCData(node, "rowData", text);
+            text += RowText(*row, quoted) + QStringLiteral("\r\n");
+        TXmlNode block = XmlAddCData(node, "rowData", text);
+        if (quoted)
+            XmlSetAttribute(block, EscapedAttribute, QStringLiteral("1"));
     }
     void WriteItem(TXmlNode, const TBaseData &) override {}
 
 private:
-    QString RowText(const TBaseData &row) const
+    QString RowText(const TBaseData &row, bool &quoted) const
     {
         checkRow(fType, row);
         std::vector<const TFloatValue *> values;
@@ -249,7 +255,7 @@ private:
         }
         QStringList cells;
         for (size_t i = 0; i < values.size(); ++i)
-            cells << LineCellText(*values[i], i == 0, i + 1 == values.size());
+            cells << LineCellText(*values[i], i == 0, i + 1 == values.size(), quoted);
         QString line = cells.join(QLatin1Char('\t'));
         // A line of blanks and tabs is passed over on reading (files made by hand
         // hold such lines between rows), yet a row left empty is the user's row like
@@ -259,40 +265,63 @@ private:
             line.prepend(QStringLiteral("\"\""));
         return line;
     }
-    static QString LineCellText(const TFloatValue &cell, bool first, bool last);
+    static QString LineCellText(const TFloatValue &cell, bool first, bool last, bool &quoted);
     TFloatValue NextCell()
     {
-        TFloatValue cell = EmptyFloatValue();
-        if (!tempStr.isEmpty())
+        if (tempStr.isEmpty())
+            return EmptyFloatValue();
+        if (!fEscaped) {
+            TFloatValue cell = EmptyFloatValue();
             cell.USSetValue(CutField(tempStr, QLatin1Char('\t')));
-        return cell;
+            return cell;
+        }
+        // Tabs and line breaks inside a quoted cell are escaped, so the cell ends
+        // at the first tab as in any other line.
+        const qsizetype tab = tempStr.indexOf(QLatin1Char('\t'));
+        QString field = tab < 0 ? tempStr : tempStr.left(tab);
+        const bool inQuotes = field.size() > 1 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"'));
+        QString text = CutField(tempStr, QLatin1Char('\t'));
+        if (!inQuotes) {
+            TFloatValue cell = EmptyFloatValue();
+            cell.USSetValue(text);
+            return cell;
+        }
+        return TextCell(UnescapeStoredText(text));
     }
 
     QString tempStr;
+    bool fEscaped = false;
 };
 
 // A text cell goes in quotes, its quotes doubled, where the line as it stands
-// would not read back to it: text the reader would take out of its quotes, and
-// blanks at the start or end of the line, which the reader strips. Any other text
-// is written as it stands, as files have always held it.
-QString TReadTabRows::LineCellText(const TFloatValue &cell, bool first, bool last)
+// would not read back to it: text the reader would take out of its quotes or read
+// as a number, text holding a tab, a line break or a character XML cannot hold, and
+// blanks at the start or end of the line, which the reader strips. Inside the quotes
+// it is escaped (data/stored_text.h). Any other text is written as it stands, as
+// files have always held it.
+QString TReadTabRows::LineCellText(const TFloatValue &cell, bool first, bool last, bool &quoted)
 {
     const QString text = CellText(cell);
     if (cell.FloatKind != fkString)
         return text;
     const QChar quote = QLatin1Char('"');
-    const bool inQuotes = text.size() > 1 && text.startsWith(quote) && text.endsWith(quote);
     const bool edgeBlank = (first && text.startsWith(QLatin1Char(' '))) || (last && text.endsWith(QLatin1Char(' ')));
-    if (!inQuotes && !edgeBlank)
+    const bool plain = !text.startsWith(quote) && !edgeBlank && !text.contains(QLatin1Char('\t'))
+                       && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))
+                       && TextCellReadsBack(text);
+    if (plain || text.isEmpty())
         return text;
-    QString doubled = text;
+    quoted = true;
+    QString doubled = EscapeStoredText(text);
     doubled.replace(quote, QStringLiteral("\"\""));
     return quote + doubled + quote;
 }
 
 void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
 {
-    const QString text = XmlChildText(node, "rowData");
+    const TXmlNode block = XmlFindChild(node, "rowData");
+    fEscaped = block && IsEscaped(block);
+    const QString text = block ? XmlText(block) : QString();
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -355,7 +384,7 @@ void TReadPercentage::ReadItems(const TXmlNode &node, TBaseDataList &list)
                 continue;
             if (i >= target.size())
                 break;
-            row->Values.Values[size_t(target[i])].USSetValue(XmlText(v));
+            row->Values.Values[size_t(target[i])] = CellOf(v);
             ++i;
         }
         table->AddData(std::move(row));
@@ -377,7 +406,7 @@ void TReadPercentage::WriteItems(TXmlNode node, TBaseDataList &list)
         TXmlNode item = writeFields(fType, node, r);
         for (int i = 0; i < n; ++i) {
             const TFloatValue cell = size_t(i) < r.Values.Values.size() ? r.Values.Values[size_t(i)] : EmptyFloatValue();
-            XmlAddText(item, "values", CellText(cell));
+            WriteCell(item, "values", cell);
         }
     }
 }

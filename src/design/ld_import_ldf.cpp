@@ -74,10 +74,20 @@ bool ReadTrailing(QFile &file, const TLdfBytes &record, TLdfTrailing &trailing)
     return true;
 }
 
-void ReadDesignHeader(TXLDFHeader &h, const TLdfBytes &header, const TLdfBytes *settings)
+constexpr quint32 DefaultLdfSnapGrid = 250;
+
+void ReadDesignHeader(const QString &fileName, TXLDFHeader &h, const TLdfBytes &header, const TLdfBytes *settings)
 {
     if (settings) {
-        h.SnapGrid = quint32(settings->Int32(0));
+        // A negative grid would wrap to a step the design file cannot hold, and the
+        // whole import would be lost for it; only that value is dropped.
+        const qint32 grid = settings->Int32(0);
+        h.SnapGrid = grid >= 0 ? quint32(grid) : DefaultLdfSnapGrid;
+        if (grid < 0)
+            ShowWarningMessage(fileName + QStringLiteral(": the snap grid %1 is not valid; the grid of %2 is used.")
+                                              .arg(grid)
+                                              .arg(DefaultLdfSnapGrid),
+                               0);
         h.SnapGridOn = settings->Bool(4);
         h.SnapOn = settings->Bool(5);
         h.Inchs = settings->Bool(6);
@@ -85,7 +95,7 @@ void ReadDesignHeader(TXLDFHeader &h, const TLdfBytes &header, const TLdfBytes *
         h.ReportHeader = settings->Bool(15);
         h.ReportHeight = settings->Double(16);
     } else {
-        h.SnapGrid = 250;
+        h.SnapGrid = DefaultLdfSnapGrid;
         h.SnapGridOn = h.SnapOn = h.Inchs = true;
     }
     h.ID = QString::fromLatin1(CurrentDesignVersion);
@@ -154,7 +164,7 @@ bool ImportLDFFile(const QString &FileName, TldController &Controller)
         return false;
     }
 
-    ReadDesignHeader(*Controller.Header, header, withSettings ? &settings : nullptr);
+    ReadDesignHeader(FileName, *Controller.Header, header, withSettings ? &settings : nullptr);
     const qint32 count = header.Int32(8);
     StatusMessage(QStringLiteral("Loading ") + QString::number(count) + QStringLiteral(" entities."));
     if (DNA) {

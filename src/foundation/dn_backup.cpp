@@ -17,6 +17,8 @@
 #include <cstring>
 #include <exception>
 
+#include <unistd.h>
+
 namespace wm {
 
 namespace {
@@ -164,10 +166,52 @@ QString GetBackupName(const QString &fileName, const QString &folder, int maxCou
     }
 }
 
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// A copy to a backup name is staged under that name plus "." and six letters; a
+// save killed before the rename leaves it behind under a number the next backup
+// no longer uses, so every such leftover of the file's backups goes before the
+// next copy. A backup name with a tail of six letters is nobody's own file, so the
+// letters may be of one case, as six random letters now and then are.
+void removeStagedBackups(const QString &folder, const QString &name, const QString &ext)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo &info : entries) {
+        const QString file = info.fileName();
+        constexpr qsizetype kTail = 7;
+        if (file.size() <= name.size() + ext.size() + kTail || file.at(file.size() - kTail) != QLatin1Char('.'))
+            continue;
+        const QString staged = file.left(file.size() - kTail);
+        if (!staged.startsWith(name) || !staged.endsWith(ext, Qt::CaseInsensitive))
+            continue;
+        QStringView number = QStringView(staged).mid(name.size(), staged.size() - name.size() - ext.size());
+        if (number.startsWith(QLatin1Char('~')))
+            number = number.mid(1);
+        const bool allDigits = !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        const QStringView tail = QStringView(file).right(kTail - 1);
+        if (allDigits && std::all_of(tail.begin(), tail.end(), isAsciiLetter) && info.ownerId() == ::geteuid())
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 bool CopyToBackup(const QString &fileName, const QString &folder, int maxCount, QString &problem)
 {
     if (!QFileInfo(fileName).isFile())
         return true;
+    {
+        QString name, ext;
+        splitName(fileName, name, ext);
+        removeStagedBackups(backupFolder(fileName, folder), name, ext);
+    }
     const QString target = GetBackupName(fileName, folder, maxCount);
     problem = copyNew(fileName, target);
     if (!problem.isEmpty())

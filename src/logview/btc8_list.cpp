@@ -392,8 +392,8 @@ bool TBtc8Rec::Load(const TXmlNode &node)
         else if (is("DPI")) {
             // The resolution goes into the settings and sizes every PDF page.
             DpiOut = readInteger(text);
-            if (DpiOut <= 0)
-                throw EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid resolution"));
+            if (const QString refusal = DpiRefusal(DpiOut); !refusal.isEmpty())
+                throw EConvertError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid resolution: ") + refusal);
         }
         else if (is("ACTIONS")) {
             Actions = 0;

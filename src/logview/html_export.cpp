@@ -50,6 +50,8 @@ THtmlExportOptions DefaultHtmlOptions(TLogDocument &doc)
 TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExportOptions &o,
                         IJobFeedback &feedback)
 {
+    if (const QString refusal = DpiRefusal(o.Dpi); !refusal.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::DrawError, refusal);
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     const TWRDraw &screen = doc.ScreenDraw();

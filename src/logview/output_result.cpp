@@ -27,4 +27,14 @@ void RaiseOutputFailure(const TOutputResult &result)
     throw Exception(result.Text);
 }
 
+QString DpiRefusal(qint64 dpi)
+{
+    if (dpi >= MinOutputDpi && dpi <= MaxOutputDpi)
+        return QString();
+    return QStringLiteral("The resolution of %1 pixels per inch is outside the range %2 to %3.")
+        .arg(dpi)
+        .arg(MinOutputDpi)
+        .arg(MaxOutputDpi);
+}
+
 } // namespace wm

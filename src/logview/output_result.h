@@ -43,4 +43,12 @@ struct TOutputResult {
 // raises Exception with the text.
 void RaiseOutputFailure(const TOutputResult &result);
 
+// The resolutions an output is drawn at, in pixels per inch: the PDF dialog's
+// highest is the top. A sheet at a resolution far beyond it would take more memory
+// than any machine has.
+inline constexpr int MinOutputDpi = 1;
+inline constexpr int MaxOutputDpi = 1200;
+// Empty for a resolution in that range, else the message naming it and the range.
+QString DpiRefusal(qint64 dpi);
+
 } // namespace wm

@@ -127,6 +127,8 @@ TPdfOptions DefaultPdfOptions(TLogDocument &doc)
 
 TOutputResult WritePdf(TLogDocument &doc, const QString &target, const TPdfOptions &o, IJobFeedback &feedback)
 {
+    if (const QString refusal = DpiRefusal(o.OnePage ? o.OnePageDpi : o.Dpi); !refusal.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::DrawError, refusal);
     if (o.OnePage)
         return writeOnePage(doc, target, o, feedback);
     if (const QString error = doc.LayoutError(); !error.isEmpty())

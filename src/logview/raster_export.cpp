@@ -179,6 +179,8 @@ TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat forma
 TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRasterExportOptions &o,
                           IJobFeedback &feedback)
 {
+    if (const QString refusal = DpiRefusal(o.Dpi); !refusal.isEmpty())
+        return TOutputResult::Failed(TOutputStatus::DrawError, refusal);
     if (const QString error = doc.LayoutError(); !error.isEmpty())
         return TOutputResult::Failed(TOutputStatus::LayoutError, error);
     // One file: written, then opened when asked.

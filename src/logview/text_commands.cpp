@@ -673,6 +673,14 @@ bool TCommands::ProcessCommands()
         AddError(QStringLiteral("Format file does not exist: ") + Template);
         return false;
     }
+    // Refused before anything is read or drawn: a sheet at such a resolution
+    // would take more memory than the machine has.
+    if (bHTMLName || bXBmp || bXJpg || bXPng || bXTiff) {
+        if (const QString refusal = DpiRefusal(iDPI); !refusal.isEmpty()) {
+            AddError(QStringLiteral("ERROR: DPI=%1: ").arg(iDPI) + refusal);
+            return false;
+        }
+    }
     TDNA &settings = *DNA;
     // Scale and margin are kept in the unit INCHES= names; the compiler converts them.
     if (bScale)

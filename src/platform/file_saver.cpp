@@ -80,10 +80,15 @@ QString stagingName(const QString &fileName)
 {
     QString name;
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // One capital and one small letter at least, so that the leftover form
+        // (which a user's "report.pdf.backup" never has) always knows it again.
         name = fileName + QLatin1Char('.');
+        const int capital = int(QRandomGenerator::global()->bounded(6));
+        const int small = (capital + 1 + int(QRandomGenerator::global()->bounded(5))) % 6;
         for (int i = 0; i < 6; ++i) {
-            const int v = int(QRandomGenerator::global()->bounded(52));
-            name += QLatin1Char(char(v < 26 ? 'A' + v : 'a' + v - 26));
+            const int v = int(QRandomGenerator::global()->bounded(26));
+            const bool upper = i == capital || (i != small && QRandomGenerator::global()->bounded(2) == 0);
+            name += QLatin1Char(char(upper ? 'A' + v : 'a' + v));
         }
         const QFileInfo info(name);
         if (!info.exists() && !info.isSymLink())

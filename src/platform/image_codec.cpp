@@ -1,6 +1,7 @@
 #include "platform/image_codec.h"
 
 #include "platform/file_saver.h"
+#include "platform/jpeg_markers.h"
 #include "platform/pixel_rows.h"
 
 #include <FreeImage.h>
@@ -496,8 +497,18 @@ int TiffFlags(TTiffCompression compression)
     return -1;
 }
 
+// The most that run-length data of this many bytes can give, when a packet of
+// packetBytes gives at most packetMost.
+qint64 MostExpanded(qint64 present, qint64 packetBytes, qint64 packetMost)
+{
+    return (std::max<qint64>(present, 0) + packetBytes - 1) / packetBytes * packetMost;
+}
+
 // A BMP whose uncompressed pixel rows would run past the end of the data is cut short;
 // the library would read it anyway and fill the missing rows with whatever it finds.
+// Run-length data (a packet of two bytes gives at most 255 pixels) that cannot
+// hold the pixels its header claims is damaged: the library would take the memory
+// of the whole picture for it first.
 bool BmpComplete(const QByteArray &bytes)
 {
     if (bytes.size() < 26) return false;
@@ -517,17 +528,12 @@ bool BmpComplete(const QByteArray &bytes)
         compression = qFromLittleEndian<quint32>(data + 30);
     }
     if (offset > bytes.size()) return false;
-    if (compression != 0 && compression != 3) return true; // run-length data: the library checks it
+    if (compression == 1 || compression == 2)
+        return width > 0 && height > 0 && width * height <= MostExpanded(bytes.size() - offset, 2, 255);
+    if (compression != 0 && compression != 3) return true;
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 32) return false;
     const qint64 stride = (width * bits + 31) / 32 * 4;
     return offset + stride * height <= bytes.size();
-}
-
-// The most that run-length data of this many bytes can give, when a packet of
-// packetBytes gives at most packetMost.
-qint64 MostExpanded(qint64 present, qint64 packetBytes, qint64 packetMost)
-{
-    return (std::max<qint64>(present, 0) + packetBytes - 1) / packetBytes * packetMost;
 }
 
 // A PCX header the library can decode without harm: its decoder trusts the line
@@ -758,9 +764,19 @@ bool DecodeImage(const QByteArray &bytes, TImageCodec codec, TRasterImage &image
         error = QStringLiteral("The %1 image is too large.").arg(name);
         return false;
     }
+    // A JPEG's metadata is checked here and never reaches the library, whose
+    // readers of it trust what the file says.
+    QByteArray input = bytes;
+    if (codec == TImageCodec::Jpeg && bytes.startsWith("\xFF\xD8")) {
+        if (const QString damage = JpegMetadataProblem(bytes); !damage.isEmpty()) {
+            error = damage;
+            return false;
+        }
+        input = JpegWithoutMetadata(bytes);
+    }
     // The library only reads from the block; it takes a non-const pointer all the same.
-    MemoryPtr memory(FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData())),
-                                          DWORD(bytes.size())));
+    MemoryPtr memory(FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(input.constData())),
+                                          DWORD(input.size())));
     if (!memory) { error = QStringLiteral("Not enough memory for the image."); return false; }
     const FREE_IMAGE_FORMAT wanted = LibraryFormat(codec);
     const FREE_IMAGE_FORMAT found = FreeImage_GetFileTypeFromMemory(memory.get(), 0);

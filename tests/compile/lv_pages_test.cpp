@@ -327,7 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                         h.CustomPageLength = -5;
                     },
                     "~The custom page length is -5."},
-        // A page depth lost in the precision of the depths never advances.
+        // A page depth lost in the precision of the depths would never advance:
+        // the range is refused for the pages it spans.
         FailureCase{"ScaleTooSmallForDepths",
                     [](TLVHeader &h) {
                         h.TopDepth = 1e12;
@@ -335,7 +336,9 @@ INSTANTIATE_TEST_SUITE_P(
                         h.CalcDepth = 2e12;
                         h.YScale = 1e-12;
                     },
-                    "~A page of the log can show no depth.\r\nThe depth scale is "},
+                    "~The log from 1000000000000 to 2000000000000 would need about ", true},
+        FailureCase{"TopAtTheEndOfTheNumbers", [](TLVHeader &h) { h.TopDepth = -1e30; },
+                    "~The log from -1E+030 to 100 would need about 1.08E+028 pages; ", true},
         FailureCase{"BaseDepthInfinite",
                     [](TLVHeader &h) {
                         h.BaseDepth = kInf;

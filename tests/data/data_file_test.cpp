@@ -302,7 +302,7 @@ TEST_F(DataFileTest, EveryDeclaredFieldSurvivesSaveAndLoad)
     }
 }
 
-TEST_F(DataFileTest, TextXmlCannotHoldIsLeftOutAndTheRestKept)
+TEST_F(DataFileTest, TextXmlCannotHoldComesBackWhole)
 {
     QStringList files;
     int n = 0;
@@ -326,15 +326,16 @@ TEST_F(DataFileTest, TextXmlCannotHoldIsLeftOutAndTheRestKept)
 
         auto back = load(file);
         ASSERT_TRUE(back);
-        EXPECT_EQ(back->Comments, c.Kept);
+        EXPECT_EQ(back->Comments, c.Text);
         auto *lithBack = dynamic_cast<TLithologyList *>(back->Items(0));
         ASSERT_TRUE(lithBack);
         ASSERT_EQ(lithBack->Count(), 1);
-        EXPECT_EQ(lithBack->GetData(0)->Description, c.Kept);
+        EXPECT_EQ(lithBack->GetData(0)->Description, c.Text);
         auto *pointBack = dynamic_cast<TPointDataList *>(back->Items(1));
         ASSERT_TRUE(pointBack);
         ASSERT_EQ(pointBack->Count(), 1);
-        EXPECT_EQ(pointBack->GetData(0)->Value.Text, c.Kept);
+        EXPECT_EQ(pointBack->GetData(0)->Value.FloatKind, fkString);
+        EXPECT_EQ(pointBack->GetData(0)->Value.Text, c.Text);
     }
     const QString xmllint = test::FindXmllint();
     if (xmllint.isEmpty())
@@ -633,6 +634,137 @@ TEST_F(DataFileTest, CellsKeepTheirRowsAndValuesThroughSaveLoadSave)
         ASSERT_TRUE(again);
         expectSameCells(*again, *back, true);
     }
+}
+
+// Texts a user can put into a cell, each saved by the program and read back: every
+// one keeps its kind and every character, in row lines and in items alike.
+TEST_F(DataFileTest, TextCellsComeBackExactlyAsTyped)
+{
+    const QString texts[] = {
+        QStringLiteral("a\tb"),
+        QStringLiteral("line1\nline2"),
+        QStringLiteral("line1\r\nline2"),
+        QStringLiteral("ends in a break\n"),
+        QStringLiteral("\r"),
+        QStringLiteral("1,5"),
+        QStringLiteral("1.234,5"),
+        QStringLiteral("2.5"),
+        QStringLiteral("1e5"),
+        QString(QChar(0x0001)) + QStringLiteral("5"),
+        QStringLiteral("5") + QChar(0x000B),
+        QStringLiteral("  lead"),
+        QStringLiteral("trail  "),
+        QStringLiteral(" 12"),
+        QStringLiteral("\"N/A\""),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("\""),
+        QStringLiteral("\"open"),
+        QStringLiteral("C:\\new\\tab"),
+        QStringLiteral("\\t is no tab"),
+        QStringLiteral("\\u0041"),
+        QStringLiteral("ends in \\"),
+        QStringLiteral("ND"),
+        QStringLiteral("<0.5"),
+    };
+    const auto expectText = [](const TFloatValue &cell, const QString &text, const char *where) {
+        EXPECT_EQ(cell.FloatKind, fkString) << where;
+        EXPECT_EQ(cell.Text, text) << where;
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const TFloatValue cell = TReadCustom::TextCell(text);
+        TWRDataModule ds;
+        auto *point = ds.AddNewList(QStringLiteral("Gamma"), QString(), wrPoint);
+        // The text first, in the middle and last on its line, between numbers.
+        auto &first = addRow<TPointData>(point);
+        first.Depth = cell;
+        first.Value = us(QStringLiteral("1.5"));
+        auto &last = addRow<TPointData>(point);
+        last.Depth = us(QStringLiteral("2"));
+        last.Value = cell;
+        auto *interval = ds.AddNewList(QStringLiteral("Rqd"), QString(), wrInterval);
+        auto &middle = addRow<TIntervalData>(interval);
+        middle.Top = us(QStringLiteral("1"));
+        middle.Base = cell;
+        middle.Value = us(QStringLiteral("3"));
+        auto *timed = ds.AddNewList(QStringLiteral("Level"), QString(), wrTmInterval);
+        addRow<TTmIntervalData>(timed).Value = cell;
+        auto *percent = dynamic_cast<TPercentDataList *>(ds.AddNewList(QStringLiteral("Rock"), QString(), wrPercentage));
+        percent->AddCol(QStringLiteral("Sand"));
+        auto &share = addRow<TPercentData>(percent);
+        share.Values.Values.assign(1, cell);
+        auto *lith = ds.AddNewList(QStringLiteral("Lith"), QString(), wrLithology);
+        addRow<TLithologyData>(lith).Description = text;
+
+        const QString file = path(QStringLiteral("texts.ldat8"));
+        SaveDataFile(file, &ds);
+        const QByteArray bytes = test::ReadBytes(file);
+        auto back = load(file);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->Count(), 5);
+        auto *pointBack = dynamic_cast<TPointDataList *>(back->Items(0));
+        ASSERT_TRUE(pointBack);
+        ASSERT_EQ(pointBack->Count(), 2);
+        expectText(pointBack->GetData(0)->Depth, text, "first cell of a line");
+        expectCell(pointBack->GetData(0)->Value, fkReal, 1.5, 1, "number after it");
+        expectCell(pointBack->GetData(1)->Depth, fkReal, 2, -1, "number before the last cell");
+        expectText(pointBack->GetData(1)->Value, text, "last cell of a line");
+        auto *intervalBack = dynamic_cast<TIntervalDataList *>(back->Items(1));
+        ASSERT_TRUE(intervalBack);
+        ASSERT_EQ(intervalBack->Count(), 1);
+        expectText(intervalBack->GetData(0)->Base, text, "middle cell of a line");
+        expectCell(intervalBack->GetData(0)->Value, fkReal, 3, -1, "cell after it");
+        auto *timedBack = dynamic_cast<TTmIntervalDataList *>(back->Items(2));
+        ASSERT_TRUE(timedBack);
+        ASSERT_EQ(timedBack->Count(), 1);
+        expectText(timedBack->GetData(0)->Value, text, "item cell");
+        auto *percentBack = dynamic_cast<TPercentDataList *>(back->Items(3));
+        ASSERT_TRUE(percentBack);
+        ASSERT_EQ(percentBack->Count(), 1);
+        expectText(percentBack->GetData(0)->Values.Values.at(0), text, "percentage cell");
+        auto *lithBack = dynamic_cast<TLithologyList *>(back->Items(4));
+        ASSERT_TRUE(lithBack);
+        ASSERT_EQ(lithBack->Count(), 1);
+        EXPECT_EQ(lithBack->GetData(0)->Description, text);
+
+        SaveDataFile(file, back.get());
+        EXPECT_EQ(test::ReadBytes(file), bytes) << "saved again";
+    }
+}
+
+// Files written before text cells were escaped read as they always did: a row
+// line's "1,5" is the number 15 there, and a quoted cell is unquoted and then read.
+TEST_F(DataFileTest, OlderFilesReadAsBefore)
+{
+    const QString file = path(QStringLiteral("older.ldat8"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n<version>1</version>\r\n"
+              "<point><name>Gamma</name><rowData><![CDATA[1,5\t\" 12\"\r\n"
+              "2\t\"\"\"N/A\"\"\"\r\n3\tC:\\temp\\new\r\n]]></rowData></point>\r\n"
+              "<timeinterval><name>Level</name><item><value>1,5</value></item>"
+              "<item><value>\"x\\ty\"</value></item></timeinterval>\r\n"
+              "<lithology><name>Lith</name><item><description>a\\nb</description></item></lithology>\r\n"
+              "</WelmoraData>\r\n");
+    out.close();
+    auto ds = load(file);
+    ASSERT_TRUE(ds);
+    auto *point = dynamic_cast<TPointDataList *>(ds->Items(0));
+    ASSERT_TRUE(point);
+    ASSERT_EQ(point->Count(), 3);
+    expectCell(point->GetData(0)->Depth, fkReal, 15, -1, "1,5 in a row line");
+    expectCell(point->GetData(0)->Value, fkReal, 12, -1, "a quoted number");
+    EXPECT_EQ(point->GetData(1)->Value.Text, QStringLiteral("\"N/A\""));
+    EXPECT_EQ(point->GetData(2)->Value.Text, QStringLiteral("C:\\temp\\new"));
+    auto *timed = dynamic_cast<TTmIntervalDataList *>(ds->Items(1));
+    ASSERT_TRUE(timed);
+    ASSERT_EQ(timed->Count(), 2);
+    expectCell(timed->GetData(0)->Value, fkReal, 15, -1, "1,5 in an item");
+    EXPECT_EQ(timed->GetData(1)->Value.Text, QStringLiteral("\"x\\ty\""));
+    auto *lith = dynamic_cast<TLithologyList *>(ds->Items(2));
+    ASSERT_TRUE(lith);
+    ASSERT_EQ(lith->Count(), 1);
+    EXPECT_EQ(lith->GetData(0)->Description, QStringLiteral("a\\nb"));
 }
 
 TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)

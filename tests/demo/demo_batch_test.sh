@@ -80,4 +80,16 @@ cp "$src/tests/fixtures/damaged/deep_bottom.txt" "$work/"
 status="$(run "BATCH=$work/deep_bottom.txt" "$work/deep-errors.txt")"
 [ "$status" -eq 1 ] || fail "a depth range beyond any paging gave exit code $status"
 grep -q "ERROR: The log from 0 to 10000000000 would need about" "$work/deep-errors.txt" || fail "no message for the depth range"
+# A resolution and a top beyond all reason end at once with their messages, in
+# bounded memory: a sheet at DPI=100000 would take tens of gigabytes.
+cp "$src/tests/fixtures/damaged/huge_dpi.txt" "$src/tests/fixtures/damaged/far_top.txt" "$work/"
+status="$(ASAN_OPTIONS="detect_leaks=0:hard_rss_limit_mb=1500" run "BATCH=$work/huge_dpi.txt" "$work/dpi-errors.txt")"
+[ "$status" -eq 1 ] || fail "DPI=100000 gave exit code $status"
+grep -q "ERROR: DPI=100000: The resolution of 100000 pixels per inch is outside the range 1 to 1200." \
+  "$work/dpi-errors.txt" || { cat "$work/dpi-errors.txt" >&2; fail "no message naming the resolution"; }
+[ ! -e "$work/BH-101-huge.png" ] || fail "a PNG was written at DPI=100000"
+status="$(ASAN_OPTIONS="detect_leaks=0:hard_rss_limit_mb=1500" run "BATCH=$work/far_top.txt" "$work/top-errors.txt")"
+[ "$status" -eq 1 ] || fail "TOP=-1e30 gave exit code $status"
+grep -q "ERROR: The log from -1[.0-9]*E+030 to .* would need about" "$work/top-errors.txt" \
+  || { cat "$work/top-errors.txt" >&2; fail "no message about the depth range for TOP=-1e30"; }
 echo "demo batch OK"

@@ -329,6 +329,12 @@ TEST_F(HeaderShapesTest, PictureWithoutImageStoresNoPictureAndCopiesAsNone)
     auto unknown = ReadIn<TldPicture>("<HEADER_PICTURE><PICTURE>aGVsbG8gd29ybGQ=</PICTURE>"
                                     "<LOCATION LEFT='0' TOP='0' RIGHT='10' BOTTOM='10'/></HEADER_PICTURE>");
     EXPECT_FALSE(unknown->Picture);
+    // Nor does a JPEG whose Exif block claims 32,768 entries: the library never sees it.
+    const QByteArray damaged =
+        test::ReadBytes(test::FixturePath(QStringLiteral("damaged/pictures/exif_32768_entries.jpg"))).toBase64();
+    auto refused = ReadIn<TldPicture>("<HEADER_PICTURE><PICTURE>" + damaged + "</PICTURE>"
+                                      "<LOCATION LEFT='0' TOP='0' RIGHT='10' BOTTOM='10'/></HEADER_PICTURE>");
+    EXPECT_FALSE(refused->Picture);
 
     // Copies, as undo makes them: an image is copied, none stays none.
     auto *full = Place<TldPicture>(*c, liHeader1, TRect{1000, 500, 3000, 1500});

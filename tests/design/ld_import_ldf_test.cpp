@@ -668,6 +668,20 @@ TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
     qToLittleEndian<qint32>(60000, hugePixels.data() + 22);
     QByteArray noSignature = bitmap;
     noSignature[0] = 'X';
+    // Run-length data of a few bytes claiming 16384 by 16384 pixels of 8 bits.
+    QByteArray runLength(14 + 40 + 1024, '\0');
+    runLength.append("\x05\x07\x00\x00\x00\x01", 6); // a run, end of line, end of picture
+    runLength[0] = 'B';
+    runLength[1] = 'M';
+    qToLittleEndian<quint32>(quint32(runLength.size()), runLength.data() + 2);
+    qToLittleEndian<quint32>(14 + 40 + 1024, runLength.data() + 10);
+    qToLittleEndian<quint32>(40, runLength.data() + 14);
+    qToLittleEndian<qint32>(16384, runLength.data() + 18);
+    qToLittleEndian<qint32>(16384, runLength.data() + 22);
+    qToLittleEndian<quint16>(1, runLength.data() + 26);
+    qToLittleEndian<quint16>(8, runLength.data() + 28);
+    qToLittleEndian<quint32>(1, runLength.data() + 30);
+    qToLittleEndian<quint32>(6, runLength.data() + 34);
     const QString early = QStringLiteral(" ends early: %1 of the %2 records it announces were read.");
     const QString inHeader = QStringLiteral(" ends inside its header; nothing was read.");
 
@@ -699,6 +713,8 @@ TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
         {"bitmap smaller than its file header", design(curve("First"), tinyBitmap, note()), true, 1,
          early.arg(1).arg(4), {}},
         {"bitmap claiming 60000 by 60000 pixels", design(curve("First"), hugePixels, note()), true, 4, {}, {}},
+        {"run-length bitmap claiming 16384 by 16384 pixels", design(curve("First"), runLength, note()), true, 4, {},
+         {}},
         {"bitmap without its signature", design(curve("First"), noSignature, note()), true, 1, early.arg(1).arg(4), {}},
         {"2,000,000,000 records announced", design(curve("First"), bitmap, note(), 2000000000), true, 4,
          early.arg(4).arg(2000000000), {}},
@@ -823,6 +839,32 @@ TEST_F(LdfImport, TheOpenRoutinePassesEveryKindThroughTheDesignFile)
     // What each element reads back is what was written.
     DNA->CreatePreviews = false;
     ExpectSameDesignAfterReload(*c);
+}
+
+// A value the design file cannot hold is dropped with a warning naming it; the rest
+// of the design comes through the designer's road whole.
+TEST_F(LdfImport, ANegativeSnapGridIsDroppedAndTheRestOpens)
+{
+    TLdfHeaderFields h;
+    h.Count = 2;
+    TLdfSettingsFields settings;
+    settings.Snap = -5;
+    const QByteArray bytes = LdfFile(h,
+                                     {LdfRecord(ldCurve, liBody).ShortString(48, "Gamma").Bytes,
+                                      LdfRecord(ldHeadRect, liHeader1, 4, 0.5, 5, 1).ShortString(48, "Box").Bytes},
+                                     settings);
+    const QString path = Write(bytes, QStringLiteral("negative grid.ldf"));
+    ASSERT_TRUE(OpenLDFDesign(path, *c));
+    ASSERT_EQ(Items(), 2);
+    TDesignTypes kinds;
+    kinds.Include(Item(0)->ldID);
+    kinds.Include(Item(1)->ldID);
+    EXPECT_TRUE(kinds.Contains(ldCurve));
+    EXPECT_TRUE(kinds.Contains(ldHeadRect));
+    EXPECT_EQ(c->Header->SnapGrid, 250u);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{
+                              (path + QStringLiteral(": the snap grid -5 is not valid; the grid of 250 is used."))
+                                  .toStdString()});
 }
 
 TEST_F(LdfImport, AFailedTemporarySaveAnswersFalseAndLeavesNothing)

@@ -296,6 +296,21 @@ TEST_F(Backups, ACopyThatBreaksOffKeepsEveryOldBackupAndLeavesNoPartOfItself)
     }
 }
 
+// A backup copy staged under a backup name and never renamed (the program killed
+// at that moment) goes with the next backup; a user's own files of similar names
+// and another file's leftovers stay.
+TEST_F(Backups, StagedCopiesLeftByAKilledSaveGoWithTheNextBackup)
+{
+    makeBackups({"Well~011.ldat8", "Well~011.ldat8.CKTYQT", "Well~009.LDAT8.aBcDeF", "Well012.ldat8.XyZaBc",
+                 "Well~010.ldat8.qwerty", "Well~011.ldat8.bak", "Well~011.ldat8.BACKUP1", "Well~011.ldat8.ABC12X",
+                 "Other~011.ldat8.CKTYQT", "Well~abc.ldat8.CKTYQT", "Well.ldat8.CKTYQT"});
+    QString problem;
+    ASSERT_TRUE(CopyToBackup(file, folder, 6, problem)) << problem.toStdString();
+    EXPECT_EQ(backupFolderFiles(),
+              sorted({"Other~011.ldat8.CKTYQT", "Well.ldat8.CKTYQT", "Well~011.ldat8", "Well~011.ldat8.ABC12X",
+                      "Well~011.ldat8.BACKUP1", "Well~011.ldat8.bak", "Well~012.ldat8", "Well~abc.ldat8.CKTYQT"}));
+}
+
 TEST_F(Backups, ANameFailureIsShownNotThrown)
 {
     test::ScopedSettings dna;

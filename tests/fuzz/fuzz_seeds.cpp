@@ -145,8 +145,11 @@ int main(int argc, char **argv)
                 const QString path = it.next();
                 const QString relative = QDir(root).relativeFilePath(path);
                 // The inputs of findings are replayed by hand: a seed that crashes
-                // would stop every run of its reader at the start.
-                if (!exts.contains(it.fileInfo().suffix(), Qt::CaseInsensitive) || relative.startsWith(u"damaged/"))
+                // would stop every run of its reader at the start. The damaged
+                // pictures are refused, never crashing, and start the picture runs
+                // from the headers that once did harm.
+                const bool damaged = relative.startsWith(u"damaged/") && !relative.startsWith(u"damaged/pictures/");
+                if (!exts.contains(it.fileInfo().suffix(), Qt::CaseInsensitive) || damaged)
                     continue;
                 const QString name = QString(relative).replace(QLatin1Char('/'), QLatin1Char('-'));
                 QFile in(path);

@@ -78,12 +78,15 @@ TEST_F(RenderPipeline, OneOrEightWorkersWriteTheSameFilesAsTheWholeSheets)
     EXPECT_EQ(pdfBytes[0], pdfBytes[1]) << "the PDF depends on the number of workers";
 }
 
-TEST_F(RenderPipeline, AResolutionNotAboveZeroIsRefusedAsTheDrawingSaysAndWritesNothing)
+// A sheet at 100,000 pixels per inch would take tens of gigabytes: refused before
+// any page is drawn, as a resolution not above 0 is.
+TEST_F(RenderPipeline, AResolutionOutsideItsRangeIsRefusedAndWritesNothing)
 {
     ASSERT_TRUE(LoadFixtureDocument(doc));
-    for (const int dpi : {0, -30}) {
+    for (const int dpi : {0, -30, 1201, 100000}) {
         SCOPED_TRACE(dpi);
-        const QString expected = QStringLiteral("Invalid resolution %1 creating bitmap").arg(dpi);
+        const QString expected =
+            QStringLiteral("The resolution of %1 pixels per inch is outside the range 1 to 1200.").arg(dpi);
         TPdfOptions pdf = DefaultPdfOptions(doc);
         pdf.Dpi = dpi;
         const TOutputResult pdfResult = WritePdf(doc, Out(QStringLiteral("bad.pdf")), pdf, NoJobFeedback());

@@ -512,6 +512,26 @@ TEST_F(TextCommands, DepthRangeBeyondAnyPagingFailsTheRunAndKeepsEarlierOutputs)
     EXPECT_EQ(*(at - 1), kErrorLine);
 }
 
+// A resolution beyond the range ends the run before anything is read or drawn.
+TEST_F(TextCommands, ResolutionOutsideItsRangeFailsTheRunBeforeDrawing)
+{
+    for (const char *dpi : {"100000", "0", "-3", "1201"}) {
+        SCOPED_TRACE(dpi);
+        const QString png = In(QStringLiteral("BH-101.png"));
+        const QString commands = In(QStringLiteral("huge_dpi.txt"));
+        QFile::remove(commands);
+        WriteBytes(commands, QByteArray("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\nDPI=") + dpi
+                                 + "\nPNG=BH-101.png\nCLOSE\n");
+        EXPECT_FALSE(RunCommandBatch(commands));
+        EXPECT_FALSE(QFileInfo::exists(png));
+        const QString message = QStringLiteral("ERROR: DPI=%1: The resolution of %1 pixels per inch is outside the "
+                                               "range 1 to 1200.")
+                                    .arg(QLatin1String(dpi));
+        const QStringList lines = ReportLines(In(QStringLiteral("huge_dpi.err.txt")));
+        EXPECT_TRUE(lines.contains(message)) << lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(TextCommands, ScaleAndMarginStayInTheUnitInchesNames)
 {
     settings->HeaderMargin = 0.5;

@@ -254,14 +254,18 @@ TEST_F(WRBitmapColumnTest, PicturesThatCannotBeReadDrawNothingAndTheNextRecordTa
                                    {20, 25, 0, 100, 4, 0, 0},
                                    {25, 30, 0, 100, 5, 0, 0},
                                    {30, 35, 0, 100, 6, 0, 0}});
+    // A JPEG whose Exif block claims 32,768 entries, as a data file's picture column may name.
+    writeFile(path("exif.jpg"),
+              test::ReadBytes(test::FixturePath(QStringLiteral("damaged/pictures/exif_32768_entries.jpg"))));
     column->DText = {path("missing.png"), path("empty.png"), path("random.bmp"), path("meta.wmf"),
-                     path("stripes.png"), dir.path(), path("stripes.bmp")};
-    // The seventh record has a line; an eighth would not.
+                     path("stripes.png"), dir.path(),         path("stripes.bmp"), path("exif.jpg")};
     column->Data += PictureRecords({{35, 40, 0, 100, 7, 0, 0}});
+    // The eighth record has a line; a ninth would not.
+    column->Data += PictureRecords({{40, 45, 0, 100, 8, 0, 0}});
     TSheet sheet = RenderSheet(std::move(log));
     ASSERT_FALSE(sheet.image.isNull());
     const auto [left, right] = columnEdges(sheet);
-    for (double top : {0.0, 5.0, 10.0, 15.0, 25.0, 35.0})
+    for (double top : {0.0, 5.0, 10.0, 15.0, 25.0, 35.0, 40.0})
         EXPECT_EQ(sheet.Inked(left, right, sheet.Row(top), sheet.Row(top + 5)), 0) << top;
     for (double top : {20.0, 30.0}) {
         EXPECT_EQ(sheet.At((left + right) / 2, sheet.Row(top)), kRed) << top;

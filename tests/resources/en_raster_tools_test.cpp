@@ -1,6 +1,9 @@
 #include "resources/en_raster_tools.h"
 
+#include "allocation_probe.h"
 #include "foundation/exceptions.h"
+#include "platform/xml_tree.h"
+#include "resources/xml_props.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +195,66 @@ TEST_F(RasterTools, KindsWithoutAReaderAreRefused)
     }
     test::ScopedScriptedMessages messages;
     EXPECT_EQ(LoadGraphicFromFile(Path("missing.png")), nullptr);
+    EXPECT_TRUE(messages->Seen.isEmpty());
+}
+
+// Pictures whose headers or metadata claim more than their files hold, as users'
+// designs and data folders bring them: each is refused naming the file, read from a
+// file, from a stream and from a design's XML, in bounded memory, and a sound
+// picture beside them still reads.
+TEST_F(RasterTools, DamagedPicturesAreRefusedByName)
+{
+    const QString exif = QStringLiteral("The JPEG image's Exif block is damaged: ");
+    const struct {
+        const char *file;
+        QString reason; // the whole message after the file's line; empty: any
+    } cases[] = {
+        {"exif_32768_entries.jpg", exif + QStringLiteral("a directory declares 32768 entries, more than the block holds.")},
+        {"exif_value_outside.jpg", exif + QStringLiteral("a value lies outside the block.")},
+        {"exif_directory_loop.jpg", exif + QStringLiteral("its directories run in a loop.")},
+        {"exif_pointer_outside.jpg", exif + QStringLiteral("a directory lies outside the block.")},
+        {"exif_no_byte_order.jpg", exif + QStringLiteral("its TIFF header names no byte order.")},
+        {"exif_segment_past_end.jpg",
+         QStringLiteral("The JPEG image is damaged: a segment at byte 2 runs past the end of the file.")},
+        {"png_huge_size.png", {}},
+        {"png_bad_header_crc.png", {}},
+        {"png_cut_short.png", {}},
+        {"tiff_32768_entries.tif", {}},
+        {"tiff_directory_outside.tif", {}},
+        {"bmp_offset_outside.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
+        {"bmp_rows_cut.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
+        {"bmp_runs_claim_too_much.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
+        {"bmp_no_bits.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = Path(QLatin1String(c.file));
+        const QByteArray bytes = test::ReadBytes(test::FixturePath(QStringLiteral("damaged/pictures/") + QLatin1String(c.file)));
+        ASSERT_FALSE(bytes.isEmpty());
+        test::WriteBytes(name, bytes);
+        test::ScopedScriptedMessages messages;
+        const test::TAllocationProbe probe;
+        EXPECT_EQ(LoadGraphicFromFile(name), nullptr);
+        EXPECT_EQ(FromBytes(bytes, false), nullptr);
+        TXmlDocument doc;
+        TXmlNode node = XmlAddText(doc.append_child("DESIGN"), "PICTURE", QString::fromLatin1(bytes.toBase64()));
+        EXPECT_EQ(LoadGraphicFromXML(node), nullptr);
+        if (test::TAllocationProbe::Available())
+            EXPECT_LT(probe.Largest(), std::size_t(16) << 20);
+        ASSERT_EQ(messages->Seen.size(), 1);
+        const QString prefix = QStringLiteral("Error: loading image [") + name + QStringLiteral("].\r\n");
+        const QString text = messages->Seen[0].Text;
+        EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+        if (!c.reason.isEmpty())
+            EXPECT_EQ(text, prefix + c.reason);
+        else
+            EXPECT_GT(text.size(), prefix.size());
+    }
+    // The sound picture the damaged ones were made from: its Exif block is whole.
+    test::ScopedScriptedMessages messages;
+    const std::unique_ptr<TDibGraphic> sound = LoadGraphicFromFile(test::FixturePath(QStringLiteral("images/tiny_exif.jpg")));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->Empty());
     EXPECT_TRUE(messages->Seen.isEmpty());
 }
 

@@ -317,7 +317,7 @@ TRasterOptionsFrm::TRasterOptionsFrm(TRasterFormat format, bool inches, QWidget 
     auto *setup = new QGroupBox(QStringLiteral("Page Setup"), this);
     auto *setupForm = new QFormLayout(setup);
     DpiEd = new QSpinBox(setup);
-    DpiEd->setRange(1, 4800);
+    DpiEd->setRange(MinOutputDpi, MaxOutputDpi);
     setupForm->addRow(QStringLiteral("Pixels Per Inch"), DpiEd);
     XMarginEd = decimalEdit(setup);
     YMarginEd = decimalEdit(setup);
@@ -639,7 +639,7 @@ THtmlOptionsFrm::THtmlOptionsFrm(QWidget *owner) : QDialog(owner)
     PngColorCmb = colorCombo(png);
     PngCompressionCmb = pngCompressionCombo(png);
     DpiEd = new QSpinBox(png);
-    DpiEd->setRange(1, 4800);
+    DpiEd->setRange(MinOutputDpi, MaxOutputDpi);
     DpiEd->setToolTip(QStringLiteral("Output resolution"));
     pngForm->addRow(QStringLiteral("Color Depth"), PngColorCmb);
     pngForm->addRow(QStringLiteral("Compression"), PngCompressionCmb);
