@@ -232,6 +232,10 @@ void TWr8MainFrm::FormShow()
         StartFolderMonitor();
     if (defaultPages)
         OpenDefaultPages();
+    // Opening the start pages reports in the status window; once they are open
+    // nothing runs that the window could speak for.
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
 }
 
 void TWr8MainFrm::SetMainCaption() { SetFormCaption(); }
@@ -307,10 +311,13 @@ void TWr8MainFrm::FormClose()
         } catch (...) {
         }
     }
-    // Free pages left open would keep the program running without its window.
+    // Free pages left open would keep the program running without its window;
+    // the status window goes with the main window too.
     for (const QPointer<TPageForm> &form : std::as_const(fForms))
         if (form && form->isWindow())
             form->hide();
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
 }
 
 void TWr8MainFrm::FormDestroy()
