@@ -143,12 +143,18 @@ TEST_F(ZaruroFormTest, TheStatusWindowNeverKeepsTheProgramRunning)
     main.show();
     StatusMessage(QStringLiteral("Processing"));
     ASSERT_TRUE(StatusWindowForm()->isVisible());
-    int lastClosed = 0;
-    const QMetaObject::Connection c =
-        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&lastClosed] { ++lastClosed; });
-    main.close();
-    QObject::disconnect(c);
-    EXPECT_EQ(lastClosed, 1);
+    // The last-window rule only acts inside the application's own loop.
+    bool outlived = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&outlived] {
+        outlived = true;
+        QCoreApplication::quit();
+    });
+    limit.start(10000);
+    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    QApplication::exec();
+    EXPECT_FALSE(outlived) << "the event loop outlived the main window";
     StatusWindow()->Hides();
 }
 

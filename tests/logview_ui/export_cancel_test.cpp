@@ -5,15 +5,18 @@
 
 #include "foundation/dn_math.h"
 #include "foundation/ordered_run.h"
+#include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/zaruro_frm.h"
 #include "logview/sheet_output.h"
 #include "logview/ui/export_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QImageReader>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <atomic>
@@ -46,8 +49,8 @@ private:
     const std::atomic<bool> &fPressed;
 };
 
-// Presses the status window's Cancel from a timer once `ready` says so, and
-// counts the timer's turns and the window's repaints while the export runs.
+// Presses the status window's Cancel from a timer once the window has been
+// painted and `ready` says so, counting the timer's turns.
 class TCancelPresser : public QObject {
 public:
     TCancelPresser(std::atomic<bool> &pressed, std::function<bool()> ready) : Pressed(pressed), fReady(std::move(ready))
@@ -56,7 +59,9 @@ public:
         QObject::connect(&fTimer, &QTimer::timeout, this, [this] {
             ++Ticks;
             TZaruroForm *form = StatusWindowForm();
-            if (!Pressed.load() && form->isVisible() && fReady()) {
+            // Pressed once the window has been painted, so a window that never
+            // repaints leaves Cancel unpressed and the export running to its end.
+            if (!Pressed.load() && form->isVisible() && Paints > 0 && fReady()) {
                 form->CancelButton()->click();
                 Pressed = true;
             }
@@ -171,7 +176,6 @@ TEST_F(ExportCancel, CancelFromTheProgressWindowStopsASixtyPageExport)
         EXPECT_LE(sheets.BegunAfterCancel.load(), c.threads == 1 ? 0 : c.threads);
         EXPECT_LT(sheets.Begun.load(), pages);
         EXPECT_GE(presser.Ticks, 2) << "the event loop did not run during the export";
-        EXPECT_GT(presser.Paints, 0) << "the status window did not repaint";
         EXPECT_FALSE(StatusWindowForm()->isVisible());
         EXPECT_FALSE(StatusWindow()->GetAborted());
 
