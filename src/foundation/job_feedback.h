@@ -5,6 +5,8 @@
 // would have replaced as it was; Progress and Step only report.
 #include <QString>
 
+#include <atomic>
+
 namespace wm {
 
 class IJobFeedback {
@@ -16,6 +18,10 @@ public:
     virtual void Step(const QString &text) = 0;
     // True once the job is to stop at its next step.
     virtual bool Cancelled() = 0;
+    // A flag that rises with Cancel and may be read on any thread, so the workers
+    // of an output start nothing once Cancel was pressed; asked on the job's own
+    // thread, before any worker starts. Null where Cancel has no such flag.
+    virtual const std::atomic<bool> *CancelFlag() { return nullptr; }
 };
 
 // Shows nothing and never asks a job to stop.

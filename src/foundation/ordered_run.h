@@ -29,7 +29,9 @@ enum class TOrderedEnd { Done, Cancelled, Stopped };
 // touch the feedback or anything the others write) and hands each to take in
 // order on the calling thread. At most window pieces are made ahead of take.
 // Cancel is asked while waiting and before each piece: the workers then start
-// nothing new and the run ends Cancelled once the pieces under way are done.
+// nothing new and the run ends Cancelled once the pieces under way are done. A
+// feedback with a CancelFlag stops the workers at the moment Cancel is pressed,
+// not at the calling thread's next question.
 // take answering false ends the run Stopped. An exception from make reaches the
 // caller when its piece's turn comes; one from take passes straight through.
 // Either way every worker has ended before this returns.
@@ -60,6 +62,8 @@ TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make
     int next = 0;
     int taken = 0;
     bool stop = false;
+    const std::atomic<bool> *cancelFlag = feedback.CancelFlag();
+    const auto flagged = [cancelFlag] { return cancelFlag && cancelFlag->load(); };
 
     const auto work = [&] {
         for (;;) {
@@ -67,7 +71,7 @@ TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make
             {
                 std::unique_lock guard(lock);
                 room.wait(guard, [&] { return stop || next >= count || next < taken + window; });
-                if (stop || next >= count)
+                if (stop || next >= count || flagged())
                     return;
                 i = next++;
             }
@@ -120,7 +124,7 @@ TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make
                 if (made.wait_for(guard, std::chrono::milliseconds(40), [&] { return slot.ready; }))
                     break;
                 guard.unlock();
-                const bool cancelled = feedback.Cancelled();
+                const bool cancelled = feedback.Cancelled() || flagged();
                 guard.lock();
                 if (cancelled) {
                     stop = true;
@@ -139,7 +143,7 @@ TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make
         room.notify_all();
         if (error)
             std::rethrow_exception(error);
-        if (feedback.Cancelled())
+        if (feedback.Cancelled() || flagged())
             return TOrderedEnd::Cancelled;
         if (!take(i, std::move(*value)))
             return TOrderedEnd::Stopped;

@@ -163,6 +163,8 @@ void TZaruro::Adjust(TMsgDlgType message_type, bool show_cancel_button, bool sho
                      bool show_yes_no_buttons, bool show_halt_button)
 {
     fIcon = TZaruroIcon::None;
+    if (message_type != TMsgDlgType::mtCustom)
+        fCaptionShowsProgress = false;
     switch (message_type) {
     case TMsgDlgType::mtWarning:
         fIcon = TZaruroIcon::Warning;
@@ -256,7 +258,7 @@ void TZaruro::LookUpMessage(const QString &special_message, int message_number)
             AddMemoLine(lines.at(j));
         if (MemoBlank()) {
             ClearMemo();
-            AddMemoLine(fCaption);
+            AddMemoLine(Caption());
         }
         return;
     }
@@ -284,6 +286,11 @@ void TZaruro::Log_Message(const QString &value)
 {
     if (Log_File)
         Log_File->Log_Message(value);
+}
+
+QString TZaruro::Caption() const
+{
+    return fCaptionShowsProgress ? QStringLiteral("Processing %1%").arg(fProgress) : fCaption;
 }
 
 void TZaruro::SetProgress(int value)
@@ -327,7 +334,7 @@ void TZaruro::Percent(double n, double total)
     else if (share > 100)
         share = 100;
     fProgress = int(Round(share));
-    fCaption = QStringLiteral("Processing %1%").arg(fProgress);
+    fCaptionShowsProgress = true;
     Sync();
 }
 
@@ -360,17 +367,34 @@ void TZaruro::Show()
 void TZaruro::Close()
 {
     fProgress = 0;
+    // The next job starts from the window's own caption, not the last one's share.
+    fCaptionShowsProgress = false;
+    fCaption = QStringLiteral("Please stand by ...");
     ClearMemo();
     RestoreCursor();
     fVisible = false;
     Sync();
 }
 
+void TZaruro::BeginOperation()
+{
+    ++fOperations;
+    Sync();
+}
+
+void TZaruro::EndOperation()
+{
+    if (fOperations > 0 && --fOperations == 0)
+        Hides();
+    else
+        Sync();
+}
+
 TStatusWindowMessage TZaruro::AsMessage(TMsgDlgType kind, int number) const
 {
     TStatusWindowMessage m;
     m.Kind = kind;
-    m.Caption = fCaption;
+    m.Caption = Caption();
     m.MemoText = MemoText();
     m.Number = number;
     m.CancelVisible = fCancelVisible;
@@ -408,12 +432,22 @@ void FreeStatusWindow()
 
 namespace {
 
+// Lets the status window repaint and its Cancel be pressed while a job the user
+// waits for runs; a job outside an operation keeps the event loop out.
+void pumpInOperation()
+{
+    const TZaruro *status = StatusWindow();
+    if (status && status->InOperation() && QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
 class TStatusWindowFeedback final : public IJobFeedback {
 public:
     void Progress(int done, int total) override
     {
         if (TZaruro *status = StatusWindow())
             status->Percent(done, total);
+        pumpInOperation();
     }
     void Step(const QString &text) override
     {
@@ -422,8 +456,14 @@ public:
     }
     bool Cancelled() override
     {
+        pumpInOperation();
         TZaruro *status = StatusWindow();
         return status && status->GetAborted();
+    }
+    const std::atomic<bool> *CancelFlag() override
+    {
+        const TZaruro *status = StatusWindow();
+        return status ? &status->AbortedFlag() : nullptr;
     }
 };
 
@@ -435,6 +475,19 @@ IJobFeedback &StatusWindowFeedback()
 {
     static TStatusWindowFeedback feedback;
     return feedback;
+}
+
+TStatusOperation::TStatusOperation() : fWindow(StatusWindow())
+{
+    if (fWindow)
+        fWindow->BeginOperation();
+}
+
+TStatusOperation::~TStatusOperation()
+{
+    // The window may have been replaced meanwhile; only the one begun on is ended.
+    if (fWindow && fWindow == StatusWindow())
+        fWindow->EndOperation();
 }
 
 TTerminateHook SetTerminateHook(TTerminateHook hook)

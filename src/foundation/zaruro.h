@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -76,12 +77,14 @@ public:
     void Log_Message(const QString &value);
 
     // ILogger
-    bool GetAborted() override { return fAborted; }
+    bool GetAborted() override { return fAborted.load(); }
     int GetProgress() override { return fProgress; }
     bool GetGaugeVisible() override { return fGaugeVisible; }
     void SetProgress(int value) override;
     void SetGaugeVisible(bool value) override;
-    void SetAborted(bool value) override { fAborted = value; }
+    void SetAborted(bool value) override { fAborted.store(value); }
+    // Aborted as a flag the workers of an output may read on their threads.
+    const std::atomic<bool> &AbortedFlag() const { return fAborted; }
     using ILogger::Add;
     // A warning when the text holds "Warning", else an error when it holds
     // "ERROR" (letter case ignored), else information; the window is prepared but
@@ -90,7 +93,7 @@ public:
     void Overall_Percent(const QString &caption, double n, double total) override;
     // Shows window and gauge; with total not 0, the gauge at n of total per cent
     // (rounded, halves to even, held within 0 to 100) and the caption
-    // "Processing N%".
+    // "Processing N%", which from then on follows the gauge.
     void Percent(double n, double total) override;
     void Hide_Gauges() override { Hides(); }
     // Clears, closes, and resets Aborted and Suppress.
@@ -103,13 +106,21 @@ public:
     // Shows the (modeless) window.
     void Show();
     // The user's close box and every other close: memo and gauge cleared, the
-    // hourglass gone, the window hidden (not freed).
+    // caption back to "Please stand by ...", the hourglass gone, the window
+    // hidden (not freed).
     void Close();
+
+    // A job the user waits for runs (see TStatusOperation); nested jobs count.
+    bool InOperation() const { return fOperations > 0; }
+    void BeginOperation();
+    // The last job ending hides the window (Hides).
+    void EndOperation();
     // Adds one memo line; line breaks in it start further lines.
     void AddMemoLine(const QString &line);
 
-    // State for the view and the message service.
-    QString Caption() const { return fCaption; }
+    // State for the view and the message service. A percentage in the caption is
+    // always the gauge's own, so title and bar never disagree.
+    QString Caption() const;
     const QStringList &MemoLines() const { return fMemo; }
     QString MemoText() const { return fMemo.join(QLatin1Char('\n')); }
     // Rises whenever the memo was emptied, so a view knows to rebuild rather than append.
@@ -140,8 +151,10 @@ private:
     bool MemoBlank() const;
     void LookUpMessage(const QString &special_message, int message_number);
 
-    bool fAborted = false;
+    std::atomic<bool> fAborted = false;
     QString fCaption;
+    bool fCaptionShowsProgress = false;
+    int fOperations = 0;
     QStringList fMemo;
     int fMemoGeneration = 0;
     TZaruroIcon fIcon = TZaruroIcon::None;
@@ -166,9 +179,28 @@ void FreeStatusWindow();
 
 // The status window as the feedback of a long job: Progress moves its gauge (and
 // shows it), Step is a StatusMessage, Cancelled is its Aborted flag (set by
-// Cancel, and by Cancel or Halt in an error window). The window is looked up at
-// every call; without one nothing is shown and nothing cancels.
+// Cancel, and by Cancel or Halt in an error window). Inside a TStatusOperation,
+// Progress and Cancelled first let pending events run. The window is looked up
+// at every call; without one nothing is shown and nothing cancels.
 IJobFeedback &StatusWindowFeedback();
+
+// One job the user waits for in the status window: an export, a print. While it
+// lives the window is modal to the program, so the user can watch, move it and
+// press Cancel but start nothing else (no command can close the log being
+// drawn), and the status window's feedback lets the event loop run at every
+// progress report and cancel question, so the windows repaint and Cancel is
+// heard between pages. Its end hides the window, also when the job raised.
+// Without a status window it does nothing.
+class TStatusOperation {
+public:
+    TStatusOperation();
+    ~TStatusOperation();
+    TStatusOperation(const TStatusOperation &) = delete;
+    TStatusOperation &operator=(const TStatusOperation &) = delete;
+
+private:
+    TZaruro *fWindow;
+};
 
 // Ends the program at once after the user chose Halt and then Abort. The default
 // flushes the standard streams and exits with kHaltExitCode without closing any

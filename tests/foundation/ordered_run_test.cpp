@@ -88,6 +88,41 @@ TEST(OrderedRunEnds, CancelStopsTheWorkersAndTakesNothingMore)
     }
 }
 
+// Cancel pressed while pieces are drawn: a feedback's flag stops the workers at
+// once, even where its Cancelled() would only say so later, and the run ends
+// instead of waiting for pieces nobody makes. Only the pieces other workers had
+// already claimed may still start.
+TEST(OrderedRunEnds, TheCancelFlagStopsTheWorkersAtOnce)
+{
+    struct TFlagFeedback final : IJobFeedback {
+        void Progress(int, int) override {}
+        void Step(const QString &) override {}
+        bool Cancelled() override { return false; }
+        const std::atomic<bool> *CancelFlag() override { return &flag; }
+        std::atomic<bool> flag{false};
+    };
+    for (const int threads : {2, 8}) {
+        SCOPED_TRACE(threads);
+        TFlagFeedback feedback;
+        std::atomic<int> startedAfter{0};
+        std::atomic<int> madeCount{0};
+        const TOrderedEnd end = RunOrdered<int>(
+            1000, threads,
+            [&](int i) {
+                if (feedback.flag.load())
+                    ++startedAfter;
+                ++madeCount;
+                if (i == 5)
+                    feedback.flag = true;
+                return i;
+            },
+            [](int, int &&) { return true; }, feedback);
+        EXPECT_EQ(end, TOrderedEnd::Cancelled);
+        EXPECT_LE(startedAfter.load(), threads - 1);
+        EXPECT_LT(madeCount.load(), 6 + 2 * threads + threads);
+    }
+}
+
 TEST(OrderedRunEnds, AFailedPieceReachesTheCallerAfterTheOnesBeforeIt)
 {
     for (const int threads : {1, 8}) {

@@ -111,6 +111,77 @@ TEST_F(ZaruroFormTest, ClosingEmptiesTheMemoAndResetsTheGauge)
     EXPECT_FALSE(form->isVisible());
 }
 
+// A job the user waits for: the window comes up modal to the program, its title
+// and bar show one value, and the job's end hides it and makes it modeless again,
+// so the next job starts from the window's own caption.
+TEST_F(ZaruroFormTest, AnOperationShowsTheWindowModalAndItsEndHidesIt)
+{
+    TZaruroForm *form = StatusWindowForm();
+    StatusMessage(QStringLiteral("Opening the start pages"));
+    EXPECT_EQ(form->windowModality(), Qt::NonModal);
+    {
+        const TStatusOperation operation;
+        StatusWindowFeedback().Progress(49, 50);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), form);
+        EXPECT_EQ(form->Gauge()->value(), 98);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Processing 98%"));
+    }
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->windowModality(), Qt::NonModal);
+    StatusMessage(QStringLiteral("Saving Point Data"));
+    EXPECT_EQ(form->Gauge()->value(), 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Please stand by ..."));
+}
+
+// The status window lives for the whole run, but closing the main window still
+// ends the event loop while it is on screen.
+TEST_F(ZaruroFormTest, TheStatusWindowNeverKeepsTheProgramRunning)
+{
+    QWidget main;
+    main.show();
+    StatusMessage(QStringLiteral("Processing"));
+    ASSERT_TRUE(StatusWindowForm()->isVisible());
+    // The last-window rule only acts inside the application's own loop.
+    bool outlived = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&outlived] {
+        outlived = true;
+        QCoreApplication::quit();
+    });
+    limit.start(10000);
+    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    QApplication::exec();
+    EXPECT_FALSE(outlived) << "the event loop outlived the main window";
+    StatusWindow()->Hides();
+}
+
+// The house font's stand-in at 16 pixels on a 96 dpi screen; no caption is cut
+// and a line longer than the window wraps instead of running out of sight.
+TEST_F(ZaruroFormTest, TheStandInFontAndEveryLineFit)
+{
+    TZaruroForm *form = StatusWindowForm();
+    EXPECT_EQ(QFontInfo(form->font()).pixelSize(), 16);
+    StatusMessage(QStringLiteral("Saving Point Data for ") + QString(40, QLatin1Char('W'))
+                  + QStringLiteral(" and everything else the borehole holds"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Memo()->horizontalScrollBar()->maximum(), 0);
+    for (QPushButton *button : {form->CancelButton(), form->ContinueButton(), form->HaltButton(), form->YesButton(),
+                                form->NoButton()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->height(), button->sizeHint().height());
+    }
+    // Every button at once still fits: the window never gets narrower than its row.
+    StatusWindow()->Adjust(TMsgDlgType::mtError, true, true, true, true, true);
+    const int row = form->Gauge()->width() + form->CancelButton()->width() + form->ContinueButton()->width()
+                    + form->HaltButton()->width() + form->YesButton()->width() + form->NoButton()->width();
+    EXPECT_GE(form->minimumSizeHint().width(), row);
+    StatusWindow()->Hides();
+}
+
 TEST_F(ZaruroFormTest, ErrorWindowShowsCancelContinueAndHalt)
 {
     bool seen = false;

@@ -301,6 +301,71 @@ TEST_F(ZaruroTest, StatusWindowIsTheFeedbackOfALongJob)
     CreateStatusWindow(tablePath, logPath);
 }
 
+// The title's percentage is the gauge's: whatever moves or resets the gauge
+// moves the title with it, and a closed window starts the next job from its own
+// caption rather than the last job's share.
+TEST_F(ZaruroTest, TitleAndGaugeShowOneValue)
+{
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        int progress;
+        const char *caption;
+    };
+    const Step steps[] = {
+        {"percent", [&] { status().Percent(98, 100); }, 98, "Processing 98%"},
+        {"gauge set", [&] { status().SetProgress(40); }, 40, "Processing 40%"},
+        {"cleared", [&] { status().Clear(); }, 0, "Processing 0%"},
+        {"percent again", [&] { StatusPercent(1, 3); }, 33, "Processing 33%"},
+        {"hidden", [&] { status().Hides(); }, 0, "Please stand by ..."},
+        {"next job's first line", [&] { StatusMessage(QStringLiteral("Saving Point Data")); }, 0, "Please stand by ..."},
+        {"cancelled", [&] { StatusPercent(2, 4); status().CancelButtonClick(); }, 0, "Please stand by ..."},
+        {"a warning", [&] { StatusPercent(1, 2); status().Notify(TMsgDlgType::mtWarning, QStringLiteral("w"), 0); }, 50,
+         "Warning!"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(status().GetProgress(), step.progress);
+        EXPECT_EQ(status().Caption(), QLatin1String(step.caption));
+        EXPECT_EQ(status().AsMessage(TMsgDlgType::mtCustom, 0).Caption, QLatin1String(step.caption));
+    }
+}
+
+// A job the user waits for: nested operations hide the window only when the
+// outer one ends, also by an exception, and the Cancel it heard is then reset.
+// Its feedback hands the workers the window's own Aborted flag.
+TEST_F(ZaruroTest, OperationsHideTheWindowWhenTheLastEnds)
+{
+    EXPECT_FALSE(status().InOperation());
+    try {
+        const TStatusOperation outer;
+        {
+            const TStatusOperation inner;
+            StatusWindowFeedback().Progress(1, 2);
+            EXPECT_TRUE(status().InOperation());
+        }
+        EXPECT_TRUE(status().Visible());
+        EXPECT_TRUE(status().InOperation());
+        const std::atomic<bool> *flag = StatusWindowFeedback().CancelFlag();
+        ASSERT_EQ(flag, &status().AbortedFlag());
+        status().CancelButtonClick();
+        EXPECT_TRUE(flag->load());
+        status().TestAborted();
+        ADD_FAILURE() << "no EZaruroAbort";
+    } catch (const EZaruroAbort &) {
+    }
+    EXPECT_FALSE(status().InOperation());
+    EXPECT_FALSE(status().Visible());
+    EXPECT_FALSE(status().GetAborted());
+    EXPECT_EQ(status().Caption(), QStringLiteral("Please stand by ..."));
+
+    FreeStatusWindow();
+    EXPECT_EQ(StatusWindowFeedback().CancelFlag(), nullptr);
+    { const TStatusOperation nothing; }
+    CreateStatusWindow(tablePath, logPath);
+}
+
 TEST_F(ZaruroTest, StatusMessageShowsAddsLogsAndSetsTheHourglass)
 {
     StatusMessage(QStringLiteral("Reading a.ldat8"));

@@ -234,7 +234,8 @@ void TWr8MainFrm::FormShow()
         StartFolderMonitor();
     if (defaultPages)
         OpenDefaultPages();
-    // The start's pages are open: no operation runs, so no status window stays.
+    // Opening the start pages reports in the status window; once they are open
+    // nothing runs that the window could speak for.
     if (TZaruro *status = StatusWindow())
         status->Hides();
     // After the start's pages: the check waits for the window on screen.
@@ -290,10 +291,6 @@ void TWr8MainFrm::FormCloseQuery(bool &canClose)
 
 void TWr8MainFrm::FormClose()
 {
-    // The status window goes with the main window: no window of the program
-    // may keep it running once the user closed it.
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
     if (DNA) {
         const TWindowState state = isMinimized() ? wsMinimized : (isMaximized() || isFullScreen()) ? wsMaximized
                                                                                                   : wsNormal;
@@ -318,10 +315,13 @@ void TWr8MainFrm::FormClose()
         } catch (...) {
         }
     }
-    // Free pages left open would keep the program running without its window.
+    // Free pages left open would keep the program running without its window;
+    // the status window goes with the main window too.
     for (const QPointer<TPageForm> &form : std::as_const(fForms))
         if (form && form->isWindow())
             form->hide();
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
 }
 
 void TWr8MainFrm::FormDestroy()

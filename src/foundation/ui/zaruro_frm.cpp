@@ -19,18 +19,21 @@ namespace wm {
 namespace {
 
 // The window's client area at 96 dpi and its house font in place of Segoe UI at 16
-// pixels; the memo reads one point larger.
+// pixels at 96 dpi (12 points, so a screen of another resolution scales it like
+// the rest of the desktop); the memo reads one point larger.
 constexpr int kClientWidth = 736;
 constexpr int kClientHeight = 354;
-constexpr int kFontPixels = 16;
-constexpr int kMemoFontPixels = 17;
+constexpr double kFontPoints = 12.0;
+constexpr double kMemoFontPoints = 13.0;
 constexpr int kButtonHeight = 31;
 const QColor kFlowPanelColor(220, 220, 220); // 14474460
 
+// A button of its designed width, wider where the stand-in font needs more room
+// for the caption: a caption is never cut.
 QPushButton *MakeButton(const QString &caption, int width, QWidget *parent)
 {
     auto *button = new QPushButton(caption, parent);
-    button->setFixedSize(width, kButtonHeight);
+    button->setFixedSize(qMax(width, button->sizeHint().width()), qMax(kButtonHeight, button->sizeHint().height()));
     return button;
 }
 
@@ -79,9 +82,13 @@ TZaruroForm::TZaruroForm(TZaruro *model, QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Please stand by ..."));
     QFont font = QApplication::font();
-    font.setPixelSize(kFontPixels);
+    font.setPointSizeF(kFontPoints);
     setFont(font);
-    resize(kClientWidth, kClientHeight);
+    if (fModel) {
+        // The status window lives for the whole run but never keeps the program
+        // running once the main window has closed.
+        setAttribute(Qt::WA_QuitOnClose, false);
+    }
 
     auto *iconPanel = new QWidget(this);
     iconPanel->setObjectName(QStringLiteral("IconPanel"));
@@ -149,6 +156,7 @@ TZaruroForm::TZaruroForm(TZaruro *model, QWidget *parent)
                        static_cast<QWidget *>(fYes), static_cast<QWidget *>(fNo)})
         flow->addWidget(w);
     flow->addStretch(1);
+    flowPanel->setFixedHeight(qMax(37, fCancel->height() + 6));
     SetButtons(true, false, false, false);
 
     connect(fCancel, &QPushButton::clicked, this, [this] {
@@ -172,6 +180,10 @@ TZaruroForm::TZaruroForm(TZaruro *model, QWidget *parent)
     outer->setSpacing(0);
     outer->addLayout(top, 1);
     outer->addWidget(flowPanel);
+    // Memo lines wrap at the window's width; the row of buttons sets how narrow
+    // the window may become.
+    fMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    resize(kClientWidth, kClientHeight);
 
     if (fModel)
         SyncFromModel();
@@ -230,6 +242,15 @@ void TZaruroForm::SyncFromModel()
     SetButtons(fModel->CancelVisible(), fModel->ContinueVisible(), fModel->HaltVisible(), fModel->YesNoVisible());
     fGauge->setVisible(fModel->GetGaugeVisible());
     fGauge->setValue(fModel->GetProgress());
+
+    // A job the user waits for makes the window modal to the program; a window
+    // takes a new modality only while hidden.
+    const Qt::WindowModality modality = fModel->InOperation() ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        if (isVisible())
+            hide();
+        setWindowModality(modality);
+    }
 
     const QStringList &lines = fModel->MemoLines();
     if (fModel->MemoGeneration() != fShownGeneration || lines.size() < fShownLines || fShownLines == 0) {
@@ -290,7 +311,7 @@ void TZaruroForm::reject()
 void TZaruroForm::showEvent(QShowEvent *event)
 {
     QFont memoFont = font();
-    memoFont.setPixelSize(kMemoFontPixels);
+    memoFont.setPointSizeF(kMemoFontPoints);
     fMemo->setFont(memoFont);
     if (fContinue->isVisibleTo(this))
         fContinue->setFocus();

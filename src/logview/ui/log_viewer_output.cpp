@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace wm {
 
 namespace {
@@ -26,6 +28,22 @@ public:
 private:
     QWidget *fView;
 };
+
+// Runs one output as a job the user waits for in the status window
+// (TStatusOperation): the windows repaint and Cancel is heard while the pages are
+// drawn, and the window is gone when the output ends. A cancelled output says so
+// as a cancelled compile does; its atomic saves have left every file it would
+// have replaced as it was.
+void runOutput(const std::function<void()> &output)
+{
+    try {
+        const TStatusOperation operation;
+        output();
+    } catch (const EZaruroAbort &) {
+        LogMessage(QStringLiteral("Output cancelled; files it would have replaced keep their earlier contents."));
+        ShowInfoMessage(OperationAbortedText(), 0);
+    }
+}
 
 } // namespace
 
@@ -47,7 +65,7 @@ void TLogViewerFrm::alPrint_Execute()
     int last = count;
     if (!printers.PrintDialog(count, first, last))
         return;
-    PrintLog(fDoc, true, first, last);
+    runOutput([&] { PrintLog(fDoc, true, first, last); });
 }
 
 void TLogViewerFrm::alPrintSetup_Execute() { Printers().PrinterSetup(); }
@@ -57,7 +75,7 @@ void TLogViewerFrm::alPDFExecute()
     const TRepaintAfter repaint(PB);
     TPdfOptions options = DefaultPdfOptions(fDoc);
     if (ExecutePdfOptions(options, this))
-        RunPdfExport(fDoc, options);
+        runOutput([&] { RunPdfExport(fDoc, options); });
 }
 
 void TLogViewerFrm::alPDFMassExecute()
@@ -68,7 +86,7 @@ void TLogViewerFrm::alPDFMassExecute()
         return;
     StorePdfOptions(options);
     if (IPageShell *shell = Wr8MainFrm())
-        shell->CreateAllViewPDF();
+        runOutput([shell] { shell->CreateAllViewPDF(); });
 }
 
 void TLogViewerFrm::RasterExecute(TRasterFormat format)
@@ -81,7 +99,7 @@ void TLogViewerFrm::RasterExecute(TRasterFormat format)
     struct TRestore {
         ~TRestore() { QApplication::restoreOverrideCursor(); }
     } restore;
-    RunRasterExport(fDoc, options);
+    runOutput([&] { RunRasterExport(fDoc, options); });
 }
 
 void TLogViewerFrm::alHTMLExecute()
@@ -89,7 +107,7 @@ void TLogViewerFrm::alHTMLExecute()
     const TRepaintAfter repaint(PB);
     THtmlExportOptions options = DefaultHtmlOptions(fDoc);
     if (ExecuteHtmlOptions(options, this))
-        RunHtmlExport(fDoc, options);
+        runOutput([&] { RunHtmlExport(fDoc, options); });
 }
 
 } // namespace wm
