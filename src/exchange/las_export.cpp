@@ -13,6 +13,7 @@
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -522,6 +523,10 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
         return true;
     };
 
+    // Opened first, so that a target that cannot be written stops the export before
+    // the long resampling; a failure later removes the temporary file again.
+    if (!saver.Open())
+        return saver.Result();
     for (int c = 1; c < columns; ++c) {
         if (cancelled())
             return saver.Result();
@@ -533,12 +538,10 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
             break;
     }
 
-    if (!saver.Open())
-        return saver.Result();
     if (!saver.Write(headerText(data, curves, info)))
         return saver.Result();
 
-    std::vector<int> widths(size_t(columns));
+    std::vector<int> widths(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
         widths[size_t(c)] = curves[size_t(c)].ColWidth - 1;
     const QByteArray eol = EOL.toLatin1();

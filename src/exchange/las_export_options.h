@@ -114,7 +114,7 @@ struct TLASExportJob {
 };
 TLASExportJob BuildLASExport(const TLASExportOptions &options);
 
-// Checks nothing: runs the export of options that passed CheckLASFinish.
+// The export of options that passed CheckLASFinish, through the writer.
 TSaveResult RunLASExport(const TLASExportOptions &options, const TWRDataModule &data, IJobFeedback &feedback);
 
 } // namespace wm

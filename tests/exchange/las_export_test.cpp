@@ -140,8 +140,9 @@ QStringList lasProblems(const QByteArray &bytes, const QString &nullText)
         }
         if (section == QLatin1Char('O') || line.trimmed().isEmpty())
             continue;
-        // MNEM.UNIT DATA : DESCRIPTION, the description after the last colon.
-        static const QRegularExpression form(QStringLiteral("^\\s*([^.\\s]+)\\.(\\S*)\\s(.*):([^:]*)$"));
+        // MNEM.UNIT DATA : DESCRIPTION (blanks allowed before the dot), the
+        // description after the last colon.
+        static const QRegularExpression form(QStringLiteral("^\\s*([^.\\s]+)\\s*\\.(\\S*)\\s(.*):([^:]*)$"));
         const auto match = form.match(line);
         if (!match.hasMatch()) {
             problems << QStringLiteral("not a header line: ") + line;
@@ -390,8 +391,14 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
         EXPECT_EQ(reader.NullVal, -999.25);
         EXPECT_EQ(reader.WellName, QStringLiteral("Quillan Creek 4"));
         EXPECT_EQ(reader.Other.size(), 2) << v.name;
-        TLASSection *curveSection = nullptr;
-        ASSERT_TRUE(reader.FindSection(QString(), 0, lasColumnDef, curveSection));
+        const auto sectionOf = [&reader](TLASSectionType type) -> TLASSection * {
+            for (const auto &section : reader.Sections)
+                if (section->SectionType == type)
+                    return section.get();
+            return nullptr;
+        };
+        TLASSection *curveSection = sectionOf(lasColumnDef);
+        ASSERT_NE(curveSection, nullptr);
         QStringList names;
         QStringList units;
         for (int i = 0; i < curveSection->Count(); ++i) {
@@ -401,8 +408,8 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
         EXPECT_EQ(names, QStringList({"DEPTH", "GR", "DEEPRESIST", "POROSITY", "SAND", "CLAY", "DIPS_AZIMUTH",
                                       "DIPS_DIP", "DIPS_COLOR", "DIPS_VALUE"}));
         EXPECT_EQ(units, QStringList({"FT", "API", "OHM.M", "", "%", "%", "", "", "", ""}));
-        TLASSection *dataSection = nullptr;
-        ASSERT_TRUE(reader.FindSection(QString(), 0, lasColumnData, dataSection));
+        TLASSection *dataSection = sectionOf(lasColumnData);
+        ASSERT_NE(dataSection, nullptr);
         reader.PrepToExtractData(dataSection, QString());
         ASSERT_EQ(reader.DataLine.size(), job.Curves.size());
         int row = 0;
@@ -442,7 +449,7 @@ TEST_F(LasExportTest, Resampling)
         {"first reading 0.4 below a step", {{0.4, 5}, {3, 6}}, true, 0, 5},
         {"first reading 1.0 below a step", {{1.0, 5}, {3, 6}}, true, 0, M},
         {"equal distance: the deeper", {{2.5, 1}, {3.5, 2}}, true, 3, 2},
-        {"nearer one above", {{2.4, 1}, {3.5, 2}}, true, 3, 1},
+        {"nearer one above", {{2.6, 1}, {3.5, 2}}, true, 3, 1},
         {"last reading 0.5 above", {{1, 1}, {5.5, 7}}, true, 6, 7},
         {"last reading 1.0 above", {{1, 1}, {5, 7}}, true, 6, M},
         {"interpolated", {{2, 10}, {4, 20}}, false, 3, 15},
