@@ -3,19 +3,16 @@
 // the export. Timed from ExportLas to the committed file, the data set built once
 // and not timed. Reported: file megabytes per second (10^6 bytes) and the peak
 // resident memory, against the data set's own.
+#include "bench_session.h"
 #include "data/data_module.h"
 #include "data/point_data.h"
 #include "exchange/las_export.h"
 #include "foundation/job_feedback.h"
-#include "platform/format_settings.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <cmath>
 
@@ -27,13 +24,6 @@ constexpr int kCurves = 8;
 constexpr qint64 kSteps = 1'300'000;
 constexpr double kStart = 1000;
 constexpr double kStep = 0.1;
-
-qint64 peakRssBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
 
 struct TBenchData {
     std::unique_ptr<TWRDataModule> Data;
@@ -55,7 +45,7 @@ TBenchData &benchData()
                 table->AddData(std::move(row));
             }
         }
-        made.PeakAfterBuild = peakRssBytes();
+        made.PeakAfterBuild = bench::PeakRssBytes();
         return made;
     }();
     return bench;
@@ -95,7 +85,7 @@ void runExport(benchmark::State &state, bool closest, bool fixed)
     }
     state.SetBytesProcessed(bytes);
     state.counters["MB_per_s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["peak_MiB"] = double(peakRssBytes()) / (1 << 20);
+    state.counters["peak_MiB"] = double(bench::PeakRssBytes()) / (1 << 20);
     state.counters["data_set_MiB"] = double(bench.PeakAfterBuild) / (1 << 20);
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
@@ -110,12 +100,4 @@ BENCHMARK(BM_ExportClosestUnfixed)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    wm::InitFormatSettings();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return wm::bench::RunBenchmarkSession(argc, argv); }

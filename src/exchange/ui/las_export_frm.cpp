@@ -92,7 +92,7 @@ QTableWidget *headerGrid(QWidget *parent, const QStringList &headings)
 
 void setRowHeights(QTableWidget *grid)
 {
-    grid->verticalHeader()->setDefaultSectionSize(int(2 * grid->font().pointSizeF() + 2) + 6);
+    grid->verticalHeader()->setDefaultSectionSize(int(2 * grid->font().pointSizeF() + 2));
 }
 
 } // namespace
@@ -101,16 +101,10 @@ TLASExportFrm::TLASExportFrm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("LAS Export"));
     resize(760, 560);
-    ApplyFormStyle(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
     WizardHeader = new TDnWizardHeader(this);
-    QFont captionFont = font();
-    captionFont.setPointSizeF(font().pointSizeF() + 2);
-    captionFont.setBold(true);
-    WizardHeader->SetCaptionFont(captionFont);
-    WizardHeader->SetCommentFont(font());
     WizardHeader->SetSymbol(QStringLiteral("X"));
     WizardHeader->SetCaptions({QStringLiteral("File Selection"), QStringLiteral("Depth Units"),
                                QStringLiteral("Curve Selection"), QStringLiteral("Well Information"),
@@ -159,6 +153,15 @@ TLASExportFrm::TLASExportFrm(QWidget *parent) : QDialog(parent)
     connect(btnFinish, &QPushButton::clicked, this, [this] { Next(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(pcWizard, &QTabWidget::currentChanged, this, [this] { UpdateCtrls(); });
+    // The house look reaches the controls made above; the header's fonts follow it.
+    ApplyFormStyle(this);
+    QFont captionFont = font();
+    captionFont.setPointSizeF(font().pointSizeF() + 2);
+    captionFont.setBold(true);
+    WizardHeader->SetCaptionFont(captionFont);
+    WizardHeader->SetCommentFont(font());
+    setRowHeights(grdCurves);
+    setRowHeights(grdWellInfo);
 }
 
 TLASExportFrm::~TLASExportFrm() = default;
@@ -284,7 +287,6 @@ QWidget *TLASExportFrm::buildCurvesPage()
                                   QStringLiteral("Fixed Column Width")});
     grdCurves->setItemDelegateForColumn(0, new TCurveCheckDelegate(this, grdCurves));
     grdCurves->installEventFilter(this);
-    setRowHeights(grdCurves);
     layout->addWidget(grdCurves, 1);
     connect(btnSelectAll, &QPushButton::clicked, this, [this] { SelectAllCurves(true); });
     connect(btnUnselectAll, &QPushButton::clicked, this, [this] { SelectAllCurves(false); });
@@ -321,7 +323,6 @@ QWidget *TLASExportFrm::buildWellPage()
     grdWellInfo = headerGrid(page, {QStringLiteral("LAS Mnemonic"), QStringLiteral("Units"), QStringLiteral("Data"),
                                     QStringLiteral("Description")});
     grdWellInfo->setItemDelegate(new TMnemonicDelegate(grdWellInfo));
-    setRowHeights(grdWellInfo);
     layout->addWidget(grdWellInfo, 1);
     connect(btnOpenWell, &QPushButton::clicked, this, [this] { OpenCsv(grdWellInfo); });
     connect(btnSaveWell, &QPushButton::clicked, this, [this] { SaveCsv(grdWellInfo); });
