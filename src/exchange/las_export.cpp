@@ -131,7 +131,21 @@ double tadpoleValue(const TTadpoleData &row, TTadpoleField field)
 QString LASMnemonic(const QString &text)
 {
     const QString upper = QLocale().toUpper(text);
-    return MakesRandomIdent(upper) ? QStringLiteral("_") : MakeValidIdent(upper);
+    // MakeValidIdent makes up random letters where nothing of an identifier is left
+    // (no letter or digit, and no character after a first underscore); the writer
+    // numbers such a mnemonic instead, so one data set always gives one file.
+    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const auto identChar = [&letter](QChar c) { return letter(c) || (c >= u'0' && c <= u'9') || c == u'_'; };
+    const qsizetype first = std::find_if(upper.begin(), upper.end(), [&](QChar c) { return letter(c) || c == u'_'; })
+                            - upper.begin();
+    bool bare = true;
+    if (first == upper.size())
+        bare = std::none_of(upper.begin(), upper.end(), identChar);
+    else if (upper[first] == u'_')
+        bare = std::none_of(upper.begin() + first + 1, upper.end(), identChar);
+    else
+        bare = false;
+    return bare ? QStringLiteral("_") : MakeValidIdent(upper);
 }
 
 TMNEMRec::TMNEMRec(const QString &section, const QString &mnemonic, const QString &units, const QString &data,

@@ -517,10 +517,7 @@ QString randomLetters(int count)
 
 } // namespace
 
-namespace {
-
-// MakeValidIdent before any random letters are added.
-QString validIdentPart(const QString &text, const QSet<QChar> &extra)
+QString MakeValidIdent(const QString &text, const QSet<QChar> &extra)
 {
     QString result;
     qsizetype i = 0;
@@ -538,22 +535,9 @@ QString validIdentPart(const QString &text, const QSet<QChar> &extra)
         if (isIdentChar(c) || (c.unicode() <= 255 && extra.contains(c)))
             result += c;
     }
-    return result;
-}
-
-} // namespace
-
-QString MakeValidIdent(const QString &text, const QSet<QChar> &extra)
-{
-    QString result = validIdentPart(text, extra);
     if (result == QLatin1String("_"))
         result += randomLetters(10);
     return result;
-}
-
-bool MakesRandomIdent(const QString &text, const QSet<QChar> &extra)
-{
-    return validIdentPart(text, extra) == QLatin1String("_");
 }
 
 QString StripToIdentChars(const QString &text)

@@ -61,9 +61,6 @@ QString CutField(QString &line, QChar delimiter);
 // The field at 1-based position; position moves past the next delimiter.
 QString FieldAt(const QString &text, int &position, QChar delimiter);
 QString MakeValidIdent(const QString &text, const QSet<QChar> &extra = {});
-// Whether MakeValidIdent would make up random letters for the text: it holds
-// nothing of an identifier to keep.
-bool MakesRandomIdent(const QString &text, const QSet<QChar> &extra = {});
 QString StripToIdentChars(const QString &text);
 QString NextNumberedName(QHash<QString, int> &counts, const QString &name);
 

@@ -579,6 +579,9 @@ TEST_F(LasExportTest, MendedHeaderTexts)
               QStringLiteral("WELL.       Line one  line two").leftJustified(41) + ":Well Name");
     EXPECT_EQ(LASPlainText("Line one<br>line <b>two</b> &amp; more"), QStringLiteral("Line one line two & more"));
     EXPECT_EQ(LASMnemonic("%%"), QStringLiteral("_"));
+    EXPECT_EQ(LASMnemonic("%_%"), QStringLiteral("_"));
+    EXPECT_EQ(LASMnemonic("9%"), QStringLiteral("_9"));
+    EXPECT_EQ(LASMnemonic("_a"), QStringLiteral("_A"));
     EXPECT_EQ(LASMnemonic("gr 2"), QStringLiteral("GR2"));
     EXPECT_EQ(LASStepText(0.125, 2, true), QStringLiteral("0.125"));
     EXPECT_EQ(LASStepText(1, 4, false), QStringLiteral("-1.0000"));
