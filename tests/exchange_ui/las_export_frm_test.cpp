@@ -75,7 +75,7 @@ protected:
         form.reset();
         FreeStatusWindow();
     }
-    QString lastMessage() const { return messages->Seen.isEmpty() ? QString() : messages->Seen.last().Text; }
+    QString lastMessage() { return messages->Seen.isEmpty() ? QString() : messages->Seen.last().Text; }
     QString iniText() const { return QString::fromUtf8(test::ReadBytes(settings->WrINI->FileName())); }
 
     QTemporaryDir dir;
