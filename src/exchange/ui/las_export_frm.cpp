@@ -394,7 +394,7 @@ void TLASExportFrm::FormShow()
     for (int c = 0; c < grdParameters->columnCount(); ++c)
         grdParameters->setColumnWidth(c, grdWellInfo->columnWidth(c));
     if (grdWellInfo->rowCount() > 4)
-        grdWellInfo->setCurrentCell(4, 1);
+        grdWellInfo->setCurrentCell(4, 2);
     UpdateCtrls();
     if (grdCurves->rowCount() > 0)
         grdCurves->setCurrentCell(0, 2);
