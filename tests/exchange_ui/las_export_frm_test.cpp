@@ -1,6 +1,6 @@
 // The LAS Export wizard offscreen: its pages and header, the Finish checks, a run
-// from the data editor's Export menu with the settings it keeps, a failed save and
-// Finish again, a cancel, and screenshots of its pages.
+// from the data editor's Export menu with the settings it keeps, a failed save, a
+// cancel and Finish again, and screenshots of its pages.
 #include "exchange/ui/las_export_frm.h"
 
 #include "app/ui/horz_design_frm.h"
@@ -173,6 +173,14 @@ TEST_F(LasExportFrm, FailedSaveThenFinishAgainAndCancel)
     EXPECT_EQ(messages->Seen.size(), 1);
     EXPECT_EQ(messages->Seen.last().Type, TMsgDlgType::mtError);
     EXPECT_TRUE(lastMessage().contains(target)) << lastMessage().toStdString();
+    EXPECT_EQ(test::ReadBytes(target), QByteArray("earlier file"));
+
+    // Cancel in the status window: the form closes, the earlier file stays.
+    StatusWindow()->SetAborted(true);
+    EXPECT_FALSE(form->Finish());
+    StatusWindow()->SetAborted(false);
+    EXPECT_EQ(form->result(), int(QDialog::Accepted));
+    EXPECT_EQ(messages->Seen.size(), 1) << "no \"LAS export complete.\"";
     EXPECT_EQ(test::ReadBytes(target), QByteArray("earlier file"));
 
     EXPECT_TRUE(form->Finish());
