@@ -12,9 +12,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <functional>
 
 namespace wm::bench {
+
+// Peak resident set of the process so far, in bytes.
+inline qint64 PeakRssBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
 
 template <class TApp = QGuiApplication>
 int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {})

@@ -1,0 +1,123 @@
+#pragma once
+// Writes one borehole data set as a LAS 2.0 file: the commented header, the
+// version, well, curve, parameter and other blocks, and a data block with one
+// line per step of a regular depth grid, onto which every exported table is
+// resampled.
+#include "data/data_defs.h"
+#include "platform/file_saver.h"
+
+#include <QString>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace wm {
+
+class IJobFeedback;
+class TWRDataModule;
+
+// One column of the data block.
+struct TDataRec {
+    TWRData WRData = wrBase;
+    // Point and interval tables: the table name; percentage: the field name;
+    // tadpole and fracture: table name + "_" + field; "Depth", "Azimuth", "Dip"
+    // for the columns the export adds.
+    QString Name;
+    // Point and interval: the group name; percentage and orientation: the table
+    // name; tadpole and fracture: the table name + "_".
+    QString Group;
+    bool Enabled = true;
+    // Characters per column including the separating blank; -1: not fixed.
+    qint32 ColWidth = -1;
+};
+
+// One line of a header block.
+class TMNEMRec {
+public:
+    // section: its first character, upper-cased, names the block ("W", "C", "P").
+    TMNEMRec(const QString &section, const QString &mnemonic, const QString &units, const QString &data,
+             const QString &description);
+
+    // Upper case, reduced to an identifier; "_" alone when nothing of one was left
+    // (the writer then numbers it by its place in its block).
+    QString Mnemonic;
+    QString Units;
+    QString Data;
+    QString Description;
+    QChar Section;
+
+    QString LASFormat() const;
+};
+
+// A mnemonic as the file holds it: upper case, letters, digits and underscores
+// from the first letter or underscore on; "_" when nothing of that is left.
+QString LASMnemonic(const QString &text);
+// One header line: MNEM.UNITS DATA : DESCRIPTION, the data from column 13 and the
+// colon in column 42 while the parts before them are short. Units keep "%", "/"
+// and "." but lose blanks and colons, which would end them early for a reader;
+// line breaks and tabs become blanks, and a colon of the description a blank, so
+// that the line stays one line whose last colon starts the description.
+QString FormatLASLine(const QString &mnemonic, const QString &units, const QString &data,
+                      const QString &description);
+// Formatted text as one line of plain text: "<br>" a blank, the other tags left
+// out, entities decoded.
+QString LASPlainText(const QString &formatted);
+
+// Steps of the depth grid from start to stop (both ends given as typed).
+qint64 LASStepCount(double start, double stop, double step);
+// A depth as the data block writes it: fixed decimals, negative unless positive.
+QString LASDepthText(double depth, int decimals, bool positive);
+// The step with the depth decimals, or with more where it needs them to read back
+// as the same number; negative unless positive.
+QString LASStepText(double step, int decimals, bool positive);
+
+// The largest number of depth steps one export takes.
+inline constexpr qint64 MaxLASSteps = 50'000'000;
+
+class TLASExport {
+public:
+    TLASExport(const QString &fileName, int depthDecimals, int dataDecimals);
+
+    // The depth grid and the format of the data block. Throws Exception when the
+    // grid would hold more than MaxLASSteps steps.
+    void InitData(double startDepth, double stopDepth, double incr, const QString &nullText, bool positiveDepth,
+                  bool windowsEol, const QString &units, int cols);
+    // Resamples the tables of curves (the depth column first) onto the grid and
+    // writes the file through an atomic save: a failure or a cancel leaves an
+    // earlier file of that name as it was (the result says which; Abandoned for a
+    // cancel). A column no rule can fill throws Exception before anything is
+    // written.
+    TSaveResult ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                          const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback);
+
+    double Start = 0;
+    double Stop = 0;
+    double Interval = 0;
+    // One column per curve, one entry per depth step; MissingValue for no value.
+    // Column 0 holds the depths as negative numbers.
+    std::vector<std::vector<double>> Output;
+    int ColCnt = 0;
+    qint64 OutRowCnt = 0;
+    int DepthDecs = 4;
+    int DataDecs = 4;
+    QString LASFilename;
+    QString EOL = QStringLiteral("\r\n");
+    QString NULLSTR;
+    bool DOSEol = true;
+    bool PosD = true;
+    bool InputPos = true;
+    QString Units;
+
+    // The resamplings, each into one column of Output.
+    void ResamplePoints(const std::vector<std::pair<double, double>> &readings, int column, bool closest);
+    void ResampleIntervals(const std::vector<std::array<double, 3>> &intervals, int column);
+    void ResampleOrientation(const std::vector<std::array<double, 3>> &readings, int column);
+
+private:
+    void fillColumn(const TWRDataModule &data, const TDataRec &curve, int column, bool closest);
+    QByteArray headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                          const std::vector<TMNEMRec> &info) const;
+};
+
+} // namespace wm

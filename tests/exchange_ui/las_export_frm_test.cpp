@@ -1,0 +1,251 @@
+// The LAS Export wizard offscreen: its pages and header, the Finish checks, a run
+// from the data editor's Export menu with the settings it keeps, a failed save, a
+// cancel and Finish again, and screenshots of its pages.
+#include "exchange/ui/las_export_frm.h"
+
+#include "app/ui/horz_design_frm.h"
+#include "app/ui/wr8_main_frm.h"
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "data/point_data.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/dataeditor_registration.h"
+#include "dataeditor/ui/editor_commands.h"
+#include "exchange/ui/dn_wizard_header.h"
+#include "exchange/ui/exchange_registration.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/us_ini_file.h"
+#include "foundation/zaruro.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+std::unique_ptr<TWRDataModule> smallDataSet()
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->Name = "BH-7";
+    data->TopDepth = 0;
+    data->BaseDepth = 5;
+    TBaseDataList *texts = data->AddNewList(QString(), QString(), wrText);
+    texts->AddData(std::make_unique<TEditData>(QString(), "Well", "Quillan Creek", 0));
+    TBaseDataList *gr = data->AddNewList("GR", "Point Data", wrPoint);
+    for (int d = 0; d <= 5; ++d) {
+        auto row = std::make_unique<TPointData>();
+        row->Depth.SetValue(d, fkReal);
+        row->Value.SetValue(40 + d, fkReal);
+        gr->AddData(std::move(row));
+    }
+    return data;
+}
+
+class LasExportFrm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CreateStatusWindow(QString(), test::TestOutputPath("las-export.log"));
+        settings->ProjectFolder = dir.path();
+        data = smallDataSet();
+        form = std::make_unique<TLASExportFrm>();
+        form->TheList = data.get();
+        form->Filename = dir.filePath("bh7.ldat8");
+        form->resize(820, 600);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        FreeStatusWindow();
+    }
+    QString lastMessage() { return messages->Seen.isEmpty() ? QString() : messages->Seen.last().Text; }
+    QString iniText() const { return QString::fromUtf8(test::ReadBytes(settings->WrINI->FileName())); }
+
+    QTemporaryDir dir;
+    test::ScopedSettings settings;
+    test::ScopedScriptedMessages messages;
+    std::unique_ptr<TWRDataModule> data;
+    std::unique_ptr<TLASExportFrm> form;
+};
+
+TEST_F(LasExportFrm, PagesHeaderAndProposals)
+{
+    form->show();
+    const char *captions[] = {"File Selection", "Depth Units", "Curve Selection", "Well Information",
+                              "Parameter Section"};
+    const char *comments[] = {"Select the output LAS file and format", "Enter the depth units",
+                              "Select which curves to export", "Enter standard well information",
+                              "Enter various parameters relating to this well"};
+    const char *shots[] = {"las-export-file", "las-export-depth", "las-export-curves", "las-export-well", nullptr};
+    for (int page = 0; page < 5; ++page) {
+        form->pcWizard->setCurrentIndex(page);
+        EXPECT_EQ(form->WizardHeader->PageNo(), page);
+        EXPECT_EQ(form->WizardHeader->CurrentCaption(), QLatin1String(captions[page]));
+        EXPECT_EQ(form->WizardHeader->CurrentComment(), QLatin1String(comments[page]));
+        EXPECT_EQ(form->btnFinish->isVisible(), page == 4);
+        EXPECT_EQ(form->btnNext->isVisible(), page != 4);
+        EXPECT_EQ(form->btnBack->isEnabled(), page > 0);
+        if (shots[page]) {
+            QCoreApplication::processEvents();
+            test::SaveScreenshot(form.get(), QLatin1String(shots[page]));
+        }
+    }
+    EXPECT_EQ(form->edtLASName->Filename(), dir.filePath("bh7.Las"));
+    EXPECT_EQ(form->edtStartDepth->text(), "0");
+    EXPECT_EQ(form->edtStopDepth->text(), "5");
+    EXPECT_TRUE(form->rbFeet->isChecked());
+    EXPECT_EQ(form->edtNull->text(), "-999.25");
+    EXPECT_FALSE(form->gbOrientation->isEnabled()) << "no orientation table";
+    EXPECT_EQ(form->grdCurves->rowCount(), 1);
+    EXPECT_EQ(form->grdCurves->item(0, 1)->text(), "GR");
+    EXPECT_EQ(form->grdWellInfo->item(5, 2)->text(), "Quillan Creek");
+    EXPECT_EQ(form->grdWellInfo->item(1, 2)->text(), "5.0000");
+    EXPECT_FALSE(form->grdWellInfo->item(0, 2)->flags() & Qt::ItemIsSelectable) << "the depth rows are fixed";
+    EXPECT_TRUE(form->grdWellInfo->item(4, 2)->flags() & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(form->CurveSelected(0));
+    form->ToggleCurve(0);
+    EXPECT_FALSE(form->CurveSelected(0));
+    form->btnSelectAll->click();
+    EXPECT_TRUE(form->CurveSelected(0));
+}
+
+TEST_F(LasExportFrm, FinishChecksReturnToTheirPages)
+{
+    form->show();
+    struct TCase {
+        std::function<void(TLASExportFrm &)> change;
+        const char *message;
+        int page;
+    } cases[] = {
+        {[](TLASExportFrm &f) { f.edtStartDepth->setText("x"); }, "Invalid Start or Stop depth.", 1},
+        {[](TLASExportFrm &f) { f.edtLASName->SetFilename(QString()); }, "Enter a name for your LAS file.", 0},
+        {[](TLASExportFrm &f) { f.rbOtherUnits->setChecked(true); }, "Enter your depth units.", 1},
+        {[](TLASExportFrm &f) { f.edtStartDepth->setText("-2"); },
+         "Enter a valid starting and stopping depth and step interval.", 1},
+        {[](TLASExportFrm &f) { f.edtStartDepth->setText("8"); },
+         "Enter a valid starting and stopping depth and step interval.", 1},
+        {[](TLASExportFrm &f) { f.edtNull->setText("n a"); }, "Enter a number for the null value.", 1},
+    };
+    for (const TCase &c : cases) {
+        TLASExportFrm fresh;
+        fresh.TheList = data.get();
+        fresh.Filename = dir.filePath("bh7.ldat8");
+        fresh.show();
+        c.change(fresh);
+        fresh.pcWizard->setCurrentIndex(4);
+        EXPECT_FALSE(fresh.Finish()) << c.message;
+        EXPECT_EQ(lastMessage(), QLatin1String(c.message));
+        EXPECT_EQ(messages->Seen.last().Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(fresh.pcWizard->currentIndex(), c.page) << c.message;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("bh7.Las"))) << "nothing written";
+    EXPECT_FALSE(iniText().contains("[LAS]")) << "no settings written";
+}
+
+TEST_F(LasExportFrm, FailedSaveThenFinishAgainAndCancel)
+{
+    const QString target = dir.filePath("bh7.Las");
+    test::WriteBytes(target, "earlier file");
+    form->show();
+    form->pcWizard->setCurrentIndex(4);
+    {
+        test::ScopedSaveFault fault(TSaveFault::Write, target);
+        EXPECT_FALSE(form->Finish());
+    }
+    EXPECT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen.last().Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(lastMessage().contains(target)) << lastMessage().toStdString();
+    EXPECT_EQ(test::ReadBytes(target), QByteArray("earlier file"));
+
+    // Cancel in the status window: the form closes, the earlier file stays.
+    StatusWindow()->SetAborted(true);
+    EXPECT_FALSE(form->Finish());
+    StatusWindow()->SetAborted(false);
+    EXPECT_EQ(form->result(), int(QDialog::Accepted));
+    EXPECT_EQ(messages->Seen.size(), 1) << "no \"LAS export complete.\"";
+    EXPECT_EQ(test::ReadBytes(target), QByteArray("earlier file"));
+
+    EXPECT_TRUE(form->Finish());
+    EXPECT_EQ(lastMessage(), "LAS export complete.");
+    const QString text = QString::fromUtf8(test::ReadBytes(target));
+    EXPECT_EQ(text.count(QStringLiteral("\nDEPTH")), 1) << "Finish again writes one depth column";
+    EXPECT_EQ(text.count(QStringLiteral("\nGR ")), 1);
+}
+
+TEST_F(LasExportFrm, RunFromTheEditorKeepsTheSettings)
+{
+    QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
+    const TPageFactory saved = RegisterPageFactory(TPage::pEditor, {});
+    RegisterAppPages();
+    RegisterDataEditor();
+    const TExchangeHandler savedEntry = RegisterExchangeEntry(TExchangeEntry::LASExport, {});
+    RegisterExchangeDialogs();
+    CreateIconModule();
+    {
+        auto window = std::make_unique<TWr8MainFrm>();
+        auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+        page->Model().WrData = smallDataSet();
+        page->LoadEditor();
+        page->UpdateCommands();
+        QAction *item = page->NamedAction(QStringLiteral("miLASExport"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QStringLiteral("LAS ..."));
+
+        QString target;
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *wizard = qobject_cast<TLASExportFrm *>(modal);
+            ASSERT_NE(wizard, nullptr);
+            wizard->edtLASName->SetFilename(dir.filePath("from-editor.las"));
+            target = wizard->edtLASName->Filename();
+            wizard->edtDepthDec->setValue(2);
+            wizard->rbMeters->setChecked(true);
+            wizard->pcWizard->setCurrentIndex(4);
+            wizard->btnFinish->click();
+        });
+        item->trigger();
+        EXPECT_EQ(lastMessage(), "LAS export complete.");
+        EXPECT_TRUE(QFileInfo::exists(target));
+        const QString ini = iniText();
+        for (const char *key : {"Feet=", "Windows=", "ClosestPt=", "PositiveDepth=", "Step=", "FixedColumnWidth=",
+                                "ColumnWidth=", "ExportNull=", "DepthDec=2", "Decimals="})
+            EXPECT_TRUE(ini.contains(QLatin1String(key))) << key;
+
+        // The next showing reads them back; a cancel writes nothing.
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *wizard = qobject_cast<TLASExportFrm *>(modal);
+            ASSERT_NE(wizard, nullptr);
+            EXPECT_EQ(wizard->edtDepthDec->value(), 2);
+            EXPECT_TRUE(wizard->rbMeters->isChecked());
+            wizard->edtDepthDec->setValue(5);
+            wizard->btnCancel->click();
+        });
+        item->trigger();
+        EXPECT_TRUE(iniText().contains(QLatin1String("DepthDec=2")));
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FreeIconModule();
+    RegisterExchangeEntry(TExchangeEntry::LASExport, savedEntry);
+    RegisterPageFactory(TPage::pEditor, saved);
+}
+
+} // namespace
+} // namespace wm
