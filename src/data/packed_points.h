@@ -1,0 +1,65 @@
+#pragma once
+// The rows of a curve as plain numbers: a 100 MB log file holds millions of
+// samples, and a row object per sample costs about 120 bytes where the number
+// itself needs 8.
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+namespace wm {
+
+class TBaseData;
+
+// The packed rows of one curve table. Every row is a depth cell and a value cell
+// holding exactly what an imported record gives: the number with the shortest
+// form (Decimals -1), or an empty cell for NaN. The depths live in a column the
+// curves of one import share; each curve keeps its own values and the positions of
+// the column it leaves out (its nulls), so a curve needs no depth copy.
+//
+// The shared column is never written once handed over: a table that would change
+// its depths makes row objects of its own first.
+class TPackedPoints {
+public:
+    explicit TPackedPoints(std::shared_ptr<const std::vector<double>> depths);
+
+    int Count() const { return int(fValues.size()); }
+    int Capacity() const { return int(fValues.capacity()); }
+    void Reserve(int rows);
+    // Frees reserved room the rows did not take.
+    void Trim();
+
+    // Appends the row at that position of the depth column. Positions only grow; the
+    // ones passed over are the curve's gaps. False (nothing appended) for a position
+    // behind the last row or outside the column.
+    bool Append(qint32 position, double value);
+
+    // fn(depth, value) for every row in order.
+    template <typename Fn>
+    void ForEach(Fn &&fn) const
+    {
+        const std::vector<double> &depths = *fDepths;
+        size_t position = 0;
+        size_t skip = 0;
+        for (double value : fValues) {
+            while (skip < fSkipped.size() && size_t(fSkipped[skip]) == position) {
+                ++position;
+                ++skip;
+            }
+            fn(depths[position], value);
+            ++position;
+        }
+    }
+
+    // The rows as point rows, in order, their identifiers firstId, firstId + 1, ...
+    void MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const;
+
+    const std::shared_ptr<const std::vector<double>> &Depths() const { return fDepths; }
+
+private:
+    std::shared_ptr<const std::vector<double>> fDepths;
+    std::vector<double> fValues;
+    std::vector<qint32> fSkipped; // positions of the column left out, ascending
+};
+
+} // namespace wm
