@@ -75,7 +75,7 @@ inline qint64 WriteBenchLasFile(const QString &path, const TLasShape &shape, qin
         if (out.size() > (1 << 20)) {
             if (file.write(out) != out.size())
                 return 0;
-            out.clear();
+            out.resize(0); // keeps its room
         }
     }
     if (file.write(out) != out.size() || !file.flush())

@@ -21,6 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -45,6 +48,8 @@ struct TSummary {
     int Tables = 0;
     double ParseS = 0;
     double ImportS = 0;
+    double ParseCpuS = 0;
+    double ImportCpuS = 0;
     double PeakMB = 0;
     double BeforeMB = 0;
     bool Done = false;
@@ -54,6 +59,15 @@ TSummary gSummary[kShapeCount];
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds of the process: on a busy machine the wall time also counts the
+// time other programs had the cores.
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 void BM_ImportLas(benchmark::State &state)
@@ -68,12 +82,16 @@ void BM_ImportLas(benchmark::State &state)
     TSummary figures;
     figures.Megabytes = double(size) / 1e6;
 
-    // The peak of this shape alone, above what is resident before its first parse.
+    // The peak of this shape alone, above what is resident before its first parse;
+    // memory an earlier shape freed goes back to the system first, so it is not
+    // taken again unseen.
+    malloc_trim(0);
     wm::bench::ResetPeak();
     const long beforeKb = wm::bench::StatusKb("VmRSS");
     qint64 iterations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuSeconds();
         wm::TLASReader reader;
         wm::TLASSection *section = nullptr;
         if (!reader.ParseFile(file) || !reader.FindSection(QStringLiteral("Log"), 0, wm::lasColumnData, section)) {
@@ -81,8 +99,10 @@ void BM_ImportLas(benchmark::State &state)
             return;
         }
         figures.ParseS += secondsSince(start);
+        figures.ParseCpuS += cpuSeconds() - startCpu;
 
         const auto importStart = std::chrono::steady_clock::now();
+        const double importStartCpu = cpuSeconds();
         wm::TLASSection *definition = wm::LASColumnDefinition(reader, section);
         wm::TLasColList cols;
         for (int i = 0; definition && i < definition->Count(); ++i)
@@ -93,6 +113,7 @@ void BM_ImportLas(benchmark::State &state)
         writer.ImportDataSection(wm::wrPoint, cols);
         writer.Finish();
         figures.ImportS += secondsSince(importStart);
+        figures.ImportCpuS += cpuSeconds() - importStartCpu;
 
         figures.Tables = data.Count();
         figures.Rows = data.Count() > 0 ? data[0]->Count() : 0;
@@ -107,6 +128,8 @@ void BM_ImportLas(benchmark::State &state)
     }
     figures.ParseS /= double(iterations);
     figures.ImportS /= double(iterations);
+    figures.ParseCpuS /= double(iterations);
+    figures.ImportCpuS /= double(iterations);
     figures.BeforeMB = double(beforeKb) / 1024.0;
     figures.PeakMB = double(wm::bench::StatusKb("VmHWM") - beforeKb) * 1024.0 / 1e6;
     figures.Done = true;
@@ -116,6 +139,8 @@ void BM_ImportLas(benchmark::State &state)
     state.counters["MB/s"] = figures.Megabytes / (figures.ParseS + figures.ImportS);
     state.counters["parse_s"] = figures.ParseS;
     state.counters["import_s"] = figures.ImportS;
+    state.counters["parse_cpu_s"] = figures.ParseCpuS;
+    state.counters["import_cpu_s"] = figures.ImportCpuS;
     state.counters["rows"] = double(figures.Rows);
     state.counters["peak/file"] = figures.PeakMB / figures.Megabytes;
 }
@@ -133,15 +158,18 @@ int main(int argc, char **argv)
                 gFiles[i] = path;
         }
     }, [] {
-        std::printf("\nshape  curves       rows   file MB  parse s  import s  total s    MB/s  peak MB  peak/file\n");
+        std::printf("\nshape  curves       rows   file MB  parse s  import s  total s    MB/s  (CPU s  MB/s)  peak MB  "
+                    "peak/file\n");
         for (int i = 0; i < kShapeCount; ++i) {
             const TSummary &s = gSummary[i];
             if (!s.Done)
                 continue;
             const double total = s.ParseS + s.ImportS;
-            std::printf("%-5s  %6d  %9lld  %8.1f  %7.3f  %8.3f  %7.3f  %6.1f  %7.1f  %9.2f\n", kShapes[i].Name,
-                        kShapes[i].Layout.Curves, static_cast<long long>(s.Rows), s.Megabytes, s.ParseS, s.ImportS,
-                        total, s.Megabytes / total, s.PeakMB, s.PeakMB / s.Megabytes);
+            const double cpu = s.ParseCpuS + s.ImportCpuS;
+            std::printf("%-5s  %6d  %9lld  %8.1f  %7.3f  %8.3f  %7.3f  %6.1f  (%5.3f %6.1f)  %7.1f  %9.2f\n",
+                        kShapes[i].Name, kShapes[i].Layout.Curves, static_cast<long long>(s.Rows), s.Megabytes,
+                        s.ParseS, s.ImportS, total, s.Megabytes / total, cpu, s.Megabytes / cpu, s.PeakMB,
+                        s.PeakMB / s.Megabytes);
         }
         std::printf("Goals on the wide file: at least 100 MB/s, a peak of at most 2 x the file size "
                     "(peak above the %.1f MiB resident before the first parse).\n",

@@ -31,7 +31,9 @@ void TPackedPoints::Reserve(int rows)
 
 void TPackedPoints::Trim()
 {
-    fValues.shrink_to_fit();
+    // A trim copies the rows: worth it only where much room is left over.
+    if (fValues.capacity() - fValues.size() > fValues.size() / 8)
+        fValues.shrink_to_fit();
     fSkipped.shrink_to_fit();
 }
 

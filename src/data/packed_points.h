@@ -26,7 +26,7 @@ public:
     int Count() const { return int(fValues.size()); }
     int Capacity() const { return int(fValues.capacity()); }
     void Reserve(int rows);
-    // Frees reserved room the rows did not take.
+    // Frees reserved room the rows did not take, where that is more than an eighth.
     void Trim();
 
     // Appends the row at that position of the depth column. Positions only grow; the

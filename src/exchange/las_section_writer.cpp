@@ -348,7 +348,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
             if (auto *points = dynamic_cast<TPointDataList *>(curve.Table))
                 points->TrimPacked();
         }
-        if (depths)
+        if (depths && depths->capacity() - depths->size() > depths->size() / 8)
             depths->shrink_to_fit();
     });
     // A row that cannot be packed sends the curve on through records; its next row
