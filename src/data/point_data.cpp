@@ -242,11 +242,15 @@ void TPointDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
     }
 }
 
-bool TPointDataList::BeginPacked(std::shared_ptr<const std::vector<double>> depths)
+bool TPointDataList::BeginPacked(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<TPackedRoom> room,
+                                 int part)
 {
     if (TableType() != wrPoint || Count() > 0 || Packed() || !depths)
         return false;
-    SetPacked(std::make_unique<TPackedPoints>(std::move(depths)));
+    auto packed = std::make_unique<TPackedPoints>(std::move(depths));
+    if (room)
+        packed->UseRoom(std::move(room), part);
+    SetPacked(std::move(packed));
     return true;
 }
 

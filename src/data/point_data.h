@@ -9,6 +9,8 @@
 
 namespace wm {
 
+class TPackedRoom;
+
 // ---- Rows ------------------------------------------------------------------------
 
 // A row at one depth.
@@ -110,10 +112,12 @@ public:
     void DoSort(TSortField sortKind) override;
     void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
 
-    // Makes the table hold packed rows over the depth column. Only a curve (wrPoint,
-    // not the point tables built on this class) without rows is packed; false, and
-    // nothing changes, for any other table.
-    bool BeginPacked(std::shared_ptr<const std::vector<double>> depths);
+    // Makes the table hold packed rows over the depth column, their values in the
+    // part of the room given (while it has room). Only a curve (wrPoint, not the
+    // point tables built on this class) without rows is packed; false, and nothing
+    // changes, for any other table.
+    bool BeginPacked(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<TPackedRoom> room = {},
+                     int part = 0);
     // Appends the row at that position of the depth column with the value (NaN:
     // an empty value cell); positions only grow. False when the table holds no
     // packed rows or the position is behind its last row or outside the column.

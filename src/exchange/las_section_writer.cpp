@@ -3,6 +3,7 @@
 #include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
@@ -326,6 +327,16 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         TLASFloatItem *Item = nullptr;     // the curve's item while it is packed
         TPointDataList *Packed = nullptr;  // the curve's table while it is packed
     };
+    // The values of the packed curves side by side in one block of memory.
+    std::shared_ptr<TPackedRoom> valueRoom;
+    if (depths) {
+        int parts = 0;
+        for (size_t i = keys; i < columns; ++i)
+            parts += dataCols[i].Include && packableItem(*fReader.DataLine[i]) ? 1 : 0;
+        if (parts > 0)
+            valueRoom = std::make_shared<TPackedRoom>(parts, room);
+    }
+    int part = 0;
     std::vector<TCurve> curves;
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
@@ -333,7 +344,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         TCurve curve{i, TargetTable(dataCols[i].FieldName, WRDataName(kind), kind)};
         if (TLASFloatItem *item = depths ? packableItem(*fReader.DataLine[i]) : nullptr) {
             auto *points = dynamic_cast<TPointDataList *>(curve.Table);
-            if (points && points->BeginPacked(depths)) {
+            if (points && points->BeginPacked(depths, valueRoom, part++)) {
                 curve.Item = item;
                 curve.Packed = points;
             }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -136,6 +137,43 @@ TEST(PackedPoints, AnswersAsTheSameRowsAddedOneByOne)
     const auto &made = packed->Rows();
     for (size_t i = 1; i < made.size(); ++i)
         EXPECT_EQ(made[i]->xID, made[i - 1]->xID + 1);
+}
+
+// Curves of one import keep their values side by side in one room; a curve that
+// outgrows its part, or leaves most of it empty, takes room of its own.
+TEST(PackedPoints, CurvesInASharedRoomKeepTheirOwnValues)
+{
+    const auto column = std::make_shared<const std::vector<double>>(kColumn);
+    struct Case {
+        const char *what;
+        int rows; // of each part
+        std::vector<TSample> first, second;
+    };
+    const std::vector<TSample> few = {{0, 1}, {2, 2}};
+    const Case cases[] = {
+        {"both fit", 5, kSamples, few},
+        {"the first outgrows its part", 3, kSamples, few},
+        {"most of the room left empty", 40, few, kSamples},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto room = std::make_shared<TPackedRoom>(2, c.rows);
+        TPointDataList first(QStringLiteral("A"), QString());
+        TPointDataList second(QStringLiteral("B"), QString());
+        ASSERT_TRUE(first.BeginPacked(column, room, 0));
+        ASSERT_TRUE(second.BeginPacked(column, room, 1));
+        for (size_t i = 0; i < std::max(c.first.size(), c.second.size()); ++i) {
+            if (i < c.first.size())
+                EXPECT_TRUE(first.AppendPacked(c.first[i].Position, c.first[i].Value));
+            if (i < c.second.size())
+                EXPECT_TRUE(second.AppendPacked(c.second[i].Position, c.second[i].Value));
+        }
+        first.TrimPacked();
+        second.TrimPacked();
+        EXPECT_EQ(first.Count(), int(c.first.size()));
+        EXPECT_EQ(cells(first), cells(*rowCurve(kColumn, c.first)));
+        EXPECT_EQ(cells(second), cells(*rowCurve(kColumn, c.second)));
+    }
 }
 
 TEST(PackedPoints, DataFilesAreByteEqual)
