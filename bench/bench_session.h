@@ -2,7 +2,7 @@
 // The session every drawing benchmark runs in: an offscreen Qt application, the
 // user's number format, default settings in a temporary folder and a silent
 // status window. prepare, when given, finishes the settings and registrations
-// before the benchmarks run. Benchmarks of widgets pass QApplication as TApp.
+// before the benchmarks run; finish, when given, runs after them (a summary). Benchmarks of widgets pass QApplication as TApp.
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/format_settings.h"
@@ -27,7 +27,8 @@ inline qint64 PeakRssBytes()
 }
 
 template <class TApp = QGuiApplication>
-int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {})
+int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {},
+                        const std::function<void()> &finish = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,6 +45,8 @@ int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QT
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (finish)
+        finish();
     FreeStatusWindow();
     DNA = nullptr;
     return 0;

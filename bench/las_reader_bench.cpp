@@ -2,11 +2,12 @@
 // every 0.1 ft. The whole read is timed: parsing the file, preparing the data
 // section and every row through NextLine with each item's value taken. Reported:
 // file megabytes per second and the peak resident memory against the file size.
+#include "las_bench_file.h"
+
 #include "exchange/las_reader.h"
 #include "platform/format_settings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kCurves = 20;
 constexpr qint64 kTargetBytes = 100'000'000;
-constexpr double kNull = -999.25;
 
 QTemporaryDir &tempDir()
 {
@@ -36,67 +36,10 @@ qint64 peakRssBytes()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
-// Written a megabyte at a time, so making the file does not raise the peak memory.
 QString generateLasFile()
 {
     const QString path = tempDir().filePath(QStringLiteral("bench_big.las"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-
-    constexpr int rowBytes = 11 + kCurves * 11 + 1;
-    const qint64 rows = kTargetBytes / rowBytes;
-    const double start = 1000.0;
-    const double stop = start + double(rows - 1) * 0.1;
-
-    QByteArray out;
-    out += "~VERSION INFORMATION\n"
-           " VERS.                 2.0 : LAS version 2.0\n"
-           " WRAP.                  NO : One line per depth step\n"
-           "~WELL INFORMATION\n"
-           "#MNEM.UNIT       DATA                 DESCRIPTION\n";
-    char line[256];
-    std::snprintf(line, sizeof line, " STRT.F          %.1f : First depth\n", start);
-    out += line;
-    std::snprintf(line, sizeof line, " STOP.F          %.1f : Last depth\n", stop);
-    out += line;
-    out += " STEP.F          0.1 : Depth step\n"
-           " NULL.         -999.25 : Null value\n"
-           " WELL.    Harrow Bench 3 : Well name\n"
-           " COMP.    Larkspur Survey : Company\n"
-           "~CURVE INFORMATION\n"
-           " DEPT.F              : Depth\n";
-    for (int c = 1; c <= kCurves; ++c) {
-        std::snprintf(line, sizeof line, " CV%02d.UNIT%02d        : Curve %d\n", c, c, c);
-        out += line;
-    }
-    out += "~A  DEPT";
-    for (int c = 1; c <= kCurves; ++c) {
-        std::snprintf(line, sizeof line, "  CV%02d", c);
-        out += line;
-    }
-    out += '\n';
-
-    unsigned seed = 12345u;
-    for (qint64 r = 0; r < rows; ++r) {
-        int n = std::snprintf(line, sizeof line, "%10.1f", start + double(r) * 0.1);
-        out.append(line, n);
-        for (int c = 0; c < kCurves; ++c) {
-            seed = seed * 1103515245u + 12345u;
-            // About one value in a thousand is null.
-            const double value = (seed >> 8) % 1000 == 0 ? kNull : double((seed >> 8) % 2000000) / 1000.0 - 50.0;
-            n = std::snprintf(line, sizeof line, " %10.4f", value);
-            out.append(line, n);
-        }
-        out += '\n';
-        if (out.size() > (1 << 20)) {
-            file.write(out);
-            out.clear();
-        }
-    }
-    file.write(out);
-    file.close();
-    return path;
+    return wm::bench::WriteBenchLasFile(path, wm::bench::TLasShape{kCurves, 10, 4}, kTargetBytes) > 0 ? path : QString();
 }
 
 const QString &bigLasFile()

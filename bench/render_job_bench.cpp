@@ -3,6 +3,7 @@
 // wall time, the pages, the bytes written and the peak memory of each step. The
 // job is generated here, so the figures of two builds compare without any file
 // from elsewhere. Run with --help for the options.
+#include "peak_memory.h"
 #include "render_job_inputs.h"
 
 #include "compile/compile_registrations.h"
@@ -92,28 +93,6 @@ struct TOptions {
 
 // ---- Memory -------------------------------------------------------------------
 
-// A field of /proc/self/status in kB; -1 when it is not there.
-long statusKb(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
-            return std::atol(line.c_str() + n + 1);
-    return -1;
-}
-
-// Sets the process's peak resident size back to what it holds now; false where
-// the kernel does not allow it.
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
-}
-
 // Whether a reset is honoured here: after one, the peak is no longer above what
 // is resident by the block touched before it.
 bool peakResetWorks()
@@ -123,9 +102,9 @@ bool peakResetWorks()
         for (std::size_t i = 0; i < block.size(); i += 4096)
             block[i] = char(i);
     }
-    if (!resetPeak())
+    if (!wm::bench::ResetPeak())
         return false;
-    return statusKb("VmHWM") < statusKb("VmRSS") + (128 << 10);
+    return wm::bench::StatusKb("VmHWM") < wm::bench::StatusKb("VmRSS") + (128 << 10);
 }
 
 // ---- Figures of one step --------------------------------------------------------
@@ -303,7 +282,7 @@ TFigures runStep(const TStep &step, const TJobFiles &files, const QString &folde
     TFigures f;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    resetPeak();
+    wm::bench::ResetPeak();
     const auto start = TClock::now();
     try {
         TCompiledJob job(files.Data, files.Design, f);
@@ -317,7 +296,7 @@ TFigures runStep(const TStep &step, const TJobFiles &files, const QString &folde
         setError(f, QString::fromLocal8Bit(e.what()));
     }
     f.TotalS = secondsSince(start);
-    f.PeakKb = statusKb("VmHWM");
+    f.PeakKb = wm::bench::StatusKb("VmHWM");
     f.Bytes = folderBytes(folder);
     return f;
 }
@@ -516,7 +495,7 @@ int run(const TOptions &o)
     const bool inChild = o.Fork || !peakResetWorks();
     std::printf("peak memory: %s; resident before the steps %.1f MB\n\n",
                 inChild ? "each step in a child process (ru_maxrss)" : "VmHWM after a reset before each step",
-                double(statusKb("VmRSS")) / 1024.0);
+                double(wm::bench::StatusKb("VmRSS")) / 1024.0);
 
     const std::vector<TStep> steps = {
         {"compile", "compile", {}},

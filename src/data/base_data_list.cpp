@@ -1,6 +1,7 @@
 #include "data/base_data_list.h"
 
 #include "data/data_defs.h"
+#include "data/packed_points.h"
 
 #include "foundation/geometry.h"
 #include "platform/clock.h"
@@ -17,25 +18,55 @@ TBaseDataList::TBaseDataList(const QString &tableName, const QString &groupName)
 
 TBaseDataList::~TBaseDataList() = default;
 
+int TBaseDataList::Count() const { return fPacked ? fPacked->Count() : int(fRows.size()); }
+
+int TBaseDataList::Capacity() const { return fPacked ? fPacked->Capacity() : int(fRows.capacity()); }
+
 void TBaseDataList::SetCapacity(int capacity)
 {
-    if (capacity > 0)
+    if (fPacked)
+        fPacked->Reserve(capacity);
+    else if (capacity > 0)
         fRows.reserve(size_t(capacity));
+}
+
+void TBaseDataList::SetPacked(std::unique_ptr<TPackedPoints> packed)
+{
+    if (!fRows.empty() || fPacked)
+        throw Exception(QStringLiteral("Only a table without rows takes packed rows"));
+    fPacked = std::move(packed);
+}
+
+void TBaseDataList::Unpack() const
+{
+    if (!fPacked)
+        return;
+    // Made in order with growing identifiers, as AddData stamps rows added at once.
+    std::vector<std::unique_ptr<TBaseData>> rows;
+    fPacked->MakeRows(rows, TickCount64());
+    fRows = std::move(rows);
+    fPacked.reset();
 }
 
 TBaseData *TBaseDataList::GetData(int index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
+    Unpack();
     return fRows[size_t(index)].get();
 }
 
-void TBaseDataList::ClearRows() { fRows.clear(); }
+void TBaseDataList::ClearRows()
+{
+    fPacked.reset();
+    fRows.clear();
+}
 
 int TBaseDataList::AddData(std::unique_ptr<TBaseData> data)
 {
     if (!data)
         return -1;
+    Unpack();
     // A 64-bit tick does not wrap, so identifiers keep growing in a long session.
     data->xID = TickCount64() + Count();
     fRows.push_back(std::move(data));
@@ -46,6 +77,7 @@ void TBaseDataList::DeleteData(int index)
 {
     if (index < 0 || index >= Count())
         ListIndexError(index);
+    Unpack();
     fRows.erase(fRows.begin() + index);
 }
 
@@ -57,12 +89,14 @@ int TBaseDataList::AddColumn(qint32 width)
 
 void TBaseDataList::ConvertDepths(double conversionFactor)
 {
+    Unpack();
     for (auto &row : fRows)
         row->ConvertDepth(conversionFactor);
 }
 
 void TBaseDataList::DoSort(TSortField sortKind)
 {
+    Unpack();
     if (sortKind == sfIndex)
         SortRows([](const TBaseData &a, const TBaseData &b) { return a.xID < b.xID; });
 }
@@ -74,6 +108,7 @@ void TBaseDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
 
 void TBaseDataList::SortRows(const std::function<bool(const TBaseData &, const TBaseData &)> &less)
 {
+    Unpack();
     std::sort(fRows.begin(), fRows.end(),
               [&less](const std::unique_ptr<TBaseData> &a, const std::unique_ptr<TBaseData> &b) {
                   return less(*a, *b);

@@ -12,6 +12,7 @@ namespace wm {
 
 // The row at index as the given row class; null when out of range or of another class.
 class TBaseDataList;
+class TPackedPoints;
 template <typename Row>
 Row *RowAs(const TBaseDataList &list, int index);
 
@@ -34,6 +35,14 @@ inline constexpr double MaxDepthStart = -1e27;
 // One data table of a borehole: its kind, names, editor column widths and the rows
 // it owns.
 //
+// A curve filled by an import may hold its rows packed (data/packed_points.h)
+// instead of as row objects. Count, Capacity, SetCapacity and GetMinMaxDepth answer
+// from the packed rows; every accessor that hands out or changes rows first makes
+// the row objects in one pass, in order, and frees the packed rows, so a reader of
+// rows sees exactly the rows the import would have added one by one. That happens
+// inside const accessors too: a packed table must be unpacked (Rows()) on its own
+// thread before any other thread reads it.
+//
 // Rows and tables are made per kind through NewDataRow and NewDataList below.
 // They are declared here and defined in data/data_factory.cpp, the one place that
 // knows every row and table class; add a case there for a new kind.
@@ -47,14 +56,19 @@ public:
 
     TWRData TableType() const { return fTableType; }
 
-    int Count() const { return int(fRows.size()); }
-    int Capacity() const { return int(fRows.capacity()); }
+    int Count() const;
+    int Capacity() const;
     void SetCapacity(int capacity);
+    bool IsPacked() const { return fPacked != nullptr; }
 
     // The row at index, or null outside 0..Count()-1. Table classes hide this with
     // a GetData of their own returning their row class.
     TBaseData *GetData(int index) const;
-    const std::vector<std::unique_ptr<TBaseData>> &Rows() const { return fRows; }
+    const std::vector<std::unique_ptr<TBaseData>> &Rows() const
+    {
+        Unpack();
+        return fRows;
+    }
 
     // Stamps the row's identifier, appends it and returns its index.
     int AddData(std::unique_ptr<TBaseData> data);
@@ -98,10 +112,20 @@ protected:
     // plus or minus 9.99999e26.
     static void WidenRange(double value, double &minDepth, double &maxDepth);
 
+    // The packed rows, null unless the table holds its rows packed.
+    const TPackedPoints *Packed() const { return fPacked.get(); }
+    // Takes the rows packed; only for a table without rows.
+    void SetPacked(std::unique_ptr<TPackedPoints> packed);
+    TPackedPoints *PackedRows() { return fPacked.get(); }
+
     TWRData fTableType = wrBase;
 
 private:
-    std::vector<std::unique_ptr<TBaseData>> fRows;
+    // Makes the row objects of the packed rows and frees them.
+    void Unpack() const;
+
+    mutable std::vector<std::unique_ptr<TBaseData>> fRows;
+    mutable std::unique_ptr<TPackedPoints> fPacked;
 };
 
 // The table of the kind Kind with rows of class Row: GetData gives a row as Row

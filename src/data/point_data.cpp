@@ -1,5 +1,9 @@
 #include "data/point_data.h"
 
+#include "data/packed_points.h"
+
+#include <cmath>
+
 #include <algorithm>
 #include <vector>
 
@@ -223,11 +227,43 @@ void TPointDataList::DoSort(TSortField sortKind)
 void TPointDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
 {
     TBaseDataList::GetMinMaxDepth(minDepth, maxDepth);
+    if (const TPackedPoints *packed = Packed()) {
+        // A NaN depth is an empty cell, which widens nothing.
+        packed->ForEach([&](double depth, double) {
+            if (!std::isnan(depth))
+                WidenRange(depth, minDepth, maxDepth);
+        });
+        return;
+    }
     for (const auto &row : Rows()) {
         const auto *point = dynamic_cast<const TPointBaseData *>(row.get());
         if (point && point->Depth.FloatKind == fkReal)
             WidenRange(point->Depth.Value, minDepth, maxDepth);
     }
+}
+
+bool TPointDataList::BeginPacked(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<TPackedRoom> room,
+                                 int part)
+{
+    if (TableType() != wrPoint || Count() > 0 || Packed() || !depths)
+        return false;
+    auto packed = std::make_unique<TPackedPoints>(std::move(depths));
+    if (room)
+        packed->UseRoom(std::move(room), part);
+    SetPacked(std::move(packed));
+    return true;
+}
+
+bool TPointDataList::AppendPacked(qint32 position, double value)
+{
+    TPackedPoints *packed = PackedRows();
+    return packed && packed->Append(position, value);
+}
+
+void TPointDataList::TrimPacked()
+{
+    if (TPackedPoints *packed = PackedRows())
+        packed->Trim();
 }
 
 void TOrientationDataList::ConvertDips(int current, int target)

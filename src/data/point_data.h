@@ -4,7 +4,12 @@
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
 
+#include <memory>
+#include <vector>
+
 namespace wm {
+
+class TPackedRoom;
 
 // ---- Rows ------------------------------------------------------------------------
 
@@ -97,12 +102,28 @@ public:
 // hold equal numbers in the sorted cell, so a curve with repeated depths keeps its
 // drawn order; the other point tables sort by depth without that guard and not by
 // value.
+//
+// An import fills a curve packed: BeginPacked over the depth column the curves of
+// its section share, then one AppendPacked per row (see TBaseDataList).
 class TPointDataList : public TBaseDataList {
 public:
     TPointDataList(const QString &tableName, const QString &groupName);
     TPointData *GetData(int index) const;
     void DoSort(TSortField sortKind) override;
     void GetMinMaxDepth(double &minDepth, double &maxDepth) const override;
+
+    // Makes the table hold packed rows over the depth column, their values in the
+    // part of the room given (while it has room). Only a curve (wrPoint, not the
+    // point tables built on this class) without rows is packed; false, and nothing
+    // changes, for any other table.
+    bool BeginPacked(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<TPackedRoom> room = {},
+                     int part = 0);
+    // Appends the row at that position of the depth column with the value (NaN:
+    // an empty value cell); positions only grow. False when the table holds no
+    // packed rows or the position is behind its last row or outside the column.
+    bool AppendPacked(qint32 position, double value);
+    // Frees the room reserved for packed rows that the rows did not take.
+    void TrimPacked();
 };
 
 using TPointTextList = TTypedDataList<TPointTextData, TPointDataList, wrPointText>;

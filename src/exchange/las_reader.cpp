@@ -8,6 +8,7 @@
 #include "foundation/message_service.h"
 #include "foundation/us_dates.h"
 #include "platform/format_settings.h"
+#include "platform/large_pages.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
@@ -19,10 +20,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace wm {
 
@@ -171,26 +168,6 @@ QString indexedName(const QString &name, unsigned index)
     return index == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(index);
 }
 
-// A buffer of a large log is backed by large pages where the system offers them:
-// otherwise filling it costs one page fault per 4 KiB, which can take longer than
-// reading the file.
-void adviseLargePages(char *data, qsizetype size)
-{
-#ifdef __linux__
-    constexpr quintptr kLargePage = quintptr(2) << 20;
-    if (size < qsizetype(4 * kLargePage))
-        return;
-    const quintptr begin = (quintptr(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kLargePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
-// The whole file in one read, straight into its buffer.
 QByteArray readWholeFile(const QString &fileName)
 {
     QFile file(fileName);
@@ -198,7 +175,7 @@ QByteArray readWholeFile(const QString &fileName)
         throw EInOutError(file.errorString());
     const qint64 size = file.size();
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    adviseLargePages(bytes.data(), bytes.size());
+    AdviseLargePages(bytes.data(), size_t(bytes.size()));
     qint64 got = 0;
     while (got < size) {
         const qint64 n = file.read(bytes.data() + got, size - got);

@@ -1,7 +1,10 @@
 #include "exchange/las_section_writer.h"
 
+#include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "data/packed_points.h"
+#include "data/point_data.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
@@ -9,7 +12,12 @@
 #include "platform/format_settings.h"
 #include "resources/key_list.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
 
 namespace wm {
 
@@ -39,6 +47,34 @@ bool valueText(TLASDataItem &item, const TLASReader &reader, QString &text)
         return false;
     number->SetValue(value);
     text = number->AsString();
+    return true;
+}
+
+// The item of a column whose record text is its number in the shortest form (not a
+// date, which writes a date text); null for any other item.
+TLASFloatItem *packableItem(TLASDataItem &item)
+{
+    if (item.ItemType() == lasDate)
+        return nullptr;
+    return dynamic_cast<TLASFloatItem *>(&item);
+}
+
+// True when a key column named so fills the depth of a point row.
+bool isDepthTitle(const QString &name)
+{
+    const TDataFields &fields = KindFields(wrPoint);
+    const TDataField *field = fields.Find(name);
+    return field && field == fields.Find(u"Depth");
+}
+
+// The number a record holding the shortest text of x gives through the saver;
+// false where the record would give no plain number (infinities and NaN make text
+// cells; a subnormal number is left to the text, which decides it).
+bool recordNumber(double x, const TSaveCustom &saver, double &number)
+{
+    if (!std::isfinite(x) || (x != 0 && std::fabs(x) < std::numeric_limits<double>::min()))
+        return false;
+    number = saver.Rounded(x);
     return true;
 }
 
@@ -272,21 +308,67 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     const size_t columns = std::min(dataCols.size(), fReader.DataLine.size());
     const int start = fReader.FileCntr();
     const int total = SectionRows();
+    // Every row takes a line at least. Room reserved and never filled is never
+    // touched either, so it costs address space, not memory, until it is trimmed.
+    const int room = std::max(fReader.FileLineCount() - start, 0);
+
+    // Point curves of float items under the kind's own key title are packed: the
+    // record of a row would only give back the numbers the items hold.
+    std::shared_ptr<std::vector<double>> depths;
+    TLASFloatItem *depthItem = columns > 0 ? packableItem(*fReader.DataLine[0]) : nullptr;
+    if (PackCurves && kind == wrPoint && keys == 1 && depthItem && isDepthTitle(dataCols[0].FieldName)) {
+        depths = std::make_shared<std::vector<double>>();
+        depths->reserve(size_t(room));
+    }
 
     struct TCurve {
         size_t Column;
         TBaseDataList *Table;
+        TLASFloatItem *Item = nullptr;     // the curve's item while it is packed
+        TPointDataList *Packed = nullptr;  // the curve's table while it is packed
     };
+    // The values of the packed curves side by side in one block of memory.
+    std::shared_ptr<TPackedRoom> valueRoom;
+    if (depths) {
+        int parts = 0;
+        for (size_t i = keys; i < columns; ++i)
+            parts += dataCols[i].Include && packableItem(*fReader.DataLine[i]) ? 1 : 0;
+        if (parts > 0)
+            valueRoom = std::make_shared<TPackedRoom>(parts, room);
+    }
+    int part = 0;
     std::vector<TCurve> curves;
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
-        TBaseDataList *table = TargetTable(dataCols[i].FieldName, WRDataName(kind), kind);
-        table->SetCapacity(table->Count() + total);
-        curves.push_back({i, table});
+        TCurve curve{i, TargetTable(dataCols[i].FieldName, WRDataName(kind), kind)};
+        if (TLASFloatItem *item = depths ? packableItem(*fReader.DataLine[i]) : nullptr) {
+            auto *points = dynamic_cast<TPointDataList *>(curve.Table);
+            if (points && points->BeginPacked(depths, valueRoom, part++)) {
+                curve.Item = item;
+                curve.Packed = points;
+            }
+        }
+        curve.Table->SetCapacity(curve.Table->Count() + room);
+        curves.push_back(curve);
     }
     if (curves.empty())
         return;
+    const auto trim = qScopeGuard([&] {
+        for (const TCurve &curve : curves) {
+            if (auto *points = dynamic_cast<TPointDataList *>(curve.Table))
+                points->TrimPacked();
+        }
+        if (depths && depths->capacity() - depths->size() > depths->size() / 8)
+            depths->shrink_to_fit();
+    });
+    // A row that cannot be packed sends the curve on through records; its next row
+    // makes row objects of what was packed before.
+    const auto unpackAll = [&] {
+        for (TCurve &curve : curves)
+            curve.Packed = nullptr;
+        depths.reset();
+    };
 
     // One pass fills every curve: each table gets the rows, in the order, that a
     // pass of its own would give it.
@@ -299,12 +381,35 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         const bool numeric = fReader.DataLine[0]->NumericValue(depth);
         if (numeric ? !fReader.CheckFilter(depth) : (fReader.FilterDepths || !fReader.CheckDecimation()))
             continue;
+        qint32 position = -1;
+        if (depths) {
+            double packedDepth = 0;
+            if (recordNumber(depthItem->AsFloat(), saver, packedDepth)) {
+                depths->push_back(fReader.ConvertDepths ? packedDepth * fReader.DepthConversion : packedDepth);
+                position = qint32(depths->size() - 1);
+            } else {
+                unpackAll();
+            }
+        }
         record.clear();
-        for (size_t k = 0; k < keys; ++k)
-            record << dataCols[k].FieldName + QLatin1Char('=') + fReader.DataLine[k]->AsString();
-        for (const TCurve &curve : curves) {
-            if (!valueText(*fReader.DataLine[curve.Column], fReader, value))
+        for (TCurve &curve : curves) {
+            if (curve.Packed) {
+                double number = curve.Item->AsFloat();
+                if (!fReader.CheckForNull(number))
+                    continue;
+                curve.Item->SetValue(number);
+                double packed = 0;
+                if (recordNumber(curve.Item->AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
+                    continue;
+                curve.Packed = nullptr;
+                value = curve.Item->AsString();
+            } else if (!valueText(*fReader.DataLine[curve.Column], fReader, value)) {
                 continue;
+            }
+            if (record.isEmpty()) {
+                for (size_t k = 0; k < keys; ++k)
+                    record << dataCols[k].FieldName + QLatin1Char('=') + fReader.DataLine[k]->AsString();
+            }
             record << QStringLiteral("Value=") + value;
             saver.WriteData(record, *curve.Table, USFormatSettings);
             AddedRow(*curve.Table);

@@ -44,6 +44,8 @@ inline constexpr const char *LASOrientationTable = "Log Orientation";
 // - ReplaceOpt: the first time the import writes into a table that exists
 //   already, "replace" empties it, "append" adds after its rows and "rename" makes
 //   a new table named with the reader's CurveSuffix (or its first free "%s (%d)").
+// A point curve filled on an empty table is packed: its rows share the depth column
+// of the section's other curves.
 class TLASWriter {
 public:
     // Loads the keyword list the savers extend from the program's keyword file.
@@ -69,6 +71,11 @@ public:
     // Writes the keyword list back when the savers added to it; a failed write is
     // shown as an error. Call once at the end of the import.
     void Finish();
+
+    // Point curves of plain numbers go into packed tables (data/packed_points.h)
+    // with the rows their records would give; false sends every row through its
+    // record, to check the one against the other.
+    bool PackCurves = true;
 
     TLASReader &Reader() const { return fReader; }
     TWRDataModule &TheList() const { return fList; }

@@ -76,19 +76,21 @@ void TSaveCustom::WriteData(const QStringList &, TBaseDataList &, const TFormatS
     fSettings = fmtSettings;
 }
 
+double TSaveCustom::Rounded(double number) const
+{
+    // Rounded as the number would be written with that many decimals and read
+    // back; the separator plays no part in the digits.
+    return DecimalPlcs >= 0 ? QString::number(number, 'f', DecimalPlcs).toDouble() : number;
+}
+
 void TSaveCustom::SetNumber(TFloatValue &cell, const QString &text) const
 {
     cell = EmptyFloatValue();
     double number = 0;
     if (TryStrToFloatFmt(text, number, fSettings)) {
-        if (DecimalPlcs >= 0) {
-            // Rounded as the number would be written with that many decimals and
-            // read back; the separator plays no part in the digits.
-            number = QString::number(number, 'f', DecimalPlcs).toDouble();
-        }
         // Decimals stay -1: the cell shows the number as it is, not cut to the
         // decimals of a default cell.
-        cell.SetValue(number, fkReal);
+        cell.SetValue(Rounded(number), fkReal);
         return;
     }
     if (text.trimmed().isEmpty())

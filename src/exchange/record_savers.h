@@ -68,6 +68,9 @@ public:
 
     // Decimals every number is rounded to; -1 keeps each number as parsed.
     qint32 DecimalPlcs = -1;
+    // A parsed number as SetNumber stores it: rounded to DecimalPlcs when that is 0
+    // or more.
+    double Rounded(double number) const;
 
 protected:
     void SetNumber(TFloatValue &cell, const QString &text) const;

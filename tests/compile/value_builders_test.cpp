@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -421,6 +422,41 @@ TEST_F(ValueBuilders, ColumnsWithoutTablesAreStillMade)
     EXPECT_EQ(column<TWRCurve>(*compiler, 0).MinVal, 5.0);
     // Without data the design's range stays.
     EXPECT_EQ(column<TWRHistText>(*compiler, 3).MinVal, 3.0);
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+// A curve the import packed compiles as the same rows added one by one.
+TEST_F(ValueBuilders, PackedCurveGivesTheSameCurveBlock)
+{
+    const auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{3, 1, 2, 4, 2.5, 5});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<qint32, double>> samples = {{0, 40}, {1, 10}, {3, nan}, {4, 12.5}, {5, 30}};
+    auto &packed = dynamic_cast<TPointDataList &>(addTable(data, wrPoint, QStringLiteral("Packed")));
+    ASSERT_TRUE(packed.BeginPacked(depths));
+    TBaseDataList &rows = addTable(data, wrPoint, QStringLiteral("Rows"));
+    for (const auto &[position, value] : samples) {
+        ASSERT_TRUE(packed.AppendPacked(position, value));
+        std::unique_ptr<TBaseData> row = NewDataRow(wrPoint);
+        auto &point = dynamic_cast<TPointData &>(*row);
+        point.Depth = EmptyFloatValue();
+        point.Depth.SetValue((*depths)[size_t(position)], fkReal);
+        point.Value = EmptyFloatValue();
+        point.Value.SetValue(value, fkReal);
+        rows.AddData(std::move(row));
+    }
+    for (const char *name : {"Packed", "Rows"}) {
+        TldCurve &curve = addColumn<TldCurve>(QString::fromLatin1(name));
+        curve.ScaleStyle = ssAutomatic;
+    }
+    const auto compiler = compile();
+    const auto &fromPacked = column<TWRCurve>(*compiler, 0);
+    const auto &fromRows = column<TWRCurve>(*compiler, 1);
+    EXPECT_EQ(points(fromPacked.Data).size(), 5u);
+    EXPECT_EQ(fromPacked.Data, fromRows.Data);
+    EXPECT_EQ(fromPacked.DataMin, fromRows.DataMin);
+    EXPECT_EQ(fromPacked.DataMax, fromRows.DataMax);
+    EXPECT_EQ(fromPacked.DataTop, fromRows.DataTop);
+    EXPECT_EQ(fromPacked.DataBase, fromRows.DataBase);
     EXPECT_TRUE(errors().isEmpty());
 }
 

@@ -3,6 +3,7 @@
 // conversion and "if a curve exists" choices, Cancel, and the orientation import.
 #include "exchange/las_section_writer.h"
 
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -17,6 +18,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,20 @@ QStringList pointRows(const TBaseDataList *table)
         if (const auto *o = dynamic_cast<const TOrientationData *>(row))
             line = text(o->Depth) + QLatin1Char(':') + text(o->Azimuth) + QLatin1Char('/') + text(o->Dip);
         rows << line;
+    }
+    return rows;
+}
+
+// Every cell of a point table: kind, decimals, number and text.
+QStringList cellRows(const TBaseDataList *table)
+{
+    QStringList rows;
+    auto text = [](const TFloatValue &c) {
+        return QStringLiteral("%1/%2/%3/%4").arg(int(c.FloatKind)).arg(c.Decimals).arg(c.Value, 0, 'g', 17).arg(c.Text);
+    };
+    for (int i = 0; i < table->Count(); ++i) {
+        const auto *row = RowAs<TPointData>(*table, i);
+        rows << (row ? text(row->Depth) + QLatin1Char(' ') + text(row->Value) : QStringLiteral("<other row>"));
     }
     return rows;
 }
@@ -216,6 +232,91 @@ TEST_F(LasSectionWriterTest, CancelEndsTheSectionWithTheSameRowsInEveryCurve)
     EXPECT_EQ(table("B")->Count(), kept);
     EXPECT_EQ(pointRows(table("A")).last(), QStringLiteral("%1:%2").arg(kept - 1).arg((kept - 1) % 97));
     EXPECT_TRUE(messages->Windows.isEmpty()) << "a cancel is no error";
+}
+
+// Packed point curves hold exactly the cells the record path makes, with every
+// option that changes a row; curves the records must take are not packed.
+TEST_F(LasSectionWriterTest, PackedCurvesHoldTheRowsTheirRecordsGive)
+{
+    struct Case {
+        const char *what;
+        const char *file;
+        int section;
+        std::function<void(TLASReader &)> options;
+        QString depthKey = QStringLiteral("Depth");
+        QStringList packed; // the tables the import packs
+    };
+    const QStringList basic = {"GR", "DT", "RHOB", "NPHI"};
+    const QStringList window = {"GR", "RHOB"};
+    const Case cases[] = {
+        {"as read", "las20_basic.las", 0, [](TLASReader &) {}, "Depth", basic},
+        {"nulls dropped", "las20_basic.las", 0,
+         [](TLASReader &r) {
+             r.ConvertNullVals = true;
+             r.NullConversion = r.NullVal;
+         },
+         "Depth", basic},
+        {"nulls replaced", "las20_basic.las", 0,
+         [](TLASReader &r) {
+             r.ConvertNullVals = true;
+             r.NullConversion = 0.5;
+         },
+         "Depth", basic},
+        {"window and decimation", "las20_window.las", 0,
+         [](TLASReader &r) {
+             r.FilterDepths = true;
+             r.FilterMin = 99;
+             r.FilterMax = 121;
+             r.DecimateInterval = 3;
+         },
+         "Depth", window},
+        {"decimal places", "las20_window.las", 0, [](TLASReader &r) { r.DecimalPlcs = 1; }, "Depth", window},
+        {"no decimals, depth in metres", "las20_basic.las", 0,
+         [](TLASReader &r) {
+             r.DecimalPlcs = 0;
+             r.ConvertDepths = true;
+             r.DepthConversion = 0.3048;
+         },
+         "depth", basic},
+        {"a key the point rows do not know", "las20_basic.las", 0, [](TLASReader &) {}, "DEPT", {}},
+        {"empty values, text, whole numbers, dates and angles", "las30_comma.las", 1, [](TLASReader &) {}, "Depth",
+         {"CPOR", "CLAT"}},
+        {"a short row", "las30_comma.las", 0, [](TLASReader &) {}, "Depth", {"GR", "RHOB"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWRDataModule byRecords;
+        TWRDataModule packed;
+        for (const bool pack : {false, true}) {
+            TWRDataModule &target = pack ? packed : byRecords;
+            ASSERT_TRUE(reader.ParseFile(fixture(c.file)));
+            // A parse keeps the import's options; each case starts from none.
+            reader.FilterDepths = reader.ConvertDepths = reader.ConvertNullVals = false;
+            reader.DecimateInterval = 1;
+            reader.DecimalPlcs = -1;
+            c.options(reader);
+            TLasColList cols = columns(dataSection(c.section), wrPoint);
+            cols[0].FieldName = c.depthKey;
+            reader.PrepToExtractData(dataSection(c.section), cols, true);
+            TLASWriter writer(reader, target, feedback);
+            writer.PackCurves = pack;
+            writer.ImportDataSection(wrPoint, cols);
+        }
+        QStringList packedNames;
+        for (int i = 0; i < packed.Count(); ++i) {
+            if (packed[i]->IsPacked())
+                packedNames << packed[i]->TableName;
+        }
+        EXPECT_EQ(packedNames, c.packed);
+        ASSERT_EQ(packed.Count(), byRecords.Count());
+        EXPECT_EQ(DataFileBytes(packed), DataFileBytes(byRecords));
+        for (int i = 0; i < packed.Count(); ++i) {
+            SCOPED_TRACE(packed[i]->TableName.toStdString());
+            EXPECT_EQ(cellRows(packed[i]), cellRows(byRecords[i]));
+            EXPECT_GT(packed[i]->Count(), 0);
+        }
+    }
+    EXPECT_TRUE(messages->Windows.isEmpty());
 }
 
 TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)

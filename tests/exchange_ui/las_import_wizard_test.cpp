@@ -249,6 +249,7 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
     wizard->rbCurrentEditor->setChecked(true);
     wizard->chkImportComments->setChecked(false);
     wizard->SectionFrames().at(0)->btnColAll->click();
+    wizard->SectionFrames().at(0)->btnParamAll->click();
     goTo(wizard->tsOptions);
     ASSERT_TRUE(wizard->Finish());
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
@@ -259,10 +260,17 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
     auto *texts = dynamic_cast<TEditList *>(data.FindDataList(QString(), TWRDataSet{wrText}));
     ASSERT_NE(texts, nullptr);
     EXPECT_EQ(texts->FindText("Borehole Name"), "QUILLAN CREEK 4-17");
+    QStringList logParams;
+    for (int i = 0; i < texts->Count(); ++i) {
+        if (texts->GetData(i)->Group == "Log_txt")
+            logParams << texts->GetData(i)->FieldName;
+    }
+    EXPECT_EQ(logParams, QStringList({"BHT", "BS", "MDEN", "TOP1"})) << "a 2.0 file's ~TOPS lines are parameters of its log";
     // The null replacement is the file's null value by default: GR's null row is dropped.
     for (const auto &[curve, rows] : {std::pair{"GR", 4}, {"DT", 5}, {"RHOB", 5}, {"NPHI", 5}}) {
         TBaseDataList *table = data.FindDataList(curve, TWRDataSet{wrPoint});
         ASSERT_NE(table, nullptr) << curve;
+        EXPECT_TRUE(table->IsPacked()) << curve;
         EXPECT_EQ(table->Count(), rows) << curve;
     }
 }

@@ -1,0 +1,33 @@
+#pragma once
+// The peak resident memory of this process, reset before each measured step, so
+// one step's peak does not hide the next one's.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace wm::bench {
+
+// A field of /proc/self/status in kB; -1 when it is not there.
+inline long StatusKb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0 && line.size() > n && line[n] == ':')
+            return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+// Sets the process's peak resident size (VmHWM) back to what it holds now; false
+// where the kernel does not allow it.
+inline bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+} // namespace wm::bench

@@ -1,0 +1,109 @@
+#include "data/packed_points.h"
+
+#include "data/point_data.h"
+#include "platform/large_pages.h"
+
+#include <algorithm>
+
+namespace wm {
+
+namespace {
+
+// The cell an imported number gives: the number in its shortest form, or empty
+// for NaN.
+TFloatValue cellOf(double number)
+{
+    TFloatValue cell = EmptyFloatValue();
+    cell.SetValue(number, fkReal);
+    return cell;
+}
+
+} // namespace
+
+TPackedRoom::TPackedRoom(int parts, int rows)
+    : fData(std::make_unique_for_overwrite<double[]>(size_t(std::max(parts, 0)) * size_t(std::max(rows, 0)))),
+      fParts(std::max(parts, 0)), fRows(std::max(rows, 0))
+{
+    AdviseLargePages(fData.get(), size_t(fParts) * size_t(fRows) * sizeof(double));
+}
+
+TPackedPoints::TPackedPoints(std::shared_ptr<const std::vector<double>> depths) : fDepths(std::move(depths))
+{
+    if (!fDepths)
+        fDepths = std::make_shared<const std::vector<double>>();
+}
+
+void TPackedPoints::Reserve(int rows)
+{
+    if (rows <= 0)
+        return;
+    if (!fRoom)
+        fValues.reserve(size_t(rows));
+    else if (rows > fRoom->Rows())
+        OwnValues(size_t(rows));
+}
+
+bool TPackedPoints::UseRoom(std::shared_ptr<TPackedRoom> room, int part)
+{
+    if (!room || part < 0 || part >= room->Parts() || valueCount() > 0 || !fSkipped.empty())
+        return false;
+    fValues = std::vector<double>();
+    fRoom = std::move(room);
+    fPart = fRoom->Part(part);
+    fInRoom = 0;
+    return true;
+}
+
+void TPackedPoints::OwnValues(size_t rows)
+{
+    std::vector<double> own;
+    own.reserve(std::max(rows, fInRoom));
+    own.assign(fPart, fPart + fInRoom);
+    fValues = std::move(own);
+    fRoom.reset();
+    fPart = nullptr;
+    fInRoom = 0;
+}
+
+void TPackedPoints::Trim()
+{
+    // A trim copies the rows: worth it only where much room is left over.
+    if (fRoom) {
+        if (size_t(fRoom->Rows()) - fInRoom > fInRoom / 8)
+            OwnValues(fInRoom);
+    } else if (fValues.capacity() - fValues.size() > fValues.size() / 8) {
+        fValues.shrink_to_fit();
+    }
+    fSkipped.shrink_to_fit();
+}
+
+bool TPackedPoints::Append(qint32 position, double value)
+{
+    const size_t next = valueCount() + fSkipped.size();
+    if (position < 0 || size_t(position) < next || size_t(position) >= fDepths->size())
+        return false;
+    for (size_t gap = next; gap < size_t(position); ++gap)
+        fSkipped.push_back(qint32(gap));
+    if (fRoom && fInRoom == size_t(fRoom->Rows()))
+        OwnValues(2 * fInRoom + 16);
+    if (fRoom)
+        fPart[fInRoom++] = value;
+    else
+        fValues.push_back(value);
+    return true;
+}
+
+void TPackedPoints::MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const
+{
+    rows.reserve(rows.size() + valueCount());
+    qint64 id = firstId;
+    ForEach([&](double depth, double value) {
+        auto row = std::make_unique<TPointData>();
+        row->Depth = cellOf(depth);
+        row->Value = cellOf(value);
+        row->xID = id++;
+        rows.push_back(std::move(row));
+    });
+}
+
+} // namespace wm
