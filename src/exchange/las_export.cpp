@@ -9,6 +9,7 @@
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
+#include "foundation/ordered_run.h"
 #include "platform/clock.h"
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <queue>
 
@@ -31,7 +33,9 @@ const QString kDashes = QStringLiteral("#----------     ------------            
 constexpr double kSameDepth = 0.0000001;
 // Data lines between two progress steps, and bytes gathered before a write.
 constexpr qint64 kLinesPerStep = 65536;
-constexpr qsizetype kWriteBlock = 1 << 20;
+// A progress step of the data block is written as this many pieces, each
+// formatted on a worker of its own.
+constexpr qint64 kPiecesPerStep = 4;
 // Room for any finite double in fixed notation with up to 9 decimals.
 constexpr int kNumberRoom = 400;
 
@@ -560,36 +564,48 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
         widths[size_t(c)] = curves[size_t(c)].ColWidth - 1;
     const QByteArray eol = EOL.toLatin1();
     const QByteArray null = EncodeSystemText(NULLSTR);
-    QByteArray block;
-    block.reserve(kWriteBlock + 4096);
-    char number[kNumberRoom];
-    for (qint64 row = 0; row < OutRowCnt; ++row) {
-        if (row % kLinesPerStep == 0) {
-            if (cancelled())
-                return saver.Result();
-            feedback.Progress(done++, total);
-        }
-        const size_t r = size_t(row);
-        block.append(' ');
-        const double depth = Output[0][r];
-        appendField(block, number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
-        for (int c = 1; c < columns; ++c) {
+    // Formatting the numbers is the export's hot path: pieces of the data block
+    // are formatted on worker threads and written in file order, so the file is
+    // the same whatever the number of workers.
+    const qint64 pieceLines = kLinesPerStep / kPiecesPerStep;
+    const int pieces = int((OutRowCnt + pieceLines - 1) / pieceLines);
+    const std::function<QByteArray(int)> format = [&](int piece) {
+        const qint64 first = piece * pieceLines;
+        const qint64 last = std::min(OutRowCnt, first + pieceLines);
+        QByteArray block;
+        block.reserve(qsizetype((last - first) * (columns * 12 + 2)));
+        char number[kNumberRoom];
+        for (qint64 row = first; row < last; ++row) {
+            const size_t r = size_t(row);
             block.append(' ');
-            const double value = Output[size_t(c)][r];
-            if (value == MissingValue)
-                appendField(block, null.constData(), int(null.size()), widths[size_t(c)]);
-            else
-                appendField(block, number, fixedText(number, value, DataDecs), widths[size_t(c)]);
+            const double depth = Output[0][r];
+            appendField(block, number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
+            for (int c = 1; c < columns; ++c) {
+                block.append(' ');
+                const double value = Output[size_t(c)][r];
+                if (value == MissingValue)
+                    appendField(block, null.constData(), int(null.size()), widths[size_t(c)]);
+                else
+                    appendField(block, number, fixedText(number, value, DataDecs), widths[size_t(c)]);
+            }
+            block.append(eol);
         }
-        block.append(eol);
-        if (block.size() >= kWriteBlock) {
-            if (!saver.Write(block))
-                return saver.Result();
-            block.resize(0);
-        }
-    }
-    if (!saver.Write(block))
+        return block;
+    };
+    const std::function<bool(int, QByteArray &&)> write = [&](int piece, QByteArray &&block) {
+        if (piece % kPiecesPerStep == 0)
+            feedback.Progress(done++, total);
+        return saver.Write(block);
+    };
+    switch (RunOrdered<QByteArray>(pieces, RenderThreads(), format, write, feedback)) {
+    case TOrderedEnd::Cancelled:
+        saver.Abandon();
         return saver.Result();
+    case TOrderedEnd::Stopped:
+        return saver.Result();
+    case TOrderedEnd::Done:
+        break;
+    }
     saver.Commit();
     return saver.Result();
 }
