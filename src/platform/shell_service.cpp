@@ -86,6 +86,43 @@ QString desktopEntryProgram(const QString &desktopFile)
     return QString();
 }
 
+// Whether the desktop has a program for the address. xdg-open starts detached and
+// fails later, unseen, when nothing is set to open the address; asked first, the
+// caller can say so instead of the command doing nothing at all.
+bool desktopCanOpen(const QUrl &url)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return false;
+    const bool hasXdgMime = !QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty();
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        if (!qEnvironmentVariableIsEmpty("BROWSER"))
+            return true;
+        if (hasXdgMime
+            && !runAndRead(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                        QStringLiteral("x-scheme-handler/") + scheme})
+                    .isEmpty())
+            return true;
+        // The browsers xdg-open falls back on when no handler is registered.
+        static const char *const browsers[] = {"x-www-browser", "sensible-browser", "www-browser", "firefox",
+                                               "firefox-esr", "chromium", "chromium-browser", "google-chrome",
+                                               "epiphany", "konqueror", "falkon", "links2", "elinks", "links",
+                                               "lynx", "w3m"};
+        for (const char *browser : browsers)
+            if (!QStandardPaths::findExecutable(QString::fromLatin1(browser)).isEmpty())
+                return true;
+        return false;
+    }
+    if (url.isLocalFile() && hasXdgMime) {
+        const QString mime = runAndRead(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"),
+                                                                     url.toLocalFile()});
+        return mime.isEmpty()
+               || !runAndRead(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime})
+                       .isEmpty();
+    }
+    return true;
+}
+
 class DesktopShell final : public IShellService {
 public:
     TShellResult Execute(const QString &, const QString &target) override
@@ -101,7 +138,7 @@ public:
                 return shellError(QFileInfo::exists(info.absolutePath()) ? 2 : 3);
             url = QUrl::fromLocalFile(info.absoluteFilePath());
         }
-        if (!QCoreApplication::instance() || !QDesktopServices::openUrl(url))
+        if (!QCoreApplication::instance() || !desktopCanOpen(url) || !QDesktopServices::openUrl(url))
             return shellError(31);
         return TShellResult{};
     }

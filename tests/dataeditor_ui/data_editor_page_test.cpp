@@ -264,8 +264,9 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
     } edits[] = {{TGridEditKind::Cut, "Cu&t", "Cut"},         {TGridEditKind::Copy, "&Copy", "Copy"},
                  {TGridEditKind::Paste, "&Paste", "Paste"},   {TGridEditKind::Delete, "&Delete", "Delete"},
                  {TGridEditKind::SelectAll, "Select &All", "Select All"}, {TGridEditKind::Undo, "&Undo", "Undo"}};
+    // A docked page's menu shows the window's hot key after a tab; the caption is before it.
     for (const auto &e : edits) {
-        EXPECT_EQ(page->EditAction(e.Kind)->text(), e.Caption);
+        EXPECT_EQ(page->EditAction(e.Kind)->text().section(QLatin1Char('\t'), 0, 0), e.Caption);
         EXPECT_EQ(page->EditAction(e.Kind)->toolTip(), e.Tip);
     }
     EXPECT_EQ(page->EditAction(TGridEditKind::Cut)->statusTip(), "Cuts the selection and puts it on the Clipboard");

@@ -265,7 +265,8 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
         if (texts->GetData(i)->Group == "Log_txt")
             logParams << texts->GetData(i)->FieldName;
     }
-    EXPECT_EQ(logParams, QStringList({"BHT", "BS", "MDEN", "TOP1"})) << "a 2.0 file's ~TOPS lines are parameters of its log";
+    EXPECT_EQ(logParams, QStringList({"BHT", "BS", "MDEN"}))
+        << "a 2.0 file's ~TOPS section is other information, never parameters of its log";
     // The null replacement is the file's null value by default: GR's null row is dropped.
     for (const auto &[curve, rows] : {std::pair{"GR", 4}, {"DT", 5}, {"RHOB", 5}, {"NPHI", 5}}) {
         TBaseDataList *table = data.FindDataList(curve, TWRDataSet{wrPoint});
