@@ -372,7 +372,11 @@ void TImportTable::ImportData(IJobFeedback &feedback)
         ~TDone()
         {
             bool aborted = false;
-            Table.UpdateStatus(100, 100, QStringLiteral("Progress: Done"), aborted);
+            // Runs while an exception may be unwinding: a hook that fails must not end the program.
+            try {
+                Table.UpdateStatus(100, 100, QStringLiteral("Progress: Done"), aborted);
+            } catch (...) {
+            }
         }
     } done{*this};
 
