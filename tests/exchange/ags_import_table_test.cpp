@@ -320,6 +320,8 @@ TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersI
 TEST_F(AgsImportTableTest, FailuresLeaveTheRowsWrittenBeforeThem)
 {
     TImportTable bare;
+    bare.SetImportTable(QStringLiteral("GEOL"));
+    EXPECT_EQ(reports(), QStringList{"Missing Reader: The AGS Reader has not been set."});
     EXPECT_THROW_MSG(bare.ImportData(feedback), Exception, "The connections is not set.");
     TImportLocTable bareLoc;
     EXPECT_THROW_MSG(bareLoc.ImportData(feedback), Exception, "The connections is not set.");
@@ -358,9 +360,15 @@ TEST_F(AgsImportTableTest, FailuresLeaveTheRowsWrittenBeforeThem)
     EXPECT_THROW_MSG(mong->ImportData(feedback), Exception, "The column 'MONG_NONE' was not found in input block");
     EXPECT_EQ(rowsOf(wrTmInterval), 0);
 
-    // A date that is none ends the import; the rows before it stay.
+    // A date that is none ends the import; the rows before it stay, and the hook
+    // still hears the end.
     mong->FieldMap = map;
+    QStringList heard;
+    mong->StatusCallback = [&](qint32 major, qint32 minor, const QString &message, bool &) {
+        heard << QStringLiteral("%1/%2 %3").arg(major).arg(minor).arg(message);
+    };
     EXPECT_THROW_MSG(mong->ImportData(feedback), EConvertError, "'2019-13-45' is not a valid date");
+    EXPECT_EQ(heard, QStringList{"100/100 Progress: Done"});
     const auto *rows = dynamic_cast<TTmIntervalDataList *>(dataSet("BH1")->FindDataList("MONG_VAL", TWRDataSet{wrTmInterval}));
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->Count(), 2);
