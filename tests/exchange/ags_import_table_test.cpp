@@ -342,6 +342,16 @@ TEST_F(AgsImportTableTest, FailuresLeaveTheRowsWrittenBeforeThem)
 "DATA","BH1","4","5","20190516","8"
 )"));
     openFile(path);
+    {
+        // The location table finds out a missing heading before it makes a data set.
+        TImportLocTable loc;
+        loc.Control = &control;
+        loc.SetImportTable(QStringLiteral("LOCA"));
+        loc.SetDnTable(QString());
+        mapField(loc, QStringLiteral("Easting"), QStringLiteral("LOCA_NONE"));
+        EXPECT_THROW_MSG(loc.ImportData(feedback), Exception, "The column 'LOCA_NONE' was not found in input block");
+        EXPECT_EQ(control.WrDataList.Count(), 0);
+    }
     importLocations();
 
     auto mong = table(QStringLiteral("MONG"), QStringLiteral("Time Data"));
