@@ -1,0 +1,601 @@
+// The import tables on authored and real AGS files: the location group makes the
+// data sets, the other groups append rows of their kind to them.
+#include "exchange/ags_import_table.h"
+
+#include "ags_test_support.h"
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "exchange/import_template.h"
+#include "exchange/record_savers.h"
+#include "foundation/exceptions.h"
+#include "foundation/zaruro.h"
+#include "resources/key_list.h"
+#include "test_feedback.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+namespace wm {
+namespace {
+
+using test::AgsImportTest;
+
+// The message of the exception of type E the call raises; a marker otherwise.
+template <typename E, typename F>
+QString thrownBy(F &&call)
+{
+    try {
+        call();
+    } catch (const E &e) {
+        return e.Message();
+    } catch (const std::exception &e) {
+        return QStringLiteral("another exception: ") + QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("no exception");
+}
+#define EXPECT_THROW_MSG(statement, type, text) EXPECT_EQ(thrownBy<type>([&] { statement; }), QStringLiteral(text))
+
+double value(const TFloatValue &cell) { return cell.FloatKind == fkReal ? cell.Value : std::nan(""); }
+
+// Maps a column: the first unmapped line of that name gets the field, else a line is
+// added (the value column of a grouped kind and Edit Text take several fields).
+void mapField(TImportTable &table, const QString &column, const QString &field)
+{
+    for (QString &line : table.FieldMap) {
+        if (line.compare(column + QLatin1Char('='), Qt::CaseInsensitive) == 0) {
+            line = column + QLatin1Char('=') + field;
+            return;
+        }
+    }
+    table.FieldMap << column + QLatin1Char('=') + field;
+}
+
+class AgsImportTableTest : public AgsImportTest {
+protected:
+    TImportKeyListHolder keys;
+    TImportControl control;
+    test::TTestFeedback feedback;
+
+    void openFile(const QString &path) { control.Reader = open(path); }
+
+    // The location group imported with its coordinates mapped.
+    void importLocations(const QString &group = QStringLiteral("LOCA"))
+    {
+        TImportLocTable loc;
+        loc.Control = &control;
+        loc.SetImportTable(group);
+        loc.SetDnTable(QString());
+        const QString easting = group.left(4) + QStringLiteral("_NATE");
+        if (control.Reader->Current()->ColTitles.contains(easting))
+            mapField(loc, QStringLiteral("Easting"), easting);
+        loc.ImportData(feedback);
+    }
+
+    std::unique_ptr<TImportTable> table(const QString &group, const QString &kind)
+    {
+        auto t = std::make_unique<TImportTable>();
+        t->Control = &control;
+        t->SetImportTable(group);
+        t->SetDnTable(kind);
+        return t;
+    }
+
+    TWRDataModule *dataSet(const QString &name) const
+    {
+        for (TWRDataModule *d : control.WrDataList) {
+            if (d->Name == name)
+                return d;
+        }
+        return nullptr;
+    }
+
+    // "name|group|rows" of every table of a data set of the kind.
+    static QStringList tables(const TWRDataModule &d, TWRData kind)
+    {
+        QStringList list;
+        for (TBaseDataList *t : d.FindDataLists(TWRDataSet{kind}))
+            list << QStringLiteral("%1|%2|%3").arg(t->TableName, t->GroupName).arg(t->Count());
+        return list;
+    }
+
+    int rowsOf(TWRData kind) const
+    {
+        int rows = 0;
+        for (TWRDataModule *d : control.WrDataList) {
+            for (TBaseDataList *t : d->FindDataLists(TWRDataSet{kind}))
+                rows += t->Count();
+        }
+        return rows;
+    }
+
+    int skippedReports()
+    {
+        int n = 0;
+        for (const QString &r : reports())
+            n += r.startsWith(QLatin1String("Unknown Borehole")) || r.startsWith(QLatin1String("Missing Borehole"));
+        return n;
+    }
+};
+
+// ---- The location table -----------------------------------------------------------------
+
+TEST_F(AgsImportTableTest, LocationRowsBecomeDataSetsWithHeaderNumbersAndEditTexts)
+{
+    // The fixture with points, and the same rows written with commas.
+    QString commaFile;
+    {
+        QFile f(fixture(QStringLiteral("ags4_import.ags")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        text.replace(QStringLiteral("\"412305.50\""), QStringLiteral("\"412305,50\""))
+            .replace(QStringLiteral("\"61.40\""), QStringLiteral("\"61,40\""))
+            .replace(QStringLiteral("\"12.00\""), QStringLiteral("\"12,00\""));
+        commaFile = writeAgs(QStringLiteral("comma.ags"), text);
+    }
+    for (const auto &[path, separator] : {std::pair{fixture(QStringLiteral("ags4_import.ags")), QLatin1Char('.')},
+                                          std::pair{commaFile, QLatin1Char(',')}}) {
+        SCOPED_TRACE(path.toStdString());
+        TImportControl run;
+        run.Reader = open(path);
+        // The locale's thousands separator is the comma: the file's decimal one wins.
+        run.FmtSettings.DecimalSeparator = separator;
+        run.FmtSettings.ThousandSeparator = QLatin1Char(',');
+        TImportLocTable loc;
+        loc.Control = &run;
+        loc.SetImportTable(QStringLiteral("LOCA"));
+        loc.SetDnTable(QStringLiteral("Lithology"));
+        EXPECT_EQ(loc.DnTable(), QStringLiteral("BH Info"));
+        EXPECT_EQ(loc.FieldMap.value(0), QStringLiteral("Borehole Reference=LOCA_ID"));
+        mapField(loc, QStringLiteral("Easting"), QStringLiteral("LOCA_NATE"));
+        mapField(loc, QStringLiteral("Northing"), QStringLiteral("LOCA_NATN"));
+        mapField(loc, QStringLiteral("Elevation"), QStringLiteral("LOCA_GL"));
+        mapField(loc, QStringLiteral("End Depth"), QStringLiteral("LOCA_FDEP"));
+        mapField(loc, QStringLiteral("Edit Text"), QStringLiteral("LOCA_XCON"));
+        mapField(loc, QStringLiteral("Edit Text"), QStringLiteral("LOCA_XSUP"));
+        loc.ImportData(feedback);
+
+        ASSERT_EQ(run.WrDataList.Count(), 3);
+        const TWRDataModule &bh1 = *run.WrDataList[0];
+        EXPECT_EQ(bh1.Name, QStringLiteral("BH1"));
+        EXPECT_EQ(run.WrDataList[1]->Name, QStringLiteral("BH2"));
+        EXPECT_EQ(run.WrDataList[2]->Name, QStringLiteral("TP3"));
+        EXPECT_DOUBLE_EQ(bh1.Easting, 412305.5);
+        if (separator == QLatin1Char('.'))
+            EXPECT_DOUBLE_EQ(bh1.Northing, 289110.25);
+        EXPECT_DOUBLE_EQ(bh1.Elevation, 61.4);
+        EXPECT_DOUBLE_EQ(bh1.BaseDepth, 12);
+        EXPECT_DOUBLE_EQ(bh1.TopDepth, 0) << "Start Depth is not mapped";
+        EXPECT_DOUBLE_EQ(bh1.Collar, 0);
+        EXPECT_DOUBLE_EQ(run.WrDataList[2]->Elevation, 0) << "n/a is no number";
+
+        const auto *texts = dynamic_cast<TEditList *>(bh1.FindDataList(QString(), TWRDataSet{wrText}));
+        ASSERT_TRUE(texts);
+        ASSERT_EQ(texts->Count(), 2);
+        const int xconLine = int(loc.FieldMap.indexOf(QStringLiteral("Edit Text=LOCA_XCON")));
+        EXPECT_EQ(texts->GetData(0)->Group, QStringLiteral("Edit Text"));
+        EXPECT_EQ(texts->GetData(0)->FieldName, QStringLiteral("Name of the drilling contractor"));
+        EXPECT_EQ(texts->GetData(0)->Text, QStringLiteral("Fenwick Drilling"));
+        EXPECT_EQ(texts->GetData(0)->Order, xconLine);
+        EXPECT_EQ(texts->GetData(1)->FieldName, QStringLiteral("Site shift supervisor ID")) << "24 characters stay whole";
+        EXPECT_EQ(texts->GetData(1)->Order, xconLine + 1);
+    }
+}
+
+// ---- Data tables ------------------------------------------------------------------------
+
+TEST_F(AgsImportTableTest, LithologyRowsGoToOneListPerBoreholeThroughTheAbbreviations)
+{
+    openFile(fixture(QStringLiteral("ags4_import.ags")));
+    importLocations();
+    auto geol = table(QStringLiteral("GEOL"), QStringLiteral("lithology"));
+    EXPECT_EQ(geol->DnTable(), QStringLiteral("Lithology"));
+    mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+    mapField(*geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
+    mapField(*geol, QStringLiteral("Lithology"), QStringLiteral("GEOL_LEG"));
+    mapField(*geol, QStringLiteral("Description"), QStringLiteral("GEOL_DESC"));
+    geol->ImportData(feedback);
+    EXPECT_EQ(reports(), QStringList());
+
+    EXPECT_EQ(tables(*dataSet("BH1"), wrLithology), QStringList{"GEOL||3"});
+    EXPECT_EQ(tables(*dataSet("BH2"), wrLithology), QStringList{"GEOL||2"});
+    EXPECT_EQ(tables(*dataSet("TP3"), wrLithology), QStringList{"GEOL||1"});
+    const auto *bh1 = dynamic_cast<TLithologyList *>(dataSet("BH1")->FindDataList("GEOL", TWRDataSet{wrLithology}));
+    ASSERT_TRUE(bh1);
+    EXPECT_DOUBLE_EQ(value(bh1->GetData(1)->Top), 0.3);
+    EXPECT_DOUBLE_EQ(value(bh1->GetData(1)->Base), 2.1);
+    EXPECT_EQ(bh1->GetData(1)->Description, QStringLiteral("Firm brown sandy CLAY"));
+    // A code in other letter case is looked up; one the list lacks passes unchanged.
+    EXPECT_EQ(bh1->GetData(0)->Key, QStringLiteral("Topsoil of the meadow"));
+    EXPECT_EQ(bh1->GetData(1)->Key, QStringLiteral("Mill Brook clay"));
+    const auto *bh2 = dynamic_cast<TLithologyList *>(dataSet("BH2")->FindDataList("GEOL", TWRDataSet{wrLithology}));
+    ASSERT_TRUE(bh2);
+    EXPECT_EQ(bh2->GetData(0)->Key, QStringLiteral("MADE GROUND")) << "the shipped dictionary's code";
+    EXPECT_EQ(bh2->GetData(1)->Key, QStringLiteral("ZZ9"));
+
+    // Each new name reaches the keyword list once.
+    EXPECT_EQ(keys.List().Count(), 4);
+    for (const char *name : {"Topsoil of the meadow", "Mill Brook clay", "MADE GROUND", "ZZ9"})
+        EXPECT_GE(keys.List().IndexOfName(QLatin1String(name)), 0) << name;
+
+    // A Top mapped to a heading with abbreviations is looked up, not read as a depth.
+    auto top = table(QStringLiteral("GEOL"), QStringLiteral("Interval Text"));
+    mapField(*top, QStringLiteral("Column Title"), QString());
+    mapField(*top, QStringLiteral("Top"), QStringLiteral("GEOL_LEG"));
+    mapField(*top, QStringLiteral("Value"), QStringLiteral("GEOL_DESC"));
+    top->ImportData(feedback);
+    const auto *texts = dynamic_cast<TIntervalTextList *>(dataSet("TP3")->FindDataList("GEOL_DESC", TWRDataSet{wrIntervalText}));
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(texts->GetData(0)->Top.FloatKind, fkString);
+    EXPECT_EQ(texts->GetData(0)->Top.Text, QStringLiteral("Topsoil of the meadow"));
+}
+
+TEST_F(AgsImportTableTest, PointDataMakesAListPerValueFieldOrPerCode)
+{
+    openFile(fixture(QStringLiteral("ags4_import.ags")));
+    importLocations();
+
+    // Two value fields, no title: two passes, a list named after each field.
+    auto ispt = table(QStringLiteral("ISPT"), QStringLiteral("Point Data"));
+    EXPECT_EQ(ispt->FieldMap, (QStringList{"Borehole Reference=LOCA_ID", "Column Title=", "Depth=", "Value="}));
+    mapField(*ispt, QStringLiteral("Depth"), QStringLiteral("ISPT_TOP"));
+    mapField(*ispt, QStringLiteral("Value"), QStringLiteral("ISPT_NVAL"));
+    mapField(*ispt, QStringLiteral("Value"), QStringLiteral("ISPT_CAS"));
+    ispt->ImportData(feedback);
+    EXPECT_EQ(tables(*dataSet("BH1"), wrPoint), (QStringList{"ISPT_NVAL|ISPT|2", "ISPT_CAS|ISPT|2"}));
+    EXPECT_EQ(tables(*dataSet("BH2"), wrPoint), (QStringList{"ISPT_NVAL|ISPT|1", "ISPT_CAS|ISPT|1"}));
+    const TBaseDataList *cas = dataSet("BH1")->FindDataList("ISPT_CAS", TWRDataSet{wrPoint});
+    ASSERT_TRUE(cas);
+    EXPECT_DOUBLE_EQ(value(RowAs<TPointData>(*cas, 1)->Depth), 3.0) << "the depth goes into both";
+    EXPECT_DOUBLE_EQ(value(RowAs<TPointData>(*cas, 1)->Value), 2.5);
+
+    // A title column: one list per code per borehole; the rows naming no known
+    // borehole are reported and skipped, a reference in other letter case is found.
+    auto eres = table(QStringLiteral("ERES"), QStringLiteral("Point Data"));
+    mapField(*eres, QStringLiteral("Column Title"), QStringLiteral("ERES_CODE"));
+    mapField(*eres, QStringLiteral("Depth"), QStringLiteral("SAMP_TOP"));
+    mapField(*eres, QStringLiteral("Value"), QStringLiteral("ERES_RVAL"));
+    eres->ImportData(feedback);
+    EXPECT_EQ(tables(*dataSet("BH1"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|2", "7439-92-1|ERES|1"}));
+    EXPECT_EQ(tables(*dataSet("BH2"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|1", "7439-92-1|ERES|1"}));
+    EXPECT_EQ(tables(*dataSet("TP3"), wrPoint), QStringList());
+    EXPECT_EQ(reports(), (QStringList{"Missing Borehole: Group 'ERES', row 1: the row names no borehole; it is skipped.",
+                                      "Unknown Borehole: Group 'ERES', row 5: the borehole 'BH9' is not in the location "
+                                      "group; the row is skipped."}));
+}
+
+TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersImported)
+{
+    const QString path = writeAgs(QStringLiteral("refs.ags"), QStringLiteral(R"("GROUP","LOCA"
+"HEADING","LOCA_ID"
+"UNIT",""
+"TYPE","ID"
+"DATA","BH1"
+"DATA","BH2"
+
+"GROUP","ISPT"
+"HEADING","LOCA_ID","ISPT_TOP","ISPT_NVAL"
+"UNIT","","m",""
+"TYPE","ID","2DP","0DP"
+"DATA","","0.5","1"
+"DATA","BH1","1.0","2"
+"DATA","bh1","1.5","3"
+"DATA","","2.0","4"
+"DATA","BH7","2.5","5"
+"DATA","","3.0","6"
+"DATA","BH2","3.5","7"
+)"));
+    openFile(path);
+    auto ispt = table(QStringLiteral("ISPT"), QStringLiteral("Point Data"));
+    mapField(*ispt, QStringLiteral("Depth"), QStringLiteral("ISPT_TOP"));
+    mapField(*ispt, QStringLiteral("Value"), QStringLiteral("ISPT_NVAL"));
+
+    // Before any location row was imported: every row reported, none written.
+    ispt->ImportData(feedback);
+    EXPECT_EQ(skippedReports(), 7);
+    messages->Seen.clear();
+
+    importLocations();
+    ispt->ImportData(feedback);
+    const auto depths = [&](const char *bh) {
+        QList<double> list;
+        if (const TBaseDataList *t = dataSet(bh)->FindDataList("ISPT_NVAL", TWRDataSet{wrPoint}))
+            for (int i = 0; i < t->Count(); ++i)
+                list << value(RowAs<TPointData>(*t, i)->Depth);
+        return list;
+    };
+    EXPECT_EQ(depths("BH1"), (QList<double>{1.0, 1.5, 2.0})) << "other letter case and an empty reference join BH1";
+    EXPECT_EQ(depths("BH2"), (QList<double>{3.5}));
+    EXPECT_EQ(reports(),
+              (QStringList{"Missing Borehole: Group 'ISPT', row 1: the row names no borehole; it is skipped.",
+                           "Unknown Borehole: Group 'ISPT', row 5: the borehole 'BH7' is not in the location group; the "
+                           "row is skipped.",
+                           "Missing Borehole: Group 'ISPT', row 6: the row names no borehole; it is skipped."}));
+}
+
+TEST_F(AgsImportTableTest, FailuresLeaveTheRowsWrittenBeforeThem)
+{
+    TImportTable bare;
+    bare.SetImportTable(QStringLiteral("GEOL"));
+    EXPECT_EQ(reports(), QStringList{"Missing Reader: The AGS Reader has not been set."});
+    EXPECT_THROW_MSG(bare.ImportData(feedback), Exception, "The connections is not set.");
+    TImportLocTable bareLoc;
+    EXPECT_THROW_MSG(bareLoc.ImportData(feedback), Exception, "The connections is not set.");
+
+    const QString path = writeAgs(QStringLiteral("fail.ags"), QStringLiteral(R"("GROUP","LOCA"
+"HEADING","LOCA_ID"
+"UNIT",""
+"TYPE","ID"
+"DATA","BH1"
+
+"GROUP","MONG"
+"HEADING","LOCA_ID","MONG_TOP","MONG_BASE","MONG_DATE","MONG_VAL"
+"UNIT","","m","m","",""
+"TYPE","ID","2DP","2DP","X","X"
+"DATA","BH1","1","2","20190513","5"
+"DATA","BH1","2","3","2019-05-14","6"
+"DATA","BH1","3","4","2019-13-45","7"
+"DATA","BH1","4","5","20190516","8"
+)"));
+    openFile(path);
+    {
+        // The location table finds out a missing heading before it makes a data set.
+        TImportLocTable loc;
+        loc.Control = &control;
+        loc.SetImportTable(QStringLiteral("LOCA"));
+        loc.SetDnTable(QString());
+        mapField(loc, QStringLiteral("Easting"), QStringLiteral("LOCA_NONE"));
+        EXPECT_THROW_MSG(loc.ImportData(feedback), Exception, "The column 'LOCA_NONE' was not found in input block");
+        EXPECT_EQ(control.WrDataList.Count(), 0);
+    }
+    importLocations();
+
+    auto mong = table(QStringLiteral("MONG"), QStringLiteral("Time Data"));
+    mapField(*mong, QStringLiteral("Top"), QStringLiteral("MONG_TOP"));
+    mapField(*mong, QStringLiteral("Base"), QStringLiteral("MONG_BASE"));
+    mapField(*mong, QStringLiteral("Sample Date"), QStringLiteral("MONG_DATE"));
+    mapField(*mong, QStringLiteral("Value"), QStringLiteral("MONG_VAL"));
+    const QStringList map = mong->FieldMap;
+
+    mong->FieldMap.clear();
+    EXPECT_THROW_MSG(mong->ImportData(feedback), Exception, "The tables are not set.");
+
+    // A heading the group lacks is found out before any row is written.
+    mong->FieldMap = map;
+    mapField(*mong, QStringLiteral("Value"), QStringLiteral("MONG_NONE"));
+    EXPECT_THROW_MSG(mong->ImportData(feedback), Exception, "The column 'MONG_NONE' was not found in input block");
+    EXPECT_EQ(rowsOf(wrTmInterval), 0);
+
+    // A date that is none ends the import; the rows before it stay, and the hook
+    // still hears the end.
+    mong->FieldMap = map;
+    QStringList heard;
+    mong->StatusCallback = [&](qint32 major, qint32 minor, const QString &message, bool &) {
+        heard << QStringLiteral("%1/%2 %3").arg(major).arg(minor).arg(message);
+    };
+    EXPECT_THROW_MSG(mong->ImportData(feedback), EConvertError, "'2019-13-45' is not a valid date");
+    EXPECT_EQ(heard, QStringList{"100/100 Progress: Done"});
+    const auto *rows = dynamic_cast<TTmIntervalDataList *>(dataSet("BH1")->FindDataList("MONG_VAL", TWRDataSet{wrTmInterval}));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->Count(), 2);
+    EXPECT_DOUBLE_EQ(rows->GetData(0)->SampleDate, QDate(2019, 5, 13).toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+
+    // A grouped kind without a value is refused.
+    messages->Seen.clear();
+    auto noValue = table(QStringLiteral("MONG"), QStringLiteral("Time Data"));
+    mapField(*noValue, QStringLiteral("Top"), QStringLiteral("MONG_TOP"));
+    noValue->ImportData(feedback);
+    EXPECT_EQ(rowsOf(wrTmInterval), 2);
+    EXPECT_EQ(reports().value(0),
+              QStringLiteral("Missing Value: The group 'MONG' is mapped as Time Data but no field is mapped to \"Value\"; "
+                             "the group is not imported."));
+
+    // A group the reader cannot find is reported and nothing is imported.
+    messages->Seen.clear();
+    auto missing = table(QStringLiteral("ERES"), QStringLiteral("Time Data"));
+    missing->FieldMap = map;
+    missing->ImportData(feedback);
+    EXPECT_EQ(reports().value(0), QStringLiteral("Missing Block: Block 'ERES' was not found."));
+    EXPECT_EQ(rowsOf(wrTmInterval), 2);
+}
+
+TEST_F(AgsImportTableTest, AutoMapProposesColumnsByHeadingFragments)
+{
+    const TImportLocTable loc;
+    QStringList out;
+    for (const TDnTableField &f : loc.DnTableFieldList())
+        out << f.Name;
+    EXPECT_EQ(out, (QStringList{"Start Depth", "End Depth", "Easting", "Northing", "Elevation", "Collar Elevation",
+                                "Edit Text"}));
+    std::vector<int> map;
+    loc.AutoMap({"LOCA_ID", "LOCA_NATE", "LOCA_NATN", "LOCA_GL", "LOCA_FDEP"}, out, map);
+    EXPECT_EQ(map, (std::vector<int>{-1, 4, 1, 2, 3, -1, -1}));
+
+    TImportTable interval;
+    interval.SetDnTable(QStringLiteral("Interval Data"));
+    const QList<TDnTableField> offered = interval.DnTableFieldList();
+    out.clear();
+    for (const TDnTableField &f : offered)
+        out << f.Name + (f.Multiple ? QStringLiteral("*") : QString());
+    EXPECT_EQ(out, (QStringList{"Column Title", "Top", "Base", "Value*"}));
+    interval.AutoMap({"LOCA_ID", "ERES_CODE", "SPEC_TOP", "SPEC_BASE", "ERES_RESL"},
+                     {"Column Title", "Top", "Base", "Value"}, map);
+    EXPECT_EQ(map, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// ---- Templates --------------------------------------------------------------------------
+
+TEST_F(AgsImportTableTest, TemplatesKeepTheMappingAndGiveItBack)
+{
+    openFile(fixture(QStringLiteral("ags4_import.ags")));
+    auto geol = table(QStringLiteral("GEOL"), QStringLiteral("Lithology"));
+    mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+    mapField(*geol, QStringLiteral("Lithology"), QStringLiteral("GEOL_LEG"));
+
+    TXMLImportTemplateType doc = CreateImportTemplate();
+    TXMLTableTypeList tables = doc.Table();
+    geol->SaveToTemplate(tables);
+    TImportTable unset;
+    unset.SaveToTemplate(tables);
+    ASSERT_EQ(tables.Count(), 1);
+    const TXMLTableType saved = tables.Item(0);
+    EXPECT_EQ(saved.TableName(), QStringLiteral("GEOL"));
+    EXPECT_EQ(saved.DnTableName(), QStringLiteral("Lithology"));
+    QStringList pairs;
+    for (int i = 0; i < saved.Field().Count(); ++i)
+        pairs << saved.Field().Item(i).DnField() + QLatin1Char('>') + saved.Field().Item(i).ImField();
+    EXPECT_EQ(pairs, (QStringList{"Borehole Reference>LOCA_ID", "Top>GEOL_TOP", "Lithology>GEOL_LEG"}));
+
+    // Read back into a fresh table of the kind: the same mapping.
+    auto back = table(QStringLiteral("GEOL"), saved.DnTableName());
+    back->SetFromTemplate(saved);
+    EXPECT_EQ(back->FieldMap, geol->FieldMap);
+
+    // By column name: a blank column is ignored, a blank field empties the line, a
+    // column the kind lacks is passed over.
+    TXMLTableType edit = tables.Add();
+    for (const auto &[dn, im] : {std::pair{"Base", "GEOL_BASE"}, std::pair{"  ", "GEOL_DESC"},
+                                 std::pair{"top", " "}, std::pair{"Depth", "GEOL_TOP"}}) {
+        TXMLFieldType f = edit.Field().Add();
+        f.SetDnField(QLatin1String(dn));
+        f.SetImField(QLatin1String(im));
+    }
+    back->SetFromTemplate(edit);
+    EXPECT_EQ(back->FieldMap, (QStringList{"Borehole Reference=LOCA_ID", "Top=", "Base=GEOL_BASE",
+                                           "Lithology=GEOL_LEG", "Description="}));
+
+    // A grouped kind and the location table take the template's lines as they stand.
+    auto grouped = table(QStringLiteral("ISPT"), QStringLiteral("Point Data"));
+    grouped->SetFromTemplate(edit);
+    EXPECT_EQ(grouped->FieldMap, (QStringList{"Base=GEOL_BASE", "  =GEOL_DESC", "top= ", "Depth=GEOL_TOP"}));
+    TImportLocTable loc;
+    loc.Control = &control;
+    loc.SetDnTable(QString());
+    loc.SetFromTemplate(saved);
+    EXPECT_EQ(loc.FieldMap, (QStringList{"Borehole Reference=LOCA_ID", "Top=GEOL_TOP", "Lithology=GEOL_LEG"}));
+}
+
+// ---- Progress and Cancel ----------------------------------------------------------------
+
+TEST_F(AgsImportTableTest, ALargeGroupReportsItsProgressAndStopsAtCancel)
+{
+    constexpr int kRows = 20000;
+    QStringList lines = {R"("GROUP","LOCA")", R"("HEADING","LOCA_ID")", R"("UNIT","")", R"("TYPE","ID")",
+                         R"("DATA","BH1")", R"("GROUP","ERES")", R"("HEADING","LOCA_ID","SAMP_TOP","ERES_RVAL")",
+                         R"("UNIT","","m","")", R"("TYPE","ID","X","X")"};
+    for (int i = 0; i < kRows; ++i)
+        lines << QStringLiteral(R"("DATA","BH1","%1","%2")").arg(i).arg(i * 2);
+
+    for (const int stopAfter : {-1, 5}) {
+        SCOPED_TRACE(stopAfter);
+        TImportControl run;
+        auto reader = std::make_unique<TAGS4Reader>();
+        reader->OpenFromStringList(lines);
+        run.Reader = std::move(reader);
+        TImportLocTable loc;
+        loc.Control = &run;
+        loc.SetImportTable(QStringLiteral("LOCA"));
+        loc.SetDnTable(QString());
+        loc.ImportData(feedback);
+
+        TImportTable eres;
+        eres.Control = &run;
+        eres.SetImportTable(QStringLiteral("ERES"));
+        eres.SetDnTable(QStringLiteral("Point Data"));
+        mapField(eres, QStringLiteral("Depth"), QStringLiteral("SAMP_TOP"));
+        mapField(eres, QStringLiteral("Value"), QStringLiteral("ERES_RVAL"));
+        test::TTestFeedback watch(stopAfter);
+        if (stopAfter < 0) {
+            eres.ImportData(watch);
+            EXPECT_EQ(watch.Reports.size(), 20);
+            EXPECT_EQ(watch.Reports.last(), qMakePair(kRows, kRows));
+        } else {
+            EXPECT_THROW_MSG(eres.ImportData(watch), EZaruroAbort, "Operation aborted");
+        }
+        const TBaseDataList *list = run.WrDataList[0]->FindDataList("ERES_RVAL", TWRDataSet{wrPoint});
+        ASSERT_TRUE(list);
+        const int expected = stopAfter < 0 ? kRows : stopAfter * TImportTable::ProgressRows;
+        ASSERT_EQ(list->Count(), expected);
+        bool inOrder = true;
+        for (int i = 0; i < expected && inOrder; ++i)
+            inOrder = value(RowAs<TPointData>(*list, i)->Depth) == i && value(RowAs<TPointData>(*list, i)->Value) == 2 * i;
+        EXPECT_TRUE(inOrder) << "each row once, in the group's order";
+    }
+}
+
+// ---- Real files -------------------------------------------------------------------------
+
+TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
+{
+    const QDir real(test::FixturePath(QStringLiteral("ags/real")));
+    QStringList files;
+    for (const QString &name : real.entryList({"*.ags", "*.AGS"}, QDir::Files))
+        files << real.filePath(name);
+    for (const QString &name : QDir(real.filePath("AGS3")).entryList({"*.ags", "*.AGS"}, QDir::Files))
+        files << real.filePath("AGS3/" + name);
+    ASSERT_EQ(files.size(), 6);
+
+    for (const QString &path : files) {
+        SCOPED_TRACE(path.toStdString());
+        // The rows of each group, as the reader probe counted them.
+        QHash<QString, int> counts;
+        QFile countsFile(path.left(path.lastIndexOf('.')) + ".counts");
+        ASSERT_TRUE(countsFile.open(QIODevice::ReadOnly));
+        for (const QString &line : QString::fromUtf8(countsFile.readAll()).split('\n')) {
+            const QStringList parts = line.split('\t');
+            if (parts.size() >= 2 && !counts.contains(parts[0]))
+                counts.insert(parts[0], parts[1].toInt());
+        }
+        TImportControl run;
+        run.Reader = open(path);
+        const bool ags3 = run.Reader->Version() == 3;
+        const QString bh = ags3 ? QStringLiteral("HOLE") : QStringLiteral("LOCA");
+        TImportLocTable loc;
+        loc.Control = &run;
+        loc.SetImportTable(bh);
+        loc.SetDnTable(QString());
+        loc.ImportData(feedback);
+        ASSERT_GT(run.WrDataList.Count(), 0);
+
+        struct Mapping {
+            const char *Group;
+            const char *Kind;
+            std::vector<std::pair<const char *, const char *>> Fields;
+        };
+        const std::vector<Mapping> mappings = {
+            {"GEOL", "Lithology", {{"Top", "GEOL_TOP"}, {"Base", "GEOL_BASE"}, {"Lithology", "GEOL_LEG"}, {"Description", "GEOL_DESC"}}},
+            {"SAMP", "Point Data", {{"Depth", "SAMP_TOP"}, {"Value", "SAMP_REF"}}},
+            {"ISPT", "Point Data", {{"Depth", "ISPT_TOP"}, {"Value", "ISPT_NVAL"}}},
+        };
+        int checked = 0;
+        for (const Mapping &m : mappings) {
+            if (counts.value(m.Group) == 0)
+                continue;
+            ++checked;
+            SCOPED_TRACE(m.Group);
+            const int reportsBefore = skippedReports();
+            TImportTable t;
+            t.Control = &run;
+            t.SetImportTable(m.Group);
+            t.SetDnTable(m.Kind);
+            for (const auto &[column, field] : m.Fields)
+                mapField(t, column, field);
+            t.ImportData(feedback);
+            int written = 0;
+            for (TWRDataModule *d : run.WrDataList)
+                for (TBaseDataList *list : d->FindDataLists(TWRDataSet{t.WrDataType}))
+                    if (list->TableName == m.Group || list->GroupName == m.Group)
+                        written += list->Count();
+            EXPECT_GT(written, 0);
+            EXPECT_EQ(written, counts.value(m.Group) - (skippedReports() - reportsBefore));
+        }
+        EXPECT_GE(checked, 2);
+    }
+}
+
+} // namespace
+} // namespace wm
