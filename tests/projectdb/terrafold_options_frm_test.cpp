@@ -5,7 +5,10 @@
 
 #include "foundation/dna.h"
 #include "foundation/us_ini_file.h"
+#include "platform/db_connection.h"
+#include "platform/zip_archive.h"
 #include "projectdb/db_base_data.h"
+#include "projectdb/project_backup.h"
 #include "projectdb/transfer_options.h"
 #include "recording_logger.h"
 #include "terrafold_fixture.h"
@@ -115,7 +118,10 @@ TEST_F(TransferProject, ExecuteLoopsUntilOkOrCancel)
 TEST_F(TransferProject, TheDialogsDriveTheTransfer)
 {
     InstallTransferDialogs();
+    test::UseFixtureLibraries(*settings);
     TTransferOptions o;
+    o.Symbol.Number() = 1;
+    o.Symbol.Color() = 0x0000FF;
     {
         TfrmTerrafoldOptions fresh(o);
         EXPECT_TRUE(fresh.rbCreateNew->isChecked());
@@ -205,6 +211,43 @@ TEST(FieldSelectorWidget, ClicksTickAndTheListSetsTheTarget)
     EXPECT_EQ(grid.item(1, 2)->text(), QString());
     grid.setCurrentCell(0, 0);
     EXPECT_FALSE(grid.Cbx->isVisible());
+}
+
+} // namespace
+} // namespace wm
+
+namespace wm {
+namespace {
+
+// Names every backup "server" and counts the main window's enabling.
+class TNamingBackupQuestion final : public IBackupQuestion {
+public:
+    bool AskDescription(TBackupEntry &entry, const std::function<QString(const QString &)> &) override
+    {
+        entry.Filename = QStringLiteral("server");
+        return true;
+    }
+    void SetMainWindowEnabled(bool) override {}
+};
+
+TEST_F(TransferProject, AServerProjectIsBackedUpWithoutItsDatabase)
+{
+    TDbConnection server(QStringLiteral("DriverId=MSSQL;Server=db.example;Database=Quarry"));
+    TDBBaseData serverDb(&server, folder);
+    TaskScript script;
+    script.Answers = {{TTransferTaskOutcome::Backup}, {TTransferTaskOutcome::Cancel}};
+    RegisterTransferTaskQuestion([&script] { return std::make_unique<TScriptedTaskQuestion>(script); });
+    RegisterBackupQuestion([] { return std::make_unique<TNamingBackupQuestion>(); });
+    TTransferOptions o;
+    EXPECT_FALSE(o.Execute(*data, &serverDb, fields));
+    RegisterTransferTaskQuestion({});
+    RegisterBackupQuestion({});
+    const QString archive = folder + QStringLiteral("/Backup/server.zip");
+    QStringList entries = ZipEntryNames(archive);
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{"System/Quarry_Project.Ini", "System/Table.xml"}));
+    EXPECT_TRUE(logger.Recorder.Lines.join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("The database must be backed up through the database server (MS SQL Server).")));
 }
 
 } // namespace

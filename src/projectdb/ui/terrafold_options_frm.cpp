@@ -50,7 +50,7 @@ class TClickImage final : public QLabel {
 public:
     explicit TClickImage(QWidget *parent) : QLabel(parent)
     {
-        setMinimumSize(64, 64);
+        setFixedSize(72, 72);
         setFrameShape(QFrame::StyledPanel);
         setCursor(Qt::PointingHandCursor);
     }
@@ -144,7 +144,7 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
             drawImages();
         }
     };
-    (new QVBoxLayout(gbSymbol))->addWidget(imgSymbol);
+    (new QVBoxLayout(gbSymbol))->addWidget(imgSymbol, 0, Qt::AlignHCenter);
     location->addWidget(gbSymbol, 0, 1);
 
     auto *gbExists = new QGroupBox(QStringLiteral("If the Borehole Exists"), tsLocation);
@@ -221,7 +221,7 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
         if (SelectPatternRec(fOptions.Pattern))
             drawImages();
     };
-    (new QVBoxLayout(gbDefaultPattern))->addWidget(imgPattern);
+    (new QVBoxLayout(gbDefaultPattern))->addWidget(imgPattern, 0, Qt::AlignHCenter);
     symbols->addWidget(gbDefaultPattern, 1, 0);
     symbols->addWidget(checkListGroup(options.clbPatterns, clbPatterns), 1, 1);
     symbols->addWidget(checkListGroup(options.clbSymbols, clbSymbols), 2, 0);
@@ -473,7 +473,7 @@ void TfrmTerrafoldOptions::useTemplateClicked(bool ticked)
 void TfrmTerrafoldOptions::drawImages()
 {
     const auto paint = [](QLabel *label, const std::function<void(TCanvas &, const TRect &)> &draw) {
-        QImage image(label->contentsRect().size().expandedTo(QSize(48, 48)), QImage::Format_ARGB32_Premultiplied);
+        QImage image(label->contentsRect().size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
