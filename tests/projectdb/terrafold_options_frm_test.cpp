@@ -10,6 +10,7 @@
 #include "projectdb/db_base_data.h"
 #include "projectdb/project_backup.h"
 #include "projectdb/transfer_options.h"
+#include "projectdb/transfer_template.h"
 #include "recording_logger.h"
 #include "terrafold_fixture.h"
 #include "test_support.h"
@@ -248,6 +249,39 @@ TEST_F(TransferProject, AServerProjectIsBackedUpWithoutItsDatabase)
     EXPECT_EQ(entries, (QStringList{"System/Quarry_Project.Ini", "System/Table.xml"}));
     EXPECT_TRUE(logger.Recorder.Lines.join(QLatin1Char('\n'))
                     .contains(QStringLiteral("The database must be backed up through the database server (MS SQL Server).")));
+}
+
+} // namespace
+} // namespace wm
+
+namespace wm {
+namespace {
+
+TEST_F(TransferProject, WithoutTheDialogTheChoicesComeFromTheTemplateWhenAsked)
+{
+    {
+        TTransferOptions written;
+        written.ReplaceOpts = TLocReplaceOpts::lroUpdate;
+        written.NewInclination = 90;
+        WriteTemplate(written, QDir(folder).filePath(QStringLiteral("TerrafoldOptions.xml")));
+    }
+    TTransferOptions o;
+    o.ShowDialog = false;
+    o.UseTemplate = true;
+    o.TemplateFile = QStringLiteral("/elsewhere/TerrafoldOptions.xml"); // templates live in the project folder
+    EXPECT_TRUE(o.Execute(*data, db.get(), fields));
+    EXPECT_EQ(o.LocReplaceOpts(), TLocReplaceOpts::lroUpdate);
+    EXPECT_EQ(o.NewInclination, 90);
+    EXPECT_FALSE(o.cbLith.GroupVisible) << "the template has no lithology";
+}
+
+TEST_F(TransferProject, AMissingTrackTableReachesTheCaller)
+{
+    db->Conn->Execute(QStringLiteral("DROP TABLE PointType"));
+    TTransferOptions o;
+    o.ShowDialog = false;
+    EXPECT_THROW(o.Execute(*data, db.get(), fields), EDbError);
+    EXPECT_TRUE(o.FirstTime);
 }
 
 } // namespace
