@@ -43,7 +43,9 @@ void TFieldSelectorModel::SetRow(const QString &value, int row, bool include)
             Items.append(fieldName);
         target = fieldName;
     } else if (include) {
-        for (int other = 0; other < int(Rows.size()); ++other) {
+        // An empty target (the row goes under its own name) is shared by any
+        // number of rows; only a named target serves one row.
+        for (int other = 0; other < int(Rows.size()) && !value.isEmpty(); ++other) {
             if (other != row && sameText(Rows[size_t(other)].DnField, value))
                 emptyRow(other);
         }

@@ -142,11 +142,17 @@ TEST_F(TransferProject, TheDialogsDriveTheTransfer)
         test::SaveScreenshot(f, QStringLiteral("terrafold-options-location"));
         f->pcOptions->setCurrentWidget(f->tsLith);
         test::SaveScreenshot(f, QStringLiteral("terrafold-options-lith"));
+        f->pcOptions->setCurrentWidget(f->tsSymbols);
+        test::SaveScreenshot(f, QStringLiteral("terrafold-options-symbols"));
+        f->pcOptions->setCurrentWidget(f->tsSurvey);
+        f->findChild<QPushButton *>(QStringLiteral("btnTag090"))->click();
+        test::SaveScreenshot(f, QStringLiteral("terrafold-options-survey"));
         f->pcOptions->setCurrentWidget(f->tsPoint);
         f->PDGrd->setCurrentCell(1, 2);
         test::SaveScreenshot(f, QStringLiteral("terrafold-options-point"));
         f->pcOptions->setCurrentWidget(f->tsSummary);
         EXPECT_TRUE(f->memStatus->toPlainText().startsWith(QStringLiteral("Files to Import:")));
+        EXPECT_TRUE(f->memStatus->toPlainText().contains(QStringLiteral("new Dip = Dip - 90°")));
         test::SaveScreenshot(f, QStringLiteral("terrafold-options-summary"));
         f->rbSkip->click();
         f->accept();

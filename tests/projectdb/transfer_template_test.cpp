@@ -21,7 +21,9 @@ void fill(TTransferOptions &o)
     o.ReplaceOpts = TLocReplaceOpts::lroSkip;
     o.FieldMap = TOptFieldMap::ofmComment;
     o.ETGrd.Rows = {{true, QStringLiteral("Driller"), QStringLiteral("Driller")},
-                    {false, QStringLiteral("Rig Type"), QString()}};
+                    {false, QStringLiteral("Rig Type"), QString()},
+                    {true, QStringLiteral("Permit"), QString()},
+                    {true, QStringLiteral("Crew"), QString()}};
     o.MultiplyDepths = true;
     o.DepthMult = 0.3048;
     o.NewInclination = 180;
@@ -69,10 +71,11 @@ TEST(TransferTemplate, WrittenChoicesReadBack)
     EXPECT_TRUE(r.Pattern == MakePatternRec(12, 2.5, 0x00FF00, 0x0000FF, 2));
     EXPECT_EQ(r.ReplaceOpts, TLocReplaceOpts::lroSkip);
     EXPECT_EQ(r.FieldMap, TOptFieldMap::ofmComment);
-    ASSERT_EQ(r.ETGrd.Rows.size(), 2u);
+    ASSERT_EQ(r.ETGrd.Rows.size(), 4u);
     EXPECT_TRUE(r.ETGrd.Rows[0].Ticked);
     EXPECT_EQ(r.ETGrd.Rows[1].WrField, QStringLiteral("Rig Type"));
     EXPECT_FALSE(r.ETGrd.Rows[1].Ticked);
+    EXPECT_TRUE(r.ETGrd.Rows[2].Ticked && r.ETGrd.Rows[3].Ticked) << "rows without target keep their ticks";
     EXPECT_TRUE(r.MultiplyDepths);
     EXPECT_DOUBLE_EQ(r.DepthMult, 0.3048);
     EXPECT_EQ(r.NewInclination, 180);
