@@ -111,6 +111,7 @@ TZipWriteResult WriteZipArchive(const QString &archive, const QList<TZipSourceFi
     }
     result.Error = checkArchive(archive, files);
     if (!result.Error.isEmpty()) {
+        result.Incomplete = true;
         QFile::remove(archive);
         return result;
     }

@@ -27,6 +27,8 @@ struct TZipWriteProgress {
 struct TZipWriteResult {
     bool Ok = false;
     bool Cancelled = false;
+    // Written, but read back without every file whole (and removed).
+    bool Incomplete = false;
     QString Error;
 };
 

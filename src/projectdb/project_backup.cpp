@@ -145,6 +145,8 @@ void writeArchive(const QString &projectFolder, const QString &databasePath, con
         return aborted;
     };
     const TZipWriteResult written = WriteZipArchive(archive, files, progress);
+    if (written.Incomplete)
+        throw Exception(written.Error);
     if (!written.Ok) {
         logLine(QStringLiteral("Error: Zip Compression Error: \r\n%1\r\n -- Unable to create the backup zip file. --")
                     .arg(written.Error));

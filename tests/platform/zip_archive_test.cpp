@@ -39,6 +39,21 @@ TEST(ZipArchive, WritesNewArchivesOnlyAndLeavesNoneBehindOnFailure)
     EXPECT_TRUE(gone.Error.contains(QStringLiteral("none.txt")));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
+    // A file that grows once it was read: the archive read back lacks the end.
+    TZipWriteProgress growing;
+    bool grown = false;
+    growing.Step = [&](double done) {
+        if (done >= 1.0 && !grown) {
+            grown = true;
+            test::WriteBytes(a, "alpha and more");
+        }
+    };
+    const QString partial = dir.filePath(QStringLiteral("partial.zip"));
+    const TZipWriteResult incomplete = WriteZipArchive(partial, {{a, QStringLiteral("a.txt")}}, growing);
+    EXPECT_TRUE(incomplete.Incomplete) << incomplete.Error.toStdString();
+    EXPECT_FALSE(incomplete.Ok);
+    EXPECT_FALSE(QFileInfo::exists(partial));
+
     progress.Cancel = [] { return true; };
     const TZipWriteResult cancelled = WriteZipArchive(missing, {{b, QStringLiteral("b.ini")}}, progress);
     EXPECT_TRUE(cancelled.Cancelled);
