@@ -4,11 +4,13 @@
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
 #include "platform/file_saver.h"
 #include "platform/zip_archive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -135,6 +137,11 @@ void writeArchive(const QString &projectFolder, const QString &databasePath, con
     progress.Step = [](double done) {
         if (Logger)
             Logger->Percent(done * 100.0, 100.0);
+        // The status window repaints and hears its Cancel while a large
+        // database is compressed.
+        const TZaruro *status = StatusWindow();
+        if (status && status->InOperation() && QCoreApplication::instance())
+            QCoreApplication::processEvents();
     };
     progress.Cancel = [&terminated]() {
         const bool aborted = Logger && Logger->GetAborted();
@@ -144,6 +151,7 @@ void writeArchive(const QString &projectFolder, const QString &databasePath, con
         }
         return aborted;
     };
+    const TStatusOperation operation;
     const TZipWriteResult written = WriteZipArchive(archive, files, progress);
     if (written.Incomplete)
         throw Exception(written.Error);
