@@ -28,7 +28,7 @@ TLcFieldWr &TLcFieldsWr::Add(const TLcFieldWr &field)
     return *fItems.last();
 }
 
-bool TLcFieldsWr::AddFieldsToDB(TDbConnection &conn, const QString &tableName) const
+bool TLcFieldsWr::AddFieldsToDB(TDbConnection &conn, const QString &tableName, const QString &captionStart) const
 {
     QStringList present;
     {
@@ -62,7 +62,7 @@ bool TLcFieldsWr::AddFieldsToDB(TDbConnection &conn, const QString &tableName) c
         const Exception *own = dynamic_cast<const Exception *>(&e);
         const QString message = db ? db->Message() : own ? own->Message() : QString::fromLocal8Bit(e.what());
         const QString caption =
-            QStringLiteral("Error adding fields to '") + QString(tableName).replace(QStringLiteral("'"), QStringLiteral("''")) +
+            captionStart + QLatin1Char('\'') + QString(tableName).replace(QStringLiteral("'"), QStringLiteral("''")) +
             QLatin1Char('\'');
         if (TErrorObj *errors = ErrorObj()) {
             errors->ReportError(esError, caption, message, 0);

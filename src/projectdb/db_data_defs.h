@@ -47,9 +47,11 @@ public:
     // Adds to table every column of the list the table lacks (names compared
     // ignoring case), all in one transaction. True when columns were added and
     // committed; false when none was missing or an addition failed (everything is
-    // then rolled back and the failure reported once). A table that cannot be read
-    // raises the database's error.
-    bool AddFieldsToDB(TDbConnection &conn, const QString &tableName) const;
+    // then rolled back and the failure reported once, its caption captionStart and
+    // the table name in single quotes). A table that cannot be read raises the
+    // database's error.
+    bool AddFieldsToDB(TDbConnection &conn, const QString &tableName,
+                       const QString &captionStart = QStringLiteral("Error adding fields to ")) const;
 
 private:
     QList<std::shared_ptr<TLcFieldWr>> fItems;
