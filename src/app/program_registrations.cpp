@@ -9,6 +9,7 @@
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"
 #include "projectdb/ui/db_login_dlg.h"
+#include "projectdb/ui/color_import_dlg.h"
 
 namespace wm {
 
@@ -23,6 +24,7 @@ void RegisterProgramClasses()
     RegisterLogViewer();
     RegisterProjectDbService();
     InstallDatabaseLoginDialog();
+    RegisterColorImportEntry();
 }
 
 } // namespace wm
