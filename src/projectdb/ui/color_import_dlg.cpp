@@ -109,7 +109,13 @@ TdlgColorImport::TdlgColorImport(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
 
+    // Tight margins: the client area is 558 x 189 at 96 pixels per inch.
+    tables->setContentsMargins(8, 2, 8, 6);
+    target->setContentsMargins(8, 2, 8, 4);
+    target->setSpacing(2);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(4);
     layout->addWidget(GroupBox1);
     layout->addWidget(GroupBox2);
     layout->addStretch(1);
@@ -197,9 +203,9 @@ void TdlgColorImport::btnOkClick()
         return;
     }
     try {
-        TBaseDataList *target = TheList->FindDataList(ColorTbls[fColorTblsIndex]->TableName, TWRDataSet{wrColorTable});
-        if (!target)
-            target = ColorTbls[fColorTblsIndex];
+        // The table shown, itself: a search by its name would find the first of
+        // two tables that share one.
+        TBaseDataList *target = ColorTbls[fColorTblsIndex];
         // The project table is read whole before the target changes: a failed read
         // leaves the user's colour table as it was, and the import ends cancelled.
         ImportProjectColorTable(*DB->Conn, cbxTables->currentText(), *TheList, *target, cbClear->isChecked());
