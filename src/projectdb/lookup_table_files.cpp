@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -118,12 +117,20 @@ QString rowLine(const TLookupDataSet &ds, QChar delimiter)
 
 // Reading: counts the numbers that could not be read.
 class TTabReader {
+    enum TPlan { Skip, Numbered, Value };
+
 public:
     TTabReader(TCustomMiscTable &table, TLookupDataSet &ds) : fTable(table), fDs(ds) {}
     int Errors = 0;
 
     void ReadLines(const QStringList &lines)
     {
+        // What each field takes, decided once rather than per line.
+        std::vector<TPlan> plan;
+        for (int i = 0; i < fDs.FieldCount(); ++i) {
+            const TLookupField &f = fDs.Field(i);
+            plan.push_back(isSystemField(f, i) || f.Calculated ? Skip : (isNumberedField(fDs, i) ? Numbered : Value));
+        }
         int number = 0;
         for (const QString &raw : lines) {
             const QString upper = raw.toUpper();
@@ -134,15 +141,13 @@ public:
             fDs.Insert();
             if (fDs.State() != TDataSetState::dsInsert)
                 continue;
-            for (int i = 0; i < fDs.FieldCount(); ++i) {
-                const TLookupField &f = fDs.Field(i);
-                if (isSystemField(f, i) || f.Calculated)
+            for (int i = 0; i < int(plan.size()); ++i) {
+                if (plan[i] == Skip)
                     continue;
-                if (isNumberedField(fDs, i)) {
+                if (plan[i] == Numbered)
                     fDs.SetValue(i, number);
-                    continue;
-                }
-                setField(i, CutField(line, sep));
+                else
+                    setField(i, CutField(line, sep));
             }
             ++number;
             fDs.Post();
@@ -263,10 +268,51 @@ private:
 
 } // namespace
 
+namespace {
+
+// Digits, an optional sign, at most one "." and an optional exponent, blanks
+// around: the invariant form our own files hold.
+bool isInvariantNumber(QStringView text)
+{
+    qsizetype i = 0;
+    qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    while (n > i && text[n - 1] == QLatin1Char(' '))
+        --n;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+            ++i;
+        int exponent = 0;
+        for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i)
+            ++exponent;
+        if (exponent == 0)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
 bool ReadTabFloat(const QString &text, double &value)
 {
-    static const QRegularExpression invariant(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (invariant.match(text).hasMatch()) {
+    if (isInvariantNumber(text)) {
         bool ok = false;
         value = text.trimmed().toDouble(&ok);
         return ok;

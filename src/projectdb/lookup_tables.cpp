@@ -188,10 +188,14 @@ QVariant typedValue(TColumnType type, const QVariant &value)
 // Order of index fields: NULL first, numbers by value, texts ignoring case.
 int compareValues(const QVariant &a, const QVariant &b)
 {
-    const bool na = a.isNull() || !a.isValid();
-    const bool nb = b.isNull() || !b.isValid();
+    // Cells hold NULL as an invalid value (typedValue), which is cheaper to test.
+    const bool na = !a.isValid();
+    const bool nb = !b.isValid();
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return static_cast<const QString *>(a.constData())
+            ->compare(*static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     const double x = a.toDouble();
@@ -201,7 +205,7 @@ int compareValues(const QVariant &a, const QVariant &b)
 
 bool isEmptyValue(const QVariant &v)
 {
-    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return !v.isValid() || (v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isEmpty());
 }
 
 } // namespace
@@ -536,6 +540,8 @@ void TMiscTable::DefineFields(const TVisitFieldProc &doField) const
 void TCustomMiscTable::buildDataSet(bool fileTable)
 {
     fDataSet = std::make_unique<TLookupDataSet>();
+    fValueFields.clear();
+    fSortField = -1;
     QStringList index;
     DefineFields([&](const TLookupColumn &column) {
         TLookupField field;
@@ -635,12 +641,20 @@ bool TCustomMiscTable::DoBeforePost()
         fInsertingRecord = false;
         return true;
     }
+    // The fields that count as values, found once per set of fields.
+    if (int(fValueFields.size()) != ds.FieldCount()) {
+        fValueFields.clear();
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TLookupField &f = ds.Field(i);
+            fValueFields.push_back(!(f.FieldName.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0 ||
+                                     f.FieldName.compare(kProjectTablesId, Qt::CaseInsensitive) == 0 ||
+                                     f.FieldName.compare(kSortOrder, Qt::CaseInsensitive) == 0 ||
+                                     f.Type == T::ctBoolean));
+        }
+    }
     bool any = false;
     for (int i = 0; i < ds.FieldCount(); ++i) {
-        const TLookupField &f = ds.Field(i);
-        if (f.FieldName.compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0 ||
-            f.FieldName.compare(kProjectTablesId, Qt::CaseInsensitive) == 0 ||
-            f.FieldName.compare(kSortOrder, Qt::CaseInsensitive) == 0 || f.Type == T::ctBoolean)
+        if (!fValueFields[i])
             continue;
         if (!isEmptyValue(ds.Value(i))) {
             any = true;
@@ -649,7 +663,9 @@ bool TCustomMiscTable::DoBeforePost()
     }
     if (!any)
         return false;
-    if (ds.HasField(kSortOrder) && isEmptyValue(ds.Value(kSortOrder))) {
+    if (fSortField < 0)
+        fSortField = ds.FieldIndex(kSortOrder);
+    if (fSortField >= 0 && isEmptyValue(ds.Value(fSortField))) {
         ShowWarningMessage(QStringLiteral("The Index field cannot be empty."), 0);
         return false;
     }
@@ -907,8 +923,8 @@ void TDbDataLoader::OpenTable()
     auto insert = std::make_shared<std::unique_ptr<TDbCommand>>();
     ds.StoreInsert = [&owner, table, stored, storedFields, insert](const QVariantList &row) {
         TDbConnection &c = *owner.fConnection;
-        RefuseReadOnly(c, QStringLiteral("a row"));
         if (!*insert) {
+            RefuseReadOnly(c, QStringLiteral("a row"));
             QStringList marks;
             for (int k = 0; k < storedFields.size(); ++k)
                 marks.append(QStringLiteral(":p%1").arg(k));

@@ -314,6 +314,8 @@ private:
     std::unique_ptr<TDataLoader> fTableLoader;
     std::unique_ptr<TLookupDataSet> fDataSet;
     TDbConnection *fConnection = nullptr;
+    std::vector<bool> fValueFields; // DoBeforePost: the fields that count as values
+    int fSortField = -1;
 };
 
 // The kinds stored in the project database.
