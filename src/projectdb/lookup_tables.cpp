@@ -804,10 +804,15 @@ int TDbDataLoader::AddTable(TDbConnection &conn, TMTableType type, const QString
     if (rows.Rows.isEmpty()) {
         if (conn.ReadOnly())
             return -1;
-        const QVariant key = conn.InsertReturningKey(
-            QStringLiteral("INSERT INTO {id ProjectTables} ({id TableName}, {id TableType}) VALUES (:tblName, :tblType)"),
-            params);
-        id = key.toLongLong();
+        const QString insert =
+            QStringLiteral("INSERT INTO {id ProjectTables} ({id TableName}, {id TableType}) VALUES (:tblName, :tblType)");
+        if (conn.InTransaction()) {
+            id = conn.InsertReturningKey(insert, params).toLongLong();
+        } else {
+            TDbTransaction transaction(conn);
+            id = conn.InsertReturningKey(insert, params).toLongLong();
+            transaction.Commit();
+        }
     } else {
         id = rows.Rows.first().value(0).toLongLong();
     }
