@@ -10,6 +10,7 @@
 #include "lookup_fixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,10 @@ TEST_F(LookupFiles, AFailedSaveLeavesTheEarlierFile)
     ASSERT_EQ(messages->Windows.size(), 1);
     const QString text = messages->Windows[0].MemoText;
     EXPECT_TRUE(text.contains("Could not save \"" + target + "\" as a tab file.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Current folder is: "));
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+    ASSERT_GE(parts.size(), 3) << text.toStdString();
+    EXPECT_TRUE(parts[1].contains(target)) << "the save's reason names the file: " << parts[1].toStdString();
+    EXPECT_TRUE(parts[2].startsWith("Current folder is: "));
 }
 
 TEST_F(LookupFiles, FileOnlyKindsAndBareNames)
