@@ -9,6 +9,7 @@
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"
 #include "projectdb/ui/db_login_dlg.h"
+#include "projectdb/ui/color_import_dlg.h"
 #include "projectdb/ui/transfer_task_dlg.h"
 
 namespace wm {
@@ -25,6 +26,7 @@ void RegisterProgramClasses()
     RegisterProjectDbService();
     InstallDatabaseLoginDialog();
     InstallTransferDialogs();
+    RegisterColorImportEntry();
 }
 
 } // namespace wm
