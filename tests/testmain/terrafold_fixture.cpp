@@ -346,6 +346,8 @@ QList<qlonglong> SeedRows(const QString &database, const QString &tableName, con
 {
     QList<qlonglong> keys;
     withDatabase(database, [&](QSqlQuery &query) {
+        // One transaction: a thousand rows committed one by one wait for a thousand syncs.
+        query.exec(QStringLiteral("BEGIN"));
         for (const QVariantMap &row : rows) {
             QStringList columns;
             QStringList marks;
@@ -361,6 +363,7 @@ QList<qlonglong> SeedRows(const QString &database, const QString &tableName, con
                 throw std::runtime_error(query.lastError().text().toStdString());
             keys.append(query.lastInsertId().toLongLong());
         }
+        query.exec(QStringLiteral("COMMIT"));
     });
     return keys;
 }
