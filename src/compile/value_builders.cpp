@@ -193,9 +193,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRCurve &>(body);
-        const auto &design = static_cast<const TldCurve &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRCurve, TldCurve>([](TWRCurve &column, const TldCurve &design) {
         column.Border = design.Border;
         column.BrushColor = design.Background;
         column.MinVal = design.MinVal;
@@ -203,8 +201,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
         column.LeftMin = design.MinLeft;
         column.Linear = design.Linear;
         column.Grid_On_Top = design.Grid_On_Top;
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.Legend.CopyFrom(design.Legend);
         column.WrapStyle = design.WrapStyle;
         column.Style = design.Style;
@@ -223,7 +220,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
         column.ScaleStyle = design.ScaleStyle;
         column.BreakCurve = design.BreakCurve;
         AssignPen(column.Pen, design.ldPen);
-    };
+    });
     auto &column = BuildBodyColumn<TWRCurve>(compiler, item, nullptr, steps);
 
     if (column.TrueDepth) {
@@ -234,28 +231,23 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
     }
 
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
-        ShowErrorMessage(QStringLiteral("The curve column [") + item.EntName +
-                             QStringLiteral("] is missing it's color table [") + item.TableName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("curve column"), item.EntName, item.TableName), 0);
 }
 
 void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRCrossFill &>(body);
-        const auto &design = static_cast<const TldCrossFill &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRCrossFill, TldCrossFill>([](TWRCrossFill &column, const TldCrossFill &design) {
         column.Border = design.Border;
         column.Grid_On_Top = design.Grid_On_Top;
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.BrushStyle = design.MidBrush.Style;
         column.BrushColor = design.MidBrush.Color;
 
         copyCrossCurve(column.Curve1, design.Curve1);
         copyCrossCurve(column.Curve2, design.Curve2);
-    };
+    });
     auto &column = BuildBodyColumn<TWRCrossFill>(compiler, item, nullptr, steps);
 
     InitMinMax(column.Curve1.DataMin, column.Curve1.DataMax);
@@ -267,9 +259,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRHistogram &>(body);
-        const auto &design = static_cast<const TldHistogram &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRHistogram, TldHistogram>([](TWRHistogram &column, const TldHistogram &design) {
         column.Border = design.Border;
         column.LeftMin = design.minLeft;
         column.FillBG = design.FillBG;
@@ -280,8 +270,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         column.maxVal = design.maxVal;
         column.linear = design.linear;
         AssignPen(column.Pen, design.ldPen);
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.Grid_On_Top = design.Grid_On_Top;
         column.ColorStyle = design.ColorStyle;
         column.minColor = design.minColor;
@@ -289,7 +278,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         column.OneColor = design.OneColor;
         column.ScaleStyle = design.ScaleStyle;
         column.Truncate = design.Truncate;
-    };
+    });
     auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, nullptr, steps);
 
     if (table) {
@@ -302,10 +291,9 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         };
         for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
             const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
-            if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal())
+            double top = 0, base = 0;
+            if (!interval || !RealInterval(*interval, top, base))
                 continue;
-            double top = interval->Top.Value;
-            double base = interval->Base.Value;
             const double value = barValue(interval->Value);
             if (const auto *timed = dynamic_cast<const TTmIntervalData *>(interval)) {
                 if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
@@ -334,9 +322,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 
     copyScaleTable(compiler, item.EntName, false, column.UserScale);
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
-        ShowErrorMessage(QStringLiteral("The histogram column [") + item.EntName +
-                             QStringLiteral("] is missing it's color table [") + item.TableName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("histogram column"), item.EntName, item.TableName), 0);
 }
 
 void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList *table)
@@ -344,9 +330,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
     const bool timed = table && table->TableType() == wrTmInterval;
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, timed ? TIntervalLabel::ilTimeData : TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRHistText &>(body);
-        const auto &design = static_cast<const TldHistText &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRHistText, TldHistText>([](TWRHistText &column, const TldHistText &design) {
         column.Border = design.Border;
         column.Font = design.Font;
         column.Decimals = design.Decimals;
@@ -359,7 +343,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
         column.MaxColor = design.MaxColor;
         column.MinVal = design.MinVal;
         column.MaxVal = design.MaxVal;
-    };
+    });
     auto &column = BuildBodyColumn<TWRHistText>(compiler, item, nullptr, steps);
 
     if (table) {
@@ -370,13 +354,12 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
         TColumnWriter writer(compiler, column, steps.Label);
         for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
             const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
-            if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal())
+            double top = 0, base = 0;
+            if (!interval || !RealInterval(*interval, top, base))
                 continue;
             const auto *dated = dynamic_cast<const TTmIntervalData *>(interval);
             if (dated && !writer.DateAccepted(dated->SampleDate))
                 continue;
-            double top = interval->Top.Value;
-            double base = interval->Base.Value;
             if (!writer.CheckInterval(top, base))
                 continue;
             writer.WidenRange(top);
@@ -394,9 +377,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
     }
 
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.EntName, column.ColorTable))
-        ShowErrorMessage(QStringLiteral("The histogram value column [") + item.EntName +
-                             QStringLiteral("] is missing it's color table [") + item.EntName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("histogram value column"), item.EntName, item.EntName), 0);
 }
 
 void RegisterValueBuilders()
