@@ -120,7 +120,7 @@ void SaveWaterLevel(TWRCompiler &compiler, const TldAquifer &item, TBaseDataList
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilWaterLevel);
-    steps.CopyProperties = CopyPropertiesAs<TwrAquifer, TldAquifer>([](TwrAquifer &column, const TldAquifer &design) {
+    steps.CopyProperties = CopyPropertiesAs<TwrAquifer, TldAquifer>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.SymbolColor = design.Foreground;
         column.FillSymbol = design.FillSymbol;
@@ -159,7 +159,7 @@ void SaveBitmapColumn(TWRCompiler &compiler, const TldRasterColumn &item, TBaseD
 
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilBitmap);
-    steps.CopyProperties = CopyPropertiesAs<TWRBitmapColumn, TldRasterColumn>([](TWRBitmapColumn &column, const TldRasterColumn &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRBitmapColumn, TldRasterColumn>([](auto &column, const auto &design) {
         column.Pen.Color = design.Foreground;
         column.Border = design.Border;
         column.Stretch = design.Stretch;
@@ -211,7 +211,7 @@ void SaveFillColumn(TWRCompiler &compiler, const TldFillColumn &item, TBaseDataL
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilFillBar);
-    steps.CopyProperties = CopyPropertiesAs<TWRFillColumn, TldFillColumn>([](TWRFillColumn &column, const TldFillColumn &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRFillColumn, TldFillColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.BrushStyle = design.ldBrush.Style;
         column.BrushColor = design.ldBrush.Color;
@@ -234,7 +234,7 @@ void SaveWellColumn(TWRCompiler &compiler, const TldWellColumn &item, TBaseDataL
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilConstruction);
-    steps.CopyProperties = CopyPropertiesAs<TWRWellColumn, TldWellColumn>([](TWRWellColumn &column, const TldWellColumn &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRWellColumn, TldWellColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Labels;
         AssignPen(column.Pen, design.Leaders);
@@ -340,7 +340,7 @@ void SaveIntervalText(TWRCompiler &compiler, const TldIntervalText &item, TBaseD
     TColumnSteps steps;
     steps.Label =
         IntervalLabel(item.EntName, values ? TIntervalLabel::ilIntervalData : TIntervalLabel::ilIntervalText);
-    steps.CopyProperties = CopyPropertiesAs<TWRIntervaltext, TldIntervalText>([](TWRIntervaltext &column, const TldIntervalText &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRIntervaltext, TldIntervalText>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ForceBaseline = design.ForceBaseline;
         column.Font = design.Font;
@@ -375,7 +375,7 @@ void SaveVerticalText(TWRCompiler &compiler, const TldVerticalText &item, TBaseD
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilVerticalText);
-    steps.CopyProperties = CopyPropertiesAs<TWRVerticalText, TldVerticalText>([](TWRVerticalText &column, const TldVerticalText &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRVerticalText, TldVerticalText>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ItemBorder = design.ItemBorder;
         column.Font = design.Font;
@@ -413,7 +413,7 @@ void SaveHorzLine(TWRCompiler &compiler, const TldHorzLine &item, TBaseDataList 
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRHorzLIne, TldHorzLine>([](TWRHorzLIne &column, const TldHorzLine &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRHorzLIne, TldHorzLine>([](auto &column, const auto &design) {
         AssignPen(column.Pen, design.ldPen);
         column.LineAmp = design.ldPen.WaveAmp;
         column.AutoInterval = design.AutoInterval;

@@ -20,7 +20,7 @@ void SaveTextColumn(TWRCompiler &compiler, const TldTextColumn &item, TBaseDataL
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRTextColumn, TldTextColumn>([](TWRTextColumn &column, const TldTextColumn &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRTextColumn, TldTextColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Font;
         column.Alignment = unsigned(design.Alignment);
@@ -46,7 +46,7 @@ void SaveTadpole(TWRCompiler &compiler, const TldTadpole &item, TBaseDataList *t
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRTadpole, TldTadpole>([table](TWRTadpole &column, const TldTadpole &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRTadpole, TldTadpole>([table](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Size = design.Size;
         CopyGrids(column, design);
@@ -82,7 +82,7 @@ void SaveFracture(TWRCompiler &compiler, const TldFracture &item, TBaseDataList 
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRFracture, TldFracture>([table](TWRFracture &column, const TldFracture &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRFracture, TldFracture>([table](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ProjectedAzi = design.ProjectedAzi;
         column.FixedWidth = design.FixedWidth;

@@ -18,7 +18,7 @@ void SaveScaleBar(TWRCompiler &compiler, const TldScalebar &item, TBaseDataList 
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRScaleBar, TldScalebar>([](TWRScaleBar &column, const TldScalebar &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRScaleBar, TldScalebar>([](auto &column, const auto &design) {
         // The axis comes from Xpos, never from the designer's zoomed control.
         const int x = MulDiv(design.Xpos, 1000, ScreenPPI());
         column.SetBoundRect(TRect{x, 0, x, 0});

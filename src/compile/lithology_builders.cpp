@@ -121,7 +121,7 @@ void SaveLithologyPattern(TWRCompiler &compiler, const TldLithology &item, TBase
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilLithologyPattern);
     steps.SortRows = true;
-    steps.CopyProperties = CopyPropertiesAs<TWRLithologyPattern, TldLithology>([](TWRLithologyPattern &column, const TldLithology &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRLithologyPattern, TldLithology>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Profile = design.Profile;
         column.ProfileName = design.ProfileName;
@@ -179,7 +179,7 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilLithology);
     steps.SortRows = true;
-    steps.CopyProperties = CopyPropertiesAs<TWRLithologyDescription, TldDescription>([](TWRLithologyDescription &column, const TldDescription &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRLithologyDescription, TldDescription>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ForceBaseline = design.ForceBaseline;
         column.Font = design.Font;

@@ -144,6 +144,22 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossC
         CalcAutoScale(curve.DataMin, curve.DataMax, curve.Linear);
 }
 
+// Starts the records of a bar column whose rows are read here rather than by the
+// shared steps, then hands each interval row that gives both depths to read.
+template <class Column, class Read>
+void readIntervalRows(TWRCompiler &compiler, Column &column, const QString &label, const TBaseDataList &table, Read &&read)
+{
+    column.Data.clear();
+    InitMinMax(column.DataTop, column.DataBase);
+    TColumnWriter writer(compiler, column, label);
+    for (const std::unique_ptr<TBaseData> &row : table.Rows()) {
+        const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+        double top = 0, base = 0;
+        if (interval && RealInterval(*interval, top, base))
+            read(writer, *interval, top, base);
+    }
+}
+
 } // namespace
 
 void ReadTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table)
@@ -193,7 +209,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRCurve, TldCurve>([](TWRCurve &column, const TldCurve &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRCurve, TldCurve>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.BrushColor = design.Background;
         column.MinVal = design.MinVal;
@@ -238,7 +254,7 @@ void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = CopyPropertiesAs<TWRCrossFill, TldCrossFill>([](TWRCrossFill &column, const TldCrossFill &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRCrossFill, TldCrossFill>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Grid_On_Top = design.Grid_On_Top;
         CopyGrids(column, design);
@@ -259,7 +275,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = CopyPropertiesAs<TWRHistogram, TldHistogram>([](TWRHistogram &column, const TldHistogram &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRHistogram, TldHistogram>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.LeftMin = design.minLeft;
         column.FillBG = design.FillBG;
@@ -282,37 +298,31 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
     auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, nullptr, steps);
 
     if (table) {
-        column.Data.clear();
-        InitMinMax(column.DataTop, column.DataBase);
         InitMinMax(column.DataMin, column.DataMax);
-        TColumnWriter writer(compiler, column, steps.Label);
-        auto write = [&writer](double top, double base, double value) {
+        const auto write = [](TColumnWriter &writer, double top, double base, double value) {
             writer.WriteBytes(BarRecordBytes(TBarRecord{top, base, value}));
         };
-        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-            const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
-            double top = 0, base = 0;
-            if (!interval || !RealInterval(*interval, top, base))
-                continue;
-            const double value = barValue(interval->Value);
-            if (const auto *timed = dynamic_cast<const TTmIntervalData *>(interval)) {
-                if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
-                    continue;
-                if (!writer.CheckInterval(top, base))
-                    continue;
-                writer.WidenRange(top);
-                UpdateMinMax(column.DataMin, column.DataMax, value);
-                writer.WidenRange(base);
-                write(top, base, value);
-            } else {
-                writer.WidenRange(top);
-                if (!(value > CompiledMissingValue))
-                    continue;
-                writer.WidenRange(base);
-                UpdateMinMax(column.DataMin, column.DataMax, value);
-                write(top, base, value);
-            }
-        }
+        readIntervalRows(compiler, column, steps.Label, *table,
+                         [&](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
+                             const double value = barValue(interval.Value);
+                             if (const auto *timed = dynamic_cast<const TTmIntervalData *>(&interval)) {
+                                 if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
+                                     return;
+                                 if (!writer.CheckInterval(top, base))
+                                     return;
+                                 writer.WidenRange(top);
+                                 UpdateMinMax(column.DataMin, column.DataMax, value);
+                                 writer.WidenRange(base);
+                                 write(writer, top, base, value);
+                             } else {
+                                 writer.WidenRange(top);
+                                 if (!(value > CompiledMissingValue))
+                                     return;
+                                 writer.WidenRange(base);
+                                 UpdateMinMax(column.DataMin, column.DataMax, value);
+                                 write(writer, top, base, value);
+                             }
+                         });
         if (column.ScaleStyle == ssAutomatic) {
             if (std::fabs(column.DataMax - column.DataMin) <= 1e-7)
                 column.DataMin = 0;
@@ -330,7 +340,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
     const bool timed = table && table->TableType() == wrTmInterval;
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, timed ? TIntervalLabel::ilTimeData : TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = CopyPropertiesAs<TWRHistText, TldHistText>([](TWRHistText &column, const TldHistText &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRHistText, TldHistText>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Font;
         column.Decimals = design.Decimals;
@@ -347,33 +357,27 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
     auto &column = BuildBodyColumn<TWRHistText>(compiler, item, nullptr, steps);
 
     if (table) {
-        column.Data.clear();
-        InitMinMax(column.DataTop, column.DataBase);
         if (column.AutoSize)
             InitMinMax(column.MinVal, column.MaxVal);
-        TColumnWriter writer(compiler, column, steps.Label);
-        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-            const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
-            double top = 0, base = 0;
-            if (!interval || !RealInterval(*interval, top, base))
-                continue;
-            const auto *dated = dynamic_cast<const TTmIntervalData *>(interval);
-            if (dated && !writer.DateAccepted(dated->SampleDate))
-                continue;
-            if (!writer.CheckInterval(top, base))
-                continue;
-            writer.WidenRange(top);
-            writer.WidenRange(base);
-            writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
-            const TFloatValue &cell = interval->Value;
-            if (!cell.IsReal()) {
-                writer.AddLine(cell.AsText());
-                continue;
-            }
-            writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
-            if (column.AutoSize)
-                UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
-        }
+        readIntervalRows(compiler, column, steps.Label, *table,
+                         [&column](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
+                             const auto *dated = dynamic_cast<const TTmIntervalData *>(&interval);
+                             if (dated && !writer.DateAccepted(dated->SampleDate))
+                                 return;
+                             if (!writer.CheckInterval(top, base))
+                                 return;
+                             writer.WidenRange(top);
+                             writer.WidenRange(base);
+                             writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
+                             const TFloatValue &cell = interval.Value;
+                             if (!cell.IsReal()) {
+                                 writer.AddLine(cell.AsText());
+                                 return;
+                             }
+                             writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
+                             if (column.AutoSize)
+                                 UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
+                         });
     }
 
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.EntName, column.ColorTable))
