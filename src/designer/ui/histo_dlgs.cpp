@@ -257,6 +257,8 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
 
 TldHistogram &THistoDlg::Histo() const { return static_cast<TldHistogram &>(Item()); }
 
+// Alike in shape to the curve dialog's, but each dialog shows its own controls and
+// samples; what the two share is on the grid page (TGridPage).
 void THistoDlg::Shown()
 {
     GridPage->RedrawSamples();
