@@ -6,6 +6,7 @@
 #include "compile/wr_records.h"
 #include "data/base_data_list.h"
 #include "data/date_filter.h"
+#include "data/interval_data.h"
 #include "design/ld_base.h"
 #include "foundation/dn_format.h"
 #include "foundation/geometry.h"
@@ -277,6 +278,21 @@ void AssignPen(TldPen &target, const TldPen &source)
     target.Style = source.Style;
     target.Color = source.Color;
     target.Width = source.Width;
+}
+
+QString MissingColorTableText(const QString &what, const QString &entName, const QString &tableName)
+{
+    return QStringLiteral("The ") + what + QStringLiteral(" [") + entName + QStringLiteral("] is missing it's color table [") +
+           tableName + QStringLiteral("].");
+}
+
+bool RealInterval(const TLineData &row, double &top, double &base)
+{
+    if (!row.Top.IsReal() || !row.Base.IsReal())
+        return false;
+    top = row.Top.Value;
+    base = row.Base.Value;
+    return true;
 }
 
 // ---- Column steps ----

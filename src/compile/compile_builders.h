@@ -25,6 +25,7 @@ namespace wm {
 class TBaseData;
 class TBaseDataList;
 class TldBase;
+class TLineData;
 class TWRBodyRect;
 class TWRCompiler;
 struct TFloatValue;
@@ -173,6 +174,21 @@ bool RowText(const TBaseData &row, QString &text)
 // Style, colour and width of the item's pen; the target keeps its wave.
 void AssignPen(TldPen &target, const TldPen &source);
 
+// The value-axis and the depth grid a value column takes from its design.
+template <class Column, class Item>
+void CopyGrids(Column &column, const Item &design)
+{
+    column.HorzGrid.CopyFrom(design.HorzGrid);
+    column.VertGrid.CopyFrom(design.VertGrid);
+}
+
+// The message of a column that draws its colours from a colour table the data set
+// does not have; what names the column ("curve column", "legend").
+QString MissingColorTableText(const QString &what, const QString &entName, const QString &tableName);
+
+// The top and base of a row when both are numbers.
+bool RealInterval(const TLineData &row, double &top, double &base);
+
 // ---- Steps of a body column builder ---------------------------------------------------
 
 // A column being filled: its records and lines, its depth range, and the two
@@ -228,6 +244,18 @@ struct TColumnSteps {
     // Reads one row in table order; a row it skips writes nothing.
     std::function<void(TColumnWriter &writer, TBaseData &row)> ReadRow;
 };
+
+// The property step of a kind whose compiled class is Column and whose design
+// class is Item: copy(column, design). The copies of the kinds look alike line for
+// line but each names its own fields: design and compiled classes differ per kind
+// in names, types and what the compiled column keeps, so they stay one per kind.
+template <class Column, class Item, class Copy>
+std::function<void(TWRBodyRect &, const TldBase &)> CopyPropertiesAs(Copy copy)
+{
+    return [copy](TWRBodyRect &body, const TldBase &from) {
+        copy(static_cast<Column &>(body), static_cast<const Item &>(from));
+    };
+}
 
 // The steps of every body column builder: takes the column, copies the item's
 // location (design units) into its bound rectangle and its section, lets the kind

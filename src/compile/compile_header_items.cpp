@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace wm {
 
@@ -203,50 +204,55 @@ struct TValueRange {
     double max = 0.0;
 };
 
-// The values of the curve table of that name whose depth and value are real; a
-// range only when the largest exceeds the smallest.
-bool linkedValueRange(const TWRCompiler &compiler, const QString &name, TValueRange &range)
+// The range of the values valueOf gives for the rows of the table of that name
+// (std::nullopt for a row that gives none); a range only when the largest exceeds
+// the smallest. flatFromZero: values all alike start the range at 0.
+template <class ValueOf>
+bool linkedRange(const TWRCompiler &compiler, const QString &name, DesignType kind, ValueOf valueOf, bool flatFromZero,
+                 TValueRange &range)
 {
-    const TBaseDataList *table = compiler.Data->FindDataList(name, ldCurve);
+    const TBaseDataList *table = compiler.Data->FindDataList(name, kind);
     if (!table)
         return false;
     double lo = 0.0, hi = 0.0;
     InitMinMax(lo, hi);
-    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-        const auto *point = dynamic_cast<const TPointData *>(row.get());
-        if (point && point->Depth.IsReal() && point->Value.IsReal())
-            UpdateMinMax(lo, hi, point->Value.Value);
-    }
+    for (const std::unique_ptr<TBaseData> &row : table->Rows())
+        if (const std::optional<double> value = valueOf(*row))
+            UpdateMinMax(lo, hi, *value);
+    if (flatFromZero && hi >= lo && std::fabs(hi - lo) <= 1e-7)
+        lo = 0;
     if (!(hi > lo))
         return false;
     range = {lo, hi};
     return true;
 }
 
+// The values of the curve table of that name whose depth and value are real.
+bool linkedValueRange(const TWRCompiler &compiler, const QString &name, TValueRange &range)
+{
+    const auto valueOf = [](const TBaseData &row) -> std::optional<double> {
+        const auto *point = dynamic_cast<const TPointData *>(&row);
+        if (point && point->Depth.IsReal() && point->Value.IsReal())
+            return point->Value.Value;
+        return std::nullopt;
+    };
+    return linkedRange(compiler, name, ldCurve, valueOf, false, range);
+}
+
 // The bar values of the interval table of that name (dated rows within the date
 // filter); all values alike start the range at 0.
 bool linkedBarRange(const TWRCompiler &compiler, const QString &name, TValueRange &range)
 {
-    const TBaseDataList *table = compiler.Data->FindDataList(name, ldHistogram);
-    if (!table)
-        return false;
-    double lo = 0.0, hi = 0.0;
-    InitMinMax(lo, hi);
-    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-        const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+    const auto valueOf = [&compiler](const TBaseData &row) -> std::optional<double> {
+        const auto *interval = dynamic_cast<const TIntervalData *>(&row);
         if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal() || !interval->Value.IsReal())
-            continue;
+            return std::nullopt;
         const auto *dated = dynamic_cast<const TTmIntervalData *>(interval);
         if (dated && compiler.DateFilter && !compiler.DateFilter->DateWithinRange(dated->SampleDate))
-            continue;
-        UpdateMinMax(lo, hi, interval->Value.Value);
-    }
-    if (hi >= lo && std::fabs(hi - lo) <= 1e-7)
-        lo = 0;
-    if (!(hi > lo))
-        return false;
-    range = {lo, hi};
-    return true;
+            return std::nullopt;
+        return interval->Value.Value;
+    };
+    return linkedRange(compiler, name, ldHistogram, valueOf, true, range);
 }
 
 // The elevations of the borehole path, built as the true-depth curve builds it.
@@ -367,9 +373,7 @@ void saveLegend(TWRCompiler &compiler, const TldLegend &item)
         return;
     const TBaseDataList *table = compiler.Data->FindDataList(item.EntName, ldColorTable);
     if (!table) {
-        ShowErrorMessage(QStringLiteral("The legend [") + item.EntName + QStringLiteral("] is missing it's color table [") +
-                             item.EntName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("legend"), item.EntName, item.EntName), 0);
         return;
     }
     for (const std::unique_ptr<TBaseData> &row : table->Rows())

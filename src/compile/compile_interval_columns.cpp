@@ -36,16 +36,6 @@ namespace wm {
 
 namespace {
 
-// The top and base of a row when both are numbers.
-bool realInterval(const TLineData &row, double &top, double &base)
-{
-    if (!row.Top.IsReal() || !row.Base.IsReal())
-        return false;
-    top = row.Top.Value;
-    base = row.Base.Value;
-    return true;
-}
-
 // Both depths of an accepted interval widen the column's range.
 void widenInterval(TColumnWriter &writer, double top, double base)
 {
@@ -57,7 +47,7 @@ void widenInterval(TColumnWriter &writer, double top, double base)
 // accepted interval widens the column's range.
 bool acceptedInterval(TColumnWriter &writer, const TLineData &row, double &top, double &base, bool allowZero = false)
 {
-    if (!realInterval(row, top, base) || !writer.CheckInterval(top, base, allowZero))
+    if (!RealInterval(row, top, base) || !writer.CheckInterval(top, base, allowZero))
         return false;
     widenInterval(writer, top, base);
     return true;
@@ -130,9 +120,7 @@ void SaveWaterLevel(TWRCompiler &compiler, const TldAquifer &item, TBaseDataList
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilWaterLevel);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TwrAquifer &>(body);
-        const auto &design = static_cast<const TldAquifer &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TwrAquifer, TldAquifer>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.SymbolColor = design.Foreground;
         column.FillSymbol = design.FillSymbol;
@@ -140,7 +128,7 @@ void SaveWaterLevel(TWRCompiler &compiler, const TldAquifer &item, TBaseDataList
         AssignPen(column.Pen, design.Pen);
         column.FillType = design.Fill;
         column.BrushColor = design.Background;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *level = dynamic_cast<const TWaterLevelData *>(&row);
         if (!level || !writer.DateAccepted(level->SampleDate) || !level->Top.IsReal())
@@ -171,16 +159,14 @@ void SaveBitmapColumn(TWRCompiler &compiler, const TldRasterColumn &item, TBaseD
 
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilBitmap);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRBitmapColumn &>(body);
-        const auto &design = static_cast<const TldRasterColumn &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRBitmapColumn, TldRasterColumn>([](auto &column, const auto &design) {
         column.Pen.Color = design.Foreground;
         column.Border = design.Border;
         column.Stretch = design.Stretch;
         column.Frame = design.Frame;
         column.Imbed = design.Imbed;
         column.ClipWidth = design.ClipWidth;
-    };
+    });
     steps.ReadRow = [&](TColumnWriter &writer, TBaseData &row) {
         ++rowIndex;
         auto *picture = dynamic_cast<TBitmapData *>(&row);
@@ -191,7 +177,7 @@ void SaveBitmapColumn(TWRCompiler &compiler, const TldRasterColumn &item, TBaseD
             picture->Filename = projectFolder + picture->Filename;
         const QString fileName = pictureFile(picture->Filename);
         double top = 0, base = 0;
-        if (!realInterval(*picture, top, base) || !pictureExists(fileName) || !writer.CheckInterval(top, base))
+        if (!RealInterval(*picture, top, base) || !pictureExists(fileName) || !writer.CheckInterval(top, base))
             return;
 
         auto &column = writer.ColumnAs<TWRBitmapColumn>();
@@ -225,14 +211,12 @@ void SaveFillColumn(TWRCompiler &compiler, const TldFillColumn &item, TBaseDataL
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilFillBar);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRFillColumn &>(body);
-        const auto &design = static_cast<const TldFillColumn &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRFillColumn, TldFillColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.BrushStyle = design.ldBrush.Style;
         column.BrushColor = design.ldBrush.Color;
         column.Pen.Color = design.Foreground;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *fill = dynamic_cast<const TFillData *>(&row);
         double top = 0, base = 0;
@@ -250,9 +234,7 @@ void SaveWellColumn(TWRCompiler &compiler, const TldWellColumn &item, TBaseDataL
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilConstruction);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRWellColumn &>(body);
-        const auto &design = static_cast<const TldWellColumn &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRWellColumn, TldWellColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Labels;
         AssignPen(column.Pen, design.Leaders);
@@ -264,7 +246,7 @@ void SaveWellColumn(TWRCompiler &compiler, const TldWellColumn &item, TBaseDataL
         column.Arrows = design.Arrows;
         column.ForceBaseLine = design.ForceBaseLine;
         column.MoveUp = design.MoveUp;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *well = dynamic_cast<const TWellConstructionData *>(&row);
         if (!well || !well->InnerDiam.IsReal() || !well->OuterDiam.IsReal())
@@ -358,9 +340,7 @@ void SaveIntervalText(TWRCompiler &compiler, const TldIntervalText &item, TBaseD
     TColumnSteps steps;
     steps.Label =
         IntervalLabel(item.EntName, values ? TIntervalLabel::ilIntervalData : TIntervalLabel::ilIntervalText);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRIntervaltext &>(body);
-        const auto &design = static_cast<const TldIntervalText &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRIntervaltext, TldIntervalText>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ForceBaseline = design.ForceBaseline;
         column.Font = design.Font;
@@ -371,7 +351,7 @@ void SaveIntervalText(TWRCompiler &compiler, const TldIntervalText &item, TBaseD
         column.AutoOffset = design.AutoOffset;
         column.IncludeDepth = design.IncludeDepthLabel;
         column.IncludeElev = design.IncludeElevLabel;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         double top = 0, base = 0;
         if (const auto *text = dynamic_cast<const TIntervalTextData *>(&row)) {
@@ -395,9 +375,7 @@ void SaveVerticalText(TWRCompiler &compiler, const TldVerticalText &item, TBaseD
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilVerticalText);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRVerticalText &>(body);
-        const auto &design = static_cast<const TldVerticalText &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRVerticalText, TldVerticalText>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ItemBorder = design.ItemBorder;
         column.Font = design.Font;
@@ -410,14 +388,14 @@ void SaveVerticalText(TWRCompiler &compiler, const TldVerticalText &item, TBaseD
         column.Transparent = design.Transparent;
         column.ForceLarger = design.ForceLarger;
         column.FillType = TWRFillType::ftStock;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         QString text;
         if (!RowText<TIntervalTextData, TIntervalData>(row, text))
             return;
         const auto &interval = static_cast<const TLineData &>(row);
         double top = 0, base = 0;
-        if (!realInterval(interval, top, base))
+        if (!RealInterval(interval, top, base))
             return;
         writer.WidenRange(top);
         if (!writer.CheckInterval(top, base))
@@ -435,15 +413,13 @@ void SaveHorzLine(TWRCompiler &compiler, const TldHorzLine &item, TBaseDataList 
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRHorzLIne &>(body);
-        const auto &design = static_cast<const TldHorzLine &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRHorzLIne, TldHorzLine>([](auto &column, const auto &design) {
         AssignPen(column.Pen, design.ldPen);
         column.LineAmp = design.ldPen.WaveAmp;
         column.AutoInterval = design.AutoInterval;
         column.Interval = design.Interval;
         column.UseDepth = design.UseDepth;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *line = dynamic_cast<const THorizLineData *>(&row);
         if (!line || !line->Top.IsReal())

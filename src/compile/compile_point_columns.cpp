@@ -20,16 +20,14 @@ void SaveTextColumn(TWRCompiler &compiler, const TldTextColumn &item, TBaseDataL
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRTextColumn &>(body);
-        const auto &design = static_cast<const TldTextColumn &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRTextColumn, TldTextColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Font;
         column.Alignment = unsigned(design.Alignment);
         column.DepthAlign = design.DepthAlign;
         column.Margin = design.Margin;
         column.ForceBaseLine = design.ForceBaseLine;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         QString text;
         if (!RowText<TPointTextData, TPointData>(row, text))
@@ -48,13 +46,10 @@ void SaveTadpole(TWRCompiler &compiler, const TldTadpole &item, TBaseDataList *t
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [table](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRTadpole &>(body);
-        const auto &design = static_cast<const TldTadpole &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRTadpole, TldTadpole>([table](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Size = design.Size;
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.Style = design.Style;
         column.Scale = design.Scale;
         column.MinSize = design.MinSize;
@@ -63,7 +58,7 @@ void SaveTadpole(TWRCompiler &compiler, const TldTadpole &item, TBaseDataList *t
         column.BrushColor = design.Foreground;
         if (table)
             InitMinMax(column.ValueMin, column.ValueMax);
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *tadpole = dynamic_cast<const TTadpoleData *>(&row);
         if (!tadpole || !tadpole->Depth.IsReal())
@@ -87,9 +82,7 @@ void SaveFracture(TWRCompiler &compiler, const TldFracture &item, TBaseDataList 
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [table](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRFracture &>(body);
-        const auto &design = static_cast<const TldFracture &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRFracture, TldFracture>([table](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ProjectedAzi = design.ProjectedAzi;
         column.FixedWidth = design.FixedWidth;
@@ -106,7 +99,7 @@ void SaveFracture(TWRCompiler &compiler, const TldFracture &item, TBaseDataList 
             InitMinMax(column.DataApertureMin, column.DataApertureMax);
             InitMinMax(column.DataRadiusMin, column.DataRadiusMax);
         }
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *fracture = dynamic_cast<const TFractureData *>(&row);
         if (!fracture || !fracture->Depth.IsReal() || !fracture->Azimuth.IsReal() || !fracture->Dip.IsReal())

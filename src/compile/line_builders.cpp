@@ -18,9 +18,7 @@ void SaveScaleBar(TWRCompiler &compiler, const TldScalebar &item, TBaseDataList 
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRScaleBar &>(body);
-        const auto &design = static_cast<const TldScalebar &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRScaleBar, TldScalebar>([](auto &column, const auto &design) {
         // The axis comes from Xpos, never from the designer's zoomed control.
         const int x = MulDiv(design.Xpos, 1000, ScreenPPI());
         column.SetBoundRect(TRect{x, 0, x, 0});
@@ -44,7 +42,7 @@ void SaveScaleBar(TWRCompiler &compiler, const TldScalebar &item, TBaseDataList 
         column.ConvertIndex = design.ConvertIndex;
         column.CustomValue = design.CustomValue;
         column.HideAxis = design.HideAxis;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *point = dynamic_cast<const TOrientationData *>(&row);
         if (!point || !point->Depth.IsReal() || !point->Azimuth.IsReal() || !point->Dip.IsReal())

@@ -121,9 +121,7 @@ void SaveLithologyPattern(TWRCompiler &compiler, const TldLithology &item, TBase
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilLithologyPattern);
     steps.SortRows = true;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRLithologyPattern &>(body);
-        const auto &design = static_cast<const TldLithology &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRLithologyPattern, TldLithology>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Profile = design.Profile;
         column.ProfileName = design.ProfileName;
@@ -132,7 +130,7 @@ void SaveLithologyPattern(TWRCompiler &compiler, const TldLithology &item, TBase
         column.ProfileLeft2Right = design.ProfileLeft2Right;
         column.ForceBaseline = design.ForceBaseline;
         column.UseMunsell = design.UseMunsell;
-    };
+    });
     steps.ReadRow = [&list, &munsell](TColumnWriter &writer, TBaseData &row) {
         const auto *lith = dynamic_cast<const TLithologyData *>(&row);
         if (!lith || !lith->Top.IsReal() || !lith->Base.IsReal())
@@ -181,9 +179,7 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilLithology);
     steps.SortRows = true;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRLithologyDescription &>(body);
-        const auto &design = static_cast<const TldDescription &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRLithologyDescription, TldDescription>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.ForceBaseline = design.ForceBaseline;
         column.Font = design.Font;
@@ -214,7 +210,7 @@ void SaveLithologyDescription(TWRCompiler &compiler, const TldDescription &item,
         column.ExtendLine = design.ExtendLine;
         column.ShowDepth = design.ShowDepth;
         column.DepthMacro = design.DepthMacro;
-    };
+    });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
         const auto *lith = dynamic_cast<const TLithologyData *>(&row);
         if (!lith || !lith->Top.IsReal())

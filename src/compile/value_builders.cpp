@@ -144,6 +144,22 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossC
         CalcAutoScale(curve.DataMin, curve.DataMax, curve.Linear);
 }
 
+// Starts the records of a bar column whose rows are read here rather than by the
+// shared steps, then hands each interval row that gives both depths to read.
+template <class Column, class Read>
+void readIntervalRows(TWRCompiler &compiler, Column &column, const QString &label, const TBaseDataList &table, Read &&read)
+{
+    column.Data.clear();
+    InitMinMax(column.DataTop, column.DataBase);
+    TColumnWriter writer(compiler, column, label);
+    for (const std::unique_ptr<TBaseData> &row : table.Rows()) {
+        const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+        double top = 0, base = 0;
+        if (interval && RealInterval(*interval, top, base))
+            read(writer, *interval, top, base);
+    }
+}
+
 } // namespace
 
 void ReadTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table)
@@ -193,9 +209,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRCurve &>(body);
-        const auto &design = static_cast<const TldCurve &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRCurve, TldCurve>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.BrushColor = design.Background;
         column.MinVal = design.MinVal;
@@ -203,8 +217,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
         column.LeftMin = design.MinLeft;
         column.Linear = design.Linear;
         column.Grid_On_Top = design.Grid_On_Top;
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.Legend.CopyFrom(design.Legend);
         column.WrapStyle = design.WrapStyle;
         column.Style = design.Style;
@@ -223,7 +236,7 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
         column.ScaleStyle = design.ScaleStyle;
         column.BreakCurve = design.BreakCurve;
         AssignPen(column.Pen, design.ldPen);
-    };
+    });
     auto &column = BuildBodyColumn<TWRCurve>(compiler, item, nullptr, steps);
 
     if (column.TrueDepth) {
@@ -234,28 +247,23 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
     }
 
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
-        ShowErrorMessage(QStringLiteral("The curve column [") + item.EntName +
-                             QStringLiteral("] is missing it's color table [") + item.TableName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("curve column"), item.EntName, item.TableName), 0);
 }
 
 void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
 {
     TColumnSteps steps;
     steps.Label = item.EntName;
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRCrossFill &>(body);
-        const auto &design = static_cast<const TldCrossFill &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRCrossFill, TldCrossFill>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Grid_On_Top = design.Grid_On_Top;
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.BrushStyle = design.MidBrush.Style;
         column.BrushColor = design.MidBrush.Color;
 
         copyCrossCurve(column.Curve1, design.Curve1);
         copyCrossCurve(column.Curve2, design.Curve2);
-    };
+    });
     auto &column = BuildBodyColumn<TWRCrossFill>(compiler, item, nullptr, steps);
 
     InitMinMax(column.Curve1.DataMin, column.Curve1.DataMax);
@@ -267,9 +275,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRHistogram &>(body);
-        const auto &design = static_cast<const TldHistogram &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRHistogram, TldHistogram>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.LeftMin = design.minLeft;
         column.FillBG = design.FillBG;
@@ -280,8 +286,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         column.maxVal = design.maxVal;
         column.linear = design.linear;
         AssignPen(column.Pen, design.ldPen);
-        column.HorzGrid.CopyFrom(design.HorzGrid);
-        column.VertGrid.CopyFrom(design.VertGrid);
+        CopyGrids(column, design);
         column.Grid_On_Top = design.Grid_On_Top;
         column.ColorStyle = design.ColorStyle;
         column.minColor = design.minColor;
@@ -289,42 +294,35 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         column.OneColor = design.OneColor;
         column.ScaleStyle = design.ScaleStyle;
         column.Truncate = design.Truncate;
-    };
+    });
     auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, nullptr, steps);
 
     if (table) {
-        column.Data.clear();
-        InitMinMax(column.DataTop, column.DataBase);
         InitMinMax(column.DataMin, column.DataMax);
-        TColumnWriter writer(compiler, column, steps.Label);
-        auto write = [&writer](double top, double base, double value) {
+        const auto write = [](TColumnWriter &writer, double top, double base, double value) {
             writer.WriteBytes(BarRecordBytes(TBarRecord{top, base, value}));
         };
-        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-            const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
-            if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal())
-                continue;
-            double top = interval->Top.Value;
-            double base = interval->Base.Value;
-            const double value = barValue(interval->Value);
-            if (const auto *timed = dynamic_cast<const TTmIntervalData *>(interval)) {
-                if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
-                    continue;
-                if (!writer.CheckInterval(top, base))
-                    continue;
-                writer.WidenRange(top);
-                UpdateMinMax(column.DataMin, column.DataMax, value);
-                writer.WidenRange(base);
-                write(top, base, value);
-            } else {
-                writer.WidenRange(top);
-                if (!(value > CompiledMissingValue))
-                    continue;
-                writer.WidenRange(base);
-                UpdateMinMax(column.DataMin, column.DataMax, value);
-                write(top, base, value);
-            }
-        }
+        readIntervalRows(compiler, column, steps.Label, *table,
+                         [&](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
+                             const double value = barValue(interval.Value);
+                             if (const auto *timed = dynamic_cast<const TTmIntervalData *>(&interval)) {
+                                 if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
+                                     return;
+                                 if (!writer.CheckInterval(top, base))
+                                     return;
+                                 writer.WidenRange(top);
+                                 UpdateMinMax(column.DataMin, column.DataMax, value);
+                                 writer.WidenRange(base);
+                                 write(writer, top, base, value);
+                             } else {
+                                 writer.WidenRange(top);
+                                 if (!(value > CompiledMissingValue))
+                                     return;
+                                 writer.WidenRange(base);
+                                 UpdateMinMax(column.DataMin, column.DataMax, value);
+                                 write(writer, top, base, value);
+                             }
+                         });
         if (column.ScaleStyle == ssAutomatic) {
             if (std::fabs(column.DataMax - column.DataMin) <= 1e-7)
                 column.DataMin = 0;
@@ -334,9 +332,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 
     copyScaleTable(compiler, item.EntName, false, column.UserScale);
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
-        ShowErrorMessage(QStringLiteral("The histogram column [") + item.EntName +
-                             QStringLiteral("] is missing it's color table [") + item.TableName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("histogram column"), item.EntName, item.TableName), 0);
 }
 
 void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList *table)
@@ -344,9 +340,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
     const bool timed = table && table->TableType() == wrTmInterval;
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, timed ? TIntervalLabel::ilTimeData : TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = [](TWRBodyRect &body, const TldBase &from) {
-        auto &column = static_cast<TWRHistText &>(body);
-        const auto &design = static_cast<const TldHistText &>(from);
+    steps.CopyProperties = CopyPropertiesAs<TWRHistText, TldHistText>([](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Font;
         column.Decimals = design.Decimals;
@@ -359,44 +353,35 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
         column.MaxColor = design.MaxColor;
         column.MinVal = design.MinVal;
         column.MaxVal = design.MaxVal;
-    };
+    });
     auto &column = BuildBodyColumn<TWRHistText>(compiler, item, nullptr, steps);
 
     if (table) {
-        column.Data.clear();
-        InitMinMax(column.DataTop, column.DataBase);
         if (column.AutoSize)
             InitMinMax(column.MinVal, column.MaxVal);
-        TColumnWriter writer(compiler, column, steps.Label);
-        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-            const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
-            if (!interval || !interval->Top.IsReal() || !interval->Base.IsReal())
-                continue;
-            const auto *dated = dynamic_cast<const TTmIntervalData *>(interval);
-            if (dated && !writer.DateAccepted(dated->SampleDate))
-                continue;
-            double top = interval->Top.Value;
-            double base = interval->Base.Value;
-            if (!writer.CheckInterval(top, base))
-                continue;
-            writer.WidenRange(top);
-            writer.WidenRange(base);
-            writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
-            const TFloatValue &cell = interval->Value;
-            if (!cell.IsReal()) {
-                writer.AddLine(cell.AsText());
-                continue;
-            }
-            writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
-            if (column.AutoSize)
-                UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
-        }
+        readIntervalRows(compiler, column, steps.Label, *table,
+                         [&column](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
+                             const auto *dated = dynamic_cast<const TTmIntervalData *>(&interval);
+                             if (dated && !writer.DateAccepted(dated->SampleDate))
+                                 return;
+                             if (!writer.CheckInterval(top, base))
+                                 return;
+                             writer.WidenRange(top);
+                             writer.WidenRange(base);
+                             writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
+                             const TFloatValue &cell = interval.Value;
+                             if (!cell.IsReal()) {
+                                 writer.AddLine(cell.AsText());
+                                 return;
+                             }
+                             writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
+                             if (column.AutoSize)
+                                 UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
+                         });
     }
 
     if (column.ColorStyle == csTable && !copyColorTable(compiler, item.EntName, column.ColorTable))
-        ShowErrorMessage(QStringLiteral("The histogram value column [") + item.EntName +
-                             QStringLiteral("] is missing it's color table [") + item.EntName + QStringLiteral("]."),
-                         0);
+        ShowErrorMessage(MissingColorTableText(QStringLiteral("histogram value column"), item.EntName, item.EntName), 0);
 }
 
 void RegisterValueBuilders()

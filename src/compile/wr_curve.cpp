@@ -450,16 +450,18 @@ void TWRCurve::Draw(TWRDraw &draw)
         drawGrids(draw, r, entries);
 }
 
+TWRValueScaleRefs TWRCurve::valueScale()
+{
+    return {LeftMin,  MinVal,    MaxVal,     DataMin,   DataMax,  Linear,   Grid_On_Top, ColorStyle,
+            MinColor, MaxColor, ScaleStyle, UserScale, ColorTable, HorzGrid, VertGrid};
+}
+
 bool TWRCurve::Save(TWRWriter &writer)
 {
     if (!TWRBodyRect::Save(writer))
         return false;
-    writer.SaveBoolean(TWRFlag::wrLeftMin, LeftMin);
-    writer.SaveFloat(TWRFlag::wrMin, MinVal);
-    writer.SaveFloat(TWRFlag::wrMax, MaxVal);
-    writer.SaveFloat(TWRFlag::wrDataMin, DataMin);
-    writer.SaveFloat(TWRFlag::wrDataMax, DataMax);
-    writer.SaveBoolean(TWRFlag::wrLinear, Linear);
+    const TWRValueScaleRefs scale = valueScale();
+    SaveValueRange(writer, scale);
     writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
     writer.SaveByte(TWRFlag::wrWrap, WrapStyle);
     writer.SaveByte(TWRFlag::wrStyle, Style);
@@ -476,13 +478,7 @@ bool TWRCurve::Save(TWRWriter &writer)
     writer.SaveBoolean(TWRFlag::wrVertDip, VertDip);
     writer.SaveInteger(TWRFlag::wrRound, Rounding);
     writer.SaveInteger(TWRFlag::wrScaleStyle, ScaleStyle);
-    if (!UserScale.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrScale, UserScale);
-    // Without it a reopened log would lose every table fill of its curves.
-    if (!ColorTable.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
-    writer.SaveHorzGrid(HorzGrid);
-    writer.SaveVertGrid(VertGrid);
+    SaveScaleTablesAndGrids(writer, scale);
     writer.SaveCurveLegend(Legend);
     writer.SaveBoolean(TWRFlag::wrBreak, BreakCurve);
     return true;
@@ -490,37 +486,22 @@ bool TWRCurve::Save(TWRWriter &writer)
 
 void TWRCurve::LoadProperty(quint8 tag, TWRReader &reader)
 {
+    if (LoadValueScaleProperty(tag, reader, valueScale()))
+        return;
     switch (TWRFlag(tag)) {
-    case TWRFlag::wrLeftMin: LeftMin = reader.ReadBoolean(); break;
-    case TWRFlag::wrMin: MinVal = reader.ReadFloat(); break;
-    case TWRFlag::wrMax: MaxVal = reader.ReadFloat(); break;
-    case TWRFlag::wrDataMin: DataMin = reader.ReadFloat(); break;
-    case TWRFlag::wrDataMax: DataMax = reader.ReadFloat(); break;
-    case TWRFlag::wrLinear: Linear = reader.ReadBoolean(); break;
-    case TWRFlag::wrGridOnTop: Grid_On_Top = reader.ReadBoolean(); break;
     case TWRFlag::wrWrap: WrapStyle = reader.ReadByte(); break;
     case TWRFlag::wrStyle: Style = reader.ReadByte(); break;
     case TWRFlag::wrSymSize: Symbol_size = reader.ReadByte(); break;
     case TWRFlag::wrCrvSym: Symbol_num = TCurveSymbol(quint8(reader.ReadInteger())); break;
     case TWRFlag::wrSymColor: Symbol_color = reader.ReadInteger(); break;
-    case TWRFlag::wrColorStyle: ColorStyle = TColorStyle(quint8(reader.ReadInteger())); break;
     case TWRFlag::wrTabVert: TabVertical = reader.ReadBoolean(); break;
-    case TWRFlag::wrMinColor: MinColor = reader.ReadInteger(); break;
-    case TWRFlag::wrMaxColor: MaxColor = reader.ReadInteger(); break;
     case TWRFlag::wrVertical: Vertical = reader.ReadBoolean(); break;
     case TWRFlag::wrLeft2Right: FillLeft2Right = reader.ReadBoolean(); break;
     case TWRFlag::wrTrueDepth: TrueDepth = reader.ReadBoolean(); break;
     case TWRFlag::wrVertDip: VertDip = reader.ReadBoolean(); break;
     case TWRFlag::wrRound: Rounding = reader.ReadInteger(); break;
-    case TWRFlag::wrScaleStyle: ScaleStyle = TScaleStyle(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrScale: UserScale = LoadRecordBlock(reader); break;
-    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
-    case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
-    case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
     case TWRFlag::wrCurveLegend: reader.ReadCurveLegend(Legend); break;
     case TWRFlag::wrBreak: BreakCurve = reader.ReadBoolean(); break;
-    // Older files: a ramp or a single colour.
-    case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
     default: TWRBodyRect::LoadProperty(tag, reader);
     }
 }

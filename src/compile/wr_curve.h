@@ -8,6 +8,7 @@
 // Data holds TDepthValue records, UserScale TScaleValue records and ColorTable
 // TColorItem records (compile/wr_records.h).
 #include "compile/wr_body.h"
+#include "compile/wr_value_scale.h"
 #include "compile/wr_records.h"
 #include "data/design_types.h"
 #include "design/ld_types.h"
@@ -89,6 +90,8 @@ public:
     bool BreakCurve = false;
 
 private:
+    // The members stored alike with the other value column (wr_value_scale.h).
+    TWRValueScaleRefs valueScale();
     // The colour table in pixels of the frame r, one band per scale entry.
     TScaledColors scaledColors(const TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const;
     void drawGrids(TWRDraw &draw, const TRect &r, const std::vector<TScaleValue> &entries) const;

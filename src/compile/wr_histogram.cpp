@@ -197,16 +197,18 @@ void TWRHistogram::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
+TWRValueScaleRefs TWRHistogram::valueScale()
+{
+    return {LeftMin,  minVal,   maxVal,     DataMin,   DataMax,    linear,   Grid_On_Top, ColorStyle,
+            minColor, maxColor, ScaleStyle, UserScale, ColorTable, HorzGrid, VertGrid};
+}
+
 bool TWRHistogram::Save(TWRWriter &writer)
 {
     if (!TWRHistAbstrct::Save(writer))
         return false;
-    writer.SaveBoolean(TWRFlag::wrLeftMin, LeftMin);
-    writer.SaveFloat(TWRFlag::wrMin, minVal);
-    writer.SaveFloat(TWRFlag::wrMax, maxVal);
-    writer.SaveFloat(TWRFlag::wrDataMin, DataMin);
-    writer.SaveFloat(TWRFlag::wrDataMax, DataMax);
-    writer.SaveBoolean(TWRFlag::wrLinear, linear);
+    const TWRValueScaleRefs scale = valueScale();
+    SaveValueRange(writer, scale);
     writer.SaveColor(TWRFlag::wrBackground, FillColor);
     writer.SaveBoolean(TWRFlag::wrFillBG, FillBG);
     writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
@@ -216,39 +218,19 @@ bool TWRHistogram::Save(TWRWriter &writer)
     writer.SaveBoolean(TWRFlag::wrOneColor, OneColor);
     writer.SaveInteger(TWRFlag::wrScaleStyle, ScaleStyle);
     writer.SaveBoolean(TWRFlag::wrTruncate, Truncate);
-    if (!UserScale.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrScale, UserScale);
-    if (!ColorTable.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
-    writer.SaveHorzGrid(HorzGrid);
-    writer.SaveVertGrid(VertGrid);
+    SaveScaleTablesAndGrids(writer, scale);
     return true;
 }
 
 void TWRHistogram::LoadProperty(quint8 tag, TWRReader &reader)
 {
+    if (LoadValueScaleProperty(tag, reader, valueScale()))
+        return;
     switch (TWRFlag(tag)) {
-    case TWRFlag::wrLeftMin: LeftMin = reader.ReadBoolean(); break;
-    case TWRFlag::wrMin: minVal = reader.ReadFloat(); break;
-    case TWRFlag::wrMax: maxVal = reader.ReadFloat(); break;
-    case TWRFlag::wrDataMin: DataMin = reader.ReadFloat(); break;
-    case TWRFlag::wrDataMax: DataMax = reader.ReadFloat(); break;
-    case TWRFlag::wrLinear: linear = reader.ReadBoolean(); break;
     case TWRFlag::wrBackground: FillColor = reader.ReadInteger(); break;
     case TWRFlag::wrFillBG: FillBG = reader.ReadBoolean(); break;
-    case TWRFlag::wrGridOnTop: Grid_On_Top = reader.ReadBoolean(); break;
-    case TWRFlag::wrColorStyle: ColorStyle = TColorStyle(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrMinColor: minColor = reader.ReadInteger(); break;
-    case TWRFlag::wrMaxColor: maxColor = reader.ReadInteger(); break;
     case TWRFlag::wrOneColor: OneColor = reader.ReadBoolean(); break;
-    case TWRFlag::wrScaleStyle: ScaleStyle = TScaleStyle(quint8(reader.ReadInteger())); break;
     case TWRFlag::wrTruncate: Truncate = reader.ReadBoolean(); break;
-    case TWRFlag::wrScale: UserScale = LoadRecordBlock(reader); break;
-    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
-    case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
-    case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
-    // Older files: a ramp or a single colour.
-    case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
     default: TWRHistAbstrct::LoadProperty(tag, reader);
     }
 }

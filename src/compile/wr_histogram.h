@@ -8,6 +8,7 @@
 // Data holds bar records (24 bytes: Top, Base, Value), UserScale TScaleValue and
 // ColorTable TColorItem records (compile/wr_records.h), each read as whole records.
 #include "compile/wr_body.h"
+#include "compile/wr_value_scale.h"
 #include "design/ld_types.h"
 #include "foundation/color_names.h"
 #include "resources/grids.h"
@@ -81,6 +82,8 @@ public:
     bool Truncate = false;
 
 private:
+    // The members stored alike with the other value column (wr_value_scale.h).
+    TWRValueScaleRefs valueScale();
     void drawGrids(TWRDraw &draw, const TRect &r, double lo, double hi) const;
 };
 

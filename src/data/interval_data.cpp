@@ -14,6 +14,22 @@ void convertCell(TFloatValue &cell, double factor)
         cell.Value *= factor;
 }
 
+// Calls f with the cells of every percentage row of the table.
+template <typename F>
+void forEachPercentRow(const TBaseDataList &table, F &&f)
+{
+    for (const auto &row : table.Rows())
+        if (auto *percent = dynamic_cast<TPercentData *>(row.get()))
+            f(percent->Values.Values);
+}
+
+// Raises the list-index error for an index that names no column.
+void checkColumn(const QStringList &fields, int index)
+{
+    if (index < 0 || index >= fields.size())
+        ListIndexError(index);
+}
+
 } // namespace
 
 // ---- Rows ------------------------------------------------------------------------
@@ -290,16 +306,12 @@ void TPercentDataList::InsertCol(int index, const QString &name)
         ListIndexError(index);
     Fields.insert(index, name);
     const size_t width = size_t(Fields.size());
-    for (const auto &row : Rows()) {
-        auto *percent = dynamic_cast<TPercentData *>(row.get());
-        if (!percent)
-            continue;
-        auto &cells = percent->Values.Values;
+    forEachPercentRow(*this, [&](std::vector<TFloatValue> &cells) {
         // Rows that fell out of step (filled by hand) are brought back to one cell
         // per name before the new cell goes in.
         cells.resize(width - 1);
         cells.insert(cells.begin() + index, EmptyFloatValue());
-    }
+    });
 }
 
 std::vector<int> TPercentDataList::MergeColumns(const QStringList &names)
@@ -325,38 +337,27 @@ std::vector<int> TPercentDataList::MergeColumns(const QStringList &names)
 
 void TPercentDataList::ExchangeCol(int index1, int index2)
 {
-    if (index1 < 0 || index1 >= Fields.size())
-        ListIndexError(index1);
-    if (index2 < 0 || index2 >= Fields.size())
-        ListIndexError(index2);
+    checkColumn(Fields, index1);
+    checkColumn(Fields, index2);
     if (index1 == index2)
         return;
     Fields.swapItemsAt(index1, index2);
     const size_t width = size_t(Fields.size());
-    for (const auto &row : Rows()) {
-        auto *percent = dynamic_cast<TPercentData *>(row.get());
-        if (!percent)
-            continue;
-        auto &cells = percent->Values.Values;
+    forEachPercentRow(*this, [&](std::vector<TFloatValue> &cells) {
         if (cells.size() < width)
             cells.resize(width, EmptyFloatValue());
         std::swap(cells[size_t(index1)], cells[size_t(index2)]);
-    }
+    });
 }
 
 void TPercentDataList::DeleteCol(int index)
 {
-    if (index < 0 || index >= Fields.size())
-        ListIndexError(index);
+    checkColumn(Fields, index);
     Fields.removeAt(index);
-    for (const auto &row : Rows()) {
-        auto *percent = dynamic_cast<TPercentData *>(row.get());
-        if (!percent)
-            continue;
-        auto &cells = percent->Values.Values;
+    forEachPercentRow(*this, [&](std::vector<TFloatValue> &cells) {
         if (size_t(index) < cells.size())
             cells.erase(cells.begin() + index);
-    }
+    });
 }
 
 } // namespace wm

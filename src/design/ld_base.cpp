@@ -457,12 +457,22 @@ void TldBase::Paint(TCanvas &canvas)
 
 void TldBase::DrawHandles(TCanvas &canvas, const TRect &R)
 {
-    if (!Controller || !Controller->IsSelected(this))
-        return;
     const int mx = (R.Left + R.Right) / 2;
     const int my = (R.Top + R.Bottom) / 2;
-    const QPoint points[] = {{R.Left, R.Top},     {mx, R.Top},    {R.Right, R.Top}, {R.Right, my},
-                             {R.Right, R.Bottom}, {mx, R.Bottom}, {R.Left, R.Bottom}, {R.Left, my}};
+    drawHandlesAt(canvas, {{R.Left, R.Top},
+                           {mx, R.Top},
+                           {R.Right, R.Top},
+                           {R.Right, my},
+                           {R.Right, R.Bottom},
+                           {mx, R.Bottom},
+                           {R.Left, R.Bottom},
+                           {R.Left, my}});
+}
+
+void TldBase::drawHandlesAt(TCanvas &canvas, std::initializer_list<QPoint> points)
+{
+    if (!Controller || !Controller->IsSelected(this))
+        return;
     for (const QPoint &p : points)
         DrawGrabHandle(canvas, p.x(), p.y());
 }
@@ -492,16 +502,23 @@ TGrabber TldBase::SetGrabber(int X, int Y)
     const TRect b = GetLocalBounds();
     const int mx = (b.Left + b.Right) / 2;
     const int my = (b.Top + b.Bottom) / 2;
-    const int limit = GrabSize().FGSizeSqr;
     // Corners first: near a small item a corner wins over an equally close middle.
-    const struct {
-        int x, y;
-        TGrabber handle;
-    } targets[] = {{b.Left, b.Top, gTopLeft},  {b.Right, b.Top, gTopRight}, {b.Right, b.Bottom, gBottomRight},
-                   {b.Left, b.Bottom, gBottomLeft}, {b.Left, my, gLeft},    {mx, b.Top, gTop},
-                   {b.Right, my, gRight},       {mx, b.Bottom, gBottom}};
+    return grabNearest(X, Y,
+                       {{b.Left, b.Top, gTopLeft},
+                        {b.Right, b.Top, gTopRight},
+                        {b.Right, b.Bottom, gBottomRight},
+                        {b.Left, b.Bottom, gBottomLeft},
+                        {b.Left, my, gLeft},
+                        {mx, b.Top, gTop},
+                        {b.Right, my, gRight},
+                        {mx, b.Bottom, gBottom}});
+}
+
+TGrabber TldBase::grabNearest(int X, int Y, std::initializer_list<TGrabTarget> targets)
+{
+    const int limit = GrabSize().FGSizeSqr;
     GrabHandle = gMove;
-    for (const auto &t : targets) {
+    for (const TGrabTarget &t : targets) {
         if (DistanceSqr(X, Y, t.x, t.y) <= limit) {
             GrabHandle = t.handle;
             break;
@@ -623,11 +640,7 @@ void TldBase::MouseMove(TShiftState Shift, int X, int Y)
 
     if (GrabHandle == gMove) {
         const QPoint d = QPoint(dx, dy) + c.GetCurrScrollOffset();
-        for (TldBase *item : c.SelectedItems()) {
-            item->DrawXOR();
-            item->rXOR = Moved(item->GetXOR(), d);
-            item->DrawXOR();
-        }
+        MoveSelectedOutlines([&d](TldBase &item) { return Moved(item.GetXOR(), d); });
         return;
     }
 
@@ -689,16 +702,23 @@ void TldBase::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 
 void TldBase::ReleaseMouse(TMouseButton Button, TShiftState Shift, int X, int Y, bool refreshRows)
 {
+    TDragRelease rule;
+    rule.RefreshRows = refreshRows;
+    ReleaseDrag(Button, Shift, X, Y, rule);
+}
+
+void TldBase::ReleaseDrag(TMouseButton Button, TShiftState Shift, int X, int Y, const TDragRelease &rule)
+{
     if (!Controller || !Surface)
         return;
     TldController &c = *Controller;
-    SetCursor(crDefault);
+    if (rule.ResetCursor)
+        SetCursor(crDefault);
     if (LeftMBDown) {
         LeftMBDown = false;
-        const QPoint p = ClientToSurface(QPoint(X, Y));
         if (c.DesignState == dtSelect) {
             const int dx = X - Start.x();
-            const int dy = Y - Start.y();
+            const int dy = rule.Vertical ? Y - Start.y() : 0;
             if ((dx != 0 || dy != 0) && !c.Locked) {
                 auto step = std::make_unique<TUndo>(uModify);
                 if (GrabHandle == gMove) {
@@ -706,16 +726,20 @@ void TldBase::ReleaseMouse(TMouseButton Button, TShiftState Shift, int X, int Y,
                         step->Add(std::make_unique<TUndoItem>(*item));
                         item->DrawXOR();
                         item->OffsetPosition(QPoint(dx, dy));
-                        if (c.SnapToGridDown())
-                            item->SnapAfterMove();
-                        if (refreshRows)
+                        if (c.SnapToGridDown()) {
+                            if (rule.Snap)
+                                rule.Snap(*item);
+                            else
+                                item->SnapAfterMove();
+                        }
+                        if (rule.RefreshRows)
                             item->UpdateEntList();
                     }
                 } else {
                     DrawXOR();
                     step->Add(std::make_unique<TUndoItem>(*this));
                     UpdateBounds();
-                    if (refreshRows)
+                    if (rule.RefreshRows)
                         UpdateEntList();
                 }
                 c.PushUndo(std::move(step));
@@ -724,10 +748,19 @@ void TldBase::ReleaseMouse(TMouseButton Button, TShiftState Shift, int X, int Y,
         } else if (c.Drawing) {
             c.Drawing = false;
             if (c.Host())
-                c.Host()->SurfaceMouseUp(*Surface, Button, Shift, p);
+                c.Host()->SurfaceMouseUp(*Surface, Button, Shift, ClientToSurface(QPoint(X, Y)));
         }
     }
     c.DoMouseDone();
+}
+
+void TldBase::MoveSelectedOutlines(const std::function<TRect(TldBase &)> &moved)
+{
+    for (TldBase *item : Controller->SelectedItems()) {
+        item->DrawXOR();
+        item->rXOR = moved(*item);
+        item->DrawXOR();
+    }
 }
 
 void TldBase::SnapAfterMove()

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -334,6 +335,17 @@ public:
     void Detach();
 
 protected:
+    // A handle the item can be grabbed by: where it stands and what it moves.
+    struct TGrabTarget {
+        int x, y;
+        TGrabber handle;
+    };
+    // The first target within grabbing distance of (X, Y) becomes GrabHandle, gMove
+    // when none is; the order decides between equally close targets.
+    TGrabber grabNearest(int X, int Y, std::initializer_list<TGrabTarget> targets);
+    // A grab handle at each point, when the item is selected.
+    void drawHandlesAt(TCanvas &canvas, std::initializer_list<QPoint> points);
+
     // What every move does first: the status, the cursor, and a move of a draw
     // tool handed to the host. True while the left button drags this item.
     bool BeginMouseDrag(TShiftState Shift, int X, int Y);
@@ -380,6 +392,21 @@ protected:
     // The release of MouseUp; refreshRows: the moved or resized items' rows of the
     // item list are brought up to date.
     void ReleaseMouse(TMouseButton Button, TShiftState Shift, int X, int Y, bool refreshRows);
+    // How a release ends a drag: whether the move goes up and down too (a body
+    // column moves across only), whether the cursor returns to the arrow first,
+    // whether the rows of the item list follow, and how a moved item snaps (null:
+    // to the snap grid in both directions).
+    struct TDragRelease {
+        bool Vertical = true;
+        bool ResetCursor = true;
+        bool RefreshRows = true;
+        std::function<void(TldBase &)> Snap;
+    };
+    // The release of a drag: the moved or resized items as one undo step, or the
+    // end of a draw tool's stroke handed to the host.
+    void ReleaseDrag(TMouseButton Button, TShiftState Shift, int X, int Y, const TDragRelease &rule);
+    // The drag outline of every selected item redrawn where moved puts it.
+    void MoveSelectedOutlines(const std::function<TRect(TldBase &)> &moved);
 
 private:
     // Puts a moved item on the snap grid (the designer's button is down).

@@ -249,20 +249,13 @@ TGrabber TldBody::SetGrabber(int X, int Y)
 {
     const TRect b = GetLocalBounds();
     const int mid = (b.Top + b.Bottom) / 2;
-    const int limit = GrabSize().FGSizeSqr;
-    const struct {
-        int x, y;
-        TGrabber handle;
-    } targets[] = {{b.Left, b.Top, gTopLeft},     {b.Right, b.Top, gTopRight}, {b.Right, b.Bottom, gBottomRight},
-                   {b.Left, b.Bottom, gBottomLeft}, {b.Left, mid, gLeft},      {b.Right, mid, gRight}};
-    GrabHandle = gMove;
-    for (const auto &t : targets) {
-        if (DistanceSqr(X, Y, t.x, t.y) <= limit) {
-            GrabHandle = t.handle;
-            break;
-        }
-    }
-    return GrabHandle;
+    return grabNearest(X, Y,
+                       {{b.Left, b.Top, gTopLeft},
+                        {b.Right, b.Top, gTopRight},
+                        {b.Right, b.Bottom, gBottomRight},
+                        {b.Left, b.Bottom, gBottomLeft},
+                        {b.Left, mid, gLeft},
+                        {b.Right, mid, gRight}});
 }
 
 TCursor TldBody::GetGrabCursor(int Y, int X, TCursor DefaultCursor)
@@ -278,13 +271,9 @@ TCursor TldBody::GetGrabCursor(int Y, int X, TCursor DefaultCursor)
 
 void TldBody::DrawHandles(TCanvas &canvas, const TRect &R)
 {
-    if (!Controller || !Controller->IsSelected(this))
-        return;
     const int my = (R.Top + R.Bottom) / 2;
-    const QPoint points[] = {{R.Left, R.Top},     {R.Right, R.Top}, {R.Right, my},
-                             {R.Right, R.Bottom}, {R.Left, R.Bottom}, {R.Left, my}};
-    for (const QPoint &p : points)
-        DrawGrabHandle(canvas, p.x(), p.y());
+    drawHandlesAt(canvas,
+                  {{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, my}, {R.Right, R.Bottom}, {R.Left, R.Bottom}, {R.Left, my}});
 }
 
 QString TldBody::BuildHint()
@@ -317,11 +306,7 @@ void TldBody::MouseMove(TShiftState Shift, int X, int Y)
         return;
 
     if (GrabHandle == gMove) {
-        for (TldBase *item : c.SelectedItems()) {
-            item->DrawXOR();
-            item->rXOR = Moved(item->GetScreenBounds(), dx);
-            item->DrawXOR();
-        }
+        MoveSelectedOutlines([dx](TldBase &item) { return Moved(item.GetScreenBounds(), dx); });
         return;
     }
 
@@ -351,40 +336,11 @@ void TldBody::MouseMove(TShiftState Shift, int X, int Y)
 
 void TldBody::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (!Controller || !Surface)
-        return;
-    TldController &c = *Controller;
-    if (LeftMBDown) {
-        LeftMBDown = false;
-        if (c.DesignState == dtSelect) {
-            const int dx = X - Start.x();
-            if (dx != 0 && !c.Locked) {
-                auto step = std::make_unique<TUndo>(uModify);
-                if (GrabHandle == gMove) {
-                    for (TldBase *item : c.SelectedItems()) {
-                        step->Add(std::make_unique<TUndoItem>(*item));
-                        item->DrawXOR();
-                        item->OffsetPosition(QPoint(dx, 0));
-                        if (c.SnapToGridDown())
-                            SnapHorizontally(*item);
-                        item->UpdateEntList();
-                    }
-                } else {
-                    DrawXOR();
-                    step->Add(std::make_unique<TUndoItem>(*this));
-                    UpdateBounds();
-                    UpdateEntList();
-                }
-                c.PushUndo(std::move(step));
-            }
-            Surface->Invalidate();
-        } else if (c.Drawing) {
-            c.Drawing = false;
-            if (c.Host())
-                c.Host()->SurfaceMouseUp(*Surface, Button, Shift, ClientToSurface(QPoint(X, Y)));
-        }
-    }
-    c.DoMouseDone();
+    TDragRelease rule;
+    rule.Vertical = false;
+    rule.ResetCursor = false;
+    rule.Snap = [](TldBase &item) { SnapHorizontally(item); };
+    ReleaseDrag(Button, Shift, X, Y, rule);
 }
 
 void TldBody::SnapHorizontally(TldBase &item)

@@ -29,6 +29,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <type_traits>
+#include <vector>
 #include <numbers>
 #include <limits>
 #include <optional>
@@ -115,20 +118,6 @@ double Real48ToDouble(const std::array<std::uint8_t, 6> &bytes)
 }
 
 QString LdfText(const QByteArray &bytes) { return DecodeText(bytes); }
-
-bool IsLdfKind(int kind)
-{
-    switch (kind) {
-    case ldStatText: case ldEdText: case ldHeadLine: case ldHeadRect: case ldHeadPict: case ldLith:
-    case ldLithDesc: case ldScaleBar: case ldCurve: case ldHistogram: case ldFillCol: case ldTextCol:
-    case ldPatPerc: case ldSymCol: case ldBodyLine: case ldBMPCol: case ldWellCol: case ldHdrSym:
-    case ldHdrPat: case ldHistValues: case ldVertText: case ldCrossFill: case ldHorzLine: case ldNote:
-    case ldStaticNote: case ldHLegend: case ldTadpole: case ldIntervalText:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
@@ -235,16 +224,60 @@ int MeasuredTextHeight(const TCanvasFont &font, const QString &text)
 
 // ---- Kinds -------------------------------------------------------------------------------------
 
+template <typename T>
+T &As(TldBase &item)
+{
+    return dynamic_cast<T &>(item);
+}
+
+// How a plain field is stored in a record.
+enum class TLdfType { Bool, Byte, SmallInt, Int32, Single, Double, ShortString, Char };
+
+template <typename M>
+M LdfValue(const TLdfBytes &r, TLdfType type, int at, int room)
+{
+    if constexpr (std::is_same_v<M, QString>) {
+        return type == TLdfType::Char ? r.Char(at) : r.ShortString(at, room);
+    } else {
+        switch (type) {
+        case TLdfType::Bool: return M(r.Bool(at));
+        case TLdfType::Byte: return M(r.Byte(at));
+        case TLdfType::SmallInt: return M(r.SmallInt(at));
+        case TLdfType::Int32: return M(r.Int32(at));
+        case TLdfType::Single: return M(r.Single(at));
+        case TLdfType::Double: return M(r.Double(at));
+        default: return M{};
+        }
+    }
+}
+
+// One plain field of a record: its offset and storage, and the member it fills.
+using TLdfField = std::function<void(TldBase &, const TLdfBytes &)>;
+
+template <typename T, typename M>
+TLdfField Field(M T::*member, TLdfType type, int at, int room = 0)
+{
+    return [member, type, at, room](TldBase &item, const TLdfBytes &r) {
+        As<T>(item).*member = LdfValue<M>(r, type, at, room);
+    };
+}
+
+using TLdfRest = void (*)(TldBase &, const TLdfBytes &, const TLdfTrailing &);
+
+// A record kind of the old format: its plain fields, then what they cannot say
+// (fonts, pens, grids, enumerations, values worked out from several fields).
+struct TLdfKind {
+    DesignType Kind;
+    std::vector<TLdfField> Fields;
+    TLdfRest Rest = nullptr;
+};
+
 // Static and edit texts: the old files keep the text's box; the anchor is the
 // corner the text turns about, found from the angle.
-void ReadText(TldStaticText &t, const TLdfBytes &r)
+void ReadTextBox(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
+    auto &t = As<TldStaticText>(item);
     SetLdfFont(t.Font, r.ShortString(128, 34), r.SmallInt(162), r.Byte(166), r.Int32(0));
-    t.Angle = r.SmallInt(164);
-    t.Text = r.ShortString(167, 121);
-    if (t.ldID == ldEdText)
-        t.Group = r.ShortString(288, 88);
-
     const double L = r.Double(16), T = r.Double(24), R = r.Double(32), B = r.Double(40);
     t.Location.Left = t.Location.Right = RoundToInt32(L * 1000);
     t.Location.Top = t.Location.Bottom = RoundToInt32(T * 1000);
@@ -269,25 +302,26 @@ void ReadText(TldStaticText &t, const TLdfBytes &r)
     t.LocPt = QPoint(PixelsOfInches(x), PixelsOfInches(y));
 }
 
-void ReadNote(TldStaticNote &n, const TLdfBytes &r, const TLdfTrailing &trailing)
+void ReadNote(TldBase &item, const TLdfBytes &r, const TLdfTrailing &trailing)
 {
-    n.TextAlign = r.SmallInt(118);
+    auto &n = As<TldStaticNote>(item);
     SetLdfFont(n.Font, r.ShortString(120, 36), r.SmallInt(160), r.Byte(162), r.Int32(156));
-    n.Options = r.Byte(163);
     n.Text = LdfText(trailing.Bytes);
     n.Margins = TRect{RoundToInt32(r.Double(176) * 1000), RoundToInt32(r.Double(184) * 1000),
                       RoundToInt32(r.Double(192) * 1000), RoundToInt32(r.Double(200) * 1000)};
 }
 
-void ReadLine(TldLine &l, const TLdfBytes &r)
+void ReadLine(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
+    auto &l = As<TldLine>(item);
     l.SetLine(RoundToInt32(r.Single(120) * 1000), RoundToInt32(r.Single(124) * 1000),
               RoundToInt32(r.Single(128) * 1000), RoundToInt32(r.Single(132) * 1000));
     SetPenParts(l.ldPen, r.Byte(138), r.SmallInt(136), r.Int32(0));
 }
 
-void ReadPicture(TldPicture &p, const TLdfBytes &r, const TLdfTrailing &trailing)
+void ReadPicture(TldBase &item, const TLdfBytes &r, const TLdfTrailing &trailing)
 {
+    auto &p = As<TldPicture>(item);
     QBuffer stream;
     stream.setData(trailing.Bytes);
     stream.open(QIODevice::ReadOnly);
@@ -300,58 +334,33 @@ void ReadPicture(TldPicture &p, const TLdfBytes &r, const TLdfTrailing &trailing
     p.Stretch = r.Byte(132) == 0;
 }
 
-void ReadLegend(TldLegend &g, const TLdfBytes &r)
+void ReadLegendFonts(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
-    g.Title1 = r.ShortString(117, 61);
-    g.Title2 = r.ShortString(178, 61);
-    g.Border = r.Bool(239);
-    g.Decimals = r.Byte(240);
+    auto &g = As<TldLegend>(item);
     TCanvasFont *fonts[] = {&g.Font1, &g.Font2, &g.FontMM};
     for (int i = 0; i < 3; ++i)
         SetLdfFont(*fonts[i], r.ShortString(241 + 33 * i, 33), r.Byte(343 + i), r.Byte(340 + i), r.Int32(348 + 4 * i));
-    g.Graphic = r.Bool(360);
 }
 
-void ReadDescription(TldDescription &d, const TLdfBytes &r)
+void ReadDescription(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
+    auto &d = As<TldDescription>(item);
     SetLdfFont(d.Font, r.ShortString(117, 35), std::nullopt, r.Byte(152), clBlack);
-    d.AutoOffset = r.Bool(153);
-    d.PlotKeyword = r.Bool(154);
-    d.PlotKeywordColon = r.Bool(155);
-    d.DrawLines = r.Bool(156);
-    d.Border = r.Bool(157);
-    d.PlotDescription = r.Bool(158);
-    d.MoveUp = r.Bool(159);
-    d.Alignment = r.Byte(160);
-    d.Margin = r.Double(168);
     const std::uint8_t flags = r.Byte(176);
     d.IntTop = (flags & 0x01) != 0;
     d.IntBase = (flags & 0x02) != 0;
     d.NewLine = (flags & 0x04) != 0;
     d.PlotParens = (flags & 0x08) != 0;
     d.Elevation = (flags & 0x20) != 0;
-    d.IntDecimals = r.Int32(180);
-    d.IntSeparator = r.ShortString(184, 8);
-    d.IntPrefix = r.Char(192);
-    d.IntPostfix = r.Char(193);
     d.IntThousands = false;
 }
 
-void ReadScaleBar(TldScalebar &s, const TLdfBytes &r)
+void ReadScaleBar(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
+    auto &s = As<TldScalebar>(item);
     SetOrdinal(s.ScaleStyle, r.Byte(117), sbTVDabs);
     s.Xpos = PixelsOfInches(r.Single(120));
-    s.MajTickLeft = r.Single(124);
-    s.MajTickRight = r.Single(128);
-    s.MinTickLeft = r.Single(132);
-    s.MinTickRight = r.Single(136);
-    s.MajTickInc = r.Single(140);
-    s.MinTickInc = r.Single(144);
     SetLdfFont(s.Font, r.ShortString(152, 34), r.SmallInt(186), r.Byte(188), clBlack);
-    s.Decimals = r.SmallInt(190);
-    s.Convert = r.Bool(195);
-    s.ConvertIndex = r.Int32(196);
-    s.CustomValue = r.Double(200);
     SetOrdinal(s.LblLocation, r.Byte(208), llBoth);
     switch (r.Byte(209)) {
     case 0: s.LblAngle = -90; break;
@@ -359,45 +368,26 @@ void ReadScaleBar(TldScalebar &s, const TLdfBytes &r)
     case 2: s.LblAngle = 90; break;
     default: break;
     }
-    s.LblAdjust = r.Bool(210);
-    s.VertDip = r.Bool(211);
 }
 
-void ReadCurve(TldCurve &c, const TLdfBytes &r)
+void ReadCurve(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
+    auto &c = As<TldCurve>(item);
     OrderEdges(r.Single(120), r.Single(124), c.MinVal, c.MaxVal, c.MinLeft);
-    c.Linear = r.Bool(128);
     SetPenParts(c.ldPen, r.Byte(129), r.SmallInt(130), r.Int32(0));
     ReadGrids(c.HorzGrid, c.VertGrid, r, 132, 184);
-    c.WrapStyle = r.Byte(243);
-    c.Style = r.Byte(244);
-    c.Symbol_size = r.Byte(245);
     SetOrdinal(c.Symbol_num, r.Byte(247), csHorzLine);
-    c.Symbol_color = r.Int32(248);
-    c.Border = r.Bool(252);
     c.Legend.enabled = r.Bool(253);
     ReadCurveLegend(c.Legend, r.Sub(254, 63));
-    c.Grid_On_Top = r.Bool(317);
     c.ColorStyle = r.Bool(318) ? csVariable : csSingle;
-    c.MinColor = r.Int32(320);
-    c.MaxColor = r.Int32(324);
-    c.FillLeft2Right = r.Bool(328);
-    c.TrueDepth = r.Bool(329);
-    c.VertDip = r.Bool(330);
 }
 
-void ReadHistogram(TldHistogram &h, const TLdfBytes &r)
+void ReadHistogram(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
-    h.minVal = r.Single(120);
-    h.maxVal = r.Single(124);
-    h.linear = r.Bool(128);
+    auto &h = As<TldHistogram>(item);
     h.ldBrush = TldBrush{TBrushStyle(r.Byte(129)), r.Int32(4)};
     ReadGrids(h.HorzGrid, h.VertGrid, r, 130, 182);
-    h.Border = r.Bool(241);
-    h.Grid_On_Top = r.Bool(242);
     h.ColorStyle = r.Bool(243) ? csVariable : csSingle;
-    h.minColor = r.Int32(244);
-    h.maxColor = r.Int32(248);
     h.ldPen.MakePen(psSolid, r.Int32(0), 0, 0);
 }
 
@@ -411,8 +401,9 @@ void ReadCrossCurve(TldCrossCurve &curve, const TLdfBytes &r, int at, int penSty
     curve.PlotLine = r.Bool(plotLineAt);
 }
 
-void ReadCrossFill(TldCrossFill &x, const TLdfBytes &r)
+void ReadCrossFill(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
+    auto &x = As<TldCrossFill>(item);
     x.Border = true;
     ReadCrossCurve(x.Curve1, r, 117, 168, 172, 169);
     x.Curve1.Brush = TldBrush{TBrushStyle(r.Byte(180)), r.Int32(176)};
@@ -420,174 +411,166 @@ void ReadCrossFill(TldCrossFill &x, const TLdfBytes &r)
     x.Curve2.Brush = TldBrush{TBrushStyle(r.Byte(248)), r.Int32(244)};
     x.MidBrush = TldBrush{TBrushStyle(r.Byte(256)), r.Int32(252)};
     ReadGrids(x.HorzGrid, x.VertGrid, r, 257, 309);
-    x.Grid_On_Top = r.Bool(368);
 }
 
-void ReadTadpole(TldTadpole &t, const TLdfBytes &r)
+void ReadTadpoleGrids(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
-    t.Size = r.Double(120);
-    t.Border = r.Bool(128);
+    auto &t = As<TldTadpole>(item);
     ReadGrids(t.HorzGrid, t.VertGrid, r, 129, 181);
-    t.Style = r.Byte(240);
-    t.Scale = r.Bool(241);
-    t.MinSize = r.Double(248);
-    t.MaxSize = r.Double(256);
-    t.ValueColor = r.Bool(264);
-    t.Foreground = r.Int32(268);
 }
 
-template <typename T>
-T &As(TldBase &item)
+// The kinds whose only other field is a font stored as name, size, style and
+// colour at these offsets.
+template <typename T, int NameAt, int Room, int SizeAt, int StyleAt>
+void ReadSmallFont(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
 {
-    return dynamic_cast<T &>(item);
+    SetLdfFont(As<T>(item).Font, r.ShortString(NameAt, Room), r.SmallInt(SizeAt), r.Byte(StyleAt), r.Int32(0));
+}
+
+void ReadHistTextRest(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
+{
+    auto &h = As<TldHistText>(item);
+    SetLdfFont(h.Font, r.ShortString(117, 35), r.Int32(152), r.Byte(156), r.Int32(160));
+    h.Align = r.Bool(165) ? 2 : 0;
+}
+
+void ReadIntervalTextFont(TldBase &item, const TLdfBytes &r, const TLdfTrailing &)
+{
+    auto &t = As<TldIntervalText>(item);
+    SetLdfFont(t.Font, r.ShortString(121, 33), r.Byte(155), r.Byte(154), r.Int32(0));
+}
+
+// The record kinds of the old format (28 of them), each with its fields by offset.
+const std::vector<TLdfKind> &LdfKinds()
+{
+    using enum TLdfType;
+    static const std::vector<TLdfKind> kinds = {
+        {ldStatText, {Field(&TldStaticText::Angle, SmallInt, 164), Field(&TldStaticText::Text, ShortString, 167, 121)},
+         ReadTextBox},
+        {ldEdText,
+         {Field(&TldStaticText::Angle, SmallInt, 164), Field(&TldStaticText::Text, ShortString, 167, 121),
+          Field(&TldStaticText::Group, ShortString, 288, 88)},
+         ReadTextBox},
+        {ldNote, {Field(&TldStaticNote::TextAlign, SmallInt, 118), Field(&TldStaticNote::Options, Byte, 163)}, ReadNote},
+        {ldStaticNote, {Field(&TldStaticNote::TextAlign, SmallInt, 118), Field(&TldStaticNote::Options, Byte, 163)},
+         ReadNote},
+        {ldHeadLine, {}, ReadLine},
+        {ldHeadRect, {},
+         [](TldBase &item, const TLdfBytes &r, const TLdfTrailing &) {
+             SetPenParts(As<TldRectangle>(item).ldPen, r.Byte(120), r.SmallInt(118), r.Int32(0));
+         }},
+        {ldHeadPict, {}, ReadPicture},
+        {ldHLegend,
+         {Field(&TldLegend::Title1, ShortString, 117, 61), Field(&TldLegend::Title2, ShortString, 178, 61),
+          Field(&TldLegend::Border, Bool, 239), Field(&TldLegend::Decimals, Byte, 240), Field(&TldLegend::Graphic, Bool, 360)},
+         ReadLegendFonts},
+        {ldHdrSym, {Field(&TldSymbol::Frame, Bool, 117), Field(&TldSymbol::SymIndex, Int32, 120), Field(&TldSymbol::SymBmp, Bool, 124)}},
+        {ldHdrPat,
+         {Field(&TldPattern::Frame, Bool, 117), Field(&TldPattern::PatIndex, Int32, 120),
+          Field(&TldPattern::PatDensity, Single, 124), Field(&TldPattern::PatLineWidth, Int32, 128)}},
+        {ldLith,
+         {Field(&TldLithology::Border, Bool, 117), Field(&TldLithology::Profile, Bool, 118),
+          Field(&TldLithology::ProfileName, ShortString, 119, 65), Field(&TldLithology::ProfileLeftVal, Double, 184),
+          Field(&TldLithology::ProfileRightVal, Double, 192), Field(&TldLithology::ProfileLeft2Right, Bool, 200)}},
+        {ldLithDesc,
+         {Field(&TldDescription::AutoOffset, Bool, 153), Field(&TldDescription::PlotKeyword, Bool, 154),
+          Field(&TldDescription::PlotKeywordColon, Bool, 155), Field(&TldDescription::DrawLines, Bool, 156),
+          Field(&TldDescription::Border, Bool, 157), Field(&TldDescription::PlotDescription, Bool, 158),
+          Field(&TldDescription::MoveUp, Bool, 159), Field(&TldDescription::Alignment, Byte, 160),
+          Field(&TldDescription::Margin, Double, 168), Field(&TldDescription::IntDecimals, Int32, 180),
+          Field(&TldDescription::IntSeparator, ShortString, 184, 8), Field(&TldDescription::IntPrefix, Char, 192),
+          Field(&TldDescription::IntPostfix, Char, 193)},
+         ReadDescription},
+        {ldScaleBar,
+         {Field(&TldScalebar::MajTickLeft, Single, 124), Field(&TldScalebar::MajTickRight, Single, 128),
+          Field(&TldScalebar::MinTickLeft, Single, 132), Field(&TldScalebar::MinTickRight, Single, 136),
+          Field(&TldScalebar::MajTickInc, Single, 140), Field(&TldScalebar::MinTickInc, Single, 144),
+          Field(&TldScalebar::Decimals, SmallInt, 190), Field(&TldScalebar::Convert, Bool, 195),
+          Field(&TldScalebar::ConvertIndex, Int32, 196), Field(&TldScalebar::CustomValue, Double, 200),
+          Field(&TldScalebar::LblAdjust, Bool, 210), Field(&TldScalebar::VertDip, Bool, 211)},
+         ReadScaleBar},
+        {ldCurve,
+         {Field(&TldCurve::Linear, Bool, 128), Field(&TldCurve::WrapStyle, Byte, 243), Field(&TldCurve::Style, Byte, 244),
+          Field(&TldCurve::Symbol_size, Byte, 245), Field(&TldCurve::Symbol_color, Int32, 248),
+          Field(&TldCurve::Border, Bool, 252), Field(&TldCurve::Grid_On_Top, Bool, 317),
+          Field(&TldCurve::MinColor, Int32, 320), Field(&TldCurve::MaxColor, Int32, 324),
+          Field(&TldCurve::FillLeft2Right, Bool, 328), Field(&TldCurve::TrueDepth, Bool, 329),
+          Field(&TldCurve::VertDip, Bool, 330)},
+         ReadCurve},
+        {ldHistogram,
+         {Field(&TldHistogram::minVal, Single, 120), Field(&TldHistogram::maxVal, Single, 124),
+          Field(&TldHistogram::linear, Bool, 128), Field(&TldHistogram::Border, Bool, 241),
+          Field(&TldHistogram::Grid_On_Top, Bool, 242), Field(&TldHistogram::minColor, Int32, 244),
+          Field(&TldHistogram::maxColor, Int32, 248)},
+         ReadHistogram},
+        {ldFillCol, {Field(&TldFillColumn::Border, Bool, 118)},
+         [](TldBase &item, const TLdfBytes &r, const TLdfTrailing &) {
+             As<TldFillColumn>(item).ldBrush = TldBrush{TBrushStyle(r.Byte(117)), r.Int32(4)};
+         }},
+        {ldTextCol,
+         {Field(&TldTextColumn::Border, Bool, 153), Field(&TldTextColumn::Alignment, Int32, 156),
+          Field(&TldTextColumn::Margin, Double, 160)},
+         ReadSmallFont<TldTextColumn, 117, 33, 150, 152>},
+        {ldPatPerc, {}, [](TldBase &item, const TLdfBytes &, const TLdfTrailing &) { As<TldPatternPercent>(item).Border = true; }},
+        {ldSymCol, {Field(&TldSymbolColumn::Border, Bool, 117)}},
+        {ldBodyLine, {Field(&TldVertLine::IgnoreMargins, Bool, 127)},
+         [](TldBase &item, const TLdfBytes &r, const TLdfTrailing &) {
+             SetPenParts(As<TldVertLine>(item).ldPen, r.Byte(126), r.SmallInt(124), r.Int32(0));
+         }},
+        {ldBMPCol,
+         {Field(&TldRasterColumn::Stretch, Bool, 117), Field(&TldRasterColumn::Border, Bool, 118),
+          Field(&TldRasterColumn::Frame, Bool, 119), Field(&TldRasterColumn::Imbed, Bool, 120),
+          Field(&TldRasterColumn::ClipWidth, Bool, 121)}},
+        {ldWellCol, {Field(&TldWellColumn::Border, Bool, 117), Field(&TldWellColumn::Diameter, Single, 120)}},
+        {ldHistValues,
+         {Field(&TldHistText::Border, Bool, 164), Field(&TldHistText::OpaqueBG, Bool, 166),
+          Field(&TldHistText::Decimals, Int32, 168)},
+         ReadHistTextRest},
+        {ldVertText,
+         {Field(&TldVerticalText::Border, Bool, 153), Field(&TldVerticalText::Down, Bool, 154),
+          Field(&TldVerticalText::Arrows, Bool, 155)},
+         ReadSmallFont<TldVerticalText, 117, 33, 150, 152>},
+        {ldCrossFill, {Field(&TldCrossFill::Grid_On_Top, Bool, 368)}, ReadCrossFill},
+        {ldHorzLine, {Field(&TldHorzLine::AutoInterval, Bool, 139), Field(&TldHorzLine::Interval, Double, 144)},
+         [](TldBase &item, const TLdfBytes &r, const TLdfTrailing &) {
+             SetPenParts(As<TldHorzLine>(item).ldPen, r.Byte(138), r.SmallInt(136), r.Int32(0));
+         }},
+        {ldTadpole,
+         {Field(&TldTadpole::Size, Double, 120), Field(&TldTadpole::Border, Bool, 128), Field(&TldTadpole::Style, Byte, 240),
+          Field(&TldTadpole::Scale, Bool, 241), Field(&TldTadpole::MinSize, Double, 248),
+          Field(&TldTadpole::MaxSize, Double, 256), Field(&TldTadpole::ValueColor, Bool, 264),
+          Field(&TldTadpole::Foreground, Int32, 268)},
+         ReadTadpoleGrids},
+        {ldIntervalText,
+         {Field(&TldIntervalText::VAlign, Byte, 117), Field(&TldIntervalText::HAlign, Byte, 118),
+          Field(&TldIntervalText::Border, Bool, 119), Field(&TldIntervalText::SampleBox, Bool, 120),
+          Field(&TldIntervalText::Margin, Double, 160)},
+         ReadIntervalTextFont},
+    };
+    return kinds;
+}
+
+const TLdfKind *FindLdfKind(int kind)
+{
+    for (const TLdfKind &k : LdfKinds())
+        if (int(k.Kind) == kind)
+            return &k;
+    return nullptr;
 }
 
 } // namespace
 
+bool IsLdfKind(int kind) { return FindLdfKind(kind) != nullptr; }
+
 void ReadLdfKindFields(TldBase &item, const TLdfBytes &r, const TLdfTrailing &trailing)
 {
-    switch (item.ldID) {
-    case ldStatText:
-    case ldEdText:
-        ReadText(As<TldStaticText>(item), r);
-        break;
-    case ldNote:
-    case ldStaticNote:
-        ReadNote(As<TldStaticNote>(item), r, trailing);
-        break;
-    case ldHeadLine:
-        ReadLine(As<TldLine>(item), r);
-        break;
-    case ldHeadRect:
-        SetPenParts(As<TldRectangle>(item).ldPen, r.Byte(120), r.SmallInt(118), r.Int32(0));
-        break;
-    case ldHeadPict:
-        ReadPicture(As<TldPicture>(item), r, trailing);
-        break;
-    case ldHLegend:
-        ReadLegend(As<TldLegend>(item), r);
-        break;
-    case ldHdrSym: {
-        auto &s = As<TldSymbol>(item);
-        s.Frame = r.Bool(117);
-        s.SymIndex = r.Int32(120);
-        s.SymBmp = r.Bool(124);
-        break;
-    }
-    case ldHdrPat: {
-        auto &p = As<TldPattern>(item);
-        p.Frame = r.Bool(117);
-        p.PatIndex = r.Int32(120);
-        p.PatDensity = r.Single(124);
-        p.PatLineWidth = r.Int32(128);
-        break;
-    }
-    case ldLith: {
-        auto &l = As<TldLithology>(item);
-        l.Border = r.Bool(117);
-        l.Profile = r.Bool(118);
-        l.ProfileName = r.ShortString(119, 65);
-        l.ProfileLeftVal = r.Double(184);
-        l.ProfileRightVal = r.Double(192);
-        l.ProfileLeft2Right = r.Bool(200);
-        break;
-    }
-    case ldLithDesc:
-        ReadDescription(As<TldDescription>(item), r);
-        break;
-    case ldScaleBar:
-        ReadScaleBar(As<TldScalebar>(item), r);
-        break;
-    case ldCurve:
-        ReadCurve(As<TldCurve>(item), r);
-        break;
-    case ldHistogram:
-        ReadHistogram(As<TldHistogram>(item), r);
-        break;
-    case ldFillCol: {
-        auto &f = As<TldFillColumn>(item);
-        f.ldBrush = TldBrush{TBrushStyle(r.Byte(117)), r.Int32(4)};
-        f.Border = r.Bool(118);
-        break;
-    }
-    case ldTextCol: {
-        auto &t = As<TldTextColumn>(item);
-        SetLdfFont(t.Font, r.ShortString(117, 33), r.SmallInt(150), r.Byte(152), r.Int32(0));
-        t.Border = r.Bool(153);
-        t.Alignment = r.Int32(156);
-        t.Margin = r.Double(160);
-        break;
-    }
-    case ldPatPerc:
-        As<TldPatternPercent>(item).Border = true;
-        break;
-    case ldSymCol:
-        As<TldSymbolColumn>(item).Border = r.Bool(117);
-        break;
-    case ldBodyLine: {
-        auto &v = As<TldVertLine>(item);
-        SetPenParts(v.ldPen, r.Byte(126), r.SmallInt(124), r.Int32(0));
-        v.IgnoreMargins = r.Bool(127);
-        break;
-    }
-    case ldBMPCol: {
-        auto &b = As<TldRasterColumn>(item);
-        b.Stretch = r.Bool(117);
-        b.Border = r.Bool(118);
-        b.Frame = r.Bool(119);
-        b.Imbed = r.Bool(120);
-        b.ClipWidth = r.Bool(121);
-        break;
-    }
-    case ldWellCol: {
-        auto &w = As<TldWellColumn>(item);
-        w.Border = r.Bool(117);
-        w.Diameter = r.Single(120);
-        break;
-    }
-    case ldHistValues: {
-        auto &h = As<TldHistText>(item);
-        SetLdfFont(h.Font, r.ShortString(117, 35), r.Int32(152), r.Byte(156), r.Int32(160));
-        h.Border = r.Bool(164);
-        h.Align = r.Bool(165) ? 2 : 0;
-        h.OpaqueBG = r.Bool(166);
-        h.Decimals = r.Int32(168);
-        break;
-    }
-    case ldVertText: {
-        auto &v = As<TldVerticalText>(item);
-        SetLdfFont(v.Font, r.ShortString(117, 33), r.SmallInt(150), r.Byte(152), r.Int32(0));
-        v.Border = r.Bool(153);
-        v.Down = r.Bool(154);
-        v.Arrows = r.Bool(155);
-        break;
-    }
-    case ldCrossFill:
-        ReadCrossFill(As<TldCrossFill>(item), r);
-        break;
-    case ldHorzLine: {
-        auto &h = As<TldHorzLine>(item);
-        SetPenParts(h.ldPen, r.Byte(138), r.SmallInt(136), r.Int32(0));
-        h.AutoInterval = r.Bool(139);
-        h.Interval = r.Double(144);
-        break;
-    }
-    case ldTadpole:
-        ReadTadpole(As<TldTadpole>(item), r);
-        break;
-    case ldIntervalText: {
-        auto &t = As<TldIntervalText>(item);
-        t.VAlign = r.Byte(117);
-        t.HAlign = r.Byte(118);
-        t.Border = r.Bool(119);
-        t.SampleBox = r.Bool(120);
-        SetLdfFont(t.Font, r.ShortString(121, 33), r.Byte(155), r.Byte(154), r.Int32(0));
-        t.Margin = r.Double(160);
-        break;
-    }
-    default:
-        break;
-    }
+    const TLdfKind *kind = FindLdfKind(item.ldID);
+    if (!kind)
+        return;
+    for (const TLdfField &field : kind->Fields)
+        field(item, r);
+    if (kind->Rest)
+        kind->Rest(item, r, trailing);
 }
 
 void AdjustLdfItem(TldBase &item, const TLdfBytes &r, int version)

@@ -132,54 +132,79 @@ void horizontalLine(TCanvas &canvas, const TRect &r, int y, const TldPen &pen)
 
 } // namespace
 
-// ---- THorzGrid -----------------------------------------------------------------------
+namespace {
 
-THorzGrid::THorzGrid()
+// ---- What both grids keep ------------------------------------------------------------
+
+void storeStep(TXmlNode e, const char *name, int value) { addInt(e, name, value); }
+void storeStep(TXmlNode e, const char *name, double value) { addNumber(e, name, value); }
+void loadStep(int &to, const TXmlNode &child, const TXmlNode &element) { to = readInt(child, element); }
+void loadStep(double &to, const TXmlNode &child, const TXmlNode &element) { to = readNumber(child); }
+
+// The value-axis and the depth grid differ in one flag each (linear, UseDepth)
+// and in the type of their steps; the rest they make, copy and store alike.
+template <typename G>
+void defaultGridPens(G &grid)
 {
-    majPen.MakePen(psSolid, clBlack, 0, 0);
-    minPen.MakePen(psDot, clBlack, 0, 0);
+    grid.majPen.MakePen(psSolid, clBlack, 0, 0);
+    grid.minPen.MakePen(psDot, clBlack, 0, 0);
 }
 
-void THorzGrid::CopyFrom(const THorzGrid &other)
+template <typename G>
+void copyGrid(G &to, const G &from, bool G::*flag)
 {
-    min = other.min;
-    maj = other.maj;
-    copyPen(majPen, other.majPen);
-    copyPen(minPen, other.minPen);
-    linear = other.linear;
-    plotted = other.plotted;
+    to.min = from.min;
+    to.maj = from.maj;
+    copyPen(to.majPen, from.majPen);
+    copyPen(to.minPen, from.minPen);
+    to.*flag = from.*flag;
+    to.plotted = from.plotted;
 }
 
-void THorzGrid::SaveToXML(TXmlNode node) const
+template <typename G>
+void saveGrid(const G &grid, TXmlNode node, const char *element, const char *flagName, bool G::*flag)
 {
-    TXmlNode e = XmlAddChild(node, "HORZGRID");
-    addBool(e, "PLOT", plotted);
-    addInt(e, "MIN", min);
-    addInt(e, "MAJ", maj);
-    addPen(e, "MAJPEN", majPen);
-    addPen(e, "MINPEN", minPen);
-    addBool(e, "LINEAR", linear);
+    TXmlNode e = XmlAddChild(node, element);
+    addBool(e, "PLOT", grid.plotted);
+    storeStep(e, "MIN", grid.min);
+    storeStep(e, "MAJ", grid.maj);
+    addPen(e, "MAJPEN", grid.majPen);
+    addPen(e, "MINPEN", grid.minPen);
+    addBool(e, flagName, grid.*flag);
 }
 
-void THorzGrid::LoadFromXML(const TXmlNode &node)
+template <typename G>
+void loadGrid(G &grid, const TXmlNode &node, const char *flagName, bool G::*flag)
 {
     for (const TXmlNode &child : node.children()) {
         if (child.type() != pugi::node_element)
             continue;
         if (XmlNameIs(child, "PLOT"))
-            plotted = readBool(child, node);
+            grid.plotted = readBool(child, node);
         else if (XmlNameIs(child, "MIN"))
-            min = readInt(child, node);
+            loadStep(grid.min, child, node);
         else if (XmlNameIs(child, "MAJ"))
-            maj = readInt(child, node);
+            loadStep(grid.maj, child, node);
         else if (XmlNameIs(child, "MAJPEN"))
-            majPen = LoadPenFromXML(child);
+            grid.majPen = LoadPenFromXML(child);
         else if (XmlNameIs(child, "MINPEN"))
-            minPen = LoadPenFromXML(child);
-        else if (XmlNameIs(child, "LINEAR"))
-            linear = readBool(child, node);
+            grid.minPen = LoadPenFromXML(child);
+        else if (XmlNameIs(child, flagName))
+            grid.*flag = readBool(child, node);
     }
 }
+
+} // namespace
+
+// ---- THorzGrid -----------------------------------------------------------------------
+
+THorzGrid::THorzGrid() { defaultGridPens(*this); }
+
+void THorzGrid::CopyFrom(const THorzGrid &other) { copyGrid(*this, other, &THorzGrid::linear); }
+
+void THorzGrid::SaveToXML(TXmlNode node) const { saveGrid(*this, node, "HORZGRID", "LINEAR", &THorzGrid::linear); }
+
+void THorzGrid::LoadFromXML(const TXmlNode &node) { loadGrid(*this, node, "LINEAR", &THorzGrid::linear); }
 
 void THorzGrid::DrawGrid(const TRect &rect, TCanvas &canvas, double minV, double maxV, bool lft2Rt) const
 {
@@ -250,52 +275,13 @@ void THorzGrid::DrawGrid(const TRect &rect, TCanvas &canvas, double minV, double
 
 // ---- TVertGrid -----------------------------------------------------------------------
 
-TVertGrid::TVertGrid()
-{
-    majPen.MakePen(psSolid, clBlack, 0, 0);
-    minPen.MakePen(psDot, clBlack, 0, 0);
-}
+TVertGrid::TVertGrid() { defaultGridPens(*this); }
 
-void TVertGrid::CopyFrom(const TVertGrid &other)
-{
-    min = other.min;
-    maj = other.maj;
-    copyPen(majPen, other.majPen);
-    copyPen(minPen, other.minPen);
-    plotted = other.plotted;
-    UseDepth = other.UseDepth;
-}
+void TVertGrid::CopyFrom(const TVertGrid &other) { copyGrid(*this, other, &TVertGrid::UseDepth); }
 
-void TVertGrid::SaveToXML(TXmlNode node) const
-{
-    TXmlNode e = XmlAddChild(node, "VERTGRID");
-    addBool(e, "PLOT", plotted);
-    addNumber(e, "MIN", min);
-    addNumber(e, "MAJ", maj);
-    addPen(e, "MAJPEN", majPen);
-    addPen(e, "MINPEN", minPen);
-    addBool(e, "DEPTH", UseDepth);
-}
+void TVertGrid::SaveToXML(TXmlNode node) const { saveGrid(*this, node, "VERTGRID", "DEPTH", &TVertGrid::UseDepth); }
 
-void TVertGrid::LoadFromXML(const TXmlNode &node)
-{
-    for (const TXmlNode &child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (XmlNameIs(child, "PLOT"))
-            plotted = readBool(child, node);
-        else if (XmlNameIs(child, "MIN"))
-            min = readNumber(child);
-        else if (XmlNameIs(child, "MAJ"))
-            maj = readNumber(child);
-        else if (XmlNameIs(child, "MAJPEN"))
-            majPen = LoadPenFromXML(child);
-        else if (XmlNameIs(child, "MINPEN"))
-            minPen = LoadPenFromXML(child);
-        else if (XmlNameIs(child, "DEPTH"))
-            UseDepth = readBool(child, node);
-    }
-}
+void TVertGrid::LoadFromXML(const TXmlNode &node) { loadGrid(*this, node, "DEPTH", &TVertGrid::UseDepth); }
 
 void TVertGrid::DrawGrid(const TRect &rect, TCanvas &canvas) const
 {

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 #include <memory>
 #include <utility>
 
@@ -196,6 +198,35 @@ void writeVertices(TXmlNode node, const TPoints &points)
 
 QString intText(int value) { return QString::number(value); }
 
+// The children every kind reads alike; the smoothing and the fill style only for
+// the kinds that store them (catMull null, fill false otherwise).
+bool loadGraphic(TBaseGraphic &graphic, const TXmlNode &sNode, bool *catMull, bool fill)
+{
+    for (const TXmlNode &c : sNode.children()) {
+        if (XmlNameIs(c, "LINEWIDTH"))
+            graphic.LineWidth = readInt(c);
+        else if (catMull && XmlNameIs(c, "CATMULL"))
+            *catMull = readInt(c) != 0;
+        else if (fill && XmlNameIs(c, "FILLSTYLE"))
+            graphic.FillStyle = brushStyleFromFile(readInt(c));
+        else if (XmlNameIs(c, "VERTICES"))
+            readVertices(graphic, c);
+    }
+    return graphic.VCount() > 1;
+}
+
+// A graphic's element: its number texts in the order each kind has always written
+// them, then the vertices.
+bool saveGraphic(TXmlNode sNode, const char *name, std::initializer_list<std::pair<const char *, int>> texts,
+                 const TPoints &vertices)
+{
+    TXmlNode node = XmlAddChild(sNode, name);
+    for (const auto &[key, value] : texts)
+        XmlAddText(node, key, intText(value));
+    writeVertices(node, vertices);
+    return true;
+}
+
 } // namespace
 
 // ---- TBaseGraphic ------------------------------------------------------------------
@@ -333,6 +364,22 @@ int TBaseGraphic::Hit(int X, int Y)
     return result;
 }
 
+void TBaseGraphic::drawScaled(const TPatternInk &ink, const TRect &R, bool Designer,
+                              const std::function<void(TCanvas &, const TPoints &)> &shape) const
+{
+    if (VCount() < 2 || !Owner)
+        return;
+    TCanvas *canvas = prepareCanvas(ink);
+    if (!canvas)
+        return;
+    const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
+    if (points.size() < 2)
+        return;
+    shape(*canvas, points);
+    if (FSelected && Designer)
+        DrawSelectionMarks(*canvas, points);
+}
+
 bool TBaseGraphic::InsideRect(const TRect &R) { return RectIntersect(R, BoundsRect()); }
 
 bool TBaseGraphic::Options(const QPoint &Pt, const std::function<void()> &Repaint)
@@ -392,20 +439,12 @@ void TPatLine::Resize(int dx, int dy, bool Snap)
 
 void TPatLine::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
-    if (VCount() < 2 || !Owner)
-        return;
-    TCanvas *canvas = prepareCanvas(ink);
-    if (!canvas)
-        return;
-    const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
-    if (points.size() < 2)
-        return;
-    if (CatMull && points.size() > 2)
-        DrawSmoothed(*canvas, points);
-    else
-        canvas->Polyline(points);
-    if (FSelected && Designer)
-        DrawSelectionMarks(*canvas, points);
+    drawScaled(ink, R, Designer, [this](TCanvas &canvas, const TPoints &points) {
+        if (CatMull && points.size() > 2)
+            DrawSmoothed(canvas, points);
+        else
+            canvas.Polyline(points);
+    });
 }
 
 void TPatLine::DrawSmoothed(TCanvas &canvas, const TPoints &points) const
@@ -434,24 +473,12 @@ TPoints TPatLine::CalculateCatmull()
 
 bool TPatLine::Load(const TXmlNode &sNode)
 {
-    for (const TXmlNode &c : sNode.children()) {
-        if (XmlNameIs(c, "LINEWIDTH"))
-            LineWidth = readInt(c);
-        else if (XmlNameIs(c, "CATMULL"))
-            CatMull = readInt(c) != 0;
-        else if (XmlNameIs(c, "VERTICES"))
-            readVertices(*this, c);
-    }
-    return VCount() > 1;
+    return loadGraphic(*this, sNode, &CatMull, false);
 }
 
 bool TPatLine::Save(TXmlNode sNode)
 {
-    TXmlNode node = XmlAddChild(sNode, "LINE");
-    XmlAddText(node, "LINEWIDTH", intText(LineWidth));
-    XmlAddText(node, "CATMULL", intText(CatMull ? 1 : 0));
-    writeVertices(node, FVertices);
-    return true;
+    return saveGraphic(sNode, "LINE", {{"LINEWIDTH", LineWidth}, {"CATMULL", CatMull ? 1 : 0}}, FVertices);
 }
 
 // ---- TPatPoly ------------------------------------------------------------------------
@@ -468,22 +495,14 @@ bool TPatPoly::InsideRect(const TRect &R)
 
 void TPatPoly::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
-    if (VCount() < 2 || !Owner)
-        return;
-    TCanvas *canvas = prepareCanvas(ink);
-    if (!canvas)
-        return;
-    const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
-    if (points.size() < 2)
-        return;
-    if (points.size() == 2)
-        canvas->Polyline(points);
-    else if (CatMull)
-        DrawSmoothed(*canvas, points);
-    else
-        canvas->Polygon(points);
-    if (FSelected && Designer)
-        DrawSelectionMarks(*canvas, points);
+    drawScaled(ink, R, Designer, [this](TCanvas &canvas, const TPoints &points) {
+        if (points.size() == 2)
+            canvas.Polyline(points);
+        else if (CatMull)
+            DrawSmoothed(canvas, points);
+        else
+            canvas.Polygon(points);
+    });
 }
 
 void TPatPoly::DrawSmoothed(TCanvas &canvas, const TPoints &points) const
@@ -525,27 +544,13 @@ TPoints TPatPoly::CalculateCatmull()
 
 bool TPatPoly::Load(const TXmlNode &sNode)
 {
-    for (const TXmlNode &c : sNode.children()) {
-        if (XmlNameIs(c, "LINEWIDTH"))
-            LineWidth = readInt(c);
-        else if (XmlNameIs(c, "CATMULL"))
-            CatMull = readInt(c) != 0;
-        else if (XmlNameIs(c, "FILLSTYLE"))
-            FillStyle = brushStyleFromFile(readInt(c));
-        else if (XmlNameIs(c, "VERTICES"))
-            readVertices(*this, c);
-    }
-    return VCount() > 1;
+    return loadGraphic(*this, sNode, &CatMull, true);
 }
 
 bool TPatPoly::Save(TXmlNode sNode)
 {
-    TXmlNode node = XmlAddChild(sNode, "POLY");
-    XmlAddText(node, "CATMULL", intText(CatMull ? 1 : 0));
-    XmlAddText(node, "FILLSTYLE", intText(int(FillStyle)));
-    XmlAddText(node, "LINEWIDTH", intText(LineWidth));
-    writeVertices(node, FVertices);
-    return true;
+    return saveGraphic(sNode, "POLY", {{"CATMULL", CatMull ? 1 : 0}, {"FILLSTYLE", int(FillStyle)}, {"LINEWIDTH", LineWidth}},
+                       FVertices);
 }
 
 // ---- TPatCircle ------------------------------------------------------------------------
@@ -571,43 +576,23 @@ void TPatCircle::Resize(int dx, int dy, bool Snap)
 
 void TPatCircle::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
-    if (VCount() < 2 || !Owner)
-        return;
-    TCanvas *canvas = prepareCanvas(ink);
-    if (!canvas)
-        return;
-    const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
-    if (points.size() < 2)
-        return;
-    const QPoint a = points[0], b = points[1];
-    if (std::abs(qint64(b.x()) - a.x()) < 2 || std::abs(qint64(b.y()) - a.y()) < 2)
-        canvas->SetPixel(a.x(), a.y(), ToQColor(ink.Foreground));
-    else
-        canvas->Ellipse(a.x(), a.y(), b.x(), b.y());
-    if (FSelected && Designer)
-        DrawSelectionMarks(*canvas, points);
+    drawScaled(ink, R, Designer, [&ink](TCanvas &canvas, const TPoints &points) {
+        const QPoint a = points[0], b = points[1];
+        if (std::abs(qint64(b.x()) - a.x()) < 2 || std::abs(qint64(b.y()) - a.y()) < 2)
+            canvas.SetPixel(a.x(), a.y(), ToQColor(ink.Foreground));
+        else
+            canvas.Ellipse(a.x(), a.y(), b.x(), b.y());
+    });
 }
 
 bool TPatCircle::Load(const TXmlNode &sNode)
 {
-    for (const TXmlNode &c : sNode.children()) {
-        if (XmlNameIs(c, "LINEWIDTH"))
-            LineWidth = readInt(c);
-        else if (XmlNameIs(c, "FILLSTYLE"))
-            FillStyle = brushStyleFromFile(readInt(c));
-        else if (XmlNameIs(c, "VERTICES"))
-            readVertices(*this, c);
-    }
-    return VCount() > 1;
+    return loadGraphic(*this, sNode, nullptr, true);
 }
 
 bool TPatCircle::Save(TXmlNode sNode)
 {
-    TXmlNode node = XmlAddChild(sNode, "CIRCLE");
-    XmlAddText(node, "FILLSTYLE", intText(int(FillStyle)));
-    XmlAddText(node, "LINEWIDTH", intText(LineWidth));
-    writeVertices(node, FVertices);
-    return true;
+    return saveGraphic(sNode, "CIRCLE", {{"FILLSTYLE", int(FillStyle)}, {"LINEWIDTH", LineWidth}}, FVertices);
 }
 
 void TPatCircle::AdjustVertices()
@@ -634,26 +619,14 @@ TPatRect::TPatRect(TPatternLst *AnOwner) : TPatCircle(AnOwner) { gType = gxRect;
 
 void TPatRect::DrawWith(const TPatternInk &ink, const TRect &R, bool Designer) const
 {
-    if (VCount() < 2 || !Owner)
-        return;
-    TCanvas *canvas = prepareCanvas(ink);
-    if (!canvas)
-        return;
-    const TPoints points = Owner->ScaleVertices(R, FVertices, Designer);
-    if (points.size() < 2)
-        return;
-    canvas->Rectangle(points[0].x(), points[0].y(), points[1].x(), points[1].y());
-    if (FSelected && Designer)
-        DrawSelectionMarks(*canvas, points);
+    drawScaled(ink, R, Designer, [](TCanvas &canvas, const TPoints &points) {
+        canvas.Rectangle(points[0].x(), points[0].y(), points[1].x(), points[1].y());
+    });
 }
 
 bool TPatRect::Save(TXmlNode sNode)
 {
-    TXmlNode node = XmlAddChild(sNode, "RECT");
-    XmlAddText(node, "FILLSTYLE", intText(int(FillStyle)));
-    XmlAddText(node, "LINEWIDTH", intText(LineWidth));
-    writeVertices(node, FVertices);
-    return true;
+    return saveGraphic(sNode, "RECT", {{"FILLSTYLE", int(FillStyle)}, {"LINEWIDTH", LineWidth}}, FVertices);
 }
 
 // ---- TPatternLst ------------------------------------------------------------------------

@@ -106,6 +106,11 @@ protected:
     // The ink's pen (solid, LineWidth x LineFactor, Foreground) and brush
     // (Foreground, FillStyle) on its canvas; null when there is nothing to draw on.
     TCanvas *prepareCanvas(const TPatternInk &ink) const;
+    // The drawing every kind shares: the ink prepared, the vertices scaled to cell R,
+    // shape drawn through them, then the selection marks. Nothing with fewer than two
+    // vertices, without an owner or a canvas, or when fewer than two points scale.
+    void drawScaled(const TPatternInk &ink, const TRect &R, bool Designer,
+                    const std::function<void(TCanvas &, const TPoints &)> &shape) const;
     TPoints FVertices;
     bool FSelected = false;
 };

@@ -135,9 +135,7 @@ bool THorzLnDlg::Apply()
     if (LengthOf(LeftIe) >= LengthOf(RightIe))
         return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     auto &line = static_cast<TldHorzLine &>(Item());
-    line.Location.Left = LengthOf(LeftIe);
-    line.Location.Right = LengthOf(RightIe);
-    line.ResetBounds(line.InchsToPixels(line.Location));
+    SaveEdges(line, LeftIe, RightIe);
     line.EntName = NameEd->text().trimmed();
     line.AutoInterval = AutoIntervalGb->isChecked();
     line.Interval = std::fabs(IntervalEd->value());

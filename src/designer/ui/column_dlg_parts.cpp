@@ -122,6 +122,18 @@ bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
     return true;
 }
 
+void AddScaleEndRows(QGridLayout *grid, QWidget *box, QRadioButton *lowHigh, QRadioButton *highLow, QWidget *min,
+                     QWidget *max, QSpinBox *cycles)
+{
+    grid->addWidget(lowHigh, 0, 0);
+    grid->addWidget(highLow, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Min. Value"), box), 1, 0);
+    grid->addWidget(min, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Max. Value"), box), 2, 0);
+    grid->addWidget(max, 2, 1);
+    grid->addWidget(cycles, 2, 2);
+}
+
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right)
 {
     QGroupBox *box = NamedBox(parent, "PositionGb", caption);

@@ -19,6 +19,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
@@ -54,6 +55,11 @@ bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right);
 // A value box for a scale end: any number, 9 decimals.
 TNumberEdit *NamedValueEdit(QWidget *parent, const char *name);
+// The first three rows of a value column's scale box (grid on box): the side of
+// the low values, then "Min. Value" and "Max. Value" with the cycles box beside
+// the maximum.
+void AddScaleEndRows(QGridLayout *grid, QWidget *box, QRadioButton *lowHigh, QRadioButton *highLow, QWidget *min,
+                     QWidget *max, QSpinBox *cycles);
 
 // A framed panel showing an image; its bevel is lowered while the mouse button is
 // down and raised again on release. A release inside the panel is a click.
@@ -175,6 +181,22 @@ public:
     // ticks both value division boxes.
     void UpdateEnabling(bool logarithmic);
     void RedrawSamples();
+
+    // The item's grids into the dialog's working copies, shown on the page.
+    template <class Item>
+    void LoadFrom(const Item &item, THorzGrid &value, TVertGrid &depth, bool gridOnTop)
+    {
+        value.CopyFrom(item.HorzGrid);
+        depth.CopyFrom(item.VertGrid);
+        Load(value, depth, gridOnTop);
+    }
+    // The working copies back into the item's grids.
+    template <class Item>
+    static void SaveInto(Item &item, const THorzGrid &value, const TVertGrid &depth)
+    {
+        item.HorzGrid.CopyFrom(value);
+        item.VertGrid.CopyFrom(depth);
+    }
 
 private:
     THorzGrid fValue;

@@ -108,9 +108,7 @@ TCrossFillFrm::TCrossFillFrm(TldCrossFill &item, QWidget *owner)
     }
     LoadCurve(0, item.Curve1);
     LoadCurve(1, item.Curve2);
-    fValue.CopyFrom(item.HorzGrid);
-    fDepth.CopyFrom(item.VertGrid);
-    GridPage->Load(fValue, fDepth, item.Grid_On_Top);
+    GridPage->LoadFrom(item, fValue, fDepth, item.Grid_On_Top);
 }
 
 QWidget *TCrossFillFrm::CurvePage(int n)
@@ -295,17 +293,14 @@ bool TCrossFillFrm::Apply()
         if (c.MinValue->value() >= c.MaxValue->value())
             return RefuseStatus(QStringLiteral("The maximum value must be greater than the minimum value."), c.MinValue);
     TldCrossFill &x = Cross();
-    x.Location.Left = LengthOf(LeftIe);
-    x.Location.Right = LengthOf(RightIe);
-    x.ResetBounds(x.InchsToPixels(x.Location));
+    SaveEdges(x, LeftIe, RightIe);
     x.Border = FrameCb->isChecked();
     x.MidBrush.Color = fColorMid;
     x.MidBrush.Style = FillStyleAt(fStyleMid).value_or(bsSolid);
     SaveCurve(0, x.Curve1);
     SaveCurve(1, x.Curve2);
     x.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
-    x.HorzGrid.CopyFrom(fValue);
-    x.VertGrid.CopyFrom(fDepth);
+    TGridPage::SaveInto(x, fValue, fDepth);
     if (x.Controller)
         x.Controller->RepaintAll();
     return true;

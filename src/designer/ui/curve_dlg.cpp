@@ -95,13 +95,7 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
         tl->addWidget(RoundingGb, 1, 1, 2, 1);
         auto *scale = Named(new QGroupBox(QStringLiteral("Scale"), main), "ScaleGb");
         auto *sl = new QGridLayout(scale);
-        sl->addWidget(LowHighBtn, 0, 0);
-        sl->addWidget(HighLowBtn, 0, 1);
-        sl->addWidget(new QLabel(QStringLiteral("Min. Value"), scale), 1, 0);
-        sl->addWidget(MinValueRE, 1, 1);
-        sl->addWidget(new QLabel(QStringLiteral("Max. Value"), scale), 2, 0);
-        sl->addWidget(MaxValueRe, 2, 1);
-        sl->addWidget(CyclesSb, 2, 2);
+        AddScaleEndRows(sl, scale, LowHighBtn, HighLowBtn, MinValueRE, MaxValueRe, CyclesSb);
         sl->addWidget(L2RBtn, 3, 0);
         sl->addWidget(R2LBtn, 3, 1);
         sl->addWidget(LogarithmicCb, 4, 0);
@@ -363,9 +357,7 @@ void TCurveDlg::Load()
     FilterWidthEd->setValue(c.FilterWidth);
     FilterWidthEd->setEnabled(c.Smooth);
 
-    fValue.CopyFrom(c.HorzGrid);
-    fDepth.CopyFrom(c.VertGrid);
-    GridPage->Load(fValue, fDepth, c.Grid_On_Top);
+    GridPage->LoadFrom(c, fValue, fDepth, c.Grid_On_Top);
 
     fLegend.CopyFrom(c.Legend);
     LegendCb->setChecked(fLegend.enabled);
@@ -473,11 +465,8 @@ bool TCurveDlg::Apply()
         return RefusePlain(QStringLiteral("The Depth Interval must be greater than 0."), DepthEd);
 
     TldCurve &c = Curve();
-    c.Location.Left = LengthOf(LeftIe);
-    c.Location.Right = LengthOf(RightIe);
-    c.ResetBounds(c.InchsToPixels(c.Location));
-    c.EntName = NameEd->currentText().trimmed();
-    c.Group = GroupCmb->currentText().trimmed();
+    SaveEdges(c, LeftIe, RightIe);
+    SaveNameAndGroup(c, NameEd, GroupCmb);
     c.TrueDepth = TrueDepthCb->isChecked();
     c.VertDip = VertDipRb->isChecked();
     c.Rounding = Round1Rb->isChecked() ? 1 : (Round10Rb->isChecked() ? 10 : 100);
@@ -516,8 +505,7 @@ bool TCurveDlg::Apply()
     c.BreakCurve = BreakCb->isChecked();
     c.Smooth = SmoothCb->isChecked();
     c.FilterWidth = FilterWidthEd->value();
-    c.HorzGrid.CopyFrom(fValue);
-    c.VertGrid.CopyFrom(fDepth);
+    TGridPage::SaveInto(c, fValue, fDepth);
     c.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
     c.Legend.CopyFrom(fLegend);
     if (c.Controller)

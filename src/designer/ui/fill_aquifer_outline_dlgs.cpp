@@ -121,9 +121,7 @@ bool TFillColDlg::Apply()
     if (!NameAndEdgesPass(NameEd, LeftEd, RightEd, &TFillColDlg::RefuseStatus))
         return false;
     auto &f = static_cast<TldFillColumn &>(Item());
-    f.Location.Left = LengthOf(LeftEd);
-    f.Location.Right = LengthOf(RightEd);
-    f.ResetBounds(f.InchsToPixels(f.Location));
+    SaveEdges(f, LeftEd, RightEd);
     f.EntName = NameEd->text().trimmed();
     f.Foreground = OutlineColorBtn->Color();
     f.ldBrush.Color = FillColorBtn->Color();
@@ -207,9 +205,7 @@ bool TAquiferOptionsFrm::Apply()
 {
     auto &a = static_cast<TldAquifer &>(Item());
     a.EntName = NameEd->text();
-    a.Location.Left = LengthOf(LeftEd);
-    a.Location.Right = LengthOf(RightEd);
-    a.ResetBounds(a.InchsToPixels(a.Location));
+    SaveEdges(a, LeftEd, RightEd);
     a.Foreground = SymbolColorBtn->Color();
     a.FillSymbol = FillSymCb->isChecked();
     a.LineToBase = PlotLineCb->isChecked();
@@ -266,9 +262,7 @@ bool TOutlineDlg::Apply()
     if (LeftIe->value() >= RightIe->value())
         return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     auto &o = static_cast<TldOutline &>(Item());
-    o.Location.Left = LengthOf(LeftIe);
-    o.Location.Right = LengthOf(RightIe);
-    o.ResetBounds(o.InchsToPixels(o.Location));
+    SaveEdges(o, LeftIe, RightIe);
     o.EntName = NameEd->text().trimmed();
     o.Pen.Style = fLine.Style;
     o.Pen.Width = fLine.Width;

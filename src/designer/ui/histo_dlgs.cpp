@@ -138,13 +138,7 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
         QGroupBox *position = PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe);
         auto *scale = NamedBox(main, "ScaleGb", QStringLiteral("Scale"));
         auto *sl = new QGridLayout(scale);
-        sl->addWidget(LowHighBtn, 0, 0);
-        sl->addWidget(HighLowBtn, 0, 1);
-        sl->addWidget(new QLabel(QStringLiteral("Min. Value"), scale), 1, 0);
-        sl->addWidget(MinValueRe, 1, 1);
-        sl->addWidget(new QLabel(QStringLiteral("Max. Value"), scale), 2, 0);
-        sl->addWidget(MaxValueRe, 2, 1);
-        sl->addWidget(CyclesSb, 2, 2);
+        AddScaleEndRows(sl, scale, LowHighBtn, HighLowBtn, MinValueRe, MaxValueRe, CyclesSb);
         sl->addWidget(LogarithmicCb, 3, 0);
         sl->addWidget(ManualRb, 4, 0);
         sl->addWidget(AutomaticRb, 4, 1);
@@ -258,13 +252,13 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
     FrameCb->setChecked(h.Border);
     BGColorBtn->SetColor(h.Background);
     FillBGCb->setChecked(h.FillBG);
-    fValue.CopyFrom(h.HorzGrid);
-    fDepth.CopyFrom(h.VertGrid);
-    GridPage->Load(fValue, fDepth, h.Grid_On_Top);
+    GridPage->LoadFrom(h, fValue, fDepth, h.Grid_On_Top);
 }
 
 TldHistogram &THistoDlg::Histo() const { return static_cast<TldHistogram &>(Item()); }
 
+// Alike in shape to the curve dialog's, but each dialog shows its own controls and
+// samples; what the two share is on the grid page (TGridPage).
 void THistoDlg::Shown()
 {
     GridPage->RedrawSamples();
@@ -310,11 +304,8 @@ bool THistoDlg::Apply()
     if (LeftIe->value() >= RightIe->value())
         return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     TldHistogram &h = Histo();
-    h.Location.Left = LengthOf(LeftIe);
-    h.Location.Right = LengthOf(RightIe);
-    h.ResetBounds(h.InchsToPixels(h.Location));
-    h.EntName = NameCmb->currentText().trimmed();
-    h.Group = GroupCmb->currentText().trimmed();
+    SaveEdges(h, LeftIe, RightIe);
+    SaveNameAndGroup(h, NameCmb, GroupCmb);
     h.minLeft = LowHighBtn->isChecked();
     h.minVal = MinValueRe->value();
     h.maxVal = MaxValueRe->value();
@@ -334,8 +325,7 @@ bool THistoDlg::Apply()
     h.Background = BGColorBtn->Color();
     h.FillBG = FillBGCb->isChecked();
     h.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
-    h.HorzGrid.CopyFrom(fValue);
-    h.VertGrid.CopyFrom(fDepth);
+    TGridPage::SaveInto(h, fValue, fDepth);
     if (h.Controller)
         h.Controller->RepaintAll();
     return true;
@@ -457,11 +447,8 @@ bool THistValueFrm::Apply()
     if (LeftEd->value() >= RightEd->value())
         return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
     TldHistText &v = Values();
-    v.Location.Left = LengthOf(LeftEd);
-    v.Location.Right = LengthOf(RightEd);
-    v.ResetBounds(v.InchsToPixels(v.Location));
-    v.EntName = NameCmb->currentText().trimmed();
-    v.Group = GroupCmb->currentText().trimmed();
+    SaveEdges(v, LeftEd, RightEd);
+    SaveNameAndGroup(v, NameCmb, GroupCmb);
     v.Align = RightRb->isChecked() ? 2 : (LeftRb->isChecked() ? 0 : 6);
     v.OpaqueBG = OpaqueCb->isChecked();
     v.Background = BGColor->Color();

@@ -158,9 +158,7 @@ bool TLithSetupDlg::Apply()
             return RefuseStatus(QStringLiteral("The maximum value be greater then the minimum value."), MinValueRE);
     }
     auto &l = static_cast<TldLithology &>(Item());
-    l.Location.Left = LengthOf(LeftEd);
-    l.Location.Right = LengthOf(RightEd);
-    l.ResetBounds(l.InchsToPixels(l.Location));
+    SaveEdges(l, LeftEd, RightEd);
     l.EntName = EntNamesCmb->currentText().trimmed();
     l.Border = FrameCb->isChecked();
     l.ForceBaseline = ForceBaselineCb->isChecked();
@@ -349,9 +347,7 @@ bool TDescSetupDlg::Apply()
     if (LeftIe->value() >= RightIe->value())
         return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     auto &d = static_cast<TldDescription &>(Item());
-    d.Location.Left = LengthOf(LeftIe);
-    d.Location.Right = LengthOf(RightIe);
-    d.ResetBounds(d.InchsToPixels(d.Location));
+    SaveEdges(d, LeftIe, RightIe);
     d.EntName = NameCmb->currentText().trimmed();
     d.ForceBaseline = Ticked(toForceBase);
     d.IntTop = Ticked(toTop);

@@ -142,6 +142,19 @@ void TPropertyDlg::ShowLength(TNumberEdit *edit, int units) { edit->setValue(Tld
 
 int TPropertyDlg::LengthOf(const TNumberEdit *edit) { return TldController::RealToUnits(edit->value()); }
 
+void TPropertyDlg::SaveEdges(TldBase &item, const TNumberEdit *left, const TNumberEdit *right)
+{
+    item.Location.Left = LengthOf(left);
+    item.Location.Right = LengthOf(right);
+    item.ResetBounds(item.InchsToPixels(item.Location));
+}
+
+void TPropertyDlg::SaveNameAndGroup(TldBase &item, const QComboBox *name, const QComboBox *group)
+{
+    item.EntName = name->currentText().trimmed();
+    item.Group = group->currentText().trimmed();
+}
+
 bool TPropertyDlg::ChooseFont(TCanvasFont &font, TdnColorButton *colorBtn)
 {
     QFont chosen = ToDialogFont(font);

@@ -59,6 +59,10 @@ protected:
     TNumberEdit *MakeSignedEdgeEdit(const char *name);
     static void ShowLength(TNumberEdit *edit, int units);
     static int LengthOf(const TNumberEdit *edit);
+    // The column's left and right edge from the two boxes, and its bounds with them.
+    static void SaveEdges(TldBase &item, const TNumberEdit *left, const TNumberEdit *right);
+    // The column's entity name and group from the two lists, trimmed.
+    static void SaveNameAndGroup(TldBase &item, const QComboBox *name, const QComboBox *group);
 
     // The font dialog on font with the colour of colorBtn; OK gives font and
     // colorBtn the choice and true.

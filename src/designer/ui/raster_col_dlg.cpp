@@ -84,9 +84,7 @@ bool TBMPColDlg::Apply()
             DNA->CustomColors->Add(line);
     }
     auto &r = static_cast<TldRasterColumn &>(Item());
-    r.Location.Left = LengthOf(LeftEd);
-    r.Location.Right = LengthOf(RightEd);
-    r.ResetBounds(r.InchsToPixels(r.Location));
+    SaveEdges(r, LeftEd, RightEd);
     r.EntName = NameEd->text().trimmed();
     r.Imbed = ImbedRb->isChecked();
     r.ClipWidth = ClipCb->isChecked();

@@ -80,9 +80,7 @@ bool TSymPercSetupDlg::Apply()
     if (LeftEd->value() >= RightEd->value())
         return RefuseStatus(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftEd);
     auto &c = static_cast<TldFramedColumn &>(Item());
-    c.Location.Left = LengthOf(LeftEd);
-    c.Location.Right = LengthOf(RightEd);
-    c.ResetBounds(c.InchsToPixels(c.Location));
+    SaveEdges(c, LeftEd, RightEd);
     c.EntName = name;
     c.Border = FrameCb->isChecked();
     return true;
@@ -217,9 +215,7 @@ bool TWellConstrDlg::Apply()
         return RefuseStatus(QStringLiteral("The diagram width must be greater than 0."), WidthEd);
 
     auto &w = static_cast<TldWellColumn &>(Item());
-    w.Location.Left = LengthOf(LeftEd);
-    w.Location.Right = LengthOf(RightEd);
-    w.ResetBounds(w.InchsToPixels(w.Location));
+    SaveEdges(w, LeftEd, RightEd);
     w.EntName = name;
     w.Diameter = WidthEd->value();
     w.Margin = MarginEd->value() / TldController::ConvF();

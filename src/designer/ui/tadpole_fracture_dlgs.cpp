@@ -136,9 +136,7 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     ShowInches(FixedSizeEd, item.Size);
     ShowInches(MinSizeEd, item.MinSize);
     ShowInches(MaxSizeEd, item.MaxSize);
-    fValue.CopyFrom(item.HorzGrid);
-    fDepth.CopyFrom(item.VertGrid);
-    GridPage->Load(fValue, fDepth, false);
+    GridPage->LoadFrom(item, fValue, fDepth, false);
 }
 
 void TTadpoleOpsFrm::Shown()
@@ -166,9 +164,7 @@ bool TTadpoleOpsFrm::Apply()
     if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TTadpoleOpsFrm::RefuseStatus))
         return false;
     auto &t = static_cast<TldTadpole &>(Item());
-    t.Location.Left = LengthOf(LeftIe);
-    t.Location.Right = LengthOf(RightIe);
-    t.ResetBounds(t.InchsToPixels(t.Location));
+    SaveEdges(t, LeftIe, RightIe);
     t.EntName = NameEd->text().trimmed();
     t.Border = FrameCb->isChecked();
     for (int i = 0; i < 3; ++i)
@@ -180,8 +176,7 @@ bool TTadpoleOpsFrm::Apply()
     t.Size = InchesOf(FixedSizeEd);
     t.MinSize = InchesOf(MinSizeEd);
     t.MaxSize = InchesOf(MaxSizeEd);
-    t.HorzGrid.CopyFrom(fValue);
-    t.VertGrid.CopyFrom(fDepth);
+    TGridPage::SaveInto(t, fValue, fDepth);
     return true;
 }
 
@@ -287,9 +282,7 @@ bool TFractureFrm::Apply()
     if (RadiusCb->isChecked() && MaxRadiusEd->value() <= MinRadiusEd->value())
         return RefuseStatus(QStringLiteral("The maximum radius must be greater than the minimum radius."), MaxRadiusEd);
     auto &f = static_cast<TldFracture &>(Item());
-    f.Location.Left = LengthOf(LeftIe);
-    f.Location.Right = LengthOf(RightIe);
-    f.ResetBounds(f.InchsToPixels(f.Location));
+    SaveEdges(f, LeftIe, RightIe);
     f.EntName = NameEd->text().trimmed();
     f.Border = FrameCb->isChecked();
     f.ColumnColor = ColumnColorRb->isChecked();

@@ -104,6 +104,26 @@ QGroupBox *TTextColumnDlgBase::NamesBox()
 
 QGroupBox *TTextColumnDlgBase::PositionGroup() { return PositionBox(this, QStringLiteral("&Position"), LeftIe, RightIe); }
 
+void TTextColumnDlgBase::SetColumnContent(const std::function<void(QVBoxLayout *)> &addOwn)
+{
+    auto *font = new QHBoxLayout;
+    font->addWidget(Button1);
+    font->addWidget(FontColorBtn);
+    auto *content = new QVBoxLayout;
+    content->addWidget(NamesBox());
+    content->addWidget(PositionGroup());
+    addOwn(content);
+    content->addLayout(font);
+    SetContent(content);
+}
+
+void TTextColumnDlgBase::MakeFrameChecks(QCheckBox *&frame, QCheckBox *&baseline, const QString &frameCaption)
+{
+    frame = NamedCheck(this, "FrameCb", frameCaption);
+    baseline = NamedCheck(this, "ForceBaselineCb", QStringLiteral("Draw Line at Column Top + Base"));
+    connect(frame, &QAbstractButton::clicked, baseline, &QWidget::setEnabled);
+}
+
 void TTextColumnDlgBase::LoadCommon(const QStringList &names, int dataKind)
 {
     TldBase &item = Item();
@@ -128,11 +148,8 @@ bool TTextColumnDlgBase::CheckCommon(const QString &blankName, bool (*refuse)(co
 void TTextColumnDlgBase::SaveCommon(bool keepAsLastFont)
 {
     TldBase &item = Item();
-    item.Location.Left = LengthOf(LeftIe);
-    item.Location.Right = LengthOf(RightIe);
-    item.ResetBounds(item.InchsToPixels(item.Location));
-    item.EntName = NameEd->currentText().trimmed();
-    item.Group = GroupCmb->currentText().trimmed();
+    SaveEdges(item, LeftIe, RightIe);
+    SaveNameAndGroup(item, NameEd, GroupCmb);
     fFont.Color = ToQColor(FontColorBtn->Color());
     item.Font = fFont;
     if (keepAsLastFont)
@@ -151,24 +168,16 @@ TTxtColDlg::TTxtColDlg(TldTextColumn &item, QWidget *owner)
                            {QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")});
     VertAlignCmb = Choices(this, "VertAlignCmb",
                            {QStringLiteral("Top"), QStringLiteral("Center"), QStringLiteral("Bottom")});
-    FrameCb = NamedCheck(this, "FrameCb", QStringLiteral("Frame Column"));
-    ForceBaselineCb = NamedCheck(this, "ForceBaselineCb", QStringLiteral("Draw Line at Column Top + Base"));
+    MakeFrameChecks(FrameCb, ForceBaselineCb, QStringLiteral("Frame Column"));
     auto *options = new QFormLayout;
     options->addRow(QStringLiteral("Horizontal Margin"), MarginEd);
     options->addRow(QStringLiteral("Horizontal Alignment"), HorzAlignCmb);
     options->addRow(QStringLiteral("Vertical Alignment"), VertAlignCmb);
-    auto *font = new QHBoxLayout;
-    font->addWidget(Button1);
-    font->addWidget(FontColorBtn);
-    auto *content = new QVBoxLayout;
-    content->addWidget(NamesBox());
-    content->addWidget(PositionGroup());
-    content->addLayout(options);
-    content->addWidget(FrameCb);
-    content->addWidget(ForceBaselineCb);
-    content->addLayout(font);
-    SetContent(content);
-    connect(FrameCb, &QAbstractButton::clicked, ForceBaselineCb, &QWidget::setEnabled);
+    SetColumnContent([&](QVBoxLayout *content) {
+        content->addLayout(options);
+        content->addWidget(FrameCb);
+        content->addWidget(ForceBaselineCb);
+    });
 
     LoadCommon(DataNames(wrPointText), wrPointText);
     MarginEd->setValue(item.Margin * UnitFactor());
@@ -337,8 +346,7 @@ TIntTextFrm::TIntTextFrm(TldIntervalText &item, QWidget *owner)
     setObjectName(QStringLiteral("IntTextFrm"));
     MarginEd = MarginEdit(this, "MarginEd");
     MarginEd->setToolTip(QStringLiteral("Left and right margins in in. or cm."));
-    FrameCb = NamedCheck(this, "FrameCb", QStringLiteral("F&rame Column"));
-    ForceBaselineCb = NamedCheck(this, "ForceBaselineCb", QStringLiteral("Draw Line at Column Top + Base"));
+    MakeFrameChecks(FrameCb, ForceBaselineCb, QStringLiteral("F&rame Column"));
     FrameSampleCb = NamedCheck(this, "FrameSampleCb", QStringLiteral("Frame &Sample"));
     AutoOffsetCb = NamedCheck(this, "AutoOffsetCb", QStringLiteral("Offset Automatically"));
     AutoOffsetCb->setToolTip(QStringLiteral("Automatically move descriptions to avoid overplotting."));
@@ -351,15 +359,9 @@ TIntTextFrm::TIntTextFrm(TldIntervalText &item, QWidget *owner)
     IncludeDepthCB = NamedBox(this, "IncludeDepthCB", QStringLiteral("Include Depth/Elevation Labels"),
                               {DepthRb, ElevRb}, true);
     IncludeDepthCB->setCheckable(true);
-    {
-        auto *margin = new QFormLayout;
-        margin->addRow(QStringLiteral("Margin"), MarginEd);
-        auto *font = new QHBoxLayout;
-        font->addWidget(Button1);
-        font->addWidget(FontColorBtn);
-        auto *content = new QVBoxLayout;
-        content->addWidget(NamesBox());
-        content->addWidget(PositionGroup());
+    auto *margin = new QFormLayout;
+    margin->addRow(QStringLiteral("Margin"), MarginEd);
+    SetColumnContent([&](QVBoxLayout *content) {
         content->addLayout(margin);
         content->addWidget(FrameCb);
         content->addWidget(ForceBaselineCb);
@@ -368,10 +370,7 @@ TIntTextFrm::TIntTextFrm(TldIntervalText &item, QWidget *owner)
         content->addWidget(horz);
         content->addWidget(vert);
         content->addWidget(IncludeDepthCB);
-        content->addLayout(font);
-        SetContent(content);
-    }
-    connect(FrameCb, &QAbstractButton::clicked, ForceBaselineCb, &QWidget::setEnabled);
+    });
     // The check of the box must not switch its buttons off by Qt's own rule: they
     // follow it explicitly.
     connect(IncludeDepthCB, &QGroupBox::toggled, this, [this](bool on) {

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace wm {
 
@@ -41,6 +42,11 @@ protected:
     void SaveCommon(bool keepAsLastFont);
     QGroupBox *NamesBox();
     QGroupBox *PositionGroup();
+    // The page of the text and interval text dialogs: the names, the edges, the
+    // kind's own rows (addOwn), then the font buttons side by side.
+    void SetColumnContent(const std::function<void(QVBoxLayout *)> &addOwn);
+    // The frame check and the base-line check that only a framed column offers.
+    void MakeFrameChecks(QCheckBox *&frame, QCheckBox *&baseline, const QString &frameCaption);
     // Display units per inch: a margin in inches times this shows like the edges.
     static double UnitFactor();
 

@@ -332,8 +332,7 @@ bool TEdTxtDlg::Apply()
         return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameEd);
     TldStaticText &t = Text();
     t.Text = DefaultEd->text();
-    t.EntName = NameEd->currentText().trimmed();
-    t.Group = GroupCmb->currentText().trimmed();
+    SaveNameAndGroup(t, NameEd, GroupCmb);
     WriteCommon();
     return true;
 }
