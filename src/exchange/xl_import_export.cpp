@@ -284,17 +284,19 @@ void TXLExport::AddSheet(const TBaseGridModel &grid, TWRData kind, const QString
                 cell = TXlsxCell::Text(text);
                 continue;
             }
-            const TFloatValue value = CellNumber(text);
-            if (value.IsReal() && std::isfinite(value.Value)) {
-                // A depth that is no number is written as it stands.
-                cell = TXlsxCell::Number(depthColumn[size_t(c)] ? kb - value.Value : value.Value);
-                continue;
-            }
+            // A date column first: "02.01.2019" also reads as a number where the
+            // dot separates thousands.
             if (type == ctDate) {
                 if (const double serial = CellDate(text); serial != 0) {
                     cell = TXlsxCell::DaySerial(serial);
                     continue;
                 }
+            }
+            const TFloatValue value = CellNumber(text);
+            if (value.IsReal() && std::isfinite(value.Value)) {
+                // A depth that is no number is written as it stands.
+                cell = TXlsxCell::Number(depthColumn[size_t(c)] ? kb - value.Value : value.Value);
+                continue;
             }
             cell = TXlsxCell::Text(text);
         }
