@@ -308,7 +308,7 @@ void TXLExport::AddSheet(const TBaseGridModel &grid, TWRData kind, const QString
     state->NextRow += int(block.size());
 }
 
-void TXLExport::AddEditor(const TBore &bore, IJobFeedback &feedback)
+void TXLExport::AddEditor(const TBore &bore, IJobFeedback &feedback, int &done, int total)
 {
     if (!bore.Index)
         return;
@@ -317,6 +317,7 @@ void TXLExport::AddEditor(const TBore &bore, IJobFeedback &feedback)
         checkCancel(feedback);
         const TDataPage &page = editor.Page(i);
         feedback.Step(page.Caption);
+        feedback.Progress(done++, total);
         AddSheet(editor.Grid(i), page.Kind, page.Caption, bore.Name, bore.Elevation);
     }
     checkCancel(feedback);

@@ -84,9 +84,10 @@ public:
     // declined to trim is skipped.
     void AddSheet(const TBaseGridModel &grid, TWRData kind, const QString &gridName, const QString &bore,
                   double kb);
-    // Every page of the borehole's editor in page order, one progress step a page.
-    // Throws EZaruroAbort when the feedback was cancelled.
-    void AddEditor(const TBore &bore, IJobFeedback &feedback);
+    // Every page of the borehole's editor in page order, one progress step a page
+    // (done counts them, of total). Throws EZaruroAbort when the feedback was
+    // cancelled.
+    void AddEditor(const TBore &bore, IJobFeedback &feedback, int &done, int total);
     TSaveResult Save(const QString &fileName) const { return fWorkbook.Save(fileName); }
     const TXlsxWriter &Workbook() const { return fWorkbook; }
 

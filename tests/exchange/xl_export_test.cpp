@@ -102,7 +102,10 @@ protected:
         list.Sort();
         exporter.AddSETUP(list);
         for (int i = 0; i < list.Count(); ++i)
-            exporter.AddEditor(list.Items(i), NoJobFeedback());
+            {
+            int done = 0;
+            exporter.AddEditor(list.Items(i), NoJobFeedback(), done, 0);
+        }
         const QString path = dir.filePath(QStringLiteral("out.xlsx"));
         EXPECT_TRUE(exporter.Save(path).Ok);
         reader.Open(path);
@@ -288,7 +291,8 @@ TEST_F(XLExport, ACancelledExportStopsBeforeTheNextPage)
     TBore bore;
     bore.Index = editor.get();
     test::TTestFeedback feedback(0);
-    EXPECT_THROW(exporter.AddEditor(bore, feedback), EZaruroAbort);
+    int done = 0;
+    EXPECT_THROW(exporter.AddEditor(bore, feedback, done, 1), EZaruroAbort);
 }
 
 } // namespace

@@ -50,7 +50,10 @@ protected:
         list.Sort();
         exporter.AddSETUP(list);
         for (int i = 0; i < list.Count(); ++i)
-            exporter.AddEditor(list.Items(i), NoJobFeedback());
+            {
+            int done = 0;
+            exporter.AddEditor(list.Items(i), NoJobFeedback(), done, 0);
+        }
         const QString path = dir.filePath(QStringLiteral("export.xlsx"));
         EXPECT_TRUE(exporter.Save(path).Ok);
         return path;
