@@ -10,7 +10,10 @@
 #include "test_support.h"
 #include "xl_test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,33 @@ std::unique_ptr<TWRDataModule> smallSet(const QStringList &curves = {"GR", "RES"
     return ds;
 }
 
+// One part of a package, as its bytes.
+QByteArray partOf(const QString &path, const QString &part)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    QByteArray out;
+    if (zip_file_t *entry = archive ? zip_fopen(archive, part.toUtf8().constData(), 0) : nullptr) {
+        char buffer[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0)
+            out.append(buffer, qsizetype(n));
+        zip_fclose(entry);
+    }
+    if (archive)
+        zip_discard(archive);
+    else if (source)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return out;
+}
+
 class XLExport : public ::testing::Test {
 protected:
     test::ScopedSettings settings;
@@ -142,6 +172,11 @@ TEST_F(XLExport, CurrentLogWritesTheSetupSheetAndOneSheetPerPageInPageOrder)
     EXPECT_EQ(sheet("LTH_Lith"),
               (QStringList{"t Top|t Base|t Lithology|t Contact|t Description|t Munsell Color",
                            "n 0|n 3.5|t Sand|t 1/0/1|t 12|t 10YR 5/4"}));
+    // Only the lithology sheet's columns 4 and 5 are formatted as text ("@").
+    const QByteArray lithXml = partOf(dir.filePath(QStringLiteral("out.xlsx")),
+                                      reader.Sheets().at(reader.FindSheet(QStringLiteral("LTH_Lith")) - 1).Part);
+    EXPECT_TRUE(lithXml.contains("<cols><col min=\"4\" max=\"5\"")) << lithXml.left(600).constData();
+    EXPECT_FALSE(partOf(dir.filePath(QStringLiteral("out.xlsx")), reader.Sheets().at(1).Part).contains("<cols>"));
     // An entity name "007" is a text, its value in the text column too.
     EXPECT_EQ(sheet("EDT_Site").mid(1), (QStringList{"t 007|t 0.5", "t Client|t ACME"}));
     // The bitmap row without a top is left out.

@@ -163,6 +163,41 @@ TEST_F(XLImport, HandMadeSheetsAreReadByTheirCodes)
     EXPECT_TRUE(text.contains(QStringLiteral("Can't determine data type from worksheet name. [XYZ_Unknown]")));
 }
 
+TEST_F(XLImport, AWorkbookFilledInByHandInACalcProgramIsRead)
+{
+    TErrorObjHolder holder(QString(), dir.filePath(QStringLiteral("ImportError.log")));
+    holder.Reporter().SetSuppressDlg(true);
+    holder.Reporter().SetMode(elmFile);
+    auto sets = import(test::FixturePath("xlsx/excel_import/four_boreholes.xlsx"));
+    EXPECT_EQ(holder.Reporter().ErrorCount, 1) << "the XYZ_ sheet";
+    QStringList names;
+    for (const auto &set : sets)
+        names << set->Name;
+    ASSERT_EQ(names, (QStringList{"BH 3", "Bh-1", "BH-10", "bh_2"}));
+    const TWRDataModule &bh1 = *sets[1];
+    EXPECT_EQ(bh1.Collar, 81);
+    EXPECT_EQ(bh1.Elevation, 80);
+    EXPECT_EQ(bh1.BaseDepth, 15);
+    const auto values = [](const TBaseDataList *table) {
+        QStringList out;
+        for (int i = 0; table && i < table->Count(); ++i)
+            out << static_cast<const TPointData *>(table->GetData(i))->Value.AsText();
+        return out;
+    };
+    EXPECT_EQ(values(bh1.FindDataList(QStringLiteral("Old Gamma"), TWRDataSet{wrPoint})), (QStringList{"11", "13"}));
+    EXPECT_EQ(values(sets[3]->FindDataList(QStringLiteral("Old Gamma"), TWRDataSet{wrPoint})), (QStringList{"21", "22"}));
+    EXPECT_EQ(values(bh1.FindDataList(QStringLiteral("Two Words"), TWRDataSet{wrPoint})), QStringList{"14"});
+    const auto *zones = bh1.FindDataList(QStringLiteral("Old Zones"), TWRDataSet{wrInterval});
+    ASSERT_NE(zones, nullptr);
+    EXPECT_EQ(static_cast<const TIntervalData *>(zones->GetData(0))->Value.AsText(), "1.5");
+    const auto *water = bh1.FindDataList(QStringLiteral("Water"), TWRDataSet{wrWaterLevel});
+    ASSERT_NE(water, nullptr);
+    const auto *level = static_cast<const TWaterLevelData *>(water->GetData(0));
+    EXPECT_EQ(level->Key, "Upper");
+    EXPECT_EQ(XlsxSerialToDateTime(level->SampleDate).date(), QDate(2019, 3, 4));
+    EXPECT_TRUE(level->Base.IsEmpty());
+}
+
 TEST_F(XLImport, AnUnknownSheetWithoutReporterAsksToAbortOrIgnore)
 {
     const QString path = write({{"SETUPGRD", {{"Start Depth", "End Depth", "Easting", "Northing", "Elevation"}}},
