@@ -348,6 +348,15 @@ int sheetSortKeys(TWRData kind)
 
 QString cellName(const TXlsxCell &cell) { return TReadXLCustom::CellText(cell).trimmed(); }
 
+// Borehole names as a sheet is sorted by them: empty ones last, as a spreadsheet
+// sorts blanks, so a row without a name never hides the named ones after it.
+int compareNames(const QString &a, const QString &b)
+{
+    if (a.isEmpty() != b.isEmpty())
+        return a.isEmpty() ? 1 : -1;
+    return CompareTextAZ(a, b);
+}
+
 // Numbers before texts, empty cells last in either direction.
 int compareKey(const TXlsxCell &a, const TXlsxCell &b, bool descending)
 {
@@ -457,7 +466,7 @@ void TXLImport::SortSheet(TSheetRows &sheet, int keys, bool descending) const
         return;
     sheet.Sorted = true;
     std::stable_sort(sheet.Rows.begin() + 1, sheet.Rows.end(), [&](const TXlsxRow &a, const TXlsxRow &b) {
-        if (const int order = CompareTextAZ(cellName(cellAt(a, 0)), cellName(cellAt(b, 0))); order != 0)
+        if (const int order = compareNames(cellName(cellAt(a, 0)), cellName(cellAt(b, 0))); order != 0)
             return order < 0;
         if (keys >= 1)
             if (const int order = compareKey(cellAt(a, 1), cellAt(b, 1), descending); order != 0)
@@ -487,9 +496,9 @@ QList<TXlsxRow> TXLImport::ReadBoreRows(const TSheetRows &sheet, const QString &
         // The rows were sorted by this comparison, so each borehole's rows are one block.
         const auto range = std::equal_range(first, last, name, [](const auto &a, const auto &b) {
             if constexpr (std::is_same_v<std::decay_t<decltype(a)>, QString>)
-                return CompareTextAZ(a, cellName(cellAt(b, 0))) < 0;
+                return compareNames(a, cellName(cellAt(b, 0))) < 0;
             else
-                return CompareTextAZ(cellName(cellAt(a, 0)), b) < 0;
+                return compareNames(cellName(cellAt(a, 0)), b) < 0;
         });
         first = range.first;
         last = range.second;
