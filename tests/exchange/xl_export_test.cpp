@@ -6,11 +6,14 @@
 #include "data/text_data.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
+#include "full_data_set.h"
 #include "test_feedback.h"
 #include "test_support.h"
+#include "tools/xlsx_probe/xlsx_listing.h"
 #include "xl_test_support.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -281,6 +284,24 @@ TEST_F(XLExport, AllOpenLogsShareSheetsByHeadingAndKeepDifferentCaptionsApart)
     const QString trimmed = QStringLiteral("SCA_") + QString(27, u'c');
     EXPECT_EQ(sheet(trimmed).mid(1), QStringList{"t BH-1|n 1|||"});
     EXPECT_EQ(sheet(trimmed.left(29) + QStringLiteral("~2")).mid(1), QStringList{"t BH-100|n 2|||"});
+}
+
+// openpyxl, an independent reader, reads in an exported workbook what our reader
+// reads (whose listing the tests above check): every sheet, cell and type.
+TEST_F(XLExport, OpenpyxlReadsTheWorkbookAsWritten)
+{
+    auto a = test::EditorOf(test::fullDataSet(dir.path() + u'/'));
+    auto b = test::EditorOf(smallSet());
+    TXLExport exporter(false, true, false);
+    exportAll(exporter, {a.get(), b.get()}, {QStringLiteral("BH-1"), QStringLiteral("BH-2")});
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    QProcess oracle;
+    oracle.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(WELMORA_SOURCE_DIR "/tests/tools/xlsx_probe/xlsx_oracle.py"), QStringLiteral("list"), path});
+    ASSERT_TRUE(oracle.waitForFinished(60000));
+    ASSERT_EQ(oracle.exitCode(), 0) << "openpyxl is missing or refused the workbook (package python3-openpyxl): "
+                                    << oracle.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(oracle.readAllStandardOutput()).toStdString(), test::XlsxListing(reader).toStdString());
 }
 
 TEST_F(XLExport, UniqueBoreNamesFollowTheFileNames)
