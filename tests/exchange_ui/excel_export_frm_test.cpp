@@ -153,8 +153,11 @@ TEST_F(ExcelCommands, TheDialogOpensOnTheTemplateAndWritesItsSettingsOnlyOnOK)
         EXPECT_FALSE(form.DepthRG->isEnabled());
         form.ExportItems[2]->click();
         EXPECT_TRUE(form.DepthRG->isEnabled());
+        form.HelpBtn->click();
         form.CancelBtn->click();
     });
+    ASSERT_EQ(shellTargets().size(), 1);
+    EXPECT_TRUE(shellTargets()[0].endsWith(QStringLiteral("data_editor_export_excel.htm")));
     EXPECT_FALSE(settings->WrINI->ValueExists(QStringLiteral("EXPORT"), QStringLiteral("XLS_AS_TEMPLATE")));
     EXPECT_TRUE(messages->FileDialogs.isEmpty()) << "Close exports nothing";
 
@@ -219,6 +222,29 @@ TEST_F(ExcelCommands, TheCurrentLogIsWrittenBesideItsDataFileAndOpened)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(shell.Requests.size(), 1);
+}
+
+TEST_F(ExcelCommands, AllOpenLogsNameTheBoreholesAfterTheirFiles)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    pageWithData(dir.filePath(QStringLiteral("a/BH-1.ldat8")));
+    TDataEditorFrm *second = pageWithData(dir.filePath(QStringLiteral("b/BH-1.ldat8")));
+    const QString path = dir.filePath(QStringLiteral("all.xlsx"));
+    answerSave(path);
+    runExport(second, [](TExcelExportFrm &form) {
+        form.ExportItems[3]->click();
+        form.DepthItems[0]->click();
+        form.OKBtn->click();
+    });
+    TXlsxReader reader;
+    reader.Open(path);
+    const TXlsxSheet setup = reader.ReadSheet(1);
+    EXPECT_EQ(setup.Cell(1, 1).AsText(), "Bore");
+    EXPECT_EQ(setup.Cell(2, 1).AsText(), "BH-1");
+    EXPECT_EQ(setup.Cell(3, 1).AsText(), "BH-100");
+    const TXlsxSheet logs = reader.ReadSheet(2);
+    EXPECT_EQ(logs.UsedRange().LastRow, 3) << "one row of each borehole, one below the other";
 }
 
 TEST_F(ExcelCommands, WithoutADataEditorOnTheActivePageNothingIsExported)
