@@ -21,6 +21,7 @@
 #include "platform/shell_service.h"
 #include "platform/xlsx_reader.h"
 #include "platform/xlsx_writer.h"
+#include "editor_window_test.h"
 #include "test_page_shell.h"
 #include "test_support.h"
 
@@ -38,38 +39,20 @@
 namespace wm {
 namespace {
 
-class ExcelCommands : public ::testing::Test {
+class ExcelCommands : public test::EditorWindowTest {
 protected:
     void SetUp() override
     {
-        CreateStatusWindow(QString(), test::TestOutputPath("excel-commands.log"));
-        settings->ProjectFolder = dir.path();
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        savedExport = RegisterExchangeEntry(TExchangeEntry::ExportToExcel, {});
-        savedImport = RegisterExchangeEntry(TExchangeEntry::ImportFromExcel, {});
-        RegisterExchangeDialogs();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
+        EditorWindowTest::SetUp();
         SetShellService(&shell);
     }
     void TearDown() override
     {
         SetShellService(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterExchangeEntry(TExchangeEntry::ExportToExcel, savedExport);
-        RegisterExchangeEntry(TExchangeEntry::ImportFromExcel, savedImport);
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
+        EditorWindowTest::TearDown();
         EXPECT_EQ(ErrorObj(), nullptr);
     }
 
-    TDataEditorFrm *newPage() { return static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false)); }
     QList<TDataEditorFrm *> editors() const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -128,14 +111,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
-    test::ScopedScriptedMessages messages;
     TShellRecorder shell;
-    TPageFactory saved;
-    TExchangeHandler savedExport;
-    TExchangeHandler savedImport;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 TEST_F(ExcelCommands, TheDialogOpensOnTheTemplateAndWritesItsSettingsOnlyOnOK)
