@@ -14,7 +14,7 @@ namespace wm {
 
 class TBaseData;
 class TBaseDataList;
-class TFloatValue;
+struct TFloatValue;
 class TWRDataModule;
 
 using TXlRows = QList<TXlsxRow>;
