@@ -231,6 +231,23 @@ QString GetLogonName() { return Shell().LogonName().left(255); }
 
 QString GetMachineName() { return Shell().MachineName().left(16); }
 
+QString SafeFileName(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    const auto trimmable = [](QChar c) { return c == u' ' || c == u'.'; };
+    qsizetype first = 0;
+    qsizetype last = out.size();
+    while (first < last && trimmable(out.at(first)))
+        ++first;
+    while (last > first && trimmable(out.at(last - 1)))
+        --last;
+    out = out.mid(first, last - first);
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
 QString NextFreeNumberedName(const QString &fileName, int width)
 {
     if (!QFileInfo::exists(fileName))

@@ -36,6 +36,10 @@ bool HasFileAssociation(const QString &extension);
 QString GetLogonName();
 QString GetMachineName();
 QString NextFreeNumberedName(const QString &fileName, int width);
+// A name (a borehole's) as one file name: path separators, ":", control characters
+// and the others no file name may hold become "_", leading and trailing blanks and
+// dots go, and a name left empty (or "." or "..") becomes "_".
+QString SafeFileName(const QString &name);
 void ShellOpenEx(const QString &target, bool minimiseFirst);
 void ShellOpen(const QString &target);
 // Shows a file an export wrote, in the program the desktop has for it. The

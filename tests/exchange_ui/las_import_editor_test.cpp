@@ -17,6 +17,7 @@
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "editor_window_test.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -33,33 +34,8 @@
 namespace wm {
 namespace {
 
-class LasImportEditor : public ::testing::Test {
+class LasImportEditor : public test::EditorWindowTest {
 protected:
-    void SetUp() override
-    {
-        CreateStatusWindow(QString(), test::TestOutputPath("las-import-editor.log"));
-        settings->ProjectFolder = dir.path();
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        savedEntry = RegisterExchangeEntry(TExchangeEntry::LASImport, {});
-        RegisterExchangeDialogs();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterExchangeEntry(TExchangeEntry::LASImport, savedEntry);
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
-    }
-
-    TDataEditorFrm *newPage() { return static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false)); }
     QList<TPageForm *> editors() const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -101,13 +77,6 @@ protected:
             wizard.Next();
         wizard.btnNext->click();
     }
-
-    QTemporaryDir dir;
-    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
-    test::ScopedScriptedMessages messages;
-    TPageFactory saved;
-    TExchangeHandler savedEntry;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 TEST_F(LasImportEditor, ImportIntoANewEditorOpensAModifiedPage)

@@ -431,9 +431,11 @@ void TDataEditorFrm::RunExchange(const QString &itemName, TExchangeEntry entry, 
             fileRequest(QString(), QStringLiteral("Excel Files (*.xls *.xlsx);;All Files (*)"), QString(), false);
         request.FileName = kUntitled;
         const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+        // The import closes an empty editor, this one included, before it opens
+        // its pages; the page is not touched afterwards.
         if (answer.Accepted && run)
             run(*this, answer.Path);
-        break;
+        return;
     }
     case TExchangeEntry::LASImport:
     case TExchangeEntry::ColorImport:
