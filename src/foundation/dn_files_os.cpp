@@ -204,6 +204,23 @@ QString ChangeFileExtKeepingSpelling(const QString &path, const QString &ext)
     return ExistingSpelling(info.absolutePath(), info.completeBaseName() + ext);
 }
 
+QString SafeFileNamePart(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    QString part;
+    part.reserve(name.size());
+    for (const QChar c : name)
+        part += (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c)) ? QLatin1Char('_') : c;
+    qsizetype first = 0;
+    qsizetype last = part.size();
+    while (first < last && (part[first] == QLatin1Char(' ') || part[first] == QLatin1Char('.')))
+        ++first;
+    while (last > first && (part[last - 1] == QLatin1Char(' ') || part[last - 1] == QLatin1Char('.')))
+        --last;
+    part = part.mid(first, last - first);
+    return part.isEmpty() ? QStringLiteral("_") : part;
+}
+
 bool IsSameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())

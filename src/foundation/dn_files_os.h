@@ -25,6 +25,11 @@ QString GetLongPath(const QString &path);
 // Whether two names lead to the same file: their canonical paths when both exist
 // (links followed), else their cleaned absolute paths. Empty names lead nowhere.
 bool IsSameFile(const QString &a, const QString &b);
+// A name from a data file made fit to be the name part of a file: path
+// separators, ":", control characters and the other characters no file system
+// takes become "_", blanks and dots at both ends go, and "", "." and ".." become
+// "_". An id such as "BH/01" must never lead a save outside its folder.
+QString SafeFileNamePart(const QString &name);
 // The path of name in folder, spelt as an existing file whose name differs only
 // in case (so that a file is written again rather than given a twin); folder/name
 // when there is none.

@@ -369,5 +369,19 @@ TEST(DnFilesOs, LongPathIsAbsoluteAndEmptyWhenMissing)
     EXPECT_EQ(GetLongPath(QString()), QString());
 }
 
+TEST(DnFilesOs, SafeFileNamePartKeepsEveryNameInsideItsFolder)
+{
+    const struct {
+        const char *name;
+        const char *part;
+    } cases[] = {
+        {"BH1", "BH1"},       {"BH/01", "BH_01"},   {"../x", "_x"},     {"C:1", "C_1"},
+        {"a\\b", "a_b"},      {" BH 2. ", "BH 2"},  {"", "_"},          {".", "_"},
+        {"..", "_"},          {"a\tb", "a_b"},      {"q?*<>|\"", "q______"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SafeFileNamePart(QString::fromUtf8(c.name)), QString::fromUtf8(c.part)) << c.name;
+}
+
 } // namespace
 } // namespace wm
