@@ -154,11 +154,14 @@ bool TAGSImportSession::Import(IJobFeedback &feedback)
         for (const auto &page : fPages) {
             feedback.Step(QStringLiteral("Importing ") + page->ImportTable());
             page->ImportData(feedback);
+            // A small group never reaches a progress report, where the tables ask.
+            if (feedback.Cancelled())
+                throw EZaruroAbort(OperationAbortedText());
         }
     } catch (const EZaruroAbort &) {
         fControl->WrDataList.Clear();
         if (Logger)
-            Logger->Add(QStringLiteral("Operation aborted"));
+            Logger->Add(OperationAbortedText());
         return false;
     } catch (const Exception &e) {
         ShowWarningMessage(e.Message(), 0);

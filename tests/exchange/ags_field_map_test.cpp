@@ -230,5 +230,18 @@ TEST_F(AgsFieldMapTest, EveryRealFixtureLoadsWithTheLocationPageFirst)
     }
 }
 
+TEST_F(AgsFieldMapTest, CancelDropsEveryDataSetAndTheNextImportStartsAfresh)
+{
+    load(fixture(QStringLiteral("ags4_import.ags")));
+    test::TTestFeedback cancelled(0);
+    EXPECT_FALSE(session.Import(cancelled));
+    EXPECT_TRUE(session.TakeDataSets().empty());
+    EXPECT_TRUE(session.Import(feedback));
+    EXPECT_TRUE(session.Import(feedback)) << "a second run replaces the first";
+    const auto sets = session.TakeDataSets();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets.front()->Name, QStringLiteral("BH1"));
+}
+
 } // namespace
 } // namespace wm

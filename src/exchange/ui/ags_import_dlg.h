@@ -85,7 +85,7 @@ public:
     // The modeless viewer of "View Table Data"; cleared when it goes.
     QPointer<TfrmAGSDataViewer> fAGSViewer;
 
-protected:
+    // Closing without Import after a file was loaded asks first.
     void done(int result) override;
 
 private:
