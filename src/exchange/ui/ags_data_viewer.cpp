@@ -144,7 +144,15 @@ void TfrmAGSDataViewer::SetBlockVert(const QString &title, TInputBlockAgs *impor
 void TfrmAGSDataViewer::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    AutoSizeStringGrid(Grid);
+    if (fAutoSize) {
+        AutoSizeStringGrid(Grid);
+        // The cells' own margins come on top of the text.
+        for (int c = 0; c < Grid->columnCount(); ++c) {
+            const int fitted = Grid->columnWidth(c);
+            Grid->resizeColumnToContents(c);
+            Grid->setColumnWidth(c, std::max(fitted, Grid->columnWidth(c)));
+        }
+    }
     for (int col : fZeroColumns)
         Grid->setColumnWidth(col, 0);
 }
@@ -156,6 +164,8 @@ void TfrmAGSDataViewer::btnStructClick()
     TfrmAGSDataViewer structure(this);
     structure.setObjectName(QStringLiteral("frmAGSStructure"));
     structure.resize(800, structure.height());
+    // The structure keeps its set column widths.
+    structure.fAutoSize = false;
     structure.btnStruct->setVisible(false);
     structure.btnSaveNotes->setVisible(false);
     QTableWidget *grid = structure.Grid;

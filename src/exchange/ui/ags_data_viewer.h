@@ -52,12 +52,9 @@ protected:
 
 private:
     void setCaption(const QString &title);
-    void setFixedRows(int rows);
-    void setFixedCols(int cols);
     void hideColumn(int col);
 
-    int fFixedRows = 0;
-    int fFixedCols = 0;
+    bool fAutoSize = true;
     QList<int> fZeroColumns;
 };
 

@@ -232,7 +232,8 @@ void TfrAGSFieldMap::Refresh()
 void TfrAGSFieldMap::fitColumns()
 {
     const QFontMetrics metrics(grdMappedFields->font());
-    const int limit = std::max(DefaultColWidth, grdMappedFields->width());
+    // Before the page is laid out the grid has no width of its own yet.
+    const int limit = std::max(grdMappedFields->isVisible() ? grdMappedFields->width() : 600, DefaultColWidth);
     for (int c = 0; c < 3; ++c) {
         int widest = 0;
         const QTableWidgetItem *header = grdMappedFields->horizontalHeaderItem(c);
