@@ -20,6 +20,7 @@
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "resources/key_list.h"
 #include "image_probes.h"
 #include "test_support.h"
 
@@ -211,6 +212,16 @@ TEST_F(AgsImportWizard, SeparatorTemplatesAndTheCloseQuestion)
     wizard.cbxIncludeSource->setChecked(true);
     wizard.SaveAsTemplate(with);
     EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(with)).contains(wizard.edtFilename->Text()));
+    {
+        // A template naming its file loads it.
+        TdlgImportAGS other;
+        other.OpenFromTemplate(with);
+        EXPECT_EQ(other.pcWizard->count(), 6);
+        EXPECT_TRUE(other.cbxIncludeSource->isChecked());
+        EXPECT_EQ(other.Session().FileName(), wizard.Session().FileName());
+        messages->Answers << TMessageAnswer{mrYes};
+        other.done(QDialog::Rejected);
+    }
 
     // After loading, closing asks: No keeps the wizard, Yes closes it.
     wizard.show();
@@ -332,6 +343,10 @@ protected:
     void SetUp() override
     {
         AgsImportWizard::SetUp();
+        // The savers' new keywords are written back: to a copy, never to the fixture.
+        keyFile = dir.filePath(QStringLiteral("keys.wrkey"));
+        test::WriteBytes(keyFile, test::ReadBytes(test::FixturePath(QStringLiteral("compile/three_keys.wrkey"))));
+        settings->SetWrKeyWords(keyFile);
         QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
         saved = RegisterPageFactory(TPage::pEditor, {});
         RegisterAppPages();
@@ -366,6 +381,7 @@ protected:
         return path;
     }
 
+    QString keyFile;
     TPageFactory saved;
     TExchangeHandler savedEntry;
     std::unique_ptr<TWr8MainFrm> window;
@@ -386,6 +402,12 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
         TfrAGSFieldMap *geol = wizard->FieldMapPages().at(1);
         geol->cbWrDataType->setCurrentText(QStringLiteral("Lithology"));
         geol->cbWrDataTypeCloseUp();
+        // The legend code to Lithology by the "<" button.
+        geol->lbAvailFields->setCurrentRow(
+            geol->lbAvailFields->row(geol->lbAvailFields->findItems(QStringLiteral("Lithology"), Qt::MatchExactly).value(0)));
+        geol->grdMappedFields->setCurrentCell(3, 0);
+        geol->btnAdd->click();
+        EXPECT_EQ(geol->grdMappedFields->item(3, 2)->text(), QStringLiteral("Lithology"));
         // Project notes from the PROJ group.
         test::DriveNextModal([](QWidget *viewer) {
             dynamic_cast<TfrmAGSDataViewer *>(viewer)->btnSaveNotes->click();
@@ -428,6 +450,9 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
     }
     names.sort();
     EXPECT_EQ(names, (QStringList{"BH/01", "BH2", "TP3"}));
+    TKeyList keys;
+    keys.LoadKeysFromFile(keyFile);
+    EXPECT_GE(keys.IndexOfName(QStringLiteral("Mill Brook clay")), 0) << "a keyword the savers added";
     EXPECT_EQ(ErrorObj(), nullptr);
     EXPECT_EQ(dmAGS, nullptr);
 }
