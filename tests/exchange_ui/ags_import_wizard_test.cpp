@@ -7,10 +7,12 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
+#include "foundation/error_obj.h"
 #include "exchange/ags_dictionary.h"
 #include "exchange/ags_field_map.h"
 #include "exchange/ags_import_session.h"
 #include "exchange/ags_reader.h"
+#include "exchange/record_savers.h"
 #include "exchange/ui/ags_data_viewer.h"
 #include "exchange/ui/ags_field_map_frame.h"
 #include "exchange/ui/ags_import_dlg.h"
@@ -129,6 +131,14 @@ TEST_F(AgsImportWizard, AFileMakesOnePagePerGroupWithTheLocationFirst)
     geol->cbWrDataTypeCloseUp();
     EXPECT_EQ(geol->grdMappedFields->item(0, 2)->text(), QStringLiteral("Top"));
     EXPECT_TRUE(geol->lbAvailFields->findItems(QStringLiteral("Top"), Qt::MatchExactly).isEmpty());
+    // "View Table Data" fills the one modeless viewer; moving on hides it.
+    geol->btnViewTable->click();
+    ASSERT_FALSE(wizard.fAGSViewer.isNull());
+    EXPECT_TRUE(wizard.fAGSViewer->isVisible());
+    EXPECT_TRUE(wizard.fAGSViewer->windowTitle().endsWith(QStringLiteral("(GEOL)")));
+    EXPECT_FALSE(wizard.fAGSViewer->btnSaveNotes->isVisibleTo(wizard.fAGSViewer));
+    wizard.UpdateButtons();
+    EXPECT_FALSE(wizard.fAGSViewer->isVisible());
     geol->lbAvailFields->clearSelection();
     geol->lbAvailFields->setCurrentRow(-1);
     geol->btnAddClick();
@@ -295,7 +305,14 @@ TEST_F(AgsImportWizard, ViewerShowsGroupsAcrossAndDownAndAddsProjectNotes)
 
 TEST_F(AgsImportWizard, ViewButtonsFollowTheFile)
 {
+    // With data warnings off the reports go to the log only; the box offers to hide them.
+    settings->ShowDataWarnings = false;
     TdlgImportAGS wizard;
+    ASSERT_NE(ErrorObj(), nullptr);
+    EXPECT_TRUE(ErrorObj()->SuppressDlg());
+    EXPECT_TRUE(ErrorObj()->ShowDisableMsgCbx);
+    ASSERT_NE(ImportKeyList(), nullptr);
+    ASSERT_NE(dmAGS, nullptr);
     wizard.ViewGroup(QStringLiteral("PROJ"), true);
     EXPECT_EQ(seen().last(), QStringLiteral("No file has been read in."));
     load(wizard, agsFixture(QStringLiteral("ags3_project.ags")));
@@ -454,6 +471,7 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
     keys.LoadKeysFromFile(keyFile);
     EXPECT_GE(keys.IndexOfName(QStringLiteral("Mill Brook clay")), 0) << "a keyword the savers added";
     EXPECT_EQ(ErrorObj(), nullptr);
+    EXPECT_EQ(ImportKeyList(), nullptr);
     EXPECT_EQ(dmAGS, nullptr);
 }
 
