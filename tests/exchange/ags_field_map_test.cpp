@@ -218,15 +218,28 @@ TEST_F(AgsFieldMapTest, EveryRealFixtureLoadsWithTheLocationPageFirst)
 {
     QStringList files = {QStringLiteral("ags3_project.ags"), QStringLiteral("ags4_project.ags"),
                          QStringLiteral("ags4_import.ags")};
-    for (const QString &name : QDir(fixture(QStringLiteral("real"))).entryList({QStringLiteral("*.ags")}))
-        files << QStringLiteral("real/") + name;
+    for (const QString folder : {QStringLiteral("real"), QStringLiteral("real/AGS3")}) {
+        for (const QString &name : QDir(fixture(folder)).entryList({QStringLiteral("*.ags")}, QDir::Files))
+            files << folder + QLatin1Char('/') + name;
+    }
+    EXPECT_GE(files.size(), 9);
     for (const QString &name : files) {
         SCOPED_TRACE(name.toStdString());
         TAGSImportSession one;
         one.LoadFile(fixture(name), BuiltAgsDictionaries());
         ASSERT_GT(one.PageCount(), 0);
         EXPECT_TRUE(one.Page(0).IsLocation());
+        QStringList groups;
+        for (const QString &group : one.Control().Reader->AvailableBlocks)
+            groups << group.toUpper();
+        groups.removeDuplicates();
+        EXPECT_EQ(int(groups.size()), one.PageCount()) << "one page per group, also where the file repeats one";
         EXPECT_FALSE(reports().join(QLatin1Char('\n')).contains(QStringLiteral("Error assigning table")));
+        // The location group alone: one data set per location row.
+        std::unique_ptr<TAGSReader> reader = open(fixture(name));
+        const TInputBlockAgs *loc = read(*reader, one.Page(0).ImportTable());
+        ASSERT_TRUE(one.Import(feedback));
+        EXPECT_EQ(int(one.TakeDataSets().size()), loc->LineCount());
     }
 }
 
