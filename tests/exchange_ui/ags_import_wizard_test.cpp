@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -131,6 +133,28 @@ TEST_F(AgsImportWizard, AFileMakesOnePagePerGroupWithTheLocationFirst)
     geol->cbWrDataTypeCloseUp();
     EXPECT_EQ(geol->grdMappedFields->item(0, 2)->text(), QStringLiteral("Top"));
     EXPECT_TRUE(geol->lbAvailFields->findItems(QStringLiteral("Top"), Qt::MatchExactly).isEmpty());
+    // Dropping the list's item on a row maps it; dropping the row's column on the list returns it.
+    {
+        const auto drop = [](QWidget *target, const QPoint &at, const char *format, int index) {
+            QMimeData data;
+            data.setData(QLatin1String(format), QByteArray::number(index));
+            // A drop reaches only the widget its drag entered.
+            QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent event(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        QTableWidget *grid = geol->grdMappedFields;
+        const int lithology =
+            geol->lbAvailFields->row(geol->lbAvailFields->findItems(QStringLiteral("Lithology"), Qt::MatchExactly).value(0));
+        drop(grid->viewport(), grid->visualItemRect(grid->item(3, 2)).center(), "application/x-welmora-ags-column",
+             lithology);
+        EXPECT_EQ(grid->item(3, 2)->text(), QStringLiteral("Lithology"));
+        drop(geol->lbAvailFields->viewport(), QPoint(5, 5), "application/x-welmora-ags-row", 3);
+        EXPECT_TRUE(grid->item(3, 2)->text().isEmpty());
+        EXPECT_EQ(geol->lbAvailFields->findItems(QStringLiteral("Lithology"), Qt::MatchExactly).size(), 1);
+    }
+
     // "View Table Data" fills the one modeless viewer; moving on hides it.
     geol->btnViewTable->click();
     ASSERT_FALSE(wizard.fAGSViewer.isNull());
