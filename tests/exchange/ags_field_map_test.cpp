@@ -256,5 +256,22 @@ TEST_F(AgsFieldMapTest, CancelDropsEveryDataSetAndTheNextImportStartsAfresh)
     EXPECT_EQ(sets.front()->Name, QStringLiteral("BH1"));
 }
 
+TEST_F(AgsFieldMapTest, AGroupThatFailsLeavesTheOtherGroupsToImport)
+{
+    load(fixture(QStringLiteral("ags4_import.ags")));
+    page(QStringLiteral("GEOL")).SetDnTable(QStringLiteral("Lithology"));
+    // Point Data without a value column has no table to put its rows in.
+    TAGSFieldMap &ispt = page(QStringLiteral("ISPT"));
+    ispt.SetDnTable(QStringLiteral("Point Data"));
+    ispt.Clear();
+    ispt.Assign(row(ispt, QStringLiteral("ISPT_TOP")), ispt.AvailableIndexOf(QStringLiteral("Depth")));
+    ASSERT_TRUE(session.Import(feedback));
+    EXPECT_TRUE(reports().join(QLatin1Char('\n')).contains(QStringLiteral("Missing Value")));
+    const auto sets = session.TakeDataSets();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_NE(sets.front()->FindDataList(QStringLiteral("GEOL"), TWRDataSet{wrLithology}), nullptr);
+    EXPECT_TRUE(sets.front()->FindDataLists(TWRDataSet{wrPoint}).empty());
+}
+
 } // namespace
 } // namespace wm
