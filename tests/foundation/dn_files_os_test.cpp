@@ -374,7 +374,7 @@ TEST(DnFilesOs, SafeFileNameKeepsANameInOneFolder)
     const std::pair<const char *, const char *> cases[] = {
         {"BH-1", "BH-1"},     {"BH/01", "BH_01"},   {"../x", "_x"},      {"a\\b:c", "a_b_c"},
         {" BH 2. ", "BH 2"},  {"", "_"},            {".", "_"},          {"..", "_"},
-        {"a*b?c<d>e|f\"g", "a_b_c_d_e_f_g"},       {"tab\there", "tab_here"},
+        {"a*b?c<d>e|f\"g", "a_b_c_d_e_f_g"},       {"tab\there", "tab_here"}, {"C:1", "C_1"},
     };
     for (const auto &[name, safe] : cases)
         EXPECT_EQ(SafeFileName(QString::fromUtf8(name)), QString::fromUtf8(safe)) << name;

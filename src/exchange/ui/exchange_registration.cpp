@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
+#include "exchange/ui/ags_import_dlg.h"
 #include "exchange/ui/excel_export_frm.h"
 #include "exchange/ui/las_export_frm.h"
 #include "exchange/ui/las_import_wizard.h"
@@ -36,6 +37,7 @@ void RegisterExchangeDialogs()
     RegisterExchangeEntry(TExchangeEntry::LASImport, RunLASImport);
     RegisterExchangeEntry(TExchangeEntry::LASExport, RunLASExportWizard);
     RegisterExcelEntries();
+    RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, ImportAGSFile);
 }
 
 } // namespace wm

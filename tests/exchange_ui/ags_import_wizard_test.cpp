@@ -1,0 +1,503 @@
+// The AGS import wizard as a user works it: the pages a file makes, the summary,
+// the separator box, templates, the close question, the group viewer and the
+// import into new data editor pages from the data editor's "AGS ..." command.
+#include "app/ui/horz_design_frm.h"
+#include "app/ui/wr8_main_frm.h"
+#include "data/data_module.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/dataeditor_registration.h"
+#include "dataeditor/ui/editor_commands.h"
+#include "foundation/error_obj.h"
+#include "exchange/ags_dictionary.h"
+#include "exchange/ags_field_map.h"
+#include "exchange/ags_import_session.h"
+#include "exchange/ags_reader.h"
+#include "exchange/record_savers.h"
+#include "exchange/ui/ags_data_viewer.h"
+#include "exchange/ui/ags_field_map_frame.h"
+#include "exchange/ui/ags_import_dlg.h"
+#include "exchange/ui/exchange_registration.h"
+#include "foundation/dna.h"
+#include "foundation/history_list.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/zaruro.h"
+#include "resources/key_list.h"
+#include "image_probes.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+QString dictionaries() { return QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES); }
+QString agsFixture(const QString &name) { return test::FixturePath(QStringLiteral("ags/") + name); }
+
+class AgsImportWizard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateStatusWindow(QString(), test::TestOutputPath("ags-import-wizard.log"));
+        settings->ProjectFolder = dir.path();
+        settings->PrgData = dictionaries();
+    }
+    void TearDown() override { FreeStatusWindow(); }
+
+    static QStringList tabs(const TdlgImportAGS &wizard)
+    {
+        QStringList names;
+        for (int i = 0; i < wizard.pcWizard->count(); ++i)
+            names << wizard.pcWizard->tabText(i);
+        return names;
+    }
+    static QStringList menu(const TdlgImportAGS &wizard)
+    {
+        QStringList names;
+        for (const QAction *a : wizard.PopupMenu1->actions())
+            names << a->text();
+        return names;
+    }
+    static void load(TdlgImportAGS &wizard, const QString &path)
+    {
+        wizard.edtFilename->SetText(path);
+        wizard.edtFilenameDialogExecute();
+    }
+    QStringList seen()
+    {
+        QStringList texts;
+        for (const TMessageRequest &r : messages->Seen)
+            texts << r.Text;
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
+    test::ScopedScriptedMessages messages;
+};
+
+TEST_F(AgsImportWizard, AFileMakesOnePagePerGroupWithTheLocationFirst)
+{
+    TdlgImportAGS wizard;
+    wizard.show();
+    EXPECT_EQ(tabs(wizard), (QStringList{"Source", "Summary/Import"}));
+    EXPECT_FALSE(wizard.btnNext->isEnabled());
+    EXPECT_FALSE(wizard.btnViewPROJ->isEnabled());
+    test::SaveScreenshot(&wizard, QStringLiteral("ags_wizard_source"));
+
+    // Without a file the summary says so and Import stays hidden.
+    wizard.pcWizard->setCurrentIndex(1);
+    EXPECT_EQ(wizard.memSummary->toPlainText(), QStringLiteral("No Input file assigned"));
+    EXPECT_FALSE(wizard.btnImport->isVisible());
+    wizard.pcWizard->setCurrentIndex(0);
+
+    load(wizard, agsFixture(QStringLiteral("ags4_import.ags")));
+    EXPECT_EQ(tabs(wizard), (QStringList{"Source", "LOCA", "GEOL", "ISPT", "ERES", "Summary/Import"}));
+    EXPECT_EQ(wizard.pcWizard->currentIndex(), 1);
+    const QStringList items = menu(wizard);
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items.first(), QStringLiteral("Source"));
+    EXPECT_EQ(items.last(), QStringLiteral("Summary/Import"));
+    EXPECT_EQ(items.at(2), TAGSImportSession::GroupDescription(*wizard.Session().Control().Reader, "GEOL"));
+    EXPECT_NE(items.at(2), QStringLiteral("GEOL")) << "the group's description";
+    EXPECT_FALSE(wizard.btnViewTRAN->isHidden()) << "an AGS 4 file";
+    test::SaveScreenshot(&wizard, QStringLiteral("ags_wizard_location"));
+
+    // The same file again changes nothing; the menu jumps to its page.
+    TfrAGSFieldMap *geol = wizard.FieldMapPages().at(1);
+    load(wizard, agsFixture(QStringLiteral("ags4_import.ags")));
+    EXPECT_EQ(wizard.FieldMapPages().at(1), geol);
+    wizard.PopupMenu1->actions().at(2)->trigger();
+    EXPECT_EQ(wizard.pcWizard->currentIndex(), 2);
+
+    // GEOL as Lithology through the kind box: matched by name, the rest offered.
+    geol->cbWrDataType->setCurrentText(QStringLiteral("Lithology"));
+    geol->cbWrDataTypeCloseUp();
+    EXPECT_EQ(geol->grdMappedFields->item(0, 2)->text(), QStringLiteral("Top"));
+    EXPECT_TRUE(geol->lbAvailFields->findItems(QStringLiteral("Top"), Qt::MatchExactly).isEmpty());
+    // Dropping the list's item on a row maps it; dropping the row's column on the list returns it.
+    {
+        const auto drop = [](QWidget *target, const QPoint &at, const char *format, int index) {
+            QMimeData data;
+            data.setData(QLatin1String(format), QByteArray::number(index));
+            // A drop reaches only the widget its drag entered.
+            QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent event(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        };
+        QTableWidget *grid = geol->grdMappedFields;
+        const int lithology =
+            geol->lbAvailFields->row(geol->lbAvailFields->findItems(QStringLiteral("Lithology"), Qt::MatchExactly).value(0));
+        drop(grid->viewport(), grid->visualItemRect(grid->item(3, 2)).center(), "application/x-welmora-ags-column",
+             lithology);
+        EXPECT_EQ(grid->item(3, 2)->text(), QStringLiteral("Lithology"));
+        drop(geol->lbAvailFields->viewport(), QPoint(5, 5), "application/x-welmora-ags-row", 3);
+        EXPECT_TRUE(grid->item(3, 2)->text().isEmpty());
+        EXPECT_EQ(geol->lbAvailFields->findItems(QStringLiteral("Lithology"), Qt::MatchExactly).size(), 1);
+    }
+
+    // "View Table Data" fills the one modeless viewer; moving on hides it.
+    geol->btnViewTable->click();
+    ASSERT_FALSE(wizard.fAGSViewer.isNull());
+    EXPECT_TRUE(wizard.fAGSViewer->isVisible());
+    EXPECT_TRUE(wizard.fAGSViewer->windowTitle().endsWith(QStringLiteral("(GEOL)")));
+    EXPECT_FALSE(wizard.fAGSViewer->btnSaveNotes->isVisibleTo(wizard.fAGSViewer));
+    wizard.UpdateButtons();
+    EXPECT_FALSE(wizard.fAGSViewer->isVisible());
+    geol->lbAvailFields->clearSelection();
+    geol->lbAvailFields->setCurrentRow(-1);
+    geol->btnAddClick();
+    EXPECT_EQ(seen().value(seen().size() - 1), QStringLiteral("Select an available field."));
+    QApplication::processEvents();
+    const QString shot = test::SaveScreenshot(&wizard, QStringLiteral("ags_wizard_group"));
+    // The first data row is striped, the second is not.
+    geol->grdMappedFields->clearSelection();
+    geol->grdMappedFields->setCurrentCell(-1, -1);
+    const QImage grid = geol->grdMappedFields->viewport()->grab().toImage();
+    const QRect first = geol->grdMappedFields->visualItemRect(geol->grdMappedFields->item(0, 1));
+    const QRect second = geol->grdMappedFields->visualItemRect(geol->grdMappedFields->item(1, 1));
+    EXPECT_TRUE(test::SameRgb(test::RgbAt(grid, first.right() - 3, first.bottom() - 2), qRgb(0xD9, 0xFF, 0xFF)));
+    EXPECT_FALSE(test::SameRgb(test::RgbAt(grid, second.right() - 3, second.bottom() - 2), qRgb(0xD9, 0xFF, 0xFF)));
+
+    // The summary lists the file and each mapped page; Import is offered.
+    wizard.pcWizard->setCurrentIndex(wizard.pcWizard->count() - 1);
+    const QString summary = wizard.memSummary->toPlainText();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("Input file name: \"%1\"").arg(wizard.edtFilename->Text())));
+    EXPECT_TRUE(summary.contains(QStringLiteral("  Welmora Table: Lithology")));
+    EXPECT_TRUE(wizard.btnImport->isVisible());
+    test::SaveScreenshot(&wizard, QStringLiteral("ags_wizard_summary"));
+
+    // Another file removes every group page and its menu item first.
+    const QString only = dir.filePath(QStringLiteral("only.ags"));
+    test::WriteBytes(only, "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\",\"LOCA_NATE\"\r\n\"UNIT\",\"\",\"m\"\r\n"
+                           "\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"BH1\",\"12,5\"\r\n");
+    wizard.pcWizard->setCurrentIndex(0);
+    load(wizard, only);
+    EXPECT_EQ(tabs(wizard), (QStringList{"Source", "LOCA", "Summary/Import"}));
+    EXPECT_EQ(menu(wizard).size(), 3);
+    EXPECT_EQ(wizard.pcWizard->currentIndex(), 1);
+
+    // A file that is not AGS: reported, the Source page stays.
+    const QString text = dir.filePath(QStringLiteral("words.ags"));
+    test::WriteBytes(text, "just words\r\n");
+    wizard.pcWizard->setCurrentIndex(0);
+    load(wizard, text);
+    EXPECT_EQ(wizard.pcWizard->currentIndex(), 0);
+    EXPECT_TRUE(seen().contains(QStringLiteral("The file is not an AGS file.")));
+    wizard.done(QDialog::Rejected);
+}
+
+TEST_F(AgsImportWizard, SeparatorTemplatesAndTheCloseQuestion)
+{
+    TdlgImportAGS wizard;
+    // Templates: none applies without a file, a wrong root says so.
+    const QString wrongRoot = dir.filePath(QStringLiteral("wrong.xml"));
+    test::WriteBytes(wrongRoot, "<?xml version=\"1.0\"?><Template/>");
+    wizard.OpenFromTemplate(wrongRoot);
+    EXPECT_EQ(seen().last(), QStringLiteral("The Template file is invalid (XML root should be \"ImportTemplate\".)"));
+    const QString bare = dir.filePath(QStringLiteral("bare.xml"));
+    test::WriteBytes(bare, "<?xml version=\"1.0\"?><ImportTemplate><Table><TableName>GEOL</TableName>"
+                           "<DnTableName>Lithology</DnTableName></Table></ImportTemplate>");
+    wizard.OpenFromTemplate(bare);
+    EXPECT_EQ(seen().last(), QStringLiteral("The template does not contain the AGS filename and none has been "
+                                            "defined.\r\nPlease set the AGS filename then open the template."));
+    EXPECT_EQ(wizard.pcWizard->count(), 2);
+
+    // Closing without a file asks nothing.
+    {
+        TdlgImportAGS empty;
+        const int before = int(messages->Seen.size());
+        empty.done(QDialog::Rejected);
+        EXPECT_EQ(int(messages->Seen.size()), before);
+    }
+
+    load(wizard, agsFixture(QStringLiteral("ags4_import.ags")));
+    wizard.OpenFromTemplate(bare);
+    EXPECT_EQ(wizard.FieldMapPages().at(1)->Map().DnTable(), QStringLiteral("Lithology"));
+
+    // A comma while the thousands separator is a comma makes that a point; an emptied box shows it again.
+    wizard.Session().Control().FmtSettings.ThousandSeparator = QLatin1Char(',');
+    wizard.edtDecimalSeparator->setText(QStringLiteral(","));
+    EXPECT_EQ(wizard.Session().Control().FmtSettings.ThousandSeparator, QLatin1Char('.'));
+    wizard.edtDecimalSeparator->setText(QString());
+    EXPECT_EQ(wizard.edtDecimalSeparator->text(), QStringLiteral(","));
+
+    // Saved with and without the file name.
+    const QString with = dir.filePath(QStringLiteral("with.xml"));
+    wizard.cbxIncludeSource->setChecked(true);
+    wizard.SaveAsTemplate(with);
+    EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(with)).contains(wizard.edtFilename->Text()));
+    {
+        // A template naming its file loads it.
+        TdlgImportAGS other;
+        other.OpenFromTemplate(with);
+        EXPECT_EQ(other.pcWizard->count(), 6);
+        EXPECT_TRUE(other.cbxIncludeSource->isChecked());
+        EXPECT_EQ(other.Session().FileName(), wizard.Session().FileName());
+        messages->Answers << TMessageAnswer{mrYes};
+        other.done(QDialog::Rejected);
+    }
+
+    // After loading, closing asks: No keeps the wizard, Yes closes it.
+    wizard.show();
+    messages->Answers << TMessageAnswer{mrNo} << TMessageAnswer{mrYes};
+    wizard.done(QDialog::Rejected);
+    EXPECT_EQ(seen().last(), QStringLiteral("You have not clicked on \"Import\" on the Summary page. \r\n\r\n"
+                                            "Are you sure you want to exit without importing?"));
+    EXPECT_TRUE(wizard.isVisible());
+    wizard.done(QDialog::Rejected);
+    EXPECT_FALSE(wizard.isVisible());
+}
+
+TEST_F(AgsImportWizard, ViewerShowsGroupsAcrossAndDownAndAddsProjectNotes)
+{
+    TdmAGSHolder dictionary;
+    dictionary.Module().SetVersion(4, dictionaries());
+    TInputBlockAgs block;
+    block.Name = QStringLiteral("PROJ");
+    block.ColTitles = QStringList{"PROJ_ID", "PROJ_NAME", "PROJ_LOC", "PROJ_CLNT", "PROJ_ENG"};
+    block.ColCount = 5;
+    block.ColUnits = QStringList{"", "m", ""};
+    block.AddRow({QStringLiteral(" P-207 "), QStringLiteral("Mill Brook"), QString(), QStringLiteral("Parish"),
+                  QStringLiteral("Fenwick")});
+
+    TfrmAGSDataViewer viewer;
+    viewer.SetBlock(QString(), &block);
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("View Data - PROJ"));
+    EXPECT_EQ(viewer.Grid->item(1, 3)->text(), QStringLiteral("no units"));
+    EXPECT_EQ(viewer.Grid->item(2, 0)->text(), QStringLiteral("P-207")) << "trimmed";
+    EXPECT_FALSE(viewer.btnSaveNotes->isVisibleTo(&viewer));
+    viewer.show();
+    test::SaveScreenshot(&viewer, QStringLiteral("ags_data_viewer"));
+
+    block.ColUnits = QStringList{"", "", "", "", ""};
+    viewer.SetBlockVert(QStringLiteral("Project Information"), &block);
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("View Data - Project Information (PROJ)"));
+    ASSERT_EQ(viewer.Grid->rowCount(), 6);
+    EXPECT_EQ(viewer.Grid->item(5, 0)->text(), QStringLiteral("PROJ_ENG"));
+    EXPECT_EQ(viewer.Grid->item(0, 2)->text(), QStringLiteral("Value"));
+    viewer.hide();
+    viewer.show();
+    EXPECT_EQ(viewer.Grid->columnWidth(1), 0) << "no heading has a unit";
+    test::SaveScreenshot(&viewer, QStringLiteral("ags_data_viewer_proj"));
+
+    // Added to empty notes: the title in bold, one italic line per value.
+    QString notes;
+    viewer.OnReadNoteText = [&] { return notes; };
+    viewer.OnSaveNoteText = [&](const QString &text) { notes = text; };
+    viewer.btnSaveNotesClick();
+    EXPECT_EQ(seen().last(), QStringLiteral("\"Project Information (PROJ)\" was added to Project Notes."));
+    EXPECT_TRUE(notes.contains(QStringLiteral("\\b")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("\\i")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("Project Information (PROJ)")));
+    EXPECT_TRUE(notes.contains(QStringLiteral(": Fenwick")));
+    EXPECT_FALSE(notes.contains(QStringLiteral("PROJ_LOC"))) << "an empty value gives no line";
+
+    // The structure of an AGS 3 group hides the Type column.
+    dictionary.Module().SetVersion(3, dictionaries());
+    block.Name = QStringLiteral("PROJ");
+    test::DriveNextModal(
+        [](QWidget *modal) {
+            auto *structure = dynamic_cast<TfrmAGSDataViewer *>(modal);
+            ASSERT_NE(structure, nullptr);
+            EXPECT_EQ(structure->Grid->columnWidth(3), 0);
+            EXPECT_EQ(structure->Grid->item(0, 3)->text(), QStringLiteral("Type"));
+            EXPECT_TRUE(structure->windowTitle().startsWith(QStringLiteral("Structure for PROJ - ")));
+        },
+        QStringLiteral("ags_structure"));
+    viewer.btnStructClick();
+}
+
+TEST_F(AgsImportWizard, ViewButtonsFollowTheFile)
+{
+    // With data warnings off the reports go to the log only; the box offers to hide them.
+    settings->ShowDataWarnings = false;
+    TdlgImportAGS wizard;
+    ASSERT_NE(ErrorObj(), nullptr);
+    EXPECT_TRUE(ErrorObj()->SuppressDlg());
+    EXPECT_TRUE(ErrorObj()->ShowDisableMsgCbx);
+    ASSERT_NE(ImportKeyList(), nullptr);
+    ASSERT_NE(dmAGS, nullptr);
+    wizard.ViewGroup(QStringLiteral("PROJ"), true);
+    EXPECT_EQ(seen().last(), QStringLiteral("No file has been read in."));
+    load(wizard, agsFixture(QStringLiteral("ags3_project.ags")));
+    wizard.show();
+    EXPECT_TRUE(wizard.btnViewTRAN->isHidden()) << "an AGS 3 file";
+    EXPECT_TRUE(wizard.btnViewPROJ->isEnabled());
+    wizard.ViewGroup(QStringLiteral("NOPE"), false);
+    EXPECT_EQ(seen().last(), QStringLiteral("Block 'NOPE' was not found."));
+    bool shown = false;
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *viewer = dynamic_cast<TfrmAGSDataViewer *>(modal);
+        ASSERT_NE(viewer, nullptr);
+        shown = true;
+        EXPECT_TRUE(viewer->windowTitle().endsWith(QStringLiteral("(PROJ)")));
+        viewer->btnSaveNotes->click();
+    });
+    wizard.ViewGroup(QStringLiteral("PROJ"), true);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(wizard.Session().NoteText.isEmpty());
+    messages->Answers << TMessageAnswer{mrYes};
+    wizard.done(QDialog::Rejected);
+}
+
+// ---- The import from the data editor ----------------------------------------------------
+
+class CancelAtGroup final : public IZaruroView {
+public:
+    CancelAtGroup(TZaruro &window, QString group) : fWindow(window), fGroup(std::move(group)) {}
+    void Sync() override
+    {
+        if (!fWindow.GetAborted() && fWindow.MemoText().contains(QStringLiteral("Importing ") + fGroup)) {
+            ++Cancels;
+            fWindow.SetAborted(true);
+        }
+    }
+    static inline int Cancels = 0;
+
+private:
+    TZaruro &fWindow;
+    QString fGroup;
+};
+
+class AgsImportEditor : public AgsImportWizard {
+protected:
+    void SetUp() override
+    {
+        AgsImportWizard::SetUp();
+        // The savers' new keywords are written back: to a copy, never to the fixture.
+        keyFile = dir.filePath(QStringLiteral("keys.wrkey"));
+        test::WriteBytes(keyFile, test::ReadBytes(test::FixturePath(QStringLiteral("compile/three_keys.wrkey"))));
+        settings->SetWrKeyWords(keyFile);
+        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
+        saved = RegisterPageFactory(TPage::pEditor, {});
+        RegisterAppPages();
+        RegisterDataEditor();
+        savedEntry = RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, {});
+        RegisterExchangeDialogs();
+        CreateIconModule();
+        window = std::make_unique<TWr8MainFrm>();
+        window->resize(1100, 720);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FreeIconModule();
+        RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, savedEntry);
+        RegisterPageFactory(TPage::pEditor, saved);
+        AgsImportWizard::TearDown();
+    }
+    QList<TPageForm *> editors() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->FindAllForms(TPage::pEditor);
+    }
+    // The authored file with one borehole named BH/01.
+    QString threeBoreholes()
+    {
+        QString text = QString::fromUtf8(test::ReadBytes(agsFixture(QStringLiteral("ags4_import.ags"))));
+        text.replace(QStringLiteral("\"BH1\""), QStringLiteral("\"BH/01\""));
+        const QString path = dir.filePath(QStringLiteral("three.ags"));
+        test::WriteBytes(path, text.toUtf8());
+        return path;
+    }
+
+    QString keyFile;
+    TPageFactory saved;
+    TExchangeHandler savedEntry;
+    std::unique_ptr<TWr8MainFrm> window;
+};
+
+TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
+{
+    auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+    QAction *command = page->NamedAction(QStringLiteral("miAGSImport"));
+    ASSERT_TRUE(command->isEnabled());
+    const QString file = threeBoreholes();
+    const int editorsBefore = int(editors().size());
+    int cancelled = 0;
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        load(*wizard, file);
+        TfrAGSFieldMap *geol = wizard->FieldMapPages().at(1);
+        geol->cbWrDataType->setCurrentText(QStringLiteral("Lithology"));
+        geol->cbWrDataTypeCloseUp();
+        // The legend code to Lithology by the "<" button.
+        geol->lbAvailFields->setCurrentRow(
+            geol->lbAvailFields->row(geol->lbAvailFields->findItems(QStringLiteral("Lithology"), Qt::MatchExactly).value(0)));
+        geol->grdMappedFields->setCurrentCell(3, 0);
+        geol->btnAdd->click();
+        EXPECT_EQ(geol->grdMappedFields->item(3, 2)->text(), QStringLiteral("Lithology"));
+        // Project notes from the PROJ group.
+        test::DriveNextModal([](QWidget *viewer) {
+            dynamic_cast<TfrmAGSDataViewer *>(viewer)->btnSaveNotes->click();
+        });
+        wizard->btnViewPROJ->click();
+        wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+
+        // A Cancel during the ERES page: nothing made, still open on the summary.
+        StatusWindow()->SetView(std::make_unique<CancelAtGroup>(*StatusWindow(), QStringLiteral("ERES")));
+        CancelAtGroup::Cancels = 0;
+        wizard->btnImport->click();
+        StatusWindow()->SetView(nullptr);
+        cancelled = CancelAtGroup::Cancels;
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->pcWizard->currentWidget(), wizard->tsSummary);
+        EXPECT_TRUE(wizard->Session().Control().WrDataList.IsEmpty());
+        wizard->btnImport->click();
+    });
+    command->trigger();
+    EXPECT_EQ(cancelled, 1);
+
+    const QList<TPageForm *> pages = editors();
+    ASSERT_EQ(int(pages.size()), editorsBefore + 3);
+    QStringList names;
+    for (TPageForm *form : pages) {
+        auto *editor = dynamic_cast<TDataEditorFrm *>(form);
+        if (!editor || editor == page)
+            continue;
+        ASSERT_NE(editor->DataSet(), nullptr);
+        names << editor->DataSet()->Name;
+        EXPECT_TRUE(editor->Modified());
+        EXPECT_TRUE(editor->DataSet()->Comments.contains(QStringLiteral("<b>")));
+        EXPECT_TRUE(editor->DataSet()->Comments.contains(QStringLiteral("<i>")));
+        // The editor's own extension follows the name made safe, inside the project folder.
+        const QFileInfo source(editor->Model().DataSource());
+        EXPECT_EQ(QDir::cleanPath(source.absolutePath()), QDir::cleanPath(dir.path()));
+        EXPECT_EQ(source.completeBaseName(), editor->DataSet()->Name == QStringLiteral("BH/01")
+                                                  ? QStringLiteral("BH_01")
+                                                  : editor->DataSet()->Name);
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"BH/01", "BH2", "TP3"}));
+    TKeyList keys;
+    keys.LoadKeysFromFile(keyFile);
+    EXPECT_GE(keys.IndexOfName(QStringLiteral("Mill Brook clay")), 0) << "a keyword the savers added";
+    EXPECT_EQ(ErrorObj(), nullptr);
+    EXPECT_EQ(ImportKeyList(), nullptr);
+    EXPECT_EQ(dmAGS, nullptr);
+}
+
+} // namespace
+} // namespace wm
