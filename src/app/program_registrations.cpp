@@ -8,6 +8,7 @@
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"
+#include "projectdb/ui/choose_pattern_question.h"
 #include "projectdb/ui/db_login_dlg.h"
 
 namespace wm {
@@ -23,6 +24,7 @@ void RegisterProgramClasses()
     RegisterLogViewer();
     RegisterProjectDbService();
     InstallDatabaseLoginDialog();
+    InstallChoosePatternQuestion();
 }
 
 } // namespace wm
