@@ -7,7 +7,16 @@
 
 namespace wm {
 
-QStringList TProjectDbService::ListBoreholes(const QString &folder) { return LoadProjectBoreholes(folder); }
+QStringList TProjectDbService::ListBoreholes(const QString &folder)
+{
+    QString problem;
+    const QStringList names = LoadProjectBoreholes(folder, &problem);
+    if (problem.isEmpty())
+        fProblems.remove(folder);
+    else
+        fProblems.insert(folder, problem);
+    return names;
+}
 
 bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data,
                                      QString *error)

@@ -4,12 +4,15 @@
 // boreholes is not built yet and answers as a program without a database does.
 #include "data/project_db_service.h"
 
+#include <QHash>
+
 namespace wm {
 
 class TProjectDbService final : public IProjectDbService {
 public:
     // Never asks or shows anything (see LoadProjectBoreholes).
     QStringList ListBoreholes(const QString &folder) override;
+    QString ListingProblem(const QString &folder) override { return fProblems.value(folder); }
     // Raises nothing: every failure is false with its text in error; without a
     // database the error is empty.
     bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *error) override;
@@ -17,6 +20,9 @@ public:
     // Found with the connection text and version, "No database was found in the
     // project folder ..." when there is none, or the error met while reading it.
     TDbLocation LocateDatabase(const QString &folder) override;
+
+private:
+    QHash<QString, QString> fProblems; // folder -> the last listing's failure
 };
 
 // Makes the one service the registered project database (start-up).

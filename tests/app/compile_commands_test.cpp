@@ -629,6 +629,10 @@ TEST_F(CompileCommands, TheTreeListsAndOpensTheBoreholesOfAProjectDatabase)
 {
     QDir().mkpath(settings->PrgData);
     QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings->PrgData + QStringLiteral("LocFields.sqlite"));
+    // The read takes the project's fills into the keyword file: a copy of its own.
+    const QString keywords = QDir(settings->ProjectFolder).filePath(QStringLiteral("keys.wrkey"));
+    QFile::copy(settings->GetWrKeyWords(), keywords);
+    settings->SetWrKeyWords(keywords);
     const TProjectLayout layout;
     const QString project = MakeTerrafoldProject(settings->ProjectFolder, layout);
     SeedBoreholeOne(ProjectDatabaseFile(project, layout), layout);
@@ -641,6 +645,7 @@ TEST_F(CompileCommands, TheTreeListsAndOpensTheBoreholesOfAProjectDatabase)
         names << window->BHSection->child(i)->text(0);
     EXPECT_EQ(names, (QStringList{QStringLiteral("BH-1"), QStringLiteral("BH-2")}));
     EXPECT_TRUE(messages->Seen.isEmpty()) << "listing shows nothing";
+    EXPECT_TRUE(window->BHSection->toolTip(0).isEmpty());
 
     // Opened as the user does: a double click on the selected node.
     QTreeWidgetItem *bh1 = window->BHSection->child(0);

@@ -650,6 +650,10 @@ TEST_F(TextCommands, ADataFileWithoutExtensionIsABoreholeOfTheProjectDatabase)
 {
     QDir().mkpath(settings->PrgData);
     QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings->PrgData + QStringLiteral("LocFields.sqlite"));
+    // The read takes the project's fills into the keyword file: a copy of its own.
+    const QString keywords = In(QStringLiteral("keys.wrkey"));
+    QFile::copy(settings->GetWrKeyWords(), keywords);
+    settings->SetWrKeyWords(keywords);
     const TProjectLayout layout;
     const QString project = MakeTerrafoldProject(work, layout);
     SeedBoreholeOne(ProjectDatabaseFile(project, layout), layout);

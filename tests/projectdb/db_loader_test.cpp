@@ -457,6 +457,7 @@ TEST_F(BoreholeDb, AListingThatFailsIsLoggedOnceAndNeverShown)
     TProjectDbService service;
     for (int refresh = 0; refresh < 3; ++refresh)
         EXPECT_TRUE(service.ListBoreholes(folder).isEmpty());
+    EXPECT_EQ(service.ListingProblem(folder), problem) << "the tree's hint";
     EXPECT_TRUE(messages->Seen.isEmpty());
     const QString log = QString::fromUtf8(test::ReadBytes(runLog.Path()));
     EXPECT_EQ(log.count(QStringLiteral("Data Load Failure")), 1) << log.toStdString();
