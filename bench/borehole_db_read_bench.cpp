@@ -37,6 +37,13 @@ void makeProject(const QTemporaryDir &dir, wm::TDNA &settings)
 {
     QDir().mkpath(settings.PrgData);
     QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings.PrgData + QStringLiteral("LocFields.sqlite"));
+    // The program's keyword file knows neither lithology: the read adds both.
+    const QString keywords = dir.filePath(QStringLiteral("keys.wrkey"));
+    QFile file(keywords);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("\xEF\xBB\xBF<KEY2.0>\r\nGravel\t3/3.00/16777215/0/100/Y/1/1.000000\r\n");
+    file.close();
+    settings.SetWrKeyWords(keywords);
     projectFolder() = dir.filePath(QStringLiteral("Bench"));
     QDir().mkpath(projectFolder());
     {

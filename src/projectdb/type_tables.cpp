@@ -89,7 +89,7 @@ void TTransferContext::LoadKeywordTable(const QString &fileName)
 bool TTransferContext::PatternForKeyword(const QString &keyword, Pattern_Rec &pattern)
 {
     pattern = DefaultPatternRec();
-    LoadKeywordTable(GetKeywordFileName());
+    loadSettingsKeywordTable();
     if (keyword.isEmpty() || !LoaderKeyList)
         return false;
     const int at = LoaderKeyList->IndexOfName(keyword);
@@ -104,7 +104,7 @@ bool TTransferContext::KeywordForPattern(const Pattern_Rec &pattern, QString &ke
     keyword.clear();
     if (pattern == DefaultPatternRec())
         return true;
-    LoadKeywordTable(GetKeywordFileName());
+    loadSettingsKeywordTable();
     if (!LoaderKeyList)
         return false;
     for (int i = 0; i < LoaderKeyList->Count(); ++i) {
@@ -115,6 +115,16 @@ bool TTransferContext::KeywordForPattern(const Pattern_Rec &pattern, QString &ke
         }
     }
     return false;
+}
+
+void TTransferContext::loadSettingsKeywordTable()
+{
+    // Looked for once a transfer: a missing keyword file may ask the user where
+    // it is, and that must not happen again at every row.
+    if (LoaderKeyList || fKeywordFileTried)
+        return;
+    fKeywordFileTried = true;
+    LoadKeywordTable(GetKeywordFileName());
 }
 
 IChoosePatternQuestion &TTransferContext::ChoosePattern()
@@ -142,6 +152,7 @@ void TTransferContext::Discard()
 {
     LoaderKeyList.reset();
     fChoosePattern.reset();
+    fKeywordFileTried = false;
 }
 
 // ---- Table names ----------------------------------------------------------------------

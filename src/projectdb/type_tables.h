@@ -95,7 +95,10 @@ public:
     std::unique_ptr<TKeyList> LoaderKeyList;
 
 private:
+    // LoadKeywordTable with the keyword file of the settings, tried once.
+    void loadSettingsKeywordTable();
     std::unique_ptr<IChoosePatternQuestion> fChoosePattern;
+    bool fKeywordFileTried = false;
 };
 
 // ---- Type tables --------------------------------------------------------------------

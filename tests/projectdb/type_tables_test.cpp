@@ -180,5 +180,15 @@ TEST_F(BoreholeDb, WritingAConflictingPatternAsksAndTheLowerAnswerUpdatesTheType
               kOtherFill.Number);
 }
 
+TEST_F(BoreholeDb, AMissingKeywordFileIsLookedForOnceARead)
+{
+    const QString folder = Project();
+    QFile::remove(keywordFile);
+    const auto data = Read(folder, QStringLiteral("BH-1"));
+    ASSERT_TRUE(data);
+    EXPECT_LE(messages->FileDialogs.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(keywordFile)) << "nothing to save into";
+}
+
 } // namespace
 } // namespace wm
