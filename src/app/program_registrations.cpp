@@ -8,6 +8,7 @@
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"
+#include "projectdb/ui/choose_pattern_question.h"
 #include "projectdb/ui/db_login_dlg.h"
 #include "projectdb/ui/color_import_dlg.h"
 #include "projectdb/ui/transfer_task_dlg.h"
@@ -27,6 +28,7 @@ void RegisterProgramClasses()
     InstallDatabaseLoginDialog();
     InstallTransferDialogs();
     RegisterColorImportEntry();
+    InstallChoosePatternQuestion();
 }
 
 } // namespace wm

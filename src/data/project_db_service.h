@@ -40,6 +40,8 @@ public:
 
     // The borehole names of the database of a project folder, in its order.
     virtual QStringList ListBoreholes(const QString &folder) = 0;
+    // Why the last listing of folder failed; empty when it did not.
+    virtual QString ListingProblem(const QString &) { return QString(); }
     // Reads borehole bhName of folder's database into data; false when it
     // cannot (the reason is in error when one is given).
     virtual bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data,

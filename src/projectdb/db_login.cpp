@@ -17,7 +17,12 @@ TDatabaseLoginQuestionFactory &factory()
 
 } // namespace
 
-void RegisterDatabaseLoginQuestion(TDatabaseLoginQuestionFactory f) { factory() = std::move(f); }
+TDatabaseLoginQuestionFactory RegisterDatabaseLoginQuestion(TDatabaseLoginQuestionFactory f)
+{
+    TDatabaseLoginQuestionFactory old = std::move(factory());
+    factory() = std::move(f);
+    return old;
+}
 
 std::unique_ptr<IDatabaseLoginQuestion> MakeDatabaseLoginQuestion()
 {

@@ -19,8 +19,9 @@ public:
 
 using TDatabaseLoginQuestionFactory = std::function<std::unique_ptr<IDatabaseLoginQuestion>()>;
 
-// Registers the factory (an empty one goes back to the headless answer).
-void RegisterDatabaseLoginQuestion(TDatabaseLoginQuestionFactory factory);
+// Registers the factory (an empty one goes back to the headless answer) and
+// answers the one it replaces.
+TDatabaseLoginQuestionFactory RegisterDatabaseLoginQuestion(TDatabaseLoginQuestionFactory factory);
 // The registered question, or one that answers Cancel. Never null.
 std::unique_ptr<IDatabaseLoginQuestion> MakeDatabaseLoginQuestion();
 

@@ -1,16 +1,58 @@
 #include "projectdb/projectdb_service.h"
 
 #include "foundation/exceptions.h"
+#include "data/data_module.h"
 #include "projectdb/db_base_data.h"
+#include "projectdb/db_loader.h"
 
 namespace wm {
 
-QStringList TProjectDbService::ListBoreholes(const QString &) { return {}; }
-
-bool TProjectDbService::ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *error)
+QStringList TProjectDbService::ListBoreholes(const QString &folder)
 {
+    QString problem;
+    const QStringList names = LoadProjectBoreholes(folder, &problem);
+    if (problem.isEmpty())
+        fProblems.remove(folder);
+    else
+        fProblems.insert(folder, problem);
+    return names;
+}
+
+bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data,
+                                     QString *error)
+{
+    QString reason;
+    try {
+        TDBLoader loader;
+        TLoaderSettings settings;
+        settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        settings.BhName = bhName;
+        std::unique_ptr<TWRDataModule> read;
+        if (loader.DB_Read(settings, read)) {
+            while (read->Count() > 0)
+                data.Add(read->Extract(0));
+            data.Name = read->Name;
+            data.Easting = read->Easting;
+            data.Northing = read->Northing;
+            data.Elevation = read->Elevation;
+            data.Collar = read->Collar;
+            data.TopDepth = read->TopDepth;
+            data.BaseDepth = read->BaseDepth;
+            data.Comments = read->Comments;
+            data.LastModified = read->LastModified;
+            return true;
+        }
+        // No database at all: the callers say so in their own words.
+    } catch (const EDbError &e) {
+        reason = e.Message();
+    } catch (const Exception &e) {
+        reason = e.Message();
+    } catch (const std::exception &e) {
+        // The batch and the compile command catch only Exception: nothing else may escape.
+        reason = QString::fromLocal8Bit(e.what());
+    }
     if (error)
-        *error = NoProjectDbMessage();
+        *error = reason;
     return false;
 }
 

@@ -1,19 +1,28 @@
 #pragma once
 // The project-database service of the program: finds a project folder's database
-// through TDBBaseData. Reading and writing boreholes is not built yet, so those
-// operations answer as a program without a project database does.
+// through TDBBaseData and reads and lists its boreholes through TDBLoader. Writing
+// boreholes is not built yet and answers as a program without a database does.
 #include "data/project_db_service.h"
+
+#include <QHash>
 
 namespace wm {
 
 class TProjectDbService final : public IProjectDbService {
 public:
+    // Never asks or shows anything (see LoadProjectBoreholes).
     QStringList ListBoreholes(const QString &folder) override;
+    QString ListingProblem(const QString &folder) override { return fProblems.value(folder); }
+    // Raises nothing: every failure is false with its text in error; without a
+    // database the error is empty.
     bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *error) override;
     TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) override;
     // Found with the connection text and version, "No database was found in the
     // project folder ..." when there is none, or the error met while reading it.
     TDbLocation LocateDatabase(const QString &folder) override;
+
+private:
+    QHash<QString, QString> fProblems; // folder -> the last listing's failure
 };
 
 // Makes the one service the registered project database (start-up).

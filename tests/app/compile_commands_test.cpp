@@ -10,6 +10,8 @@
 #include "data/data_module.h"
 #include "data/project_db_service.h"
 #include "one_borehole_db.h"
+#include "projectdb/projectdb_service.h"
+#include "terrafold_fixture.h"
 #include "dataeditor/ui/data_editor_compile_commands.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/tmplt.h"
@@ -621,6 +623,46 @@ TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunW
         ASSERT_FALSE(line.isEmpty());
         EXPECT_EQ(withoutDates(tree), withoutDates(line));
     }
+}
+
+TEST_F(CompileCommands, TheTreeListsAndOpensTheBoreholesOfAProjectDatabase)
+{
+    QDir().mkpath(settings->PrgData);
+    QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings->PrgData + QStringLiteral("LocFields.sqlite"));
+    // The read takes the project's fills into the keyword file: a copy of its own.
+    const QString keywords = QDir(settings->ProjectFolder).filePath(QStringLiteral("keys.wrkey"));
+    QFile::copy(settings->GetWrKeyWords(), keywords);
+    settings->SetWrKeyWords(keywords);
+    const TProjectLayout layout;
+    const QString project = MakeTerrafoldProject(settings->ProjectFolder, layout);
+    SeedBoreholeOne(ProjectDatabaseFile(project, layout), layout);
+    SeedBoreholeTwo(ProjectDatabaseFile(project, layout), layout);
+    TProjectDbService service;
+    IProjectDbService *const before = RegisterProjectDb(&service);
+    window->SetProjectFolder(project);
+    QStringList names;
+    for (int i = 0; i < window->BHSection->childCount(); ++i)
+        names << window->BHSection->child(i)->text(0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("BH-1"), QStringLiteral("BH-2")}));
+    EXPECT_TRUE(messages->Seen.isEmpty()) << "listing shows nothing";
+    EXPECT_TRUE(window->BHSection->toolTip(0).isEmpty());
+
+    // Opened as the user does: a double click on the selected node.
+    QTreeWidgetItem *bh1 = window->BHSection->child(0);
+    window->ProjectTree->clearSelection();
+    bh1->setSelected(true);
+    emit window->ProjectTree->itemDoubleClicked(bh1, 0);
+    RegisterProjectDb(before);
+    TDataEditorFrm *opened = nullptr;
+    for (int i = 0; i < window->MainPc->count(); ++i) {
+        if (auto *editor = dynamic_cast<TDataEditorFrm *>(window->MainPc->widget(i)))
+            opened = editor->DataSource().endsWith(QStringLiteral("$BH-1")) ? editor : opened;
+    }
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->DataSource().startsWith(project));
+    ASSERT_TRUE(opened->Model().WrData);
+    EXPECT_EQ(opened->Model().WrData->Name, QStringLiteral("BH-1"));
+    EXPECT_TRUE(opened->Model().WrData->FindDataList(QStringLiteral("Gamma"), wrPoint));
 }
 
 } // namespace

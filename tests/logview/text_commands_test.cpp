@@ -7,6 +7,9 @@
 #include "data/data_module.h"
 #include "data/project_db_service.h"
 #include "one_borehole_db.h"
+#include "projectdb/db_loader.h"
+#include "projectdb/projectdb_service.h"
+#include "terrafold_fixture.h"
 #include "foundation/dn_text.h"
 #include "logview/document_handover.h"
 #include "platform/shell_service.h"
@@ -641,6 +644,39 @@ TEST_F(TextCommands, DebugReportMatchesTheGolden)
     ASSERT_NE(ShellRecorder(), nullptr);
     ASSERT_EQ(ShellRecorder()->Requests.size(), 1);
     EXPECT_EQ(ShellRecorder()->Requests[0].Target, In(QStringLiteral("BH-101-report.txt")));
+}
+
+TEST_F(TextCommands, ADataFileWithoutExtensionIsABoreholeOfTheProjectDatabase)
+{
+    QDir().mkpath(settings->PrgData);
+    QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings->PrgData + QStringLiteral("LocFields.sqlite"));
+    // The read takes the project's fills into the keyword file: a copy of its own.
+    const QString keywords = In(QStringLiteral("keys.wrkey"));
+    QFile::copy(settings->GetWrKeyWords(), keywords);
+    settings->SetWrKeyWords(keywords);
+    const TProjectLayout layout;
+    const QString project = MakeTerrafoldProject(work, layout);
+    SeedBoreholeOne(ProjectDatabaseFile(project, layout), layout);
+    settings->ProjectFolder = project;
+    settings->DesignFile = In(QStringLiteral("sample-log.ldfx8"));
+    TProjectDbService service;
+    IProjectDbService *const before = RegisterProjectDb(&service);
+    // A bare name is looked for beside the command file: the project's own.
+    const QString commands = project + QStringLiteral("/commands.txt");
+    WriteBytes(commands, "DATAFILE=BH-1\nPDF=BH-1.pdf\n");
+    EXPECT_TRUE(RunCommandBatch(commands));
+    EXPECT_TRUE(ReadBytes(project + QStringLiteral("/BH-1.pdf")).startsWith("%PDF"));
+
+    WriteBytes(commands, "DATAFILE=BH-9\nPDF=BH-9.pdf\n");
+    EXPECT_FALSE(RunCommandBatch(commands));
+    RegisterProjectDb(before);
+    EXPECT_FALSE(QFileInfo::exists(project + QStringLiteral("/BH-9.pdf")));
+    const QStringList lines = ReportLines(project + QStringLiteral("/commands.err.txt"));
+    const QString reason = QStringLiteral("] - ") + BoreholeNotFoundText(QStringLiteral("BH-9"), project + QLatin1Char('/'));
+    const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QString &l) {
+        return l.startsWith(QStringLiteral("ERROR: Failed to load: [")) && l.endsWith(reason);
+    });
+    EXPECT_NE(line, lines.cend()) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

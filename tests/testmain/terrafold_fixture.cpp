@@ -369,3 +369,163 @@ QList<qlonglong> SeedRows(const QString &database, const QString &tableName, con
 }
 
 } // namespace wm::test
+
+namespace wm::test {
+
+void ExecSql(const QString &database, const QString &sql)
+{
+    withDatabase(database, [&](QSqlQuery &query) { exec(query, sql); });
+}
+
+int SeedTypeRow(const QString &database, const QString &typeTable, const QString &idColumn, const QString &name,
+                const QVariantMap &values)
+{
+    int found = 0;
+    withDatabase(database, [&](QSqlQuery &query) {
+        query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"Name\" = ?").arg(q(idColumn), q(typeTable)));
+        query.addBindValue(name);
+        if (!query.exec())
+            throw std::runtime_error(query.lastError().text().toStdString());
+        if (query.next())
+            found = query.value(0).toInt();
+    });
+    if (found > 0)
+        return found;
+    QVariantMap row = values;
+    row.insert(QStringLiteral("Name"), name);
+    return int(SeedRows(database, typeTable, {row}).value(0));
+}
+
+namespace {
+
+QVariantMap pattern(int number, double size, int background, int foreground, int thick)
+{
+    return {{QStringLiteral("PatternTypeId"), number}, {QStringLiteral("PatternSize"), size},
+            {QStringLiteral("Background"), background}, {QStringLiteral("Foreground"), foreground},
+            {QStringLiteral("PatternThick"), thick}};
+}
+
+QVariantMap withValues(QVariantMap row, const QVariantMap &more)
+{
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        row.insert(it.key(), it.value());
+    return row;
+}
+
+} // namespace
+
+int SeedBoreholeOne(const QString &database, const TProjectLayout &layout)
+{
+    const QString gValue = GValueColumnOf(layout);
+    const QString date = SampleDateColumnOf(layout);
+    TBoreholeSeed seed;
+    seed.Name = QStringLiteral("BH-1");
+    seed.Easting = 1000.5;
+    seed.Northing = 2000.25;
+    seed.Elevation = 100;
+    seed.TotalDepth = 50;
+    seed.Comments = QStringLiteral("First line\r\nSecond line");
+    seed.Extra = {{layout.CollarOffset ? QStringLiteral("CollarOffset") : QStringLiteral("CollarElevation"),
+                   layout.CollarOffset ? 1.5 : 101.5},
+                  {QStringLiteral("dd_lon"), 0.0},
+                  {QStringLiteral("dd_lat"), 51.2},
+                  {QStringLiteral("Driller"), QStringLiteral("Acme Drilling")}};
+    const int bh = SeedBorehole(database, seed);
+    const QVariant id(bh);
+    auto track = [&](const QString &table, const QString &name) {
+        return SeedTypeRow(database, table + QStringLiteral("Type"), table + QStringLiteral("TypeId"), name);
+    };
+    const int gamma = track(QStringLiteral("Point"), QStringLiteral("Gamma"));
+    const int resistivity = track(QStringLiteral("Point"), QStringLiteral("Resistivity"));
+    QList<QVariantMap> points;
+    // Stored out of order: the reader sorts by track and depth.
+    const struct {
+        int type;
+        double depth;
+        double value;
+    } rows[] = {{resistivity, 2, 6}, {gamma, 3, 30}, {gamma, 1, 10}, {resistivity, 1, 5}, {gamma, 2, 20}};
+    for (const auto &row : rows)
+        points.append({{"BhId", id}, {"PointTypeId", row.type}, {"Depth", row.depth}, {"Value", row.value}});
+    SeedRows(database, QStringLiteral("Point"), points);
+    SeedRows(database, QStringLiteral("Interval"),
+             {{{"BhId", id}, {"IntervalTypeId", track("Interval", "Porosity")}, {"Depth1", 1.0}, {"Depth2", 2.0},
+               {"Value", 0.3}},
+              {{"BhId", id}, {"IntervalTypeId", track("Interval", "Porosity")}, {"Depth1", 0.0}, {"Depth2", 1.0},
+               {"Value", 0.2}}});
+    SeedRows(database, QStringLiteral("TmInterval"),
+             {{{"BhId", id}, {"TmIntervalTypeId", track("TmInterval", "Chloride")}, {"Depth1", 0.0}, {"Depth2", 1.0},
+               {date, QStringLiteral("2020-05-01 12:00:00")}, {"Value", 12.0}}});
+    SeedRows(database, QStringLiteral("PText"),
+             {{{"BhId", id}, {"PTextTypeId", track("PText", "Note")}, {"Depth", 1.5}, {"Value", "water strike"}}});
+    SeedRows(database, QStringLiteral("IText"),
+             {{{"BhId", id}, {"ITextTypeId", track("IText", "Log")}, {"Depth1", 0.0}, {"Depth2", 2.0},
+               {"Value", "sandy"}}});
+
+    const int sand = SeedTypeRow(database, "LithType", "LithTypeId", "Sand",
+                                 withValues(pattern(5, 2.0, 65535, 0, 1), {{gValue, 1.0}}));
+    const int clay = SeedTypeRow(database, "LithType", "LithTypeId", "Clay",
+                                 withValues(pattern(7, 3.0, 8421504, 0, 1), {{gValue, 2.0}}));
+    QVariantMap lithSand{{"BhId", id}, {"LithTypeId", sand}, {"Depth1", 0.0}, {"Depth2", 10.0}, {"Comment", "fine sand"}};
+    if (layout.LithLineColumns)
+        lithSand = withValues(lithSand, {{"LineStyle", 1}, {"LineWidth", 2}, {"LineColor", 255}, {"LineAmp", 0.5}});
+    SeedRows(database, QStringLiteral("Lithology"),
+             {{{"BhId", id}, {"LithTypeId", clay}, {"Depth1", 10.0}, {"Depth2", 20.0}, {"Comment", "stiff clay"}},
+              lithSand});
+    const int upper = SeedTypeRow(database, "StratType", "StratTypeId", "Upper", {{gValue, 2.0}});
+    const int lower = SeedTypeRow(database, "StratType", "StratTypeId", "Lower", {{gValue, 1.0}});
+    SeedRows(database, QStringLiteral("Stratigraphy"),
+             {{{"BhId", id}, {"StratTypeId", upper}, {"Depth1", 0.0}, {"Depth2", 10.0}},
+              {{"BhId", id}, {"StratTypeId", lower}, {"Depth1", 10.0}, {"Depth2", 20.0}}});
+    if (layout.Version >= 15) {
+        const int main = SeedTypeRow(database, "AquiferType", "AquiferTypeId", "Main", pattern(3, 3.0, 16711680, 0, 1));
+        SeedRows(database, QStringLiteral("Aquifer"),
+                 {{{"BhId", id}, {"AquiferTypeId", main}, {"Depth1", 5.0}, {"Depth2", 8.0},
+                   {date, QStringLiteral("2021-03-04 00:00:00")}}});
+    }
+    const int steel =
+        SeedTypeRow(database, "WellConstructionType", "WellConstTypeId", "Steel", pattern(2, 3.0, 12632256, 0, 1));
+    SeedRows(database, QStringLiteral("WellConstruction"),
+             {{{"BhId", id}, {"WellConstTypeId", steel}, {"Depth1", 0.0}, {"Depth2", 20.0}, {"Diameter1", 0.1},
+               {"Diameter2", 0.15}, {"Offset", 0.0}, {"Comment", "casing"}}});
+    SeedRows(database, QStringLiteral("Symbol"),
+             {{{"BhId", id}, {"Depth", 3.0}, {"SymbolTypeId", 12}, {"Color", 255}, {"Comment", "sample"}}});
+    SeedRows(database, QStringLiteral("Orientation"),
+             {{{"BhId", id}, {"Depth", 4.0}, {"Azimuth", 120.0}, {"Inclination", 30.0}}});
+    SeedRows(database, QStringLiteral("Vector"),
+             {{{"BhId", id}, {"Depth", 5.0}, {"Azimuth", 90.0}, {"Inclination", 45.0}, {"Color", 65280}, {"Value", 7.0}}});
+    SeedRows(database, QStringLiteral("Fracture"),
+             {{{"BhId", id}, {"Depth", 6.0}, {"Azimuth", 10.0}, {"Inclination", 80.0}, {"Aperture", 0.002},
+               {"Radius", 1.5}, {"Color", 255}}});
+    SeedRows(database, QStringLiteral("Pattern"),
+             {withValues(pattern(7, 3.0, 8421504, 0, 1), {{"BhId", id}, {"Depth1", 0.0}, {"Depth2", 5.0},
+                                                          {"Comment", "clay fill"}}),
+              withValues(pattern(1, 3.0, 16777215, 0, 1), {{"BhId", id}, {"Depth1", 5.0}, {"Depth2", 10.0},
+                                                           {"Comment", "plain"}}),
+              withValues(pattern(99, 1.0, 1, 1, 1), {{"BhId", id}, {"Depth1", 10.0}, {"Depth2", 15.0},
+                                                     {"Comment", "odd"}})});
+    QVariantMap bitmap{{"BhId", id}, {"Depth1", 0.0}, {"Depth2", 5.0}, {"Filename", "core.png"}, {"Header", 10},
+                       {"Footer", 20}};
+    if (layout.WithBitmapType)
+        bitmap.insert(QStringLiteral("BitmapTypeId"), SeedTypeRow(database, "BitmapType", "BitmapTypeId", "Core"));
+    SeedRows(database, QStringLiteral("Bitmap"), {bitmap});
+    return bh;
+}
+
+int SeedBoreholeTwo(const QString &database, const TProjectLayout &layout)
+{
+    TBoreholeSeed seed;
+    seed.Name = QStringLiteral("BH-2");
+    seed.TotalDepth = 10;
+    const QVariant id(SeedBorehole(database, seed));
+    const int gamma = SeedTypeRow(database, "PointType", "PointTypeId", "Gamma");
+    SeedRows(database, QStringLiteral("Point"),
+             {{{"BhId", id}, {"PointTypeId", gamma}, {"Depth", QVariant()}, {"Value", 5.0}},
+              {{"BhId", id}, {"PointTypeId", gamma}, {"Depth", 2.0}, {"Value", QVariant()}}});
+    const int sand = SeedTypeRow(database, "LithType", "LithTypeId", "Sand",
+                                 withValues(pattern(5, 2.0, 65535, 0, 1), {{GValueColumnOf(layout), 1.0}}));
+    SeedRows(database, QStringLiteral("Lithology"),
+             {{{"BhId", id}, {"LithTypeId", sand}, {"Depth1", QVariant()}, {"Depth2", 3.0}}});
+    return id.toInt();
+}
+
+} // namespace wm::test

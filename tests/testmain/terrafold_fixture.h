@@ -94,3 +94,29 @@ int SeedBorehole(const QString &database, const TBoreholeSeed &borehole);
 QList<qlonglong> SeedRows(const QString &database, const QString &table, const QList<QVariantMap> &rows);
 
 } // namespace wm::test
+
+namespace wm::test {
+
+// Runs one statement on database (a test's own change of a generated project).
+void ExecSql(const QString &database, const QString &sql);
+// The id of the type row named name in typeTable (id column idColumn), inserted
+// with values when missing.
+int SeedTypeRow(const QString &database, const QString &typeTable, const QString &idColumn, const QString &name,
+                const QVariantMap &values = {});
+
+// BH-1, a borehole with rows in every data table of a project made from layout:
+// Gamma (1/10, 2/20, 3/30) and Resistivity (1/5, 2/6) points, a Porosity interval
+// track, a Chloride time-interval row, point and interval texts, lithology Sand
+// (with a contact line) over Clay (without), strata Upper over Lower whose G-values
+// run against depth, an aquifer Main (version 15 on), Steel construction, a symbol,
+// an orientation, a vector, a fracture, three fills (Clay's pattern, the default
+// pattern, an unknown one) and a Core bitmap "core.png".
+// Its Location row: easting 1000.5, northing 2000.25, elevation 100, collar 101.5
+// (or offset 1.5), total depth 50, two comment lines, dd_lon 0, dd_lat 51.2 and
+// the user column Driller "Acme Drilling". Returns its BhId.
+int SeedBoreholeOne(const QString &database, const TProjectLayout &layout);
+// BH-2: Gamma points with a null depth and a null value and a lithology row
+// with a null top.
+int SeedBoreholeTwo(const QString &database, const TProjectLayout &layout);
+
+} // namespace wm::test

@@ -283,6 +283,8 @@ void TWr8MainFrm::UpdateProjectMngr(const QString &folder)
             boreholes.append(new QTreeWidgetItem(QStringList{name}));
         BHSection->addChildren(boreholes);
     }
+    // A listing that failed says why in the section's hint.
+    BHSection->setToolTip(0, folder.isEmpty() ? QString() : ProjectDb().ListingProblem(folder));
     ProjectTree->setUpdatesEnabled(true);
 }
 
