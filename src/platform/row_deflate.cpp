@@ -293,7 +293,6 @@ QByteArray deflateRows(const uchar *filtered, size_t filteredSize, int level, bo
         const size_t size = libdeflate_deflate_compress(c, filtered, filteredSize, out.data(), size_t(out.size()));
         if (size != 0) {
             out.truncate(qsizetype(size));
-            out.squeeze(); // bands wait in the writer's window: only their compressed size
             if (last || endOpen(out)) return out;
         }
     }
@@ -322,25 +321,37 @@ TEncodedBand DeflateBand(const QImage &band, TPixelKind kind, int zlibLevel, boo
     const qint64 rowBytes = PackedRowBytes(kind, rows.Width());
     std::vector<uchar> current(static_cast<size_t>(rowBytes)), prior(static_cast<size_t>(rowBytes));
     TRowFilter filter(rowBytes, kind == TPixelKind::Rgb24 ? 3 : 1);
-    // The whole band filtered first: libdeflate takes one buffer.
-    const size_t filteredSize = size_t(rows.Height()) * size_t(rowBytes + 1);
-    std::unique_ptr<uchar[]> filteredRows(new (std::nothrow) uchar[filteredSize]);
-    if (!filteredRows) {
+    // Rows are filtered into pieces of about a mebibyte, each deflated as a stream
+    // that the next continues: libdeflate takes whole buffers, and a piece, not the
+    // band, is what a worker holds besides the band's image. Pieces always start at
+    // the same rows, so the bytes still depend only on the pixels.
+    const size_t filteredRow = size_t(rowBytes + 1);
+    const int pieceRows = int(std::clamp<size_t>((size_t(1) << 20) / filteredRow, 1, size_t(rows.Height())));
+    std::unique_ptr<uchar[]> piece(new (std::nothrow) uchar[size_t(pieceRows) * filteredRow]);
+    if (!piece) {
         out.Error = QStringLiteral("Not enough memory to compress the image.");
         return out;
     }
-    for (int y = 0; y < rows.Height(); ++y) {
-        rows.Pack(y, current.data());
-        filter.Filter(current.data(), y == 0 ? nullptr : prior.data(), filteredRows.get() + size_t(y) * size_t(rowBytes + 1));
-        std::swap(current, prior);
+    quint32 adler = 1;
+    for (int y0 = 0; y0 < rows.Height(); y0 += pieceRows) {
+        const int count = std::min(pieceRows, rows.Height() - y0);
+        for (int i = 0; i < count; ++i) {
+            const int y = y0 + i;
+            rows.Pack(y, current.data());
+            filter.Filter(current.data(), y == 0 ? nullptr : prior.data(), piece.get() + size_t(i) * filteredRow);
+            std::swap(current, prior);
+        }
+        const size_t size = size_t(count) * filteredRow;
+        // libdeflate's checksum uses the vector unit; zlib's goes a byte at a time.
+        adler = libdeflate_adler32(adler, piece.get(), size);
+        const QByteArray deflated = deflateRows(piece.get(), size, out.Level, lastBand && y0 + count == rows.Height());
+        if (deflated.isEmpty()) {
+            out.Error = QStringLiteral("The image could not be compressed.");
+            return out;
+        }
+        out.Deflated += deflated;
     }
-    // libdeflate's checksum uses the vector unit; zlib's goes a byte at a time.
-    const quint32 adler = libdeflate_adler32(1, filteredRows.get(), filteredSize);
-    out.Deflated = deflateRows(filteredRows.get(), filteredSize, out.Level, lastBand);
-    if (out.Deflated.isEmpty()) {
-        out.Error = QStringLiteral("The image could not be compressed.");
-        return out;
-    }
+    out.Deflated.squeeze(); // bands wait in the writer's window: only their compressed size
     out.Adler = quint32(adler);
     out.FilteredBytes = qint64(rows.Height()) * (rowBytes + 1);
     return out;

@@ -270,10 +270,10 @@ TEST_F(BandWriters, PngBytesDependOnlyOnThePixelsAndTheBandHeight)
 
 TEST_F(BandWriters, BandsJoinIntoOneCheckedStreamAtEveryLevel)
 {
-    // Bands large enough for several deflate blocks each, of line art and of noise
-    // (stored blocks), joined as the writers join them: zlib must read one stream
-    // that ends exactly at its end with the right checksum, and the PNG the pixels.
-    QImage noise(700, 300, QImage::Format_RGB32);
+    // Bands large enough for several deflate blocks and pieces each, of line art and
+    // of noise (stored blocks), joined as the writers join them: zlib must read one
+    // stream that ends exactly at its end with the right checksum, and the PNG the pixels.
+    QImage noise(1400, 400, QImage::Format_RGB32);
     quint32 seed = 99;
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x) {
@@ -283,10 +283,10 @@ TEST_F(BandWriters, BandsJoinIntoOneCheckedStreamAtEveryLevel)
     const struct {
         const char *Name;
         QImage Source;
-    } images[] = {{"line art", Page(700, 300)}, {"noise", noise}};
+    } images[] = {{"line art", Page(1400, 400)}, {"noise", noise}};
     for (const auto &image : images) {
         for (const int level : {0, 1, 6, 9}) {
-            for (const int bandRows : {1, 113, 300}) {
+            for (const int bandRows : {1, 113, 400}) {
                 SCOPED_TRACE(testing::Message() << image.Name << ", level " << level << ", bands of " << bandRows);
                 const QImage &source = image.Source;
                 QByteArray stream = ZlibHeader(level);
