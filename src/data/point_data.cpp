@@ -23,6 +23,17 @@ bool anyEqualNumbers(std::vector<double> numbers)
     return false;
 }
 
+// True when each number is below the next: the rows are in the one order a sort
+// could give them, and no sort is needed (a log's readings usually arrive so).
+bool strictlyIncreasing(const std::vector<double> &numbers)
+{
+    for (size_t i = 1; i < numbers.size(); ++i) {
+        if (!(numbers[i - 1] < numbers[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Rows ------------------------------------------------------------------------
@@ -197,7 +208,8 @@ void TPointDataList::DoSort(TSortField sortKind)
                 if (const auto *point = dynamic_cast<const TPointBaseData *>(row.get()))
                     depths.push_back(point->Depth.Value);
             }
-            if (Count() <= 1 || anyEqualNumbers(std::move(depths)))
+            if (Count() <= 1 || (depths.size() == size_t(Count()) && strictlyIncreasing(depths))
+                || anyEqualNumbers(std::move(depths)))
                 return;
         }
         SortRowsAs<TPointBaseData>([](const TPointBaseData &a, const TPointBaseData &b) {
@@ -214,7 +226,8 @@ void TPointDataList::DoSort(TSortField sortKind)
             if (const auto *point = dynamic_cast<const TPointData *>(row.get()))
                 values.push_back(point->Value.Value);
         }
-        if (Count() <= 1 || anyEqualNumbers(std::move(values)))
+        if (Count() <= 1 || (values.size() == size_t(Count()) && strictlyIncreasing(values))
+            || anyEqualNumbers(std::move(values)))
             return;
         SortRowsAs<TPointData>([](const TPointData &a, const TPointData &b) {
             return SortLess(a.Value.Value, b.Value.Value);

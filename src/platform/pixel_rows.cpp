@@ -1,5 +1,7 @@
 #include "platform/pixel_rows.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace wm {
@@ -81,13 +83,26 @@ void TPixelRows::Pack(int y, uchar *out) const
     }
     const QRgb *src = reinterpret_cast<const QRgb *>(line);
     switch (kind_) {
-    case TPixelKind::Rgb24:
-        for (int x = 0; x < width; ++x) {
+    case TPixelKind::Rgb24: {
+        // Four pixels at a time as three words: every band's pixels pass here, and
+        // byte by byte this was a tenth of compressing a page.
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            const quint32 p0 = src[x], p1 = src[x + 1], p2 = src[x + 2], p3 = src[x + 3];
+            const quint32 words[3] = {
+                qToBigEndian(quint32(((p0 & 0xFFFFFFu) << 8) | ((p1 >> 16) & 0xFFu))),
+                qToBigEndian(quint32(((p1 & 0xFFFFu) << 16) | ((p2 >> 8) & 0xFFFFu))),
+                qToBigEndian(quint32(((p2 & 0xFFu) << 24) | (p3 & 0xFFFFFFu))),
+            };
+            std::memcpy(out + 3 * x, words, sizeof(words));
+        }
+        for (; x < width; ++x) {
             out[3 * x] = uchar(qRed(src[x]));
             out[3 * x + 1] = uchar(qGreen(src[x]));
             out[3 * x + 2] = uchar(qBlue(src[x]));
         }
         break;
+    }
     case TPixelKind::Gray8:
         for (int x = 0; x < width; ++x) out[x] = uchar(GreyLevel(src[x]));
         break;

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -265,6 +266,59 @@ TEST_F(BandWriters, PngBytesDependOnlyOnThePixelsAndTheBandHeight)
     const QByteArray one = test::ReadBytes(Path(QStringLiteral("one.png")));
     ASSERT_FALSE(one.isEmpty());
     EXPECT_EQ(one, test::ReadBytes(Path(QStringLiteral("four.png"))));
+}
+
+TEST_F(BandWriters, BandsJoinIntoOneCheckedStreamAtEveryLevel)
+{
+    // Bands large enough for several deflate blocks and pieces each, of line art and
+    // of noise (stored blocks), joined as the writers join them: zlib must read one
+    // stream that ends exactly at its end with the right checksum, and the PNG the pixels.
+    QImage noise(1400, 400, QImage::Format_RGB32);
+    quint32 seed = 99;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, qRgb(int(seed >> 24), int((seed >> 16) & 0xFF), int((seed >> 8) & 0xFF)));
+        }
+    const struct {
+        const char *Name;
+        QImage Source;
+    } images[] = {{"line art", Page(1400, 400)}, {"noise", noise}};
+    for (const auto &image : images) {
+        for (const int level : {0, 1, 6, 9}) {
+            for (const int bandRows : {1, 113, 400}) {
+                SCOPED_TRACE(testing::Message() << image.Name << ", level " << level << ", bands of " << bandRows);
+                const QImage &source = image.Source;
+                QByteArray stream = ZlibHeader(level);
+                quint32 adler = 1;
+                qint64 filtered = 0;
+                TPngBandWriter png;
+                const QString name = Path(QStringLiteral("joined.png"));
+                ASSERT_TRUE(png.Open(name, source.width(), source.height(), TPixelKind::Rgb24, 96));
+                for (int y = 0; y < source.height(); y += bandRows) {
+                    const int rows = std::min(bandRows, source.height() - y);
+                    const TEncodedBand band = DeflateBand(Band(source, y, rows), TPixelKind::Rgb24, level, y + rows == source.height());
+                    ASSERT_TRUE(band.Ok()) << band.Error.toStdString();
+                    stream += band.Deflated;
+                    adler = CombineAdler(adler, band.Adler, band.FilteredBytes);
+                    filtered += band.FilteredBytes;
+                    ASSERT_TRUE(png.WriteBand(band)) << png.Error().toStdString();
+                }
+                ASSERT_TRUE(png.Commit()) << png.Error().toStdString();
+                stream += ZlibTrailer(adler);
+                std::vector<Bytef> out(size_t(filtered) + 1);
+                uLongf outSize = uLongf(out.size());
+                uLong inSize = uLong(stream.size());
+                EXPECT_EQ(uncompress2(out.data(), &outSize, reinterpret_cast<const Bytef *>(stream.constData()), &inSize), Z_OK);
+                EXPECT_EQ(qint64(outSize), filtered);
+                EXPECT_EQ(qint64(inSize), stream.size());
+                TRasterImage back;
+                QString decodeError;
+                ASSERT_TRUE(DecodeImage(test::ReadBytes(name), TImageCodec::Png, back, decodeError)) << decodeError.toStdString();
+                EXPECT_EQ(back.Pixels.convertToFormat(QImage::Format_RGB32), source);
+            }
+        }
+    }
 }
 
 TEST_F(BandWriters, APngTallerThanAnyOtherFormatTakesDecodesRight)
