@@ -179,6 +179,11 @@ protected:
             auto *form = qobject_cast<TLogSettingFrm *>(modal);
             ASSERT_NE(form, nullptr);
             EXPECT_FALSE(form->LdfxEd->Filename().isEmpty()) << "the settings name a design";
+            // The save of the grids before the dialog has ended: no operation
+            // runs, so no status window stays behind the dialog.
+            EXPECT_FALSE(StatusWindow() && StatusWindow()->Visible());
+            for (QWidget *w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<TZaruroForm *>(w) && w->isVisible()) << "a status window behind Log Settings";
             if (!design.isEmpty())
                 form->LdfxEd->SetFilename(design);
             QTest::mouseClick(form->btnProcess, Qt::LeftButton);
