@@ -286,10 +286,11 @@ void TldSelection::EmptyList()
 
 // ---- TldBaseList: design ---------------------------------------------------------------------
 
-bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr)
+bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr, const QString &FileName)
 {
     Error = 0;
     Unidentified.clear();
+    DroppedPictures.clear();
     bool headerFound = false;
     const TXmlNode root = XmlRoot(XmlDoc);
     if (!root || !XmlNameIs(root, "LDFX") || !root.find_child([](const TXmlNode &n) { return n.type() == pugi::node_element; }))
@@ -332,6 +333,11 @@ bool TldBaseList::LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr)
     temporary.reset();
     if (!headerFound)
         throw Exception(QStringLiteral(" no header was found. "));
+    const QString design = FileName.isEmpty() ? QStringLiteral("The design") : FileName;
+    for (const QString &picture : std::as_const(DroppedPictures))
+        ShowWarningMessage(design + QStringLiteral(": the picture of item ") + picture
+                               + QStringLiteral(" is damaged or of a kind that cannot be read; it is left out."),
+                           0);
     return true;
 }
 
@@ -350,7 +356,7 @@ bool TldBaseList::LoadFromXMLFile(const QString &fn)
         return message.startsWith(QLatin1Char(' ')) ? fn + message : fn + QStringLiteral(": ") + message;
     };
     try {
-        return LoadFromXml(doc, nullptr);
+        return LoadFromXml(doc, nullptr, fn);
     } catch (const EConvertError &e) {
         throw EConvertError(named(e.Message()));
     } catch (const EInOutError &e) {

@@ -103,6 +103,10 @@ public:
     // The element names of the items a load skipped because no design kind knows
     // them, in the order met; emptied when a whole design is loaded.
     QStringList Unidentified;
+    // The picture items a load kept without their image, because the stored
+    // picture could not be read (damaged, or of a kind not read), each named by
+    // its element, section and place; emptied when a whole design is loaded.
+    QStringList DroppedPictures;
     // True when a load skipped unidentified items and left no body column: the
     // design would compile to a log without a column.
     bool LostEveryColumn() const;
@@ -114,8 +118,10 @@ public:
     // " no header was found. " (after all sections were read), or EConvertError
     // from the header. Loading writes the settings' page width and height. Once
     // the whole design is read, the controller's header has the current version,
-    // as its values and the items' now are in the current form.
-    bool LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr);
+    // as its values and the items' now are in the current form. Each picture
+    // kept without its image (DroppedPictures) is told in a warning naming
+    // FileName, the design's file.
+    bool LoadFromXml(const TXmlDocument &XmlDoc, TldController *Cntrlr, const QString &FileName = QString());
     // Reads the file and loads it without a controller. A file that is missing or
     // not well-formed raises EXmlError; the loader's exceptions are raised again
     // with the file name in front.

@@ -1,5 +1,6 @@
 #include "design/ld_header_shapes.h"
 
+#include "design/ld_base_list.h"
 #include "design/ld_body.h" // TColumnChildren
 #include "design/ld_controller.h"
 #include "design/ld_registry.h"
@@ -395,11 +396,24 @@ bool TldPicture::SaveToXML(TXmlNode Node)
 
 bool TldPicture::LoadFromXML(const TXmlNode &Node)
 {
+    bool unreadable = false;
     TColumnChildren children;
     children.Bool("STRETCH", Stretch)
-        .Custom(
-            "PICTURE", [](TXmlNode) {}, [this](const TXmlNode &child) { SetPicture(LoadGraphicFromXML(child)); });
-    return children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
+        .Custom("PICTURE", [](TXmlNode) {},
+                [this, &unreadable](const TXmlNode &child) {
+                    std::unique_ptr<TDibGraphic> picture = LoadGraphicFromXML(child);
+                    unreadable = !picture && !XmlText(child).trimmed().isEmpty();
+                    SetPicture(std::move(picture));
+                });
+    const bool loaded = children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
+    // The item stays, without its image; the list says which one lost it, for
+    // whoever knows the file to say so.
+    if (loaded && unreadable && ParentList)
+        ParentList->DroppedPictures << QStringLiteral("[%1] of %2 (left %3, top %4)")
+                                           .arg(ElementName(), LocIdText(LocID))
+                                           .arg(Location.Left)
+                                           .arg(Location.Top);
+    return loaded;
 }
 
 void TldPicture::ShapeResizeOutline(TRect &r)

@@ -241,7 +241,7 @@ bool OpenLDFDesign(const QString &FileName, TldController &Controller)
     Controller.Redo->ClearAll();
     TXmlDocument doc;
     XmlLoadFromFile(doc, temporary);
-    return Controller.OList->LoadFromXml(doc, &Controller);
+    return Controller.OList->LoadFromXml(doc, &Controller, FileName);
 }
 
 } // namespace wm

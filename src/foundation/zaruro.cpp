@@ -490,6 +490,12 @@ TStatusOperation::~TStatusOperation()
         fWindow->EndOperation();
 }
 
+THideStatusWhenIdle::~THideStatusWhenIdle()
+{
+    if (TZaruro *status = StatusWindow(); status && !status->InOperation())
+        status->Hides();
+}
+
 TTerminateHook SetTerminateHook(TTerminateHook hook)
 {
     TTerminateHook old = std::move(terminateHook());

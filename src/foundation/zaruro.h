@@ -202,6 +202,18 @@ private:
     TZaruro *fWindow;
 };
 
+// Hides the status window when it goes out of scope, also when the step raised,
+// unless a job the user waits for still runs (TStatusOperation), whose end hides
+// it then. For a step that shows its progress without being such a job: the
+// window never stays behind at "100%" once nothing runs.
+class THideStatusWhenIdle {
+public:
+    THideStatusWhenIdle() = default;
+    ~THideStatusWhenIdle();
+    THideStatusWhenIdle(const THideStatusWhenIdle &) = delete;
+    THideStatusWhenIdle &operator=(const THideStatusWhenIdle &) = delete;
+};
+
 // Ends the program at once after the user chose Halt and then Abort. The default
 // flushes the standard streams and exits with kHaltExitCode without closing any
 // window; tests replace it.

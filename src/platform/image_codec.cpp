@@ -569,6 +569,44 @@ QString PcxHeaderProblem(const QByteArray &bytes)
 
 // The same for TGA: an uncompressed image must be present whole, and run-length
 // data cannot claim more pixels than its packets can give.
+// A TIFF whose first image is a palette image with more samples a pixel than
+// an index and an alpha: the library's reader takes it for a colour image
+// without a palette and then writes the palette all the same. Only the first
+// directory's entries the file holds are read; anything else is left to the
+// library, whose TIFF reader checks its input.
+QString TiffHeaderProblem(const QByteArray &bytes)
+{
+    const qint64 size = bytes.size();
+    if (size < 8) return QString();
+    const bool little = bytes.startsWith("II");
+    if (!little && !bytes.startsWith("MM")) return QString();
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto u16 = [data, little](qint64 at) -> quint32 {
+        return little ? qFromLittleEndian<quint16>(data + at) : qFromBigEndian<quint16>(data + at);
+    };
+    const auto u32 = [data, little](qint64 at) -> quint32 {
+        return little ? qFromLittleEndian<quint32>(data + at) : qFromBigEndian<quint32>(data + at);
+    };
+    if (u16(2) != 42) return QString();
+    const qint64 directory = u32(4);
+    if (directory < 8 || directory + 2 > size) return QString();
+    const qint64 entries = u16(directory);
+    quint32 photometric = 0, samples = 1;
+    for (qint64 i = 0; i < entries; ++i) {
+        const qint64 at = directory + 2 + 12 * i;
+        if (at + 12 > size) break;
+        const quint32 type = u16(at + 2);
+        if (u32(at + 4) != 1 || (type != 3 && type != 4)) continue;
+        const quint32 value = type == 3 ? u16(at + 8) : u32(at + 8);
+        if (u16(at) == 262) photometric = value;
+        else if (u16(at) == 277) samples = value;
+    }
+    constexpr quint32 palette = 3;
+    if (photometric == palette && samples > 2)
+        return QStringLiteral("The TIFF image is damaged: a palette image with %1 samples a pixel.").arg(samples);
+    return QString();
+}
+
 QString TgaHeaderProblem(const QByteArray &bytes)
 {
     const QString problem = QStringLiteral("The TGA image is damaged or cut short.");
@@ -790,9 +828,10 @@ bool DecodeImage(const QByteArray &bytes, TImageCodec codec, TRasterImage &image
         return false;
     }
     // Formats whose decoder trusts its header are checked before it sees the data.
-    const QString problem = codec == TImageCodec::Pcx   ? PcxHeaderProblem(bytes)
-                            : codec == TImageCodec::Tga ? TgaHeaderProblem(bytes)
-                                                        : QString();
+    const QString problem = codec == TImageCodec::Pcx    ? PcxHeaderProblem(bytes)
+                            : codec == TImageCodec::Tga  ? TgaHeaderProblem(bytes)
+                            : codec == TImageCodec::Tiff ? TiffHeaderProblem(bytes)
+                                                         : QString();
     if (!problem.isEmpty()) {
         error = problem;
         return false;

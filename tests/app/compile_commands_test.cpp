@@ -170,6 +170,8 @@ TEST_F(CompileCommands, CtrlLCompilesIntoNumberedViewersAndCancelCompilesNothing
         EXPECT_EQ(form.MinDepthLbl->text(), QStringLiteral("Minimum Depth: ") + FloatToStrDec(data.MinDepth(), 9));
         EXPECT_EQ(form.MaxDepthLbl->text(), QStringLiteral("Maximum Depth: ") + FloatToStrDec(data.MaxDepth(), 9));
         EXPECT_FALSE(form.MinDepthLbl->isHidden());
+        // The save of the grids is over and nothing runs while the dialog shows.
+        EXPECT_FALSE(StatusWindow()->Visible());
     });
     press(Qt::Key_L, Qt::ControlModifier);
     ASSERT_EQ(viewers().size(), 1);

@@ -11,6 +11,7 @@
 #include "design/ui/shift_design_frm.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/sm_ruler.h"
+#include "design/ldf_writer.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"
 #include "foundation/history_list.h"
@@ -233,6 +234,32 @@ TEST_F(DesignerPage, AnOlderVersionOpensModifiedAndOffersASave)
     EXPECT_EQ(page->Modified_Panel->text(), QStringLiteral("Modified"));
     EXPECT_EQ(QFileInfo(page->Filename()).fileName(), QStringLiteral("old.LDFX8"));
     EXPECT_FALSE(QFileInfo::exists(page->Filename())) << "No writes nothing";
+}
+
+// An old binary design with a value the design file cannot hold (a negative
+// snap grid) opens from the page's own open road: the value is dropped with a
+// warning naming it, and the rest comes in, untitled and modified.
+TEST_F(DesignerPage, AnOldDesignWithANegativeSnapGridOpensWithAWarning)
+{
+    test::TLdfHeaderFields header;
+    header.Count = 2;
+    test::TLdfSettingsFields grid;
+    grid.Snap = -5;
+    const QString ldf = write(QStringLiteral("negative grid.ldf"),
+                              test::LdfFile(header,
+                                            {test::LdfRecord(ldCurve, liBody).ShortString(48, "Gamma").Bytes,
+                                             test::LdfRecord(ldHeadRect, liHeader1, 4, 0.5, 5, 1).Bytes},
+                                            grid));
+    ASSERT_TRUE(page->OpenLogDesign(ldf));
+    EXPECT_EQ(page->GetOList()->Count(), 2);
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(page->Controller()->Header->SnapGrid, 250u);
+    EXPECT_TRUE(page->Modified());
+    EXPECT_EQ(page->FilenamePanel->text(), QStringLiteral("untitled"));
+    QStringList texts;
+    for (const TStatusWindowMessage &m : messages->Windows)
+        texts << m.MemoText.trimmed();
+    EXPECT_EQ(texts, QStringList{ldf + QStringLiteral(": the snap grid -5 is not valid; the grid of 250 is used.")});
 }
 
 TEST_F(DesignerPage, ADamagedDesignLeavesThePageEmptyUntitledAndTheFileAlone)

@@ -8,6 +8,7 @@
 #include "app/ui/wr8_main_frm.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "design/ld_base_list.h"
+#include "foundation/color_names.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "foundation/dna.h"
 #include "foundation/dna_startup.h"
@@ -19,6 +20,7 @@
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/shell_service.h"
+#include "resources/key_list.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,37 @@ int colourCount(const QImage &image, bool &ink)
             ink = ink || qGray(c) < 64;
         }
     return int(colours.size());
+}
+
+// The keywords of the sample borehole's lithology whose pattern colours the
+// lithology column of a page drawn at 96 pixels an inch (with its margins
+// around it) shows, each over a band at least a few pixels high. The column is
+// the sample design's first lithology item (1.00 to 1.75 in from the page's
+// left edge), below the first page's header (2.25 in); the colours are the
+// staged keyword file's.
+QStringList lithologyKeywordsShown(const QImage &page)
+{
+    TKeyList keys;
+    if (!keys.LoadKeysFromFile(QStringLiteral(WELMORA_STAGED_SHARE_DIR "/Welmora8.wrkey")))
+        return {QStringLiteral("no keyword file")};
+    const int margin = (page.width() - 816) / 2;
+    const QRect column(QPoint(margin + 98, margin + 221), QPoint(margin + 166, page.height() - margin - 100));
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    QStringList shown;
+    for (const char *keyword :
+         {"Topsoil", "Clay", "Sand", "Gravel", "Silty Sand", "Shale", "Sandstone", "Siltstone", "Limestone"}) {
+        const int at = keys.IndexOfName(QLatin1String(keyword));
+        if (at < 0)
+            continue;
+        const QRgb colour = ToQColor(keys.Items(at)->Background).rgb();
+        int pixels = 0;
+        for (int y = column.top(); y <= column.bottom() && y < rgb.height(); ++y)
+            for (int x = column.left(); x <= column.right() && x < rgb.width(); ++x)
+                pixels += rgb.pixel(x, y) == colour;
+        if (pixels >= 3 * column.width())
+            shown << QLatin1String(keyword);
+    }
+    return shown;
 }
 
 class Journey : public ::testing::Test {
@@ -179,6 +212,11 @@ protected:
             auto *form = qobject_cast<TLogSettingFrm *>(modal);
             ASSERT_NE(form, nullptr);
             EXPECT_FALSE(form->LdfxEd->Filename().isEmpty()) << "the settings name a design";
+            // The save of the grids before the dialog has ended: no operation
+            // runs, so no status window stays behind the dialog.
+            EXPECT_FALSE(StatusWindow() && StatusWindow()->Visible());
+            for (QWidget *w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<TZaruroForm *>(w) && w->isVisible()) << "a status window behind Log Settings";
             if (!design.isEmpty())
                 form->LdfxEd->SetFilename(design);
             QTest::mouseClick(form->btnProcess, Qt::LeftButton);
@@ -247,7 +285,14 @@ TEST_F(Journey, FromTheFirstStartToAnExportedLogAndAQuitEventLoop)
         EXPECT_TRUE(QFileInfo(pdf).size() > 1000) << "the PDF holds a drawn page";
         EXPECT_TRUE(QFileInfo(png).isFile());
         bool pngInk = false;
-        EXPECT_GT(colourCount(QImage(png), pngInk), 8);
+        const QImage drawn(png);
+        EXPECT_GT(colourCount(drawn, pngInk), 8);
+        drawn.save(test::TestOutputPath(QStringLiteral("journey-04-exported-page.png")));
+        // Every interval taller than a few pixels at the sample's scale.
+        const QStringList shownKeywords = lithologyKeywordsShown(drawn);
+        for (const char *keyword : {"Clay", "Sand", "Silty Sand", "Shale", "Sandstone", "Siltstone", "Limestone"})
+            EXPECT_TRUE(shownKeywords.contains(QLatin1String(keyword)))
+                << keyword << " is not in the lithology column, which shows " << shownKeywords.join('|').toStdString();
         EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
         test::SaveScreenshot(&main, QStringLiteral("journey-03-after-export"));
         viewer->SetModified(false);

@@ -2,7 +2,8 @@
 # The main road as a new user meets it, with the real program under a real X
 # server and window manager: a fresh home with update checking off, the sample
 # borehole on the command line, Ctrl+L, Log Settings accepted, the log drawn,
-# the main window closed and the process gone. Screenshots of each step are
+# the log exported as PDF from the viewer's tool bar, the main window closed
+# and the process gone. Screenshots of each step are
 # kept in the work folder.
 # Usage: journey_x11.sh <welmora executable> <staged program data> <source tree> <work folder>
 set -euo pipefail
@@ -12,7 +13,7 @@ mkdir -p "$work"
 work="$(cd "$work" && pwd)"
 step="setting up"
 fail() { echo "FAIL ($step): $*" >&2; exit 1; }
-for tool in Xvfb openbox xdotool import convert; do
+for tool in Xvfb openbox xdotool import convert pdftoppm; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh adds it)"; exit 77; }
 done
 
@@ -101,6 +102,44 @@ crop="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3 - 10))+$((Y + HEIGHT /
 colours="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage -format '%k' info:)"
 [ "$colours" -gt 16 ] || fail "the log area is blank ($colours colours in $crop)"
 
+step="PDF export"
+# The viewer's "Export as PDF" button: the red label of its icon, the lowest
+# red in the window's bars (the active tab's close box lies above it).
+bars="$WIDTH"x110+"$X"+"$((Y + 30))"
+at="$(convert "$work/05-compiled-log.png" -crop "$bars" +repage txt:- |
+  awk -F'[,: ()]+' '/^[0-9]/ { if ($3 > 180 && $4 < 90 && $5 < 90) {
+    if ($2 > maxy) { maxy = $2; n = 0; sx = 0 } if ($2 == maxy) { sx += $1; n++ } } }
+    END { if (n) printf "%d %d\n", sx / n, maxy }')"
+[ -n "$at" ] || fail "no Export as PDF button found in the viewer's tool bar"
+read -r bx by <<<"$at"
+xdotool mousemove "$((X + bx))" "$((Y + 30 + by - 3))" click 1
+options="$(wait_window '^PDF Export Options' 30)" || { shot fail-pdf-options; fail "PDF Export Options did not open"; }
+sleep 0.5
+shot 06-pdf-options
+xdotool windowactivate --sync "$options" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Return
+# The file is done when the progress window has gone; with no program to show
+# it, one status line says where it is and no box is left open.
+pdf=""
+for _ in $(seq 900); do
+  if ! xdotool search --onlyvisible --name '^PDF Export Options' >/dev/null 2>&1; then
+    pdf="$(find "$home" "$work" -name '*.pdf' -newer "$work/05-compiled-log.png" 2>/dev/null | head -n1)"
+    [ -n "$pdf" ] && [ "$(visible_windows | wc -l)" -eq 1 ] && break
+  fi
+  sleep 0.1
+done
+sleep 1
+shot 07-after-pdf-export
+[ -n "$pdf" ] || fail "no PDF was written"
+count="$(visible_windows | wc -l)"
+[ "$count" -eq 1 ] || fail "$count visible top-level windows after the export, not 1: $(for w in $(visible_windows); do xdotool getwindowname "$w"; done | tr '\n' '|')"
+pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+[ "${pages:-0}" -ge 1 ] || fail "$pdf is not a PDF with a page"
+pdftoppm -r 24 -f 1 -l 1 -png "$pdf" "$work/pdf-page"
+page_png="$(ls "$work"/pdf-page*.png | head -n1)"
+colours="$(convert "$page_png" -format '%k' info:)"
+[ "$colours" -gt 16 ] || fail "the PDF's first page is blank ($colours colours)"
+
 step="close"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
@@ -114,7 +153,7 @@ for _ in $(seq 50); do
   fi
   q="$(visible_windows | grep -v "^$main\$" | head -n1 || true)"
   if [ -n "$q" ]; then
-    [ -e "$work/06-close-question.png" ] || shot 06-close-question
+    [ -e "$work/08-close-question.png" ] || shot 08-close-question
     xdotool windowactivate --sync "$q" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers alt+n
   fi
@@ -122,4 +161,4 @@ for _ in $(seq 50); do
 done
 [ -n "$status" ] || { shot fail-close; fail "the process still runs 10 s after the main window was closed"; }
 [ "$status" -eq 0 ] || fail "the process ended with exit code $status"
-echo "journey: started, compiled the sample log, closed; screenshots in $work"
+echo "journey: started, compiled the sample log, exported it as PDF, closed; screenshots in $work"

@@ -1,11 +1,13 @@
 // The five header graphics of a design: their elements in the design file, the
 // line's ends and direction, the picture's image, their previews and hints.
 #include "design/ld_header_shapes.h"
+#include "design/ld_base_list.h"
 #include "design/ld_header_text.h"
 #include "foundation/exceptions.h"
 #include "design_column_fixture.h"
 #include "image_probes.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <cstdio>
@@ -355,6 +357,61 @@ TEST_F(HeaderShapesTest, PictureWithoutImageStoresNoPictureAndCopiesAsNone)
     copy.Assign(*empty);
     EXPECT_FALSE(copy.Picture);
     EXPECT_FALSE(copy.Stretch);
+}
+
+// A design whose stored pictures cannot be read loads without them, on the
+// road of the compile (by file name) and of the designer (from the document),
+// and a warning names the design file and each picture item; a good picture
+// and the other items load as they are.
+TEST_F(HeaderShapesTest, ADesignsUnreadablePicturesAreLeftOutWithAWarningNamingFileAndItem)
+{
+    const auto picture = [](int left, const QByteArray &base64) {
+        return "<HEADER_PICTURE><LOCATION LEFT='" + QByteArray::number(left)
+               + "' TOP='100' RIGHT='" + QByteArray::number(left + 500)
+               + "' BOTTOM='600' LOCID='1'/><STRETCH>true</STRETCH><PICTURE>" + base64
+               + "</PICTURE></HEADER_PICTURE>";
+    };
+    const QByteArray exif =
+        test::ReadBytes(test::FixturePath(QStringLiteral("damaged/pictures/exif_32768_entries.jpg"))).toBase64();
+    const std::unique_ptr<QBuffer> good = GraphicToBmpStream(*Graphic(FourColourImage(8, 4)));
+    ASSERT_TRUE(good);
+    const QByteArray xml = "<?xml version='1.0' encoding='utf-8'?><LDFX><LDFX_HEADER><ID>8.0</ID>"
+                           "<PAGEHEIGHT>11000</PAGEHEIGHT><PAGEWIDTH>8500</PAGEWIDTH><INCHS>true</INCHS>"
+                           "</LDFX_HEADER><HEADER_1>"
+                           + picture(100, exif) + picture(700, "aGVsbG8gd29ybGQ=") + picture(1300, good->data().toBase64())
+                           + "</HEADER_1><BODY/></LDFX>";
+    const QString file = dir.filePath(QStringLiteral("pictures.ldfx8"));
+    test::WriteBytes(file, xml);
+    const QStringList expected{
+        file + QStringLiteral(": the picture of item [HEADER_PICTURE] of Header 1 (left 100, top 100) is damaged or "
+                              "of a kind that cannot be read; it is left out."),
+        file + QStringLiteral(": the picture of item [HEADER_PICTURE] of Header 1 (left 700, top 100) is damaged or "
+                              "of a kind that cannot be read; it is left out.")};
+    const auto warnings = [this] {
+        QStringList texts;
+        for (const TStatusWindowMessage &m : messages->Windows)
+            texts << m.MemoText.trimmed();
+        messages->Windows.clear();
+        return texts;
+    };
+    const auto images = [](const TldBaseList &list) {
+        QList<bool> has;
+        for (int i = 0; i < list.Count(); ++i)
+            has << static_cast<TldPicture *>(list.Items(i))->HasImage();
+        return has;
+    };
+
+    TldBaseList compiled;
+    ASSERT_TRUE(compiled.LoadFromXMLFile(file));
+    EXPECT_EQ(images(compiled), (QList<bool>{false, false, true}));
+    EXPECT_EQ(compiled.DroppedPictures.size(), 2);
+    EXPECT_EQ(warnings(), expected);
+
+    TXmlDocument doc;
+    XmlLoadFromFile(doc, file);
+    ASSERT_TRUE(c->OList->LoadFromXml(doc, c.get(), file));
+    EXPECT_EQ(images(*c->OList), (QList<bool>{false, false, true}));
+    EXPECT_EQ(warnings(), expected);
 }
 
 // ---- Previews ------------------------------------------------------------------------------------------

@@ -221,6 +221,7 @@ TEST_F(RasterTools, DamagedPicturesAreRefusedByName)
         {"png_cut_short.png", {}},
         {"tiff_32768_entries.tif", {}},
         {"tiff_directory_outside.tif", {}},
+        {"tiff_palette_six_samples.tif", QStringLiteral("The TIFF image is damaged: a palette image with 6 samples a pixel.")},
         {"bmp_offset_outside.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
         {"bmp_rows_cut.bmp", QStringLiteral("The BMP image is damaged or cut short.")},
         {"bmp_runs_claim_too_much.bmp", QStringLiteral("The BMP image is damaged or cut short.")},

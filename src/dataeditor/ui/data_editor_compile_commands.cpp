@@ -76,13 +76,7 @@ TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void RunCompileCommand(const std::function<void()> &command)
 {
-    struct THideStatus {
-        ~THideStatus()
-        {
-            if (TZaruro *status = StatusWindow())
-                status->Hides();
-        }
-    } hide;
+    const THideStatusWhenIdle hide;
     try {
         command();
     } catch (const EZaruroAbort &) {

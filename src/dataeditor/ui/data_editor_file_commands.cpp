@@ -33,20 +33,6 @@ QString messageOf(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-// A long open or save shows its progress in the status window; once it is
-// over, however it ended, the window goes and a Cancel clicked there is spent.
-class THideStatusAfterJob {
-public:
-    THideStatusAfterJob() = default;
-    THideStatusAfterJob(const THideStatusAfterJob &) = delete;
-    THideStatusAfterJob &operator=(const THideStatusAfterJob &) = delete;
-    ~THideStatusAfterJob()
-    {
-        if (TZaruro *status = StatusWindow())
-            status->Hides();
-    }
-};
-
 bool hasFolder(const QString &path) { return FileNameStart(path) > 0; }
 
 QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
@@ -167,7 +153,7 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
         if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(aFilename))
             return;
     ClearEditor(true);
-    const THideStatusAfterJob hide;
+    const THideStatusWhenIdle hide;
     try {
         std::unique_ptr<TWRDataModule> data;
         if (!LoadDataFile(aFilename, data))
@@ -282,7 +268,7 @@ bool TDataEditorFrm::cmdFileSaveExecute()
     if (fModel.GetSourceKind() == 1)
         return cmdSaveToDbExecute();
     const QString target = GetFilename();
-    const THideStatusAfterJob hide;
+    const THideStatusWhenIdle hide;
     try {
         SaveEditor();
         SaveDataFile(target, fModel.WrData.get());
@@ -309,7 +295,7 @@ bool TDataEditorFrm::cmdFileSaveAsExecute()
         ShowDataSaveFailure(kUntitled, QStringLiteral("The file must have a name"));
         return false;
     }
-    const THideStatusAfterJob hide;
+    const THideStatusWhenIdle hide;
     try {
         SaveEditor();
         SaveDataFile(answer.Path, fModel.WrData.get());

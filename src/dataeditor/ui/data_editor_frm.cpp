@@ -11,6 +11,7 @@
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "foundation/zaruro.h"
 #include "foundation/ui/history_menu.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/rich_text_entry.h"
@@ -593,7 +594,13 @@ void TDataEditorFrm::LoadEditor()
 
 void TDataEditorFrm::LoadEditor(TWRData kind) { fModel.LoadEditor(kind); }
 
-void TDataEditorFrm::SaveEditor() { fModel.SaveEditor(); }
+void TDataEditorFrm::SaveEditor()
+{
+    // The save shows its pages' progress; what follows it (Log Settings, a
+    // report, the file write) is no part of it.
+    const THideStatusWhenIdle hide;
+    fModel.SaveEditor();
+}
 
 // ---- Pages ----
 

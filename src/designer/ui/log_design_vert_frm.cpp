@@ -1078,7 +1078,7 @@ bool TLogDesignVertFrm::OpenLogDesign(const QString &fn)
                 TXmlDocument doc;
                 XmlLoadFromFile(doc, fn);
                 version = XmlChildText(XmlFindChild(XmlRoot(doc), "LDFX_HEADER"), "ID");
-                result = fController->OList->LoadFromXml(doc, fController.get());
+                result = fController->OList->LoadFromXml(doc, fController.get(), fn);
             } catch (const std::exception &e) {
                 const QString text = QString::fromUtf8(e.what());
                 ShowErrorMessage(text.startsWith(QLatin1Char(' ')) ? fn + text : fn + QStringLiteral(": ") + text, 0);
