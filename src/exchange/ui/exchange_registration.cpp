@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
+#include "exchange/ui/dlg_import.h"
 #include "exchange/ui/las_export_frm.h"
 #include "exchange/ui/las_import_wizard.h"
 #include "foundation/ui/page_form.h"
@@ -34,6 +35,7 @@ void RegisterExchangeDialogs()
 {
     RegisterExchangeEntry(TExchangeEntry::LASImport, RunLASImport);
     RegisterExchangeEntry(TExchangeEntry::LASExport, RunLASExportWizard);
+    RegisterExchangeEntry(TExchangeEntry::TableImport, RunTableImport);
 }
 
 } // namespace wm
