@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -105,12 +106,14 @@ void TdlgDBFView::SetFilename(const QString &fileName)
 
 void TdlgDBFView::Optimize()
 {
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(Grid->font());
+    // The view insets a cell's text by its focus margin on both sides.
+    const int inset = 2 * (Grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid) + 1);
     for (int c = 0; c < fModel->columnCount(); ++c) {
         int widest = metrics.horizontalAdvance(fModel->Titles().value(c));
         for (const QStringList &row : fModel->Rows())
             widest = std::max(widest, metrics.horizontalAdvance(row.value(c)));
-        Grid->setColumnWidth(c, widest < DefaultColWidth ? DefaultColWidth : widest + 8);
+        Grid->setColumnWidth(c, std::max(DefaultColWidth, widest + 8 + inset));
     }
 }
 
