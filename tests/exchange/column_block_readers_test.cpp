@@ -2,11 +2,13 @@
 
 #include "dbf_test_support.h"
 #include "foundation/error_obj.h"
+#include "platform/text_encoding.h"
 #include "platform/xlsx_reader.h"
 #include "platform/xlsx_writer.h"
 #include "recording_logger.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,42 @@ TEST_F(BlockReaderTest, CancelStopsReadingAndAnOverlongLineEndsTheBlock)
     EXPECT_EQ(wide.Current()->LineCount(), 1);
     ASSERT_EQ(reports().size(), 1);
     EXPECT_TRUE(reports().at(0).contains(QStringLiteral("Line 3 of \"%1\"").arg(wide.Filename())));
+}
+
+TEST_F(BlockReaderTest, RealAgsFilesSplitAsQuotedCommaText)
+{
+    // Every line of an AGS 4 file is quoted fields joined by commas, and text
+    // values hold commas: each line must give one field per quoted value.
+    const QDir real(QStringLiteral("/work/shared/data/ags-real"));
+    const QStringList files = real.entryList({QStringLiteral("*.ags")}, QDir::Files);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no real AGS files on this machine";
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        TASCIIReader reader;
+        reader.Delim = QLatin1Char(',');
+        reader.Current()->hasColTitles = false;
+        reader.SetFilename(real.filePath(name));
+        ASSERT_TRUE(reader.MoveNext());
+        QString text;
+        ASSERT_TRUE(ReadTextFile(real.filePath(name), text));
+        QStringList lines;
+        for (const QString &line : SplitLines(text)) {
+            if (!TrimControl(line).isEmpty())
+                lines << TrimControl(line);
+        }
+        const TInputBlock &b = *reader.Current();
+        ASSERT_EQ(b.LineCount(), lines.size());
+        int checked = 0;
+        for (int r = 0; r < b.LineCount(); ++r) {
+            const QString &line = lines.at(r);
+            if (!line.startsWith(QLatin1Char('"')) || !line.endsWith(QLatin1Char('"')))
+                continue;
+            EXPECT_EQ(b.Lines[size_t(r)].size(), line.count(QLatin1String("\",\"")) + 1) << line.toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+    }
 }
 
 // ---- Workbooks -------------------------------------------------------------------------
