@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth libxml2-utils desktop-file-utils shared-mime-info
-  xdotool openbox imagemagick python3-openpyxl poppler-utils
+  xdotool openbox imagemagick python3-openpyxl poppler-utils shapelib
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(clang libclang-rt-14-dev)

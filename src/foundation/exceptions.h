@@ -28,4 +28,11 @@ public:
     using Exception::Exception;
 };
 
+// Ends the current operation without a message: whoever met the problem already
+// reported it, and the callers up the chain only unwind.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
+
 } // namespace wm

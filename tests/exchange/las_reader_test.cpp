@@ -6,6 +6,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
+#include "recording_logger.h"
 #include "test_support.h"
 #include "us_date_cases.h"
 
@@ -21,22 +22,7 @@
 namespace wm {
 namespace {
 
-class TRecordingLogger final : public ILogger {
-public:
-    QStringList Lines;
-    using ILogger::Add;
-    bool GetAborted() override { return false; }
-    int GetProgress() override { return 0; }
-    bool GetGaugeVisible() override { return false; }
-    void SetProgress(int) override {}
-    void SetGaugeVisible(bool) override {}
-    void SetAborted(bool) override {}
-    void Add(const QString &value) override { Lines << value; }
-    void Overall_Percent(const QString &, double, double) override {}
-    void Percent(double, double) override {}
-    void Hide_Gauges() override {}
-    void Hides() override {}
-};
+using test::TRecordingLogger;
 
 class LasReaderTest : public ::testing::Test {
 protected:

@@ -7,7 +7,9 @@
 // MODE "picture" adds small pictures of every colour depth in the codec of the
 // first extension; MODE "ldf" adds old binary designs made by the test writer
 // (one record of every kind, and the same records under each older version);
-// MODE "workbook" adds workbooks of every cell kind made by our writer. A seed keeps its file name, its folder joined in front.
+// MODE "workbook" adds workbooks of every cell kind made by our writer; MODE
+// "dbase" adds the dBase tables of the reader tests, written by the fixture
+// script with shapelib. A seed keeps its file name, its folder joined in front.
 // CORPUS/READER.list names the reader's seeds, separated by commas, for
 // libFuzzer's -seed_inputs=@FILE.
 #include "design/ldf_writer.h"
@@ -18,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QBuffer>
 #include <QImage>
@@ -116,6 +120,22 @@ int writeWorkbooks(const QDir &out)
     return written;
 }
 
+// The test tables, made by the fixture script of the first root that has it.
+int writeDbaseTables(const QDir &out, const QStringList &roots)
+{
+    for (const QString &root : roots) {
+        const QString script = QDir(root).filePath(QStringLiteral("dbf/make_tables.sh"));
+        if (!QFileInfo::exists(script))
+            continue;
+        QProcess run;
+        run.start(QStringLiteral("sh"), {script, out.path()});
+        if (!run.waitForFinished(60000) || run.exitCode() != 0)
+            std::fprintf(stderr, "the dBase seed tables were not written (shapelib missing?)\n");
+        return int(out.entryList({QStringLiteral("*.dbf")}, QDir::Files).size());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -178,6 +198,8 @@ int main(int argc, char **argv)
             count += writeLdfDesigns(out);
         if (mode == u"workbook")
             count += writeWorkbooks(out);
+        if (mode == u"dbase")
+            count += writeDbaseTables(out, roots);
         QStringList seeds;
         for (const QString &name : out.entryList(QDir::Files, QDir::Name))
             seeds << out.filePath(name);

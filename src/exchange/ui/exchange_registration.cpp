@@ -4,6 +4,7 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "exchange/ui/ags_import_dlg.h"
+#include "exchange/ui/dlg_import.h"
 #include "exchange/ui/excel_export_frm.h"
 #include "exchange/ui/las_export_frm.h"
 #include "exchange/ui/las_import_wizard.h"
@@ -38,6 +39,7 @@ void RegisterExchangeDialogs()
     RegisterExchangeEntry(TExchangeEntry::LASExport, RunLASExportWizard);
     RegisterExcelEntries();
     RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, ImportAGSFile);
+    RegisterExchangeEntry(TExchangeEntry::TableImport, RunTableImport);
 }
 
 } // namespace wm

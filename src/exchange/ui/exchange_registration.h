@@ -7,8 +7,8 @@ namespace wm {
 class TDataEditorFrm;
 
 // Registers the data editor's import and export commands this layer serves (the
-// LAS import and export wizards, the workbook export and import, the AGS import).
-// Called by the program's start-up and by the tests.
+// LAS import and export wizards, the workbook export and import, the AGS import,
+// the table import). Called by the program's start-up and by the tests.
 void RegisterExchangeDialogs();
 
 // The LAS import of a data editor page: the wizard over the page's data set; a new

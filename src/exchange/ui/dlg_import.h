@@ -1,0 +1,121 @@
+#pragma once
+// The "Import" wizard: copies the columns of a delimited text file, an .xlsx
+// worksheet or a dBase table into one data page of a data editor, the user
+// mapping each source field to a column of the page.
+#include "foundation/error_obj.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace wm {
+
+class TBaseGridModel;
+class TCustomReader;
+class TDataEditorFrm;
+class TDNFileEdit;
+class TDnWizardHeader;
+
+class TdlgImport : public QDialog {
+    Q_OBJECT
+public:
+    // The editor whose pages are the destinations; it outlives the dialog.
+    explicit TdlgImport(TDataEditorFrm *editor, QWidget *parent = nullptr);
+    ~TdlgImport() override;
+
+    // "dbf", "excel" or "text" (ignoring case); any other leaves no reader.
+    void SetReader(const QString &readerType);
+    TCustomReader *Reader() const { return fReader.get(); }
+    // Copies the current block into grid; false, with the reason shown, when the
+    // first column has no field or the block does not fit.
+    bool ImportToGrid(TBaseGridModel &grid);
+    void LoadFieldList();
+    void UpdateCtrls();
+
+    // The handlers, public for the tests that drive the dialog.
+    void BackBtnClick(bool forward);
+    void edtFileNameChange();
+    void cbxDelimiterChange();
+    void cbxWorksheetChange();
+    void btnNextClick();
+    void btnBackClick();
+    void btnViewClick();
+    // Maps the source field of grdCurve's data row to a destination title; " none"
+    // or an empty title clears it. A title is mapped to one field at most.
+    void MapField(int row, const QString &title);
+    // The log of this import, "ImportError.log" in the project folder.
+    QString LogFileName() const { return fLogFile; }
+
+    QString Help_Page;
+
+    TDnWizardHeader *WizardHeader = nullptr;
+    QStackedWidget *pcWizard = nullptr;
+    QWidget *tsFile = nullptr;
+    QWidget *tsFields = nullptr;
+    TDNFileEdit *edtFilename = nullptr;
+    QLabel *pnlPage = nullptr;
+    QToolButton *BackBtn = nullptr;
+    QToolButton *NextBtn = nullptr;
+    QSpinBox *edtStartRow = nullptr;
+    QStackedWidget *pcImportType = nullptr;
+    QWidget *tsText = nullptr;
+    QWidget *tsDBF = nullptr;
+    QWidget *tsExcel = nullptr;
+    QCheckBox *cbColTitlesTxt = nullptr;
+    QSpinBox *edtSkipLinesTxt = nullptr;
+    QComboBox *cbxDelimiter = nullptr;
+    QPushButton *btnViewText = nullptr;
+    QTableWidget *grdDBFStruct = nullptr;
+    QPushButton *btnViewDBF = nullptr;
+    QCheckBox *cbColTitlesXls = nullptr;
+    QSpinBox *edtSkipLinesXls = nullptr;
+    QComboBox *cbxWorksheet = nullptr;
+    QPushButton *btnViewExcel = nullptr;
+    QTableWidget *grdCurve = nullptr;
+    QComboBox *cbxCurFields = nullptr;
+    QPushButton *btnBack = nullptr;
+    QPushButton *btnNext = nullptr;
+    QPushButton *btnFinish = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnHelp = nullptr;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    enum class TKind { None, Text, Excel, Dbf };
+    QWidget *makeFilePage();
+    QWidget *makeFieldsPage();
+    void readSource(const QString &fileName);
+    // Tries a delimiter on the text source and keeps it or the reader's candidate.
+    void applyDelimiter(QChar tried);
+    void fillDestinationList();
+    void placeFieldList();
+    bool fileExists() const;
+    void showError(const QString &message);
+
+    TDataEditorFrm *PC;
+    std::unique_ptr<TCustomReader> fReader;
+    TKind fKind = TKind::None;
+    QString fLogFile;
+    std::unique_ptr<TErrorObjHolder> fErrors;
+    bool fShown = false;
+};
+
+// The table import of a data editor page: the wizard for the reader "dbf",
+// "excel" or "text", shown modally.
+void RunTableImport(TDataEditorFrm &editor, const QString &readerType);
+
+} // namespace wm
