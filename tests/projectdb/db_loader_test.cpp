@@ -289,7 +289,7 @@ TEST_F(BoreholeDb, NullNumbersGiveEmptyCellsAndTextNumbersIgnoreTheLocale)
 {
     const QString folder = Project();
     const test::ScopedLocale german(QStringLiteral("de_DE"));
-    test::ExecSql(database, QStringLiteral("UPDATE \"Lithology\" SET \"Depth2\" = '12.5' WHERE \"Depth2\" = 3"));
+    test::ExecSql(database, {QStringLiteral("UPDATE \"Lithology\" SET \"Depth2\" = '12.5' WHERE \"Depth2\" = 3")});
     const auto data = Read(folder, QStringLiteral("BH-2"));
     TBaseDataList *gamma = List(*data, QStringLiteral("Gamma"), wrPoint);
     ASSERT_TRUE(gamma);
@@ -328,7 +328,7 @@ TEST_F(BoreholeDb, CopiedImagesNeverOverwriteAnotherFileOfTheirName)
     QString pathA = a + QStringLiteral("/core.png");
     QString pathB = b + QStringLiteral("/core.png");
     pathB.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    test::ExecSql(database, QStringLiteral("UPDATE \"Bitmap\" SET \"Filename\" = '%1'").arg(pathA));
+    test::ExecSql(database, {QStringLiteral("UPDATE \"Bitmap\" SET \"Filename\" = '%1'").arg(pathA)});
     test::SeedRows(database, QStringLiteral("Bitmap"),
                    {{{"BhId", 1}, {"BitmapTypeId", 1}, {"Depth1", 5.0}, {"Depth2", 9.0}, {"Filename", pathB}}});
     const auto copy = [](TLoaderSettings &s) { s.CopyFile = true; };
@@ -375,9 +375,9 @@ TEST_F(BoreholeDb, ANameMissingFromLocationIsAnErrorAndNoDataSet)
 TEST_F(BoreholeDb, CancelEndsTheReadWithNothingChanged)
 {
     const QString folder = Project();
-    test::ExecSql(database, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
-                                           "INSERT INTO \"Point\" (\"BhId\", \"PointTypeId\", \"Depth\", \"Value\") "
-                                           "SELECT 1, 1, 100 + i, 1.0 FROM n"));
+    test::ExecSql(database, {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                                            "INSERT INTO \"Point\" (\"BhId\", \"PointTypeId\", \"Depth\", \"Value\") "
+                                            "SELECT 1, 1, 100 + i, 1.0 FROM n")});
     // Gravel is new to the keyword file: a finished read would add it.
     test::SeedRows(database, QStringLiteral("Lithology"),
                    {{{"BhId", 1}, {"LithTypeId", test::SeedTypeRow(database, "LithType", "LithTypeId", "Gravel")},
@@ -418,7 +418,7 @@ TEST_F(BoreholeDb, TheServiceReadsListsAndTurnsEveryFailureIntoItsReason)
     EXPECT_EQ(missing.Count(), 0);
 
     // A missing column: the database's own message, the status window hidden.
-    test::ExecSql(database, QStringLiteral("ALTER TABLE \"Interval\" DROP COLUMN \"Depth2\""));
+    test::ExecSql(database, {QStringLiteral("ALTER TABLE \"Interval\" DROP COLUMN \"Depth2\"")});
     TWRDataModule broken;
     StatusMessage(QStringLiteral("busy"));
     EXPECT_FALSE(service.ReadBorehole(folder, QStringLiteral("BH-1"), broken, &error));

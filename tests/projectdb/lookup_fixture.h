@@ -17,14 +17,6 @@ namespace wm::test {
 
 inline QString SqliteText(const QString &database) { return QStringLiteral("DriverId=SQLite;Database=") + database; }
 
-// Runs statements on the database through a connection of their own.
-inline void ExecSql(const QString &database, const QStringList &statements)
-{
-    TDbConnection conn(SqliteText(database));
-    for (const QString &sql : statements)
-        conn.Execute(sql);
-}
-
 class LookupTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -126,7 +126,7 @@ TEST_F(BoreholeDb, TypeRowsMadeOnDemandCarryTheKeyTheDatabaseGaveThem)
 {
     const QString folder = Project();
     // Keys that do not follow the row count.
-    test::ExecSql(database, QStringLiteral("INSERT INTO \"PointType\" (\"PointTypeId\", \"Name\") VALUES (500, 'Sonic')"));
+    test::ExecSql(database, {QStringLiteral("INSERT INTO \"PointType\" (\"PointTypeId\", \"Name\") VALUES (500, 'Sonic')")});
     TDBBaseData db(folder);
     ASSERT_TRUE(db.Conn);
     TTransferContext context;

@@ -372,9 +372,12 @@ QList<qlonglong> SeedRows(const QString &database, const QString &tableName, con
 
 namespace wm::test {
 
-void ExecSql(const QString &database, const QString &sql)
+void ExecSql(const QString &database, const QStringList &statements)
 {
-    withDatabase(database, [&](QSqlQuery &query) { exec(query, sql); });
+    withDatabase(database, [&](QSqlQuery &query) {
+        for (const QString &sql : statements)
+            exec(query, sql);
+    });
 }
 
 int SeedTypeRow(const QString &database, const QString &typeTable, const QString &idColumn, const QString &name,

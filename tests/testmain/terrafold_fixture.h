@@ -97,8 +97,8 @@ QList<qlonglong> SeedRows(const QString &database, const QString &table, const Q
 
 namespace wm::test {
 
-// Runs one statement on database (a test's own change of a generated project).
-void ExecSql(const QString &database, const QString &sql);
+// Runs statements on database in order (a test's own change of a generated project).
+void ExecSql(const QString &database, const QStringList &statements);
 // The id of the type row named name in typeTable (id column idColumn), inserted
 // with values when missing.
 int SeedTypeRow(const QString &database, const QString &typeTable, const QString &idColumn, const QString &name,
