@@ -56,9 +56,24 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
     return false;
 }
 
-TDbWriteResult TProjectDbService::WriteDataSet(const QString &, const QString &, TWRDataModule &)
+TDbWriteResult TProjectDbService::WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data)
 {
-    return {TDbWriteResult::Failed, NoProjectDbMessage()};
+    QString reason;
+    try {
+        TDBLoader loader;
+        TLoaderSettings settings;
+        settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        settings.BhName = bhName;
+        return loader.DB_Write(settings, data);
+    } catch (const EDbError &e) {
+        reason = e.Message();
+    } catch (const Exception &e) {
+        reason = e.Message();
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    }
+    // Only a failure of the set-up reaches here, and nobody has been told yet.
+    return {TDbWriteResult::Failed, reason};
 }
 
 TDbLocation TProjectDbService::LocateDatabase(const QString &folder)
