@@ -7,6 +7,7 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
+#include "foundation/dn_text.h"
 #include "foundation/job_feedback.h"
 #include "platform/db_connection.h"
 #include "projectdb/db_base_data.h"
@@ -14,6 +15,7 @@
 #include "projectdb/sheet_writers.h"
 #include "projectdb/transfer_options.h"
 
+#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -418,6 +420,121 @@ TEST_F(DbWriter, RefusalsAndCancel)
     QDir().mkpath(folder);
     EXPECT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Failed);
     EXPECT_TRUE(Shown().contains(QStringLiteral("You are not in a Terrafold project folder.")));
+}
+
+TEST_F(DbWriter, EditTextItems)
+{
+    ExecSql(database, QStringLiteral("ALTER TABLE Location ADD COLUMN SiteName NVARCHAR(10)"));
+    auto withTexts = [] {
+        auto data = dataSet();
+        auto *texts = data->AddNewList(QString(), QString(), wrText);
+        texts->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Site Name"), QStringLiteral("Twelve chars"), 0));
+        texts->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Nowhere"), QString(), 1));
+        return data;
+    };
+    {
+        auto data = withTexts();
+        ASSERT_EQ(Write(*data, QStringLiteral("BH-9"),
+                        [](TTransferOptions &o) {
+                            o.FieldMap = TOptFieldMap::ofmComment;
+                        })
+                      .Kind,
+                  TDbWriteResult::Written);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT {id Comments} FROM {id Location} WHERE {id Name} = 'BH-9'")).toString(),
+                  QStringLiteral("First\r\nSecond & third\r\n") + PadWithDots(QStringLiteral("Site Name"), 20) +
+                      QStringLiteral(": Twelve chars\r\n") + PadWithDots(QStringLiteral("Nowhere"), 20) + QStringLiteral(": "));
+    }
+    {
+        auto data = withTexts();
+        ASSERT_EQ(Write(*data, QStringLiteral("BH-10"),
+                        [](TTransferOptions &o) {
+                            o.FieldMap = TOptFieldMap::ofmMap;
+                            for (TFieldSelectorRow &r : o.ETGrd.Rows) {
+                                if (r.WrField == QLatin1String("Site Name"))
+                                    r = {true, r.WrField, QStringLiteral("SiteName")};
+                                if (r.WrField == QLatin1String("Nowhere"))
+                                    r = {true, r.WrField, QStringLiteral("Missing")};
+                            }
+                        })
+                      .Kind,
+                  TDbWriteResult::Written)
+            << LogText().toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT {id SiteName} FROM {id Location} WHERE {id Name} = 'BH-10'")).toString(),
+                  QStringLiteral("Twelve cha"));
+        const QString log = LogText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Value for \"Site Name\" was truncated to 10 characters."))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Missing field"))) << "an empty text is not missed";
+    }
+}
+
+TEST_F(DbWriter, Bitmaps)
+{
+    const QString other = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(other);
+    auto png = [](const QString &path, int height, Qt::GlobalColor colour) {
+        QImage image(4, height, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    };
+    png(QDir(folder).filePath(QStringLiteral("log.png")), 100, Qt::red);
+    png(QDir(other).filePath(QStringLiteral("log.png")), 50, Qt::blue);
+    WriteBytes(QDir(folder).filePath(QStringLiteral("old.wmf")), QByteArrayLiteral("not an image"));
+    auto data = std::make_unique<TWRDataModule>();
+    auto *images = data->AddNewList(QStringLiteral("Core"), QString(), wrBitmap);
+    auto add = [&](const QString &file, double top, double base, int header, int footer) {
+        auto row = std::make_unique<TBitmapData>();
+        setCell(row->Top, top);
+        setCell(row->Base, base);
+        row->Filename = file;
+        row->HeaderPixels = header;
+        row->FooterPixels = footer;
+        images->AddData(std::move(row));
+    };
+    add(QDir(folder).filePath(QStringLiteral("log.png")), 20, 10, 0, 0); // reversed, whole image
+    add(QDir(other).filePath(QStringLiteral("log.png")), 30, 40, 0, -1);  // copied in as log_01.png
+    add(QDir(folder).filePath(QStringLiteral("log.png")), 50, 60, 100, 0); // header = footer after the rule
+    add(QDir(folder).filePath(QStringLiteral("old.wmf")), 70, 80, 0, 0);
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    TDBBaseData db(folder);
+    TDbCursor q(*db.Conn, QStringLiteral("SELECT {id Depth1}, {id Depth2}, {id Depth1Adj}, {id Depth2Adj}, {id Filename}, "
+                                         "{id BitmapHeight} FROM {id Bitmap} WHERE {id BhId} = (SELECT {id BhId} FROM "
+                                         "{id Location} WHERE {id Name} = 'BH-9') ORDER BY {id Depth1}"));
+    QStringList rows;
+    while (q.Next())
+        rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                    .arg(q.Value(0).toDouble())
+                    .arg(q.Value(1).toDouble())
+                    .arg(q.Value(2).toDouble())
+                    .arg(q.Value(3).toDouble())
+                    .arg(q.Value(4).toString())
+                    .arg(q.Value(5).toInt());
+    q.Finish();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("10/20/10/20/log.png/100"), QStringLiteral("30/40/30/40/log_01.png/50")}));
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Bitmap depths are reversed, depths were switched.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Bitmap format not recognized.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rows Not Saved")));
+}
+
+TEST_F(DbWriter, AccessProjectIsRefusedBeforeAnything)
+{
+    TProjectLayout layout;
+    layout.Name = QStringLiteral("Old");
+    layout.WithDatabase = false;
+    layout.IniText = QStringLiteral("[CONNPARAMS]\r\nDriverId=MSAcc\r\nDatabase=%1\r\n");
+    const QString parent = dir.filePath(QStringLiteral("acc"));
+    QDir().mkpath(parent);
+    folder = MakeTerrafoldProject(parent, layout);
+    const QString mdb = QDir(folder).filePath(QStringLiteral("Old.mdb"));
+    WriteBytes(mdb, QByteArrayLiteral("placeholder"));
+    QFile ini(ProjectIniFile(folder, layout));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(layout.IniText.arg(mdb).toUtf8());
+    ini.close();
+    auto data = dataSet();
+    EXPECT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Failed);
+    EXPECT_TRUE(Shown().contains(QStringLiteral("can only be read here"))) << Shown().toStdString();
+    EXPECT_EQ(QFile(mdb).size(), qint64(11)) << "nothing written";
 }
 
 } // namespace
