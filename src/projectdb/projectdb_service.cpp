@@ -7,6 +7,18 @@
 
 namespace wm {
 
+namespace {
+
+TLoaderSettings settingsFor(const QString &folder, const QString &bhName)
+{
+    TLoaderSettings settings;
+    settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    settings.BhName = bhName;
+    return settings;
+}
+
+} // namespace
+
 QStringList TProjectDbService::ListBoreholes(const QString &folder)
 {
     QString problem;
@@ -24,9 +36,7 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
     QString reason;
     try {
         TDBLoader loader;
-        TLoaderSettings settings;
-        settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        settings.BhName = bhName;
+        TLoaderSettings settings = settingsFor(folder, bhName);
         std::unique_ptr<TWRDataModule> read;
         if (loader.DB_Read(settings, read)) {
             while (read->Count() > 0)
@@ -61,9 +71,7 @@ TDbWriteResult TProjectDbService::WriteDataSet(const QString &folder, const QStr
     QString reason;
     try {
         TDBLoader loader;
-        TLoaderSettings settings;
-        settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        settings.BhName = bhName;
+        TLoaderSettings settings = settingsFor(folder, bhName);
         return loader.DB_Write(settings, data);
     } catch (const EDbError &e) {
         reason = e.Message();

@@ -247,6 +247,14 @@ TEST_F(DbWriter, DuplicateChoices)
         }
         messages->Seen.clear();
     }
+    // Replace adds a borehole too, and now says so where the user sees it.
+    auto data = dataSet();
+    const TDbWriteResult replaced =
+        Write(*data, QStringLiteral("BH-1"), [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroReplace; });
+    EXPECT_EQ(replaced.Kind, TDbWriteResult::Written);
+    EXPECT_EQ(replaced.Name, QStringLiteral("BH-1_03"));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("You will need to manually delete the original borehole.")));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("Do you wish to review the log file?")));
     // BH-1 itself untouched by Create New.
     const QStringList after = Dump();
     for (const QString &line : before) {
