@@ -430,6 +430,36 @@ TEST_F(DbWriter, RefusalsAndCancel)
     EXPECT_TRUE(Shown().contains(QStringLiteral("You are not in a Terrafold project folder.")));
 }
 
+TEST_F(DbWriter, MappingsAndSkippedTracks)
+{
+    auto data = dataSet();
+    auto *grain = data->AddNewList(QStringLiteral("Grain Size"), QString(), wrPercentage);
+    (void)grain;
+    data->AddNewList(QStringLiteral("Notes"), QString(), wrNote);
+    auto *symbols = data->AddNewList(QStringLiteral("Symbols"), QString(), wrSymbol);
+    auto symbol = std::make_unique<TSymbolData>();
+    setCell(symbol->Top, 2);
+    symbols->AddData(std::move(symbol));
+    // Gamma exists in the project; excluded, its rows there must stay.
+    const int gammaBefore = Count(QStringLiteral("Point"));
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-1"),
+                    [](TTransferOptions &o) {
+                        o.ReplaceOpts = TLocReplaceOpts::lroUpdate;
+                        for (TFieldSelectorRow &r : o.PDGrd.Rows)
+                            if (r.WrField == QLatin1String("Gamma"))
+                                r.Ticked = false;
+                    })
+                  .Kind,
+              TDbWriteResult::Written);
+    EXPECT_EQ(Count(QStringLiteral("Point")), gammaBefore) << "an excluded track deletes nothing";
+    const QString shown = Shown();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The table \"Grain Size\" (type: Percentage) has no mapping to a Terrafold "
+                                              "table, no data was transferred for it.")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("\"Notes\""))) << "Edit Note sheets are silent";
+    EXPECT_EQ(shown.count(QStringLiteral("do not have a equivalent field in Terrafold")), 1);
+}
+
 TEST_F(DbWriter, EditTextItems)
 {
     ExecSql(database, QStringLiteral("ALTER TABLE Location ADD COLUMN SiteName NVARCHAR(10)"));
