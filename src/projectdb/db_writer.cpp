@@ -275,8 +275,10 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
         values.append({column, value});
     };
     if (!update) {
-        set(QStringLiteral("SymbolTypeId"), opts.Default_Symbol_Number());
-        set(QStringLiteral("Color"), qint64(opts.Default_Symbol_Color()));
+        if (findColumn(columns, QStringLiteral("SymbolTypeId")))
+            set(QStringLiteral("SymbolTypeId"), opts.Default_Symbol_Number());
+        if (findColumn(columns, QStringLiteral("Color")))
+            set(QStringLiteral("Color"), qint64(opts.Default_Symbol_Color()));
         for (const TDbColumn &column : columns)
             if (isBooleanColumn(column))
                 set(column.Name, true);
