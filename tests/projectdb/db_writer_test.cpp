@@ -460,6 +460,49 @@ TEST_F(DbWriter, MappingsAndSkippedTracks)
     EXPECT_EQ(shown.count(QStringLiteral("do not have a equivalent field in Terrafold")), 1);
 }
 
+TEST_F(DbWriter, RoundTripWithUpdate)
+{
+    auto shape = [](const TWRDataModule &data) {
+        QStringList out;
+        for (int i = 0; i < data.Count(); ++i) {
+            const TBaseDataList *list = data.Items(i);
+            // Symbols lose base and size; the rest must come back as it went.
+            if (list->TableType() == wrSymbol)
+                continue;
+            out << QStringLiteral("%1/%2/%3").arg(list->TableName).arg(int(list->TableType())).arg(list->Count());
+        }
+        out.sort();
+        return out;
+    };
+    // The seeded image row names core.png: a missing image is not written again.
+    QImage core(4, 10, QImage::Format_RGB32);
+    core.fill(Qt::gray);
+    ASSERT_TRUE(core.save(QDir(folder).filePath(QStringLiteral("core.png")), "PNG"));
+    auto first = Read(folder, QStringLiteral("BH-1"));
+    ASSERT_TRUE(first);
+    const QStringList expected = shape(*first);
+    auto update = [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; };
+    ASSERT_EQ(Write(*first, QStringLiteral("BH-1"), update).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    auto again = Read(folder, QStringLiteral("BH-1"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(shape(*again).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_DOUBLE_EQ(again->Easting, 1000.5);
+    EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(DbWriter, CollarOffsetProject)
+{
+    TProjectLayout layout;
+    layout.Name = QStringLiteral("Offset");
+    layout.CollarOffset = true;
+    folder = MakeTerrafoldProject(dir.path(), layout);
+    auto data = dataSet();
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT {id CollarOffset} FROM {id Location} WHERE {id Name} = 'BH-9'")).toDouble(), 1.5);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT {id SymbolTypeId} FROM {id Location} WHERE {id Name} = 'BH-9'")).toInt(),
+              DefaultSymbolRec().Number());
+}
+
 TEST_F(DbWriter, EditTextItems)
 {
     ExecSql(database, QStringLiteral("ALTER TABLE Location ADD COLUMN SiteName NVARCHAR(10)"));
