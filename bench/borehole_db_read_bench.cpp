@@ -1,11 +1,12 @@
-// Reading a borehole of a project database at real size: ten point tracks of
-// 50,000 rows each and 2,000 lithology intervals. Goal: a few seconds at most in a
-// Release build, and memory near what the data set itself holds (every list
-// reserved once with its own rows).
+// Reading and writing a borehole of a project database at real size: ten point
+// tracks of 50,000 rows each and 2,000 lithology intervals. Goal: a few seconds
+// at most for either in a Release build, and memory near what the data set
+// itself holds (every list reserved once with its own rows).
 #include "bench_session.h"
 #include "data/data_module.h"
 #include "peak_memory.h"
 #include "projectdb/db_loader.h"
+#include "projectdb/transfer_options.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,7 @@ void makeProject(const QTemporaryDir &dir, wm::TDNA &settings)
         run(q, QStringLiteral("INSERT INTO ProjectInfo (Item, Category, Value) VALUES ('Version', 'GENERAL', '17')"));
         run(q, QStringLiteral("CREATE TABLE Location (BhId INTEGER PRIMARY KEY, Name TEXT, Easting REAL, Northing REAL, "
                               "Elevation REAL, CollarElevation REAL, TotalDepth REAL, Comments TEXT, dd_lon REAL, "
-                              "dd_lat REAL)"));
+                              "dd_lat REAL, SymbolTypeId INTEGER, Color INTEGER)"));
         run(q, QStringLiteral("INSERT INTO Location (Name, Elevation, TotalDepth) VALUES ('BH-1', 100, 2000)"));
         run(q, QStringLiteral("CREATE TABLE PointType (PointTypeId INTEGER PRIMARY KEY, Name TEXT)"));
         run(q, QStringLiteral("CREATE TABLE Point (PointId INTEGER PRIMARY KEY, BhId INTEGER, PointTypeId INTEGER, "
@@ -67,6 +68,9 @@ void makeProject(const QTemporaryDir &dir, wm::TDNA &settings)
                               "PatternThick INTEGER, Density REAL, GValue REAL, ShowInLegend BOOLEAN)"));
         run(q, QStringLiteral("CREATE TABLE Lithology (LithologyId INTEGER PRIMARY KEY, BhId INTEGER, Depth1 REAL, "
                               "Depth2 REAL, LithTypeId INTEGER, Comment TEXT)"));
+        // The other track type tables the transfer options look into.
+        for (const char *type : {"IntervalType", "TmIntervalType", "ITextType", "PTextType"})
+            run(q, QStringLiteral("CREATE TABLE %1 (%1Id INTEGER PRIMARY KEY, Name TEXT)").arg(QLatin1String(type)));
         for (int t = 1; t <= kTracks; ++t)
             run(q, QStringLiteral("INSERT INTO PointType (Name) VALUES ('Curve %1')").arg(t));
         run(q, QStringLiteral("INSERT INTO LithType (Name, PatternTypeId, PatternSize, Background, Foreground, "
@@ -105,6 +109,40 @@ void BM_ReadBorehole(benchmark::State &state)
     state.counters["peak_rss_growth_MB"] = double(wm::bench::StatusKb("VmHWM") - before) / 1024.0;
 }
 BENCHMARK(BM_ReadBorehole)->Unit(benchmark::kMillisecond);
+
+// Confirms the transfer at once, as a user pressing OK would.
+class TOkTask final : public wm::ITransferTaskQuestion {
+public:
+    wm::TTransferTaskAnswer Ask(bool) override { return {wm::TTransferTaskOutcome::Ok}; }
+    void ShowOptions(wm::TTransferOptions &) override {}
+};
+
+// BH-1 written back as a new borehole each time (Create New), in one transaction.
+void BM_WriteBorehole(benchmark::State &state)
+{
+    wm::RegisterTransferTaskQuestion([] { return std::make_unique<TOkTask>(); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        wm::TLoaderSettings read;
+        read.FileFldr = projectFolder() + QLatin1Char('/');
+        read.BhName = QStringLiteral("BH-1");
+        std::unique_ptr<wm::TWRDataModule> data;
+        wm::TDBLoader reader;
+        if (!reader.DB_Read(read, data)) {
+            state.SkipWithError("the borehole was not read");
+            break;
+        }
+        state.ResumeTiming();
+        wm::TDBLoader loader;
+        wm::TLoaderSettings settings = read;
+        if (!loader.DB_Write(settings, *data).written()) {
+            state.SkipWithError("the borehole was not written");
+            break;
+        }
+    }
+    wm::RegisterTransferTaskQuestion({});
+}
+BENCHMARK(BM_WriteBorehole)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

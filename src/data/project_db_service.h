@@ -17,8 +17,14 @@ constexpr unsigned LayerTrackBit(TLayerTrackType type) { return 1u << unsigned(t
 // What became of a data set handed to the database: only Written changed it.
 struct TDbWriteResult {
     enum TKind { Written, Cancelled, Failed };
+    TDbWriteResult() = default;
+    TDbWriteResult(TKind kind, QString message = QString(), QString name = QString())
+        : Kind(kind), Message(std::move(message)), Name(std::move(name))
+    {
+    }
     TKind Kind = Failed;
     QString Message; // why it failed; empty otherwise
+    QString Name;    // the borehole name written (may differ from the one asked for)
     bool written() const { return Kind == Written; }
 };
 

@@ -15,6 +15,9 @@ namespace wm {
 
 class IJobFeedback;
 class TDBBaseData;
+class TDataDict;
+class TErrorObj;
+class TTransferOptions;
 class TDbConnection;
 class TDbCursor;
 class TWRDataModule;
@@ -61,6 +64,15 @@ public:
     // set still returned.
     bool DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule> &theList);
 
+    // Writes theList into the project in settings.FileFldr as borehole
+    // settings.BhName, after the transfer options were confirmed; settings.BhName
+    // then holds the name written. theList is converted for the transfer in
+    // place. The whole write is one transaction: Written (with the name), or the
+    // database as it was. Cancelled for options cancelled, Skip, or Cancel
+    // during the write; Failed otherwise, with an empty Message when the user
+    // was already told. Set-up failures (no data dictionary, an unreadable
+    // project) are raised.
+    TDbWriteResult DB_Write(TLoaderSettings &settings, TWRDataModule &theList);
     // Saves the keyword table when changed and releases it; the text of a failed
     // save (also shown as an error), else empty.
     QString FreeKeyWordFile();
@@ -70,6 +82,9 @@ public:
     TTransferContext &Context() { return fContext; }
 
 private:
+    // The write after the options were confirmed; raises what rolls it back.
+    TDbWriteResult write(TLoaderSettings &settings, TWRDataModule &theList, TDbConnection &conn, TDataDict &dict,
+                         TTransferOptions &opts, const QStringList &tableNames, QStringList &fieldMap, TErrorObj &log);
     TTransferContext fContext;
 };
 

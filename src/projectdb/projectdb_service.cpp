@@ -7,6 +7,18 @@
 
 namespace wm {
 
+namespace {
+
+TLoaderSettings settingsFor(const QString &folder, const QString &bhName)
+{
+    TLoaderSettings settings;
+    settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    settings.BhName = bhName;
+    return settings;
+}
+
+} // namespace
+
 QStringList TProjectDbService::ListBoreholes(const QString &folder)
 {
     QString problem;
@@ -24,9 +36,7 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
     QString reason;
     try {
         TDBLoader loader;
-        TLoaderSettings settings;
-        settings.FileFldr = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        settings.BhName = bhName;
+        TLoaderSettings settings = settingsFor(folder, bhName);
         std::unique_ptr<TWRDataModule> read;
         if (loader.DB_Read(settings, read)) {
             while (read->Count() > 0)
@@ -56,9 +66,22 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
     return false;
 }
 
-TDbWriteResult TProjectDbService::WriteDataSet(const QString &, const QString &, TWRDataModule &)
+TDbWriteResult TProjectDbService::WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data)
 {
-    return {TDbWriteResult::Failed, NoProjectDbMessage()};
+    QString reason;
+    try {
+        TDBLoader loader;
+        TLoaderSettings settings = settingsFor(folder, bhName);
+        return loader.DB_Write(settings, data);
+    } catch (const EDbError &e) {
+        reason = e.Message();
+    } catch (const Exception &e) {
+        reason = e.Message();
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    }
+    // Only a failure of the set-up reaches here, and nobody has been told yet.
+    return {TDbWriteResult::Failed, reason};
 }
 
 TDbLocation TProjectDbService::LocateDatabase(const QString &folder)

@@ -1,7 +1,6 @@
 #pragma once
 // The project-database service of the program: finds a project folder's database
-// through TDBBaseData and reads and lists its boreholes through TDBLoader. Writing
-// boreholes is not built yet and answers as a program without a database does.
+// through TDBBaseData and reads, writes and lists its boreholes through TDBLoader.
 #include "data/project_db_service.h"
 
 #include <QHash>
@@ -16,6 +15,7 @@ public:
     // Raises nothing: every failure is false with its text in error; without a
     // database the error is empty.
     bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *error) override;
+    // DB_Write; a failure of its set-up is Failed with the text.
     TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) override;
     // Found with the connection text and version, "No database was found in the
     // project folder ..." when there is none, or the error met while reading it.

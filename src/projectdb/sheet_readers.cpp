@@ -592,7 +592,7 @@ protected:
         const QString project = withTrailingSlash(fSettings.FileFldr);
         if (!folder.isEmpty() && fSettings.CopyFile && !project.isEmpty() &&
             withTrailingSlash(folder).compare(project, Qt::CaseInsensitive) != 0) {
-            const QString copied = copyIn(withTrailingSlash(folder) + name, project + name);
+            const QString copied = CopyImageIn(withTrailingSlash(folder) + name, project + name);
             if (!copied.isEmpty()) {
                 folder = project;
                 name = copied;
@@ -603,38 +603,6 @@ protected:
     }
 
 private:
-    // Brings source into the project folder as target, or under the first free
-    // numbered name when another file has that name; a file with the same bytes
-    // already there is used as it is. The name used, or empty (reported) when the
-    // copy failed.
-    static QString copyIn(const QString &source, const QString &target)
-    {
-        if (!QFileInfo(source).isFile()) {
-            ErrorBox(QStringLiteral("No Source"),
-                     QStringLiteral("Unable to copy \"%1\" to \"%2\". File does not exist.").arg(source, target));
-            return QString();
-        }
-        const QFileInfo info(target);
-        const QString folder = info.path() + QLatin1Char('/');
-        // The copies made by earlier reads: name, name_01, name_02 ... up to the
-        // first that is missing.
-        QString candidate = target;
-        for (int n = 1; QFileInfo::exists(candidate); ++n) {
-            if (sameContent(source, candidate))
-                return QFileInfo(candidate).fileName();
-            candidate = folder + info.completeBaseName() + QStringLiteral("_%1").arg(n, 2, 10, QLatin1Char('0')) +
-                        (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
-        }
-        const QString free = NextFreeNumberedName(target, 2);
-        const TSaveResult saved = CopyFileThroughSave(source, free);
-        if (!saved.Ok) {
-            ErrorBox(QStringLiteral("CopyFile Error"),
-                     QStringLiteral("Unable to copy \"%1\" to \"%2\". %3").arg(source, free, saved.Error));
-            return QString();
-        }
-        return QFileInfo(free).fileName();
-    }
-
     bool hasTypeTable = false;
 };
 
@@ -645,6 +613,34 @@ std::unique_ptr<TDBReadBase> make(TLoaderSettings &settings, TDbConnection &conn
 }
 
 } // namespace
+
+QString CopyImageIn(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isFile()) {
+        ErrorBox(QStringLiteral("No Source"),
+                 QStringLiteral("Unable to copy \"%1\" to \"%2\". File does not exist.").arg(source, target));
+        return QString();
+    }
+    const QFileInfo info(target);
+    const QString folder = info.path() + QLatin1Char('/');
+    // The copies made by earlier reads: name, name_01, name_02 ... up to the
+    // first that is missing.
+    QString candidate = target;
+    for (int n = 1; QFileInfo::exists(candidate); ++n) {
+        if (sameContent(source, candidate))
+            return QFileInfo(candidate).fileName();
+        candidate = folder + info.completeBaseName() + QStringLiteral("_%1").arg(n, 2, 10, QLatin1Char('0')) +
+                    (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    }
+    const QString free = NextFreeNumberedName(target, 2);
+    const TSaveResult saved = CopyFileThroughSave(source, free);
+    if (!saved.Ok) {
+        ErrorBox(QStringLiteral("CopyFile Error"),
+                 QStringLiteral("Unable to copy \"%1\" to \"%2\". %3").arg(source, free, saved.Error));
+        return QString();
+    }
+    return QFileInfo(free).fileName();
+}
 
 TReaderFactory ReaderClasses(TWRData kind)
 {

@@ -76,4 +76,10 @@ private:
 using TReaderFactory = std::unique_ptr<TDBReadBase> (*)(TLoaderSettings &, TDbConnection &, TTransferContext &);
 TReaderFactory ReaderClasses(TWRData kind);
 
+// Brings source into the project folder as target, or under the first free
+// numbered name when another file has that name; a file with the same bytes
+// already there is used as it is. The name used, or empty (reported) when the
+// copy failed.
+QString CopyImageIn(const QString &source, const QString &target);
+
 } // namespace wm

@@ -341,11 +341,15 @@ TEST_F(DataEditorFiles, SaveToTheProjectDatabaseSwitchesTheSourceOnlyWhenWritten
         TDbWriteResult Answer;
         bool Switches;
         const char *Failure; // the error box's message; empty for none
+        const char *Written = "BH-7.rev"; // the name the source then names
     } cases[] = {
         {"written", {TDbWriteResult::Written, QString()}, true, ""},
+        {"written under a new name", {TDbWriteResult::Written, QString(), QStringLiteral("BH-7.rev_01")}, true, "",
+         "BH-7.rev_01"},
         {"cancelled", {TDbWriteResult::Cancelled, QString()}, false, ""},
         {"failed", {TDbWriteResult::Failed, QStringLiteral("The database is locked.")}, false,
          "The database is locked."},
+        {"failed, already reported", {TDbWriteResult::Failed, QString()}, false, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -359,10 +363,10 @@ TEST_F(DataEditorFiles, SaveToTheProjectDatabaseSwitchesTheSourceOnlyWhenWritten
         EXPECT_EQ(db.Names.last(), "BH-7.rev");
         EXPECT_EQ(db.Folders.last(), folder);
         EXPECT_EQ(db.Comments.last(), "<b>kept</b>");
+        EXPECT_EQ(page->DataSet(), nullptr) << "the converted data set goes whatever the outcome";
         if (c.Switches) {
-            EXPECT_EQ(page->DataSource(), folder + "$BH-7.rev");
+            EXPECT_EQ(page->DataSource(), folder + "$" + c.Written);
             EXPECT_FALSE(page->Modified());
-            EXPECT_EQ(page->DataSet(), nullptr);
         } else {
             EXPECT_EQ(page->DataSource(), file);
             EXPECT_TRUE(page->Modified());

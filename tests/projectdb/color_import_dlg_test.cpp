@@ -241,7 +241,7 @@ TEST_F(ColorImportDialog, AFailedReadLeavesTheTargetAsItWas)
 {
     const QString db = currentProject();
     fill(db, "Fill A", {{0, 10, 255}});
-    test::ExecSql(db, {"DROP TABLE \"tMinMaxColor\""});
+    test::ExecSql(db, QStringList{"DROP TABLE \"tMinMaxColor\""});
     open({"Colors"});
     run([](TdlgColorImport &dialog) { dialog.btnOk->click(); });
     ASSERT_EQ(messages->Seen.size(), 1);

@@ -275,7 +275,7 @@ TEST_F(LookupFiles, CopiesReplaceTheTargetInOneTransaction)
     EXPECT_EQ(column(*copy, "Color"), (QList<QVariant>{1LL, 2LL, 3LL}));
 
     // Refused half-way: the target keeps what it held.
-    test::ExecSql(other, {"CREATE TRIGGER refuse BEFORE INSERT ON tMinMaxColor WHEN NEW.MinValue = 3 "
+    test::ExecSql(other, QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tMinMaxColor WHEN NEW.MinValue = 3 "
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"});
     seed(db, M::mttMinMaxColor, id, {{{"SortOrder", 40}, {"MinValue", 4}}});
     auto bigger = open(conn, M::mttMinMaxColor, "Fill");
@@ -285,7 +285,7 @@ TEST_F(LookupFiles, CopiesReplaceTheTargetInOneTransaction)
 
     // A target table without a declared column: refused before anything goes.
     const QString narrow = project("Narrow");
-    test::ExecSql(narrow, {"DROP TABLE \"tMinMaxColor\"",
+    test::ExecSql(narrow, QStringList{"DROP TABLE \"tMinMaxColor\"",
                            "CREATE TABLE \"tMinMaxColor\" (id INTEGER PRIMARY KEY, ProjectTablesId INTEGER, "
                            "SortOrder REAL, MinValue REAL, MaxValue REAL, Color INTEGER)"});
     const int nid = registerTable(narrow, M::mttMinMaxColor, "Fill");

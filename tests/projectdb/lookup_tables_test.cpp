@@ -169,7 +169,7 @@ TEST_F(LookupTest, TablesAreListedByKindCaptionAndAll)
     }
     EXPECT_TRUE(messages->Windows.isEmpty());
 
-    test::ExecSql(db, {"DROP TABLE \"ProjectTables\""});
+    test::ExecSql(db, QStringList{"DROP TABLE \"ProjectTables\""});
     names = QStringList{"kept"};
     maker.GetTableList(M::mttMinMaxColor, names);
     EXPECT_EQ(names, QStringList{"kept"});
@@ -255,7 +255,7 @@ TEST_F(LookupTest, OlderTablesOrderByIndexOrByRecordNumber)
     EXPECT_EQ(sort, (QList<double>{2, 1, 5})) << "SortOrder is Index, or the record number";
 
     const QString plain = project("Plain");
-    test::ExecSql(plain, {"DROP TABLE \"tMinMaxColor\"",
+    test::ExecSql(plain, QStringList{"DROP TABLE \"tMinMaxColor\"",
                           "CREATE TABLE \"tMinMaxColor\" (id INTEGER PRIMARY KEY, ProjectTablesId INTEGER, "
                           "MinValue REAL, MaxValue REAL, Color INTEGER, ShowLabel BOOLEAN)"});
     const int pid = registerTable(plain, M::mttMinMaxColor, "Fill");
@@ -393,7 +393,7 @@ TEST_F(LookupTest, DeleteTableIsOneTransaction)
     const QString db = project();
     const int id = registerTable(db, M::mttMinMaxColor, "Fill");
     seed(db, M::mttMinMaxColor, id, {{{"SortOrder", 1}, {"MinValue", 1}}, {{"SortOrder", 2}, {"MinValue", 2}}});
-    test::ExecSql(db, {"CREATE TRIGGER keep BEFORE DELETE ON ProjectTables BEGIN SELECT RAISE(ABORT, 'kept'); END"});
+    test::ExecSql(db, QStringList{"CREATE TRIGGER keep BEFORE DELETE ON ProjectTables BEGIN SELECT RAISE(ABORT, 'kept'); END"});
     TDbConnection conn(test::SqliteText(db));
     EXPECT_THROW(TMTableMaker(&conn).DeleteTable("MinMaxColor", "Fill"), EDbError);
     EXPECT_EQ(count(db, "SELECT COUNT(*) FROM tMinMaxColor"), 2) << "the rows stay with their registry row";

@@ -357,24 +357,32 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
         bhName = boreholeNameOf(source);
     }
     bool written = false;
+    QString writtenName = bhName;
     try {
         SaveEditor();
         const TDbWriteResult result = ProjectDb().WriteDataSet(projectFolderBare(), bhName, *fModel.WrData);
-        if (result.Kind == TDbWriteResult::Failed)
+        // A failure the writer already reported carries no text: no second box.
+        if (result.Kind == TDbWriteResult::Failed && !result.Message.isEmpty())
             ShowDataSaveFailure(source, result.Message);
         written = result.written();
+        if (written && !result.Name.isEmpty())
+            writtenName = result.Name;
     } catch (const std::exception &e) {
         ShowDataSaveFailure(source, messageOf(e));
     }
-    // Only a borehole that was written changes where the page saves to: a
+    // Only a borehole that was written changes where the page saves to, and
+    // under the name it was written as (Create New writes BH-1 as BH-1_01): a
     // cancelled or failed transfer leaves the page with its edits to save.
     if (written) {
-        SetDataSource(projectFolderBare() + QLatin1Char('$') + bhName);
+        SetDataSource(projectFolderBare() + QLatin1Char('$') + writtenName);
         if (IPageShell *shell = Wr8MainFrm())
             shell->UpdateProjectMngr(projectFolder());
         SetModified(false);
-        fModel.FreeDataSetKeepingComments();
     }
+    // The transfer converted the data set in place: whatever the outcome, the
+    // next SaveEditor builds it afresh from the pages.
+    if (fModel.WrData)
+        fModel.FreeDataSetKeepingComments();
     update();
     return written;
 }

@@ -1,0 +1,418 @@
+// The borehole writer: one data set into the project database as one borehole.
+//
+// Everything from the name search to the last sheet runs in one transaction, so
+// a write either lands whole or leaves the database as it was; Cancel and every
+// error roll it back. Column additions commit on their own and therefore run
+// before it: they (and the log) remain after a rollback.
+#include "projectdb/db_loader.h"
+
+#include "data/base_data_list.h"
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "foundation/dn_files_os.h"
+#include "foundation/dn_text.h"
+#include "foundation/error_obj.h"
+#include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
+#include "foundation/message_service.h"
+#include "foundation/zaruro.h"
+#include "platform/db_connection.h"
+#include "projectdb/data_dictionary.h"
+#include "projectdb/db_base_data.h"
+#include "projectdb/db_data_defs.h"
+#include "projectdb/sheet_writers.h"
+#include "projectdb/transfer_options.h"
+
+#include <QDir>
+
+namespace wm {
+
+namespace {
+
+const QString kLocation = QStringLiteral("Location");
+
+QString notProjectFolderText()
+{
+    return QStringLiteral("You are not in a Terrafold project folder.  \r\nChange to the Terrafold project folder "
+                          "where you wish to save this Welmora Data.");
+}
+
+bool isStringColumn(const TDbColumn &column)
+{
+    const QString t = column.TypeName.toUpper();
+    return t.contains(QStringLiteral("CHAR")) || t.contains(QStringLiteral("TEXT")) ||
+           t.contains(QStringLiteral("CLOB")) || t == QStringLiteral("QSTRING");
+}
+
+bool isBooleanColumn(const TDbColumn &column)
+{
+    const QString t = column.TypeName.toUpper();
+    return t.contains(QStringLiteral("BOOL")) || t == QStringLiteral("BIT") || t.contains(QStringLiteral("YESNO"));
+}
+
+const TDbColumn *findColumn(const QList<TDbColumn> &columns, const QString &name)
+{
+    for (const TDbColumn &column : columns)
+        if (column.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &column;
+    return nullptr;
+}
+
+void info(TErrorObj &log, const QString &caption, const QString &text) { log.LogError(esInformation, caption, text); }
+
+bool nameTaken(TDbConnection &conn, const QString &name)
+{
+    TDbCursor q(conn, QStringLiteral("SELECT {id BhId} FROM {id Location} WHERE {id Name} = :vname "),
+                {{QStringLiteral("vname"), name}});
+    const bool taken = q.Next();
+    q.Finish();
+    return taken;
+}
+
+QString firstFreeName(TDbConnection &conn, const QString &bhName)
+{
+    for (int i = 1;; ++i) {
+        const QString candidate = QStringLiteral("%1_%2").arg(bhName).arg(i, 2, 10, QLatin1Char('0'));
+        if (!nameTaken(conn, candidate))
+            return candidate;
+    }
+}
+
+// The four line columns of every Lithology or Stratigraphy table a lithology
+// sheet of this transfer goes to.
+void addLineFields(TDbConnection &conn, const TWRDataModule &data)
+{
+    QStringList done;
+    for (int i = 0; i < data.Count(); ++i) {
+        const TBaseDataList *list = data.Items(i);
+        if (list->TableType() != wrLithology || list->GroupName.isEmpty())
+            continue;
+        const QString dest = list->GroupName.compare(QStringLiteral("Lithology"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("Lithology")
+                                 : QStringLiteral("Stratigraphy");
+        if (done.contains(dest))
+            continue;
+        done << dest;
+        TLcFieldsWr fields;
+        fields.Add({QStringLiteral("LineStyle"), QStringLiteral("Line Style"), TLocFieldType::lfInteger, 4});
+        fields.Add({QStringLiteral("LineWidth"), QStringLiteral("Line Width"), TLocFieldType::lfInteger, 4});
+        fields.Add({QStringLiteral("LineColor"), QStringLiteral("Line Color"), TLocFieldType::lfInteger, 4});
+        fields.Add({QStringLiteral("LineAmp"), QStringLiteral("Line Amplitude"), TLocFieldType::lfFloat, 8});
+        fields.AddFieldsToDB(conn, dest);
+    }
+}
+
+// The kind's enumeration name without its two-letter prefix.
+QString kindName(TWRData kind)
+{
+    static const char *const names[WRDataCount] = {
+        "Base",     "Note",    "Text",      "Point",      "Interval", "TmInterval",   "Lithology", "WaterLevel",
+        "WellConstruction", "IntervalText", "Symbol", "PtSymbol", "Percentage", "Orientation", "Scales", "Tadpole",
+        "Fracture", "Fill",    "HorzLine",  "Bitmap",     "PointText", "Interbed",    "VerticalText", "ColorTable"};
+    return unsigned(kind) < unsigned(WRDataCount) ? QString::fromLatin1(names[kind]) : QString();
+}
+
+} // namespace
+
+TDbWriteResult TDBLoader::DB_Write(TLoaderSettings &settings, TWRDataModule &theList)
+{
+    // Set-up: its failures reach the caller, with nothing begun.
+    TDBBaseData db(settings.FileFldr);
+    std::unique_ptr<TDataDict> dict = TTransferOptions::NewDataDict();
+    QStringList tableNames;
+    QStringList offeredFields;
+    QStringList fieldMap;
+    const QString logPath = QDir(settings.FileFldr).filePath(QStringLiteral("ImportError.log"));
+    TZaruro *status = StatusWindow();
+
+    TDbWriteResult result{TDbWriteResult::Failed, QString()};
+    bool committed = false;
+    {
+        TErrorObjHolder holder(status ? status->Error_File_Path : QString(), logPath);
+        TErrorObj &log = holder.Reporter();
+        log.ShowDisableMsgCbx = true;
+        log.SetMode(elmScreenAndFile);
+        TTransferOptions opts;
+        try {
+            if (!db.Conn) {
+                ShowWarningMessage(notProjectFolderText(), 0);
+            } else if (db.Conn->System() == TDbSystem::Access) {
+                ShowWarningMessage(
+                    QStringLiteral("The Terrafold project at \"%1\" keeps its data in an Access database, which can "
+                                   "only be read here. Nothing was saved.")
+                        .arg(settings.FileFldr),
+                    0);
+            } else {
+                TDbConnection &conn = *db.Conn;
+                std::unique_ptr<TDbCursor> location = OpenLocationByName(db, fContext, tableNames, settings.BhName);
+                for (const QString &column : location->ColumnNames()) {
+                    QString desc;
+                    if (!dict->IsDnField(column, desc)) {
+                        offeredFields << column;
+                    } else if (column.compare(QStringLiteral("dd_lon"), Qt::CaseInsensitive) == 0) {
+                        offeredFields << QStringLiteral("Longitude");
+                        fieldMap << QStringLiteral("Longitude=") + column;
+                    } else if (column.compare(QStringLiteral("dd_lat"), Qt::CaseInsensitive) == 0) {
+                        offeredFields << QStringLiteral("Latitude");
+                        fieldMap << QStringLiteral("Latitude=") + column;
+                    }
+                }
+                offeredFields.prepend(QStringLiteral("<none>"));
+                offeredFields.prepend(QStringLiteral("<add a new field>"));
+                location->Finish();
+                location.reset();
+
+                if (!opts.Execute(theList, &db, offeredFields)) {
+                    result = {TDbWriteResult::Cancelled, QString()};
+                } else {
+                    result = write(settings, theList, conn, *dict, opts, tableNames, fieldMap, log);
+                    committed = result.Kind == TDbWriteResult::Written;
+                }
+            }
+        } catch (const EZaruroAbort &) {
+            info(log, QStringLiteral("Operation aborted"), OperationAbortedText());
+            StatusMessage(OperationAbortedText());
+            result = {TDbWriteResult::Cancelled, QString()};
+        } catch (const Exception &e) {
+            log.ReportError(esError, QStringLiteral("Error writing to Terrafold database"), e.Message(), 0);
+            result = {TDbWriteResult::Failed, QString()};
+        } catch (const EDbError &e) {
+            log.ReportError(esError, QStringLiteral("Error writing to Terrafold database"), e.Message(), 0);
+            result = {TDbWriteResult::Failed, QString()};
+        }
+        // A rolled-back write made no type rows: its keyword changes go too.
+        if (committed)
+            FreeKeyWordFile();
+        else
+            fContext.Discard();
+        if (log.ErrorCount > 0 && YesNoBox(QString(), QStringLiteral("Do you wish to review the log file?"))) {
+            log.CloseErrFile();
+            ShellOpen(logPath);
+        }
+    }
+    if (status)
+        status->Hides();
+    return result;
+}
+
+TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theList, TDbConnection &conn, TDataDict &dict,
+                                TTransferOptions &opts, const QStringList &tableNames, QStringList &fieldMap,
+                                TErrorObj &log)
+{
+    opts.ConvertWrDataList(settings.BhName);
+    const QString message =
+        QStringLiteral("Saving data for \"%1\" to Terrafold project at \"%2\" ...").arg(settings.BhName, settings.FileFldr);
+    info(log, QStringLiteral("Saving data to Terrafold"), message);
+    StatusMessage(message);
+    opts.ClearUnusedLocFields();
+
+    // Column additions commit on their own: before the transaction.
+    const TOptFieldMap mapping = opts.OptFieldMap();
+    if (mapping == TOptFieldMap::ofmMap)
+        opts.AddFieldsToDB(kLocation, fieldMap);
+    addLineFields(conn, theList);
+    const QList<TDbColumn> columns = conn.Columns(kLocation);
+
+    IJobFeedback &feedback = settings.Feedback ? *settings.Feedback : StatusWindowFeedback();
+    TDbTransaction transaction(conn);
+
+    // The borehole as it is now.
+    int bhId = 0;
+    QVariant oldComments;
+    {
+        TDbCursor q(conn, QStringLiteral("SELECT {id BhId}, {id Comments} FROM {id Location} WHERE {id Name} = :vname "),
+                    {{QStringLiteral("vname"), settings.BhName}});
+        if (q.Next()) {
+            bhId = q.Value(0).toInt();
+            oldComments = q.Value(1);
+        }
+        q.Finish();
+    }
+    const bool exists = bhId > 0;
+    const QString bhName = settings.BhName;
+    if (!exists) {
+        info(log, QStringLiteral("Borehole does not exist - New"),
+             QStringLiteral("Borehole \"%1\" does not exist in the database, a new borehole is being added.").arg(bhName));
+    } else {
+        switch (opts.LocReplaceOpts()) {
+        case TLocReplaceOpts::lroSkip:
+            info(log, QStringLiteral("Borehole Exists - Skip"),
+                 QStringLiteral("Borehole \"%1\" exists in the database, saving data was skipped.").arg(bhName));
+            return {TDbWriteResult::Cancelled, QString()};
+        case TLocReplaceOpts::lroReplace:
+            settings.BhName = firstFreeName(conn, bhName);
+            // Counted and shown: the user must learn that nothing was replaced.
+            log.ReportError(esWarning, QStringLiteral("Borehole Exists - Replace"),
+                            QStringLiteral("Borehole \"%1\" exists in the database, a new borehole is being added "
+                                           "\"%2\". You will need to manually delete the original borehole.")
+                                .arg(bhName, settings.BhName),
+                            0);
+            bhId = 0;
+            break;
+        case TLocReplaceOpts::lroCreate:
+            settings.BhName = firstFreeName(conn, bhName);
+            info(log, QStringLiteral("Borehole Exists - Create New"),
+                 QStringLiteral("Borehole \"%1\" exists in the database, a new borehole is being added \"%2\".")
+                     .arg(bhName, settings.BhName));
+            bhId = 0;
+            break;
+        case TLocReplaceOpts::lroUpdate:
+            info(log, QStringLiteral("Borehole Exists - Update"),
+                 QStringLiteral("Borehole \"%1\" exists in the database, the borehole is being updated.").arg(bhName));
+            break;
+        }
+    }
+    const bool update = bhId > 0;
+
+    // The Location row's values.
+    QList<QPair<QString, QVariant>> values;
+    auto set = [&](const QString &column, const QVariant &value) {
+        for (auto &pair : values)
+            if (pair.first.compare(column, Qt::CaseInsensitive) == 0) {
+                pair.second = value;
+                return;
+            }
+        values.append({column, value});
+    };
+    if (!update) {
+        if (findColumn(columns, QStringLiteral("SymbolTypeId")))
+            set(QStringLiteral("SymbolTypeId"), opts.Default_Symbol_Number());
+        if (findColumn(columns, QStringLiteral("Color")))
+            set(QStringLiteral("Color"), qint64(opts.Default_Symbol_Color()));
+        for (const TDbColumn &column : columns)
+            if (isBooleanColumn(column))
+                set(column.Name, true);
+    }
+    set(QStringLiteral("Name"), settings.BhName);
+    set(QStringLiteral("Easting"), theList.Easting);
+    set(QStringLiteral("Northing"), theList.Northing);
+    set(QStringLiteral("Elevation"), theList.Elevation);
+    if (findColumn(columns, QStringLiteral("CollarElevation")))
+        set(QStringLiteral("CollarElevation"), theList.Collar);
+    else if (findColumn(columns, QStringLiteral("CollarOffset")))
+        set(QStringLiteral("CollarOffset"), theList.Collar - theList.Elevation);
+    set(QStringLiteral("TotalDepth"), theList.BaseDepth - theList.TopDepth);
+
+    QString comments = update ? oldComments.toString() : QString();
+    bool commentsSet = false;
+    if (!theList.Comments.trimmed().isEmpty()) {
+        comments = CleanDbComment(theList.Comments);
+        commentsSet = true;
+    }
+    if (mapping != TOptFieldMap::ofmIgnore) {
+        for (int i = 0; i < theList.Count(); ++i) {
+            const TBaseDataList *list = theList.Items(i);
+            if (list->TableType() != wrText)
+                continue;
+            for (int r = 0; r < list->Count(); ++r) {
+                const auto *item = static_cast<const TEditData *>(list->GetData(r));
+                if (mapping == TOptFieldMap::ofmComment) {
+                    comments += QStringLiteral("\r\n") + PadWithDots(item->FieldName, 20) + QStringLiteral(": ") + item->Text;
+                    commentsSet = true;
+                    continue;
+                }
+                QString column;
+                if (!opts.CheckIncludeField(wrText, item->FieldName, column))
+                    continue;
+                for (const QString &line : std::as_const(fieldMap)) {
+                    const int eq = int(line.indexOf(QLatin1Char('=')));
+                    if (eq > 0 && line.left(eq).compare(column, Qt::CaseInsensitive) == 0 && eq + 1 < line.size()) {
+                        column = line.mid(eq + 1);
+                        break;
+                    }
+                }
+                const TDbColumn *target = findColumn(columns, column);
+                if (!target) {
+                    if (!item->Text.isEmpty())
+                        log.ReportError(esWarning, QStringLiteral("Missing field"),
+                                        QStringLiteral("The field \"%1\" was not found in the Terrafold Location table.")
+                                            .arg(item->FieldName),
+                                        0);
+                    continue;
+                }
+                QString text = item->Text;
+                if (isStringColumn(*target) && target->Size > 0 && text.size() > target->Size) {
+                    text = text.left(target->Size);
+                    log.ReportError(esWarning, QStringLiteral("Data Truncation"),
+                                    QStringLiteral("Value for \"%1\" was truncated to %2 characters.")
+                                        .arg(item->FieldName)
+                                        .arg(target->Size),
+                                    0);
+                }
+                set(target->Name, text);
+            }
+        }
+    }
+    if (commentsSet)
+        set(QStringLiteral("Comments"), comments);
+
+    QStringList names;
+    QStringList params;
+    QVariantMap bound;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString p = QStringLiteral("p%1").arg(i);
+        names << QStringLiteral("{id %1}").arg(values.at(i).first);
+        params << QLatin1Char(':') + p;
+        bound.insert(p, values.at(i).second);
+    }
+    if (update) {
+        QStringList sets;
+        for (int i = 0; i < names.size(); ++i)
+            sets << names.at(i) + QStringLiteral(" = ") + params.at(i);
+        bound.insert(QStringLiteral("BhId"), bhId);
+        conn.Execute(QStringLiteral("UPDATE {id Location} SET %1 WHERE {id BhId} = :BhId").arg(sets.join(QStringLiteral(", "))),
+                     bound);
+    } else {
+        bhId = conn.InsertReturningKey(QStringLiteral("INSERT INTO {id Location} (%1) VALUES (%2)")
+                                           .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                                       bound)
+                   .toInt();
+        if (bhId <= 0)
+            throw Exception(QStringLiteral("The Location row of \"%1\" gave no key.").arg(settings.BhName));
+    }
+
+    TWriteState state;
+    state.ExistingBorehole = update;
+    const int count = theList.Count();
+    for (int i = 0; i < count; ++i) {
+        if (feedback.Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
+        StatusPercent(i, count - 1);
+        TBaseDataList &list = *theList.Items(i);
+        const TWRData kind = list.TableType();
+        const QString tableName = kind == wrLithology ? list.GroupName : dict.DnTablename(list.TableName, kind);
+        if (tableName.isEmpty()) {
+            if (!EditKinds.Contains(kind))
+                log.ReportError(esWarning, QStringLiteral("No Mapping"),
+                                QStringLiteral("The table \"%1\" (type: %2) has no mapping to a Terrafold table, no "
+                                               "data was transferred for it.")
+                                    .arg(list.TableName, kindName(kind)),
+                                0);
+            continue;
+        }
+        const TWriterFactory factory = WriterClasses(kind);
+        if (!factory) {
+            log.ReportError(esWarning, QStringLiteral("No Mapping"),
+                            QStringLiteral("The table \"%1\" has no mapping to a Terrafold table, no data was "
+                                           "transferred for it.")
+                                .arg(list.TableName),
+                            0);
+            continue;
+        }
+        StatusMessage(QStringLiteral("  Saving data from \"%1\" to the \"%2\" table ...").arg(list.TableName, tableName));
+        std::unique_ptr<TDBWriteBase> writer = factory(settings, conn, fContext);
+        writer->TableList = &tableNames;
+        writer->DbFolder = settings.FileFldr;
+        writer->State = &state;
+        writer->fCheckIncludeField = [&opts](TWRData type, const QString &field, QString &dbName) {
+            return opts.CheckIncludeField(type, field, dbName);
+        };
+        writer->WriteData(tableName, bhId, list);
+    }
+    if (feedback.Cancelled())
+        throw EZaruroAbort(OperationAbortedText());
+    transaction.Commit();
+    return {TDbWriteResult::Written, QString(), settings.BhName};
+}
+
+} // namespace wm

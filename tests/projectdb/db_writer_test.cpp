@@ -1,0 +1,622 @@
+// The borehole writer and its sheet writers on generated projects: the Location
+// row, every sheet in its table, duplicate handling, and the single transaction
+// that leaves the database as it was after an error or a Cancel.
+#include "borehole_db_fixture.h"
+
+#include "data/header_texts.h"
+#include "data/interval_data.h"
+#include "data/point_data.h"
+#include "data/text_data.h"
+#include "foundation/dn_text.h"
+#include "foundation/job_feedback.h"
+#include "platform/db_connection.h"
+#include "projectdb/db_base_data.h"
+#include "projectdb/projectdb_service.h"
+#include "projectdb/sheet_writers.h"
+#include "projectdb/transfer_options.h"
+
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <optional>
+
+namespace wm::test {
+namespace {
+
+// Ok at once; with a choice set, through the options first.
+class TScriptedTask final : public ITransferTaskQuestion {
+public:
+    TScriptedTask(std::function<void(TTransferOptions &)> adjust, bool cancel)
+        : fAdjust(std::move(adjust)), fCancel(cancel)
+    {
+    }
+    TTransferTaskAnswer Ask(bool) override
+    {
+        if (fCancel)
+            return {TTransferTaskOutcome::Cancel};
+        if (fAdjust && !fShown)
+            return {TTransferTaskOutcome::Options};
+        return {TTransferTaskOutcome::Ok};
+    }
+    void ShowOptions(TTransferOptions &options) override
+    {
+        fShown = true;
+        // The form fills its controls when it opens.
+        if (options.FirstTime)
+            options.InitializeOptions();
+        fAdjust(options);
+    }
+
+private:
+    std::function<void(TTransferOptions &)> fAdjust;
+    bool fCancel = false;
+    bool fShown = false;
+};
+
+// Stops the job once asked often enough.
+class TCancelAfter final : public IJobFeedback {
+public:
+    explicit TCancelAfter(int asks) : fLeft(asks) {}
+    void Progress(int, int) override {}
+    void Step(const QString &) override {}
+    bool Cancelled() override { return --fLeft < 0; }
+
+private:
+    int fLeft;
+};
+
+void setCell(TFloatValue &cell, double value) { cell.SetValue(value, fkReal); }
+
+std::unique_ptr<TWRDataModule> dataSet()
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->Name = QStringLiteral("BH-9");
+    data->Easting = 10;
+    data->Northing = 20;
+    data->Elevation = 100;
+    data->Collar = 101.5;
+    data->TopDepth = 10;
+    data->BaseDepth = 100;
+    data->Comments = QStringLiteral("First<BR>Second &amp; third");
+    auto *gamma = data->AddNewList(QStringLiteral("Gamma"), QString(), wrPoint);
+    for (int i = 0; i < 3; ++i) {
+        auto row = std::make_unique<TPointData>();
+        setCell(row->Depth, 1 + i);
+        setCell(row->Value, 10 * (i + 1));
+        gamma->AddData(std::move(row));
+    }
+    auto *lith = data->AddNewList(QStringLiteral("Lith"), QString(), wrLithology);
+    {
+        auto row = std::make_unique<TLithologyData>();
+        setCell(row->Top, 0);
+        setCell(row->Base, 5);
+        row->Key = QStringLiteral("Sand");
+        row->Description = QStringLiteral("fine<br>grey");
+        lith->AddData(std::move(row));
+    }
+    auto *dips = data->AddNewList(QStringLiteral("Dips"), QString(), wrOrientation);
+    {
+        auto row = std::make_unique<TOrientationData>();
+        setCell(row->Depth, 3);
+        setCell(row->Azimuth, 90);
+        setCell(row->Dip, 30);
+        dips->AddData(std::move(row));
+    }
+    auto *vec = data->AddNewList(QStringLiteral("Vec"), QString(), wrTadpole);
+    {
+        auto row = std::make_unique<TTadpoleData>();
+        setCell(row->Depth, 4);
+        setCell(row->Azimuth, 10);
+        setCell(row->Dip, 20);
+        vec->AddData(std::move(row));
+    }
+    auto *fill = data->AddNewList(QStringLiteral("Fills"), QString(), wrFill);
+    {
+        auto row = std::make_unique<TFillData>();
+        setCell(row->Top, 1);
+        setCell(row->Base, 2);
+        row->Key = QStringLiteral("Clay");
+        fill->AddData(std::move(row));
+    }
+    auto *water = data->AddNewList(QStringLiteral("Water Levels"), QString(), wrWaterLevel);
+    {
+        auto row = std::make_unique<TWaterLevelData>();
+        setCell(row->Top, 7);
+        row->Key = QStringLiteral("Perched");
+        water->AddData(std::move(row));
+    }
+    return data;
+}
+
+class DbWriter : public BoreholeDb {
+protected:
+    void SetUp() override
+    {
+        BoreholeDb::SetUp();
+        folder = Project();
+    }
+    void TearDown() override
+    {
+        RegisterTransferTaskQuestion({});
+        BoreholeDb::TearDown();
+    }
+    TDbWriteResult Write(TWRDataModule &data, const QString &name,
+                         std::function<void(TTransferOptions &)> adjust = {}, IJobFeedback *feedback = nullptr,
+                         bool cancel = false)
+    {
+        RegisterTransferTaskQuestion([adjust, cancel] { return std::make_unique<TScriptedTask>(adjust, cancel); });
+        TDBLoader loader;
+        TLoaderSettings s;
+        s.FileFldr = folder + QLatin1Char('/');
+        s.BhName = name;
+        s.Feedback = feedback;
+        return loader.DB_Write(s, data);
+    }
+    QVariant Scalar(const QString &sql)
+    {
+        TDBBaseData db(folder);
+        TDbCursor q(*db.Conn, sql);
+        const QVariant v = q.Next() ? q.Value(0) : QVariant();
+        q.Finish();
+        return v;
+    }
+    int Count(const QString &table, const QString &where = QString())
+    {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM {id %1} %2").arg(table, where)).toInt();
+    }
+    // Every table's rows, as text, for comparing before and after.
+    QStringList Dump()
+    {
+        TDBBaseData db(folder);
+        QStringList out;
+        for (const QString &table : db.Conn->Tables()) {
+            TDbCursor q(*db.Conn, QStringLiteral("SELECT * FROM {id %1}").arg(table));
+            while (q.Next()) {
+                QStringList row{table};
+                for (int c = 0; c < q.ColumnCount(); ++c)
+                    row << q.Value(c).toString();
+                out << row.join(QLatin1Char('|'));
+            }
+        }
+        out.sort();
+        return out;
+    }
+    // Every text shown in a box or message window.
+    QString Shown()
+    {
+        QStringList texts;
+        for (const TMessageRequest &r : messages->Seen)
+            texts << r.Text;
+        for (const TStatusWindowMessage &w : messages->Windows)
+            texts << w.MemoText;
+        return texts.join(QLatin1Char('\n'));
+    }
+    QString LogText()
+    {
+        QFile f(QDir(folder).filePath(QStringLiteral("ImportError.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString folder;
+};
+
+TEST_F(DbWriter, NewBoreholeLandsInEveryTable)
+{
+    auto data = dataSet();
+    const TDbWriteResult result = Write(*data, QStringLiteral("BH-9"));
+    ASSERT_EQ(result.Kind, TDbWriteResult::Written) << LogText().toStdString();
+    EXPECT_EQ(result.Name, QStringLiteral("BH-9"));
+    const QString where = QStringLiteral("WHERE {id BhId} = (SELECT {id BhId} FROM {id Location} WHERE {id Name} = 'BH-9')");
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT {id TotalDepth} FROM {id Location} WHERE {id Name} = 'BH-9'")).toDouble(), 90);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT {id Comments} FROM {id Location} WHERE {id Name} = 'BH-9'")).toString(),
+              QStringLiteral("First\r\nSecond & third"));
+    EXPECT_EQ(Count(QStringLiteral("Point"), where), 3);
+    EXPECT_EQ(Count(QStringLiteral("Lithology"), where), 1);
+    EXPECT_EQ(Count(QStringLiteral("Orientation"), where), 1);
+    EXPECT_EQ(Count(QStringLiteral("Vector"), where), 1) << "tadpoles";
+    EXPECT_EQ(Count(QStringLiteral("Pattern"), where), 1) << "fills";
+    EXPECT_EQ(Count(QStringLiteral("Aquifer"), where), 1) << "water levels";
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT {id Comment} FROM {id Lithology} ") + where).toString(),
+              QStringLiteral("fine\r\ngrey"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM {id AquiferType} WHERE {id Name} = 'Perched'")).toInt(), 1)
+        << "missing type made";
+    EXPECT_TRUE(LogText().contains(QStringLiteral("Borehole does not exist - New")));
+    EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(DbWriter, DuplicateChoices)
+{
+    SeedBorehole(database, {QStringLiteral("BH-1_01")});
+    const QStringList before = Dump();
+    struct Case {
+        TLocReplaceOpts Choice;
+        TDbWriteResult::TKind Kind;
+        QString Name;
+    };
+    for (const Case &c : {Case{TLocReplaceOpts::lroCreate, TDbWriteResult::Written, QStringLiteral("BH-1_02")},
+                          Case{TLocReplaceOpts::lroSkip, TDbWriteResult::Cancelled, QString()}}) {
+        auto data = dataSet();
+        const TDbWriteResult result =
+            Write(*data, QStringLiteral("BH-1"), [&](TTransferOptions &o) { o.ReplaceOpts = c.Choice; });
+        EXPECT_EQ(result.Kind, c.Kind);
+        EXPECT_EQ(result.Name, c.Name);
+        if (c.Choice == TLocReplaceOpts::lroSkip) {
+            EXPECT_TRUE(LogText().contains(QStringLiteral("Borehole Exists - Skip")));
+            EXPECT_FALSE(Shown().contains(QStringLiteral("review")));
+        }
+        messages->Seen.clear();
+    }
+    // Replace adds a borehole too, and now says so where the user sees it.
+    auto data = dataSet();
+    const TDbWriteResult replaced =
+        Write(*data, QStringLiteral("BH-1"), [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroReplace; });
+    EXPECT_EQ(replaced.Kind, TDbWriteResult::Written);
+    EXPECT_EQ(replaced.Name, QStringLiteral("BH-1_03"));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("You will need to manually delete the original borehole.")));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("Do you wish to review the log file?")));
+    // BH-1 itself untouched by Create New.
+    const QStringList after = Dump();
+    for (const QString &line : before) {
+        if (line.startsWith(QStringLiteral("Point|")))
+            EXPECT_TRUE(after.contains(line)) << line.toStdString();
+    }
+}
+
+TEST_F(DbWriter, UpdateTwiceReplacesRowsOnce)
+{
+    auto counts = [&] {
+        QStringList out;
+        for (const char *table : {"Symbol", "Pattern", "Bitmap", "Orientation", "Point", "Interval", "Location"})
+            out << QStringLiteral("%1=%2").arg(QLatin1String(table)).arg(Count(QLatin1String(table)));
+        return out;
+    };
+    auto update = [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; };
+    auto first = dataSet();
+    // A second orientation sheet goes to the same table as the first.
+    auto *more = first->AddNewList(QStringLiteral("More Dips"), QString(), wrOrientation);
+    auto row = std::make_unique<TOrientationData>();
+    setCell(row->Depth, 8);
+    more->AddData(std::move(row));
+    ASSERT_EQ(Write(*first, QStringLiteral("BH-1"), update).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    const QStringList once = counts();
+    auto second = dataSet();
+    auto *again = second->AddNewList(QStringLiteral("More Dips"), QString(), wrOrientation);
+    auto row2 = std::make_unique<TOrientationData>();
+    setCell(row2->Depth, 8);
+    again->AddData(std::move(row2));
+    ASSERT_EQ(Write(*second, QStringLiteral("BH-1"), update).Kind, TDbWriteResult::Written);
+    EXPECT_EQ(counts(), once);
+    const QString bh1 = QStringLiteral("WHERE {id BhId} = (SELECT {id BhId} FROM {id Location} WHERE {id Name} = 'BH-1')");
+    EXPECT_EQ(Count(QStringLiteral("Orientation"), bh1), 2) << "both orientation sheets kept";
+    EXPECT_GT(Count(QStringLiteral("Interval"), bh1), 0) << "tracks the data set does not hold stay";
+}
+
+TEST_F(DbWriter, FailureAndCancelLeaveTheDatabaseAsItWas)
+{
+    // An IntervalType that refuses every new row: the third sheet needs one.
+    ExecSql(database, {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON IntervalType BEGIN "
+                                      "SELECT RAISE(ABORT, 'refused'); END")});
+    for (const TLocReplaceOpts choice : {TLocReplaceOpts::lroUpdate, TLocReplaceOpts::lroCreate}) {
+        const QStringList before = Dump();
+        auto data = dataSet();
+        auto *track = data->AddNewList(QStringLiteral("New Track"), QString(), wrInterval);
+        auto row = std::make_unique<TIntervalData>();
+        setCell(row->Top, 1);
+        track->AddData(std::move(row));
+        auto owned = data->Extract(track);
+        std::vector<std::unique_ptr<TBaseDataList>> rest;
+        while (data->Count() > 2)
+            rest.push_back(data->Extract(2));
+        data->Add(std::move(owned));
+        for (auto &list : rest)
+            data->Add(std::move(list));
+        const TDbWriteResult result =
+            Write(*data, QStringLiteral("BH-1"), [&](TTransferOptions &o) {
+                o.ReplaceOpts = choice;
+                for (TFieldSelectorRow &r : o.IDGrd.Rows)
+                    if (r.WrField == QLatin1String("New Track"))
+                        r = {true, r.WrField, r.WrField};
+            });
+        EXPECT_EQ(result.Kind, TDbWriteResult::Failed) << LogText().toStdString();
+        EXPECT_TRUE(result.Message.isEmpty());
+        EXPECT_TRUE(LogText().contains(QStringLiteral("Error writing to Terrafold database")));
+        EXPECT_EQ(Dump(), before);
+    }
+    // Cancel during the second sheet of a long write.
+    const QStringList before = Dump();
+    auto data = dataSet();
+    auto *big = data->AddNewList(QStringLiteral("Big"), QString(), wrPoint);
+    for (int i = 0; i < 20000; ++i) {
+        auto row = std::make_unique<TPointData>();
+        setCell(row->Depth, i * 0.01);
+        setCell(row->Value, i);
+        big->AddData(std::move(row));
+    }
+    auto bigList = data->Extract(big);
+    std::vector<std::unique_ptr<TBaseDataList>> rest;
+    while (data->Count() > 1)
+        rest.push_back(data->Extract(1));
+    data->Add(std::move(bigList));
+    for (auto &list : rest)
+        data->Add(std::move(list));
+    TCancelAfter feedback(2); // between the sheets, then inside the second
+    EXPECT_EQ(Write(*data, QStringLiteral("BH-5"), {}, &feedback).Kind, TDbWriteResult::Cancelled);
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(DbWriter, RowRules)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    auto *track = data->AddNewList(QStringLiteral("Porosity"), QString(), wrInterval);
+    auto add = [&](std::optional<double> top, std::optional<double> base, const QString &value) {
+        auto row = std::make_unique<TIntervalData>();
+        if (top)
+            setCell(row->Top, *top);
+        if (base)
+            setCell(row->Base, *base);
+        if (!value.isEmpty())
+            row->Value.USSetValue(value);
+        track->AddData(std::move(row));
+    };
+    add(1.0, std::nullopt, QStringLiteral("5"));
+    add(std::nullopt, 3.0, QStringLiteral("6"));
+    add(4.0, 5.0, QString());
+    add(6.0, 7.0, QStringLiteral("abc"));
+    auto *lith = data->AddNewList(QStringLiteral("Strat"), QString(), wrLithology);
+    auto strat = std::make_unique<TLithologyData>();
+    setCell(strat->Top, 1);
+    strat->Key = QStringLiteral("Upper");
+    lith->AddData(std::move(strat));
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-8"),
+                    [](TTransferOptions &o) {
+                        o.cbLith.SelectName(QString());
+                        o.cbStrat.SelectName(QStringLiteral("Strat"));
+                    })
+                  .Kind,
+              TDbWriteResult::Written)
+        << LogText().toStdString();
+    const QString bh = QStringLiteral("(SELECT {id BhId} FROM {id Location} WHERE {id Name} = 'BH-8')");
+    auto value = [&](const QString &sql) { return Scalar(sql.arg(bh)); };
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT {id Depth2} FROM {id Interval} WHERE {id BhId} = %1 AND {id Depth1} = 1")).toDouble(), 1.0)
+        << "empty base takes the top";
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM {id Interval} WHERE {id BhId} = %1")).toInt(), 3) << "empty top not written";
+    EXPECT_EQ(value(QStringLiteral("SELECT typeof({id Value}) FROM {id Interval} WHERE {id BhId} = %1 AND {id Depth1} = 4")).toString(),
+              QStringLiteral("null"));
+    EXPECT_EQ(value(QStringLiteral("SELECT typeof({id Value}) FROM {id Interval} WHERE {id BhId} = %1 AND {id Depth1} = 6")).toString(),
+              QStringLiteral("null"));
+    EXPECT_EQ(value(QStringLiteral("SELECT typeof({id Depth2}) FROM {id Stratigraphy} WHERE {id BhId} = %1")).toString(),
+              QStringLiteral("null"))
+        << LogText().toStdString();
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Depth must have a value")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\"Value\""))) << "the text cell's row names its column";
+    EXPECT_TRUE(log.contains(QStringLiteral("Rows Not Saved")));
+}
+
+TEST_F(DbWriter, HelperRules)
+{
+    EXPECT_EQ(CleanDbComment(QStringLiteral(" a<BR>b &amp;&lt;&#65;&#x42;&bogus; ")), QStringLiteral("a\r\nb &<AB&bogus;"));
+    TFloatValue empty;
+    empty.Clear();
+    EXPECT_THROW(RequiredDepth(empty), Exception);
+    EXPECT_DOUBLE_EQ(DepthOrDefault(7, empty), 7);
+    EXPECT_EQ(DbTableNames(wrTadpole), QStringLiteral("Vector"));
+    EXPECT_EQ(DbTableNames(wrPtSymbol), QStringLiteral("Symbol"));
+    EXPECT_TRUE(DbTableNames(wrPercentage).isEmpty());
+    EXPECT_EQ(WriterClasses(wrPercentage), nullptr);
+    TDBBaseData db(folder);
+    EXPECT_THROW(DeleteBoreholeRows(*db.Conn, QStringLiteral("Point"), 1, QStringLiteral("PointTypeId"), 0), Exception)
+        << "never the unscoped delete for a track";
+    bitmap_type equal;
+    equal.d1 = 1;
+    equal.d2 = 2;
+    equal.file_name = QStringLiteral("missing.png");
+    QString reason;
+    EXPECT_FALSE(CheckBitmap(folder, equal, reason));
+}
+
+TEST_F(DbWriter, RefusalsAndCancel)
+{
+    auto data = dataSet();
+    const QStringList before = Dump();
+    EXPECT_EQ(Write(*data, QStringLiteral("BH-9"), {}, nullptr, true).Kind, TDbWriteResult::Cancelled);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("ImportError.log")))) << "no empty log";
+
+    folder = dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(folder);
+    EXPECT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Failed);
+    EXPECT_TRUE(Shown().contains(QStringLiteral("You are not in a Terrafold project folder.")));
+}
+
+TEST_F(DbWriter, MappingsAndSkippedTracks)
+{
+    auto data = dataSet();
+    auto *grain = data->AddNewList(QStringLiteral("Grain Size"), QString(), wrPercentage);
+    (void)grain;
+    data->AddNewList(QStringLiteral("Notes"), QString(), wrNote);
+    auto *symbols = data->AddNewList(QStringLiteral("Symbols"), QString(), wrSymbol);
+    auto symbol = std::make_unique<TSymbolData>();
+    setCell(symbol->Top, 2);
+    symbols->AddData(std::move(symbol));
+    // Gamma exists in the project; excluded, its rows there must stay.
+    const int gammaBefore = Count(QStringLiteral("Point"));
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-1"),
+                    [](TTransferOptions &o) {
+                        o.ReplaceOpts = TLocReplaceOpts::lroUpdate;
+                        for (TFieldSelectorRow &r : o.PDGrd.Rows)
+                            if (r.WrField == QLatin1String("Gamma"))
+                                r.Ticked = false;
+                    })
+                  .Kind,
+              TDbWriteResult::Written);
+    EXPECT_EQ(Count(QStringLiteral("Point")), gammaBefore) << "an excluded track deletes nothing";
+    const QString shown = Shown();
+    EXPECT_TRUE(shown.contains(QStringLiteral("The table \"Grain Size\" (type: Percentage) has no mapping to a Terrafold "
+                                              "table, no data was transferred for it.")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("\"Notes\""))) << "Edit Note sheets are silent";
+    EXPECT_EQ(shown.count(QStringLiteral("do not have a equivalent field in Terrafold")), 1);
+}
+
+TEST_F(DbWriter, RoundTripWithUpdate)
+{
+    auto shape = [](const TWRDataModule &data) {
+        QStringList out;
+        for (int i = 0; i < data.Count(); ++i) {
+            const TBaseDataList *list = data.Items(i);
+            // Symbols lose base and size; the rest must come back as it went.
+            if (list->TableType() == wrSymbol)
+                continue;
+            out << QStringLiteral("%1/%2/%3").arg(list->TableName).arg(int(list->TableType())).arg(list->Count());
+        }
+        out.sort();
+        return out;
+    };
+    // The seeded image row names core.png: a missing image is not written again.
+    QImage core(4, 10, QImage::Format_RGB32);
+    core.fill(Qt::gray);
+    ASSERT_TRUE(core.save(QDir(folder).filePath(QStringLiteral("core.png")), "PNG"));
+    auto first = Read(folder, QStringLiteral("BH-1"));
+    ASSERT_TRUE(first);
+    const QStringList expected = shape(*first);
+    auto update = [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; };
+    ASSERT_EQ(Write(*first, QStringLiteral("BH-1"), update).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    auto again = Read(folder, QStringLiteral("BH-1"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(shape(*again).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+    EXPECT_DOUBLE_EQ(again->Easting, 1000.5);
+    EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(DbWriter, CollarOffsetProject)
+{
+    TProjectLayout layout;
+    layout.Name = QStringLiteral("Offset");
+    layout.CollarOffset = true;
+    folder = MakeTerrafoldProject(dir.path(), layout);
+    auto data = dataSet();
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    EXPECT_DOUBLE_EQ(Scalar(QStringLiteral("SELECT {id CollarOffset} FROM {id Location} WHERE {id Name} = 'BH-9'")).toDouble(), 1.5);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT {id SymbolTypeId} FROM {id Location} WHERE {id Name} = 'BH-9'")).toInt(),
+              DefaultSymbolRec().Number());
+}
+
+TEST_F(DbWriter, EditTextItems)
+{
+    ExecSql(database, {QStringLiteral("ALTER TABLE Location ADD COLUMN SiteName NVARCHAR(10)")});
+    auto withTexts = [] {
+        auto data = dataSet();
+        auto *texts = data->AddNewList(QString(), QString(), wrText);
+        texts->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Site Name"), QStringLiteral("Twelve chars"), 0));
+        texts->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Nowhere"), QString(), 1));
+        return data;
+    };
+    {
+        auto data = withTexts();
+        ASSERT_EQ(Write(*data, QStringLiteral("BH-9"),
+                        [](TTransferOptions &o) {
+                            o.FieldMap = TOptFieldMap::ofmComment;
+                        })
+                      .Kind,
+                  TDbWriteResult::Written);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT {id Comments} FROM {id Location} WHERE {id Name} = 'BH-9'")).toString(),
+                  QStringLiteral("First\r\nSecond & third\r\n") + PadWithDots(QStringLiteral("Site Name"), 20) +
+                      QStringLiteral(": Twelve chars\r\n") + PadWithDots(QStringLiteral("Nowhere"), 20) + QStringLiteral(": "));
+    }
+    {
+        auto data = withTexts();
+        ASSERT_EQ(Write(*data, QStringLiteral("BH-10"),
+                        [](TTransferOptions &o) {
+                            o.FieldMap = TOptFieldMap::ofmMap;
+                            for (TFieldSelectorRow &r : o.ETGrd.Rows) {
+                                if (r.WrField == QLatin1String("Site Name"))
+                                    r = {true, r.WrField, QStringLiteral("SiteName")};
+                                if (r.WrField == QLatin1String("Nowhere"))
+                                    r = {true, r.WrField, QStringLiteral("Missing")};
+                            }
+                        })
+                      .Kind,
+                  TDbWriteResult::Written)
+            << LogText().toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT {id SiteName} FROM {id Location} WHERE {id Name} = 'BH-10'")).toString(),
+                  QStringLiteral("Twelve cha"));
+        const QString log = LogText();
+        EXPECT_TRUE(log.contains(QStringLiteral("Value for \"Site Name\" was truncated to 10 characters."))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("Missing field"))) << "an empty text is not missed";
+    }
+}
+
+TEST_F(DbWriter, Bitmaps)
+{
+    const QString other = dir.filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(other);
+    auto png = [](const QString &path, int height, Qt::GlobalColor colour) {
+        QImage image(4, height, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    };
+    png(QDir(folder).filePath(QStringLiteral("log.png")), 100, Qt::red);
+    png(QDir(other).filePath(QStringLiteral("log.png")), 50, Qt::blue);
+    WriteBytes(QDir(folder).filePath(QStringLiteral("old.wmf")), QByteArrayLiteral("not an image"));
+    auto data = std::make_unique<TWRDataModule>();
+    auto *images = data->AddNewList(QStringLiteral("Core"), QString(), wrBitmap);
+    auto add = [&](const QString &file, double top, double base, int header, int footer) {
+        auto row = std::make_unique<TBitmapData>();
+        setCell(row->Top, top);
+        setCell(row->Base, base);
+        row->Filename = file;
+        row->HeaderPixels = header;
+        row->FooterPixels = footer;
+        images->AddData(std::move(row));
+    };
+    add(QDir(folder).filePath(QStringLiteral("log.png")), 20, 10, 0, 0); // reversed, whole image
+    add(QDir(other).filePath(QStringLiteral("log.png")), 30, 40, 0, -1);  // copied in as log_01.png
+    add(QDir(folder).filePath(QStringLiteral("log.png")), 50, 60, 100, 0); // header = footer after the rule
+    add(QDir(folder).filePath(QStringLiteral("old.wmf")), 70, 80, 0, 0);
+    ASSERT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    TDBBaseData db(folder);
+    TDbCursor q(*db.Conn, QStringLiteral("SELECT {id Depth1}, {id Depth2}, {id Depth1Adj}, {id Depth2Adj}, {id Filename}, "
+                                         "{id BitmapHeight} FROM {id Bitmap} WHERE {id BhId} = (SELECT {id BhId} FROM "
+                                         "{id Location} WHERE {id Name} = 'BH-9') ORDER BY {id Depth1}"));
+    QStringList rows;
+    while (q.Next())
+        rows << QStringLiteral("%1/%2/%3/%4/%5/%6")
+                    .arg(q.Value(0).toDouble())
+                    .arg(q.Value(1).toDouble())
+                    .arg(q.Value(2).toDouble())
+                    .arg(q.Value(3).toDouble())
+                    .arg(q.Value(4).toString())
+                    .arg(q.Value(5).toInt());
+    q.Finish();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("10/20/10/20/log.png/100"), QStringLiteral("30/40/30/40/log_01.png/50")}));
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Bitmap depths are reversed, depths were switched.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Bitmap format not recognized.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Rows Not Saved")));
+}
+
+TEST_F(DbWriter, AccessProjectIsRefusedBeforeAnything)
+{
+    TProjectLayout layout;
+    layout.Name = QStringLiteral("Old");
+    layout.WithDatabase = false;
+    layout.IniText = QStringLiteral("[CONNPARAMS]\r\nDriverId=MSAcc\r\nDatabase=%1\r\n");
+    const QString parent = dir.filePath(QStringLiteral("acc"));
+    QDir().mkpath(parent);
+    folder = MakeTerrafoldProject(parent, layout);
+    const QString mdb = QDir(folder).filePath(QStringLiteral("Old.mdb"));
+    WriteBytes(mdb, QByteArrayLiteral("placeholder"));
+    QFile ini(ProjectIniFile(folder, layout));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(layout.IniText.arg(mdb).toUtf8());
+    ini.close();
+    auto data = dataSet();
+    EXPECT_EQ(Write(*data, QStringLiteral("BH-9")).Kind, TDbWriteResult::Failed);
+    EXPECT_TRUE(Shown().contains(QStringLiteral("can only be read here"))) << Shown().toStdString();
+    EXPECT_EQ(QFile(mdb).size(), qint64(11)) << "nothing written";
+}
+
+} // namespace
+} // namespace wm::test
