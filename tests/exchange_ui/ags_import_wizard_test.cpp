@@ -206,6 +206,21 @@ TEST_F(AgsImportWizard, AFileMakesOnePagePerGroupWithTheLocationFirst)
     wizard.done(QDialog::Rejected);
 }
 
+TEST_F(AgsImportWizard, ATypedFileNameLoadsWhenConfirmed)
+{
+    TdlgImportAGS wizard;
+    wizard.show();
+    wizard.edtFilename->Edit->setText(agsFixture(QStringLiteral("no_such_file.ags")));
+    emit wizard.edtFilename->Edit->editingFinished();
+    EXPECT_EQ(tabs(wizard), (QStringList{"Source", "Summary/Import"}));
+    EXPECT_FALSE(wizard.btnNext->isEnabled());
+
+    wizard.edtFilename->Edit->setText(agsFixture(QStringLiteral("ags4_import.ags")));
+    emit wizard.edtFilename->Edit->editingFinished();
+    EXPECT_EQ(tabs(wizard), (QStringList{"Source", "LOCA", "GEOL", "ISPT", "ERES", "Summary/Import"}));
+    EXPECT_TRUE(wizard.btnNext->isEnabled());
+}
+
 TEST_F(AgsImportWizard, SeparatorTemplatesAndTheCloseQuestion)
 {
     TdlgImportAGS wizard;

@@ -107,6 +107,12 @@ TdlgImportAGS::TdlgImportAGS(QWidget *owner)
     edtFilename->SetDialogTitle(QStringLiteral("Choose AGS file"));
     edtFilename->setToolTip(QStringLiteral("Alt+Down"));
     edtFilename->OnDialogExecute = [this](TDNFileEdit *) { edtFilenameDialogExecute(); };
+    // A name typed or pasted into the box loads once it is confirmed (Return or leaving
+    // the box), as a chosen one does; Next stays disabled until a file is read.
+    connect(edtFilename->Edit, &QLineEdit::editingFinished, this, [this] {
+        edtFilenameDialogExecute();
+        UpdateButtons();
+    });
     cbxIncludeSource = new QCheckBox(QStringLiteral("Include the Data file name in the template"), tsSource);
     cbxIncludeSource->setObjectName(QStringLiteral("cbxIncludeSource"));
     source->addWidget(lblImportFile);
