@@ -4,6 +4,7 @@
 #include "foundation/message_service.h"
 #include "platform/db_connection.h"
 #include "platform/install_folders.h"
+#include "platform/known_folders.h"
 #include "platform/registry_store.h"
 
 #include <QDate>
@@ -252,16 +253,19 @@ void SetDefaultFont(const QFont &font, TColor color)
 
 QString GetProjectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
 
+QString ShippedFileFolder(const QString &fileName)
+{
+    const QString shipped = ShippedDataFolder();
+    if (!shipped.isEmpty() && QFileInfo::exists(shipped + fileName))
+        return shipped;
+    return DNA && !DNA->PrgData.isEmpty() ? IncludeTrailingPathDelimiter(DNA->PrgData) : QString();
+}
+
 QString LocFieldsConnectionString()
 {
-    // The dictionary is shipped read-only; an installation has it in its share folder,
-    // an older layout in the program data folder.
-    const QString shipped = ShippedDataFolder();
-    const QString folder = !shipped.isEmpty() && QFileInfo::exists(shipped + QStringLiteral("LocFields.sqlite"))
-                               ? shipped
-                               : (DNA ? DNA->PrgData : QString());
     return ConnectionTextOf({QStringLiteral("DriverId=SQLite"),
-                             QStringLiteral("Database=") + folder + QStringLiteral("LocFields.sqlite"),
+                             QStringLiteral("Database=") + ShippedFileFolder(QStringLiteral("LocFields.sqlite"))
+                                 + QStringLiteral("LocFields.sqlite"),
                              QStringLiteral("LockingMode=Normal")});
 }
 

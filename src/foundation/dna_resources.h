@@ -42,7 +42,11 @@ void SetDefaultFont(const QFont &font, TColor color);
 QString GetProjectFolder();
 // "Revision y.m.d" of a build-date day serial (no leading zeros).
 QString RevisionText(int daySerial);
-// The location-fields database in the program data folder.
+// The folder (with its trailing "/") holding a read-only file the program ships:
+// an installation's share folder when it has the file, else the program data folder
+// (an older layout, the build tree's staging).
+QString ShippedFileFolder(const QString &fileName);
+// The location-fields database where the program ships it.
 QString LocFieldsConnectionString();
 
 } // namespace wm

@@ -1,6 +1,7 @@
 #include "foundation/sys_copy.h"
 
 #include "foundation/dna.h"
+#include "foundation/dna_resources.h"
 #include "foundation/zaruro.h"
 #include "platform/registry_store.h"
 
@@ -123,6 +124,23 @@ public:
     ScopedShare(const ScopedShare &) = delete;
     ScopedShare &operator=(const ScopedShare &) = delete;
 };
+
+// Read-only shipped files (dictionaries) are taken from the installation's share
+// folder, never looked for only among the user's copies; a layout without one
+// keeps them in the program data folder.
+TEST_F(SamplesCopyTest, ShippedFilesAreFoundInTheShareFolderFirst)
+{
+    const QString share = temp.path() + QStringLiteral("/share/welmora/");
+    const auto keep = settings(2, 0, 0);
+    put(share + "AGS4DD.sdb", "dictionary");
+    put(prg + "/LocFields.sqlite", "older layout");
+    {
+        const ScopedShare shipped(share);
+        EXPECT_EQ(ShippedFileFolder(QStringLiteral("AGS4DD.sdb")), share);
+        EXPECT_EQ(ShippedFileFolder(QStringLiteral("LocFields.sqlite")), prg + "/");
+    }
+    EXPECT_EQ(ShippedFileFolder(QStringLiteral("AGS4DD.sdb")), prg + "/") << "no installation: the program data folder";
+}
 
 // An installation's share folder apart from the user's program data: the first
 // start copies the starter files and samples, a newer build updates what the user

@@ -9,6 +9,7 @@
 #include "exchange/ui/ags_field_map_frame.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
+#include "foundation/dna_resources.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
@@ -309,7 +310,9 @@ void TdlgImportAGS::edtFilenameDialogExecute()
         return;
     removeGroupPages();
     delete fAGSViewer.data();
-    fSession->LoadFile(fileName, DNA ? IncludeTrailingPathDelimiter(DNA->PrgData) : QString());
+    // The AGS dictionaries ship read-only beside the other shipped files; an
+    // installation keeps them in its share folder, not in the user's program data.
+    fSession->LoadFile(fileName, ShippedFileFolder(QStringLiteral("AGS4DD.sdb")));
     edtDecimalSeparatorChange();
     for (int i = 0; i < fSession->PageCount(); ++i)
         addFieldMapPage(i);
