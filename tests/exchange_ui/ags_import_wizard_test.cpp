@@ -484,6 +484,8 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
     });
     command->trigger();
     EXPECT_EQ(cancelled, 1);
+    // The pages are open and nothing runs: the status window is gone.
+    EXPECT_FALSE(StatusWindow()->Visible());
 
     const QList<TPageForm *> pages = editors();
     ASSERT_EQ(int(pages.size()), editorsBefore + 3);

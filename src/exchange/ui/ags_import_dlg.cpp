@@ -504,6 +504,9 @@ void TdlgImportAGS::done(int result)
 
 void ImportAGSFile(TDataEditorFrm &, const QString &)
 {
+    // The import's progress and the new pages' loading show the status window; once
+    // the pages are open nothing runs, so it must not stay on screen.
+    const THideStatusWhenIdle hideWhenDone;
     auto wizard = std::make_unique<TdlgImportAGS>();
     if (wizard->exec() != QDialog::Accepted)
         return;
