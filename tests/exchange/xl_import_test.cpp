@@ -58,7 +58,7 @@ protected:
         EXPECT_TRUE(exporter.Save(path).Ok);
         return path;
     }
-    QString write(const QList<test::TSheetSpec> &sheets, const QString &name = QStringLiteral("hand.xlsx"))
+    QString write(const QList<test::TSheetRows> &sheets, const QString &name = QStringLiteral("hand.xlsx"))
     {
         const QString path = dir.filePath(name);
         QFile file(path);
@@ -246,7 +246,7 @@ TEST_F(XLImport, EachBoreholeOfAnUnsortedWorkbookGetsExactlyItsRows)
 TEST_F(XLImport, WorkbooksThatDoNotFitTheLayoutAreRefused)
 {
     struct TCase {
-        QList<test::TSheetSpec> Sheets;
+        QList<test::TSheetRows> Sheets;
         QString Error;
     } cases[] = {
         {{{"CRV_Logs", {{"Depth"}}}}, "One Worksheet must be the Setup info. (SETUPGRD)"},

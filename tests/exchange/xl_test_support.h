@@ -78,18 +78,18 @@ inline QStringList EditorListing(const TDataEditorModel &editor)
 
 // A workbook written from rows of cells given as texts: a number where the text
 // reads as one in US notation, else a text; "" an empty cell.
-struct TSheetSpec {
+struct TSheetRows {
     QString Name;
     QList<QStringList> Rows;
 };
 
-inline QByteArray WorkbookBytes(const QList<TSheetSpec> &sheets)
+inline QByteArray WorkbookBytes(const QList<TSheetRows> &sheets)
 {
     TXlsxWriter writer;
-    for (const TSheetSpec &spec : sheets) {
-        const int sheet = writer.AddSheet(spec.Name);
+    for (const TSheetRows &given : sheets) {
+        const int sheet = writer.AddSheet(given.Name);
         QList<QList<TXlsxCell>> rows;
-        for (const QStringList &texts : spec.Rows) {
+        for (const QStringList &texts : given.Rows) {
             QList<TXlsxCell> row;
             for (const QString &text : texts) {
                 bool ok = false;
