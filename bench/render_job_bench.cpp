@@ -21,6 +21,7 @@
 #include "design/ld_base_list.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_html_render.h"
+#include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/dna_startup.h"
 #include "foundation/message_service.h"
@@ -31,6 +32,7 @@
 #include "platform/format_settings.h"
 #include "platform/screen_metrics.h"
 #include "platform/shell_service.h"
+#include "resources/drawing_tools.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
 
@@ -121,6 +123,7 @@ struct TFigures {
     double MaxMs = -1.0;    // viewport repaints only
     double MeanMs = -1.0;
     double FirstMs = -1.0;
+    long long Differ = -1; // pixels unlike the drawing without shortcuts
     bool Failed = false;
     char Error[240] = {};
 };
@@ -240,6 +243,36 @@ void pagePngs(wm::TLogDocument &doc, const QString &folder, TFigures &f)
     failUnlessOk(wm::WriteRaster(doc, QDir(folder).filePath(QStringLiteral("big.png")), o, wm::NoJobFeedback()), f);
 }
 
+// Every page at 300 dpi drawn with the drawing's shortcuts (pattern cells stamped,
+// curve runs over pixel rows) and piece by piece, as before them: the pixels that
+// differ are counted (none are expected).
+void sameAsEarlier(wm::TLogDocument &doc, const QString &, TFigures &f)
+{
+    const wm::TRasterExportOptions o = pngOptions(doc);
+    const int W = wm::MulDiv(doc.ScreenDraw().PageWidth, o.Dpi, 1000);
+    const int H = wm::MulDiv(doc.ScreenDraw().PageHeight, o.Dpi, 1000);
+    f.Pages = doc.GetPageCount();
+    f.Differ = 0;
+    for (int page = 0; page < f.Pages; ++page) {
+        QImage drawn[2];
+        for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+            wm::SetDrawingShortcuts(shortcuts == 1);
+            drawn[shortcuts] = doc.PageToRaster(page, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        }
+        wm::SetDrawingShortcuts(true);
+        if (drawn[0].size() != drawn[1].size() || drawn[0].format() != drawn[1].format()) {
+            setError(f, QStringLiteral("page %1 differs in size").arg(page + 1));
+            return;
+        }
+        for (int y = 0; y < drawn[0].height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(drawn[0].constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(drawn[1].constScanLine(y));
+            for (int x = 0; x < drawn[0].width(); ++x)
+                f.Differ += a[x] != b[x];
+        }
+    }
+}
+
 // The viewer's repaint: a viewport of one page at screen resolution drawn at
 // evenly spread scroll positions from the top to the end of the log. The first
 // draw also lays the log out and is reported apart.
@@ -349,6 +382,8 @@ void printRow(const TStep &step, const TFigures &f)
     if (f.MaxMs >= 0.0)
         std::printf("%-34s first %.1f ms (with the layout), then max %.1f ms, mean %.1f ms per repaint\n", "",
                     f.FirstMs, f.MaxMs, f.MeanMs);
+    if (f.Differ >= 0)
+        std::printf("%-34s %lld pixels differ from the drawing without shortcuts\n", "", f.Differ);
     if (f.Failed)
         std::printf("%-34s FAILED: %s\n", "", f.Error);
     std::fflush(stdout);
@@ -370,7 +405,7 @@ void usage()
         "  --data FILE            use this .ldat8 instead of generating one (same table names)\n"
         "  --threads N            render threads, 0 = all cores (default 0)\n"
         "  --skip-full-one-page   leave out the one-page PNG at 1 m per inch (the longest step)\n"
-        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport\n"
+        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport, same\n"
         "  --viewport-positions N scroll positions for the viewport repaint (default 12)\n"
         "  --fork                 run each step in a child process (peak from its rusage)\n");
 }
@@ -504,6 +539,7 @@ int run(const TOptions &o)
         {"png1", "compile + one-page PNG 1 m/in", onePagePng(1.0)},
         {"pages", "compile + page PNGs", pagePngs},
         {"viewport", "compile + viewport repaints", viewportRepaints(o.ViewportPositions)},
+        {"same", "compile + pages both ways", sameAsEarlier},
     };
     printHeading();
     bool ok = true;

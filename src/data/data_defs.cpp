@@ -114,9 +114,7 @@ QString withoutChar(QString s, QChar c)
 
 bool parseNumber(const QString &s, QChar decimalSeparator, double &value)
 {
-    TFormatSettings fs;
-    fs.DecimalSeparator = decimalSeparator;
-    return TryStrToFloatFmt(s, value, fs);
+    return TryStrToFloatSep(s, value, decimalSeparator);
 }
 
 void setNotNumber(TFloatValue &cell, const QString &v)

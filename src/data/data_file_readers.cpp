@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <limits>
 #include <variant>
 
 namespace wm {
@@ -266,6 +267,7 @@ private:
         return line;
     }
     static QString LineCellText(const TFloatValue &cell, bool first, bool last, bool &quoted);
+    static TFloatValue CellOfField(QStringView &line);
     TFloatValue NextCell()
     {
         if (tempStr.isEmpty())
@@ -322,26 +324,60 @@ void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
     const TXmlNode block = XmlFindChild(node, "rowData");
     fEscaped = block && IsEscaped(block);
     const QString text = block ? XmlText(block) : QString();
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normal.split(QLatin1Char('\n'));
+    // CR LF, CR and LF each end a line. The rows are read off the text where it
+    // lies: a long table is hundreds of thousands of lines, and a copy of each
+    // line and of each cell's rest cost more than reading the numbers.
+    const QStringView all(text);
+    qsizetype lineCount = 1;
+    for (const QChar c : all)
+        if (c == u'\n' || c == u'\r')
+            ++lineCount;
     // The line count comes from text that is actually there, so it bounds the rows.
-    list.SetCapacity(list.Count() + int(lines.size()));
-    for (const QString &line : lines) {
+    list.SetCapacity(list.Count() + int(std::min<qsizetype>(lineCount, std::numeric_limits<int>::max() - list.Count())));
+    qsizetype at = 0;
+    while (at <= all.size()) {
+        qsizetype end = at;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        QStringView line = all.mid(at, end - at);
+        at = end + ((end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n') ? 2 : 1);
         // A row may begin with an empty cell: the tab in front of the next cell
         // belongs to the row, so only blanks are stripped.
-        qsizetype from = 0, to = line.size();
-        while (from < to && line.at(from) == u' ')
-            ++from;
-        while (to > from && line.at(to - 1) == u' ')
-            --to;
-        const QString cut = line.mid(from, to - from);
-        if (std::all_of(cut.begin(), cut.end(), isBlankOrTab))
+        while (!line.isEmpty() && line.front() == u' ')
+            line = line.mid(1);
+        while (!line.isEmpty() && line.back() == u' ')
+            line.chop(1);
+        if (std::all_of(line.begin(), line.end(), isBlankOrTab))
             continue;
-        tempStr = cut;
-        ReadItem(list, node);
+        if (fEscaped) {
+            tempStr = line.toString();
+            ReadItem(list, node);
+            continue;
+        }
+        std::unique_ptr<TBaseData> row = newRow(fType);
+        for (const TDataField &field : KindFields(fType)) {
+            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
+                (*cell)(*row) = CellOfField(line);
+        }
+        list.AddData(std::move(row));
     }
+}
+
+// The next tab-separated cell of a plain line, cut off it: as NextCell reads an
+// unescaped line.
+TFloatValue TReadTabRows::CellOfField(QStringView &line)
+{
+    if (line.isEmpty())
+        return EmptyFloatValue();
+    const qsizetype tab = line.indexOf(u'\t');
+    QStringView field = tab < 0 ? line : line.left(tab);
+    line = tab < 0 ? QStringView() : line.mid(tab + 1);
+    TFloatValue cell = EmptyFloatValue();
+    if (field.size() > 1 && field.front() == u'"' && field.back() == u'"')
+        cell.USSetValue(UnquotedField(field));
+    else
+        cell.USSetValue(field.toString());
+    return cell;
 }
 
 // ---- Percentages ----------------------------------------------------------------------

@@ -37,15 +37,20 @@ bool parseFloat(QStringView text, QChar decimalSeparator, double &value)
         negative = text[i] == QLatin1Char('-');
         ++i;
     }
-    std::string intDigits, fracDigits;
+    // Where the digits lie; they are copied once, into what from_chars reads.
+    const qsizetype intStart = i;
     while (i < n && isAsciiDigit(text[i]))
-        intDigits += char(text[i++].unicode());
+        ++i;
+    const qsizetype intCount = i - intStart;
+    qsizetype fracStart = i, fracCount = 0;
     if (i < n && text[i] == decimalSeparator) {
         ++i;
+        fracStart = i;
         while (i < n && isAsciiDigit(text[i]))
-            fracDigits += char(text[i++].unicode());
+            ++i;
+        fracCount = i - fracStart;
     }
-    if (intDigits.empty() && fracDigits.empty())
+    if (intCount == 0 && fracCount == 0)
         return false;
     long long exponent = 0;
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
@@ -70,16 +75,28 @@ bool parseFloat(QStringView text, QChar decimalSeparator, double &value)
     if (i != n)
         return false;
 
+    const std::string intDigits = [&] {
+        std::string d(std::size_t(intCount), '0');
+        for (qsizetype k = 0; k < intCount; ++k)
+            d[std::size_t(k)] = char(text[intStart + k].unicode());
+        return d;
+    }();
     std::string ascii = intDigits.empty() ? std::string("0") : intDigits;
-    if (!fracDigits.empty())
-        ascii += '.' + fracDigits;
-    ascii += 'e' + std::to_string(exponent);
+    if (fracCount > 0) {
+        ascii += '.';
+        for (qsizetype k = 0; k < fracCount; ++k)
+            ascii += char(text[fracStart + k].unicode());
+    }
+    if (exponent != 0)
+        ascii += 'e' + std::to_string(exponent);
 
     double result = 0;
     const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result);
     if (ec == std::errc::result_out_of_range) {
         // Tell overflow from underflow by the position of the first significant digit.
-        const std::string digits = intDigits + fracDigits;
+        std::string digits = intDigits;
+        for (qsizetype k = 0; k < fracCount; ++k)
+            digits += char(text[fracStart + k].unicode());
         const size_t firstNonZero = digits.find_first_not_of('0');
         if (firstNonZero == std::string::npos) {
             result = 0;
@@ -215,6 +232,11 @@ qint32 StrToIntDefClean(const QString &text, qint32 def)
 bool TryStrToFloatFmt(const QString &text, double &value, const TFormatSettings &settings)
 {
     return parseFloat(text, settings.DecimalSeparator, value);
+}
+
+bool TryStrToFloatSep(const QString &text, double &value, QChar decimalSeparator)
+{
+    return parseFloat(text, decimalSeparator, value);
 }
 
 bool TryStrToInt(const QString &text, qint32 &value)
@@ -465,20 +487,25 @@ QString CutField(QString &line, QChar delimiter)
     }
 
     const QChar quote = QLatin1Char('"');
-    if (field.size() > 1 && field.startsWith(quote) && field.endsWith(quote)) {
-        const QString inner = field.mid(1, field.size() - 2);
-        QString unquoted;
-        for (qsizetype i = 0; i < inner.size(); ++i) {
-            if (inner[i] != quote) {
-                unquoted += inner[i];
-            } else if (i + 1 < inner.size() && inner[i + 1] == quote) {
-                unquoted += quote;
-                ++i;
-            }
-        }
-        field = unquoted;
-    }
+    if (field.size() > 1 && field.startsWith(quote) && field.endsWith(quote))
+        field = UnquotedField(field);
     return field;
+}
+
+QString UnquotedField(QStringView field)
+{
+    const QChar quote = QLatin1Char('"');
+    const QStringView inner = field.mid(1, field.size() - 2);
+    QString unquoted;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] != quote) {
+            unquoted += inner[i];
+        } else if (i + 1 < inner.size() && inner[i + 1] == quote) {
+            unquoted += quote;
+            ++i;
+        }
+    }
+    return unquoted;
 }
 
 QString FieldAt(const QString &text, int &position, QChar delimiter)

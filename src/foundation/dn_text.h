@@ -25,6 +25,9 @@ bool TryStrToSingleFmt(const QString &text, float &value, const TFormatSettings 
 qint32 StrToIntDefClean(const QString &text, qint32 def);
 // The number in the settings' notation, as typed: no thousands separators.
 bool TryStrToFloatFmt(const QString &text, double &value, const TFormatSettings &settings);
+// The same with only the decimal separator given: what reading a long table of
+// numbers calls per cell, without making a whole set of format settings each time.
+bool TryStrToFloatSep(const QString &text, double &value, QChar decimalSeparator);
 // Whole numbers as stored texts have always been read: blanks, a sign, decimal or
 // hexadecimal after "$" or "0x" (hexadecimal spans all 32 bits, "$FFFFFFFF" is -1),
 // nothing after the digits.
@@ -58,6 +61,9 @@ QString ProperCase(const QString &text);
 QString TextBetween(const QString &text, const QString &marker, QChar terminator);
 // Removes and returns the first field of line.
 QString CutField(QString &line, QChar delimiter);
+// A field in quotes (at least two characters, the first and last a quote) without
+// them, doubled quotes made single, a lone quote inside dropped.
+QString UnquotedField(QStringView field);
 // The field at 1-based position; position moves past the next delimiter.
 QString FieldAt(const QString &text, int &position, QChar delimiter);
 QString MakeValidIdent(const QString &text, const QSet<QChar> &extra = {});

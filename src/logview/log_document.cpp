@@ -7,6 +7,7 @@
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
+#include "platform/band_image_pool.h"
 #include "resources/key_list.h"
 #include "resources/pattern_list.h"
 #include "resources/symbol_list.h"
@@ -612,7 +613,7 @@ QImage TLogDocument::rasterRows(const TLVPages &pages, int index, int W, int H, 
             if (y0 < 0 || rows <= 0 || qint64(y0) + rows > sheetRows)
                 throw Exception(FormatLocal(QStringLiteral("Rows %d to %d are not on the sheet of %d rows"),
                                             {TFmtArg(y0), TFmtArg(qint64(y0) + rows - 1), TFmtArg(sheetRows)}));
-            image = QImage(W + 2 * mx, rows, QImage::Format_RGB32);
+            image = PooledImage(W + 2 * mx, rows, QImage::Format_RGB32);
         }
         if (image.isNull())
             throw Exception(QStringLiteral("Out of memory"));

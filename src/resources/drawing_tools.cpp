@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -192,6 +193,54 @@ void DrawStyledPolyline(const QVector<QPoint> &points, int bottom, TCanvas &canv
                        style, color, width);
 }
 
+namespace {
+std::atomic<bool> shortcuts{true};
+} // namespace
+
+void SetDrawingShortcuts(bool on) { shortcuts.store(on); }
+
+bool DrawingShortcuts() { return shortcuts.load(std::memory_order_relaxed); }
+
+void ReduceToPixelRows(QVector<QPoint> &points)
+{
+    // Points of one row lie on one horizontal line: the path over them covers
+    // the stretch between the row's least and greatest X, whatever order it
+    // visits them in. The first and last keep the line's way in and out.
+    qsizetype out = 0;
+    const qsizetype n = points.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype end = i + 1;
+        qsizetype lo = i, hi = i;
+        while (end < n && points[end].y() == points[i].y()) {
+            if (points[end].x() < points[lo].x())
+                lo = end;
+            if (points[end].x() > points[hi].x())
+                hi = end;
+            ++end;
+        }
+        const QPoint first = points[i], last = points[end - 1];
+        const QPoint low = points[lo], high = points[hi];
+        points[out++] = first;
+        if (end - i > 2) {
+            if (lo < hi) {
+                if (low != first)
+                    points[out++] = low;
+                if (high != last)
+                    points[out++] = high;
+            } else {
+                if (high != first)
+                    points[out++] = high;
+                if (low != last)
+                    points[out++] = low;
+            }
+        }
+        if (end - i > 1)
+            points[out++] = last;
+        i = end;
+    }
+    points.resize(out);
+}
+
 void DrawStyledPointList(TCanvas &canvas, int width, TPenStyle style, TColor color, const QVector<QPoint> &points,
                          int minX)
 {
@@ -200,12 +249,37 @@ void DrawStyledPointList(TCanvas &canvas, int width, TPenStyle style, TColor col
         canvas.Pen.Width = width;
         canvas.Pen.Style = psSolid;
         canvas.Pen.Color = ToQColor(color);
-        for (qsizetype i = 1; i < points.size(); ++i) {
-            if (!drawn(i))
-                continue;
-            canvas.MoveTo(points[i - 1].x(), points[i - 1].y());
-            canvas.LineTo(points[i].x(), points[i].y());
+        if (!DrawingShortcuts()) {
+            for (qsizetype i = 1; i < points.size(); ++i) {
+                if (!drawn(i))
+                    continue;
+                canvas.MoveTo(points[i - 1].x(), points[i - 1].y());
+                canvas.LineTo(points[i].x(), points[i].y());
+            }
+            return;
         }
+        // Unbroken runs go as one line each: a wide pen stroked segment by segment
+        // rounds two caps per sample, which costs more than the rest of the page.
+        QVector<QPoint> run;
+        const auto flush = [&] {
+            if (width > 1)
+                ReduceToPixelRows(run);
+            if (run.size() >= 2)
+                canvas.Polyline(run.constData(), int(run.size()));
+            if (!run.isEmpty())
+                canvas.MoveTo(run.back().x(), run.back().y());
+            run.clear();
+        };
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            if (!drawn(i)) {
+                flush();
+                continue;
+            }
+            if (run.isEmpty())
+                run.append(points[i - 1]);
+            run.append(points[i]);
+        }
+        flush();
         return;
     }
     if (isDashStyle(style)) {

@@ -28,6 +28,16 @@ void DrawStyledLine(int x1, int y1, int x2, int y2, int bottom, int &phase, TCan
 // Every pair of consecutive points with one phase starting at 0.
 void DrawStyledPolyline(const QVector<QPoint> &points, int bottom, TCanvas &canvas, TPenStyle style,
                         TColor color, int width);
+// Two shortcuts of the drawing, on unless switched off: pattern cells stamped
+// from one drawing of the cell, and unbroken curve runs stroked as one line over
+// their pixel rows. Tests and the benchmark switch them off to compare with the
+// drawing piece by piece. Set while nothing draws.
+void SetDrawingShortcuts(bool on);
+bool DrawingShortcuts();
+// Each run of consecutive points on one pixel row becomes its first, its least
+// and greatest X in the order met, and its last: a wide line stroked over them
+// covers the same pixels with far fewer joins.
+void ReduceToPixelRows(QVector<QPoint> &points);
 // Consecutive points as in DrawStyledPolyline, but a pair is drawn only when the X of
 // both is greater than minX, so a point at minX or less breaks the line; the phase
 // carries over skipped pairs. Compiled curves pass -2147483647.

@@ -4,10 +4,16 @@
 #include "foundation/dn_math.h"
 #include "platform/canvas.h"
 #include "platform/screen_metrics.h"
+#include "resources/drawing_tools.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace wm {
 
@@ -98,6 +104,123 @@ QPoint cellReach(const TPatternLst &pattern, int w, int h, int thickness)
     return QPoint(int(rx), int(ry));
 }
 
+// ---- Cells drawn once ----
+//
+// A lithology column repeats one cell thousands of times a page. Aliased drawing
+// in one opaque colour puts the same pixels into a cell wherever it lands on a
+// whole pixel, so on an image the cell is drawn once, with what it can reach
+// around it, and stamped: the pixels are those the cell's own drawing makes.
+
+// Everything a cell's pixels depend on: the pattern's drawing, the cell's size
+// and the ink.
+struct TTileKey {
+    std::vector<int> Content;
+    int W = 0, H = 0;
+    TColor Foreground = 0;
+    int Thickness = 0;
+    bool operator==(const TTileKey &) const = default;
+};
+
+struct TTile {
+    TTileKey Key;
+    QImage Image;
+    QPoint Reach;
+};
+
+// Patterns drawn cell by cell: a graphic filled with a hatch, which is tied to the
+// device's brush origin, not to the cell; and a smoothed line wider than a pixel,
+// whose short strokes Qt rounds a little differently where the device lies
+// elsewhere, moving a pixel of its edge here and there.
+bool describeForTile(const TPatternLst &pattern, int thickness, std::vector<int> &out)
+{
+    out.push_back(pattern.Size.x());
+    out.push_back(pattern.Size.y());
+    for (int i = 0; i < pattern.Count(); ++i) {
+        const TBaseGraphic *g = pattern.Items(i);
+        if (g->FillStyle != bsSolid && g->FillStyle != bsClear)
+            return false;
+        const auto *line = dynamic_cast<const TPatLine *>(g);
+        if (line && line->CatMull && qint64(g->LineWidth) * thickness > 1)
+            return false;
+        out.push_back(int(g->gType));
+        out.push_back(g->LineWidth);
+        out.push_back(int(g->FillStyle));
+        out.push_back(line && line->CatMull ? 1 : 0);
+        out.push_back(g->VCount());
+        for (int v = 0; v < g->VCount(); ++v) {
+            out.push_back(g->Vertices(v).x());
+            out.push_back(g->Vertices(v).y());
+        }
+    }
+    return true;
+}
+
+// Where stamping gives the pixels drawing would: an image device, aliased drawing
+// painted over what is there, shifted by whole pixels only.
+bool canStamp(QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    if (painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform t = painter.combinedTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
+}
+
+constexpr qint64 kMostTilePixels = qint64(1) << 20;
+constexpr std::size_t kMostTiles = 64;
+
+class TTileCache {
+public:
+    // The tile for the key, drawn by draw on first use; null when it cannot be had.
+    std::shared_ptr<const TTile> Find(TTileKey &&key, const QPoint &reach, const TPatternLst &pattern,
+                                      const TPatternInk &ink)
+    {
+        {
+            std::lock_guard guard(fLock);
+            for (auto it = fTiles.begin(); it != fTiles.end(); ++it)
+                if ((*it)->Key == key) {
+                    std::shared_ptr<const TTile> found = *it;
+                    fTiles.erase(it);
+                    fTiles.insert(fTiles.begin(), found);
+                    return found;
+                }
+        }
+        auto tile = std::make_shared<TTile>();
+        tile->Reach = reach;
+        tile->Image = QImage(key.W + 2 * reach.x() + 1, key.H + 2 * reach.y() + 1,
+                             QImage::Format_ARGB32_Premultiplied);
+        if (tile->Image.isNull())
+            return nullptr;
+        tile->Image.fill(Qt::transparent);
+        {
+            QPainter painter(&tile->Image);
+            TCanvas canvas(painter);
+            const TPatternInk own{&canvas, ink.Foreground, ink.LineFactor};
+            canvas.Pen.Color = ToQColor(ink.Foreground);
+            pattern.DrawWith(own, TRect{reach.x(), reach.y(), key.W, reach.y() + key.H}, false);
+        }
+        tile->Key = std::move(key);
+        std::lock_guard guard(fLock);
+        fTiles.insert(fTiles.begin(), tile);
+        if (fTiles.size() > kMostTiles)
+            fTiles.pop_back();
+        return tile;
+    }
+
+private:
+    std::mutex fLock;
+    std::vector<std::shared_ptr<const TTile>> fTiles; // most recently used first
+};
+
+TTileCache &tileCache()
+{
+    static TTileCache *cache = new TTileCache; // images may be stamped while the program ends
+    return *cache;
+}
+
 } // namespace
 
 TPatternLst *TPatternList::fillPattern(int number) const
@@ -140,6 +263,27 @@ void TPatternList::drawTiles(TCanvas &aCanvas, const Pattern_Rec &Pattern, const
         endY = std::min(endY, qint64(shown.bottom()) + 1 + reach.y());
     }
     // The last row and column are drawn whole; only a clip cuts them at the area.
+    constexpr qint64 kSafe = qint64(1) << 30;
+    const qint64 cells = (endX > firstX && endY > firstY) ? ((endX - firstX + w - 1) / w) * ((endY - firstY + h - 1) / h) : 0;
+    if (cells > 2 && DrawingShortcuts() && std::max({std::abs(firstX), std::abs(firstY), std::abs(endX), std::abs(endY)}) < kSafe &&
+        canStamp(aCanvas.Painter())) {
+        const QPoint reach = cellReach(*pattern, w, h, Pattern.Thickness);
+        TTileKey key;
+        if (qint64(w + 2 * qint64(reach.x()) + 1) * (h + 2 * qint64(reach.y()) + 1) <= kMostTilePixels &&
+            describeForTile(*pattern, Pattern.Thickness, key.Content)) {
+            key.W = w;
+            key.H = h;
+            key.Foreground = Pattern.Foreground;
+            key.Thickness = Pattern.Thickness;
+            if (const std::shared_ptr<const TTile> tile = tileCache().Find(std::move(key), reach, *pattern, ink)) {
+                QPainter &painter = aCanvas.Painter();
+                for (qint64 y = firstY; y < endY; y += h)
+                    for (qint64 x = firstX; x < endX; x += w)
+                        painter.drawImage(QPoint(int(x) - reach.x(), int(y) - reach.y()), tile->Image);
+                return;
+            }
+        }
+    }
     for (qint64 y = firstY; y < endY; y += h) {
         const int top = int(y);
         const int bottom = clampToInt(y + h);

@@ -767,6 +767,29 @@ TEST_F(DataFileTest, OlderFilesReadAsBefore)
     EXPECT_EQ(lith->GetData(0)->Description, QStringLiteral("a\\nb"));
 }
 
+// CR LF, CR and LF each end a row line; lines of blanks and tabs are passed over,
+// and blanks around a line are not part of its cells.
+TEST_F(DataFileTest, RowLinesEndAtAnyLineBreak)
+{
+    const QString file = path(QStringLiteral("breaks.ldat8"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n<version>1</version>\r\n"
+              "<point><name>Gamma</name><rowData><![CDATA[1\t2\r3\t4\n5\t6\r\n\r\n \t \n  7\t8  \r\r\n9]]>"
+              "</rowData></point>\r\n</WelmoraData>\r\n");
+    out.close();
+    auto ds = load(file);
+    ASSERT_TRUE(ds);
+    auto *point = dynamic_cast<TPointDataList *>(ds->Items(0));
+    ASSERT_TRUE(point);
+    ASSERT_EQ(point->Count(), 5);
+    const double depths[] = {1, 3, 5, 7, 9};
+    for (int i = 0; i < 5; ++i)
+        expectCell(point->GetData(i)->Depth, fkReal, depths[i], -1, "depth");
+    expectCell(point->GetData(3)->Value, fkReal, 8, -1, "blanks at the line's end");
+    EXPECT_EQ(point->GetData(4)->Value.FloatKind, fkEmpty);
+}
+
 TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)
 {
     auto ds = load(loadFixture(QStringLiteral("two_percentage.ldat8")));

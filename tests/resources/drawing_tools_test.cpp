@@ -237,6 +237,55 @@ TEST(DrawStyledPointList, APointAtMinXBreaksTheLine)
     EXPECT_EQ(test::InkBox(solid.Done()), QRect(0, 5, 30, 1));
 }
 
+TEST(DrawStyledPointList, RunsStrokedAsOneLineCoverTheSegmentsPixels)
+{
+    // A curve sampled more finely than the pixel rows, with breaks, wide and thin
+    // pens, drawn segment by segment and as reduced runs.
+    const int minX = -2147483647;
+    QVector<QPoint> points;
+    for (int i = 0; i < 900; ++i) {
+        const double y = i * 0.37;
+        const int x = i % 97 == 50 ? minX : 60 + int(std::lround(40 * std::sin(i / 7.0) + 15 * std::sin(i / 1.3)));
+        points.append(QPoint(x, int(std::floor(y))));
+    }
+    for (int width : {1, 2, 3, 5}) {
+        SCOPED_TRACE(width);
+        Surface direct(140, 340), runs(140, 340);
+        SetDrawingShortcuts(false);
+        DrawStyledPointList(direct.canvas, width, psSolid, clBlack, points, minX);
+        SetDrawingShortcuts(true);
+        DrawStyledPointList(runs.canvas, width, psSolid, clBlack, points, minX);
+        const QImage a = direct.Done(), b = runs.Done();
+        ASSERT_FALSE(test::InkBox(a).isEmpty());
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST(ReduceToPixelRows, KeepsTheWayInTheExtremesAndTheWayOut)
+{
+    struct Case {
+        const char *what;
+        QVector<QPoint> in, out;
+    };
+    const std::vector<Case> cases = {
+        {"one point", {{3, 1}}, {{3, 1}}},
+        {"rows of one or two points stay", {{1, 0}, {2, 0}, {5, 1}, {4, 2}}, {{1, 0}, {2, 0}, {5, 1}, {4, 2}}},
+        {"least before greatest", {{5, 0}, {1, 0}, {3, 0}, {9, 0}, {4, 0}, {6, 1}},
+         {{5, 0}, {1, 0}, {9, 0}, {4, 0}, {6, 1}}},
+        {"greatest before least", {{5, 0}, {9, 0}, {1, 0}, {4, 0}}, {{5, 0}, {9, 0}, {1, 0}, {4, 0}}},
+        {"extremes at the ends", {{1, 0}, {3, 0}, {2, 0}, {9, 0}}, {{1, 0}, {9, 0}}},
+        {"a row met twice is two rows", {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}, {7, 0}},
+         {{1, 0}, {3, 0}, {4, 1}, {5, 0}, {7, 0}}},
+        {"all on one spot", {{2, 2}, {2, 2}, {2, 2}}, {{2, 2}, {2, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QVector<QPoint> points = c.in;
+        ReduceToPixelRows(points);
+        EXPECT_EQ(points, c.out);
+    }
+}
+
 TEST(DrawWavyPenLine, PointsRunLeftToRightShortOfTheEnd)
 {
     const QVector<QPointF> points = WavyLinePoints(100, 50, 0, 50, 2.0);

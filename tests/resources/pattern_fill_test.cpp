@@ -1,6 +1,7 @@
 #include "resources/pattern_list.h"
 
 #include "platform/canvas.h"
+#include "resources/drawing_tools.h"
 #include "image_probes.h"
 #include "test_support.h"
 
@@ -133,6 +134,69 @@ TEST_F(PatternFillTest, TilesStartAtTheAreaCornerAndRepeatByTheScaledExtent)
                 }
             }
         }
+    }
+}
+
+TEST_F(PatternFillTest, StampedCellsGiveThePixelsOfDrawingCellByCell)
+{
+    // Lines, a smoothed line, a filled triangle, an outlined circle, a filled box
+    // and a line reaching out of the cell. Pattern 2 fills its triangle with a
+    // hatch, which is tied to the device, and a wide smoothed line is drawn cell
+    // by cell too; pattern 3's lines are all straight.
+    const auto element = [](const char *kind, int fill, int width, bool smooth, std::vector<QPoint> vertices) {
+        QByteArray xml = QByteArray("<") + kind + "><FILLSTYLE>" + QByteArray::number(fill) + "</FILLSTYLE><LINEWIDTH>" +
+                         QByteArray::number(width) + "</LINEWIDTH><CATMULL>" + (smooth ? "1" : "0") +
+                         "</CATMULL><VERTICES>";
+        for (const QPoint &v : vertices)
+            xml += "<VERTEX X=\"" + QByteArray::number(v.x()) + "\" Y=\"" + QByteArray::number(v.y()) + "\"/>";
+        return xml + "</VERTICES></" + kind + ">";
+    };
+    const auto pattern = [&](int triangleFill, bool smooth) {
+        return element("LINE", 1, 1, false, {{0, 0}, {500, 400}, {900, 100}}) +
+               element("LINE", 1, 2, smooth, {{100, 800}, {400, 600}, {700, 900}, {1000, 700}}) +
+               element("POLY", triangleFill, 1, false, {{600, 300}, {800, 300}, {700, 500}}) +
+               element("CIRCLE", 1, 1, false, {{200, 200}, {450, 500}}) +
+               element("RECT", 0, 1, false, {{850, 850}, {950, 980}}) +
+               element("LINE", 1, 3, false, {{-100, 500}, {300, 1100}});
+    };
+    load("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<PATTERNS VERSION=\"1.0\"><PATTERN PINDEX=\"0\"/>"
+         "<PATTERN PINDEX=\"1\">" +
+         pattern(0, true) + "</PATTERN><PATTERN PINDEX=\"2\">" + pattern(4, true) +
+         "</PATTERN><PATTERN PINDEX=\"3\">" + pattern(0, false) + "</PATTERN></PATTERNS>");
+    struct Case {
+        const char *what;
+        int number;
+        double density;
+        int dpi;
+        int thickness;
+        TRect area;
+        bool clip;
+        int bandTop; // the image shows sheet rows from here on
+    };
+    const std::vector<Case> cases = {
+        {"small cells", 1, 2.0, 96, 1, {10, 10, 390, 390}, false, 0},
+        {"clipped, thick lines", 3, 3.0, 150, 3, {7, 13, 301, 377}, true, 0},
+        {"a band of a taller sheet", 3, 2.5, 300, 1, {20, 100, 380, 700}, true, 237},
+        {"a hatch is drawn cell by cell", 2, 2.0, 96, 1, {10, 10, 390, 390}, true, 0},
+        {"so is a wide smoothed line", 1, 2.5, 300, 3, {20, 100, 380, 700}, true, 237},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Pattern_Rec fill = MakePatternRec(c.number, c.density, 0xFFFFFF, 0x3060C0, c.thickness);
+        QImage drawn[2];
+        for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+            SetDrawingShortcuts(shortcuts == 1);
+            image.fill(kUntouched);
+            paint([&](TCanvas &canvas) {
+                if (c.bandTop > 0)
+                    canvas.SetBandOffset(0, c.bandTop, QSize(400, 1000));
+                library.Draw_Pattern(canvas, fill, c.area, false, c.clip, c.dpi, c.dpi);
+            });
+            drawn[shortcuts] = image;
+        }
+        SetDrawingShortcuts(true);
+        EXPECT_GT(test::CountColour(drawn[0], QColor(0xC0, 0x60, 0x30).rgb(), drawn[0].rect()), 500);
+        EXPECT_EQ(drawn[0], drawn[1]);
     }
 }
 
