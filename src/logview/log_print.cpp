@@ -202,7 +202,8 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         } else {
             // The pages are recorded on the render workers in the printer's own
             // metrics and played onto it in order here, so the printer still
-            // gets vectors while every core draws.
+            // gets vectors while every core draws. A recorded page holds a few
+            // megabytes: one page a worker waits, not two.
             const TDeviceMetrics metrics = TDeviceMetrics::Of(*scope.Job().Device());
             end = RunOrdered<TPaintRecording>(
                 count, threads,
@@ -219,7 +220,7 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
                     page = TPaintRecording();
                     return sheetDone(n);
                 },
-                feedback);
+                feedback, threads);
         }
     } catch (const Exception &e) {
         // What was printed before the error is kept.

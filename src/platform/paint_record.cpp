@@ -22,29 +22,19 @@ TDeviceMetrics TDeviceMetrics::Of(const QPaintDevice &device)
     return m;
 }
 
-namespace {
-
-// The transformation the recording starts from, kept by the player while it
-// plays: recorded transformations are set on top of it.
-struct TPlayBase {
-    QTransform base;
-};
-thread_local const TPlayBase *tPlaying = nullptr;
-
-QTransform onBase(const QTransform &m) { return tPlaying ? m * tPlaying->base : m; }
-
-} // namespace
 
 // Every call a painter makes on a device without QPaintEngineEx, kept as the
 // painter call that makes it again. With every feature claimed, QPainter hands
 // the shapes on untransformed, with its state, as it does to the PDF engine.
 class TRecordingEngine final : public QPaintEngine {
+    using TOp = TPaintRecording::TOp;
+
 public:
     TRecordingEngine() : QPaintEngine(AllFeatures) {}
 
     bool begin(QPaintDevice *) override
     {
-        fRecording = TPaintRecording();
+        r = TPaintRecording();
         fFirst = true;
         setActive(true);
         return true;
@@ -64,98 +54,70 @@ public:
         const bool first = fFirst;
         fFirst = false;
         if (flags & DirtyPen)
-            add([pen = state.pen()](QPainter &p) { p.setPen(pen); });
+            call(TOp::Pen, shared(r.fPens, state.pen()));
         if (flags & DirtyBrush)
-            add([brush = state.brush()](QPainter &p) { p.setBrush(brush); });
+            call(TOp::Brush, shared(r.fBrushes, state.brush()));
         if (flags & DirtyBrushOrigin)
-            add([origin = state.brushOrigin()](QPainter &p) { p.setBrushOrigin(origin); });
+            call(TOp::BrushOrigin, store(r.fPointFs, state.brushOrigin()));
         if (flags & DirtyBackground)
-            add([brush = state.backgroundBrush()](QPainter &p) { p.setBackground(brush); });
+            call(TOp::Background, store(r.fBrushes, state.backgroundBrush()));
         if (flags & DirtyBackgroundMode)
-            add([mode = state.backgroundMode()](QPainter &p) { p.setBackgroundMode(mode); });
+            call(TOp::BackgroundMode, 0, int(state.backgroundMode()));
         if (flags & DirtyFont)
-            add([font = state.font()](QPainter &p) { p.setFont(font); });
+            call(TOp::Font, shared(r.fFonts, state.font()));
         if (flags & DirtyTransform)
-            add([m = state.transform()](QPainter &p) { p.setTransform(onBase(m)); });
+            call(TOp::Transform, shared(r.fTransforms, state.transform()));
         if (flags & DirtyClipEnabled)
-            add([on = state.isClipEnabled()](QPainter &p) { p.setClipping(on); });
+            call(TOp::ClipEnabled, 0, state.isClipEnabled() ? 1 : 0);
         // A clip is an operation on the clip before it: the first update passes
         // only the one its flags name.
         const QPaintEngine::DirtyFlags clip = first ? state.state() : flags;
         if (clip & DirtyClipRegion)
-            add([region = state.clipRegion(), op = state.clipOperation()](QPainter &p) { p.setClipRegion(region, op); });
+            call(TOp::ClipRegion, store(r.fRegions, state.clipRegion()), int(state.clipOperation()));
         if (clip & DirtyClipPath)
-            add([path = state.clipPath(), op = state.clipOperation()](QPainter &p) { p.setClipPath(path, op); });
+            call(TOp::ClipPath, store(r.fPaths, state.clipPath()), int(state.clipOperation()));
         if (flags & DirtyHints)
-            add([hints = state.renderHints()](QPainter &p) {
-                p.setRenderHints(~QPainter::RenderHints(), false);
-                p.setRenderHints(hints, true);
-            });
+            call(TOp::Hints, 0, int(state.renderHints()));
         if (flags & DirtyCompositionMode)
-            add([mode = state.compositionMode()](QPainter &p) { p.setCompositionMode(mode); });
+            call(TOp::Composition, 0, int(state.compositionMode()));
         if (flags & DirtyOpacity)
-            add([opacity = state.opacity()](QPainter &p) { p.setOpacity(opacity); });
+            call(TOp::Opacity, store(r.fNumbers, state.opacity()));
     }
 
-    void drawRects(const QRect *rects, int count) override
-    {
-        add([r = std::vector<QRect>(rects, rects + count)](QPainter &p) { p.drawRects(r.data(), int(r.size())); });
-    }
-    void drawRects(const QRectF *rects, int count) override
-    {
-        add([r = std::vector<QRectF>(rects, rects + count)](QPainter &p) { p.drawRects(r.data(), int(r.size())); });
-    }
-    void drawLines(const QLine *lines, int count) override
-    {
-        add([l = std::vector<QLine>(lines, lines + count)](QPainter &p) { p.drawLines(l.data(), int(l.size())); });
-    }
-    void drawLines(const QLineF *lines, int count) override
-    {
-        add([l = std::vector<QLineF>(lines, lines + count)](QPainter &p) { p.drawLines(l.data(), int(l.size())); });
-    }
-    void drawEllipse(const QRectF &r) override
-    {
-        add([r](QPainter &p) { p.drawEllipse(r); });
-    }
-    void drawEllipse(const QRect &r) override
-    {
-        add([r](QPainter &p) { p.drawEllipse(r); });
-    }
-    void drawPath(const QPainterPath &path) override
-    {
-        add([path](QPainter &p) { p.drawPath(path); });
-    }
-    void drawPoints(const QPointF *points, int count) override
-    {
-        add([v = std::vector<QPointF>(points, points + count)](QPainter &p) { p.drawPoints(v.data(), int(v.size())); });
-    }
-    void drawPoints(const QPoint *points, int count) override
-    {
-        add([v = std::vector<QPoint>(points, points + count)](QPainter &p) { p.drawPoints(v.data(), int(v.size())); });
-    }
+    void drawRects(const QRect *rects, int count) override { many(TOp::Rects, r.fRects, rects, count); }
+    void drawRects(const QRectF *rects, int count) override { many(TOp::RectFs, r.fRectFs, rects, count); }
+    void drawLines(const QLine *lines, int count) override { many(TOp::Lines, r.fLines, lines, count); }
+    void drawLines(const QLineF *lines, int count) override { many(TOp::LineFs, r.fLineFs, lines, count); }
+    void drawEllipse(const QRectF &rect) override { many(TOp::EllipseF, r.fRectFs, &rect, 1); }
+    void drawEllipse(const QRect &rect) override { many(TOp::Ellipse, r.fRects, &rect, 1); }
+    void drawPath(const QPainterPath &path) override { call(TOp::Path, store(r.fPaths, path)); }
+    void drawPoints(const QPointF *points, int count) override { many(TOp::PointFs, r.fPointFs, points, count); }
+    void drawPoints(const QPoint *points, int count) override { many(TOp::Points, r.fPoints, points, count); }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
-        add([v = std::vector<QPointF>(points, points + count), mode](QPainter &p) {
-            polygon(p, v.data(), int(v.size()), mode);
-        });
+        many(TOp::PolygonF, r.fPointFs, points, count, int(mode));
     }
     void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
     {
-        add([v = std::vector<QPoint>(points, points + count), mode](QPainter &p) {
-            polygon(p, v.data(), int(v.size()), mode);
-        });
+        many(TOp::Polygon, r.fPoints, points, count, int(mode));
     }
-    void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
+    void drawPixmap(const QRectF &rect, const QPixmap &pm, const QRectF &sr) override
     {
-        add([r, pm, sr](QPainter &p) { p.drawPixmap(r, pm, sr); });
+        const int at = store(r.fRectFs, rect);
+        r.fRectFs.push_back(sr);
+        call(TOp::Pixmap, at, store(r.fPixmaps, pm));
     }
-    void drawTiledPixmap(const QRectF &r, const QPixmap &pm, const QPointF &s) override
+    void drawTiledPixmap(const QRectF &rect, const QPixmap &pm, const QPointF &s) override
     {
-        add([r, pm, s](QPainter &p) { p.drawTiledPixmap(r, pm, s); });
+        const int at = store(r.fRectFs, rect);
+        r.fRectFs.push_back(QRectF(s, QSizeF()));
+        call(TOp::TiledPixmap, at, store(r.fPixmaps, pm));
     }
-    void drawImage(const QRectF &r, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags flags) override
+    void drawImage(const QRectF &rect, const QImage &image, const QRectF &sr, Qt::ImageConversionFlags flags) override
     {
-        add([r, image, sr, flags](QPainter &p) { p.drawImage(r, image, sr, flags); });
+        const int at = store(r.fRectFs, rect);
+        r.fRectFs.push_back(sr);
+        call(TOp::Image, at, store(r.fImages, image), int(flags));
     }
     void drawTextItem(const QPointF &at, const QTextItem &item) override
     {
@@ -165,56 +127,166 @@ public:
         font.setUnderline(false);
         font.setOverline(false);
         font.setStrikeOut(false);
-        add([at, text = item.text(), font](QPainter &p) {
-            p.setFont(font);
-            p.drawText(at, text);
-        });
+        call(TOp::Text, store(r.fPointFs, at), store(r.fTexts, item.text()), store(r.fFonts, font));
     }
 
-    TPaintRecording Take() { return std::move(fRecording); }
+    TPaintRecording Take() { return std::move(r); }
 
 private:
-    template <class Point>
-    static void polygon(QPainter &p, const Point *points, int count, PolygonDrawMode mode)
+    template <class T>
+    static int store(std::vector<T> &values, const T &value)
     {
-        switch (mode) {
-        case OddEvenMode:
-            p.drawPolygon(points, count, Qt::OddEvenFill);
-            break;
-        case WindingMode:
-            p.drawPolygon(points, count, Qt::WindingFill);
-            break;
-        case ConvexMode:
-            p.drawConvexPolygon(points, count);
-            break;
-        case PolylineMode:
-            p.drawPolyline(points, count);
-            break;
-        }
+        values.push_back(value);
+        return int(values.size()) - 1;
     }
-    void add(std::function<void(QPainter &)> call) { fRecording.fCalls.push_back(std::move(call)); }
+    // QPainter sets a pen and a brush of its own around each filled rectangle
+    // and puts the earlier ones back: a value equal to one of the last two kept
+    // is kept once.
+    template <class T>
+    static int shared(std::vector<T> &values, const T &value)
+    {
+        const int n = int(values.size());
+        for (int k = n - 1; k >= 0 && k >= n - 2; --k)
+            if (values[std::size_t(k)] == value)
+                return k;
+        return store(values, value);
+    }
+    template <class T>
+    void many(TOp op, std::vector<T> &values, const T *items, int count, int extra = 0)
+    {
+        const int at = int(values.size());
+        values.insert(values.end(), items, items + count);
+        call(op, at, count, extra);
+    }
+    void call(TOp op, int first, int count = 0, int extra = 0) { r.fCalls.push_back({op, first, count, extra}); }
 
-    TPaintRecording fRecording;
+    TPaintRecording r;
     bool fFirst = true;
 };
 
-void TPaintRecording::PlayOn(QPainter &painter) const
+namespace {
+
+template <class Point>
+void polygon(QPainter &p, const Point *points, int count, int mode)
 {
-    painter.save();
-    const TPlayBase base{painter.transform()};
-    const TPlayBase *outer = tPlaying;
-    tPlaying = &base;
+    switch (QPaintEngine::PolygonDrawMode(mode)) {
+    case QPaintEngine::OddEvenMode:
+        p.drawPolygon(points, count, Qt::OddEvenFill);
+        break;
+    case QPaintEngine::WindingMode:
+        p.drawPolygon(points, count, Qt::WindingFill);
+        break;
+    case QPaintEngine::ConvexMode:
+        p.drawConvexPolygon(points, count);
+        break;
+    case QPaintEngine::PolylineMode:
+        p.drawPolyline(points, count);
+        break;
+    }
+}
+
+} // namespace
+
+void TPaintRecording::PlayOn(QPainter &p) const
+{
+    p.save();
+    // Recorded transformations are set on top of the one the painter starts from.
+    const QTransform base = p.transform();
     struct TRestore {
         QPainter &painter;
-        const TPlayBase *outer;
-        ~TRestore()
-        {
-            tPlaying = outer;
-            painter.restore();
+        ~TRestore() { painter.restore(); }
+    } restore{p};
+    for (const TCall &c : fCalls) {
+        const int i = c.First;
+        switch (c.Op) {
+        case TOp::Pen:
+            p.setPen(fPens[i]);
+            break;
+        case TOp::Brush:
+            p.setBrush(fBrushes[i]);
+            break;
+        case TOp::BrushOrigin:
+            p.setBrushOrigin(fPointFs[i]);
+            break;
+        case TOp::Background:
+            p.setBackground(fBrushes[i]);
+            break;
+        case TOp::BackgroundMode:
+            p.setBackgroundMode(Qt::BGMode(c.Count));
+            break;
+        case TOp::Font:
+            p.setFont(fFonts[i]);
+            break;
+        case TOp::Transform:
+            p.setTransform(fTransforms[i] * base);
+            break;
+        case TOp::ClipEnabled:
+            p.setClipping(c.Count != 0);
+            break;
+        case TOp::ClipRegion:
+            p.setClipRegion(fRegions[i], Qt::ClipOperation(c.Count));
+            break;
+        case TOp::ClipPath:
+            p.setClipPath(fPaths[i], Qt::ClipOperation(c.Count));
+            break;
+        case TOp::Hints:
+            p.setRenderHints(~QPainter::RenderHints(), false);
+            p.setRenderHints(QPainter::RenderHints(c.Count), true);
+            break;
+        case TOp::Composition:
+            p.setCompositionMode(QPainter::CompositionMode(c.Count));
+            break;
+        case TOp::Opacity:
+            p.setOpacity(fNumbers[i]);
+            break;
+        case TOp::Rects:
+            p.drawRects(fRects.data() + i, c.Count);
+            break;
+        case TOp::RectFs:
+            p.drawRects(fRectFs.data() + i, c.Count);
+            break;
+        case TOp::Lines:
+            p.drawLines(fLines.data() + i, c.Count);
+            break;
+        case TOp::LineFs:
+            p.drawLines(fLineFs.data() + i, c.Count);
+            break;
+        case TOp::Ellipse:
+            p.drawEllipse(fRects[i]);
+            break;
+        case TOp::EllipseF:
+            p.drawEllipse(fRectFs[i]);
+            break;
+        case TOp::Path:
+            p.drawPath(fPaths[i]);
+            break;
+        case TOp::Points:
+            p.drawPoints(fPoints.data() + i, c.Count);
+            break;
+        case TOp::PointFs:
+            p.drawPoints(fPointFs.data() + i, c.Count);
+            break;
+        case TOp::Polygon:
+            polygon(p, fPoints.data() + i, c.Count, c.Extra);
+            break;
+        case TOp::PolygonF:
+            polygon(p, fPointFs.data() + i, c.Count, c.Extra);
+            break;
+        case TOp::Pixmap:
+            p.drawPixmap(fRectFs[i], fPixmaps[c.Count], fRectFs[i + 1]);
+            break;
+        case TOp::TiledPixmap:
+            p.drawTiledPixmap(fRectFs[i], fPixmaps[c.Count], fRectFs[i + 1].topLeft());
+            break;
+        case TOp::Image:
+            p.drawImage(fRectFs[i], fImages[c.Count], fRectFs[i + 1], Qt::ImageConversionFlags(c.Extra));
+            break;
+        case TOp::Text:
+            p.setFont(fFonts[c.Extra]);
+            p.drawText(fPointFs[i], fTexts[c.Count]);
+            break;
         }
-    } restore{painter, outer};
-    for (const auto &call : fCalls)
-        call(painter);
+    }
 }
 
 TRecordingDevice::TRecordingDevice(const TDeviceMetrics &metrics)

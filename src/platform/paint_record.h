@@ -4,9 +4,18 @@
 // as if it had been drawn on directly. QPicture would record too, but it plays
 // text laid out afresh from its top edge (baselines move by a fraction of a
 // pixel) and hands rectangles on as paths.
+#include <QBrush>
+#include <QFont>
+#include <QImage>
+#include <QLine>
 #include <QPaintDevice>
+#include <QPainterPath>
+#include <QPen>
+#include <QPixmap>
+#include <QRegion>
+#include <QString>
+#include <QTransform>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +37,9 @@ struct TDeviceMetrics {
     static TDeviceMetrics Of(const QPaintDevice &device);
 };
 
-// The calls of one recording, in order.
+// The calls of one recording, in order: each call a small entry whose values sit
+// in one store per kind, so a page of a hundred thousand calls costs a few
+// megabytes and frees in a few blocks.
 class TPaintRecording {
 public:
     // Plays every call onto the painter, from the painter's transformation as it
@@ -38,7 +49,36 @@ public:
 
 private:
     friend class TRecordingEngine;
-    std::vector<std::function<void(QPainter &)>> fCalls;
+    enum class TOp : unsigned char {
+        Pen, Brush, BrushOrigin, Background, BackgroundMode, Font, Transform, ClipEnabled, ClipRegion,
+        ClipPath, Hints, Composition, Opacity, Rects, RectFs, Lines, LineFs, Ellipse, EllipseF, Path,
+        Points, PointFs, Polygon, PolygonF, Pixmap, TiledPixmap, Image, Text
+    };
+    // What the call draws or sets starts at First in its kind's store: Count
+    // values, or a small value of its own (a mode, a flag); Extra for a third.
+    struct TCall {
+        TOp Op;
+        int First;
+        int Count;
+        int Extra;
+    };
+    std::vector<TCall> fCalls;
+    std::vector<QPen> fPens;
+    std::vector<QBrush> fBrushes;
+    std::vector<QFont> fFonts;
+    std::vector<QTransform> fTransforms;
+    std::vector<QRegion> fRegions;
+    std::vector<QPainterPath> fPaths;
+    std::vector<QRect> fRects;
+    std::vector<QRectF> fRectFs;
+    std::vector<QLine> fLines;
+    std::vector<QLineF> fLineFs;
+    std::vector<QPoint> fPoints;
+    std::vector<QPointF> fPointFs;
+    std::vector<QPixmap> fPixmaps;
+    std::vector<QImage> fImages;
+    std::vector<QString> fTexts;
+    std::vector<double> fNumbers;
 };
 
 class TRecordingEngine;
