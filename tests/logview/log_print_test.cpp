@@ -221,7 +221,8 @@ TEST_F(LogPrint, CancelWhileRecordingAheadLeavesNoWorkerBehind)
     const TOutputResult result = WritePrintJob(doc, *printer, TPrintOptions{}, stopping);
     EXPECT_EQ(result.Status, TOutputStatus::Cancelled);
     EXPECT_EQ(stopping.Reports, (QList<QPair<int, int>>{{0, kLogFixturePages}, {1, kLogFixturePages}}));
-    EXPECT_EQ(Threads(), before);
+    // Not more than before: an idle thread of Qt's own pool may end meanwhile.
+    EXPECT_LE(Threads(), before);
     EXPECT_EQ(printer->Aborted, 1);
     EXPECT_EQ(ReadBytes(pdf), QByteArray("earlier"));
 }
