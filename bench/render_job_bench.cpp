@@ -27,9 +27,11 @@
 #include "foundation/message_service.h"
 #include "foundation/ordered_run.h"
 #include "logview/log_document.h"
+#include "logview/log_print.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
 #include "platform/format_settings.h"
+#include "platform/printer_service.h"
 #include "platform/screen_metrics.h"
 #include "platform/shell_service.h"
 #include "resources/drawing_tools.h"
@@ -212,6 +214,16 @@ void writePdf(wm::TLogDocument &doc, const QString &folder, TFigures &f)
     o.EndPage = doc.GetPageCount();
     f.Pages = o.EndPage;
     failUnlessOk(wm::WritePdf(doc, QDir(folder).filePath(QStringLiteral("big.pdf")), o, wm::NoJobFeedback()), f);
+}
+
+// Every page printed on a printer that writes a PDF file at 300 dpi on letter
+// paper, the log's own page size.
+void printPages(wm::TLogDocument &doc, const QString &folder, TFigures &f)
+{
+    wm::TPdfFilePrinter printer(QDir(folder).filePath(QStringLiteral("printed.pdf")));
+    printer.Dpi = kDpi;
+    f.Pages = doc.GetPageCount();
+    failUnlessOk(wm::WritePrintJob(doc, printer, wm::TPrintOptions{}, wm::NoJobFeedback()), f);
 }
 
 wm::TRasterExportOptions pngOptions(wm::TLogDocument &doc)
@@ -405,7 +417,7 @@ void usage()
         "  --data FILE            use this .ldat8 instead of generating one (same table names)\n"
         "  --threads N            render threads, 0 = all cores (default 0)\n"
         "  --skip-full-one-page   leave out the one-page PNG at 1 m per inch (the longest step)\n"
-        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport, same\n"
+        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport, same, print\n"
         "  --viewport-positions N scroll positions for the viewport repaint (default 12)\n"
         "  --fork                 run each step in a child process (peak from its rusage)\n");
 }
@@ -540,6 +552,7 @@ int run(const TOptions &o)
         {"pages", "compile + page PNGs", pagePngs},
         {"viewport", "compile + viewport repaints", viewportRepaints(o.ViewportPositions)},
         {"same", "compile + pages both ways", sameAsEarlier},
+        {"print", "compile + print to a PDF printer", printPages},
     };
     printHeading();
     bool ok = true;

@@ -34,10 +34,12 @@ enum class TOrderedEnd { Done, Cancelled, Stopped };
 // not at the calling thread's next question.
 // take answering false ends the run Stopped. An exception from make reaches the
 // caller when its piece's turn comes; one from take passes straight through.
-// Either way every worker has ended before this returns.
+// Either way every worker has ended before this returns. window above 0 sets how
+// many pieces may be made ahead of take (else twice the threads), for pieces
+// large enough that fewer should wait.
 template <class T>
 TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make,
-                       const std::function<bool(int, T &&)> &take, IJobFeedback &feedback)
+                       const std::function<bool(int, T &&)> &take, IJobFeedback &feedback, int window = 0)
 {
     if (threads <= 1 || count <= 1) {
         for (int i = 0; i < count; ++i) {
@@ -54,7 +56,8 @@ TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make
         std::exception_ptr error;
         bool ready = false;
     };
-    const int window = 2 * threads;
+    if (window <= 0)
+        window = 2 * threads;
     std::vector<TSlot> pieces(static_cast<std::size_t>(window));
     std::mutex lock;
     std::condition_variable made;

@@ -5,9 +5,11 @@
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
 #include "foundation/message_service.h"
+#include "foundation/ordered_run.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "platform/canvas.h"
+#include "platform/paint_record.h"
 #include "platform/printer_service.h"
 
 #include <QPainter>
@@ -118,21 +120,35 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         return TOutputResult::Failed(TOutputStatus::Declined);
 
     TWRBaseList &log = doc.WRList();
-    TPageList pageList;
-    TWRDraw draw;
-    CopyLogContext(screen, draw);
-    if (draw.CalcDepth < 0.0 && log.Header->CalcDepth >= 0.0)
-        draw.CalcDepth = log.Header->CalcDepth;
-    draw.SetDPI(d);
-    draw.PageCount = pages->Count();
-    draw.PageInfo = &pageList;
-    draw.SetOffsetX(0);
-    draw.SetOffsetY(0);
-    draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
     const TRect pageRect{0, 0, pagePixelsWidth, pagePixelsHeight};
+    const auto setUp = [&](TWRDraw &draw) {
+        CopyLogContext(screen, draw);
+        if (draw.CalcDepth < 0.0 && log.Header->CalcDepth >= 0.0)
+            draw.CalcDepth = log.Header->CalcDepth;
+        draw.SetDPI(d);
+        draw.PageCount = pages->Count();
+        draw.SetOffsetX(0);
+        draw.SetOffsetY(0);
+        draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
+    };
 
     const int f = first - 1;
     const int t = std::min(last, pages->Count()) - 1;
+    // Where the pages up to the last printed one lie: a page sees those above
+    // it, as depth and page lookups expect.
+    TPageList placed;
+    {
+        TWRDraw draw;
+        setUp(draw);
+        for (int i = 0; i <= t; ++i) {
+            const TLVPage &page = *pages->Items(i);
+            draw.CurrPage = page;
+            draw.CurrPageRect = pageRect;
+            placed.AddPage(page.Top, page.Base, draw.DepthToPixels(page.Top),
+                           draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth)));
+        }
+    }
+
     const QString title = QStringLiteral("Welmora - ") + doc.Filename;
     std::unique_ptr<IPrintJob> job = printers.BeginJob(title);
     if (!job || !job->Device())
@@ -141,42 +157,85 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
     TJobScope scope(std::move(job), painter);
     if (!painter.begin(scope.Job().Device()))
         return printerError(title, QStringLiteral("the printer did not accept the job."));
-    TCanvas canvas(painter);
-    struct TCanvasRelease {
-        TWRDraw &draw;
-        ~TCanvasRelease() { draw.SetCanvas(nullptr); }
-    } release{draw};
 
+    // Draws page i with a context of its own onto a painter on the printer or
+    // on a recording of it.
+    const auto drawPage = [&](int i, QPainter &target) {
+        TWRDraw draw;
+        setUp(draw);
+        TPageList pageList;
+        pageList.List.assign(placed.List.begin(), placed.List.begin() + i + 1);
+        draw.PageInfo = &pageList;
+        // A copy: the page's printed number is this output's, not the view's.
+        TLVPage page = *pages->Items(i);
+        page.PgNum = i + log.Header->StartPage;
+        draw.CurrPage = page;
+        draw.CurrPageRect = pageRect;
+        draw.BufferHt = pagePixelsHeight;
+        draw.CurrPageBodyTop = pageList.List.back().TopPix;
+        draw.CurrPageBodyBase = pageList.List.back().BasePix;
+        TCanvas canvas(target);
+        struct TCanvasRelease {
+            TWRDraw &draw;
+            ~TCanvasRelease() { draw.SetCanvas(nullptr); }
+        } release{draw};
+        draw.SetCanvas(&canvas);
+        log.Draw(draw);
+    };
+    const int count = t - f + 1;
+    const auto sheetDone = [&](int n) { return n + 1 == count || scope.Job().NewPage(); };
+
+    TOrderedEnd end = TOrderedEnd::Done;
     try {
-        for (int i = 0; i <= t; ++i) {
-            // A copy: the page's printed number is this output's, not the view's.
-            TLVPage page = *pages->Items(i);
-            page.PgNum = i + log.Header->StartPage;
-            draw.CurrPage = page;
-            draw.CurrPageRect = pageRect;
-            const int top = draw.DepthToPixels(page.Top);
-            const int base = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
-            pageList.AddPage(page.Top, page.Base, top, base);
-            if (i < f)
-                continue;
-            if (feedback.Cancelled()) {
-                scope.Abort();
-                return TOutputResult::Failed(TOutputStatus::Cancelled);
+        // The printer's engine makes each page on this thread, and that takes
+        // longer than drawing one: two workers keep it fed, and more only hold
+        // more recorded pages.
+        const int threads = std::min(RenderThreads(), 2);
+        if (threads <= 1 || count <= 1) {
+            for (int n = 0; n < count && end == TOrderedEnd::Done; ++n) {
+                if (feedback.Cancelled()) {
+                    end = TOrderedEnd::Cancelled;
+                    break;
+                }
+                feedback.Progress(n, count);
+                drawPage(f + n, painter);
+                if (!sheetDone(n))
+                    end = TOrderedEnd::Stopped;
             }
-            feedback.Progress(i - f, t - f + 1);
-            draw.SetCanvas(&canvas);
-            draw.BufferHt = pagePixelsHeight;
-            draw.CurrPageBodyTop = top;
-            draw.CurrPageBodyBase = base;
-            log.Draw(draw);
-            if (i < t && !scope.Job().NewPage())
-                return printerError(title, QStringLiteral("the printer stopped the job."));
+        } else {
+            // The pages are recorded on the render workers in the printer's own
+            // metrics and played onto it in order here, so the printer still
+            // gets vectors while every core draws. A recorded page holds a few
+            // megabytes: one page a worker waits, not two.
+            const TDeviceMetrics metrics = TDeviceMetrics::Of(*scope.Job().Device());
+            end = RunOrdered<TPaintRecording>(
+                count, threads,
+                [&](int n) {
+                    TRecordingDevice device(metrics);
+                    QPainter recorder(&device);
+                    drawPage(f + n, recorder);
+                    recorder.end();
+                    return device.Take();
+                },
+                [&](int n, TPaintRecording &&page) {
+                    feedback.Progress(n, count);
+                    page.PlayOn(painter);
+                    page = TPaintRecording();
+                    return sheetDone(n);
+                },
+                feedback, threads);
         }
     } catch (const Exception &e) {
         // What was printed before the error is kept.
         scope.End();
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
     }
+    if (end == TOrderedEnd::Cancelled) {
+        scope.Abort();
+        return TOutputResult::Failed(TOutputStatus::Cancelled);
+    }
+    if (end == TOrderedEnd::Stopped)
+        return printerError(title, QStringLiteral("the printer stopped the job."));
     if (!scope.End())
         return printerError(title, QStringLiteral("the printer did not finish the job."));
     return TOutputResult::Done();

@@ -17,6 +17,7 @@ using test::TTestFeedback;
 struct TRunCase {
     int count;
     int threads;
+    int window = 0; // 0: the run's own, twice the threads
 };
 
 class OrderedRun : public ::testing::TestWithParam<TRunCase> {};
@@ -48,22 +49,24 @@ TEST_P(OrderedRun, TakesEveryPieceOnceInOrderWithinTheWindow)
             ++taken;
             return true;
         },
-        feedback);
+        feedback, c.window);
     EXPECT_EQ(end, TOrderedEnd::Done);
     ASSERT_EQ(int(order.size()), c.count);
     for (int i = 0; i < c.count; ++i)
         EXPECT_EQ(order[std::size_t(i)], i);
     EXPECT_EQ(madeCount.load(), c.count);
-    if (c.threads > 1)
-        EXPECT_LE(mostAhead.load(), 2 * c.threads + 1);
+    if (c.threads > 1) {
+        EXPECT_LE(mostAhead.load(), (c.window > 0 ? c.window : 2 * c.threads) + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, OrderedRun,
                          ::testing::Values(TRunCase{0, 4}, TRunCase{1, 4}, TRunCase{5, 1}, TRunCase{5, 8},
-                                           TRunCase{200, 2}, TRunCase{200, 8}),
+                                           TRunCase{200, 2}, TRunCase{200, 8}, TRunCase{200, 8, 3}),
                          [](const ::testing::TestParamInfo<TRunCase> &info) {
                              return "count" + std::to_string(info.param.count) + "threads" +
-                                    std::to_string(info.param.threads);
+                                    std::to_string(info.param.threads) +
+                                    (info.param.window > 0 ? "window" + std::to_string(info.param.window) : "");
                          });
 
 TEST(OrderedRunEnds, CancelStopsTheWorkersAndTakesNothingMore)

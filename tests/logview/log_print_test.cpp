@@ -1,12 +1,17 @@
 #include "log_fixture.h"
 
+#include "control_image.h"
+#include "foundation/ordered_run.h"
 #include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "logview/log_print.h"
 #include "platform/printer_service.h"
+#include "test_feedback.h"
 
 #include <QPageSize>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace wm::test {
 namespace {
@@ -36,6 +41,7 @@ protected:
     }
     void TearDown() override
     {
+        SetRenderThreads(0);
         SetPrinterService(saved);
         TLogFixture::TearDown();
     }
@@ -46,6 +52,27 @@ protected:
             texts << r.Text;
         return texts;
     }
+
+    // The printed file's pages as a PDF viewer shows them at 150 dpi.
+    QList<QImage> Rasterised(const QString &fileName)
+    {
+        const QString prefix = dir.filePath(QFileInfo(fileName).completeBaseName());
+        QProcess run;
+        run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                               fileName, prefix});
+        if (!run.waitForFinished(120000) || run.exitCode() != 0) {
+            ADD_FAILURE() << "pdftoppm failed on " << fileName.toStdString();
+            return {};
+        }
+        QList<QImage> pages;
+        const QDir folder(dir.path());
+        for (const QString &name : folder.entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")},
+                                                    QDir::Files, QDir::Name))
+            pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32);
+        return pages;
+    }
+    // Threads of this process.
+    static int Threads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
     QString pdf;
     std::shared_ptr<TPdfFilePrinter> printer;
@@ -142,6 +169,60 @@ TEST_F(LogPrint, CancelTakesTheJobBackAndSaysSo)
     }
     StatusWindow()->SetAborted(false);
     EXPECT_EQ(printer->Jobs, 1);
+    EXPECT_EQ(printer->Aborted, 1);
+    EXPECT_EQ(ReadBytes(pdf), QByteArray("earlier"));
+}
+
+// On one thread the pages are drawn straight onto the printer; on more they are
+// recorded on the workers and played onto it. The printed pages must not tell
+// the two apart: text, patterns, curves and page numbers land on the same pixels.
+TEST_F(LogPrint, PagesRecordedOnTheWorkersPrintAsPagesDrawnOnThePrinter)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    QList<QImage> printed[2];
+    const int threads[2] = {1, 4};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(threads[k]);
+        SetRenderThreads(threads[k]);
+        printer->FileName = dir.filePath(QStringLiteral("threads%1.pdf").arg(threads[k]));
+        TTestFeedback feedback;
+        const TOutputResult result = WritePrintJob(doc, *printer, TPrintOptions{2, 5}, feedback);
+        ASSERT_TRUE(result.Ok()) << result.Text.toStdString();
+        EXPECT_EQ(feedback.Reports, (QList<QPair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}}));
+        EXPECT_EQ(printer->Sheets, 4);
+        printed[k] = Rasterised(printer->FileName);
+        ASSERT_EQ(printed[k].size(), 4);
+    }
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page + 2);
+        const QImage &direct = printed[0][page];
+        // A blank page would match anything.
+        ASSERT_GT(direct.width(), 1000);
+        int inked = 0;
+        for (int y = 0; y < direct.height(); y += 4)
+            for (int x = 0; x < direct.width(); x += 4)
+                inked += direct.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(inked, 2000);
+        ASSERT_EQ(printed[1][page].size(), direct.size());
+        const TControlComparison c = CompareWithControl(printed[1][page], direct, TControlTolerance{0, 0, 0});
+        EXPECT_EQ(c.mismatches, 0) << "worst " << c.worst << " at " << c.worstAt.x() << "," << c.worstAt.y();
+    }
+}
+
+// Cancel while the workers record pages ahead: the job is taken back after the
+// pages already reported, and every worker has ended when the call returns.
+TEST_F(LogPrint, CancelWhileRecordingAheadLeavesNoWorkerBehind)
+{
+    SetRenderThreads(4);
+    WriteBytes(pdf, "earlier");
+    const int before = Threads();
+    TTestFeedback stopping(2);
+    const TOutputResult result = WritePrintJob(doc, *printer, TPrintOptions{}, stopping);
+    EXPECT_EQ(result.Status, TOutputStatus::Cancelled);
+    EXPECT_EQ(stopping.Reports, (QList<QPair<int, int>>{{0, kLogFixturePages}, {1, kLogFixturePages}}));
+    // Not more than before: an idle thread of Qt's own pool may end meanwhile.
+    EXPECT_LE(Threads(), before);
     EXPECT_EQ(printer->Aborted, 1);
     EXPECT_EQ(ReadBytes(pdf), QByteArray("earlier"));
 }
