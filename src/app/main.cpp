@@ -2,5 +2,10 @@
 // block does the rest.
 #include "app/main_block.h"
 #include "app/program_registrations.h"
+#include "platform/large_pages.h"
 
-int main(int argc, char **argv) { return wm::RunMainBlock(argc, argv, wm::RegisterProgramClasses); }
+int main(int argc, char **argv)
+{
+    wm::StartWithLargePageHeap(argv);
+    return wm::RunMainBlock(argc, argv, wm::RegisterProgramClasses);
+}

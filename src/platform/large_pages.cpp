@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
+#include <cstdlib>
+#include <string>
+
 #ifdef __linux__
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace wm {
@@ -21,6 +25,48 @@ void AdviseLargePages(void *data, std::size_t size)
 #else
     (void)data;
     (void)size;
+#endif
+}
+
+namespace {
+constexpr const char *kTunables = "GLIBC_TUNABLES";
+constexpr const char *kLargeHeap = "glibc.malloc.hugetlb=1";
+// Set for the second start only: what GLIBC_TUNABLES held before ("-" for unset).
+constexpr const char *kWas = "WELMORA_TUNABLES_WAS";
+} // namespace
+
+bool StartWithLargePageHeap(char **argv)
+{
+#ifdef __linux__
+    if (const char *was = std::getenv(kWas)) {
+        const std::string before = was;
+        if (before == "-")
+            unsetenv(kTunables);
+        else
+            setenv(kTunables, before.c_str(), 1);
+        unsetenv(kWas);
+        return true;
+    }
+    const char *tunables = std::getenv(kTunables);
+    const std::string before = tunables ? tunables : "";
+    if (before.find("glibc.malloc.hugetlb") != std::string::npos || !argv || !argv[0])
+        return false;
+    if (access("/sys/kernel/mm/transparent_hugepage/enabled", R_OK) != 0)
+        return false;
+    const std::string after = before.empty() ? std::string(kLargeHeap) : before + ":" + kLargeHeap;
+    if (setenv(kWas, tunables ? before.c_str() : "-", 1) != 0 || setenv(kTunables, after.c_str(), 1) != 0)
+        return false;
+    execv("/proc/self/exe", argv);
+    // Not started again: go on as before, the environment as it was.
+    if (tunables)
+        setenv(kTunables, before.c_str(), 1);
+    else
+        unsetenv(kTunables);
+    unsetenv(kWas);
+    return false;
+#else
+    (void)argv;
+    return false;
 #endif
 }
 
