@@ -2,6 +2,7 @@
 // row, every sheet in its table, duplicate handling, and the single transaction
 // that leaves the database as it was after an error or a Cancel.
 #include "borehole_db_fixture.h"
+#include "scripted_transfer_task.h"
 
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -24,36 +25,6 @@
 
 namespace wm::test {
 namespace {
-
-// Ok at once; with a choice set, through the options first.
-class TScriptedTask final : public ITransferTaskQuestion {
-public:
-    TScriptedTask(std::function<void(TTransferOptions &)> adjust, bool cancel)
-        : fAdjust(std::move(adjust)), fCancel(cancel)
-    {
-    }
-    TTransferTaskAnswer Ask(bool) override
-    {
-        if (fCancel)
-            return {TTransferTaskOutcome::Cancel};
-        if (fAdjust && !fShown)
-            return {TTransferTaskOutcome::Options};
-        return {TTransferTaskOutcome::Ok};
-    }
-    void ShowOptions(TTransferOptions &options) override
-    {
-        fShown = true;
-        // The form fills its controls when it opens.
-        if (options.FirstTime)
-            options.InitializeOptions();
-        fAdjust(options);
-    }
-
-private:
-    std::function<void(TTransferOptions &)> fAdjust;
-    bool fCancel = false;
-    bool fShown = false;
-};
 
 // Stops the job once asked often enough.
 class TCancelAfter final : public IJobFeedback {
