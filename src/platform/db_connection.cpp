@@ -205,6 +205,28 @@ TDbOpenSeam &openSeam()
     return seam;
 }
 
+TDbStandInSetup &standInSetup()
+{
+    static TDbStandInSetup setup;
+    return setup;
+}
+
+QStringList *&statementLogForTesting()
+{
+    static QStringList *log = nullptr;
+    return log;
+}
+
+// The server's statement as the SQLite file standing in for it reads it.
+QString standInText(const QString &text)
+{
+    static const QRegularExpression firstRow(QStringLiteral("^SELECT TOP 1 \\* FROM (.+)$"));
+    if (text == QStringLiteral("SELECT SCOPE_IDENTITY()"))
+        return QStringLiteral("SELECT last_insert_rowid()");
+    const QRegularExpressionMatch m = firstRow.match(text);
+    return m.hasMatch() ? QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(m.captured(1)) : text;
+}
+
 } // namespace
 
 QString OdbcConnectString(const QStringList &params)
@@ -289,6 +311,20 @@ TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam)
     return before;
 }
 
+TDbStandInSetup SetDbStandInSetup(TDbStandInSetup setup)
+{
+    TDbStandInSetup before = std::move(standInSetup());
+    standInSetup() = std::move(setup);
+    return before;
+}
+
+QStringList *SetDbStatementLogForTesting(QStringList *log)
+{
+    QStringList *before = statementLogForTesting();
+    statementLogForTesting() = log;
+    return before;
+}
+
 TDbConnection::TDbConnection(const QString &connectionText) : fText(connectionText), fName(nextConnectionName()) {}
 
 TDbConnection::~TDbConnection()
@@ -370,7 +406,8 @@ void TDbConnection::OpenPhysical()
         throw EDbError(QStringLiteral("Unknown database driver \"%1\".")
                            .arg(ConnectionParam(params, QStringLiteral("DriverId"))));
     }
-    if (qtDriver == QStringLiteral("QODBC") && openSeam()) {
+    fStandIn = qtDriver == QStringLiteral("QODBC") && openSeam();
+    if (fStandIn) {
         // Tests stand an SQLite file in for the server.
         databaseName = openSeam()(params);
         qtDriver = QStringLiteral("QSQLITE");
@@ -385,6 +422,8 @@ void TDbConnection::OpenPhysical()
     db.setConnectOptions(options);
     if (!db.open())
         throw EDbError(errorText(db.lastError()));
+    if (fStandIn && standInSetup())
+        standInSetup()(*this);
 }
 
 void TDbConnection::Close()
@@ -433,9 +472,11 @@ QSqlQuery TDbConnection::prepare(const QString &sql)
     Open();
     if (fLog)
         fLog->append(text);
+    if (QStringList *all = statementLogForTesting())
+        all->append(text);
     QSqlQuery query(QSqlDatabase::database(fName, false));
     query.setForwardOnly(true);
-    if (!query.prepare(text))
+    if (!query.prepare(fStandIn ? standInText(text) : text))
         throw EDbError(errorText(query.lastError()));
     return query;
 }

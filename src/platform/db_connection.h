@@ -94,8 +94,19 @@ struct TDbColumn {
 // (user name and password included), it returns the SQLite file to open in the
 // server's place, or raises EDbError as a refused login would. Returns the seam it
 // replaces; an empty one restores the real open.
+// A connection opened through the seam runs the two statements SQLite cannot
+// read in SQLite's form ("SELECT TOP 1 * FROM t", "SELECT SCOPE_IDENTITY()");
+// statement logs keep the server's text.
+class TDbConnection;
 using TDbOpenSeam = std::function<QString(const QStringList &params)>;
 TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam);
+// Runs on every connection the seam opened, right after the open (tests: the
+// stand-in attaches the server's catalogue views). Returns the one it replaces.
+using TDbStandInSetup = std::function<void(TDbConnection &conn)>;
+TDbStandInSetup SetDbStandInSetup(TDbStandInSetup setup);
+// Tests: the text of every statement any connection prepares is appended to log
+// as well (null stops it); returns the log it replaces.
+QStringList *SetDbStatementLogForTesting(QStringList *log);
 
 // One connection of its own (a unique Qt connection name), opened on first use and
 // closed when destroyed.
@@ -185,6 +196,7 @@ private:
     QString fText;
     QString fName;
     bool fReadOnly = false;
+    bool fStandIn = false;
     bool fInTransaction = false;
     int fStatements = 0;
     QStringList *fLog = nullptr;

@@ -568,6 +568,107 @@ TEST_F(DbWriter, Bitmaps)
     EXPECT_TRUE(log.contains(QStringLiteral("Rows Not Saved")));
 }
 
+TEST_F(DbWriter, ServerStatementsAsTheServerGetsThem)
+{
+    // No server here: an SQLite copy of the project stands in for it, and the
+    // statements are compared as the text a server would be sent.
+    TProjectLayout layout;
+    layout.Name = QStringLiteral("Server");
+    layout.WithDatabase = false;
+    layout.IniText = QStringLiteral("[CONNPARAMS]\r\nDriverId=MSSQL\r\nServer=h\r\nDatabase=Wells\r\nOSAuthent=Yes\r\n");
+    const QString parent = dir.filePath(QStringLiteral("server"));
+    QDir().mkpath(parent);
+    folder = MakeTerrafoldProject(parent, layout);
+    const QString stand = database;
+    // The server's catalogue views, attached to every connection to the stand-in.
+    const QString catalogue = dir.filePath(QStringLiteral("catalogue.sqlite"));
+    {
+        QStringList statements{QStringLiteral("CREATE TABLE SCHEMATA (CATALOG_NAME TEXT, SCHEMA_NAME TEXT)"),
+                               QStringLiteral("INSERT INTO SCHEMATA VALUES ('Wells', 'dbo')"),
+                               QStringLiteral("CREATE TABLE TABLES (TABLE_CATALOG TEXT, TABLE_SCHEMA TEXT, TABLE_NAME TEXT)")};
+        TDbConnection project(QStringLiteral("DriverId=SQLite;Database=") + stand);
+        for (const QString &table : project.Tables())
+            statements << QStringLiteral("INSERT INTO TABLES VALUES ('Wells', 'dbo', '%1')").arg(table);
+        WriteBytes(catalogue, QByteArray());
+        ExecSql(catalogue, statements);
+    }
+    const TDbOpenSeam savedSeam = SetDbOpenSeam([stand](const QStringList &) { return stand; });
+    const TDbStandInSetup savedSetup = SetDbStandInSetup([catalogue](TDbConnection &conn) {
+        conn.Execute(QStringLiteral("ATTACH DATABASE :File AS {id INFORMATION_SCHEMA}"),
+                     {{QStringLiteral("File"), catalogue}});
+    });
+    QStringList log;
+    QStringList *savedLog = SetDbStatementLogForTesting(&log);
+    auto data = dataSet();
+    auto *texts = data->AddNewList(QString(), QString(), wrText);
+    texts->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Contractor"), QStringLiteral("Acme"), 0));
+    const TDbWriteResult added = Write(*data, QStringLiteral("BH-9"), [](TTransferOptions &o) {
+        o.FieldMap = TOptFieldMap::ofmMap;
+        QString name = QStringLiteral("Contractor"), description = name;
+        o.AddLocationField(name, description);
+        for (TFieldSelectorRow &r : o.ETGrd.Rows)
+            if (r.WrField == QLatin1String("Contractor"))
+                r = {true, r.WrField, QStringLiteral("Contractor")};
+    });
+    const QStringList created = log;
+    log.clear();
+    auto again = dataSet();
+    const TDbWriteResult updated =
+        Write(*again, QStringLiteral("BH-1"), [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; });
+    SetDbStatementLogForTesting(savedLog);
+    SetDbStandInSetup(savedSetup);
+    SetDbOpenSeam(savedSeam);
+    ASSERT_EQ(added.Kind, TDbWriteResult::Written) << LogText().toStdString();
+    ASSERT_EQ(updated.Kind, TDbWriteResult::Written) << LogText().toStdString();
+    // The project's statements, one line each (the dictionary is an SQLite file of
+    // the program's own).
+    auto project = [](const QStringList &all) {
+        QStringList out;
+        for (const QString &sql : all)
+            if (!sql.contains(QStringLiteral("\"dd")) && !sql.startsWith(QStringLiteral("ATTACH")))
+                out << sql.simplified();
+        return out;
+    };
+    const QStringList first = project(created);
+    const QStringList second = project(log);
+    for (const QString &sql : first + second) {
+        EXPECT_FALSE(sql.contains(QLatin1Char('"')) || sql.contains(QStringLiteral("LIMIT")) ||
+                     sql.contains(QStringLiteral("last_insert_rowid")) || sql.contains(QStringLiteral("pragma"),
+                                                                                          Qt::CaseInsensitive))
+            << "SQLite's own form: " << sql.toStdString();
+        EXPECT_FALSE(sql.contains(QStringLiteral("BH-9")) || sql.contains(QStringLiteral("Acme")))
+            << "values go as parameters: " << sql.toStdString();
+    }
+    const QString locationInsert =
+        QStringLiteral("INSERT INTO [Location] ([SymbolTypeId], [Color], [ShowOnMap], [Surveyed], [Name], [Easting], "
+                       "[Northing], [Elevation], [CollarElevation], [TotalDepth], [Contractor], [Comments]) VALUES "
+                       "(:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11)");
+    const qsizetype alter = first.indexOf(QStringLiteral("ALTER TABLE [Location] ADD [Contractor] NVARCHAR (80) NULL ;"));
+    const qsizetype insert = first.indexOf(locationInsert);
+    ASSERT_GE(alter, 0) << first.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(insert, alter) << "the column is added before the row";
+    EXPECT_EQ(first.value(insert + 1), QStringLiteral("SELECT SCOPE_IDENTITY()")) << "the key on the same session";
+    const qsizetype type = first.indexOf(
+        QStringLiteral("INSERT INTO [AquiferType] ([Background], [Density], [FillPercent], [Foreground], [GValue], "
+                       "[Name], [PatternSize], [PatternThick], [PatternTypeId], [ShowInLegend]) VALUES (:v0, :v1, :v2, "
+                       ":v3, :v4, :v5, :v6, :v7, :v8, :v9)"));
+    ASSERT_GE(type, 0);
+    EXPECT_EQ(first.value(type + 1), QStringLiteral("SELECT SCOPE_IDENTITY()"));
+    for (const char *sql : {"INSERT INTO [Point] ([BhId], [PointTypeId], [Depth], [Value]) VALUES (:BhId, :TypeId, "
+                            ":Depth, :Var2)",
+                            "INSERT INTO [Lithology] ( [BhId], [Depth1], [Depth2], [LithTypeId], [Comment], "
+                            "[LineStyle], [LineWidth], [LineColor], [LineAmp] ) VALUES (:BhId, :Depth1, :Depth2, "
+                            ":TypeId, :Comment, :LineStyle, :LineWidth, :LineColor, :LineAmp)"})
+        EXPECT_TRUE(first.contains(QLatin1String(sql)) && second.contains(QLatin1String(sql))) << sql;
+    for (const char *sql :
+         {"UPDATE [Location] SET [Name] = :p0, [Easting] = :p1, [Northing] = :p2, [Elevation] = :p3, "
+          "[CollarElevation] = :p4, [TotalDepth] = :p5, [Comments] = :p6 WHERE [BhId] = :BhId",
+          "DELETE FROM [Point] WHERE [BhId] = :BhId and [PointTypeId] = :TypeId",
+          "DELETE FROM [Lithology] WHERE [BhId] = :BhId", "DELETE FROM [Vector] WHERE [BhId] = :BhId"})
+        EXPECT_TRUE(second.contains(QLatin1String(sql))) << sql;
+    EXPECT_TRUE(second.filter(QStringLiteral("ALTER")).isEmpty()) << "the column is there now";
+}
+
 TEST_F(DbWriter, AccessProjectIsRefusedBeforeAnything)
 {
     TProjectLayout layout;
