@@ -164,6 +164,19 @@ protected:
             texts << w.MemoText;
         return texts.join(QLatin1Char('\n'));
     }
+    // A project folder of its own whose INI names a database elsewhere; folder
+    // becomes it.
+    TProjectLayout ProjectWithoutDatabase(const QString &name, const QString &iniText)
+    {
+        TProjectLayout layout;
+        layout.Name = name;
+        layout.WithDatabase = false;
+        layout.IniText = iniText;
+        const QString parent = dir.filePath(name + QStringLiteral("-parent"));
+        QDir().mkpath(parent);
+        folder = MakeTerrafoldProject(parent, layout);
+        return layout;
+    }
     QString LogText()
     {
         QFile f(QDir(folder).filePath(QStringLiteral("ImportError.log")));
@@ -572,13 +585,8 @@ TEST_F(DbWriter, ServerStatementsAsTheServerGetsThem)
 {
     // No server here: an SQLite copy of the project stands in for it, and the
     // statements are compared as the text a server would be sent.
-    TProjectLayout layout;
-    layout.Name = QStringLiteral("Server");
-    layout.WithDatabase = false;
-    layout.IniText = QStringLiteral("[CONNPARAMS]\r\nDriverId=MSSQL\r\nServer=h\r\nDatabase=Wells\r\nOSAuthent=Yes\r\n");
-    const QString parent = dir.filePath(QStringLiteral("server"));
-    QDir().mkpath(parent);
-    folder = MakeTerrafoldProject(parent, layout);
+    ProjectWithoutDatabase(QStringLiteral("Server"),
+                           QStringLiteral("[CONNPARAMS]\r\nDriverId=MSSQL\r\nServer=h\r\nDatabase=Wells\r\nOSAuthent=Yes\r\n"));
     const QString stand = database;
     // The server's catalogue views, attached to every connection to the stand-in.
     const QString catalogue = dir.filePath(QStringLiteral("catalogue.sqlite"));
@@ -671,13 +679,8 @@ TEST_F(DbWriter, ServerStatementsAsTheServerGetsThem)
 
 TEST_F(DbWriter, AccessProjectIsRefusedBeforeAnything)
 {
-    TProjectLayout layout;
-    layout.Name = QStringLiteral("Old");
-    layout.WithDatabase = false;
-    layout.IniText = QStringLiteral("[CONNPARAMS]\r\nDriverId=MSAcc\r\nDatabase=%1\r\n");
-    const QString parent = dir.filePath(QStringLiteral("acc"));
-    QDir().mkpath(parent);
-    folder = MakeTerrafoldProject(parent, layout);
+    const TProjectLayout layout =
+        ProjectWithoutDatabase(QStringLiteral("Old"), QStringLiteral("[CONNPARAMS]\r\nDriverId=MSAcc\r\nDatabase=%1\r\n"));
     const QString mdb = QDir(folder).filePath(QStringLiteral("Old.mdb"));
     WriteBytes(mdb, QByteArrayLiteral("placeholder"));
     QFile ini(ProjectIniFile(folder, layout));
