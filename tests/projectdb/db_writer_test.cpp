@@ -511,6 +511,8 @@ TEST_F(DbWriter, EditTextItems)
     }
     {
         auto data = withTexts();
+        data->Items(data->Count() - 1)
+            ->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Rig"), QStringLiteral("Auger"), 2));
         ASSERT_EQ(Write(*data, QStringLiteral("BH-10"),
                         [](TTransferOptions &o) {
                             o.FieldMap = TOptFieldMap::ofmMap;
@@ -519,6 +521,8 @@ TEST_F(DbWriter, EditTextItems)
                                     r = {true, r.WrField, QStringLiteral("SiteName")};
                                 if (r.WrField == QLatin1String("Nowhere"))
                                     r = {true, r.WrField, QStringLiteral("Missing")};
+                                if (r.WrField == QLatin1String("Rig"))
+                                    r = {true, r.WrField, QStringLiteral("Absent")};
                             }
                         })
                       .Kind,
@@ -528,7 +532,13 @@ TEST_F(DbWriter, EditTextItems)
                   QStringLiteral("Twelve cha"));
         const QString log = LogText();
         EXPECT_TRUE(log.contains(QStringLiteral("Value for \"Site Name\" was truncated to 10 characters."))) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("Missing field"))) << "an empty text is not missed";
+        // A missing column is reported only where there was a text to put in it.
+        for (const auto &[item, reported] : {std::pair{"Nowhere", false}, std::pair{"Rig", true}})
+            EXPECT_EQ(log.contains(QStringLiteral("The field \"%1\" was not found in the Terrafold Location table.")
+                                       .arg(QLatin1String(item))),
+                      reported)
+                << item;
+        EXPECT_EQ(log.count(QStringLiteral("Missing field")), 1) << log.toStdString();
     }
 }
 
