@@ -2,6 +2,7 @@
 // row, every sheet in its table, duplicate handling, and the single transaction
 // that leaves the database as it was after an error or a Cancel.
 #include "borehole_db_fixture.h"
+#include "data_set_cells.h"
 #include "scripted_transfer_task.h"
 
 #include "data/header_texts.h"
@@ -381,6 +382,8 @@ TEST_F(DbWriter, RowRules)
 TEST_F(DbWriter, HelperRules)
 {
     EXPECT_EQ(CleanDbComment(QStringLiteral(" a<BR>b &amp;&lt;&#65;&#x42;&bogus; ")), QStringLiteral("a\r\nb &<AB&bogus;"));
+    EXPECT_EQ(CleanDbComment(QStringLiteral("a<br>\r\nb<BR>\nc<br><br>\r\n")), QStringLiteral("a\r\nb\r\nc"))
+        << "a tag and its line break are one break";
     TFloatValue empty;
     empty.Clear();
     EXPECT_THROW(RequiredDepth(empty), Exception);
@@ -446,17 +449,28 @@ TEST_F(DbWriter, MappingsAndSkippedTracks)
 
 TEST_F(DbWriter, RoundTripWithUpdate)
 {
-    auto shape = [](const TWRDataModule &data) {
-        QStringList out;
-        for (int i = 0; i < data.Count(); ++i) {
-            const TBaseDataList *list = data.Items(i);
-            // Symbols lose base and size; the rest must come back as it went.
-            if (list->TableType() == wrSymbol)
-                continue;
-            out << QStringLiteral("%1/%2/%3").arg(list->TableName).arg(int(list->TableType())).arg(list->Count());
-        }
-        out.sort();
-        return out;
+    // Written back and read again, BH-1 is what it was, cell by cell, but for what
+    // the project cannot hold: a symbol's base and size, a Munsell colour, and the
+    // sheets of kinds no writer takes.
+    auto cells = [](const TWRDataModule &data) {
+        auto all = DataSetCells(data, [](TWRData kind) {
+            if (kind == wrSymbol)
+                return QStringList{QStringLiteral("Base"), QStringLiteral("Size")};
+            if (kind == wrLithology)
+                return QStringList{QStringLiteral("Munsell Color")};
+            return QStringList();
+        });
+        for (auto it = all.begin(); it != all.end();)
+            it = WriterClasses(TWRData(it->first.section(QLatin1Char('/'), 0, 0).toInt())) ? std::next(it) : all.erase(it);
+        all[QStringLiteral("header")] = QStringList{data.Name,
+                                                   QString::number(data.Easting, 'g', 17),
+                                                   QString::number(data.Northing, 'g', 17),
+                                                   QString::number(data.Elevation, 'g', 17),
+                                                   QString::number(data.Collar, 'g', 17),
+                                                   QString::number(data.TopDepth, 'g', 17),
+                                                   QString::number(data.BaseDepth, 'g', 17),
+                                                   data.Comments};
+        return all;
     };
     // The seeded image row names core.png: a missing image is not written again.
     QImage core(4, 10, QImage::Format_RGB32);
@@ -464,13 +478,26 @@ TEST_F(DbWriter, RoundTripWithUpdate)
     ASSERT_TRUE(core.save(QDir(folder).filePath(QStringLiteral("core.png")), "PNG"));
     auto first = Read(folder, QStringLiteral("BH-1"));
     ASSERT_TRUE(first);
-    const QStringList expected = shape(*first);
+    auto expected = cells(*first);
+    // A fill carries only its keyword: one in no keyword file ("odd") is written
+    // with the default pattern, which reads back as no keyword.
+    for (QString &row : expected[QStringLiteral("%1/Pattern@Pattern").arg(int(wrFill))])
+        if (row.endsWith(QStringLiteral("|odd")))
+            row.chop(3);
     auto update = [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; };
     ASSERT_EQ(Write(*first, QStringLiteral("BH-1"), update).Kind, TDbWriteResult::Written) << LogText().toStdString();
     auto again = Read(folder, QStringLiteral("BH-1"));
     ASSERT_TRUE(again);
-    EXPECT_EQ(shape(*again).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-    EXPECT_DOUBLE_EQ(again->Easting, 1000.5);
+    const auto back = cells(*again);
+    for (const auto &[sheet, rows] : expected) {
+        SCOPED_TRACE(sheet.toStdString());
+        const auto found = back.find(sheet);
+        ASSERT_TRUE(found != back.end());
+        ASSERT_EQ(found->second.size(), rows.size());
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(found->second.at(r).toStdString(), rows.at(r).toStdString()) << "row " << r;
+    }
+    EXPECT_EQ(back.size(), expected.size());
     EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
