@@ -89,6 +89,8 @@ struct TDbColumn {
     int Size = -1;
 };
 
+class TDbConnection;
+
 // Replaces the physical open of Access and SQL Server connections (tests: no
 // server here). Given the connection's parameters as they are at that moment
 // (user name and password included), it returns the SQLite file to open in the
@@ -97,7 +99,6 @@ struct TDbColumn {
 // A connection opened through the seam runs the two statements SQLite cannot
 // read in SQLite's form ("SELECT TOP 1 * FROM t", "SELECT SCOPE_IDENTITY()");
 // statement logs keep the server's text.
-class TDbConnection;
 using TDbOpenSeam = std::function<QString(const QStringList &params)>;
 TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam);
 // Runs on every connection the seam opened, right after the open (tests: the
