@@ -688,23 +688,26 @@ TEST_F(DbWriter, ServerStatementsAsTheServerGetsThem)
         QStringLiteral("INSERT INTO [Location] ([SymbolTypeId], [Color], [ShowOnMap], [Surveyed], [Name], [Easting], "
                        "[Northing], [Elevation], [CollarElevation], [TotalDepth], [Contractor], [Comments]) VALUES "
                        "(:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11)");
+    // A parameterised INSERT runs in a scope of its own on the server: the key is
+    // asked for in the INSERT's batch, never by a statement after it.
+    const QString key = QStringLiteral("; SELECT SCOPE_IDENTITY()");
     const qsizetype alter = first.indexOf(QStringLiteral("ALTER TABLE [Location] ADD [Contractor] NVARCHAR (80) NULL ;"));
-    const qsizetype insert = first.indexOf(locationInsert);
+    const qsizetype insert = first.indexOf(locationInsert + key);
     ASSERT_GE(alter, 0) << first.join(QLatin1Char('\n')).toStdString();
     ASSERT_GT(insert, alter) << "the column is added before the row";
-    EXPECT_EQ(first.value(insert + 1), QStringLiteral("SELECT SCOPE_IDENTITY()")) << "the key on the same session";
-    const qsizetype type = first.indexOf(
+    EXPECT_TRUE(first.contains(
         QStringLiteral("INSERT INTO [AquiferType] ([Background], [Density], [FillPercent], [Foreground], [GValue], "
                        "[Name], [PatternSize], [PatternThick], [PatternTypeId], [ShowInLegend]) VALUES (:v0, :v1, :v2, "
-                       ":v3, :v4, :v5, :v6, :v7, :v8, :v9)"));
-    ASSERT_GE(type, 0);
-    EXPECT_EQ(first.value(type + 1), QStringLiteral("SELECT SCOPE_IDENTITY()"));
+                       ":v3, :v4, :v5, :v6, :v7, :v8, :v9)") +
+        key))
+        << "a new type row";
+    EXPECT_FALSE((first + second).contains(QStringLiteral("SELECT SCOPE_IDENTITY()")));
     for (const char *sql : {"INSERT INTO [Point] ([BhId], [PointTypeId], [Depth], [Value]) VALUES (:BhId, :TypeId, "
                             ":Depth, :Var2)",
                             "INSERT INTO [Lithology] ( [BhId], [Depth1], [Depth2], [LithTypeId], [Comment], "
                             "[LineStyle], [LineWidth], [LineColor], [LineAmp] ) VALUES (:BhId, :Depth1, :Depth2, "
                             ":TypeId, :Comment, :LineStyle, :LineWidth, :LineColor, :LineAmp)"})
-        EXPECT_TRUE(first.contains(QLatin1String(sql)) && second.contains(QLatin1String(sql))) << sql;
+        EXPECT_TRUE(first.contains(QLatin1String(sql)) && second.contains(QLatin1String(sql))) << "no key asked: " << sql;
     for (const char *sql :
          {"UPDATE [Location] SET [Name] = :p0, [Easting] = :p1, [Northing] = :p2, [Elevation] = :p3, "
           "[CollarElevation] = :p4, [TotalDepth] = :p5, [Comments] = :p6 WHERE [BhId] = :BhId",
