@@ -205,6 +205,29 @@ TDbOpenSeam &openSeam()
     return seam;
 }
 
+TDbStandInSetup &standInSetup()
+{
+    static TDbStandInSetup setup;
+    return setup;
+}
+
+QStringList *&statementLogForTesting()
+{
+    static QStringList *log = nullptr;
+    return log;
+}
+
+// The server's statement as the SQLite file standing in for it reads it.
+QString standInText(const QString &text)
+{
+    static const QRegularExpression firstRow(QStringLiteral("^SELECT TOP 1 \\* FROM (.+)$"));
+    static const QRegularExpression keyed(QStringLiteral("\\s*;\\s*SELECT SCOPE_IDENTITY\\(\\)$"));
+    if (const QRegularExpressionMatch m = keyed.match(text); m.hasMatch())
+        return text.left(m.capturedStart()) + QStringLiteral(" RETURNING rowid");
+    const QRegularExpressionMatch m = firstRow.match(text);
+    return m.hasMatch() ? QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(m.captured(1)) : text;
+}
+
 } // namespace
 
 QString OdbcConnectString(const QStringList &params)
@@ -289,6 +312,20 @@ TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam)
     return before;
 }
 
+TDbStandInSetup SetDbStandInSetup(TDbStandInSetup setup)
+{
+    TDbStandInSetup before = std::move(standInSetup());
+    standInSetup() = std::move(setup);
+    return before;
+}
+
+QStringList *SetDbStatementLogForTesting(QStringList *log)
+{
+    QStringList *before = statementLogForTesting();
+    statementLogForTesting() = log;
+    return before;
+}
+
 TDbConnection::TDbConnection(const QString &connectionText) : fText(connectionText), fName(nextConnectionName()) {}
 
 TDbConnection::~TDbConnection()
@@ -370,7 +407,8 @@ void TDbConnection::OpenPhysical()
         throw EDbError(QStringLiteral("Unknown database driver \"%1\".")
                            .arg(ConnectionParam(params, QStringLiteral("DriverId"))));
     }
-    if (qtDriver == QStringLiteral("QODBC") && openSeam()) {
+    fStandIn = qtDriver == QStringLiteral("QODBC") && openSeam();
+    if (fStandIn) {
         // Tests stand an SQLite file in for the server.
         databaseName = openSeam()(params);
         qtDriver = QStringLiteral("QSQLITE");
@@ -385,6 +423,8 @@ void TDbConnection::OpenPhysical()
     db.setConnectOptions(options);
     if (!db.open())
         throw EDbError(errorText(db.lastError()));
+    if (fStandIn && standInSetup())
+        standInSetup()(*this);
 }
 
 void TDbConnection::Close()
@@ -433,9 +473,11 @@ QSqlQuery TDbConnection::prepare(const QString &sql)
     Open();
     if (fLog)
         fLog->append(text);
+    if (QStringList *all = statementLogForTesting())
+        all->append(text);
     QSqlQuery query(QSqlDatabase::database(fName, false));
     query.setForwardOnly(true);
-    if (!query.prepare(text))
+    if (!query.prepare(fStandIn ? standInText(text) : text))
         throw EDbError(errorText(query.lastError()));
     return query;
 }
@@ -640,13 +682,20 @@ void TDbTransaction::Commit()
 }
 
 TDbCommand::TDbCommand(TDbConnection &conn, const QString &sql)
-    : fConn(conn), fQuery(std::make_unique<QSqlQuery>(conn.prepare(sql)))
+    : fConn(conn), fQuery(std::make_unique<QSqlQuery>(conn.prepare(sql))), fServer(conn.System() == TDbSystem::SqlServer)
 {
+    if (fServer)
+        fSql = sql;
 }
 
 TDbCommand::~TDbCommand() = default;
 
-void TDbCommand::Bind(const QString &name, const QVariant &value) { fQuery->bindValue(QLatin1Char(':') + name, value); }
+void TDbCommand::Bind(const QString &name, const QVariant &value)
+{
+    fQuery->bindValue(QLatin1Char(':') + name, value);
+    if (fServer)
+        fBound.insert(name, value);
+}
 
 int TDbCommand::Execute()
 {
@@ -658,15 +707,24 @@ int TDbCommand::Execute()
 
 QVariant TDbCommand::ExecuteInsert()
 {
-    fConn.execute(*fQuery);
-    QVariant key = fQuery->lastInsertId();
-    fQuery->finish();
-    if (fConn.System() == TDbSystem::SqlServer) {
-        // The ODBC driver knows no last id: ask the server, on the same session.
-        QSqlQuery identity = fConn.prepare(QStringLiteral("SELECT SCOPE_IDENTITY()"));
-        fConn.execute(identity);
-        key = identity.next() ? identity.value(0) : QVariant();
+    if (!fServer) {
+        fConn.execute(*fQuery);
+        const QVariant key = fQuery->lastInsertId();
+        fQuery->finish();
+        return key;
     }
+    // A parameterised statement runs on SQL Server in a scope of its own
+    // (sp_prepexec), where a SCOPE_IDENTITY() sent after it gives NULL: the key
+    // is asked in the INSERT's own batch, whose second result holds it.
+    if (!fKeyQuery)
+        fKeyQuery = std::make_unique<QSqlQuery>(fConn.prepare(fSql + QStringLiteral(";\nSELECT SCOPE_IDENTITY()")));
+    for (auto it = fBound.cbegin(); it != fBound.cend(); ++it)
+        fKeyQuery->bindValue(QLatin1Char(':') + it.key(), it.value());
+    fConn.execute(*fKeyQuery);
+    if (!fKeyQuery->isSelect())
+        fKeyQuery->nextResult();
+    const QVariant key = fKeyQuery->isSelect() && fKeyQuery->next() ? fKeyQuery->value(0) : QVariant();
+    fKeyQuery->finish();
     return key;
 }
 

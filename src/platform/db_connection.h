@@ -89,13 +89,25 @@ struct TDbColumn {
     int Size = -1;
 };
 
+class TDbConnection;
+
 // Replaces the physical open of Access and SQL Server connections (tests: no
 // server here). Given the connection's parameters as they are at that moment
 // (user name and password included), it returns the SQLite file to open in the
 // server's place, or raises EDbError as a refused login would. Returns the seam it
 // replaces; an empty one restores the real open.
+// A connection opened through the seam runs the two statement forms SQLite cannot
+// read in SQLite's form ("SELECT TOP 1 * FROM t", an INSERT followed by
+// ";\nSELECT SCOPE_IDENTITY()"); statement logs keep the server's text.
 using TDbOpenSeam = std::function<QString(const QStringList &params)>;
 TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam);
+// Runs on every connection the seam opened, right after the open (tests: the
+// stand-in attaches the server's catalogue views). Returns the one it replaces.
+using TDbStandInSetup = std::function<void(TDbConnection &conn)>;
+TDbStandInSetup SetDbStandInSetup(TDbStandInSetup setup);
+// Tests: the text of every statement any connection prepares is appended to log
+// as well (null stops it); returns the log it replaces.
+QStringList *SetDbStatementLogForTesting(QStringList *log);
 
 // One connection of its own (a unique Qt connection name), opened on first use and
 // closed when destroyed.
@@ -146,7 +158,7 @@ public:
     // Runs a statement that changes data; returns the rows it affected.
     int Execute(const QString &sql, const QVariantMap &params = {});
     // Runs an INSERT and returns the key of the new row (SQLite's row id; on SQL
-    // Server SCOPE_IDENTITY() on this connection).
+    // Server SCOPE_IDENTITY() asked in the INSERT's own batch).
     QVariant InsertReturningKey(const QString &sql, const QVariantMap &params = {});
 
     // The names of the database's tables.
@@ -185,6 +197,7 @@ private:
     QString fText;
     QString fName;
     bool fReadOnly = false;
+    bool fStandIn = false;
     bool fInTransaction = false;
     int fStatements = 0;
     QStringList *fLog = nullptr;
@@ -221,6 +234,12 @@ public:
 private:
     TDbConnection &fConn;
     std::unique_ptr<QSqlQuery> fQuery;
+    // SQL Server: the statement again with its key asked in the same batch, made
+    // on the first ExecuteInsert, and the values bound so far.
+    bool fServer = false;
+    QString fSql;
+    QVariantMap fBound;
+    std::unique_ptr<QSqlQuery> fKeyQuery;
 };
 
 // A forward-only query that gives typed values row by row.

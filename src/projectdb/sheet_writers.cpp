@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -132,8 +133,12 @@ double DepthOrDefault(double defaultValue, const TFloatValue &cell) { return cel
 
 QString CleanDbComment(const QString &text)
 {
+    // The reader ends every line with "<br>" and a line break: the pair is one
+    // break, or each save would add an empty line after every line.
+    static const QRegularExpression lineBreak(QStringLiteral("<br>(\\r\\n|\\n)?"),
+                                              QRegularExpression::CaseInsensitiveOption);
     QString s = text;
-    s.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"), Qt::CaseInsensitive);
+    s.replace(lineBreak, QStringLiteral("\r\n"));
     s = s.trimmed();
     if (!s.contains(QLatin1Char('&')))
         return s;
@@ -566,6 +571,13 @@ protected:
         Bind(QStringLiteral("Depth2"), depth(row.Base));
         Bind(QStringLiteral("TypeId"), TypeIdOf(row.Key));
         Bind(QStringLiteral("Comment"), CleanDbComment(row.Description));
+        // A row without a contact line keeps none: its line columns stay NULL, as
+        // the reader gives them back, not the default line.
+        if (row.Contact.trimmed().isEmpty()) {
+            for (const char *column : {"LineStyle", "LineWidth", "LineColor", "LineAmp"})
+                Bind(QLatin1String(column), QVariant());
+            return true;
+        }
         const LType line = StrToLType(row.Contact);
         Bind(QStringLiteral("LineStyle"), int(line.Style));
         Bind(QStringLiteral("LineWidth"), line.Width);

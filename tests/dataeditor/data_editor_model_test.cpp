@@ -6,6 +6,7 @@
 #include "foundation/dna.h"
 #include "foundation/job_feedback.h"
 #include "foundation/zaruro.h"
+#include "data_set_cells.h"
 #include "full_data_set.h"
 #include "test_feedback.h"
 #include "test_support.h"
@@ -24,43 +25,6 @@ namespace {
 
 using test::addRow;
 using test::us;
-
-// Every field of a row as text: a number cell with its kind and decimals.
-QString rowText(const TBaseData &row)
-{
-    QStringList parts;
-    auto cellText = [](const TFloatValue &v) {
-        if (v.FloatKind == fkEmpty)
-            return QStringLiteral("empty");
-        if (v.FloatKind == fkBelowDetection)
-            return QStringLiteral("below");
-        if (v.FloatKind == fkString)
-            return QStringLiteral("text:") + v.Text;
-        return QStringLiteral("%1/%2").arg(v.Value, 0, 'g', 17).arg(v.Decimals);
-    };
-    for (const TDataField &field : row.Fields()) {
-        std::visit(
-            [&](auto ref) {
-                using Ref = decltype(ref);
-                if constexpr (std::is_same_v<Ref, TCellRef>)
-                    parts << cellText(ValueIn(ref, row));
-                else if constexpr (std::is_same_v<Ref, TTextRef>)
-                    parts << ValueIn(ref, row);
-                else if constexpr (std::is_same_v<Ref, TIntegerRef>)
-                    parts << QString::number(ValueIn(ref, row));
-                else if constexpr (std::is_same_v<Ref, TDateRef>)
-                    parts << QString::number(ValueIn(ref, row), 'f', 6);
-                else if constexpr (std::is_same_v<Ref, TSymbolRef>)
-                    parts << SymbolRecToStr(ValueIn(ref, row), QLatin1Char('/'));
-            },
-            field.Ref);
-    }
-    if (const auto *percent = dynamic_cast<const TPercentData *>(&row)) {
-        for (const TFloatValue &v : percent->Values.Values)
-            parts << cellText(v);
-    }
-    return parts.join(QLatin1Char('|'));
-}
 
 // The entries of a header-text table by group, in their order within the group.
 QStringList entries(const TBaseDataList &table)
@@ -138,7 +102,7 @@ TEST_F(DataEditorModelTest, EveryKindComesBackFromItsPages)
                 d.Rows = entries(t);
             else
                 for (const auto &row : t.Rows())
-                    d.Rows << rowText(*row);
+                    d.Rows << test::RowText(*row);
             if (auto *pct = dynamic_cast<const TPercentDataList *>(&t))
                 d.Rows << pct->Fields.join(QLatin1Char(','));
             tables.push_back(d);
@@ -209,7 +173,7 @@ QString savedTable(const TWRDataModule &set)
     const TBaseDataList &t = *set[0];
     QStringList rows;
     for (const auto &row : t.Rows())
-        rows << rowText(*row);
+        rows << test::RowText(*row);
     QString names;
     if (auto *pct = dynamic_cast<const TPercentDataList *>(&t))
         names = QStringLiteral(" [") + pct->Fields.join(QLatin1Char(',')) + QLatin1Char(']');

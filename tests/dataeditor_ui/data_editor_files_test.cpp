@@ -7,6 +7,8 @@
 #include "data/data_module.h"
 #include "data/point_data.h"
 #include "data/project_db_service.h"
+#include "data/interval_data.h"
+#include "data/text_data.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/ui/base_grid.h"
 #include "dataeditor/ui/data_editor_frm.h"
@@ -17,6 +19,10 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/qt_messages.h"
 #include "foundation/zaruro.h"
+#include "projectdb/projectdb_service.h"
+#include "data_set_cells.h"
+#include "scripted_transfer_task.h"
+#include "terrafold_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +408,129 @@ TEST_F(DataEditorFiles, SaveToTheProjectDatabaseSwitchesTheSourceOnlyWhenWritten
     EXPECT_TRUE(scripted->Seen[1].Text.endsWith(NoProjectDbMessage()));
     EXPECT_EQ(page->DataSource(), dir.filePath(QStringLiteral("BH-8.ldat8")));
     EXPECT_TRUE(page->Modified());
+}
+
+// A data set as the project holds it, and a track the project has no type for.
+std::unique_ptr<TWRDataModule> boreholeOne()
+{
+    auto cell = [](double v) {
+        TFloatValue c;
+        c.SetValue(v, fkReal);
+        c.Decimals = 2;
+        return c;
+    };
+    auto data = std::make_unique<TWRDataModule>();
+    data->Name = QStringLiteral("BH-1");
+    data->TopDepth = 0;
+    data->BaseDepth = 9;
+    auto *gamma = data->AddNewList(QStringLiteral("Gamma"), QStringLiteral("Gamma"), wrPoint);
+    for (int i = 0; i < 3; ++i) {
+        auto row = std::make_unique<TPointData>();
+        row->Depth = cell(1.5 + i);
+        row->Value = cell(10.0 * (i + 1));
+        gamma->AddData(std::move(row));
+    }
+    auto *track = data->AddNewList(QStringLiteral("New Track"), QStringLiteral("New Track"), wrInterval);
+    for (int i = 0; i < 2; ++i) {
+        auto row = std::make_unique<TIntervalData>();
+        row->Top = cell(2.0 * i);
+        row->Base = cell(2.0 * i + 1.25);
+        row->Value = cell(5.0 + i);
+        track->AddData(std::move(row));
+    }
+    auto *lith = data->AddNewList(QStringLiteral("Lith"), QString(), wrLithology);
+    for (const auto &[top, base, key] : {std::tuple{0.0, 5.0, "Sand"}, std::tuple{5.0, 9.0, "Clay"}}) {
+        auto row = std::make_unique<TLithologyData>();
+        row->Top = cell(top);
+        row->Base = cell(base);
+        row->Key = QLatin1String(key);
+        lith->AddData(std::move(row));
+    }
+    return data;
+}
+
+TEST_F(DataEditorFiles, SaveToTheRealProjectDatabaseSwitchesToTheWrittenBoreholeOrKeepsThePage)
+{
+    QDir().mkpath(settings->PrgData);
+    const QString dictionary = settings->PrgData + QStringLiteral("LocFields.sqlite");
+    QFile::remove(dictionary);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), dictionary));
+    TProjectDbService service;
+    IProjectDbService *savedDb = RegisterProjectDb(&service);
+    // New Track needs a type row; the options map it to a type of its own name
+    // and double the depths, as a converted data set differs from the pages.
+    test::ScopedScriptedTransfer transfer([](TTransferOptions &o) {
+        o.ReplaceOpts = TLocReplaceOpts::lroCreate;
+        o.MultiplyDepths = true;
+        o.DepthMult = 2;
+        for (TFieldSelectorRow &r : o.IDGrd.Rows)
+            if (r.WrField == QLatin1String("New Track"))
+                r = {true, r.WrField, r.WrField};
+    });
+    auto project = [&](const QString &name) {
+        test::TProjectLayout layout;
+        layout.Name = name;
+        const QString folder = QDir::cleanPath(test::MakeTerrafoldProject(dir.path(), layout));
+        test::SeedBoreholeOne(test::ProjectDatabaseFile(folder, layout), layout);
+        settings->ProjectFolder = folder;
+        const QString file = QDir(folder).filePath(QStringLiteral("BH-1.ldat8"));
+        SaveDataFile(file, boreholeOne().get());
+        return std::pair{folder, test::ProjectDatabaseFile(folder, layout)};
+    };
+    auto shown = [](test::ScopedScriptedMessages &scripted) {
+        QStringList texts;
+        for (const TMessageRequest &r : scripted->Seen)
+            texts << r.Caption + QLatin1Char('|') + r.Title + QLatin1Char('|') + r.Text;
+        for (const TStatusWindowMessage &w : scripted->Windows)
+            texts << w.MemoText;
+        return texts.join(QLatin1Char('\n'));
+    };
+
+    {
+        SCOPED_TRACE("Create New");
+        const auto [folder, database] = project(QStringLiteral("Quarry"));
+        TDataEditorFrm *page = newPage();
+        page->OpenDataFile(true, QDir(folder).filePath(QStringLiteral("BH-1.ldat8")), false);
+        editCell(page, QStringLiteral("3"));
+        test::ScopedScriptedMessages scripted;
+        EXPECT_TRUE(page->cmdSaveToDbExecute()) << shown(scripted).toStdString();
+        EXPECT_EQ(page->DataSource(), folder + QStringLiteral("$BH-1_01"));
+        EXPECT_FALSE(page->Modified());
+        page->close();
+    }
+    {
+        SCOPED_TRACE("the database refuses New Track's type row");
+        const auto [folder, database] = project(QStringLiteral("Refusing"));
+        test::ExecSql(database, {QStringLiteral("ALTER TABLE IntervalType RENAME TO OldIntervalType"),
+                                 QStringLiteral("CREATE TABLE IntervalType (IntervalTypeId INTEGER PRIMARY KEY, "
+                                                "Name NVARCHAR (50), Required INTEGER NOT NULL)"),
+                                 QStringLiteral("INSERT INTO IntervalType (IntervalTypeId, Name, Required) "
+                                                "SELECT IntervalTypeId, Name, 0 FROM OldIntervalType"),
+                                 QStringLiteral("DROP TABLE OldIntervalType")});
+        const QString file = QDir(folder).filePath(QStringLiteral("BH-1.ldat8"));
+        TDataEditorFrm *page = newPage();
+        page->OpenDataFile(true, file, false);
+        editCell(page, QStringLiteral("3"));
+        page->SaveEditor();
+        const auto pages = test::DataSetCells(*page->DataSet());
+        ASSERT_EQ(pages.size(), 3u);
+        page->DataSet()->Comments = QStringLiteral("<b>kept</b>");
+        test::ScopedScriptedMessages scripted;
+        EXPECT_FALSE(page->cmdSaveToDbExecute());
+        const QString seen = shown(scripted);
+        EXPECT_TRUE(seen.contains(QStringLiteral("Error writing to Terrafold database"))) << seen.toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("Data Save Failure"))) << "no second box after the writer's";
+        EXPECT_EQ(page->DataSource(), file);
+        EXPECT_TRUE(page->Modified());
+        EXPECT_EQ(page->DataSet(), nullptr);
+        page->SaveEditor();
+        ASSERT_NE(page->DataSet(), nullptr);
+        EXPECT_EQ(page->DataSet()->Comments, QStringLiteral("<b>kept</b>"));
+        EXPECT_EQ(test::DataSetCells(*page->DataSet()), pages) << "every sheet, name and depth as the pages show them";
+        page->SetModified(false);
+        page->close();
+    }
+    RegisterProjectDb(savedDb);
 }
 
 // ---- Real size ----

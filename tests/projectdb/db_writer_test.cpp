@@ -2,6 +2,8 @@
 // row, every sheet in its table, duplicate handling, and the single transaction
 // that leaves the database as it was after an error or a Cancel.
 #include "borehole_db_fixture.h"
+#include "data_set_cells.h"
+#include "scripted_transfer_task.h"
 
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -24,36 +26,6 @@
 
 namespace wm::test {
 namespace {
-
-// Ok at once; with a choice set, through the options first.
-class TScriptedTask final : public ITransferTaskQuestion {
-public:
-    TScriptedTask(std::function<void(TTransferOptions &)> adjust, bool cancel)
-        : fAdjust(std::move(adjust)), fCancel(cancel)
-    {
-    }
-    TTransferTaskAnswer Ask(bool) override
-    {
-        if (fCancel)
-            return {TTransferTaskOutcome::Cancel};
-        if (fAdjust && !fShown)
-            return {TTransferTaskOutcome::Options};
-        return {TTransferTaskOutcome::Ok};
-    }
-    void ShowOptions(TTransferOptions &options) override
-    {
-        fShown = true;
-        // The form fills its controls when it opens.
-        if (options.FirstTime)
-            options.InitializeOptions();
-        fAdjust(options);
-    }
-
-private:
-    std::function<void(TTransferOptions &)> fAdjust;
-    bool fCancel = false;
-    bool fShown = false;
-};
 
 // Stops the job once asked often enough.
 class TCancelAfter final : public IJobFeedback {
@@ -192,6 +164,19 @@ protected:
         for (const TStatusWindowMessage &w : messages->Windows)
             texts << w.MemoText;
         return texts.join(QLatin1Char('\n'));
+    }
+    // A project folder of its own whose INI names a database elsewhere; folder
+    // becomes it.
+    TProjectLayout ProjectWithoutDatabase(const QString &name, const QString &iniText)
+    {
+        TProjectLayout layout;
+        layout.Name = name;
+        layout.WithDatabase = false;
+        layout.IniText = iniText;
+        const QString parent = dir.filePath(name + QStringLiteral("-parent"));
+        QDir().mkpath(parent);
+        folder = MakeTerrafoldProject(parent, layout);
+        return layout;
     }
     QString LogText()
     {
@@ -397,6 +382,8 @@ TEST_F(DbWriter, RowRules)
 TEST_F(DbWriter, HelperRules)
 {
     EXPECT_EQ(CleanDbComment(QStringLiteral(" a<BR>b &amp;&lt;&#65;&#x42;&bogus; ")), QStringLiteral("a\r\nb &<AB&bogus;"));
+    EXPECT_EQ(CleanDbComment(QStringLiteral("a<br>\r\nb<BR>\nc<br><br>\r\n")), QStringLiteral("a\r\nb\r\nc"))
+        << "a tag and its line break are one break";
     TFloatValue empty;
     empty.Clear();
     EXPECT_THROW(RequiredDepth(empty), Exception);
@@ -462,17 +449,28 @@ TEST_F(DbWriter, MappingsAndSkippedTracks)
 
 TEST_F(DbWriter, RoundTripWithUpdate)
 {
-    auto shape = [](const TWRDataModule &data) {
-        QStringList out;
-        for (int i = 0; i < data.Count(); ++i) {
-            const TBaseDataList *list = data.Items(i);
-            // Symbols lose base and size; the rest must come back as it went.
-            if (list->TableType() == wrSymbol)
-                continue;
-            out << QStringLiteral("%1/%2/%3").arg(list->TableName).arg(int(list->TableType())).arg(list->Count());
-        }
-        out.sort();
-        return out;
+    // Written back and read again, BH-1 is what it was, cell by cell, but for what
+    // the project cannot hold: a symbol's base and size, a Munsell colour, and the
+    // sheets of kinds no writer takes.
+    auto cells = [](const TWRDataModule &data) {
+        auto all = DataSetCells(data, [](TWRData kind) {
+            if (kind == wrSymbol)
+                return QStringList{QStringLiteral("Base"), QStringLiteral("Size")};
+            if (kind == wrLithology)
+                return QStringList{QStringLiteral("Munsell Color")};
+            return QStringList();
+        });
+        for (auto it = all.begin(); it != all.end();)
+            it = WriterClasses(TWRData(it->first.section(QLatin1Char('/'), 0, 0).toInt())) ? std::next(it) : all.erase(it);
+        all[QStringLiteral("header")] = QStringList{data.Name,
+                                                   QString::number(data.Easting, 'g', 17),
+                                                   QString::number(data.Northing, 'g', 17),
+                                                   QString::number(data.Elevation, 'g', 17),
+                                                   QString::number(data.Collar, 'g', 17),
+                                                   QString::number(data.TopDepth, 'g', 17),
+                                                   QString::number(data.BaseDepth, 'g', 17),
+                                                   data.Comments};
+        return all;
     };
     // The seeded image row names core.png: a missing image is not written again.
     QImage core(4, 10, QImage::Format_RGB32);
@@ -480,13 +478,26 @@ TEST_F(DbWriter, RoundTripWithUpdate)
     ASSERT_TRUE(core.save(QDir(folder).filePath(QStringLiteral("core.png")), "PNG"));
     auto first = Read(folder, QStringLiteral("BH-1"));
     ASSERT_TRUE(first);
-    const QStringList expected = shape(*first);
+    auto expected = cells(*first);
+    // A fill carries only its keyword: one in no keyword file ("odd") is written
+    // with the default pattern, which reads back as no keyword.
+    for (QString &row : expected[QStringLiteral("%1/Pattern@Pattern").arg(int(wrFill))])
+        if (row.endsWith(QStringLiteral("|odd")))
+            row.chop(3);
     auto update = [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; };
     ASSERT_EQ(Write(*first, QStringLiteral("BH-1"), update).Kind, TDbWriteResult::Written) << LogText().toStdString();
     auto again = Read(folder, QStringLiteral("BH-1"));
     ASSERT_TRUE(again);
-    EXPECT_EQ(shape(*again).join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
-    EXPECT_DOUBLE_EQ(again->Easting, 1000.5);
+    const auto back = cells(*again);
+    for (const auto &[sheet, rows] : expected) {
+        SCOPED_TRACE(sheet.toStdString());
+        const auto found = back.find(sheet);
+        ASSERT_TRUE(found != back.end());
+        ASSERT_EQ(found->second.size(), rows.size());
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(found->second.at(r).toStdString(), rows.at(r).toStdString()) << "row " << r;
+    }
+    EXPECT_EQ(back.size(), expected.size());
     EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
@@ -527,6 +538,8 @@ TEST_F(DbWriter, EditTextItems)
     }
     {
         auto data = withTexts();
+        data->Items(data->Count() - 1)
+            ->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Rig"), QStringLiteral("Auger"), 2));
         ASSERT_EQ(Write(*data, QStringLiteral("BH-10"),
                         [](TTransferOptions &o) {
                             o.FieldMap = TOptFieldMap::ofmMap;
@@ -535,6 +548,8 @@ TEST_F(DbWriter, EditTextItems)
                                     r = {true, r.WrField, QStringLiteral("SiteName")};
                                 if (r.WrField == QLatin1String("Nowhere"))
                                     r = {true, r.WrField, QStringLiteral("Missing")};
+                                if (r.WrField == QLatin1String("Rig"))
+                                    r = {true, r.WrField, QStringLiteral("Absent")};
                             }
                         })
                       .Kind,
@@ -544,7 +559,13 @@ TEST_F(DbWriter, EditTextItems)
                   QStringLiteral("Twelve cha"));
         const QString log = LogText();
         EXPECT_TRUE(log.contains(QStringLiteral("Value for \"Site Name\" was truncated to 10 characters."))) << log.toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("Missing field"))) << "an empty text is not missed";
+        // A missing column is reported only where there was a text to put in it.
+        for (const auto &[item, reported] : {std::pair{"Nowhere", false}, std::pair{"Rig", true}})
+            EXPECT_EQ(log.contains(QStringLiteral("The field \"%1\" was not found in the Terrafold Location table.")
+                                       .arg(QLatin1String(item))),
+                      reported)
+                << item;
+        EXPECT_EQ(log.count(QStringLiteral("Missing field")), 1) << log.toStdString();
     }
 }
 
@@ -597,15 +618,109 @@ TEST_F(DbWriter, Bitmaps)
     EXPECT_TRUE(log.contains(QStringLiteral("Rows Not Saved")));
 }
 
+TEST_F(DbWriter, ServerStatementsAsTheServerGetsThem)
+{
+    // No server here: an SQLite copy of the project stands in for it, and the
+    // statements are compared as the text a server would be sent.
+    ProjectWithoutDatabase(QStringLiteral("Server"),
+                           QStringLiteral("[CONNPARAMS]\r\nDriverId=MSSQL\r\nServer=h\r\nDatabase=Wells\r\nOSAuthent=Yes\r\n"));
+    const QString stand = database;
+    // The server's catalogue views, attached to every connection to the stand-in.
+    const QString catalogue = dir.filePath(QStringLiteral("catalogue.sqlite"));
+    {
+        QStringList statements{QStringLiteral("CREATE TABLE SCHEMATA (CATALOG_NAME TEXT, SCHEMA_NAME TEXT)"),
+                               QStringLiteral("INSERT INTO SCHEMATA VALUES ('Wells', 'dbo')"),
+                               QStringLiteral("CREATE TABLE TABLES (TABLE_CATALOG TEXT, TABLE_SCHEMA TEXT, TABLE_NAME TEXT)")};
+        TDbConnection project(QStringLiteral("DriverId=SQLite;Database=") + stand);
+        for (const QString &table : project.Tables())
+            statements << QStringLiteral("INSERT INTO TABLES VALUES ('Wells', 'dbo', '%1')").arg(table);
+        WriteBytes(catalogue, QByteArray());
+        ExecSql(catalogue, statements);
+    }
+    const TDbOpenSeam savedSeam = SetDbOpenSeam([stand](const QStringList &) { return stand; });
+    const TDbStandInSetup savedSetup = SetDbStandInSetup([catalogue](TDbConnection &conn) {
+        conn.Execute(QStringLiteral("ATTACH DATABASE :File AS {id INFORMATION_SCHEMA}"),
+                     {{QStringLiteral("File"), catalogue}});
+    });
+    QStringList log;
+    QStringList *savedLog = SetDbStatementLogForTesting(&log);
+    auto data = dataSet();
+    auto *texts = data->AddNewList(QString(), QString(), wrText);
+    texts->AddData(std::make_unique<TEditData>(QString(), QStringLiteral("Contractor"), QStringLiteral("Acme"), 0));
+    const TDbWriteResult added = Write(*data, QStringLiteral("BH-9"), [](TTransferOptions &o) {
+        o.FieldMap = TOptFieldMap::ofmMap;
+        QString name = QStringLiteral("Contractor"), description = name;
+        o.AddLocationField(name, description);
+        for (TFieldSelectorRow &r : o.ETGrd.Rows)
+            if (r.WrField == QLatin1String("Contractor"))
+                r = {true, r.WrField, QStringLiteral("Contractor")};
+    });
+    const QStringList created = log;
+    log.clear();
+    auto again = dataSet();
+    const TDbWriteResult updated =
+        Write(*again, QStringLiteral("BH-1"), [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; });
+    SetDbStatementLogForTesting(savedLog);
+    SetDbStandInSetup(savedSetup);
+    SetDbOpenSeam(savedSeam);
+    ASSERT_EQ(added.Kind, TDbWriteResult::Written) << LogText().toStdString();
+    ASSERT_EQ(updated.Kind, TDbWriteResult::Written) << LogText().toStdString();
+    // The project's statements, one line each (the dictionary is an SQLite file of
+    // the program's own).
+    auto project = [](const QStringList &all) {
+        QStringList out;
+        for (const QString &sql : all)
+            if (!sql.contains(QStringLiteral("\"dd")) && !sql.startsWith(QStringLiteral("ATTACH")))
+                out << sql.simplified();
+        return out;
+    };
+    const QStringList first = project(created);
+    const QStringList second = project(log);
+    for (const QString &sql : first + second) {
+        EXPECT_FALSE(sql.contains(QLatin1Char('"')) || sql.contains(QStringLiteral("LIMIT")) ||
+                     sql.contains(QStringLiteral("last_insert_rowid")) || sql.contains(QStringLiteral("pragma"),
+                                                                                          Qt::CaseInsensitive))
+            << "SQLite's own form: " << sql.toStdString();
+        EXPECT_FALSE(sql.contains(QStringLiteral("BH-9")) || sql.contains(QStringLiteral("Acme")))
+            << "values go as parameters: " << sql.toStdString();
+    }
+    const QString locationInsert =
+        QStringLiteral("INSERT INTO [Location] ([SymbolTypeId], [Color], [ShowOnMap], [Surveyed], [Name], [Easting], "
+                       "[Northing], [Elevation], [CollarElevation], [TotalDepth], [Contractor], [Comments]) VALUES "
+                       "(:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11)");
+    // A parameterised INSERT runs in a scope of its own on the server: the key is
+    // asked for in the INSERT's batch, never by a statement after it.
+    const QString key = QStringLiteral("; SELECT SCOPE_IDENTITY()");
+    const qsizetype alter = first.indexOf(QStringLiteral("ALTER TABLE [Location] ADD [Contractor] NVARCHAR (80) NULL ;"));
+    const qsizetype insert = first.indexOf(locationInsert + key);
+    ASSERT_GE(alter, 0) << first.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(insert, alter) << "the column is added before the row";
+    EXPECT_TRUE(first.contains(
+        QStringLiteral("INSERT INTO [AquiferType] ([Background], [Density], [FillPercent], [Foreground], [GValue], "
+                       "[Name], [PatternSize], [PatternThick], [PatternTypeId], [ShowInLegend]) VALUES (:v0, :v1, :v2, "
+                       ":v3, :v4, :v5, :v6, :v7, :v8, :v9)") +
+        key))
+        << "a new type row";
+    EXPECT_FALSE((first + second).contains(QStringLiteral("SELECT SCOPE_IDENTITY()")));
+    for (const char *sql : {"INSERT INTO [Point] ([BhId], [PointTypeId], [Depth], [Value]) VALUES (:BhId, :TypeId, "
+                            ":Depth, :Var2)",
+                            "INSERT INTO [Lithology] ( [BhId], [Depth1], [Depth2], [LithTypeId], [Comment], "
+                            "[LineStyle], [LineWidth], [LineColor], [LineAmp] ) VALUES (:BhId, :Depth1, :Depth2, "
+                            ":TypeId, :Comment, :LineStyle, :LineWidth, :LineColor, :LineAmp)"})
+        EXPECT_TRUE(first.contains(QLatin1String(sql)) && second.contains(QLatin1String(sql))) << "no key asked: " << sql;
+    for (const char *sql :
+         {"UPDATE [Location] SET [Name] = :p0, [Easting] = :p1, [Northing] = :p2, [Elevation] = :p3, "
+          "[CollarElevation] = :p4, [TotalDepth] = :p5, [Comments] = :p6 WHERE [BhId] = :BhId",
+          "DELETE FROM [Point] WHERE [BhId] = :BhId and [PointTypeId] = :TypeId",
+          "DELETE FROM [Lithology] WHERE [BhId] = :BhId", "DELETE FROM [Vector] WHERE [BhId] = :BhId"})
+        EXPECT_TRUE(second.contains(QLatin1String(sql))) << sql;
+    EXPECT_TRUE(second.filter(QStringLiteral("ALTER")).isEmpty()) << "the column is there now";
+}
+
 TEST_F(DbWriter, AccessProjectIsRefusedBeforeAnything)
 {
-    TProjectLayout layout;
-    layout.Name = QStringLiteral("Old");
-    layout.WithDatabase = false;
-    layout.IniText = QStringLiteral("[CONNPARAMS]\r\nDriverId=MSAcc\r\nDatabase=%1\r\n");
-    const QString parent = dir.filePath(QStringLiteral("acc"));
-    QDir().mkpath(parent);
-    folder = MakeTerrafoldProject(parent, layout);
+    const TProjectLayout layout =
+        ProjectWithoutDatabase(QStringLiteral("Old"), QStringLiteral("[CONNPARAMS]\r\nDriverId=MSAcc\r\nDatabase=%1\r\n"));
     const QString mdb = QDir(folder).filePath(QStringLiteral("Old.mdb"));
     WriteBytes(mdb, QByteArrayLiteral("placeholder"));
     QFile ini(ProjectIniFile(folder, layout));
