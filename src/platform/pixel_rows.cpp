@@ -1,5 +1,9 @@
 #include "platform/pixel_rows.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <QtEndian>
 
 #include <cstring>
@@ -69,6 +73,46 @@ TPixelRows::TPixelRows(const QImage &band, TPixelKind kind) : kind_(kind)
     }
 }
 
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen bytes of four pixels shuffled into their twelve red, green and blue
+// bytes at once, where the processor can. Each store writes four bytes past its
+// twelve, which the next store overwrites, so the loop stops short of the row's end.
+__attribute__((target("ssse3"))) int packRgb24Ssse3(const QRgb *src, uchar *out, int width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 8 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+
+bool hasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+// The pixels packed by the widest means at hand; the count done, a multiple of 4.
+int packRgb24Wide(const QRgb *src, uchar *out, int width)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasSsse3())
+        return packRgb24Ssse3(src, out, width);
+#else
+    (void)src;
+    (void)out;
+    (void)width;
+#endif
+    return 0;
+}
+
+} // namespace
+
 void TPixelRows::Pack(int y, uchar *out) const
 {
     const int width = source_.width();
@@ -86,7 +130,7 @@ void TPixelRows::Pack(int y, uchar *out) const
     case TPixelKind::Rgb24: {
         // Four pixels at a time as three words: every band's pixels pass here, and
         // byte by byte this was a tenth of compressing a page.
-        int x = 0;
+        int x = packRgb24Wide(src, out, width);
         for (; x + 4 <= width; x += 4) {
             const quint32 p0 = src[x], p1 = src[x + 1], p2 = src[x + 2], p3 = src[x + 3];
             const quint32 words[3] = {
