@@ -240,6 +240,17 @@ void pagePngs(wm::TLogDocument &doc, const QString &folder, TFigures &f)
     failUnlessOk(wm::WriteRaster(doc, QDir(folder).filePath(QStringLiteral("big.png")), o, wm::NoJobFeedback()), f);
 }
 
+void pageJpegs(wm::TLogDocument &doc, const QString &folder, TFigures &f)
+{
+    wm::TRasterExportOptions o = wm::DefaultRasterOptions(doc, wm::TRasterFormat::rfJpeg);
+    o.Dpi = kDpi;
+    o.Display = false;
+    o.StartPage = 1;
+    o.EndPage = doc.GetPageCount();
+    f.Pages = o.EndPage;
+    failUnlessOk(wm::WriteRaster(doc, QDir(folder).filePath(QStringLiteral("big.jpg")), o, wm::NoJobFeedback()), f);
+}
+
 // The viewer's repaint: a viewport of one page at screen resolution drawn at
 // evenly spread scroll positions from the top to the end of the log. The first
 // draw also lays the log out and is reported apart.
@@ -370,7 +381,7 @@ void usage()
         "  --data FILE            use this .ldat8 instead of generating one (same table names)\n"
         "  --threads N            render threads, 0 = all cores (default 0)\n"
         "  --skip-full-one-page   leave out the one-page PNG at 1 m per inch (the longest step)\n"
-        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport\n"
+        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, jpeg, viewport\n"
         "  --viewport-positions N scroll positions for the viewport repaint (default 12)\n"
         "  --fork                 run each step in a child process (peak from its rusage)\n");
 }
@@ -503,6 +514,7 @@ int run(const TOptions &o)
         {"png10", "compile + one-page PNG 10 m/in", onePagePng(10.0)},
         {"png1", "compile + one-page PNG 1 m/in", onePagePng(1.0)},
         {"pages", "compile + page PNGs", pagePngs},
+        {"jpeg", "compile + page JPEGs", pageJpegs},
         {"viewport", "compile + viewport repaints", viewportRepaints(o.ViewportPositions)},
     };
     printHeading();

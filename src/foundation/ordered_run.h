@@ -27,7 +27,8 @@ enum class TOrderedEnd { Done, Cancelled, Stopped };
 
 // Makes pieces 0..count-1 with make (on up to threads workers; make must not
 // touch the feedback or anything the others write) and hands each to take in
-// order on the calling thread. At most window pieces are made ahead of take.
+// order on the calling thread. At most window pieces (2 x threads when window is
+// 0) are made ahead of take, counting those under way while take has one.
 // Cancel is asked while waiting and before each piece: the workers then start
 // nothing new and the run ends Cancelled once the pieces under way are done. A
 // feedback with a CancelFlag stops the workers at the moment Cancel is pressed,
@@ -37,7 +38,7 @@ enum class TOrderedEnd { Done, Cancelled, Stopped };
 // Either way every worker has ended before this returns.
 template <class T>
 TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make,
-                       const std::function<bool(int, T &&)> &take, IJobFeedback &feedback)
+                       const std::function<bool(int, T &&)> &take, IJobFeedback &feedback, int window = 0)
 {
     if (threads <= 1 || count <= 1) {
         for (int i = 0; i < count; ++i) {
@@ -54,7 +55,8 @@ TOrderedEnd RunOrdered(int count, int threads, const std::function<T(int)> &make
         std::exception_ptr error;
         bool ready = false;
     };
-    const int window = 2 * threads;
+    if (window <= 0)
+        window = 2 * threads;
     std::vector<TSlot> pieces(static_cast<std::size_t>(window));
     std::mutex lock;
     std::condition_variable made;

@@ -97,12 +97,12 @@ TOutputResult endOf(TOrderedEnd end, const QString &writerError)
 template <class T>
 TOutputResult runBands(const std::vector<TBand> &bands, const std::function<T(const TBand &)> &make,
                        const std::function<bool(const TBand &, T &&)> &take, const QString &writerError,
-                       IJobFeedback &feedback)
+                       IJobFeedback &feedback, int window = 0)
 {
     try {
         const TOrderedEnd end = RunOrdered<T>(
             int(bands.size()), RenderThreads(), [&](int i) { return make(bands[std::size_t(i)]); },
-            [&](int i, T &&value) { return take(bands[std::size_t(i)], std::move(value)); }, feedback);
+            [&](int i, T &&value) { return take(bands[std::size_t(i)], std::move(value)); }, feedback, window);
         return endOf(end, writerError);
     } catch (const Exception &e) {
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
@@ -286,7 +286,9 @@ private:
     QString fError;
 };
 
-// BMP, TIFF and JPEG take the drawn rows and convert them as they write.
+// BMP, TIFF and JPEG take the drawn rows and convert them as they write. A drawn band
+// is many times a deflated one, so each worker holds at most one beyond the band
+// being written.
 template <class Writer>
 TOutputResult imageBands(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
                          const std::function<bool(Writer &, const QString &)> &open, IJobFeedback &feedback)
@@ -306,7 +308,7 @@ TOutputResult imageBands(const ISheetSource &sheets, const std::function<QString
             image = QImage();
             return files.End(band, written);
         },
-        QString(), feedback);
+        QString(), feedback, RenderThreads());
     if (result.Status == TOutputStatus::FileError)
         result.Text = files.Error();
     return result;
