@@ -7,11 +7,16 @@
 #include "resources/en_raster_tools.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRectF>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <list>
+#include <mutex>
 
 namespace wm {
 
@@ -39,6 +44,111 @@ void drawScaled(QPainter &painter, const QImage &picture, const TRect &target, c
     const QRectF source((part.left() - t.left()) * sx, (part.top() - t.top()) * sy, part.width() * sx,
                         part.height() * sy);
     painter.drawImage(part, picture, source);
+}
+
+// ---- Decoded pictures ------------------------------------------------------------------------
+
+// A decoded picture: an embedded one by its column and place, a linked one by its
+// file as it is now.
+struct TPictureKey {
+    std::uint64_t Column = 0;
+    qint64 Offset = 0;
+    qint64 Size = 0;
+    QString File;
+    qint64 Stamp = 0;
+    bool operator==(const TPictureKey &other) const = default;
+};
+
+// The pictures decoded last, shared by the workers drawing bands and pages at once:
+// a picture that spans many bands is decoded once for them rather than once each.
+// Bounded in bytes and in entries; the oldest go first.
+class TPictureCache {
+public:
+    static TPictureCache &Instance()
+    {
+        static TPictureCache cache;
+        return cache;
+    }
+
+    QImage Find(const TPictureKey &key)
+    {
+        const std::lock_guard<std::mutex> lock(fLock);
+        for (auto it = fEntries.begin(); it != fEntries.end(); ++it) {
+            if (it->first == key) {
+                fEntries.splice(fEntries.begin(), fEntries, it);
+                return it->second;
+            }
+        }
+        return {};
+    }
+
+    void Keep(const TPictureKey &key, const QImage &image)
+    {
+        const qint64 bytes = image.sizeInBytes();
+        if (bytes > kBytes)
+            return;
+        const std::lock_guard<std::mutex> lock(fLock);
+        for (const auto &entry : fEntries)
+            if (entry.first == key)
+                return; // another worker decoded it meanwhile
+        fEntries.emplace_front(key, image);
+        fBytes += bytes;
+        while (fBytes > kBytes || fEntries.size() > kEntries) {
+            fBytes -= fEntries.back().second.sizeInBytes();
+            fEntries.pop_back();
+        }
+    }
+
+    void Forget(std::uint64_t column)
+    {
+        const std::lock_guard<std::mutex> lock(fLock);
+        for (auto it = fEntries.begin(); it != fEntries.end();) {
+            if (it->first.Column == column) {
+                fBytes -= it->second.sizeInBytes();
+                it = fEntries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    // Two photographs of 3000 x 2000 pixels, or many small pictures.
+    static constexpr qint64 kBytes = qint64(64) << 20;
+    static constexpr std::size_t kEntries = 64;
+
+    std::mutex fLock;
+    std::list<std::pair<TPictureKey, QImage>> fEntries; // the latest used first
+    qint64 fBytes = 0;
+};
+
+std::atomic<std::uint64_t> gColumnSerial{0};
+
+// The picture of a kept one's bytes, read as the compiler read its file.
+std::unique_ptr<TDibGraphic> keptGraphic(const TKeptPicture &kept)
+{
+    std::unique_ptr<TDibGraphic> graphic = NewGraphicOfKind(TImageKind(kept.Kind));
+    if (!graphic)
+        return nullptr;
+    try {
+        graphic->LoadFromBytes(kept.FileBytes);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    return graphic->Empty() ? nullptr : std::move(graphic);
+}
+
+// The BMP stream the compiled-log file holds for a kept picture; empty when it
+// cannot be made or is not the length it was placed by.
+QByteArray keptStream(const TKeptPicture &kept)
+{
+    if (kept.Kind == quint8(TImageKind::ikBmp))
+        return kept.FileBytes.size() == kept.StreamSize ? kept.FileBytes : QByteArray();
+    const std::unique_ptr<TDibGraphic> graphic = keptGraphic(kept);
+    const std::unique_ptr<QBuffer> stream = graphic ? GraphicToBmpStream(*graphic) : nullptr;
+    if (!stream || stream->data().size() != kept.StreamSize)
+        return QByteArray();
+    return stream->data();
 }
 
 } // namespace
@@ -86,7 +196,29 @@ QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels)
 
 // ---- Column ----------------------------------------------------------------------------------
 
-TWRBitmapColumn::TWRBitmapColumn() { FGType = TWRGType::gBmpCol; }
+TWRBitmapColumn::TWRBitmapColumn() : fSerial(++gColumnSerial) { FGType = TWRGType::gBmpCol; }
+
+TWRBitmapColumn::~TWRBitmapColumn() { TPictureCache::Instance().Forget(fSerial); }
+
+qint64 TWRBitmapColumn::EmbeddedSize() const
+{
+    qint64 size = ImbeddedPicts.size();
+    for (const TKeptPicture &kept : KeptPictures)
+        size += kept.StreamSize;
+    return size;
+}
+
+QByteArray TWRBitmapColumn::EmbeddedStreams() const
+{
+    QByteArray block = ImbeddedPicts;
+    for (const TKeptPicture &kept : KeptPictures) {
+        const QByteArray stream = keptStream(kept);
+        if (stream.isEmpty())
+            return QByteArray();
+        block += stream;
+    }
+    return block;
+}
 
 bool TWRBitmapColumn::Save(TWRWriter &writer)
 {
@@ -96,10 +228,17 @@ bool TWRBitmapColumn::Save(TWRWriter &writer)
     writer.SaveBoolean(TWRFlag::wrFrame, Frame);
     writer.SaveBoolean(TWRFlag::wrImbed, Imbed);
     writer.SaveBoolean(TWRFlag::wrClip, ClipWidth);
-    if (Imbed && !ImbeddedPicts.isEmpty()) {
+    if (Imbed && EmbeddedSize() > 0) {
         writer.SaveFlag(TWRFlag::wrPictData);
-        writer.WriteInt64(ImbeddedPicts.size());
+        writer.WriteInt64(EmbeddedSize());
         writer.WriteBytes(ImbeddedPicts);
+        // One picture's stream at a time: the log never holds them all as bitmaps.
+        for (const TKeptPicture &kept : KeptPictures) {
+            const QByteArray stream = keptStream(kept);
+            if (stream.isEmpty())
+                return false;
+            writer.WriteBytes(stream);
+        }
     }
     return true;
 }
@@ -113,6 +252,8 @@ void TWRBitmapColumn::LoadProperty(quint8 tag, TWRReader &reader)
     case TWRFlag::wrClip: ClipWidth = reader.ReadBoolean(); break;
     case TWRFlag::wrPictData:
         ImbeddedPicts.clear();
+        KeptPictures.clear();
+        TPictureCache::Instance().Forget(fSerial);
         // The length comes from the file: ReadBytes refuses a negative one, or one
         // beyond what is left, before a block of its size is made.
         ImbeddedPicts = reader.ReadBytes(reader.ReadInt64());
@@ -125,6 +266,13 @@ std::unique_ptr<TDibGraphic> TWRBitmapColumn::Picture(const TBitmapRecord &recor
 {
     if (!Imbed)
         return n < DText.size() ? TryLoadGraphicFromFile(DText.at(n)) : nullptr;
+    if (record.Offset >= ImbeddedPicts.size() && !KeptPictures.empty()) {
+        const auto kept = std::lower_bound(KeptPictures.begin(), KeptPictures.end(), record.Offset,
+                                           [](const TKeptPicture &p, qint64 offset) { return p.Offset < offset; });
+        if (kept == KeptPictures.end() || kept->Offset != record.Offset || kept->StreamSize != record.Size)
+            return nullptr;
+        return keptGraphic(*kept);
+    }
     // Offset and Size come from the file: a stream that does not lie wholly
     // inside the embedded pictures is no picture.
     if (record.Offset < 0 || record.Size <= 0 || record.Offset > ImbeddedPicts.size() - record.Size)
@@ -140,6 +288,32 @@ std::unique_ptr<TDibGraphic> TWRBitmapColumn::Picture(const TBitmapRecord &recor
         // A kind of picture nobody reads (a metafile, a GIF) draws nothing.
         return nullptr;
     }
+}
+
+QImage TWRBitmapColumn::decodedPicture(const TBitmapRecord &record, int n) const
+{
+    TPictureKey key;
+    key.Column = fSerial;
+    if (Imbed) {
+        key.Offset = record.Offset;
+        key.Size = record.Size;
+    } else {
+        if (n >= DText.size())
+            return {};
+        // A file changed since it was last drawn is read again.
+        const QFileInfo info(DText.at(n));
+        key.File = info.absoluteFilePath();
+        key.Size = info.size();
+        key.Stamp = info.lastModified().toMSecsSinceEpoch();
+    }
+    TPictureCache &cache = TPictureCache::Instance();
+    if (QImage found = cache.Find(key); !found.isNull())
+        return found;
+    const std::unique_ptr<TDibGraphic> graphic = Picture(record, n);
+    if (!graphic || graphic->Empty())
+        return {};
+    cache.Keep(key, graphic->Image);
+    return graphic->Image;
 }
 
 void TWRBitmapColumn::Draw(TWRDraw &draw)
@@ -172,10 +346,10 @@ void TWRBitmapColumn::Draw(TWRDraw &draw)
         if (banded && (y2 < shown.top() || y1 > shown.bottom()))
             continue;
 
-        const std::unique_ptr<TDibGraphic> graphic = Picture(record, n);
-        if (!graphic || graphic->Empty())
+        const QImage decoded = decodedPicture(record, n);
+        if (decoded.isNull())
             continue;
-        QImage picture = CalibratedRows(graphic->Image, record.HeaderPixels, record.FooterPixels);
+        QImage picture = CalibratedRows(decoded, record.HeaderPixels, record.FooterPixels);
 
         TRect target{r.Left, y1, r.Right, y2};
         if (!Stretch) {

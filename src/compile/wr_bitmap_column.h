@@ -7,15 +7,20 @@
 // per record, the file's full path, in record order; embedded ones have none and
 // are found in ImbeddedPicts by the record's Offset and Size.
 //
-// Pictures are decoded only for the records on the page being drawn and freed
-// right after drawing, so memory follows one picture however many the log has.
+// Pictures are decoded only for the records on the band being drawn. Embedded
+// pictures compiled from their files are kept as the files' bytes (a photograph's
+// JPEG, not its bitmap) and made BMP streams only when the log is saved; decoded
+// pictures are shared by the bands and pages drawn at once through a small cache of
+// bounded size, so memory follows a few pictures however many the log has.
 #include "compile/wr_body.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace wm {
 
@@ -46,9 +51,21 @@ QByteArray BitmapRecordBytes(const TBitmapRecord &record);
 // that span nothing, come back whole.
 QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels);
 
+// An embedded picture kept as the bytes of its file while the log is in memory. Its
+// place among the embedded pictures is that of the BMP stream the file holds for it
+// (Offset and StreamSize, as in its record), made again from FileBytes on Save.
+struct TKeptPicture {
+    qint64 Offset = 0;
+    qint64 StreamSize = 0;
+    QByteArray FileBytes;
+    // The file's kind by its extension, read as the picture was read when compiled.
+    quint8 Kind = 0; // TImageKind
+};
+
 class TWRBitmapColumn : public TWRBodyRect {
 public:
     TWRBitmapColumn();
+    ~TWRBitmapColumn() override;
     QString ClassName() const override { return QStringLiteral("TWRBitmapColumn"); }
 
     // Every record on the page whose picture can be read, its interval filled
@@ -78,8 +95,23 @@ public:
     // A picture wider than the column at its scale is cut at the column's
     // width rather than overflowing.
     bool ClipWidth = false;
-    // The embedded pictures as BMP streams, one after the other.
+    // The embedded pictures as BMP streams, one after the other, as read from a
+    // compiled-log file; the pictures kept as file bytes follow them.
     QByteArray ImbeddedPicts;
+    std::vector<TKeptPicture> KeptPictures;
+    // The length of the embedded pictures' block in the file.
+    qint64 EmbeddedSize() const;
+    // The block as the file holds it: ImbeddedPicts and the BMP stream of each kept
+    // picture; empty when a kept picture no longer gives the stream it was placed by.
+    QByteArray EmbeddedStreams() const;
+
+private:
+    // The picture of record n from the cache of decoded pictures, decoded and kept
+    // there when it is not in it; null when there is none.
+    QImage decodedPicture(const TBitmapRecord &record, int n) const;
+
+    // Names the column's pictures in the cache of decoded pictures.
+    std::uint64_t fSerial;
 };
 
 // Registers the column by its class name.
