@@ -7,16 +7,12 @@
 #include "resources/en_raster_tools.h"
 
 #include <QBuffer>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QPainter>
 #include <QRectF>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <list>
-#include <mutex>
+#include <semaphore>
 
 namespace wm {
 
@@ -48,81 +44,18 @@ void drawScaled(QPainter &painter, const QImage &picture, const TRect &target, c
 
 // ---- Decoded pictures ------------------------------------------------------------------------
 
-// A decoded picture: an embedded one by its column and place, a linked one by its
-// file as it is now.
-struct TPictureKey {
-    std::uint64_t Column = 0;
-    qint64 Offset = 0;
-    qint64 Size = 0;
-    QString File;
-    qint64 Stamp = 0;
-    bool operator==(const TPictureKey &other) const = default;
-};
+// A whole picture decoded takes its pixels several times over while it is read and
+// drawn (a photograph of 3000 x 2000 pixels about 70 MB); two at most are decoded at
+// once, however many workers draw, so memory follows two pictures, not one a worker.
+std::counting_semaphore<2> gDecodeTurns(2);
 
-// The pictures decoded last, shared by the workers drawing bands and pages at once:
-// a picture that spans many bands is decoded once for them rather than once each.
-// Bounded in bytes and in entries; the oldest go first.
-class TPictureCache {
+class TDecodeTurn {
 public:
-    static TPictureCache &Instance()
-    {
-        static TPictureCache cache;
-        return cache;
-    }
-
-    QImage Find(const TPictureKey &key)
-    {
-        const std::lock_guard<std::mutex> lock(fLock);
-        for (auto it = fEntries.begin(); it != fEntries.end(); ++it) {
-            if (it->first == key) {
-                fEntries.splice(fEntries.begin(), fEntries, it);
-                return it->second;
-            }
-        }
-        return {};
-    }
-
-    void Keep(const TPictureKey &key, const QImage &image)
-    {
-        const qint64 bytes = image.sizeInBytes();
-        if (bytes > kBytes)
-            return;
-        const std::lock_guard<std::mutex> lock(fLock);
-        for (const auto &entry : fEntries)
-            if (entry.first == key)
-                return; // another worker decoded it meanwhile
-        fEntries.emplace_front(key, image);
-        fBytes += bytes;
-        while (fBytes > kBytes || fEntries.size() > kEntries) {
-            fBytes -= fEntries.back().second.sizeInBytes();
-            fEntries.pop_back();
-        }
-    }
-
-    void Forget(std::uint64_t column)
-    {
-        const std::lock_guard<std::mutex> lock(fLock);
-        for (auto it = fEntries.begin(); it != fEntries.end();) {
-            if (it->first.Column == column) {
-                fBytes -= it->second.sizeInBytes();
-                it = fEntries.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-private:
-    // Two photographs of 3000 x 2000 pixels, or many small pictures.
-    static constexpr qint64 kBytes = qint64(64) << 20;
-    static constexpr std::size_t kEntries = 64;
-
-    std::mutex fLock;
-    std::list<std::pair<TPictureKey, QImage>> fEntries; // the latest used first
-    qint64 fBytes = 0;
+    TDecodeTurn() { gDecodeTurns.acquire(); }
+    ~TDecodeTurn() { gDecodeTurns.release(); }
+    TDecodeTurn(const TDecodeTurn &) = delete;
+    TDecodeTurn &operator=(const TDecodeTurn &) = delete;
 };
-
-std::atomic<std::uint64_t> gColumnSerial{0};
 
 // The picture of a kept one's bytes, read as the compiler read its file.
 std::unique_ptr<TDibGraphic> keptGraphic(const TKeptPicture &kept)
@@ -196,9 +129,7 @@ QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels)
 
 // ---- Column ----------------------------------------------------------------------------------
 
-TWRBitmapColumn::TWRBitmapColumn() : fSerial(++gColumnSerial) { FGType = TWRGType::gBmpCol; }
-
-TWRBitmapColumn::~TWRBitmapColumn() { TPictureCache::Instance().Forget(fSerial); }
+TWRBitmapColumn::TWRBitmapColumn() { FGType = TWRGType::gBmpCol; }
 
 qint64 TWRBitmapColumn::EmbeddedSize() const
 {
@@ -253,7 +184,6 @@ void TWRBitmapColumn::LoadProperty(quint8 tag, TWRReader &reader)
     case TWRFlag::wrPictData:
         ImbeddedPicts.clear();
         KeptPictures.clear();
-        TPictureCache::Instance().Forget(fSerial);
         // The length comes from the file: ReadBytes refuses a negative one, or one
         // beyond what is left, before a block of its size is made.
         ImbeddedPicts = reader.ReadBytes(reader.ReadInt64());
@@ -290,32 +220,6 @@ std::unique_ptr<TDibGraphic> TWRBitmapColumn::Picture(const TBitmapRecord &recor
     }
 }
 
-QImage TWRBitmapColumn::decodedPicture(const TBitmapRecord &record, int n) const
-{
-    TPictureKey key;
-    key.Column = fSerial;
-    if (Imbed) {
-        key.Offset = record.Offset;
-        key.Size = record.Size;
-    } else {
-        if (n >= DText.size())
-            return {};
-        // A file changed since it was last drawn is read again.
-        const QFileInfo info(DText.at(n));
-        key.File = info.absoluteFilePath();
-        key.Size = info.size();
-        key.Stamp = info.lastModified().toMSecsSinceEpoch();
-    }
-    TPictureCache &cache = TPictureCache::Instance();
-    if (QImage found = cache.Find(key); !found.isNull())
-        return found;
-    const std::unique_ptr<TDibGraphic> graphic = Picture(record, n);
-    if (!graphic || graphic->Empty())
-        return {};
-    cache.Keep(key, graphic->Image);
-    return graphic->Image;
-}
-
 void TWRBitmapColumn::Draw(TWRDraw &draw)
 {
     const TRect r = DrawFrame(draw);
@@ -346,10 +250,11 @@ void TWRBitmapColumn::Draw(TWRDraw &draw)
         if (banded && (y2 < shown.top() || y1 > shown.bottom()))
             continue;
 
-        const QImage decoded = decodedPicture(record, n);
-        if (decoded.isNull())
+        const TDecodeTurn turn;
+        const std::unique_ptr<TDibGraphic> graphic = Picture(record, n);
+        if (!graphic || graphic->Empty())
             continue;
-        QImage picture = CalibratedRows(decoded, record.HeaderPixels, record.FooterPixels);
+        QImage picture = CalibratedRows(graphic->Image, record.HeaderPixels, record.FooterPixels);
 
         TRect target{r.Left, y1, r.Right, y2};
         if (!Stretch) {

@@ -7,18 +7,17 @@
 // per record, the file's full path, in record order; embedded ones have none and
 // are found in ImbeddedPicts by the record's Offset and Size.
 //
-// Pictures are decoded only for the records on the band being drawn. Embedded
-// pictures compiled from their files are kept as the files' bytes (a photograph's
-// JPEG, not its bitmap) and made BMP streams only when the log is saved; decoded
-// pictures are shared by the bands and pages drawn at once through a small cache of
-// bounded size, so memory follows a few pictures however many the log has.
+// Pictures are decoded only for the records on the band being drawn, two at most
+// at once, and freed right after drawing. Embedded pictures compiled from their
+// files are kept as the files' bytes (a photograph's JPEG, not its bitmap) and made
+// BMP streams only when the log is saved, so memory follows two pictures however
+// many the log has and however many workers draw.
 #include "compile/wr_body.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,7 +64,6 @@ struct TKeptPicture {
 class TWRBitmapColumn : public TWRBodyRect {
 public:
     TWRBitmapColumn();
-    ~TWRBitmapColumn() override;
     QString ClassName() const override { return QStringLiteral("TWRBitmapColumn"); }
 
     // Every record on the page whose picture can be read, its interval filled
@@ -105,13 +103,6 @@ public:
     // picture; empty when a kept picture no longer gives the stream it was placed by.
     QByteArray EmbeddedStreams() const;
 
-private:
-    // The picture of record n from the cache of decoded pictures, decoded and kept
-    // there when it is not in it; null when there is none.
-    QImage decodedPicture(const TBitmapRecord &record, int n) const;
-
-    // Names the column's pictures in the cache of decoded pictures.
-    std::uint64_t fSerial;
 };
 
 // Registers the column by its class name.
