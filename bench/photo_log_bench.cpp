@@ -19,6 +19,7 @@
 #include "logview/log_document.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
+#include "platform/large_blocks.h"
 
 #include <QDir>
 #include <QImage>
@@ -146,6 +147,8 @@ BENCHMARK(BM_PhotoLogPng)->Unit(benchmark::kMillisecond)->Iterations(1)->UseReal
 
 int main(int argc, char **argv)
 {
+    // As the program does it (RunMainBlock).
+    wm::ReleaseLargeBlocksWhenFreed();
     return wm::bench::RunBenchmarkSession(argc, argv, [](const QTemporaryDir &dir, wm::TDNA &settings) {
         gFolder = dir.path();
         settings.ProjectFolder = dir.path() + QLatin1Char('/');

@@ -28,6 +28,7 @@
 #include "logview/log_document.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
+#include "platform/large_blocks.h"
 #include "platform/format_settings.h"
 #include "platform/screen_metrics.h"
 #include "platform/shell_service.h"
@@ -568,6 +569,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // As the program does it (RunMainBlock).
+    wm::ReleaseLargeBlocksWhenFreed();
     wm::InitFormatSettings();
     QGuiApplication app(argc, argv);
     wm::RegisterDesignKinds();
