@@ -30,6 +30,7 @@
 #include "logview/log_print.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
+#include "platform/large_blocks.h"
 #include "platform/format_settings.h"
 #include "platform/printer_service.h"
 #include "platform/screen_metrics.h"
@@ -285,6 +286,17 @@ void sameAsEarlier(wm::TLogDocument &doc, const QString &, TFigures &f)
     }
 }
 
+void pageJpegs(wm::TLogDocument &doc, const QString &folder, TFigures &f)
+{
+    wm::TRasterExportOptions o = wm::DefaultRasterOptions(doc, wm::TRasterFormat::rfJpeg);
+    o.Dpi = kDpi;
+    o.Display = false;
+    o.StartPage = 1;
+    o.EndPage = doc.GetPageCount();
+    f.Pages = o.EndPage;
+    failUnlessOk(wm::WriteRaster(doc, QDir(folder).filePath(QStringLiteral("big.jpg")), o, wm::NoJobFeedback()), f);
+}
+
 // The viewer's repaint: a viewport of one page at screen resolution drawn at
 // evenly spread scroll positions from the top to the end of the log. The first
 // draw also lays the log out and is reported apart.
@@ -417,7 +429,7 @@ void usage()
         "  --data FILE            use this .ldat8 instead of generating one (same table names)\n"
         "  --threads N            render threads, 0 = all cores (default 0)\n"
         "  --skip-full-one-page   leave out the one-page PNG at 1 m per inch (the longest step)\n"
-        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, viewport, same, print\n"
+        "  --only K[,K...]        only these steps: compile, pdf, png10, png1, pages, jpeg, viewport, same, print\n"
         "  --viewport-positions N scroll positions for the viewport repaint (default 12)\n"
         "  --fork                 run each step in a child process (peak from its rusage)\n");
 }
@@ -550,6 +562,7 @@ int run(const TOptions &o)
         {"png10", "compile + one-page PNG 10 m/in", onePagePng(10.0)},
         {"png1", "compile + one-page PNG 1 m/in", onePagePng(1.0)},
         {"pages", "compile + page PNGs", pagePngs},
+        {"jpeg", "compile + page JPEGs", pageJpegs},
         {"viewport", "compile + viewport repaints", viewportRepaints(o.ViewportPositions)},
         {"same", "compile + pages both ways", sameAsEarlier},
         {"print", "compile + print to a PDF printer", printPages},
@@ -605,6 +618,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // As the program does it (RunMainBlock).
+    wm::ReleaseLargeBlocksWhenFreed();
     wm::InitFormatSettings();
     QGuiApplication app(argc, argv);
     wm::RegisterDesignKinds();

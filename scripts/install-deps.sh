@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-image-formats-plugins libqt6svg6
   libgl-dev libxkbcommon-dev
   libpugixml-dev libzip-dev libfreeimage-dev libtiff-dev libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev
+  libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth libxml2-utils desktop-file-utils shared-mime-info

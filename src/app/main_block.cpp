@@ -24,6 +24,7 @@
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
 #include "platform/instance_guard.h"
+#include "platform/large_blocks.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
 #include "resources/ui/line_type_dialog.h"
@@ -180,6 +181,7 @@ bool TakeRestartRequest()
 
 int RunMainBlock(int argc, char **argv, const std::function<void()> &registerClasses)
 {
+    ReleaseLargeBlocksWhenFreed();
     InitFormatSettings();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -80,15 +80,48 @@ bool pictureExists(const QString &fileName)
     return info.exists() && info.isFile();
 }
 
-// The picture as a BMP stream; empty when it cannot be read or written (the
-// reader has told the user why).
-QByteArray bmpStreamOf(const QString &fileName)
+// Whether the picture drawn from its file has the pixels of the picture drawn from
+// the BMP stream the compiled log stores for it.
+bool drawsAsStream(const TDibGraphic &graphic, QBuffer &stream)
 {
-    const std::unique_ptr<TDibGraphic> graphic = LoadGraphicFromFile(fileName);
+    std::unique_ptr<TDibGraphic> back;
+    try {
+        back = LoadGraphicFromStream(stream);
+    } catch (const std::exception &) {
+        return false;
+    }
+    if (!back)
+        return false;
+    const QImage &a = graphic.Image, &b = back->Image;
+    if (a.format() == b.format())
+        return a == b;
+    return a.size() == b.size()
+           && a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The picture to embed, placed at the end of the column's embedded pictures: the
+// bytes of its file where they draw as the BMP stream the compiled log stores for
+// it, else that stream. False when it cannot be read or written (the reader has
+// told the user why).
+bool keepPicture(const QString &fileName, const TWRBitmapColumn &column, TKeptPicture &kept)
+{
+    QByteArray fileBytes;
+    const std::unique_ptr<TDibGraphic> graphic = LoadGraphicFromFile(fileName, &fileBytes);
     if (!graphic || graphic->Empty())
-        return QByteArray();
+        return false;
     const std::unique_ptr<QBuffer> stream = GraphicToBmpStream(*graphic);
-    return stream ? stream->data() : QByteArray();
+    if (!stream || stream->data().isEmpty())
+        return false;
+    kept.Offset = column.EmbeddedSize();
+    kept.StreamSize = stream->data().size();
+    if (drawsAsStream(*graphic, *stream)) {
+        kept.FileBytes = fileBytes;
+        kept.Kind = quint8(ImageKindFromExtension(fileName));
+    } else {
+        kept.FileBytes = stream->data();
+        kept.Kind = quint8(TImageKind::ikBmp);
+    }
+    return true;
 }
 
 // Shows how far the pictures have come and lets the user cancel: the status
@@ -188,13 +221,13 @@ void SaveBitmapColumn(TWRCompiler &compiler, const TldRasterColumn &item, TBaseD
         record.FooterPixels = picture->FooterPixels;
         if (column.Imbed) {
             reportPicture(rowIndex, rows);
-            const QByteArray bmp = bmpStreamOf(fileName);
-            if (bmp.isEmpty())
+            TKeptPicture kept;
+            if (!keepPicture(fileName, column, kept))
                 return;
             record.Index = embedded++;
-            record.Offset = column.ImbeddedPicts.size();
-            record.Size = bmp.size();
-            column.ImbeddedPicts.append(bmp);
+            record.Offset = kept.Offset;
+            record.Size = kept.StreamSize;
+            column.KeptPictures.push_back(std::move(kept));
         } else {
             record.Index = column.DText.size();
             writer.AddLine(fileName);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <semaphore>
 
 namespace wm {
 
@@ -39,6 +40,48 @@ void drawScaled(QPainter &painter, const QImage &picture, const TRect &target, c
     const QRectF source((part.left() - t.left()) * sx, (part.top() - t.top()) * sy, part.width() * sx,
                         part.height() * sy);
     painter.drawImage(part, picture, source);
+}
+
+// ---- Decoded pictures ------------------------------------------------------------------------
+
+// A whole picture decoded takes its pixels several times over while it is read and
+// drawn (a photograph of 3000 x 2000 pixels about 70 MB); two at most are decoded at
+// once, however many workers draw, so memory follows two pictures, not one a worker.
+std::counting_semaphore<2> gDecodeTurns(2);
+
+class TDecodeTurn {
+public:
+    TDecodeTurn() { gDecodeTurns.acquire(); }
+    ~TDecodeTurn() { gDecodeTurns.release(); }
+    TDecodeTurn(const TDecodeTurn &) = delete;
+    TDecodeTurn &operator=(const TDecodeTurn &) = delete;
+};
+
+// The picture of a kept one's bytes, read as the compiler read its file.
+std::unique_ptr<TDibGraphic> keptGraphic(const TKeptPicture &kept)
+{
+    std::unique_ptr<TDibGraphic> graphic = NewGraphicOfKind(TImageKind(kept.Kind));
+    if (!graphic)
+        return nullptr;
+    try {
+        graphic->LoadFromBytes(kept.FileBytes);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+    return graphic->Empty() ? nullptr : std::move(graphic);
+}
+
+// The BMP stream the compiled-log file holds for a kept picture; empty when it
+// cannot be made or is not the length it was placed by.
+QByteArray keptStream(const TKeptPicture &kept)
+{
+    if (kept.Kind == quint8(TImageKind::ikBmp))
+        return kept.FileBytes.size() == kept.StreamSize ? kept.FileBytes : QByteArray();
+    const std::unique_ptr<TDibGraphic> graphic = keptGraphic(kept);
+    const std::unique_ptr<QBuffer> stream = graphic ? GraphicToBmpStream(*graphic) : nullptr;
+    if (!stream || stream->data().size() != kept.StreamSize)
+        return QByteArray();
+    return stream->data();
 }
 
 } // namespace
@@ -88,6 +131,26 @@ QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels)
 
 TWRBitmapColumn::TWRBitmapColumn() { FGType = TWRGType::gBmpCol; }
 
+qint64 TWRBitmapColumn::EmbeddedSize() const
+{
+    qint64 size = ImbeddedPicts.size();
+    for (const TKeptPicture &kept : KeptPictures)
+        size += kept.StreamSize;
+    return size;
+}
+
+QByteArray TWRBitmapColumn::EmbeddedStreams() const
+{
+    QByteArray block = ImbeddedPicts;
+    for (const TKeptPicture &kept : KeptPictures) {
+        const QByteArray stream = keptStream(kept);
+        if (stream.isEmpty())
+            return QByteArray();
+        block += stream;
+    }
+    return block;
+}
+
 bool TWRBitmapColumn::Save(TWRWriter &writer)
 {
     if (!TWRBodyRect::Save(writer))
@@ -96,10 +159,17 @@ bool TWRBitmapColumn::Save(TWRWriter &writer)
     writer.SaveBoolean(TWRFlag::wrFrame, Frame);
     writer.SaveBoolean(TWRFlag::wrImbed, Imbed);
     writer.SaveBoolean(TWRFlag::wrClip, ClipWidth);
-    if (Imbed && !ImbeddedPicts.isEmpty()) {
+    if (Imbed && EmbeddedSize() > 0) {
         writer.SaveFlag(TWRFlag::wrPictData);
-        writer.WriteInt64(ImbeddedPicts.size());
+        writer.WriteInt64(EmbeddedSize());
         writer.WriteBytes(ImbeddedPicts);
+        // One picture's stream at a time: the log never holds them all as bitmaps.
+        for (const TKeptPicture &kept : KeptPictures) {
+            const QByteArray stream = keptStream(kept);
+            if (stream.isEmpty())
+                return false;
+            writer.WriteBytes(stream);
+        }
     }
     return true;
 }
@@ -113,6 +183,7 @@ void TWRBitmapColumn::LoadProperty(quint8 tag, TWRReader &reader)
     case TWRFlag::wrClip: ClipWidth = reader.ReadBoolean(); break;
     case TWRFlag::wrPictData:
         ImbeddedPicts.clear();
+        KeptPictures.clear();
         // The length comes from the file: ReadBytes refuses a negative one, or one
         // beyond what is left, before a block of its size is made.
         ImbeddedPicts = reader.ReadBytes(reader.ReadInt64());
@@ -125,6 +196,13 @@ std::unique_ptr<TDibGraphic> TWRBitmapColumn::Picture(const TBitmapRecord &recor
 {
     if (!Imbed)
         return n < DText.size() ? TryLoadGraphicFromFile(DText.at(n)) : nullptr;
+    if (record.Offset >= ImbeddedPicts.size() && !KeptPictures.empty()) {
+        const auto kept = std::lower_bound(KeptPictures.begin(), KeptPictures.end(), record.Offset,
+                                           [](const TKeptPicture &p, qint64 offset) { return p.Offset < offset; });
+        if (kept == KeptPictures.end() || kept->Offset != record.Offset || kept->StreamSize != record.Size)
+            return nullptr;
+        return keptGraphic(*kept);
+    }
     // Offset and Size come from the file: a stream that does not lie wholly
     // inside the embedded pictures is no picture.
     if (record.Offset < 0 || record.Size <= 0 || record.Offset > ImbeddedPicts.size() - record.Size)
@@ -172,6 +250,7 @@ void TWRBitmapColumn::Draw(TWRDraw &draw)
         if (banded && (y2 < shown.top() || y1 > shown.bottom()))
             continue;
 
+        const TDecodeTurn turn;
         const std::unique_ptr<TDibGraphic> graphic = Picture(record, n);
         if (!graphic || graphic->Empty())
             continue;

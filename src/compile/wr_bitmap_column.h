@@ -7,8 +7,11 @@
 // per record, the file's full path, in record order; embedded ones have none and
 // are found in ImbeddedPicts by the record's Offset and Size.
 //
-// Pictures are decoded only for the records on the page being drawn and freed
-// right after drawing, so memory follows one picture however many the log has.
+// Pictures are decoded only for the records on the band being drawn, two at most
+// at once, and freed right after drawing. Embedded pictures compiled from their
+// files are kept as the files' bytes (a photograph's JPEG, not its bitmap) and made
+// BMP streams only when the log is saved, so memory follows two pictures however
+// many the log has and however many workers draw.
 #include "compile/wr_body.h"
 
 #include <QByteArray>
@@ -16,6 +19,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace wm {
 
@@ -45,6 +49,17 @@ QByteArray BitmapRecordBytes(const TBitmapRecord &record);
 // left out. A picture calibrated to its whole height (0 and its height), or rows
 // that span nothing, come back whole.
 QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels);
+
+// An embedded picture kept as the bytes of its file while the log is in memory. Its
+// place among the embedded pictures is that of the BMP stream the file holds for it
+// (Offset and StreamSize, as in its record), made again from FileBytes on Save.
+struct TKeptPicture {
+    qint64 Offset = 0;
+    qint64 StreamSize = 0;
+    QByteArray FileBytes;
+    // The file's kind by its extension, read as the picture was read when compiled.
+    quint8 Kind = 0; // TImageKind
+};
 
 class TWRBitmapColumn : public TWRBodyRect {
 public:
@@ -78,8 +93,16 @@ public:
     // A picture wider than the column at its scale is cut at the column's
     // width rather than overflowing.
     bool ClipWidth = false;
-    // The embedded pictures as BMP streams, one after the other.
+    // The embedded pictures as BMP streams, one after the other, as read from a
+    // compiled-log file; the pictures kept as file bytes follow them.
     QByteArray ImbeddedPicts;
+    std::vector<TKeptPicture> KeptPictures;
+    // The length of the embedded pictures' block in the file.
+    qint64 EmbeddedSize() const;
+    // The block as the file holds it: ImbeddedPicts and the BMP stream of each kept
+    // picture; empty when a kept picture no longer gives the stream it was placed by.
+    QByteArray EmbeddedStreams() const;
+
 };
 
 // Registers the column by its class name.

@@ -27,7 +27,8 @@ enum class TOrderedEnd { Done, Cancelled, Stopped };
 
 // Makes pieces 0..count-1 with make (on up to threads workers; make must not
 // touch the feedback or anything the others write) and hands each to take in
-// order on the calling thread. At most window pieces are made ahead of take.
+// order on the calling thread. At most window pieces (2 x threads when window is
+// 0) are made ahead of take, counting those under way while take has one.
 // Cancel is asked while waiting and before each piece: the workers then start
 // nothing new and the run ends Cancelled once the pieces under way are done. A
 // feedback with a CancelFlag stops the workers at the moment Cancel is pressed,

@@ -6,6 +6,7 @@
 #include "logview/log_document.h"
 #include "platform/bmp_band_writer.h"
 #include "platform/image_codec.h"
+#include "platform/jpeg_band_writer.h"
 #include "platform/pdf_page_writer.h"
 #include "platform/png_band_writer.h"
 #include "platform/row_deflate.h"
@@ -96,12 +97,12 @@ TOutputResult endOf(TOrderedEnd end, const QString &writerError)
 template <class T>
 TOutputResult runBands(const std::vector<TBand> &bands, const std::function<T(const TBand &)> &make,
                        const std::function<bool(const TBand &, T &&)> &take, const QString &writerError,
-                       IJobFeedback &feedback)
+                       IJobFeedback &feedback, int window = 0)
 {
     try {
         const TOrderedEnd end = RunOrdered<T>(
             int(bands.size()), RenderThreads(), [&](int i) { return make(bands[std::size_t(i)]); },
-            [&](int i, T &&value) { return take(bands[std::size_t(i)], std::move(value)); }, feedback);
+            [&](int i, T &&value) { return take(bands[std::size_t(i)], std::move(value)); }, feedback, window);
         return endOf(end, writerError);
     } catch (const Exception &e) {
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
@@ -285,7 +286,9 @@ private:
     QString fError;
 };
 
-// BMP and TIFF take the drawn rows and convert them as they write.
+// BMP, TIFF and JPEG take the drawn rows and convert them as they write. A drawn band
+// is many times a deflated one, so each worker holds at most one beyond the band
+// being written.
 template <class Writer>
 TOutputResult imageBands(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
                          const std::function<bool(Writer &, const QString &)> &open, IJobFeedback &feedback)
@@ -305,7 +308,7 @@ TOutputResult imageBands(const ISheetSource &sheets, const std::function<QString
             image = QImage();
             return files.End(band, written);
         },
-        QString(), feedback);
+        QString(), feedback, RenderThreads());
     if (result.Status == TOutputStatus::FileError)
         result.Text = files.Error();
     return result;
@@ -328,32 +331,6 @@ TOutputResult pngSheets(const ISheetSource &sheets, const std::function<QString(
     if (result.Status == TOutputStatus::FileError)
         result.Text = files.Error();
     return result;
-}
-
-// JPEG is encoded from the whole sheet.
-TOutputResult jpegSheets(const ISheetSource &sheets, const std::function<QString(int)> &fileOf, TColorDepth color,
-                         int option, IJobFeedback &feedback)
-{
-    const QSize size = sheets.Size();
-    if (const QString refusal = WholeImageRefusal(fileOf(0), TImageCodec::Jpeg, size.width(), size.height());
-        !refusal.isEmpty())
-        return TOutputResult::Failed(TOutputStatus::FileError, refusal);
-    int taken = 0;
-    const int count = sheets.Count();
-    std::vector<TBand> whole;
-    for (int s = 0; s < count; ++s)
-        whole.push_back({s, 0, size.height(), true, true});
-    TOutputResult failure;
-    TOutputResult result = runBands<QImage>(
-        whole, [&](const TBand &band) { return drawBand(sheets, band); },
-        [&](const TBand &band, QImage &&image) {
-            feedback.Progress(taken++, count);
-            failure = WriteRasterFile(std::move(image), fileOf(band.Sheet), TRasterFormat::rfJpeg, color, option,
-                                      sheets.Dpi());
-            return failure.Ok();
-        },
-        QString(), feedback);
-    return result.Status == TOutputStatus::FileError ? failure : result;
 }
 
 } // namespace
@@ -389,7 +366,12 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
     case TRasterFormat::rfJpeg:
         break;
     }
-    return jpegSheets(sheets, fileOf, color, option, feedback);
+    return imageBands<TJpegBandWriter>(sheets, fileOf,
+                                       [&](TJpegBandWriter &w, const QString &name) {
+                                           return w.Open(name, size.width(), size.height(), kind, sheets.Dpi(),
+                                                         option);
+                                       },
+                                       feedback);
 }
 
 } // namespace wm

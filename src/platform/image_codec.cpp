@@ -1065,7 +1065,8 @@ QString TiffCompressionProblem(TTiffCompression compression, bool blackWhite)
 
 bool CanWriteInBands(TImageCodec codec)
 {
-    return codec == TImageCodec::Png || codec == TImageCodec::Bmp || codec == TImageCodec::Tiff;
+    return codec == TImageCodec::Png || codec == TImageCodec::Bmp || codec == TImageCodec::Tiff
+           || codec == TImageCodec::Jpeg;
 }
 
 QString WholeImageRefusal(const QString &fileName, TImageCodec codec, qint64 width, qint64 height)

@@ -104,7 +104,7 @@ constexpr int MaxJpegSide = 65500;
 QString JpegSizeProblem(qint64 width, qint64 height);
 
 // Whether a file of the codec can be written band by band (TPngBandWriter,
-// TBmpBandWriter, TTiffBandWriter), so that memory follows one band; the others are
+// TBmpBandWriter, TTiffBandWriter, TJpegBandWriter), so that memory follows one band; the others are
 // written from the whole image by EncodeImage.
 bool CanWriteInBands(TImageCodec codec);
 // The most memory an image made whole for EncodeImage may take (4 bytes a pixel).

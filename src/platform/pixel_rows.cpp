@@ -159,4 +159,30 @@ void TPixelRows::Pack(int y, uchar *out) const
     }
 }
 
+QString BandTakingProblem(const QImage &band, const TPixelRows &rows, int width, int height, qint64 rowsDone)
+{
+    if (QString problem = BandRowsProblem(band.width(), band.height(), width, height, rowsDone); !problem.isEmpty())
+        return problem;
+    return rows.IsNull() ? QStringLiteral("Not enough memory for a band of the image.") : QString();
+}
+
+void TStoredRow::Reset(TPixelKind kind, bool monoAsGrey, int width)
+{
+    monoAsGrey_ = monoAsGrey && kind == TPixelKind::Mono1;
+    width_ = width;
+    row_.assign(size_t(PackedRowBytes(monoAsGrey_ ? TPixelKind::Gray8 : kind, width)), 0);
+    packed_.assign(monoAsGrey_ ? size_t(PackedRowBytes(kind, width)) : 0, 0);
+}
+
+const uchar *TStoredRow::Pack(const TPixelRows &rows, int y)
+{
+    if (!monoAsGrey_) {
+        rows.Pack(y, row_.data());
+        return row_.data();
+    }
+    rows.Pack(y, packed_.data());
+    for (int x = 0; x < width_; ++x) row_[size_t(x)] = (packed_[size_t(x >> 3)] & (0x80u >> (x & 7))) ? 255 : 0;
+    return row_.data();
+}
+
 } // namespace wm

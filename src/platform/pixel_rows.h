@@ -5,6 +5,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <vector>
+
 namespace wm {
 
 // How a row of pixels is stored.
@@ -31,6 +33,10 @@ QString KindName(TPixelKind kind);
 // of which rowsDone rows are written, else the reason, for a message.
 QString BandRowsProblem(int bandWidth, int bandRows, int width, int height, qint64 rowsDone);
 
+class TPixelRows;
+// BandRowsProblem, or why the band's rows could not be read (memory).
+QString BandTakingProblem(const QImage &band, const TPixelRows &rows, int width, int height, qint64 rowsDone);
+
 // Empty when all height rows are written, else the reason a file cannot end yet.
 QString MissingRowsProblem(qint64 rowsDone, int height);
 
@@ -51,6 +57,20 @@ private:
     QImage source_;
     TPixelKind kind_;
     bool direct_ = false; // the rows are already packed in this kind
+};
+
+// One row at a time in the form a file stores: the kind of the rows, or 8-bit grey of
+// only black and white for black and white in a file that holds no one-bit images (JPEG).
+class TStoredRow {
+public:
+    void Reset(TPixelKind kind, bool monoAsGrey, int width);
+    // Row y of rows, valid until the next call.
+    const uchar *Pack(const TPixelRows &rows, int y);
+
+private:
+    bool monoAsGrey_ = false;
+    int width_ = 0;
+    std::vector<uchar> row_, packed_;
 };
 
 } // namespace wm

@@ -131,32 +131,20 @@ bool TTiffBandWriter::Open(const QString &fileName, int width, int height, TPixe
     if (ok) ok = TIFFSetField(tiff_, TIFFTAG_PHOTOMETRIC, rgb ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
     if (ok) ok = TIFFSetField(tiff_, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff_, 0));
     if (!ok) return libraryFailed(QStringLiteral("The TIFF writer does not take this image."));
-    row_.assign(size_t(PackedRowBytes(stored, width)), 0);
-    packed_.assign(size_t(PackedRowBytes(kind, width)), 0);
+    row_.Reset(kind, monoAsGrey_, width);
     return true;
 }
 
 bool TTiffBandWriter::WriteBand(const QImage &band)
 {
     if (!tiff_) return false;
-    if (const QString problem = BandRowsProblem(band.width(), band.height(), width_, height_, rowsDone_);
-        !problem.isEmpty()) {
+    const TPixelRows rows(band, kind_);
+    if (const QString problem = BandTakingProblem(band, rows, width_, height_, rowsDone_); !problem.isEmpty()) {
         close();
         return file_.Fail(problem);
     }
-    const TPixelRows rows(band, kind_);
-    if (rows.IsNull()) {
-        close();
-        return file_.Fail(QStringLiteral("Not enough memory for a band of the image."));
-    }
     for (int y = 0; y < rows.Height(); ++y) {
-        if (monoAsGrey_) {
-            rows.Pack(y, packed_.data());
-            for (int x = 0; x < width_; ++x) row_[size_t(x)] = (packed_[size_t(x >> 3)] & (0x80u >> (x & 7))) ? 255 : 0;
-        } else {
-            rows.Pack(y, row_.data());
-        }
-        if (TIFFWriteScanline(tiff_, row_.data(), uint32_t(rowsDone_), 0) < 0)
+        if (TIFFWriteScanline(tiff_, const_cast<uchar *>(row_.Pack(rows, y)), uint32_t(rowsDone_), 0) < 0)
             return libraryFailed(QStringLiteral("The TIFF rows could not be written."));
         ++rowsDone_;
     }

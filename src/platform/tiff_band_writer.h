@@ -5,7 +5,6 @@
 #include "platform/image_codec.h"
 #include "platform/pixel_rows.h"
 
-#include <vector>
 
 typedef struct tiff TIFF;
 
@@ -45,7 +44,7 @@ private:
     int width_ = 0, height_ = 0;
     TPixelKind kind_ = TPixelKind::Rgb24;
     bool monoAsGrey_ = false; // black and white stored as 8-bit grey (JPEG)
-    std::vector<uchar> row_, packed_;
+    TStoredRow row_;
     qint64 rowsDone_ = 0;
 };
 

@@ -75,14 +75,16 @@ void TDibGraphic::LoadFromBytes(const QByteArray &bytes)
     ImageFormat = raster.Format;
 }
 
-void TDibGraphic::LoadFromFile(const QString &fileName)
+void TDibGraphic::LoadFromFile(const QString &fileName, QByteArray *fileBytes)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     if (file.size() > qint64(std::numeric_limits<int>::max() / 2))
         throw Exception(QStringLiteral("The file \"%1\" is too large for a picture.").arg(fileName));
-    LoadFromBytes(file.readAll());
+    const QByteArray bytes = file.readAll();
+    LoadFromBytes(bytes);
+    if (fileBytes) *fileBytes = bytes;
 }
 
 void TDibGraphic::LoadFromStream(QIODevice &stream)
@@ -218,13 +220,14 @@ namespace {
 
 // The picture of an existing file chosen by its extension; a failure's reason goes
 // to error, and what was read before it stays.
-std::unique_ptr<TDibGraphic> LoadFileOfKind(const QString &fileName, std::optional<QString> &error)
+std::unique_ptr<TDibGraphic> LoadFileOfKind(const QString &fileName, std::optional<QString> &error,
+                                            QByteArray *fileBytes = nullptr)
 {
     std::unique_ptr<TDibGraphic> graphic;
     try {
         graphic = NewGraphicOfKind(ImageKindFromExtension(fileName));
         if (!graphic) throw Exception(QString::fromLatin1(UnknownImageTypeText));
-        graphic->LoadFromFile(fileName);
+        graphic->LoadFromFile(fileName, fileBytes);
     } catch (const std::exception &e) {
         error = ErrorText(e);
     }
@@ -240,11 +243,11 @@ bool IsFile(const QString &fileName)
 
 } // namespace
 
-std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName)
+std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName, QByteArray *fileBytes)
 {
     if (!IsFile(fileName)) return nullptr;
     std::optional<QString> error;
-    std::unique_ptr<TDibGraphic> graphic = LoadFileOfKind(fileName, error);
+    std::unique_ptr<TDibGraphic> graphic = LoadFileOfKind(fileName, error, fileBytes);
     if (error) {
         TMessageRequest request;
         request.Type = TMsgDlgType::mtCustom;

@@ -50,7 +50,8 @@ public:
     virtual TImageKind Kind() const { return TImageKind::ikUnknown; }
     // Reads the picture; raises Exception with the reason when it cannot.
     virtual void LoadFromBytes(const QByteArray &bytes);
-    void LoadFromFile(const QString &fileName);
+    // fileBytes, when given, gets the bytes the picture was read from.
+    void LoadFromFile(const QString &fileName, QByteArray *fileBytes = nullptr);
     void LoadFromStream(QIODevice &stream);
     // Writes the picture; raises Exception with the reason when it cannot. A file is
     // replaced only once the new one is complete.
@@ -146,8 +147,9 @@ TImageKind ImageKindFromSignature(QIODevice &stream);
 std::unique_ptr<TDibGraphic> NewGraphicOfKind(TImageKind kind);
 
 // The picture in a file chosen by its extension; nullptr for a missing file, and after
-// telling the user for any other failure.
-std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName);
+// telling the user for any other failure. fileBytes, when given, gets the bytes of the
+// file the picture was read from.
+std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName, QByteArray *fileBytes = nullptr);
 // Like LoadGraphicFromFile, but telling nobody: nullptr for a missing file and for
 // any other failure. For drawing, which runs on worker threads and again for every
 // page, where a message box has no place.

@@ -156,6 +156,7 @@ TEST_F(IntervalBuilders, EmbeddedPicturesLieOneAfterAnother)
     // Three pictures are stored; the missing one and the two that cannot be read
     // leave no record and nothing in the block.
     ASSERT_EQ(RecordCount(column.Data, TBitmapRecord::RecordSize), 3);
+    const QByteArray block = column.EmbeddedStreams();
     const qint64 sizes[] = {1014, 2022, 510};
     const qint64 offsets[] = {0, 1014, 3036};
     const double tops[] = {0, 1, 5};
@@ -170,14 +171,15 @@ TEST_F(IntervalBuilders, EmbeddedPicturesLieOneAfterAnother)
         EXPECT_EQ(r.Size, sizes[i]);
         EXPECT_EQ(r.HeaderPixels, 3);
         EXPECT_EQ(r.FooterPixels, 70);
-        QByteArray stream = column.ImbeddedPicts.mid(r.Offset, r.Size);
+        QByteArray stream = block.mid(r.Offset, r.Size);
         QBuffer buffer(&stream);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
         const std::unique_ptr<TDibGraphic> picture = LoadGraphicFromStream(buffer);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->Height(), heights[i]);
     }
-    EXPECT_EQ(column.ImbeddedPicts.size(), 1014 + 2022 + 510);
+    EXPECT_EQ(block.size(), 1014 + 2022 + 510);
+    EXPECT_EQ(column.EmbeddedSize(), block.size());
     EXPECT_TRUE(column.DText.isEmpty());
     EXPECT_EQ(column.DataTop, 0.0);
     EXPECT_EQ(column.DataBase, 6.0);
@@ -190,6 +192,71 @@ TEST_F(IntervalBuilders, EmbeddedPicturesLieOneAfterAnother)
     ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("empty.bmp")));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("old.wmf")));
+}
+
+// Embedded photographs stay their compressed files while the log is in memory; the
+// compiled log still holds the BMP stream of each, and every picture decodes from
+// what is kept to the pixels of that stream, whatever the kind of its file.
+TEST_F(IntervalBuilders, EmbeddedPicturesAreKeptAsTheirFilesAndReadAsTheStoredStreams)
+{
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 300, y * 255 / 200, (x + y) % 256));
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(qRgba(200, 30, 30, 90));
+    QImage palette = photo.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const struct {
+        const char *File;
+        QImage Image;
+        const char *Format;
+    } files[] = {
+        {"photo.jpg", photo, "JPG"},
+        {"grey.jpg", photo.convertToFormat(QImage::Format_Grayscale8), "JPG"},
+        {"clear.png", clear, "PNG"},
+        {"palette.png", palette, "PNG"},
+        {"photo.tif", photo, "TIFF"},
+    };
+    TBaseDataList &table = addTable(data, wrBitmap, QStringLiteral("Cores"));
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        const QString path = pictures + u'/' + QLatin1String(files[i].File);
+        ASSERT_TRUE(files[i].Image.save(path, files[i].Format)) << files[i].File;
+        addSpan<TBitmapData>(table, double(i), double(i) + 1.0).Filename = path;
+    }
+    addColumn<TldRasterColumn>(QStringLiteral("Cores")).Imbed = true;
+    const auto compiler = compile();
+    const auto &column = this->column<TWRBitmapColumn>(*compiler, 0);
+    ASSERT_EQ(RecordCount(column.Data, TBitmapRecord::RecordSize), int(std::size(files)));
+    ASSERT_EQ(column.KeptPictures.size(), std::size(files));
+    EXPECT_TRUE(column.ImbeddedPicts.isEmpty());
+    // The photograph is held as its JPEG, not as a bitmap.
+    EXPECT_EQ(column.KeptPictures[0].FileBytes, ReadBytes(pictures + QStringLiteral("/photo.jpg")));
+
+    // The file holds what it always held: each picture's BMP stream, one after the other.
+    QByteArray expected;
+    for (const auto &f : files) {
+        const auto graphic = LoadGraphicFromFile(pictures + u'/' + QLatin1String(f.File));
+        ASSERT_TRUE(graphic);
+        expected += GraphicToBmpStream(*graphic)->data();
+    }
+    const QByteArray block = column.EmbeddedStreams();
+    EXPECT_EQ(block, expected);
+    EXPECT_EQ(column.EmbeddedSize(), expected.size());
+
+    // The same column as a compiled-log file gives it back.
+    TWRBitmapColumn stored;
+    stored.Imbed = true;
+    stored.Data = column.Data;
+    stored.ImbeddedPicts = block;
+    for (int n = 0; n < int(std::size(files)); ++n) {
+        SCOPED_TRACE(files[n].File);
+        const TBitmapRecord record = BitmapRecordAt(column.Data, n);
+        const auto kept = column.Picture(record, n);
+        const auto fromStream = stored.Picture(record, n);
+        ASSERT_TRUE(kept && fromStream);
+        EXPECT_EQ(kept->Image.convertToFormat(QImage::Format_ARGB32),
+                  fromStream->Image.convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 TEST_F(IntervalBuilders, LinkedPicturesKeepTheirFullNames)
@@ -210,7 +277,7 @@ TEST_F(IntervalBuilders, LinkedPicturesKeepTheirFullNames)
 
     const auto &column = this->column<TWRBitmapColumn>(*compiler, 0);
     EXPECT_FALSE(column.Imbed);
-    EXPECT_TRUE(column.ImbeddedPicts.isEmpty());
+    EXPECT_EQ(column.EmbeddedSize(), 0);
     EXPECT_EQ(column.DText,
               QStringList({project + QStringLiteral("/core-a.bmp"), pictures + QStringLiteral("/deep/core-b.bmp")}));
     ASSERT_EQ(RecordCount(column.Data, TBitmapRecord::RecordSize), 2);

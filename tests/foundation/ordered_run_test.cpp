@@ -69,6 +69,36 @@ INSTANTIATE_TEST_SUITE_P(Counts, OrderedRun,
                                     (info.param.window > 0 ? "window" + std::to_string(info.param.window) : "");
                          });
 
+// Pieces begun and not yet taken never exceed the window, whether the writer is slow
+// or not: the raster writers rely on it to hold one drawn band per worker.
+TEST(OrderedRunEnds, PiecesAheadOfTheWriterStayWithinTheWindow)
+{
+    for (const int window : {0, 1, 4}) {
+        SCOPED_TRACE(window);
+        constexpr int kThreads = 4;
+        const int limit = window > 0 ? window : 2 * kThreads;
+        std::atomic<int> ahead{0}, most{0};
+        TTestFeedback feedback;
+        const TOrderedEnd end = RunOrdered<int>(
+            120, kThreads,
+            [&](int i) {
+                const int now = ++ahead;
+                for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                return i;
+            },
+            [&](int i, int &&value) {
+                --ahead;
+                if (i % 3 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return value == i;
+            },
+            feedback, window);
+        EXPECT_EQ(end, TOrderedEnd::Done);
+        EXPECT_LE(most.load(), limit + 1); // the piece handed to the writer and not yet counted off
+    }
+}
+
 TEST(OrderedRunEnds, CancelStopsTheWorkersAndTakesNothingMore)
 {
     for (const int threads : {1, 8}) {

@@ -76,6 +76,8 @@ TEST_F(OutputCores, CancelAfterTheSecondPageLeavesFilesSettingsAndDocumentAlone)
     pdf.OnePage = false;
     TRasterExportOptions raster = DefaultRasterOptions(doc, TRasterFormat::rfPng);
     raster.Dpi = 20;
+    TRasterExportOptions jpeg = DefaultRasterOptions(doc, TRasterFormat::rfJpeg);
+    jpeg.Dpi = 20;
     THtmlExportOptions html = DefaultHtmlOptions(doc);
     html.Dpi = 20;
     html.EndPage = kLogFixturePages;
@@ -89,6 +91,8 @@ TEST_F(OutputCores, CancelAfterTheSecondPageLeavesFilesSettingsAndDocumentAlone)
          [&](IJobFeedback &f) { return WritePdf(doc, Out(QStringLiteral("log.pdf")), pdf, f); }},
         {"raster", {Out(QStringLiteral("log3.png")), Out(QStringLiteral("log5.png"))},
          [&](IJobFeedback &f) { return WriteRaster(doc, Out(QStringLiteral("log.png")), raster, f); }},
+        {"jpeg", {Out(QStringLiteral("log3.jpg")), Out(QStringLiteral("log5.jpg"))},
+         [&](IJobFeedback &f) { return WriteRaster(doc, Out(QStringLiteral("log.jpg")), jpeg, f); }},
         {"html", {Out(QStringLiteral("web.html")), Out(QStringLiteral("web3.png"))},
          [&](IJobFeedback &f) { return WriteHtml(doc, Out(QStringLiteral("web.html")), html, f); }},
         {"print", {printer.FileName},

@@ -1,10 +1,12 @@
 #include "log_fixture.h"
 
 #include "compile/lv_header.h"
+#include "foundation/dn_math.h"
 #include "foundation/exceptions.h"
 #include "logview/log_document.h"
 #include "platform/shell_service.h"
 #include "logview/raster_export.h"
+#include "platform/image_codec.h"
 
 #include <FreeImage.h>
 
@@ -202,6 +204,47 @@ TEST_F(RasterExport, FaxCompressionOfColourIsRefusedAndTheEarlierFileStays)
     o.Option = 4; // Group 4 of a true-colour page
     EXPECT_THROW(RunRasterExport(doc, o), Exception);
     EXPECT_EQ(ReadBytes(o.FileName), before);
+}
+
+// JPEG pages are encoded band by band as they are drawn; they must decode to the
+// pixels of the page drawn whole and encoded whole, in every colour depth.
+TEST_F(RasterExport, JpegPagesInBandsDecodeToThePageEncodedWhole)
+{
+    ASSERT_TRUE(Load());
+    settings->ExportDpi = 72;
+    for (const TColorDepth color : {TColorDepth::cdTrue, TColorDepth::cdGray, TColorDepth::cdBW}) {
+        SCOPED_TRACE(int(color));
+        TRasterExportOptions o = Options(TRasterFormat::rfJpeg, QStringLiteral("bands.jpg"));
+        o.CurrentPage = true;
+        o.Color = color;
+        o.Option = 80;
+        RunRasterExport(doc, o);
+
+        const TWRDraw &screen = doc.ScreenDraw();
+        const QImage page = doc.PageToRaster(doc.page - doc.WRList().Header->StartPage,
+                                             MulDiv(screen.PageWidth, o.Dpi, 1000), MulDiv(screen.PageHeight, o.Dpi, 1000),
+                                             o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
+        ASSERT_TRUE(WriteRasterFile(page, whole, TRasterFormat::rfJpeg, color, o.Option, o.Dpi).Ok());
+
+        TRasterImage banded, encodedWhole;
+        QString error;
+        ASSERT_TRUE(DecodeImage(ReadBytes(o.FileName), TImageCodec::Jpeg, banded, error)) << error.toStdString();
+        ASSERT_TRUE(DecodeImage(ReadBytes(whole), TImageCodec::Jpeg, encodedWhole, error)) << error.toStdString();
+        EXPECT_EQ(banded.Format, encodedWhole.Format);
+        EXPECT_EQ(banded.Pixels.dotsPerMeterX(), encodedWhole.Pixels.dotsPerMeterX());
+        const QImage a = banded.Pixels.convertToFormat(QImage::Format_RGB32);
+        const QImage b = encodedWhole.Pixels.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size());
+        int most = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(most, 2);
+    }
 }
 
 TEST_F(RasterExport, CurrentPageIsThePageTheViewShows)

@@ -4,6 +4,7 @@
 #include "compile/wr_bitmap_column.h"
 
 #include "compile/wr_reader_writer.h"
+#include "resources/en_raster_tools.h"
 
 #include "allocation_probe.h"
 #include "wr_column_records.h"
@@ -337,6 +338,65 @@ TEST_F(WRBitmapColumnTest, BandsOfASheetGiveThePixelsOfTheWholeSheet)
     };
     for (int rows : {7, 64})
         EXPECT_EQ(BandDifferences(pictureLog, rows), "") << rows;
+}
+
+// A photograph kept as its JPEG draws the page the compiled-log file's BMP stream of
+// it draws, whole and in bands.
+TEST_F(WRBitmapColumnTest, APhotographKeptAsItsJpegDrawsThePageOfItsStoredStream)
+{
+    QImage photo(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 600, y * 255 / 400, 255 - (x + y) * 255 / 1000));
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&jpeg, "JPG", 80));
+    TKeptPicture kept;
+    kept.FileBytes = jpeg.data();
+    kept.Kind = quint8(TImageKind::ikJpeg);
+    {
+        TJpegGraphic decoded;
+        decoded.LoadFromBytes(kept.FileBytes);
+        kept.StreamSize = GraphicToBmpStream(decoded)->data().size();
+    }
+    const auto photoLog = [&] {
+        auto log = MakeColumnLog();
+        TWRBitmapColumn *column = addPictures(
+            *log, PictureRecords({{3.3, 17.9, 0, 400, 0, 0, kept.StreamSize}, {21.1, 29.9, 40, 360, 1, 0, kept.StreamSize}}),
+            QByteArray());
+        column->KeptPictures = {kept};
+        column->Frame = true;
+        return log;
+    };
+    const std::vector<QImage> pages = ExpectSameLogAfterReload(photoLog());
+    ASSERT_EQ(pages.size(), 2u);
+    TSheet sheet = RenderSheet(photoLog());
+    const auto [left, right] = columnEdges(sheet);
+    EXPECT_GT(sheet.Inked(left, right, sheet.Row(4), sheet.Row(17)), 0);
+    EXPECT_EQ(BandDifferences(photoLog, 16), "");
+}
+
+TEST_F(WRBitmapColumnTest, ALinkedPictureChangedOnDiskIsDrawnAsItIsNow)
+{
+    ASSERT_TRUE(stripedPicture().save(path("core.png"), "PNG"));
+    const auto linkedLog = [&] {
+        auto log = MakeColumnLog();
+        auto *column = log->AddNew<TWRBitmapColumn>();
+        column->SetBoundRect(kColumnUnits);
+        column->Stretch = true;
+        column->Data = PictureRecords({{10, 20, 0, 100, 0, 0, 0}});
+        column->DText = {path("core.png")};
+        return log;
+    };
+    TLogPageRenderer renderer(linkedLog());
+    QImage first = renderer.RenderPage(0, 96);
+    const auto [left, right, y1, y2] = TPlace(renderer.Context());
+    EXPECT_EQ(RgbAt(first, (left + right) / 2, y1), kRed);
+    // Another picture under the same name, one of another size.
+    ASSERT_TRUE(stripes(60, 100, true).scaled(64, 100).save(path("core.png"), "PNG"));
+    const QImage second = renderer.RenderPage(0, 96);
+    EXPECT_EQ(RgbAt(second, left + 1, y1), kRed);
+    EXPECT_EQ(RgbAt(second, right - 2, y1), kYellow);
 }
 
 // ---- Stream form ----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/bmp_band_writer.h"
 #include "platform/image_codec.h"
+#include "platform/jpeg_band_writer.h"
 #include "platform/png_band_writer.h"
 #include "platform/tiff_band_writer.h"
 
@@ -97,6 +98,7 @@ struct TAnyWriter {
     TPngBandWriter Png;
     TBmpBandWriter Bmp;
     TTiffBandWriter Tiff;
+    TJpegBandWriter Jpeg;
     TPixelKind Kind = TPixelKind::Rgb24;
 
     TSteps For(const TWriter &w)
@@ -119,6 +121,14 @@ struct TAnyWriter {
             s.Write = [this](const QImage &band, bool) { return Bmp.WriteBand(band); };
             s.Commit = [this] { return Bmp.Commit(); };
             s.Error = [this] { return Bmp.Error(); };
+            break;
+        case TImageCodec::Jpeg:
+            s.Open = [this](const QString &name, int width, int height, TPixelKind kind) {
+                return Jpeg.Open(name, width, height, kind, 96, 75);
+            };
+            s.Write = [this](const QImage &band, bool) { return Jpeg.WriteBand(band); };
+            s.Commit = [this] { return Jpeg.Commit(); };
+            s.Error = [this] { return Jpeg.Error(); };
             break;
         default: {
             const TTiffCompression compression = w.Compression;
@@ -146,6 +156,7 @@ const TWriter kWriters[] = {
     {"TIFF Group 3 2D", TImageCodec::Tiff, TTiffCompression::tcGroup3_2d, true},
     {"TIFF Group 4", TImageCodec::Tiff, TTiffCompression::tcGroup4, true},
     {"TIFF JPEG", TImageCodec::Tiff, TTiffCompression::tcJPEG, false, true},
+    {"JPEG", TImageCodec::Jpeg, TTiffCompression::tcNone, false, true},
 };
 
 const TPixelKind kKinds[] = {TPixelKind::Rgb24, TPixelKind::Gray8, TPixelKind::Mono1};
@@ -223,6 +234,11 @@ TEST_F(BandWriters, BandsDecodeToThePixelsOfTheWholeImageExport)
                     ASSERT_TRUE(EncodeImage(whole, w.Codec, options, bytes, decodeError) && DecodeImage(bytes, w.Codec, today, decodeError));
                     const double limit = Difference(today.Pixels.convertToFormat(QImage::Format_RGB32), expected).second;
                     EXPECT_LE(Difference(got, expected).second, limit + 0.5);
+                    // A JPEG file has the settings of the whole-image encoder, so it
+                    // decodes to its pixels but for rounding.
+                    if (w.Codec == TImageCodec::Jpeg) {
+                        EXPECT_LE(Difference(got, today.Pixels.convertToFormat(QImage::Format_RGB32)).first, 2);
+                    }
                 } else {
                     EXPECT_EQ(got, expected);
                 }
@@ -441,8 +457,9 @@ TEST(WholeImages, JpegAndOversizedImagesAreRefusedNamingTheFileAndSize)
         if (*c.Reason == '\0') EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
         else EXPECT_EQ(refusal, QStringLiteral("Cannot write file \"%1\". %2").arg(name, QLatin1String(c.Reason)));
     }
-    EXPECT_TRUE(CanWriteInBands(TImageCodec::Png) && CanWriteInBands(TImageCodec::Bmp) && CanWriteInBands(TImageCodec::Tiff));
-    EXPECT_FALSE(CanWriteInBands(TImageCodec::Jpeg));
+    EXPECT_TRUE(CanWriteInBands(TImageCodec::Png) && CanWriteInBands(TImageCodec::Bmp) && CanWriteInBands(TImageCodec::Tiff)
+                && CanWriteInBands(TImageCodec::Jpeg));
+    EXPECT_FALSE(CanWriteInBands(TImageCodec::Tga));
 
     // The whole-image encoder gives the same reason rather than the library's words.
     TRasterImage wide;
