@@ -81,6 +81,9 @@ TEST_F(LogViewer, ScrollShowsPagesDrawnAheadAndApplyShowsNoStalePage)
     viewer->ScaleEd->setValue(viewer->ScaleEd->value() * 2);
     viewer->ApplyBtnClick();
     const QImage applied = shown();
+    // Copy Screen copies the finished view, not the white pages.
+    viewer->CopyScreen();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), direct());
     int ink = 0;
     for (int y = 0; y < applied.height(); ++y)
         for (int x = 0; x < applied.width(); ++x) {
@@ -88,7 +91,6 @@ TEST_F(LogViewer, ScrollShowsPagesDrawnAheadAndApplyShowsNoStalePage)
             ink += c != 0xffffff && c != 0x000000 && c != 0xc0c0c0 ? 1 : 0;
         }
     EXPECT_EQ(ink, 0) << "only white pages, outlines and silver";
-    cache.WaitForDrawing();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown(), direct());
     EXPECT_NE(shown(), before);

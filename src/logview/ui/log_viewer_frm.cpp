@@ -593,7 +593,13 @@ void TLogViewerFrm::CopyElevation()
         QGuiApplication::clipboard()->setText(text.mid(open + 1, close - open - 1));
 }
 
-void TLogViewerFrm::CopyScreen() { QGuiApplication::clipboard()->setImage(PB->grab().toImage()); }
+void TLogViewerFrm::CopyScreen()
+{
+    // The copy is of the finished view: pages still being drawn are waited for.
+    PB->grab();
+    fCache->WaitForDrawing();
+    QGuiApplication::clipboard()->setImage(PB->grab().toImage());
+}
 
 // ---- Files --------------------------------------------------------------------------
 
