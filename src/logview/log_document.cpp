@@ -244,6 +244,12 @@ int TLogDocument::GetPageCount()
     };
     const auto before = drawnWith();
     const bool current = fRenderer.LayoutCurrent();
+    struct TLayingOut {
+        bool &flag;
+        const bool was;
+        ~TLayingOut() { flag = was; }
+    } layingOut{fLayingOut, fLayingOut};
+    fLayingOut = true;
     ReloadSystemFiles();
     fRenderer.TakeDrawingSettings();
     fRasterStartPage = DNA ? DNA->StartingPage : 1;

@@ -87,6 +87,9 @@ public:
     // Counts the changes that may alter what a page shows: a view holding page
     // images drops them when it moves.
     quint64 Revision() const { return fRevision; }
+    // True while the layout is being made: a message it shows runs an event
+    // loop, and a paint from there must neither lay out nor start drawing.
+    bool LayingOut() const { return fLayingOut; }
 
     QString Filename;
     QString fTabFileName;
@@ -235,6 +238,7 @@ private:
     // The settings' first page number of rasters, taken by GetPageCount().
     int fRasterStartPage = 1;
     quint64 fRevision = 0;
+    bool fLayingOut = false;
     // BeforeUse, for what only reads or writes nothing a page shows.
     void Quiesce();
     // BeforeUse, and a change.

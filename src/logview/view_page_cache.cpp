@@ -70,6 +70,8 @@ QString TViewPageCache::PageText() const
 
 void TViewPageCache::Refresh()
 {
+    if (fDoc.LayingOut())
+        return;
     bool idle;
     {
         std::lock_guard guard(fLock);
@@ -107,7 +109,7 @@ void TViewPageCache::Refresh()
 
 int TViewPageCache::Paint(QPainter &painter, QSize viewport, int scrollX, int scrollY)
 {
-    if (std::as_const(fDoc).WRList().Count() == 0 || viewport.isEmpty())
+    if (std::as_const(fDoc).WRList().Count() == 0 || viewport.isEmpty() || fDoc.LayingOut())
         return -1;
     Refresh();
     const TLogDocument::TViewGeometry &g = fGeometry;

@@ -40,8 +40,8 @@ public:
     // RenderViewport's picture of the viewport at the scroll position, painted
     // from the page images at the painter's origin, with the document's page and
     // PageList set alike; the pages not drawn yet are queued. Answers the pages
-    // in view shown blank, or -1 (nothing painted) when the log has no objects
-    // or the viewport is empty. Main thread.
+    // in view shown blank, or -1 (nothing painted) when the log has no objects,
+    // the viewport is empty or the document is being laid out. Main thread.
     int Paint(QPainter &painter, QSize viewport, int scrollX, int scrollY);
     // Paint on an image of the viewport; null for -1.
     QImage Compose(QSize viewport, int scrollX, int scrollY, int *blank = nullptr);

@@ -2,6 +2,8 @@
 
 #include "log_fixture.h"
 
+#include "foundation/message_service.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -176,6 +178,50 @@ TEST_F(ViewPageCache, HoldsAFewPagesWhateverTheLengthAndTellsOfEachPageDrawn)
     }
     // The document is its own again.
     EXPECT_FALSE(doc.BeforeUse);
+}
+
+// A message shown while the document is laid out runs an event loop; the view
+// painted from there draws nothing and starts no worker on the half-made layout.
+TEST_F(ViewPageCache, APaintFromAMessageOfTheLayoutLeavesTheDocumentAlone)
+{
+    TLogDocument doc;
+    ASSERT_TRUE(LoadFixtureDocument(doc));
+    TViewPageCache cache(doc, 2);
+    cache.Compose(QSize(400, 400), 0, 0);
+    cache.WaitForDrawing();
+
+    class TPaintingMessages final : public IMessageService {
+    public:
+        std::function<void()> Paint;
+        int Painted = 0;
+        TMessageAnswer Show(const TMessageRequest &) override { return {}; }
+        int ShowMessageWindow(const TStatusWindowMessage &) override
+        {
+            Paint();
+            ++Painted;
+            return mrOk;
+        }
+        TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &) override { return {}; }
+        TInputBoxAnswer ShowInputBox(const TInputBoxRequest &) override { return {}; }
+        bool IsHeadless() const override { return false; }
+    };
+    auto service = std::make_shared<TPaintingMessages>();
+    int blank = 0;
+    bool empty = false;
+    service->Paint = [&] { empty = cache.Compose(QSize(400, 400), 0, 0, &blank).isNull(); };
+    const std::shared_ptr<IMessageService> saved = SetMessageService(service);
+    TViewOptions o = doc.FillViewOptions();
+    o.Margin = 5.0; // no room for the body: the paging says so
+    ASSERT_TRUE(doc.ApplyViewOptions(o));
+    doc.GetPageCount();
+    SetMessageService(saved);
+    ASSERT_EQ(service->Painted, 1);
+    EXPECT_TRUE(empty);
+    // Painted afterwards: the log without pages, silver, and no page kept.
+    int shown = -1;
+    EXPECT_FALSE(cache.Compose(QSize(400, 400), 0, 0, &shown).isNull());
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(cache.CachedPages(), 0);
 }
 
 } // namespace
