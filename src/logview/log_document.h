@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -86,7 +87,7 @@ public:
     std::function<void()> BeforeUse;
     // Counts the changes that may alter what a page shows: a view holding page
     // images drops them when it moves.
-    quint64 Revision() const { return fRevision; }
+    quint64 Revision() const { return fRevision.load(); }
     // True while the layout is being made: a message it shows runs an event
     // loop, and a paint from there must neither lay out nor start drawing.
     bool LayingOut() const { return fLayingOut; }
@@ -237,7 +238,8 @@ private:
     QSet<QString> fReportedLoadFailures;
     // The settings' first page number of rasters, taken by GetPageCount().
     int fRasterStartPage = 1;
-    quint64 fRevision = 0;
+    // Atomic: an output's worker that asks for the log the mutable way counts too.
+    std::atomic<quint64> fRevision{0};
     bool fLayingOut = false;
     // BeforeUse, for what only reads or writes nothing a page shows.
     void Quiesce();
