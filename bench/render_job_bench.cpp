@@ -31,6 +31,7 @@
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
 #include "platform/large_blocks.h"
+#include "logview/view_page_cache.h"
 #include "platform/format_settings.h"
 #include "platform/printer_service.h"
 #include "platform/screen_metrics.h"
@@ -44,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -92,7 +94,7 @@ struct TOptions {
     QString DataFile;            // a borehole to use instead of the generated one
     bool FullOnePage = true;     // the one-page PNG at 1 m per inch
     bool Fork = false;
-    int ViewportPositions = 12;
+    int ViewportPositions = 0; // 0: every wheel step
     QStringList Only;
 };
 
@@ -127,6 +129,8 @@ struct TFigures {
     double MeanMs = -1.0;
     double FirstMs = -1.0;
     long long Differ = -1; // pixels unlike the drawing without shortcuts
+    int Repaints = 0;
+    int BlankSteps = -1;    // viewport repaints that showed a page not drawn yet
     bool Failed = false;
     char Error[240] = {};
 };
@@ -297,37 +301,53 @@ void pageJpegs(wm::TLogDocument &doc, const QString &folder, TFigures &f)
     failUnlessOk(wm::WriteRaster(doc, QDir(folder).filePath(QStringLiteral("big.jpg")), o, wm::NoJobFeedback()), f);
 }
 
-// The viewer's repaint: a viewport of one page at screen resolution drawn at
-// evenly spread scroll positions from the top to the end of the log. The first
-// draw also lays the log out and is reported apart.
+// The viewer's repaint: a 1920 x 1080 viewport at screen resolution scrolled
+// from the top to the end of the log, one wheel step (120 rows) at a time, or
+// at evenly spread positions when asked. Each step repaints from the
+// pages drawn ahead; before it the bench waits for the drawing ahead to end, as
+// a reader scrolling at reading speed gives it time to, and counts the steps
+// that still showed a page not drawn. The first repaint also lays the log out
+// and is reported apart.
 TOutput viewportRepaints(int positions)
 {
     return [positions](wm::TLogDocument &doc, const QString &, TFigures &f) {
-        const QSize viewport(int(std::lround(doc.ScreenDraw().PageWidth * double(kScreenDpi) / 1000.0)),
-                             int(std::lround(doc.ScreenDraw().PageHeight * double(kScreenDpi) / 1000.0)));
+        const QSize viewport(1920, 1080);
+        wm::TViewPageCache cache(doc);
         auto start = TClock::now();
-        if (doc.RenderViewport(viewport, 0, 0).isNull()) {
+        if (cache.Compose(viewport, 0, 0).isNull()) {
             setError(f, QStringLiteral("the viewport is empty"));
             return;
         }
         f.FirstMs = secondsSince(start) * 1000.0;
-        f.Pages = doc.GetPageCount();
-        const int last = doc.ScrollRanges(viewport).VertMax;
+        f.Pages = cache.Geometry().Count;
+        const int last = wm::ViewScrollRanges(cache.Geometry(), viewport).VertMax;
+        const int n = positions > 1 ? positions : last / 120 + 2;
+        // Painted on one surface, as the window's backing store is: a new image
+        // each time would time the kernel handing out fresh memory.
+        QImage surface(viewport, QImage::Format_RGB32);
+        surface.fill(Qt::black);
         double sum = 0.0;
         f.MaxMs = 0.0;
-        const int n = std::max(positions, 2);
+        f.BlankSteps = 0;
         for (int i = 0; i < n; ++i) {
-            const int y = int((long long)last * i / (n - 1));
+            const int y = positions > 1 ? int((long long)last * i / (n - 1)) : std::min(i * 120, last);
+            cache.WaitForDrawing();
             start = TClock::now();
-            const QImage image = doc.RenderViewport(viewport, 0, y);
+            int blank;
+            {
+                QPainter painter(&surface);
+                blank = cache.Paint(painter, viewport, 0, y);
+            }
             const double ms = secondsSince(start) * 1000.0;
-            if (image.isNull()) {
+            if (blank < 0) {
                 setError(f, QStringLiteral("the viewport at %1 is empty").arg(y));
                 return;
             }
+            f.BlankSteps += blank > 0 ? 1 : 0;
             sum += ms;
             f.MaxMs = std::max(f.MaxMs, ms);
         }
+        f.Repaints = n;
         f.MeanMs = sum / n;
     };
 }
@@ -404,8 +424,9 @@ void printRow(const TStep &step, const TFigures &f)
     std::printf("%-34s %7.2f %9.2f %9.2f %8.2f %6d %11.1f %9.1f\n", step.Title, f.LoadS, f.CompileS, f.OutputS,
                 f.TotalS, f.Pages, double(f.Bytes) / 1e6, double(f.PeakKb) / 1024.0);
     if (f.MaxMs >= 0.0)
-        std::printf("%-34s first %.1f ms (with the layout), then max %.1f ms, mean %.1f ms per repaint\n", "",
-                    f.FirstMs, f.MaxMs, f.MeanMs);
+        std::printf("%-34s first %.1f ms (with the layout), then %d repaints: max %.2f ms, mean %.2f ms, %d showing "
+                    "a page not drawn\n",
+                    "", f.FirstMs, f.Repaints, f.MaxMs, f.MeanMs, f.BlankSteps);
     if (f.Differ >= 0)
         std::printf("%-34s %lld pixels differ from the drawing without shortcuts\n", "", f.Differ);
     if (f.Failed)

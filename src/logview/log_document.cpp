@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -119,7 +120,7 @@ void CopyLogContext(const TWRDraw &screen, TWRDraw &draw)
 
 TLogDocument::TLogDocument()
 {
-    TWRDraw &d = ScreenDraw();
+    TWRDraw &d = fRenderer.Context();
     d.fKB = 0.0;
     d.FStartDepth = 0.0;
     d.FTotalDepth = 100.0;
@@ -142,9 +143,23 @@ TLogDocument::TLogDocument()
 
 TLogDocument::~TLogDocument() = default;
 
-TWRBaseList &TLogDocument::WRList() { return fRenderer.Log(); }
+TWRBaseList &TLogDocument::WRList()
+{
+    Touch();
+    return fRenderer.Log();
+}
 
-TWRDraw &TLogDocument::ScreenDraw() { return fRenderer.Context(); }
+TWRDraw &TLogDocument::ScreenDraw()
+{
+    Touch();
+    return fRenderer.Context();
+}
+
+void TLogDocument::Quiesce()
+{
+    if (BeforeUse)
+        BeforeUse();
+}
 
 const TPageList &TLogDocument::PageList() const { return fViewPages; }
 
@@ -159,6 +174,7 @@ void TLogDocument::SetModified(bool value)
 
 void TLogDocument::LoadFromList(std::unique_ptr<TWRBaseList> &log)
 {
+    Touch();
     fRenderer.SetLog(std::move(log));
     log.reset();
     SetHeaderInfo();
@@ -181,6 +197,7 @@ bool TLogDocument::LoadFromFile(const QString &fn)
         ShowErrorMessage(QStringLiteral("Unable to load [") + fn + QStringLiteral("] - Out of memory"), 0);
         return false;
     }
+    Touch();
     fRenderer.SetLog(std::move(list));
     SetHeaderInfo();
     SetModified(false);
@@ -197,7 +214,8 @@ bool TLogDocument::OpenLogFile(const QString &fn)
 
 bool TLogDocument::SaveFile(const QString &fn)
 {
-    if (!WRList().SaveToFile(fn))
+    Quiesce();
+    if (!fRenderer.Log().SaveToFile(fn))
         return false;
     Filename = fn;
     SetModified(false);
@@ -208,18 +226,38 @@ bool TLogDocument::SaveFile(const QString &fn)
 
 void TLogDocument::SetHeaderInfo()
 {
+    Touch();
     fRenderer.SetHeaderInfo();
     fViewPages.Clear();
     // Until a viewport is drawn the view stands on the first page.
-    page = WRList().Header->StartPage;
+    page = fRenderer.Log().Header->StartPage;
 }
 
 int TLogDocument::GetPageCount()
 {
+    Quiesce();
+    // What the pages are drawn with may change here (an edited library, the
+    // settings' antialiasing, the day the date macro prints): that is a change.
+    const TWRDraw &d = fRenderer.Context();
+    const auto drawnWith = [&d] {
+        return std::make_tuple(d.KeyWordList.get(), d.PatternList.get(), d.SymbolList.get(), d.AntiAliasing,
+                               d.Inches, d.Today);
+    };
+    const auto before = drawnWith();
+    const bool current = fRenderer.LayoutCurrent();
+    struct TLayingOut {
+        bool &flag;
+        const bool was;
+        ~TLayingOut() { flag = was; }
+    } layingOut{fLayingOut, fLayingOut};
+    fLayingOut = true;
     ReloadSystemFiles();
     fRenderer.TakeDrawingSettings();
     fRasterStartPage = DNA ? DNA->StartingPage : 1;
-    return fRenderer.PageCount();
+    const int count = fRenderer.PageCount();
+    if (!current || drawnWith() != before)
+        ++fRevision;
+    return count;
 }
 
 QString TLogDocument::LayoutError()
@@ -237,7 +275,7 @@ void TLogDocument::RequireLayout()
 
 void TLogDocument::ReloadSystemFiles()
 {
-    TLVHeader &h = *WRList().Header;
+    TLVHeader &h = *fRenderer.Log().Header;
     TDNA *settings = DNA;
     if (h.EmbedSysFiles || !settings)
         return;
@@ -282,7 +320,7 @@ void TLogDocument::ReloadSystemFiles()
     if (fSymbols)
         h.SymbolList = fSymbols;
 
-    TWRDraw &d = ScreenDraw();
+    TWRDraw &d = fRenderer.Context();
     d.KeyWordList = h.KeyWordList;
     d.PatternList = h.PatternList;
     d.SymbolList = h.SymbolList;
@@ -387,8 +425,9 @@ bool TLogDocument::ApplyViewOptions(const TViewOptions &o)
         ShowErrorMessage(kScaleMessage, 0);
         return false;
     }
+    Touch();
     TDNA *settings = DNA;
-    TLVHeader &h = *WRList().Header;
+    TLVHeader &h = *fRenderer.Log().Header;
     if (settings)
         settings->UnitsPerPage = o.UnitsPerPage;
     h.TopDepth = o.StartDepth;
@@ -402,7 +441,7 @@ bool TLogDocument::ApplyViewOptions(const TViewOptions &o)
         h.PageStyle = psPaged;
         h.marginY = settings ? settings->MarginY : h.marginY;
     }
-    ScreenDraw().VertMargin = h.marginY;
+    fRenderer.Context().VertMargin = h.marginY;
     if (settings)
         h.marginX = settings->MarginX;
 
@@ -455,45 +494,58 @@ bool CalculateViewScale(const TLVHeader &header, const TViewOptions &options, TS
 
 // ---- Painting without a widget ----
 
-TScrollRanges TLogDocument::ScrollRanges(QSize viewport)
+TScrollRanges ViewScrollRanges(const TLogDocument::TViewGeometry &g, QSize viewport)
 {
-    const int count = GetPageCount();
-    TWRDraw &d = ScreenDraw();
-    d.SetDPI(ScreenPPI());
     TScrollRanges r;
-    const int neededWidth = d.PageWidthP() + 2 * d.HorzMarginP();
+    const int neededWidth = g.Width + 2 * g.XMargin;
     if (viewport.width() < neededWidth) {
         r.HorzMax = neededWidth - viewport.width();
         r.HorzLarge = r.HorzMax / 5;
         r.HorzSmall = r.HorzMax / 20;
     }
-    const int sheetHeight = d.PageHeightP() + 2 * d.VertMarginP();
-    r.VertMax = std::max(0, sheetHeight * count - viewport.height());
-    r.VertLarge = d.PageHeightP() / 5;
-    r.VertSmall = d.PageHeightP() / 20;
+    r.VertMax = std::max(0, g.SheetHeight() * g.Count - viewport.height());
+    r.VertLarge = g.Height / 5;
+    r.VertSmall = g.Height / 20;
     return r;
+}
+
+TScrollRanges TLogDocument::ScrollRanges(QSize viewport) { return ViewScrollRanges(ViewGeometry(), viewport); }
+
+TLogDocument::TViewGeometry TLogDocument::ViewGeometry()
+{
+    TViewGeometry g;
+    g.Count = GetPageCount();
+    TWRDraw &d = fRenderer.Context();
+    g.Dpi = ScreenPPI();
+    d.SetDPI(g.Dpi);
+    g.Width = d.PageWidthP();
+    g.Height = d.PageHeightP();
+    g.XMargin = d.HorzMarginP();
+    g.YMargin = d.VertMarginP();
+    g.StartPage = fRenderer.Log().Header->StartPage;
+    return g;
 }
 
 QSize TLogDocument::SheetStep()
 {
     GetPageCount();
-    TWRDraw &d = ScreenDraw();
+    TWRDraw &d = fRenderer.Context();
     d.SetDPI(ScreenPPI());
     return {d.PageWidthP(), d.PageHeightP() + 2 * d.VertMarginP()};
 }
 
 QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
 {
-    if (WRList().Count() == 0 || viewport.isEmpty())
+    if (fRenderer.Log().Count() == 0 || viewport.isEmpty())
         return {};
     // The calculated depth is settled before the layout, so one pass shows the
     // pages the viewer keeps.
-    const int count = GetPageCount();
+    const TViewGeometry geometry = ViewGeometry();
+    const int count = geometry.Count;
     const TLVPages *pages = fRenderer.Pages();
 
-    TWRDraw &d = ScreenDraw();
-    const int dpi = ScreenPPI();
-    d.SetDPI(dpi);
+    TWRDraw &d = fRenderer.Context();
+    const int dpi = geometry.Dpi;
     d.SetOffsetX(scrollX);
     d.SetOffsetY(scrollY);
     d.SetViewRect(d.ScaleScreenToUnitRect(TRect{0, 0, viewport.width(), viewport.height()}));
@@ -507,21 +559,16 @@ QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
     if (!pages)
         return image;
 
+    // The screen context only places the pages: each is drawn on its own.
     QPainter painter(&image);
     TCanvas canvas(painter);
-    d.SetCanvas(&canvas);
-    struct TDetach {
-        TWRDraw &draw;
-        ~TDetach() { draw.SetCanvas(nullptr); }
-    } detach{d};
-    d.BufferHt = image.height();
 
-    const TLVHeader &h = *WRList().Header;
-    const int width = d.PageWidthP();
-    const int height = d.PageHeightP();
-    const int my = d.VertMarginP();
-    const int sheetHeight = height + 2 * my;
-    const int left = d.HorzMarginP() - scrollX;
+    const TLVHeader &h = *fRenderer.Log().Header;
+    const int width = geometry.Width;
+    const int height = geometry.Height;
+    const int my = geometry.YMargin;
+    const int sheetHeight = geometry.SheetHeight();
+    const int left = geometry.XMargin - scrollX;
     const QRect view(0, 0, viewport.width(), viewport.height());
     int top = my - scrollY;
     for (int i = 0; i < count; ++i) {
@@ -536,15 +583,11 @@ QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
         if (QRect(QPoint(left, top), QPoint(left + width - 1, bottom - 1)).intersects(view)) {
             page = i + h.StartPage;
             painter.setClipping(false);
-            canvas.Pen.Color = Qt::black;
-            canvas.Pen.Width = 1;
-            canvas.Pen.Style = psSolid;
-            canvas.Brush.Color = Qt::white;
-            canvas.Brush.Style = bsSolid;
-            canvas.Rectangle(d.CurrPageRect);
-            d.PageInfo = &fViewPages;
-            d.CurrPage.PgNum = page;
-            fRenderer.DrawPage(d);
+            // Drawn whole and cut by the viewport: drawing trims curves to what
+            // the device shows, so a page drawn straight into the viewport
+            // stepped its fill edges anew wherever the viewport cut it. Drawn
+            // so, a page also looks the same as the viewer's page drawn ahead.
+            painter.drawImage(left, top, ViewPage(geometry, i));
         }
         // The gap between two sheets is marked across the whole view.
         const int y = bottom + my;
@@ -556,6 +599,95 @@ QImage TLogDocument::RenderViewport(QSize viewport, int scrollX, int scrollY)
         }
         top += sheetHeight;
     }
+    return image;
+}
+
+void TLogDocument::PlaceView(const TViewGeometry &g, QSize viewport, int scrollX, int scrollY)
+{
+    fViewPages.Clear();
+    const TLVPages *pages = fRenderer.SettledPages();
+    if (!pages || g.Count <= 0)
+        return;
+    const TWRDraw &screen = fRenderer.Context();
+    TWRDraw d;
+    d.SetDPI(g.Dpi);
+    d.FYScale = screen.FYScale;
+    d.FTotalDepth = screen.FTotalDepth;
+    const int left = g.XMargin - scrollX;
+    int top = g.YMargin - scrollY;
+    const int count = std::min(g.Count, pages->Count());
+    for (int i = 0; i < count; ++i) {
+        const TLVPage &p = *pages->Items(i);
+        d.CurrPage = p;
+        d.CurrPageRect = TRect{left, top, left + g.Width, top + g.Height};
+        fViewPages.AddPage(p.Top, p.Base, d.DepthToPixels(p.Top), d.DepthToPixels(std::min(p.Base, d.FTotalDepth)));
+        // RenderViewport's test for a page in view.
+        if (top < viewport.height() && top + g.Height > 0 && left < viewport.width() && left + g.Width > 0)
+            page = i + g.StartPage;
+        top += g.SheetHeight();
+    }
+}
+
+QImage TLogDocument::ViewPage(const TViewGeometry &g, int index) const
+{
+    const TLVPages *pages = fRenderer.SettledPages();
+    if (!pages || index < 0 || index >= pages->Count() || g.Width <= 0 || g.Height <= 0)
+        return {};
+    QImage image(g.Width, g.Height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    setResolution(image, g.Dpi);
+    image.fill(QColor(192, 192, 192));
+
+    // The screen context as RenderViewport leaves it for this page, scrolled so
+    // that the page's corner is the image's.
+    const TWRDraw &screen = fRenderer.Context();
+    TWRDraw d;
+    d.SetDPI(g.Dpi);
+    CopyLogContext(screen, d);
+    d.FXScale = screen.FXScale;
+    d.FReport_Ht = screen.FReport_Ht;
+    d.VertMargin = screen.VertMargin;
+    d.HorzMargin = screen.HorzMargin;
+    d.PageCount = screen.PageCount;
+    d.DrawHandles = screen.DrawHandles;
+    d.SetOffsetX(g.XMargin);
+    d.SetOffsetY(g.YMargin + index * g.SheetHeight());
+    d.SetViewRect(d.ScaleScreenToUnitRect(TRect{0, 0, g.Width, g.Height}));
+
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    d.SetCanvas(&canvas);
+    struct TDetach {
+        TWRDraw &draw;
+        ~TDetach() { draw.SetCanvas(nullptr); }
+    } detach{d};
+    d.BufferHt = image.height();
+    TPageList pageList;
+    const int count = std::min(g.Count, pages->Count());
+    for (int k = 0; k < count; ++k) {
+        const TLVPage &p = *pages->Items(k);
+        const int top = (k - index) * g.SheetHeight();
+        d.CurrPage = p;
+        d.CurrPageRect = TRect{0, top, g.Width, top + g.Height};
+        d.CurrPageBodyTop = d.DepthToPixels(p.Top);
+        d.CurrPageBodyBase = d.DepthToPixels(std::min(p.Base, d.FTotalDepth));
+        pageList.AddPage(p.Top, p.Base, d.CurrPageBodyTop, d.CurrPageBodyBase);
+    }
+    const TLVPage &p = *pages->Items(index);
+    d.CurrPage = p;
+    d.CurrPageRect = TRect{0, 0, g.Width, g.Height};
+    d.CurrPageBodyTop = d.DepthToPixels(p.Top);
+    d.CurrPageBodyBase = d.DepthToPixels(std::min(p.Base, d.FTotalDepth));
+    canvas.Pen.Color = Qt::black;
+    canvas.Pen.Width = 1;
+    canvas.Pen.Style = psSolid;
+    canvas.Brush.Color = Qt::white;
+    canvas.Brush.Style = bsSolid;
+    canvas.Rectangle(d.CurrPageRect);
+    d.PageInfo = &pageList;
+    d.CurrPage.PgNum = index + g.StartPage;
+    fRenderer.DrawPage(d);
     return image;
 }
 
@@ -698,7 +830,11 @@ TOnePageSheet::TOnePageSheet(TLogDocument &doc, int header, int footer, double s
     fSize = QSize(fW + 2 * mx, fH + 2 * my);
 }
 
-TOnePageSheet::~TOnePageSheet() = default;
+TOnePageSheet::~TOnePageSheet()
+{
+    // The header goes back: a change like the one made for the sheet.
+    fDoc.Touch();
+}
 
 QImage TOnePageSheet::Band(int y0, int rows) const
 {

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -67,11 +68,29 @@ public:
     TLogDocument &operator=(const TLogDocument &) = delete;
 
     // ---- What the document holds ----
+    // The mutable accessors may change anything: they call BeforeUse and count
+    // as a change (Revision).
     TWRBaseList &WRList();
+    const TWRBaseList &WRList() const { return fRenderer.Log(); }
     TWRDraw &ScreenDraw();
     // Where the pages lie after the last viewport render or output.
     const TPageList &PageList() const;
-    TLogPageRenderer &Renderer() { return fRenderer; }
+    TLogPageRenderer &Renderer()
+    {
+        Touch();
+        return fRenderer;
+    }
+
+    // Called on the main thread before anything may write the document (the
+    // accessors above, loading, layout, Apply, outputs): the viewer's page
+    // drawing ahead ends there, so that no worker reads what is being changed.
+    std::function<void()> BeforeUse;
+    // Counts the changes that may alter what a page shows: a view holding page
+    // images drops them when it moves.
+    quint64 Revision() const { return fRevision.load(); }
+    // True while the layout is being made: a message it shows runs an event
+    // loop, and a paint from there must neither lay out nor start drawing.
+    bool LayingOut() const { return fLayingOut; }
 
     QString Filename;
     QString fTabFileName;
@@ -143,6 +162,29 @@ public:
     // each sheet. Updates page and PageList. Null when the log has no objects.
     QImage RenderViewport(QSize viewport, int scrollX, int scrollY);
 
+    // ---- The viewer's page images ----
+    // Where the sheets of the view lie at the screen's resolution, taken on the
+    // main thread (it makes the layout current); Count is 0 without pages.
+    struct TViewGeometry {
+        int Dpi = 96;
+        int Width = 0;
+        int Height = 0;
+        int XMargin = 0;
+        int YMargin = 0;
+        int Count = 0;
+        int StartPage = 1;
+        int SheetHeight() const { return Height + 2 * YMargin; }
+    };
+    TViewGeometry ViewGeometry();
+    // Page index of the view as RenderViewport draws it at any scroll position:
+    // an image of the page alone, white with its black outline. Several threads
+    // may draw view pages at once while the geometry's layout is current; it only
+    // reads the document.
+    QImage ViewPage(const TViewGeometry &g, int index) const;
+    // RenderViewport's page and PageList for the viewport at the scroll position, nothing drawn;
+    // only reads the document besides those two, so workers may draw meanwhile.
+    void PlaceView(const TViewGeometry &g, QSize viewport, int scrollX, int scrollY);
+
     // ---- Rasters ----
     // One page (zero-based) of W x H pixels at dpi with margins in thousandths
     // of an inch. Raises "Page %d is greater than the Page Count %d" and
@@ -196,6 +238,17 @@ private:
     QSet<QString> fReportedLoadFailures;
     // The settings' first page number of rasters, taken by GetPageCount().
     int fRasterStartPage = 1;
+    // Atomic: an output's worker that asks for the log the mutable way counts too.
+    std::atomic<quint64> fRevision{0};
+    bool fLayingOut = false;
+    // BeforeUse, for what only reads or writes nothing a page shows.
+    void Quiesce();
+    // BeforeUse, and a change.
+    void Touch()
+    {
+        Quiesce();
+        ++fRevision;
+    }
 };
 
 // The whole log laid out as one continuous page for as long as this lives: the
@@ -229,6 +282,9 @@ private:
     int fYMargin = 0;
     QSize fSize;
 };
+
+// The scroll bars of a view of the size over count sheets of the geometry.
+TScrollRanges ViewScrollRanges(const TLogDocument::TViewGeometry &g, QSize viewport);
 
 // Empty for a depth scale a log can be drawn at (a finite number above 0),
 // else "The Scale must be greater than 0.".

@@ -171,6 +171,29 @@ TEST_F(LogDocument, ViewportScrolledDownShowsLaterPagesNumberedFromStartPage)
     EXPECT_EQ(doc->ScrollRanges(QSize(2000, 9000)).HorzMax, 0);
 }
 
+TEST_F(LogDocument, ViewportShowsAPageItCutsWithThePixelsThePageHasWhole)
+{
+    std::unique_ptr<TLogDocument> doc = FixtureDocument();
+    // Page 2 (sheet 1104 rows, page top 24 rows down it) whole, then cut by
+    // viewports at its top and on both sides; the fixture's curve fill is what
+    // stepped its edge anew at each cut.
+    const int sheet = 1104;
+    const QImage whole = doc->RenderViewport(QSize(1000, 1200), 0, sheet);
+    struct TCut {
+        QSize view;
+        int x, y;
+    } cuts[] = {{{1000, 2500}, 0, 1501}, {{500, 400}, 130, sheet + 317}};
+    for (const TCut &c : cuts) {
+        const QImage cut = doc->RenderViewport(c.view, c.x, c.y);
+        // Where page 2's rows and columns land in the cut viewport.
+        const QPoint at(24 - c.x, 24 + sheet - c.y);
+        const QRect shown = QRect(at, QSize(816, 1056)) & cut.rect();
+        ASSERT_FALSE(shown.isEmpty());
+        const QRect inWhole = shown.translated(-at + QPoint(24, 24));
+        EXPECT_EQ(cut.copy(shown), whole.copy(inWhole)) << c.y;
+    }
+}
+
 TEST_F(LogDocument, HeaderAndFooterPageNumbersFollowThePageDrawn)
 {
     std::unique_ptr<TLogDocument> doc = FixtureDocument();

@@ -8,6 +8,7 @@
 #include "compile/lv_header.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QPushButton>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -52,6 +53,48 @@ protected:
         Settle();
     }
 };
+
+TEST_F(LogViewer, ScrollShowsPagesDrawnAheadAndApplyShowsNoStalePage)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    TViewPageCache &cache = viewer->PageCache();
+    const auto shown = [this] { return viewer->PB->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto direct = [this] {
+        return viewer->Document().RenderViewport(viewer->PB->size(), viewer->HorzSb->value(),
+                                                 viewer->VertSb->value());
+    };
+    // Each page once drawn ahead; the worker's repaint reaches the box.
+    for (const int y : {0, Sheet() - 200, 2 * Sheet() + 300}) {
+        viewer->VertSb->setValue(y);
+        Settle();
+        cache.WaitForDrawing();
+        QCoreApplication::processEvents();
+        const QImage picture = shown();
+        EXPECT_EQ(picture, direct()) << y;
+        if (const QString folder = qEnvironmentVariable("WELMORA_TEST_OUTPUT"); !folder.isEmpty() && QDir().mkpath(folder))
+            picture.save(QDir(folder).filePath(QStringLiteral("viewer_scrolled_%1.png").arg(y)));
+    }
+
+    // A new scale: until its pages are drawn the view shows white pages, never
+    // the pages of the old scale.
+    const QImage before = shown();
+    viewer->ScaleEd->setValue(viewer->ScaleEd->value() * 2);
+    viewer->ApplyBtnClick();
+    const QImage applied = shown();
+    // Copy Screen copies the finished view, not the white pages.
+    viewer->CopyScreen();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), direct());
+    int ink = 0;
+    for (int y = 0; y < applied.height(); ++y)
+        for (int x = 0; x < applied.width(); ++x) {
+            const QRgb c = applied.pixel(x, y) & 0xffffff;
+            ink += c != 0xffffff && c != 0x000000 && c != 0xc0c0c0 ? 1 : 0;
+        }
+    EXPECT_EQ(ink, 0) << "only white pages, outlines and silver";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), direct());
+    EXPECT_NE(shown(), before);
+}
 
 TEST_F(LogViewer, GoToPageAndTheArrowsLandOneSheetApart)
 {

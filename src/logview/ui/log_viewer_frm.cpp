@@ -36,6 +36,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace wm {
 
@@ -61,18 +62,17 @@ void TLogPaintBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     TLogDocument &doc = fViewer->fDoc;
-    QImage image;
-    if (doc.WRList().Count() > 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    TViewPageCache &cache = *fViewer->fCache;
+    int shown = -1;
+    if (std::as_const(doc).WRList().Count() > 0) {
         fViewer->UpdateScrollBars();
-        image = doc.RenderViewport(size(), fViewer->HorzSb->value(), fViewer->VertSb->value());
-        QApplication::restoreOverrideCursor();
+        // Only copies of pages drawn ahead: a page still being drawn shows
+        // blank and its worker asks for this paint again.
+        shown = cache.Paint(painter, size(), fViewer->HorzSb->value(), fViewer->VertSb->value());
     }
-    if (image.isNull())
+    if (shown < 0)
         painter.fillRect(rect(), kSilver);
-    else
-        painter.drawImage(0, 0, image);
-    fViewer->Panels[0]->setText(doc.PageText());
+    fViewer->Panels[0]->setText(shown < 0 ? doc.PageText() : cache.PageText());
 }
 
 void TLogPaintBox::mouseMoveEvent(QMouseEvent *event)
@@ -94,6 +94,11 @@ TLogViewerFrm::TLogViewerFrm(QWidget *owner) : TPageForm(TPage::pViewer, owner)
 {
     BuildActions();
     BuildLayout();
+    fCache = std::make_unique<TViewPageCache>(fDoc);
+    // The box outlives the cache's workers (the cache is a member, the box a
+    // child widget), and a repaint posted to it is dropped with it.
+    TLogPaintBox *box = PB;
+    fCache->OnPageReady = [box] { QMetaObject::invokeMethod(box, [box] { box->update(); }, Qt::QueuedConnection); };
     fDoc.OnModifiedChange = [this](bool modified) { ModifiedChanged(modified); };
     SetModified(false);
     const bool shown = !DNA || DNA->ShowViewOptions;
@@ -427,7 +432,7 @@ void TLogViewerFrm::Repaint()
 
 void TLogViewerFrm::UpdateActions()
 {
-    const bool hasObjects = fDoc.WRList().Count() > 0;
+    const bool hasObjects = std::as_const(fDoc).WRList().Count() > 0;
     alPrint_->setEnabled(hasObjects);
     alPrintSetup_->setEnabled(hasObjects);
     AlBitmapMaster->setEnabled(hasObjects);
@@ -506,7 +511,7 @@ void TLogViewerFrm::ApplyBtnClick()
 void TLogViewerFrm::CalculateScale(TScaleCalculator which)
 {
     double scale = 0.0;
-    if (CalculateViewScale(*fDoc.WRList().Header, ReadViewOptions(), which, scale))
+    if (CalculateViewScale(*std::as_const(fDoc).WRList().Header, ReadViewOptions(), which, scale))
         ScaleEd->setValue(scale);
 }
 
@@ -532,7 +537,8 @@ void TLogViewerFrm::SetViewOptionsShown(bool shown)
 
 void TLogViewerFrm::UpdateScrollBars()
 {
-    const TScrollRanges r = fDoc.ScrollRanges(PB->size());
+    // From the cache's layout: scrolling must not wait for the pages being drawn.
+    const TScrollRanges r = ViewScrollRanges(fCache->Prepare(), PB->size());
     const QSignalBlocker blockV(VertSb);
     const QSignalBlocker blockH(HorzSb);
     HorzSb->setRange(0, r.HorzMax);
@@ -545,10 +551,11 @@ void TLogViewerFrm::UpdateScrollBars()
 
 void TLogViewerFrm::ScrollBySheets(int vertical, int horizontal)
 {
-    if (fDoc.WRList().Count() == 0)
+    if (std::as_const(fDoc).WRList().Count() == 0)
         return;
     UpdateScrollBars();
-    const QSize step = fDoc.SheetStep();
+    const TLogDocument::TViewGeometry &g = fCache->Geometry();
+    const QSize step(g.Width, g.SheetHeight());
     VertSb->setValue(VertSb->value() + vertical * step.height());
     HorzSb->setValue(HorzSb->value() + horizontal * step.width());
     PB->update();
@@ -563,7 +570,7 @@ void TLogViewerFrm::GoToPage()
     if (n <= 0)
         return;
     UpdateScrollBars();
-    VertSb->setValue(fDoc.SheetStep().height() * (n - 1));
+    VertSb->setValue(fCache->Geometry().SheetHeight() * (n - 1));
     PB->update();
 }
 
@@ -586,7 +593,13 @@ void TLogViewerFrm::CopyElevation()
         QGuiApplication::clipboard()->setText(text.mid(open + 1, close - open - 1));
 }
 
-void TLogViewerFrm::CopyScreen() { QGuiApplication::clipboard()->setImage(PB->grab().toImage()); }
+void TLogViewerFrm::CopyScreen()
+{
+    // The copy is of the finished view: pages still being drawn are waited for.
+    PB->grab();
+    fCache->WaitForDrawing();
+    QGuiApplication::clipboard()->setImage(PB->grab().toImage());
+}
 
 // ---- Files --------------------------------------------------------------------------
 

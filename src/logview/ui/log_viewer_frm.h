@@ -6,6 +6,7 @@
 #include "foundation/ui/page_form.h"
 #include "logview/log_document.h"
 #include "logview/raster_export.h"
+#include "logview/view_page_cache.h"
 
 #include <QWidget>
 
@@ -50,6 +51,8 @@ public:
     ~TLogViewerFrm() override;
 
     TLogDocument &Document() { return fDoc; }
+    // The page images the paint box shows.
+    TViewPageCache &PageCache() { return *fCache; }
     QString Filename() const { return fDoc.Filename; }
 
     // ---- Taking a log ----
@@ -185,6 +188,8 @@ private:
     void Repaint();
 
     TLogDocument fDoc;
+    // After the document: it ends its workers before the document goes.
+    std::unique_ptr<TViewPageCache> fCache;
     bool fWasDocked = false;
     bool fWasWindow = false;
 };
