@@ -260,10 +260,17 @@ TEST_F(Journey, FromTheFirstStartToAnExportedLogAndAQuitEventLoop)
         ASSERT_EQ(viewers().size(), 1);
         TLogViewerFrm *viewer = viewers().first();
         main.ShowForm(viewer);
-        QTest::qWait(300);
-        const QImage page = viewer->PB->grab().toImage();
-        test::SaveScreenshot(&main, QStringLiteral("journey-02-compiled-log"));
+        // The pages are drawn on the render workers and shown when they are
+        // done: on a busy machine that can take a while.
+        QImage page;
         bool ink = false;
+        for (int waited = 0; waited < 20000; waited += 100) {
+            QTest::qWait(100);
+            page = viewer->PB->grab().toImage();
+            if (colourCount(page, ink) > 8)
+                break;
+        }
+        test::SaveScreenshot(&main, QStringLiteral("journey-02-compiled-log"));
         EXPECT_GT(colourCount(page, ink), 8) << "the first page is drawn";
         EXPECT_TRUE(ink) << "the depth scale and texts have ink";
 
