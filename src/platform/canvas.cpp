@@ -489,44 +489,91 @@ void TCanvas::Ellipse(int left, int top, int right, int bottom)
 
 void TCanvas::SetPixel(int x, int y, const QColor &color) { painter_.fillRect(QRect(x, y, 1, 1), color); }
 
+const TCanvas::TFontState &TCanvas::fontState() const
+{
+    if (font_ && font_->Name == Font.Name && font_->Height == Font.Height && font_->Style == Font.Style)
+        return *font_;
+    TFontState &state = font_.emplace();
+    state.Name = Font.Name;
+    state.Height = Font.Height;
+    state.Style = Font.Style;
+    state.Font = MakeQFont(Font);
+    state.Metrics.emplace(state.Font);
+    state.Ascent = state.Metrics->ascent();
+    state.Descent = state.Metrics->descent();
+    state.LineHeight = state.Metrics->height();
+    return state;
+}
+
+int TCanvas::widthOf(const TFontState &state, const QString &text) const
+{
+    auto &widths = const_cast<TFontState &>(state).Widths;
+    if (const auto found = widths.constFind(text); found != widths.cend())
+        return *found;
+    // Labels repeat, but a log's worth of distinct values should not pile up.
+    if (widths.size() >= 4096)
+        widths.clear();
+    const int width = state.Metrics->horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
+}
+
 void TCanvas::TextOut(int x, int y, const QString &text)
 {
     if (text.isEmpty())
         return;
-    const QFont font = MakeQFont(Font);
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text);
+    const TFontState &font = fontState();
+    int dy = 0; // offset from the reference point to the baseline
+    if ((TextAlign & taBaseline) == taBaseline)
+        dy = 0;
+    else if (TextAlign & taBottom)
+        dy = -font.Descent;
+    else
+        dy = font.Ascent;
+
+    // On an image, text that cannot reach the pixels is left out before it is
+    // shaped: a band of a tall sheet is shown every label of the sheet. A line's
+    // height to spare on every side covers glyphs that reach past the font's
+    // ascent, descent or advance. Other devices record what they are given.
+    QRectF shown;
+    const QPaintDevice *device = painter_.device();
+    const bool cull = device && device->devType() == QInternal::Image && LogicalDeviceRect(painter_, shown);
+    const int spare = font.LineHeight + 2;
+    if (cull && Font.Orientation == 0 &&
+        (y + dy + font.Descent + spare < shown.top() || y + dy - font.Ascent - spare > shown.bottom()))
+        return;
+
+    const int width = widthOf(font, text);
     int dx = 0;
     if ((TextAlign & taCenter) == taCenter)
         dx = -width / 2;
     else if (TextAlign & taRight)
         dx = -width;
-    int dy = 0; // offset from the reference point to the baseline
-    if ((TextAlign & taBaseline) == taBaseline)
-        dy = 0;
-    else if (TextAlign & taBottom)
-        dy = -metrics.descent();
-    else
-        dy = metrics.ascent();
+    if (cull) {
+        QTransform place = QTransform::fromTranslate(x, y);
+        if (Font.Orientation != 0)
+            place.rotate(-Font.Orientation / 10.0);
+        const QRectF box(dx - spare, dy - font.Ascent - spare, width + 2.0 * spare,
+                         font.Ascent + font.Descent + 2.0 * spare);
+        if (!place.mapRect(box).intersects(shown))
+            return;
+    }
 
     painter_.save();
     painter_.translate(x, y);
     if (Font.Orientation != 0)
         painter_.rotate(-Font.Orientation / 10.0);
     if (Brush.Style != bsClear && Brush.Bitmap.isNull())
-        painter_.fillRect(QRect(dx, dy - metrics.ascent(), width, metrics.height()), Brush.Color);
-    painter_.setFont(font);
+        painter_.fillRect(QRect(dx, dy - font.Ascent, width, font.LineHeight), Brush.Color);
+    painter_.setFont(font.Font);
     painter_.setPen(Font.Color);
     painter_.drawText(QPoint(dx, dy), text);
     painter_.restore();
 }
 
-int TCanvas::TextWidth(const QString &text) const
-{
-    return QFontMetrics(MakeQFont(Font)).horizontalAdvance(text);
-}
+int TCanvas::TextWidth(const QString &text) const { return widthOf(fontState(), text); }
 
-int TCanvas::TextHeight(const QString &) const { return QFontMetrics(MakeQFont(Font)).height(); }
+int TCanvas::TextHeight(const QString &) const { return fontState().LineHeight; }
 
 TClipState TCanvas::SaveClip() const
 {

@@ -17,7 +17,11 @@
 #include <QString>
 #include <QVector>
 
+#include <QFontMetrics>
+#include <QHash>
+
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -157,10 +161,27 @@ public:
     void RestoreClip(const TClipState &state);
 
 private:
+    // The Qt font of Font and what is measured in it, kept while the name, height
+    // and style stay: Qt takes one lock shared by every thread for each font it
+    // makes or asks about, so workers drawing text at once queued on it.
+    struct TFontState {
+        QString Name;
+        int Height = 0;
+        TFontStyles Style = 0;
+        QFont Font;
+        std::optional<QFontMetrics> Metrics;
+        int Ascent = 0;
+        int Descent = 0;
+        int LineHeight = 0;
+        QHash<QString, int> Widths; // labels repeat down a log
+    };
+    const TFontState &fontState() const;
+    int widthOf(const TFontState &state, const QString &text) const;
     void applyPen();
     void applyBrush();
     bool thinSolidPen() const;
     void strokeThin(const QPoint *points, int count, bool closed);
+    mutable std::optional<TFontState> font_;
     QPainter &painter_;
     QPoint penPos_;
     QPoint bandOffset_;

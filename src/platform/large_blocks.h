@@ -10,8 +10,8 @@
 // threshold).
 namespace wm {
 
-// Blocks of 4 MiB and more are mapped apart and unmapped when freed. Called once,
-// before any thread starts.
+// Blocks of 4 MiB and more are mapped apart and unmapped when freed; a heap gives
+// back its free top once it passes 8 MiB. Called once, before any thread starts.
 void ReleaseLargeBlocksWhenFreed();
 
 } // namespace wm

@@ -5,8 +5,13 @@
 
 #include <QtEndian>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,9 +25,44 @@ namespace {
 
 enum : uchar { kNone = 0, kSub = 1, kUp = 2 };
 
-// A filtered byte's weight in the heuristic: its size taken as signed. Written as the
-// absolute value of a signed byte so that the compiler sums a row in vector registers.
+// A filtered byte's weight in the heuristic: its size taken as signed.
 inline unsigned weight(uchar v) { return unsigned(std::abs(int(static_cast<signed char>(v)))); }
+
+// The weights of a[i] - b[i] summed over n bytes (of a[i] alone when b is null),
+// sixteen bytes at a time where the processor has the vector unit every x86-64 has.
+// The sum wraps as an unsigned int does, whichever way it is taken.
+unsigned weightSum(const uchar *a, const uchar *b, size_t n)
+{
+    size_t i = 0;
+    std::uint64_t sum = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    __m128i total = zero;
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        if (b) v = _mm_sub_epi8(v, _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i)));
+        const __m128i negative = _mm_cmpgt_epi8(zero, v);
+        const __m128i magnitude = _mm_sub_epi8(_mm_xor_si128(v, negative), negative);
+        total = _mm_add_epi64(total, _mm_sad_epu8(magnitude, zero));
+    }
+    sum = std::uint64_t(_mm_cvtsi128_si64(total)) + std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
+#endif
+    for (; i < n; ++i) sum += weight(b ? uchar(a[i] - b[i]) : a[i]);
+    return unsigned(sum);
+}
+
+// out[i] = a[i] - b[i] over n bytes; out may not overlap a or b.
+void subtractBytes(const uchar *a, const uchar *b, uchar *out, size_t n)
+{
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i))));
+#endif
+    for (; i < n; ++i) out[i] = uchar(a[i] - b[i]);
+}
 
 // The filtered form of a row (a filter byte and the row) with the smallest sum of the
 // bytes taken as signed, the heuristic PNG encoders use. Only None, Sub and Up are
@@ -44,15 +84,13 @@ public:
             std::memset(out + 1, 0, rowBytes_);
             return;
         }
-        // The sums first, each a plain loop; only the chosen form is written. A sum
-        // that wraps on an absurdly wide row only picks a poorer filter, never wrong bytes.
-        unsigned sumNone = 0, sumSub = 0, sumUp = 0;
-        for (size_t i = 0; i < rowBytes_; ++i) sumNone += weight(row[i]);
-        for (size_t i = 0; i < bpp_; ++i) sumSub += weight(row[i]);
-        for (size_t i = bpp_; i < rowBytes_; ++i) sumSub += weight(uchar(row[i] - row[i - bpp_]));
+        // The sums first; only the chosen form is written. A sum that wraps on an
+        // absurdly wide row only picks a poorer filter, never wrong bytes.
+        const unsigned sumNone = weightSum(row, nullptr, rowBytes_);
+        const unsigned sumSub = weightSum(row, nullptr, bpp_) + weightSum(row + bpp_, row, rowBytes_ - bpp_);
         int best = sumSub < sumNone ? kSub : kNone;
         if (prior) {
-            for (size_t i = 0; i < rowBytes_; ++i) sumUp += weight(uchar(row[i] - prior[i]));
+            const unsigned sumUp = weightSum(row, prior, rowBytes_);
             if (sumUp < std::min(sumNone, sumSub)) best = kUp;
         }
         out[0] = uchar(best);
@@ -63,10 +101,10 @@ public:
             break;
         case kSub:
             std::memcpy(out, row, bpp_);
-            for (size_t i = bpp_; i < rowBytes_; ++i) out[i] = uchar(row[i] - row[i - bpp_]);
+            subtractBytes(row + bpp_, row, out + bpp_, rowBytes_ - bpp_);
             break;
         default:
-            for (size_t i = 0; i < rowBytes_; ++i) out[i] = uchar(row[i] - prior[i]);
+            subtractBytes(row, prior, out, rowBytes_);
             break;
         }
     }
@@ -98,69 +136,107 @@ QByteArray zlibDeflate(const uchar *data, size_t size, int level, bool last)
 }
 
 // Reads a deflate stream's bits, least significant first, without inflating it.
+// Up to 57 bits wait in a word, so a code is looked up in one step; past the end
+// the stream reads as zeros and Ok turns false once one of them is taken.
 class TBitReader {
 public:
-    TBitReader(const uchar *data, size_t size) : data_(data), bits_(size * 8) {}
+    TBitReader(const uchar *data, size_t size) : data_(data), size_(size), bits_(size * 8) { fill(); }
     bool Ok() const { return ok_; }
     size_t Pos() const { return pos_; }
+    // The next 32 bits without taking them.
+    unsigned Peek() const { return unsigned(word_); }
+    void Skip(int count)
+    {
+        word_ >>= count;
+        held_ -= count;
+        pos_ += size_t(count);
+        if (pos_ > bits_) ok_ = false;
+        if (held_ < 32) fill();
+    }
     unsigned Bits(int count)
     {
-        unsigned value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (pos_ >= bits_) { ok_ = false; return 0; }
-            value |= unsigned((data_[pos_ >> 3] >> (pos_ & 7)) & 1) << i;
-            ++pos_;
-        }
+        const unsigned value = unsigned(word_ & ((std::uint64_t(1) << count) - 1));
+        Skip(count);
         return value;
     }
     // A stored block's length: on the next byte boundary.
-    void SkipToByte() { pos_ = (pos_ + 7) & ~size_t(7); }
-    void SkipBytes(size_t count)
-    {
-        pos_ += count * 8;
-        if (pos_ > bits_) ok_ = false;
-    }
+    void SkipToByte() { seek((pos_ + 7) & ~size_t(7)); }
+    void SkipBytes(size_t count) { seek(pos_ + count * 8); }
 
 private:
+    void fill()
+    {
+        while (held_ <= 56) {
+            const std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
+            word_ |= byte << held_;
+            ++next_;
+            held_ += 8;
+        }
+    }
+    void seek(size_t pos)
+    {
+        pos_ = pos;
+        if (pos_ > bits_) ok_ = false;
+        next_ = pos >> 3;
+        word_ = 0;
+        held_ = 0;
+        fill();
+        word_ >>= (pos & 7);
+        held_ -= int(pos & 7);
+    }
+
     const uchar *data_;
-    size_t bits_, pos_ = 0;
+    size_t size_, bits_, pos_ = 0, next_ = 0;
+    std::uint64_t word_ = 0;
+    int held_ = 0;
     bool ok_ = true;
 };
 
-// A canonical Huffman code from code lengths, decoded bit by bit: the streams walked
-// are a few tens of kilobytes for megabytes of rows, so speed here does not count.
+// A canonical Huffman code from code lengths, decoded by a table of every value of
+// its longest code's bits: each entry holds the symbol and its length, or 0 where
+// no code starts (an incomplete code's gaps).
 class THuffman {
 public:
     bool Build(const uchar *lengths, int n)
     {
-        count_.fill(0);
-        symbol_.assign(size_t(n), 0);
-        for (int s = 0; s < n; ++s) ++count_[lengths[s]];
-        count_[0] = 0;
-        std::array<int, 16> offset{};
-        for (int len = 1; len < 15; ++len) offset[size_t(len + 1)] = offset[size_t(len)] + count_[size_t(len)];
-        for (int s = 0; s < n; ++s)
-            if (lengths[s] != 0) symbol_[size_t(offset[lengths[s]]++)] = s;
+        std::array<int, 16> count{};
+        for (int s = 0; s < n; ++s) ++count[lengths[s] & 15];
+        count[0] = 0;
+        int left = 1, longest = 0;
+        for (int len = 1; len < 16; ++len) {
+            left = (left << 1) - count[size_t(len)];
+            if (left < 0) return false; // more codes than the lengths leave room for
+            if (count[size_t(len)] != 0) longest = len;
+        }
+        bits_ = std::max(longest, 1);
+        table_.assign(size_t(1) << bits_, 0);
+        std::array<int, 16> next{};
+        for (int len = 1, code = 0; len < 16; ++len) {
+            code = (code + count[size_t(len - 1)]) << 1;
+            next[size_t(len)] = code;
+        }
+        for (int s = 0; s < n; ++s) {
+            const int len = lengths[s] & 15;
+            if (len == 0) continue;
+            // Codes are sent from their first bit on, the reverse of how they count.
+            unsigned code = unsigned(next[size_t(len)]++), reversed = 0;
+            for (int i = 0; i < len; ++i, code >>= 1) reversed = (reversed << 1) | (code & 1);
+            for (size_t at = reversed; at < table_.size(); at += size_t(1) << len)
+                table_[at] = std::uint32_t(s) << 4 | std::uint32_t(len);
+        }
         return true;
     }
     int Decode(TBitReader &in) const
     {
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len < 16; ++len) {
-            code |= int(in.Bits(1));
-            const int count = count_[size_t(len)];
-            if (code - count < first) return symbol_[size_t(index + (code - first))];
-            index += count;
-            first = (first + count) << 1;
-            code <<= 1;
-            if (!in.Ok()) return -1;
-        }
-        return -1;
+        const std::uint32_t entry = table_[in.Peek() & ((1u << bits_) - 1)];
+        if ((entry & 15) == 0) return -1;
+        in.Skip(int(entry & 15));
+        return in.Ok() ? int(entry >> 4) : -1;
     }
 
 private:
-    std::array<int, 16> count_{};
-    std::vector<int> symbol_;
+    int bits_ = 1;
+    std::vector<std::uint32_t> table_;
 };
 
 constexpr std::array<int, 29> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -206,8 +282,7 @@ bool finalBlockOf(const QByteArray &stream, size_t &finalHeader, size_t &end)
             std::fill(fixedLengths.begin() + 280, fixedLengths.end(), uchar(8));
             std::array<uchar, 30> fixedDistances{};
             fixedDistances.fill(5);
-            lengths.Build(fixedLengths.data(), 288);
-            distances.Build(fixedDistances.data(), 30);
+            if (!lengths.Build(fixedLengths.data(), 288) || !distances.Build(fixedDistances.data(), 30)) return false;
             if (!walkCodes(in, lengths, distances)) return false;
         } else if (type == 2) {
             const int nLengths = int(in.Bits(5)) + 257, nDistances = int(in.Bits(5)) + 1, nCodes = int(in.Bits(4)) + 4;
@@ -215,7 +290,7 @@ bool finalBlockOf(const QByteArray &stream, size_t &finalHeader, size_t &end)
             std::array<uchar, 19> codeLengths{};
             for (int i = 0; i < nCodes; ++i) codeLengths[size_t(kOrder[size_t(i)])] = uchar(in.Bits(3));
             THuffman code;
-            code.Build(codeLengths.data(), 19);
+            if (!code.Build(codeLengths.data(), 19)) return false;
             std::array<uchar, 320> all{};
             for (int i = 0; i < nLengths + nDistances;) {
                 const int symbol = code.Decode(in);
@@ -236,8 +311,8 @@ bool finalBlockOf(const QByteArray &stream, size_t &finalHeader, size_t &end)
                 if (i + repeat > nLengths + nDistances) return false;
                 while (repeat-- > 0) all[size_t(i++)] = value;
             }
-            lengths.Build(all.data(), nLengths);
-            distances.Build(all.data() + nLengths, nDistances);
+            if (!lengths.Build(all.data(), nLengths) || !distances.Build(all.data() + nLengths, nDistances))
+                return false;
             if (!walkCodes(in, lengths, distances)) return false;
         } else {
             return false;

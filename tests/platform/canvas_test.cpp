@@ -198,6 +198,45 @@ TEST(Canvas, TextSitsOnItsReferencePoint)
     EXPECT_NEAR(FontPixelSize(font.Name, cell, 0), 20, 1) << "a positive height is the cell height";
 }
 
+TEST(Canvas, MeasuresFollowEachChangeOfTheFont)
+{
+    // The canvas keeps its Qt font between texts: every change that sizes text must
+    // still reach the measures and the drawing.
+    QImage image(200, 60, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TCanvas canvas(painter);
+    canvas.Font.Name = QStringLiteral("Liberation Sans");
+    canvas.Font.Height = -12;
+    const int small = canvas.TextWidth(QStringLiteral("Mudstone"));
+    const int smallHeight = canvas.TextHeight(QStringLiteral("M"));
+    canvas.Font.Height = -24;
+    EXPECT_GT(canvas.TextWidth(QStringLiteral("Mudstone")), small + small / 2);
+    EXPECT_GT(canvas.TextHeight(QStringLiteral("M")), smallHeight);
+    canvas.Font.Height = -12;
+    EXPECT_EQ(canvas.TextWidth(QStringLiteral("Mudstone")), small);
+    canvas.Font.Style = fsBold;
+    EXPECT_GT(canvas.TextWidth(QStringLiteral("Mudstone")), small);
+    canvas.Font.Style = 0;
+    canvas.Font.Name = QStringLiteral("Liberation Mono");
+    EXPECT_NE(canvas.TextWidth(QStringLiteral("Mudstone")), small);
+
+    // Drawn text takes the font of its own call.
+    const auto inkWidth = [&](int height) {
+        image.fill(Qt::white);
+        canvas.Font.Height = height;
+        canvas.TextOut(2, 2, QStringLiteral("WWW"));
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    right = std::max(right, x);
+        return right;
+    };
+    const int narrow = inkWidth(-10);
+    EXPECT_GT(inkWidth(-20), narrow + narrow / 2);
+    EXPECT_EQ(inkWidth(-10), narrow);
+}
+
 // ---- Bands of a larger page ----------------------------------------------------------
 
 using TDrawing = std::function<void(TCanvas &)>;
@@ -343,6 +382,16 @@ TEST(CanvasBand, BandsOfAPageStackUpToTheWholePage)
                  c.TextAlign = taLeft | taBottom;
                  c.TextOut(60 + turn / 30, 70, QStringLiteral("Depth"));
              }
+             // Text partly off the page, and a larger italic whose glyphs lean out
+             // past their advance.
+             c.Font.Orientation = 0;
+             c.TextAlign = taLeft | taTop;
+             c.TextOut(90, -6, QStringLiteral("top"));
+             c.TextOut(-10, 92, QStringLiteral("base"));
+             c.Font.Height = -22;
+             c.Font.Style = fsItalic;
+             c.TextAlign = taRight | taBaseline;
+             c.TextOut(118, 96, QStringLiteral("fj"));
          }},
         {"clipped drawing",
          [&](TCanvas &c) {
