@@ -155,7 +155,11 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         return printerError(title, QStringLiteral("the printer did not accept the job."));
     QPainter painter;
     TJobScope scope(std::move(job), painter);
-    if (!painter.begin(scope.Job().Device()))
+    const int count = t - f + 1;
+    // A printer that takes sheets made apart gets them from every worker, its own
+    // engine's work included; no painter goes on its device.
+    const bool apart = RenderThreads() > 1 && count > 1 && scope.Job().TakesPagesApart();
+    if (!apart && !painter.begin(scope.Job().Device()))
         return printerError(title, QStringLiteral("the printer did not accept the job."));
 
     // Draws page i with a context of its own onto a painter on the printer or
@@ -182,7 +186,6 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         draw.SetCanvas(&canvas);
         log.Draw(draw);
     };
-    const int count = t - f + 1;
     const auto sheetDone = [&](int n) { return n + 1 == count || scope.Job().NewPage(); };
 
     TOrderedEnd end = TOrderedEnd::Done;
@@ -191,7 +194,29 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         // longer than drawing one: two workers keep it fed, and more only hold
         // more recorded pages.
         const int threads = std::min(RenderThreads(), 2);
-        if (threads <= 1 || count <= 1) {
+        if (apart) {
+            const QString refused = QStringLiteral("the printer refused a sheet made apart.");
+            end = RunOrdered<std::unique_ptr<IPageApart>>(
+                count, RenderThreads(),
+                [&](int n) {
+                    std::unique_ptr<IPageApart> sheet = scope.Job().NewPageApart();
+                    if (!sheet)
+                        throw Exception(refused);
+                    QPainter sheetPainter;
+                    if (!sheetPainter.begin(sheet->Device()))
+                        throw Exception(refused);
+                    drawPage(f + n, sheetPainter);
+                    sheetPainter.end();
+                    if (!sheet->Finish())
+                        throw Exception(refused);
+                    return sheet;
+                },
+                [&](int n, std::unique_ptr<IPageApart> &&sheet) {
+                    feedback.Progress(n, count);
+                    return scope.Job().AddPageApart(*sheet);
+                },
+                feedback);
+        } else if (threads <= 1 || count <= 1) {
             for (int n = 0; n < count && end == TOrderedEnd::Done; ++n) {
                 if (feedback.Cancelled()) {
                     end = TOrderedEnd::Cancelled;
@@ -234,10 +259,15 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         scope.Abort();
         return TOutputResult::Failed(TOutputStatus::Cancelled);
     }
+    // The printer's own reason, when it gives one, follows ours.
+    const auto because = [&](const QString &what) {
+        const QString why = scope.Job().Error();
+        return printerError(title, why.isEmpty() ? what : what + QLatin1Char(' ') + why);
+    };
     if (end == TOrderedEnd::Stopped)
-        return printerError(title, QStringLiteral("the printer stopped the job."));
+        return because(QStringLiteral("the printer stopped the job."));
     if (!scope.End())
-        return printerError(title, QStringLiteral("the printer did not finish the job."));
+        return because(QStringLiteral("the printer did not finish the job."));
     return TOutputResult::Done();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/printer_service.h"
 
 #include "platform/file_saver.h"
+#include "platform/pdf_join.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QIODevice>
 #include <QPdfWriter>
@@ -18,10 +20,46 @@ std::shared_ptr<IPrinterService> &current()
     return service;
 }
 
+// The job's writer and every sheet's made apart are set up alike, so that a sheet
+// made apart has the metrics the drawing was laid out for.
+void setUpWriter(QPdfWriter &writer, const TPdfFilePrinter &printer, const QString &title)
+{
+    writer.setTitle(title);
+    writer.setResolution(printer.Dpi);
+    const auto orientation = printer.PaperOrientation == TPaperOrientation::Landscape ? QPageLayout::Landscape
+                                                                                      : QPageLayout::Portrait;
+    writer.setPageLayout(QPageLayout(printer.Paper, orientation, QMarginsF(0, 0, 0, 0)));
+}
+
+// One sheet as a PDF document of its own, in memory.
+class TPdfPageApart final : public IPageApart {
+public:
+    TPdfPageApart(const TPdfFilePrinter &printer, const QString &title)
+    {
+        buffer_.setBuffer(&bytes_);
+        buffer_.open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(&buffer_);
+        setUpWriter(*writer_, printer, title);
+    }
+    QPagedPaintDevice *Device() override { return writer_.get(); }
+    bool Finish() override
+    {
+        writer_.reset(); // the writer closes its document when freed
+        buffer_.close();
+        return !bytes_.isEmpty();
+    }
+    const QByteArray &Bytes() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+};
+
 class TPdfJob final : public IPrintJob {
 public:
     TPdfJob(TPdfFilePrinter &printer, const QString &title)
-        : printer_(printer), file_(printer.FileName)
+        : printer_(printer), file_(printer.FileName), title_(title)
     {
         // The job prints into a temporary file that takes the file's name when the
         // job ends; a file that cannot be made leaves the writer without a device,
@@ -29,12 +67,7 @@ public:
         opened_ = file_.Open();
         writer_ = opened_ ? std::make_unique<QPdfWriter>(&file_.Device())
                                : std::make_unique<QPdfWriter>(QString());
-        writer_->setTitle(title);
-        writer_->setResolution(printer.Dpi);
-        const auto orientation = printer.PaperOrientation == TPaperOrientation::Landscape
-                                     ? QPageLayout::Landscape
-                                     : QPageLayout::Portrait;
-        writer_->setPageLayout(QPageLayout(printer.Paper, orientation, QMarginsF(0, 0, 0, 0)));
+        setUpWriter(*writer_, printer, title);
         printer_.Titles << title;
         ++printer_.Jobs;
         printer_.Sheets = 1;
@@ -49,8 +82,34 @@ public:
         ++printer_.Sheets;
         return true;
     }
+    // Qt's PDF engine writes and compresses a sheet on the thread that draws it,
+    // and a log's sheets hold megabytes of vectors: made apart, they are made on
+    // every core and joined.
+    bool TakesPagesApart() const override { return printer_.PagesApart && opened_; }
+    std::unique_ptr<IPageApart> NewPageApart() override
+    {
+        if (!TakesPagesApart())
+            return nullptr;
+        return std::make_unique<TPdfPageApart>(printer_, title_);
+    }
+    bool AddPageApart(IPageApart &page) override
+    {
+        auto *pdf = dynamic_cast<TPdfPageApart *>(&page);
+        if (!pdf || !writer_ || aborted_)
+            return false;
+        if (!joiner_)
+            joiner_ = std::make_unique<TPdfJoiner>(file_.Device());
+        if (!joiner_->Add(pdf->Bytes())) {
+            error_ = joiner_->Error();
+            return false;
+        }
+        if (joiner_->Pages() > 1)
+            ++printer_.Sheets;
+        return true;
+    }
     // The writer finishes its file when it is freed; the file replaces the
-    // earlier one only then, and only when the job drew something.
+    // earlier one only then, and only when the job drew something. Sheets made
+    // apart replace it only when every one of them was joined.
     bool End() override
     {
         if (!writer_)
@@ -58,6 +117,14 @@ public:
         writer_.reset();
         if (!opened_) {
             finished_ = false;
+        } else if (joiner_ && !aborted_) {
+            finished_ = joiner_->Finish() && file_.Commit();
+            if (!finished_) {
+                if (error_.isEmpty())
+                    error_ = joiner_->Error().isEmpty() ? QStringLiteral("The file could not be saved.")
+                                                        : joiner_->Error();
+                file_.Abandon();
+            }
         } else if (aborted_ || file_.Device().size() == 0) {
             file_.Abandon();
             finished_ = !aborted_;
@@ -66,6 +133,7 @@ public:
         }
         return finished_;
     }
+    QString Error() const override { return error_; }
     bool Abort() override
     {
         if (!writer_)
@@ -78,7 +146,10 @@ public:
 private:
     TPdfFilePrinter &printer_;
     TFileSaver file_;
+    QString title_;
     std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<TPdfJoiner> joiner_;
+    QString error_;
     bool opened_ = false;
     bool aborted_ = false;
     bool finished_ = false;

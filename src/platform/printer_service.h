@@ -23,6 +23,18 @@ enum class TPaperOrientation { Portrait, Landscape };
 // the painter is still on the device, takes the job back so that End prints
 // nothing; false when the printer cannot take it back (what was drawn may
 // still print).
+class IPrintJob;
+
+// A sheet made apart from its job, on any thread: drawn on Device() by one painter,
+// then finished there, then given to the job (IPrintJob::AddPageApart).
+class IPageApart {
+public:
+    virtual ~IPageApart() = default;
+    virtual QPagedPaintDevice *Device() = 0;
+    // Ends the drawing; false when the sheet could not be made.
+    virtual bool Finish() = 0;
+};
+
 class IPrintJob {
 public:
     virtual ~IPrintJob() = default;
@@ -30,6 +42,16 @@ public:
     virtual bool NewPage() = 0;
     virtual bool End() = 0;
     virtual bool Abort() = 0;
+    // A printer that makes a sheet as fast on any thread takes sheets made apart,
+    // several at once: each on a device of its own from NewPageApart, with the
+    // metrics of Device(), added in order by AddPageApart, with no painter ever on
+    // Device(). A system printer takes its sheets on Device() only.
+    virtual bool TakesPagesApart() const { return false; }
+    virtual std::unique_ptr<IPageApart> NewPageApart() { return nullptr; }
+    // The finished sheet after those added before; false when it cannot be taken.
+    virtual bool AddPageApart(IPageApart &) { return false; }
+    // Why a sheet was refused or the job not finished, when the printer can tell.
+    virtual QString Error() const { return {}; }
 };
 
 class IPrinterService {
@@ -100,6 +122,9 @@ public:
     int Index = -1;
     bool IsDefault = true;
     int Dpi = 300;
+    // Sheets are made apart on the render workers and joined into the file
+    // (IPrintJob::TakesPagesApart); off, every sheet is made on the job's device.
+    bool PagesApart = true;
     QPageSize Paper = QPageSize(QPageSize::Letter);
     TPaperOrientation PaperOrientation = TPaperOrientation::Portrait;
 

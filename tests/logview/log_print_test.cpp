@@ -174,18 +174,25 @@ TEST_F(LogPrint, CancelTakesTheJobBackAndSaysSo)
 }
 
 // On one thread the pages are drawn straight onto the printer; on more they are
-// recorded on the workers and played onto it. The printed pages must not tell
-// the two apart: text, patterns, curves and page numbers land on the same pixels.
-TEST_F(LogPrint, PagesRecordedOnTheWorkersPrintAsPagesDrawnOnThePrinter)
+// recorded on the workers and played onto it, or, on a printer that takes sheets
+// made apart (the PDF printer), made whole on the workers and joined. The printed
+// pages must not tell the roads apart: text, patterns, curves and page numbers land
+// on the same pixels.
+TEST_F(LogPrint, PagesMadeOnTheWorkersPrintAsPagesDrawnOnThePrinter)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         GTEST_SKIP() << "pdftoppm is not installed";
-    QList<QImage> printed[2];
-    const int threads[2] = {1, 4};
-    for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(threads[k]);
-        SetRenderThreads(threads[k]);
-        printer->FileName = dir.filePath(QStringLiteral("threads%1.pdf").arg(threads[k]));
+    const struct {
+        const char *road;
+        int threads;
+        bool apart;
+    } roads[] = {{"drawn on the printer", 1, true}, {"recorded and played", 4, false}, {"made apart and joined", 4, true}};
+    QList<QImage> printed[3];
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(roads[k].road);
+        SetRenderThreads(roads[k].threads);
+        printer->PagesApart = roads[k].apart;
+        printer->FileName = dir.filePath(QStringLiteral("road%1.pdf").arg(k));
         TTestFeedback feedback;
         const TOutputResult result = WritePrintJob(doc, *printer, TPrintOptions{2, 5}, feedback);
         ASSERT_TRUE(result.Ok()) << result.Text.toStdString();
@@ -204,10 +211,66 @@ TEST_F(LogPrint, PagesRecordedOnTheWorkersPrintAsPagesDrawnOnThePrinter)
             for (int x = 0; x < direct.width(); x += 4)
                 inked += direct.pixel(x, y) != qRgb(255, 255, 255);
         EXPECT_GT(inked, 2000);
-        ASSERT_EQ(printed[1][page].size(), direct.size());
-        const TControlComparison c = CompareWithControl(printed[1][page], direct, TControlTolerance{0, 0, 0});
-        EXPECT_EQ(c.mismatches, 0) << "worst " << c.worst << " at " << c.worstAt.x() << "," << c.worstAt.y();
+        for (int k = 1; k < 3; ++k) {
+            SCOPED_TRACE(roads[k].road);
+            ASSERT_EQ(printed[k][page].size(), direct.size());
+            const TControlComparison c = CompareWithControl(printed[k][page], direct, TControlTolerance{0, 0, 0});
+            EXPECT_EQ(c.mismatches, 0) << "worst " << c.worst << " at " << c.worstAt.x() << "," << c.worstAt.y();
+        }
     }
+}
+
+// A sheet the printer refuses stops the job with the printer's reason; the sheets
+// it took before are printed, as on a printer that stops taking pages.
+TEST_F(LogPrint, ASheetThePrinterRefusesStopsTheJobAndSaysWhy)
+{
+    SetRenderThreads(4);
+    WriteBytes(pdf, "earlier");
+    class TRefusingJob final : public IPrintJob {
+    public:
+        explicit TRefusingJob(std::unique_ptr<IPrintJob> inner) : inner_(std::move(inner)) {}
+        QPagedPaintDevice *Device() override { return inner_->Device(); }
+        bool NewPage() override { return inner_->NewPage(); }
+        bool End() override { return inner_->End(); }
+        bool Abort() override { return inner_->Abort(); }
+        bool TakesPagesApart() const override { return true; }
+        std::unique_ptr<IPageApart> NewPageApart() override { return inner_->NewPageApart(); }
+        bool AddPageApart(IPageApart &page) override { return ++added_ < 3 && inner_->AddPageApart(page); }
+        QString Error() const override { return added_ >= 3 ? QStringLiteral("Sheet 3 was refused.") : QString(); }
+
+    private:
+        std::unique_ptr<IPrintJob> inner_;
+        int added_ = 0;
+    };
+    class TRefusingPrinter final : public IPrinterService {
+    public:
+        explicit TRefusingPrinter(TPdfFilePrinter &inner) : inner_(inner) {}
+        QStringList PrinterNames() override { return inner_.PrinterNames(); }
+        QString DefaultPrinterName() override { return inner_.DefaultPrinterName(); }
+        int PrinterIndex() override { return inner_.PrinterIndex(); }
+        void SetPrinterIndex(int index) override { inner_.SetPrinterIndex(index); }
+        int ResolutionX() override { return inner_.ResolutionX(); }
+        int ResolutionY() override { return inner_.ResolutionY(); }
+        QSize PrintableArea() override { return inner_.PrintableArea(); }
+        TPaperOrientation Orientation() override { return inner_.Orientation(); }
+        std::unique_ptr<IPrintJob> BeginJob(const QString &title) override
+        {
+            return std::make_unique<TRefusingJob>(inner_.BeginJob(title));
+        }
+        bool PrinterSetup() override { return false; }
+
+    private:
+        TPdfFilePrinter &inner_;
+    };
+    TRefusingPrinter refusing(*printer);
+    TTestFeedback feedback;
+    const TOutputResult result = WritePrintJob(doc, refusing, TPrintOptions{}, feedback);
+    EXPECT_EQ(result.Status, TOutputStatus::PrinterError);
+    EXPECT_TRUE(result.Text.endsWith(QStringLiteral("the printer stopped the job. Sheet 3 was refused.")))
+        << result.Text.toStdString();
+    EXPECT_EQ(feedback.Reports.size(), 3);
+    EXPECT_TRUE(ReadBytes(pdf).startsWith("%PDF-")) << "the two sheets taken are printed";
+    EXPECT_EQ(printer->Sheets, 2);
 }
 
 // Cancel while the workers record pages ahead: the job is taken back after the
