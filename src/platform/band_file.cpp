@@ -27,6 +27,14 @@ bool TBandFile::Open(const QString &fileName)
     return true;
 }
 
+bool TBandFile::OpenImage(const QString &fileName, int width, int height)
+{
+    if (!Open(fileName)) return false;
+    if (width <= 0 || height <= 0)
+        return Fail(QStringLiteral("An image of %1x%2 pixels cannot be stored.").arg(width).arg(height));
+    return true;
+}
+
 bool TBandFile::saverFailed()
 {
     error_ = saver_->Result().Error;

@@ -18,6 +18,9 @@ public:
     TBandFile &operator=(const TBandFile &) = delete;
 
     bool Open(const QString &fileName);
+    // Open for an image of width x height pixels; a size without pixels fails,
+    // naming the size.
+    bool OpenImage(const QString &fileName, int width, int height);
     bool IsOpen() const { return saver_ != nullptr; }
     // Appends at the end of what was written so far.
     bool Write(const QByteArray &bytes);

@@ -21,9 +21,7 @@ bool TBmpBandWriter::Open(const QString &fileName, int width, int height, TPixel
     height_ = height;
     kind_ = kind;
     rowsDone_ = 0;
-    if (!file_.Open(fileName)) return false;
-    if (width <= 0 || height <= 0)
-        return file_.Fail(QStringLiteral("An image of %1x%2 pixels cannot be stored.").arg(width).arg(height));
+    if (!file_.OpenImage(fileName, width, height)) return false;
     const int bits = kind == TPixelKind::Rgb24 ? 24 : kind == TPixelKind::Gray8 ? 8 : 1;
     const int colours = kind == TPixelKind::Rgb24 ? 0 : 1 << bits;
     stride_ = (qint64(width) * bits + 31) / 32 * 4;

@@ -154,9 +154,7 @@ bool TJpegBandWriter::Open(const QString &fileName, int width, int height, TPixe
     height_ = height;
     kind_ = kind;
     rowsDone_ = 0;
-    if (!file_.Open(fileName)) return false;
-    if (width <= 0 || height <= 0)
-        return file_.Fail(QStringLiteral("An image of %1x%2 pixels cannot be stored.").arg(width).arg(height));
+    if (!file_.OpenImage(fileName, width, height)) return false;
     if (const QString problem = JpegSizeProblem(width, height); !problem.isEmpty()) return file_.Fail(problem);
     const TPixelKind stored = kind == TPixelKind::Rgb24 ? TPixelKind::Rgb24 : TPixelKind::Gray8;
     state_ = std::make_unique<TState>();

@@ -44,9 +44,7 @@ bool TPngBandWriter::Open(const QString &fileName, int width, int height, TPixel
     kind_ = kind;
     rowsDone_ = 0;
     adler_ = 1;
-    if (!file_.Open(fileName)) return false;
-    if (width <= 0 || height <= 0)
-        return file_.Fail(QStringLiteral("An image of %1x%2 pixels cannot be stored.").arg(width).arg(height));
+    if (!file_.OpenImage(fileName, width, height)) return false;
     QByteArray header = BigEndian32(quint32(width)) + BigEndian32(quint32(height));
     header.append(char(BitsPerComponentOf(kind)));
     header.append(char(kind == TPixelKind::Rgb24 ? 2 : 0)); // true colour or grey

@@ -100,9 +100,7 @@ bool TTiffBandWriter::Open(const QString &fileName, int width, int height, TPixe
     kind_ = kind;
     rowsDone_ = 0;
     device_ = TDevice{&file_, 0, QString()};
-    if (!file_.Open(fileName)) return false;
-    if (width <= 0 || height <= 0)
-        return file_.Fail(QStringLiteral("An image of %1x%2 pixels cannot be stored.").arg(width).arg(height));
+    if (!file_.OpenImage(fileName, width, height)) return false;
     if (const QString problem = TiffCompressionProblem(compression, kind == TPixelKind::Mono1); !problem.isEmpty())
         return file_.Fail(problem);
     monoAsGrey_ = kind == TPixelKind::Mono1 && compression == TTiffCompression::tcJPEG;

@@ -390,6 +390,19 @@ TEST_F(BandWriters, AFailedOrRefusedWriteLeavesTheEarlierFile)
             EXPECT_TRUE(s.Error().contains(name)) << s.Error().toStdString();
             EXPECT_EQ(test::ReadBytes(name), earlier);
         }
+        // An image without pixels is refused at the start.
+        for (const QSize size : {QSize(0, 20), QSize(40, 0)}) {
+            SCOPED_TRACE(testing::Message() << w.Name << ": " << size.width() << "x" << size.height());
+            TAnyWriter any;
+            const TSteps s = any.For(w);
+            EXPECT_FALSE(s.Open(name, size.width(), size.height(), kind));
+            EXPECT_TRUE(s.Error().contains(name)) << s.Error().toStdString();
+            EXPECT_TRUE(s.Error().contains(QStringLiteral("An image of %1x%2 pixels cannot be stored.")
+                                               .arg(size.width())
+                                               .arg(size.height())))
+                << s.Error().toStdString();
+            EXPECT_EQ(test::ReadBytes(name), earlier);
+        }
         for (const TSaveFault fault : {TSaveFault::Open, TSaveFault::Write, TSaveFault::Commit}) {
             SCOPED_TRACE(testing::Message() << w.Name << ", save fault " << int(fault));
             test::ScopedSaveFault failing(fault);
