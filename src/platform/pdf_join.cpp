@@ -257,9 +257,15 @@ private:
     std::optional<qint64> streamLength(const QByteArray &dictionary)
     {
         if (const int ref = referenceIn(dictionary, "/Length"); ref > 0) {
-            const std::optional<TObject> o = Object(ref);
-            if (!o) return std::nullopt;
-            qsizetype p = o->Body;
+            // Read as a bare number: a length that named a stream would send the
+            // reading round in a circle.
+            const auto at = Offsets.find(ref);
+            if (at == Offsets.end()) return std::nullopt;
+            qsizetype p = at->second;
+            const std::optional<qint64> n = integer(p), generation = integer(p);
+            p = skipWhite(p);
+            if (!n || *n != ref || !generation || d_.mid(p, 3) != "obj") return std::nullopt;
+            p += 3;
             return integer(p);
         }
         const qsizetype at = dictionary.indexOf("/Length");

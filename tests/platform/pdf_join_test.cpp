@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -129,6 +130,24 @@ TEST(PdfJoin, WhatCannotBeJoinedIsRefusedWithItsReason)
                   QStringLiteral("A page made apart cannot be joined: %1.").arg(QLatin1String(c.reason)).toStdString());
         EXPECT_FALSE(joiner.Add(page)) << "nothing more is added after a refusal";
         EXPECT_FALSE(joiner.Finish());
+    }
+
+    // A stream whose length names the stream itself is refused, not followed round.
+    {
+        QByteArray looped = page;
+        const QRegularExpression stream(QStringLiteral("\n(\\d+) 0 obj\n<<\n/Length (\\d+) 0 R"));
+        const QRegularExpressionMatch m = stream.match(QString::fromLatin1(page));
+        ASSERT_TRUE(m.hasMatch());
+        ASSERT_EQ(m.captured(1).size(), m.captured(2).size());
+        looped.replace(QByteArray("/Length ") + m.captured(2).toLatin1() + " 0 R",
+                       QByteArray("/Length ") + m.captured(1).toLatin1() + " 0 R");
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        TPdfJoiner joiner(buffer);
+        EXPECT_FALSE(joiner.Add(looped));
+        EXPECT_TRUE(joiner.Error().contains(QStringLiteral("has a stream of no readable length")))
+            << joiner.Error().toStdString();
     }
 
     QByteArray out;
