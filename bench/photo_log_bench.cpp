@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_jobs.h"
 #include "bench_session.h"
 #include "peak_memory.h"
 
@@ -73,12 +74,7 @@ std::unique_ptr<wm::TWRDataModule> makeData()
 
 void makeDesign(wm::TldBaseList &design)
 {
-    auto photos = std::make_unique<wm::TldRasterColumn>(&design, nullptr, wm::liBody);
-    photos->EntName = QStringLiteral("Photos");
-    photos->Location = wm::TRect{1000, 0, 4000, 2000};
-    photos->Imbed = true;
-    photos->Stretch = true;
-    design.Add(std::move(photos));
+    wm::bench::AddPhotoColumn(design, wm::TRect{1000, 0, 4000, 2000});
 }
 
 // Compiles the log and writes it with write; the peak since the reset before the
@@ -119,13 +115,8 @@ BENCHMARK(BM_PhotoLogCompile)->Unit(benchmark::kMillisecond)->Iterations(1)->Use
 void BM_PhotoLogPdf(benchmark::State &state)
 {
     runPhotoLog(state, [](wm::TLogDocument &doc, const QString &out) {
-        wm::TPdfOptions o = wm::DefaultPdfOptions(doc);
-        o.Dpi = kDpi;
-        o.OnePage = false;
-        o.AutoDisplay = false;
-        o.StartPage = 1;
-        o.EndPage = doc.GetPageCount();
-        return wm::WritePdf(doc, QDir(out).filePath(QStringLiteral("photos.pdf")), o, wm::NoJobFeedback());
+        return wm::WritePdf(doc, QDir(out).filePath(QStringLiteral("photos.pdf")), wm::bench::EveryPagePdf(doc, kDpi),
+                            wm::NoJobFeedback());
     });
 }
 BENCHMARK(BM_PhotoLogPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

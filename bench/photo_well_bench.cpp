@@ -27,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_jobs.h"
 #include "bench_session.h"
 
 #include <sys/resource.h>
@@ -92,12 +93,7 @@ std::unique_ptr<wm::TWRDataModule> makeData()
 
 void makeDesign(wm::TldBaseList &design)
 {
-    auto photos = std::make_unique<wm::TldRasterColumn>(&design, nullptr, wm::liBody);
-    photos->EntName = QStringLiteral("Photos");
-    photos->Location = wm::TRect{1000, 0, 3000, 2000};
-    photos->Imbed = true;
-    photos->Stretch = true;
-    design.Add(std::move(photos));
+    wm::bench::AddPhotoColumn(design, wm::TRect{1000, 0, 3000, 2000});
     auto well = std::make_unique<wm::TldWellColumn>(&design, nullptr, wm::liBody);
     well->EntName = QStringLiteral("Well");
     well->Location = wm::TRect{3000, 0, 6000, 2000};

@@ -3,6 +3,7 @@
 // wall time, the pages, the bytes written and the peak memory of each step. The
 // job is generated here, so the figures of two builds compare without any file
 // from elsewhere. Run with --help for the options.
+#include "bench_jobs.h"
 #include "peak_memory.h"
 #include "render_job_inputs.h"
 
@@ -211,12 +212,7 @@ void failUnlessOk(const wm::TOutputResult &result, TFigures &f)
 
 void writePdf(wm::TLogDocument &doc, const QString &folder, TFigures &f)
 {
-    wm::TPdfOptions o = wm::DefaultPdfOptions(doc);
-    o.Dpi = kDpi;
-    o.OnePage = false;
-    o.AutoDisplay = false;
-    o.StartPage = 1;
-    o.EndPage = doc.GetPageCount();
+    const wm::TPdfOptions o = wm::bench::EveryPagePdf(doc, kDpi);
     f.Pages = o.EndPage;
     failUnlessOk(wm::WritePdf(doc, QDir(folder).filePath(QStringLiteral("big.pdf")), o, wm::NoJobFeedback()), f);
 }

@@ -507,7 +507,7 @@ const TCanvas::TFontState &TCanvas::fontState() const
 
 int TCanvas::widthOf(const TFontState &state, const QString &text) const
 {
-    auto &widths = const_cast<TFontState &>(state).Widths;
+    QHash<QString, int> &widths = state.Widths;
     if (const auto found = widths.constFind(text); found != widths.cend())
         return *found;
     // Labels repeat, but a log's worth of distinct values should not pile up.

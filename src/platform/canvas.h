@@ -173,7 +173,7 @@ private:
         int Ascent = 0;
         int Descent = 0;
         int LineHeight = 0;
-        QHash<QString, int> Widths; // labels repeat down a log
+        mutable QHash<QString, int> Widths; // labels repeat down a log
     };
     const TFontState &fontState() const;
     int widthOf(const TFontState &state, const QString &text) const;
