@@ -76,9 +76,10 @@ void readHeader(TDbCursor &location, TWRDataModule &data)
     data.BaseDepth = number("TotalDepth");
     const QVariant comments = location.Value(QStringLiteral("Comments"));
     if (!comments.isNull()) {
+        // Each line break of the suite's text becomes the formatted text's break
+        // with the line break kept; nothing follows the last line, so a write and a
+        // read give the comments back as they were.
         QString text = comments.toString();
-        if (text.size() >= 2 && !text.endsWith(QStringLiteral("\r\n")))
-            text.append(QStringLiteral("\r\n"));
         text.replace(QStringLiteral("\r\n"), QStringLiteral("<br>\r\n"));
         data.Comments = text;
     }

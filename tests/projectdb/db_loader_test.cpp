@@ -63,7 +63,7 @@ TEST_F(BoreholeDb, TheHeaderCommentsAndOptionalFieldsComeFromTheLocationRow)
     EXPECT_DOUBLE_EQ(data->Collar, 101.5);
     EXPECT_DOUBLE_EQ(data->TopDepth, 0);
     EXPECT_DOUBLE_EQ(data->BaseDepth, 50);
-    EXPECT_EQ(data->Comments, QStringLiteral("First line<br>\r\nSecond line<br>\r\n"));
+    EXPECT_EQ(data->Comments, QStringLiteral("First line<br>\r\nSecond line"));
 
     TBaseDataList *texts = List(*data, QString(), wrText);
     ASSERT_TRUE(texts);

@@ -501,6 +501,28 @@ TEST_F(DbWriter, RoundTripWithUpdate)
     EXPECT_EQ(Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+TEST_F(DbWriter, CommentsComeBackAsTheyWentAtEveryRoundTrip)
+{
+    // Each comment goes to the project and back twice, as a new borehole and then
+    // as an Update: no break or line is added after the last line.
+    const QStringList comments{QStringLiteral("Drilled by Acme"), QStringLiteral("First line<br>\r\nSecond line"),
+                               QStringLiteral("Salt & pepper<br>\r\n<br>\r\nafter an empty line"),
+                               QStringLiteral("x")};
+    auto update = [](TTransferOptions &o) { o.ReplaceOpts = TLocReplaceOpts::lroUpdate; };
+    for (const QString &comment : comments) {
+        SCOPED_TRACE(comment.toStdString());
+        auto data = dataSet();
+        data->Comments = comment;
+        ASSERT_EQ(Write(*data, QStringLiteral("BH-C"), update).Kind, TDbWriteResult::Written) << LogText().toStdString();
+        for (int cycle = 1; cycle <= 2; ++cycle) {
+            auto back = Read(folder, QStringLiteral("BH-C"));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->Comments.toStdString(), comment.toStdString()) << "cycle " << cycle;
+            ASSERT_EQ(Write(*back, QStringLiteral("BH-C"), update).Kind, TDbWriteResult::Written);
+        }
+    }
+}
+
 TEST_F(DbWriter, CollarOffsetProject)
 {
     TProjectLayout layout;
