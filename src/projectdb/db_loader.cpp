@@ -13,6 +13,7 @@
 #include "projectdb/data_dictionary.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/db_login.h"
+#include "projectdb/sheet_descriptions.h"
 #include "projectdb/sheet_readers.h"
 #include "resources/key_list.h"
 
@@ -158,13 +159,12 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
             TWRData kind = wrBase;
             if (!dict.WrDataType(table, kind))
                 continue;
-            const TReaderFactory factory = ReaderClasses(kind);
-            if (!factory)
+            if (!SheetOf(kind))
                 continue;
             feedback.Step(QStringLiteral("  Adding data for \"%1\" from \"%2\" table ...").arg(WRDataName(kind), table));
-            std::unique_ptr<TDBReadBase> reader = factory(settings, *db.Conn, fContext);
-            reader->TableList = &tables;
-            reader->ReadData(table, bhId, *data);
+            TDBSheetReader reader(settings, *db.Conn, fContext, kind);
+            reader.TableList = &tables;
+            reader.ReadData(table, bhId, *data);
         }
         data->LastModified = DateTimeToDaySerial(NowLocal());
     } catch (...) {

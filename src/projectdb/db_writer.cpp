@@ -20,6 +20,7 @@
 #include "projectdb/data_dictionary.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/db_data_defs.h"
+#include "projectdb/sheet_descriptions.h"
 #include "projectdb/sheet_writers.h"
 #include "projectdb/transfer_options.h"
 
@@ -390,8 +391,7 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
                                 0);
             continue;
         }
-        const TWriterFactory factory = WriterClasses(kind);
-        if (!factory) {
+        if (!SheetOf(kind)) {
             log.ReportError(esWarning, QStringLiteral("No Mapping"),
                             QStringLiteral("The table \"%1\" has no mapping to a Terrafold table, no data was "
                                            "transferred for it.")
@@ -400,14 +400,14 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
             continue;
         }
         StatusMessage(QStringLiteral("  Saving data from \"%1\" to the \"%2\" table ...").arg(list.TableName, tableName));
-        std::unique_ptr<TDBWriteBase> writer = factory(settings, conn, fContext);
-        writer->TableList = &tableNames;
-        writer->DbFolder = settings.FileFldr;
-        writer->State = &state;
-        writer->fCheckIncludeField = [&opts](TWRData type, const QString &field, QString &dbName) {
+        TDBSheetWriter writer(settings, conn, fContext, kind);
+        writer.TableList = &tableNames;
+        writer.DbFolder = settings.FileFldr;
+        writer.State = &state;
+        writer.fCheckIncludeField = [&opts](TWRData type, const QString &field, QString &dbName) {
             return opts.CheckIncludeField(type, field, dbName);
         };
-        writer->WriteData(tableName, bhId, list);
+        writer.WriteData(tableName, bhId, list);
     }
     if (feedback.Cancelled())
         throw EZaruroAbort(OperationAbortedText());

@@ -1,7 +1,7 @@
 #pragma once
-// The data-sheet readers: one reader class per data kind turns the rows of one
-// suite table for one borehole into data lists. Track kinds (several named curves
-// in one table) become one list per track name.
+// The data-sheet reader: turns the rows of one suite table for one borehole into
+// data lists, as the table's sheet describes them (sheet_descriptions.h). Track
+// tables (several named curves in one table) become one list per track name.
 #include "data/data_defs.h"
 #include "projectdb/db_loader.h"
 
@@ -15,18 +15,20 @@ namespace wm {
 
 class TBaseDataList;
 class TDBTypeTbl;
-class TFloatValue;
+struct TSheetDescription;
+struct TFloatValue;
 
-class TDBReadBase {
+class TDBSheetReader {
 public:
-    TDBReadBase(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context);
-    virtual ~TDBReadBase();
-    TDBReadBase(const TDBReadBase &) = delete;
-    TDBReadBase &operator=(const TDBReadBase &) = delete;
+    // A reader of the kind's sheet; the kind must have one (SheetOf).
+    TDBSheetReader(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context, TWRData kind);
+    ~TDBSheetReader();
+    TDBSheetReader(const TDBSheetReader &) = delete;
+    TDBSheetReader &operator=(const TDBSheetReader &) = delete;
 
     // Reads the rows of tableName for the borehole bhId into lists of data. Raises
     // the database's errors and EZaruroAbort when the feedback asks to stop.
-    virtual void ReadData(const QString &tableName, int bhId, TWRDataModule &data);
+    void ReadData(const QString &tableName, int bhId, TWRDataModule &data);
 
     TWRData Kind() const { return fType; }
     // The names of every table of the project database (not owned).
@@ -35,18 +37,9 @@ public:
     // The number of rows between progress reports (and Cancel questions).
     static constexpr int kRowsPerStep = 4096;
 
-protected:
-    // One row from the query's current row.
-    virtual std::unique_ptr<TBaseData> ReadRow() = 0;
-    // The statement of the reader's one query; the borehole's id is the parameter :BhId.
-    virtual QString BuildQuery(const QString &tableName);
-    // The name of a list that is not a track.
-    virtual QString ListName() const { return fTableName; }
-    // Makes the layer type table on first need and lets it take in the keyword.
-    void CheckKeyword(const QString &keyword);
+    // ---- For the binders of the sheets: the query's current row ----
 
-    // The value of a column of the current row; raises EDbError for a column the
-    // query lacks.
+    // The value of a column; raises EDbError for a column the query lacks.
     QVariant Field(const QString &name);
     bool HasField(const QString &name);
     // NULL leaves the cell empty; anything else is a number (or the text the
@@ -54,32 +47,36 @@ protected:
     void SetCell(TFloatValue &cell, const QString &name);
     // A date number or an ISO text; 0 when NULL or unreadable.
     double DateField(const QString &name);
-    // The quoted name of a table or column.
-    QString Q(const QString &name) const;
+    // Makes the layer type table on first need and lets it take in the keyword.
+    void CheckKeyword(const QString &keyword);
+    TLoaderSettings &Settings() { return fSettings; }
+    TTransferContext &Context() { return fContext; }
+
+private:
+    // The statement of the sheet's one query; the borehole's id is the parameter :BhId.
+    QString statement(const QString &tableName) const;
+    int column(const QString &name);
 
     TLoaderSettings &fSettings;
     TDbConnection &fConn;
     TTransferContext &fContext;
+    const TWRData fType;
+    const TSheetDescription *fSheet = nullptr;
     std::unique_ptr<TDbCursor> qry;
     QString fTableName;
-    TWRData fType = wrBase;
-    QString fGroupName;
-    bool isGrouped = false;
     std::unique_ptr<TDBTypeTbl> TypeTbl;
-
-private:
-    int column(const QString &name);
     QHash<QString, int> fColumns;
 };
-
-// Makes the reader of a kind; null for a kind without a reader of its own.
-using TReaderFactory = std::unique_ptr<TDBReadBase> (*)(TLoaderSettings &, TDbConnection &, TTransferContext &);
-TReaderFactory ReaderClasses(TWRData kind);
 
 // Brings source into the project folder as target, or under the first free
 // numbered name when another file has that name; a file with the same bytes
 // already there is used as it is. The name used, or empty (reported) when the
 // copy failed.
 QString CopyImageIn(const QString &source, const QString &target);
+// A folder of a stored file name with "/" separators and a trailing "/" (empty
+// stays empty).
+QString FolderWithSlash(QString folder);
+// The last separator of a path, "/" or (in a Windows path) "\"; -1 when none.
+int LastPathSeparator(const QString &path);
 
 } // namespace wm

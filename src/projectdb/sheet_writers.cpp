@@ -1,20 +1,17 @@
 #include "projectdb/sheet_writers.h"
 
 #include "data/base_data_list.h"
-#include "data/interval_data.h"
-#include "data/point_data.h"
-#include "data/text_data.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
 #include "foundation/zaruro.h"
 #include "platform/db_connection.h"
+#include "projectdb/sheet_descriptions.h"
 #include "projectdb/sheet_readers.h"
 #include "projectdb/type_tables.h"
 #include "resources/en_raster_tools.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -68,44 +65,12 @@ int decodeReference(const QString &text, int pos, QString &out)
     return 0;
 }
 
-QVariant dateValue(TDbConnection &conn, double days)
-{
-    // No date is stored as none, not as the last days of 1899.
-    if (days == 0 || std::isnan(days))
-        return QVariant();
-    return conn.DateTimeValue(OleDateToDateTime(days));
-}
-
-QString withTrailingSlash(QString folder)
-{
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder.append(QLatin1Char('/'));
-    return folder;
-}
-
 } // namespace
 
 QString DbTableNames(TWRData kind)
 {
-    switch (kind) {
-    case wrPoint: return QStringLiteral("Point");
-    case wrInterval: return QStringLiteral("Interval");
-    case wrTmInterval: return QStringLiteral("TmInterval");
-    case wrLithology: return QStringLiteral("Lithology");
-    case wrWaterLevel: return QStringLiteral("Aquifer");
-    case wrWellConstruction: return QStringLiteral("WellConstruction");
-    case wrIntervalText: return QStringLiteral("IText");
-    case wrSymbol:
-    case wrPtSymbol: return QStringLiteral("Symbol");
-    case wrOrientation: return QStringLiteral("Orientation");
-    case wrTadpole: return QStringLiteral("Vector");
-    case wrFracture: return QStringLiteral("Fracture");
-    case wrFill: return QStringLiteral("Pattern");
-    case wrBitmap: return QStringLiteral("Bitmap");
-    case wrPointText: return QStringLiteral("PText");
-    default: return QString();
-    }
+    const TSheetDescription *sheet = SheetOf(kind);
+    return sheet ? sheet->Table : QString();
 }
 
 void DeleteBoreholeRows(TDbConnection &conn, const QString &table, int bhId, const QString &typeColumn, int typeId)
@@ -184,7 +149,7 @@ bool CheckBitmap(const QString &folder, bitmap_type &record, QString &reason)
         reason += QStringLiteral("Bitmap depths are reversed, depths were switched.\r\n");
         std::swap(record.d1, record.d2);
     }
-    const QString path = withTrailingSlash(folder.trimmed()) + record.file_name;
+    const QString path = FolderWithSlash(folder.trimmed()) + record.file_name;
     if (!QFileInfo(path).isFile()) {
         record.ok = false;
         reason += QStringLiteral("Bitmap \"%1\" was not found. \r\n").arg(path);
@@ -209,25 +174,25 @@ bool CheckBitmap(const QString &folder, bitmap_type &record, QString &reason)
     return record.ok;
 }
 
-// ---- TDBWriteBase -----------------------------------------------------------------------
+// ---- TDBSheetWriter -----------------------------------------------------------------------
 
-TDBWriteBase::TDBWriteBase(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context)
-    : fSettings(settings), fConn(conn), fContext(context)
+TDBSheetWriter::TDBSheetWriter(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context, TWRData kind)
+    : fSettings(settings), fConn(conn), fContext(context), fType(kind)
 {
 }
 
-TDBWriteBase::~TDBWriteBase() = default;
+TDBSheetWriter::~TDBSheetWriter() = default;
 
-QString TDBWriteBase::Q(const QString &name) const { return fConn.Quote(name); }
-
-void TDBWriteBase::WriteData(const QString &tableName, int bhId, TBaseDataList &baseList)
+void TDBSheetWriter::WriteData(const QString &tableName, int bhId, TBaseDataList &baseList)
 {
-    isGrouped = GroupedKinds.Contains(fType) || fType == wrBitmap;
-    fGroupName = isGrouped ? baseList.TableName : QString();
+    fSheet = SheetOf(fType, tableName);
+    if (!fSheet)
+        return;
+    fGroupName = fSheet->ListIsType ? baseList.TableName : QString();
     fTableName = tableName;
     fBhId = bhId;
     fFailed = 0;
-    if (!PrepareTable(tableName, bhId))
+    if (!prepareTable(tableName, bhId))
         return;
     writeRows(baseList);
     if (fFailed > 0)
@@ -238,14 +203,74 @@ void TDBWriteBase::WriteData(const QString &tableName, int bhId, TBaseDataList &
                    .arg(baseList.TableName, fDestination));
 }
 
-void TDBWriteBase::writeRows(TBaseDataList &list)
+bool TDBSheetWriter::prepareTable(const QString &tableName, int bhId)
+{
+    const TSheetDescription &sheet = *fSheet;
+    const bool track = sheet.Shape == TSheetShape::Track;
+    if (!sheet.Note.isEmpty())
+        report(esWarning, sheet.NoteCaption, sheet.Note);
+    fDestination = track ? tableName : sheet.Table;
+    const bool typed = sheet.ListIsType && sheet.HasTypeTable(TableList);
+    int typeId = 0;
+    if (typed) {
+        QString dbName;
+        if (!includeField(fGroupName, dbName)) {
+            if (track)
+                logEntry(esInformation, QStringLiteral("Track Skipped"),
+                         QStringLiteral("The %1 track \"%2\" was skipped as requested.").arg(WRDataName(fType), fGroupName));
+            return false;
+        }
+        // An image list is stored, and named in the log, under its name in the project.
+        if (!track)
+            fGroupName = dbName;
+        logEntry(esInformation, QStringLiteral("Saving Data"),
+                 QStringLiteral("The track \"%1\" saved to %2.").arg(fGroupName, WRDataName(fType)));
+        typeId = TypeIdOf(dbName);
+    } else {
+        logEntry(esInformation, QStringLiteral("Saving Data"),
+                 QStringLiteral("Saving data from \"%1\" saved to the table \"%2\".").arg(fTableName, fDestination));
+    }
+    clearOnce(fDestination, track ? sheet.TypeColumn : QString(), typeId);
+    prepare(insertStatement(typed));
+    Bind(QStringLiteral("BhId"), bhId);
+    if (typed)
+        Bind(QStringLiteral("TypeId"), typeId);
+    return true;
+}
+
+QString TDBSheetWriter::insertStatement(bool typed) const
+{
+    QStringList columns{QStringLiteral("{id BhId}")};
+    QStringList params{QStringLiteral(":BhId")};
+    if (typed) {
+        columns << fConn.Quote(fSheet->TypeColumn);
+        params << QStringLiteral(":TypeId");
+    }
+    for (const TSheetBinder &binder : fSheet->Binders)
+        for (const TSheetColumn &c : binder.Columns) {
+            columns << fConn.Quote(c.SampleDate ? fContext.SampleDateColumn : c.Name);
+            params << QLatin1Char(':') + c.Param;
+        }
+    // The track statements have always had no blanks inside their parentheses.
+    const QString pad = fSheet->Shape == TSheetShape::Track ? QString() : QStringLiteral(" ");
+    return QStringLiteral("INSERT INTO %1 (%2%3%2) \nVALUES (%4) ")
+        .arg(fConn.Quote(fDestination), pad, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+void TDBSheetWriter::writeRows(TBaseDataList &list)
 {
     IJobFeedback &feedback = fSettings.Feedback ? *fSettings.Feedback : StatusWindowFeedback();
     const int count = list.Count();
     for (int i = 0; i < count; ++i) {
         QString problem;
         try {
-            if (WriteRow(*list.GetData(i))) {
+            bool write = true;
+            for (const TSheetBinder &binder : fSheet->Binders)
+                if (!binder.Write(*this, *list.GetData(i))) {
+                    write = false;
+                    break;
+                }
+            if (write) {
                 if (!cmd)
                     throw EDbError(fPrepareError);
                 cmd->Execute();
@@ -275,7 +300,7 @@ void TDBWriteBase::writeRows(TBaseDataList &list)
     }
 }
 
-void TDBWriteBase::Prepare(const QString &sql)
+void TDBSheetWriter::prepare(const QString &sql)
 {
     cmd.reset();
     fPrepareError.clear();
@@ -287,14 +312,14 @@ void TDBWriteBase::Prepare(const QString &sql)
     }
 }
 
-void TDBWriteBase::Bind(const QString &name, const QVariant &value)
+void TDBSheetWriter::Bind(const QString &name, const QVariant &value)
 {
     fBound.insert(name, value);
     if (cmd)
         cmd->Bind(name, value);
 }
 
-QVariant TDBWriteBase::Number(const TFloatValue &cell, const QString &column)
+QVariant TDBSheetWriter::Number(const TFloatValue &cell, const QString &column)
 {
     if (cell.IsReal())
         return cell.Value;
@@ -305,21 +330,23 @@ QVariant TDBWriteBase::Number(const TFloatValue &cell, const QString &column)
     return QVariant();
 }
 
-int TDBWriteBase::TypeIdOf(const QString &name)
+QVariant TDBSheetWriter::Date(double days) const
+{
+    // No date is stored as none, not as the last days of 1899.
+    if (days == 0 || std::isnan(days))
+        return QVariant();
+    return fConn.DateTimeValue(OleDateToDateTime(days));
+}
+
+int TDBSheetWriter::TypeIdOf(const QString &name)
 {
     if (!TypeTbl) {
-        switch (fType) {
-        case wrPoint:
-        case wrInterval:
-        case wrTmInterval:
-        case wrIntervalText:
-        case wrPointText: TypeTbl = std::make_unique<TDBTrackTbl>(fContext, fConn, fDestination); break;
-        case wrLithology:
-        case wrWaterLevel:
-        case wrWellConstruction:
-        case wrBitmap: TypeTbl = std::make_unique<TDBLayerTbl>(fContext, fConn, fDestination); break;
-        default: throw Exception(fTableName + QStringLiteral(" does not have a type table."));
-        }
+        if (fSheet->Shape == TSheetShape::Track)
+            TypeTbl = std::make_unique<TDBTrackTbl>(fContext, fConn, fDestination);
+        else if (!fSheet->TypeTable.isEmpty())
+            TypeTbl = std::make_unique<TDBLayerTbl>(fContext, fConn, fDestination);
+        else
+            throw Exception(fTableName + QStringLiteral(" does not have a type table."));
     }
     const int id = TypeTbl->GetTypeId(name);
     if (id <= 0)
@@ -327,7 +354,12 @@ int TDBWriteBase::TypeIdOf(const QString &name)
     return id;
 }
 
-bool TDBWriteBase::IncludeField(const QString &name, QString &dbName)
+void TDBSheetWriter::LogRow(bool warning, const QString &caption, const QString &text)
+{
+    logEntry(warning ? esWarning : esInformation, caption, text);
+}
+
+bool TDBSheetWriter::includeField(const QString &name, QString &dbName)
 {
     if (fCheckIncludeField)
         return fCheckIncludeField(fType, name, dbName);
@@ -335,7 +367,7 @@ bool TDBWriteBase::IncludeField(const QString &name, QString &dbName)
     return true;
 }
 
-void TDBWriteBase::ClearOnce(const QString &table, const QString &typeColumn, int typeId)
+void TDBSheetWriter::clearOnce(const QString &table, const QString &typeColumn, int typeId)
 {
     if (!State || !State->ExistingBorehole)
         return;
@@ -344,582 +376,6 @@ void TDBWriteBase::ClearOnce(const QString &table, const QString &typeColumn, in
         return;
     DeleteBoreholeRows(fConn, table, fBhId, typeColumn, typeId);
     State->Cleared.insert(key);
-}
-
-void TDBWriteBase::LogSaving(const QString &destination)
-{
-    logEntry(esInformation, QStringLiteral("Saving Data"),
-             QStringLiteral("Saving data from \"%1\" saved to the table \"%2\".").arg(fTableName, destination));
-}
-
-void TDBWriteBase::LogTrack()
-{
-    logEntry(esInformation, QStringLiteral("Saving Data"),
-             QStringLiteral("The track \"%1\" saved to %2.").arg(fGroupName, WRDataName(fType)));
-}
-
-namespace {
-
-template <typename Row>
-const Row &as(const TBaseData &row)
-{
-    return static_cast<const Row &>(row);
-}
-
-// ---- Track writers ------------------------------------------------------------------------
-
-// The five track kinds differ only in their table, type column, columns and row.
-class TDBWriteTrack : public TDBWriteBase {
-public:
-    using TDBWriteBase::TDBWriteBase;
-
-protected:
-    virtual QString TypeColumn() const = 0;
-    // The columns after BhId and the type id, and their parameters.
-    virtual QString Columns() const = 0;
-    virtual QString Values() const = 0;
-
-    bool PrepareTable(const QString &tableName, int bhId) override
-    {
-        QString dbTrack;
-        if (!IncludeField(fGroupName, dbTrack)) {
-            logEntry(esInformation, QStringLiteral("Track Skipped"),
-                     QStringLiteral("The %1 track \"%2\" was skipped as requested.").arg(WRDataName(fType), fGroupName));
-            return false;
-        }
-        LogTrack();
-        fDestination = tableName;
-        const int typeId = TypeIdOf(dbTrack);
-        ClearOnce(tableName, TypeColumn(), typeId);
-        Prepare(QStringLiteral("INSERT INTO {id %1} ({id BhId}, {id %2}, %3) \nVALUES (:BhId, :TypeId, %4) ")
-                    .arg(tableName, TypeColumn(), Columns(), Values()));
-        Bind(QStringLiteral("BhId"), bhId);
-        Bind(QStringLiteral("TypeId"), typeId);
-        return true;
-    }
-
-    void bindInterval(const TLineData &row)
-    {
-        const double top = RequiredDepth(row.Top);
-        Bind(QStringLiteral("Depth1"), top);
-        Bind(QStringLiteral("Depth2"), DepthOrDefault(top, row.Base));
-    }
-};
-
-class TDBWritePoint : public TDBWriteTrack {
-public:
-    TDBWritePoint(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteTrack(s, c, x) { fType = wrPoint; }
-
-protected:
-    QString TypeColumn() const override { return QStringLiteral("PointTypeId"); }
-    QString Columns() const override { return QStringLiteral("{id Depth}, {id Value}"); }
-    QString Values() const override { return QStringLiteral(":Depth, :Var2"); }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TPointData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Depth));
-        Bind(QStringLiteral("Var2"), Number(row.Value, QStringLiteral("Value")));
-        return true;
-    }
-};
-
-class TDBWriteInterval : public TDBWriteTrack {
-public:
-    TDBWriteInterval(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteTrack(s, c, x)
-    {
-        fType = wrInterval;
-    }
-
-protected:
-    QString TypeColumn() const override { return QStringLiteral("IntervalTypeId"); }
-    QString Columns() const override { return QStringLiteral("{id Depth1}, {id Depth2}, {id Value}"); }
-    QString Values() const override { return QStringLiteral(":Depth1, :Depth2, :Var3"); }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TIntervalData>(data);
-        bindInterval(row);
-        Bind(QStringLiteral("Var3"), Number(row.Value, QStringLiteral("Value")));
-        return true;
-    }
-};
-
-class TDBWriteTmInterval : public TDBWriteTrack {
-public:
-    TDBWriteTmInterval(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteTrack(s, c, x)
-    {
-        fType = wrTmInterval;
-    }
-
-protected:
-    QString TypeColumn() const override { return QStringLiteral("TmIntervalTypeId"); }
-    QString Columns() const override
-    {
-        return QStringLiteral("{id Depth1}, {id Depth2}, {id %1}, {id Value}").arg(fContext.SampleDateColumn);
-    }
-    QString Values() const override { return QStringLiteral(":Depth1, :Depth2, :SampleDate, :Var3"); }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TTmIntervalData>(data);
-        bindInterval(row);
-        Bind(QStringLiteral("SampleDate"), dateValue(fConn, row.SampleDate));
-        Bind(QStringLiteral("Var3"), Number(row.Value, QStringLiteral("Value")));
-        return true;
-    }
-};
-
-class TDBWriteIntervalText : public TDBWriteTrack {
-public:
-    TDBWriteIntervalText(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteTrack(s, c, x)
-    {
-        fType = wrIntervalText;
-    }
-
-protected:
-    QString TypeColumn() const override { return QStringLiteral("ITextTypeId"); }
-    QString Columns() const override { return QStringLiteral("{id Depth1}, {id Depth2}, {id Value}"); }
-    QString Values() const override { return QStringLiteral(":Depth1, :Depth2, :Var3"); }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TIntervalTextData>(data);
-        bindInterval(row);
-        Bind(QStringLiteral("Var3"), row.Text);
-        return true;
-    }
-};
-
-class TDBWritePointText : public TDBWriteTrack {
-public:
-    TDBWritePointText(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteTrack(s, c, x)
-    {
-        fType = wrPointText;
-    }
-
-protected:
-    QString TypeColumn() const override { return QStringLiteral("PTextTypeId"); }
-    QString Columns() const override { return QStringLiteral("{id Depth}, {id Value}"); }
-    QString Values() const override { return QStringLiteral(":Depth, :Var2"); }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TPointTextData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Depth));
-        Bind(QStringLiteral("Var2"), row.Text);
-        return true;
-    }
-};
-
-// ---- Writers with a fixed destination ------------------------------------------------------
-
-// Writes into one table, cleared of the borehole's rows once per transfer.
-class TDBWriteFixed : public TDBWriteBase {
-public:
-    using TDBWriteBase::TDBWriteBase;
-
-protected:
-    // The destination and its INSERT (BhId bound as :BhId).
-    virtual QString Destination(const QString &tableName) const = 0;
-    virtual QString InsertSql() const = 0;
-    bool PrepareTable(const QString &tableName, int bhId) override
-    {
-        fDestination = Destination(tableName);
-        LogSaving(fDestination);
-        ClearOnce(fDestination);
-        Prepare(InsertSql());
-        Bind(QStringLiteral("BhId"), bhId);
-        return true;
-    }
-};
-
-// A lithology row's depth: an empty base is NULL in Stratigraphy and 0 in
-// Lithology, as the suite has always had them.
-class TDBWriteLithology : public TDBWriteFixed {
-public:
-    TDBWriteLithology(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrLithology;
-    }
-
-protected:
-    QString Destination(const QString &tableName) const override
-    {
-        return tableName.compare(QStringLiteral("Lithology"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Lithology")
-                                                                                         : QStringLiteral("Stratigraphy");
-    }
-    QString InsertSql() const override
-    {
-        const QString typeColumn =
-            fDestination == QLatin1String("Lithology") ? QStringLiteral("LithTypeId") : QStringLiteral("StratTypeId");
-        return QStringLiteral("INSERT INTO {id %1} ( {id BhId}, {id Depth1}, {id Depth2}, {id %2}, {id Comment}, "
-                              "{id LineStyle}, {id LineWidth}, {id LineColor}, {id LineAmp} ) \n"
-                              "VALUES (:BhId, :Depth1, :Depth2, :TypeId, :Comment, :LineStyle, :LineWidth, :LineColor, "
-                              ":LineAmp) ")
-            .arg(fDestination, typeColumn);
-    }
-    QVariant depth(const TFloatValue &cell) const
-    {
-        if (cell.IsReal())
-            return cell.Value;
-        if (cell.IsEmpty() && fDestination == QLatin1String("Stratigraphy"))
-            return QVariant();
-        bool ok = false;
-        const double value = QLocale().toDouble(cell.Text.trimmed(), &ok);
-        return ok ? value : 0.0;
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TLithologyData>(data);
-        Bind(QStringLiteral("Depth1"), depth(row.Top));
-        Bind(QStringLiteral("Depth2"), depth(row.Base));
-        Bind(QStringLiteral("TypeId"), TypeIdOf(row.Key));
-        Bind(QStringLiteral("Comment"), CleanDbComment(row.Description));
-        // A row without a contact line keeps none: its line columns stay NULL, as
-        // the reader gives them back, not the default line.
-        if (row.Contact.trimmed().isEmpty()) {
-            for (const char *column : {"LineStyle", "LineWidth", "LineColor", "LineAmp"})
-                Bind(QLatin1String(column), QVariant());
-            return true;
-        }
-        const LType line = StrToLType(row.Contact);
-        Bind(QStringLiteral("LineStyle"), int(line.Style));
-        Bind(QStringLiteral("LineWidth"), line.Width);
-        Bind(QStringLiteral("LineColor"), qint64(line.Color));
-        Bind(QStringLiteral("LineAmp"), line.WavAmp);
-        return true;
-    }
-};
-
-class TDBWriteWaterLevel : public TDBWriteFixed {
-public:
-    TDBWriteWaterLevel(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrWaterLevel;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Aquifer"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Aquifer} ( {id BhId}, {id Depth1}, {id Depth2}, {id AquiferTypeId}, "
-                              "{id %1} ) \nVALUES (:BhId, :Depth1, :Depth2, :TypeId, :SampleDate) ")
-            .arg(fContext.SampleDateColumn);
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TWaterLevelData>(data);
-        const double top = RequiredDepth(row.Top);
-        Bind(QStringLiteral("Depth1"), top);
-        Bind(QStringLiteral("Depth2"), DepthOrDefault(top, row.Base));
-        Bind(QStringLiteral("TypeId"), TypeIdOf(row.Key));
-        Bind(QStringLiteral("SampleDate"), dateValue(fConn, row.SampleDate));
-        return true;
-    }
-};
-
-class TDBWriteWellConstruction : public TDBWriteFixed {
-public:
-    TDBWriteWellConstruction(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrWellConstruction;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("WellConstruction"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id WellConstruction} ( {id BhId}, {id Depth1}, {id Depth2}, "
-                              "{id WellConstTypeId}, {id Diameter1}, {id Diameter2}, {id Offset}, {id Comment} ) \n"
-                              "VALUES (:BhId, :Depth1, :Depth2, :TypeId, :Diameter1, :Diameter2, :Offset, :Comment) ");
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TWellConstructionData>(data);
-        const double top = RequiredDepth(row.Top);
-        Bind(QStringLiteral("Depth1"), top);
-        Bind(QStringLiteral("Depth2"), DepthOrDefault(top, row.Base));
-        Bind(QStringLiteral("TypeId"), TypeIdOf(row.Key));
-        Bind(QStringLiteral("Diameter1"), Number(row.InnerDiam, QStringLiteral("Diameter1")));
-        Bind(QStringLiteral("Diameter2"), Number(row.OuterDiam, QStringLiteral("Diameter2")));
-        Bind(QStringLiteral("Offset"), Number(row.Offset, QStringLiteral("Offset")));
-        Bind(QStringLiteral("Comment"), CleanDbComment(row.Description));
-        return true;
-    }
-};
-
-class TDBWriteSymbol : public TDBWriteFixed {
-public:
-    TDBWriteSymbol(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrSymbol;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Symbol"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Symbol} ({id BhId}, {id Depth}, {id Color}, {id SymbolTypeId})\n"
-                              "VALUES (:BhId, :Depth, :Color, :TypeId)");
-    }
-    bool PrepareTable(const QString &tableName, int bhId) override
-    {
-        report(esWarning, QStringLiteral("Data loss"),
-               QStringLiteral("The Symbol's \"Base\" and \"Size\" do not have a equivalent field in Terrafold so are "
-                              "not being transfered. The Point Symbol has a more precise mapping."));
-        return TDBWriteFixed::PrepareTable(tableName, bhId);
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TSymbolData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Top));
-        Bind(QStringLiteral("Color"), row.Symbol.Bitmapped ? 0 : qint64(row.Symbol.Color()));
-        Bind(QStringLiteral("TypeId"), row.Symbol.Bitmapped ? 1 : row.Symbol.Number());
-        return true;
-    }
-};
-
-class TDBWritePtSymbol : public TDBWriteFixed {
-public:
-    TDBWritePtSymbol(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrPtSymbol;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Symbol"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Symbol} ({id BhId}, {id Depth}, {id Color}, {id SymbolTypeId}, "
-                              "{id Comment})\nVALUES (:BhId, :Depth, :Color, :TypeId, :Comment)");
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TPtSymbolData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Depth));
-        Bind(QStringLiteral("Color"), qint64(row.Symbol.Foreground));
-        Bind(QStringLiteral("TypeId"), row.Symbol.Index);
-        Bind(QStringLiteral("Comment"), row.Text);
-        return true;
-    }
-};
-
-class TDBWriteOrientation : public TDBWriteFixed {
-public:
-    TDBWriteOrientation(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrOrientation;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Orientation"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Orientation} ( {id BhId}, {id Depth}, {id Azimuth}, {id Inclination} ) \n"
-                              "VALUES ( :BhId, :Depth, :Azimuth, :Inclination )");
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TOrientationData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Depth));
-        Bind(QStringLiteral("Azimuth"), Number(row.Azimuth, QStringLiteral("Azimuth")));
-        Bind(QStringLiteral("Inclination"), Number(row.Dip, QStringLiteral("Inclination")));
-        return true;
-    }
-};
-
-class TDBWriteTadpole : public TDBWriteFixed {
-public:
-    TDBWriteTadpole(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrTadpole;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Vector"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Vector} ( {id BhId}, {id Depth}, {id Azimuth}, {id Inclination}, "
-                              "{id Color}, {id Value} )\nVALUES ( :BhId, :Depth, :Azimuth, :Inclination, :Color, :Value )");
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TTadpoleData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Depth));
-        Bind(QStringLiteral("Azimuth"), Number(row.Azimuth, QStringLiteral("Azimuth")));
-        Bind(QStringLiteral("Inclination"), Number(row.Dip, QStringLiteral("Inclination")));
-        Bind(QStringLiteral("Color"), qint64(row.Color));
-        Bind(QStringLiteral("Value"), Number(row.Value, QStringLiteral("Value")));
-        return true;
-    }
-};
-
-class TDBWriteFracture : public TDBWriteFixed {
-public:
-    TDBWriteFracture(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x)
-    {
-        fType = wrFracture;
-    }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Fracture"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Fracture} ( {id BhId}, {id Depth}, {id Azimuth}, {id Inclination}, "
-                              "{id Radius}, {id Aperture}, {id Color} )\n"
-                              "VALUES ( :BhId, :Depth, :Azimuth, :Inclination, :Radius, :Aperture, :Color )");
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TFractureData>(data);
-        Bind(QStringLiteral("Depth"), RequiredDepth(row.Depth));
-        Bind(QStringLiteral("Azimuth"), Number(row.Azimuth, QStringLiteral("Azimuth")));
-        Bind(QStringLiteral("Inclination"), Number(row.Dip, QStringLiteral("Inclination")));
-        Bind(QStringLiteral("Radius"), Number(row.Radius, QStringLiteral("Radius")));
-        Bind(QStringLiteral("Aperture"), Number(row.Aperture(), QStringLiteral("Aperture")));
-        Bind(QStringLiteral("Color"), qint64(row.Color));
-        return true;
-    }
-};
-
-class TDBWriteFill : public TDBWriteFixed {
-public:
-    TDBWriteFill(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteFixed(s, c, x) { fType = wrFill; }
-
-protected:
-    QString Destination(const QString &) const override { return QStringLiteral("Pattern"); }
-    QString InsertSql() const override
-    {
-        return QStringLiteral("INSERT INTO {id Pattern} ( {id BhId}, {id Depth1}, {id Depth2}, {id Comment}, "
-                              "{id Background}, {id Foreground}, {id PatternSize}, {id PatternThick}, "
-                              "{id PatternTypeId} )\n"
-                              "VALUES ( :BhId, :Depth1, :Depth2, :Comment, :Background, :Foreground, :Size, "
-                              ":Thickness, :TypeId )");
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TFillData>(data);
-        const double top = RequiredDepth(row.Top);
-        Bind(QStringLiteral("Depth1"), top);
-        Bind(QStringLiteral("Depth2"), DepthOrDefault(top, row.Base));
-        Bind(QStringLiteral("Comment"), row.Key);
-        Pattern_Rec pattern;
-        fContext.PatternForKeyword(row.Key, pattern);
-        Bind(QStringLiteral("Background"), qint64(pattern.Background));
-        Bind(QStringLiteral("Foreground"), qint64(pattern.Foreground));
-        Bind(QStringLiteral("Size"), pattern.Size);
-        Bind(QStringLiteral("Thickness"), pattern.Thickness);
-        Bind(QStringLiteral("TypeId"), pattern.Number);
-        return true;
-    }
-};
-
-class TDBWriteBitmap : public TDBWriteBase {
-public:
-    TDBWriteBitmap(TLoaderSettings &s, TDbConnection &c, TTransferContext &x) : TDBWriteBase(s, c, x)
-    {
-        fType = wrBitmap;
-    }
-
-protected:
-    bool PrepareTable(const QString &tableName, int bhId) override
-    {
-        fDestination = QStringLiteral("Bitmap");
-        hasTypeTable = TableList && TableList->contains(QStringLiteral("BitmapType"), Qt::CaseInsensitive);
-        if (hasTypeTable) {
-            QString dbName;
-            if (!IncludeField(fGroupName, dbName))
-                return false;
-            fGroupName = dbName;
-            TypeIdOf(fGroupName);
-            logEntry(esInformation, QStringLiteral("Saving Data"),
-                     QStringLiteral("The track \"%1\" saved to %2.").arg(fGroupName, fDestination));
-        } else {
-            LogSaving(fDestination);
-        }
-        ClearOnce(fDestination);
-        const QString type = hasTypeTable ? QStringLiteral("{id BitmapTypeId}, ") : QString();
-        const QString typeParam = hasTypeTable ? QStringLiteral(":TypeId, ") : QString();
-        Prepare(QStringLiteral("INSERT INTO {id Bitmap} ( {id BhId}, {id Depth1}, {id Depth2}, %1{id Filename}, "
-                               "{id Footer}, {id Header}, {id Depth1Adj}, {id Depth2Adj}, {id BitmapHeight}, "
-                               "{id BitmapWidth}, {id DataOk} )\n"
-                               "VALUES (:BhId, :Depth1, :Depth2, %2:Filename, :Footer, :Header, :Depth1Adj, "
-                               ":Depth2Adj, :BitmapHeight, :BitmapWidth, :DataOk )")
-                    .arg(type, typeParam));
-        Bind(QStringLiteral("BhId"), bhId);
-        (void)tableName;
-        return true;
-    }
-    bool WriteRow(const TBaseData &data) override
-    {
-        const auto &row = as<TBitmapData>(data);
-        const int cut = int(std::max(row.Filename.lastIndexOf(QLatin1Char('/')), row.Filename.lastIndexOf(QLatin1Char('\\')))) + 1;
-        QString name = row.Filename.mid(cut);
-        const QString folder = row.Filename.left(cut);
-        const QString project = withTrailingSlash(DbFolder);
-        if (!folder.isEmpty() && withTrailingSlash(folder).compare(project, Qt::CaseInsensitive) != 0) {
-            // Another picture of that name in the project keeps its place: the
-            // copy goes to the first free numbered name, which the row stores.
-            const QString copied = CopyImageIn(withTrailingSlash(folder) + name, project + name);
-            if (copied.isEmpty())
-                return false;
-            name = copied;
-        }
-        bitmap_type record;
-        record.d1 = RequiredDepth(row.Top);
-        record.d2 = row.Base.Value;
-        record.header_base = row.HeaderPixels;
-        record.footer_top = row.FooterPixels;
-        record.file_name = name;
-        QString reason;
-        const bool ok = CheckBitmap(DbFolder, record, reason);
-        if (!reason.isEmpty())
-            logEntry(ok ? esInformation : esWarning, QStringLiteral("Bitmap \"%1\"").arg(name), reason.trimmed());
-        if (!ok)
-            return false;
-        if (hasTypeTable)
-            Bind(QStringLiteral("TypeId"), TypeIdOf(fGroupName));
-        Bind(QStringLiteral("Depth1"), record.d1);
-        Bind(QStringLiteral("Depth2"), record.d2);
-        Bind(QStringLiteral("Filename"), name);
-        Bind(QStringLiteral("Footer"), record.footer_top);
-        Bind(QStringLiteral("Header"), record.header_base);
-        Bind(QStringLiteral("Depth1Adj"), record.d1_adjusted);
-        Bind(QStringLiteral("Depth2Adj"), record.d2_adjusted);
-        Bind(QStringLiteral("BitmapHeight"), record.height);
-        Bind(QStringLiteral("BitmapWidth"), record.width);
-        Bind(QStringLiteral("DataOk"), record.ok);
-        return true;
-    }
-
-private:
-    bool hasTypeTable = false;
-};
-
-template <typename Writer>
-std::unique_ptr<TDBWriteBase> make(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context)
-{
-    return std::make_unique<Writer>(settings, conn, context);
-}
-
-} // namespace
-
-TWriterFactory WriterClasses(TWRData kind)
-{
-    switch (kind) {
-    case wrPoint: return make<TDBWritePoint>;
-    case wrInterval: return make<TDBWriteInterval>;
-    case wrTmInterval: return make<TDBWriteTmInterval>;
-    case wrLithology: return make<TDBWriteLithology>;
-    case wrWaterLevel: return make<TDBWriteWaterLevel>;
-    case wrWellConstruction: return make<TDBWriteWellConstruction>;
-    case wrIntervalText: return make<TDBWriteIntervalText>;
-    case wrSymbol: return make<TDBWriteSymbol>;
-    case wrPtSymbol: return make<TDBWritePtSymbol>;
-    case wrOrientation: return make<TDBWriteOrientation>;
-    case wrTadpole: return make<TDBWriteTadpole>;
-    case wrFracture: return make<TDBWriteFracture>;
-    case wrFill: return make<TDBWriteFill>;
-    case wrBitmap: return make<TDBWriteBitmap>;
-    case wrPointText: return make<TDBWritePointText>;
-    default: return nullptr;
-    }
 }
 
 } // namespace wm

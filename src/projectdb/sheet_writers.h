@@ -1,8 +1,9 @@
 #pragma once
-// The data-sheet writers: one writer class per data kind puts the rows of one
-// data list into its suite table for one borehole. Each writer prepares its
-// INSERT once and runs it per row; a row that fails is logged and skipped, and
-// the sheet ends with one counted warning saying how many rows were lost.
+// The data-sheet writer: puts the rows of one data list into its suite table for
+// one borehole, as the list's sheet describes them (sheet_descriptions.h). It
+// prepares its INSERT once and runs it per row; a row that fails is logged and
+// skipped, and the sheet ends with one counted warning saying how many rows were
+// lost.
 //
 // Every writer clears exactly the table it inserts into, and only for a
 // borehole that existed before the transfer: the whole table once per transfer
@@ -26,10 +27,11 @@ namespace wm {
 class TBaseDataList;
 class TDbCommand;
 class TDBTypeTbl;
+struct TSheetDescription;
 struct TFloatValue;
 
-// The suite table of a written kind, used in the row errors; empty for the kinds
-// that are not written.
+// The suite table of a written kind (its sheet's), used in the row errors; empty
+// for the kinds that are not written.
 QString DbTableNames(TWRData kind);
 
 // Removes the borehole's rows from table: with a type column, only those of the
@@ -80,12 +82,13 @@ bool CheckBitmap(const QString &folder, bitmap_type &record, QString &reason);
 // The pixel size of an image file; false when it cannot be read.
 bool GetImageSize(const QString &fileName, qint32 &width, qint32 &height);
 
-class TDBWriteBase {
+class TDBSheetWriter {
 public:
-    TDBWriteBase(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context);
-    virtual ~TDBWriteBase();
-    TDBWriteBase(const TDBWriteBase &) = delete;
-    TDBWriteBase &operator=(const TDBWriteBase &) = delete;
+    // A writer of the kind's sheet; the kind must have one (SheetOf).
+    TDBSheetWriter(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context, TWRData kind);
+    ~TDBSheetWriter();
+    TDBSheetWriter(const TDBSheetWriter &) = delete;
+    TDBSheetWriter &operator=(const TDBSheetWriter &) = delete;
 
     // Writes every row of baseList into tableName for the borehole bhId. Raises
     // what ends the transfer (a failing delete or type table) and EZaruroAbort
@@ -102,47 +105,48 @@ public:
     // Rows of the last WriteData that were not saved.
     int FailedRows() const { return fFailed; }
 
-protected:
-    // False when the list is not to be written.
-    virtual bool PrepareTable(const QString &tableName, int bhId) = 0;
-    // Binds the row's values; false when the row is not to be written (already
-    // logged). Raises for a row error.
-    virtual bool WriteRow(const TBaseData &row) = 0;
+    // ---- For the binders of the sheets: the row's parameters ----
 
-    int TypeIdOf(const QString &name);
-    bool IncludeField(const QString &name, QString &dbName);
-    // Prepares the INSERT; a statement the database refuses makes every row an error.
-    void Prepare(const QString &sql);
     void Bind(const QString &name, const QVariant &value);
     // The cell's number, or NULL; a text cell is logged as a row note with column.
     QVariant Number(const TFloatValue &cell, const QString &column);
+    // A date as the database takes it; none for 0 or not-a-number.
+    QVariant Date(double days) const;
+    // The id of a type of the sheet's type table, made when missing.
+    int TypeIdOf(const QString &name);
+    // The table the rows go to.
+    const QString &Destination() const { return fDestination; }
+    // The name of the list's type (tracks and images).
+    const QString &GroupName() const { return fGroupName; }
+    TTransferContext &Context() { return fContext; }
+    // Logs a note on a row of the sheet.
+    static void LogRow(bool warning, const QString &caption, const QString &text);
+
+private:
+    // False when the list is not to be written.
+    bool prepareTable(const QString &tableName, int bhId);
+    QString insertStatement(bool typed) const;
+    bool includeField(const QString &name, QString &dbName);
+    // Prepares the INSERT; a statement the database refuses makes every row an error.
+    void prepare(const QString &sql);
     // Clears table of the borehole's rows once per transfer (existing boreholes only).
-    void ClearOnce(const QString &table, const QString &typeColumn = QString(), int typeId = 0);
-    void LogSaving(const QString &destination);
-    void LogTrack();
-    QString Q(const QString &name) const;
+    void clearOnce(const QString &table, const QString &typeColumn = QString(), int typeId = 0);
+    void writeRows(TBaseDataList &list);
 
     TLoaderSettings &fSettings;
     TDbConnection &fConn;
     TTransferContext &fContext;
+    const TWRData fType;
+    const TSheetDescription *fSheet = nullptr;
     QString fTableName;
-    QString fDestination; // the table the rows go to
-    TWRData fType = wrBase;
+    QString fDestination;
     QString fGroupName;
-    bool isGrouped = false;
     int fBhId = 0;
     std::unique_ptr<TDBTypeTbl> TypeTbl;
-
-private:
-    void writeRows(TBaseDataList &list);
     std::unique_ptr<TDbCommand> cmd;
     QString fPrepareError;
     QVariantMap fBound;
     int fFailed = 0;
 };
-
-// Makes the writer of a kind; null for a kind without a writer.
-using TWriterFactory = std::unique_ptr<TDBWriteBase> (*)(TLoaderSettings &, TDbConnection &, TTransferContext &);
-TWriterFactory WriterClasses(TWRData kind);
 
 } // namespace wm

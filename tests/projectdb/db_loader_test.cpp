@@ -9,6 +9,7 @@
 #include "platform/db_connection.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/projectdb_service.h"
+#include "projectdb/sheet_descriptions.h"
 #include "projectdb/sheet_readers.h"
 
 #include "borehole_db_fixture.h"
@@ -255,9 +256,9 @@ TEST_F(BoreholeDb, TheIntervalSymbolReaderGivesTopsEmptyBasesAndTheSettingsSize)
     settings.Default_Symbol_Size = 0.5;
     test::TTestFeedback feedback;
     settings.Feedback = &feedback;
-    const std::unique_ptr<TDBReadBase> reader = ReaderClasses(wrSymbol)(settings, *db.Conn, context);
+    TDBSheetReader reader(settings, *db.Conn, context, wrSymbol);
     TWRDataModule data;
-    reader->ReadData(QStringLiteral("Symbol"), 1, data);
+    reader.ReadData(QStringLiteral("Symbol"), 1, data);
     const auto &row = At<TSymbolData>(List(data, QStringLiteral("Symbol"), wrSymbol), 0);
     EXPECT_DOUBLE_EQ(row.Top.Value, 3);
     EXPECT_TRUE(row.Base.IsEmpty());
@@ -265,7 +266,7 @@ TEST_F(BoreholeDb, TheIntervalSymbolReaderGivesTopsEmptyBasesAndTheSettingsSize)
     EXPECT_EQ(row.Symbol.Number(), 12);
     // Kinds without a reader of their own.
     for (TWRData kind : {wrBase, wrText, wrPercentage, wrHorzLine, wrColorTable, wrVerticalText})
-        EXPECT_FALSE(ReaderClasses(kind)) << kind;
+        EXPECT_FALSE(SheetOf(kind)) << kind;
 }
 
 TEST_F(BoreholeDb, TablesWithoutRowsOrWithoutAReaderAddNoList)

@@ -14,6 +14,7 @@
 #include "platform/db_connection.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/projectdb_service.h"
+#include "projectdb/sheet_descriptions.h"
 #include "projectdb/sheet_writers.h"
 #include "projectdb/transfer_options.h"
 
@@ -391,7 +392,7 @@ TEST_F(DbWriter, HelperRules)
     EXPECT_EQ(DbTableNames(wrTadpole), QStringLiteral("Vector"));
     EXPECT_EQ(DbTableNames(wrPtSymbol), QStringLiteral("Symbol"));
     EXPECT_TRUE(DbTableNames(wrPercentage).isEmpty());
-    EXPECT_EQ(WriterClasses(wrPercentage), nullptr);
+    EXPECT_EQ(SheetOf(wrPercentage), nullptr);
     TDBBaseData db(folder);
     EXPECT_THROW(DeleteBoreholeRows(*db.Conn, QStringLiteral("Point"), 1, QStringLiteral("PointTypeId"), 0), Exception)
         << "never the unscoped delete for a track";
@@ -461,7 +462,7 @@ TEST_F(DbWriter, RoundTripWithUpdate)
             return QStringList();
         });
         for (auto it = all.begin(); it != all.end();)
-            it = WriterClasses(TWRData(it->first.section(QLatin1Char('/'), 0, 0).toInt())) ? std::next(it) : all.erase(it);
+            it = SheetOf(TWRData(it->first.section(QLatin1Char('/'), 0, 0).toInt())) ? std::next(it) : all.erase(it);
         all[QStringLiteral("header")] = QStringList{data.Name,
                                                    QString::number(data.Easting, 'g', 17),
                                                    QString::number(data.Northing, 'g', 17),
