@@ -493,7 +493,9 @@ const TCanvas::TFontState &TCanvas::fontState() const
 {
     if (font_ && font_->Name == Font.Name && font_->Height == Font.Height && font_->Style == Font.Style)
         return *font_;
-    TFontState &state = font_.emplace();
+    // A state made here rather than by emplace(): clang judges the nested type not
+    // default-constructible, having asked while the canvas class was still open.
+    TFontState &state = font_.emplace(TFontState{});
     state.Name = Font.Name;
     state.Height = Font.Height;
     state.Style = Font.Style;
