@@ -1,0 +1,84 @@
+// The main of a harness outside libFuzzer: every input named on the command line
+// goes through the harness once, as libFuzzer gives it, so that the normal build
+// (GCC, with the sanitizers) checks that each seed still reads. An argument is a
+// file, a folder (its files, by name) or "@LIST" (a file of comma-separated paths,
+// as the seed step writes). A finding ends the run as it would the fuzzer: the
+// sanitizer's report or the crash; refusals the readers document are no finding.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void addPath(const fs::path &path, std::vector<fs::path> &inputs)
+{
+    if (!fs::is_directory(path)) {
+        inputs.push_back(path);
+        return;
+    }
+    std::vector<fs::path> files;
+    for (const fs::directory_entry &entry : fs::directory_iterator(path))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    inputs.insert(inputs.end(), files.begin(), files.end());
+}
+
+bool readAll(const fs::path &path, std::string &bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.empty() || arg[0] != '@') {
+            addPath(arg, inputs);
+            continue;
+        }
+        std::string list;
+        if (!readAll(arg.substr(1), list)) {
+            std::fprintf(stderr, "replay: cannot read the list %s\n", arg.c_str() + 1);
+            return 2;
+        }
+        for (std::size_t from = 0; from < list.size();) {
+            std::size_t comma = list.find(',', from);
+            if (comma == std::string::npos)
+                comma = list.size();
+            if (comma > from)
+                addPath(list.substr(from, comma - from), inputs);
+            from = comma + 1;
+        }
+    }
+    LLVMFuzzerInitialize(&argc, &argv);
+    std::size_t done = 0;
+    for (const fs::path &path : inputs) {
+        std::string bytes;
+        if (!readAll(path, bytes)) {
+            std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+            return 2;
+        }
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+        ++done;
+    }
+    std::printf("replay: %zu inputs\n", done);
+    return 0;
+}
