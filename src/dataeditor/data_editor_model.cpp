@@ -400,6 +400,8 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
     fKeptComments.clear();
 }
 
+const QString &TDataEditorModel::Comments() const { return WrData ? WrData->Comments : fKeptComments; }
+
 void TDataEditorModel::FreeDataSetKeepingComments()
 {
     if (WrData)

@@ -145,6 +145,8 @@ public:
     // keeps its comments, which live only in the data set: the next SaveEditor
     // gives them to the data set it builds.
     void FreeDataSetKeepingComments();
+    // The data set's header comment, also while the data set is freed.
+    const QString &Comments() const;
     // The tables of every page without rows; header texts take their texts from
     // the design when one is given. The caller owns the result.
     std::unique_ptr<TWRDataModule> BuildTemplateDataSet(const TldBaseList *design) const;

@@ -735,7 +735,14 @@ bool TExcelReader::MoveNext()
         Logger->Add(QStringLiteral("Reading ") + name + QStringLiteral(" data..."));
     try {
         const TXlsxSheet sheet = fWorkbook->ReadSheet(position);
-        fBlock->AddVarArray(sheet.UsedRows(), LocalFormatSettings);
+        // A few thousand rows of cells at a time: the texts are all the block keeps,
+        // so a sheet of a million values never stands in memory twice over.
+        constexpr int kRowsAtOnce = 4096;
+        const TXlsxRange range = sheet.UsedRange();
+        for (int first = range.FirstRow; !range.IsEmpty() && first <= range.LastRow; first += kRowsAtOnce)
+            fBlock->AddVarArray(sheet.Block(first, range.FirstColumn, std::min(range.LastRow, first + kRowsAtOnce - 1),
+                                            range.LastColumn),
+                                LocalFormatSettings);
     } catch (const EXlsxError &e) {
         if (ErrorObj())
             ErrorObj()->ReportError(esWarning, QStringLiteral("Error reading worksheet"),

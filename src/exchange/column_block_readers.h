@@ -218,7 +218,9 @@ private:
     std::unique_ptr<TXlsxReader> fWorkbook;
 };
 
-// A dBase table, read whole as one block "Data".
+// A dBase table, read whole as one block "Data". MoveNext reads the whole table
+// again at every call and gives true, so a caller reads its one block with one
+// call, never in a loop until false.
 class TDBFReadr : public TCustomReader {
 public:
     TDBFReadr();

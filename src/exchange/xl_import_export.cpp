@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace wm {
 
@@ -47,6 +48,7 @@ void TBore::PopulateBore(const TDataEditorModel &editor)
     Collar = editor.HeaderField(hfCollar);
     TopDepth = editor.HeaderField(hfStartDepth);
     BaseDepth = editor.HeaderField(hfEndDepth);
+    Comments = editor.Comments();
 }
 
 int TBoreListComparer::Compare(const TBore &left, const TBore &right) const
@@ -106,7 +108,10 @@ void TXLExport::AddSETUP(const TBoreList &boreList)
     QList<TXlsxCell> headings;
     if (MultiLogs)
         headings << TXlsxCell::Text(kBore);
-    for (const char *title : {"Start Depth", "End Depth", "Easting", "Northing", "Elevation", "Collar Elevation"})
+    // The comment goes after the six header values: a reader that knows only them
+    // passes over a heading it does not know.
+    for (const char *title :
+         {"Start Depth", "End Depth", "Easting", "Northing", "Elevation", "Collar Elevation", "Comments"})
         headings << TXlsxCell::Text(QString::fromLatin1(title));
     fWorkbook.WriteRows(sheet, 1, 1, {headings});
     if (Template)
@@ -119,6 +124,7 @@ void TXLExport::AddSETUP(const TBoreList &boreList)
             row << (bore.Name.isEmpty() ? TXlsxCell() : TXlsxCell::Text(bore.Name));
         for (double value : {bore.TopDepth, bore.BaseDepth, bore.Easting, bore.Northing, bore.Elevation, bore.Collar})
             row << TXlsxCell::Number(value);
+        row << (bore.Comments.isEmpty() ? TXlsxCell() : TXlsxCell::Text(bore.Comments));
         rows << row;
     }
     fWorkbook.WriteRows(sheet, 2, 1, rows);
@@ -394,6 +400,7 @@ const TXlsxCell &cellAt(const TXlsxRow &row, int index)
 // A worksheet read once: its rows from A1 to the last used row and column.
 struct TXLImport::TSheetRows {
     QList<TXlsxRow> Rows;
+    std::vector<int> Numbers; // the sheet's row number of each row, which sorting moves
     int Columns = 0;
     bool Sorted = false;
 };
@@ -456,7 +463,11 @@ TWRData TXLImport::SheetDataType(QString &name, bool &skip)
     rest.replace(u'_', u' ');
     if (rest.isEmpty())
         rest = WRDataName(kind);
-    name = ProperCase(rest);
+    // A page name of mixed case is the caption the export wrote, and comes back as
+    // it was ("PtSym", "GR runs"); one typed in a single case ("CRV_GAMMA_RAY") is
+    // given capitals.
+    const bool oneCase = rest == rest.toUpper() || rest == rest.toLower();
+    name = oneCase ? ProperCase(rest) : rest;
     return kind;
 }
 
@@ -465,7 +476,11 @@ void TXLImport::SortSheet(TSheetRows &sheet, int keys, bool descending) const
     if (!MultiBore || sheet.Sorted || sheet.Rows.size() < 2)
         return;
     sheet.Sorted = true;
-    std::stable_sort(sheet.Rows.begin() + 1, sheet.Rows.end(), [&](const TXlsxRow &a, const TXlsxRow &b) {
+    std::vector<int> order(size_t(sheet.Rows.size() - 1));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_sort(order.begin(), order.end(), [&](int i, int j) {
+        const TXlsxRow &a = sheet.Rows.at(i);
+        const TXlsxRow &b = sheet.Rows.at(j);
         if (const int order = compareNames(cellName(cellAt(a, 0)), cellName(cellAt(b, 0))); order != 0)
             return order < 0;
         if (keys >= 1)
@@ -476,6 +491,18 @@ void TXLImport::SortSheet(TSheetRows &sheet, int keys, bool descending) const
                 return order < 0;
         return false;
     });
+    QList<TXlsxRow> rows;
+    rows.reserve(sheet.Rows.size());
+    std::vector<int> numbers;
+    numbers.reserve(sheet.Numbers.size());
+    rows << sheet.Rows.first();
+    numbers.push_back(sheet.Numbers.front());
+    for (const int i : order) {
+        rows << std::move(sheet.Rows[i]);
+        numbers.push_back(sheet.Numbers[size_t(i)]);
+    }
+    sheet.Rows = std::move(rows);
+    sheet.Numbers = std::move(numbers);
 }
 
 TXlsxRow TXLImport::ReadSheetHeaders(const TSheetRows &sheet) const
@@ -485,8 +512,11 @@ TXlsxRow TXLImport::ReadSheetHeaders(const TSheetRows &sheet) const
     return sheet.Rows.first().mid(MultiBore ? 1 : 0);
 }
 
-QList<TXlsxRow> TXLImport::ReadBoreRows(const TSheetRows &sheet, const QString &name) const
+QList<TXlsxRow> TXLImport::ReadBoreRows(const TSheetRows &sheet, const QString &name,
+                                        std::vector<int> *numbers) const
 {
+    if (numbers)
+        numbers->clear();
     if (sheet.Rows.size() <= 1)
         return {};
     const int skip = MultiBore ? 1 : 0;
@@ -509,6 +539,8 @@ QList<TXlsxRow> TXLImport::ReadBoreRows(const TSheetRows &sheet, const QString &
         if (std::all_of(it->cbegin() + skip, it->cend(), [](const TXlsxCell &c) { return c.IsEmpty(); }))
             continue;
         rows << it->mid(skip);
+        if (numbers)
+            numbers->push_back(sheet.Numbers[size_t(it - sheet.Rows.cbegin())]);
     }
     return rows;
 }
@@ -531,12 +563,15 @@ bool TXLImport::ImportSheets(IJobFeedback &feedback)
             setup = info.Position;
     }
     if (setup == 0)
-        throw Exception(QStringLiteral("One Worksheet must be the Setup info. (SETUPGRD)"));
+        throw Exception(QStringLiteral("One Worksheet must be the Setup info. (SETUPGRD) The workbook \"%1\" has none.")
+                            .arg(fReader.FileName()));
 
     const auto readRows = [this](int position) {
         const TXlsxSheet sheet = fReader.ReadSheet(position);
         TSheetRows rows;
         rows.Rows = sheet.RowsFromA1();
+        rows.Numbers.resize(size_t(rows.Rows.size()));
+        std::iota(rows.Numbers.begin(), rows.Numbers.end(), 1);
         rows.Columns = sheet.UsedRange().IsEmpty() ? 0 : sheet.UsedRange().LastColumn;
         return rows;
     };
@@ -545,7 +580,10 @@ bool TXLImport::ImportSheets(IJobFeedback &feedback)
     MultiBore = !headingRow.isEmpty() && cellName(headingRow.first()).compare(kBore, Qt::CaseInsensitive) == 0;
     for (int j = 1; j <= setupRows.Columns; ++j)
         if (j < 6 && cellName(cellAt(headingRow, j - 1)).isEmpty())
-            throw Exception(QStringLiteral("The Setup info had %1 columns, expected 5 or 6.").arg(j - 1));
+            throw Exception(QStringLiteral("The Setup info had %1 columns, expected 5 or 6. The worksheet \"%2\" of "
+                                           "\"%3\" has no heading in %4.")
+                                .arg(j - 1)
+                                .arg(fReader.Sheets().at(setup - 1).Name, fReader.FileName(), XlsxCellName(1, j)));
     SortSheet(setupRows, 0, false);
 
     QStringList names;
@@ -592,11 +630,13 @@ bool TXLImport::ImportSheets(IJobFeedback &feedback)
             feedback.Step(fReader.Sheets().at(sheets[i].WsIndx - 1).Name);
             feedback.Progress(done++, total);
             SortSheet(data[i], sheetSortKeys(sheets[i].DatType), negDepth);
-            const QList<TXlsxRow> sheetRows = ReadBoreRows(data[i], name);
+            std::unique_ptr<TReadXLCustom> loader = SheetLoaderClasses[sheets[i].DatType]();
+            const QList<TXlsxRow> sheetRows = ReadBoreRows(data[i], name, &loader->RowNumbers);
             if (sheetRows.isEmpty())
                 continue;
-            SheetLoaderClasses[sheets[i].DatType]()->ReadData(sheetRows, ReadSheetHeaders(data[i]),
-                                                               sheets[i].EdGroup, target, negDepth);
+            loader->Where = QStringLiteral("the worksheet \"%1\" of \"%2\"")
+                                .arg(fReader.Sheets().at(sheets[i].WsIndx - 1).Name, fReader.FileName());
+            loader->ReadData(sheetRows, ReadSheetHeaders(data[i]), sheets[i].EdGroup, target, negDepth);
         }
     }
     checkCancel(feedback);

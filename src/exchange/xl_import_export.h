@@ -39,6 +39,8 @@ public:
     double Collar = 0;
     double TopDepth = 0;
     double BaseDepth = 0;
+    // The data set's header comment, kept in the setup sheet's last column.
+    QString Comments;
     // The editor the borehole comes from; it outlives the export.
     const TDataEditorModel *Index = nullptr;
 };
@@ -152,7 +154,9 @@ private:
     struct TSheetRows;
     void SortSheet(TSheetRows &sheet, int keys, bool descending) const;
     TXlsxRow ReadSheetHeaders(const TSheetRows &sheet) const;
-    QList<TXlsxRow> ReadBoreRows(const TSheetRows &sheet, const QString &name) const;
+    // The borehole's rows, and in numbers the sheet's row number of each.
+    QList<TXlsxRow> ReadBoreRows(const TSheetRows &sheet, const QString &name,
+                                 std::vector<int> *numbers = nullptr) const;
 
     TXlsxReader fReader;
 };

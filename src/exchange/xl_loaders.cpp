@@ -15,6 +15,7 @@
 #include "platform/format_settings.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -129,13 +130,17 @@ void TReadXLCustom::ReadRows(const TXlRows &data, TBaseDataList &table)
     MaxCols = 0;
     for (const TXlsxRow &row : data)
         MaxCols = std::max(MaxCols, int(row.size()));
-    for (const TXlsxRow &row : data) {
+    for (qsizetype i = 0; i < data.size(); ++i) {
         try {
-            ReadRow(row, table);
+            ReadRow(data.at(i), table);
         } catch (const std::exception &e) {
-            if (TErrorObj *reporter = ErrorObj())
+            if (TErrorObj *reporter = ErrorObj()) {
+                const int number = size_t(i) < RowNumbers.size() ? RowNumbers[size_t(i)] : int(i) + 1;
+                const QString where = Where.isEmpty() ? QStringLiteral("Row %1").arg(number)
+                                                      : QStringLiteral("Row %1 of %2").arg(number).arg(Where);
                 reporter->ReportError(esWarning, QStringLiteral("Error Importing row for: ") + WRDataName(fType),
-                                      QString::fromUtf8(e.what()), 0);
+                                      where + QStringLiteral(": ") + QString::fromUtf8(e.what()), 0);
+            }
         }
     }
 }
@@ -156,7 +161,9 @@ bool TReadXlBase::ReadData(const TXlRows &data, const TXlsxRow &headers, const Q
         const auto starts = [&heading](const char *prefix) {
             return heading.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
         };
-        if (starts("East"))
+        if (starts("Comm"))
+            list.Comments = CellText(At(row, i));
+        else if (starts("East"))
             list.Easting = value;
         else if (starts("Nort"))
             list.Northing = value;
@@ -194,11 +201,32 @@ TReadXLGroupable::TReadXLGroupable(TWRData kind, int firstValueColumn, const QSt
 {
 }
 
+namespace {
+
+// A table name as the data set compares them: letters A to Z without case.
+QString foldAZ(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    return key;
+}
+
+} // namespace
+
 bool TReadXLGroupable::ReadData(const TXlRows &data, const TXlsxRow &headers, const QString &group,
                                 TWRDataModule &list, bool negDepth)
 {
     NegDepths = negDepth;
     Cols = int(headers.size());
+    // The tables of the kind by name, looked up once: a sheet of 16,000 curves
+    // would otherwise search every table made so far for each new one.
+    // Walked from the end, so the first table of a name wins, as the data set finds it.
+    QHash<QString, TBaseDataList *> tables;
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (TBaseDataList *table = list.Items(i); table->TableType() == fType)
+            tables.insert(foldAZ(table->TableName), table);
     bool filled = false;
     for (; col <= Cols; ++col) {
         QString name = CellText(headers.at(col - 1)).trimmed();
@@ -206,11 +234,23 @@ bool TReadXLGroupable::ReadData(const TXlRows &data, const TXlsxRow &headers, co
             name = group;
         QString groupName = group;
         TableNames(name, groupName);
-        TBaseDataList *table = list.AddNewList(name, groupName, fType);
+        const QString key = foldAZ(name);
+        TBaseDataList *table = tables.value(key);
+        if (!table) {
+            list.Add(NewDataList(fType, name, groupName));
+            table = list.Items(list.Count() - 1);
+            tables.insert(key, table);
+        }
         ReadRows(data, *table);
         filled = true;
-        if (table->Count() == 0)
-            list.Extract(table);
+        if (table->Count() == 0) {
+            tables.remove(key);
+            // A table just made is the last one: no search for it.
+            if (list.Items(list.Count() - 1) == table)
+                list.Extract(list.Count() - 1);
+            else
+                list.Extract(table);
+        }
     }
     return filled;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace wm {
 
@@ -34,6 +35,10 @@ public:
     TWRData fType;
     bool NegDepths = false;
     int MaxCols = 0;
+    // Where the rows come from ("the worksheet ... of ..."), and the sheet's row
+    // number of each, for the report of a row that cannot be read.
+    QString Where;
+    std::vector<int> RowNumbers;
 
     // The conversions of a cell. A text cell reads as the user types; a number cell
     // keeps its number; anything else read as text gives the cell's text in the

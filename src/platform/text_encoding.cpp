@@ -81,6 +81,25 @@ private:
     iconv_t cd_;
 };
 
+// The iconv name of a code page the program decodes; empty for any other.
+QByteArray iconvName(int codePage)
+{
+    switch (codePage) {
+    // DOS code pages, which dBase tables and old text files of that system use.
+    case 437: case 737: case 775: case 850: case 852: case 855: case 857: case 860: case 861: case 862:
+    case 863: case 864: case 865: case 866: case 869:
+    // Windows code pages.
+    case 874: case 932: case 936: case 949: case 950: case 1250: case 1251: case 1252: case 1253: case 1254:
+    case 1255: case 1256: case 1257: case 1258:
+        return "CP" + QByteArray::number(codePage);
+    // Macintosh code pages.
+    case 10000: return "MACINTOSH";
+    case 10007: return "MAC-CYRILLIC";
+    case 10029: return "MAC-CENTRALEUROPE";
+    default: return QByteArray();
+    }
+}
+
 } // namespace
 
 bool DecodeCodePage(int codePage, const QByteArray &bytes, QString &text, bool *incomplete, QString *errorText)
@@ -97,11 +116,10 @@ bool DecodeCodePage(int codePage, const QByteArray &bytes, QString &text, bool *
             *errorText = why;
         return false;
     };
-    const bool known = codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949
-                       || codePage == 950 || (codePage >= 1250 && codePage <= 1258);
-    if (!known)
+    const QByteArray name = iconvName(codePage);
+    if (name.isEmpty())
         return fail(QStringLiteral("The code page %1 is not supported").arg(codePage));
-    TIconv cd("CP" + QByteArray::number(codePage));
+    TIconv cd(name);
     if (!cd.valid())
         return fail(QStringLiteral("The code page %1 is not supported: %2")
                         .arg(codePage)

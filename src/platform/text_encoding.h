@@ -15,8 +15,9 @@ TBom DetectBom(const QByteArray &bytes);
 QString DecodeText(const QByteArray &bytes);
 QString DecodeWindows1252(const QByteArray &bytes);
 
-// Bytes of a Windows code page (874, 932, 936, 949, 950, 1250 to 1258) decoded
-// through iconv; 1252 decodes as DecodeWindows1252, so it never fails. True with
+// Bytes of a Windows code page (874, 932, 936, 949, 950, 1250 to 1258), a DOS
+// code page (437, 737, 775, 850, 852, 855, 857, 860 to 866, 869) or a Macintosh one
+// (10000, 10007, 10029) decoded through iconv; 1252 decodes as DecodeWindows1252, so it never fails. True with
 // the text; false when the code page is unknown or a byte has no character there
 // (errorText says which), and false with incomplete set when the bytes end inside
 // a character, as a lead byte of a double-byte code page alone does.

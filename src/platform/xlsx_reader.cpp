@@ -11,6 +11,9 @@
 #include <climits>
 #include <cstring>
 #include <charconv>
+#include <memory>
+#include <functional>
+#include <string>
 #include <cmath>
 
 namespace wm {
@@ -108,18 +111,22 @@ QString decodeEscapes(const QString &text)
 
 // ---- A pull scanner for the large parts --------------------------------------
 
-// The sheets and the shared strings can be tens of megabytes; a tree of them would
-// cost several times that. This scanner walks the bytes once, checks that the
-// document is well-formed as it goes and hands out one element or text at a time.
+// The sheets and the shared strings can be hundreds of megabytes inflated; a tree
+// of them would cost several times that. This scanner inflates the part a chunk at
+// a time, checks that the document is well-formed as it goes and hands out one
+// element or text at a time, so a part costs one chunk and its longest token.
 class TXmlScanner {
 public:
     enum TEvent { Start, End, Text, Done };
+    // Fills the buffer with up to size bytes; 0 at the end of the part. Throws
+    // EXlsxError when the part cannot be inflated.
+    using TSource = std::function<qint64(char *, qint64)>;
 
-    TXmlScanner(const QByteArray &bytes, const QString &fileName, const QString &part)
-        : bytes_(bytes), begin_(bytes_.constData()), p_(begin_), end_(begin_ + bytes_.size()), fileName_(fileName),
-          part_(part)
+    TXmlScanner(TSource source, const QString &fileName, const QString &part)
+        : source_(std::move(source)), fileName_(fileName), part_(part)
     {
-        if (bytes_.startsWith("\xEF\xBB\xBF"))
+        fill();
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
             p_ += 3;
     }
 
@@ -131,102 +138,21 @@ public:
             return End;
         }
         for (;;) {
-            if (p_ >= end_) {
-                if (!stack_.empty())
-                    fail(QStringLiteral("it ends inside the element <%1>")
-                             .arg(QString::fromUtf8(stack_.back().data(), stack_.back().size())));
-                if (!rootSeen_)
-                    fail(QStringLiteral("it holds no element"));
-                return Done;
+            if (!eof_ && end_ - p_ < kChunk / 2)
+                fill();
+            const char *token = p_;
+            try {
+                TEvent event;
+                if (token_(event))
+                    return event;
+            } catch (const TMore &) {
+                // The token runs past what is inflated: read on and take it again.
+                const qsizetype at = token - buf_.constData();
+                p_ = buf_.constData() + at;
+                attributes_.clear();
+                pendingEnd_ = false;
+                fill(true);
             }
-            if (*p_ != '<') {
-                const char *start = p_;
-                while (p_ < end_ && *p_ != '<')
-                    ++p_;
-                if (stack_.empty()) {
-                    for (const char *q = start; q < p_; ++q)
-                        if (!isBlank(*q))
-                            fail(QStringLiteral("text outside the root element"));
-                    continue;
-                }
-                decodeText(start, p_, text_);
-                return Text;
-            }
-            if (startsWith("<?")) {
-                skipPast("?>");
-                continue;
-            }
-            if (startsWith("<!--")) {
-                skipPast("-->");
-                continue;
-            }
-            if (startsWith("<![CDATA[")) {
-                if (stack_.empty())
-                    fail(QStringLiteral("CDATA outside the root element"));
-                const char *start = p_ + 9;
-                skipPast("]]>");
-                text_ = QByteArray(start, p_ - 3 - start);
-                return Text;
-            }
-            if (startsWith("<!"))
-                fail(QStringLiteral("a document type declaration"));
-            if (startsWith("</")) {
-                p_ += 2;
-                const QByteArrayView name = readName();
-                skipBlanks();
-                expect('>');
-                if (stack_.empty() || stack_.back() != name)
-                    fail(QStringLiteral("the end tag </%1> does not match").arg(QString::fromUtf8(name.data(), name.size())));
-                name_ = localPart(name);
-                pop();
-                return End;
-            }
-            ++p_;
-            if (rootClosed_)
-                fail(QStringLiteral("a second root element"));
-            const QByteArrayView name = readName();
-            attributes_.clear();
-            for (;;) {
-                const bool blank = p_ < end_ && isBlank(*p_);
-                skipBlanks();
-                if (p_ >= end_)
-                    fail(QStringLiteral("it ends inside a tag"));
-                if (*p_ == '>') {
-                    ++p_;
-                    break;
-                }
-                if (*p_ == '/') {
-                    ++p_;
-                    expect('>');
-                    pendingEnd_ = true;
-                    break;
-                }
-                if (!blank)
-                    fail(QStringLiteral("a malformed tag"));
-                TAttribute attribute;
-                attribute.Local = localPart(readName());
-                skipBlanks();
-                expect('=');
-                skipBlanks();
-                if (p_ >= end_ || (*p_ != '"' && *p_ != '\''))
-                    fail(QStringLiteral("an attribute value without quotes"));
-                const char quote = *p_++;
-                const char *start = p_;
-                while (p_ < end_ && *p_ != quote) {
-                    if (*p_ == '<')
-                        fail(QStringLiteral("a \"<\" in an attribute value"));
-                    ++p_;
-                }
-                if (p_ >= end_)
-                    fail(QStringLiteral("it ends inside an attribute value"));
-                attribute.Raw = QByteArrayView(start, p_ - start);
-                ++p_;
-                attributes_.push_back(attribute);
-            }
-            stack_.push_back(name);
-            rootSeen_ = true;
-            name_ = localPart(name);
-            return Start;
         }
     }
 
@@ -249,31 +175,195 @@ public:
         return attributeText_;
     }
 
+    // A problem of the document, or, when the token only ran out of inflated
+    // bytes, the signal to read on.
     [[noreturn]] void fail(const QString &problem) const
     {
-        refusePart(fileName_, part_, QStringLiteral("%1 at byte %2").arg(problem).arg(qint64(p_ - begin_)));
+        if (!eof_ && p_ >= end_)
+            throw TMore();
+        refuse(problem);
+    }
+    // A problem wherever the scanner stands.
+    [[noreturn]] void refuse(const QString &problem) const
+    {
+        refusePart(fileName_, part_,
+                   QStringLiteral("%1 at byte %2").arg(problem).arg(base_ + qint64(p_ - buf_.constData())));
     }
 
 private:
+    struct TMore {};
     struct TAttribute {
         QByteArrayView Local;
         QByteArrayView Raw;
     };
+    static constexpr qsizetype kChunk = 1 << 20;
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // Drops what was read and appends a chunk; with more set, also when a chunk
+    // is still left (a token longer than it).
+    void fill(bool more = false)
+    {
+        if (eof_)
+            return;
+        const qsizetype consumed = buf_.isEmpty() ? 0 : p_ - buf_.constData();
+        const qsizetype left = buf_.size() - consumed;
+        if (!more && left >= kChunk / 2)
+            return;
+        if (consumed > 0) {
+            std::memmove(buf_.data(), buf_.constData() + consumed, size_t(left));
+            base_ += consumed;
+        }
+        buf_.resize(left + kChunk);
+        qsizetype got = 0;
+        while (got < kChunk) {
+            const qint64 n = source_(buf_.data() + left + got, kChunk - got);
+            if (n <= 0) {
+                eof_ = true;
+                break;
+            }
+            got += qsizetype(n);
+        }
+        buf_.resize(left + got);
+        p_ = buf_.constData();
+        end_ = p_ + buf_.size();
+    }
+
+    // One token from p_: true with its event, false for one that gives none
+    // (declarations, comments, blanks outside the root).
+    bool token_(TEvent &event)
+    {
+        if (p_ >= end_) {
+            if (!stack_.empty())
+                refuse(QStringLiteral("it ends inside the element <%1>")
+                           .arg(QString::fromUtf8(stack_.back().data(), qsizetype(stack_.back().size()))));
+            if (!rootSeen_)
+                refuse(QStringLiteral("it holds no element"));
+            event = Done;
+            return true;
+        }
+        if (*p_ != '<') {
+            const char *start = p_;
+            while (p_ < end_ && *p_ != '<')
+                ++p_;
+            if (p_ >= end_ && !eof_)
+                throw TMore();
+            if (stack_.empty()) {
+                for (const char *q = start; q < p_; ++q)
+                    if (!isBlank(*q))
+                        refuse(QStringLiteral("text outside the root element"));
+                return false;
+            }
+            decodeText(start, p_, text_);
+            event = Text;
+            return true;
+        }
+        if (startsWith("<?")) {
+            skipPast("?>");
+            return false;
+        }
+        if (startsWith("<!--")) {
+            skipPast("-->");
+            return false;
+        }
+        if (startsWith("<![CDATA[")) {
+            if (stack_.empty())
+                refuse(QStringLiteral("CDATA outside the root element"));
+            const char *start = p_ + 9;
+            skipPast("]]>");
+            text_ = QByteArray(start, p_ - 3 - start);
+            event = Text;
+            return true;
+        }
+        if (end_ - p_ < 9 && !eof_)
+            throw TMore(); // too short yet to tell the kinds apart
+        if (startsWith("<!"))
+            refuse(QStringLiteral("a document type declaration"));
+        if (startsWith("</")) {
+            p_ += 2;
+            const QByteArrayView name = readName();
+            skipBlanks();
+            expect('>');
+            if (stack_.empty() || QByteArrayView(stack_.back().data(), qsizetype(stack_.back().size())) != name)
+                refuse(QStringLiteral("the end tag </%1> does not match").arg(QString::fromUtf8(name.data(), name.size())));
+            name_ = localPart(name);
+            pop();
+            event = End;
+            return true;
+        }
+        ++p_;
+        if (rootClosed_)
+            refuse(QStringLiteral("a second root element"));
+        const QByteArrayView name = readName();
+        attributes_.clear();
+        bool selfClosing = false;
+        for (;;) {
+            const bool blank = p_ < end_ && isBlank(*p_);
+            skipBlanks();
+            if (p_ >= end_)
+                fail(QStringLiteral("it ends inside a tag"));
+            if (*p_ == '>') {
+                ++p_;
+                break;
+            }
+            if (*p_ == '/') {
+                ++p_;
+                expect('>');
+                selfClosing = true;
+                break;
+            }
+            if (!blank)
+                refuse(QStringLiteral("a malformed tag"));
+            TAttribute attribute;
+            attribute.Local = localPart(readName());
+            skipBlanks();
+            expect('=');
+            skipBlanks();
+            if (p_ >= end_)
+                fail(QStringLiteral("it ends inside a tag"));
+            if (*p_ != '"' && *p_ != '\'')
+                refuse(QStringLiteral("an attribute value without quotes"));
+            const char quote = *p_++;
+            const char *start = p_;
+            while (p_ < end_ && *p_ != quote) {
+                if (*p_ == '<')
+                    refuse(QStringLiteral("a \"<\" in an attribute value"));
+                ++p_;
+            }
+            if (p_ >= end_)
+                fail(QStringLiteral("it ends inside an attribute value"));
+            attribute.Raw = QByteArrayView(start, p_ - start);
+            ++p_;
+            attributes_.push_back(attribute);
+        }
+        // Only a whole tag changes the state: a token read again starts afresh.
+        pendingEnd_ = selfClosing;
+        stack_.emplace_back(name.data(), size_t(name.size()));
+        rootSeen_ = true;
+        name_ = localPart(name);
+        event = Start;
+        return true;
+    }
 
     bool startsWith(const char *text) const
     {
         const qsizetype n = qsizetype(std::strlen(text));
-        return end_ - p_ >= n && std::memcmp(p_, text, size_t(n)) == 0;
+        if (end_ - p_ < n) {
+            if (!eof_ && std::memcmp(p_, text, size_t(end_ - p_)) == 0)
+                throw TMore();
+            return false;
+        }
+        return std::memcmp(p_, text, size_t(n)) == 0;
     }
 
     void skipPast(const char *marker)
     {
         const QByteArrayView rest(p_, end_ - p_);
         const qsizetype at = rest.indexOf(QByteArrayView(marker));
-        if (at < 0)
+        if (at < 0) {
+            p_ = end_;
             fail(QStringLiteral("an unterminated \"%1\"").arg(QLatin1String(marker)));
+        }
         p_ += at + qsizetype(std::strlen(marker));
     }
 
@@ -285,8 +375,10 @@ private:
 
     void expect(char c)
     {
-        if (p_ >= end_ || *p_ != c)
+        if (p_ >= end_)
             fail(QStringLiteral("\"%1\" expected").arg(QLatin1Char(c)));
+        if (*p_ != c)
+            refuse(QStringLiteral("\"%1\" expected").arg(QLatin1Char(c)));
         ++p_;
     }
 
@@ -296,8 +388,10 @@ private:
         while (p_ < end_ && !isBlank(*p_) && *p_ != '>' && *p_ != '/' && *p_ != '=' && *p_ != '<' && *p_ != '"'
                && *p_ != '\'' && *p_ != '&')
             ++p_;
-        if (p_ == start || (*start >= '0' && *start <= '9') || *start == '-' || *start == '.')
+        if (p_ >= end_)
             fail(QStringLiteral("a malformed name"));
+        if (p_ == start || (*start >= '0' && *start <= '9') || *start == '-' || *start == '.')
+            refuse(QStringLiteral("a malformed name"));
         return QByteArrayView(start, p_ - start);
     }
 
@@ -347,7 +441,7 @@ private:
             while (semi < to && semi - q <= 10 && *semi != ';')
                 ++semi;
             if (semi >= to || *semi != ';')
-                fail(QStringLiteral("a malformed entity"));
+                refuse(QStringLiteral("a malformed entity"));
             const QByteArrayView entity(q + 1, semi - q - 1);
             if (entity == "lt")
                 out += '<';
@@ -366,10 +460,10 @@ private:
                 const auto [end, ec] = std::from_chars(digits, entity.data() + entity.size(), cp, hex ? 16 : 10);
                 if (ec != std::errc() || end != entity.data() + entity.size() || cp == 0 || cp > 0x10FFFF
                     || (cp >= 0xD800 && cp <= 0xDFFF))
-                    fail(QStringLiteral("a malformed character reference"));
+                    refuse(QStringLiteral("a malformed character reference"));
                 appendUtf8(out, cp);
             } else {
-                fail(QStringLiteral("an unknown entity"));
+                refuse(QStringLiteral("an unknown entity"));
             }
             q = semi + 1;
         }
@@ -383,13 +477,15 @@ private:
         return nullptr;
     }
 
-    QByteArray bytes_; // kept alive here: every view points into it
-    const char *begin_;
-    const char *p_;
-    const char *end_;
+    TSource source_;
+    QByteArray buf_; // the inflated bytes not yet read, and the token being read
+    const char *p_ = nullptr;
+    const char *end_ = nullptr;
+    qint64 base_ = 0; // the part's offset of buf_'s first byte
+    bool eof_ = false;
     QString fileName_;
     QString part_;
-    std::vector<QByteArrayView> stack_;
+    std::vector<std::string> stack_; // short names: no allocation of their own
     std::vector<TAttribute> attributes_;
     QByteArrayView name_;
     QByteArray text_;
@@ -398,6 +494,50 @@ private:
     bool rootSeen_ = false;
     bool rootClosed_ = false;
 };
+
+// The elements of one local name in a part, counted from its bytes without parsing
+// them (inflating at hundreds of megabytes a second), up to one past limit: a part
+// of millions of tiny elements is refused before any of them is read, and a sheet's
+// cells are given room once.
+qint64 countElements(const TXmlScanner::TSource &source, QByteArrayView local, qint64 limit)
+{
+    constexpr qsizetype kChunk = 1 << 20;
+    constexpr qsizetype kLongestName = 256; // a tag this near the end waits for the next chunk
+    QByteArray buf;
+    qsizetype keep = 0;
+    qint64 count = 0;
+    for (;;) {
+        buf.resize(keep + kChunk);
+        qsizetype got = 0;
+        while (got < kChunk) {
+            const qint64 n = source(buf.data() + keep + got, kChunk - got);
+            if (n <= 0)
+                break;
+            got += qsizetype(n);
+        }
+        const bool last = got < kChunk;
+        const char *p = buf.constData();
+        const char *end = p + keep + got;
+        const char *stop = last ? end : end - kLongestName;
+        while (p < stop) {
+            const char *open = static_cast<const char *>(std::memchr(p, '<', size_t(stop - p)));
+            if (!open) {
+                p = stop;
+                break;
+            }
+            const char *q = open + 1;
+            while (q < end && *q != ' ' && *q != '>' && *q != '/' && *q != '\t' && *q != '\n' && *q != '\r')
+                ++q;
+            if (q > open + 1 && localPart(QByteArrayView(open + 1, q - open - 1)) == local && ++count > limit)
+                return count;
+            p = open + 1;
+        }
+        if (last)
+            return count;
+        keep = end - p;
+        std::memmove(buf.data(), p, size_t(keep));
+    }
+}
 
 QByteArrayView trimmed(QByteArrayView text)
 {
@@ -506,38 +646,32 @@ QString relationshipsOf(const QString &part)
     return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
-struct TSharedStrings {
-    QList<QString> Items;
-};
-
 } // namespace
 
 // ---- The sheet ---------------------------------------------------------------------
 
-namespace {
-const TXlsxCell kEmptyCell;
-
-bool before(const TXlsxSheet::TStored &a, int row, int column)
+bool TXlsxSheet::before(const TStored &a, int row, int column)
 {
     return a.Row < row || (a.Row == row && a.Column < column);
 }
-} // namespace
 
-void TXlsxSheet::SetCells(std::vector<TStored> cells)
+void TXlsxSheet::finish()
 {
     const auto less = [](const TStored &a, const TStored &b) { return before(a, b.Row, b.Column); };
-    if (!std::is_sorted(cells.begin(), cells.end(), less))
-        std::stable_sort(cells.begin(), cells.end(), less);
-    // A later cell at the same position wins.
-    std::vector<TStored> unique;
-    unique.reserve(cells.size());
-    for (TStored &cell : cells) {
-        if (!unique.empty() && unique.back().Row == cell.Row && unique.back().Column == cell.Column)
-            unique.back() = std::move(cell);
+    if (!std::is_sorted(cells_.begin(), cells_.end(), less))
+        std::stable_sort(cells_.begin(), cells_.end(), less);
+    // A later cell at the same position wins; kept in place, so no second copy.
+    size_t kept = 0;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        if (kept > 0 && cells_[kept - 1].Row == cells_[i].Row && cells_[kept - 1].Column == cells_[i].Column)
+            cells_[kept - 1] = cells_[i];
         else
-            unique.push_back(std::move(cell));
+            cells_[kept++] = cells_[i];
     }
-    cells_ = std::move(unique);
+    cells_.resize(kept);
+    // Room was made for every cell element; empty ones leave some unused.
+    if (cells_.capacity() - cells_.size() > cells_.size() / 4)
+        cells_.shrink_to_fit();
     range_ = TXlsxRange();
     if (cells_.empty())
         return;
@@ -546,19 +680,32 @@ void TXlsxSheet::SetCells(std::vector<TStored> cells)
     range_.FirstColumn = cells_.front().Column;
     range_.LastColumn = cells_.front().Column;
     for (const TStored &cell : cells_) {
-        range_.FirstColumn = std::min(range_.FirstColumn, cell.Column);
-        range_.LastColumn = std::max(range_.LastColumn, cell.Column);
+        range_.FirstColumn = std::min<int>(range_.FirstColumn, cell.Column);
+        range_.LastColumn = std::max<int>(range_.LastColumn, cell.Column);
     }
 }
 
-const TXlsxCell &TXlsxSheet::Cell(int row, int column) const
+TXlsxCell TXlsxSheet::valueOf(const TStored &stored) const
+{
+    switch (TXlsxCellKind(stored.Kind)) {
+    case TXlsxCellKind::Number: return TXlsxCell::Number(stored.Number);
+    case TXlsxCellKind::DateTime: return TXlsxCell::DaySerial(stored.Number);
+    case TXlsxCellKind::Boolean: return TXlsxCell::Boolean(stored.Number != 0);
+    case TXlsxCellKind::Text: return TXlsxCell::Text((stored.OwnText ? own_ : shared_).at(stored.Text));
+    case TXlsxCellKind::Error: return TXlsxCell::Error(own_.at(stored.Text));
+    case TXlsxCellKind::Empty: break;
+    }
+    return TXlsxCell();
+}
+
+TXlsxCell TXlsxSheet::Cell(int row, int column) const
 {
     const auto it = std::lower_bound(cells_.begin(), cells_.end(), 0, [&](const TStored &a, int) {
         return before(a, row, column);
     });
     if (it != cells_.end() && it->Row == row && it->Column == column)
-        return it->Value;
-    return kEmptyCell;
+        return valueOf(*it);
+    return TXlsxCell();
 }
 
 QList<TXlsxRow> TXlsxSheet::Block(int firstRow, int firstColumn, int lastRow, int lastColumn) const
@@ -583,7 +730,7 @@ QList<TXlsxRow> TXlsxSheet::Block(int firstRow, int firstColumn, int lastRow, in
         else if (it != cells_.end() && it->Row == row && it->Column < firstColumn)
             it = std::lower_bound(it, cells_.end(), 0, [&](const TStored &a, int) { return before(a, row, firstColumn); });
         while (it != cells_.end() && it->Row == row && it->Column <= lastColumn) {
-            values[it->Column - firstColumn] = it->Value;
+            values[it->Column - firstColumn] = valueOf(*it);
             ++it;
         }
         rows.append(std::move(values));
@@ -632,9 +779,28 @@ struct TXlsxReader::TState {
         return zip_name_locate(Archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS) >= 0;
     }
 
-    // The part's bytes: at most its declared size, refused before inflating when
-    // that size is past the limit.
-    QByteArray Read(const QString &fileName, const QString &name) const
+    // The part's bytes a chunk at a time, for the scanner: at most its declared
+    // size, refused before inflating when that size is past the limit.
+    TXmlScanner::TSource Stream(const QString &fileName, const QString &name) const
+    {
+        qint64 size = 0;
+        const std::shared_ptr<zip_file_t> file(open(fileName, name, size), zip_fclose);
+        auto left = std::make_shared<qint64>(size);
+        return [file, left, fileName, name](char *to, qint64 count) -> qint64 {
+            if (*left <= 0)
+                return 0;
+            const zip_int64_t n = zip_fread(file.get(), to, zip_uint64_t(std::min(count, *left)));
+            if (n < 0)
+                refusePart(fileName, name, QString::fromLocal8Bit(zip_file_strerror(file.get())));
+            if (n == 0)
+                refusePart(fileName, name, QStringLiteral("it is shorter than it declares"));
+            *left -= n;
+            return n;
+        };
+    }
+
+    // The part opened for reading, with its declared size.
+    zip_file_t *open(const QString &fileName, const QString &name, qint64 &size) const
     {
         const zip_int64_t index = zip_name_locate(Archive, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
         if (index < 0)
@@ -651,7 +817,16 @@ struct TXlsxReader::TState {
         zip_file_t *file = zip_fopen_index(Archive, zip_uint64_t(index), 0);
         if (!file)
             refusePart(fileName, name, QString::fromLocal8Bit(zip_strerror(Archive)));
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        size = qint64(stat.size);
+        return file;
+    }
+
+    // The part's bytes whole, for the small parts.
+    QByteArray Read(const QString &fileName, const QString &name) const
+    {
+        qint64 size = 0;
+        zip_file_t *file = open(fileName, name, size);
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         qsizetype done = 0;
         QString problem;
         while (done < bytes.size()) {
@@ -818,7 +993,12 @@ void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
     if (const TRelationship *rel = target(QStringLiteral("sharedStrings"), QString())) {
         checkTarget(*rel);
         const QString part = rel->Target;
-        TXmlScanner scan(state->Read(fileName, part), fileName, part);
+        const qint64 count = countElements(state->Stream(fileName, part), "si", kXlsxMaxSharedStrings);
+        if (count > kXlsxMaxSharedStrings)
+            refuse(fileName, QStringLiteral("its shared strings hold more than %1 strings, the most a workbook may hold.")
+                                 .arg(kXlsxMaxSharedStrings));
+        state->Strings.reserve(qsizetype(count));
+        TXmlScanner scan(state->Stream(fileName, part), fileName, part);
         // Kinds: 1 si, 2 t to keep, 3 r, 0 anything else (phonetic runs).
         std::vector<int> kinds;
         QByteArray text;
@@ -875,12 +1055,18 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
     const TXlsxSheetInfo &info = sheets_.at(position - 1);
     TXlsxSheet sheet;
     sheet.Name = info.Name;
-    const QByteArray bytes = state_->Read(fileName_, info.Part);
-    TXmlScanner scan(bytes, fileName_, info.Part);
+    sheet.shared_ = state_->Strings;
+    const qint64 cellCount = countElements(state_->Stream(fileName_, info.Part), "c", kXlsxMaxSheetCells);
+    if (cellCount > kXlsxMaxSheetCells)
+        refuse(fileName_, QStringLiteral("its worksheet \"%1\" holds more than %2 cells, the most a worksheet may hold.")
+                              .arg(info.Name)
+                              .arg(kXlsxMaxSheetCells));
+    sheet.cells_.reserve(size_t(cellCount));
+    TXmlScanner scan(state_->Stream(fileName_, info.Part), fileName_, info.Part);
 
     enum TKind { Other, Root, SheetData, Row, Cell, Value, Inline, InlineText, Run };
     std::vector<TKind> kinds;
-    std::vector<TXlsxSheet::TStored> cells;
+    std::vector<TXlsxSheet::TStored> &cells = sheet.cells_;
     int rowNo = 0;
     int columnNo = 0;
     int cellRow = 0;
@@ -892,16 +1078,34 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
     bool hasInline = false;
 
     auto cellProblem = [&](const QString &problem) {
-        scan.fail(QStringLiteral("the cell %1 %2").arg(XlsxCellName(cellRow, columnNo), problem));
+        scan.refuse(QStringLiteral("the cell %1 %2").arg(XlsxCellName(cellRow, columnNo), problem));
+    };
+
+    auto store = [&](TXlsxCellKind kind, double number) {
+        TXlsxSheet::TStored stored{};
+        stored.Row = cellRow;
+        stored.Column = quint16(columnNo);
+        stored.Kind = quint8(kind);
+        stored.Number = number;
+        cells.push_back(stored);
+    };
+    auto storeText = [&](TXlsxCellKind kind, const QString &text) {
+        TXlsxSheet::TStored stored{};
+        stored.Row = cellRow;
+        stored.Column = quint16(columnNo);
+        stored.Kind = quint8(kind);
+        stored.OwnText = 1;
+        stored.Text = quint32(sheet.own_.size());
+        sheet.own_ << text;
+        cells.push_back(stored);
     };
 
     auto finishCell = [&]() {
-        TXlsxCell cell;
         if (cellType == "inlineStr") {
             if (hasInline)
-                cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(inlineText)));
+                storeText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(inlineText)));
             else if (hasValue)
-                cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(value)));
+                storeText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(value)));
         } else if (!hasValue || (cellType != "str" && trimmed(value).isEmpty())) {
             return; // an empty <v/> holds nothing, as a missing one
         } else if (cellType == "s") {
@@ -909,13 +1113,18 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
             if (!parseIndex(value, index) || index < 0 || index >= state_->Strings.size())
                 cellProblem(QStringLiteral("names the shared string %1, which the workbook does not hold")
                                 .arg(QString::fromUtf8(trimmed(value).first(std::min<qsizetype>(20, trimmed(value).size())).toByteArray())));
-            cell = TXlsxCell::Text(state_->Strings.at(qsizetype(index)));
+            TXlsxSheet::TStored stored{};
+            stored.Row = cellRow;
+            stored.Column = quint16(columnNo);
+            stored.Kind = quint8(TXlsxCellKind::Text);
+            stored.Text = quint32(index);
+            cells.push_back(stored);
         } else if (cellType == "str") {
-            cell = TXlsxCell::Text(decodeEscapes(QString::fromUtf8(value)));
+            storeText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(value)));
         } else if (cellType == "b") {
-            cell = TXlsxCell::Boolean(isTrue(trimmed(value)));
+            store(TXlsxCellKind::Boolean, isTrue(trimmed(value)) ? 1 : 0);
         } else if (cellType == "e") {
-            cell = TXlsxCell::Error(QString::fromUtf8(trimmed(value).toByteArray()));
+            storeText(TXlsxCellKind::Error, QString::fromUtf8(trimmed(value).toByteArray()));
         } else if (cellType == "d") {
             const QString text = QString::fromUtf8(trimmed(value).toByteArray());
             QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -926,7 +1135,7 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
             }
             if (!when.isValid())
                 cellProblem(QStringLiteral("holds \"%1\", which is no date").arg(text.left(40)));
-            cell = TXlsxCell::DateTime(QDateTime(when.date(), when.time()));
+            store(TXlsxCellKind::DateTime, XlsxDateTimeToSerial(QDateTime(when.date(), when.time())));
         } else if (cellType.isEmpty() || cellType == "n") {
             double number = 0;
             if (!parseNumber(value, number))
@@ -941,15 +1150,13 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
                     serial += 1462;
                 else if (number < 60)
                     serial += 1;
-                cell = TXlsxCell::DaySerial(serial);
+                store(TXlsxCellKind::DateTime, serial);
             } else {
-                cell = TXlsxCell::Number(number);
+                store(TXlsxCellKind::Number, number);
             }
         } else {
             cellProblem(QStringLiteral("has the unknown type \"%1\"").arg(QString::fromUtf8(cellType.left(20))));
         }
-        if (!cell.IsEmpty())
-            cells.push_back({cellRow, columnNo, std::move(cell)});
     };
 
     for (TXmlScanner::TEvent event; (event = scan.Next()) != TXmlScanner::Done;) {
@@ -966,12 +1173,12 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
                 if (scan.HasAttribute("r")) {
                     qint64 r = 0;
                     if (!parseIndex(scan.Attribute("r"), r) || r < 1 || r > kXlsxMaxRows)
-                        scan.fail(QStringLiteral("the row number \"%1\" is out of range")
+                        scan.refuse(QStringLiteral("the row number \"%1\" is out of range")
                                       .arg(QString::fromUtf8(scan.Attribute("r").toByteArray().left(20))));
                     rowNo = int(r);
                 } else {
                     if (rowNo >= kXlsxMaxRows)
-                        scan.fail(QStringLiteral("more than %1 rows").arg(kXlsxMaxRows));
+                        scan.refuse(QStringLiteral("more than %1 rows").arg(kXlsxMaxRows));
                     ++rowNo;
                 }
                 columnNo = 0;
@@ -980,11 +1187,11 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
                 if (scan.HasAttribute("r")) {
                     const QByteArrayView ref = scan.Attribute("r");
                     if (!XlsxParseCellName(ref, cellRow, columnNo))
-                        scan.fail(QStringLiteral("the cell reference \"%1\" is out of range")
+                        scan.refuse(QStringLiteral("the cell reference \"%1\" is out of range")
                                       .arg(QString::fromUtf8(ref.toByteArray().left(20))));
                 } else {
                     if (columnNo >= kXlsxMaxColumns)
-                        scan.fail(QStringLiteral("more than %1 columns in row %2").arg(kXlsxMaxColumns).arg(rowNo));
+                        scan.refuse(QStringLiteral("more than %1 columns in row %2").arg(kXlsxMaxColumns).arg(rowNo));
                     cellRow = std::max(rowNo, 1);
                     ++columnNo;
                 }
@@ -1019,7 +1226,7 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
                 inlineText += scan.TextBytes();
         }
     }
-    sheet.SetCells(std::move(cells));
+    sheet.finish();
     return sheet;
 }
 

@@ -34,13 +34,15 @@ struct TXlsxRange {
 
 using TXlsxRow = QList<TXlsxCell>;
 
-// One worksheet's cells, kept sparse: a sheet with two distant values costs two cells.
+// One worksheet's cells, kept sparse: a sheet with two distant values costs two
+// cells, and each value 16 bytes here (texts are kept once, in the workbook's
+// shared strings or the sheet's own list).
 class TXlsxSheet {
 public:
     QString Name;
     const TXlsxRange &UsedRange() const { return range_; }
     // The cell at a 1-based position; empty where nothing is stored.
-    const TXlsxCell &Cell(int row, int column) const;
+    TXlsxCell Cell(int row, int column) const;
     // The cells of a block, row-major, empty cells included. Throws EXlsxError
     // when the block would hold more than kXlsxMaxBlockCells cells.
     QList<TXlsxRow> Block(int firstRow, int firstColumn, int lastRow, int lastColumn) const;
@@ -51,16 +53,28 @@ public:
     TXlsxRow FirstRow() const;
     qsizetype ValueCount() const { return qsizetype(cells_.size()); }
 
-    struct TStored {
-        int Row;
-        int Column;
-        TXlsxCell Value;
-    };
-    // Takes the cells in any order; a later cell at the same position wins.
-    void SetCells(std::vector<TStored> cells);
-
 private:
+    friend class TXlsxReader;
+    struct TStored {
+        qint32 Row;
+        quint16 Column;
+        quint8 Kind; // a TXlsxCellKind
+        quint8 OwnText; // a text of the sheet's own list, not a shared string
+        union {
+            double Number;
+            quint32 Text;
+        };
+    };
+    static_assert(sizeof(TStored) == 16);
+
+    static bool before(const TStored &a, int row, int column);
+    TXlsxCell valueOf(const TStored &stored) const;
+    // Sorts the cells by row and column; a later cell at the same position wins.
+    void finish();
+
     std::vector<TStored> cells_; // sorted by row, then column
+    QList<QString> shared_; // the workbook's shared strings, shared rather than copied
+    QList<QString> own_; // inline texts and error texts
     TXlsxRange range_;
 };
 
@@ -68,6 +82,11 @@ private:
 constexpr qint64 kXlsxMaxBlockCells = 50'000'000;
 // The largest uncompressed part the reader inflates.
 constexpr qint64 kXlsxMaxPartBytes = 512LL * 1024 * 1024;
+// The most cells a worksheet and the most strings the shared strings may hold: a
+// part of millions of tiny cells, a few kilobytes compressed, is refused as soon
+// as it passes them rather than read into gigabytes.
+constexpr qint64 kXlsxMaxSheetCells = 10'000'000;
+constexpr qint64 kXlsxMaxSharedStrings = 10'000'000;
 
 class TXlsxReader {
 public:

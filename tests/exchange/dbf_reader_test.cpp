@@ -2,7 +2,9 @@
 
 #include "dbf_test_support.h"
 #include "foundation/dn_text.h"
+#include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
+#include "recording_logger.h"
 
 #include <QDate>
 
@@ -125,7 +127,8 @@ TEST_F(DbfReaderTest, StructureErrorsAndAnEmptyTable)
     b[0] = char(0x30);
     tables.Write(QStringLiteral("values"), b);
     reader.Close();
-    EXPECT_EQ(raised([&] { reader.Open(); }), QStringLiteral("Not a DBF file"));
+    EXPECT_EQ(raised([&] { reader.Open(); }),
+              QStringLiteral("Not a DBF file: \"%1\"").arg(tables.Path(QStringLiteral("values"))));
     EXPECT_FALSE(reader.IsOpen());
 }
 
@@ -156,11 +159,81 @@ TEST_F(DbfReaderTest, DamagedHeadersAreRefusedNamingTheFile)
     }
 }
 
+// The language driver byte (29) names the code page; the bytes of each text are
+// written here as that code page holds them.
+TEST_F(DbfReaderTest, TextIsDecodedInTheCodePageOfTheLanguageDriver)
+{
+    const struct {
+        const char *what;
+        quint8 driver;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"cp866, Russian MS-DOS", 0x65, "\x8F\xE0\xA8\xA2\xA5\xE2", QStringLiteral("Привет")},
+        {"cp866, Russian OEM", 0x26, "\x8F\xE0\xA8\xA2\xA5\xE2", QStringLiteral("Привет")},
+        {"cp1251, Russian Windows", 0xC9, "\xCF\xF0\xE8\xE2\xE5\xF2", QStringLiteral("Привет")},
+        {"cp437, US MS-DOS", 0x01, "Gr\x94\xE1" "e \x9C", QStringLiteral("Größe £")},
+        {"cp1252, Windows ANSI", 0x03, "M\xFCller \x80", QStringLiteral("Müller €")},
+        {"cp850, International MS-DOS", 0x02, "S\x9Bren", QStringLiteral("Søren")},
+        {"cp936, Chinese GBK", 0x4D, "\xC4\xE3\xBA\xC3", QStringLiteral("你好")},
+        {"no code page: UTF-8", 0x00, "M\xC3\xBCller", QStringLiteral("Müller")},
+        {"no code page: else Windows-1252", 0x00, "M\xFCller", QStringLiteral("Müller")},
+        {"the writer's ANSI code page: as no code page", 0x57, "M\xC3\xBCller", QStringLiteral("Müller")},
+    };
+    const QByteArray good = tables.Bytes(QStringLiteral("values"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray b = good;
+        b[29] = char(c.driver);
+        DbfTables::setField(b, 1, 4, c.bytes);
+        tables.Write(QStringLiteral("values"), b);
+        reader.SetFilename(tables.Path(QStringLiteral("values")));
+        reader.Close();
+        reader.Open();
+        EXPECT_EQ(reader.AsString(4), c.expected);
+        EXPECT_EQ(reader.Fields()[4].Name(), QStringLiteral("WHO"));
+    }
+}
+
+// One cell that is no date or no number still fails, and says where it is.
+TEST_F(DbfReaderTest, AnUnreadableCellNamesTheFileTheRecordAndTheField)
+{
+    const QString path = tables.Path(QStringLiteral("values"));
+    const struct {
+        const char *what;
+        int field;
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        {"a date with letters", 2, "2024AB01",
+         QStringLiteral("'2024AB01' is not a valid date in the dBase table \"%1\", record 3, field \"WHEN\".")},
+        {"a number with a decimal comma", 1, "12,5",
+         QStringLiteral("'12,5' is not a valid floating point value in the dBase table \"%1\", record 3, field "
+                        "\"AMOUNT\".")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reader.Close();
+        typedValues([&](QByteArray &b) { DbfTables::setField(b, 3, c.field, c.bytes); });
+        reader.Go(3);
+        EXPECT_EQ(raised([&] { reader.AsString(c.field); }), c.expected.arg(path));
+        reader.Go(1);
+        EXPECT_NO_THROW(reader.AsString(c.field)) << "the other records read";
+    }
+}
+
 TEST_F(DbfReaderTest, RecordCountAndFieldsFollowWhatTheFileHolds)
 {
-    // A count beyond the file gives the complete records only.
+    // A count beyond the file gives the complete records only, and says so.
+    test::ScopedRecordingLogger logging;
     typedValues([](QByteArray &b) { b[4] = char(200); });
     EXPECT_EQ(reader.RecordCount(), 3u);
+    EXPECT_EQ(reader.DeclaredRecordCount(), 200u);
+    EXPECT_TRUE(logging.Recorder.Lines.contains(
+        QStringLiteral("The dBase table \"%1\" declares 200 records but holds 3 whole ones: the file was cut short, "
+                       "and only the 3 are read.")
+            .arg(tables.Path(QStringLiteral("values")))))
+        << logging.Recorder.Lines.join(u'\n').toStdString();
     int visited = 0;
     for (reader.First(); !reader.Eof(); reader.Next())
         ++visited;

@@ -166,8 +166,9 @@ TEST_F(XLExport, CurrentLogWritesTheSetupSheetAndOneSheetPerPageInPageOrder)
     for (int i = 0; i < editor->PageCount(); ++i)
         expected << QString::fromLatin1(SheetCodes[editor->Page(i).Kind]) + u'_' + editor->Page(i).Caption;
     EXPECT_EQ(sheetNames(), expected);
-    EXPECT_EQ(sheet("SETUPGRD"), (QStringList{"t Start Depth|t End Depth|t Easting|t Northing|t Elevation|t Collar Elevation",
-                                              "n 0|n 50|n 500|n 600|n 100|n 101"}));
+    EXPECT_EQ(sheet("SETUPGRD"),
+              (QStringList{"t Start Depth|t End Depth|t Easting|t Northing|t Elevation|t Collar Elevation|t Comments",
+                           "n 0|n 50|n 500|n 600|n 100|n 101|"}));
     EXPECT_EQ(sheet("CRV_Logs"), (QStringList{"t Depth|t GR|t RES", "n 12.5|n 10.5|n 20.5", "n 13|n 10.5|n 20.5"}));
     // The interval values are text-formatted columns; the empty Base is no cell.
     EXPECT_EQ(sheet("HST_Lab"), (QStringList{"t Top|t Base|t Moisture", "n 12.5||t 3.25"}));
@@ -196,7 +197,7 @@ TEST_F(XLExport, ElevationModeTurnsDepthsIntoElevationsAndKeepsCellsThatAreNoNum
     // The empty Base stays empty and the export goes on.
     EXPECT_EQ(sheet("HST_Lab").at(1), "n 87.5||t 3.25");
     // Depths of the setup sheet are written as they are.
-    EXPECT_EQ(sheet("SETUPGRD").at(1), "n 0|n 50|n 500|n 600|n 100|n 101");
+    EXPECT_EQ(sheet("SETUPGRD").at(1), "n 0|n 50|n 500|n 600|n 100|n 101|");
 }
 
 TEST_F(XLExport, TemplateModeWritesHeadingsAndTheEntityNamesOnly)
@@ -275,8 +276,8 @@ TEST_F(XLExport, AllOpenLogsShareSheetsByHeadingAndKeepDifferentCaptionsApart)
     TXLExport exporter(false, true, true);
     exportAll(exporter, {b.get(), a.get()}, {QStringLiteral("BH-100"), QStringLiteral("BH-1")});
 
-    EXPECT_EQ(sheet("SETUPGRD").mid(1), (QStringList{"t BH-1|n 0|n 50|n 500|n 600|n 100|n 101",
-                                                     "t BH-100|n 0|n 50|n 500|n 600|n 100|n 101"}));
+    EXPECT_EQ(sheet("SETUPGRD").mid(1), (QStringList{"t BH-1|n 0|n 50|n 500|n 600|n 100|n 101|",
+                                                     "t BH-100|n 0|n 50|n 500|n 600|n 100|n 101|"}));
     // BH-100's only curve is RES: its values go under "RES", not under "GR".
     EXPECT_EQ(sheet("CRV_Logs"), (QStringList{"t Bore|t Depth|t GR|t RES", "t BH-1|n 12.5|n 10.5|n 20.5",
                                               "t BH-1|n 13|n 10.5|n 20.5", "t BH-100|n 12.5||n 10.5",
@@ -336,7 +337,8 @@ TEST_F(XLExport, MultipleLogsTemplateWritesABoreColumnWithoutNames)
     TXLExport exporter(true, true, true);
     exportAll(exporter, {editor.get()}, {QString()});
     EXPECT_EQ(sheet("SETUPGRD"),
-              QStringList{"t Bore|t Start Depth|t End Depth|t Easting|t Northing|t Elevation|t Collar Elevation"});
+              QStringList{"t Bore|t Start Depth|t End Depth|t Easting|t Northing|t Elevation|t Collar Elevation|"
+                          "t Comments"});
     EXPECT_EQ(sheet("EDT_Site").mid(1), (QStringList{"|t 007|", "|t Client|"}));
 }
 

@@ -84,18 +84,6 @@ std::unique_ptr<TWRDataModule> everyKind(const QString &project)
     return ds;
 }
 
-// The listing of the original pages as the import gives them back: captions in
-// proper case.
-QStringList properCaptions(QStringList listing)
-{
-    for (QString &line : listing)
-        if (line.startsWith(u'[')) {
-            const qsizetype space = line.lastIndexOf(u' ');
-            line = u'[' + ProperCase(line.mid(1, space - 1)) + line.mid(space);
-        }
-    return listing;
-}
-
 TEST_F(XLImport, AnExportedDataSetComesBackWithEveryTableRowAndValue)
 {
     for (const char *locale : {"en_US", "de_DE"}) {
@@ -110,8 +98,42 @@ TEST_F(XLImport, AnExportedDataSetComesBackWithEveryTableRowAndValue)
         EXPECT_EQ(sets[0]->BaseDepth, 55.5);
         auto back = test::EditorOf(std::move(sets[0]));
         EXPECT_EQ(test::EditorListing(*back).join(u'\n').toStdString(),
-                  properCaptions(test::EditorListing(*original)).join(u'\n').toStdString());
+                  test::EditorListing(*original).join(u'\n').toStdString());
     }
+}
+
+// Each table of a data set as "kind|name|group|rows", sorted, after its comment.
+QStringList tableListing(const TWRDataModule &ds)
+{
+    QStringList out;
+    for (int i = 0; i < ds.Count(); ++i) {
+        const TBaseDataList &t = *ds.Items(i);
+        out << QStringLiteral("%1|%2|%3|%4").arg(int(t.TableType())).arg(t.TableName, t.GroupName).arg(t.Count());
+    }
+    out.sort();
+    out.prepend(QStringLiteral("comments: ") + ds.Comments);
+    return out;
+}
+
+TEST_F(XLImport, ARoundTripKeepsTableNamesGroupsAndComments)
+{
+    auto ds = everyKind(dir.path() + u'/');
+    ds->Comments = QStringLiteral("Drilled <fast> & deep\r\nsecond line");
+    // A picture without a top is no row of the layout.
+    ds->FindDataList(QStringLiteral("Pics"), TWRDataSet{wrBitmap})->DeleteData(1);
+    // A curve without a group, which the editor puts on a page of its kind.
+    auto *caliper = ds->AddNewList(QStringLiteral("Caliper"), QString(), wrPoint);
+    auto reading = std::make_unique<TPointData>();
+    reading->Depth.USSetValue(QStringLiteral("1.5"));
+    reading->Value.USSetValue(QStringLiteral("8.25"));
+    caliper->AddData(std::move(reading));
+    auto editor = test::EditorOf(std::move(ds));
+    // What the user exports is the data set as the editor holds it.
+    editor->SaveEditor(NoJobFeedback());
+    const QStringList expected = tableListing(*editor->WrData);
+    auto sets = import(exportEditors({editor.get()}, {QString()}));
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(tableListing(*sets[0]).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 TEST_F(XLImport, AllOpenLogsComeBackAsOneDataSetPerBoreholeInNameOrder)
@@ -131,7 +153,7 @@ TEST_F(XLImport, AllOpenLogsComeBackAsOneDataSetPerBoreholeInNameOrder)
     for (const auto &set : sets)
         names << set->Name + u'=' + QString::number(set->Easting);
     EXPECT_EQ(names, (QStringList{"a-1=1", "B-2=2", "C-3=0"}));
-    const std::string expected = properCaptions(test::EditorListing(*editors[0])).join(u'\n').toStdString();
+    const std::string expected = test::EditorListing(*editors[0]).join(u'\n').toStdString();
     for (auto &set : sets)
         EXPECT_EQ(test::EditorListing(*test::EditorOf(std::move(set))).join(u'\n').toStdString(), expected);
 }
@@ -249,17 +271,18 @@ TEST_F(XLImport, WorkbooksThatDoNotFitTheLayoutAreRefused)
         QList<test::TSheetRows> Sheets;
         QString Error;
     } cases[] = {
-        {{{"CRV_Logs", {{"Depth"}}}}, "One Worksheet must be the Setup info. (SETUPGRD)"},
+        {{{"CRV_Logs", {{"Depth"}}}}, "One Worksheet must be the Setup info. (SETUPGRD) The workbook \"%1\" has none."},
         {{{"SETUPGRD", {{"Start Depth", "End Depth", "", "Northing", "Elevation"}}}},
-         "The Setup info had 2 columns, expected 5 or 6."},
+         "The Setup info had 2 columns, expected 5 or 6. The worksheet \"SETUPGRD\" of \"%1\" has no heading in C1."},
     };
     for (const TCase &c : cases) {
-        TXLImport importer(write(c.Sheets));
+        const QString path = write(c.Sheets);
+        TXLImport importer(path);
         try {
             importer.ImportSheets();
             ADD_FAILURE() << c.Error.toStdString();
         } catch (const Exception &e) {
-            EXPECT_EQ(e.Message(), c.Error);
+            EXPECT_EQ(e.Message(), c.Error.arg(path));
         }
     }
     for (const char *name : {"old.xls", "notes.xlsx"}) {

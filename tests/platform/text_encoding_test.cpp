@@ -15,8 +15,9 @@ TEST(TextEncoding, DecodesByMarkThenUtf8ThenWindows1252)
     EXPECT_EQ(DecodeText(QByteArray("caf\xE9 \x80 \x93")), QStringLiteral("caf\u00E9 \u20AC \u201C"));
 }
 
-// Every code page the RTF reader meets converts here, a character each.
-TEST(TextEncoding, DecodesEveryListedWindowsCodePage)
+// Every code page the RTF reader and the dBase reader meet converts here, a
+// character each.
+TEST(TextEncoding, DecodesEveryListedCodePage)
 {
     const struct {
         int codePage;
@@ -37,6 +38,10 @@ TEST(TextEncoding, DecodesEveryListedWindowsCodePage)
         {1255, "\xE0", 0x05D0},       // alef
         {1256, "\xC7", 0x0627},       // alef
         {1257, "\xC0", 0x0104},       // A ogonek
+        {437, "\x94", 0x00F6},        // o umlaut
+        {850, "\x9B", 0x00F8},        // o slash
+        {866, "\x8F", 0x041F},        // Cyrillic Pe
+        {10000, "\x8A", 0x00E4},      // a umlaut
     };
     for (const auto &c : cases) {
         QString text;
@@ -56,8 +61,8 @@ TEST(TextEncoding, DecodesEveryListedWindowsCodePage)
     EXPECT_FALSE(DecodeCodePage(1253, "\xAA", text, &incomplete, &error));
     EXPECT_FALSE(incomplete);
     EXPECT_EQ(error, QStringLiteral("No character for the byte AA in code page 1253"));
-    EXPECT_FALSE(DecodeCodePage(437, "a", text, &incomplete, &error));
-    EXPECT_EQ(error, QStringLiteral("The code page 437 is not supported"));
+    EXPECT_FALSE(DecodeCodePage(20127, "a", text, &incomplete, &error));
+    EXPECT_EQ(error, QStringLiteral("The code page 20127 is not supported"));
 }
 
 TEST(TextEncoding, SplitsLinesAtEveryLineEnd)

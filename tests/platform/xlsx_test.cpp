@@ -202,6 +202,29 @@ QByteArray sheetPackage(const QTemporaryDir &dir, const QByteArray &sheetXml)
     return zipBytes(dir, entries);
 }
 
+// A sheet is inflated a megabyte at a time: a text, a comment and a tag longer than
+// that, and tags cut at every place by a chunk's end, read as in a small part.
+TEST(XlsxReader, TokensLongerThanAChunkAndCutByItsEndRead)
+{
+    QTemporaryDir dir;
+    const QString longText(1'500'000, u'x');
+    QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                     "<!-- " + QByteArray(1'200'000, '-').replace("--", "- ") + " -->"
+                     "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longText.toUtf8() + "</t></is></c></row>";
+    // Rows of one shape, so their tags fall on every offset of the chunk boundaries.
+    for (int r = 2; r <= 120'000; ++r)
+        xml += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\"><v>" +
+               QByteArray::number(r % 97) + "</v></c></row>";
+    xml += "</sheetData></worksheet>";
+    TXlsxReader reader;
+    reader.OpenBytes(sheetPackage(dir, xml), QStringLiteral("long.xlsx"));
+    const TXlsxSheet sheet = reader.ReadSheet(1);
+    EXPECT_EQ(sheet.Cell(1, 1), TXlsxCell::Text(longText));
+    EXPECT_EQ(sheet.ValueCount(), 120'000);
+    for (int r : {2, 5000, 65'537, 119'999, 120'000})
+        EXPECT_EQ(sheet.Cell(r, 2), TXlsxCell::Number(r % 97)) << r;
+}
+
 // Damaged files and files that are no workbook: each refused with a message that
 // names the file, and the workbook open before stays open.
 TEST(XlsxReader, RefusesDamagedFilesNamingThem)
