@@ -219,7 +219,8 @@ public:
                           .arg(fCount)
                           .arg(fCount == 1 ? QStringLiteral("row is") : QStringLiteral("rows are"))
                           .arg(fReason, fEntries.join(QStringLiteral(", ")),
-                               fCount > fEntries.size() ? QStringLiteral(", ...") : QString());
+                               fCount > fEntries.size() ? QStringLiteral(" and %1 more").arg(fCount - fEntries.size())
+                                                        : QString());
         if (ErrorObj() && (ErrorObj()->Mode() & elmFile) != 0)
             msg += QStringLiteral(" Every row is listed in \"%1\".").arg(ExtractFileName(ErrorObj()->ErrFilename()));
         warn(fCaption, msg);

@@ -108,6 +108,7 @@ int readWhole(const QString &path, QStringList &problems)
 // while the copy is still to be made.
 TEST(AgsDictionaryReaders, TwoReadersAtOnceEachReadTheirFileWhole)
 {
+    const test::ScopedLocalAppData localAppData;
     ILogger *const savedLogger = Logger;
     Logger = nullptr; // the status window is the interface thread's
     const QString real = test::FixturePath(QStringLiteral("ags/real/"));
@@ -115,7 +116,7 @@ TEST(AgsDictionaryReaders, TwoReadersAtOnceEachReadTheirFileWhole)
                               real + QStringLiteral("2370644 - 2020-07-10 1152 - Final - 1.ags")};
     const QString shipped = test::BuiltAgsDictionaries() + QStringLiteral("AGS4DD.sdb");
     const QByteArray shippedBefore = sha(shipped);
-    ASSERT_FALSE(QFileInfo::exists(TdmAGS::WorkingCopyPath(4, shipped))) << "each test process has a folder of its own";
+    ASSERT_FALSE(QFileInfo::exists(TdmAGS::WorkingCopyPath(4, shipped)));
 
     QStringList problems[2];
     int rows[2][20] = {};

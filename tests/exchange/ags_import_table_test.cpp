@@ -279,9 +279,10 @@ TEST_F(AgsImportTableTest, PointDataMakesAListPerValueFieldOrPerCode)
     EXPECT_EQ(tables(*dataSet("BH1"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|2", "7439-92-1|ERES|1"}));
     EXPECT_EQ(tables(*dataSet("BH2"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|1", "7439-92-1|ERES|1"}));
     EXPECT_EQ(tables(*dataSet("TP3"), wrPoint), QStringList());
-    EXPECT_EQ(reports(), (QStringList{"Missing Borehole: Group 'ERES', row 1: the row names no borehole; it is skipped.",
-                                      "Unknown Borehole: Group 'ERES', row 5: the borehole 'BH9' is not in the location "
-                                      "group; the row is skipped."}));
+    EXPECT_EQ(reports(), (QStringList{"Unknown Borehole: Group 'ERES': 1 row is skipped because the borehole is not in "
+                                      "the location group: row 5 (BH9).",
+                                      "Missing Borehole: Group 'ERES': 1 row is skipped because the row names no "
+                                      "borehole: row 1."}));
 }
 
 // A group may list its headings in any order (real AGS 4 files list LOCA's
@@ -371,8 +372,8 @@ TEST_F(AgsImportTableTest, ManyRowsOfAnUnknownBoreholeGiveOneWarningAndALogEntry
     EXPECT_EQ(rowsOf(wrLithology), 1);
     EXPECT_EQ(reports(), QStringList{QStringLiteral(
                              "Unknown Borehole: Group 'GEOL': 849 rows are skipped because the borehole is not in the "
-                             "location group: row 2 (BH2), row 3 (BH3), row 4 (BH4), row 5 (BH2), row 6 (BH3), ... Every "
-                             "row is listed in \"ImportError.log\".")});
+                             "location group: row 2 (BH2), row 3 (BH3), row 4 (BH4), row 5 (BH2), row 6 (BH3) and 844 "
+                             "more. Every row is listed in \"ImportError.log\".")});
     importJob.Reporter().CloseErrFile();
     const QString logged = QString::fromUtf8(test::ReadBytes(log));
     EXPECT_EQ(logged.count(QStringLiteral("the borehole is not in the location group; the row is skipped.")), kMissing);
