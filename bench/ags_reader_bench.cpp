@@ -5,7 +5,7 @@
 // peak resident memory against the file size.
 #include "exchange/ags_dictionary.h"
 #include "exchange/ags_reader.h"
-#include "platform/format_settings.h"
+#include "ags_bench.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -152,10 +152,7 @@ BENCHMARK(BM_ReadAgsFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    wm::InitFormatSettings();
-    // The dictionary's working copy goes to a folder of the run's own.
-    qputenv("WELMORA_LOCAL_APP_DATA", tempDir().filePath(QStringLiteral("appdata")).toUtf8());
-    benchmark::Initialize(&argc, argv);
+    wm::bench::PrepareAgsBenchmarks(argc, argv, tempDir());
     if (bigAgsFile().isEmpty())
         return 1;
     summary.baselineRss = peakRssBytes();

@@ -3,12 +3,14 @@
 #include "data/stored_text.h"
 
 #include "foundation/dn_backup.h"
+#include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
+#include "platform/known_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -391,6 +393,12 @@ QByteArray DataFileBytes(const TWRDataModule &dataSet)
     TXmlDocument doc;
     BuildDataDocument(dataSet, doc);
     return XmlWriteReadable(doc);
+}
+
+QString ImportedDataSource(const QString &projectFolder, const QString &value)
+{
+    const QString name = SafeFileName(value) + QStringLiteral(".ldat8");
+    return projectFolder.isEmpty() ? name : IncludeTrailingPathDelimiter(projectFolder) + name;
 }
 
 void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)

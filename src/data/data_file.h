@@ -31,6 +31,11 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
 // a message is shown. Throws EInOutError when the file cannot be written; the old
 // file is then left as it was.
 void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet);
+// The data file of a data set an import makes from a value of its file (a well or
+// borehole name): that name made safe (SafeFileName) with the data file's
+// extension, in the project folder (alone when the folder is empty), so a value
+// with dots ("BH1.5") keeps them all. The data set keeps the value as its Name.
+QString ImportedDataSource(const QString &projectFolder, const QString &value);
 
 // The document a data set is written as, and its bytes in the readable layout.
 void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc);

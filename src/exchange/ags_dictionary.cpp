@@ -16,7 +16,7 @@
 
 namespace wm {
 
-TdmAGS *dmAGS = nullptr;
+thread_local TdmAGS *dmAGS = nullptr;
 
 namespace {
 
@@ -50,11 +50,34 @@ TdmAGS::TdmAGS() = default;
 
 TdmAGS::~TdmAGS() = default;
 
-QString TdmAGS::WorkingCopyPath(int agsVer)
+QString TdmAGS::WorkingCopyPath(int agsVer, const QString &shipped)
 {
+    // The shipped file's size and time in the name: a new release of it gets a copy
+    // of its own, and a copy some reader may still have open is never replaced.
+    const QFileInfo info(shipped);
     return KnownFolderPath(TKnownFolder::LocalAppData) + QStringLiteral("AGS/")
-           + (agsVer == 3 ? QStringLiteral("AGS3DD.sdb") : QStringLiteral("AGS4DD.sdb"));
+           + QStringLiteral("AGS%1DD-%2-%3.sdb")
+                 .arg(agsVer)
+                 .arg(info.size())
+                 .arg(info.lastModified().toSecsSinceEpoch());
 }
+
+namespace {
+
+// The working copy, made when it is missing. Made under another name and given
+// its own only when complete, and never over an existing one: of two readers
+// making it at the same moment one wins, and the other uses that copy.
+void makeWorkingCopy(const QString &shipped, const QString &copy)
+{
+    if (QFileInfo(copy).isFile())
+        return;
+    QDir().mkpath(QFileInfo(copy).path());
+    const TSaveResult copied = CopyFileThroughSave(shipped, copy, TSaveMode::NewOnly);
+    if (!copied.Ok && !QFileInfo(copy).isFile())
+        throw EDbError(copied.Error);
+}
+
+} // namespace
 
 void TdmAGS::SetVersion(int agsVer, const QString &folder)
 {
@@ -64,21 +87,29 @@ void TdmAGS::SetVersion(int agsVer, const QString &folder)
     fFieldGroup = -1;
     fFields.clear();
     fAbbrs.clear();
+    fFileAbbrs.clear();
+    fWriting = false;
     if (agsVer != 3 && agsVer != 4)
         throw Exception(QStringLiteral("Invalid AGS version requested. (%1)").arg(agsVer));
     AgsVersion = agsVer;
     const QString shipped = folder + (agsVer == 3 ? QStringLiteral("AGS3DD.sdb") : QStringLiteral("AGS4DD.sdb"));
-    const QString copy = WorkingCopyPath(agsVer);
     try {
         if (!QFileInfo(shipped).isFile())
             throw EDbError(QStringLiteral("The AGS dictionary \"%1\" does not exist.").arg(shipped));
-        QDir().mkpath(QFileInfo(copy).path());
-        const TSaveResult copied = CopyFileThroughSave(shipped, copy);
-        if (!copied.Ok)
-            throw EDbError(copied.Error);
+        const QString copy = WorkingCopyPath(agsVer, shipped);
+        makeWorkingCopy(shipped, copy);
         auto conn = std::make_unique<TDbConnection>(
             QStringLiteral("DriverId=SQLite;Database=%1;LockingMode=Normal").arg(copy));
         conn->Open();
+        // Other readers of this user (windows, batch runs) share the copy: a writer
+        // waits for them rather than failing, and readers never wait for a writer.
+        conn->Select(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs));
+        try {
+            conn->Select(QStringLiteral("PRAGMA journal_mode = WAL"));
+            conn->Select(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        } catch (const EDbError &) {
+            // Another reader holds the copy in the old mode: it works in that one.
+        }
         conn->Select(QStringLiteral("SELECT COUNT(*) FROM {id GRP}"));
         fConn = std::move(conn);
         fDatabase = copy;
@@ -89,6 +120,40 @@ void TdmAGS::SetVersion(int agsVer, const QString &folder)
         else
             ShowErrorMessage(e.Message(), 0);
     }
+}
+
+void TdmAGS::BeginAdditions() { ++fAdditionDepth; }
+
+void TdmAGS::EndAdditions()
+{
+    if (fAdditionDepth > 0)
+        --fAdditionDepth;
+    if (fAdditionDepth == 0 && fWriting) {
+        fWriting = false;
+        conn().Execute(QStringLiteral("COMMIT"));
+    }
+}
+
+void TdmAGS::RollbackAdditions()
+{
+    fAdditionDepth = 0;
+    if (!fWriting)
+        return;
+    fWriting = false;
+    fGroupsOpen = fUnitsOpen = fTypesOpen = fAbbrHdngOpen = false;
+    conn().Execute(QStringLiteral("ROLLBACK"));
+}
+
+void TdmAGS::beginWrite()
+{
+    if (fAdditionDepth == 0 || fWriting)
+        return;
+    // Immediate: a reader that took a read lock first could not get the write lock
+    // while another waits for it, and the busy wait would not help.
+    conn().Execute(QStringLiteral("BEGIN IMMEDIATE"));
+    fWriting = true;
+    // What other readers added since the lists were read counts from here on.
+    fGroupsOpen = fUnitsOpen = fTypesOpen = false;
 }
 
 TDbConnection &TdmAGS::conn()
@@ -310,19 +375,33 @@ bool TdmAGS::IsFieldPickList(const QString &fieldName)
 
 void TdmAGS::InsertAbbr(const QString &hdng, const QString &code, const QString &desc)
 {
+    beginWrite();
     const TDbRows found = conn().Select(
-        QStringLiteral("SELECT {id ABBRID}, {id ABBR_DESC} FROM {id ABBR} WHERE {id ABBR_HDNG} = :hdng AND "
+        QStringLiteral("SELECT {id ABBRID}, {id ABBR_DESC}, {id Temp} FROM {id ABBR} WHERE {id ABBR_HDNG} = :hdng AND "
                        "{id ABBR_CODE} = :code"),
         {{QStringLiteral("hdng"), hdng}, {QStringLiteral("code"), code}});
-    if (!found.Rows.isEmpty())
+    const QString fileKey = hdng + QChar(0x1F) + code;
+    const bool ownEarlier = fFileAbbrs.contains(fileKey);
+    fFileAbbrs.insert(fileKey);
+    if (found.Rows.isEmpty()) {
+        conn().Execute(QStringLiteral("INSERT INTO {id ABBR} ({id ABBR_HDNG}, {id ABBR_CODE}, {id ABBR_DESC}, {id Temp}) "
+                                      "VALUES (:HDNG, :CODE, :DESC, 1)"),
+                       {{QStringLiteral("HDNG"), hdng}, {QStringLiteral("CODE"), code}, {QStringLiteral("DESC"), desc}});
         return;
-    conn().Execute(QStringLiteral("INSERT INTO {id ABBR} ({id ABBR_HDNG}, {id ABBR_CODE}, {id ABBR_DESC}, {id Temp}) "
-                                  "VALUES (:HDNG, :CODE, :DESC, 1)"),
-                   {{QStringLiteral("HDNG"), hdng}, {QStringLiteral("CODE"), code}, {QStringLiteral("DESC"), desc}});
+    }
+    // The copy is shared by every file read: a code another file added reads as
+    // this file describes it, where the standard's codes and this file's first
+    // description stay.
+    const QStringList &row = found.Rows.first();
+    if (ownEarlier || !isTrue(row.value(2)) || row.value(1) == desc)
+        return;
+    conn().Execute(QStringLiteral("UPDATE {id ABBR} SET {id ABBR_DESC} = :DESC WHERE {id ABBRID} = :ID"),
+                   {{QStringLiteral("DESC"), desc}, {QStringLiteral("ID"), row.value(0).toLongLong()}});
 }
 
 void TdmAGS::InsertUnit(const QString &dunit, const QString &desc)
 {
+    beginWrite();
     Units();
     if (fUnitIndex.contains(key(dunit)))
         return;
@@ -335,6 +414,7 @@ void TdmAGS::InsertUnit(const QString &dunit, const QString &desc)
 
 void TdmAGS::InsertType(const QString &dtype, const QString &desc)
 {
+    beginWrite();
     Types();
     if (fTypeIndex.contains(key(dtype)))
         return;
@@ -374,6 +454,7 @@ void TdmAGS::insertHeading(const TAgsHeading &h)
 
 void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
 {
+    beginWrite();
     Groups();
     Units();
     Types();
@@ -390,6 +471,7 @@ void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
     QString currentName;
     QString missingName; // the undefined group last reported, reported once
     bool missing = false;
+    QStringList badTypeRows; // said once for the group, not once a row
     for (int r = 0; r < block.LineCount(); ++r) {
         const QString type = block.Cell(r, 0).trimmed();
         const QString grp = stripUser(block.Cell(r, 1).trimmed(), stripUserMark);
@@ -412,7 +494,7 @@ void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
             continue;
         }
         if (type != QLatin1String("HEADING")) {
-            reportError(esError, QStringLiteral("Dictionary Type"), QStringLiteral("DICT_TYPE must be 'GROUP' or 'HEADING'. "));
+            badTypeRows << QString::number(r + 1);
             continue;
         }
         if (grp != currentName || missing) {
@@ -457,6 +539,18 @@ void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
         insertHeading(h);
         SetFieldTable(current);
     }
+    if (badTypeRows.size() == 1) {
+        reportError(esError, QStringLiteral("Dictionary Type"),
+                    QStringLiteral("DICT_TYPE must be 'GROUP' or 'HEADING'. Row %1 of the DICT group is skipped.")
+                        .arg(badTypeRows.first()));
+    } else if (!badTypeRows.isEmpty()) {
+        constexpr int kNamed = 10;
+        reportError(esError, QStringLiteral("Dictionary Type"),
+                    QStringLiteral("DICT_TYPE must be 'GROUP' or 'HEADING'. %1 rows of the DICT group are skipped: %2%3.")
+                        .arg(badTypeRows.size())
+                        .arg(badTypeRows.mid(0, kNamed).join(QStringLiteral(", ")),
+                             badTypeRows.size() > kNamed ? QStringLiteral(", ...") : QString()));
+    }
     block.Clear();
 }
 
@@ -464,6 +558,7 @@ bool TdmAGS::AddFileGroup(const TAgsFileGroup &group)
 {
     if (group.Name.trimmed().isEmpty())
         return false;
+    beginWrite();
     bool added = false;
     const TAgsGroup *g = FindGroup(group.Name);
     qint64 id = g ? g->Id : -1;
@@ -496,6 +591,21 @@ bool TdmAGS::AddFileGroup(const TAgsFileGroup &group)
         added = true;
     }
     return added;
+}
+
+TAgsAdditions::~TAgsAdditions()
+{
+    if (!fDictionary)
+        return;
+    try {
+        fDictionary->EndAdditions();
+    } catch (const std::exception &) {
+        // Runs while a reading may be failing: the additions are lost, the file is not.
+        try {
+            fDictionary->RollbackAdditions();
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 // ---- Holder --------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // own definitions go, so the shipped files are never written.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -70,16 +71,27 @@ public:
     // 3 after creation; the version whose dictionary is open; -1 after a failed open.
     int AgsVersion = 3;
 
-    // Copies folder + "AGS3DD.sdb" or "AGS4DD.sdb" to a fresh working copy in the
-    // user's local data folder and opens the copy. A version other than 3 and 4
-    // raises Exception "Invalid AGS version requested. (n)"; a dictionary that
-    // cannot be copied or opened sets AgsVersion to -1 and is reported ("AGS
-    // Version") without raising.
+    // Opens the working copy of folder + "AGS3DD.sdb" or "AGS4DD.sdb" in the user's
+    // local data folder, made once from the shipped file (which is never written)
+    // when missing; every reader, window and batch run of the user shares it. A
+    // version other than 3 and 4 raises Exception "Invalid AGS version requested.
+    // (n)"; a dictionary that cannot be copied or opened sets AgsVersion to -1 and is
+    // reported ("AGS Version") without raising.
     void SetVersion(int agsVer, const QString &folder);
     // The working copy in use (empty before SetVersion).
     const QString &Database() const { return fDatabase; }
-    // The working copy of a version's dictionary.
-    static QString WorkingCopyPath(int agsVer);
+    // The working copy of a version's shipped dictionary: one per release of it.
+    static QString WorkingCopyPath(int agsVer, const QString &shipped);
+    // How long a reader waits for another one's additions before it fails.
+    static constexpr int kBusyTimeoutMs = 30000;
+
+    // Between BeginAdditions and the matching EndAdditions the additions of a file go
+    // into the copy as one transaction, begun at the first of them and committed by
+    // EndAdditions (outside, each addition is its own). TAgsAdditions pairs them.
+    void BeginAdditions();
+    void EndAdditions();
+    // Drops the additions of the transaction running (a commit that failed).
+    void RollbackAdditions();
 
     // ---- Groups (qTable), units (qUnit), types (qType) ----
     // Every group ordered by name.
@@ -118,7 +130,7 @@ public:
 
     // ---- Additions from a file (Temp true) ----
     // Adds the code unless the heading already has it; an existing code keeps its
-    // description.
+    // description, except one an earlier file added, which takes this file's.
     void InsertAbbr(const QString &hdng, const QString &code, const QString &desc);
     void InsertUnit(const QString &dunit, const QString &desc);
     void InsertType(const QString &dtype, const QString &desc);
@@ -141,6 +153,8 @@ private:
     void loadAbbrHdng();
     qint64 insertGroup(const QString &name, const QString &desc, const QString &pgrp, const QString &revMarker);
     void insertHeading(const TAgsHeading &heading);
+    // Starts the file's transaction at its first addition.
+    void beginWrite();
 
     std::unique_ptr<TDbConnection> fConn;
     QString fDatabase;
@@ -159,11 +173,33 @@ private:
     bool fAbbrOpen = false;
     bool fAbbrHdngOpen = false;
     QHash<QString, QString> fAbbrHdng; // upper-case name -> name of each heading with codes
+    int fAdditionDepth = 0;
+    bool fWriting = false;
+    // The heading and code of each abbreviation the open file defined.
+    QSet<QString> fFileAbbrs;
+};
+
+// The additions of one file as one transaction of the dictionary (none: nothing
+// happens). Committed when it goes, however the reading ends: what the file
+// defined before a failure stays, as it would row by row.
+class TAgsAdditions {
+public:
+    explicit TAgsAdditions(TdmAGS *dictionary) : fDictionary(dictionary)
+    {
+        if (fDictionary)
+            fDictionary->BeginAdditions();
+    }
+    ~TAgsAdditions();
+    TAgsAdditions(const TAgsAdditions &) = delete;
+    TAgsAdditions &operator=(const TAgsAdditions &) = delete;
+
+private:
+    TdmAGS *fDictionary;
 };
 
 // The dictionary of the running AGS import; null outside one. Set only by
-// TdmAGSHolder.
-extern TdmAGS *dmAGS;
+// TdmAGSHolder. One per thread, so imports on two threads keep apart.
+extern thread_local TdmAGS *dmAGS;
 
 // Owns the dictionary of one AGS import and makes it dmAGS for its lifetime; the
 // previous reference comes back however the import ends.

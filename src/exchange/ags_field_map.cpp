@@ -57,8 +57,12 @@ void TAGSFieldMap::SetImportTable(const QString &value)
     if (control && control->Reader) {
         TInputBlockAgs *block = control->Reader->AgsBlock();
         block->SetColDescs();
-        for (int i = 1; i < block->ColCount; ++i)
-            fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
+        // The borehole reference is no column to map, wherever the group has it.
+        const int reference = ReferenceColumnOf(*block, fTable->FieldMap, control->Reader->BhRefName);
+        for (int i = 0; i < block->ColCount; ++i) {
+            if (i != reference)
+                fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
+        }
     }
     hideStatusWindow();
 }

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QSet>
 
 #include <array>
 
@@ -186,6 +187,54 @@ private:
     int fDone = 0;
 };
 
+// Rows of a group skipped for one reason: each goes to the import's log as it
+// comes, and the group ends with one warning that counts them and names the first
+// few, so a file of many such rows raises one box, not one per row.
+class TSkippedRows {
+public:
+    TSkippedRows(QString caption, QString group, QString reason)
+        : fCaption(std::move(caption)), fGroup(std::move(group)), fReason(std::move(reason))
+    {
+    }
+    void Add(int row, const QString &what)
+    {
+        const QString entry = what.isEmpty() ? QStringLiteral("row %1").arg(row + 1)
+                                             : QStringLiteral("row %1 (%2)").arg(row + 1).arg(what);
+        if (fEntries.size() < kNamed)
+            fEntries << entry;
+        ++fCount;
+        const QString msg = QStringLiteral("Group '%1', %2: %3; the row is skipped.").arg(fGroup, entry, fReason);
+        if (ErrorObj())
+            ErrorObj()->LogError(esWarning, fCaption, msg);
+        else if (Logger)
+            Logger->Add(QStringLiteral("Warning: %1 %2").arg(fCaption, msg));
+    }
+    // The one warning of the group, when rows were skipped.
+    void Report() const
+    {
+        if (fCount == 0)
+            return;
+        QString msg = QStringLiteral("Group '%1': %2 %3 skipped because %4: %5%6.")
+                          .arg(fGroup)
+                          .arg(fCount)
+                          .arg(fCount == 1 ? QStringLiteral("row is") : QStringLiteral("rows are"))
+                          .arg(fReason, fEntries.join(QStringLiteral(", ")),
+                               fCount > fEntries.size() ? QStringLiteral(" and %1 more").arg(fCount - fEntries.size())
+                                                        : QString());
+        if (ErrorObj() && (ErrorObj()->Mode() & elmFile) != 0)
+            msg += QStringLiteral(" Every row is listed in \"%1\".").arg(ExtractFileName(ErrorObj()->ErrFilename()));
+        warn(fCaption, msg);
+    }
+
+private:
+    static constexpr int kNamed = 5;
+    QString fCaption;
+    QString fGroup;
+    QString fReason;
+    QStringList fEntries;
+    int fCount = 0;
+};
+
 // The file's number format: when the decimal separator chosen for the file is the
 // locale's thousands separator, "12,5" would read as 125; the thousands separator
 // then becomes the other mark.
@@ -203,6 +252,20 @@ QString FieldMapValue(const QStringList &lines, const QString &name)
 {
     const int at = indexOfName(lines, name);
     return at < 0 ? QString() : lineValue(lines.at(at));
+}
+
+int ReferenceColumnOf(const TInputBlock &block, const QStringList &fieldMap, const QString &bhRefName)
+{
+    const QString mapped = FieldMapValue(fieldMap, QLatin1String(BoreholeReferenceColumn)).trimmed();
+    for (const QString &name : {mapped, bhRefName, QStringLiteral("LOCA_ID"), QStringLiteral("HOLE_ID")}) {
+        if (name.isEmpty())
+            continue;
+        for (int c = 0; c < block.ColTitles.size(); ++c) {
+            if (block.ColTitles.at(c).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+    }
+    return 0;
 }
 
 // ---- TImportControl -------------------------------------------------------------------
@@ -385,6 +448,11 @@ void TImportTable::ImportData(IJobFeedback &feedback)
     const TBoreholeIndex boreholes(Control->WrDataList);
     TListCache lists;
     const int passes = std::max<int>(1, int(valueGroups.size()));
+    const int refColumn = ReferenceColumnOf(block, FieldMap, Control->Reader->BhRefName);
+    // Said on the first pass only: every pass meets the same rows.
+    TSkippedRows unknown(QStringLiteral("Unknown Borehole"), fImportTable,
+                         QStringLiteral("the borehole is not in the location group"));
+    TSkippedRows unnamed(QStringLiteral("Missing Borehole"), fImportTable, QStringLiteral("the row names no borehole"));
     TRowProgress progress(feedback, passes * block.LineCount());
     for (int pass = 1; pass <= passes; ++pass) {
         const TImportValueTransform *value = valueGroups.empty() ? nullptr : valueGroups[std::size_t(pass - 1)];
@@ -392,26 +460,16 @@ void TImportTable::ImportData(IJobFeedback &feedback)
         TWRDataModule *dataSet = nullptr;
         TBaseDataList *list = nullptr;
         for (int row = 0; row < block.LineCount(); ++row) {
-            const QString reference = block.Cell(row, 0);
+            const QString reference = block.Cell(row, refColumn);
             // A row naming no borehole stays with the rows before it.
             if (!reference.isEmpty() && (dataSet == nullptr || reference.compare(previous, Qt::CaseInsensitive) != 0)) {
                 previous = reference;
                 list = nullptr;
                 dataSet = boreholes.Find(reference);
-                if (!dataSet) {
-                    warn(QStringLiteral("Unknown Borehole"),
-                         QStringLiteral("Group '%1', row %2: the borehole '%3' is not in the location group; the row is skipped.")
-                             .arg(fImportTable)
-                             .arg(row + 1)
-                             .arg(reference));
-                    progress.RowDone();
-                    continue;
-                }
-            } else if (!dataSet) {
-                warn(QStringLiteral("Missing Borehole"),
-                     QStringLiteral("Group '%1', row %2: the row names no borehole; it is skipped.")
-                         .arg(fImportTable)
-                         .arg(row + 1));
+            }
+            if (!dataSet) {
+                if (pass == 1)
+                    (reference.isEmpty() ? unnamed : unknown).Add(row, reference);
                 progress.RowDone();
                 continue;
             }
@@ -427,6 +485,10 @@ void TImportTable::ImportData(IJobFeedback &feedback)
             }
             saver->WriteData(record, *list, format);
             progress.RowDone();
+        }
+        if (pass == 1) {
+            unknown.Report();
+            unnamed.Report();
         }
     }
 }
@@ -556,9 +618,22 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
     const auto number = [&](int row, int column) {
         return column < 0 ? 0.0 : StrToFloatDefFmt(block.Cell(row, column), format, 0);
     };
+    const int refColumn = ReferenceColumnOf(block, FieldMap, Control->Reader->BhRefName);
+    // A key met again would make a second data set of the same name, which no row
+    // could reach and whose page would save over the first one's file.
+    TSkippedRows repeated(QStringLiteral("Repeated Borehole"), fImportTable,
+                          QStringLiteral("the borehole was named by an earlier row of the group"));
+    QSet<QString> made;
     for (int row = 0; row < block.LineCount(); ++row) {
+        const QString name = block.Cell(row, refColumn);
+        if (!name.isEmpty() && made.contains(name.toCaseFolded())) {
+            repeated.Add(row, name);
+            progress.RowDone();
+            continue;
+        }
+        made.insert(name.toCaseFolded());
         auto dataSet = std::make_unique<TWRDataModule>();
-        dataSet->Name = block.Cell(row, 0);
+        dataSet->Name = name;
         dataSet->TopDepth = number(row, columns[0]);
         dataSet->BaseDepth = number(row, columns[1]);
         dataSet->Easting = number(row, columns[2]);
@@ -575,6 +650,7 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
         Control->WrDataList.Add(std::move(dataSet));
         progress.RowDone();
     }
+    repeated.Report();
 }
 
 } // namespace wm

@@ -20,6 +20,7 @@ namespace wm {
 
 class IJobFeedback;
 class TAGSReader;
+class TInputBlock;
 class TWRDataModule;
 class TXMLTableType;
 class TXMLTableTypeList;
@@ -132,5 +133,11 @@ public:
 // The value of a line of name=value lines with that name (ignoring case); empty
 // when there is none.
 QString FieldMapValue(const QStringList &lines, const QString &name);
+
+// The column naming the borehole of each row of a group: the heading the field map
+// names as the reference, else the key heading of either AGS version (LOCA_ID may
+// stand anywhere among an AGS 4 group's headings), column 0 only when the group has
+// none of them.
+int ReferenceColumnOf(const TInputBlock &block, const QStringList &fieldMap, const QString &bhRefName);
 
 } // namespace wm

@@ -262,11 +262,21 @@ void TAGSReader::StoreUnits(const QStringList &units)
     QStringList list = units;
     while (list.size() < fBlock->ColCount)
         list.append(QString());
-    // The listing's look at the headings leaves the report to the reading.
-    if (list.size() > fBlock->ColCount && ReadData)
+    // The listing's look at the headings leaves the report to the reading, and a
+    // group read again (each page, the viewer) is not reported again.
+    if (list.size() > fBlock->ColCount && ReadData && firstMismatch(QStringLiteral("units")))
         report(esError, QStringLiteral("Column Mismatch"),
                QStringLiteral("%1 headings, %2 units").arg(fBlock->ColCount).arg(list.size()));
     fBlock->ColUnits = list;
+}
+
+bool TAGSReader::firstMismatch(const QString &row)
+{
+    const QString key = QStringLiteral("%1 %2 %3").arg(fRowStart).arg(fBlock->Name, row);
+    if (fMismatchReported.contains(key))
+        return false;
+    fMismatchReported.insert(key);
+    return true;
 }
 
 void TAGSReader::StoreTypes(const QStringList &types)
@@ -274,7 +284,7 @@ void TAGSReader::StoreTypes(const QStringList &types)
     QStringList list = types;
     while (list.size() < fBlock->ColCount)
         list.append(QString());
-    if (list.size() > fBlock->ColCount && ReadData)
+    if (list.size() > fBlock->ColCount && ReadData && firstMismatch(QStringLiteral("types")))
         report(esError, QStringLiteral("Column Mismatch"),
                QStringLiteral("%1 headings, %2 types").arg(fBlock->ColCount).arg(list.size()));
     AgsBlock()->ColTypes = list;
@@ -370,6 +380,8 @@ void TAGSReader::GetAvailableBlocks()
     TdmAGS *dict = openDictionary();
     if (dict)
         dict->CloseAbbrHdng();
+    // The file's definitions go into the dictionary as one transaction.
+    TAgsAdditions additions(dict);
     fLineIndex = -1;
     QList<TAgsFileGroup> fileGroups;
     fGroupStart.clear();
@@ -437,16 +449,20 @@ void TAGSReader::GetAvailableBlocks()
     if (dict) {
         // A group or heading the file uses that nothing defines comes from the file
         // itself, so a file is never refused for what the dictionary lacks.
+        // One warning names every such group, not one box a group.
+        QStringList taken;
         for (const TAgsFileGroup &g : fileGroups) {
             if (dict->AddFileGroup(g) && !fFileGroupsReported.contains(g.Name, Qt::CaseInsensitive)) {
                 fFileGroupsReported.append(g.Name);
-                report(esWarning, QStringLiteral("AGS Dictionary"),
-                       QStringLiteral("The group '%1' uses headings the AGS %2 dictionary does not define; they are "
-                                      "taken from the file.")
-                           .arg(g.Name)
-                           .arg(Version()));
+                taken << QLatin1Char('\'') + g.Name + QLatin1Char('\'');
             }
         }
+        if (!taken.isEmpty())
+            report(esWarning, QStringLiteral("AGS Dictionary"),
+                   QStringLiteral("The %1 %2 %3 headings the AGS %4 dictionary does not define; they are taken from the file.")
+                       .arg(taken.size() == 1 ? QStringLiteral("group") : QStringLiteral("groups"),
+                            taken.join(QStringLiteral(", ")), taken.size() == 1 ? QStringLiteral("uses") : QStringLiteral("use"))
+                       .arg(Version()));
     }
     fLineIndex = -1;
     AvailableDescription.clear();

@@ -83,6 +83,9 @@ private:
     void takeGroupHeadings(const QString &name);
     QStringList fFileGroupsReported;
     QSet<int> fUnclosedReported;
+    // Whether the row read last is the first of its kind found too long there.
+    bool firstMismatch(const QString &row);
+    QSet<QString> fMismatchReported;
     // Upper-case group name -> the line its first header row starts at.
     QHash<QString, int> fGroupStart;
 

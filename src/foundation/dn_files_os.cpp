@@ -235,7 +235,8 @@ QString SafeFileName(const QString &name)
 {
     QString out = name;
     for (QChar &c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c))
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator || QStringView(u"/\\:*?\"<>|$").contains(c))
             c = u'_';
     const auto trimmable = [](QChar c) { return c == u' ' || c == u'.'; };
     qsizetype first = 0;

@@ -37,8 +37,9 @@ QString GetLogonName();
 QString GetMachineName();
 QString NextFreeNumberedName(const QString &fileName, int width);
 // A name (a borehole's) as one file name: path separators, ":", control characters
-// and the others no file name may hold become "_", leading and trailing blanks and
-// dots go, and a name left empty (or "." or "..") becomes "_".
+// and the others no file name may hold become "_", and so does "$", which in a
+// data editor's source marks a project-database borehole; leading and trailing
+// blanks and dots go, and a name left empty (or "." or "..") becomes "_".
 QString SafeFileName(const QString &name);
 void ShellOpenEx(const QString &target, bool minimiseFirst);
 void ShellOpen(const QString &target);

@@ -3,9 +3,14 @@
 #include "ags_test_support.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/logger_inf.h"
 #include "platform/db_connection.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QSet>
+
+#include <thread>
 
 namespace wm {
 namespace {
@@ -67,6 +72,72 @@ TEST_F(AgsDictionaryTest, GroupsVersionsAndMissingDictionaries)
     EXPECT_EQ(dmAGS->AgsVersion, -1);
     ASSERT_EQ(reports().size(), 1);
     EXPECT_TRUE(reports().first().startsWith(QStringLiteral("AGS Version: "))) << reports().first().toStdString();
+}
+
+// ---- Readers at once ---------------------------------------------------------------------
+
+QByteArray sha(const QString &path) { return QCryptographicHash::hash(test::ReadBytes(path), QCryptographicHash::Sha256); }
+
+// The data rows of every group of a file, read as the import reads it with a
+// dictionary module of its own; what failed goes to problems.
+int readWhole(const QString &path, QStringList &problems)
+{
+    TdmAGSHolder dictionary;
+    try {
+        const std::unique_ptr<TAGSReader> reader = CreateAGSReader(path, test::BuiltAgsDictionaries());
+        if (!reader || dmAGS->AgsVersion < 0) {
+            problems << QStringLiteral("%1: the dictionary did not open").arg(path);
+            return -1;
+        }
+        reader->GetAvailableBlocks();
+        int rows = 0;
+        for (const QString &group : reader->AvailableBlocks) {
+            if (reader->FindBlock(group) && reader->MoveNext())
+                rows += reader->Current()->LineCount();
+        }
+        return rows;
+    } catch (const std::exception &e) {
+        problems << QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()));
+    }
+    return -1;
+}
+
+// Two imports of one user at once (two windows, a window and a batch run) share
+// the dictionary's working copy: on two threads, each with its module, two files
+// that add definitions of their own are read twenty times over, the first time
+// while the copy is still to be made.
+TEST(AgsDictionaryReaders, TwoReadersAtOnceEachReadTheirFileWhole)
+{
+    const test::ScopedLocalAppData localAppData;
+    ILogger *const savedLogger = Logger;
+    Logger = nullptr; // the status window is the interface thread's
+    const QString real = test::FixturePath(QStringLiteral("ags/real/"));
+    const QString files[2] = {real + QStringLiteral("20-0090 - 2020-04-07 1249 - Final - 1.ags"),
+                              real + QStringLiteral("2370644 - 2020-07-10 1152 - Final - 1.ags")};
+    const QString shipped = test::BuiltAgsDictionaries() + QStringLiteral("AGS4DD.sdb");
+    const QByteArray shippedBefore = sha(shipped);
+    ASSERT_FALSE(QFileInfo::exists(TdmAGS::WorkingCopyPath(4, shipped)));
+
+    QStringList problems[2];
+    int rows[2][20] = {};
+    const auto run = [&](int which) {
+        for (int i = 0; i < 20; ++i)
+            rows[which][i] = readWhole(files[which], problems[which]);
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    first.join();
+    second.join();
+    Logger = savedLogger;
+
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(files[which].toStdString());
+        EXPECT_TRUE(problems[which].isEmpty()) << problems[which].join('\n').toStdString();
+        EXPECT_GT(rows[which][0], 50);
+        for (int i = 1; i < 20; ++i)
+            EXPECT_EQ(rows[which][i], rows[which][0]) << "read " << i;
+    }
+    EXPECT_EQ(sha(shipped), shippedBefore);
 }
 
 // ---- The built dictionaries --------------------------------------------------------------

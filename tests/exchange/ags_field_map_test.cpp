@@ -6,12 +6,16 @@
 
 #include "ags_test_support.h"
 #include "data/data_module.h"
+#include "data/text_data.h"
 #include "exchange/import_template.h"
 #include "exchange/record_savers.h"
 #include "test_feedback.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <cmath>
 
 namespace wm {
 namespace {
@@ -271,6 +275,106 @@ TEST_F(AgsFieldMapTest, AGroupThatFailsLeavesTheOtherGroupsToImport)
     ASSERT_EQ(sets.size(), 3u);
     EXPECT_NE(sets.front()->FindDataList(QStringLiteral("GEOL"), TWRDataSet{wrLithology}), nullptr);
     EXPECT_TRUE(sets.front()->FindDataLists(TWRDataSet{wrPoint}).empty());
+}
+
+// The real files of the team's sample folder through the whole import, GEOL as
+// lithology: every borehole of the location group becomes a data set named by its
+// key, every GEOL row lands in it, and sampled rows hold the file's values (read
+// from the files by hand; descriptions compared up to a <CONT> join).
+TEST_F(AgsFieldMapTest, RealFilesImportEveryBoreholeAndEveryGeolRowWithTheFilesValues)
+{
+    const QDir folder(QStringLiteral(WELMORA_AGS_SAMPLES));
+    if (QStringLiteral(WELMORA_AGS_SAMPLES).isEmpty() || !folder.exists())
+        GTEST_SKIP() << "no folder of real AGS samples on this machine";
+    struct TSample {
+        const char *Hole;
+        const char *Top;
+        const char *Base;
+        const char *Description; // the start of it
+    };
+    struct TCase {
+        const char *File;
+        QStringList Holes;
+        QList<int> GeolRows; // per hole, in the order of Holes
+        std::vector<TSample> Samples;
+    };
+    const TCase cases[] = {
+        {"20-0090 - 2020-04-07 1249 - Final - 1.ags", {"BH01", "BH01A", "BH01B", "BH01C", "BH01D"}, {6, 6, 6, 6, 6},
+         {{"BH01", "0.00", "0.10", "TOPSOIL"},
+          {"BH01B", "0.70", "0.90", "MADE GROUND: Light grey sandy slightly clayey angular fine to coarse G"},
+          {"BH01D", "1.20", "1.40", "Greyish brown sandy clayey angular fine to coarse GRAVEL with low cobb"}}},
+        {"2370644 - 2020-07-10 1152 - Final - 1.ags",
+         {"WS02", "BH01", "WS03", "BH04", "BH05", "BH06", "BH07", "BH02", "BH03"},
+         {3, 5, 7, 4, 5, 5, 5, 7, 6},
+         {{"WS02", "0.20", "1.57", "MADE GROUND: Black very gravelly fine to coarse SAND with occasional p"},
+          {"BH05", "8.10", "8.40", "Extremely weak thinly laminated interbedded reddish brown and light gr"},
+          {"BH03", "9.90", "11.80", "Red brown and grey muddy SILTSTONE. Recovered as very stiff to stiff c"}}},
+        {"52-54 Southwark Street London.ags", {"15639076", "15639077"}, {6, 7},
+         {{"15639076", "0.00", "0.20", "MADE GROUND: Concrete"},
+          {"15639077", "10.00", "12.00", "Stiff dark blue grey slightly micaceous fissured silty CLAY with very "}}},
+        {"AGS3/1-CO106833.007 - 2019-07-04 1120 - Final - 1.ags",
+         {"R01", "R02", "R03", "TP101", "TP102", "TP103", "TP104", "TP105", "TP106"},
+         {24, 31, 39, 4, 2, 2, 4, 4, 4},
+         {{"R01", "0.00", "0.30", "Grass over dark brown gravelly slightly sandy clay with low cobble con"},
+          {"R03", "15.00", "15.45", "Very weak black dull moderately weathered COAL. Poor recovery."},
+          {"TP106", "1.20", "3.00", "Soft light brown, light grey, and brown slightly gravelly sandy CLAY. "}}},
+        {"AGS3/A5133_1.ags", {"TP01A", "TP02A", "TP03A"}, {1, 2, 1},
+         {{"TP01A", "0.000", "1.200", "Firm dark brown slightly sandy CLAY. Rare angular fine gravel of coal "},
+          {"TP03A", "0.000", "1.200", "Firm brown slightly sandy CLAY. Rare angular fine gravel of red brick "}}},
+        {"AGS3/F11661_F.AGS", {"BH1", "BH2"}, {14, 10},
+         {{"BH1", "0.00", "0.30", "MADE GROUND: Grey/brown slightly silty gravelly sand. Gravel is of sub"},
+          {"BH1", "13.10", "15.00", "Weak to moderately weak thinly bedded grey silty MUDSTONE. Moderately "},
+          {"BH2", "16.20", "20.00", "Moderately weak to moderately strong thinly interlaminated, light grey"}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        TAGSImportSession run;
+        ASSERT_TRUE(run.LoadFile(folder.filePath(QLatin1String(c.File)), BuiltAgsDictionaries()));
+        TAGSFieldMap *geol = nullptr;
+        for (int i = 0; i < run.PageCount(); ++i) {
+            if (run.Page(i).ImportTable() == QLatin1String("GEOL"))
+                geol = &run.Page(i);
+        }
+        ASSERT_TRUE(geol);
+        geol->SetDnTable(QStringLiteral("Lithology"));
+        for (const auto &[column, heading] : {std::pair{"Top", "GEOL_TOP"}, std::pair{"Base", "GEOL_BASE"},
+                                              std::pair{"Description", "GEOL_DESC"}}) {
+            const int r = row(*geol, QLatin1String(heading));
+            ASSERT_GE(r, 0) << heading;
+            if (geol->Rows().at(r).Column != QLatin1String(column))
+                geol->Assign(r, geol->AvailableIndexOf(QLatin1String(column)));
+        }
+        ASSERT_TRUE(run.Import(feedback));
+        const auto sets = run.TakeDataSets();
+        QStringList names;
+        QList<int> rows;
+        QHash<QString, const TLithologyList *> lists;
+        for (const auto &set : sets) {
+            names << set->Name;
+            const auto *list = dynamic_cast<const TLithologyList *>(set->FindDataList("GEOL", TWRDataSet{wrLithology}));
+            rows << (list ? list->Count() : 0);
+            lists.insert(set->Name, list);
+        }
+        EXPECT_EQ(names, c.Holes);
+        EXPECT_EQ(rows, c.GeolRows);
+        for (const TSample &sample : c.Samples) {
+            SCOPED_TRACE(sample.Top);
+            const TLithologyList *list = lists.value(QLatin1String(sample.Hole));
+            ASSERT_TRUE(list);
+            const TLithologyData *found = nullptr;
+            for (int i = 0; i < list->Count() && !found; ++i) {
+                if (list->GetData(i)->Top.FloatKind == fkReal && std::abs(list->GetData(i)->Top.Value - QString::fromLatin1(sample.Top).toDouble()) < 1e-9)
+                    found = list->GetData(i);
+            }
+            ASSERT_TRUE(found);
+            EXPECT_DOUBLE_EQ(found->Base.Value, QString::fromLatin1(sample.Base).toDouble());
+            EXPECT_TRUE(found->Description.startsWith(QLatin1String(sample.Description)))
+                << found->Description.toStdString();
+        }
+        for (const QString &r : reports())
+            EXPECT_FALSE(r.contains(QLatin1String("Borehole"))) << r.toStdString();
+        messages->Seen.clear();
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // data sets, the other groups append rows of their kind to them.
 #include "exchange/ags_import_table.h"
 
+#include "exchange/ags_field_map.h"
+
 #include "ags_test_support.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -111,6 +114,19 @@ protected:
                 rows += t->Count();
         }
         return rows;
+    }
+
+    // The rows the skip warnings so far count.
+    int skippedRows()
+    {
+        static const QRegularExpression count(QStringLiteral(": (\\d+) rows? (is|are) skipped"));
+        int n = 0;
+        for (const QString &r : reports()) {
+            const QRegularExpressionMatch m = count.match(r);
+            if (m.hasMatch())
+                n += m.captured(1).toInt();
+        }
+        return n;
     }
 
     int skippedReports()
@@ -263,9 +279,105 @@ TEST_F(AgsImportTableTest, PointDataMakesAListPerValueFieldOrPerCode)
     EXPECT_EQ(tables(*dataSet("BH1"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|2", "7439-92-1|ERES|1"}));
     EXPECT_EQ(tables(*dataSet("BH2"), wrPoint).mid(2), (QStringList{"7440-50-8|ERES|1", "7439-92-1|ERES|1"}));
     EXPECT_EQ(tables(*dataSet("TP3"), wrPoint), QStringList());
-    EXPECT_EQ(reports(), (QStringList{"Missing Borehole: Group 'ERES', row 1: the row names no borehole; it is skipped.",
-                                      "Unknown Borehole: Group 'ERES', row 5: the borehole 'BH9' is not in the location "
-                                      "group; the row is skipped."}));
+    EXPECT_EQ(reports(), (QStringList{"Unknown Borehole: Group 'ERES': 1 row is skipped because the borehole is not in "
+                                      "the location group: row 5 (BH9).",
+                                      "Missing Borehole: Group 'ERES': 1 row is skipped because the row names no "
+                                      "borehole: row 1."}));
+}
+
+// A group may list its headings in any order (real AGS 4 files list LOCA's
+// alphabetically, LOCA_FDEP first): each row's borehole is its key heading wherever
+// it stands, two holes of the same final depth stay two, and the key is no column
+// the mapping page offers.
+TEST_F(AgsImportTableTest, BoreholesAreKnownByTheirKeyHeadingWhereverItStands)
+{
+    struct TCase {
+        const char *File;
+        const char *Location;
+        QStringList Holes;
+        QStringList Lithology; // "hole|rows|description of the last row"
+    };
+    const TCase cases[] = {
+        {"ags4_loca_alphabetical.ags", "LOCA", {"BH01", "BH02", "TP01"},
+         {"BH01|2|Firm grey CLAY", "BH02|2|Stiff brown CLAY", "TP01|1|Concrete slab, not broken out"}},
+        {"ags3_key_not_first.ags", "HOLE", {"WS1", "WS2"},
+         {"WS1|2|Soft grey silty CLAY", "WS2|1|Soft grey silty CLAY with peat"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        TImportControl run;
+        run.Reader = open(fixture(QLatin1String(c.File)));
+        ASSERT_TRUE(run.Reader);
+        messages->Seen.clear();
+
+        TAGSFieldMap locationPage(run, QLatin1String(c.Location), QString());
+        QStringList headings;
+        for (const TAGSFieldMap::TRow &r : locationPage.Rows())
+            headings << r.Heading;
+        EXPECT_FALSE(headings.contains(run.Reader->BhRefName)) << headings.join(',').toStdString();
+        EXPECT_TRUE(headings.contains(QLatin1String(c.Location) + QStringLiteral("_FDEP")));
+        locationPage.Table().ImportData(feedback);
+        QStringList names;
+        for (const TWRDataModule *d : run.WrDataList)
+            names << d->Name;
+        EXPECT_EQ(names, c.Holes);
+
+        TImportTable geol;
+        geol.Control = &run;
+        geol.SetImportTable(QStringLiteral("GEOL"));
+        geol.SetDnTable(QStringLiteral("Lithology"));
+        mapField(geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+        mapField(geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
+        mapField(geol, QStringLiteral("Description"), QStringLiteral("GEOL_DESC"));
+        geol.ImportData(feedback);
+        QStringList lithology;
+        for (const TWRDataModule *d : run.WrDataList) {
+            const auto *list = dynamic_cast<TLithologyList *>(d->FindDataList("GEOL", TWRDataSet{wrLithology}));
+            if (list && list->Count() > 0)
+                lithology << QStringLiteral("%1|%2|%3").arg(d->Name).arg(list->Count()).arg(list->GetData(list->Count() - 1)->Description);
+        }
+        EXPECT_EQ(lithology, c.Lithology);
+        EXPECT_EQ(reports(), QStringList());
+    }
+}
+
+// Rows naming a borehole the location group lacks: one warning for the group with
+// the count and the first rows, and every row in the import's log.
+TEST_F(AgsImportTableTest, ManyRowsOfAnUnknownBoreholeGiveOneWarningAndALogEntryEach)
+{
+    QString text = QStringLiteral(R"("GROUP","LOCA"
+"HEADING","LOCA_ID"
+"UNIT",""
+"TYPE","ID"
+"DATA","BH1"
+
+"GROUP","GEOL"
+"HEADING","LOCA_ID","GEOL_TOP","GEOL_BASE"
+"UNIT","","m","m"
+"TYPE","ID","2DP","2DP"
+"DATA","BH1","0.00","0.10"
+)");
+    constexpr int kMissing = 849;
+    for (int i = 0; i < kMissing; ++i)
+        text += QStringLiteral("\"DATA\",\"BH%1\",\"%2.00\",\"%3.00\"\n").arg(2 + i % 3).arg(i).arg(i + 1);
+    openFile(writeAgs(QStringLiteral("unknown.ags"), text));
+    const QString log = dir.filePath(QStringLiteral("ImportError.log"));
+    TErrorObjHolder importJob(QString(), log);
+    importJob.Reporter().SetMode(elmScreenAndFile);
+    importLocations();
+    auto geol = table(QStringLiteral("GEOL"), QStringLiteral("Lithology"));
+    mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+    mapField(*geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
+    geol->ImportData(feedback);
+    EXPECT_EQ(rowsOf(wrLithology), 1);
+    EXPECT_EQ(reports(), QStringList{QStringLiteral(
+                             "Unknown Borehole: Group 'GEOL': 849 rows are skipped because the borehole is not in the "
+                             "location group: row 2 (BH2), row 3 (BH3), row 4 (BH4), row 5 (BH2), row 6 (BH3) and 844 "
+                             "more. Every row is listed in \"ImportError.log\".")});
+    importJob.Reporter().CloseErrFile();
+    const QString logged = QString::fromUtf8(test::ReadBytes(log));
+    EXPECT_EQ(logged.count(QStringLiteral("the borehole is not in the location group; the row is skipped.")), kMissing);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Group 'GEOL', row 850 (BH4)"))) << "the last row";
 }
 
 TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersImported)
@@ -294,9 +406,10 @@ TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersI
     mapField(*ispt, QStringLiteral("Depth"), QStringLiteral("ISPT_TOP"));
     mapField(*ispt, QStringLiteral("Value"), QStringLiteral("ISPT_NVAL"));
 
-    // Before any location row was imported: every row reported, none written.
+    // Before any location row was imported: every row skipped, one report a reason.
     ispt->ImportData(feedback);
-    EXPECT_EQ(skippedReports(), 7);
+    EXPECT_EQ(skippedReports(), 2);
+    EXPECT_EQ(rowsOf(wrPoint), 0);
     messages->Seen.clear();
 
     importLocations();
@@ -311,10 +424,10 @@ TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersI
     EXPECT_EQ(depths("BH1"), (QList<double>{1.0, 1.5, 2.0})) << "other letter case and an empty reference join BH1";
     EXPECT_EQ(depths("BH2"), (QList<double>{3.5}));
     EXPECT_EQ(reports(),
-              (QStringList{"Missing Borehole: Group 'ISPT', row 1: the row names no borehole; it is skipped.",
-                           "Unknown Borehole: Group 'ISPT', row 5: the borehole 'BH7' is not in the location group; the "
-                           "row is skipped.",
-                           "Missing Borehole: Group 'ISPT', row 6: the row names no borehole; it is skipped."}));
+              (QStringList{"Unknown Borehole: Group 'ISPT': 1 row is skipped because the borehole is not in the location "
+                           "group: row 5 (BH7).",
+                           "Missing Borehole: Group 'ISPT': 2 rows are skipped because the row names no borehole: row 1, "
+                           "row 6."}));
 }
 
 TEST_F(AgsImportTableTest, FailuresLeaveTheRowsWrittenBeforeThem)
@@ -577,7 +690,7 @@ TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
                 continue;
             ++checked;
             SCOPED_TRACE(m.Group);
-            const int reportsBefore = skippedReports();
+            const int skippedBefore = skippedRows();
             TImportTable t;
             t.Control = &run;
             t.SetImportTable(m.Group);
@@ -591,7 +704,9 @@ TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
                     if (list->TableName == m.Group || list->GroupName == m.Group)
                         written += list->Count();
             EXPECT_GT(written, 0);
-            EXPECT_EQ(written, counts.value(m.Group) - (skippedReports() - reportsBefore));
+            EXPECT_EQ(written, counts.value(m.Group) - (skippedRows() - skippedBefore));
+            if (QLatin1String(m.Group) == QLatin1String("GEOL"))
+                EXPECT_EQ(written, counts.value(m.Group)) << "every GEOL row names a hole of the file";
         }
         EXPECT_GE(checked, 2);
     }

@@ -163,7 +163,7 @@ TEST_F(AgsReaderTest, DictRowsThatNameNothingAreReportedAndTheRestIsStillTaken)
     const auto reader = open(path);
     ASSERT_TRUE(reader);
     EXPECT_EQ(reports(), QStringList({"AGS Dictionary: DICT_GRP='XXXX' must exist or be defined in DICT block. ",
-                                      "Dictionary Type: DICT_TYPE must be 'GROUP' or 'HEADING'. "}));
+                                      "Dictionary Type: DICT_TYPE must be 'GROUP' or 'HEADING'. Row 2 of the DICT group is skipped."}));
     EXPECT_EQ(reader->AvailableBlocks, QStringList({"YGRP"}));
     EXPECT_EQ(reader->AvailableDescription, QStringList({"Y readings"}));
     bool found = false;

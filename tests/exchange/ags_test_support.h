@@ -8,6 +8,7 @@
 #include "recording_logger.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,8 +22,27 @@ namespace wm::test {
 
 inline QString BuiltAgsDictionaries() { return QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES); }
 
+// The user's local data folder, where the dictionary's working copy lives, is a
+// folder of its own while one lives: the copy is shared by every reading, so the
+// tests of one process would otherwise see each other's definitions.
+class ScopedLocalAppData {
+public:
+    ScopedLocalAppData() : fSaved(qgetenv("WELMORA_LOCAL_APP_DATA"))
+    {
+        qputenv("WELMORA_LOCAL_APP_DATA", QFile::encodeName(fDir.path()));
+    }
+    ~ScopedLocalAppData() { qputenv("WELMORA_LOCAL_APP_DATA", fSaved); }
+    ScopedLocalAppData(const ScopedLocalAppData &) = delete;
+    ScopedLocalAppData &operator=(const ScopedLocalAppData &) = delete;
+
+private:
+    QTemporaryDir fDir;
+    QByteArray fSaved;
+};
+
 class AgsImportTest : public ::testing::Test {
 protected:
+    ScopedLocalAppData localAppData;
     ScopedScriptedMessages messages;
     ScopedRecordingLogger logging;
     TErrorObjHolder job{QString(), QString()};

@@ -285,8 +285,9 @@ TEST_F(ExcelCommands, AnImportOpensOnePagePerBoreholeAndClosesTheEmptyEditor)
         got << page->DataSet()->Name + u'>' + page->DataSource();
     }
     got.sort();
-    // The editor shows a source without folder as a data file of that name.
-    EXPECT_EQ(got, (QStringList{"BH-02>BH-02.ldat8", "BH/01>BH_01.ldat8"}));
+    // Each is a data file of the project folder named after its borehole.
+    EXPECT_EQ(got, (QStringList{"BH-02>" + QDir(dir.path()).filePath("BH-02.ldat8"),
+                                "BH/01>" + QDir(dir.path()).filePath("BH_01.ldat8")}));
     EXPECT_EQ(shown(), QStringList{"Do you wish to review the log file?"});
     EXPECT_EQ(shellTargets(), QStringList{QDir(dir.path()).filePath(QStringLiteral("ImportError.log"))});
 }

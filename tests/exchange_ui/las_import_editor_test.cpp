@@ -91,7 +91,7 @@ TEST_F(LasImportEditor, ImportIntoANewEditorOpensAModifiedPage)
     TWRDataModule *data = fresh->DataSet();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->Name, "QUILLAN CREEK 4-17");
-    EXPECT_TRUE(fresh->DataSource().startsWith("QUILLAN CREEK 4-17")) << fresh->DataSource().toStdString();
+    EXPECT_EQ(fresh->DataSource(), QDir(settings->ProjectFolder).filePath("QUILLAN CREEK 4-17.ldat8"));
     EXPECT_EQ(data->TopDepth, 1200);
     EXPECT_EQ(data->BaseDepth, 1201);
     EXPECT_EQ(data->Comments, "<br>") << "\"Import Comments\" off still appends the break";

@@ -375,6 +375,10 @@ TEST(DnFilesOs, SafeFileNameKeepsANameInOneFolder)
         {"BH-1", "BH-1"},     {"BH/01", "BH_01"},   {"../x", "_x"},      {"a\\b:c", "a_b_c"},
         {" BH 2. ", "BH 2"},  {"", "_"},            {".", "_"},          {"..", "_"},
         {"a*b?c<d>e|f\"g", "a_b_c_d_e_f_g"},       {"tab\there", "tab_here"}, {"C:1", "C_1"},
+        // Well identifiers as field files write them.
+        {"100/06-21-051-23W4/00", "100_06-21-051-23W4_00"}, {"PAD 7/B$2", "PAD 7_B_2"},
+        {"..\\x", "_x"},   {"a:b", "a_b"},       {".hidden", "hidden"}, {"del\x7f\xc2\x85", "del__"},
+        {"Sondage n\xc2\xb0 3", "Sondage n\xc2\xb0 3"},
     };
     for (const auto &[name, safe] : cases)
         EXPECT_EQ(SafeFileName(QString::fromUtf8(name)), QString::fromUtf8(safe)) << name;

@@ -1,5 +1,6 @@
 #include "exchange/ui/ags_import_dlg.h"
 
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "exchange/ags_import_session.h"
@@ -518,7 +519,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
     }
     std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
     IPageShell *shell = Wr8MainFrm();
-    const QString folder = DNA ? IncludeTrailingPathDelimiter(DNA->ProjectFolder) : QString();
+    const QString folder = DNA ? DNA->ProjectFolder : QString();
     for (std::unique_ptr<TWRDataModule> &set : sets) {
         auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr;
         if (!page)
@@ -526,7 +527,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
         if (!notes.isEmpty())
             set->Comments = notes;
         // The id names the data set as the file gives it; only the file name is made safe.
-        const QString source = folder + SafeFileName(set->Name);
+        const QString source = ImportedDataSource(folder, set->Name);
         page->Model().WrData = std::move(set);
         page->LoadEditor();
         page->SetModified(true);

@@ -1,5 +1,6 @@
 #include "exchange/ui/excel_export_frm.h"
 
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
@@ -286,7 +287,7 @@ void ImportFromExcel(const QString &fileName)
                     break;
                 // The name comes from a cell: as a file name it must not reach
                 // into other folders when the page is saved.
-                const QString source = SafeFileName(dataSet->Name);
+                const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), dataSet->Name);
                 page->Model().WrData = std::move(dataSet);
                 page->LoadEditor();
                 page->SetDataSource(source);

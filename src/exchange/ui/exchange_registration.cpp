@@ -1,5 +1,6 @@
 #include "exchange/ui/exchange_registration.h"
 
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
@@ -8,6 +9,7 @@
 #include "exchange/ui/excel_export_frm.h"
 #include "exchange/ui/las_export_frm.h"
 #include "exchange/ui/las_import_wizard.h"
+#include "foundation/dna.h"
 #include "foundation/ui/page_form.h"
 
 namespace wm {
@@ -23,9 +25,10 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         return;
     if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet(); fresh && shell) {
         if (auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false))) {
-            const QString name = fresh->Name;
+            // The WELL value names the data set; its file name is made safe.
+            const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
             page->Model().WrData = std::move(fresh);
-            page->SetDataSource(name);
+            page->SetDataSource(source);
             page->LoadEditor();
             page->SetModified(true);
         }

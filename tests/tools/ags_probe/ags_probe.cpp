@@ -1,8 +1,12 @@
-// ags_probe [--dict FOLDER] FILE...
+// ags_probe [--dict FOLDER] [--cells] FILE...
 // Reads each AGS file as the AGS import does (the dictionary module and the error
 // reporter set, the built dictionaries) and prints its version, one line per group
 // in file order (name, tab, data rows, tab, headings), then every report the reading
-// made. Exits with 1 when a file was refused.
+// made. With --cells every cell follows its group's line as "CELL", the block's
+// number, the group, the row, the heading and the value, tab-separated (a
+// backslash, tab, line feed and carriage return in the value escaped as \\, \t, \n
+// and \r), for ags_cells.py to compare with the file. Exits with 1 when a file was
+// refused.
 #include "exchange/ags_dictionary.h"
 #include "exchange/ags_reader.h"
 #include "foundation/error_obj.h"
@@ -34,7 +38,16 @@ QString oneLine(QString text)
     return text;
 }
 
-bool probe(const QString &fileName, const QString &dictFolder, const QString &logFolder)
+QString escaped(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    return text;
+}
+
+bool probe(const QString &fileName, const QString &dictFolder, const QString &logFolder, bool cells)
 {
     auto messages = std::make_shared<wm::TScriptedMessages>();
     messages->Headless = true;
@@ -54,9 +67,19 @@ bool probe(const QString &fileName, const QString &dictFolder, const QString &lo
                 print(QStringLiteral("AGS %1").arg(reader->Version()));
                 reader->GetAvailableBlocks();
                 reader->FirstBlock();
+                int blockNo = 0;
                 while (reader->MoveNext()) {
                     const wm::TInputBlock &b = *reader->Current();
                     print(QStringLiteral("%1\t%2\t%3").arg(b.Name).arg(b.LineCount()).arg(b.ColTitles.join(QLatin1Char(','))));
+                    ++blockNo;
+                    for (int r = 0; cells && r < b.LineCount(); ++r) {
+                        for (int c = 0; c < b.ColTitles.size(); ++c)
+                            print(QStringLiteral("CELL\t%1\t%2\t%3\t%4\t%5")
+                                      .arg(blockNo)
+                                      .arg(b.Name)
+                                      .arg(r)
+                                      .arg(b.ColTitles.at(c), escaped(b.Cell(r, c))));
+                    }
                 }
             }
         } catch (const wm::Exception &e) {
@@ -91,8 +114,11 @@ int main(int argc, char **argv)
             dictFolder += QLatin1Char('/');
         args = args.mid(2);
     }
+    const bool cells = !args.isEmpty() && args.first() == QLatin1String("--cells");
+    if (cells)
+        args = args.mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: ags_probe [--dict FOLDER] FILE...\n");
+        std::fprintf(stderr, "usage: ags_probe [--dict FOLDER] [--cells] FILE...\n");
         return 2;
     }
     QTemporaryDir logs;
@@ -100,7 +126,7 @@ int main(int argc, char **argv)
     for (const QString &file : args) {
         if (args.size() > 1)
             print(QStringLiteral("== ") + QFileInfo(file).fileName());
-        ok = probe(file, dictFolder, logs.path()) && ok;
+        ok = probe(file, dictFolder, logs.path(), cells) && ok;
     }
     std::fflush(stdout);
     return ok ? 0 : 1;

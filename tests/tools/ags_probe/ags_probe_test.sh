@@ -1,16 +1,20 @@
 #!/bin/bash
 # Runs ags_probe on every AGS file of a folder (recursively) that has a .counts file
 # beside it (the file's name without its extension, then ".counts") and compares
-# the output with it. With --samples, the folder comes from WELMORA_AGS_SAMPLES
-# (exit 77, skipped, when it is not set) and a file without .counts must only be
-# read without a refusal.
-# Usage: ags_probe_test.sh PROBE DICT_FOLDER FIXTURE_FOLDER|--samples WORK_FOLDER
+# the output with it. With --samples, the folder is WELMORA_AGS_SAMPLES, else the
+# sample folder given (exit 77, skipped, when there is none); every file there must
+# be read without a refusal, and every cell it reads must equal the file's as
+# ags_cells.py reads it.
+# Usage: ags_probe_test.sh PROBE DICT_FOLDER FIXTURE_FOLDER WORK_FOLDER
+#        ags_probe_test.sh PROBE DICT_FOLDER --samples WORK_FOLDER PYTHON [SAMPLE_FOLDER]
 set -u
 probe="$1" dict="$2" folder="$3" work="$4"
 samples=0
 if [ "$folder" = "--samples" ]; then
-    [ -n "${WELMORA_AGS_SAMPLES:-}" ] || { echo "WELMORA_AGS_SAMPLES is not set"; exit 77; }
-    folder="$WELMORA_AGS_SAMPLES" samples=1
+    python="$5"
+    folder="${WELMORA_AGS_SAMPLES:-${6:-}}"
+    [ -n "$folder" ] && [ -d "$folder" ] || { echo "No AGS sample folder (\"$folder\"); skipped"; exit 77; }
+    samples=1
 fi
 rm -rf "$work" && mkdir -p "$work/appdata"
 export WELMORA_LOCAL_APP_DATA="$work/appdata" ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=86" \
@@ -22,8 +26,20 @@ while IFS= read -r -d '' file; do
         continue
     fi
     out="$work/out.txt"
-    "$probe" --dict "$dict" "$file" > "$out" 2> "$work/err.txt"
+    if [ "$samples" = 1 ]; then
+        "$probe" --dict "$dict" --cells "$file" > "$out" 2> "$work/err.txt"
+    else
+        "$probe" --dict "$dict" "$file" > "$out" 2> "$work/err.txt"
+    fi
     rc=$?
+    if [ "$samples" = 1 ] && [ "$rc" -le 1 ]; then
+        if ! "$python" "$(dirname "$0")/ags_cells.py" "$file" "$out" > "$work/cells.txt"; then
+            echo "FAILED: $file reads cells the file does not hold:"; cat "$work/cells.txt"
+            failed=1
+        else
+            echo "$(basename "$file"): $(tail -1 "$work/cells.txt")"
+        fi
+    fi
     checked=$((checked + 1))
     if [ -f "$counts" ]; then
         if ! diff -u "$counts" "$out"; then

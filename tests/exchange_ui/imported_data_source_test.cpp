@@ -1,0 +1,161 @@
+// The file a data set an import made is saved as: every import that names its data
+// sets after a value of the source file (the WELL of a LAS file, the key of an AGS
+// location row, the borehole of a workbook row) keeps that value as the data set's
+// name and saves it in the project folder under that value made a clean file name,
+// whatever folder separators, drive marks or database marks ("$") it holds.
+#include "data/data_module.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "exchange/ui/ags_field_map_frame.h"
+#include "exchange/ui/ags_import_dlg.h"
+#include "exchange/ui/las_curve_frame.h"
+#include "exchange/ui/las_import_wizard.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "platform/xlsx_writer.h"
+#include "editor_window_test.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace wm {
+namespace {
+
+// Well and borehole identifiers as field files write them, and the file each is
+// saved as.
+const std::pair<const char *, const char *> kIdentifiers[] = {
+    {"100/06-21-051-23W4/00", "100_06-21-051-23W4_00.ldat8"},
+    {"PAD 7/B$2", "PAD 7_B_2.ldat8"},
+    {"..\\x", "_x.ldat8"},
+    {"a:b", "a_b.ldat8"},
+    {"BH1.5", "BH1.5.ldat8"},
+};
+
+class ImportedDataSource : public test::EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        settings->PrgData = QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES);
+        settings->ShowDataWarnings = false;
+        // The page whose commands run the imports holds a borehole of its own.
+        caller = newPage();
+        auto dataSet = std::make_unique<TWRDataModule>();
+        dataSet->Name = QStringLiteral("BH-7");
+        dataSet->AddNewList(QStringLiteral("Caliper"), QString(), wrPoint);
+        caller->Model().WrData = std::move(dataSet);
+        caller->LoadEditor();
+        caller->UpdateCommands();
+    }
+
+    // Every page an import opened saves with Save, where its source says: "name >
+    // file name" of each, the folder checked to be the project folder.
+    QStringList saveNewPages()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList saved;
+        for (TPageForm *form : window->FindAllForms(TPage::pEditor)) {
+            auto *page = static_cast<TDataEditorFrm *>(form);
+            if (page == caller || !page->DataSet())
+                continue;
+            const QFileInfo source(page->DataSource());
+            EXPECT_EQ(QDir::cleanPath(source.absolutePath()), QDir::cleanPath(dir.path()))
+                << page->DataSource().toStdString();
+            EXPECT_TRUE(page->cmdFileSaveExecute()) << page->DataSource().toStdString();
+            EXPECT_TRUE(source.isFile()) << page->DataSource().toStdString();
+            saved << page->DataSet()->Name + QStringLiteral(" > ") + source.fileName();
+        }
+        saved.sort();
+        return saved;
+    }
+
+    static QStringList expected()
+    {
+        QStringList list;
+        for (const auto &[value, file] : kIdentifiers)
+            list << QString::fromUtf8(value) + QStringLiteral(" > ") + QString::fromUtf8(file);
+        list.sort();
+        return list;
+    }
+
+    // Nothing was written outside the project folder or into a folder of its own.
+    void expectOnlyFilesInTheProjectFolder()
+    {
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(',').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir.path()).dir().filePath(QStringLiteral("x.ldat8"))));
+    }
+
+    TDataEditorFrm *caller = nullptr;
+};
+
+TEST_F(ImportedDataSource, LasImportsSaveUnderTheWellNameMadeClean)
+{
+    const QString las = QString::fromUtf8(test::ReadBytes(test::FixturePath(QStringLiteral("las/las20_basic.las"))));
+    for (const auto &[value, file] : kIdentifiers) {
+        const QString path = dir.filePath(QStringLiteral("well.las"));
+        QString text = las;
+        text.replace(QStringLiteral("QUILLAN CREEK 4-17"), QString::fromUtf8(value));
+        test::WriteBytes(path, text.toUtf8());
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *wizard = qobject_cast<TLASWrImport3Dlg *>(modal);
+            ASSERT_NE(wizard, nullptr);
+            wizard->edFile->SetFilename(path);
+            wizard->rbNewEditor->setChecked(true);
+            wizard->SectionFrames().at(0)->btnColAll->click();
+            while (wizard->btnNext->text() != QStringLiteral("Finish"))
+                wizard->Next();
+            wizard->btnNext->click();
+        });
+        caller->NamedAction(QStringLiteral("miLASImport"))->trigger();
+        QFile::remove(path);
+    }
+    EXPECT_EQ(saveNewPages(), expected());
+    expectOnlyFilesInTheProjectFolder();
+}
+
+TEST_F(ImportedDataSource, AgsImportsSaveUnderTheLocationKeyMadeClean)
+{
+    QString text = QStringLiteral("\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\",\"LOCA_FDEP\"\r\n\"UNIT\",\"\",\"m\"\r\n"
+                                  "\"TYPE\",\"ID\",\"2DP\"\r\n");
+    for (const auto &[value, file] : kIdentifiers)
+        text += QStringLiteral("\"DATA\",\"%1\",\"10.00\"\r\n").arg(QString::fromUtf8(value));
+    const QString path = dir.filePath(QStringLiteral("wells.ags"));
+    test::WriteBytes(path, text.toUtf8());
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizard->edtFilename->SetText(path);
+        wizard->edtFilenameDialogExecute();
+        wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+        wizard->btnImport->click();
+    });
+    caller->NamedAction(QStringLiteral("miAGSImport"))->trigger();
+    EXPECT_EQ(saveNewPages(), expected());
+    expectOnlyFilesInTheProjectFolder();
+}
+
+TEST_F(ImportedDataSource, WorkbookImportsSaveUnderTheBoreholeMadeClean)
+{
+    const QString path = dir.filePath(QStringLiteral("wells.xlsx"));
+    {
+        TXlsxWriter writer;
+        const int sheet = writer.AddSheet(QStringLiteral("SETUPGRD"));
+        QList<QList<TXlsxCell>> rows = {{TXlsxCell::Text(QStringLiteral("Bore")), TXlsxCell::Text(QStringLiteral("End Depth"))}};
+        for (const auto &[value, file] : kIdentifiers)
+            rows << QList<TXlsxCell>{TXlsxCell::Text(QString::fromUtf8(value)), TXlsxCell::Number(10)};
+        writer.WriteRows(sheet, 1, 1, rows);
+        ASSERT_TRUE(writer.Save(path).Ok);
+    }
+    messages->FileAnswers << TFileDialogAnswer{true, path};
+    caller->NamedAction(QStringLiteral("cmdExcelOpen"))->trigger();
+    EXPECT_EQ(saveNewPages(), expected());
+    expectOnlyFilesInTheProjectFolder();
+}
+
+} // namespace
+} // namespace wm
