@@ -122,11 +122,14 @@ void BM_ImportLas(benchmark::State &state)
         figures.ImportS += secondsSince(importStart);
         figures.ImportCpuS += cpuSeconds() - importStartCpu;
 
-        figures.Tables = data.Count();
+        // The curve tables; the header texts that keep the curves' units are not one.
+        figures.Tables = 0;
         figures.Rows = data.Count() > 0 ? data[0]->Count() : 0;
         int packed = 0;
-        for (int i = 0; i < data.Count(); ++i)
+        for (int i = 0; i < data.Count(); ++i) {
+            figures.Tables += data[i]->TableType() == wm::wrPoint ? 1 : 0;
             packed += data[i]->IsPacked() ? 1 : 0;
+        }
         if (figures.Tables != kShapes[shape].Layout.Curves || packed != figures.Tables || figures.Rows == 0) {
             state.SkipWithError("the curves were not imported into packed tables");
             return;

@@ -280,6 +280,7 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
 TEST_F(LasImportWizard, FinishWithNoCurveTickedAsksWhetherToGoOn)
 {
     open("las20_basic.las");
+    wizard->rbCurrentEditor->setChecked(true);
     goTo(wizard->tsOptions);
     ASSERT_EQ(wizard->CurvesChosen(), 0);
     messages->Answers << TMessageAnswer{mrNo};
