@@ -19,6 +19,9 @@ struct TLasShape {
 
 inline constexpr double kBenchLasNull = -999.25;
 
+// Bytes of one data line.
+inline qint64 BenchLasRowBytes(const TLasShape &shape) { return 11 + qint64(shape.Curves) * (shape.Width + 1) + 1; }
+
 // Writes a log of about targetBytes to path; the number of rows, or 0 when the
 // file could not be written.
 inline qint64 WriteBenchLasFile(const QString &path, const TLasShape &shape, qint64 targetBytes)
@@ -27,7 +30,7 @@ inline qint64 WriteBenchLasFile(const QString &path, const TLasShape &shape, qin
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;
 
-    const qint64 rowBytes = 11 + qint64(shape.Curves) * (shape.Width + 1) + 1;
+    const qint64 rowBytes = BenchLasRowBytes(shape);
     const qint64 rows = targetBytes / rowBytes;
     const double start = 1000.0;
     const double stop = start + double(rows - 1) * 0.1;

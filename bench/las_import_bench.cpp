@@ -3,10 +3,13 @@
 // parsed, the section prepared and every curve written through TLASWriter into an
 // empty data set. Two shapes of about 100 MB each: a wide one (DEPT and 20 curves,
 // about 431,000 rows) and a long, thin one (DEPT and 8 curves, about 1,300,000
-// rows). Reported: the parse and the import apart, file megabytes per second of
-// the whole, and the peak resident memory over parse and import above what was
+// rows), and two very wide, short ones (DEPT and 10,000 or 100,000 curves, 25
+// rows each), whose times must grow with the number of curves and no faster.
+// Reported: the parse and the import apart, file megabytes per second of the
+// whole, and the peak resident memory over parse and import above what was
 // resident before the parse, against the file size (goals on the wide file: 100
-// MB/s at least, a peak of twice the file size at most).
+// MB/s at least, a peak of twice the file size at most; on the many-curve files
+// an import no longer than a few times the parse).
 #include "bench_session.h"
 #include "las_bench_file.h"
 #include "peak_memory.h"
@@ -36,8 +39,12 @@ constexpr qint64 kTargetBytes = 100'000'000;
 struct TShape {
     const char *Name;
     TLasShape Layout;
+    qint64 Rows = 0; // 0: as many as kTargetBytes holds
 };
-const TShape kShapes[] = {{"wide", {20, 10, 4}}, {"thin", {8, 7, 2}}};
+const TShape kShapes[] = {{"wide", {20, 10, 4}},
+                          {"thin", {8, 7, 2}},
+                          {"10k", {10'000, 7, 2}, 25},
+                          {"100k", {100'000, 7, 2}, 25}};
 constexpr int kShapeCount = int(sizeof kShapes / sizeof kShapes[0]);
 
 QString gFiles[kShapeCount];
@@ -115,11 +122,14 @@ void BM_ImportLas(benchmark::State &state)
         figures.ImportS += secondsSince(importStart);
         figures.ImportCpuS += cpuSeconds() - importStartCpu;
 
-        figures.Tables = data.Count();
+        // The curve tables; the header texts that keep the curves' units are not one.
+        figures.Tables = 0;
         figures.Rows = data.Count() > 0 ? data[0]->Count() : 0;
         int packed = 0;
-        for (int i = 0; i < data.Count(); ++i)
+        for (int i = 0; i < data.Count(); ++i) {
+            figures.Tables += data[i]->TableType() == wm::wrPoint ? 1 : 0;
             packed += data[i]->IsPacked() ? 1 : 0;
+        }
         if (figures.Tables != kShapes[shape].Layout.Curves || packed != figures.Tables || figures.Rows == 0) {
             state.SkipWithError("the curves were not imported into packed tables");
             return;
@@ -145,6 +155,8 @@ void BM_ImportLas(benchmark::State &state)
     state.counters["peak/file"] = figures.PeakMB / figures.Megabytes;
 }
 BENCHMARK(BM_ImportLas)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// One pass over a many-curve file says whether the import grows faster than the curves.
+BENCHMARK(BM_ImportLas)->ArgName("shape")->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -154,7 +166,9 @@ int main(int argc, char **argv)
     return wm::bench::RunBenchmarkSession(argc, argv, [&](const QTemporaryDir &, wm::TDNA &) {
         for (int i = 0; i < kShapeCount; ++i) {
             const QString path = files.filePath(QStringLiteral("bench_%1.las").arg(QLatin1String(kShapes[i].Name)));
-            if (wm::bench::WriteBenchLasFile(path, kShapes[i].Layout, kTargetBytes) > 0)
+            const TShape &shape = kShapes[i];
+            const qint64 bytes = shape.Rows > 0 ? shape.Rows * wm::bench::BenchLasRowBytes(shape.Layout) : kTargetBytes;
+            if (wm::bench::WriteBenchLasFile(path, shape.Layout, bytes) > 0)
                 gFiles[i] = path;
         }
     }, [] {

@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 
 #include "data/header_texts.h"
+#include "foundation/compare_az.h"
 #include "foundation/dn_text.h"
 #include "foundation/geometry.h"
 #include "platform/clock.h"
@@ -141,6 +142,11 @@ TBaseDataList *TWRDataModule::AddNewList(const QString &tableName, const QString
 {
     if (TBaseDataList *existing = FindDataList(tableName, TWRDataSet{dataType}))
         return existing;
+    return AddList(tableName, groupName, dataType);
+}
+
+TBaseDataList *TWRDataModule::AddList(const QString &tableName, const QString &groupName, TWRData dataType)
+{
     std::unique_ptr<TBaseDataList> table = NewDataList(dataType, tableName, groupName);
     if (!table)
         throw Exception(QStringLiteral("Unknown Data Type"));
@@ -237,6 +243,37 @@ void TWRDataModule::UpdateMinMaxDepth()
         UpdateMinMax(fMinDepth, fMaxDepth, tableMin);
         UpdateMinMax(fMinDepth, fMaxDepth, tableMax);
     }
+}
+
+// ---- Table index -------------------------------------------------------------------
+
+TDataListIndex::TDataListIndex(TWRDataModule &data) : fData(data) { Rebuild(); }
+
+void TDataListIndex::Rebuild()
+{
+    fTables.clear();
+    fTables.reserve(fData.Count());
+    for (int i = 0; i < fData.Count(); ++i) {
+        TBaseDataList *table = fData.Items(i);
+        const auto key = qMakePair(int(table->TableType()), FoldedAZ(table->TableName));
+        if (!fTables.contains(key))
+            fTables.insert(key, table);
+    }
+}
+
+TBaseDataList *TDataListIndex::Find(const QString &tableName, TWRData kind) const
+{
+    return fTables.value(qMakePair(int(kind), FoldedAZ(tableName)), nullptr);
+}
+
+TBaseDataList *TDataListIndex::AddNewList(const QString &tableName, const QString &groupName, TWRData kind)
+{
+    const auto key = qMakePair(int(kind), FoldedAZ(tableName));
+    if (TBaseDataList *existing = fTables.value(key, nullptr))
+        return existing;
+    TBaseDataList *result = fData.AddList(tableName, groupName, kind);
+    fTables.insert(key, result);
+    return result;
 }
 
 } // namespace wm

@@ -2,6 +2,8 @@
 #include "data/base_data_list.h"
 #include "data/design_types.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +49,9 @@ public:
     // data set (its group name is taken only then). Throws Exception "Unknown Data
     // Type" for wrBase or an ordinal beyond the kinds.
     TBaseDataList *AddNewList(const QString &tableName, const QString &groupName, TWRData dataType);
+    // A new table of that kind appended, whatever tables of that name exist; the
+    // same exception for a kind without tables.
+    TBaseDataList *AddList(const QString &tableName, const QString &groupName, TWRData dataType);
 
     // The tables whose kind is in listType, in data-set order. The caller owns the
     // list; the data set keeps the tables.
@@ -91,6 +96,25 @@ private:
     std::vector<std::unique_ptr<TBaseDataList>> fTables;
     double fMaxDepth = 0;
     double fMinDepth = 0;
+};
+
+// The tables of one data set by kind and name, as AddNewList and FindDataList with
+// a single kind compare them (the first table of a name wins), for a job that looks
+// up or adds many tables: each lookup is a hash probe, not a walk over the tables.
+// Made from the data set once; it knows the tables it adds itself, so the job must
+// add and remove the tables of those kinds through it (or Rebuild it).
+class TDataListIndex {
+public:
+    explicit TDataListIndex(TWRDataModule &data);
+    // The table of exactly that kind with that name; null when none.
+    TBaseDataList *Find(const QString &tableName, TWRData kind) const;
+    // As TWRDataModule::AddNewList.
+    TBaseDataList *AddNewList(const QString &tableName, const QString &groupName, TWRData kind);
+    void Rebuild();
+
+private:
+    TWRDataModule &fData;
+    QHash<QPair<int, QString>, TBaseDataList *> fTables;
 };
 
 } // namespace wm

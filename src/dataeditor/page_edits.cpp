@@ -18,16 +18,6 @@ namespace wm {
 
 namespace {
 
-// The key names are looked up by, as the data set compares them: only a to z folded.
-QString foldAZ(const QString &name)
-{
-    QString key = name;
-    for (QChar &c : key) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return key;
-}
 
 bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
@@ -253,13 +243,13 @@ std::vector<std::vector<Object *>> resolveGroups(const TNameGroups &groups, cons
         if (itemObjects[size_t(i)])
             claimed.insert(itemObjects[size_t(i)]);
         if (changes[i].Actn != eaDelete && (itemObjects[size_t(i)] || changes[i].Actn == eaAdd) &&
-            !itemByName.contains(foldAZ(changes[i].CurrName())))
-            itemByName.insert(foldAZ(changes[i].CurrName()), i);
+            !itemByName.contains(FoldedAZ(changes[i].CurrName())))
+            itemByName.insert(FoldedAZ(changes[i].CurrName()), i);
     }
     std::vector<std::vector<Object *>> resolved(groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
         for (const QString &name : groups[g].Names) {
-            const QString key = foldAZ(name);
+            const QString key = FoldedAZ(name);
             Object *object = nullptr;
             if (const auto it = itemByName.constFind(key); it != itemByName.constEnd()) {
                 object = itemObjects[size_t(*it)];
@@ -280,7 +270,7 @@ void ApplyColumnChanges(TWRDataModule &data, TWRData kind, const TChanges &chang
 {
     QHash<QString, TBaseDataList *> byOldName;
     for (TBaseDataList *table : data.FindDataLists(TWRDataSet{kind})) {
-        const QString key = foldAZ(table->TableName);
+        const QString key = FoldedAZ(table->TableName);
         if (!byOldName.contains(key))
             byOldName.insert(key, table);
     }
@@ -289,7 +279,7 @@ void ApplyColumnChanges(TWRDataModule &data, TWRData kind, const TChanges &chang
     for (int i = 0; i < changes.Count(); ++i) {
         if (changes[i].Actn == eaAdd)
             continue;
-        TBaseDataList *table = byOldName.value(foldAZ(changes[i].Name));
+        TBaseDataList *table = byOldName.value(FoldedAZ(changes[i].Name));
         if (table && !taken.contains(table)) {
             itemTables[size_t(i)] = table;
             taken.insert(table);
@@ -314,12 +304,12 @@ void ApplyColumnChanges(TWRDataModule &data, TWRData kind, const TChanges &chang
         if (item.Actn != eaAdd)
             continue;
         TBaseDataList *table = data.Items(data.Add(NewDataList(kind, item.CurrName(), QString())));
-        newTables.insert(foldAZ(item.CurrName()), table);
+        newTables.insert(FoldedAZ(item.CurrName()), table);
     }
     for (size_t g = 0; g < groups.size(); ++g) {
         for (size_t n = 0; n < members[g].size(); ++n) {
             if (!members[g][n])
-                members[g][n] = newTables.value(foldAZ(groups[g].Names.at(qsizetype(n))));
+                members[g][n] = newTables.value(FoldedAZ(groups[g].Names.at(qsizetype(n))));
         }
     }
 
@@ -374,15 +364,15 @@ void ApplyEntityChanges(TWRDataModule &data, TWRData kind, const TChanges &chang
     QHash<QString, TEditData *> byOldName;
     for (const auto &row : list->Rows()) {
         auto *entry = dynamic_cast<TEditData *>(row.get());
-        if (entry && !byOldName.contains(foldAZ(entry->FieldName)))
-            byOldName.insert(foldAZ(entry->FieldName), entry);
+        if (entry && !byOldName.contains(FoldedAZ(entry->FieldName)))
+            byOldName.insert(FoldedAZ(entry->FieldName), entry);
     }
     std::vector<TEditData *> itemEntries(size_t(changes.Count()), nullptr);
     QSet<TEditData *> taken;
     for (int i = 0; i < changes.Count(); ++i) {
         if (changes[i].Actn == eaAdd)
             continue;
-        TEditData *entry = byOldName.value(foldAZ(changes[i].Name));
+        TEditData *entry = byOldName.value(FoldedAZ(changes[i].Name));
         if (entry && !taken.contains(entry)) {
             itemEntries[size_t(i)] = entry;
             taken.insert(entry);
@@ -402,7 +392,7 @@ void ApplyEntityChanges(TWRDataModule &data, TWRData kind, const TChanges &chang
             deleted.insert(entry);
         } else if (item.Actn == eaAdd) {
             auto fresh = std::make_unique<TEditData>(QString(), item.CurrName(), QString(), 0);
-            newEntries.insert(foldAZ(item.CurrName()), fresh.get());
+            newEntries.insert(FoldedAZ(item.CurrName()), fresh.get());
             list->AddData(std::move(fresh));
         }
     }
@@ -416,7 +406,7 @@ void ApplyEntityChanges(TWRDataModule &data, TWRData kind, const TChanges &chang
         for (size_t n = 0; n < members[g].size(); ++n) {
             TEditData *entry = members[g][n];
             if (!entry)
-                entry = newEntries.value(foldAZ(groups[g].Names.at(qsizetype(n))));
+                entry = newEntries.value(FoldedAZ(groups[g].Names.at(qsizetype(n))));
             if (!entry)
                 continue;
             entry->Group = groups[g].Name;

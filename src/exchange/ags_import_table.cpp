@@ -9,6 +9,7 @@
 #include "exchange/ags_transforms.h"
 #include "exchange/import_template.h"
 #include "exchange/record_savers.h"
+#include "foundation/compare_az.h"
 #include "foundation/dn_text.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
@@ -79,16 +80,6 @@ TInputBlock *currentBlock(const TImportControl *control)
     return control && control->Reader ? control->Reader->Current() : nullptr;
 }
 
-// Table names fold only the letters a to z, as the data set compares them.
-QString foldAZ(const QString &name)
-{
-    QString key = name;
-    for (QChar &c : key) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
-    }
-    return key;
-}
 
 // The data sets of an import by borehole reference, ignoring case; the first data
 // set of a name wins.
@@ -115,7 +106,7 @@ class TListCache {
 public:
     TBaseDataList *Get(TWRDataModule &dataSet, const QString &tableName, const QString &groupName, TWRData kind)
     {
-        const QPair<const void *, QString> key(&dataSet, foldAZ(tableName));
+        const QPair<const void *, QString> key(&dataSet, FoldedAZ(tableName));
         const auto it = fLists.constFind(key);
         if (it != fLists.cend())
             return it.value();

@@ -31,6 +31,8 @@ namespace {
 const QString kSeparator = QLatin1Char('#') + QString(81, QLatin1Char('-'));
 const QString kDashes = QStringLiteral("#----------     ------------              ------------------------------");
 constexpr double kSameDepth = 0.0000001;
+// How close to the null value a number reads as null (as the LAS reader takes it).
+constexpr double kNullTolerance = 1e-4;
 // Data lines between two progress steps, and bytes gathered before a write.
 constexpr qint64 kLinesPerStep = 65536;
 // A progress step of the data block is written as this many pieces, each
@@ -214,6 +216,17 @@ QString LASStepText(double step, int decimals, bool positive)
     return QString::fromLatin1(buffer, length);
 }
 
+bool LASWritesAsNull(double value, double null, int decimals)
+{
+    if (!(std::fabs(value - null) < 1))
+        return false;
+    char buffer[kNumberRoom];
+    const int length = fixedText(buffer, value, decimals);
+    double back = 0;
+    std::from_chars(buffer, buffer + length, back);
+    return std::fabs(back - null) <= kNullTolerance;
+}
+
 // ---- The writer --------------------------------------------------------------------
 
 TLASExport::TLASExport(const QString &fileName, int depthDecimals, int dataDecimals)
@@ -258,6 +271,20 @@ void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &ro
     const std::vector<double> &depths = Output[0];
     std::vector<double> &out = Output[size_t(column)];
     const size_t n = order.size();
+    // The usual spacing of the readings: the median step between neighbours.
+    std::vector<double> steps;
+    steps.reserve(n);
+    for (size_t i = 1; i < n; ++i)
+        if (const double d = key(order[i - 1]) - key(order[i]); d > kSameDepth)
+            steps.push_back(d);
+    double spacing = 0;
+    if (!steps.empty()) {
+        const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+        std::nth_element(steps.begin(), middle, steps.end());
+        spacing = *middle;
+    }
+    // Depths written in decimals miss a multiple of the spacing by a rounding error.
+    const double slack = std::max(kSameDepth, spacing * 1e-9);
     size_t below = 0;
     for (size_t step = 0; step < depths.size(); ++step) {
         const double x = depths[step];
@@ -277,7 +304,14 @@ void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &ro
             const auto &under = rows[order[below]];
             const double a = key(order[below - 1]) - x;
             const double b = x - key(order[below]);
-            if (closest) {
+            if (spacing > 0 && a + b >= 2 * spacing - slack) {
+                // A hole in the data: only a step within one usual spacing of a
+                // reading takes its value, as at the ends of a curve.
+                if (a < spacing - slack)
+                    value = above.second;
+                else if (b < spacing - slack)
+                    value = under.second;
+            } else if (closest) {
                 value = a < b ? above.second : under.second;
             } else if (above.second != MissingValue && under.second != MissingValue) {
                 value = above.second * (1 - a / (a + b)) + under.second * (1 - b / (a + b));
@@ -420,6 +454,26 @@ void TLASExport::fillColumn(const TWRDataModule &data, const TDataRec &curve, in
     }
 }
 
+void TLASExport::checkNullClash(const std::vector<TDataRec> &curves, int columns) const
+{
+    const QByteArray nullText = NULLSTR.trimmed().toUtf8();
+    double null = 0;
+    const auto parsed = std::from_chars(nullText.constData(), nullText.constData() + nullText.size(), null);
+    if (parsed.ec != std::errc() || parsed.ptr != nullText.constData() + nullText.size())
+        return;
+    for (int c = 1; c < columns; ++c) {
+        const std::vector<double> &column = Output[size_t(c)];
+        for (size_t r = 0; r < column.size(); ++r) {
+            if (column[r] == MissingValue || !LASWritesAsNull(column[r], null, DataDecs))
+                continue;
+            throw Exception(QStringLiteral("The null value %1 is also a reading of %2 (at the depth %3), which the "
+                                           "file would show as missing. Enter another null value.")
+                                .arg(NULLSTR.trimmed(), curves[size_t(c)].Name,
+                                     LASDepthText(Output[0][r], DepthDecs, true)));
+        }
+    }
+}
+
 QByteArray TLASExport::headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                                   const std::vector<TMNEMRec> &info) const
 {
@@ -556,6 +610,7 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
             break;
     }
 
+    checkNullClash(curves, columns);
     if (!saver.Write(headerText(data, curves, info)))
         return saver.Result();
 

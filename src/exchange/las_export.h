@@ -72,6 +72,10 @@ QString LASDepthText(double depth, int decimals, bool positive);
 // as the same number; negative unless positive.
 QString LASStepText(double step, int decimals, bool positive);
 
+// Whether a value written with the data decimals reads back as the null value
+// (within the tolerance LAS readers allow), so that the file would show it missing.
+bool LASWritesAsNull(double value, double null, int decimals);
+
 // The largest number of depth steps one export takes.
 inline constexpr qint64 MaxLASSteps = 50'000'000;
 
@@ -86,7 +90,8 @@ public:
     // Resamples the tables of curves (the depth column first) onto the grid and
     // writes the file through an atomic save: a failure or a cancel leaves an
     // earlier file of that name as it was (the result says which; Abandoned for a
-    // cancel). A column no rule can fill throws Exception before anything is
+    // cancel). A column no rule can fill, and a value that would be written as the
+    // null text (and so read back as missing), throw Exception before anything is
     // written.
     TSaveResult ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                           const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback);
@@ -109,13 +114,17 @@ public:
     bool InputPos = true;
     QString Units;
 
-    // The resamplings, each into one column of Output.
+    // The resamplings, each into one column of Output. Points never bridge a hole:
+    // where two neighbouring readings lie two usual spacings apart or more (the
+    // median step between neighbouring depths), a step one spacing or more from
+    // both has no value, with either method.
     void ResamplePoints(const std::vector<std::pair<double, double>> &readings, int column, bool closest);
     void ResampleIntervals(const std::vector<std::array<double, 3>> &intervals, int column);
     void ResampleOrientation(const std::vector<std::array<double, 3>> &readings, int column);
 
 private:
     void fillColumn(const TWRDataModule &data, const TDataRec &curve, int column, bool closest);
+    void checkNullClash(const std::vector<TDataRec> &curves, int columns) const;
     QByteArray headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                           const std::vector<TMNEMRec> &info) const;
 };

@@ -3,6 +3,9 @@
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
+#include "data/point_data.h"
+#include "exchange/las_curve_units.h"
+#include "foundation/compare_az.h"
 #include "foundation/dn_text.h"
 #include "foundation/us_ini_file.h"
 
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace wm {
 
@@ -57,7 +61,7 @@ int columnWidthOf(const QString &text)
 
 // The null text must read as one number in the file's own form, or every empty
 // cell would shift or split the values of its line.
-bool isFileNumber(const QString &text)
+bool fileNumber(const QString &text, double &value)
 {
     if (text.isEmpty())
         return false;
@@ -65,9 +69,59 @@ bool isFileNumber(const QString &text)
         if (c.isSpace())
             return false;
     const QByteArray bytes = text.toUtf8();
-    double value = 0;
     const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
     return result.ec == std::errc() && result.ptr == bytes.constData() + bytes.size() && std::isfinite(value);
+}
+
+bool isFileNumber(const QString &text)
+{
+    double value = 0;
+    return fileNumber(text, value);
+}
+
+// Every number of the tables the export can write from, for the null proposal.
+void forEachReading(const TWRDataModule &data, const std::function<bool(double)> &visit)
+{
+    const auto number = [&visit](const TFloatValue &cell) {
+        return !(cell.FloatKind == fkReal && std::isfinite(cell.Value)) || visit(cell.Value);
+    };
+    for (int t = 0; t < data.Count(); ++t) {
+        for (const auto &row : data.Items(t)->Rows()) {
+            bool more = true;
+            if (const auto *point = dynamic_cast<const TPointData *>(row.get()))
+                more = number(point->Value);
+            else if (const auto *interval = dynamic_cast<const TIntervalData *>(row.get()))
+                more = number(interval->Value);
+            else if (const auto *percent = dynamic_cast<const TPercentData *>(row.get()))
+                for (const TFloatValue &cell : percent->Values.Values)
+                    more = more && number(cell);
+            if (!more)
+                return;
+        }
+    }
+}
+
+// The null text the export proposes: the one of the settings unless a reading of
+// the data set would be written as it, else the first of -9999.25, -99999.25 ...
+// that none is.
+QString freeNullText(const TWRDataModule &data, const QString &wanted, int decimals)
+{
+    QStringList candidates{wanted};
+    for (int nines = 4; nines <= 12; ++nines)
+        candidates << QLatin1Char('-') + QString(nines, QLatin1Char('9')) + QStringLiteral(".25");
+    for (const QString &candidate : candidates) {
+        double null = 0;
+        if (!fileNumber(candidate, null))
+            return candidate;
+        bool clash = false;
+        forEachReading(data, [&](double value) {
+            clash = LASWritesAsNull(value, null, decimals);
+            return !clash;
+        });
+        if (!clash)
+            return candidate;
+    }
+    return wanted;
 }
 
 } // namespace
@@ -147,8 +201,22 @@ QString LocalNumberText(double value)
 
 void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
 {
-    options.StartText = LocalNumberText(data.TopDepth);
-    options.StopText = LocalNumberText(data.BaseDepth);
+    // The grid runs down from the start: a data set whose top lies below its base
+    // (from a file whose depths go up) still gives a range the export takes.
+    options.StartText = LocalNumberText(std::min(data.TopDepth, data.BaseDepth));
+    options.StopText = LocalNumberText(std::max(data.TopDepth, data.BaseDepth));
+    const QHash<QString, QString> units = CurveUnits(data);
+    if (const QString depth = units.value(FoldedAZ(QLatin1String(LASDepthUnitName))); !depth.isEmpty()) {
+        const QString unit = depth.toUpper();
+        if (unit == QLatin1String("M") || unit.startsWith(QLatin1String("METRE")) || unit.startsWith(QLatin1String("METER"))) {
+            options.DepthUnits = TLASDepthUnits::Meters;
+        } else if (unit == QLatin1String("F") || unit == QLatin1String("FT") || unit == QLatin1String("FEET")) {
+            options.DepthUnits = TLASDepthUnits::Feet;
+        } else {
+            options.DepthUnits = TLASDepthUnits::Other;
+            options.OtherUnits = depth;
+        }
+    }
     if (options.WellInfo.empty())
         options.WellInfo = PresetWellRows();
     if (options.Parameters.size() < size_t(LASSpareRows))
@@ -164,6 +232,7 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
             row.Rec.WRData = table.TableType();
             row.Rec.Name = name;
             row.Rec.Group = group;
+            row.Units = units.value(FoldedAZ(name));
             options.Curves.push_back(row);
         };
         switch (table.TableType()) {
@@ -171,7 +240,8 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
         case wrText:
             for (const auto &row : table.Rows()) {
                 const auto *entry = dynamic_cast<const TEditData *>(row.get());
-                if (!entry)
+                // The curves' units go with the curves, not into the header.
+                if (!entry || IsCurveUnitRow(*entry))
                     continue;
                 const QString key = LASMnemonic(entry->FieldName);
                 const QString text = LASPlainText(entry->Text);
@@ -209,6 +279,7 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
         }
     }
     KeepSpareRows(options.Parameters);
+    options.NullText = freeNullText(data, options.NullText, options.DataDec);
     options.OrientationEnabled = !options.OrientationTables.isEmpty();
     options.IncludeOrientation = options.OrientationEnabled;
     options.OrientationTable = options.OrientationEnabled ? options.OrientationTables.first() : QString();

@@ -72,9 +72,11 @@ bool ReadLocalNumber(const QString &text, double &value);
 // A number for the user's eyes, without thousands separators.
 QString LocalNumberText(double value);
 
-// Proposals from the data set: depth range, header texts into the well grid or as
-// parameters, one curve per point, interval and percentage column and per tadpole
-// and fracture field, the orientation tables.
+// Proposals from the data set: depth range (from the smaller of top and base to the
+// larger), header texts into the well grid or as parameters, one curve per point,
+// interval and percentage column and per tadpole and fracture field with its unit
+// and the depth unit from the "Curve Units" texts, the orientation tables, and a
+// null text no reading of the data set would be written as.
 void LoadCurves(TLASExportOptions &options, const TWRDataModule &data);
 // "FT", "M" or the other units typed.
 QString LASDepthUnitsText(const TLASExportOptions &options);

@@ -669,6 +669,7 @@ bool TLASReader::ParseFile(const QString &fileName)
             }
         }
         line.clear();
+        AddEmptyDataSections();
         if (!fVersionSeen && Sections.size() > 2) {
             // Without a VERS line the well lines themselves tell the two header forms apart.
             if (WellLinesAreLas12())
@@ -698,6 +699,39 @@ bool TLASReader::ParseFile(const QString &fileName)
                             + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
                             + line + QLatin1Char('\r') + problem);
     return false;
+}
+
+void TLASReader::AddEmptyDataSections()
+{
+    // A definition no data section reads through: its curves with no rows (a
+    // header-only file), after the sections the file has.
+    std::vector<const TLASSection *> defined;
+    for (const auto &section : Sections) {
+        if (section->SectionType != lasColumnData)
+            continue;
+        TLASSection *definition = nullptr;
+        if (section->Assoc && !section->Assoc->Name.isEmpty())
+            FindSection(section->Assoc->Name, section->Assoc->Index, lasColumnDef, definition);
+        else
+            FindSection(section->Title, section->Index, lasColumnDef, definition);
+        defined.push_back(definition);
+    }
+    const size_t count = Sections.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TLASSection &definition = *Sections[i];
+        if (definition.SectionType != lasColumnDef || definition.Count() == 0
+            || std::find(defined.begin(), defined.end(), &definition) != defined.end())
+            continue;
+        auto data = std::make_unique<TLASSection>();
+        data->Title = definition.Title;
+        data->Index = definition.Index;
+        data->SectionType = lasColumnData;
+        // Past the last line: reading its rows meets the end of the file at once.
+        data->FilePtr = unsigned(FileLineCount());
+        Warn(QStringLiteral(": the curves of %1 have no data section; they are read with no rows")
+                 .arg(definition.SectionName()));
+        Sections.push_back(std::move(data));
+    }
 }
 
 QString TLASReader::MissingSectionsText() const
@@ -1201,7 +1235,36 @@ bool TLASReader::ReadDataText(const char *&begin, const char *&end)
     return false;
 }
 
+namespace {
+
+// An error of a data row that already names the file and the line.
+class ELASRowError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace
+
+QString TLASReader::RowPlace(int line) const
+{
+    return QStringLiteral("\"") + ExtractFileName(Filename) + QStringLiteral("\", line ") + QString::number(line + 1)
+           + QStringLiteral(": ");
+}
+
 bool TLASReader::ReadDataLine(bool countOnly)
+{
+    // Whatever a row cannot give (a conversion of its text included) is reported
+    // with the file and the line it stands on.
+    try {
+        return ReadDataRow(countOnly);
+    } catch (const ELASRowError &) {
+        throw;
+    } catch (const Exception &e) {
+        throw ELASRowError(RowPlace(fFileCntr) + e.Message());
+    }
+}
+
+bool TLASReader::ReadDataRow(bool countOnly)
 {
     if (!fPrepared)
         return false;
@@ -1212,6 +1275,7 @@ bool TLASReader::ReadDataLine(bool countOnly)
             EndOfSection();
         return false;
     }
+    const int rowLine = fFileCntr;
     const int count = int(DataLine.size());
     const int last = count - 1;
     const char delimiter = fDelimiter.unicode() < 0x80 ? char(fDelimiter.unicode()) : '\0';
@@ -1250,7 +1314,7 @@ bool TLASReader::ReadDataLine(bool countOnly)
     auto store = [&] {
         if (!countOnly) {
             if (next >= count)
-                throw Exception(QStringLiteral("Too many values in the data row, line no.: ") + QString::number(fFileCntr));
+                throw ELASRowError(RowPlace(fFileCntr) + QStringLiteral("Too many values in the data row"));
             const char *b = copied ? fTokenCopy.data() : tokenBegin ? tokenBegin : p;
             const char *f = copied ? b + fTokenCopy.size() : tokenBegin ? tokenEnd : p;
             trimBytes(b, f);
@@ -1298,7 +1362,11 @@ bool TLASReader::ReadDataLine(bool countOnly)
             if (!ReadDataText(p, e)) {
                 if (countOnly)
                     return false;
-                throw Exception(QStringLiteral("Unexpected end-of-line"));
+                throw ELASRowError(RowPlace(rowLine)
+                                   + QStringLiteral("Unexpected end-of-line: the wrapped data row ends after %1 of "
+                                                    "its %2 values")
+                                         .arg(next + (state != 0 ? 1 : 0))
+                                         .arg(count));
             }
             store();
             state = 0;

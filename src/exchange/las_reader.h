@@ -282,6 +282,9 @@ private:
     QString LineText(const char *begin, const char *end) const;
     bool ReadDataText(const char *&begin, const char *&end);
     bool ReadDataLine(bool countOnly);
+    bool ReadDataRow(bool countOnly);
+    // "<file>", line <n>: as a row error begins, for a zero-based line index.
+    QString RowPlace(int line) const;
     void EndOfSection();
     void Prepare(TLASSection *dataSection);
     int CountRows();
@@ -294,6 +297,8 @@ private:
     TLASSection *WellSection() const;
     void SwapWellValues();
     void ReadWellInfo();
+    // A data section with no rows for every definition that has none.
+    void AddEmptyDataSections();
     // Why the sections read are too few for a LAS file.
     QString MissingSectionsText() const;
     // Whether the well lines give their values after the colon, as 1.2 files do.

@@ -5,9 +5,12 @@
 #include "data/header_texts.h"
 #include "data/packed_points.h"
 #include "data/point_data.h"
+#include "exchange/las_curve_units.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
+#include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 #include "platform/format_settings.h"
 #include "resources/key_list.h"
@@ -122,13 +125,20 @@ TLASSection *LASColumnDefinition(const TLASReader &reader, const TLASSection *da
     return definition;
 }
 
+void SetLASBoreholeDepths(TWRDataModule &data, const TLASReader &reader)
+{
+    const double factor = reader.ConvertDepths ? reader.DepthConversion : 1.0;
+    data.TopDepth = std::min(reader.StartVal, reader.StopVal) * factor;
+    data.BaseDepth = std::max(reader.StartVal, reader.StopVal) * factor;
+}
+
 TLASWriter::TLASWriter(TLASReader &reader, TWRDataModule &theList)
     : TLASWriter(reader, theList, StatusWindowFeedback())
 {
 }
 
 TLASWriter::TLASWriter(TLASReader &reader, TWRDataModule &theList, IJobFeedback &feedback)
-    : fReader(reader), fList(theList), fFeedback(feedback)
+    : fReader(reader), fList(theList), fIndex(theList), fFeedback(feedback)
 {
     if (DNA) {
         const QString keyFile = DNA->GetWrKeyWords();
@@ -157,7 +167,7 @@ void TLASWriter::Finish()
 
 void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, bool checkExisting)
 {
-    auto *list = dynamic_cast<TEditList *>(fList.AddNewList(QString(), QString(), wrText));
+    auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText));
     if (!list)
         return;
     qint32 order = list->Count();
@@ -186,8 +196,10 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
         list->AddData(std::make_unique<TEditData>(title, name, text, order));
         ++order;
     }
-    if (list->Count() == 0)
+    if (list->Count() == 0) {
         fList.Extract(list);
+        fIndex.Rebuild();
+    }
 }
 
 // ---- Data sections -------------------------------------------------------------------
@@ -239,7 +251,7 @@ void TLASWriter::ImportOrientation(TLASSection *section, const QString &azimuth,
     // The import owns "Log Orientation": whatever "If a curve exists" says, a new
     // import replaces its rows, and no other orientation table is touched.
     const QString table = QString::fromLatin1(LASOrientationTable);
-    if (TBaseDataList *existing = fList.FindDataList(table, TWRDataSet{wrOrientation});
+    if (TBaseDataList *existing = fIndex.Find(table, wrOrientation);
         existing && !fWritten.count(existing)) {
         existing->ClearRows();
         fWritten.insert(existing);
@@ -276,7 +288,7 @@ void TLASWriter::AddedRow(TBaseDataList &table) const
 TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group, TWRData kind)
 {
     QString target = name;
-    if (TBaseDataList *existing = fList.FindDataList(name, TWRDataSet{kind})) {
+    if (TBaseDataList *existing = fIndex.Find(name, kind)) {
         if (fWritten.count(existing))
             return existing;
         switch (fReader.ReplaceOpt) {
@@ -287,7 +299,7 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
         case lroRename: {
             const QString base = name + fReader.CurveSuffix;
             target = base;
-            for (int n = 1; fList.FindDataList(target, TWRDataSet{kind}); ++n)
+            for (int n = 1; fIndex.Find(target, kind); ++n)
                 target = QStringLiteral("%1 (%2)").arg(base).arg(n);
             break;
         }
@@ -296,7 +308,7 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
             return existing;
         }
     }
-    TBaseDataList *table = fList.AddNewList(target, group, kind);
+    TBaseDataList *table = fIndex.AddNewList(target, group, kind);
     fWritten.insert(table);
     return table;
 }
@@ -326,6 +338,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         TBaseDataList *Table;
         TLASFloatItem *Item = nullptr;     // the curve's item while it is packed
         TPointDataList *Packed = nullptr;  // the curve's table while it is packed
+        int Dropped = 0;                   // null readings left out
     };
     // The values of the packed curves side by side in one block of memory.
     std::shared_ptr<TPackedRoom> valueRoom;
@@ -354,6 +367,10 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     }
     if (curves.empty())
         return;
+    std::vector<std::pair<size_t, TBaseDataList *>> tables;
+    for (const TCurve &curve : curves)
+        tables.emplace_back(curve.Column, curve.Table);
+    KeepUnits(dataCols, tables);
     const auto trim = qScopeGuard([&] {
         for (const TCurve &curve : curves) {
             if (auto *points = dynamic_cast<TPointDataList *>(curve.Table))
@@ -395,8 +412,10 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         for (TCurve &curve : curves) {
             if (curve.Packed) {
                 double number = curve.Item->AsFloat();
-                if (!fReader.CheckForNull(number))
+                if (!fReader.CheckForNull(number)) {
+                    ++curve.Dropped;
                     continue;
+                }
                 curve.Item->SetValue(number);
                 double packed = 0;
                 if (recordNumber(curve.Item->AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
@@ -404,6 +423,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
                 curve.Packed = nullptr;
                 value = curve.Item->AsString();
             } else if (!valueText(*fReader.DataLine[curve.Column], fReader, value)) {
+                ++curve.Dropped;
                 continue;
             }
             if (record.isEmpty()) {
@@ -418,6 +438,45 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     }
     fReader.SetFileCntr(start);
     fFeedback.Progress(total, total);
+    QStringList dropped;
+    for (const TCurve &curve : curves) {
+        if (curve.Dropped == 0)
+            continue;
+        fDropped.push_back({curve.Table->TableName, curve.Dropped});
+        dropped << curve.Table->TableName + QLatin1Char(' ') + QString::number(curve.Dropped);
+    }
+    if (!dropped.isEmpty() && Logger)
+        Logger->Add(QStringLiteral("\"") + ExtractFileName(fReader.Filename) + QStringLiteral("\", section ")
+                   + fReader.BlockTitle() + QStringLiteral(": null readings left out (no row at their depth): ")
+                   + dropped.join(QStringLiteral(", ")));
+}
+
+void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::pair<size_t, TBaseDataList *>> &curves)
+{
+    std::vector<std::pair<QString, QString>> units;
+    units.reserve(curves.size() + 1);
+    const auto unitOf = [&dataCols](size_t column) {
+        const TLASVar *var = column < dataCols.size() ? dataCols[column].LVar : nullptr;
+        return var ? var->Units.trimmed() : QString();
+    };
+    // Depths converted by one of the two known factors change their unit with them;
+    // after a factor of the user's own the unit is no longer known.
+    QString depthUnit = unitOf(0);
+    if (fReader.ConvertDepths) {
+        if (std::fabs(fReader.DepthConversion - kLASFeetToMeters) < 1e-9)
+            depthUnit = QStringLiteral("M");
+        else if (std::fabs(fReader.DepthConversion - kLASMetersToFeet) < 1e-9)
+            depthUnit = QStringLiteral("FT");
+        else
+            depthUnit.clear();
+    }
+    units.emplace_back(QLatin1String(LASDepthUnitName), depthUnit);
+    for (const auto &[column, table] : curves)
+        units.emplace_back(table->TableName, unitOf(column));
+    if (!AnyCurveUnit(units))
+        return;
+    if (auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText)))
+        StoreCurveUnits(*list, units);
 }
 
 void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)

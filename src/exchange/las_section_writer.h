@@ -3,6 +3,7 @@
 // Edit Text rows, a data section as one table per curve (the depth-series kinds) or
 // one table for the whole section (every other kind).
 #include "data/data_defs.h"
+#include "data/data_module.h"
 #include "exchange/las_reader.h"
 #include "exchange/record_savers.h"
 
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace wm {
 
@@ -32,6 +35,15 @@ bool HasTopAndBase(TWRData kind);
 // the one of its own title; null when the file has none.
 TLASSection *LASColumnDefinition(const TLASReader &reader, const TLASSection *data);
 
+// The depth factors of the import's two conversions.
+inline constexpr double kLASFeetToMeters = 0.3048;
+inline constexpr double kLASMetersToFeet = 3.2808399;
+
+// The borehole's top and base from the file's STRT and STOP (after the import's
+// depth conversion): the smaller depth is the top and the larger the base,
+// whichever way the file's depths run.
+void SetLASBoreholeDepths(TWRDataModule &data, const TLASReader &reader);
+
 // The orientation table the LAS import writes; every import replaces its rows.
 inline constexpr const char *LASOrientationTable = "Log Orientation";
 
@@ -45,7 +57,11 @@ inline constexpr const char *LASOrientationTable = "Log Orientation";
 //   already, "replace" empties it, "append" adds after its rows and "rename" makes
 //   a new table named with the reader's CurveSuffix (or its first free "%s (%d)").
 // A point curve filled on an empty table is packed: its rows share the depth column
-// of the section's other curves.
+// of the section's other curves. Each curve's unit goes into the data set's "Curve
+// Units" header texts (las_curve_units.h); the readings a curve loses as nulls are
+// counted and named, per curve, in the run's log at the end of the section.
+// Tables are found through an index made once per writer, so an import of many
+// curves never walks the data set's tables per curve.
 class TLASWriter {
 public:
     // Loads the keyword list the savers extend from the program's keyword file.
@@ -77,6 +93,13 @@ public:
     // record, to check the one against the other.
     bool PackCurves = true;
 
+    // The null readings each curve table of this import left out, in import order.
+    struct TDroppedNulls {
+        QString Table;
+        int Count = 0;
+    };
+    const std::vector<TDroppedNulls> &DroppedNulls() const { return fDropped; }
+
     TLASReader &Reader() const { return fReader; }
     TWRDataModule &TheList() const { return fList; }
 
@@ -92,12 +115,16 @@ private:
     // The rows the section really holds, for reserving.
     int SectionRows();
     void AddedRow(TBaseDataList &table) const;
+    // The units of the curves just imported, and of their depth column.
+    void KeepUnits(const TLasColList &dataCols, const std::vector<std::pair<size_t, TBaseDataList *>> &curves);
 
     TLASReader &fReader;
     TWRDataModule &fList;
+    TDataListIndex fIndex;
     IJobFeedback &fFeedback;
     TImportKeyListHolder fKeys;
     std::set<const TBaseDataList *> fWritten; // tables this import has written into
+    std::vector<TDroppedNulls> fDropped;
 };
 
 } // namespace wm

@@ -37,4 +37,12 @@ int CompareTextAZ(const QString &a, const QString &b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+QString FoldedAZ(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key)
+        c = QChar(foldAZ(c));
+    return key;
+}
+
 } // namespace wm

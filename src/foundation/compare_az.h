@@ -12,5 +12,7 @@ bool SameTextAZ(const QString &a, const QString &b);
 // Negative, zero or positive as a sorts before, equal to or after b; a name that is
 // a prefix of a longer one sorts first.
 int CompareTextAZ(const QString &a, const QString &b);
+// The name with a to z folded: equal keys for names SameTextAZ finds equal.
+QString FoldedAZ(const QString &name);
 
 } // namespace wm

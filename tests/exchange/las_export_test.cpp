@@ -504,6 +504,53 @@ TEST_F(LasExportTest, Resampling)
         EXPECT_EQ(dense.Output[1][size_t(step)], step * 10.0) << step;
 }
 
+// A 0.5 curve with a hole from 2 to 5 (a run of nulls the import left out), on a
+// grid of 0.1: between neighbours the Part's rules fill the steps; inside the hole
+// only the steps within one spacing of a reading take its value.
+TEST_F(LasExportTest, PointsNeverBridgeAHole)
+{
+    const double M = MissingValue;
+    std::vector<std::pair<double, double>> readings;
+    for (int i = 0; i <= 4; ++i)
+        readings.push_back({i * 0.5, 10.0 + i});  // 0 .. 2: 10 .. 14
+    for (int i = 10; i <= 14; ++i)
+        readings.push_back({i * 0.5, 10.0 + i});  // 5 .. 7: 20 .. 24
+    struct Case {
+        const char *what;
+        double depth;
+        double closest;
+        double weighted;
+    } cases[] = {
+        {"a reading's own depth", 1.5, 13, 13},
+        {"between neighbours", 1.7, 13, 13.4},
+        {"between neighbours, nearer the deeper", 1.8, 14, 13.6},
+        {"in the hole, near its top", 2.4, 14, 14},
+        {"in the hole, one spacing from its top", 2.5, M, M},
+        {"in the middle of the hole", 3.5, M, M},
+        {"in the hole, one spacing from its base", 4.5, M, M},
+        {"in the hole, near its base", 4.6, 20, 20},
+        {"below the hole", 5.2, 20, 20.4},
+    };
+    for (const bool closest : {true, false}) {
+        TLASExport writer(QString(), 4, 4);
+        writer.InitData(0, 7, 0.1, "-999.25", true, true, "M", 2);
+        writer.ResamplePoints(readings, 1, closest);
+        for (const Case &c : cases) {
+            const size_t step = size_t(std::lround(c.depth * 10));
+            const double expected = closest ? c.closest : c.weighted;
+            if (expected == M)
+                EXPECT_EQ(writer.Output[1][step], M) << c.what << (closest ? " (closest)" : " (weighted)");
+            else
+                EXPECT_NEAR(writer.Output[1][step], expected, 1e-9) << c.what << (closest ? " (closest)" : " (weighted)");
+        }
+    }
+    // A single null of a regular curve (two spacings between its neighbours) stays null.
+    TLASExport single(QString(), 4, 4);
+    single.InitData(0, 2, 0.5, "-999.25", true, true, "M", 2);
+    single.ResamplePoints({{0, 1}, {0.5, 2}, {1.5, 4}, {2, 5}}, 1, true);
+    EXPECT_EQ(single.Output[1], std::vector<double>({1, 2, M, 4, 5}));
+}
+
 TEST_F(LasExportTest, TableFieldsAndAnInvalidSubCurve)
 {
     TWRDataModule data;

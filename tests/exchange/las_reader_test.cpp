@@ -216,8 +216,68 @@ TEST_F(LasReaderTest, WrappedLas12RowsSpanSeveralLines)
         cut.NextLine();
         FAIL() << "a row cut by the end of the file must not pass";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Unexpected end-of-line"));
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"las12_wrapped_cut.las\", line ")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Unexpected end-of-line"))) << e.Message().toStdString();
     }
+}
+
+// Every error a data row raises names the file and the line it stands on.
+TEST_F(LasReaderTest, RowErrorsNameTheFileAndTheLine)
+{
+    const struct {
+        const char *what;
+        const char *rows;
+        bool wrap;
+        const char *line;
+        const char *problem;
+    } cases[] = {
+        {"a wrapped row cut by the end of the file", "10 11 12\n13 14\n", true, "line 15: ", "Unexpected end-of-line"},
+        {"too many values", "10 11 12\n1 2 3 4 5\n", false, "line 15: ", "Too many values in the data row"},
+        {"text in a whole-number column", "10 11 12\n1 x 3\n", false, "line 15: ", "'x' is not a valid integer"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = QStringLiteral("~V\nVERS. 2.0 :\nWRAP. %1 :\n~W\nSTRT.M 10 :\nSTOP.M 12 :\nSTEP.M 1 :\n"
+                                            "NULL. -999.25 :\n~C\nDEPT.M :\nA .X : {I}\nB .X :\n~A\n")
+                                 .arg(c.wrap ? QStringLiteral("YES") : QStringLiteral("NO"))
+                             + QLatin1String(c.rows);
+        TLASReader r;
+        ASSERT_TRUE(r.ParseFile(writeLas(QStringLiteral("rows.las"), text)));
+        TLASSection *data = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
+        r.PrepToExtractData(data, QString());
+        try {
+            while (r.NextLine()) {
+            }
+            ADD_FAILURE() << "the row was read";
+        } catch (const Exception &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("\"rows.las\", ") + QLatin1String(c.line)))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.problem))) << e.Message().toStdString();
+        }
+    }
+}
+
+// A header without a data section: its curves with no rows, and a warning.
+TEST_F(LasReaderTest, HeaderOnlyFileReadsItsCurvesWithNoRows)
+{
+    ASSERT_TRUE(reader.ParseFile(fixture("las20_header_only.las")));
+    EXPECT_TRUE(messages->Seen.isEmpty());
+    TLASSection *data = section("Log", 0, lasColumnData);
+    ASSERT_NE(data, nullptr);
+    TLASSection *definition = section("Log", 0, lasColumnDef);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->Count(), 3);
+    EXPECT_EQ(definition->Items(1)->Name, QStringLiteral("GR"));
+    EXPECT_EQ(definition->Items(1)->Units, QStringLiteral("GAPI"));
+    reader.PrepToExtractData(data, QString());
+    EXPECT_EQ(reader.DataLine.size(), 3u);
+    EXPECT_FALSE(reader.NextLine());
+    ASSERT_EQ(logger.Lines.size(), 1);
+    EXPECT_TRUE(logger.Lines[0].contains(QStringLiteral("\"las20_header_only.las\": the curves of Log have no data "
+                                                        "section; they are read with no rows")))
+        << logger.Lines[0].toStdString();
 }
 
 TEST_F(LasReaderTest, CommaDelimitedLas30WithLogAndCoreData)

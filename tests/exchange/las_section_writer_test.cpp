@@ -9,6 +9,7 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
+#include "exchange/las_curve_units.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
@@ -134,7 +135,16 @@ protected:
 TEST_F(LasSectionWriterTest, PointDataGivesOneTablePerCurveWithTheExactRows)
 {
     importFile("las20_basic.las");
-    ASSERT_EQ(data.Count(), 4);
+    // The curves, then the header texts that keep their units.
+    ASSERT_EQ(data.Count(), 5);
+    ASSERT_EQ(data[4]->TableType(), wrText);
+    QStringList units;
+    for (int i = 0; i < data[4]->Count(); ++i) {
+        const auto *row = RowAs<TEditData>(*data[4], i);
+        units << row->Group + QLatin1Char('/') + row->FieldName + QLatin1Char('=') + row->Text;
+    }
+    EXPECT_EQ(units, QStringList({"Curve Units/Depth=M", "Curve Units/GR=GAPI", "Curve Units/DT=US/M",
+                                  "Curve Units/RHOB=K/M3", "Curve Units/NPHI=V/V"}));
     const char *names[] = {"GR", "DT", "RHOB", "NPHI"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(data[i]->TableName, QLatin1String(names[i]));
@@ -383,9 +393,13 @@ TEST_F(LasSectionWriterTest, AnExistingCurveIsReplacedAppendedOrRenamed)
         }
         QStringList names;
         for (int i = 0; i < data.Count(); ++i)
-            names << data[i]->TableName;
+            if (data[i]->TableType() == wrPoint)
+                names << data[i]->TableName;
         EXPECT_EQ(names, c.tables);
         EXPECT_EQ(table("GR")->Count(), c.rowsOfFirst);
+        // A renamed curve keeps its unit under its new name.
+        EXPECT_EQ(CurveUnits(data).value(QStringLiteral("GR_LAS20")),
+                  c.opt == lroRename ? QStringLiteral("GAPI") : QString());
     }
     // A third renaming import takes the first free numbered name.
     ASSERT_TRUE(reader.ParseFile(fixture("las20_basic.las")));

@@ -57,6 +57,14 @@ std::unique_ptr<TWRDataModule> smallDataSet()
     return data;
 }
 
+// What a LAS import keeps of a file's units: the form proposes them again.
+void addCurveUnits(TWRDataModule &data)
+{
+    TBaseDataList *texts = data.AddNewList(QString(), QString(), wrText);
+    texts->AddData(std::make_unique<TEditData>("Curve Units", "Depth", "M", 1));
+    texts->AddData(std::make_unique<TEditData>("Curve Units", "GR", "GAPI", 2));
+}
+
 class LasExportFrm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -245,6 +253,22 @@ TEST_F(LasExportFrm, RunFromTheEditorKeepsTheSettings)
     FreeIconModule();
     RegisterExchangeEntry(TExchangeEntry::LASExport, savedEntry);
     RegisterPageFactory(TPage::pEditor, saved);
+}
+
+TEST_F(LasExportFrm, UnitsOfTheImportAreProposedWithTheirCurves)
+{
+    addCurveUnits(*data);
+    form->show();
+    ASSERT_EQ(form->grdCurves->rowCount(), 1);
+    EXPECT_EQ(form->grdCurves->item(0, 2)->text(), "GAPI");
+    EXPECT_TRUE(form->rbMeters->isChecked());
+    for (int r = 0; r < form->grdParameters->rowCount(); ++r) {
+        const QTableWidgetItem *cell = form->grdParameters->item(r, 0);
+        EXPECT_TRUE(!cell || cell->text().isEmpty()) << "the units are no parameters";
+    }
+    form->pcWizard->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    test::SaveScreenshot(form.get(), QStringLiteral("las-export-units"));
 }
 
 } // namespace

@@ -276,5 +276,42 @@ TEST_F(LasImportWizard, FinishImportsIntoTheCurrentDataSet)
     }
 }
 
+// The wizard's defaults tick only the depth column: Finish says so and asks.
+TEST_F(LasImportWizard, FinishWithNoCurveTickedAsksWhetherToGoOn)
+{
+    open("las20_basic.las");
+    wizard->rbCurrentEditor->setChecked(true);
+    goTo(wizard->tsOptions);
+    ASSERT_EQ(wizard->CurvesChosen(), 0);
+    messages->Answers << TMessageAnswer{mrNo};
+    EXPECT_FALSE(wizard->Finish());
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_TRUE(messages->Seen[0].Text.startsWith("No curve is ticked")) << messages->Seen[0].Text.toStdString();
+    EXPECT_EQ(messages->Seen[0].Buttons, mbYesNo);
+    EXPECT_EQ(wizard->pcWizard->currentWidget(), wizard->SectionFrames().at(0)->parentWidget())
+        << "back where the curves are ticked";
+    EXPECT_EQ(data.Count(), 0) << "nothing imported";
+
+    wizard->SectionFrames().at(0)->ToggleRow(wizard->SectionFrames().at(0)->grdColDef, 1);
+    EXPECT_EQ(wizard->CurvesChosen(), 1);
+    messages->Seen.clear();
+    goTo(wizard->tsOptions);
+    ASSERT_TRUE(wizard->Finish());
+    EXPECT_TRUE(messages->Seen.isEmpty()) << "a ticked curve asks nothing";
+    EXPECT_NE(data.FindDataList("GR", TWRDataSet{wrPoint}), nullptr);
+}
+
+// A file whose depths go up the hole: the borehole's top is the smaller depth.
+TEST_F(LasImportWizard, DescendingFileGivesTopAboveBase)
+{
+    open("las20_descending.las");
+    wizard->rbCurrentEditor->setChecked(true);
+    wizard->SectionFrames().at(0)->btnColAll->click();
+    goTo(wizard->tsOptions);
+    ASSERT_TRUE(wizard->Finish());
+    EXPECT_EQ(data.TopDepth, 18);
+    EXPECT_EQ(data.BaseDepth, 20);
+}
+
 } // namespace
 } // namespace wm

@@ -3,8 +3,10 @@
 #include "data/data_fields.h"
 #include "exchange/las_section_writer.h"
 #include "exchange/ui/dn_string_grid.h"
+#include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/zaruro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -393,7 +395,14 @@ void TfrLasCurve::ScanMinMax()
     if (!fReader || !fSection || DataCols.empty())
         return;
     std::vector<TLASMinMax> bounds;
-    fReader->GetMinMaxVals(fSection, chkIgnoreNulls->isChecked(), bounds);
+    try {
+        fReader->GetMinMaxVals(fSection, chkIgnoreNulls->isChecked(), bounds);
+    } catch (const Exception &e) {
+        // A row the reader cannot read (the message names file and line) ends the
+        // scan; what the file gives stays for the import to report again.
+        ShowErrorMessage(e.Message(), 0);
+        return;
+    }
     if (ColDefCols.Min < 0) {
         ColDefCols.Min = grdColDef->columnCount();
         grdColDef->setColumnCount(ColDefCols.Min + 2);
@@ -426,10 +435,25 @@ void TfrLasCurve::ImportDataSection(TWRDataModule &, TLASWriter &writer)
         writer.ImportDataParams(fSection->Title + QStringLiteral("_txt"), Params, false);
     if (fTable == wrBase || DataCols.empty())
         return;
-    for (size_t i = 0; i < DataCols.size(); ++i)
+    for (size_t i = 0; i < DataCols.size(); ++i) {
         DataCols[i].FieldName = grdColDef->Cell(ColDefCols.Field, int(i));
+        // A unit corrected in the full view is the one the curve keeps.
+        if (ColDefCols.Units >= 0 && DataCols[i].LVar)
+            DataCols[i].LVar->Units = grdColDef->Cell(ColDefCols.Units, int(i)).trimmed();
+    }
     fReader->PrepToExtractData(fSection, DataCols, IsLASCurveKind(fTable));
     writer.ImportDataSection(fTable, DataCols);
+}
+
+int TfrLasCurve::ColumnsChosen() const
+{
+    if (fTable == wrBase)
+        return 0;
+    const size_t keys = HasTopAndBase(fTable) ? 2 : 1;
+    int chosen = 0;
+    for (size_t i = keys; i < DataCols.size(); ++i)
+        chosen += DataCols[i].Include ? 1 : 0;
+    return chosen;
 }
 
 } // namespace wm

@@ -59,6 +59,8 @@ public:
     // Imports the page's choices: the selected parameters as Edit Text rows of the
     // group "<title>_txt", the selected columns as the chosen kind.
     void ImportDataSection(TWRDataModule &theList, TLASWriter &writer);
+    // The ticked columns beyond the key columns of the chosen kind; 0 without a kind.
+    int ColumnsChosen() const;
 
     // The min/max scan of every column.
     void ScanMinMax();

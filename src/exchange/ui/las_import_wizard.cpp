@@ -43,8 +43,6 @@ namespace wm {
 namespace {
 
 const QColor kWellBand(0xDD, 0xFF, 0xDD);
-constexpr double kFeetToMeters = 0.3048;
-constexpr double kMetersToFeet = 3.2808399;
 const char *kCurveChoices[] = {"Replace", "Append", "Rename"};
 
 // A number as the user typed it (their locale), or in the US form.
@@ -773,6 +771,34 @@ bool TLASWrImport3Dlg::checkChoices()
     return true;
 }
 
+int TLASWrImport3Dlg::CurvesChosen() const
+{
+    int chosen = 0;
+    for (const TfrLasCurve *frame : SectionFrames())
+        chosen += frame->ColumnsChosen();
+    if (PageShown(tsOrientation) && chkImportOrientation->isChecked())
+        ++chosen;
+    return chosen;
+}
+
+bool TLASWrImport3Dlg::confirmCurves()
+{
+    if (CurvesChosen() > 0)
+        return true;
+    TMessageRequest request;
+    request.Type = TMsgDlgType::mtConfirmation;
+    request.Text = QStringLiteral("No curve is ticked, so no curve or section data will be imported; only the "
+                                  "ticked well information and parameters will.\r\n\r\nDo you want to go on?");
+    request.Buttons = mbYesNo;
+    if (Messages().Show(request).ModalResult == mrYes)
+        return true;
+    // Back to the first section page, where the curves are ticked.
+    const std::vector<TfrLasCurve *> frames = SectionFrames();
+    if (!frames.empty())
+        showPage(pcWizard->indexOf(frames.front()->parentWidget()));
+    return false;
+}
+
 void TLASWrImport3Dlg::optionsIntoReader()
 {
     TLASReader &r = *fReader;
@@ -780,8 +806,8 @@ void TLASWrImport3Dlg::optionsIntoReader()
     r.FilterMax = numberOr(edMaximum, 0);
     r.FilterMin = numberOr(edMinimum, 0);
     r.ConvertDepths = chkConvert->isChecked();
-    r.DepthConversion = rbFeetToMeters->isChecked()   ? kFeetToMeters
-                        : rbMetersToFeet->isChecked() ? kMetersToFeet
+    r.DepthConversion = rbFeetToMeters->isChecked()   ? kLASFeetToMeters
+                        : rbMetersToFeet->isChecked() ? kLASMetersToFeet
                                                       : numberOr(edFactor, 1);
     r.ConvertNullVals = chkNulls->isChecked();
     // An empty replacement drops the nulls.
@@ -797,20 +823,16 @@ void TLASWrImport3Dlg::optionsIntoReader()
 void TLASWrImport3Dlg::importAll()
 {
     TLASReader &r = *fReader;
-    const double factor = r.ConvertDepths ? r.DepthConversion : 1.0;
     if (rbNewEditor->isChecked() && fNewEditorAllowed) {
         fNewList = std::make_unique<TWRDataModule>();
         fNewList->Name = r.WellName;
-        fNewList->TopDepth = r.StartVal * factor;
-        fNewList->BaseDepth = r.StopVal * factor;
+        SetLASBoreholeDepths(*fNewList, r);
         TheList = fNewList.get();
     }
     if (!TheList)
         return;
-    if (chkUpdateBorehole->isChecked()) {
-        TheList->TopDepth = r.StartVal * factor;
-        TheList->BaseDepth = r.StopVal * factor;
-    }
+    if (chkUpdateBorehole->isChecked())
+        SetLASBoreholeDepths(*TheList, r);
     TLASWriter writer(r, *TheList);
     try {
         for (size_t i = 0; i < WellIdent.size(); ++i) {
@@ -854,7 +876,7 @@ void TLASWrImport3Dlg::importAll()
 
 bool TLASWrImport3Dlg::Finish()
 {
-    if (!fReader || !checkChoices())
+    if (!fReader || !checkChoices() || !confirmCurves())
         return false;
     optionsIntoReader();
     importAll();

@@ -61,8 +61,12 @@ public:
     // Moves to the next or the previous visible page; Next on the last page is Finish.
     void Next();
     void Back();
-    // Checks the choices, imports and closes with OK; false when a check stopped it.
+    // Checks the choices, imports and closes with OK; false when a check stopped it
+    // (or the user, asked because no curve is ticked, chose not to go on).
     bool Finish();
+    // Columns beyond the depth ticked on the section pages that have a kind, and
+    // the orientation import when it is chosen.
+    int CurvesChosen() const;
     // Switches the full and compact view of the grids and reads the file again.
     void ShowDetails();
 
@@ -156,6 +160,7 @@ private:
     void fillOrientationLists();
     void showOtherText();
     bool checkChoices();
+    bool confirmCurves();
     void optionsIntoReader();
     void importAll();
     TfrLasCurve *logFrame() const;
