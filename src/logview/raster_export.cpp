@@ -221,10 +221,9 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
 
 QString RasterWrittenText(const TRasterExportOptions &o)
 {
-    const bool single = o.OnePage || o.CurrentPage;
-    if (single && o.Display)
-        return {};
-    if (single)
+    // Also when the file is to be shown: the program that shows it may be
+    // missing or slow, and its window need not say where the file is.
+    if (o.OnePage || o.CurrentPage)
         return QStringLiteral("The file was written to \"%1\".").arg(o.FileName);
     if (o.EndPage < o.StartPage)
         return {};

@@ -63,8 +63,8 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
 // files written before stay.
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
 
-// What the user is told once the export has written its files: where they went,
-// or nothing when the one file is opened in the program that shows it.
+// What the user is told once the export has written its files: where they went
+// (nothing for an empty page range).
 QString RasterWrittenText(const TRasterExportOptions &options);
 
 // The name of one page's file: root's folder + its file name up to the first

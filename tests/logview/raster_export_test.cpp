@@ -120,7 +120,7 @@ TEST(RasterFileNames, NumberGoesBeforeTheFirstDotOfTheName)
     EXPECT_EQ(ReplaceExtension(QStringLiteral("/x.y/log"), QStringLiteral(".png")), QStringLiteral("/x.y/log.png"));
 }
 
-TEST(RasterFileNames, TheUserIsToldWhereTheFilesWentUnlessOneIsShown)
+TEST(RasterFileNames, TheUserIsToldWhereTheFilesWent)
 {
     const struct {
         bool OnePage, CurrentPage, Display;
@@ -129,8 +129,7 @@ TEST(RasterFileNames, TheUserIsToldWhereTheFilesWentUnlessOneIsShown)
     } cases[] = {
         {false, true, false, 1, 1, "The file was written to \"/p/log.png\"."},
         {true, false, false, 1, 1, "The file was written to \"/p/log.png\"."},
-        {true, false, true, 1, 1, ""},
-        {false, true, true, 1, 1, ""},
+        {false, true, true, 1, 1, "The file was written to \"/p/log.png\"."},
         {false, false, false, 3, 3, "Page 3 was written to \"/p/log3.png\"."},
         {false, false, true, 2, 5, "Pages 2 to 5 were written to \"/p/log2.png\" to \"/p/log5.png\"."},
         {false, false, false, 2, 1, ""},
