@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
+#include "exchange/ags_dictionary.h"
 #include "exchange/ags_field_map.h"
 #include "exchange/ags_import_session.h"
 #include "foundation/dna.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
