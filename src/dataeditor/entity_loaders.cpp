@@ -42,7 +42,9 @@ struct TRun {
     int NextRow = 0;
 
     // The rows of the run in the order of their order values, the order column
-    // hidden, the name column fitted to its content.
+    // hidden. The name column keeps the table's stored width: fitting it to its
+    // content here would hand the next save a width the user never set, and an
+    // untouched table would change with every save.
     void Finish()
     {
         if (!Page)
@@ -51,7 +53,6 @@ struct TRun {
         Page->SetRowCount(last + 1);
         Page->SortRows({{kOrderCol, true, true}}, FirstRow, last, false);
         Page->SetColCount(2);
-        Page->OptimizeCol(0);
         Page->SetModified(false);
         Update.reset();
         Page = nullptr;

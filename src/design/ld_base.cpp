@@ -573,7 +573,9 @@ void TldBase::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
     }
     if (Button != mbRight && c.DoubleClick()) {
         LeftMBDown = false;
-        c.ModifyProperties(this);
+        // Only an applied dialog changes the design; opening it changes nothing.
+        if (c.ModifyProperties(this))
+            c.DoMouseDone(true);
         return;
     }
     if (!LeftMBDown)
@@ -714,6 +716,7 @@ void TldBase::ReleaseDrag(TMouseButton Button, TShiftState Shift, int X, int Y, 
     TldController &c = *Controller;
     if (rule.ResetCursor)
         SetCursor(crDefault);
+    bool changed = false;
     if (LeftMBDown) {
         LeftMBDown = false;
         if (c.DesignState == dtSelect) {
@@ -743,6 +746,7 @@ void TldBase::ReleaseDrag(TMouseButton Button, TShiftState Shift, int X, int Y, 
                         UpdateEntList();
                 }
                 c.PushUndo(std::move(step));
+                changed = true;
             }
             Surface->Invalidate();
         } else if (c.Drawing) {
@@ -751,7 +755,7 @@ void TldBase::ReleaseDrag(TMouseButton Button, TShiftState Shift, int X, int Y, 
                 c.Host()->SurfaceMouseUp(*Surface, Button, Shift, ClientToSurface(QPoint(X, Y)));
         }
     }
-    c.DoMouseDone();
+    c.DoMouseDone(changed);
 }
 
 void TldBase::MoveSelectedOutlines(const std::function<TRect(TldBase &)> &moved)

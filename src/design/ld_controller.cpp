@@ -620,10 +620,10 @@ int TldController::DoubleClickTime()
     return 400;
 }
 
-void TldController::DoMouseDone()
+void TldController::DoMouseDone(bool changed)
 {
     if (fHost)
-        fHost->OnMouseDone();
+        fHost->OnMouseDone(changed);
 }
 
 void TldController::UpdateStatus(const QPoint &xy)

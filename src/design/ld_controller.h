@@ -231,7 +231,7 @@ public:
     bool DoubleClick();
     // The double-click time in milliseconds (the style hints', 400 without a GUI).
     static int DoubleClickTime();
-    void DoMouseDone();
+    void DoMouseDone(bool changed);
     void UpdateStatus(const QPoint &xy);
     // Toggle the outline rXOR on the current surface (a rectangle, or a line from
     // top-left to bottom-right when TopLeft, else bottom-left to top-right).

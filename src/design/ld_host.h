@@ -30,8 +30,10 @@ public:
     // being moved.
     virtual bool SnapToGridDown() const { return false; }
 
-    // After every mouse-up on an item.
-    virtual void OnMouseDone() {}
+    // After every mouse-up on an item, and after its property dialog applied
+    // from a double click; changed tells whether the item was moved, resized or
+    // edited then.
+    virtual void OnMouseDone(bool changed) { Q_UNUSED(changed); }
     // The mouse moved over an item; xy in the section surface's coordinates.
     virtual void OnStatusUpdate(const QPoint &xy) { Q_UNUSED(xy); }
 

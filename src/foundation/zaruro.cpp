@@ -106,7 +106,6 @@ TZaruro::TZaruro(const QString &errorPath, const QString &logPath)
 
 TZaruro::~TZaruro()
 {
-    Log_Message(TMsgDlgType::mtInformation, QStringLiteral("shutting down"), 0);
     // The view goes first: it may still read the model while it tears down.
     fView.reset();
 }
@@ -427,6 +426,9 @@ void FreeStatusWindow()
     // Detached first, so a message routine called while it shuts down finds no
     // half-destroyed window.
     std::unique_ptr<TZaruro> window = std::move(statusWindow());
+    // Only the program's own window says so: a message window closing in the
+    // middle of a session would read in the run log as the program ending.
+    window->Log_Message(TMsgDlgType::mtInformation, QStringLiteral("shutting down"), 0);
     window.reset();
 }
 

@@ -55,7 +55,6 @@ public:
     // A window with its own log writer at logPath; icons and the Continue, Halt,
     // Yes and No buttons hidden.
     TZaruro(const QString &errorPath, const QString &logPath);
-    // Logs "INFO: shutting down".
     ~TZaruro() override;
     TZaruro(const TZaruro &) = delete;
     TZaruro &operator=(const TZaruro &) = delete;

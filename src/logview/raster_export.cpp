@@ -219,6 +219,22 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
     }
 }
 
+QString RasterWrittenText(const TRasterExportOptions &o)
+{
+    // Also when the file is to be shown: the program that shows it may be
+    // missing or slow, and its window need not say where the file is.
+    if (o.OnePage || o.CurrentPage)
+        return QStringLiteral("The file was written to \"%1\".").arg(o.FileName);
+    if (o.EndPage < o.StartPage)
+        return {};
+    if (o.EndPage == o.StartPage)
+        return QStringLiteral("Page %1 was written to \"%2\".").arg(o.StartPage).arg(PageFileName(o.FileName, o.StartPage));
+    return QStringLiteral("Pages %1 to %2 were written to \"%3\" to \"%4\".")
+        .arg(o.StartPage)
+        .arg(o.EndPage)
+        .arg(PageFileName(o.FileName, o.StartPage), PageFileName(o.FileName, o.EndPage));
+}
+
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &o)
 {
     DNA->ExportDpi = o.Dpi;

@@ -63,6 +63,10 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
 // files written before stay.
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
 
+// What the user is told once the export has written its files: where they went
+// (nothing for an empty page range).
+QString RasterWrittenText(const TRasterExportOptions &options);
+
 // The name of one page's file: root's folder + its file name up to the first
 // "." + the number + the rest ("log.png", 3 -> "log3.png").
 QString PageFileName(const QString &root, int page);

@@ -7,7 +7,12 @@
 #include "app/program_registrations.h"
 #include "app/ui/wr8_main_frm.h"
 #include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/base_grid_model.h"
+#include "design/ld_base.h"
 #include "design/ld_base_list.h"
+#include "design/ui/ld_item_widget.h"
+#include "design/ui/scroll_track.h"
+#include "design/ui/section_surface_widget.h"
 #include "foundation/color_names.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "foundation/dna.h"
@@ -33,6 +38,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -308,6 +314,65 @@ TEST_F(Journey, FromTheFirstStartToAnExportedLogAndAQuitEventLoop)
     });
     EXPECT_EQ(code, 0) << "closing the main window quits the event loop";
     EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
+}
+
+// The file without the one line each save stamps: its time.
+QByteArray unstamped(const QByteArray &file)
+{
+    static const QRegularExpression stamp(QStringLiteral("[ \\t]*<modified>[^<]*</modified>\\r?\\n"));
+    return QString::fromUtf8(file).remove(stamp).toUtf8();
+}
+
+TEST_F(Journey, ANudgedDesignAsksBeforeItGoesAndAnEditedBoreholeSavesTheSameTwice)
+{
+    writeSettings(false);
+    const int code = run([&](TWr8MainFrm &main) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        auto *designer = dynamic_cast<TLogDesignVertFrm *>(main.FindForm(TPage::pVertDesigner));
+        ASSERT_NE(designer, nullptr);
+        main.ShowForm(designer);
+        ASSERT_GT(designer->GetOList()->Count(), 0);
+        TldBase *item = designer->GetOList()->Items(0);
+        const TDesigner section = DesignerOfLocId(item->LocID);
+        designer->Set_Designer(section);
+        QTest::qWait(50);
+        TldItemWidget *widget = designer->Part[section].Scroll_Box->SurfaceWidget()->ItemWidget(item);
+        ASSERT_NE(widget, nullptr);
+        // A click on the item, then the arrow key wherever the click left the focus.
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        const int left = item->Left();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(item->Left(), left + 1) << "the item moved a pixel";
+        EXPECT_EQ(designer->Part[section].Scroll_Box->HorizPos(), 0) << "the view stayed";
+        EXPECT_TRUE(designer->Modified());
+        test::SaveScreenshot(&main, QStringLiteral("journey-nudged-design"));
+        // Opening the design again asks first; the box is cancelled, the nudge kept.
+        const QString name = QFileInfo(designer->Filename()).fileName();
+        EXPECT_FALSE(designer->OpenLogDesign(designer->Filename()));
+        EXPECT_TRUE(shownBoxes.contains(QStringLiteral("Save modifications to log design file [%1]?").arg(name)))
+            << shownBoxes.join('|').toStdString();
+        EXPECT_TRUE(designer->Modified());
+        designer->SetModified(false);
+        shownBoxes.clear();
+
+        // One cell of the borehole edited and saved, then saved again.
+        TDataEditorFrm *page = editor();
+        ASSERT_NE(page, nullptr);
+        main.ShowForm(page);
+        TBaseGridModel &grid = page->Model().Grid(0);
+        grid.setData(grid.index(0, 1), QStringLiteral("edited"), Qt::EditRole);
+        ASSERT_TRUE(page->Modified());
+        page->NamedAction(QStringLiteral("cmdFileSave"))->trigger();
+        const QByteArray first = test::ReadBytes(borehole);
+        page->NamedAction(QStringLiteral("cmdFileSave"))->trigger();
+        EXPECT_FALSE(page->Modified());
+        EXPECT_TRUE(first.contains("edited"));
+        EXPECT_EQ(unstamped(test::ReadBytes(borehole)), unstamped(first));
+        EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(Journey, AnEmptyOrBrokenDesignStopsCreateALogWithItsName)

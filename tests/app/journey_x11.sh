@@ -2,8 +2,9 @@
 # The main road as a new user meets it, with the real program under a real X
 # server and window manager: a fresh home with update checking off, the sample
 # borehole on the command line, Ctrl+L, Log Settings accepted, the log drawn,
-# the log exported as PDF from the viewer's tool bar, the main window closed
-# and the process gone. Screenshots of each step are
+# the log exported as PDF from the viewer's tool bar, a design item nudged with
+# the arrow keys and its save question, one cell edited and saved twice, the
+# main window closed and the process gone. Screenshots of each step are
 # kept in the work folder.
 # Usage: journey_x11.sh <welmora executable> <staged program data> <source tree> <work folder>
 set -euo pipefail
@@ -60,6 +61,98 @@ wait_window() { # name pattern, seconds
     sleep 0.1
   done
   return 1
+}
+
+# ---- Roads of the designer's nudge and the data editor's two saves ----
+
+# The blue grab handles in a window image: a point inside a selected item
+# (between two handles of the row holding most of them, above their middle
+# row), the leftmost handle's x and the number of blue pixels: "x y left count".
+handles() {
+  convert "$1" txt:- | awk -F'[,: ()]+' '/^[0-9]/ { if ($3 == 0 && $4 == 0 && $5 == 255) print $1, $2 }' |
+    sort -n -k1 | awk '
+      { n++; row[$2]++; xs[$2] = xs[$2] " " $1 }
+      END {
+        best = -1; for (y in row) if (best < 0 || row[y] > row[best]) best = y
+        k = split(xs[best], a, " "); c = 0; prev = -100
+        for (i = 1; i <= k; i++) { if (a[i] - prev > 3) cl[c++] = a[i]; prev = a[i] }
+        cx = -1; for (i = 0; i + 1 < c; i++) if (cl[i + 1] - cl[i] >= 20) { cx = int((cl[i] + cl[i + 1]) / 2); break }
+        print cx, best - 30, cl[0], n }'
+}
+
+# The designer's page (the first tab): every body item selected, one clicked
+# (the click gives the section's scroll box the focus, as a user's does), ten
+# Right arrows and a Down: the items move ten pixels right and not down, the
+# view stays; the design is modified, so its New asks the save question, which
+# is cancelled here (the close at the end answers it No).
+road_designer_nudge() {
+  step="designer nudge"
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers ctrl+1
+  sleep 1.5
+  xdotool key --clearmodifiers ctrl+a
+  sleep 1
+  import -window "$main" "$work/09-designer-selected.png" 2>/dev/null || true
+  local cx cy left count
+  read -r cx cy left count < <(handles "$work/09-designer-selected.png")
+  [ "${count:-0}" -gt 0 ] && [ "$cx" -ge 0 ] || fail "no selected design item found on the designer's page"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove "$((X + cx))" "$((Y + cy))" click 1
+  sleep 0.5
+  import -window "$main" "$work/10-designer-clicked.png" 2>/dev/null || true
+  local left0
+  read -r _ _ left0 _ < <(handles "$work/10-designer-clicked.png")
+  for _ in $(seq 10); do xdotool key --clearmodifiers Right; done
+  xdotool key --clearmodifiers Down
+  sleep 0.5
+  import -window "$main" "$work/11-designer-nudged.png" 2>/dev/null || true
+  local left1
+  read -r _ _ left1 _ < <(handles "$work/11-designer-nudged.png")
+  [ "$left1" -eq "$((left0 + 10))" ] \
+    || fail "the selection's left handle went from x $left0 to $left1, not 10 pixels right (a scrolled view moves it left)"
+  xdotool key --clearmodifiers ctrl+n
+  local q
+  q="$(wait_window '^Confirm' 10)" || { shot fail-nudge-question; fail "no save question after the nudge"; }
+  shot 12-designer-save-question
+  xdotool windowactivate --sync "$q" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Escape
+  sleep 0.5
+  count="$(visible_windows | wc -l)"
+  [ "$count" -eq 1 ] || fail "$count visible top-level windows after the save question, not 1"
+}
+
+# The borehole's page (the second tab): one cell of its Lithology page typed
+# over, Ctrl+S, Ctrl+S again: the two files the same but for the stamp, and
+# every column width as the sample stores it.
+road_edit_save_twice() {
+  step="edit and save twice"
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers ctrl+2
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The Lithology tab at the editor's left, then a Base cell of its grid.
+  xdotool mousemove "$((X + 261))" "$((Y + 336))" click 1
+  sleep 1
+  xdotool mousemove "$((X + 396))" "$((Y + 120))" click 1
+  sleep 0.3
+  xdotool type --delay 50 "0.65"
+  xdotool key --clearmodifiers Return
+  sleep 0.5
+  shot 13-cell-edited
+  xdotool key --clearmodifiers ctrl+s
+  sleep 2
+  cp "$work/BH-101.ldat8" "$work/save-1.ldat8"
+  xdotool key --clearmodifiers ctrl+s
+  sleep 2
+  cp "$work/BH-101.ldat8" "$work/save-2.ldat8"
+  cmp -s "$src/resources/samples/BH-101.ldat8" "$work/save-1.ldat8" && fail "the edited cell did not reach the file"
+  diff <(grep -v '<modified>' "$work/save-1.ldat8") <(grep -v '<modified>' "$work/save-2.ldat8") >"$work/saves.diff" \
+    || fail "the second save differs from the first: $(head -c 400 "$work/saves.diff")"
+  diff <(grep -o '<columnWidth>[0-9]*' "$src/resources/samples/BH-101.ldat8") \
+    <(grep -o '<columnWidth>[0-9]*' "$work/save-1.ldat8") >"$work/widths.diff" \
+    || fail "saving changed column widths: $(head -c 400 "$work/widths.diff")"
+  count="$(visible_windows | wc -l)"
+  [ "$count" -eq 1 ] || fail "$count visible top-level windows after the saves, not 1"
 }
 
 step="start"
@@ -140,6 +233,9 @@ page_png="$(ls "$work"/pdf-page*.png | head -n1)"
 colours="$(convert "$page_png" -format '%k' info:)"
 [ "$colours" -gt 16 ] || fail "the PDF's first page is blank ($colours colours)"
 
+road_designer_nudge
+road_edit_save_twice
+
 step="close"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
@@ -161,4 +257,4 @@ for _ in $(seq 50); do
 done
 [ -n "$status" ] || { shot fail-close; fail "the process still runs 10 s after the main window was closed"; }
 [ "$status" -eq 0 ] || fail "the process ended with exit code $status"
-echo "journey: started, compiled the sample log, exported it as PDF, closed; screenshots in $work"
+echo "journey: started, compiled the sample log, exported it as PDF, nudged the design, saved an edit twice, closed; screenshots in $work"

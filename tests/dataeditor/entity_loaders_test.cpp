@@ -89,6 +89,7 @@ TEST(EntityLoaders, GroupsBecomePagesAndDefaultJoinsTheKindsOwnPage)
         TBaseGridModel &page = pages[name];
         EXPECT_EQ(page.ColCount(), 2) << "the order column hidden";
         EXPECT_FALSE(page.Modified());
+        EXPECT_EQ(page.ColWidths(0), 90) << "the stored width, not one fitted to the names";
         EXPECT_EQ(page.ColWidths(1), 300);
         EXPECT_EQ(page.EvenColor, QColor(255, 255, 224));
     }

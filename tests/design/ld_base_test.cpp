@@ -87,7 +87,7 @@ public:
     int MouseDone = 0;
     QList<QPoint> Status, Downs, Moves, Ups;
     bool SnapToGridDown() const override { return Snap; }
-    void OnMouseDone() override { ++MouseDone; }
+    void OnMouseDone(bool) override { ++MouseDone; }
     void OnStatusUpdate(const QPoint &xy) override { Status << xy; }
     void SurfaceMouseDown(TSectionSurface &, TMouseButton, TShiftState, const QPoint &p) override { Downs << p; }
     void SurfaceMouseMove(TSectionSurface &, TShiftState, const QPoint &p) override { Moves << p; }

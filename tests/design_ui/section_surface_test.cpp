@@ -100,7 +100,7 @@ public:
     std::vector<QPoint> SurfaceDowns, SurfaceMoves, SurfaceUps;
 
     bool SnapToGridDown() const override { return Snap; }
-    void OnMouseDone() override { ++MouseDone; }
+    void OnMouseDone(bool) override { ++MouseDone; }
     void OnStatusUpdate(const QPoint &) override { ++StatusUpdates; }
     void SurfaceMouseDown(TSectionSurface &, TMouseButton, TShiftState, const QPoint &p) override
     {

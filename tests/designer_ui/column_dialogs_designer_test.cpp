@@ -5,6 +5,7 @@
 #include "design/ld_curve.h"
 #include "design/ld_registry.h"
 #include "design/ld_undo.h"
+#include "design/ui/ld_item_list_view.h"
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/scroll_track.h"
 #include "design/ui/section_surface_widget.h"
@@ -83,7 +84,13 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOpensTheCurveDialogAndApplyResize
     const int undoBefore = c->Undo->Count();
     page->SetModified(false);
 
-    QString caption;
+    // The item list's "Right" column, as the Item View shows it.
+    const auto listedRight = [this, curve] {
+        const QTreeWidgetItem *row = page->EntList->RowAt(c->ListView->IndexOf(curve));
+        return row ? row->text(5) : QString();
+    };
+    const QString rightBefore = listedRight();
+    QString caption, rightWhileOpen;
     test::DriveNextModal(
         [&](QWidget *d) {
             ASSERT_NE(d, nullptr);
@@ -91,6 +98,7 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOpensTheCurveDialogAndApplyResize
             auto *right = test::FindControl<QDoubleSpinBox>(d, "RightIe");
             right->setValue(right->value() + 1);
             test::ClickControl(d, "ApplyBtn");
+            rightWhileOpen = listedRight();
             test::ClickControl(d, "CloseBtn");
         });
     // The designer tells a double click by two presses within the double-click
@@ -100,6 +108,8 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOpensTheCurveDialogAndApplyResize
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     EXPECT_EQ(caption, QStringLiteral("Curve Column Setup"));
     EXPECT_EQ(curve->Location.Right, before.Right + 1000);
+    EXPECT_NE(rightWhileOpen, rightBefore) << "the Item View follows Apply while the dialog is open";
+    EXPECT_EQ(rightWhileOpen, listedRight());
     EXPECT_EQ(surface->ItemWidget(curve)->width(), widthBefore + 96);
     EXPECT_TRUE(page->Modified());
     EXPECT_EQ(c->Undo->Count(), undoBefore + 1);
@@ -235,7 +245,6 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpe
     QSet<DesignType> seen;
     int clicked = 0;
     for (const QString &sample : {QStringLiteral("sample-log.ldfx8"), QStringLiteral("sample-well.ldfx8")}) {
-        // Each opened dialog left its undo step, which marks the design changed.
         page->SetModified(false);
         ASSERT_TRUE(page->OpenLogDesign(test::ResourcePath(QStringLiteral("samples/") + sample)));
         c = page->Controller();
@@ -256,6 +265,12 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpe
             QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
             EXPECT_EQ(answerer.Captions, QStringList{captions.value(item->ldID)}) << where;
             EXPECT_EQ(ItemXml(*item), before) << where;
+            // Opening and closing a dialog changes nothing, so closing the page
+            // asks nothing. (The legends' and the bitmap column's dialogs still
+            // report a change on Close.)
+            if (item->ldID != ldHLegend && item->ldID != ldColLegend && item->ldID != ldBMPCol)
+                EXPECT_FALSE(page->Modified()) << where;
+            page->SetModified(false);
             seen.insert(item->ldID);
             ++clicked;
         }

@@ -13,6 +13,7 @@
 #include "design/ui/scroll_track.h"
 #include "design/ui/section_surface_widget.h"
 #include "design/ui/ld_item_list_view.h"
+#include "design/ui/ld_item_widget.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/property_dlg.h"
 #include "foundation/dn_math.h"
@@ -23,9 +24,11 @@
 #include "scoped_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -334,6 +337,44 @@ TEST_F(DrawingTools, ArrowKeysNudgeByPixelOrGridStepTimesTheZoom)
     EXPECT_EQ(QPoint(curve->Left(), curve->Top()), before);
     QTest::keyClick(page.get(), Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(curve->Left(), before.x() + 24);
+}
+
+TEST_F(DrawingTools, ArrowKeysReachTheSelectionFromTheSectionTheUserClicked)
+{
+    // A narrow page, so the sections have room to scroll sideways.
+    page->resize(520, 860);
+    QApplication::setActiveWindow(page.get());
+    QCoreApplication::processEvents();
+    TldBase *box = Box(100, 50, 200, 100);
+    TScrollTrack *header = page->Part[dHeader1].Scroll_Box;
+    TScrollTrack *body = page->Part[dBody].Scroll_Box;
+    // A click on the item gives its section's scroll box the focus, as in the
+    // real window; the keys go where the focus is.
+    QWidget *widget = Surface(dHeader1)->ItemWidget(box);
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    ASSERT_TRUE(c->IsSelected(box));
+    EXPECT_EQ(QApplication::focusWidget(), header);
+    page->SetModified(false);
+    const QPoint before(box->Left(), box->Top());
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(header, Qt::Key(key));
+    EXPECT_EQ(QPoint(box->Left(), box->Top()) - before, QPoint(2, 1)) << "the item moved";
+    EXPECT_EQ(header->HorizPos(), 0) << "and not the view";
+    EXPECT_TRUE(page->Modified());
+    c->Locked = true;
+    QTest::keyClick(header, Qt::Key_Right);
+    EXPECT_EQ(QPoint(box->Left(), box->Top()) - before, QPoint(2, 1)) << "a locked design stays";
+    EXPECT_EQ(header->HorizPos(), 0);
+    c->Locked = false;
+
+    // Without a selection the keys scroll, every section together.
+    c->DeselectAll();
+    ASSERT_GT(header->horizontalScrollBar()->maximum(), 0);
+    QTest::keyClick(header, Qt::Key_Right);
+    EXPECT_GT(header->HorizPos(), 0);
+    EXPECT_EQ(body->HorizPos(), header->HorizPos()) << "the body in line with the header";
+    EXPECT_EQ(page->HorzBar->value(), header->HorizPos());
 }
 
 TEST_F(DrawingTools, EditItemKeepsTheTwoNewestAndOpensTheThird)

@@ -51,6 +51,7 @@ public:
     {
         Calls << QStringLiteral("ShowForm %1 after %2 questions").arg(form->Caption()).arg(Asked->Seen.size());
     }
+    bool IsDocked(const TPageForm *) const override { return false; }
     int WindowCount() const override { return Windows; }
     bool CloseNoSave() const override { return NoSave; }
     void SetCloseNoSave(bool value) override

@@ -462,13 +462,16 @@ TEST_F(ZaruroTest, LoggerSinkAddsWithoutShowingAndPercentShows)
     EXPECT_EQ(Logger, nullptr) << "the sink must not outlive the window";
 }
 
-TEST_F(ZaruroTest, FreedWindowsLogShuttingDown)
+TEST_F(ZaruroTest, OnlyTheFreedStatusWindowLogsShuttingDown)
 {
+    // A warning answered in the middle of a session (a raster export's missing
+    // file name) is no end of the program.
+    ShowWarningMessage(QStringLiteral("A filename is required."), 0);
     ShowInfoMessage(QStringLiteral("Saved."), 0);
-    EXPECT_EQ(logged(), QStringList({QStringLiteral("INFO: shutting down")})) << "the message window";
+    EXPECT_FALSE(logged().contains(QStringLiteral("INFO: shutting down"))) << logged().join('|').toStdString();
     FreeStatusWindow();
-    EXPECT_EQ(logged().size(), 2);
     EXPECT_EQ(logged().last(), QStringLiteral("INFO: shutting down")) << "the status window";
+    EXPECT_EQ(logged().count(QStringLiteral("INFO: shutting down")), 1);
 }
 
 TEST_F(ZaruroTest, MessageWindowCopiesBatchSettingsAndLogsInBatchMode)

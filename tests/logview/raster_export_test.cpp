@@ -120,6 +120,32 @@ TEST(RasterFileNames, NumberGoesBeforeTheFirstDotOfTheName)
     EXPECT_EQ(ReplaceExtension(QStringLiteral("/x.y/log"), QStringLiteral(".png")), QStringLiteral("/x.y/log.png"));
 }
 
+TEST(RasterFileNames, TheUserIsToldWhereTheFilesWent)
+{
+    const struct {
+        bool OnePage, CurrentPage, Display;
+        int Start, End;
+        const char *Text;
+    } cases[] = {
+        {false, true, false, 1, 1, "The file was written to \"/p/log.png\"."},
+        {true, false, false, 1, 1, "The file was written to \"/p/log.png\"."},
+        {false, true, true, 1, 1, "The file was written to \"/p/log.png\"."},
+        {false, false, false, 3, 3, "Page 3 was written to \"/p/log3.png\"."},
+        {false, false, true, 2, 5, "Pages 2 to 5 were written to \"/p/log2.png\" to \"/p/log5.png\"."},
+        {false, false, false, 2, 1, ""},
+    };
+    for (const auto &c : cases) {
+        TRasterExportOptions o;
+        o.FileName = QStringLiteral("/p/log.png");
+        o.OnePage = c.OnePage;
+        o.CurrentPage = c.CurrentPage;
+        o.Display = c.Display;
+        o.StartPage = c.Start;
+        o.EndPage = c.End;
+        EXPECT_EQ(RasterWrittenText(o), QString::fromUtf8(c.Text)) << c.Text;
+    }
+}
+
 TEST_F(RasterExport, AllPagesWriteNumberedFilesTaggedWithTheirDpi)
 {
     ASSERT_TRUE(Load());

@@ -14,6 +14,7 @@ public:
     QList<TPageForm *> FindAllForms(TPage) const override { return {}; }
     TPageForm *FindActiveForm(TPage *) const override { return nullptr; }
     void ShowForm(TPageForm *) override {}
+    bool IsDocked(const TPageForm *) const override { return false; }
     int WindowCount() const override { return 0; }
     bool CloseNoSave() const override { return false; }
     void SetCloseNoSave(bool) override {}

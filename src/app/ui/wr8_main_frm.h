@@ -85,7 +85,7 @@ public:
     void UndockPage(TPageForm *page);
     // Puts a free page back into a tab.
     void DockPage(TPageForm *page);
-    bool IsDocked(const TPageForm *page) const;
+    bool IsDocked(const TPageForm *page) const override;
 
     // ---- Properties -------------------------------------------------------
     QString ProjectFolder() const { return fProjectFolder; }

@@ -457,6 +457,15 @@ void TLogDesignVertFrm::buildSections(QWidget *left, QWidget *center)
         p.Scroll_Box->setObjectName(prefix + QStringLiteral("Scroll_Box"));
         // The shared bar below the rows scrolls every section sideways.
         p.Scroll_Box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A click on an item gives its box the focus, and the box would take the
+        // arrow keys for itself: the selection's nudge must come first.
+        p.Scroll_Box->installEventFilter(this);
+        // A box moved sideways on its own (a key, a wheel) takes the others along
+        // through the shared bar, so the rows and the ruler stay in line.
+        p.Scroll_Box->OnHorizMove = [this](TScrollTrack *box) {
+            if (HorzBar && HorzBar->value() != box->HorizPos())
+                HorzBar->setValue(box->HorizPos());
+        };
         subLayout->addWidget(p.Scroll_Box);
         TSectionSurfaceWidget *surface = p.Scroll_Box->SurfaceWidget();
         surface->setObjectName(prefix + QStringLiteral("Paintbox"));
@@ -766,6 +775,9 @@ bool TLogDesignVertFrm::eventFilter(QObject *watched, QEvent *event)
                 return false;
             }
     }
+    if (event->type() == QEvent::KeyPress && dynamic_cast<TScrollTrack *>(watched) &&
+        nudgeKey(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == EntList && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & Qt::AltModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
@@ -778,21 +790,32 @@ bool TLogDesignVertFrm::eventFilter(QObject *watched, QEvent *event)
     return TPageForm::eventFilter(watched, event);
 }
 
+bool TLogDesignVertFrm::nudgeKey(const QKeyEvent &event)
+{
+    const struct {
+        int Key;
+        TNudgeKey Nudge;
+    } arrows[] = {{Qt::Key_Left, nkLeft}, {Qt::Key_Up, nkUp}, {Qt::Key_Right, nkRight}, {Qt::Key_Down, nkDown}};
+    if (event.modifiers() & Qt::AltModifier || fController->DialogOpen || fController->SelectedCount() == 0)
+        return false;
+    for (const auto &a : arrows)
+        if (event.key() == a.Key) {
+            // The key belongs to the selection also where it does not move it
+            // (a locked design, Up and Down in the body): the view stays put.
+            NudgeSelected(a.Nudge, event.modifiers() & Qt::ControlModifier);
+            return true;
+        }
+    return false;
+}
+
 void TLogDesignVertFrm::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         UpDownBtnClick(event->key() == Qt::Key_Up);
         return;
     }
-    const struct {
-        int Key;
-        TNudgeKey Nudge;
-    } arrows[] = {{Qt::Key_Left, nkLeft}, {Qt::Key_Up, nkUp}, {Qt::Key_Right, nkRight}, {Qt::Key_Down, nkDown}};
-    for (const auto &a : arrows)
-        if (event->key() == a.Key && !fController->DialogOpen) {
-            NudgeSelected(a.Nudge, event->modifiers() & Qt::ControlModifier);
-            return;
-        }
+    if (nudgeKey(*event))
+        return;
     TPageForm::keyPressEvent(event);
 }
 
@@ -1106,8 +1129,11 @@ bool TLogDesignVertFrm::OpenLogDesign(const QString &fn)
         ResetScrollBars();
         Redraw_Work_Area(false);
     }
-    if (isEnabled() && isVisible()) {
-        if (IPageShell *shell = Wr8MainFrm())
+    // A page on a tab behind another is hidden by its tab control, yet it is
+    // shown to the user as much as a free window is: it comes to the front too.
+    IPageShell *shell = Wr8MainFrm();
+    if (isEnabled() && (isVisible() || (shell && shell->IsDocked(this)))) {
+        if (shell)
             shell->ShowForm(this);
         else
             setFocus();

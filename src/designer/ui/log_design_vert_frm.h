@@ -66,9 +66,10 @@ public:
 
     // ---- IDesignerHost ----
     bool SnapToGridDown() const override;
-    void OnMouseDone() override
+    void OnMouseDone(bool changed) override
     {
-        SetModified(true);
+        if (changed)
+            SetModified(true);
         UpdateEditActions();
     }
     void OnStatusUpdate(const QPoint &xy) override;
@@ -219,6 +220,9 @@ protected:
     TSaveQuestion SaveQuestion() const override;
     void SaveModifications() override { File_Save(); }
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // An arrow key while items are selected and no dialog is open: the
+    // selection's nudge; false for every other key.
+    bool nudgeKey(const QKeyEvent &event);
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

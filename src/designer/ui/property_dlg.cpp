@@ -94,6 +94,8 @@ void TPropertyDlg::ApplyClick()
         return;
     Applied = true;
     fItem.Invalidate();
+    // The item list shows the applied values while the dialog stays open.
+    fItem.UpdateEntList();
 }
 
 void TPropertyDlg::showEvent(QShowEvent *event)

@@ -103,6 +103,8 @@ public:
     virtual TPageForm *FindActiveForm(TPage *formType) const = 0;
     // Brings a page to the user: its tab to the front, or a free window flashed.
     virtual void ShowForm(TPageForm *form) = 0;
+    // The page sits on a tab of the main page control, the front one or not.
+    virtual bool IsDocked(const TPageForm *page) const = 0;
     // Data editors, vertical designers and log viewers open.
     virtual int WindowCount() const = 0;
     // Set by No to All: the pages closing in this round go without asking.

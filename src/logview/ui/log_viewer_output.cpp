@@ -33,15 +33,17 @@ private:
 // (TStatusOperation): the windows repaint and Cancel is heard while the pages are
 // drawn, and the window is gone when the output ends. A cancelled output says so
 // as a cancelled compile does; its atomic saves have left every file it would
-// have replaced as it was.
-void runOutput(const std::function<void()> &output)
+// have replaced as it was. True when the output ran to its end.
+bool runOutput(const std::function<void()> &output)
 {
     try {
         const TStatusOperation operation;
         output();
+        return true;
     } catch (const EZaruroAbort &) {
         LogMessage(QStringLiteral("Output cancelled; files it would have replaced keep their earlier contents."));
         ShowInfoMessage(OperationAbortedText(), 0);
+        return false;
     }
 }
 
@@ -95,11 +97,20 @@ void TLogViewerFrm::RasterExecute(TRasterFormat format)
     TRasterExportOptions options = DefaultRasterOptions(fDoc, format);
     if (!ExecuteRasterOptions(options, this))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-        ~TRestore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    runOutput([&] { RunRasterExport(fDoc, options); });
+    bool done = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct TRestore {
+            ~TRestore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        done = runOutput([&] { RunRasterExport(fDoc, options); });
+    }
+    if (!done)
+        return;
+    // Nothing else on screen says where the files went once the progress
+    // window has gone.
+    if (const QString written = RasterWrittenText(options); !written.isEmpty())
+        ShowInfoMessage(written, 0);
 }
 
 void TLogViewerFrm::alHTMLExecute()
