@@ -57,8 +57,19 @@ void TAGSFieldMap::SetImportTable(const QString &value)
     if (control && control->Reader) {
         TInputBlockAgs *block = control->Reader->AgsBlock();
         block->SetColDescs();
-        for (int i = 1; i < block->ColCount; ++i)
-            fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
+        // The borehole reference is no heading to map; the AGS rules name it, not
+        // place it, so a group with its headings in another order shows them all.
+        int reference = 0;
+        for (int i = 0; i < block->ColTitles.size(); ++i) {
+            if (sameName(block->ColTitles.at(i), control->Reader->BhRefName)) {
+                reference = i;
+                break;
+            }
+        }
+        for (int i = 0; i < block->ColCount; ++i) {
+            if (i != reference)
+                fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
+        }
     }
     hideStatusWindow();
 }
