@@ -825,8 +825,12 @@ void TAGSReader::planGroups(const QList<QPair<QString, TOccurrence>> &occurrence
             if (&p != &plan && p.Group.compare(plan.Group, Qt::CaseInsensitive) == 0)
                 others << &p;
         }
-        if (plan.Parts.size() > 1 || !others.isEmpty())
+        // Said once, though a reader may be listed again.
+        const QString said = QStringLiteral("repeated ") + plan.Group.toUpper();
+        if ((plan.Parts.size() > 1 || !others.isEmpty()) && !fRepairsReported.contains(said)) {
+            fRepairsReported.insert(said);
             reportRepeated(plan, others);
+        }
     }
 }
 
