@@ -2,10 +2,13 @@
 // as the AGS import works: the reader made (the version told, the dictionary's
 // working copy opened), the groups listed with the file's definitions taken in, then
 // every listed group found and read. Reported: file megabytes per second and the
-// peak resident memory against the file size.
+// peak resident memory of the read, above what was resident before it (making the
+// file leaves memory of its own behind), against the file size.
 #include "exchange/ags_dictionary.h"
 #include "exchange/ags_reader.h"
 #include "ags_bench.h"
+#include "peak_memory.h"
+#include "platform/format_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -116,6 +120,7 @@ struct TSummary {
     qint64 rows = 0;
     qint64 peakRss = 0;
     qint64 baselineRss = 0;
+    qint64 readPeak = 0; // the most a read raised the resident memory
     qint64 iterations = 0;
 } summary;
 
@@ -125,6 +130,11 @@ void BM_ReadAgsFile(benchmark::State &state)
     const qint64 size = QFileInfo(file).size();
     qint64 rows = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const bool reset = wm::bench::ResetPeak();
+        const qint64 before = wm::bench::StatusKb("VmRSS") * 1024;
+        state.ResumeTiming();
+        {
         wm::TdmAGSHolder dictionary;
         const auto reader = wm::CreateAGSReader(file, QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES "/"));
         reader->GetAvailableBlocks();
@@ -134,6 +144,9 @@ void BM_ReadAgsFile(benchmark::State &state)
                 rows += reader->Current()->LineCount();
         }
         benchmark::DoNotOptimize(rows);
+        }
+        if (reset)
+            summary.readPeak = std::max(summary.readPeak, wm::bench::StatusKb("VmHWM") * 1024 - before);
     }
     const double megabytes = double(size) / 1e6;
     state.counters["MB/s"] = benchmark::Counter(megabytes * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -144,6 +157,7 @@ void BM_ReadAgsFile(benchmark::State &state)
     summary.iterations = qint64(state.iterations());
     summary.peakRss = peakRssBytes();
     state.counters["peak_RSS_MB"] = double(summary.peakRss) / 1e6;
+    state.counters["read_peak_MB"] = double(summary.readPeak) / 1e6;
 }
 BENCHMARK(BM_ReadAgsFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -161,9 +175,11 @@ int main(int argc, char **argv)
     if (summary.iterations > 0) {
         const double size = summary.megabytes * 1e6;
         std::printf("AGS file: %.1f MB, %lld data rows\n"
-                    "Peak resident memory: %.1f MB = %.2f x the file size (%.1f MB before the first read)\n",
+                    "Peak resident memory: %.1f MB (%.1f MB before the first read)\n"
+                    "Peak of a read above what was resident before it: %.1f MB = %.2f x the file size\n",
                     summary.megabytes, static_cast<long long>(summary.rows), double(summary.peakRss) / 1e6,
-                    double(summary.peakRss) / size, double(summary.baselineRss) / 1e6);
+                    double(summary.baselineRss) / 1e6, double(summary.readPeak) / 1e6,
+                    double(summary.readPeak) / size);
     }
     return 0;
 }

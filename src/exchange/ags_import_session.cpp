@@ -73,14 +73,10 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
         TAGSReader &r = *fControl->Reader;
         r.GetAvailableBlocks();
         const QString location = FieldMapValue(r.ExpectedBlocks, QStringLiteral("Location"));
-        // A group a file repeats (AGS 3 files continue long groups that way) gets one
-        // page: the reader finds a group by its name, so a second page would import
-        // the same rows again, and a second location page every borehole twice.
-        QStringList groups;
-        for (const QString &group : r.AvailableBlocks) {
-            if (!groups.contains(group, Qt::CaseInsensitive))
-                groups << group;
-        }
+        // The reader lists a repeated group once, with its later occurrences read
+        // into it, and an occurrence it cannot join under a name of its own
+        // ("HOLE (2)"), which gets a page of its own.
+        const QStringList &groups = r.AvailableBlocks;
         for (const QString &group : groups) {
             if (sameName(group, location))
                 addPage(group);

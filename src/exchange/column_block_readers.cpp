@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace wm {
 
 namespace {
@@ -31,7 +33,7 @@ QString TrimControl(const QString &s)
 
 // ---- TInputBlock ------------------------------------------------------------------
 
-TInputBlock::TInputBlock() { resizeRows(); }
+TInputBlock::TInputBlock() = default;
 
 TInputBlock::~TInputBlock() = default;
 
@@ -39,26 +41,18 @@ void TInputBlock::Clear()
 {
     ColTitles.clear();
     ColUnits.clear();
-    Lines.clear();
     Title.clear();
     Name.clear();
     ColCount = 0;
     fLineCount = 0;
     fCapacity = 8;
-    resizeRows();
+    // A block read once more is about the size it was: its memory is kept.
+    fText.resize(0);
+    fCellEnds.clear();
+    fRowCells.assign(1, 0);
 }
 
-void TInputBlock::resizeRows()
-{
-    // Rows hold their own fields only; an empty row costs one list header.
-    Lines.resize(static_cast<std::size_t>(fCapacity) + 1);
-}
-
-void TInputBlock::SetCapacity(int value)
-{
-    fCapacity = std::max(value, fLineCount);
-    resizeRows();
-}
+void TInputBlock::SetCapacity(int value) { fCapacity = std::max(value, fLineCount); }
 
 void TInputBlock::SetLineCount(int value)
 {
@@ -68,11 +62,13 @@ void TInputBlock::SetLineCount(int value)
         const int grow = fCapacity > 64 ? fCapacity / 4 : (fCapacity < 9 ? 4 : 16);
         fCapacity += grow;
     }
-    if (static_cast<std::size_t>(fCapacity) + 1 != Lines.size())
-        resizeRows();
-    for (int r = value; r < fLineCount; ++r)
-        Lines[static_cast<std::size_t>(r)].clear();
-    fLineCount = value;
+    if (value < fLineCount)
+        truncateRows(value);
+    // New rows hold no fields.
+    while (fLineCount < value) {
+        fRowCells.push_back(fRowCells.back());
+        ++fLineCount;
+    }
 }
 
 void TInputBlock::SetLineWidth(int value)
@@ -81,12 +77,53 @@ void TInputBlock::SetLineWidth(int value)
         fLineWidth = value;
 }
 
-QString TInputBlock::Cell(int row, int col) const
+int TInputBlock::RowWidth(int row) const
 {
-    if (row < 0 || row >= fLineCount || col < 0)
-        return QString();
-    const QStringList &line = Lines[static_cast<std::size_t>(row)];
-    return col < line.size() ? line.at(col) : QString();
+    if (row < 0 || row >= fLineCount)
+        return 0;
+    return int(fRowCells[std::size_t(row) + 1] - fRowCells[std::size_t(row)]);
+}
+
+QStringView TInputBlock::CellView(int row, int col) const
+{
+    if (col < 0 || col >= RowWidth(row))
+        return {};
+    const std::size_t cell = fRowCells[std::size_t(row)] + std::size_t(col);
+    const quint32 from = cell == 0 ? 0 : fCellEnds[cell - 1];
+    return QStringView(fText).mid(from, fCellEnds[cell] - from);
+}
+
+QString TInputBlock::Cell(int row, int col) const { return CellView(row, col).toString(); }
+
+QStringList TInputBlock::Row(int row) const
+{
+    QStringList fields;
+    const int width = RowWidth(row);
+    fields.reserve(width);
+    for (int c = 0; c < width; ++c)
+        fields << Cell(row, c);
+    return fields;
+}
+
+void TInputBlock::truncateRows(int row)
+{
+    const quint32 cells = fRowCells[std::size_t(row)];
+    fText.truncate(cells == 0 ? 0 : fCellEnds[cells - 1]);
+    fCellEnds.resize(cells);
+    fRowCells.resize(std::size_t(row) + 1);
+    fLineCount = row;
+}
+
+void TInputBlock::appendRow(const QStringList &fields)
+{
+    for (const QString &field : fields) {
+        // Offsets are four bytes: a block stops short of four thousand million characters.
+        if (quint64(fText.size()) + quint64(field.size()) > quint64(std::numeric_limits<quint32>::max()))
+            throw Exception(QStringLiteral("The block \"%1\" is too large to be read.").arg(Name));
+        fText += field;
+        fCellEnds.push_back(quint32(fText.size()));
+    }
+    fRowCells.push_back(quint32(fCellEnds.size()));
 }
 
 void TInputBlock::SetCell(int row, int col, const QString &value)
@@ -94,19 +131,38 @@ void TInputBlock::SetCell(int row, int col, const QString &value)
     if (row < 0 || row >= fLineCount || col < 0)
         return;
     SetLineWidth(col + 1);
-    QStringList &line = Lines[static_cast<std::size_t>(row)];
+    std::vector<QStringList> rows;
+    for (int r = row; r < fLineCount; ++r)
+        rows.push_back(Row(r));
+    QStringList &line = rows.front();
     if (line.size() <= col)
         line.resize(col + 1);
     line[col] = value;
+    const int count = fLineCount;
+    truncateRows(row);
+    for (const QStringList &fields : rows)
+        appendRow(fields);
+    fLineCount = count;
 }
 
 void TInputBlock::AddRow(const QStringList &fields)
 {
     SetLineWidth(static_cast<int>(fields.size()));
     SetLineCount(fLineCount + 1);
-    Lines[static_cast<std::size_t>(fLineCount - 1)] = fields;
+    fRowCells.pop_back();
+    appendRow(fields);
     if (ColTitles.isEmpty())
         ColCount = std::max(ColCount, static_cast<int>(fields.size()));
+}
+
+void TInputBlock::SwapRows(TInputBlock &other)
+{
+    std::swap(fCapacity, other.fCapacity);
+    std::swap(fLineCount, other.fLineCount);
+    std::swap(fLineWidth, other.fLineWidth);
+    fText.swap(other.fText);
+    fCellEnds.swap(other.fCellEnds);
+    fRowCells.swap(other.fRowCells);
 }
 
 namespace {
@@ -266,7 +322,8 @@ void TInputBlock::AddVarArray(const QList<QList<TXlsxCell>> &rows, const TFormat
         while (!fields.isEmpty() && fields.constLast().isEmpty())
             fields.removeLast();
         SetLineCount(fLineCount + 1);
-        Lines[static_cast<std::size_t>(fLineCount - 1)] = fields;
+        fRowCells.pop_back();
+        appendRow(fields);
         ColCount = width;
     }
 }
@@ -369,11 +426,9 @@ void TCustomReader::GetAvailableBlocks()
 void TCustomASCIIReader::OpenFile()
 {
     TCustomReader::OpenFile();
-    QString text;
     QString problem;
-    if (!ReadTextFile(fFilename, text, &problem))
+    if (!ASCIIFile.LoadFile(fFilename, &problem))
         throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(fFilename, problem));
-    ASCIIFile = SplitLines(text);
     fLineIndex = -1;
 }
 
@@ -386,22 +441,22 @@ void TCustomASCIIReader::FirstBlock()
 
 bool TCustomASCIIReader::ReadLine(QString &s)
 {
-    while (fLineIndex + 1 < ASCIIFile.size()) {
+    while (fLineIndex + 1 < ASCIIFile.Count()) {
         ++fLineIndex;
-        const QString line = TrimControl(ASCIIFile.at(fLineIndex));
+        const QString line = TrimControl(ASCIIFile.Line(fLineIndex));
         if (!line.isEmpty()) {
             s = line;
             return true;
         }
     }
-    fLineIndex = static_cast<int>(ASCIIFile.size());
+    fLineIndex = ASCIIFile.Count();
     s.clear();
     return false;
 }
 
 void TCustomASCIIReader::OpenFromStringList(const QStringList &source)
 {
-    ASCIIFile = source;
+    ASCIIFile.SetLines(source);
     isFileOpen = true;
     InitBlocks();
     fLineIndex = -1;
@@ -417,9 +472,9 @@ bool TASCIIReader::ReadLine(QString &s)
     if (Delim != QLatin1Char('\t'))
         return TCustomASCIIReader::ReadLine(s);
     const auto isEdge = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
-    while (fLineIndex + 1 < ASCIIFile.size()) {
+    while (fLineIndex + 1 < ASCIIFile.Count()) {
         ++fLineIndex;
-        const QString &line = ASCIIFile.at(fLineIndex);
+        const QString line = ASCIIFile.Line(fLineIndex);
         if (TrimControl(line).isEmpty())
             continue;
         qsizetype from = 0;
@@ -431,7 +486,7 @@ bool TASCIIReader::ReadLine(QString &s)
         s = line.mid(from, to - from);
         return true;
     }
-    fLineIndex = static_cast<int>(ASCIIFile.size());
+    fLineIndex = ASCIIFile.Count();
     s.clear();
     return false;
 }

@@ -6,6 +6,7 @@
 #include "exchange/dbf_reader.h"
 #include "foundation/exceptions.h"
 #include "platform/format_settings.h"
+#include "platform/text_lines.h"
 #include "platform/xlsx_cell.h"
 
 #include <QString>
@@ -18,7 +19,9 @@ namespace wm {
 
 // One block: column titles, units and rows of text. Rows keep only the fields
 // they were given: every row reads LineWidth strings, empty beyond its own, so one
-// very wide line does not widen the memory of every other row.
+// very wide line does not widen the memory of every other row. The cells lie one
+// after another in a single text with the end of each, so a large group costs its
+// characters and four bytes a cell rather than a string object a cell.
 class TInputBlock {
 public:
     // Where AddDelimString puts a line.
@@ -46,7 +49,13 @@ public:
 
     // The value at row and column; empty outside the rows in use or a row's fields.
     QString Cell(int row, int col) const;
-    // Stores a value into a row in use, widening the block when col is past the width.
+    QStringView CellView(int row, int col) const;
+    // The number of fields a row holds.
+    int RowWidth(int row) const;
+    // The fields a row holds.
+    QStringList Row(int row) const;
+    // Stores a value into a row in use, widening the block when col is past the
+    // width. The rows from that one on are written again: cheap for the last row.
     void SetCell(int row, int col, const QString &value);
     // A new row at the end holding fields from column 0 on (the block widened to
     // them); ColCount follows the fields while the block has no titles.
@@ -70,10 +79,11 @@ public:
     // "The column '<name>' was not found in input block" when there is none.
     int ColumnByName(const QString &aName) const;
 
+    // The rows and sizes of other taken and its own given in their place.
+    void SwapRows(TInputBlock &other);
+
     QString Title;
     QString Name;
-    // Capacity + 1 rows; rows 0 to LineCount - 1 are valid.
-    std::vector<QStringList> Lines;
     int ColCount = 0;
     bool hasColTitles = true;
     bool hasColUnits = false;
@@ -81,11 +91,19 @@ public:
     QStringList ColUnits;
 
 private:
-    void resizeRows();
+    // Rows from row on dropped, their text with them.
+    void truncateRows(int row);
+    void appendRow(const QStringList &fields);
 
     int fCapacity = 8;
     int fLineCount = 0;
     int fLineWidth = 25;
+    // The cells of every row one after another.
+    QString fText;
+    // Where each cell ends in fText, row after row.
+    std::vector<quint32> fCellEnds;
+    // The first cell of each row in fCellEnds, and one past the last row's.
+    std::vector<quint32> fRowCells{0};
 };
 
 // A source read block by block into Current.
@@ -168,7 +186,7 @@ protected:
     using TCustomReader::TCustomReader;
 
     int fLineIndex = -1;
-    QStringList ASCIIFile;
+    TTextLines ASCIIFile;
 };
 
 // A delimited text file, with or without tagged blocks ("<Name>" ... "</Name>").

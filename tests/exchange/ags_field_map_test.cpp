@@ -7,6 +7,7 @@
 #include "ags_test_support.h"
 #include "data/data_module.h"
 #include "data/text_data.h"
+#include "data/header_texts.h"
 #include "exchange/import_template.h"
 #include "exchange/record_savers.h"
 #include "test_feedback.h"
@@ -218,6 +219,59 @@ TEST_F(AgsFieldMapTest, SummaryAndTemplatesRoundTrip)
     EXPECT_EQ(ispt.Rows().at(row(ispt, QStringLiteral("ISPT_REP"))).Column, QStringLiteral("Value"));
 }
 
+TEST_F(AgsFieldMapTest, ARepeatedGroupIsMappedOnItsPagesAndKeptInTemplates)
+{
+    // The joined HOLE: its second occurrence's headings are rows of the location page.
+    load(fixture(QStringLiteral("repairs/ags3_hole_twice.ags")));
+    EXPECT_EQ(pages(), (QStringList{"HOLE", "GEOL"}));
+    TAGSFieldMap &hole = page(QStringLiteral("HOLE"));
+    ASSERT_GE(row(hole, QStringLiteral("HOLE_INST")), 0);
+    hole.Assign(row(hole, QStringLiteral("HOLE_INST")), hole.AvailableIndexOf(QStringLiteral("Edit Text")));
+    ASSERT_TRUE(session.Import(feedback));
+    const auto holes = session.TakeDataSets();
+    ASSERT_EQ(holes.size(), 2u);
+    const auto *texts = dynamic_cast<TEditList *>(holes.at(1)->FindDataList(QString(), TWRDataSet{wrText}));
+    ASSERT_TRUE(texts);
+    ASSERT_EQ(texts->Count(), 1);
+    EXPECT_EQ(texts->GetData(0)->Text, QStringLiteral("Standpipe"));
+
+    // An occurrence read apart gets a page of its own, kept in a template under its
+    // own name; a template without that name maps the other pages as before.
+    const QString file = fixture(QStringLiteral("repairs/ags4_loca_twice.ags"));
+    load(file);
+    EXPECT_EQ(pages(), (QStringList{"LOCA", "LOCA (2)", "GEOL"}));
+    EXPECT_FALSE(page(QStringLiteral("LOCA (2)")).IsLocation());
+    TAGSFieldMap &apart = page(QStringLiteral("LOCA (2)"));
+    apart.SetDnTable(QStringLiteral("Interval Text"));
+    ASSERT_EQ(apart.Rows().size(), 1);
+    apart.Assign(0, apart.AvailableIndexOf(QStringLiteral("Value")));
+    TAGSFieldMap &geol = page(QStringLiteral("GEOL"));
+    geol.SetDnTable(QStringLiteral("Lithology"));
+    const QString saved = dir.filePath(QStringLiteral("apart.xml"));
+    session.SaveAsTemplate(saved, false, file);
+    EXPECT_TRUE(QString::fromUtf8(test::ReadBytes(saved)).contains(QStringLiteral("<TableName>LOCA (2)</TableName>")));
+
+    TAGSImportSession again;
+    again.LoadFile(file, BuiltAgsDictionaries());
+    again.ApplyTemplate(OpenImportTemplate(saved));
+    ASSERT_EQ(again.PageCount(), 3);
+    EXPECT_EQ(again.Page(1).DnTable(), QStringLiteral("Interval Text"));
+    EXPECT_EQ(again.Page(1).Rows().at(0).Column, QStringLiteral("Value"));
+    EXPECT_EQ(again.Page(2).DnTable(), QStringLiteral("Lithology"));
+
+    QByteArray older = test::ReadBytes(saved);
+    const qsizetype from = older.indexOf("<Table>", older.indexOf("<TableName>LOCA (2)") - 40);
+    older.remove(from, older.indexOf("</Table>", from) + 8 - from);
+    ASSERT_FALSE(older.contains("LOCA (2)"));
+    const QString olderPath = dir.filePath(QStringLiteral("older.xml"));
+    test::WriteBytes(olderPath, older);
+    TAGSImportSession third;
+    third.LoadFile(file, BuiltAgsDictionaries());
+    third.ApplyTemplate(OpenImportTemplate(olderPath));
+    EXPECT_EQ(third.Page(1).DnTable(), QString());
+    EXPECT_EQ(third.Page(2).DnTable(), QStringLiteral("Lithology"));
+}
+
 TEST_F(AgsFieldMapTest, EveryRealFixtureLoadsWithTheLocationPageFirst)
 {
     QStringList files = {QStringLiteral("ags3_project.ags"), QStringLiteral("ags4_project.ags"),
@@ -233,11 +287,7 @@ TEST_F(AgsFieldMapTest, EveryRealFixtureLoadsWithTheLocationPageFirst)
         one.LoadFile(fixture(name), BuiltAgsDictionaries());
         ASSERT_GT(one.PageCount(), 0);
         EXPECT_TRUE(one.Page(0).IsLocation());
-        QStringList groups;
-        for (const QString &group : one.Control().Reader->AvailableBlocks)
-            groups << group.toUpper();
-        groups.removeDuplicates();
-        EXPECT_EQ(int(groups.size()), one.PageCount()) << "one page per group, also where the file repeats one";
+        EXPECT_EQ(int(one.Control().Reader->AvailableBlocks.size()), one.PageCount()) << "one page per listed group";
         EXPECT_FALSE(reports().join(QLatin1Char('\n')).contains(QStringLiteral("Error assigning table")));
         // The location group alone: one data set per location row.
         std::unique_ptr<TAGSReader> reader = open(fixture(name));

@@ -227,7 +227,7 @@ TEST_F(AgsReaderTest, ReadsAnAgs3FileWithContinuedRowsUnitsAndContRows)
     EXPECT_EQ(detl->Cell(0, 3), QStringLiteral("Pocket of peat"));
     TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
     ASSERT_EQ(geol->LineCount(), 2);
-    EXPECT_EQ(geol->Cell(0, 3), QStringLiteral("Dark brown sandyTOPSOIL")) << "joined without a blank";
+    EXPECT_EQ(geol->Cell(0, 3), QStringLiteral("Dark brown sandyTOPSOIL")) << "no blank at the join: none added";
     EXPECT_EQ(geol->Title, QStringLiteral("Lithology"));
 
     TInputBlockAgs *bkfl = read(*reader, QStringLiteral("BKFL"));
@@ -365,7 +365,7 @@ TEST_F(AgsReaderTest, Ags4UnitAndTypeRowsInEitherOrder)
     EXPECT_EQ(reports(), QStringList({"Column Mismatch: 2 headings, 4 types"}));
 }
 
-TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAfterAHundredLines)
+TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAtItsLine)
 {
     QString text = QLatin1String(Ags4Head) + QStringLiteral("\n\"GROUP\",\"LOCA\"\n\"HEADING\",\"LOCA_ID\",\"LOCA_REM\"\n"
                                                            "\"UNIT\",\"\",\"\"\n\"TYPE\",\"ID\",\"X\"\n"
@@ -384,6 +384,213 @@ TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAfterAHundredLines)
     EXPECT_EQ(read(*reader, QStringLiteral("GEOL"))->LineCount(), 1);
     EXPECT_EQ(reports(), QStringList({"Unclosed Quote: A quoted value of group 'LOCA' at line 11 is not closed; the "
                                       "row ends at that line."}));
+}
+
+// ---- What real files do ---------------------------------------------------------------
+
+// Each file shows one thing real submissions do; every row and character of it is
+// read, and what needed mending is reported.
+TEST_F(AgsReaderTest, EveryRowAndCharacterOfAFileWithFaultsIsReadAndTheRepairsReported)
+{
+    const struct {
+        const char *file;
+        const char *group;
+        int rows;
+        int column;
+        QStringList values; // of that column, row by row
+        QStringList reports;
+    } cases[] = {
+        {"ags3_cont_blank.ags", "GEOL", 3, 3,
+         {"Groundwater encountered at 1.10m",
+          "Firm brown CLAY, rotary core to 10.30m. Plugged at rockhead and plugged with grout.", "Dense SAND"},
+         {}},
+        {"ags4_multiline_blank.ags", "GEOL", 3, 3,
+         {"Made ground, \nbrick and concrete", "Firm brown \nCLAY", "Dense\nSAND"},
+         {}},
+        {"ags4_unescaped_quote.ags", "GEOL", 2, 3,
+         {"CLAY with \"pockets\" of peat, soft", "a \"quoted\" text"},
+         {"Undoubled Quote: 2 double quote(s) inside values of group 'PROJ' are not doubled (line 5); each is kept as "
+          "a character of its value.",
+          "Undoubled Quote: 2 double quote(s) inside values of group 'GEOL' are not doubled (line 18); each is kept as "
+          "a character of its value."}},
+        {"ags4_stray_quotes.ags", "GEOL", 5, 3,
+         {"Sand with 3\" gravel", "Boulder of 12\"", "Silt", "Firm brown CLAY", "Dense SAND"},
+         {"Unclosed Quote: A quoted value of group 'GEOL' at line 20 is not closed; the row ends at that line.",
+          "Undoubled Quote: 2 double quote(s) inside values of group 'GEOL' are not doubled (line 18, 19); each is "
+          "kept as a character of its value."}},
+        {"ags3_stray_quotes.ags", "GEOL", 5, 3,
+         {"Sand with 3\" gravel", "Boulder of 12\"", "Silt", "Firm brown CLAY", "Dense SAND"},
+         {"Unclosed Quote: A quoted value of group 'GEOL' at line 17 is not closed; the row ends at that line.",
+          "Undoubled Quote: 2 double quote(s) inside values of group 'GEOL' are not doubled (line 15, 16); each is "
+          "kept as a character of its value."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        messages->Seen.clear();
+        const auto reader = open(fixture(QStringLiteral("repairs/") + QLatin1String(c.file)));
+        ASSERT_TRUE(reader);
+        const TInputBlockAgs *b = read(*reader, QLatin1String(c.group));
+        ASSERT_EQ(b->LineCount(), c.rows);
+        QStringList values;
+        for (int r = 0; r < b->LineCount(); ++r)
+            values << b->Cell(r, c.column);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(reports(), c.reports);
+        // Read again, as each import page does: nothing is said twice.
+        read(*reader, QLatin1String(c.group));
+        EXPECT_EQ(reports(), c.reports);
+    }
+    const auto project = open(fixture(QStringLiteral("repairs/ags4_unescaped_quote.ags")));
+    EXPECT_TRUE(project->fPROJ.contains(QStringLiteral("PROJ_NAME=Ashfield Area \"C\" Development")));
+}
+
+TEST_F(AgsReaderTest, RowsSplitAsTheirQuotesReadBest)
+{
+    const struct {
+        const char *row;
+        QStringList fields;
+        bool open;
+        int stray;
+    } cases[] = {
+        {R"("a" , "b",)", {"a", "b", ""}, false, 0},
+        {R"("Ashfield Area "C" Development","x")", {"Ashfield Area \"C\" Development", "x"}, false, 2},
+        {R"("a ""b"", c","d")", {"a \"b\", c", "d"}, false, 0},
+        {R"("6"" pipe","d")", {"6\" pipe", "d"}, false, 0},
+        {R"("Boulder 12"","d")", {"Boulder 12\",\"d"}, false, 1},
+        {R"("d","Boulder 12"")", {"d", "Boulder 12\""}, false, 1},
+        {R"("","")", {"", ""}, false, 0},
+        {R"("open, still)", {"open, still"}, true, 0},
+        {R"(plain, "q")", {"plain", "q"}, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        const TAgsRowScan scan = ScanAgsRow(QString::fromUtf8(c.row));
+        EXPECT_EQ(SplitAgsRow(QString::fromUtf8(c.row)), c.fields);
+        EXPECT_EQ(scan.Open, c.open);
+        EXPECT_EQ(scan.StrayQuotes, c.stray);
+    }
+    const TAgsRowScan blanks = ScanAgsRow(QStringLiteral(R"(" lead","trail ","  ")"));
+    ASSERT_EQ(blanks.Fields.size(), 3);
+    EXPECT_TRUE(blanks.Fields.at(0).LeadingBlank);
+    EXPECT_FALSE(blanks.Fields.at(0).TrailingBlank);
+    EXPECT_TRUE(blanks.Fields.at(1).TrailingBlank);
+    EXPECT_EQ(blanks.Fields.at(2).Text, QString());
+}
+
+// The real AGS 3 submission whose <CONT> parts begin or end with a blank inside
+// their quotes: 16 values that a join without a blank fused ("Groundwaterencountered").
+TEST_F(AgsReaderTest, TheRealContFileKeepsTheBlankAtEveryJoin)
+{
+    const auto reader = open(fixture(QStringLiteral("real/AGS3/1-CO106833.007 - 2019-07-04 1120 - Final - 1.ags")));
+    ASSERT_TRUE(reader);
+    const TInputBlockAgs *hole = read(*reader, QStringLiteral("HOLE"));
+    const int rem = hole->ColumnByName(QStringLiteral("HOLE_REM"));
+    EXPECT_TRUE(hole->Cell(0, rem).startsWith(QStringLiteral(
+        "Area CAT scanned and hand excavated to 1.20m bgl to clear for services. Groundwater encountered at 11.40m bgl.")));
+    EXPECT_TRUE(hole->Cell(0, rem).contains(QStringLiteral("plugged at rockhead, and backfilled with grout.")));
+    EXPECT_TRUE(hole->Cell(1, rem).contains(QStringLiteral("plugged at rockhead")));
+    // The sixteen joins with a blank on either side, as they read fused.
+    const char *fusedForms[] = {"Groundwaterencountered", "pluggedat rockhead", "andundulating", "smoothand planar",
+                                "moderatelyspaced", "Cobblesare"};
+    QStringList fused;
+    int groundwater = 0;
+    reader->FirstBlock();
+    while (reader->MoveNext()) {
+        const TInputBlock &b = *reader->Current();
+        for (int r = 0; r < b.LineCount(); ++r) {
+            for (int c = 0; c < b.ColCount; ++c) {
+                const QString value = b.Cell(r, c);
+                for (const char *form : fusedForms) {
+                    if (value.contains(QLatin1String(form)))
+                        fused << value;
+                }
+                if (value.contains(QLatin1String("Groundwater encountered at")))
+                    ++groundwater;
+            }
+        }
+    }
+    EXPECT_TRUE(fused.isEmpty()) << fused.join('\n').toStdString();
+    EXPECT_EQ(groundwater, 3);
+    const TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
+    const int desc = geol->ColumnByName(QStringLiteral("GEOL_DESC"));
+    QStringList cobbles;
+    for (int r = 0; r < geol->LineCount(); ++r) {
+        if (geol->Cell(r, desc).contains(QLatin1String("mixed lithologies. Cobbles are sub angular")))
+            cobbles << geol->Cell(r, 0);
+    }
+    EXPECT_EQ(cobbles, QStringList({"TP102", "TP103"}));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
+TEST_F(AgsReaderTest, ARepeatedGroupIsReadWholeOnceOrListedApartAndReported)
+{
+    // HOLE twice: the second occurrence's headings joined to the first's rows by
+    // HOLE_ID (in another row order); GEOL twice with the same headings: rows appended.
+    const auto ags3 = open(fixture(QStringLiteral("repairs/ags3_hole_twice.ags")));
+    ASSERT_TRUE(ags3);
+    EXPECT_EQ(ags3->AvailableBlocks, QStringList({"HOLE", "GEOL"}));
+    const TInputBlockAgs *hole = read(*ags3, QStringLiteral("HOLE"));
+    EXPECT_EQ(hole->Title, QStringLiteral("Location"));
+    EXPECT_EQ(hole->ColTitles,
+              QStringList({"HOLE_ID", "HOLE_TYPE", "HOLE_GL", "HOLE_FDEP", "HOLE_LOCC", "HOLE_INST"}));
+    EXPECT_EQ(hole->ColUnits.size(), 6);
+    ASSERT_EQ(hole->LineCount(), 2);
+    EXPECT_EQ(row(*hole, 0), QStringList({"BH1", "CP", "20.50", "6.00", "Ashfield", "None"}));
+    EXPECT_EQ(row(*hole, 1), QStringList({"BH2", "CP", "20.75", "4.50", "Ashfield", "Standpipe"}));
+    const TInputBlockAgs *geol = read(*ags3, QStringLiteral("GEOL"));
+    ASSERT_EQ(geol->LineCount(), 2);
+    EXPECT_EQ(geol->Cell(1, 3), QStringLiteral("Dense SAND"));
+    EXPECT_EQ(reports(),
+              QStringList({"AGS Dictionary: The group 'HOLE' uses headings the AGS 3 dictionary does not define; they "
+                           "are taken from the file.",
+                           "Repeated Group: The group 'HOLE' occurs 2 times (first at line 6): the headings at line 17 "
+                           "are joined to its rows by HOLE_ID.",
+                           "Repeated Group: The group 'GEOL' occurs 2 times (first at line 12): the rows at line 23 "
+                           "are added to it."}));
+    // Read one group after another, the later occurrences are not read again.
+    QStringList sequence;
+    ags3->FirstBlock();
+    while (ags3->MoveNext())
+        sequence << QStringLiteral("%1 %2").arg(ags3->Current()->Name).arg(ags3->Current()->LineCount());
+    EXPECT_EQ(sequence, QStringList({"PROJ 1", "HOLE 2", "GEOL 2"}));
+
+    // LOCA twice, the second naming a hole the first lacks: listed apart.
+    messages->Seen.clear();
+    const auto ags4 = open(fixture(QStringLiteral("repairs/ags4_loca_twice.ags")));
+    ASSERT_TRUE(ags4);
+    EXPECT_EQ(ags4->AvailableBlocks, QStringList({"LOCA", "LOCA (2)", "GEOL"}));
+    EXPECT_EQ(ags4->AvailableDescription.at(1), ags4->AvailableDescription.at(0) + QStringLiteral(" (2)"));
+    EXPECT_EQ(read(*ags4, QStringLiteral("LOCA"))->ColCount, 4);
+    const TInputBlockAgs *apart = read(*ags4, QStringLiteral("LOCA (2)"));
+    EXPECT_EQ(apart->Title, QString()) << "not the location group";
+    EXPECT_EQ(apart->Group, QStringLiteral("LOCA"));
+    EXPECT_EQ(apart->ColTitles, QStringList({"LOCA_ID", "LOCA_CLNT"}));
+    ASSERT_EQ(apart->LineCount(), 2);
+    EXPECT_EQ(row(*apart, 1), QStringList({"BH3", "Ashfield Council"}));
+    EXPECT_EQ(reports().mid(2), QStringList({"Repeated Group: The group 'LOCA' occurs 2 times (first at line 7): the "
+                                             "occurrence at line 14 has other headings that cannot be joined to its "
+                                             "rows by their keys and is read as 'LOCA (2)'."}));
+
+    // A shared heading holding another value, or a key twice, cannot be joined either.
+    TInputBlockAgs base;
+    base.ColTitles = {"LOCA_ID", "LOCA_GL"};
+    base.ColCount = 2;
+    base.AddRow({"BH1", "20.50"});
+    base.AddRow({"BH2", "20.75"});
+    TInputBlockAgs other;
+    other.ColTitles = {"LOCA_ID", "LOCA_GL", "LOCA_CLNT"};
+    other.ColCount = 3;
+    other.AddRow({"BH2", "", "Council"});
+    EXPECT_TRUE(JoinAgsBlocks(base, other, {"LOCA_ID"}, false));
+    other.AddRow({"BH1", "21.00", "Council"});
+    EXPECT_FALSE(JoinAgsBlocks(base, other, {"LOCA_ID"}, false)) << "20.50 against 21.00";
+    other.SetLineCount(1);
+    other.AddRow({"BH2", "", "Other"});
+    EXPECT_FALSE(JoinAgsBlocks(base, other, {"LOCA_ID"}, false)) << "BH2 twice";
+    other.SetLineCount(1);
+    ASSERT_TRUE(JoinAgsBlocks(base, other, {"LOCA_ID"}, true));
+    EXPECT_EQ(row(base, 1), QStringList({"BH2", "20.75", "Council"}));
+    EXPECT_EQ(row(base, 0), QStringList({"BH1", "20.50", ""}));
 }
 
 // ---- Encodings -----------------------------------------------------------------------

@@ -216,7 +216,7 @@ TEST_F(BlockReaderTest, RealAgsFilesSplitAsQuotedCommaText)
             const QString &line = lines.at(r);
             if (!line.startsWith(QLatin1Char('"')) || !line.endsWith(QLatin1Char('"')))
                 continue;
-            EXPECT_EQ(b.Lines[size_t(r)].size(), line.count(QLatin1String("\",\"")) + 1) << line.toStdString();
+            EXPECT_EQ(b.RowWidth(r), line.count(QLatin1String("\",\"")) + 1) << line.toStdString();
             ++checked;
         }
         EXPECT_GT(checked, 10);

@@ -1,0 +1,36 @@
+#pragma once
+// The lines of a text file held as the file's own bytes with the start of each
+// line, each decoded only when it is asked for: a large file costs about its size,
+// not the two bytes a character and a string per line of a decoded copy.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace wm {
+
+class TTextLines {
+public:
+    // Reads the file as ReadTextFile does (byte-order mark honoured; without one
+    // UTF-8 when the bytes are valid UTF-8, else Windows-1252) and splits it at
+    // CR LF, CR or LF, a final line break ending the last line. False, with the
+    // lines emptied and errorText saying why, when the file cannot be read.
+    bool LoadFile(const QString &path, QString *errorText = nullptr);
+    // Holds a copy of lines.
+    void SetLines(const QStringList &lines);
+    void Clear();
+
+    int Count() const { return int(fStarts.size()); }
+    // The line without its line break; empty outside the lines.
+    QString Line(int index) const;
+
+private:
+    void splitLines(qsizetype from);
+
+    QByteArray fBytes;
+    bool fUtf8 = true;
+    std::vector<qsizetype> fStarts;
+};
+
+} // namespace wm
