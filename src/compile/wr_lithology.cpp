@@ -827,7 +827,9 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         setContactPen(draw, line);
         if (!continuous || draw.CurrPage.TopPage)
             DrawLine(draw, L0, T0, R0, T0);
-        if (!continuous || lastPage)
+        // Where the log ends, a text running on across the end keeps the column
+        // open rather than being struck through.
+        if ((!continuous || lastPage) && !(lastPage && covered))
             DrawLine(draw, L0, B0, R0, B0);
     }
     font.Restore();
