@@ -70,14 +70,14 @@ double TWRBodyRect::FrameBaseDepth(const TWRDraw &draw) const
     // the column reaches down to the depth its texts reached, so that its
     // closing line lies below the last text row and never crosses one.
     if (draw.CurrPage.LastPage)
-        return std::max(end, draw.CalcDepth);
+        return closesBelowTextOnLastPage() ? std::max(end, draw.CalcDepth) : end;
     return std::min(draw.CurrPage.Base, draw.CalcDepth);
 }
 
 TClipType TWRBodyRect::FrameClip(const TWRDraw &draw) const
 {
     // The clip that ends at the end depth would cut a closing line below it.
-    return closesBelowText() && draw.CurrPage.LastPage ? cBodyWithMargin : cBodyBaseDepth;
+    return closesBelowTextOnLastPage() && draw.CurrPage.LastPage ? cBodyWithMargin : cBodyBaseDepth;
 }
 
 TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const

@@ -88,11 +88,11 @@ public:
 
     // The depth the frame reaches down to on the current page: the page's end,
     // or for a column of texts the depth its texts reached (the context's
-    // CalcDepth) on pages before the last, and on the last page the larger of
-    // that and the end of the log.
+    // CalcDepth) on pages before the last, and on the last page, where the
+    // column kind asks for it, the larger of that and the end of the log.
     double FrameBaseDepth(const TWRDraw &draw) const;
     // The clip the frame's lines are drawn in: the body down to the end depth,
-    // or on the last page of a column of texts the whole body.
+    // or on the last page of a column closing below its texts the whole body.
     TClipType FrameClip(const TWRDraw &draw) const;
 
 protected:
@@ -100,8 +100,11 @@ protected:
     // column kind has its own setting for it.
     virtual bool drawsTopBase() const { return DrawTopBase; }
     // A column that writes texts which may run on below their intervals and
-    // past the end of the log.
+    // past the end of the log: on pages before the last its frame reaches the
+    // depth its texts reached.
     virtual bool closesBelowText() const { return false; }
+    // On the last page too, below texts pushed past the end of the log.
+    virtual bool closesBelowTextOnLastPage() const { return closesBelowText(); }
 };
 
 } // namespace wm

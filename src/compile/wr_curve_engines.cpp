@@ -10,6 +10,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace wm {
@@ -422,10 +423,12 @@ void TWRCurveLegend::DrawLegends()
     }
     Draw.SelectBodyRegion(cBodyBaseDepth);
 
-    // The end labels keep a digit's width from the column's edges, so that the
-    // labels of neighbouring columns cannot run into each other; measured in the
-    // legend's font at the output's resolution.
+    // The end labels of a linear line keep a digit's width from the column's
+    // edges, so that the labels of neighbouring columns cannot run into each
+    // other; measured in the legend's font at the output's resolution.
     const int digit = canvas->TextWidth(QStringLiteral("0"));
+    // Labels closer than a blank's width read as one number ("1001,000").
+    const int blank = std::max(1, canvas->TextWidth(QStringLiteral(" ")));
     // A turned label reads downwards from its x and is a line of text wide.
     const int turnedWidth = canvas->TextHeight(QStringLiteral("0"));
     const auto extent = [&](const QString &label) { return CL.angle != 0 ? turnedWidth : canvas->TextWidth(label); };
@@ -436,15 +439,14 @@ void TWRCurveLegend::DrawLegends()
     // with billions of texts.
     const int perLine = int(std::min<qint64>(CL.labels, std::max<qint64>(1, width)));
     auto text = [this](double v) { return FloatToStrDec(v, CL.decimals); };
+    QVector<int> xs;
+    QVector<QString> labels;
     for (const TLegendRecord &rec : std::as_const(ChangeList)) {
         const double lo = rec.MinV;
         const double hi = rec.MaxV;
-        const int firstX = Column.Left + digit;
-        canvas->TextOut(firstX, rec.Top, text(LeftMin ? lo : hi));
 
         // The steps after the first label and the value written at each: equal
-        // parts of the range on a linear scale, decades on a logarithmic one, where
-        // the labels start again at the first label's place.
+        // parts of the range on a linear scale, decades on a logarithmic one.
         int steps = 0;
         double dv = 0.0;
         double start = 0.0;
@@ -466,17 +468,45 @@ void TWRCurveLegend::DrawLegends()
                 return LeftMin ? lo + k * dv : hi - k * dv;
             return std::pow(10.0, LeftMin ? start + k : start + steps - k);
         };
-        if (steps == 0)
-            continue;
 
-        // The last label ends a digit inside the right edge; those between spread
-        // evenly. A column too narrow for both end labels keeps the first alone.
-        const int lastX = Column.Right - digit - extent(text(valueAt(steps)));
-        if (lastX < firstX)
+        // Where each label starts. Linear: from a digit inside the left edge to a
+        // digit inside the right one, spread evenly. Logarithmic: from one pixel
+        // inside the left edge, a whole-pixel step per decade that brings the
+        // last label to the right edge.
+        xs.clear();
+        labels.clear();
+        for (int k = 0; k <= steps; ++k)
+            labels.append(text(valueAt(k)));
+        const int lastWidth = extent(labels.last());
+        if (Linear) {
+            const int firstX = Column.Left + digit;
+            const double spread = double(Column.Right) - digit - lastWidth - firstX;
+            for (int k = 0; k <= steps; ++k)
+                xs.append(firstX + (steps > 0 ? int(Round(spread * k / steps)) : 0));
+        } else {
+            const int firstX = Column.Left + 1;
+            const int step = steps > 0 ? int(Round((double(width) - lastWidth - 2) / steps)) : 0;
+            for (int k = 0; k <= steps; ++k)
+                xs.append(int(std::clamp<qint64>(firstX + qint64(k) * step, INT_MIN / 2, INT_MAX / 2)));
+        }
+
+        // Labels written over each other read as other numbers: the first label
+        // is always written, the last when it stands clear of the first, and those
+        // between only where they stand clear of their written neighbours.
+        const auto clear = [&](int left, int right) {
+            return qint64(xs[right]) >= qint64(xs[left]) + extent(labels[left]) + blank;
+        };
+        canvas->TextOut(xs.first(), rec.Top, labels.first());
+        if (steps == 0 || !clear(0, steps))
             continue;
-        const double spread = double(lastX) - firstX;
-        for (int k = Linear ? 1 : 0; k <= steps; ++k)
-            canvas->TextOut(firstX + int(Round(spread * k / steps)), rec.Top, text(valueAt(k)));
+        int written = 0;
+        for (int k = 1; k < steps; ++k) {
+            if (clear(written, k) && clear(k, steps)) {
+                canvas->TextOut(xs[k], rec.Top, labels[k]);
+                written = k;
+            }
+        }
+        canvas->TextOut(xs.last(), rec.Top, labels.last());
     }
 }
 

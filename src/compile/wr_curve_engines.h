@@ -193,12 +193,14 @@ public:
 
     // Writes one line of labels per record, in depth order, above the record's row,
     // inside the body down to the log's total depth. The caller sets the canvas font
-    // to the legend's font and the text alignment to 0 first. The end labels of a
-    // line keep the width of a "0" from the column's edges and the labels between
-    // spread evenly; a line has at most one label per pixel of the column. A line
-    // with fewer than two labels per line, a logarithmic range of less than half a
-    // decade or with an end that is not above 0, or a column too narrow for both
-    // end labels, gets its first label only.
+    // to the legend's font and the text alignment to 0 first. A linear line's end
+    // labels keep the width of a "0" from the column's edges and the labels between
+    // spread evenly; a logarithmic line starts one pixel inside the left edge and
+    // steps a whole number of pixels per decade up to the right edge. Labels that
+    // would stand closer than a blank's width to a written neighbour are left out
+    // (never the first); a line has at most one label per pixel of the column. A
+    // line with fewer than two labels per line, or a logarithmic range of less than
+    // half a decade or with an end that is not above 0, gets its first label only.
     void DrawLegends();
 
     TCanvas *Canvas() const { return Draw.Canvas(); }

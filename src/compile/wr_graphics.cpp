@@ -279,6 +279,12 @@ int TWRDraw::KeepLabelInBody(int top, int height) const
     return std::max(top, BodyMrgnRect.Top);
 }
 
+int TWRDraw::FooterOffset() const
+{
+    const double dpi = DPI();
+    return int(std::trunc(CurrPage.FooterTop * dpi - CurrPage.BaseMargin * dpi));
+}
+
 void TWRDraw::SetBodyClipRegions(const TRect &r)
 {
     const double s = CurrPage.BodyStart;
@@ -286,6 +292,15 @@ void TWRDraw::SetBodyClipRegions(const TRect &r)
     const double m = CurrPage.Margin;
     BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right, r.Top + RealToPixels(e + m)};
     BodyMrgnRect = TRect{r.Left, r.Top + RealToPixels(s), r.Right, r.Top + RealToPixels(e) + 1};
+    if (CurrPage.Continuous && CurrPage.footer != fNone) {
+        // The last piece of a continuous log keeps the full body height, and its
+        // footer follows the content: what runs on below the content (frames,
+        // lines through the margins, texts pushed below the end) stops at the
+        // footer instead of crossing it.
+        const int footer = r.Top + FooterOffset();
+        for (TRect *body : {&BodyRect, &BodyMrgnRect})
+            body->Bottom = std::max(body->Top, std::min(body->Bottom, footer));
+    }
     TRect depthRect = BodyMrgnRect;
     depthRect.Bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
     TRect calcRect = BodyMrgnRect;

@@ -184,7 +184,12 @@ public:
     std::unique_ptr<TGDIPlus> GetGDIPlus();
 
     // ---- Clip regions of the current page ----
-    // Builds the four body regions for the page rectangle r (pixels).
+    // Rows from the top of the current page to where its footer starts (the
+    // footer's items are placed from there).
+    int FooterOffset() const;
+    // Builds the four body regions for the page rectangle r (pixels). On a piece
+    // of a continuous log that carries the footer, the body ends where the
+    // footer starts.
     void SetBodyClipRegions(const TRect &r);
     // Clips the canvas to one of them (nothing drawn when it is empty).
     void SelectBodyRegion(TClipType clip);

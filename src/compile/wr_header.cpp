@@ -38,8 +38,7 @@ TRect TWRHeader::AdjustRect(TWRDraw &draw, const TRect &r, TFooterRgn &rgn) cons
 {
     TRect placed = r;
     if (LocID == liFooter1 || LocID == liFooter2) {
-        const double dpi = draw.DPI();
-        const int down = int(std::trunc(draw.CurrPage.FooterTop * dpi - draw.CurrPage.BaseMargin * dpi));
+        const int down = draw.FooterOffset();
         placed.Top += down;
         placed.Bottom += down;
         rgn.Selected = false;

@@ -671,10 +671,8 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const bool continuous = draw.Continuous;
     const TRect &body = draw.BodyRect;
     const TRect &mrgn = draw.BodyMrgnRect;
-    // The row the column closes at: the end of the page, and where the log ends
-    // the depth the texts reached (the frame's base), below the last text row.
-    const int Y0 = lastPage ? std::min(body.Bottom, draw.DepthToPixels(FrameBaseDepth(draw)))
-                            : draw.DepthToPixels(std::min(draw.FTotalDepth, draw.CurrPage.Base));
+    // The row the column closes at: the end of the page or of the log.
+    const int Y0 = draw.DepthToPixels(std::min(draw.FTotalDepth, draw.CurrPage.Base));
     bool covered = false;
     auto drawText = [&](const TLithItem &item, const TRect &box) {
         font.Restore();
@@ -810,7 +808,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     }
 
     if (!covered && (!continuous || lastPage)) {
-        draw.SelectBodyRegion(lastPage ? FrameClip(draw) : cCalcDepth);
+        draw.SelectBodyRegion(cCalcDepth);
         setBlackPen(draw);
         DrawLine(draw, L0, Y0, R0, Y0);
     }
@@ -829,14 +827,10 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         setContactPen(draw, line);
         if (!continuous || draw.CurrPage.TopPage)
             DrawLine(draw, L0, T0, R0, T0);
-        if (lastPage) {
-            // Below the texts as they reached on this output, which the frame,
-            // made before they were laid out, may not know yet.
-            draw.SelectBodyRegion(FrameClip(draw));
-            DrawLine(draw, L0, Y0, R0, Y0);
-        } else if (!continuous) {
+        // Where the log ends, a text running on across the end keeps the column
+        // open rather than being struck through.
+        if ((!continuous || lastPage) && !(lastPage && covered))
             DrawLine(draw, L0, B0, R0, B0);
-        }
     }
     font.Restore();
     draw.UnselectClipRegion();

@@ -202,6 +202,9 @@ public:
 
 protected:
     bool closesBelowText() const override { return true; }
+    // The last page closes at the end of the log: texts pushed below it, and
+    // the label of the total depth under them, stand outside the frame.
+    bool closesBelowTextOnLastPage() const override { return false; }
 
 private:
     // The output a layout was built for; a layout is rebuilt for another one

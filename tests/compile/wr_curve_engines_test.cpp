@@ -1,6 +1,7 @@
 #include "compile/wr_curve_engines.h"
 
 #include "compile/wr_graphics.h"
+#include "foundation/dn_text.h"
 #include "foundation/hsv_color_conversion.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -437,19 +439,24 @@ TEST(WRCurveLegend, WritesAFullLineOrOnlyItsFirstLabel)
         const TLegendLine line = legendLine(legendSettings(c.labels), c.lo, c.hi, c.linear);
         const QRect &box = line.ink;
         ASSERT_FALSE(box.isEmpty()) << "the first label is always written";
-        EXPECT_NEAR(box.left(), kColumn.Left + line.digit, 1) << "the first label starts a digit inside the edge";
+        // A linear line starts a digit inside the edge, a logarithmic one a pixel.
+        const int inset = c.linear ? line.digit : 1;
+        EXPECT_NEAR(box.left(), kColumn.Left + inset, 2) << "where the first label starts";
         EXPECT_LE(box.bottom(), 199) << "labels stand on the record's row";
         EXPECT_GE(box.top(), 180);
         if (c.full) {
             EXPECT_GT(box.right(), 260);
-            EXPECT_LE(box.right(), kColumn.Right - line.digit - 1) << "the last label ends a digit inside the edge";
+            EXPECT_LE(box.right(), kColumn.Right - inset) << "where the last label ends";
         } else {
             EXPECT_LT(box.right(), firstOnly);
         }
     }
 }
 
-TEST(WRCurveLegend, EndLabelsKeepADigitFromTheEdgesAndTheLabelsBetweenSpreadEvenly)
+// Linear end labels keep a digit from the column's edges; logarithmic labels
+// start a pixel inside the left edge and step a whole number of pixels a decade,
+// the last ending at the right edge. The labels between spread evenly.
+TEST(WRCurveLegend, LabelsRunAcrossTheColumnAndTheLabelsBetweenSpreadEvenly)
 {
     struct Case {
         const char *what;
@@ -480,15 +487,95 @@ TEST(WRCurveLegend, EndLabelsKeepADigitFromTheEdgesAndTheLabelsBetweenSpreadEven
         });
         const QRect box = page.ink(0, 0, 400, 600);
         ASSERT_GT(digit, 2);
-        EXPECT_GE(box.left(), kColumn.Left + digit);
-        EXPECT_LE(box.right(), kColumn.Right - digit - 1);
-        EXPECT_GT(box.right(), kColumn.Right - 2 * digit - page.canvas->TextHeight(QStringLiteral("0")));
+        if (c.linear) {
+            EXPECT_GE(box.left(), kColumn.Left + digit);
+            EXPECT_LE(box.right(), kColumn.Right - digit - 1);
+            EXPECT_GT(box.right(), kColumn.Right - 2 * digit - page.canvas->TextHeight(QStringLiteral("0")));
+        } else {
+            EXPECT_GE(box.left(), kColumn.Left + 1);
+            EXPECT_LT(box.left(), kColumn.Left + digit);
+            EXPECT_LE(box.right(), kColumn.Right - 1);
+            EXPECT_GT(box.right(), kColumn.Right - digit);
+        }
 
         const QVector<int> starts = labelStarts(page.image, 200, 500);
         ASSERT_EQ(starts.size(), 5);
         const double spacing = (starts.last() - starts.first()) / 4.0;
         for (int k = 1; k < 4; ++k)
             EXPECT_NEAR(starts[k], starts.first() + k * spacing, 2) << "label " << k;
+    }
+}
+
+// Labels printed over each other read as other numbers ("1001,000"): those that
+// would stand closer than a blank's width to a written neighbour are left out,
+// never the first, and the last only when it would touch the first.
+TEST(WRCurveLegend, LabelsThatWouldTouchAreLeftOutFromBetweenTheEnds)
+{
+    const auto decades = [](int n) {
+        QStringList labels;
+        double v = 1;
+        for (int k = 0; k <= n; ++k, v *= 10)
+            labels.append(FloatToStrDec(v, 0));
+        return labels;
+    };
+    QStringList hundreds;
+    for (int v = 0; v <= 1000; v += 100)
+        hundreds.append(FloatToStrDec(v, 0));
+    struct Case {
+        const char *what;
+        TRect column;
+        bool linear;
+        QStringList line; // every label of the line, in order
+        int fewest, most; // words written
+    };
+    const Case cases[] = {
+        {"four decades with room for all", TRect{100, 48, 330, 528}, false, decades(3), 4, 4},
+        {"six decades on a narrow column", TRect{100, 48, 200, 528}, false, decades(6), 2, 6},
+        {"eleven linear labels on a narrow column", TRect{100, 48, 200, 528}, true, hundreds, 2, 10},
+        {"two ends that cannot both stand", TRect{100, 48, 150, 528}, false, decades(5), 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Page page;
+        QVector<int> widths;
+        int blank = 0;
+        const double lo = QString(c.line.first()).remove(QLatin1Char(',')).toDouble();
+        const double hi = QString(c.line.last()).remove(QLatin1Char(',')).toDouble();
+        page.paint([&] {
+            TWRCurveLegend legend(page.draw, c.column, legendSettings(int(c.line.size())), lo, hi, c.linear, true);
+            for (const QString &label : c.line)
+                widths.append(page.canvas->TextWidth(label));
+            blank = page.canvas->TextWidth(QStringLiteral(" "));
+            legend.ChangeList.append(TLegendRecord(15.8, 300, lo, hi));
+            legend.DrawLegends();
+        });
+        // Words along the row: ink apart by at least a blank. Two labels closer
+        // than that make one word as wide as no label.
+        QVector<QPair<int, int>> words;
+        int gap = blank;
+        for (int x = 0; x < page.image.width(); ++x) {
+            bool inked = false;
+            for (int y = 270; y < 300 && !inked; ++y)
+                inked = (page.image.pixel(x, y) & 0xFFFFFF) != kWhite;
+            if (!inked) {
+                ++gap;
+                continue;
+            }
+            if (gap >= blank - 1 || words.isEmpty())
+                words.append({x, x});
+            words.last().second = x;
+            gap = 0;
+        }
+        ASSERT_GE(words.size(), c.fewest);
+        EXPECT_LE(words.size(), c.most);
+        const auto wide = [&](int k) { return words[k].second - words[k].first + 1; };
+        for (int k = 0; k < words.size(); ++k)
+            EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](int w) { return std::abs(w - wide(k)) <= 3; }))
+                << "word " << k << " of " << wide(k) << " pixels is no label";
+        EXPECT_NEAR(wide(0), widths.first(), 3) << "the first label";
+        if (c.fewest > 1)
+            EXPECT_NEAR(wide(int(words.size()) - 1), widths.last(), 3) << "the last label";
+        EXPECT_LE(words.last().second, c.column.Right);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
 #include "compile/wr_cross_fill.h"
+#include "compile/wr_curve.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_interval_text.h"
@@ -29,6 +30,7 @@
 #include "design/ld_text_columns.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_records.h"
+#include "logview/log_document.h"
 #include "logview/log_page_renderer.h"
 #include "resources/en_raster_tools.h"
 
@@ -44,7 +46,9 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -58,6 +62,11 @@ constexpr TColor kNavy = 0x800000;
 constexpr TColor kTitleFill = 0x603010;
 constexpr TColor kFooterFill = 0xC0E0F0;
 constexpr double kBreak = 7.5; // metres: the depth where the first page ends
+
+// The logarithmic curve column, right of the last slot: 0.75 inch wide.
+constexpr TRect kLogColumn{250 + 625 * 25, 0, 250 + 625 * 25 + 750, 200};
+// The dashed divider between the description column and the gamma curve.
+constexpr int kDividerX = 2063;
 
 // Two column slots wide.
 TRect wideColumnAt(int n) { return TRect{columnAt(n).Left, 0, columnAt(n + 1).Right, 200}; }
@@ -128,6 +137,11 @@ void buildDesign(TldController &c)
     auto *description = wideColumn<TldDescription>(c, 1, QStringLiteral("Lithology"));
     description->ShowDepth = true;
     description->DepthMacro = QStringLiteral("T.D. # m");
+    // A dashed divider through the body's margins between the descriptions and
+    // the gamma curve.
+    auto *divider = place<TldVertLine>(c, liBody, TRect{kDividerX, 0, kDividerX, 200});
+    divider->ldPen.Style = psDash;
+    divider->IgnoreMargins = true;
     auto *gamma = column<TldCurve>(c, 3, QStringLiteral("Gamma"));
     gamma->MaxVal = 100;
     gamma->ldPen.Width = 2;
@@ -173,6 +187,19 @@ void buildDesign(TldController &c)
     scale->UpdateBounds();
     auto *line = place<TldVertLine>(c, liBody, TRect{columnAt(24).Left + 200, 0, columnAt(24).Left + 200, 200});
     line->ldPen.Width = 2;
+    // Four decades on three quarters of an inch, labelled every two metres; a
+    // red line, so that the labels' ink is told from the curve's.
+    auto *resistivity = place<TldCurve>(c, liBody, kLogColumn, QStringLiteral("Resistivity"));
+    resistivity->AddToEntList();
+    resistivity->Linear = false;
+    resistivity->MinVal = 1;
+    resistivity->MaxVal = 1000;
+    resistivity->ldPen.Color = clRed;
+    resistivity->Legend.font.Name = QStringLiteral("Arial");
+    resistivity->Legend.font.Height = -8;
+    resistivity->Legend.enabled = true;
+    resistivity->Legend.depth_interval = 2;
+    resistivity->Legend.offset = 1;
 }
 
 // ---- The borehole ----------------------------------------------------------------------
@@ -216,12 +243,18 @@ void buildData(TWRDataModule &data, const QString &picture, bool longDescription
     TBaseDataList &gamma = addTable(data, wrPoint, QStringLiteral("Gamma"));
     TBaseDataList &neutron = addTable(data, wrPoint, QStringLiteral("Neutron"));
     TBaseDataList &density = addTable(data, wrPoint, QStringLiteral("Density"));
+    TBaseDataList &resistivity = addTable(data, wrPoint, QStringLiteral("Resistivity"));
     for (int i = 0; i <= 48; ++i) {
         const double depth = i * 0.25;
         addPoint(gamma, depth, 40.0 + 40.0 * ((i / 6) % 2));
         addPoint(neutron, depth, 20.0 + (i % 10));
-        addPoint(density, depth, 25.0 + (i % 7));
+        addPoint(resistivity, depth, std::pow(10.0, 0.5 + 2.0 * (i % 8) / 7.0));
     }
+    // The second curve of the cross plot has a reading a metre, at 7.3 and
+    // 8.3 m around the page break: the lower page's fill starts from the one
+    // above it.
+    for (int i = 0; i < 12; ++i)
+        addPoint(density, 0.3 + i, 25.0 + (i % 7));
     // One value a metre; the one of 7 to 8 m sits on the page break.
     TBaseDataList &moisture = addTable(data, wrInterval, QStringLiteral("Moisture"));
     for (int i = 0; i < 12; ++i)
@@ -286,9 +319,9 @@ protected:
     void SetUp() override
     {
         TSampleRoad::SetUp();
-        // Landscape sheets 16 by 5.825 inches at 2 metres to the inch: a body
+        // Landscape sheets 17 by 5.825 inches at 2 metres to the inch: a body
         // of 3.75 inches shows 7.5 metres, so the log runs over two pages.
-        settings->PageWidth = 16000;
+        settings->PageWidth = 17000;
         settings->PageHeight = 5825;
         settings->ScaleY = 2;
         settings->StartDepth = 0;
@@ -318,6 +351,12 @@ protected:
     // holds the log. Null with a failure when the compile fails.
     std::unique_ptr<TLogPageRenderer> Compile()
     {
+        std::unique_ptr<TWRBaseList> log = CompileLog();
+        return log ? std::make_unique<TLogPageRenderer>(std::move(log)) : nullptr;
+    }
+
+    std::unique_ptr<TWRBaseList> CompileLog()
+    {
         design.Clear();
         if (!design.LoadFromXMLFile(work + QStringLiteral("/composite.ldfx8"))) {
             ADD_FAILURE() << "the design does not load";
@@ -328,7 +367,25 @@ protected:
             ADD_FAILURE() << "the compile fails";
             return nullptr;
         }
-        return std::make_unique<TLogPageRenderer>(std::move(compiler.WRList));
+        return std::move(compiler.WRList);
+    }
+
+    // The same log in a document, for the outputs.
+    std::unique_ptr<TLogDocument> CompileDocument()
+    {
+        std::unique_ptr<TWRBaseList> log = CompileLog();
+        if (!log)
+            return nullptr;
+        auto doc = std::make_unique<TLogDocument>();
+        doc->LoadFromList(log);
+        return doc;
+    }
+
+    // The whole log on one page with header 1 and footer 1, at the paged log's scale.
+    static QImage WholeLog(TLogDocument &doc, int dpi)
+    {
+        const TLVHeader &h = *doc.WRList().Header;
+        return doc.OnePageToRaster(1, 1, h.YScale * h.UnitScalar, dpi, 1.0, 0, 0);
     }
 
     // The first object of the class in the log.
@@ -363,6 +420,12 @@ TEST_F(DrawnLog, PagesAt300DpiForReview)
         EXPECT_TRUE(sheet.save(review));
         std::printf("composite log, page %d: %s\n", page + 1, qPrintable(review));
     }
+    // The whole log on one page, as the raster export writes it.
+    const std::unique_ptr<TLogDocument> doc = CompileDocument();
+    ASSERT_TRUE(doc);
+    const QString whole = TestOutputPath(QStringLiteral("drawn-log/whole-log-100dpi.png"));
+    EXPECT_TRUE(WholeLog(*doc, 100).save(whole));
+    std::printf("composite log, whole log on one page: %s\n", qPrintable(whole));
     EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.value(0).MemoText.toStdString();
 }
 
@@ -601,6 +664,184 @@ TEST_F(DrawnLog, AWellDescriptionStaysOnThePageOfItsLeader)
     EXPECT_EQ(CountInk(lower.Sheet, textArea(lower, lower.Body.Top + 1, rows / 2)), 0);
 }
 
+TEST_F(DrawnLog, TheSecondCurvesFillOfTheCrossPlotRunsOnAcrossThePageBreak)
+{
+    const std::unique_ptr<TLogPageRenderer> renderer = Compile();
+    ASSERT_TRUE(renderer);
+    auto *cross = Find<TWRCrossFill>(*renderer);
+    ASSERT_TRUE(cross);
+    // The hatch between the second curve and the right edge, in the rows between
+    // the page break (7.5 m) and the curve's first reading below it (8.3 m) on
+    // the lower page, and above the break on the upper one.
+    const TDrawnPage upper = drawnPage(*renderer, 0);
+    const TDrawnPage lower = drawnPage(*renderer, 1);
+    const struct {
+        const char *what;
+        const TDrawnPage &drawn;
+        double top, base;
+    } bands[] = {{"upper page", upper, 7.0, kBreak}, {"lower page", lower, kBreak, 8.3}};
+    for (const auto &b : bands) {
+        SCOPED_TRACE(b.what);
+        const TRect f = b.drawn.Frame(*cross);
+        const int top = std::max(b.drawn.Row(b.top), b.drawn.Body.Top) + 2;
+        const int base = std::min(b.drawn.Row(b.base), b.drawn.Body.Bottom) - 2;
+        const QRect rows(f.Left + 1, top, f.Right - f.Left - 2, base - top);
+        EXPECT_GT(countNear(b.drawn.Sheet, 0xFF0000, rows), rows.height() * 2) << "no hatch";
+    }
+}
+
+TEST_F(DrawnLog, TheDescriptionFrameEndsAtTheTotalDepthOnTheLastPage)
+{
+    const std::unique_ptr<TLogPageRenderer> renderer = Compile();
+    ASSERT_TRUE(renderer);
+    auto *description = Find<TWRLithologyDescription>(*renderer);
+    ASSERT_TRUE(description);
+    const TDrawnPage upper = drawnPage(*renderer, 0);
+    const TDrawnPage lower = drawnPage(*renderer, 1);
+    // The last texts run on below 12 m, and the label of the total depth under
+    // them: the side lines stop at 12 m (the leaders to the moved base start
+    // there), and no frame base is drawn below it.
+    const TRect d = lower.Frame(*description);
+    const int base = lower.Row(12.0);
+    const int rows = lower.BodyEnd - base - 3;
+    ASSERT_GT(rows, 20);
+    for (int x : {d.Left - 1, d.Right}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(CountInk(lower.Sheet, QRect(x, base - 20, 1, 18)), 15) << "the side line above the end";
+        EXPECT_LT(CountInk(lower.Sheet, QRect(x, base + 3, 1, rows)), rows / 4)
+            << "the side line below the end of the log";
+    }
+    // The moved base is drawn between the leaders, inside the edges.
+    const QRect frameWidth(d.Left - 1, base + 3, d.Right - d.Left + 2, rows);
+    for (int y = frameWidth.top(); y <= frameWidth.bottom(); ++y)
+        EXPECT_LT(CountInk(lower.Sheet, QRect(frameWidth.left(), y, frameWidth.width(), 1)), frameWidth.width() - 2)
+            << "a frame base at row " << y;
+    // The page before the last reaches down to the end of its body.
+    const TRect u = upper.Frame(*description);
+    EXPECT_GT(CountInk(upper.Sheet, QRect(u.Left - 1, upper.Body.Bottom - 12, 1, 10)), 8);
+}
+
+// The labels of one row of scale labels: runs of neutral dark ink along the
+// rows, apart where the blank between them is at least gap pixels wide.
+std::vector<std::pair<int, int>> labelWords(const QImage &sheet, const QRect &band, int gap)
+{
+    const auto inked = [&](int x) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const QRgb c = sheet.pixel(x, y);
+            if (qGray(c) < 160 && std::abs(qRed(c) - qGreen(c)) < 40 && std::abs(qGreen(c) - qBlue(c)) < 40)
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::pair<int, int>> words;
+    int blank = gap;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        if (!inked(x)) {
+            ++blank;
+            continue;
+        }
+        if (blank >= gap || words.empty())
+            words.emplace_back(x, x);
+        words.back().second = x;
+        blank = 0;
+    }
+    return words;
+}
+
+TEST_F(DrawnLog, LogarithmicScaleLabelsReadAsSeparateNumbers)
+{
+    const std::unique_ptr<TLogPageRenderer> renderer = Compile();
+    ASSERT_TRUE(renderer);
+    TWRCurve *resistivity = nullptr;
+    for (int i = 0; i < renderer->Log().Count() && !resistivity; ++i)
+        if (auto *curve = dynamic_cast<TWRCurve *>(renderer->Log().Items(i)); curve && !curve->Linear)
+            resistivity = curve;
+    ASSERT_TRUE(resistivity);
+    constexpr int kDpi = 300;
+    const QStringList labels{QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("100"),
+                             QStringLiteral("1,000")};
+    int rows = 0;
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const QImage sheet = renderer->RenderPage(page, kDpi);
+        TWRDraw &draw = renderer->Context();
+        const TRect f = resistivity->Frame(draw);
+        // The labels' widths, a blank's and a line's height in the legend's font
+        // at this resolution.
+        QImage scratch(8, 8, QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        TCanvas canvas(painter);
+        draw.SetCanvas(&canvas);
+        draw.SetFont(resistivity->Legend.font, false);
+        QVector<int> widths;
+        for (const QString &label : labels)
+            widths.append(canvas.TextWidth(label));
+        const int blank = canvas.TextWidth(QStringLiteral(" "));
+        const int height = canvas.TextHeight(QStringLiteral("0"));
+        draw.SetCanvas(nullptr);
+        painter.end();
+
+        for (double depth : {1.0, 3.0, 5.0, 7.0, 9.0, 11.0}) {
+            if (depth < draw.CurrPage.Top || depth >= draw.CurrPage.Base)
+                continue;
+            SCOPED_TRACE(depth);
+            ++rows;
+            const int y = draw.DepthToPixels(depth);
+            const auto words = labelWords(sheet, QRect(f.Left, y - height, f.Right - f.Left - 1, height), blank - 1);
+            ASSERT_GE(words.size(), 2u) << "the end labels";
+            // Every word is one whole label, and the line runs from "1" at the
+            // left edge to "1,000" at the right one.
+            for (const auto &[left, right] : words) {
+                const int w = right - left + 1;
+                EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [w](int lw) { return std::abs(lw - w) <= 4; }))
+                    << "a word of " << w << " pixels from " << left;
+            }
+            EXPECT_LE(words.front().first - f.Left, widths.first() + 4);
+            EXPECT_LE(words.front().second - words.front().first + 1, widths.first() + 4) << "\"1\" first";
+            EXPECT_GE(words.back().second - words.back().first + 1, widths.last() - 4) << "\"1,000\" last";
+            EXPECT_LT(words.back().second, f.Right);
+        }
+    }
+    EXPECT_EQ(rows, 6) << "label rows at 1, 3, 5 and 7 m, and at 9 and 11 m";
+}
+
+TEST_F(DrawnLog, TheWholeLogImageEndsTheBodyAtTheFooter)
+{
+    const std::unique_ptr<TLogDocument> doc = CompileDocument();
+    ASSERT_TRUE(doc);
+    for (int dpi : {40, 100}) {
+        SCOPED_TRACE(dpi);
+        const QImage image = WholeLog(*doc, dpi);
+        ASSERT_FALSE(image.isNull());
+        // The footer's top: where its band starts, in the lower half of the image.
+        const int bandX = MulDiv(10000, dpi, 1000);
+        int footerTop = -1;
+        for (int y = image.height() / 2; y < image.height() && footerTop < 0; ++y)
+            if (countNear(image, rgbOf(kFooterFill), QRect(bandX, y, 1, 1)) == 1)
+                footerTop = y;
+        ASSERT_GT(footerTop, 0) << "no footer";
+        const int footerRows = image.height() - footerTop;
+        ASSERT_GT(footerRows, MulDiv(250, dpi, 1000));
+        // No line, solid or dashed, runs on through the footer from the description
+        // column's side lines or the divider: no pixel column there is dark over
+        // half the footer's rows (the footer's text and frame take far fewer).
+        const auto dark = [](QRgb c) { return IsDark(c); };
+        for (int units : {columnAt(1).Left, columnAt(2).Right, kDividerX}) {
+            for (int x = MulDiv(units, dpi, 1000) - 2; x <= MulDiv(units, dpi, 1000) + 2; ++x)
+                EXPECT_LT(CountPixels(image, QRect(x, footerTop, 1, footerRows), dark), footerRows / 2)
+                    << "a line through the footer at x " << x;
+        }
+        // The description column's side lines and the divider reach the end of
+        // the log, a margin above the footer.
+        const int above = footerTop - MulDiv(250, dpi, 1000) - 3;
+        for (int units : {columnAt(1).Left, columnAt(2).Right, kDividerX}) {
+            const int x = MulDiv(units, dpi, 1000);
+            EXPECT_GT(CountPixels(image, QRect(x - 1, above - 8, 3, 8), dark), 4)
+                << "no line at " << units;
+        }
+    }
+}
+
 TEST_F(DrawnLog, PagesMatchTheirControlImages)
 {
     const std::unique_ptr<TLogPageRenderer> renderer = Compile();
@@ -612,6 +853,9 @@ TEST_F(DrawnLog, PagesMatchTheirControlImages)
         EXPECT_TRUE(MatchesControlImage(renderer->RenderPage(page, 96), QStringLiteral("composite-page-%1").arg(page + 1),
                                         tolerance));
     }
+    const std::unique_ptr<TLogDocument> doc = CompileDocument();
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(MatchesControlImage(WholeLog(*doc, 40), QStringLiteral("composite-whole-log"), tolerance));
 }
 
 // ---- The sample log ---------------------------------------------------------------------

@@ -283,7 +283,7 @@ TEST_F(WRCurveTest, AHugeLabelCountDrawsAtMostOneLabelPerPixelOfTheColumn)
     EXPECT_LE(counter.Texts(), kRight96 - kLeft96);
 }
 
-TEST_F(WRCurveTest, NeighbouringColumnsKeepTheirEndLabelsADigitInsideTheirEdges)
+TEST_F(WRCurveTest, NeighbouringColumnsKeepTheirEndLabelsApart)
 {
     constexpr TRect kRightUnits{kColumnUnits.Right, kColumnUnits.Top, kColumnUnits.Right + 2083, kColumnUnits.Bottom};
     for (int dpi : {96, 300}) {
@@ -344,16 +344,19 @@ TEST_F(WRCurveTest, NeighbouringColumnsKeepTheirEndLabelsADigitInsideTheirEdges)
         ASSERT_NE(gammaInk.first, INT_MAX);
         ASSERT_NE(resInk.first, INT_MAX);
         // The "150" of the left column and the "1" of the right one stay apart.
-        EXPECT_GE(resInk.first - gammaInk.last - 1, 2 * digit);
-        // Every end label keeps a digit of blank from its own column's edges.
+        EXPECT_GE(resInk.first - gammaInk.last - 1, digit);
+        // The linear end labels keep a digit of blank from their column's edges,
+        // and run across it.
         EXPECT_GE(gammaInk.first - gammaLeft - 1, digit);
         EXPECT_GE(gammaRight - gammaInk.last - 1, digit);
-        EXPECT_GE(resInk.first - resLeft - 1, digit);
-        EXPECT_GE(resRight - resInk.last - 1, digit);
-        // Yet the labels run across their columns.
         EXPECT_LT(gammaInk.first - gammaLeft, 2 * digit);
         EXPECT_LT(gammaRight - gammaInk.last, 2 * digit);
-        EXPECT_LT(resRight - resInk.last, 2 * digit);
+        // The logarithmic labels run from a pixel inside the left edge (beside
+        // the edge line) to the right edge, inside it.
+        EXPECT_GT(resInk.first, resLeft + 1);
+        EXPECT_LT(resInk.first - resLeft, digit);
+        EXPECT_LT(resInk.last, resRight);
+        EXPECT_LT(resRight - resInk.last, digit);
     }
 }
 

@@ -378,7 +378,9 @@ TEST_F(WRWellColumnTest, DescriptionsEndingEarlyStillLetTheLogPageToItsEnd)
     EXPECT_TRUE(renderer.Page(0)->LastPage);
 }
 
-TEST_F(WRWellColumnTest, DescriptionColumnsCloseBelowTextsRunningPastTheEnd)
+// The well column closes below its texts; the lithology description column's
+// frame ends at the end of the log, and its text runs on below it unstruck.
+TEST_F(WRWellColumnTest, TextsRunningPastTheEndAreNeverStruckThrough)
 {
     constexpr TRect kDescUnits{3500, 0, 6000, 10000};
     for (bool drawLines : {false, true}) {
@@ -429,11 +431,16 @@ TEST_F(WRWellColumnTest, DescriptionColumnsCloseBelowTextsRunningPastTheEnd)
                 const std::vector<int> lines = lineRows(image, x0, x1);
                 for (int row : lines)
                     EXPECT_FALSE(row >= text.first && row <= text.second) << "a line across the text at " << row;
-                ASSERT_FALSE(lines.empty());
-                EXPECT_GT(lines.back(), text.second);
-                EXPECT_LT(lines.back(), text.second + dpi / 2);
-                // The column's edges reach down to it.
-                EXPECT_TRUE(IsDark(image.pixel(column.left, text.second) & 0xFFFFFF));
+                const bool isWell = column.name == std::string("well");
+                if (isWell) {
+                    ASSERT_FALSE(lines.empty());
+                    EXPECT_GT(lines.back(), text.second);
+                    EXPECT_LT(lines.back(), text.second + dpi / 2);
+                }
+                // The well column's edges reach down to the text's end; the
+                // description column's stop at the end of the log.
+                EXPECT_EQ(IsDark(image.pixel(column.left, text.second) & 0xFFFFFF), isWell);
+                EXPECT_TRUE(IsDark(image.pixel(column.left, end - 2) & 0xFFFFFF));
             }
         }
     }
