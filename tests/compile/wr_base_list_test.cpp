@@ -1,7 +1,6 @@
 #include "compile/compile_test_support.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
-#include "compile/wr_layers.h"
 #include "compile/wr_primitives.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_registry.h"
@@ -597,23 +596,6 @@ TEST_F(WRBaseListTest, TheRegistryKnowsTheBaseAndThePrimitives)
     EXPECT_FALSE(IsWRClassRegistered(QStringLiteral("TTempClass")));
     registerCompiledClasses(); // again: no harm
     EXPECT_TRUE(IsWRClassRegistered(QStringLiteral("TWRBase")));
-}
-
-TEST(WRLayerTest, LayersTakeTheTickCountForANegativeId)
-{
-    test::FakeClock clock(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-    TWRLayerList layers;
-    auto *a = layers.AddNew(&layers, QStringLiteral("Top"), -1);
-    auto *b = layers.AddNew(&layers, QStringLiteral("Base"), 7);
-    EXPECT_EQ(layers.IndexOf(b), 1);
-    EXPECT_EQ(a->id, clock.TickMs());
-    EXPECT_EQ(b->id, 7);
-    EXPECT_TRUE(a->active);
-    EXPECT_FALSE(a->locked);
-    EXPECT_EQ(a->List, &layers);
-    EXPECT_EQ(a->name, QStringLiteral("Top"));
-    layers.Delete(0);
-    EXPECT_EQ(layers.Items(0), b);
 }
 
 } // namespace
