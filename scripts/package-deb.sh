@@ -32,7 +32,7 @@ done
 # Errors fail the package; warnings and notes are shown for whoever packs it.
 # Lintian refuses to run as root unless told.
 set +e
-report="$(lintian --allow-root --no-tag-display-limit "$deb" 2>&1)"
+report="$(lintian --allow-root --tag-display-limit 0 "$deb" 2>&1)"
 set -e
 [ -z "$report" ] || echo "$report" >&2
 if echo "$report" | grep -q '^E: '; then
