@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Welmora needs.
 # Idempotent: when everything is present it touches nothing (no apt-get update).
-# Usage: scripts/install-deps.sh [fuzz]   (fuzz: also clang and libFuzzer, for scripts/fuzz)
+# Usage: scripts/install-deps.sh [fuzz|package]   (fuzz: also clang and libFuzzer, for scripts/fuzz;
+#        package: also lintian, for scripts/package-deb.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +20,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "package" ]; then
+  PACKAGES+=(lintian)
 fi
 
 # The ODBC drivers by the names the database layer opens them with.

@@ -7,6 +7,7 @@
 #include "foundation/zaruro.h"
 #include "platform/format_settings.h"
 #include "platform/known_folders.h"
+#include "platform/net_reachability.h"
 #include "platform/registry_store.h"
 #include "platform/shell_service.h"
 #include "platform/zip_extract.h"
@@ -223,6 +224,7 @@ void TUrlGrabber::SaveInstallInfo(TUSIniFile &ini, const QString &section) const
 
 void TUrlGrabber::CheckforUpdate(bool aRunSilent, const QString &aWebLink, const QString &downDir)
 {
+    SetReachabilityHost(QUrl(UpdateBaseUrl()).host());
     if (!IsInternetConnected()) {
         State = gsDisconnected;
         if (!SuppressResults)
@@ -305,6 +307,12 @@ void TUrlGrabber::finished(const THttpResult &result)
     if (result.Cancelled) {
         checksumFor_.clear();
         State = gsIdle;
+    } else if (!result.Ok && result.HostNotFound && State == gsGetDate && fRunSilent) {
+        // The start-up check of a machine that only looked connected: the user
+        // hears that it is offline, as when the test had told so at once.
+        State = gsDisconnected;
+        if (!SuppressResults)
+            box(TMsgDlgType::mtWarning, kNoConnection);
     } else if (!result.Ok) {
         checksumFor_.clear();
         box(TMsgDlgType::mtError, kErrorDuringDownload + result.Error);
@@ -535,6 +543,7 @@ void TUrlGrabber::InstallNewVersion(bool forceInstall)
 
 void TUrlGrabber::DownloadAFile(const QString &aFileName, const QString &aUrl, const QString &destination)
 {
+    SetReachabilityHost(QUrl(aUrl).host());
     if (!IsInternetConnected()) {
         box(TMsgDlgType::mtWarning, kNoConnection);
         return;

@@ -305,8 +305,9 @@ int TLVPages::CalculatePages()
     // Counted before any page is made, so that a depth range far beyond its
     // scale is refused at once instead of being paged until memory runs out.
     const double needed = PagesNeeded() + (LogHeader->Report ? 1.0 : 0.0);
+    // Named by the depths the log was asked for, not by how far its data reach.
     if (needed > MaxLogPages)
-        failTooManyPages(DTop, DBase, needed);
+        failTooManyPages(LogHeader->TopDepth, LogHeader->BaseDepth, needed);
 
     int answer = -1;
     if (LogHeader->Report)

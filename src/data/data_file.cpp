@@ -9,6 +9,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
+#include "platform/file_names.h"
 #include "platform/file_saver.h"
 #include "platform/known_folders.h"
 
@@ -301,7 +302,7 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
             folder += QLatin1Char('/');
         path = folder + fileName;
     }
-    if (!QFileInfo(path).isFile()) {
+    if (!IsExistingFile(path)) {
         showBox(TMsgDlgType::mtError, kLoadFailure, QStringLiteral("Unable to locate file \"%1\".").arg(path));
         return false;
     }

@@ -589,6 +589,8 @@ bool RunBatchFile(const QString &fileName)
     for (int i = 0; i < list.GetCount(); ++i)
         inputs << TBatchInput{QStringLiteral("data file"), list.Items(i).Resolve(list.Items(i).DataName)}
                << TBatchInput{QStringLiteral("design file"), list.Items(i).Resolve(list.Items(i).DesignName)};
+    // One job from the first entry to the last: no progress of an entry outlives the run.
+    const TStatusOperation job;
     bool result = list.GetCount() > 0;
     for (int i = 0; i < list.GetCount() && result; ++i)
         result = list.Items(i).Compile(true, inputs);

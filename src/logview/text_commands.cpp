@@ -22,6 +22,7 @@
 #include "logview/log_print.h"
 #include "logview/pdf_export.h"
 #include "platform/file_saver.h"
+#include "platform/file_names.h"
 #include "platform/format_settings.h"
 #include "platform/xml_tree.h"
 
@@ -174,10 +175,21 @@ QString defaultReportName(const QString &batchFile)
     return (suffix.isEmpty() ? full : full.left(full.size() - suffix.size() - 1)) + QStringLiteral(".err.txt");
 }
 
+// A depth read into a Single, widened as it was typed (-1e30 stays -1e30, not
+// -1.00000001504747e30), so every message names the depth the file gives.
+double typedDepth(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double depth = value;
+    std::from_chars(text, end, depth);
+    return depth;
+}
+
 // Only regular files: a pipe or a device would block a run nobody watches.
 bool isFile(const QString &name)
 {
-    return QFileInfo(name).isFile();
+    return IsExistingFile(name);
 }
 
 } // namespace
@@ -703,8 +715,8 @@ bool TCommands::ProcessCommands()
 
     if (bUseCollar)
         settings.UseCollar = UseCollar;
-    settings.StartDepth = bTop ? double(TopD) : Data->TopDepth;
-    settings.EndDepth = bBottom ? double(BottomD) : Data->BaseDepth;
+    settings.StartDepth = bTop ? typedDepth(TopD) : Data->TopDepth;
+    settings.EndDepth = bBottom ? typedDepth(BottomD) : Data->BaseDepth;
     if (settings.StartDepth >= settings.EndDepth) {
         Data.reset();
         AddError(QStringLiteral("ERROR: The Boring Top Depth [%1] is lower than the Bottom Depth [%2].")
@@ -795,6 +807,12 @@ bool TCommands::CommpileAndFinish()
         return false;
     }
 
+    // A log that cannot be paged has said why as its paging failed; the report
+    // keeps that message, and the run does not say it a second time.
+    if (const QString layout = doc->LayoutError(); !layout.isEmpty()) {
+        errors << kErrorLine << QStringLiteral("ERROR: ") + layout;
+        return false;
+    }
     const bool written = WriteOutputs(*doc);
     // The outputs are written; nothing is left for a close to ask about.
     doc->SetModified(false);

@@ -306,6 +306,7 @@ void THttpService::finish()
         result.Error = failure_;
     } else if (reply->error() != QNetworkReply::NoError) {
         result.Error = reply->errorString();
+        result.HostNotFound = reply->error() == QNetworkReply::HostNotFoundError;
     } else if (status != 0 && (status < 200 || status >= 300)) {
         result.Error = QStringLiteral("The server answered %1 for \"%2\".").arg(status).arg(request_.Url);
     } else if (saver_) {

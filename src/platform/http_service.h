@@ -69,6 +69,8 @@ struct THttpResult {
     QString Error;
     // The checksum was missing or did not match (Error says so).
     bool ChecksumMismatch = false;
+    // The host's name could not be resolved.
+    bool HostNotFound = false;
     QByteArray Data;  // a transfer into memory
     QString FilePath; // a transfer into a file
 };

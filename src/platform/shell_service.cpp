@@ -1,10 +1,11 @@
 #include "platform/shell_service.h"
 
+#include "platform/net_reachability.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkInformation>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -216,17 +217,7 @@ public:
         return StartProcess(pkexec, QStringList{program} + arguments, QString(), false);
     }
 
-    bool IsInternetConnected() override
-    {
-        // Without a reachability backend nothing can be told: assume connected.
-        if (!QCoreApplication::instance() || !QNetworkInformation::loadDefaultBackend())
-            return true;
-        const QNetworkInformation *info = QNetworkInformation::instance();
-        if (!info)
-            return true;
-        const auto r = info->reachability();
-        return r == QNetworkInformation::Reachability::Online || r == QNetworkInformation::Reachability::Unknown;
-    }
+    bool IsInternetConnected() override { return InternetReachable(ReachabilityHost(), SystemReachabilityProbes()); }
 
     QString LogonName() override
     {

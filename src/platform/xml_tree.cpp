@@ -1,5 +1,7 @@
 #include "platform/xml_tree.h"
 
+#include "platform/file_names.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace wm {
@@ -181,10 +185,29 @@ void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString 
                             .arg(qlonglong(result.offset)));
 }
 
+namespace {
+
+// A file whose name is not UTF-8, opened by the bytes of its name.
+bool openNative(QFile &file, const QString &fileName)
+{
+    const QByteArray native = NativeFileName(fileName);
+    if (native == QFile::encodeName(fileName))
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+} // namespace
+
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) && !openNative(file, fileName))
         throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

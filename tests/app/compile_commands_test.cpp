@@ -21,6 +21,7 @@
 #include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
+#include "foundation/zaruro.h"
 #include "logview/log_fixture.h"
 #include "logview/btc8_list.h"
 #include "logview/document_handover.h"
@@ -601,6 +602,9 @@ TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunW
         EXPECT_TRUE(RunBatchFile(batch));
         SetLogViewHandover(windowHandover);
     }
+    // No progress of the run stays on screen once it has ended.
+    const auto statusShown = [] { return StatusWindow() && StatusWindow()->Visible(); };
+    EXPECT_FALSE(statusShown()) << StatusWindow()->Caption().toStdString();
     QMap<QString, QByteArray> lineRun;
     for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
         lineRun[QString::fromLatin1(name)] = ReadBytes(folder.filePath(QString::fromLatin1(name)));
@@ -616,6 +620,7 @@ TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunW
         form->Modified = false;
     });
     ShowBatchCompile(list);
+    EXPECT_FALSE(statusShown()) << StatusWindow()->Caption().toStdString();
     EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.value(0).MemoText.toStdString();
     EXPECT_EQ(viewers().size(), 1) << "the log stays open in the window";
     for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {

@@ -24,6 +24,7 @@
 #include "logview/raster_export.h"
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
+#include "platform/http_service.h"
 #include "platform/shell_service.h"
 #include "resources/key_list.h"
 #include "test_support.h"
@@ -108,6 +109,32 @@ QStringList lithologyKeywordsShown(const QImage &page)
     }
     return shown;
 }
+
+const QString kNoConnection =
+    QStringLiteral("It appears that you do not have a connection to the Internet.  Online help messages will be unavailable.");
+
+// Every request fails as on a machine without a network: the host's name is not found.
+class ScopedHostNotFound {
+public:
+    ScopedHostNotFound()
+        : fSaved(SetHttpSeam([this](const THttpRequest &) {
+              ++fRequests;
+              THttpResult result;
+              result.HostNotFound = true;
+              result.Error = QStringLiteral("Host update.welmora.org not found");
+              return result;
+          }))
+    {
+    }
+    ~ScopedHostNotFound() { SetHttpSeam(fSaved); }
+    ScopedHostNotFound(const ScopedHostNotFound &) = delete;
+    ScopedHostNotFound &operator=(const ScopedHostNotFound &) = delete;
+    int Requests() const { return fRequests; }
+
+private:
+    THttpSeam fSaved;
+    int fRequests = 0;
+};
 
 class Journey : public ::testing::Test {
 protected:
@@ -245,14 +272,20 @@ protected:
 
 TEST_F(Journey, FromTheFirstStartToAnExportedLogAndAQuitEventLoop)
 {
-    writeSettings(false);
+    // The shipped settings (the update check on) on a machine whose desktop
+    // cannot tell it is offline: the update host's name is not found.
+    const ScopedHostNotFound offline;
     const QString pdf = home.path() + QStringLiteral("/work/BH-101.pdf");
     const QString png = home.path() + QStringLiteral("/work/BH-101.png");
     const int code = run([&](TWr8MainFrm &main) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shownBoxes.isEmpty(); }, 10000));
         QTest::qWait(200);
         test::SaveScreenshot(&main, QStringLiteral("journey-01-start"));
-        EXPECT_TRUE(shownBoxes.isEmpty()) << shownBoxes.join('|').toStdString();
+        // The start says once that there is no connection, and nothing else.
+        EXPECT_EQ(shownBoxes, QStringList{kNoConnection});
+        EXPECT_EQ(offline.Requests(), 1);
+        shownBoxes.clear();
         EXPECT_TRUE(otherVisibleWindows(&main).isEmpty()) << otherVisibleWindows(&main).join('|').toStdString();
         // The designer opened the design the settings name, made at the first start.
         auto *designer = dynamic_cast<TLogDesignVertFrm *>(main.FindForm(TPage::pVertDesigner));

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The main road as a new user meets it, with the real program under a real X
-# server and window manager: a fresh home with update checking off, the sample
-# borehole on the command line, Ctrl+L, Log Settings accepted, the log drawn,
+# server and window manager: a fresh home with the shipped settings (the update
+# check on) and no network, the sample borehole on the command line, the
+# no-connection warning dismissed, Ctrl+L, Log Settings accepted, the log drawn,
 # the log exported as PDF from the viewer's tool bar, a design item nudged with
 # the arrow keys and its save question, one cell edited and saved twice, the
-# main window closed and the process gone. Screenshots of each step are
-# kept in the work folder.
+# sample batch run from the project tree, the main window closed and the
+# process gone. Screenshots of each step are kept in the work folder.
 # Usage: journey_x11.sh <welmora executable> <staged program data> <source tree> <work folder>
 set -euo pipefail
 exe="$1"; staged="$2"; src="$3"; work="$4"
@@ -23,14 +24,14 @@ data="$home/ProgramData/Dunmarch/Welmora"
 mkdir -p "$data" "$home/Documents" "$home/LocalAppData" "$home/config" "$home/tmp" "$home/runtime"
 chmod 700 "$home/runtime"
 cp "$staged/Welmora8.wrkey" "$staged/Welmora8.DnPat" "$staged/dn_sym.Sym" "$data/"
-# The staged settings: no update check, so no network is asked and no box of it shows.
-printf '[SYS]\nCHECK_VERSION=0\n' >"$data/Welmora.ini"
+# No settings file: a new user's. The update host is one whose name never
+# resolves, so the machine is offline for the program whatever the network.
 cp "$src/resources/samples/BH-101.ldat8" "$work/BH-101.ldat8"
 
 export HOME="$home" WELMORA_DOCUMENTS="$home/Documents" WELMORA_PROGRAM_DATA="$home/ProgramData"
 export WELMORA_LOCAL_APP_DATA="$home/LocalAppData" XDG_CONFIG_HOME="$home/config" TMPDIR="$home/tmp"
 export XDG_RUNTIME_DIR="$home/runtime" CUPS_SERVER="$work/no-print-system.sock"
-export WELMORA_INSTANCE_NAME="welmora-journey-$$" WELMORA_NO_SHELL=1
+export WELMORA_INSTANCE_NAME="welmora-journey-$$" WELMORA_NO_SHELL=1 WELMORA_UPDATE_BASE="https://update.invalid/"
 # The X session's own libraries (D-Bus among them) keep allocations to the end
 # of the process; the offscreen tests look for our leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -40,10 +41,18 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-# A display of its own, whichever number is free.
+# A display of its own, whichever number is free, or the one JOURNEY_DISPLAY
+# names where several people share the machine.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=("$!")
+if [ -n "${JOURNEY_DISPLAY:-}" ]; then
+  Xvfb ":$JOURNEY_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=("$!")
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$JOURNEY_DISPLAY" ] && break; sleep 0.1; done
+  echo "$JOURNEY_DISPLAY" >&3
+else
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=("$!")
+fi
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -155,16 +164,78 @@ road_edit_save_twice() {
   [ "$count" -eq 1 ] || fail "$count visible top-level windows after the saves, not 1"
 }
 
+window_names() { for w in $(visible_windows); do xdotool getwindowname "$w"; done | tr '\n' '|'; }
+only_main_window() { # what was done
+  local count; count="$(visible_windows | wc -l)"
+  [ "$count" -eq 1 ] || fail "$count visible top-level windows $1, not 1: $(window_names)"
+}
+
+# Closes a window with a key and looks that the main window is left alone.
+close_to_main() { # window, key, screenshot, what was done
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers "$2"
+  for _ in $(seq 50); do [ "$(visible_windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
+  sleep 1
+  shot "$3"
+  only_main_window "$4"
+}
+
+# The first start offline: the main window and, once, the warning that there is
+# no connection; no error box. Dismissed, the main window is left alone.
+road_first_start_offline() {
+  step="first start offline"
+  local warning
+  warning="$(wait_window '^Warning$' 60)" || { shot fail-no-warning; fail "no no-connection warning: $(window_names)"; }
+  # Time for a second box, should one come.
+  sleep 2
+  shot 01-start-offline
+  local names; names="$(window_names)"
+  [ "$(visible_windows | wc -l)" -eq 2 ] || fail "not the main window and one warning after start: $names"
+  case "$names" in *Error*) fail "an error box after start: $names" ;; esac
+  close_to_main "$warning" Return 01b-warning-dismissed "after the no-connection warning was dismissed"
+}
+
+# The sample batch file run from the project tree (the samples folder is a new
+# user's project folder): found by typing its name in the tree, opened from the
+# tree's menu, "Compile Logs", the dialog closed; no window of it stays.
+road_batch_from_tree() {
+  step="batch from the tree"
+  local mark="$work/before-batch" dialog pdf=""
+  touch "$mark"
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The tree fills the left of the window below the project folder's box.
+  xdotool mousemove "$((X + 60))" "$((Y + HEIGHT - 60))" click 1
+  sleep 0.5
+  xdotool type --delay 50 "BH-101.b"
+  sleep 0.5
+  xdotool key --clearmodifiers Menu
+  sleep 0.5
+  xdotool key --clearmodifiers Down Return
+  dialog="$(wait_window '^Batch Compile' 30)" || { shot fail-batch-dialog; fail "the batch file did not open from the tree: $(window_names)"; }
+  sleep 0.5
+  shot 14-batch-dialog
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 1200); do
+    pdf="$(find "$home" -name 'BH-101.pdf' -newer "$mark" 2>/dev/null | head -n1)"
+    # Done when the PDF is there and only the dialog stands over the main window.
+    [ -n "$pdf" ] && [ "$(visible_windows | wc -l)" -eq 2 ] && break
+    sleep 0.1
+  done
+  sleep 1
+  shot 15-batch-done
+  [ -n "$pdf" ] || fail "the batch wrote no PDF: $(window_names)"
+  [ "$(visible_windows | wc -l)" -eq 2 ] || fail "not the main window and the batch dialog after the run: $(window_names)"
+  close_to_main "$dialog" Escape 16-after-batch "after the batch from the tree"
+}
+
 step="start"
 QT_QPA_PLATFORM=xcb "$exe" "$work/BH-101.ldat8" </dev/null >"$work/welmora.out" 2>&1 &
 app=$!; pids+=("$app")
 # A sanitizer build starts slowly.
 main="$(wait_window '^Welmora' 90)" || fail "no main window appeared"
-# What a start leaves on screen, once the start-up pages have opened.
-sleep 3
-shot 01-start
-count="$(visible_windows | wc -l)"
-[ "$count" -eq 1 ] || fail "$count visible top-level windows after start, not 1: $(for w in $(visible_windows); do xdotool getwindowname "$w"; done | tr '\n' '|')"
+road_first_start_offline
 shot 02-borehole-open
 
 step="Ctrl+L"
@@ -235,6 +306,7 @@ colours="$(convert "$page_png" -format '%k' info:)"
 
 road_designer_nudge
 road_edit_save_twice
+road_batch_from_tree
 
 step="close"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
@@ -257,4 +329,4 @@ for _ in $(seq 50); do
 done
 [ -n "$status" ] || { shot fail-close; fail "the process still runs 10 s after the main window was closed"; }
 [ "$status" -eq 0 ] || fail "the process ended with exit code $status"
-echo "journey: started, compiled the sample log, exported it as PDF, nudged the design, saved an edit twice, closed; screenshots in $work"
+echo "journey: started offline, compiled the sample log, exported it as PDF, nudged the design, saved an edit twice, ran the sample batch from the tree, closed; screenshots in $work"

@@ -195,20 +195,23 @@ TEST_F(UpdateWindowTest, TheStartUpCheckRunsFromTheShowHandlerByTheSetting)
 
 TEST_F(UpdateWindowTest, TheStartUpCheckWaitsForTheWindowAndTurnedOffNeverReachesTheNetwork)
 {
+    enum TFailure { kAnswers, kNoHost, kRefused };
     struct Case {
         const char *what;
         bool check;
         bool online;        // the desktop reports a connection
-        bool networkFails;  // the request fails (host not found)
+        TFailure failure;   // how the request ends
         int requests;
         QString message;    // the start of the one box shown; empty for none
     } cases[] = {
-        {"off, the network failing", false, true, true, 0, QString()},
-        {"off, the network answering", false, true, false, 0, QString()},
-        {"off and offline", false, false, true, 0, QString()},
-        {"on, the network failing", true, true, true, 1, QStringLiteral("An error occured during the download:")},
-        {"on and up to date", true, true, false, 1, QString()},
-        {"on and offline", true, false, true, 0, QStringLiteral("It appears that you do not have a connection")},
+        {"off, the host not found", false, true, kNoHost, 0, QString()},
+        {"off, the network answering", false, true, kAnswers, 0, QString()},
+        {"off and offline", false, false, kNoHost, 0, QString()},
+        // The desktop could not tell it was offline: the failed lookup tells.
+        {"on, the host not found", true, true, kNoHost, 1, QStringLiteral("It appears that you do not have a connection")},
+        {"on, the server refusing", true, true, kRefused, 1, QStringLiteral("An error occured during the download:")},
+        {"on and up to date", true, true, kAnswers, 1, QString()},
+        {"on and offline", true, false, kNoHost, 0, QStringLiteral("It appears that you do not have a connection")},
     };
     qunsetenv("WELMORA_NO_UPDATE_CHECK");
     for (const Case &k : cases) {
@@ -224,8 +227,12 @@ TEST_F(UpdateWindowTest, TheStartUpCheckWaitsForTheWindowAndTurnedOffNeverReache
             // The check starts only once the main window is on screen.
             shownFirst = shownFirst && window && window->isVisible();
             THttpResult result;
-            result.Ok = !k.networkFails;
-            result.Error = k.networkFails ? QStringLiteral("Host update.example not found") : QString();
+            result.Ok = k.failure == kAnswers;
+            result.HostNotFound = k.failure == kNoHost;
+            if (k.failure == kNoHost)
+                result.Error = QStringLiteral("Host update.example not found");
+            else if (k.failure == kRefused)
+                result.Error = QStringLiteral("Connection refused");
             result.Data = "FileName: x.run<br>FileDate: Welmora64 build of 1 1 2001<br>";
             return result;
         });

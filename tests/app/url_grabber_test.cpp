@@ -240,6 +240,42 @@ TEST_F(UrlGrabberTest, RepliesAndStartUpRules)
     }
 }
 
+// A host that cannot be found means offline for the start-up check; the check
+// the user asked for from the Help menu shows the failure itself.
+TEST_F(UrlGrabberTest, AnUnknownHostAtStartUpCountsAsNoConnection)
+{
+    const QString noConnection = QStringLiteral(
+        "It appears that you do not have a connection to the Internet.  Online help messages will be unavailable.");
+    const struct {
+        const char *name;
+        bool silent;
+        bool suppress;
+        QString message;
+        TUrlGrabberState state;
+    } cases[] = {
+        {"start-up", true, false, noConnection, gsDisconnected},
+        {"start-up with results suppressed", true, true, QString(), gsDisconnected},
+        // A failed query leaves the grabber idle for the next one.
+        {"Help menu", false, false, QStringLiteral("An error occured during the download:\rHost update.example not found"),
+         gsIdle},
+    };
+    const THttpSeam saved = SetHttpSeam([](const THttpRequest &) {
+        THttpResult result;
+        result.HostNotFound = true;
+        result.Error = QStringLiteral("Host update.example not found");
+        return result;
+    });
+    for (const auto &c : cases) {
+        scripted->Seen.clear();
+        grabber->SuppressResults = c.suppress;
+        grabber->CheckforUpdate(c.silent, QStringLiteral("Welmora64&id=abc"));
+        Settle();
+        EXPECT_EQ(Texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.name;
+        EXPECT_EQ(grabber->State, c.state) << c.name;
+    }
+    SetHttpSeam(saved);
+}
+
 TEST_F(UrlGrabberTest, TheQueryCarriesTheInstallationAndAgent)
 {
     server.Route(QStringLiteral("/downloads/directtm.php"), VersionReply(QStringLiteral("Welmora64 build of 12 1 2031")));

@@ -363,13 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         FailureCase{"BaseAtTheEndOfTheNumbers", [](TLVHeader &h) { h.BaseDepth = h.CalcDepth = 1e30; },
                     "~The log from 0 to 1E+030 would need about 1.08E+028 pages; ", true},
-        // The smaller of base and content depth bounds the log.
+        // The smaller of base and content depth bounds the log; the message names
+        // the range as it was asked for.
         FailureCase{"ContentFarBelow",
                     [](TLVHeader &h) {
                         h.BaseDepth = 1e12;
                         h.CalcDepth = 1e9;
                     },
-                    "~The log from 0 to 1000000000 would need about 10,810,811 pages; ", true},
+                    "~The log from 0 to 1000000000000 would need about 10,810,811 pages; ", true},
         FailureCase{"ContinuousFarBelow",
                     [](TLVHeader &h) {
                         h.PageStyle = psContinuous;

@@ -90,6 +90,8 @@ grep -q "ERROR: DPI=100000: The resolution of 100000 pixels per inch is outside 
 [ ! -e "$work/BH-101-huge.png" ] || fail "a PNG was written at DPI=100000"
 status="$(ASAN_OPTIONS="detect_leaks=0:hard_rss_limit_mb=1500" run "BATCH=$work/far_top.txt" "$work/top-errors.txt")"
 [ "$status" -eq 1 ] || fail "TOP=-1e30 gave exit code $status"
-grep -q "ERROR: The log from -1[.0-9]*E+030 to .* would need about" "$work/top-errors.txt" \
-  || { cat "$work/top-errors.txt" >&2; fail "no message about the depth range for TOP=-1e30"; }
+# Said once, naming the top and the bottom as the file gives them.
+[ "$(grep -c "would need about" "$work/top-errors.txt")" -eq 1 ] \
+  && grep -q "ERROR: The log from -1E+030 to 45 would need about" "$work/top-errors.txt" \
+  || { cat "$work/top-errors.txt" >&2; fail "not one message naming TOP=-1e30 and BOTTOM=45"; }
 echo "demo batch OK"

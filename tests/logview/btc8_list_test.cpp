@@ -323,6 +323,12 @@ TEST_F(Btc8, SampleBatchWritesItsOutputsBesideTheBatchFile)
     // The entry's settings stay; its document is freed after the outputs.
     EXPECT_EQ(settings->ScaleY, 10);
     EXPECT_EQ(settings->PdfDpi, 150);
+    // The sample log's first header and footer on every page, as an interactive
+    // log of the sample shows them: the settings the run leaves keep them.
+    for (const THeaderType h : {settings->Page1Header, settings->PageMidHeader, settings->PageNHeader})
+        EXPECT_EQ(h, hHeader1);
+    for (const TFooterType f : {settings->Page1Footer, settings->PageMidFooter, settings->PageNFooter})
+        EXPECT_EQ(f, fFooter1);
     EXPECT_EQ(handover->Count(), 0);
 
     // A hand-over that only holds logs gives the log up to the runner.

@@ -496,23 +496,38 @@ TEST_F(TextCommands, OutputsNamingAFileTheRunReadsAreRefused)
 
 TEST_F(TextCommands, DepthRangeBeyondAnyPagingFailsTheRunAndKeepsEarlierOutputs)
 {
-    const QString pdf = In(QStringLiteral("BH-101.pdf"));
-    const QString png = In(QStringLiteral("BH-101.png"));
-    WriteBytes(pdf, "%PDF earlier output");
-    const QString commands = In(QStringLiteral("deep_bottom.txt"));
-    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("damaged/deep_bottom.txt")), commands));
-    bool close = false;
-    EXPECT_FALSE(RunCommandBatch(commands, &close));
-    EXPECT_TRUE(close);
-    EXPECT_EQ(handover->Logs, 1);
-    EXPECT_EQ(ReadBytes(pdf), QByteArray("%PDF earlier output"));
-    EXPECT_FALSE(QFileInfo::exists(png));
+    // Each range is named once, by the top and the bottom the file gives.
+    const struct {
+        const char *fixture;
+        QString message;
+    } cases[] = {
+        {"deep_bottom", QStringLiteral("ERROR: The log from 0 to 10000000000 would need about ")},
+        {"far_top", QStringLiteral("ERROR: The log from -1E+030 to 45 would need about ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString name = QString::fromLatin1(c.fixture);
+        const QString pdf = In(QStringLiteral("BH-101.pdf"));
+        const QString png = In(QStringLiteral("BH-101.png"));
+        WriteBytes(pdf, "%PDF earlier output");
+        const QString commands = In(name + QStringLiteral(".txt"));
+        ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("damaged/") + name + QStringLiteral(".txt")), commands));
+        bool close = false;
+        const int logsBefore = handover->Logs;
+        EXPECT_FALSE(RunCommandBatch(commands, &close));
+        EXPECT_TRUE(close);
+        EXPECT_EQ(handover->Logs, logsBefore + 1);
+        EXPECT_EQ(ReadBytes(pdf), QByteArray("%PDF earlier output"));
+        EXPECT_FALSE(QFileInfo::exists(png));
 
-    const QString message = QStringLiteral("ERROR: The log from 0 to 10000000000 would need about ");
-    const QStringList lines = ReportLines(In(QStringLiteral("deep_bottom.err.txt")));
-    const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(message); });
-    ASSERT_NE(at, lines.end()) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(*(at - 1), kErrorLine);
+        const QStringList lines = ReportLines(In(name + QStringLiteral(".err.txt")));
+        const auto at = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(c.message); });
+        ASSERT_NE(at, lines.end()) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(*(at - 1), kErrorLine);
+        const auto said = std::count_if(lines.begin(), lines.end(),
+                                        [](const QString &l) { return l.contains(QStringLiteral("would need about")); });
+        EXPECT_EQ(said, 1) << lines.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A resolution beyond the range ends the run before anything is read or drawn.

@@ -18,6 +18,7 @@
 #include "logview/btc8_list.h"
 #include "logview/text_commands.h"
 #include "logview/ui/log_viewer_frm.h"
+#include "platform/file_names.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -92,7 +93,7 @@ QStringList sortedOnce(QStringList names)
 
 int TWr8MainFrm::OpenAnyFile(const QString &fn)
 {
-    if (fn.isEmpty() || !QFileInfo(fn).isFile())
+    if (!IsExistingFile(fn))
         return orNothing;
     const QString ext = extensionOf(fn);
     for (const TOpenRow &row : kOpenRows) {

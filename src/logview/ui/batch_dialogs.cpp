@@ -322,6 +322,9 @@ void TBatchFrm::OKBtnClick()
     TZaruro *status = StatusWindow();
     if (status)
         status->SetAborted(false);
+    // The whole run is one job: the status window stays while it runs and goes
+    // with its end, whatever the last entry left in it.
+    const TStatusOperation job;
     IJobFeedback &feedback = StatusWindowFeedback();
     for (int i = 0; i < count; ++i) {
         if (i > 0 && feedback.Cancelled())
