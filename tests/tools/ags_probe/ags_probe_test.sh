@@ -16,8 +16,8 @@ if [ "$folder" = "--samples" ]; then
     [ -n "$folder" ] && [ -d "$folder" ] || { echo "No AGS sample folder (\"$folder\"); skipped"; exit 77; }
     samples=1
 fi
-rm -rf "$work" && mkdir -p "$work/appdata"
-export WELMORA_LOCAL_APP_DATA="$work/appdata" ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=86" \
+rm -rf "$work" && mkdir -p "$work"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=86" \
        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=86"
 failed=0 checked=0
 while IFS= read -r -d '' file; do
@@ -26,6 +26,10 @@ while IFS= read -r -d '' file; do
         continue
     fi
     out="$work/out.txt"
+    # Each file is read as by a new user: the dictionary's working copy keeps what
+    # the files before it added, and a file's reports must not hang on them.
+    rm -rf "$work/appdata" && mkdir -p "$work/appdata"
+    export WELMORA_LOCAL_APP_DATA="$work/appdata"
     if [ "$samples" = 1 ]; then
         "$probe" --dict "$dict" --cells "$file" > "$out" 2> "$work/err.txt"
     else
