@@ -5,8 +5,8 @@
 // file would. Timed as the AGS import reads a file: the reader made, the groups
 // listed with the definitions taken in, every group read. Reported: seconds a file
 // and the fsync and fdatasync calls a file makes (counted in this program).
-#include "exchange/ags_dictionary.h"
-#include "exchange/ags_reader.h"
+#include "exchange/ags/ags_dictionary.h"
+#include "exchange/ags/ags_reader.h"
 #include "ags_bench.h"
 
 #include <QCoreApplication>

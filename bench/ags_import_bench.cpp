@@ -4,8 +4,8 @@
 // after the location table made the data sets and the group was read into its
 // block. Reported: rows per second.
 #include "data/data_module.h"
-#include "exchange/ags_import_table.h"
-#include "exchange/ags_reader.h"
+#include "exchange/ags/ags_import_table.h"
+#include "exchange/ags/ags_reader.h"
 #include "foundation/job_feedback.h"
 #include "platform/format_settings.h"
 

@@ -4,8 +4,8 @@
 // every listed group found and read. Reported: file megabytes per second and the
 // peak resident memory of the read, above what was resident before it (making the
 // file leaves memory of its own behind), against the file size.
-#include "exchange/ags_dictionary.h"
-#include "exchange/ags_reader.h"
+#include "exchange/ags/ags_dictionary.h"
+#include "exchange/ags/ags_reader.h"
 #include "ags_bench.h"
 #include "peak_memory.h"
 #include "platform/format_settings.h"

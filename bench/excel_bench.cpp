@@ -13,8 +13,8 @@
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "dataeditor/data_editor_model.h"
-#include "exchange/column_block_readers.h"
-#include "exchange/xl_import_export.h"
+#include "exchange/text/column_block_readers.h"
+#include "exchange/workbook/xl_import_export.h"
 #include "foundation/job_feedback.h"
 #include "platform/xlsx_writer.h"
 

@@ -6,7 +6,7 @@
 #include "bench_session.h"
 #include "data/data_module.h"
 #include "data/point_data.h"
-#include "exchange/las_export.h"
+#include "exchange/las/las_export.h"
 #include "foundation/job_feedback.h"
 
 #include <QFileInfo>

@@ -15,8 +15,8 @@
 #include "peak_memory.h"
 
 #include "data/data_module.h"
-#include "exchange/las_reader.h"
-#include "exchange/las_section_writer.h"
+#include "exchange/las/las_reader.h"
+#include "exchange/las/las_section_writer.h"
 #include "foundation/job_feedback.h"
 
 #include <QFileInfo>

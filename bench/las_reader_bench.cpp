@@ -4,7 +4,7 @@
 // file megabytes per second and the peak resident memory against the file size.
 #include "las_bench_file.h"
 
-#include "exchange/las_reader.h"
+#include "exchange/las/las_reader.h"
 #include "platform/format_settings.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,12 @@
 # welmora_library(NAME DIR LIBS...)
 # One static library per subsystem; the sources are every .cpp directly in DIR.
+# DIR may be a list of folders that build into one library.
 function(welmora_library name dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.qrc")
+  set(_srcs "")
+  foreach(_dir IN LISTS dir)
+    file(GLOB _found CONFIGURE_DEPENDS "${_dir}/*.cpp" "${_dir}/*.h" "${_dir}/*.qrc")
+    list(APPEND _srcs ${_found})
+  endforeach()
   if(NOT _srcs)
     # A layer whose first files are still to come links as nothing.
     add_library(${name} INTERFACE)

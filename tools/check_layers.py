@@ -5,7 +5,8 @@ Usage: check_layers.py [SRC_DIR] [--qt-widgets DIR]
 
 Each file under SRC_DIR belongs to one library: a layer folder (platform,
 foundation, data, resources, design, compile, logview, designer, dataeditor,
-exchange, projectdb, app, lowest first) holds a model library, its `ui` folder a widget library above it, and
+exchange, projectdb, app, lowest first) holds a model library, its `ui` folder
+(or the `ui` folders of its sub-folders) a widget library above it, and
 `platform/print` sits beside the platform as one more such library. A file may
 include headers of its own library and of lower layers; a widget library also
 those of its own layer's model; a model library no widget library at all and no
@@ -41,8 +42,12 @@ def unit_of(rel_path):
     if parts[0] == "app":
         return (layer, True, "app")
     side = "/".join(parts[:2])
-    if len(parts) > 2 and (side in SIDE_FOLDERS or parts[1] == "ui"):
+    if len(parts) > 2 and side in SIDE_FOLDERS:
         return (layer, True, side)
+    # A layer split into folders (one per exchange format) keeps one widget library:
+    # every ui folder beneath the layer belongs to it.
+    if "ui" in parts[1:-1]:
+        return (layer, True, parts[0] + "/ui")
     return (layer, False, parts[0])
 
 

@@ -4,7 +4,7 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "design/ld_registry.h"
 #include "designer/ui/log_design_vert_frm.h"
-#include "exchange/ui/exchange_registration.h"
+#include "exchange/common/ui/exchange_registration.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/print/qt_printers.h"
 #include "projectdb/projectdb_service.h"

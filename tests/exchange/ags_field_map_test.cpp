@@ -1,15 +1,15 @@
 // The AGS mapping pages and the import's steps without widgets: rows and offered
 // columns, the moves, the field map they make, the pages of a file, the decimal
 // separator, the summary, templates and the import of every page.
-#include "exchange/ags_field_map.h"
-#include "exchange/ags_import_session.h"
+#include "exchange/ags/ags_field_map.h"
+#include "exchange/ags/ags_import_session.h"
 
 #include "ags_test_support.h"
 #include "data/data_module.h"
 #include "data/text_data.h"
 #include "data/header_texts.h"
-#include "exchange/import_template.h"
-#include "exchange/record_savers.h"
+#include "exchange/ags/import_template.h"
+#include "exchange/common/record_savers.h"
 #include "test_feedback.h"
 
 #include <QDir>

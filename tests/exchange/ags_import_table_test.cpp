@@ -1,8 +1,8 @@
 // The import tables on authored and real AGS files: the location group makes the
 // data sets, the other groups append rows of their kind to them.
-#include "exchange/ags_import_table.h"
+#include "exchange/ags/ags_import_table.h"
 
-#include "exchange/ags_field_map.h"
+#include "exchange/ags/ags_field_map.h"
 
 #include "ags_test_support.h"
 #include "data/data_module.h"
@@ -10,8 +10,8 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
-#include "exchange/import_template.h"
-#include "exchange/record_savers.h"
+#include "exchange/ags/import_template.h"
+#include "exchange/common/record_savers.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
 #include "resources/key_list.h"

@@ -2,8 +2,8 @@
 // What the AGS tests share: an AGS import's surroundings (the error reporter in
 // screen mode with scripted message boxes, a recording logger and the dictionary
 // module on the built dictionaries) and files written on the fly.
-#include "exchange/ags_dictionary.h"
-#include "exchange/ags_reader.h"
+#include "exchange/ags/ags_dictionary.h"
+#include "exchange/ags/ags_reader.h"
 #include "foundation/error_obj.h"
 #include "recording_logger.h"
 #include "test_support.h"

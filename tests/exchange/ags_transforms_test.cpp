@@ -1,8 +1,8 @@
 // The cell transforms of the AGS import and the code lists of its lookups.
-#include "exchange/ags_transforms.h"
+#include "exchange/ags/ags_transforms.h"
 
-#include "exchange/ags_dictionary.h"
-#include "exchange/column_block_readers.h"
+#include "exchange/ags/ags_dictionary.h"
+#include "exchange/text/column_block_readers.h"
 #include "foundation/exceptions.h"
 
 #include <gtest/gtest.h>

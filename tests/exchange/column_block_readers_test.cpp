@@ -1,4 +1,4 @@
-#include "exchange/column_block_readers.h"
+#include "exchange/text/column_block_readers.h"
 
 #include "dbf_test_support.h"
 #include "foundation/error_obj.h"

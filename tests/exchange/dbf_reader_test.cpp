@@ -1,4 +1,4 @@
-#include "exchange/dbf_reader.h"
+#include "exchange/dbase/dbf_reader.h"
 
 #include "dbf_test_support.h"
 #include "foundation/dn_text.h"

@@ -1,6 +1,6 @@
 // The import template document: defaults of missing elements, the written layout,
 // and the refusals of files that are no import template.
-#include "exchange/import_template.h"
+#include "exchange/ags/import_template.h"
 
 #include "test_support.h"
 

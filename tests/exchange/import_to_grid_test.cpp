@@ -1,7 +1,7 @@
-#include "exchange/import_to_grid.h"
+#include "exchange/text/import_to_grid.h"
 
 #include "dataeditor/base_grid_model.h"
-#include "exchange/column_block_readers.h"
+#include "exchange/text/column_block_readers.h"
 
 #include <gtest/gtest.h>
 

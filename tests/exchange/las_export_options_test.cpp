@@ -1,7 +1,7 @@
 // The LAS export wizard's steps without a window: proposals from the data set, the
 // well grid and its fields, the Finish checks, the settings, the column list and
 // the mnemonic files.
-#include "exchange/las_export_options.h"
+#include "exchange/las/las_export_options.h"
 
 #include "data/data_module.h"
 #include "data/header_texts.h"

@@ -1,14 +1,14 @@
 // The LAS 2.0 writer: the golden file, the depth grid and fields, the file's
 // validity by the CWLS rules and its round trip through our reader, the three
 // resamplings, the mended header texts, and a failed or cancelled save.
-#include "exchange/las_export.h"
+#include "exchange/las/las_export.h"
 
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
 #include "data/point_data.h"
-#include "exchange/las_export_options.h"
-#include "exchange/las_reader.h"
+#include "exchange/las/las_export_options.h"
+#include "exchange/las/las_reader.h"
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"

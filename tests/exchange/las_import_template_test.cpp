@@ -1,6 +1,6 @@
 // The LAS import template: its document form, names that make no XML element,
 // the options written whatever "Update Borehole Information" says, and refusals.
-#include "exchange/las_import_template.h"
+#include "exchange/las/las_import_template.h"
 
 #include "platform/xml_tree.h"
 #include "test_support.h"

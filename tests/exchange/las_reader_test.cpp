@@ -1,7 +1,7 @@
 // The LAS reader: sections and header variables of versions 1.2 to 3.0, the rows of
 // a data section with the import's row and null tests, the messages for damaged files
 // and the three text encodings.
-#include "exchange/las_reader.h"
+#include "exchange/las/las_reader.h"
 
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"

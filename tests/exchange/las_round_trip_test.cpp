@@ -3,7 +3,7 @@
 // where the source had none.
 #include "data/data_module.h"
 #include "data/header_texts.h"
-#include "exchange/las_curve_units.h"
+#include "exchange/las/las_curve_units.h"
 #include "test_support.h"
 #include "tools/las_probe/las_round_trip.h"
 

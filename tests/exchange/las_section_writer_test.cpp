@@ -1,7 +1,7 @@
 // The LAS section writer: header variables into Edit Text rows, data sections into
 // curve and section tables with the import's window, decimation, null, depth
 // conversion and "if a curve exists" choices, Cancel, and the orientation import.
-#include "exchange/las_section_writer.h"
+#include "exchange/las/las_section_writer.h"
 
 #include "data/data_file.h"
 #include "data/data_module.h"
@@ -9,7 +9,7 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
-#include "exchange/las_curve_units.h"
+#include "exchange/las/las_curve_units.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"

@@ -1,4 +1,4 @@
-#include "exchange/record_savers.h"
+#include "exchange/common/record_savers.h"
 
 #include "data/data_file.h"
 #include "data/header_texts.h"

@@ -1,4 +1,4 @@
-#include "exchange/xl_import_export.h"
+#include "exchange/workbook/xl_import_export.h"
 
 #include "data/header_texts.h"
 #include "data/interval_data.h"

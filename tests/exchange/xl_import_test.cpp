@@ -1,5 +1,5 @@
-#include "exchange/xl_import_export.h"
-#include "exchange/xl_loaders.h"
+#include "exchange/workbook/xl_import_export.h"
+#include "exchange/workbook/xl_loaders.h"
 
 #include "data/data_fields.h"
 #include "data/header_texts.h"

@@ -1,5 +1,5 @@
 // The text of workbook cells in the user's locale.
-#include "exchange/xlsx_cell_text.h"
+#include "exchange/workbook/xlsx_cell_text.h"
 
 #include "test_support.h"
 

@@ -7,7 +7,7 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
-#include "exchange/ui/exchange_registration.h"
+#include "exchange/common/ui/exchange_registration.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
 #include "foundation/ui/icon_module.h"

@@ -1,7 +1,7 @@
 // The workbook commands as the data editor runs them, with a real main window:
 // the "Excel Export" dialog and its settings, the export through the save dialog,
 // and the import into new editor pages.
-#include "exchange/ui/excel_export_frm.h"
+#include "exchange/workbook/ui/excel_export_frm.h"
 
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
@@ -10,8 +10,8 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
-#include "exchange/ui/exchange_registration.h"
-#include "exchange/xl_import_export.h"
+#include "exchange/common/ui/exchange_registration.h"
+#include "exchange/workbook/xl_import_export.h"
 #include "foundation/dna.h"
 #include "foundation/error_obj.h"
 #include "foundation/history_list.h"

@@ -1,8 +1,8 @@
 // The LAS section page: its grids, the kind choice with its key columns and pick
 // lists, what can be selected, and the min/max scan.
-#include "exchange/las_section_writer.h"
-#include "exchange/ui/dn_string_grid.h"
-#include "exchange/ui/las_curve_frame.h"
+#include "exchange/las/las_section_writer.h"
+#include "exchange/common/ui/dn_string_grid.h"
+#include "exchange/las/ui/las_curve_frame.h"
 #include "foundation/zaruro.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // The LAS Export wizard offscreen: its pages and header, the Finish checks, a run
 // from the data editor's Export menu with the settings it keeps, a failed save, a
 // cancel and Finish again, and screenshots of its pages.
-#include "exchange/ui/las_export_frm.h"
+#include "exchange/las/ui/las_export_frm.h"
 
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
@@ -11,8 +11,8 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
-#include "exchange/ui/dn_wizard_header.h"
-#include "exchange/ui/exchange_registration.h"
+#include "exchange/common/ui/dn_wizard_header.h"
+#include "exchange/common/ui/exchange_registration.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
 #include "foundation/ui/dn_file_edit.h"

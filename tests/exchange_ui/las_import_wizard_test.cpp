@@ -1,12 +1,12 @@
 // The LAS File Import Wizard offscreen: reading a file into its pages, the Finish
 // checks, the template and screenshots of its pages.
-#include "exchange/ui/las_import_wizard.h"
+#include "exchange/las/ui/las_import_wizard.h"
 
 #include "data/data_module.h"
 #include "data/header_texts.h"
-#include "exchange/ui/dn_string_grid.h"
-#include "exchange/ui/dn_wizard_header.h"
-#include "exchange/ui/las_curve_frame.h"
+#include "exchange/common/ui/dn_string_grid.h"
+#include "exchange/common/ui/dn_wizard_header.h"
+#include "exchange/las/ui/las_curve_frame.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/zaruro.h"
 #include "test_support.h"

@@ -1,6 +1,6 @@
 // The wizard header strip and the pick-list grid.
-#include "exchange/ui/dn_string_grid.h"
-#include "exchange/ui/dn_wizard_header.h"
+#include "exchange/common/ui/dn_string_grid.h"
+#include "exchange/common/ui/dn_wizard_header.h"
 #include "test_support.h"
 
 #include <QApplication>

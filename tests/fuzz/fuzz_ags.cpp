@@ -3,8 +3,8 @@
 // read as the import reads it, with its column descriptions.
 #include "fuzz_support.h"
 
-#include "exchange/ags_dictionary.h"
-#include "exchange/ags_reader.h"
+#include "exchange/ags/ags_dictionary.h"
+#include "exchange/ags/ags_reader.h"
 #include "foundation/error_obj.h"
 
 void wm::fuzz::FuzzOne(const QByteArray &input)

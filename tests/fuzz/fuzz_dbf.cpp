@@ -2,8 +2,8 @@
 // with every field as text, then the whole table read as the import's block.
 #include "fuzz_support.h"
 
-#include "exchange/column_block_readers.h"
-#include "exchange/dbf_reader.h"
+#include "exchange/text/column_block_readers.h"
+#include "exchange/dbase/dbf_reader.h"
 #include "foundation/error_obj.h"
 
 void wm::fuzz::FuzzOne(const QByteArray &input)

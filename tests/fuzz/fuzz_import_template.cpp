@@ -2,7 +2,7 @@
 // field-map pages read them, then the document written out again.
 #include "fuzz_support.h"
 
-#include "exchange/import_template.h"
+#include "exchange/ags/import_template.h"
 
 void wm::fuzz::FuzzOne(const QByteArray &input)
 {

@@ -2,7 +2,7 @@
 // as the import reads it (bounds first, then the rows with the file's columns).
 #include "fuzz_support.h"
 
-#include "exchange/las_reader.h"
+#include "exchange/las/las_reader.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // then every listed block found and read, then every block from the top.
 #include "fuzz_support.h"
 
-#include "exchange/column_block_readers.h"
+#include "exchange/text/column_block_readers.h"
 #include "foundation/error_obj.h"
 
 void wm::fuzz::FuzzOne(const QByteArray &input)

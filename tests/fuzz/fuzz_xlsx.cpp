@@ -2,7 +2,7 @@
 // range of reasonable size turned into text as the importers turn it.
 #include "fuzz_support.h"
 
-#include "exchange/xlsx_cell_text.h"
+#include "exchange/workbook/xlsx_cell_text.h"
 #include "platform/xlsx_reader.h"
 
 void wm::fuzz::FuzzOne(const QByteArray &input)

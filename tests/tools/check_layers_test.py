@@ -28,6 +28,7 @@ EXPECTED = {
     "src/platform/canvas.cpp:1": '"platform/print/printers.h" is in the widget library platform/print',
     "src/logview/document.cpp:2": '"platform/print/printers.h" is in the widget library platform/print',
     "src/platform/print/printers.cpp:4": '"foundation/dna.h" is in foundation, a layer above platform/print',
+    "src/exchange/ags/reader.h:2": '"exchange/ags/ui/wizard.h" is in the widget library exchange/ui',
 }
 
 

@@ -7,8 +7,8 @@
 // backslash, tab, line feed and carriage return in the value escaped as \\, \t, \n
 // and \r), for ags_cells.py to compare with the file. Exits with 1 when a file was
 // refused.
-#include "exchange/ags_dictionary.h"
-#include "exchange/ags_reader.h"
+#include "exchange/ags/ags_dictionary.h"
+#include "exchange/ags/ags_reader.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"

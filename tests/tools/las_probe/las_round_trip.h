@@ -6,9 +6,9 @@
 // the file's own step. And a listing of a LAS file as our reader reads it, in the
 // form the independent reader (las_oracle.py) prints.
 #include "data/data_module.h"
-#include "exchange/las_export_options.h"
-#include "exchange/las_reader.h"
-#include "exchange/las_section_writer.h"
+#include "exchange/las/las_export_options.h"
+#include "exchange/las/las_reader.h"
+#include "exchange/las/las_section_writer.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
 

@@ -1,0 +1,190 @@
+#include "exchange/ags/ags_import_session.h"
+
+#include "data/data_module.h"
+#include "exchange/ags/ags_reader.h"
+#include "exchange/ags/import_template.h"
+#include "foundation/error_obj.h"
+#include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
+#include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
+
+#include <QFileInfo>
+
+namespace wm {
+
+namespace {
+
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void reportAssignError(const QString &message)
+{
+    if (TErrorObj *reporter = ErrorObj())
+        reporter->ReportError(esError, QStringLiteral("Error assigning table"), message, -1);
+    else if (Logger)
+        Logger->Add(QStringLiteral("ERROR: Error assigning table: ") + message);
+}
+
+} // namespace
+
+TAGSImportSession::TAGSImportSession() : fControl(std::make_unique<TImportControl>()) {}
+
+TAGSImportSession::~TAGSImportSession()
+{
+    // The pages' tables refer to the control, so they go first.
+    fPages.clear();
+}
+
+bool TAGSImportSession::IsAgs4() const { return fControl->Reader && fControl->Reader->Version() == 4; }
+
+bool TAGSImportSession::WouldLoad(const QString &fileName) const
+{
+    if (FileLoaded() && sameName(fileName, fFileName))
+        return false;
+    return !fileName.isEmpty() && QFileInfo(fileName).isFile();
+}
+
+QString TAGSImportSession::GroupDescription(const TAGSReader &reader, const QString &group)
+{
+    for (int i = 0; i < reader.AvailableBlocks.size(); ++i) {
+        if (sameName(reader.AvailableBlocks.at(i), group)) {
+            const QString desc = reader.AvailableDescription.value(i);
+            return desc.isEmpty() ? group : desc;
+        }
+    }
+    return group;
+}
+
+bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFolder)
+{
+    if (!WouldLoad(fileName))
+        return false;
+    const TFormatSettings settings = fControl->FmtSettings;
+    fPages.clear();
+    fControl = std::make_unique<TImportControl>();
+    fControl->FmtSettings = settings;
+    fFileName.clear();
+    try {
+        std::unique_ptr<TAGSReader> reader = CreateAGSReader(fileName, dictFolder);
+        if (!reader)
+            throw Exception(QStringLiteral("The file \"%1\" was not found.").arg(fileName));
+        fControl->Reader = std::move(reader);
+        fFileName = fileName;
+        TAGSReader &r = *fControl->Reader;
+        r.GetAvailableBlocks();
+        const QString location = FieldMapValue(r.ExpectedBlocks, QStringLiteral("Location"));
+        // The reader lists a repeated group once, with its later occurrences read
+        // into it, and an occurrence it cannot join under a name of its own
+        // ("HOLE (2)"), which gets a page of its own.
+        const QStringList &groups = r.AvailableBlocks;
+        for (const QString &group : groups) {
+            if (sameName(group, location))
+                addPage(group);
+        }
+        for (const QString &group : groups) {
+            if (!sameName(group, location))
+                addPage(group);
+        }
+    } catch (const Exception &e) {
+        reportAssignError(e.Message());
+    }
+    return true;
+}
+
+void TAGSImportSession::addPage(const QString &group)
+{
+    const QString desc = GroupDescription(*fControl->Reader, group);
+    fPages.push_back(std::make_unique<TAGSFieldMap>(*fControl, group, desc));
+}
+
+QString TAGSImportSession::SetDecimalSeparator(const QString &text)
+{
+    TFormatSettings &fmt = fControl->FmtSettings;
+    if (!text.isEmpty())
+        fmt.DecimalSeparator = text.at(0);
+    if (fmt.DecimalSeparator == fmt.ThousandSeparator) {
+        if (fmt.DecimalSeparator == QLatin1Char(' ') || fmt.DecimalSeparator == QLatin1Char(','))
+            fmt.ThousandSeparator = QLatin1Char('.');
+        else if (fmt.DecimalSeparator == QLatin1Char('.'))
+            fmt.ThousandSeparator = QLatin1Char(',');
+    }
+    return QString(fmt.DecimalSeparator);
+}
+
+QString TAGSImportSession::Summary(const QString &fileText, const QString &templateText)
+{
+    if (fileText.isEmpty())
+        return QStringLiteral("No Input file assigned");
+    QStringList lines;
+    lines << QStringLiteral("Input file name: \"%1\"").arg(fileText);
+    if (!templateText.isEmpty())
+        lines << QStringLiteral("Template file name: \"%1\"").arg(templateText);
+    for (const auto &page : fPages) {
+        const QString text = page->GetSummary(page->TableDesc());
+        if (!text.isEmpty())
+            lines << text;
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void TAGSImportSession::SaveAsTemplate(const QString &fileName, bool includeSource, const QString &fileText)
+{
+    TXMLImportTemplateType importTemplate = CreateImportTemplate();
+    if (includeSource)
+        importTemplate.SetConnectionString(fileText);
+    TXMLTableTypeList tables = importTemplate.Table();
+    for (const auto &page : fPages)
+        page->SaveToTemplate(tables);
+    importTemplate.SaveToFile(fileName);
+}
+
+void TAGSImportSession::ApplyTemplate(const TXMLImportTemplateType &importTemplate)
+{
+    const QStringList kinds = AgsDataKindNames();
+    const TXMLTableTypeList tables = importTemplate.Table();
+    for (const auto &page : fPages) {
+        const int index = tables.IndexOf(page->ImportTable());
+        if (index >= 0)
+            page->SetFromTemplate(tables.Item(index), kinds);
+    }
+}
+
+bool TAGSImportSession::Import(IJobFeedback &feedback)
+{
+    // A second Import after a Cancel or a failure starts from nothing again.
+    fControl->WrDataList.Clear();
+    try {
+        for (const auto &page : fPages) {
+            feedback.Step(QStringLiteral("Importing ") + page->ImportTable());
+            page->ImportData(feedback);
+            // A small group never reaches a progress report, where the tables ask.
+            if (feedback.Cancelled())
+                throw EZaruroAbort(OperationAbortedText());
+        }
+    } catch (const EZaruroAbort &) {
+        fControl->WrDataList.Clear();
+        if (Logger)
+            Logger->Add(OperationAbortedText());
+        return false;
+    } catch (const Exception &e) {
+        ShowWarningMessage(e.Message(), 0);
+    }
+    return true;
+}
+
+std::vector<std::unique_ptr<TWRDataModule>> TAGSImportSession::TakeDataSets()
+{
+    std::vector<std::unique_ptr<TWRDataModule>> sets;
+    while (!fControl->WrDataList.IsEmpty())
+        sets.push_back(fControl->WrDataList.ExtractAt(0));
+    return sets;
+}
+
+void TAGSImportSession::SaveNoteText(const QString &rtf)
+{
+    if (rtf.trimmed().isEmpty())
+        return;
+    NoteText = rtf;
+}
+
+} // namespace wm

@@ -1,0 +1,539 @@
+#include "exchange/ags/ui/ags_import_dlg.h"
+
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "exchange/ags/ags_import_session.h"
+#include "exchange/ags/ags_reader.h"
+#include "exchange/ags/import_template.h"
+#include "exchange/ags/ui/ags_data_viewer.h"
+#include "exchange/ags/ui/ags_field_map_frame.h"
+#include "foundation/dn_files_os.h"
+#include "foundation/dn_help.h"
+#include "foundation/dna_resources.h"
+#include "foundation/dna.h"
+#include "foundation/exceptions.h"
+#include "foundation/message_service.h"
+#include "foundation/rtf_reader.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "foundation/ui/font_crud.h"
+#include "foundation/ui/page_form.h"
+#include "foundation/zaruro.h"
+#include "platform/known_folders.h"
+#include "resources/key_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace wm {
+
+namespace {
+
+const QString AgsFilter = QStringLiteral("AGL Files (*.ags);;All Files (*.*)");
+const QString TemplateFilter = QStringLiteral("Template files (*.xml);;All files (*.*)");
+
+QString errorTablePath() { return StatusWindow() ? StatusWindow()->Error_File_Path : QString(); }
+
+QString importLogPath()
+{
+    if (!DNA || DNA->ProjectFolder.isEmpty())
+        return QString();
+    return IncludeTrailingPathDelimiter(DNA->ProjectFolder) + QStringLiteral("ImportError.log");
+}
+
+void showMessage(const QString &text, TMsgDlgType type = TMsgDlgType::mtInformation)
+{
+    TMessageRequest request;
+    request.Type = type;
+    request.Text = text;
+    Messages().Show(request);
+}
+
+void hideStatusWindow()
+{
+    if (TZaruro *window = StatusWindow())
+        window->Hides();
+}
+
+} // namespace
+
+TdlgImportAGS::TdlgImportAGS(QWidget *owner)
+    : QDialog(owner), fErrors(errorTablePath(), importLogPath()), fSession(std::make_unique<TAGSImportSession>())
+{
+    setObjectName(QStringLiteral("dlgImportAGS"));
+    setWindowTitle(QStringLiteral("Import from AGS Data File"));
+    resize(921, 547);
+
+    // Every skipped row is a warning of its own: with data warnings off they go to
+    // the log only, and the box offers to hide the rest.
+    TErrorObj &errors = fErrors.Reporter();
+    errors.SetMode(elmScreenAndFile);
+    errors.ShowDisableMsgCbx = true;
+    errors.SetSuppressDlg(DNA && !DNA->ShowDataWarnings);
+    if (DNA) {
+        try {
+            fKeys.List().LoadKeysFromFile(DNA->GetWrKeyWords());
+        } catch (const Exception &e) {
+            if (Logger)
+                Logger->Add(e.Message());
+        }
+    }
+
+    pcWizard = new QTabWidget(this);
+    pcWizard->setObjectName(QStringLiteral("pcWizard"));
+    tsSource = new QWidget;
+    tsSource->setObjectName(QStringLiteral("tsSource"));
+    tsSummary = new QWidget;
+    tsSummary->setObjectName(QStringLiteral("tsSummary"));
+    pcWizard->addTab(tsSource, QStringLiteral("Source"));
+    pcWizard->addTab(tsSummary, QStringLiteral("Summary/Import"));
+
+    // ---- Source ----
+    auto *source = new QVBoxLayout(tsSource);
+    lblImportFile = new QLabel(QStringLiteral("Import Filename:"), tsSource);
+    lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
+    edtFilename = new TDNFileEdit(tsSource);
+    edtFilename->setObjectName(QStringLiteral("edtFilename"));
+    edtFilename->SetFilter(AgsFilter);
+    edtFilename->SetDialogTitle(QStringLiteral("Choose AGS file"));
+    edtFilename->setToolTip(QStringLiteral("Alt+Down"));
+    edtFilename->OnDialogExecute = [this](TDNFileEdit *) { edtFilenameDialogExecute(); };
+    // A name typed or pasted into the box loads once it is confirmed (Return or leaving
+    // the box), as a chosen one does; Next stays disabled until a file is read.
+    connect(edtFilename->Edit, &QLineEdit::editingFinished, this, [this] {
+        edtFilenameDialogExecute();
+        UpdateButtons();
+    });
+    cbxIncludeSource = new QCheckBox(QStringLiteral("Include the Data file name in the template"), tsSource);
+    cbxIncludeSource->setObjectName(QStringLiteral("cbxIncludeSource"));
+    source->addWidget(lblImportFile);
+    source->addWidget(edtFilename);
+    source->addWidget(cbxIncludeSource);
+
+    pnlProjectTables = new QWidget(tsSource);
+    pnlProjectTables->setObjectName(QStringLiteral("pnlProjectTables"));
+    auto *views = new QHBoxLayout(pnlProjectTables);
+    const auto viewButton = [this, views](const char *name, const char *caption) {
+        auto *button = new QPushButton(QLatin1String(caption), pnlProjectTables);
+        button->setObjectName(QLatin1String(name));
+        button->setToolTip(QLatin1String(caption));
+        views->addWidget(button);
+        return button;
+    };
+    btnViewPROJ = viewButton("btnViewPROJ", "View Project Details");
+    btnViewFILE = viewButton("btnViewFILE", "View Associated Files");
+    btnViewTRAN = viewButton("btnViewTRAN", "View Transmission Details");
+    views->addStretch();
+    source->addWidget(pnlProjectTables);
+
+    pnlFormat = new QWidget(tsSource);
+    pnlFormat->setObjectName(QStringLiteral("pnlFormat"));
+    auto *format = new QHBoxLayout(pnlFormat);
+    grpNumericFormat = new QGroupBox(QStringLiteral("Numeric Format"), pnlFormat);
+    grpNumericFormat->setObjectName(QStringLiteral("grpNumericFormat"));
+    auto *numeric = new QHBoxLayout(grpNumericFormat);
+    auto *lblDecimalSeparator = new QLabel(QStringLiteral("Decimal Separator: "), grpNumericFormat);
+    lblDecimalSeparator->setObjectName(QStringLiteral("lblDecimalSeparator"));
+    edtDecimalSeparator = new QLineEdit(grpNumericFormat);
+    edtDecimalSeparator->setObjectName(QStringLiteral("edtDecimalSeparator"));
+    edtDecimalSeparator->setMaxLength(1);
+    edtDecimalSeparator->setMaximumWidth(40);
+    edtDecimalSeparator->setText(QString(fSession->Control().FmtSettings.DecimalSeparator));
+    numeric->addWidget(lblDecimalSeparator);
+    numeric->addWidget(edtDecimalSeparator);
+    numeric->addStretch();
+    format->addWidget(grpNumericFormat);
+    format->addStretch();
+    source->addWidget(pnlFormat);
+    source->addStretch();
+
+    pnlTemplate = new QWidget(tsSource);
+    pnlTemplate->setObjectName(QStringLiteral("pnlTemplate"));
+    auto *templ = new QVBoxLayout(pnlTemplate);
+    auto *label22 = new QLabel(
+        QStringLiteral("For repeated imports of similar files, you may set up a template of how the data is imported."),
+        pnlTemplate);
+    label22->setObjectName(QStringLiteral("Label22"));
+    label22->setWordWrap(true);
+    auto *label2 = new QLabel(QStringLiteral("Template File:"), pnlTemplate);
+    label2->setObjectName(QStringLiteral("Label2"));
+    edtTemplateFile = new TDNFileEdit(pnlTemplate);
+    edtTemplateFile->setObjectName(QStringLiteral("edtTemplateFile"));
+    edtTemplateFile->SetFilter(TemplateFilter);
+    edtTemplateFile->SetDialogTitle(QStringLiteral("Browse"));
+    edtTemplateFile->OnDialogExecute = [this](TDNFileEdit *) { edtTemplateFileDialogExecute(); };
+    btnSaveTemplate = new QPushButton(QStringLiteral("Save as Template"), pnlTemplate);
+    btnSaveTemplate->setObjectName(QStringLiteral("btnSaveTemplate"));
+    auto *templRow = new QHBoxLayout;
+    templRow->addWidget(label2);
+    templRow->addWidget(edtTemplateFile, 1);
+    templRow->addWidget(btnSaveTemplate);
+    templ->addWidget(label22);
+    templ->addLayout(templRow);
+    source->addWidget(pnlTemplate);
+
+    // ---- Summary ----
+    auto *summary = new QVBoxLayout(tsSummary);
+    memSummary = new QPlainTextEdit(tsSummary);
+    memSummary->setObjectName(QStringLiteral("memSummary"));
+    memSummary->setReadOnly(true);
+    memSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    summary->addWidget(memSummary);
+
+    // ---- Buttons ----
+    auto *pnlButton = new QWidget(this);
+    pnlButton->setObjectName(QStringLiteral("pnlButton"));
+    auto *buttons = new QHBoxLayout(pnlButton);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    btnNext = new QToolButton(pnlButton);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setText(QStringLiteral("&Next"));
+    btnNext->setPopupMode(QToolButton::MenuButtonPopup);
+    btnNext->setMenu(PopupMenu1);
+    btnImport = new QPushButton(QStringLiteral("Import"), pnlButton);
+    btnImport->setObjectName(QStringLiteral("btnImport"));
+    btnClose = new QPushButton(QStringLiteral("&Close"), pnlButton);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"), pnlButton);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    buttons->addStretch();
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnImport);
+    buttons->addWidget(btnClose);
+    buttons->addWidget(btnHelp);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pcWizard, 1);
+    layout->addWidget(pnlButton);
+
+    connect(pcWizard, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
+    connect(btnViewPROJ, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("PROJ"), true); });
+    connect(btnViewFILE, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("FILE"), false); });
+    connect(btnViewTRAN, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("TRAN"), true); });
+    connect(edtDecimalSeparator, &QLineEdit::textChanged, this, [this] { edtDecimalSeparatorChange(); });
+    connect(btnSaveTemplate, &QPushButton::clicked, this, [this] { btnSaveTemplateClick(); });
+    connect(btnNext, &QToolButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("data_editor_import_ags")); });
+
+    ApplyFormStyle(this);
+    pcWizard->setCurrentWidget(tsSource);
+    rebuildMenu();
+    UpdateButtons();
+}
+
+TdlgImportAGS::~TdlgImportAGS()
+{
+    // The pages refer to the session's tables: they go before it.
+    removeGroupPages();
+    delete fAGSViewer.data();
+    fSession.reset();
+    try {
+        fKeys.SaveIfModified();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+    }
+}
+
+QList<TfrAGSFieldMap *> TdlgImportAGS::FieldMapPages() const
+{
+    QList<TfrAGSFieldMap *> pages;
+    for (int i = 1; i < pcWizard->count() - 1; ++i) {
+        if (auto *frame = pcWizard->widget(i)->findChild<TfrAGSFieldMap *>())
+            pages << frame;
+    }
+    return pages;
+}
+
+void TdlgImportAGS::rebuildMenu()
+{
+    PopupMenu1->clear();
+    for (int i = 0; i < pcWizard->count(); ++i) {
+        QString caption = pcWizard->tabText(i);
+        QString name = QStringLiteral("pm") + caption;
+        if (i == 0) {
+            name = QStringLiteral("pmSource");
+        } else if (i == pcWizard->count() - 1) {
+            name = QStringLiteral("pmSummary");
+        } else if (auto *frame = pcWizard->widget(i)->findChild<TfrAGSFieldMap *>()) {
+            caption = TAGSImportSession::GroupDescription(*Session().Control().Reader, frame->Map().ImportTable());
+        }
+        QAction *item = PopupMenu1->addAction(caption);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [this, i] {
+            pcWizard->setCurrentIndex(i);
+            UpdateButtons();
+        });
+    }
+}
+
+void TdlgImportAGS::removeGroupPages()
+{
+    while (pcWizard->count() > 2) {
+        QWidget *sheet = pcWizard->widget(1);
+        pcWizard->removeTab(1);
+        delete sheet;
+    }
+}
+
+void TdlgImportAGS::addFieldMapPage(int index)
+{
+    TAGSFieldMap &map = fSession->Page(index);
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("ts") + map.ImportTable());
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new TfrAGSFieldMap(sheet);
+    frame->setObjectName(QStringLiteral("fmp") + map.ImportTable());
+    frame->OnViewAGSData = [this](const QString &title, TInputBlockAgs *block) { showAGSViewer(title, block); };
+    frame->ConnectFrame(map, AgsDataKindNames(), QString());
+    layout->addWidget(frame);
+    pcWizard->insertTab(pcWizard->count() - 1, sheet, map.ImportTable());
+}
+
+void TdlgImportAGS::edtFilenameDialogExecute()
+{
+    const QString fileName = edtFilename->Text();
+    if (!fSession->WouldLoad(fileName))
+        return;
+    removeGroupPages();
+    delete fAGSViewer.data();
+    // The AGS dictionaries ship read-only beside the other shipped files; an
+    // installation keeps them in its share folder, not in the user's program data.
+    fSession->LoadFile(fileName, ShippedFileFolder(QStringLiteral("AGS4DD.sdb")));
+    edtDecimalSeparatorChange();
+    for (int i = 0; i < fSession->PageCount(); ++i)
+        addFieldMapPage(i);
+    rebuildMenu();
+    pcWizard->setCurrentIndex(fSession->PageCount() > 0 ? 1 : 0);
+    UpdateButtons();
+}
+
+void TdlgImportAGS::edtDecimalSeparatorChange()
+{
+    const QString text = edtDecimalSeparator->text();
+    const QString shown = fSession->SetDecimalSeparator(text);
+    if (text.isEmpty()) {
+        const QSignalBlocker quiet(edtDecimalSeparator);
+        edtDecimalSeparator->setText(shown);
+    }
+}
+
+void TdlgImportAGS::edtTemplateFileDialogExecute() { OpenFromTemplate(edtTemplateFile->Text()); }
+
+void TdlgImportAGS::OpenFromTemplate(const QString &fileName)
+{
+    std::unique_ptr<TXMLImportTemplateType> importTemplate;
+    try {
+        importTemplate = std::make_unique<TXMLImportTemplateType>(OpenImportTemplate(fileName));
+    } catch (const EInterfaceCastError &) {
+        showMessage(QStringLiteral("The Template file is invalid (XML root should be \"ImportTemplate\".)"));
+        return;
+    } catch (const Exception &e) {
+        showMessage(e.Message());
+        return;
+    }
+    const QString source = importTemplate->ConnectionString();
+    if (!source.isEmpty()) {
+        edtFilename->SetText(source);
+        edtFilenameDialogExecute();
+        cbxIncludeSource->setChecked(true);
+    } else if (!fSession->FileLoaded()) {
+        showMessage(QStringLiteral("The template does not contain the AGS filename and none has been defined.\r\n"
+                                   "Please set the AGS filename then open the template."),
+                    TMsgDlgType::mtWarning);
+        edtFilename->setFocus();
+        return;
+    }
+    fSession->ApplyTemplate(*importTemplate);
+    for (TfrAGSFieldMap *frame : FieldMapPages())
+        frame->Refresh();
+    UpdateButtons();
+}
+
+void TdlgImportAGS::SaveAsTemplate(const QString &fileName)
+{
+    fSession->SaveAsTemplate(fileName, cbxIncludeSource->isChecked(), edtFilename->Text());
+}
+
+void TdlgImportAGS::btnSaveTemplateClick()
+{
+    TFileDialogRequest request;
+    request.SaveDialog = true;
+    request.OverwritePrompt = true;
+    request.DefaultExt = QStringLiteral("xml");
+    request.FileName =
+        edtTemplateFile->Text().isEmpty() ? QStringLiteral("ImportTemplate.xml") : edtTemplateFile->Text();
+    request.Filter = TemplateFilter;
+    request.Title = QStringLiteral("Select Filename for Template");
+    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+    if (!answer.Accepted)
+        return;
+    try {
+        SaveAsTemplate(answer.Path);
+        edtTemplateFile->SetText(answer.Path);
+    } catch (const Exception &e) {
+        showMessage(e.Message(), TMsgDlgType::mtError);
+    }
+}
+
+void TdlgImportAGS::ViewGroup(const QString &group, bool vertical)
+{
+    if (!fSession->FileLoaded()) {
+        showMessage(QStringLiteral("No file has been read in."));
+        return;
+    }
+    TAGSReader &reader = *fSession->Control().Reader;
+    const bool current = reader.Current()->Name.compare(group, Qt::CaseInsensitive) == 0;
+    if (!current && !(reader.FindBlock(group) && reader.MoveNext())) {
+        showMessage(QStringLiteral("Block '") + group + QStringLiteral("' was not found."));
+        hideStatusWindow();
+        return;
+    }
+    QString title;
+    if (dmAGS) {
+        if (const TAgsGroup *entry = dmAGS->FindGroup(group))
+            title = entry->Desc;
+    }
+    TfrmAGSDataViewer viewer(this);
+    viewer.OnReadNoteText = [this] { return fSession->NoteText; };
+    viewer.OnSaveNoteText = [this](const QString &text) { fSession->SaveNoteText(text); };
+    if (vertical)
+        viewer.SetBlockVert(title, reader.AgsBlock());
+    else
+        viewer.SetBlock(title, reader.AgsBlock());
+    viewer.exec();
+    hideStatusWindow();
+}
+
+void TdlgImportAGS::showAGSViewer(const QString &title, TInputBlockAgs *block)
+{
+    if (!fAGSViewer) {
+        fAGSViewer = new TfrmAGSDataViewer(this);
+        fAGSViewer->setObjectName(QStringLiteral("fAGSViewer"));
+    }
+    fAGSViewer->SetBlock(title, block);
+    fAGSViewer->show();
+}
+
+void TdlgImportAGS::btnNextClick()
+{
+    if (pcWizard->currentIndex() < pcWizard->count() - 1)
+        pcWizard->setCurrentIndex(pcWizard->currentIndex() + 1);
+    UpdateButtons();
+}
+
+void TdlgImportAGS::UpdateButtons()
+{
+    const bool loaded = fSession->FileLoaded();
+    btnViewPROJ->setEnabled(loaded);
+    btnViewFILE->setEnabled(loaded);
+    btnViewTRAN->setEnabled(loaded);
+    btnSaveTemplate->setEnabled(loaded);
+    btnViewTRAN->setVisible(loaded && fSession->IsAgs4());
+    if (fAGSViewer && fAGSViewer->isVisible())
+        fAGSViewer->hide();
+    const int page = pcWizard->currentIndex();
+    if (page < pcWizard->count() - 1) {
+        btnNext->setEnabled(page > 0 || loaded);
+        btnImport->setVisible(false);
+        btnImport->setEnabled(false);
+        return;
+    }
+    memSummary->clear();
+    const QString file = edtFilename->Text();
+    if (file.isEmpty()) {
+        memSummary->setPlainText(QStringLiteral("No Input file assigned"));
+        return;
+    }
+    QString summary = fSession->Summary(file, edtTemplateFile->Text());
+    summary.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    memSummary->setPlainText(summary);
+    btnImport->setVisible(true);
+    btnImport->setEnabled(true);
+}
+
+void TdlgImportAGS::btnImportClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    bool finished = false;
+    try {
+        finished = fSession->Import(StatusWindowFeedback());
+    } catch (const Exception &e) {
+        ShowWarningMessage(e.Message(), 0);
+        finished = true;
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    hideStatusWindow();
+    // After a Cancel the wizard stays on the summary, so Import can run again.
+    if (finished)
+        accept();
+}
+
+std::vector<std::unique_ptr<TWRDataModule>> TdlgImportAGS::TakeDataSets() { return fSession->TakeDataSets(); }
+
+void TdlgImportAGS::done(int result)
+{
+    if (result != QDialog::Accepted && pcWizard->count() > 2) {
+        TMessageRequest request;
+        request.Type = TMsgDlgType::mtWarning;
+        request.Buttons = mbYesNo;
+        request.Text = QStringLiteral("You have not clicked on \"Import\" on the Summary page. \r\n\r\n"
+                                      "Are you sure you want to exit without importing?");
+        if (Messages().Show(request).ModalResult != mrYes)
+            return;
+    }
+    if (fAGSViewer)
+        fAGSViewer->hide();
+    QDialog::done(result);
+}
+
+void ImportAGSFile(TDataEditorFrm &, const QString &)
+{
+    // The import's progress and the new pages' loading show the status window; once
+    // the pages are open nothing runs, so it must not stay on screen.
+    const THideStatusWhenIdle hideWhenDone;
+    auto wizard = std::make_unique<TdlgImportAGS>();
+    if (wizard->exec() != QDialog::Accepted)
+        return;
+    QString notes;
+    if (!wizard->Session().NoteText.isEmpty()) {
+        TRtfToHtml converter;
+        converter.SetRtf(wizard->Session().NoteText);
+        notes = converter.Html();
+    }
+    std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
+    IPageShell *shell = Wr8MainFrm();
+    const QString folder = DNA ? DNA->ProjectFolder : QString();
+    for (std::unique_ptr<TWRDataModule> &set : sets) {
+        auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr;
+        if (!page)
+            continue;
+        if (!notes.isEmpty())
+            set->Comments = notes;
+        // The id names the data set as the file gives it; only the file name is made safe.
+        const QString source = ImportedDataSource(folder, set->Name);
+        page->Model().WrData = std::move(set);
+        page->LoadEditor();
+        page->SetModified(true);
+        page->SetDataSource(source);
+    }
+    wizard.reset();
+}
+
+} // namespace wm

@@ -1,8 +1,0 @@
-#include "exchange/dn_custom_reader.h"
-
-namespace wm {
-
-// Out of line so that the class has one home for its virtual table.
-TdnCustomReader::~TdnCustomReader() = default;
-
-} // namespace wm

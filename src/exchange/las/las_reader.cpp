@@ -1,0 +1,1552 @@
+#include "exchange/las/las_reader.h"
+
+#include "data/data_file.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_text.h"
+#include "foundation/exceptions.h"
+#include "foundation/logger_inf.h"
+#include "foundation/message_service.h"
+#include "foundation/us_dates.h"
+#include "platform/format_settings.h"
+#include "platform/large_pages.h"
+#include "platform/text_encoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace wm {
+
+namespace {
+
+constexpr double kNullTolerance = 1e-4;
+
+bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+void trimBytes(const char *&begin, const char *&end)
+{
+    while (begin < end && isBlankByte(*begin))
+        ++begin;
+    while (end > begin && isBlankByte(end[-1]))
+        --end;
+}
+
+bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+// A number as files write it: optional sign, digits with an optional fraction, an
+// optional exponent; nothing else (no blanks, no thousands separators, no inf/nan).
+bool parseUSNumber(const char *begin, const char *end, double &value)
+{
+    if (begin == end)
+        return false;
+    bool negative = false;
+    if (*begin == '+' || *begin == '-') {
+        negative = *begin == '-';
+        ++begin;
+    }
+    if (begin == end || !(isDigitByte(*begin) || *begin == '.'))
+        return false;
+    // Plain decimals with up to 2^53 as digits and 22 decimals, nearly every value
+    // of a log, are one exact division: the correctly rounded result, as below.
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    quint64 mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    const char *p = begin;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(*p - '0');
+        if (digit < 10) {
+            if (++digits > 19)
+                break;
+            mantissa = mantissa * 10 + digit;
+            decimals += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p == end && digits > 0 && mantissa <= (quint64(1) << 53) && decimals <= 22) {
+        const double v = double(mantissa) / kPowersOfTen[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != end)
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+bool parseUSNumber(const QString &text, double &value)
+{
+    const QByteArray bytes = text.toUtf8();
+    const char *b = bytes.constData();
+    const char *e = b + bytes.size();
+    trimBytes(b, e);
+    return parseUSNumber(b, e, value);
+}
+
+// The shortest text that reads back to the same double.
+QString shortestText(double value, QChar decimalSeparator = QLatin1Char('.'))
+{
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    QString text = QString::fromLatin1(buf, result.ptr - buf);
+    if (decimalSeparator != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalSeparator);
+    return text;
+}
+
+bool sameValue(double a, double b) { return std::fabs(a - b) <= kNullTolerance; }
+
+// A date-time in the files' US form: a date, a time of day or both.
+bool tryUSDateTime(const QString &text, double &serial)
+{
+    TUsDateTime value;
+    if (!ReadUsDateTime(text, value))
+        return false;
+    serial = DateTimeToDaySerial(value.DateTime());
+    return true;
+}
+
+// Splits a parameter's value at the delimiter; a part in double quotes may hold the
+// delimiter and keeps its quotes; empty parts are kept.
+QStringList splitQuoted(const QString &text, QChar delimiter)
+{
+    QStringList parts;
+    if (text.isEmpty())
+        return parts;
+    QString part;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == delimiter && !quoted) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
+// NAME[n]: the name before the bracket and, when above 0, the number between.
+void splitIndex(const QString &text, QString &name, unsigned &index)
+{
+    name = text;
+    if (text.size() <= 2)
+        return;
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    if (open <= 0)
+        return;
+    const qsizetype close = text.indexOf(QLatin1Char(']'), open + 1);
+    if (close < 0)
+        return;
+    name = text.left(open).trimmed();
+    qint32 number = 0;
+    if (!TryStrToInt(text.mid(open + 1, close - open - 1), number))
+        number = 0;
+    if (number > 0)
+        index = unsigned(number);
+}
+
+QString indexedName(const QString &name, unsigned index)
+{
+    return index == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(index);
+}
+
+QByteArray readWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw EInOutError(file.errorString());
+    const qint64 size = file.size();
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    AdviseLargePages(bytes.data(), size_t(bytes.size()));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n < 0)
+            throw EInOutError(file.errorString());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    if (got == size) {
+        // A file still being written may have grown since its size was taken.
+        const QByteArray rest = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EInOutError(file.errorString());
+        bytes += rest;
+    }
+    return bytes;
+}
+
+// Whether the bytes are valid UTF-8, by the same rule as the text decoder. Runs of
+// plain ASCII, nearly all of a log file, are passed over eight bytes at a time; the
+// lines that hold other bytes are checked by the decoder's own test (a line break
+// never lies inside a UTF-8 sequence, so lines can be checked one by one).
+bool isValidUtf8(const char *text, qsizetype size)
+{
+    qsizetype i = 0;
+    while (i < size) {
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, text + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        while (i < size && static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        if (i == size)
+            return true;
+        const void *lf = std::memchr(text + i, '\n', size_t(size - i));
+        const qsizetype lineEnd = lf ? static_cast<const char *>(lf) - text : size;
+        if (!QByteArrayView(text + i, lineEnd - i).isValidUtf8())
+            return false;
+        i = lineEnd;
+    }
+    return true;
+}
+
+// Every second byte of the start zero and the others not: UTF-16 text of mostly
+// ASCII characters, which a file without a byte-order mark does not announce.
+bool looksLikeUtf16(const QByteArray &bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 256) & ~qsizetype(1);
+    if (n < 4)
+        return false;
+    for (int zeroAt : {0, 1}) {
+        bool zeros = true;
+        bool text = false;
+        for (qsizetype i = 0; i < n && zeros; i += 2) {
+            zeros = bytes[i + zeroAt] == '\0';
+            text = text || bytes[i + 1 - zeroAt] != '\0';
+        }
+        if (zeros && text)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Model ------------------------------------------------------------------
+
+QString TLASAssoc::AssocName() const { return indexedName(Name, Index); }
+
+QString TLASVar::Values(QChar separator) const { return Value.join(separator); }
+
+QString TLASVar::VarName() const { return indexedName(Name, Index); }
+
+bool TLASSection::FindVar(const QString &name, unsigned index, TLASVar *&var) const
+{
+    for (const auto &v : fVars) {
+        if (v->Index == index && v->Name.compare(name, Qt::CaseInsensitive) == 0) {
+            var = v.get();
+            return true;
+        }
+    }
+    var = nullptr;
+    return false;
+}
+
+QString TLASSection::SectionName() const { return indexedName(Title, Index); }
+
+void TLASMinMax::UpdateMinMax(double value)
+{
+    if (value < Min)
+        Min = value;
+    if (value > Max)
+        Max = value;
+}
+
+namespace {
+
+QString boundText(double value, TLASFormat itemType)
+{
+    switch (itemType) {
+    case lasUnkn:
+        return QString();
+    case lasInt: {
+        const double whole = std::trunc(value);
+        if (std::fabs(whole) < 9.2e18)
+            return QString::number(qint64(whole));
+        return shortestText(whole, LocalFormatSettings.DecimalSeparator);
+    }
+    case lasExpon:
+        return FormatLocal(QStringLiteral("%.3e"), {value});
+    case lasDate:
+        // Beyond the calendar the bound can only be shown as a number.
+        if (std::fabs(value) < 2.9e6)
+            return DateTimeToStr(DaySerialToDateTime(value), LocalFormatSettings);
+        return shortestText(value, LocalFormatSettings.DecimalSeparator);
+    case lasFloat:
+    case lasString:
+    case lasDMS:
+        break;
+    }
+    return shortestText(value, LocalFormatSettings.DecimalSeparator);
+}
+
+} // namespace
+
+QString TLASMinMax::MinAsString(TLASFormat itemType) const { return boundText(Min, itemType); }
+
+QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Max, itemType); }
+
+// ---- Data items -------------------------------------------------------------
+
+std::unique_ptr<TLASDataItem> TLASDataItem::Create(TLASFormat formatType, TLASReader *owner)
+{
+    switch (formatType) {
+    case lasInt:
+        return std::make_unique<TLASIntegerItem>(owner);
+    case lasExpon:
+        return std::make_unique<TLASExponItem>(owner);
+    case lasString:
+        return std::make_unique<TLASStringItem>(owner);
+    case lasDate:
+        return std::make_unique<TLASDateItem>(owner);
+    case lasDMS:
+        return std::make_unique<TLASDMSItem>(owner);
+    case lasUnkn:
+    case lasFloat:
+        break;
+    }
+    return std::make_unique<TLASFloatItem>(owner);
+}
+
+TLASDataItem::~TLASDataItem() = default;
+
+QVariant TLASDataItem::Value() const
+{
+    throw Exception(QStringLiteral("Cannot access data item as type Variant"));
+}
+
+void TLASDataItem::SetValueVariant(const QVariant &)
+{
+    throw Exception(QStringLiteral("Cannot access data item as type Variant"));
+}
+
+bool TLASDataItem::NumericValue(double &) const { return false; }
+
+QString TLASFloatItem::AsString() const { return shortestText(fValue); }
+
+void TLASFloatItem::SetAsString(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const char *b = bytes.constData();
+    const char *e = b + bytes.size();
+    trimBytes(b, e);
+    StoreText(b, e);
+}
+
+bool TLASFloatItem::StoreText(const char *begin, const char *end)
+{
+    double v = 0;
+    const bool number = parseUSNumber(begin, end, v);
+    fValue = number ? v : fReader->NullVal;
+    // An empty field (two delimiters in a row) is a missing value in its own place.
+    return number || begin == end;
+}
+
+void TLASFloatItem::StoreNull() { fValue = fReader->NullVal; }
+
+bool TLASFloatItem::NumericValue(double &value) const
+{
+    value = fValue;
+    return true;
+}
+
+void TLASFloatItem::SetValue(double x)
+{
+    if (fReader->DecimalPlcs >= 0 && std::isfinite(x)) {
+        char buf[512];
+        const int decimals = std::min(fReader->DecimalPlcs, 100);
+        const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+        if (written.ec == std::errc()) {
+            double rounded = x;
+            if (std::from_chars(buf, written.ptr, rounded).ec == std::errc())
+                x = rounded;
+        }
+    }
+    fValue = x;
+}
+
+QString TLASDateItem::AsString() const
+{
+    return DateTimeToStr(DaySerialToDateTime(fValue), LocalFormatSettings);
+}
+
+bool TLASDateItem::StoreText(const char *begin, const char *end)
+{
+    double v = 0;
+    if (parseUSNumber(begin, end, v)) {
+        fValue = v;
+        return true;
+    }
+    fValue = fReader->NullVal;
+    if (tryUSDateTime(QString::fromUtf8(begin, end - begin), v)) {
+        fValue = v;
+        return true;
+    }
+    return begin == end;
+}
+
+bool TLASDMSItem::StoreText(const char *begin, const char *end)
+{
+    fValue = StrToDegrees(QString::fromUtf8(begin, end - begin), USFormatSettings);
+    return true;
+}
+
+bool TLASStringItem::StoreText(const char *begin, const char *end)
+{
+    fValue = QString::fromUtf8(begin, end - begin);
+    return true;
+}
+
+void TLASIntegerItem::SetAsString(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const char *b = bytes.constData();
+    const char *e = b + bytes.size();
+    trimBytes(b, e);
+    StoreText(b, e);
+}
+
+bool TLASIntegerItem::StoreText(const char *begin, const char *end)
+{
+    const char *digits = begin;
+    if (digits < end && *digits == '+')
+        ++digits;
+    if (digits < end && (isDigitByte(*digits) || *digits == '-')) {
+        qint32 v = 0;
+        const auto [ptr, ec] = std::from_chars(digits, end, v);
+        if (ec == std::errc() && ptr == end && (digits == begin || *digits != '-')) {
+            fValue = v;
+            return true;
+        }
+    }
+    // Hexadecimal and the rest of the classic forms; anything else raises.
+    fValue = StrToInt(QString::fromUtf8(begin, end - begin));
+    return true;
+}
+
+void TLASIntegerItem::StoreNull()
+{
+    const double whole = std::trunc(fReader->NullVal);
+    fValue = whole >= double(INT_MIN) && whole <= double(INT_MAX) ? qint32(whole) : 0;
+}
+
+bool TLASIntegerItem::NumericValue(double &value) const
+{
+    value = fValue;
+    return true;
+}
+
+// ---- Reader: the file -------------------------------------------------------
+
+TLASReader::TLASReader() = default;
+
+TLASReader::~TLASReader() = default;
+
+void TLASReader::SetFileCntr(int value)
+{
+    fFileCntr = std::clamp(value, -1, FileLineCount());
+    fLineCntr = 0;
+    fShortRows = 0;
+    fLongRows = 0;
+    fUnattributedRows = 0;
+}
+
+void TLASReader::ResetForFile()
+{
+    // A reader serves one file; what the previous file set must not leak into the next.
+    DataLine.clear();
+    Sections.clear();
+    Other.clear();
+    fPrepared = nullptr;
+    fRowCount = -1;
+    fReported.clear();
+    fText.clear();
+    fLineStart.clear();
+    fFileCntr = -1;
+    fLineCntr = 0;
+    fDelimiter = QLatin1Char(' ');
+    fVersion = lasv20;
+    fVersionSeen = false;
+    fLooksUtf16 = false;
+    fWrap = false;
+    SectionTitle.clear();
+    WellName.clear();
+    StartVal = StopVal = StepVal = 0;
+    NullVal = -999.25;
+    DepthUnit = tuFeet;
+}
+
+void TLASReader::LoadFile(const QString &fileName)
+{
+    QByteArray raw = readWholeFile(fileName);
+    // Text without a byte-order mark that is valid UTF-8 is used as read; every
+    // other form is converted once, a piece at a time, so the file is never held
+    // twice over as UTF-16.
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const TBom bom = DetectBom(raw);
+    fLooksUtf16 = bom == TBom::None && looksLikeUtf16(raw);
+    qsizetype textStart = 0;
+    if (bom == TBom::None && isValidUtf8(raw.constData(), raw.size())) {
+        fText = std::move(raw);
+    } else if (bom == TBom::Utf8 && isValidUtf8(raw.constData() + 3, raw.size() - 3)) {
+        fText = std::move(raw);
+        textStart = 3;
+    } else {
+        QByteArray utf8;
+        utf8.reserve(raw.size() + raw.size() / 8);
+        if (bom == TBom::None) {
+            for (qsizetype at = 0; at < raw.size(); at += kPiece)
+                utf8 += DecodeWindows1252(raw.mid(at, kPiece)).toUtf8();
+        } else {
+            const qsizetype markSize = bom == TBom::Utf8 ? 3 : 2;
+            QStringDecoder decoder(bom == TBom::Utf8      ? QStringDecoder::Utf8
+                                   : bom == TBom::Utf16LE ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE);
+            const QByteArrayView view(raw);
+            for (qsizetype at = markSize; at < raw.size(); at += kPiece) {
+                const QString piece = decoder.decode(view.sliced(at, std::min(kPiece, raw.size() - at)));
+                utf8 += piece.toUtf8();
+            }
+        }
+        raw = QByteArray();
+        utf8.squeeze();
+        fText = std::move(utf8);
+    }
+    IndexLines(textStart);
+    Filename = fileName;
+    fFileCntr = -1;
+}
+
+void TLASReader::IndexLines(qsizetype textStart)
+{
+    // Lines end at CR LF, CR or LF; a final break does not start an empty line.
+    const char *const base = fText.constData();
+    const qsizetype size = fText.size();
+    fLineStart.clear();
+    fLineStart.reserve(size_t(size / 64 + 2));
+    qsizetype at = textStart;
+    while (at < size) {
+        fLineStart.push_back(at);
+        const char *p = base + at;
+        const char *const end = base + size;
+        const void *lf = std::memchr(p, '\n', size_t(end - p));
+        const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
+        const void *cr = std::memchr(p, '\r', size_t(lineEnd - p));
+        if (cr) {
+            const char *crAt = static_cast<const char *>(cr);
+            at = (crAt + 1 < end && crAt[1] == '\n') ? crAt + 2 - base : crAt + 1 - base;
+        } else {
+            at = lf ? lineEnd + 1 - base : size;
+        }
+    }
+    if (fLineStart.size() >= size_t(INT_MAX))
+        throw Exception(QStringLiteral("The file has too many lines"));
+    fLineStart.push_back(size);
+}
+
+bool TLASReader::ReadRawBytes(const char *&begin, const char *&end)
+{
+    const int count = FileLineCount();
+    if (fFileCntr + 1 >= count) {
+        fFileCntr = count;
+        begin = end = nullptr;
+        return false;
+    }
+    ++fFileCntr;
+    const char *base = fText.constData();
+    begin = base + fLineStart[size_t(fFileCntr)];
+    end = base + fLineStart[size_t(fFileCntr) + 1];
+    trimBytes(begin, end);
+    return true;
+}
+
+QString TLASReader::LineText(const char *begin, const char *end) const
+{
+    QString line = QString::fromUtf8(begin, end - begin);
+    if (fDelimiter == QLatin1Char(' '))
+        line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return line;
+}
+
+// ---- Reader: parsing ----------------------------------------------------------
+
+bool TLASReader::ParseFile(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile()) {
+        ErrorBox(QString(), QStringLiteral("File not found") + QStringLiteral("\r\n  ") + fileName);
+        return false;
+    }
+    ResetForFile();
+    QString line;
+    QString problem;
+    try {
+        LoadFile(fileName);
+        TLASSection *current = nullptr;
+        TLASSectionType currentType = lasUnknown;
+        bool unknownSection = false;
+        const char *b = nullptr;
+        const char *e = nullptr;
+        bool anyText = false;
+        while (ReadRawBytes(b, e)) {
+            anyText = anyText || b != e;
+            if (b == e || *b == '#')
+                continue;
+            if (*b != '~' && currentType == lasColumnData)
+                continue; // rows are read when a section is prepared
+            line = LineText(b, e);
+            if (*b == '~') {
+                TTitle title = ParseSectionTitle(line);
+                currentType = title.Type;
+                unknownSection = title.Type == lasUnknown;
+                if (unknownSection) {
+                    // A section of another program's own: its lines are kept with the
+                    // other information under their title, never read as curves or
+                    // parameters of the section before it.
+                    Warn(QStringLiteral(", line %1: the section \"%2\" is not a LAS section; its lines are kept "
+                                        "with the other information")
+                             .arg(fFileCntr + 1)
+                             .arg(line));
+                    Other << line;
+                    continue;
+                }
+                if (title.Type == lasVersion || title.Type == lasOther)
+                    continue;
+                TLASSection *found = nullptr;
+                if (FindSection(title.Title, title.Index, title.Type, found)) {
+                    current = found;
+                    continue;
+                }
+                auto section = std::make_unique<TLASSection>();
+                section->Title = title.Title;
+                section->Index = title.Index;
+                section->SectionType = title.Type;
+                section->FilePtr = unsigned(fFileCntr);
+                if (title.Type == lasColumnData)
+                    section->Assoc = std::move(title.Assoc);
+                current = section.get();
+                Sections.push_back(std::move(section));
+                continue;
+            }
+            switch (currentType) {
+            case lasOther:
+                Other << line;
+                break;
+            case lasUnknown:
+                // Lines before the first title are no part of any section.
+                if (unknownSection)
+                    Other << line;
+                break;
+            case lasVersion:
+                ParseVersionLine(line);
+                break;
+            default:
+                ParseVarLine(current, line);
+                break;
+            }
+        }
+        line.clear();
+        AddEmptyDataSections();
+        if (!fVersionSeen && Sections.size() > 2) {
+            // Without a VERS line the well lines themselves tell the two header forms apart.
+            if (WellLinesAreLas12())
+                fVersion = lasv12;
+            Warn(QStringLiteral(": the file has no VERS line; it is read as LAS %1, the form its well lines have")
+                     .arg(fVersion == lasv12 ? QStringLiteral("1.2") : QStringLiteral("2.0")));
+        }
+        if (fVersion == lasv12)
+            SwapWellValues();
+        ReadWellInfo();
+        if (Sections.size() > 2)
+            return true;
+        // A refusal names the file and why, as a damaged line does.
+        QString reason = anyText ? MissingSectionsText() : QStringLiteral("The file is empty.");
+        if (fLooksUtf16)
+            reason += QStringLiteral(" It looks like UTF-16 text without a byte-order mark; save it as UTF-8 or "
+                                     "with a byte-order mark.");
+        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
+                                + reason);
+        return false;
+    } catch (const Exception &ex) {
+        problem = ex.Message();
+    } catch (const std::exception &ex) {
+        problem = QString::fromLocal8Bit(ex.what());
+    }
+    ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName)
+                            + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
+                            + line + QLatin1Char('\r') + problem);
+    return false;
+}
+
+void TLASReader::AddEmptyDataSections()
+{
+    // A definition no data section reads through: its curves with no rows (a
+    // header-only file), after the sections the file has.
+    std::vector<const TLASSection *> defined;
+    for (const auto &section : Sections) {
+        if (section->SectionType != lasColumnData)
+            continue;
+        TLASSection *definition = nullptr;
+        if (section->Assoc && !section->Assoc->Name.isEmpty())
+            FindSection(section->Assoc->Name, section->Assoc->Index, lasColumnDef, definition);
+        else
+            FindSection(section->Title, section->Index, lasColumnDef, definition);
+        defined.push_back(definition);
+    }
+    const size_t count = Sections.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TLASSection &definition = *Sections[i];
+        if (definition.SectionType != lasColumnDef || definition.Count() == 0
+            || std::find(defined.begin(), defined.end(), &definition) != defined.end())
+            continue;
+        auto data = std::make_unique<TLASSection>();
+        data->Title = definition.Title;
+        data->Index = definition.Index;
+        data->SectionType = lasColumnData;
+        // Past the last line: reading its rows meets the end of the file at once.
+        data->FilePtr = unsigned(FileLineCount());
+        Warn(QStringLiteral(": the curves of %1 have no data section; they are read with no rows")
+                 .arg(definition.SectionName()));
+        Sections.push_back(std::move(data));
+    }
+}
+
+QString TLASReader::MissingSectionsText() const
+{
+    if (Sections.empty())
+        return QStringLiteral("The file holds no LAS section.");
+    const struct {
+        TLASSectionType Type;
+        const char *Name;
+    } needed[] = {{lasWellInfo, "well information (~W)"}, {lasColumnDef, "curve information (~C)"},
+                  {lasColumnData, "data (~A)"}};
+    QStringList missing;
+    for (const auto &n : needed)
+        if (std::none_of(Sections.begin(), Sections.end(), [&n](const auto &s) { return s->SectionType == n.Type; }))
+            missing << QString::fromLatin1(n.Name);
+    if (missing.isEmpty())
+        return QStringLiteral("The file holds too few LAS sections.");
+    return QStringLiteral("The file has no %1 section.").arg(missing.join(QStringLiteral(" and no ")));
+}
+
+bool TLASReader::FindSection(const QString &sectionName, unsigned index, TLASSectionType sectType,
+                             TLASSection *&section) const
+{
+    for (const auto &s : Sections) {
+        if (s->Index == index && s->SectionType == sectType
+            && s->Title.compare(sectionName, Qt::CaseInsensitive) == 0) {
+            section = s.get();
+            return true;
+        }
+    }
+    section = nullptr;
+    return false;
+}
+
+TLASReader::TTitle TLASReader::ParseSectionTitle(const QString &line) const
+{
+    TTitle result;
+    QString word;
+    TLASSectionType type = lasUnknown;
+    QString title;
+    unsigned sectionIndex = 0;
+    std::unique_ptr<TLASAssoc> assoc;
+    TLASSectionType asideType = lasUnknown;
+    QString asideTitle;
+    bool stop = false;
+    const bool firstLetters = fVersion < lasv30;
+
+    auto classify = [&] {
+        if (word.isEmpty() || type != lasUnknown)
+            return;
+        const QChar first = word.at(0).toUpper();
+        auto is = [&](const char *name) { return word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        auto letter = [&](char c) { return firstLetters && first == QLatin1Char(c); };
+        if (is("Parameter") || letter('P')) {
+            type = lasParameter;
+            if (title.isEmpty())
+                title = QStringLiteral("Log");
+        } else if (is("Definition")) {
+            type = lasColumnDef;
+        } else if (is("Other") || letter('O')) {
+            type = lasOther;
+        } else if (is("Curve") || letter('C')) {
+            type = lasColumnDef;
+            title = QStringLiteral("Log");
+        } else if (is("Data")) {
+            type = lasColumnData;
+        } else if (is("Ascii") || letter('A')) {
+            type = lasColumnData;
+            title = QStringLiteral("Log");
+        } else if (is("Well") || letter('W')) {
+            type = lasWellInfo;
+            title = QStringLiteral("Well");
+        } else if (is("Version") || letter('V')) {
+            type = lasVersion;
+            title = QStringLiteral("Version");
+        } else {
+            title += word;
+        }
+        word.clear();
+        if (firstLetters)
+            stop = true; // only the first word counts before version 3.0
+    };
+
+    const qsizetype n = line.size();
+    qsizetype i = 1;
+    while (i < n && !stop) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('_')) {
+            classify();
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            classify();
+            qsizetype p = i + 1;
+            QString indexText;
+            if (p < n) {
+                indexText += line.at(p);
+                while (p + 1 < n - 1 && line.at(p + 1) != QLatin1Char(']')) {
+                    ++p;
+                    indexText += line.at(p);
+                }
+            }
+            qint32 number = 0;
+            if (!TryStrToInt(indexText, number) || number < 0)
+                throw Exception(QStringLiteral("Unterminated index value \r\n") + line);
+            if (assoc)
+                assoc->Index = unsigned(number);
+            if (sectionIndex == 0)
+                sectionIndex = unsigned(number);
+            else if (sectionIndex != unsigned(number))
+                throw Exception(QStringLiteral("Data and definition indexes do not agree\r\n") + line);
+            word.clear();
+            i = p + 2;
+        } else if (c == QLatin1Char('|')) {
+            classify();
+            asideType = type;
+            asideTitle = title;
+            title.clear();
+            type = lasUnknown;
+            assoc = std::make_unique<TLASAssoc>();
+            ++i;
+        } else {
+            word += c;
+            ++i;
+        }
+    }
+    classify();
+
+    result.Index = sectionIndex;
+    if (assoc) {
+        assoc->Name = title.compare(QLatin1String("Curve"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Log") : title;
+        result.Type = asideType;
+        result.Title = asideTitle;
+        result.Assoc = std::move(assoc);
+    } else {
+        result.Type = type;
+        result.Title = title;
+    }
+    return result;
+}
+
+TLASFormat TLASReader::ParseFormatCode(const QString &code)
+{
+    if (code.isEmpty())
+        return lasFloat;
+    const QString c = code.toLower();
+    switch (c.at(0).unicode()) {
+    case 'e':
+        return lasExpon;
+    case 'f':
+        return lasFloat;
+    case 'i':
+        return lasInt;
+    case 's':
+        return lasString;
+    case 'd':
+        if (c == QLatin1String("d"))
+            return lasDate;
+        break;
+    default:
+        break;
+    }
+    if (c.contains(QLatin1Char('-')) || c.contains(QLatin1Char('/')))
+        return lasDate;
+    if (c.contains(QChar(0x00B0)))
+        return lasDMS;
+    return lasFloat;
+}
+
+void TLASReader::ParseChannels(const QString &text, TLASVar &var) const
+{
+    QString spacing;
+    QString units;
+    for (const QString &definition : text.split(QLatin1Char(';'))) {
+        qsizetype i = 0;
+        while (i < definition.size() && definition.at(i) >= QLatin1Char('0') && definition.at(i) <= QLatin1Char('9'))
+            ++i;
+        spacing += definition.left(i);
+        units += definition.mid(i);
+        if (!spacing.isEmpty()) {
+            TLASChannel channel;
+            channel.Spacing = spacing.toInt(); // 0 when out of range
+            channel.Units = units;
+            var.Channel.append(channel);
+            spacing.clear();
+            units.clear();
+        }
+    }
+}
+
+std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSectionType sectType) const
+{
+    auto fail = [&line]() -> void { throw Exception(QStringLiteral("Could not parse line:\r\n  ") + line); };
+    auto var = std::make_unique<TLASVar>();
+    const qsizetype n = line.size();
+
+    const qsizetype dot = line.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        fail();
+    splitIndex(line.left(dot).trimmed(), var->Name, var->Index);
+
+    const qsizetype lastColon = line.lastIndexOf(QLatin1Char(':'));
+    qsizetype pos = dot + 1;
+    if (pos >= n || line.at(pos) != QLatin1Char(' ')) {
+        // The unit ends at the first blank or at the value's colon, whichever comes
+        // first, so that 'VERS.2.0:' and 'DEPT.M: depth' keep what they say.
+        const qsizetype blank = line.indexOf(QLatin1Char(' '), pos);
+        qsizetype unitEnd = blank;
+        if (lastColon >= pos && (blank < 0 || lastColon < blank))
+            unitEnd = lastColon;
+        if (unitEnd < 0)
+            fail();
+        var->Units = line.mid(pos, unitEnd - pos).trimmed();
+        pos = unitEnd == blank ? blank + 1 : unitEnd;
+    }
+
+    if (lastColon < 0)
+        fail();
+    const QString valueText = lastColon >= pos ? line.mid(pos, lastColon - pos).trimmed() : QString();
+    if (sectType == lasParameter)
+        var->Value = splitQuoted(valueText, fDelimiter);
+    if (var->Value.isEmpty())
+        var->Value << valueText;
+    pos = lastColon + 1;
+
+    const qsizetype brace = line.indexOf(QLatin1Char('{'), pos);
+    if (brace >= 0) {
+        var->Desc = line.mid(pos, std::max<qsizetype>(0, brace - 1 - pos)).trimmed();
+        const qsizetype closing = line.indexOf(QLatin1Char('}'), brace + 1);
+        if (closing < 0)
+            fail();
+        QString format = line.mid(brace + 1, closing - brace - 1).trimmed();
+        if (format.startsWith(QLatin1Char('A'))) {
+            format.remove(0, 1);
+            const qsizetype semicolon = format.indexOf(QLatin1Char(';'));
+            if (semicolon >= 0) {
+                var->Format = format.left(semicolon).trimmed();
+                ParseChannels(format.mid(semicolon + 1), *var);
+            } else {
+                var->Format.clear();
+                ParseChannels(format, *var);
+            }
+        } else {
+            var->Format = format;
+        }
+        var->FormatType = ParseFormatCode(var->Format);
+        pos = closing + 1;
+    } else if (sectType == lasColumnDef) {
+        var->FormatType = lasFloat;
+    } else {
+        // Classified by the files' number form, whatever the user's locale.
+        double number = 0;
+        var->FormatType = parseUSNumber(var->Value.first(), number) ? lasFloat : lasString;
+    }
+
+    const qsizetype bar = line.indexOf(QLatin1Char('|'), pos);
+    if (bar >= 0) {
+        if (var->Desc.isEmpty())
+            var->Desc = line.mid(pos, std::max<qsizetype>(0, bar - 1 - pos)).trimmed();
+        for (const QString &part : line.mid(bar + 1).trimmed().split(fDelimiter)) {
+            if (part.trimmed().isEmpty())
+                continue;
+            TLASAssoc assoc;
+            splitIndex(part, assoc.Name, assoc.Index);
+            var->Assoc.append(assoc);
+        }
+    } else if (var->Desc.isEmpty()) {
+        var->Desc = line.mid(pos).trimmed();
+    }
+    return var;
+}
+
+void TLASReader::ParseVersionLine(const QString &line)
+{
+    std::unique_ptr<TLASVar> var = ParseHeaderLine(line, lasParameter);
+    const QString test = var->Units + var->Value.first();
+    if (var->Name.compare(QLatin1String("VERS"), Qt::CaseInsensitive) == 0) {
+        fVersionSeen = true;
+        double number = 0;
+        if (!parseUSNumber(test, number))
+            number = 0;
+        if (std::fabs(number - 1.2) <= 0.001)
+            fVersion = lasv12;
+        else if (std::fabs(number - 2.0) <= 0.001)
+            fVersion = lasv20;
+        else if (std::fabs(number - 2.1) <= 0.001)
+            fVersion = lasv21;
+        else if (std::fabs(number - 3.0) <= 0.001)
+            fVersion = lasv30;
+        else
+            throw Exception(QStringLiteral("Unknown LAS file version (%1)").arg(test));
+    } else if (var->Name.compare(QLatin1String("WRAP"), Qt::CaseInsensitive) == 0) {
+        fWrap = IsTrueText(test);
+    } else if (var->Name.compare(QLatin1String("DLM"), Qt::CaseInsensitive) == 0) {
+        const QString dlm = test.trimmed();
+        if (dlm.compare(QLatin1String("SPACE"), Qt::CaseInsensitive) == 0)
+            fDelimiter = QLatin1Char(' ');
+        else if (dlm.compare(QLatin1String("COMMA"), Qt::CaseInsensitive) == 0)
+            fDelimiter = QLatin1Char(',');
+        else if (dlm.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
+            fDelimiter = QLatin1Char('\t');
+    } else {
+        TLASSection *well = WellSection();
+        if (!well) {
+            auto section = std::make_unique<TLASSection>();
+            section->Title = QStringLiteral("Well");
+            section->SectionType = lasWellInfo;
+            section->FilePtr = unsigned(std::max(fFileCntr, 0));
+            well = section.get();
+            Sections.push_back(std::move(section));
+        }
+        well->Add(std::move(var));
+    }
+}
+
+void TLASReader::ParseVarLine(TLASSection *section, const QString &line)
+{
+    if (!section)
+        return;
+    std::unique_ptr<TLASVar> var = ParseHeaderLine(line, section->SectionType);
+    if (section->Title.compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0) {
+        if (var->Name.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
+            var->FormatType = lasDate;
+        else if ((var->Name.compare(QLatin1String("LATI"), Qt::CaseInsensitive) == 0
+                  || var->Name.compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0)
+                 && var->FormatType == lasString)
+            var->FormatType = lasDMS;
+    }
+    section->Add(std::move(var));
+}
+
+TLASSection *TLASReader::WellSection() const
+{
+    TLASSection *well = nullptr;
+    FindSection(QStringLiteral("Well"), 0, lasWellInfo, well);
+    return well;
+}
+
+bool TLASReader::WellLinesAreLas12() const
+{
+    // The standard well items name themselves in their description; whichever side
+    // of the colon holds that name is the description.
+    static const struct {
+        const char *Name;
+        std::initializer_list<const char *> Descriptions;
+    } items[] = {
+        {"WELL", {"WELL", "WELL NAME"}},
+        {"COMP", {"COMPANY"}},
+        {"FLD", {"FIELD"}},
+        {"LOC", {"LOCATION"}},
+        {"PROV", {"PROVINCE"}},
+        {"CNTY", {"COUNTY"}},
+        {"STAT", {"STATE"}},
+        {"CTRY", {"COUNTRY"}},
+        {"SRVC", {"SERVICE COMPANY"}},
+        {"DATE", {"DATE", "LOG DATE"}},
+        {"UWI", {"UNIQUE WELL ID", "UNIQUE WELL IDENTIFIER"}},
+        {"API", {"API NUMBER"}},
+    };
+    const TLASSection *well = WellSection();
+    if (!well)
+        return false;
+    int before = 0;
+    int after = 0;
+    for (int i = 0; i < well->Count(); ++i) {
+        const TLASVar *var = well->Items(i);
+        for (const auto &item : items) {
+            if (var->Name.compare(QLatin1String(item.Name), Qt::CaseInsensitive) != 0)
+                continue;
+            auto names = [&item](const QString &text) {
+                const QString t = text.simplified();
+                return std::any_of(item.Descriptions.begin(), item.Descriptions.end(), [&t](const char *d) {
+                    return t.compare(QLatin1String(d), Qt::CaseInsensitive) == 0;
+                });
+            };
+            const bool valueSide = names(var->Value.first());
+            const bool descriptionSide = names(var->Desc);
+            before += valueSide && !descriptionSide;
+            after += descriptionSide && !valueSide;
+        }
+    }
+    return before > after;
+}
+
+void TLASReader::SwapWellValues()
+{
+    // In 1.2 files a well line reads MNEM.UNIT DESCRIPTION: VALUE.
+    TLASSection *well = WellSection();
+    if (!well)
+        return;
+    for (int i = 0; i < well->Count(); ++i) {
+        TLASVar *var = well->Items(i);
+        const QString &name = var->Name;
+        bool depthItem = false;
+        for (const char *kept : {"STRT", "STOP", "STEP", "NULL"})
+            depthItem = depthItem || name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
+        if (!depthItem)
+            std::swap(var->Desc, var->Value.first());
+    }
+}
+
+void TLASReader::ReadWellInfo()
+{
+    TLASSection *well = WellSection();
+    if (!well)
+        return;
+    for (int i = 0; i < well->Count(); ++i) {
+        const TLASVar *var = well->Items(i);
+        auto named = [var](const char *name) { return var->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        double number = 0;
+        const bool isNumber = parseUSNumber(var->Value.first(), number);
+        if (named("STRT")) {
+            if (isNumber)
+                StartVal = number;
+            const QChar unit = var->Units.isEmpty() ? QChar() : var->Units.at(0).toUpper();
+            DepthUnit = unit == QLatin1Char('F') ? tuFeet : unit == QLatin1Char('M') ? tuMeters : tuUnknown;
+        } else if (named("STOP")) {
+            if (isNumber)
+                StopVal = number;
+        } else if (named("STEP")) {
+            if (isNumber)
+                StepVal = number;
+        } else if (named("NULL")) {
+            if (isNumber)
+                NullVal = number;
+        } else if (named("WELL")) {
+            WellName = var->Value.first();
+        }
+    }
+}
+
+// ---- Reader: rows -------------------------------------------------------------
+
+void TLASReader::Prepare(TLASSection *dataSection)
+{
+    fFileCntr = int(dataSection->FilePtr);
+    fLineCntr = 0;
+    fShortRows = 0;
+    fLongRows = 0;
+    fUnattributedRows = 0;
+    if (fPrepared != dataSection)
+        fRowCount = -1;
+    fPrepared = dataSection;
+}
+
+void TLASReader::PrepToExtractData(TLASSection *dataSection, const QString &title)
+{
+    DataLine.clear();
+    SectionTitle.clear();
+    fPrepared = nullptr;
+    if (!dataSection || dataSection->SectionType != lasColumnData)
+        return;
+    Prepare(dataSection);
+    TLASSection *definition = nullptr;
+    if (dataSection->Assoc && !dataSection->Assoc->Name.isEmpty())
+        FindSection(dataSection->Assoc->Name, dataSection->Assoc->Index, lasColumnDef, definition);
+    else
+        FindSection(dataSection->Title, 0, lasColumnDef, definition);
+    if (!definition)
+        return;
+    SectionTitle = title.isEmpty() ? definition->Title : title;
+    DataLine.reserve(size_t(definition->Count()));
+    for (int i = 0; i < definition->Count(); ++i) {
+        auto item = TLASDataItem::Create(definition->Items(i)->FormatType, this);
+        item->Indx = i;
+        DataLine.push_back(std::move(item));
+    }
+}
+
+void TLASReader::PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, bool isTrackTable)
+{
+    DataLine.clear();
+    SectionTitle.clear();
+    fPrepared = nullptr;
+    if (!dataSection || dataSection->SectionType != lasColumnData)
+        return;
+    Prepare(dataSection);
+    SectionTitle = dataSection->Title;
+    DataLine.reserve(cols.size());
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const TLasCol &col = cols[i];
+        auto item = TLASDataItem::Create(col.LVar ? col.LVar->FormatType : lasFloat, this);
+        item->Indx = int(i);
+        if (col.Include && isTrackTable)
+            item->Column = col.FieldName;
+        DataLine.push_back(std::move(item));
+    }
+}
+
+bool TLASReader::ReadDataText(const char *&begin, const char *&end)
+{
+    while (ReadRawBytes(begin, end)) {
+        if (begin == end || *begin == '#')
+            continue;
+        if (*begin == '~') {
+            // Stay before the next section, so reading on keeps giving the end.
+            --fFileCntr;
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// An error of a data row that already names the file and the line.
+class ELASRowError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace
+
+QString TLASReader::RowPlace(int line) const
+{
+    return QStringLiteral("\"") + ExtractFileName(Filename) + QStringLiteral("\", line ") + QString::number(line + 1)
+           + QStringLiteral(": ");
+}
+
+bool TLASReader::ReadDataLine(bool countOnly)
+{
+    // Whatever a row cannot give (a conversion of its text included) is reported
+    // with the file and the line it stands on.
+    try {
+        return ReadDataRow(countOnly);
+    } catch (const ELASRowError &) {
+        throw;
+    } catch (const Exception &e) {
+        throw ELASRowError(RowPlace(fFileCntr) + e.Message());
+    }
+}
+
+bool TLASReader::ReadDataRow(bool countOnly)
+{
+    if (!fPrepared)
+        return false;
+    const char *p = nullptr;
+    const char *e = nullptr;
+    if (!ReadDataText(p, e)) {
+        if (!countOnly)
+            EndOfSection();
+        return false;
+    }
+    const int rowLine = fFileCntr;
+    const int count = int(DataLine.size());
+    const int last = count - 1;
+    const char delimiter = fDelimiter.unicode() < 0x80 ? char(fDelimiter.unicode()) : '\0';
+    // A tab reads as a blank while values are separated by blanks.
+    const bool blankDelimited = delimiter == ' ';
+    auto isDelimiter = [&](char c) { return c == delimiter || (blankDelimited && c == '\t'); };
+
+    // The pending value is a run of the line's bytes [tokenBegin, tokenEnd) while it
+    // is one; pieces that do not join up are gathered in fTokenCopy.
+    const char *tokenBegin = nullptr;
+    const char *tokenEnd = nullptr;
+    bool copied = false;
+    auto append = [&](const char *from, const char *to) {
+        if (copied) {
+            fTokenCopy.append(from, to);
+        } else if (!tokenBegin) {
+            tokenBegin = from;
+            tokenEnd = to;
+        } else if (from == tokenEnd) {
+            tokenEnd = to;
+        } else {
+            fTokenCopy.assign(tokenBegin, tokenEnd);
+            fTokenCopy.append(from, to);
+            copied = true;
+        }
+    };
+    auto appendChar = [&](char c) {
+        if (!copied) {
+            fTokenCopy.assign(tokenBegin ? tokenBegin : p, tokenBegin ? tokenEnd : p);
+            copied = true;
+        }
+        fTokenCopy.push_back(c);
+    };
+    int next = 0;
+    int firstBad = -1; // the first value that is no value of its column
+    auto store = [&] {
+        if (!countOnly) {
+            if (next >= count)
+                throw ELASRowError(RowPlace(fFileCntr) + QStringLiteral("Too many values in the data row"));
+            const char *b = copied ? fTokenCopy.data() : tokenBegin ? tokenBegin : p;
+            const char *f = copied ? b + fTokenCopy.size() : tokenBegin ? tokenEnd : p;
+            trimBytes(b, f);
+            if (!DataLine[size_t(next)]->StoreText(b, f) && firstBad < 0)
+                firstBad = next;
+        }
+        ++next;
+        tokenBegin = tokenEnd = nullptr;
+        copied = false;
+    };
+
+    int state = 1; // 0 between values, 1 inside a value, 2 inside a quoted value
+    for (;;) {
+        if (p == e) {
+            if (next == last) {
+                store();
+                return true;
+            }
+            if (!fWrap) {
+                // A short row: what it gives is kept and the rest is null, never the
+                // values of the row before. One value too many is dropped. When the
+                // count is off and a value is no number (two values run together, a
+                // word between numbers), the values after it cannot be matched to
+                // their curves and none of them is kept.
+                if (next < last) {
+                    if (state != 0)
+                        store();
+                    if (!countOnly) {
+                        if (firstBad >= 0) {
+                            DropUnattributed(firstBad);
+                        } else {
+                            for (int i = next; i < count; ++i)
+                                DataLine[size_t(i)]->StoreNull();
+                            ++fShortRows;
+                        }
+                    }
+                } else if (state != 0 && !countOnly) {
+                    if (firstBad >= 0)
+                        DropUnattributed(firstBad);
+                    else
+                        ++fLongRows;
+                }
+                return true;
+            }
+            if (!ReadDataText(p, e)) {
+                if (countOnly)
+                    return false;
+                throw ELASRowError(RowPlace(rowLine)
+                                   + QStringLiteral("Unexpected end-of-line: the wrapped data row ends after %1 of "
+                                                    "its %2 values")
+                                         .arg(next + (state != 0 ? 1 : 0))
+                                         .arg(count));
+            }
+            store();
+            state = 0;
+            continue;
+        }
+        const char c = *p;
+        if (state == 0) {
+            if (c == ' ' || (blankDelimited && c == '\t'))
+                ++p;
+            else
+                state = 1;
+        } else if (state == 1) {
+            if (isDelimiter(c)) {
+                store();
+                state = 0;
+                ++p;
+            } else if (c == '"') {
+                state = 2;
+                ++p;
+            } else {
+                const char *q = p + 1;
+                while (q < e && !isDelimiter(*q) && *q != '"')
+                    ++q;
+                if (!tokenBegin && !copied && q < e && *q != '"' && !countOnly && next < count) {
+                    // The usual case: a whole value and its delimiter, stored
+                    // straight from the line.
+                    const char *f = q;
+                    trimBytes(p, f);
+                    if (!DataLine[size_t(next)]->StoreText(p, f) && firstBad < 0)
+                        firstBad = next;
+                    ++next;
+                    state = 0;
+                    p = q + 1;
+                    continue;
+                }
+                append(p, q);
+                p = q;
+            }
+        } else if (c == '"') {
+            store();
+            state = 0;
+            ++p;
+            if (p != e)
+                ++p; // the delimiter after the closing quote
+        } else if (blankDelimited && c == '\t') {
+            appendChar(' ');
+            ++p;
+        } else {
+            const char *q = p + 1;
+            while (q < e && *q != '"' && !(blankDelimited && *q == '\t'))
+                ++q;
+            append(p, q);
+            p = q;
+        }
+    }
+}
+
+void TLASReader::Warn(const QString &text) const
+{
+    if (Logger)
+        Logger->Add(QStringLiteral("Warning: \"") + ExtractFileName(Filename) + QStringLiteral("\"") + text);
+}
+
+void TLASReader::DropUnattributed(int firstBad)
+{
+    for (size_t i = size_t(firstBad); i < DataLine.size(); ++i)
+        DataLine[i]->StoreNull();
+    ++fUnattributedRows;
+    // Each line is named on the first pass over a section; a file damaged
+    // throughout is summed up rather than listed line by line.
+    constexpr int kLinesNamed = 20;
+    if (fPrepared && !fReported.contains(fPrepared->FilePtr) && fUnattributedRows <= kLinesNamed)
+        Warn(QStringLiteral(", line %1: value %2 is not a number and the line does not give one value per curve; "
+                            "the values from it on read as missing")
+                 .arg(fFileCntr + 1)
+                 .arg(firstBad + 1));
+}
+
+void TLASReader::EndOfSection()
+{
+    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0) && fPrepared
+        && !fReported.contains(fPrepared->FilePtr)) {
+        fReported.insert(fPrepared->FilePtr);
+        QStringList counts;
+        if (fShortRows > 0 || fLongRows > 0)
+            counts << QString::number(fShortRows)
+                          + QStringLiteral(" row(s) with fewer values than columns (the missing values read as "
+                                           "null), ")
+                          + QString::number(fLongRows)
+                          + QStringLiteral(" row(s) with more values than columns (the extra value dropped)");
+        if (fUnattributedRows > 0)
+            counts << QString::number(fUnattributedRows)
+                          + QStringLiteral(" line(s) whose values could not be matched to their curves (read as "
+                                           "missing from the first value that is not a number)");
+        Warn(QStringLiteral(", section ") + fPrepared->SectionName() + QStringLiteral(": ")
+             + counts.join(QStringLiteral("; ")));
+    }
+    fShortRows = 0;
+    fLongRows = 0;
+    fUnattributedRows = 0;
+}
+
+bool TLASReader::NextLine()
+{
+    const bool result = ReadDataLine(false);
+    if (result)
+        ++fLineCntr;
+    return result;
+}
+
+int TLASReader::CountRows()
+{
+    if (!fPrepared)
+        return 0;
+    if (fRowCount < 0) {
+        const int savedFile = fFileCntr;
+        const int savedLine = fLineCntr;
+        fFileCntr = int(fPrepared->FilePtr);
+        int rows = 0;
+        while (ReadDataLine(true))
+            ++rows;
+        fRowCount = rows;
+        fFileCntr = savedFile;
+        fLineCntr = savedLine;
+    }
+    return fRowCount;
+}
+
+int TLASReader::LineCount()
+{
+    // STEP 0 marks uneven sampling: the rows themselves say how many there are.
+    if (StepVal != 0) {
+        const double quotient = (StopVal - StartVal) / StepVal;
+        if (std::isfinite(quotient)) {
+            const double lines = std::trunc(quotient) + 1;
+            if (lines >= double(INT_MIN) && lines <= double(INT_MAX))
+                return int(lines);
+        }
+    }
+    return CountRows();
+}
+
+void TLASReader::GetMinMaxVals(TLASSection *section, bool ignoreNulls, std::vector<TLASMinMax> &minMaxVals)
+{
+    PrepToExtractData(section, QString());
+    minMaxVals.assign(DataLine.size(), TLASMinMax());
+    while (ReadDataLine(false)) {
+        for (size_t i = 0; i < DataLine.size(); ++i) {
+            double value = 0;
+            if (!DataLine[i]->NumericValue(value))
+                continue;
+            if (ignoreNulls && sameValue(value, NullVal))
+                continue;
+            minMaxVals[i].UpdateMinMax(value);
+        }
+    }
+}
+
+bool TLASReader::CheckDecimation() const
+{
+    // An interval below 1 (from an old template) keeps every row.
+    const int interval = std::max(DecimateInterval, 1);
+    return (fLineCntr - 1) % interval == 0;
+}
+
+bool TLASReader::CheckFilter(double depth) const
+{
+    if (FilterDepths && (depth < FilterMin || depth > FilterMax))
+        return false;
+    return CheckDecimation();
+}
+
+bool TLASReader::CheckForNull(double &value) const
+{
+    if (ConvertNullVals && sameValue(value, NullVal)) {
+        if (sameValue(NullConversion, NullVal))
+            return false;
+        value = NullConversion;
+    }
+    return true;
+}
+
+} // namespace wm

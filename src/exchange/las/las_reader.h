@@ -1,0 +1,330 @@
+#pragma once
+#include "exchange/las/dn_custom_reader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wm {
+
+enum TLASVersion { lasv12, lasv20, lasv21, lasv30 };
+enum TLASSectionType { lasUnknown, lasVersion, lasWellInfo, lasParameter, lasColumnDef, lasColumnData, lasOther };
+enum TLASFormat { lasUnkn, lasFloat, lasInt, lasExpon, lasString, lasDate, lasDMS };
+enum TUnits { tuFeet, tuMeters, tuUnknown };
+
+class TLASReader;
+
+// A reference from a data section or a variable to another section, NAME[n].
+struct TLASAssoc {
+    QString Name;
+    unsigned Index = 0;
+    QString AssocName() const;
+};
+
+// One channel of an array variable: its spacing and unit text.
+struct TLASChannel {
+    int Spacing = 0;
+    QString Units;
+};
+
+// One header line: MNEM.UNIT VALUE : DESCRIPTION {FORMAT} | ASSOCIATIONS.
+class TLASVar {
+public:
+    QString Name;
+    QString Units;
+    QStringList Value; // at least one element once parsed
+    QString Desc;
+    unsigned Index = 0;
+    TLASFormat FormatType = lasUnkn;
+    QString Format;
+    QList<TLASAssoc> Assoc;
+    QList<TLASChannel> Channel;
+
+    // All elements of Value joined with the separator.
+    QString Values(QChar separator) const;
+    QString VarName() const;
+};
+
+// One section of the file and the variables it owns.
+class TLASSection {
+public:
+    QString Title;
+    unsigned Index = 0;
+    TLASSectionType SectionType = lasUnknown;
+    // The definition a data section names after its bar; none otherwise.
+    std::unique_ptr<TLASAssoc> Assoc;
+    // Index of the section's title line in the file.
+    unsigned FilePtr = 0;
+
+    int Count() const { return int(fVars.size()); }
+    TLASVar *Items(int index) const { return fVars.at(size_t(index)).get(); }
+    TLASVar *operator[](int index) const { return Items(index); }
+    void Add(std::unique_ptr<TLASVar> var) { fVars.push_back(std::move(var)); }
+    // The first variable of that name (letter case ignored) and index.
+    bool FindVar(const QString &name, unsigned index, TLASVar *&var) const;
+    QString SectionName() const;
+
+private:
+    std::vector<std::unique_ptr<TLASVar>> fVars;
+};
+
+// The smallest and largest value of one column.
+struct TLASMinMax {
+    double Min = 1e300;
+    double Max = -1e300;
+    void UpdateMinMax(double value);
+    // A bound as the user reads it for a column of that item type.
+    QString MinAsString(TLASFormat itemType) const;
+    QString MaxAsString(TLASFormat itemType) const;
+};
+
+// The user's choice for one variable.
+struct TLasCol {
+    bool Include = false;
+    QString FieldName;
+    TLASVar *LVar = nullptr; // not owned
+};
+using TLasColList = std::vector<TLasCol>;
+
+// One value of the current data row.
+class TLASDataItem {
+public:
+    // The item class of a format type (a float item for a type without one).
+    static std::unique_ptr<TLASDataItem> Create(TLASFormat formatType, TLASReader *owner);
+    virtual ~TLASDataItem();
+    TLASDataItem(const TLASDataItem &) = delete;
+    TLASDataItem &operator=(const TLASDataItem &) = delete;
+
+    TLASFormat ItemType() const { return fItemType; }
+    virtual QString AsString() const = 0;
+    virtual void SetAsString(const QString &text) = 0;
+    // Throws "Cannot access data item as type Variant" unless the item class has a value.
+    virtual QVariant Value() const;
+    // Always throws "Cannot access data item as type Variant".
+    void SetValueVariant(const QVariant &value);
+
+    // The row scanner's way in: the trimmed UTF-8 text of one value, as SetAsString
+    // takes it, without making a string of it. False when the text is no value of the
+    // item's kind (a number column given a word, or two numbers run together); the
+    // item then holds its null.
+    virtual bool StoreText(const char *begin, const char *end) = 0;
+    // A value the row did not give.
+    virtual void StoreNull() = 0;
+    // The value as a number for the numeric items; false for text items.
+    virtual bool NumericValue(double &value) const;
+
+    int Indx = 0;
+    QString Column;
+
+protected:
+    TLASDataItem(TLASReader *owner, TLASFormat itemType) : fReader(owner), fItemType(itemType) {}
+
+    TLASReader *fReader; // not owned
+    TLASFormat fItemType;
+};
+
+class TLASFloatItem : public TLASDataItem {
+public:
+    explicit TLASFloatItem(TLASReader *owner) : TLASFloatItem(owner, lasFloat) {}
+    QString AsString() const override;
+    void SetAsString(const QString &text) override;
+    QVariant Value() const override { return fValue; }
+    bool StoreText(const char *begin, const char *end) override;
+    void StoreNull() override;
+    bool NumericValue(double &value) const override;
+    double AsFloat() const { return fValue; }
+    // Stores x, first rounded to the reader's DecimalPlcs when that is 0 or more.
+    void SetValue(double x);
+
+protected:
+    TLASFloatItem(TLASReader *owner, TLASFormat itemType) : TLASDataItem(owner, itemType) {}
+    double fValue = 0;
+};
+
+class TLASExponItem : public TLASFloatItem {
+public:
+    explicit TLASExponItem(TLASReader *owner) : TLASFloatItem(owner, lasExpon) {}
+};
+
+// A date-time held as a day serial.
+class TLASDateItem : public TLASFloatItem {
+public:
+    explicit TLASDateItem(TLASReader *owner) : TLASFloatItem(owner, lasDate) {}
+    QString AsString() const override;
+    bool StoreText(const char *begin, const char *end) override;
+};
+
+// An angle in degrees, minutes and seconds, held as decimal degrees.
+class TLASDMSItem : public TLASFloatItem {
+public:
+    explicit TLASDMSItem(TLASReader *owner) : TLASFloatItem(owner, lasDMS) {}
+    bool StoreText(const char *begin, const char *end) override;
+};
+
+class TLASStringItem : public TLASDataItem {
+public:
+    explicit TLASStringItem(TLASReader *owner) : TLASDataItem(owner, lasString) {}
+    QString AsString() const override { return fValue; }
+    void SetAsString(const QString &text) override { fValue = text.trimmed(); }
+    QVariant Value() const override { return fValue; }
+    bool StoreText(const char *begin, const char *end) override;
+    void StoreNull() override { fValue.clear(); }
+
+private:
+    QString fValue;
+};
+
+class TLASIntegerItem : public TLASDataItem {
+public:
+    explicit TLASIntegerItem(TLASReader *owner) : TLASDataItem(owner, lasInt) {}
+    QString AsString() const override { return QString::number(fValue); }
+    void SetAsString(const QString &text) override;
+    QVariant Value() const override { return fValue; }
+    // Text that is not a whole number throws EConvertError.
+    bool StoreText(const char *begin, const char *end) override;
+    void StoreNull() override;
+    bool NumericValue(double &value) const override;
+
+private:
+    qint32 fValue = 0;
+};
+
+// Reads one LAS well-log file (versions 1.2 to 3.0) into its sections and header
+// variables, then hands out the rows of one data section at a time in DataLine.
+// The file is held as one UTF-8 byte buffer with a table of line starts; data rows
+// are scanned on those bytes every time a section is read.
+class TLASReader final : public TdnCustomReader {
+public:
+    TLASReader();
+    ~TLASReader() override;
+
+    // Separates data values and parameter values: a blank, comma or tab (data rows
+    // are scanned as bytes, so only an ASCII character separates them).
+    QChar Delimiter() const { return fDelimiter; }
+    void SetDelimiter(QChar value) { fDelimiter = value; }
+    TLASVersion Version() const { return fVersion; }
+    bool Wrap() const { return fWrap; }
+    void SetWrap(bool value) { fWrap = value; }
+    // Index of the line read last. Writing it rewinds the rows (the decimation starts
+    // again with the next row read).
+    int FileCntr() const { return fFileCntr; }
+    void SetFileCntr(int value);
+    // Number of lines the file holds.
+    int FileLineCount() const { return int(fLineStart.empty() ? 0 : fLineStart.size() - 1); }
+
+    // Loads and parses the file; true when it holds more than two sections. Every
+    // refusal is shown with the file's name and the reason.
+    bool ParseFile(const QString &fileName);
+    bool FindSection(const QString &sectionName, unsigned index, TLASSectionType sectType,
+                     TLASSection *&section) const;
+    // Prepares a data section through its own definition (the min/max scan).
+    void PrepToExtractData(TLASSection *dataSection, const QString &title);
+    // Prepares a data section for the import with the user's columns.
+    void PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, bool isTrackTable);
+
+    QString BlockTitle() override { return SectionTitle; }
+    int LineCount() override;
+    bool NextLine() override;
+
+    // One bound pair per column of the section; leaves the reader at the section's end.
+    void GetMinMaxVals(TLASSection *section, bool ignoreNulls, std::vector<TLASMinMax> &minMaxVals);
+    bool CheckFilter(double depth) const;
+    bool CheckDecimation() const;
+    // False when the value is to be dropped; may replace a null value.
+    bool CheckForNull(double &value) const;
+
+    // Format codes: {F10.4}, {E0.00E+00}, {mm/dd/yyyy} ...
+    static TLASFormat ParseFormatCode(const QString &code);
+
+    QString SectionTitle;
+    QString WellName;
+    QString Filename;
+    double StartVal = 0;
+    double StopVal = 0;
+    double StepVal = 0;
+    double NullVal = -999.25;
+    double FilterMax = 0;
+    double FilterMin = 0;
+    double NullConversion = 0;
+    double DepthConversion = 1.0;
+    int DecimateInterval = 1;
+    int DecimalPlcs = -1;
+    bool FilterDepths = false;
+    bool ConvertDepths = false;
+    bool ConvertNullVals = false;
+    int ReplaceOpt = 0;
+    // Appended to the name of a curve or section table that exists already.
+    QString CurveSuffix;
+    TUnits DepthUnit = tuFeet;
+    std::vector<std::unique_ptr<TLASDataItem>> DataLine;
+    std::vector<std::unique_ptr<TLASSection>> Sections;
+    // The lines of the ~Other sections.
+    QStringList Other;
+
+private:
+    struct TTitle {
+        TLASSectionType Type = lasUnknown;
+        QString Title;
+        unsigned Index = 0;
+        std::unique_ptr<TLASAssoc> Assoc;
+    };
+    void ResetForFile();
+    void LoadFile(const QString &fileName);
+    void IndexLines(qsizetype textStart);
+    bool ReadRawBytes(const char *&begin, const char *&end);
+    QString LineText(const char *begin, const char *end) const;
+    bool ReadDataText(const char *&begin, const char *&end);
+    bool ReadDataLine(bool countOnly);
+    bool ReadDataRow(bool countOnly);
+    // "<file>", line <n>: as a row error begins, for a zero-based line index.
+    QString RowPlace(int line) const;
+    void EndOfSection();
+    void Prepare(TLASSection *dataSection);
+    int CountRows();
+
+    TTitle ParseSectionTitle(const QString &line) const;
+    std::unique_ptr<TLASVar> ParseHeaderLine(const QString &line, TLASSectionType sectType) const;
+    void ParseChannels(const QString &text, TLASVar &var) const;
+    void ParseVersionLine(const QString &line);
+    void ParseVarLine(TLASSection *section, const QString &line);
+    TLASSection *WellSection() const;
+    void SwapWellValues();
+    void ReadWellInfo();
+    // A data section with no rows for every definition that has none.
+    void AddEmptyDataSections();
+    // Why the sections read are too few for a LAS file.
+    QString MissingSectionsText() const;
+    // Whether the well lines give their values after the colon, as 1.2 files do.
+    bool WellLinesAreLas12() const;
+    void Warn(const QString &text) const;
+    // A row whose values cannot be told apart: from the first that is no value of
+    // its column on, the row reads as missing.
+    void DropUnattributed(int firstBad);
+
+    QChar fDelimiter = QLatin1Char(' ');
+    TLASVersion fVersion = lasv20;
+    bool fWrap = false;
+    QByteArray fText;                 // the file as UTF-8
+    std::vector<qsizetype> fLineStart; // start of every line, and the text's end
+    int fFileCntr = -1;
+    int fLineCntr = 0;
+
+    TLASSection *fPrepared = nullptr; // the data section DataLine belongs to
+    int fRowCount = -1;                // its rows, once counted
+    std::string fTokenCopy;            // a value of the row scanner that is no one run of the line
+    int fShortRows = 0;
+    int fLongRows = 0;
+    int fUnattributedRows = 0;
+    bool fVersionSeen = false;         // the file has a VERS line
+    bool fLooksUtf16 = false;          // every second byte of the start is zero
+    QSet<unsigned> fReported;          // data sections whose odd rows were reported
+};
+
+} // namespace wm

@@ -1,0 +1,520 @@
+#include "exchange/las/las_section_writer.h"
+
+#include "data/data_fields.h"
+#include "data/data_module.h"
+#include "data/header_texts.h"
+#include "data/packed_points.h"
+#include "data/point_data.h"
+#include "exchange/las/las_curve_units.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
+#include "foundation/exceptions.h"
+#include "foundation/job_feedback.h"
+#include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
+#include "platform/format_settings.h"
+#include "resources/key_list.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace wm {
+
+namespace {
+
+// Rows between two progress reports; Cancel is looked at with each report.
+constexpr int kRowsPerReport = 4096;
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&e))
+        return own->Message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// The value of a float-family item after the null test and rounding; false when
+// the null test drops it. Other items give their text as it is.
+bool valueText(TLASDataItem &item, const TLASReader &reader, QString &text)
+{
+    auto *number = dynamic_cast<TLASFloatItem *>(&item);
+    if (!number) {
+        text = item.AsString();
+        return true;
+    }
+    double value = number->AsFloat();
+    if (!reader.CheckForNull(value))
+        return false;
+    number->SetValue(value);
+    text = number->AsString();
+    return true;
+}
+
+// The item of a column whose record text is its number in the shortest form (not a
+// date, which writes a date text); null for any other item.
+TLASFloatItem *packableItem(TLASDataItem &item)
+{
+    if (item.ItemType() == lasDate)
+        return nullptr;
+    return dynamic_cast<TLASFloatItem *>(&item);
+}
+
+// True when a key column named so fills the depth of a point row.
+bool isDepthTitle(const QString &name)
+{
+    const TDataFields &fields = KindFields(wrPoint);
+    const TDataField *field = fields.Find(name);
+    return field && field == fields.Find(u"Depth");
+}
+
+// The number a record holding the shortest text of x gives through the saver;
+// false where the record would give no plain number (infinities and NaN make text
+// cells; a subnormal number is left to the text, which decides it).
+bool recordNumber(double x, const TSaveCustom &saver, double &number)
+{
+    if (!std::isfinite(x) || (x != 0 && std::fabs(x) < std::numeric_limits<double>::min()))
+        return false;
+    number = saver.Rounded(x);
+    return true;
+}
+
+} // namespace
+
+bool IsLASCurveKind(TWRData kind)
+{
+    return kind == wrPoint || kind == wrPointText || IsLASIntervalKind(kind);
+}
+
+bool IsLASIntervalKind(TWRData kind)
+{
+    return kind == wrInterval || kind == wrTmInterval || kind == wrIntervalText || kind == wrVerticalText;
+}
+
+bool HasTopAndBase(TWRData kind)
+{
+    switch (kind) {
+    case wrLithology:
+    case wrWaterLevel:
+    case wrWellConstruction:
+    case wrSymbol:
+    case wrPercentage:
+    case wrScales:
+    case wrFill:
+    case wrHorzLine:
+    case wrBitmap:
+    case wrInterbed:
+    case wrColorTable:
+        return true;
+    default:
+        return IsLASIntervalKind(kind);
+    }
+}
+
+TLASSection *LASColumnDefinition(const TLASReader &reader, const TLASSection *data)
+{
+    TLASSection *definition = nullptr;
+    if (!data)
+        return nullptr;
+    if (data->Assoc && !data->Assoc->Name.isEmpty())
+        reader.FindSection(data->Assoc->Name, data->Assoc->Index, lasColumnDef, definition);
+    else
+        reader.FindSection(data->Title, data->Index, lasColumnDef, definition);
+    return definition;
+}
+
+void SetLASBoreholeDepths(TWRDataModule &data, const TLASReader &reader)
+{
+    const double factor = reader.ConvertDepths ? reader.DepthConversion : 1.0;
+    data.TopDepth = std::min(reader.StartVal, reader.StopVal) * factor;
+    data.BaseDepth = std::max(reader.StartVal, reader.StopVal) * factor;
+}
+
+TLASWriter::TLASWriter(TLASReader &reader, TWRDataModule &theList)
+    : TLASWriter(reader, theList, StatusWindowFeedback())
+{
+}
+
+TLASWriter::TLASWriter(TLASReader &reader, TWRDataModule &theList, IJobFeedback &feedback)
+    : fReader(reader), fList(theList), fIndex(theList), fFeedback(feedback)
+{
+    if (DNA) {
+        const QString keyFile = DNA->GetWrKeyWords();
+        try {
+            // A file that cannot be read leaves the list empty and without a file
+            // name, so nothing is ever written over it.
+            fKeys.List().LoadKeysFromFile(keyFile);
+        } catch (const Exception &e) {
+            LogMessage(e.Message());
+        }
+    }
+}
+
+TLASWriter::~TLASWriter() = default;
+
+void TLASWriter::Finish()
+{
+    try {
+        fKeys.SaveIfModified();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+    }
+}
+
+// ---- Header variables -------------------------------------------------------------
+
+void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, bool checkExisting)
+{
+    auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText));
+    if (!list)
+        return;
+    qint32 order = list->Count();
+    for (TLasCol &entry : params) {
+        if (!entry.Include || !entry.LVar)
+            continue;
+        TLASVar &var = *entry.LVar;
+        QString name = entry.FieldName.trimmed().isEmpty() ? var.Name : entry.FieldName;
+        const QString text = var.Value.value(0);
+        if (list->FindVar(name)) {
+            if (checkExisting) {
+                list->SetText(name, text);
+                ++order;
+                continue;
+            }
+            for (int n = 1;; ++n) {
+                const QString candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+                if (!list->FindVar(candidate)) {
+                    name = candidate;
+                    break;
+                }
+            }
+            var.Name = name;
+            entry.FieldName = name;
+        }
+        list->AddData(std::make_unique<TEditData>(title, name, text, order));
+        ++order;
+    }
+    if (list->Count() == 0) {
+        fList.Extract(list);
+        fIndex.Rebuild();
+    }
+}
+
+// ---- Data sections -------------------------------------------------------------------
+
+void TLASWriter::ImportDataSection(TWRData kind, const TLasColList &dataCols)
+{
+    fFeedback.Step(QStringLiteral("Saving ") + fReader.BlockTitle() + QStringLiteral(" data..."));
+    try {
+        const TSaveClass make = size_t(kind) < SaveClasses.size() ? SaveClasses[size_t(kind)] : nullptr;
+        if (!make)
+            throw Exception(QStringLiteral("Unknown Data Type"));
+        std::unique_ptr<TSaveCustom> saver = make();
+        if (IsLASCurveKind(kind))
+            ImportCurves(*saver, kind, dataCols);
+        else
+            ImportRecords(*saver, kind, dataCols);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QStringLiteral("Error saving ") + fReader.BlockTitle() + QStringLiteral("\r\n") + messageOf(e),
+                         0);
+    }
+}
+
+void TLASWriter::ImportOrientation(TLASSection *section, const QString &azimuth, const QString &inclination,
+                                   int decimate)
+{
+    if (!section)
+        return;
+    TLASSection *definition = LASColumnDefinition(fReader, section);
+    if (!definition || definition->Count() == 0)
+        return;
+
+    TLasColList cols(size_t(definition->Count()));
+    for (int i = 0; i < definition->Count(); ++i) {
+        TLasCol &col = cols[size_t(i)];
+        col.LVar = definition->Items(i);
+        const QString name = col.LVar->VarName();
+        if (i == 0) {
+            col.Include = true;
+            col.FieldName = QStringLiteral("Depth");
+        } else if (name == azimuth) {
+            col.Include = true;
+            col.FieldName = QStringLiteral("Azimuth");
+        } else if (name == inclination) {
+            col.Include = true;
+            col.FieldName = QStringLiteral("Dip");
+        }
+    }
+
+    // The import owns "Log Orientation": whatever "If a curve exists" says, a new
+    // import replaces its rows, and no other orientation table is touched.
+    const QString table = QString::fromLatin1(LASOrientationTable);
+    if (TBaseDataList *existing = fIndex.Find(table, wrOrientation);
+        existing && !fWritten.count(existing)) {
+        existing->ClearRows();
+        fWritten.insert(existing);
+    }
+    const int savedDecimation = fReader.DecimateInterval;
+    fReader.DecimateInterval = std::max(decimate, 1);
+    fReader.PrepToExtractData(section, cols, false);
+    fReader.SectionTitle = table;
+    ImportDataSection(wrOrientation, cols);
+    fReader.DecimateInterval = savedDecimation;
+    fReader.SectionTitle = section->Title;
+}
+
+int TLASWriter::SectionRows()
+{
+    // LineCount believes STRT, STOP and STEP, which a damaged header can blow up.
+    return std::clamp(fReader.LineCount(), 0, fReader.FileLineCount());
+}
+
+bool TLASWriter::KeepGoing(int row, int total)
+{
+    if (row % kRowsPerReport != 0)
+        return true;
+    fFeedback.Progress(row, total);
+    return !fFeedback.Cancelled();
+}
+
+void TLASWriter::AddedRow(TBaseDataList &table) const
+{
+    if (fReader.ConvertDepths && table.Count() > 0)
+        table.Rows().back()->ConvertDepth(fReader.DepthConversion);
+}
+
+TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group, TWRData kind)
+{
+    QString target = name;
+    if (TBaseDataList *existing = fIndex.Find(name, kind)) {
+        if (fWritten.count(existing))
+            return existing;
+        switch (fReader.ReplaceOpt) {
+        case lroReplace:
+            existing->ClearRows();
+            fWritten.insert(existing);
+            return existing;
+        case lroRename: {
+            const QString base = name + fReader.CurveSuffix;
+            target = base;
+            for (int n = 1; fIndex.Find(target, kind); ++n)
+                target = QStringLiteral("%1 (%2)").arg(base).arg(n);
+            break;
+        }
+        default:
+            fWritten.insert(existing);
+            return existing;
+        }
+    }
+    TBaseDataList *table = fIndex.AddNewList(target, group, kind);
+    fWritten.insert(table);
+    return table;
+}
+
+void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
+{
+    saver.DecimalPlcs = fReader.DecimalPlcs;
+    const size_t keys = IsLASIntervalKind(kind) ? 2 : 1;
+    const size_t columns = std::min(dataCols.size(), fReader.DataLine.size());
+    const int start = fReader.FileCntr();
+    const int total = SectionRows();
+    // Every row takes a line at least. Room reserved and never filled is never
+    // touched either, so it costs address space, not memory, until it is trimmed.
+    const int room = std::max(fReader.FileLineCount() - start, 0);
+
+    // Point curves of float items under the kind's own key title are packed: the
+    // record of a row would only give back the numbers the items hold.
+    std::shared_ptr<std::vector<double>> depths;
+    TLASFloatItem *depthItem = columns > 0 ? packableItem(*fReader.DataLine[0]) : nullptr;
+    if (PackCurves && kind == wrPoint && keys == 1 && depthItem && isDepthTitle(dataCols[0].FieldName)) {
+        depths = std::make_shared<std::vector<double>>();
+        depths->reserve(size_t(room));
+    }
+
+    struct TCurve {
+        size_t Column;
+        TBaseDataList *Table;
+        TLASFloatItem *Item = nullptr;     // the curve's item while it is packed
+        TPointDataList *Packed = nullptr;  // the curve's table while it is packed
+        int Dropped = 0;                   // null readings left out
+    };
+    // The values of the packed curves side by side in one block of memory.
+    std::shared_ptr<TPackedRoom> valueRoom;
+    if (depths) {
+        int parts = 0;
+        for (size_t i = keys; i < columns; ++i)
+            parts += dataCols[i].Include && packableItem(*fReader.DataLine[i]) ? 1 : 0;
+        if (parts > 0)
+            valueRoom = std::make_shared<TPackedRoom>(parts, room);
+    }
+    int part = 0;
+    std::vector<TCurve> curves;
+    for (size_t i = keys; i < columns; ++i) {
+        if (!dataCols[i].Include)
+            continue;
+        TCurve curve{i, TargetTable(dataCols[i].FieldName, WRDataName(kind), kind)};
+        if (TLASFloatItem *item = depths ? packableItem(*fReader.DataLine[i]) : nullptr) {
+            auto *points = dynamic_cast<TPointDataList *>(curve.Table);
+            if (points && points->BeginPacked(depths, valueRoom, part++)) {
+                curve.Item = item;
+                curve.Packed = points;
+            }
+        }
+        curve.Table->SetCapacity(curve.Table->Count() + room);
+        curves.push_back(curve);
+    }
+    if (curves.empty())
+        return;
+    std::vector<std::pair<size_t, TBaseDataList *>> tables;
+    for (const TCurve &curve : curves)
+        tables.emplace_back(curve.Column, curve.Table);
+    KeepUnits(dataCols, tables);
+    const auto trim = qScopeGuard([&] {
+        for (const TCurve &curve : curves) {
+            if (auto *points = dynamic_cast<TPointDataList *>(curve.Table))
+                points->TrimPacked();
+        }
+        if (depths && depths->capacity() - depths->size() > depths->size() / 8)
+            depths->shrink_to_fit();
+    });
+    // A row that cannot be packed sends the curve on through records; its next row
+    // makes row objects of what was packed before.
+    const auto unpackAll = [&] {
+        for (TCurve &curve : curves)
+            curve.Packed = nullptr;
+        depths.reset();
+    };
+
+    // One pass fills every curve: each table gets the rows, in the order, that a
+    // pass of its own would give it.
+    QStringList record;
+    QString value;
+    int row = 0;
+    while (KeepGoing(row, total) && fReader.NextLine()) {
+        ++row;
+        double depth = 0;
+        const bool numeric = fReader.DataLine[0]->NumericValue(depth);
+        if (numeric ? !fReader.CheckFilter(depth) : (fReader.FilterDepths || !fReader.CheckDecimation()))
+            continue;
+        qint32 position = -1;
+        if (depths) {
+            double packedDepth = 0;
+            if (recordNumber(depthItem->AsFloat(), saver, packedDepth)) {
+                depths->push_back(fReader.ConvertDepths ? packedDepth * fReader.DepthConversion : packedDepth);
+                position = qint32(depths->size() - 1);
+            } else {
+                unpackAll();
+            }
+        }
+        record.clear();
+        for (TCurve &curve : curves) {
+            if (curve.Packed) {
+                double number = curve.Item->AsFloat();
+                if (!fReader.CheckForNull(number)) {
+                    ++curve.Dropped;
+                    continue;
+                }
+                curve.Item->SetValue(number);
+                double packed = 0;
+                if (recordNumber(curve.Item->AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
+                    continue;
+                curve.Packed = nullptr;
+                value = curve.Item->AsString();
+            } else if (!valueText(*fReader.DataLine[curve.Column], fReader, value)) {
+                ++curve.Dropped;
+                continue;
+            }
+            if (record.isEmpty()) {
+                for (size_t k = 0; k < keys; ++k)
+                    record << dataCols[k].FieldName + QLatin1Char('=') + fReader.DataLine[k]->AsString();
+            }
+            record << QStringLiteral("Value=") + value;
+            saver.WriteData(record, *curve.Table, USFormatSettings);
+            AddedRow(*curve.Table);
+            record.removeLast();
+        }
+    }
+    fReader.SetFileCntr(start);
+    fFeedback.Progress(total, total);
+    QStringList dropped;
+    for (const TCurve &curve : curves) {
+        if (curve.Dropped == 0)
+            continue;
+        fDropped.push_back({curve.Table->TableName, curve.Dropped});
+        dropped << curve.Table->TableName + QLatin1Char(' ') + QString::number(curve.Dropped);
+    }
+    if (!dropped.isEmpty() && Logger)
+        Logger->Add(QStringLiteral("\"") + ExtractFileName(fReader.Filename) + QStringLiteral("\", section ")
+                   + fReader.BlockTitle() + QStringLiteral(": null readings left out (no row at their depth): ")
+                   + dropped.join(QStringLiteral(", ")));
+}
+
+void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::pair<size_t, TBaseDataList *>> &curves)
+{
+    std::vector<std::pair<QString, QString>> units;
+    units.reserve(curves.size() + 1);
+    const auto unitOf = [&dataCols](size_t column) {
+        const TLASVar *var = column < dataCols.size() ? dataCols[column].LVar : nullptr;
+        return var ? var->Units.trimmed() : QString();
+    };
+    // Depths converted by one of the two known factors change their unit with them;
+    // after a factor of the user's own the unit is no longer known.
+    QString depthUnit = unitOf(0);
+    if (fReader.ConvertDepths) {
+        if (std::fabs(fReader.DepthConversion - kLASFeetToMeters) < 1e-9)
+            depthUnit = QStringLiteral("M");
+        else if (std::fabs(fReader.DepthConversion - kLASMetersToFeet) < 1e-9)
+            depthUnit = QStringLiteral("FT");
+        else
+            depthUnit.clear();
+    }
+    units.emplace_back(QLatin1String(LASDepthUnitName), depthUnit);
+    for (const auto &[column, table] : curves)
+        units.emplace_back(table->TableName, unitOf(column));
+    if (!AnyCurveUnit(units))
+        return;
+    if (auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText)))
+        StoreCurveUnits(*list, units);
+}
+
+void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
+{
+    const int total = SectionRows();
+    TBaseDataList *table = nullptr;
+    QStringList record;
+    int row = 0;
+    while (KeepGoing(row, total) && fReader.NextLine()) {
+        ++row;
+        const bool fresh = table == nullptr;
+        if (!BuildRecord(record, table, kind, dataCols))
+            continue;
+        if (fresh && table)
+            table->SetCapacity(table->Count() + total);
+        saver.WriteData(record, *table, USFormatSettings);
+        AddedRow(*table);
+    }
+    fFeedback.Progress(total, total);
+}
+
+bool TLASWriter::BuildRecord(QStringList &record, TBaseDataList *&table, TWRData kind, const TLasColList &dataCols)
+{
+    record.clear();
+    if (!table)
+        table = TargetTable(fReader.SectionTitle, QString(), kind);
+    if (kind == wrOrientation && !fReader.CheckDecimation())
+        return false;
+    QString value;
+    for (const auto &item : fReader.DataLine) {
+        const size_t column = size_t(item->Indx);
+        if (column >= dataCols.size() || !dataCols[column].Include)
+            continue;
+        if (!valueText(*item, fReader, value))
+            value.clear();
+        record << dataCols[column].FieldName + QLatin1Char('=') + value;
+    }
+    return true;
+}
+
+} // namespace wm
