@@ -136,7 +136,7 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     ShowInches(FixedSizeEd, item.Size);
     ShowInches(MinSizeEd, item.MinSize);
     ShowInches(MaxSizeEd, item.MaxSize);
-    GridPage->LoadFrom(item, fValue, fDepth, false);
+    GridPage->LoadFrom(item, false);
 }
 
 void TTadpoleOpsFrm::Shown()
@@ -160,7 +160,7 @@ void TTadpoleOpsFrm::UpdateForm()
 bool TTadpoleOpsFrm::Apply()
 {
     // A dip axis runs 0 to 90 on a straight scale whatever the grid said before.
-    GridPage->Save(fValue, fDepth, true);
+    GridPage->Save(true);
     if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TTadpoleOpsFrm::RefuseStatus))
         return false;
     auto &t = static_cast<TldTadpole &>(Item());
@@ -176,7 +176,7 @@ bool TTadpoleOpsFrm::Apply()
     t.Size = InchesOf(FixedSizeEd);
     t.MinSize = InchesOf(MinSizeEd);
     t.MaxSize = InchesOf(MaxSizeEd);
-    TGridPage::SaveInto(t, fValue, fDepth);
+    GridPage->SaveInto(t);
     return true;
 }
 
