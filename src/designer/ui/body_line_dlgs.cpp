@@ -120,8 +120,7 @@ THorzLnDlg::THorzLnDlg(TldHorzLine &line, QWidget *owner)
     SetContent(content);
 
     NameEd->setText(line.EntName);
-    ShowLength(LeftIe, line.Location.Left);
-    ShowLength(RightIe, line.Location.Right);
+    ShowEdges(line, LeftIe, RightIe);
     AutoIntervalGb->setChecked(line.AutoInterval);
     IntervalEd->setValue(line.Interval);
     LineBtn->LoadPen(line.ldPen);
@@ -170,10 +169,7 @@ TScaleBarFrm::TScaleBarFrm(TldScalebar &bar, QWidget *owner)
         PositionGb->setEnabled(on);
     });
     connect(FontBtn, &QPushButton::clicked, this, [this] { FontBtnClick(); });
-    ColorBtn->OnChange = [this, shared = ColorBtn->OnChange](TdnColorButton *sender) {
-        shared(sender);
-        fFont.Color = ToQColor(sender->Color());
-    };
+    KeepFontColor(ColorBtn, fFont);
 }
 
 QWidget *TScaleBarFrm::MakeMainPage()

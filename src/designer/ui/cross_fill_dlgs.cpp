@@ -92,8 +92,7 @@ TCrossFillFrm::TCrossFillFrm(TldCrossFill &item, QWidget *owner)
     ShowsFill(FillMidImg, fColorMid, fStyleMid);
 
     // Loading
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FrameCb->setChecked(item.Border);
     fColorMid = item.MidBrush.Color;
     fStyleMid = item.MidBrush.Style;

@@ -300,8 +300,7 @@ void TCurveDlg::Load()
 {
     fLoading = true;
     TldCurve &c = Curve();
-    ShowLength(LeftIe, c.Location.Left);
-    ShowLength(RightIe, c.Location.Right);
+    ShowEdges(c, LeftIe, RightIe);
     QStringList names;
     if (c.Controller)
         names = c.Controller->GetBodyNameList(c.Controller->Surface(liBody), {ldCurve});

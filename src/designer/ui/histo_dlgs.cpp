@@ -203,8 +203,7 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
     ShowName(NameCmb, h.EntName);
     GroupCmb->addItems(WithDefaultGroup(GroupNames(wrInterval)));
     ShowGroup(GroupCmb, h.Group);
-    ShowLength(LeftIe, h.Location.Left);
-    ShowLength(RightIe, h.Location.Right);
+    ShowEdges(h, LeftIe, RightIe);
     ScaleGb->Load(h.minLeft, h.minVal, h.maxVal, h.linear);
     if (h.ScaleStyle == ssManual)
         ManualRb->setChecked(true);
@@ -391,8 +390,7 @@ THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
     ShowName(NameCmb, item.EntName);
     GroupCmb->addItems(WithDefaultGroup(GroupNames(wrInterval)));
     ShowGroup(GroupCmb, item.Group);
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     (item.Align == 2 ? RightRb : (item.Align == 6 ? CenterRb : LeftRb))->setChecked(true);
     OpaqueCb->setChecked(item.OpaqueBG);
     BGColor->SetColor(item.Background);

@@ -126,8 +126,7 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     for (QRadioButton *b : {ColumnColorRb, FixedColorRb, FixedSizeRb, ValueBasedRb})
         connect(b, &QRadioButton::clicked, this, [this] { UpdateForm(); });
 
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FrameCb->setChecked(item.Border);
     StyleRbs[item.Style <= 2 ? item.Style : 0]->setChecked(true);
     (item.ValueColor ? ColumnColorRb : FixedColorRb)->setChecked(true);
@@ -247,8 +246,7 @@ TFractureFrm::TFractureFrm(TldFracture &item, QWidget *owner)
                                static_cast<QAbstractButton *>(ApertureRb), static_cast<QAbstractButton *>(RadiusCb)})
         connect(b, &QAbstractButton::toggled, this, [this] { UpdateEnabling(); });
 
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FrameCb->setChecked(item.Border);
     (item.ColumnColor ? ColumnColorRb : FixedColorRb)->setChecked(true);
     LineColorBtn->SetColor(item.Foreground);
