@@ -120,8 +120,7 @@ THorzLnDlg::THorzLnDlg(TldHorzLine &line, QWidget *owner)
     SetContent(content);
 
     NameEd->setText(line.EntName);
-    ShowLength(LeftIe, line.Location.Left);
-    ShowLength(RightIe, line.Location.Right);
+    ShowEdges(line, LeftIe, RightIe);
     AutoIntervalGb->setChecked(line.AutoInterval);
     IntervalEd->setValue(line.Interval);
     LineBtn->LoadPen(line.ldPen);
@@ -153,8 +152,28 @@ TScaleBarFrm::TScaleBarFrm(TldScalebar &bar, QWidget *owner)
     setObjectName(QStringLiteral("ScaleBarFrm"));
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    Pages->addTab(MakeMainPage(), QStringLiteral("Main"));
+    Pages->addTab(MakeLabelsPage(), QStringLiteral("Labels"));
+    Pages->addTab(MakeTicksPage(), QStringLiteral("Tick Marks"));
+    auto *content = new QVBoxLayout;
+    content->addWidget(Pages);
+    SetContent(content);
 
-    // Main
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(DepthRb), static_cast<QAbstractButton *>(ElevationRb),
+                               static_cast<QAbstractButton *>(SurveyRb), static_cast<QAbstractButton *>(ConvertCb),
+                               static_cast<QAbstractButton *>(Ft2MRb), static_cast<QAbstractButton *>(M2FtRb),
+                               static_cast<QAbstractButton *>(CustomRb)})
+        connect(b, &QAbstractButton::clicked, this, [this] { UpdateForm(); });
+    connect(PlotLabelsCb, &QCheckBox::toggled, this, [this](bool on) {
+        AppearanceGb->setEnabled(on);
+        PositionGb->setEnabled(on);
+    });
+    connect(FontBtn, &QPushButton::clicked, this, [this] { FontBtnClick(); });
+    KeepFontColor(ColorBtn, fFont);
+}
+
+QWidget *TScaleBarFrm::MakeMainPage()
+{
     auto *main = new QWidget(Pages);
     main->setObjectName(QStringLiteral("MainPage"));
     DepthRb = NamedRadio(main, "DepthRb", QStringLiteral("Depth"));
@@ -211,9 +230,11 @@ TScaleBarFrm::TScaleBarFrm(TldScalebar &bar, QWidget *owner)
     mainLayout->addWidget(conversions, 1, 0);
     mainLayout->addWidget(Group(main, "LocationGb", QStringLiteral("&Location"), locLayout), 1, 1);
     mainLayout->addWidget(HideAxisCb, 2, 0);
-    Pages->addTab(main, QStringLiteral("Main"));
+    return main;
+}
 
-    // Labels
+QWidget *TScaleBarFrm::MakeLabelsPage()
+{
     auto *labels = new QWidget(Pages);
     labels->setObjectName(QStringLiteral("LabelsPage"));
     PlotLabelsCb = NamedCheck(labels, "PlotLabelsCb", QStringLiteral("Plot Labels"));
@@ -244,9 +265,11 @@ TScaleBarFrm::TScaleBarFrm(TldScalebar &bar, QWidget *owner)
     labelsLayout->addWidget(PlotLabelsCb);
     labelsLayout->addWidget(AppearanceGb);
     labelsLayout->addWidget(PositionGb);
-    Pages->addTab(labels, QStringLiteral("Labels"));
+    return labels;
+}
 
-    // Tick Marks
+QWidget *TScaleBarFrm::MakeTicksPage()
+{
     auto *ticks = new QWidget(Pages);
     ticks->setObjectName(QStringLiteral("TicksPage"));
     const auto tickGroup = [ticks](const char *name, const QString &title, TNumberEdit *inc, QRadioButton *left,
@@ -285,26 +308,7 @@ TScaleBarFrm::TScaleBarFrm(TldScalebar &bar, QWidget *owner)
         tickGroup("MajorGb", QStringLiteral("Major"), MajorInc, MajLeftRb, MajBothRb, MajRightRb, MajorTickSize));
     ticksLayout->addWidget(
         tickGroup("MinorGb", QStringLiteral("Minor"), MinorInc, MinLeftRb, MinBothRb, MinRightRb, MinorTickSize));
-    Pages->addTab(ticks, QStringLiteral("Tick Marks"));
-
-    auto *content = new QVBoxLayout;
-    content->addWidget(Pages);
-    SetContent(content);
-
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(DepthRb), static_cast<QAbstractButton *>(ElevationRb),
-                               static_cast<QAbstractButton *>(SurveyRb), static_cast<QAbstractButton *>(ConvertCb),
-                               static_cast<QAbstractButton *>(Ft2MRb), static_cast<QAbstractButton *>(M2FtRb),
-                               static_cast<QAbstractButton *>(CustomRb)})
-        connect(b, &QAbstractButton::clicked, this, [this] { UpdateForm(); });
-    connect(PlotLabelsCb, &QCheckBox::toggled, this, [this](bool on) {
-        AppearanceGb->setEnabled(on);
-        PositionGb->setEnabled(on);
-    });
-    connect(FontBtn, &QPushButton::clicked, this, [this] { FontBtnClick(); });
-    ColorBtn->OnChange = [this, shared = ColorBtn->OnChange](TdnColorButton *sender) {
-        shared(sender);
-        fFont.Color = ToQColor(sender->Color());
-    };
+    return ticks;
 }
 
 TldScalebar &TScaleBarFrm::Bar() const { return static_cast<TldScalebar &>(Item()); }

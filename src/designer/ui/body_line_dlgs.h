@@ -101,6 +101,10 @@ protected:
     void Shown() override;
 
 private:
+    // The pages in tab order; each makes its controls in the order the Tab key visits them.
+    QWidget *MakeMainPage();
+    QWidget *MakeLabelsPage();
+    QWidget *MakeTicksPage();
     TldScalebar &Bar() const;
     void LoadData();
     void SaveData();

@@ -6,6 +6,7 @@
 #include "foundation/color_names.h"
 #include "foundation/hsv_color_conversion.h"
 #include "resources/line_samples.h"
+#include "resources/ui/dn_color_button.h"
 #include "resources/ui/line_type_entry.h"
 
 #include <QButtonGroup>
@@ -122,18 +123,6 @@ bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
     return true;
 }
 
-void AddScaleEndRows(QGridLayout *grid, QWidget *box, QRadioButton *lowHigh, QRadioButton *highLow, QWidget *min,
-                     QWidget *max, QSpinBox *cycles)
-{
-    grid->addWidget(lowHigh, 0, 0);
-    grid->addWidget(highLow, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Min. Value"), box), 1, 0);
-    grid->addWidget(min, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Max. Value"), box), 2, 0);
-    grid->addWidget(max, 2, 1);
-    grid->addWidget(cycles, 2, 2);
-}
-
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right)
 {
     QGroupBox *box = NamedBox(parent, "PositionGb", caption);
@@ -235,6 +224,28 @@ void TColorRampPreview::paintEvent(QPaintEvent *)
     ramp.DrawRect(TRect{0, 0, width() - 1, height()});
 }
 
+void TColorRampPreview::Follow(TdnColorButton *minButton, TdnColorButton *maxButton)
+{
+    fMinButton = minButton;
+    fMaxButton = maxButton;
+    for (TdnColorButton *b : {minButton, maxButton}) {
+        b->OnChange = [this, keep = b->OnChange](TdnColorButton *sender) {
+            if (keep)
+                keep(sender);
+            Refresh();
+        };
+    }
+}
+
+void TColorRampPreview::ShowEnds(TColor minColor, TColor maxColor)
+{
+    fMinButton->SetColor(minColor);
+    fMaxButton->SetColor(maxColor);
+    SetColors(minColor, maxColor);
+}
+
+void TColorRampPreview::Refresh() { SetColors(fMinButton->Color(), fMaxButton->Color()); }
+
 // ---- Fill style sample ---------------------------------------------------------------------
 
 void DrawFillStyleSample(TCanvas &canvas, const TRect &rect, TColor color, int fillStyle)
@@ -306,6 +317,46 @@ void TLogScaleLink::Recompute()
     fMax->setValue(scale->Max);
     fBusy = false;
 }
+
+// ---- Value scale box ----------------------------------------------------------------------
+
+TValueScaleBox::TValueScaleBox(QWidget *parent, const char *minName) : QGroupBox(QStringLiteral("Scale"), parent)
+{
+    setObjectName(QStringLiteral("ScaleGb"));
+    LowHighBtn = NamedRadio(this, "LowHighBtn", QStringLiteral("Low to High Values"));
+    HighLowBtn = NamedRadio(this, "HighLowBtn", QStringLiteral("High to Low Values"));
+    MakeExclusive(this, {LowHighBtn, HighLowBtn});
+    MinValueRe = NamedValueEdit(this, minName);
+    MaxValueRe = NamedValueEdit(this, "MaxValueRe");
+    CyclesSb = Named(new QSpinBox(this), "CyclesSb");
+    CyclesSb->setFixedWidth(22);
+    Grid = new QGridLayout(this);
+    Grid->addWidget(LowHighBtn, 0, 0);
+    Grid->addWidget(HighLowBtn, 0, 1);
+    Grid->addWidget(new QLabel(QStringLiteral("Min. Value"), this), 1, 0);
+    Grid->addWidget(MinValueRe, 1, 1);
+    Grid->addWidget(new QLabel(QStringLiteral("Max. Value"), this), 2, 0);
+    Grid->addWidget(MaxValueRe, 2, 1);
+    Grid->addWidget(CyclesSb, 2, 2);
+    LogLink = new TLogScaleLink(MinValueRe, MaxValueRe, CyclesSb, this);
+}
+
+void TValueScaleBox::AddLogarithmicCheck(int row, const QString &caption)
+{
+    LogarithmicCb = NamedCheck(this, "LogarithmicCb", caption);
+    Grid->addWidget(LogarithmicCb, row, 0);
+    LogLink->IsLogarithmic = [this] { return Logarithmic(); };
+}
+
+void TValueScaleBox::Load(bool minLeft, double minValue, double maxValue, bool linear)
+{
+    (minLeft ? LowHighBtn : HighLowBtn)->setChecked(true);
+    MinValueRe->setValue(minValue);
+    MaxValueRe->setValue(maxValue);
+    LogarithmicCb->setChecked(!linear);
+}
+
+bool TValueScaleBox::Logarithmic() const { return LogarithmicCb->isChecked(); }
 
 // ---- Grid page -----------------------------------------------------------------------------
 
@@ -419,7 +470,7 @@ void TGridPage::Load(const THorzGrid &value, const TVertGrid &depth, bool gridOn
     GridOnTopCb->setChecked(gridOnTop);
 }
 
-void TGridPage::Save(THorzGrid &value, TVertGrid &depth, bool linear)
+void TGridPage::Save(bool linear)
 {
     fDepth.plotted = DepthGridCb->isChecked() && (MajDepthCb->isChecked() || MinDepthCb->isChecked());
     fDepth.maj = MajDepthCb->isChecked() ? MajDepthEd->value() : 0;
@@ -429,8 +480,6 @@ void TGridPage::Save(THorzGrid &value, TVertGrid &depth, bool linear)
     fValue.maj = MajValueCb->isChecked() ? MajValueEd->value() : 0;
     fValue.min = MinValueCb->isChecked() ? ValueGridMinorStored(MajValueEd->value(), MinValueEd->value()) : 0;
     fValue.linear = linear;
-    value.CopyFrom(fValue);
-    depth.CopyFrom(fDepth);
 }
 
 void TGridPage::UpdateEnabling(bool logarithmic)

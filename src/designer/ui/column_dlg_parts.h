@@ -1,14 +1,16 @@
 #pragma once
 // The pieces the column property dialogs share: sample panels that look pressed
 // while the mouse is down, pen samples that open the line properties dialog, the
-// continuous colour ramp preview, the fill style sample, and the grid page with
-// its value grid (shown as minor divisions per major division) and depth grid.
+// continuous colour ramp preview, the fill style sample, the value scale box, and
+// the grid page with its value grid (shown as minor divisions per major division)
+// and depth grid.
 #include "designer/ui/dialog_parts.h"
 #include "platform/canvas.h"
 #include "platform/win_types.h"
 #include "resources/grids.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QImage>
 #include <QWidget>
 
@@ -20,7 +22,6 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGridLayout;
-class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -55,11 +56,6 @@ bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right);
 // A value box for a scale end: any number, 9 decimals.
 TNumberEdit *NamedValueEdit(QWidget *parent, const char *name);
-// The first three rows of a value column's scale box (grid on box): the side of
-// the low values, then "Min. Value" and "Max. Value" with the cycles box beside
-// the maximum.
-void AddScaleEndRows(QGridLayout *grid, QWidget *box, QRadioButton *lowHigh, QRadioButton *highLow, QWidget *min,
-                     QWidget *max, QSpinBox *cycles);
 
 // A framed panel showing an image; its bevel is lowered while the mouse button is
 // down and raised again on release. A release inside the panel is a click.
@@ -99,6 +95,13 @@ class TColorRampPreview final : public QWidget {
 public:
     explicit TColorRampPreview(const char *name, QWidget *parent = nullptr);
     void SetColors(TColor minColor, TColor maxColor);
+    // Follows the buttons of the two ends: a change of either redraws the ramp,
+    // after what the button already does on a change.
+    void Follow(TdnColorButton *minButton, TdnColorButton *maxButton);
+    // The two ends into the followed buttons and the ramp.
+    void ShowEnds(TColor minColor, TColor maxColor);
+    // The ramp anew from the followed buttons.
+    void Refresh();
     QSize sizeHint() const override { return {120, 20}; }
 
 protected:
@@ -107,6 +110,8 @@ protected:
 private:
     TColor fMin = 0;
     TColor fMax = 0xFFFFFF;
+    TdnColorButton *fMinButton = nullptr;
+    TdnColorButton *fMaxButton = nullptr;
 };
 
 // A fill style sample over the whole of rect: white, then the colour for a solid
@@ -137,6 +142,31 @@ private:
     QDoubleSpinBox *fMax;
     QSpinBox *fCycles;
     bool fBusy = false;
+};
+
+// The "Scale" box of a value column: the side of the low values, "Min. Value" and
+// "Max. Value" with the cycles box beside the maximum, and the logarithmic check,
+// linked so that a logarithmic range stays whole decades. The dialog adds its own
+// rows to Grid.
+class TValueScaleBox final : public QGroupBox {
+public:
+    // minName names the minimum's box, which the dialogs spell differently.
+    TValueScaleBox(QWidget *parent, const char *minName);
+
+    QRadioButton *LowHighBtn = nullptr;
+    QRadioButton *HighLowBtn = nullptr;
+    TNumberEdit *MinValueRe = nullptr;
+    TNumberEdit *MaxValueRe = nullptr;
+    QSpinBox *CyclesSb = nullptr;
+    QCheckBox *LogarithmicCb = nullptr;
+    QGridLayout *Grid = nullptr;
+    TLogScaleLink *LogLink = nullptr;
+
+    // The logarithmic check on its row; made apart from the ends so that the rows a
+    // dialog puts between them keep their place in the Tab order.
+    void AddLogarithmicCheck(int row, const QString &caption);
+    void Load(bool minLeft, double minValue, double maxValue, bool linear);
+    bool Logarithmic() const;
 };
 
 // The "Grid" page of the curve-like columns: value grid, depth grid and "Grids On
@@ -174,28 +204,25 @@ public:
 
     // Working copies of the grids into the controls.
     void Load(const THorzGrid &value, const TVertGrid &depth, bool gridOnTop);
-    // The controls into the working copies, then into value and depth; linear is the
-    // value scale's.
-    void Save(THorzGrid &value, TVertGrid &depth, bool linear);
+    // The controls into the working copies; linear is the value scale's.
+    void Save(bool linear);
     // The enabling rules for a linear or logarithmic value scale; a logarithmic one
     // ticks both value division boxes.
     void UpdateEnabling(bool logarithmic);
     void RedrawSamples();
 
-    // The item's grids into the dialog's working copies, shown on the page.
+    // The item's grids into the working copies, shown on the page.
     template <class Item>
-    void LoadFrom(const Item &item, THorzGrid &value, TVertGrid &depth, bool gridOnTop)
+    void LoadFrom(const Item &item, bool gridOnTop)
     {
-        value.CopyFrom(item.HorzGrid);
-        depth.CopyFrom(item.VertGrid);
-        Load(value, depth, gridOnTop);
+        Load(item.HorzGrid, item.VertGrid, gridOnTop);
     }
-    // The working copies back into the item's grids.
+    // The working copies, as the last Save left them, into the item's grids.
     template <class Item>
-    static void SaveInto(Item &item, const THorzGrid &value, const TVertGrid &depth)
+    void SaveInto(Item &item) const
     {
-        item.HorzGrid.CopyFrom(value);
-        item.VertGrid.CopyFrom(depth);
+        item.HorzGrid.CopyFrom(fValue);
+        item.VertGrid.CopyFrom(fDepth);
     }
 
 private:

@@ -92,8 +92,7 @@ TCrossFillFrm::TCrossFillFrm(TldCrossFill &item, QWidget *owner)
     ShowsFill(FillMidImg, fColorMid, fStyleMid);
 
     // Loading
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FrameCb->setChecked(item.Border);
     fColorMid = item.MidBrush.Color;
     fStyleMid = item.MidBrush.Style;
@@ -108,7 +107,7 @@ TCrossFillFrm::TCrossFillFrm(TldCrossFill &item, QWidget *owner)
     }
     LoadCurve(0, item.Curve1);
     LoadCurve(1, item.Curve2);
-    GridPage->LoadFrom(item, fValue, fDepth, item.Grid_On_Top);
+    GridPage->LoadFrom(item, item.Grid_On_Top);
 }
 
 QWidget *TCrossFillFrm::CurvePage(int n)
@@ -283,7 +282,7 @@ void TCrossFillFrm::FormUpdate()
 
 bool TCrossFillFrm::Apply()
 {
-    GridPage->Save(fValue, fDepth, !Curves[0].Log->isChecked());
+    GridPage->Save(!Curves[0].Log->isChecked());
     for (const TCrossCurveControls &c : Curves)
         if (c.Name->currentText().isEmpty())
             return RefuseStatus(QStringLiteral("The Entity Name can't be blank."), c.Name);
@@ -300,7 +299,7 @@ bool TCrossFillFrm::Apply()
     SaveCurve(0, x.Curve1);
     SaveCurve(1, x.Curve2);
     x.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
-    TGridPage::SaveInto(x, fValue, fDepth);
+    GridPage->SaveInto(x);
     if (x.Controller)
         x.Controller->RepaintAll();
     return true;

@@ -81,8 +81,6 @@ private:
     void SaveCurve(int n, TldCrossCurve &curve) const;
 
     bool fLoading = true;
-    THorzGrid fValue;
-    TVertGrid fDepth;
     TColor fColorMid = 0;
     int fStyleMid = 0;
 };

@@ -50,8 +50,20 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
 {
     setObjectName(QStringLiteral("CurveDlg"));
     PageControl = Named(new QTabWidget(this), "PageControl");
+    PageControl->addTab(MakeMainPage(), QStringLiteral("Main"));
+    PageControl->addTab(MakeAppearancePage(), QStringLiteral("Appearance"));
+    GridPage = new TGridPage(PageControl);
+    PageControl->addTab(GridPage, QStringLiteral("Grid"));
+    PageControl->addTab(MakeLegendPage(), QStringLiteral("Legend"));
+    auto *content = new QVBoxLayout;
+    content->addWidget(PageControl);
+    SetContent(content);
+    ConnectReactions();
+    Load();
+}
 
-    // ---- Main
+QWidget *TCurveDlg::MakeMainPage()
+{
     auto *main = Named(new QWidget(PageControl), "MainPage");
     LeftIe = MakeLengthEdit("LeftIe");
     RightIe = MakeLengthEdit("RightIe");
@@ -65,53 +77,43 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
     Round10Rb = NamedRadio(main, "Round10Rb", QStringLiteral("10"));
     Round100Rb = NamedRadio(main, "Round100Rb", QStringLiteral("100"));
     RoundingGb = NamedBox(main, "RoundingGb", QStringLiteral("Rounding Interval"), {Round1Rb, Round10Rb, Round100Rb}, true);
-    LowHighBtn = NamedRadio(main, "LowHighBtn", QStringLiteral("Low to High Values"));
-    HighLowBtn = NamedRadio(main, "HighLowBtn", QStringLiteral("High to Low Values"));
-    MakeExclusive(main, {LowHighBtn, HighLowBtn});
-    MinValueRE = NamedValueEdit(main, "MinValueRE");
-    MaxValueRe = NamedValueEdit(main, "MaxValueRe");
-    CyclesSb = Named(new QSpinBox(main), "CyclesSb");
-    CyclesSb->setFixedWidth(22);
-    CyclesSb->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    L2RBtn = NamedRadio(main, "L2RBtn", QStringLiteral("Fill Left To Right"));
-    R2LBtn = NamedRadio(main, "R2LBtn", QStringLiteral("Fill Right To Left"));
-    MakeExclusive(main, {L2RBtn, R2LBtn});
-    LogarithmicCb = NamedCheck(main, "LogarithmicCb", QStringLiteral("&Logarithmic"));
+    ScaleGb = new TValueScaleBox(main, "MinValueRE");
+    L2RBtn = NamedRadio(ScaleGb, "L2RBtn", QStringLiteral("Fill Left To Right"));
+    R2LBtn = NamedRadio(ScaleGb, "R2LBtn", QStringLiteral("Fill Right To Left"));
+    MakeExclusive(ScaleGb, {L2RBtn, R2LBtn});
+    ScaleGb->Grid->addWidget(L2RBtn, 3, 0);
+    ScaleGb->Grid->addWidget(R2LBtn, 3, 1);
+    ScaleGb->AddLogarithmicCheck(4, QStringLiteral("&Logarithmic"));
     ManualRb = NamedRadio(main, "ManualRb", QStringLiteral("&Manual"));
     AutomaticRb = NamedRadio(main, "AutomaticRb", QStringLiteral("&Automatic"));
     TableRb = NamedRadio(main, "TableRb", QStringLiteral("Scale &Table"));
     MakeExclusive(main, {ManualRb, AutomaticRb, TableRb});
     ScaleNameCmb = NamedEditCombo(main, "ScaleNameCmb", 0);
-    {
-        QGroupBox *position = PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe);
-        auto *names = new QFormLayout;
-        names->addRow(QStringLiteral("Name"), NameEd);
-        names->addRow(QStringLiteral("Group"), GroupCmb);
-        auto *tvd = Named(new QGroupBox(main), "TrueDepthGb");
-        auto *tl = new QGridLayout(tvd);
-        tl->addWidget(TrueDepthCb, 0, 0, 1, 2);
-        tl->addWidget(VertDipRb, 1, 0);
-        tl->addWidget(HorzDipRb, 2, 0);
-        tl->addWidget(RoundingGb, 1, 1, 2, 1);
-        auto *scale = Named(new QGroupBox(QStringLiteral("Scale"), main), "ScaleGb");
-        auto *sl = new QGridLayout(scale);
-        AddScaleEndRows(sl, scale, LowHighBtn, HighLowBtn, MinValueRE, MaxValueRe, CyclesSb);
-        sl->addWidget(L2RBtn, 3, 0);
-        sl->addWidget(R2LBtn, 3, 1);
-        sl->addWidget(LogarithmicCb, 4, 0);
-        auto *scaling = NamedBox(scale, "ScalingGb", QString(), {ManualRb, AutomaticRb, TableRb, ScaleNameCmb});
-        sl->addWidget(scaling, 5, 0, 1, 3);
-        auto *top = new QHBoxLayout;
-        top->addWidget(position);
-        top->addLayout(names, 1);
-        auto *ml = new QVBoxLayout(main);
-        ml->addLayout(top);
-        ml->addWidget(tvd);
-        ml->addWidget(scale);
-    }
-    PageControl->addTab(main, QStringLiteral("Main"));
+    auto *scaling = NamedBox(ScaleGb, "ScalingGb", QString(), {ManualRb, AutomaticRb, TableRb, ScaleNameCmb});
+    ScaleGb->Grid->addWidget(scaling, 5, 0, 1, 3);
 
-    // ---- Appearance
+    QGroupBox *position = PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe);
+    auto *names = new QFormLayout;
+    names->addRow(QStringLiteral("Name"), NameEd);
+    names->addRow(QStringLiteral("Group"), GroupCmb);
+    auto *tvd = Named(new QGroupBox(main), "TrueDepthGb");
+    auto *tl = new QGridLayout(tvd);
+    tl->addWidget(TrueDepthCb, 0, 0, 1, 2);
+    tl->addWidget(VertDipRb, 1, 0);
+    tl->addWidget(HorzDipRb, 2, 0);
+    tl->addWidget(RoundingGb, 1, 1, 2, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(position);
+    top->addLayout(names, 1);
+    auto *ml = new QVBoxLayout(main);
+    ml->addLayout(top);
+    ml->addWidget(tvd);
+    ml->addWidget(ScaleGb);
+    return main;
+}
+
+QWidget *TCurveDlg::MakeAppearancePage()
+{
     auto *look = Named(new QWidget(PageControl), "AppearancePage");
     const char *styleNames[7] = {"stLineRb",   "stLineSymRb",   "stSymbolRb", "stBlockRb",
                                  "stFilledRb", "stFilledSymRb", "stBGFillSym"};
@@ -134,41 +136,7 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
     SymbolPnl->installEventFilter(this);
     LineImg = new TSamplePanel("LineImg", look);
     LineImg->setFixedHeight(28);
-    ColorStyleCmb = Named(new QComboBox(look), "ColorStyleCmb");
-    ColorStyleCmb->addItems({QStringLiteral("Solid"), QStringLiteral("Continuous"), QStringLiteral("Table")});
-    FillColorBtn = MakeColorButton("FillColorBtn", QString());
-    MinColorBtn = MakeColorButton("MinColorBtn", QString());
-    MaxColorBtn = MakeColorButton("MaxColorBtn", QString());
-    ColorImg = new TColorRampPreview("ColorImg", look);
-    VertCb = NamedCheck(look, "VertCb", QStringLiteral("Vertical Gradient"));
-    TableNameCmb = NamedEditCombo(look, "TableNameCmb", 0);
-    VrtGradRb = NamedRadio(look, "VrtGradRb", QStringLiteral("Vertical Gradient"));
-    HzGradRb = NamedRadio(look, "HzGradRb", QStringLiteral("Horizontal Gradient"));
-    MakeExclusive(look, {VrtGradRb, HzGradRb});
-    auto *stylePc = Named(new QStackedWidget(look), "StylePc");
-    {
-        auto *solid = Named(new QWidget(stylePc), "SolidPage");
-        auto *sl = new QHBoxLayout(solid);
-        sl->addWidget(new QLabel(QStringLiteral("Color"), solid));
-        sl->addWidget(FillColorBtn);
-        auto *cont = Named(new QWidget(stylePc), "ContinuousPage");
-        auto *cl = new QGridLayout(cont);
-        cl->addWidget(new QLabel(QStringLiteral("Minimum Color"), cont), 0, 0);
-        cl->addWidget(MinColorBtn, 0, 1);
-        cl->addWidget(new QLabel(QStringLiteral("Maximum Color"), cont), 1, 0);
-        cl->addWidget(MaxColorBtn, 1, 1);
-        cl->addWidget(ColorImg, 2, 0, 1, 2);
-        cl->addWidget(VertCb, 3, 0, 1, 2);
-        auto *table = Named(new QWidget(stylePc), "TablePage");
-        auto *tl = new QVBoxLayout(table);
-        tl->addWidget(TableNameCmb);
-        tl->addWidget(VrtGradRb);
-        tl->addWidget(HzGradRb);
-        stylePc->addWidget(solid);
-        stylePc->addWidget(cont);
-        stylePc->addWidget(table);
-    }
-    FillTypeGb = NamedBox(look, "FillTypeGb", QStringLiteral("Color Fill Type"), {ColorStyleCmb, stylePc});
+    FillTypeGb = MakeFillTypeBox(look);
     const char *wrapNames[4] = {"wrNoneRb", "wrTruncRb", "wrTwoXRb", "wrTenXRb"};
     const QString wrapCaptions[4] = {QStringLiteral("&None"), QStringLiteral("&Truncate"), QStringLiteral("&Wrap"),
                                      QStringLiteral("Wrap - &10x")};
@@ -183,36 +151,72 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
     SmoothCb = NamedCheck(look, "SmoothCb", QStringLiteral("Smooth"));
     FilterWidthEd = Named(new QSpinBox(look), "FilterWidthEd");
     FilterWidthEd->setRange(1, 5);
-    {
-        auto *syl = new QVBoxLayout(SymbolPnl);
-        syl->addWidget(SymbolImg);
-        syl->addWidget(SymSizeLbl);
-        auto *lineGb = NamedBox(look, "LineGb", QStringLiteral("  Line"), {LineImg});
-        auto *smooth = new QHBoxLayout;
-        smooth->addWidget(SmoothCb);
-        smooth->addWidget(FilterWidthEd);
-        auto *right = new QVBoxLayout;
-        right->addWidget(SymbolPnl);
-        right->addWidget(lineGb);
-        right->addWidget(wrapGb);
-        right->addStretch(1);
-        auto *left = new QVBoxLayout;
-        left->addWidget(styleGb);
-        left->addWidget(FillTypeGb);
-        left->addWidget(FrameCb);
-        left->addWidget(BreakCb);
-        left->addLayout(smooth);
-        auto *ll = new QHBoxLayout(look);
-        ll->addLayout(left);
-        ll->addLayout(right);
-    }
-    PageControl->addTab(look, QStringLiteral("Appearance"));
 
-    // ---- Grid
-    GridPage = new TGridPage(PageControl);
-    PageControl->addTab(GridPage, QStringLiteral("Grid"));
+    auto *syl = new QVBoxLayout(SymbolPnl);
+    syl->addWidget(SymbolImg);
+    syl->addWidget(SymSizeLbl);
+    auto *lineGb = NamedBox(look, "LineGb", QStringLiteral("  Line"), {LineImg});
+    auto *smooth = new QHBoxLayout;
+    smooth->addWidget(SmoothCb);
+    smooth->addWidget(FilterWidthEd);
+    auto *right = new QVBoxLayout;
+    right->addWidget(SymbolPnl);
+    right->addWidget(lineGb);
+    right->addWidget(wrapGb);
+    right->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(styleGb);
+    left->addWidget(FillTypeGb);
+    left->addWidget(FrameCb);
+    left->addWidget(BreakCb);
+    left->addLayout(smooth);
+    auto *ll = new QHBoxLayout(look);
+    ll->addLayout(left);
+    ll->addLayout(right);
+    return look;
+}
 
-    // ---- Legend
+QGroupBox *TCurveDlg::MakeFillTypeBox(QWidget *look)
+{
+    ColorStyleCmb = Named(new QComboBox(look), "ColorStyleCmb");
+    ColorStyleCmb->addItems({QStringLiteral("Solid"), QStringLiteral("Continuous"), QStringLiteral("Table")});
+    FillColorBtn = MakeColorButton("FillColorBtn", QString());
+    MinColorBtn = MakeColorButton("MinColorBtn", QString());
+    MaxColorBtn = MakeColorButton("MaxColorBtn", QString());
+    ColorImg = new TColorRampPreview("ColorImg", look);
+    VertCb = NamedCheck(look, "VertCb", QStringLiteral("Vertical Gradient"));
+    TableNameCmb = NamedEditCombo(look, "TableNameCmb", 0);
+    VrtGradRb = NamedRadio(look, "VrtGradRb", QStringLiteral("Vertical Gradient"));
+    HzGradRb = NamedRadio(look, "HzGradRb", QStringLiteral("Horizontal Gradient"));
+    MakeExclusive(look, {VrtGradRb, HzGradRb});
+    // One page of the stack for each colouring the list offers, in its order.
+    auto *stylePc = Named(new QStackedWidget(look), "StylePc");
+    auto *solid = Named(new QWidget(stylePc), "SolidPage");
+    auto *sl = new QHBoxLayout(solid);
+    sl->addWidget(new QLabel(QStringLiteral("Color"), solid));
+    sl->addWidget(FillColorBtn);
+    auto *cont = Named(new QWidget(stylePc), "ContinuousPage");
+    auto *cl = new QGridLayout(cont);
+    cl->addWidget(new QLabel(QStringLiteral("Minimum Color"), cont), 0, 0);
+    cl->addWidget(MinColorBtn, 0, 1);
+    cl->addWidget(new QLabel(QStringLiteral("Maximum Color"), cont), 1, 0);
+    cl->addWidget(MaxColorBtn, 1, 1);
+    cl->addWidget(ColorImg, 2, 0, 1, 2);
+    cl->addWidget(VertCb, 3, 0, 1, 2);
+    auto *table = Named(new QWidget(stylePc), "TablePage");
+    auto *tl = new QVBoxLayout(table);
+    tl->addWidget(TableNameCmb);
+    tl->addWidget(VrtGradRb);
+    tl->addWidget(HzGradRb);
+    stylePc->addWidget(solid);
+    stylePc->addWidget(cont);
+    stylePc->addWidget(table);
+    connect(ColorStyleCmb, &QComboBox::currentIndexChanged, stylePc, &QStackedWidget::setCurrentIndex);
+    return NamedBox(look, "FillTypeGb", QStringLiteral("Color Fill Type"), {ColorStyleCmb, stylePc});
+}
+
+QWidget *TCurveDlg::MakeLegendPage()
+{
     auto *legend = Named(new QWidget(PageControl), "LegendPage");
     LegendCb = NamedCheck(legend, "LegendCb", QStringLiteral("Plot &Legends"));
     DepthEd = Named(new TNumberEdit(-1e9, 1e9, 2, legend), "DepthEd");
@@ -228,39 +232,36 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
     FontBtn = Named(new QPushButton(QStringLiteral("&Font"), legend), "FontBtn");
     FontBtn->setAutoDefault(false);
     FontColorBtn = MakeColorButton("FontColorBtn", QString());
-    {
-        IntervalGB = Named(new QGroupBox(QStringLiteral("Interval"), legend), "IntervalGB");
-        auto *il = new QFormLayout(IntervalGB);
-        il->addRow(QStringLiteral("Depth Between Labels"), DepthEd);
-        il->addRow(QStringLiteral("Offset From Depth"), OffsetEd);
-        il->addRow(ChangeCb);
-        LabelGB = Named(new QGroupBox(QStringLiteral("Labels"), legend), "LabelGB");
-        auto *lf = new QFormLayout(LabelGB);
-        lf->addRow(QStringLiteral("Labels per Line"), LabelsEd);
-        lf->addRow(QStringLiteral("Decimal Places"), DecimalsEd);
-        lf->addRow(QStringLiteral("Angle"), FontAngleCmb);
-        lf->addRow(TransparentCb);
-        auto *font = new QHBoxLayout;
-        font->addWidget(FontBtn);
-        font->addWidget(FontColorBtn);
-        lf->addRow(font);
-        auto *lg = new QVBoxLayout(legend);
-        lg->addWidget(LegendCb);
-        lg->addWidget(IntervalGB);
-        lg->addWidget(LabelGB);
-        lg->addStretch(1);
-    }
-    PageControl->addTab(legend, QStringLiteral("Legend"));
 
-    auto *content = new QVBoxLayout;
-    content->addWidget(PageControl);
-    SetContent(content);
+    IntervalGB = Named(new QGroupBox(QStringLiteral("Interval"), legend), "IntervalGB");
+    auto *il = new QFormLayout(IntervalGB);
+    il->addRow(QStringLiteral("Depth Between Labels"), DepthEd);
+    il->addRow(QStringLiteral("Offset From Depth"), OffsetEd);
+    il->addRow(ChangeCb);
+    LabelGB = Named(new QGroupBox(QStringLiteral("Labels"), legend), "LabelGB");
+    auto *lf = new QFormLayout(LabelGB);
+    lf->addRow(QStringLiteral("Labels per Line"), LabelsEd);
+    lf->addRow(QStringLiteral("Decimal Places"), DecimalsEd);
+    lf->addRow(QStringLiteral("Angle"), FontAngleCmb);
+    lf->addRow(TransparentCb);
+    auto *font = new QHBoxLayout;
+    font->addWidget(FontBtn);
+    font->addWidget(FontColorBtn);
+    lf->addRow(font);
+    auto *lg = new QVBoxLayout(legend);
+    lg->addWidget(LegendCb);
+    lg->addWidget(IntervalGB);
+    lg->addWidget(LabelGB);
+    lg->addStretch(1);
+    return legend;
+}
 
-    // ---- Reactions
+void TCurveDlg::ConnectReactions()
+{
     const auto update = [this] { UpdateFrm(); };
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             TrueDepthCb, LogarithmicCb, LegendCb, WrapRbs[0], WrapRbs[1], WrapRbs[2], WrapRbs[3], VertDipRb,
-             HorzDipRb, Round1Rb, Round10Rb, Round100Rb})
+             TrueDepthCb, ScaleGb->LogarithmicCb, LegendCb, WrapRbs[0], WrapRbs[1], WrapRbs[2], WrapRbs[3],
+             VertDipRb, HorzDipRb, Round1Rb, Round10Rb, Round100Rb})
         connect(b, &QAbstractButton::clicked, this, update);
     for (QRadioButton *b : StyleRbs)
         connect(b, &QAbstractButton::clicked, this, update);
@@ -269,17 +270,7 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
     for (QRadioButton *b : {ManualRb, AutomaticRb, TableRb})
         connect(b, &QAbstractButton::toggled, this, [this] { ScaleNameCmb->setEnabled(TableRb->isChecked()); });
     connect(SmoothCb, &QAbstractButton::toggled, FilterWidthEd, &QWidget::setEnabled);
-    connect(ColorStyleCmb, &QComboBox::currentIndexChanged, stylePc, &QStackedWidget::setCurrentIndex);
-    for (TdnColorButton *b : {MinColorBtn, MaxColorBtn}) {
-        auto keep = b->OnChange;
-        b->OnChange = [this, keep](TdnColorButton *sender) {
-            if (keep)
-                keep(sender);
-            ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color());
-        };
-    }
-    fLog = new TLogScaleLink(MinValueRE, MaxValueRe, CyclesSb, this);
-    fLog->IsLogarithmic = [this] { return LogarithmicCb->isChecked(); };
+    ColorImg->Follow(MinColorBtn, MaxColorBtn);
     connect(NameEd->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         if (!fLoading)
             NameEd->setEditText(NameEd->currentText().trimmed());
@@ -301,8 +292,6 @@ TCurveDlg::TCurveDlg(TldCurve &item, QWidget *owner)
             LineImg->Redraw();
         }
     };
-
-    Load();
 }
 
 TldCurve &TCurveDlg::Curve() const { return static_cast<TldCurve &>(Item()); }
@@ -311,8 +300,7 @@ void TCurveDlg::Load()
 {
     fLoading = true;
     TldCurve &c = Curve();
-    ShowLength(LeftIe, c.Location.Left);
-    ShowLength(RightIe, c.Location.Right);
+    ShowEdges(c, LeftIe, RightIe);
     QStringList names;
     if (c.Controller)
         names = c.Controller->GetBodyNameList(c.Controller->Surface(liBody), {ldCurve});
@@ -324,11 +312,8 @@ void TCurveDlg::Load()
     TrueDepthCb->setChecked(c.TrueDepth);
     (c.VertDip ? VertDipRb : HorzDipRb)->setChecked(true);
     (c.Rounding == 1 ? Round1Rb : (c.Rounding == 10 ? Round10Rb : Round100Rb))->setChecked(true);
-    (c.MinLeft ? LowHighBtn : HighLowBtn)->setChecked(true);
-    MinValueRE->setValue(c.MinVal);
-    MaxValueRe->setValue(c.MaxVal);
+    ScaleGb->Load(c.MinLeft, c.MinVal, c.MaxVal, c.Linear);
     (c.FillLeft2Right ? L2RBtn : R2LBtn)->setChecked(true);
-    LogarithmicCb->setChecked(!c.Linear);
     if (c.ScaleStyle <= ssTable)
         QList<QRadioButton *>{ManualRb, AutomaticRb, TableRb}[c.ScaleStyle]->setChecked(true);
     ScaleNameCmb->addItems(DataNames(wrScales));
@@ -342,9 +327,7 @@ void TCurveDlg::Load()
     fLine = c.ldPen;
     ColorStyleCmb->setCurrentIndex(std::min<int>(c.ColorStyle, 2));
     FillColorBtn->SetColor(c.Background);
-    MinColorBtn->SetColor(c.MinColor);
-    MaxColorBtn->SetColor(c.MaxColor);
-    ColorImg->SetColors(c.MinColor, c.MaxColor);
+    ColorImg->ShowEnds(c.MinColor, c.MaxColor);
     VertCb->setChecked(c.Vertical);
     TableNameCmb->addItems(DataNames(wrColorTable));
     TableNameCmb->setEditText(c.TableName);
@@ -357,7 +340,7 @@ void TCurveDlg::Load()
     FilterWidthEd->setValue(c.FilterWidth);
     FilterWidthEd->setEnabled(c.Smooth);
 
-    GridPage->LoadFrom(c, fValue, fDepth, c.Grid_On_Top);
+    GridPage->LoadFrom(c, c.Grid_On_Top);
 
     fLegend.CopyFrom(c.Legend);
     LegendCb->setChecked(fLegend.enabled);
@@ -379,7 +362,7 @@ void TCurveDlg::Shown()
     GridPage->RedrawSamples();
     PageControl->setCurrentIndex(0);
     fLoading = false;
-    fLog->Loading = false;
+    ScaleGb->LogLink->Loading = false;
     UpdateFrm();
 }
 
@@ -415,8 +398,7 @@ void TCurveDlg::UpdateFrm()
     SetGroupBoxEnabled(RoundingGb, tvd);
     SetGroupBoxEnabled(IntervalGB, LegendCb->isChecked());
     SetGroupBoxEnabled(LabelGB, LegendCb->isChecked());
-    const bool log = LogarithmicCb->isChecked();
-    GridPage->UpdateEnabling(log);
+    GridPage->UpdateEnabling(ScaleGb->Logarithmic());
 
     const auto style = [this](int i) { return StyleRbs[i]->isChecked(); };
     const bool wraps = style(0) || style(3);
@@ -435,8 +417,8 @@ void TCurveDlg::UpdateFrm()
     SymbolPnl->setPalette(pal);
     SetGroupBoxEnabled(FillTypeGb, style(4) || style(5) || style(6));
 
-    fLog->Update();
-    ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color());
+    ScaleGb->LogLink->Update();
+    ColorImg->Refresh();
     const bool bgFill = style(6);
     for (QWidget *w : std::initializer_list<QWidget *>{VertCb, HzGradRb, VrtGradRb, ColorImg})
         w->setVisible(!bgFill);
@@ -453,14 +435,15 @@ bool TCurveDlg::Apply()
     fLegend.offset = std::nearbyint(OffsetEd->value());
     fLegend.angle = FontAngleCmb->currentIndex() == 0 ? 0 : -90;
     fLegend.font.Color = ToQColor(FontColorBtn->Color());
-    GridPage->Save(fValue, fDepth, !LogarithmicCb->isChecked());
+    GridPage->Save(!ScaleGb->Logarithmic());
 
     if (NameEd->currentText().trimmed().isEmpty())
         return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameEd);
     if (LeftIe->value() >= RightIe->value())
         return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
-    if (MinValueRE->value() >= MaxValueRe->value())
-        return RefusePlain(QStringLiteral("The maximum value must be greater than the minimum value."), MinValueRE);
+    if (ScaleGb->MinValueRe->value() >= ScaleGb->MaxValueRe->value())
+        return RefusePlain(QStringLiteral("The maximum value must be greater than the minimum value."),
+                           ScaleGb->MinValueRe);
     if (LegendCb->isChecked() && DepthEd->value() == 0)
         return RefusePlain(QStringLiteral("The Depth Interval must be greater than 0."), DepthEd);
 
@@ -470,11 +453,11 @@ bool TCurveDlg::Apply()
     c.TrueDepth = TrueDepthCb->isChecked();
     c.VertDip = VertDipRb->isChecked();
     c.Rounding = Round1Rb->isChecked() ? 1 : (Round10Rb->isChecked() ? 10 : 100);
-    c.MinLeft = LowHighBtn->isChecked();
-    c.MinVal = MinValueRE->value();
-    c.MaxVal = MaxValueRe->value();
+    c.MinLeft = ScaleGb->LowHighBtn->isChecked();
+    c.MinVal = ScaleGb->MinValueRe->value();
+    c.MaxVal = ScaleGb->MaxValueRe->value();
     c.FillLeft2Right = L2RBtn->isChecked();
-    c.Linear = !LogarithmicCb->isChecked();
+    c.Linear = !ScaleGb->Logarithmic();
     c.ScaleStyle = ManualRb->isChecked() ? ssManual : (AutomaticRb->isChecked() ? ssAutomatic : ssTable);
     c.ScaleName = ScaleNameCmb->currentText();
     int style = 6;
@@ -505,7 +488,7 @@ bool TCurveDlg::Apply()
     c.BreakCurve = BreakCb->isChecked();
     c.Smooth = SmoothCb->isChecked();
     c.FilterWidth = FilterWidthEd->value();
-    TGridPage::SaveInto(c, fValue, fDepth);
+    GridPage->SaveInto(c);
     c.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
     c.Legend.CopyFrom(fLegend);
     if (c.Controller)

@@ -24,7 +24,7 @@ namespace wm {
 
 class TColorRampPreview;
 class TGridPage;
-class TLogScaleLink;
+class TValueScaleBox;
 class TldCurve;
 class TSamplePanel;
 class TPenSample;
@@ -46,14 +46,9 @@ public:
     QRadioButton *Round1Rb = nullptr;
     QRadioButton *Round10Rb = nullptr;
     QRadioButton *Round100Rb = nullptr;
-    QRadioButton *LowHighBtn = nullptr;
-    QRadioButton *HighLowBtn = nullptr;
-    QDoubleSpinBox *MinValueRE = nullptr;
-    QDoubleSpinBox *MaxValueRe = nullptr;
-    QSpinBox *CyclesSb = nullptr;
+    TValueScaleBox *ScaleGb = nullptr;
     QRadioButton *L2RBtn = nullptr;
     QRadioButton *R2LBtn = nullptr;
-    QCheckBox *LogarithmicCb = nullptr;
     QRadioButton *ManualRb = nullptr;
     QRadioButton *AutomaticRb = nullptr;
     QRadioButton *TableRb = nullptr;
@@ -108,13 +103,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pages in tab order; each makes its controls in the order the Tab key visits them.
+    QWidget *MakeMainPage();
+    QWidget *MakeAppearancePage();
+    QGroupBox *MakeFillTypeBox(QWidget *look);
+    QWidget *MakeLegendPage();
+    void ConnectReactions();
     TldCurve &Curve() const;
     void Load();
 
     bool fLoading = true;
-    TLogScaleLink *fLog = nullptr;
-    THorzGrid fValue;
-    TVertGrid fDepth;
     TCurveLegend fLegend;
     TldPen fLine;
     TCurveSymbol fSymIndex = csSqSolid;

@@ -1,6 +1,8 @@
 #include "designer/ui/dialog_parts.h"
 
 #include "design/ui/number_edit.h"
+#include "foundation/color_names.h"
+#include "resources/ui/dn_color_button.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -49,6 +51,17 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &capti
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
+}
+
+void KeepFontColor(TdnColorButton *button, TCanvasFont &font, std::function<void()> then)
+{
+    button->OnChange = [&font, then = std::move(then), shared = button->OnChange](TdnColorButton *sender) {
+        if (shared)
+            shared(sender);
+        font.Color = ToQColor(sender->Color());
+        if (then)
+            then();
+    };
 }
 
 QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, const QList<TNumberEdit *> &edits,

@@ -40,6 +40,9 @@ T *Named(T *w, const char *name)
 QCheckBox *NamedCheck(QWidget *parent, const char *name, const QString &caption);
 QRadioButton *NamedRadio(QWidget *parent, const char *name, const QString &caption);
 QPushButton *NamedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
+// The colour button also gives its colour to font on every change, after what the
+// button already does; then runs last, when given.
+void KeepFontColor(TdnColorButton *button, TCanvasFont &font, std::function<void()> then = {});
 // A group of four labelled edits in two rows: Left, Top / Right, Bottom.
 QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, const QList<TNumberEdit *> &edits,
                      const QStringList &labels = {});

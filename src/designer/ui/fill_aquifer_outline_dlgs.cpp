@@ -108,8 +108,7 @@ TFillColDlg::TFillColDlg(TldFillColumn &item, QWidget *owner)
     }
     connect(NameEd, &QLineEdit::editingFinished, this, [this] { NameEd->setText(NameEd->text().trimmed()); });
 
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     PatternPB->Selected = BarSwatchOf(item.ldBrush.Style);
     FrameCb->setChecked(item.Border);
     OutlineColorBtn->SetColor(item.Foreground);
@@ -177,8 +176,7 @@ TAquiferOptionsFrm::TAquiferOptionsFrm(TldAquifer &item, QWidget *owner)
             open();
     };
 
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     SymbolColorBtn->SetColor(item.Foreground);
     PlotLineCb->setChecked(item.LineToBase);
     FillCb->setChecked(item.Fill == TWRFillType::ftStock || item.Fill == TWRFillType::ftDunmarch);
@@ -249,8 +247,7 @@ TOutlineDlg::TOutlineDlg(TldOutline &item, QWidget *owner)
         content->addWidget(options);
         SetContent(content);
     }
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FillCb->setChecked(item.FillBG);
     FillColorBtn->SetColor(item.FillColor);
 }

@@ -63,13 +63,10 @@ QWidget *TBoxDlg::MakeEdgeGroup()
 
 void TBoxDlg::ShowEdges(const TRect &r)
 {
-    ShowLength(LeftIe, r.Left);
-    ShowLength(TopIe, r.Top);
-    ShowLength(RightIe, r.Right);
-    ShowLength(BottomIe, r.Bottom);
+    ShowRect(r, LeftIe, TopIe, RightIe, BottomIe);
 }
 
-TRect TBoxDlg::Edges() const { return {LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)}; }
+TRect TBoxDlg::Edges() const { return RectOf(LeftIe, TopIe, RightIe, BottomIe); }
 
 bool TBoxDlg::CheckEdges(bool topFirst)
 {

@@ -43,17 +43,6 @@ QStringList IntervalColumnNames(const TldBase &item)
                                             {ldHistogram, ldHistValues, ldIntervalText});
 }
 
-// Chains a reaction after what the colour button already does on a change.
-void AlsoOnChange(TdnColorButton *button, std::function<void()> reaction)
-{
-    auto keep = button->OnChange;
-    button->OnChange = [keep, reaction](TdnColorButton *sender) {
-        if (keep)
-            keep(sender);
-        reaction();
-    };
-}
-
 void ErrorBox(const QString &text)
 {
     TMessageRequest request;
@@ -119,34 +108,24 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
     GroupCmb = NamedEditCombo(main, "GroupCmb", 60);
     LeftIe = MakeLengthEdit("LeftIe");
     RightIe = MakeLengthEdit("RightIe");
-    LowHighBtn = NamedRadio(main, "LowHighBtn", QStringLiteral("Low to High Values"));
-    HighLowBtn = NamedRadio(main, "HighLowBtn", QStringLiteral("High to Low Values"));
-    MakeExclusive(main, {LowHighBtn, HighLowBtn});
-    MinValueRe = NamedValueEdit(main, "MinValueRe");
-    MaxValueRe = NamedValueEdit(main, "MaxValueRe");
-    CyclesSb = Named(new QSpinBox(main), "CyclesSb");
-    CyclesSb->setFixedWidth(22);
-    LogarithmicCb = NamedCheck(main, "LogarithmicCb", QStringLiteral("Logarithmic"));
-    ManualRb = NamedRadio(main, "ManualRb", QStringLiteral("Manual"));
-    AutomaticRb = NamedRadio(main, "AutomaticRb", QStringLiteral("Automatic"));
-    MakeExclusive(main, {ManualRb, AutomaticRb});
-    TruncateCb = NamedCheck(main, "TruncateCb", QStringLiteral("Truncate Values Outside the Range"));
+    ScaleGb = new TValueScaleBox(main, "MinValueRe");
+    ScaleGb->AddLogarithmicCheck(3, QStringLiteral("Logarithmic"));
+    ManualRb = NamedRadio(ScaleGb, "ManualRb", QStringLiteral("Manual"));
+    AutomaticRb = NamedRadio(ScaleGb, "AutomaticRb", QStringLiteral("Automatic"));
+    MakeExclusive(ScaleGb, {ManualRb, AutomaticRb});
+    TruncateCb = NamedCheck(ScaleGb, "TruncateCb", QStringLiteral("Truncate Values Outside the Range"));
+    ScaleGb->Grid->addWidget(ManualRb, 4, 0);
+    ScaleGb->Grid->addWidget(AutomaticRb, 4, 1);
+    ScaleGb->Grid->addWidget(TruncateCb, 5, 0, 1, 3);
     {
         auto *names = new QFormLayout;
         names->addRow(QStringLiteral("Name"), NameCmb);
         names->addRow(QStringLiteral("Group"), GroupCmb);
         QGroupBox *position = PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe);
-        auto *scale = NamedBox(main, "ScaleGb", QStringLiteral("Scale"));
-        auto *sl = new QGridLayout(scale);
-        AddScaleEndRows(sl, scale, LowHighBtn, HighLowBtn, MinValueRe, MaxValueRe, CyclesSb);
-        sl->addWidget(LogarithmicCb, 3, 0);
-        sl->addWidget(ManualRb, 4, 0);
-        sl->addWidget(AutomaticRb, 4, 1);
-        sl->addWidget(TruncateCb, 5, 0, 1, 3);
         auto *ml = new QVBoxLayout(main);
         ml->addLayout(names);
         ml->addWidget(position);
-        ml->addWidget(scale);
+        ml->addWidget(ScaleGb);
         ml->addStretch(1);
     }
     PageControl->addTab(main, QStringLiteral("Main"));
@@ -207,16 +186,14 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
     content->addWidget(PageControl);
     SetContent(content);
 
-    fLog = new TLogScaleLink(MinValueRe, MaxValueRe, CyclesSb, this);
-    fLog->IsLogarithmic = [this] { return LogarithmicCb->isChecked(); };
     const auto update = [this] { UpdateFrm(); };
-    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{LogarithmicCb, SingleColorRb, ValueColorRb})
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ScaleGb->LogarithmicCb, SingleColorRb,
+                                                                        ValueColorRb})
         connect(b, &QAbstractButton::clicked, this, update);
     GridPage->OnChange = update;
     for (QRadioButton *b : {SingleColorRb, ValueColorRb, TableBasedRb})
         connect(b, &QAbstractButton::toggled, this, [this] { TableNameCmb->setEnabled(TableBasedRb->isChecked()); });
-    for (TdnColorButton *b : {MinColorBtn, MaxColorBtn})
-        AlsoOnChange(b, [this] { ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color()); });
+    ColorImg->Follow(MinColorBtn, MaxColorBtn);
 
     // Loading
     TldHistogram &h = item;
@@ -226,12 +203,8 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
     ShowName(NameCmb, h.EntName);
     GroupCmb->addItems(WithDefaultGroup(GroupNames(wrInterval)));
     ShowGroup(GroupCmb, h.Group);
-    ShowLength(LeftIe, h.Location.Left);
-    ShowLength(RightIe, h.Location.Right);
-    (h.minLeft ? LowHighBtn : HighLowBtn)->setChecked(true);
-    MinValueRe->setValue(h.minVal);
-    MaxValueRe->setValue(h.maxVal);
-    LogarithmicCb->setChecked(!h.linear);
+    ShowEdges(h, LeftIe, RightIe);
+    ScaleGb->Load(h.minLeft, h.minVal, h.maxVal, h.linear);
     if (h.ScaleStyle == ssManual)
         ManualRb->setChecked(true);
     else if (h.ScaleStyle == ssAutomatic)
@@ -244,15 +217,13 @@ THistoDlg::THistoDlg(TldHistogram &item, QWidget *owner)
     TableNameCmb->setEnabled(TableBasedRb->isChecked());
     HistFillPb->SelectedPat = BarSwatchOf(h.ldBrush.Style);
     PatternColorBtn->SetColor(h.ldBrush.Color);
-    MinColorBtn->SetColor(h.minColor);
-    MaxColorBtn->SetColor(h.maxColor);
-    ColorImg->SetColors(h.minColor, h.maxColor);
+    ColorImg->ShowEnds(h.minColor, h.maxColor);
     OneColorCb->setChecked(h.OneColor);
     OutlineColorBtn->SetColor(h.ldPen.Color);
     FrameCb->setChecked(h.Border);
     BGColorBtn->SetColor(h.Background);
     FillBGCb->setChecked(h.FillBG);
-    GridPage->LoadFrom(h, fValue, fDepth, h.Grid_On_Top);
+    GridPage->LoadFrom(h, h.Grid_On_Top);
 }
 
 TldHistogram &THistoDlg::Histo() const { return static_cast<TldHistogram &>(Item()); }
@@ -264,7 +235,7 @@ void THistoDlg::Shown()
     GridPage->RedrawSamples();
     PageControl->setCurrentIndex(0);
     fLoading = false;
-    fLog->Loading = false;
+    ScaleGb->LogLink->Loading = false;
     UpdateFrm();
 }
 
@@ -272,9 +243,9 @@ void THistoDlg::UpdateFrm()
 {
     if (fLoading)
         return;
-    fLog->Update();
-    GridPage->UpdateEnabling(LogarithmicCb->isChecked());
-    ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color());
+    ScaleGb->LogLink->Update();
+    GridPage->UpdateEnabling(ScaleGb->Logarithmic());
+    ColorImg->Refresh();
     const bool value = ValueColorRb->isChecked();
     MinColorBtn->setEnabled(value);
     MaxColorBtn->setEnabled(value);
@@ -285,30 +256,32 @@ void THistoDlg::UpdateFrm()
 
 bool THistoDlg::Apply()
 {
-    GridPage->Save(fValue, fDepth, !LogarithmicCb->isChecked());
-    const bool log = LogarithmicCb->isChecked();
+    const bool log = ScaleGb->Logarithmic();
+    GridPage->Save(!log);
+    TNumberEdit *minEd = ScaleGb->MinValueRe;
+    TNumberEdit *maxEd = ScaleGb->MaxValueRe;
     if (NameCmb->currentText().trimmed().isEmpty())
         return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameCmb);
-    if (log && MinValueRe->value() <= 0) {
+    if (log && minEd->value() <= 0) {
         ErrorBox(QStringLiteral("The Minimum Value must be greater than 0 with Logarithmic Scaling"));
-        FocusEdit(MinValueRe);
+        FocusEdit(minEd);
         return false;
     }
-    if (log && MaxValueRe->value() <= 0) {
+    if (log && maxEd->value() <= 0) {
         ErrorBox(QStringLiteral("The Maximum Value must be greater than 0 with Logarithmic Scaling"));
-        FocusEdit(MaxValueRe);
+        FocusEdit(maxEd);
         return false;
     }
-    if (MinValueRe->value() >= MaxValueRe->value())
-        return RefusePlain(QStringLiteral("The maximum value must be greater than the minimum value."), MinValueRe);
+    if (minEd->value() >= maxEd->value())
+        return RefusePlain(QStringLiteral("The maximum value must be greater than the minimum value."), minEd);
     if (LeftIe->value() >= RightIe->value())
         return RefusePlain(QStringLiteral("The left edge value cannot be greater than the right edge value."), LeftIe);
     TldHistogram &h = Histo();
     SaveEdges(h, LeftIe, RightIe);
     SaveNameAndGroup(h, NameCmb, GroupCmb);
-    h.minLeft = LowHighBtn->isChecked();
-    h.minVal = MinValueRe->value();
-    h.maxVal = MaxValueRe->value();
+    h.minLeft = ScaleGb->LowHighBtn->isChecked();
+    h.minVal = minEd->value();
+    h.maxVal = maxEd->value();
     h.linear = !log;
     h.ScaleStyle = ManualRb->isChecked() ? ssManual : ssAutomatic;
     h.Truncate = TruncateCb->isChecked();
@@ -325,7 +298,7 @@ bool THistoDlg::Apply()
     h.Background = BGColorBtn->Color();
     h.FillBG = FillBGCb->isChecked();
     h.Grid_On_Top = GridPage->GridOnTopCb->isChecked();
-    TGridPage::SaveInto(h, fValue, fDepth);
+    GridPage->SaveInto(h);
     if (h.Controller)
         h.Controller->RepaintAll();
     return true;
@@ -408,8 +381,7 @@ THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
         MinValEd->setEnabled(!on);
         MaxValEd->setEnabled(!on);
     });
-    for (TdnColorButton *b : {MinColorBtn, MaxColorBtn})
-        AlsoOnChange(b, [this] { ColorImg->SetColors(MinColorBtn->Color(), MaxColorBtn->Color()); });
+    ColorImg->Follow(MinColorBtn, MaxColorBtn);
     connect(Button1, &QPushButton::clicked, this, [this] { ChooseFont(fFont, ColorBtn); });
 
     fFont = item.Font;
@@ -418,8 +390,7 @@ THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
     ShowName(NameCmb, item.EntName);
     GroupCmb->addItems(WithDefaultGroup(GroupNames(wrInterval)));
     ShowGroup(GroupCmb, item.Group);
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     (item.Align == 2 ? RightRb : (item.Align == 6 ? CenterRb : LeftRb))->setChecked(true);
     OpaqueCb->setChecked(item.OpaqueBG);
     BGColor->SetColor(item.Background);
@@ -428,9 +399,7 @@ THistValueFrm::THistValueFrm(TldHistText &item, QWidget *owner)
     DecimalEd->setValue(item.Decimals);
     (item.ColorStyle == csSingle ? UseFontColorRb : (item.ColorStyle == csVariable ? VariableFontColorRb : ColorTableRB))
         ->setChecked(true);
-    MinColorBtn->SetColor(item.MinColor);
-    MaxColorBtn->SetColor(item.MaxColor);
-    ColorImg->SetColors(item.MinColor, item.MaxColor);
+    ColorImg->ShowEnds(item.MinColor, item.MaxColor);
     MinValEd->setValue(item.MinVal);
     MaxValEd->setValue(item.MaxVal);
     AutoSizeCb->setChecked(item.AutoSize);

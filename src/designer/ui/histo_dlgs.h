@@ -15,7 +15,7 @@ namespace wm {
 
 class TColorRampPreview;
 class TGridPage;
-class TLogScaleLink;
+class TValueScaleBox;
 class TldHistogram;
 class TldHistText;
 
@@ -40,12 +40,7 @@ public:
     QComboBox *GroupCmb = nullptr;
     TNumberEdit *LeftIe = nullptr;
     TNumberEdit *RightIe = nullptr;
-    QRadioButton *LowHighBtn = nullptr;
-    QRadioButton *HighLowBtn = nullptr;
-    TNumberEdit *MinValueRe = nullptr;
-    TNumberEdit *MaxValueRe = nullptr;
-    QSpinBox *CyclesSb = nullptr;
-    QCheckBox *LogarithmicCb = nullptr;
+    TValueScaleBox *ScaleGb = nullptr;
     QRadioButton *ManualRb = nullptr;
     QRadioButton *AutomaticRb = nullptr;
     QCheckBox *TruncateCb = nullptr;
@@ -73,10 +68,7 @@ protected:
 
 private:
     TldHistogram &Histo() const;
-    TLogScaleLink *fLog = nullptr;
     bool fLoading = true;
-    THorzGrid fValue;
-    TVertGrid fDepth;
 };
 
 class THistValueFrm final : public TPropertyDlg {

@@ -136,10 +136,7 @@ TColLegendDlg::TColLegendDlg(TldColumnLegend &legend, QWidget *owner)
     LinkCb->setChecked(legend.Linked);
     OrientationCmb->setCurrentIndex(std::clamp(legend.Orientation, 0, 2));
     FontColorBtn->SetColor(FromQColor(fFont.Color));
-    ShowLength(LeftIe, legend.Location.Left);
-    ShowLength(TopIe, legend.Location.Top);
-    ShowLength(RightIe, legend.Location.Right);
-    ShowLength(BottomIe, legend.Location.Bottom);
+    ShowRect(legend.Location, LeftIe, TopIe, RightIe, BottomIe);
     FillCb->setChecked(legend.FillBG);
     FillColorBtn->SetColor(legend.Background);
     BorderGb->setChecked(legend.Border);
@@ -163,7 +160,7 @@ bool TColLegendDlg::Apply()
     if (TextEd->text().isEmpty())
         return RefuseStatus(QStringLiteral("The Title can't be empty."), TextEd);
     auto &legend = static_cast<TldColumnLegend &>(Item());
-    legend.Location = TRect{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
+    legend.Location = RectOf(LeftIe, TopIe, RightIe, BottomIe);
     legend.ResetBounds(legend.InchsToPixels(legend.Location));
     legend.EntName = ColumnCmb->currentText();
     legend.Linked = LinkCb->isChecked();
@@ -263,20 +260,14 @@ TLegendDlg::TLegendDlg(TldLegend &legend, QWidget *owner)
     PrimeEd->setText(legend.Title1);
     SecondEd->setText(legend.Title2);
     DecPlacesEd->setValue(legend.Decimals);
-    ShowLength(LeftIe, legend.Location.Left);
-    ShowLength(TopIe, legend.Location.Top);
-    ShowLength(RightIe, legend.Location.Right);
-    ShowLength(BottomIe, legend.Location.Bottom);
+    ShowRect(legend.Location, LeftIe, TopIe, RightIe, BottomIe);
     const auto fontPair = [this](TCanvasFont &font, QPushButton *button, TdnColorButton *colour) {
         colour->SetColor(FromQColor(font.Color));
         connect(button, &QPushButton::clicked, this, [this, &font, colour] {
             font.Color = ToQColor(colour->Color());
             ChooseFont(font, colour);
         });
-        colour->OnChange = [&font, shared = colour->OnChange](TdnColorButton *sender) {
-            shared(sender);
-            font.Color = ToQColor(sender->Color());
-        };
+        KeepFontColor(colour, font);
     };
     fontPair(Font1, PrimeFontBtn, PrimeColorBtn);
     fontPair(Font2, SecondFontBtn, SecondColorBtn);
@@ -309,7 +300,7 @@ bool TLegendDlg::Apply()
     if (!CheckLegendEdges(LeftIe, TopIe, RightIe, BottomIe, &RefuseStatus))
         return false;
     auto &legend = static_cast<TldLegend &>(Item());
-    legend.Location = TRect{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
+    legend.Location = RectOf(LeftIe, TopIe, RightIe, BottomIe);
     legend.ResetBounds(legend.InchsToPixels(legend.Location));
     legend.Title1 = PrimeEd->text();
     legend.Font1 = Font1;

@@ -117,8 +117,7 @@ TLithSetupDlg::TLithSetupDlg(TldLithology &item, QWidget *owner)
 
     EntNamesCmb->addItems(LithologyNames(item));
     EntNamesCmb->setEditText(item.EntName);
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     FrameCb->setChecked(item.Border);
     ForceBaselineCb->setChecked(item.ForceBaseline);
     ForceBaselineCb->setEnabled(item.Border);
@@ -279,8 +278,7 @@ TDescSetupDlg::TDescSetupDlg(TldDescription &item, QWidget *owner)
     fFont = item.Font;
     NameCmb->addItems(LithologyNames(item));
     NameCmb->setEditText(item.EntName);
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     ColorBtn->SetColor(FromQColor(fFont.Color));
     const std::pair<TOption, bool> ticks[] = {
         {toTop, item.IntTop},

@@ -4,6 +4,7 @@
 #include "design/ld_header_text.h"
 #include "design/ui/ld_dialog_routines.h"
 #include "design/ui/number_edit.h"
+#include "designer/ui/dialog_parts.h"
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/ui/rich_text_entry.h"
@@ -152,11 +153,7 @@ TNoteSetupFrm::TNoteSetupFrm(TldStaticNote &note, QWidget *owner)
     connect(FillCb, &QCheckBox::toggled, FillColorBtn, &QWidget::setEnabled);
     connect(EditTextBtn, &QPushButton::clicked, this, [this] { EditTextBtnClick(); });
     connect(FontBtn, &QPushButton::clicked, this, [this] { FontBtnClick(); });
-    FontColorBtn->OnChange = [this, shared = FontColorBtn->OnChange](TdnColorButton *sender) {
-        shared(sender);
-        fFont.Color = ToQColor(sender->Color());
-        ShowText();
-    };
+    KeepFontColor(FontColorBtn, fFont, [this] { ShowText(); });
 
     // Load.
     const bool edit = EditNote();
@@ -168,14 +165,8 @@ TNoteSetupFrm::TNoteSetupFrm(TldStaticNote &note, QWidget *owner)
     SetGroupBoxEnabled(NameGrp, edit);
     NameEd->setEnabled(edit);
     GroupCmb->setEnabled(edit);
-    ShowLength(LeftIe, note.Location.Left);
-    ShowLength(TopIe, note.Location.Top);
-    ShowLength(RightIe, note.Location.Right);
-    ShowLength(BottomIe, note.Location.Bottom);
-    ShowLength(LeftMrgnEd, note.Margins.Left);
-    ShowLength(TopMrgnEd, note.Margins.Top);
-    ShowLength(RightMrgnEd, note.Margins.Right);
-    ShowLength(BottomMrgnEd, note.Margins.Bottom);
+    ShowRect(note.Location, LeftIe, TopIe, RightIe, BottomIe);
+    ShowRect(note.Margins, LeftMrgnEd, TopMrgnEd, RightMrgnEd, BottomMrgnEd);
     TxtAlignGroup->button(std::clamp(note.TextAlign, 0, 2))->setChecked(true);
     FontColorBtn->SetColor(FromQColor(fFont.Color));
     OutlineCb->setChecked(HasNoteOption(note.Options, noBorder));
@@ -229,7 +220,7 @@ void TNoteSetupFrm::FontBtnClick()
 
 bool TNoteSetupFrm::Apply()
 {
-    const TRect box{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
+    const TRect box = RectOf(LeftIe, TopIe, RightIe, BottomIe);
     if (box.Top > box.Bottom)
         return RefuseStatus(QStringLiteral("The Bottom must be lower than the Top."), BottomIe);
     if (box.Left > box.Right)
@@ -244,7 +235,7 @@ bool TNoteSetupFrm::Apply()
     }
     note.Location = box;
     note.ResetBounds(note.InchsToPixels(box));
-    note.Margins = TRect{LengthOf(LeftMrgnEd), LengthOf(TopMrgnEd), LengthOf(RightMrgnEd), LengthOf(BottomMrgnEd)};
+    note.Margins = RectOf(LeftMrgnEd, TopMrgnEd, RightMrgnEd, BottomMrgnEd);
     note.Text = fText;
     note.TextAlign = std::max(TxtAlignGroup->checkedId(), 0);
     fFont.Color = ToQColor(FontColorBtn->Color());

@@ -144,6 +144,27 @@ void TPropertyDlg::ShowLength(TNumberEdit *edit, int units) { edit->setValue(Tld
 
 int TPropertyDlg::LengthOf(const TNumberEdit *edit) { return TldController::RealToUnits(edit->value()); }
 
+void TPropertyDlg::ShowRect(const TRect &rect, TNumberEdit *left, TNumberEdit *top, TNumberEdit *right,
+                            TNumberEdit *bottom)
+{
+    ShowLength(left, rect.Left);
+    ShowLength(top, rect.Top);
+    ShowLength(right, rect.Right);
+    ShowLength(bottom, rect.Bottom);
+}
+
+TRect TPropertyDlg::RectOf(const TNumberEdit *left, const TNumberEdit *top, const TNumberEdit *right,
+                           const TNumberEdit *bottom)
+{
+    return {LengthOf(left), LengthOf(top), LengthOf(right), LengthOf(bottom)};
+}
+
+void TPropertyDlg::ShowEdges(const TldBase &item, TNumberEdit *left, TNumberEdit *right)
+{
+    ShowLength(left, item.Location.Left);
+    ShowLength(right, item.Location.Right);
+}
+
 void TPropertyDlg::SaveEdges(TldBase &item, const TNumberEdit *left, const TNumberEdit *right)
 {
     item.Location.Left = LengthOf(left);

@@ -59,6 +59,13 @@ protected:
     TNumberEdit *MakeSignedEdgeEdit(const char *name);
     static void ShowLength(TNumberEdit *edit, int units);
     static int LengthOf(const TNumberEdit *edit);
+    // A rectangle's four sides in four length boxes, and back.
+    static void ShowRect(const TRect &rect, TNumberEdit *left, TNumberEdit *top, TNumberEdit *right,
+                         TNumberEdit *bottom);
+    static TRect RectOf(const TNumberEdit *left, const TNumberEdit *top, const TNumberEdit *right,
+                        const TNumberEdit *bottom);
+    // The column's left and right edge into the two boxes; SaveEdges writes them back.
+    static void ShowEdges(const TldBase &item, TNumberEdit *left, TNumberEdit *right);
     // The column's left and right edge from the two boxes, and its bounds with them.
     static void SaveEdges(TldBase &item, const TNumberEdit *left, const TNumberEdit *right);
     // The column's entity name and group from the two lists, trimmed.

@@ -62,8 +62,7 @@ TBMPColDlg::TBMPColDlg(TldRasterColumn &item, QWidget *owner)
     connect(BorderCB, &QCheckBox::toggled, BorderColorBtn, &QWidget::setEnabled);
     connect(AspectRatioRb, &QRadioButton::toggled, ClipCb, &QWidget::setEnabled);
 
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     (item.Imbed ? ImbedRb : LinkedRb)->setChecked(true);
     ClipCb->setChecked(item.ClipWidth);
     (item.Stretch ? StretchRb : AspectRatioRb)->setChecked(true);

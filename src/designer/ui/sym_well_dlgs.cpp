@@ -65,8 +65,7 @@ TSymPercSetupDlg::TSymPercSetupDlg(TldFramedColumn &item, QWidget *owner)
     content->addWidget(FrameCb);
     SetContent(content);
 
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     FrameCb->setChecked(item.Border);
 }
 
@@ -161,8 +160,7 @@ TWellConstrDlg::TWellConstrDlg(TldWellColumn &item, QWidget *owner)
     for (QCheckBox *b : {LabelsCb, LeaderLinesCb, FrameCb})
         connect(b, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
 
-    ShowLength(LeftEd, item.Location.Left);
-    ShowLength(RightEd, item.Location.Right);
+    ShowEdges(item, LeftEd, RightEd);
     WidthEd->setValue(item.Diameter);
     MarginEd->setValue(item.Margin * TldController::ConvF());
     FrameCb->setChecked(item.Border);

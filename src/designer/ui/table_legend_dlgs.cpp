@@ -219,14 +219,8 @@ void TTableLegendDlg::Build(QWidget *extra)
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) { GridDblClick(row, column); });
     connect(FontBtn, &QPushButton::clicked, this, [this] { ChooseFont(fFont, FontColorBtn); });
     connect(TitleFontBtn, &QPushButton::clicked, this, [this] { ChooseFont(fTitleFont, TitleFontColorBtn); });
-    FontColorBtn->OnChange = [this, shared = FontColorBtn->OnChange](TdnColorButton *sender) {
-        shared(sender);
-        fFont.Color = ToQColor(sender->Color());
-    };
-    TitleFontColorBtn->OnChange = [this, shared = TitleFontColorBtn->OnChange](TdnColorButton *sender) {
-        shared(sender);
-        fTitleFont.Color = ToQColor(sender->Color());
-    };
+    KeepFontColor(FontColorBtn, fFont);
+    KeepFontColor(TitleFontColorBtn, fTitleFont);
 }
 
 void TTableLegendDlg::LoadData()
@@ -238,14 +232,8 @@ void TTableLegendDlg::LoadData()
     ShowLength(RowHeightEd, legend.RowHeight);
     ShowLength(RowMarginEd, legend.RowMargin);
     legend.SetLocation();
-    ShowLength(LeftIe, legend.Location.Left);
-    ShowLength(TopIe, legend.Location.Top);
-    ShowLength(RightIe, legend.Location.Right);
-    ShowLength(BottomIe, legend.Location.Bottom);
-    ShowLength(LeftMrgnEd, legend.Margins.Left);
-    ShowLength(TopMrgnEd, legend.Margins.Top);
-    ShowLength(RightMrgnEd, legend.Margins.Right);
-    ShowLength(BottomMrgnEd, legend.Margins.Bottom);
+    ShowRect(legend.Location, LeftIe, TopIe, RightIe, BottomIe);
+    ShowRect(legend.Margins, LeftMrgnEd, TopMrgnEd, RightMrgnEd, BottomMrgnEd);
     fFont = legend.Font;
     fTitleFont = legend.TitleFont;
     // The font colour buttons show their fonts' colours from the start.
@@ -387,9 +375,9 @@ bool TTableLegendDlg::Apply()
     legend.ColumnMargin = LengthOf(ColumnMarginEd);
     legend.RowHeight = LengthOf(RowHeightEd);
     legend.RowMargin = LengthOf(RowMarginEd);
-    legend.Location = TRect{LengthOf(LeftIe), LengthOf(TopIe), LengthOf(RightIe), LengthOf(BottomIe)};
+    legend.Location = RectOf(LeftIe, TopIe, RightIe, BottomIe);
     legend.ResetBounds(legend.InchsToPixels(legend.Location));
-    legend.Margins = TRect{LengthOf(LeftMrgnEd), LengthOf(TopMrgnEd), LengthOf(RightMrgnEd), LengthOf(BottomMrgnEd)};
+    legend.Margins = RectOf(LeftMrgnEd, TopMrgnEd, RightMrgnEd, BottomMrgnEd);
     fFont.Color = ToQColor(FontColorBtn->Color());
     legend.Font = fFont;
     KeepAsLastUsedFont(fFont);

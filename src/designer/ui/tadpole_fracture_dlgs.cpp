@@ -126,8 +126,7 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     for (QRadioButton *b : {ColumnColorRb, FixedColorRb, FixedSizeRb, ValueBasedRb})
         connect(b, &QRadioButton::clicked, this, [this] { UpdateForm(); });
 
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FrameCb->setChecked(item.Border);
     StyleRbs[item.Style <= 2 ? item.Style : 0]->setChecked(true);
     (item.ValueColor ? ColumnColorRb : FixedColorRb)->setChecked(true);
@@ -136,7 +135,7 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
     ShowInches(FixedSizeEd, item.Size);
     ShowInches(MinSizeEd, item.MinSize);
     ShowInches(MaxSizeEd, item.MaxSize);
-    GridPage->LoadFrom(item, fValue, fDepth, false);
+    GridPage->LoadFrom(item, false);
 }
 
 void TTadpoleOpsFrm::Shown()
@@ -160,7 +159,7 @@ void TTadpoleOpsFrm::UpdateForm()
 bool TTadpoleOpsFrm::Apply()
 {
     // A dip axis runs 0 to 90 on a straight scale whatever the grid said before.
-    GridPage->Save(fValue, fDepth, true);
+    GridPage->Save(true);
     if (!NameAndEdgesPass(NameEd, LeftIe, RightIe, &TTadpoleOpsFrm::RefuseStatus))
         return false;
     auto &t = static_cast<TldTadpole &>(Item());
@@ -176,7 +175,7 @@ bool TTadpoleOpsFrm::Apply()
     t.Size = InchesOf(FixedSizeEd);
     t.MinSize = InchesOf(MinSizeEd);
     t.MaxSize = InchesOf(MaxSizeEd);
-    TGridPage::SaveInto(t, fValue, fDepth);
+    GridPage->SaveInto(t);
     return true;
 }
 
@@ -247,8 +246,7 @@ TFractureFrm::TFractureFrm(TldFracture &item, QWidget *owner)
                                static_cast<QAbstractButton *>(ApertureRb), static_cast<QAbstractButton *>(RadiusCb)})
         connect(b, &QAbstractButton::toggled, this, [this] { UpdateEnabling(); });
 
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FrameCb->setChecked(item.Border);
     (item.ColumnColor ? ColumnColorRb : FixedColorRb)->setChecked(true);
     LineColorBtn->SetColor(item.Foreground);

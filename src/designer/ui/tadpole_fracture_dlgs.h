@@ -48,8 +48,6 @@ protected:
 
 private:
     bool fLoading = true;
-    THorzGrid fValue;
-    TVertGrid fDepth;
 };
 
 class TFractureFrm final : public TPropertyDlg {

@@ -131,8 +131,7 @@ void TTextColumnDlgBase::LoadCommon(const QStringList &names, int dataKind)
     NameEd->setEditText(item.EntName);
     GroupCmb->addItems(WithDefaultGroup(GroupNames(dataKind)));
     ShowGroup(GroupCmb, item.Group);
-    ShowLength(LeftIe, item.Location.Left);
-    ShowLength(RightIe, item.Location.Right);
+    ShowEdges(item, LeftIe, RightIe);
     FontColorBtn->SetColor(FromQColor(fFont.Color));
 }
 
