@@ -145,161 +145,209 @@ TSettingKey rectKey(const char *section, const char *key)
             }};
 }
 
+// Start-up, previews, design backups and drawing.
+void addSystemKeys(std::vector<TSettingKey> &t)
+{
+    const char *sys = "SYS";
+    t.push_back(boolKey<&TDNA::ShowHints, true>(sys, "SHOW_HINTS"));
+    t.push_back(boolKey<&TDNA::CreateLdfPreviews, true>(sys, "CREATE_LDF_PREVIEW"));
+    t.push_back(boolKey<&TDNA::ShowLdfPreviews, true>(sys, "SHOW_LDF_PREVIEW"));
+    t.push_back(intKey<&TDNA::DesignBackupOps, 0>(sys, "DESIGN_BACKUP_OPS"));
+    t.push_back({sys, "DESIGN_BACKUP_PATH",
+                 [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
+                     d.DesignBackupPath = ini.ReadString(S(s), S(k), withDelimiter(d.ProjectFolder) + QStringLiteral("Backup"));
+                 },
+                 [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.DesignBackupPath); }});
+    t.push_back(enumKey<TAntiAlias, &TDNA::AntiAliasing, aaNonAntialias, aaClearTypeNatural>(sys, "ANTIALIASING"));
+}
+
+// Which branches of the project manager are open.
+void addProjectManagerKeys(std::vector<TSettingKey> &t)
+{
+    const char *pm = "PROJECT_MANAGER";
+    t.push_back(boolKey<&TDNA::DataOpen, true>(pm, "DATA_OPEN"));
+    t.push_back(boolKey<&TDNA::Data7Open, true>(pm, "DATA_7_OPEN"));
+    t.push_back(boolKey<&TDNA::TfldOpen, true>(pm, "TERRAFOLD_OPEN"));
+    t.push_back(boolKey<&TDNA::BtcOpen, true>(pm, "BTC8_OPEN"));
+    t.push_back(boolKey<&TDNA::TemplatesOpen, true>(pm, "LDFX8_OPEN"));
+    t.push_back(boolKey<&TDNA::DataTmpltOpen, true>(pm, "LDATTMP_OPEN"));
+    t.push_back(boolKey<&TDNA::LogsOpen, true>(pm, "LOGS_OPEN"));
+}
+
+// The main window's place and state, and the backup limit beside them.
+void addMainWindowKeys(std::vector<TSettingKey> &t)
+{
+    const char *sys = "SYS";
+    t.push_back(rectKey<&TDNA::MainBounds, &TRect::Left, true, -1>(sys, "MAIN_FRM_LEFT"));
+    t.push_back(rectKey<&TDNA::MainBounds, &TRect::Top, false, -1>(sys, "MAIN_FRM_TOP"));
+    t.push_back(rectKey<&TDNA::MainBounds, &TRect::Right, true, 80>(sys, "MAIN_FRM_RIGHT"));
+    t.push_back(rectKey<&TDNA::MainBounds, &TRect::Bottom, false, 80>(sys, "MAIN_FRM_BOTTOM"));
+    t.push_back(enumKey<TWindowState, &TDNA::WinState, wsNormal, wsMaximized>(sys, "WIN_STATE"));
+    t.push_back(intKey<&TDNA::FileBackupLimit, 6>(sys, "FILE_BACKUP_LIMIT"));
+}
+
+// The data editor: column arithmetic, reminders and its window.
+void addDataEditorKeys(std::vector<TSettingKey> &t)
+{
+    const char *le = "LOGEDIT";
+    t.push_back(intKey<&TDNA::OperatorIndex, 0>(le, "Column Operator"));
+    t.push_back(floatKey<&TDNA::Constant, 1>(le, "Column Constant"));
+    t.push_back(intKey<&TDNA::MathDecimals, 2>(le, "Column Decimals"));
+    t.push_back(boolKey<&TDNA::ShowReminders, true>(le, "Reminders"));
+    t.push_back(boolKey<&TDNA::ShowDataWarnings, true>(le, "Data Load Warnings"));
+    t.push_back(boolKey<&TDNA::ShowBackupFailed, true>(le, "BackupReminders"));
+    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Left, true, 10>(le, "LEFT"));
+    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Right, true, 80>(le, "WIDTH"));
+    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Top, false, 10>(le, "TOP"));
+    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Bottom, false, 80>(le, "HEIGHT"));
+    t.push_back(boolKey<&TDNA::Next_Line, false>(le, "NEXT_LINE"));
+}
+
+// The log designer: design file, snapping, fonts, pages shown and its window.
+void addDesignerKeys(std::vector<TSettingKey> &t)
+{
+    const char *ld = "LOG_DESIGN";
+    t.push_back({ld, "DESIGN_FILE",
+                 [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
+                     d.DesignFile = ini.ReadString(S(s), S(k), withDelimiter(d.ProjectFolder) + StartDesignName());
+                 },
+                 [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.DesignFile); }});
+    t.push_back(intKey<&TDNA::SnapGridSize, 250>(ld, "SNAP_GRID_SPACING"));
+    t.push_back(boolKey<&TDNA::SnapGridVisible, true>(ld, "SNAP_GRID_VISIBLE"));
+    t.push_back(boolKey<&TDNA::SnapEnabled, true>(ld, "SNAP_ENABLED"));
+    t.push_back(boolKey<&TDNA::Inches, true>(ld, "INCHES"));
+    t.push_back({ld, "FONT_NAME",
+                 [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
+                     d.gLastFont = ini.ReadString(S(s), S(k), QStringLiteral("Tahoma"));
+                 },
+                 [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.gLastFont); }});
+    t.push_back(intKey<&TDNA::gLastSize, 12>(ld, "FONT_SIZE"));
+    t.push_back({ld, "FONT_COLOR",
+                 [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
+                     d.gLastColor = ini.ReadInteger(S(s), S(k), clBlack);
+                 },
+                 [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteInteger(S(s), S(k), d.gLastColor); }});
+    t.push_back({ld, "FONT_STYLE",
+                 [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
+                     d.gLastStyle = TDNA::IntToStyle(ini.ReadInteger(S(s), S(k), 0));
+                 },
+                 [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) {
+                     ini.WriteInteger(S(s), S(k), TDNA::StyleToInt(d.gLastStyle));
+                 }});
+    t.push_back(enumKey<TPrinterOrientation, &TDNA::PageOrientation, poPortrait, poLandscape>(ld, "PAGE_ORIENTATION"));
+    t.push_back(intKey<&TDNA::SnapMargin, 0>(ld, "SNAP_MARGIN"));
+    t.push_back(boolKey<&TDNA::CreatePreviews, true>(ld, "PREVIEWS"));
+    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Left, true, 10>(ld, "LEFT"));
+    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Right, true, 80>(ld, "WIDTH"));
+    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Top, false, 10>(ld, "TOP"));
+    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Bottom, false, 80>(ld, "HEIGHT"));
+    t.push_back(enumKey<TDesigner, &TDNA::ActivePage, dBody, dNone>(ld, "ACTIVE_PAGE"));
+    t.push_back(boolKey<&TDNA::TitlePageEnabled, false>(ld, "TITLE_PAGE_ENABLED"));
+    t.push_back(boolKey<&TDNA::Header1PageEnabled, true>(ld, "HEADER1_PAGE_ENABLED"));
+    t.push_back(boolKey<&TDNA::Header2PageEnabled, false>(ld, "HEADER2_PAGE_ENABLED"));
+    t.push_back(boolKey<&TDNA::Footer1PageEnabled, true>(ld, "FOOTER1_PAGE_ENABLED"));
+    t.push_back(boolKey<&TDNA::Footer2PageEnabled, false>(ld, "FOOTER2_PAGE_ENABLED"));
+    t.push_back(boolKey<&TDNA::BodyPageEnabled, true>(ld, "BODY_PAGE_ENABLED"));
+    t.push_back(intKey<&TDNA::NameCol, 80>(ld, "NAME_COL"));
+    t.push_back(intKey<&TDNA::EntityCol, 80>(ld, "ENTITY_COL"));
+    t.push_back(intKey<&TDNA::LocationCol, 80>(ld, "LOCATION_COL"));
+    t.push_back(intKey<&TDNA::LeftCol, 80>(ld, "LEFT_COL"));
+    t.push_back(intKey<&TDNA::TopCol, 80>(ld, "TOP_COL"));
+    t.push_back(intKey<&TDNA::RightCol, 80>(ld, "RIGHT_COL"));
+    t.push_back(intKey<&TDNA::BottomCol, 80>(ld, "BOTTOM_COL"));
+}
+
+// Page size, margins and which header and footer each page takes.
+void addPageKeys(std::vector<TSettingKey> &t)
+{
+    const char *pg = "PAGE";
+    t.push_back(enumKey<TPageStyle, &TDNA::PageStyle, psPaged, psCustom>(pg, "PAGE_STYLE"));
+    t.push_back(intKey<&TDNA::PageHeight, 10000>(pg, "PAGE_HEIGHT"));
+    t.push_back(intKey<&TDNA::PageWidth, 8000>(pg, "PAGE_WIDTH"));
+    t.push_back(intKey<&TDNA::MarginX, 250>(pg, "MARGIN_X"));
+    // Saved, never read: every run starts from 250.
+    t.push_back({pg, "MARGIN_Y", [](TDNA &d, const TUSIniFile &, const char *, const char *) { d.MarginY = 250; },
+                 [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteInteger(S(s), S(k), d.MarginY); }});
+    t.push_back(enumKey<THeaderType, &TDNA::Page1Header, hHeader1, hHeader2>(pg, "P1_HEADER"));
+    t.push_back(enumKey<TFooterType, &TDNA::Page1Footer, fFooter1, fFooter2>(pg, "P1_FOOTER"));
+    t.push_back(enumKey<THeaderType, &TDNA::PageMidHeader, hHeader1, hHeader2>(pg, "PM_HEADER"));
+    t.push_back(enumKey<TFooterType, &TDNA::PageMidFooter, fFooter1, fFooter2>(pg, "PM_FOOTER"));
+    t.push_back(enumKey<THeaderType, &TDNA::PageNHeader, hHeader1, hHeader2>(pg, "PN_HEADER"));
+    t.push_back(enumKey<TFooterType, &TDNA::PageNFooter, fFooter1, fFooter2>(pg, "PN_FOOTER"));
+    t.push_back(floatKey<&TDNA::HeaderMargin, 1, 4>(pg, "HEADER_MARGIN"));
+    t.push_back(floatKey<&TDNA::BaseMargin, 0>(pg, "BASE_MARGIN"));
+}
+
+// Compiling: scales, depths, date filter and the errors to hide.
+void addCompileKeys(std::vector<TSettingKey> &t)
+{
+    const char *cp = "COMPILE";
+    t.push_back(floatKey<&TDNA::ScaleX, 1>(cp, "SCALE_X"));
+    t.push_back(floatKey<&TDNA::ScaleY, 20>(cp, "SCALE_Y"));
+    t.push_back(boolKey<&TDNA::PlotReport, false>(cp, "PLOT_REPORT"));
+    t.push_back(intKey<&TDNA::StartingPage, 1>(cp, "PAGE_NUMBER"));
+    t.push_back(floatKey<&TDNA::UnitsPerPage, 100>(cp, "UNITS_PER_PAGE"));
+    t.push_back(boolKey<&TDNA::SeparateLogView, false>(cp, "SEPARATE_LOG_VIEW"));
+    t.push_back(floatKey<&TDNA::StartDepth, 0>(cp, "START_DEPTH"));
+    t.push_back(floatKey<&TDNA::EndDepth, 100>(cp, "END_DEPTH"));
+    t.push_back(boolKey<&TDNA::ForceBlack, false>(cp, "FORCE_BLACK"));
+    t.push_back(boolKey<&TDNA::UseCollar, false>(cp, "USE_COLLAR"));
+    t.push_back(enumKey<TFilterType, &TDNA::DateFilterType, ftNone, ftRange>(cp, "DATE_FILTER_TYPE"));
+    t.push_back(boolKey<&TDNA::ExactDatePref, true>(cp, "PREF_EXACT"));
+    t.push_back(floatKey<&TDNA::ExactDate, 39127>(cp, "EXACT_DATE"));
+    t.push_back(floatKey<&TDNA::StartDate, 39127>(cp, "START_DATE"));
+    t.push_back(floatKey<&TDNA::EndDate, 39447>(cp, "END_DATE"));
+    t.push_back(boolKey<&TDNA::UseTime, false>(cp, "USE_TIME"));
+    t.push_back(floatKey<&TDNA::PatternFactor, 1>(cp, "PATTERN_FACTOR"));
+    t.push_back(boolKey<&TDNA::EmbedSysFiles, true>(cp, "EMBED_SYS_FILES"));
+    t.push_back(boolKey<&TDNA::ShowViewOptions, true>(cp, "SHOW_VW_OPTS"));
+    t.push_back(boolKey<&TDNA::HideSwapErrors, false>(cp, "HIDE_SWAP_ERRORS"));
+    t.push_back(boolKey<&TDNA::AlwaysSwap, true>(cp, "ALWAYS_SWAP"));
+    t.push_back(boolKey<&TDNA::HideZeroInterval, false>(cp, "HIDE_ZERO_INTERVAL_ERRORS"));
+}
+
+// The log viewer's window.
+void addLogViewKeys(std::vector<TSettingKey> &t)
+{
+    const char *lv = "LOGVIEW";
+    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Left, true, 10>(lv, "LEFT"));
+    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Right, true, 80>(lv, "WIDTH"));
+    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Top, false, 10>(lv, "TOP"));
+    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Bottom, false, 80>(lv, "HEIGHT"));
+}
+
+// Export and PDF options.
+void addExportKeys(std::vector<TSettingKey> &t)
+{
+    const char *ex = "EXPORT";
+    t.push_back(intKey<&TDNA::ExportDpi, 300>(ex, "DPI"));
+    t.push_back(floatKey<&TDNA::ExportPatDensity, 1>(ex, "PAT_DENSITY"));
+    t.push_back(intKey<&TDNA::OnePageHeader, 1>(ex, "ONE_PAGE_HEADER"));
+    t.push_back(intKey<&TDNA::OnePageFooter, 1>(ex, "ONE_PAGE_FOOTER"));
+    t.push_back(floatKey<&TDNA::OnePageScale, 1>(ex, "ONE_PAGE_SCALE"));
+    t.push_back(boolKey<&TDNA::ExportDisplay, true>(ex, "DISPLAY"));
+    t.push_back(intKey<&TDNA::PdfDpi, 300>(ex, "PDF_DPI"));
+    t.push_back(intKey<&TDNA::ExportXMargin, 250>(ex, "EXPORT_X_MARGIN"));
+    t.push_back(intKey<&TDNA::ExportYMargin, 250>(ex, "EXPORT_Y_MARGIN"));
+    t.push_back(intKey<&TDNA::ExportType, 1>(ex, "EXPORT_TYPE"));
+    t.push_back(boolKey<&TDNA::PdfAutoDisplay, true>(ex, "PDF_AUTO"));
+    t.push_back(boolKey<&TDNA::PdfOnePage, false>(ex, "PDF_ONE_PAGE"));
+}
+
+// Every key, in the order the settings file is written.
 const std::vector<TSettingKey> &settingKeys()
 {
     static const std::vector<TSettingKey> keys = [] {
         std::vector<TSettingKey> t;
-        const char *sys = "SYS";
-        t.push_back(boolKey<&TDNA::ShowHints, true>(sys, "SHOW_HINTS"));
-        t.push_back(boolKey<&TDNA::CreateLdfPreviews, true>(sys, "CREATE_LDF_PREVIEW"));
-        t.push_back(boolKey<&TDNA::ShowLdfPreviews, true>(sys, "SHOW_LDF_PREVIEW"));
-        t.push_back(intKey<&TDNA::DesignBackupOps, 0>(sys, "DESIGN_BACKUP_OPS"));
-        t.push_back({sys, "DESIGN_BACKUP_PATH",
-                     [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
-                         d.DesignBackupPath = ini.ReadString(S(s), S(k), withDelimiter(d.ProjectFolder) + QStringLiteral("Backup"));
-                     },
-                     [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.DesignBackupPath); }});
-        t.push_back(enumKey<TAntiAlias, &TDNA::AntiAliasing, aaNonAntialias, aaClearTypeNatural>(sys, "ANTIALIASING"));
-
-        const char *pm = "PROJECT_MANAGER";
-        t.push_back(boolKey<&TDNA::DataOpen, true>(pm, "DATA_OPEN"));
-        t.push_back(boolKey<&TDNA::Data7Open, true>(pm, "DATA_7_OPEN"));
-        t.push_back(boolKey<&TDNA::TfldOpen, true>(pm, "TERRAFOLD_OPEN"));
-        t.push_back(boolKey<&TDNA::BtcOpen, true>(pm, "BTC8_OPEN"));
-        t.push_back(boolKey<&TDNA::TemplatesOpen, true>(pm, "LDFX8_OPEN"));
-        t.push_back(boolKey<&TDNA::DataTmpltOpen, true>(pm, "LDATTMP_OPEN"));
-        t.push_back(boolKey<&TDNA::LogsOpen, true>(pm, "LOGS_OPEN"));
-
-        t.push_back(rectKey<&TDNA::MainBounds, &TRect::Left, true, -1>(sys, "MAIN_FRM_LEFT"));
-        t.push_back(rectKey<&TDNA::MainBounds, &TRect::Top, false, -1>(sys, "MAIN_FRM_TOP"));
-        t.push_back(rectKey<&TDNA::MainBounds, &TRect::Right, true, 80>(sys, "MAIN_FRM_RIGHT"));
-        t.push_back(rectKey<&TDNA::MainBounds, &TRect::Bottom, false, 80>(sys, "MAIN_FRM_BOTTOM"));
-        t.push_back(enumKey<TWindowState, &TDNA::WinState, wsNormal, wsMaximized>(sys, "WIN_STATE"));
-        t.push_back(intKey<&TDNA::FileBackupLimit, 6>(sys, "FILE_BACKUP_LIMIT"));
-
-        const char *le = "LOGEDIT";
-        t.push_back(intKey<&TDNA::OperatorIndex, 0>(le, "Column Operator"));
-        t.push_back(floatKey<&TDNA::Constant, 1>(le, "Column Constant"));
-        t.push_back(intKey<&TDNA::MathDecimals, 2>(le, "Column Decimals"));
-        t.push_back(boolKey<&TDNA::ShowReminders, true>(le, "Reminders"));
-        t.push_back(boolKey<&TDNA::ShowDataWarnings, true>(le, "Data Load Warnings"));
-        t.push_back(boolKey<&TDNA::ShowBackupFailed, true>(le, "BackupReminders"));
-        t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Left, true, 10>(le, "LEFT"));
-        t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Right, true, 80>(le, "WIDTH"));
-        t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Top, false, 10>(le, "TOP"));
-        t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Bottom, false, 80>(le, "HEIGHT"));
-        t.push_back(boolKey<&TDNA::Next_Line, false>(le, "NEXT_LINE"));
-
-        const char *ld = "LOG_DESIGN";
-        t.push_back({ld, "DESIGN_FILE",
-                     [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
-                         d.DesignFile = ini.ReadString(S(s), S(k), withDelimiter(d.ProjectFolder) + StartDesignName());
-                     },
-                     [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.DesignFile); }});
-        t.push_back(intKey<&TDNA::SnapGridSize, 250>(ld, "SNAP_GRID_SPACING"));
-        t.push_back(boolKey<&TDNA::SnapGridVisible, true>(ld, "SNAP_GRID_VISIBLE"));
-        t.push_back(boolKey<&TDNA::SnapEnabled, true>(ld, "SNAP_ENABLED"));
-        t.push_back(boolKey<&TDNA::Inches, true>(ld, "INCHES"));
-        t.push_back({ld, "FONT_NAME",
-                     [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
-                         d.gLastFont = ini.ReadString(S(s), S(k), QStringLiteral("Tahoma"));
-                     },
-                     [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteString(S(s), S(k), d.gLastFont); }});
-        t.push_back(intKey<&TDNA::gLastSize, 12>(ld, "FONT_SIZE"));
-        t.push_back({ld, "FONT_COLOR",
-                     [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
-                         d.gLastColor = ini.ReadInteger(S(s), S(k), clBlack);
-                     },
-                     [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteInteger(S(s), S(k), d.gLastColor); }});
-        t.push_back({ld, "FONT_STYLE",
-                     [](TDNA &d, const TUSIniFile &ini, const char *s, const char *k) {
-                         d.gLastStyle = TDNA::IntToStyle(ini.ReadInteger(S(s), S(k), 0));
-                     },
-                     [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) {
-                         ini.WriteInteger(S(s), S(k), TDNA::StyleToInt(d.gLastStyle));
-                     }});
-        t.push_back(enumKey<TPrinterOrientation, &TDNA::PageOrientation, poPortrait, poLandscape>(ld, "PAGE_ORIENTATION"));
-        t.push_back(intKey<&TDNA::SnapMargin, 0>(ld, "SNAP_MARGIN"));
-        t.push_back(boolKey<&TDNA::CreatePreviews, true>(ld, "PREVIEWS"));
-        t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Left, true, 10>(ld, "LEFT"));
-        t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Right, true, 80>(ld, "WIDTH"));
-        t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Top, false, 10>(ld, "TOP"));
-        t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Bottom, false, 80>(ld, "HEIGHT"));
-        t.push_back(enumKey<TDesigner, &TDNA::ActivePage, dBody, dNone>(ld, "ACTIVE_PAGE"));
-        t.push_back(boolKey<&TDNA::TitlePageEnabled, false>(ld, "TITLE_PAGE_ENABLED"));
-        t.push_back(boolKey<&TDNA::Header1PageEnabled, true>(ld, "HEADER1_PAGE_ENABLED"));
-        t.push_back(boolKey<&TDNA::Header2PageEnabled, false>(ld, "HEADER2_PAGE_ENABLED"));
-        t.push_back(boolKey<&TDNA::Footer1PageEnabled, true>(ld, "FOOTER1_PAGE_ENABLED"));
-        t.push_back(boolKey<&TDNA::Footer2PageEnabled, false>(ld, "FOOTER2_PAGE_ENABLED"));
-        t.push_back(boolKey<&TDNA::BodyPageEnabled, true>(ld, "BODY_PAGE_ENABLED"));
-        t.push_back(intKey<&TDNA::NameCol, 80>(ld, "NAME_COL"));
-        t.push_back(intKey<&TDNA::EntityCol, 80>(ld, "ENTITY_COL"));
-        t.push_back(intKey<&TDNA::LocationCol, 80>(ld, "LOCATION_COL"));
-        t.push_back(intKey<&TDNA::LeftCol, 80>(ld, "LEFT_COL"));
-        t.push_back(intKey<&TDNA::TopCol, 80>(ld, "TOP_COL"));
-        t.push_back(intKey<&TDNA::RightCol, 80>(ld, "RIGHT_COL"));
-        t.push_back(intKey<&TDNA::BottomCol, 80>(ld, "BOTTOM_COL"));
-
-        const char *pg = "PAGE";
-        t.push_back(enumKey<TPageStyle, &TDNA::PageStyle, psPaged, psCustom>(pg, "PAGE_STYLE"));
-        t.push_back(intKey<&TDNA::PageHeight, 10000>(pg, "PAGE_HEIGHT"));
-        t.push_back(intKey<&TDNA::PageWidth, 8000>(pg, "PAGE_WIDTH"));
-        t.push_back(intKey<&TDNA::MarginX, 250>(pg, "MARGIN_X"));
-        // Saved, never read: every run starts from 250.
-        t.push_back({pg, "MARGIN_Y", [](TDNA &d, const TUSIniFile &, const char *, const char *) { d.MarginY = 250; },
-                     [](const TDNA &d, TUSIniFile &ini, const char *s, const char *k) { ini.WriteInteger(S(s), S(k), d.MarginY); }});
-        t.push_back(enumKey<THeaderType, &TDNA::Page1Header, hHeader1, hHeader2>(pg, "P1_HEADER"));
-        t.push_back(enumKey<TFooterType, &TDNA::Page1Footer, fFooter1, fFooter2>(pg, "P1_FOOTER"));
-        t.push_back(enumKey<THeaderType, &TDNA::PageMidHeader, hHeader1, hHeader2>(pg, "PM_HEADER"));
-        t.push_back(enumKey<TFooterType, &TDNA::PageMidFooter, fFooter1, fFooter2>(pg, "PM_FOOTER"));
-        t.push_back(enumKey<THeaderType, &TDNA::PageNHeader, hHeader1, hHeader2>(pg, "PN_HEADER"));
-        t.push_back(enumKey<TFooterType, &TDNA::PageNFooter, fFooter1, fFooter2>(pg, "PN_FOOTER"));
-        t.push_back(floatKey<&TDNA::HeaderMargin, 1, 4>(pg, "HEADER_MARGIN"));
-        t.push_back(floatKey<&TDNA::BaseMargin, 0>(pg, "BASE_MARGIN"));
-
-        const char *cp = "COMPILE";
-        t.push_back(floatKey<&TDNA::ScaleX, 1>(cp, "SCALE_X"));
-        t.push_back(floatKey<&TDNA::ScaleY, 20>(cp, "SCALE_Y"));
-        t.push_back(boolKey<&TDNA::PlotReport, false>(cp, "PLOT_REPORT"));
-        t.push_back(intKey<&TDNA::StartingPage, 1>(cp, "PAGE_NUMBER"));
-        t.push_back(floatKey<&TDNA::UnitsPerPage, 100>(cp, "UNITS_PER_PAGE"));
-        t.push_back(boolKey<&TDNA::SeparateLogView, false>(cp, "SEPARATE_LOG_VIEW"));
-        t.push_back(floatKey<&TDNA::StartDepth, 0>(cp, "START_DEPTH"));
-        t.push_back(floatKey<&TDNA::EndDepth, 100>(cp, "END_DEPTH"));
-        t.push_back(boolKey<&TDNA::ForceBlack, false>(cp, "FORCE_BLACK"));
-        t.push_back(boolKey<&TDNA::UseCollar, false>(cp, "USE_COLLAR"));
-        t.push_back(enumKey<TFilterType, &TDNA::DateFilterType, ftNone, ftRange>(cp, "DATE_FILTER_TYPE"));
-        t.push_back(boolKey<&TDNA::ExactDatePref, true>(cp, "PREF_EXACT"));
-        t.push_back(floatKey<&TDNA::ExactDate, 39127>(cp, "EXACT_DATE"));
-        t.push_back(floatKey<&TDNA::StartDate, 39127>(cp, "START_DATE"));
-        t.push_back(floatKey<&TDNA::EndDate, 39447>(cp, "END_DATE"));
-        t.push_back(boolKey<&TDNA::UseTime, false>(cp, "USE_TIME"));
-        t.push_back(floatKey<&TDNA::PatternFactor, 1>(cp, "PATTERN_FACTOR"));
-        t.push_back(boolKey<&TDNA::EmbedSysFiles, true>(cp, "EMBED_SYS_FILES"));
-        t.push_back(boolKey<&TDNA::ShowViewOptions, true>(cp, "SHOW_VW_OPTS"));
-        t.push_back(boolKey<&TDNA::HideSwapErrors, false>(cp, "HIDE_SWAP_ERRORS"));
-        t.push_back(boolKey<&TDNA::AlwaysSwap, true>(cp, "ALWAYS_SWAP"));
-        t.push_back(boolKey<&TDNA::HideZeroInterval, false>(cp, "HIDE_ZERO_INTERVAL_ERRORS"));
-
-        const char *lv = "LOGVIEW";
-        t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Left, true, 10>(lv, "LEFT"));
-        t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Right, true, 80>(lv, "WIDTH"));
-        t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Top, false, 10>(lv, "TOP"));
-        t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Bottom, false, 80>(lv, "HEIGHT"));
-
-        const char *ex = "EXPORT";
-        t.push_back(intKey<&TDNA::ExportDpi, 300>(ex, "DPI"));
-        t.push_back(floatKey<&TDNA::ExportPatDensity, 1>(ex, "PAT_DENSITY"));
-        t.push_back(intKey<&TDNA::OnePageHeader, 1>(ex, "ONE_PAGE_HEADER"));
-        t.push_back(intKey<&TDNA::OnePageFooter, 1>(ex, "ONE_PAGE_FOOTER"));
-        t.push_back(floatKey<&TDNA::OnePageScale, 1>(ex, "ONE_PAGE_SCALE"));
-        t.push_back(boolKey<&TDNA::ExportDisplay, true>(ex, "DISPLAY"));
-        t.push_back(intKey<&TDNA::PdfDpi, 300>(ex, "PDF_DPI"));
-        t.push_back(intKey<&TDNA::ExportXMargin, 250>(ex, "EXPORT_X_MARGIN"));
-        t.push_back(intKey<&TDNA::ExportYMargin, 250>(ex, "EXPORT_Y_MARGIN"));
-        t.push_back(intKey<&TDNA::ExportType, 1>(ex, "EXPORT_TYPE"));
-        t.push_back(boolKey<&TDNA::PdfAutoDisplay, true>(ex, "PDF_AUTO"));
-        t.push_back(boolKey<&TDNA::PdfOnePage, false>(ex, "PDF_ONE_PAGE"));
+        addSystemKeys(t);
+        addProjectManagerKeys(t);
+        addMainWindowKeys(t);
+        addDataEditorKeys(t);
+        addDesignerKeys(t);
+        addPageKeys(t);
+        addCompileKeys(t);
+        addLogViewKeys(t);
+        addExportKeys(t);
         return t;
     }();
     return keys;

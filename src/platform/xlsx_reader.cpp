@@ -1048,6 +1048,223 @@ void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
     state_ = std::move(state);
 }
 
+// One pass over a worksheet part: rows and cells are numbered as they come (an
+// "r" attribute may jump ahead) and each finished cell is stored by its type.
+class TXlsxReader::TCellScan {
+public:
+    TCellScan(const TState &state, TXlsxSheet &sheet, TXmlScanner &scan) : state_(state), sheet_(sheet), scan_(scan) {}
+
+    void Run()
+    {
+        for (TXmlScanner::TEvent event; (event = scan_.Next()) != TXmlScanner::Done;) {
+            if (event == TXmlScanner::Start) {
+                kinds_.push_back(StartElement());
+            } else if (event == TXmlScanner::End) {
+                if (kinds_.back() == Cell)
+                    FinishCell();
+                kinds_.pop_back();
+            } else if (!kinds_.empty()) {
+                if (kinds_.back() == Value)
+                    value_ += scan_.TextBytes();
+                else if (kinds_.back() == InlineText)
+                    inlineText_ += scan_.TextBytes();
+            }
+        }
+    }
+
+private:
+    enum TKind { Other, Root, SheetData, Row, Cell, Value, Inline, InlineText, RichRun };
+
+    TKind StartElement()
+    {
+        if (kinds_.empty())
+            return Root;
+        const TKind parent = kinds_.back();
+        const QByteArrayView name = scan_.Name();
+        if (parent == Root && name == "sheetData")
+            return SheetData;
+        if (parent == SheetData && name == "row") {
+            StartRow();
+            return Row;
+        }
+        if (parent == Row && name == "c") {
+            StartCell();
+            return Cell;
+        }
+        if (parent == Cell && name == "v") {
+            hasValue_ = true;
+            return Value;
+        }
+        if (parent == Cell && name == "is") {
+            hasInline_ = true;
+            return Inline;
+        }
+        if ((parent == Inline || parent == RichRun) && name == "t")
+            return InlineText;
+        if (parent == Inline && name == "r")
+            return RichRun;
+        return Other;
+    }
+
+    void StartRow()
+    {
+        if (scan_.HasAttribute("r")) {
+            qint64 r = 0;
+            if (!parseIndex(scan_.Attribute("r"), r) || r < 1 || r > kXlsxMaxRows)
+                scan_.refuse(QStringLiteral("the row number \"%1\" is out of range")
+                                 .arg(QString::fromUtf8(scan_.Attribute("r").toByteArray().left(20))));
+            rowNo_ = int(r);
+        } else {
+            if (rowNo_ >= kXlsxMaxRows)
+                scan_.refuse(QStringLiteral("more than %1 rows").arg(kXlsxMaxRows));
+            ++rowNo_;
+        }
+        columnNo_ = 0;
+    }
+
+    void StartCell()
+    {
+        if (scan_.HasAttribute("r")) {
+            const QByteArrayView ref = scan_.Attribute("r");
+            if (!XlsxParseCellName(ref, cellRow_, columnNo_))
+                scan_.refuse(QStringLiteral("the cell reference \"%1\" is out of range")
+                                 .arg(QString::fromUtf8(ref.toByteArray().left(20))));
+        } else {
+            if (columnNo_ >= kXlsxMaxColumns)
+                scan_.refuse(QStringLiteral("more than %1 columns in row %2").arg(kXlsxMaxColumns).arg(rowNo_));
+            cellRow_ = std::max(rowNo_, 1);
+            ++columnNo_;
+        }
+        cellType_ = scan_.Attribute("t").toByteArray();
+        qint64 style = 0;
+        cellStyle_ = scan_.HasAttribute("s") && parseIndex(scan_.Attribute("s"), style) && style < INT_MAX ? int(style) : 0;
+        value_.truncate(0);
+        inlineText_.truncate(0);
+        hasValue_ = hasInline_ = false;
+    }
+
+    void FinishCell()
+    {
+        if (cellType_ == "inlineStr") {
+            if (hasInline_)
+                StoreText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(inlineText_)));
+            else if (hasValue_)
+                StoreText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(value_)));
+        } else if (!hasValue_ || (cellType_ != "str" && trimmed(value_).isEmpty())) {
+            return; // an empty <v/> holds nothing, as a missing one
+        } else if (cellType_ == "s") {
+            StoreSharedString();
+        } else if (cellType_ == "str") {
+            StoreText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(value_)));
+        } else if (cellType_ == "b") {
+            Store(TXlsxCellKind::Boolean, isTrue(trimmed(value_)) ? 1 : 0);
+        } else if (cellType_ == "e") {
+            StoreText(TXlsxCellKind::Error, QString::fromUtf8(trimmed(value_).toByteArray()));
+        } else if (cellType_ == "d") {
+            StoreIsoDate();
+        } else if (cellType_.isEmpty() || cellType_ == "n") {
+            StoreNumber();
+        } else {
+            CellProblem(QStringLiteral("has the unknown type \"%1\"").arg(QString::fromUtf8(cellType_.left(20))));
+        }
+    }
+
+    void StoreSharedString()
+    {
+        qint64 index = -1;
+        if (!parseIndex(value_, index) || index < 0 || index >= state_.Strings.size())
+            CellProblem(QStringLiteral("names the shared string %1, which the workbook does not hold").arg(ValueStart(20)));
+        TXlsxSheet::TStored stored = Stored(TXlsxCellKind::Text);
+        stored.Text = quint32(index);
+        sheet_.cells_.push_back(stored);
+    }
+
+    void StoreIsoDate()
+    {
+        const QString text = QString::fromUtf8(trimmed(value_).toByteArray());
+        QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!when.isValid()) {
+            const QDate day = QDate::fromString(text, Qt::ISODate);
+            if (day.isValid())
+                when = QDateTime(day, QTime(0, 0));
+        }
+        if (!when.isValid())
+            CellProblem(QStringLiteral("holds \"%1\", which is no date").arg(text.left(40)));
+        Store(TXlsxCellKind::DateTime, XlsxDateTimeToSerial(QDateTime(when.date(), when.time())));
+    }
+
+    // A number, or a date where the cell's style formats it as one.
+    void StoreNumber()
+    {
+        double number = 0;
+        if (!parseNumber(value_, number))
+            CellProblem(QStringLiteral("holds \"%1\", which is no number").arg(ValueStart(40)));
+        const bool date = cellStyle_ >= 0 && cellStyle_ < state_.DateStyles.size() && state_.DateStyles.at(cellStyle_);
+        // The 1900 count holds a 29 February 1900 that never was: serials below
+        // 60 are a day behind the program's count, 60 shows as 28 February.
+        if (date && number >= 0 && number < 2958466.0) {
+            double serial = number;
+            if (state_.Date1904)
+                serial += 1462;
+            else if (number < 60)
+                serial += 1;
+            Store(TXlsxCellKind::DateTime, serial);
+        } else {
+            Store(TXlsxCellKind::Number, number);
+        }
+    }
+
+    QString ValueStart(qsizetype length) const
+    {
+        const QByteArrayView value = trimmed(value_);
+        return QString::fromUtf8(value.first(std::min<qsizetype>(length, value.size())).toByteArray());
+    }
+
+    [[noreturn]] void CellProblem(const QString &problem) const
+    {
+        scan_.refuse(QStringLiteral("the cell %1 %2").arg(XlsxCellName(cellRow_, columnNo_), problem));
+    }
+
+    TXlsxSheet::TStored Stored(TXlsxCellKind kind) const
+    {
+        TXlsxSheet::TStored stored{};
+        stored.Row = cellRow_;
+        stored.Column = quint16(columnNo_);
+        stored.Kind = quint8(kind);
+        return stored;
+    }
+
+    void Store(TXlsxCellKind kind, double number)
+    {
+        TXlsxSheet::TStored stored = Stored(kind);
+        stored.Number = number;
+        sheet_.cells_.push_back(stored);
+    }
+
+    void StoreText(TXlsxCellKind kind, const QString &text)
+    {
+        TXlsxSheet::TStored stored = Stored(kind);
+        stored.OwnText = 1;
+        stored.Text = quint32(sheet_.own_.size());
+        sheet_.own_ << text;
+        sheet_.cells_.push_back(stored);
+    }
+
+    const TState &state_;
+    TXlsxSheet &sheet_;
+    TXmlScanner &scan_;
+    std::vector<TKind> kinds_;
+    int rowNo_ = 0;
+    int columnNo_ = 0;
+    int cellRow_ = 0;
+    QByteArray cellType_;
+    int cellStyle_ = 0;
+    QByteArray value_;
+    QByteArray inlineText_;
+    bool hasValue_ = false;
+    bool hasInline_ = false;
+};
+
 TXlsxSheet TXlsxReader::ReadSheet(int position) const
 {
     if (!state_ || position < 1 || position > sheets_.size())
@@ -1063,169 +1280,7 @@ TXlsxSheet TXlsxReader::ReadSheet(int position) const
                               .arg(kXlsxMaxSheetCells));
     sheet.cells_.reserve(size_t(cellCount));
     TXmlScanner scan(state_->Stream(fileName_, info.Part), fileName_, info.Part);
-
-    enum TKind { Other, Root, SheetData, Row, Cell, Value, Inline, InlineText, Run };
-    std::vector<TKind> kinds;
-    std::vector<TXlsxSheet::TStored> &cells = sheet.cells_;
-    int rowNo = 0;
-    int columnNo = 0;
-    int cellRow = 0;
-    QByteArray cellType;
-    int cellStyle = 0;
-    QByteArray value;
-    QByteArray inlineText;
-    bool hasValue = false;
-    bool hasInline = false;
-
-    auto cellProblem = [&](const QString &problem) {
-        scan.refuse(QStringLiteral("the cell %1 %2").arg(XlsxCellName(cellRow, columnNo), problem));
-    };
-
-    auto store = [&](TXlsxCellKind kind, double number) {
-        TXlsxSheet::TStored stored{};
-        stored.Row = cellRow;
-        stored.Column = quint16(columnNo);
-        stored.Kind = quint8(kind);
-        stored.Number = number;
-        cells.push_back(stored);
-    };
-    auto storeText = [&](TXlsxCellKind kind, const QString &text) {
-        TXlsxSheet::TStored stored{};
-        stored.Row = cellRow;
-        stored.Column = quint16(columnNo);
-        stored.Kind = quint8(kind);
-        stored.OwnText = 1;
-        stored.Text = quint32(sheet.own_.size());
-        sheet.own_ << text;
-        cells.push_back(stored);
-    };
-
-    auto finishCell = [&]() {
-        if (cellType == "inlineStr") {
-            if (hasInline)
-                storeText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(inlineText)));
-            else if (hasValue)
-                storeText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(value)));
-        } else if (!hasValue || (cellType != "str" && trimmed(value).isEmpty())) {
-            return; // an empty <v/> holds nothing, as a missing one
-        } else if (cellType == "s") {
-            qint64 index = -1;
-            if (!parseIndex(value, index) || index < 0 || index >= state_->Strings.size())
-                cellProblem(QStringLiteral("names the shared string %1, which the workbook does not hold")
-                                .arg(QString::fromUtf8(trimmed(value).first(std::min<qsizetype>(20, trimmed(value).size())).toByteArray())));
-            TXlsxSheet::TStored stored{};
-            stored.Row = cellRow;
-            stored.Column = quint16(columnNo);
-            stored.Kind = quint8(TXlsxCellKind::Text);
-            stored.Text = quint32(index);
-            cells.push_back(stored);
-        } else if (cellType == "str") {
-            storeText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(value)));
-        } else if (cellType == "b") {
-            store(TXlsxCellKind::Boolean, isTrue(trimmed(value)) ? 1 : 0);
-        } else if (cellType == "e") {
-            storeText(TXlsxCellKind::Error, QString::fromUtf8(trimmed(value).toByteArray()));
-        } else if (cellType == "d") {
-            const QString text = QString::fromUtf8(trimmed(value).toByteArray());
-            QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
-            if (!when.isValid()) {
-                const QDate day = QDate::fromString(text, Qt::ISODate);
-                if (day.isValid())
-                    when = QDateTime(day, QTime(0, 0));
-            }
-            if (!when.isValid())
-                cellProblem(QStringLiteral("holds \"%1\", which is no date").arg(text.left(40)));
-            store(TXlsxCellKind::DateTime, XlsxDateTimeToSerial(QDateTime(when.date(), when.time())));
-        } else if (cellType.isEmpty() || cellType == "n") {
-            double number = 0;
-            if (!parseNumber(value, number))
-                cellProblem(QStringLiteral("holds \"%1\", which is no number")
-                                .arg(QString::fromUtf8(trimmed(value).first(std::min<qsizetype>(40, trimmed(value).size())).toByteArray())));
-            const bool date = cellStyle >= 0 && cellStyle < state_->DateStyles.size() && state_->DateStyles.at(cellStyle);
-            // The 1900 count holds a 29 February 1900 that never was: serials below
-            // 60 are a day behind the program's count, 60 shows as 28 February.
-            if (date && number >= 0 && number < 2958466.0) {
-                double serial = number;
-                if (state_->Date1904)
-                    serial += 1462;
-                else if (number < 60)
-                    serial += 1;
-                store(TXlsxCellKind::DateTime, serial);
-            } else {
-                store(TXlsxCellKind::Number, number);
-            }
-        } else {
-            cellProblem(QStringLiteral("has the unknown type \"%1\"").arg(QString::fromUtf8(cellType.left(20))));
-        }
-    };
-
-    for (TXmlScanner::TEvent event; (event = scan.Next()) != TXmlScanner::Done;) {
-        if (event == TXmlScanner::Start) {
-            const TKind parent = kinds.empty() ? Other : kinds.back();
-            const QByteArrayView name = scan.Name();
-            TKind kind = Other;
-            if (kinds.empty()) {
-                kind = Root;
-            } else if (parent == Root && name == "sheetData") {
-                kind = SheetData;
-            } else if (parent == SheetData && name == "row") {
-                kind = Row;
-                if (scan.HasAttribute("r")) {
-                    qint64 r = 0;
-                    if (!parseIndex(scan.Attribute("r"), r) || r < 1 || r > kXlsxMaxRows)
-                        scan.refuse(QStringLiteral("the row number \"%1\" is out of range")
-                                      .arg(QString::fromUtf8(scan.Attribute("r").toByteArray().left(20))));
-                    rowNo = int(r);
-                } else {
-                    if (rowNo >= kXlsxMaxRows)
-                        scan.refuse(QStringLiteral("more than %1 rows").arg(kXlsxMaxRows));
-                    ++rowNo;
-                }
-                columnNo = 0;
-            } else if (parent == Row && name == "c") {
-                kind = Cell;
-                if (scan.HasAttribute("r")) {
-                    const QByteArrayView ref = scan.Attribute("r");
-                    if (!XlsxParseCellName(ref, cellRow, columnNo))
-                        scan.refuse(QStringLiteral("the cell reference \"%1\" is out of range")
-                                      .arg(QString::fromUtf8(ref.toByteArray().left(20))));
-                } else {
-                    if (columnNo >= kXlsxMaxColumns)
-                        scan.refuse(QStringLiteral("more than %1 columns in row %2").arg(kXlsxMaxColumns).arg(rowNo));
-                    cellRow = std::max(rowNo, 1);
-                    ++columnNo;
-                }
-                cellType = scan.Attribute("t").toByteArray();
-                qint64 style = 0;
-                cellStyle = scan.HasAttribute("s") && parseIndex(scan.Attribute("s"), style) && style < INT_MAX
-                                ? int(style)
-                                : 0;
-                value.truncate(0);
-                inlineText.truncate(0);
-                hasValue = hasInline = false;
-            } else if (parent == Cell && name == "v") {
-                kind = Value;
-                hasValue = true;
-            } else if (parent == Cell && name == "is") {
-                kind = Inline;
-                hasInline = true;
-            } else if ((parent == Inline || parent == Run) && name == "t") {
-                kind = InlineText;
-            } else if (parent == Inline && name == "r") {
-                kind = Run;
-            }
-            kinds.push_back(kind);
-        } else if (event == TXmlScanner::End) {
-            if (kinds.back() == Cell)
-                finishCell();
-            kinds.pop_back();
-        } else if (!kinds.empty()) {
-            if (kinds.back() == Value)
-                value += scan.TextBytes();
-            else if (kinds.back() == InlineText)
-                inlineText += scan.TextBytes();
-        }
-    }
+    TCellScan(*state_, sheet, scan).Run();
     sheet.finish();
     return sheet;
 }

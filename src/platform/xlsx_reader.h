@@ -115,6 +115,7 @@ public:
 
 private:
     struct TState;
+    class TCellScan;
     QString fileName_;
     QList<TXlsxSheetInfo> sheets_;
     std::unique_ptr<TState> state_;

@@ -248,164 +248,52 @@ void TXlsxWriter::SetTextColumn(int sheetIndex, int column)
         sheet.TextColumns.insert(at, column);
 }
 
-QByteArray TXlsxWriter::PackageBytes() const
+// The workbook's shared strings: each text once, in the order first used.
+class TXlsxWriter::TStringTable {
+public:
+    int Index(const QString &text)
+    {
+        ++uses_;
+        const auto found = index_.constFind(text);
+        if (found != index_.constEnd())
+            return *found;
+        const int index = int(strings_.size());
+        index_.insert(text, index);
+        strings_ << text;
+        return index;
+    }
+
+    QByteArray Xml() const
+    {
+        QByteArray shared;
+        shared += kDeclaration;
+        shared += "<sst xmlns=\"";
+        shared += kMainNs;
+        shared += "\" count=\"";
+        appendInt(shared, uses_);
+        shared += "\" uniqueCount=\"";
+        appendInt(shared, strings_.size());
+        shared += "\">";
+        for (const QString &text : strings_) {
+            const bool blankEdge = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
+            shared += blankEdge ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+            appendCellText(shared, text);
+            shared += "</t></si>";
+        }
+        shared += "</sst>";
+        return shared;
+    }
+
+private:
+    QHash<QString, int> index_;
+    QList<QString> strings_;
+    qint64 uses_ = 0;
+};
+
+namespace {
+
+QByteArray contentTypesXml(int sheetCount)
 {
-    if (sheets_.empty())
-        throw EXlsxError(QStringLiteral("A workbook needs at least one sheet."));
-
-    QHash<QString, int> stringIndex;
-    QList<QString> strings;
-    qint64 stringUses = 0;
-    std::vector<QByteArray> sheetParts;
-    sheetParts.reserve(sheets_.size());
-
-    for (const TSheet &sheet : sheets_) {
-        // Cells in row order; of two written at one place, the later one counts.
-        std::vector<std::uint32_t> order(sheet.Cells.size());
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const TStored &x = sheet.Cells[a];
-            const TStored &y = sheet.Cells[b];
-            return x.Row < y.Row || (x.Row == y.Row && x.Column < y.Column);
-        });
-        std::vector<std::uint32_t> cells;
-        cells.reserve(order.size());
-        for (const std::uint32_t i : order) {
-            if (!cells.empty() && sheet.Cells[cells.back()].Row == sheet.Cells[i].Row
-                && sheet.Cells[cells.back()].Column == sheet.Cells[i].Column)
-                cells.back() = i;
-            else
-                cells.push_back(i);
-        }
-        cells.erase(std::remove_if(cells.begin(), cells.end(), [&](std::uint32_t i) { return sheet.Cells[i].Value.IsEmpty(); }),
-                    cells.end());
-
-        QByteArray xml;
-        xml.reserve(qsizetype(cells.size()) * 32 + 512);
-        xml += kDeclaration;
-        xml += "<worksheet xmlns=\"";
-        xml += kMainNs;
-        xml += "\" xmlns:r=\"";
-        xml += kRelNs;
-        xml += "\">";
-        if (!cells.empty()) {
-            int firstColumn = kXlsxMaxColumns;
-            int lastColumn = 1;
-            for (const std::uint32_t i : cells) {
-                firstColumn = std::min(firstColumn, sheet.Cells[i].Column);
-                lastColumn = std::max(lastColumn, sheet.Cells[i].Column);
-            }
-            xml += "<dimension ref=\"";
-            xml += XlsxCellName(sheet.Cells[cells.front()].Row, firstColumn).toLatin1();
-            xml += ':';
-            xml += XlsxCellName(sheet.Cells[cells.back()].Row, lastColumn).toLatin1();
-            xml += "\"/>";
-        } else {
-            xml += "<dimension ref=\"A1\"/>";
-        }
-        if (!sheet.TextColumns.empty()) {
-            xml += "<cols>";
-            for (std::size_t i = 0; i < sheet.TextColumns.size();) {
-                std::size_t j = i;
-                while (j + 1 < sheet.TextColumns.size() && sheet.TextColumns[j + 1] == sheet.TextColumns[j] + 1)
-                    ++j;
-                xml += "<col min=\"";
-                appendInt(xml, sheet.TextColumns[i]);
-                xml += "\" max=\"";
-                appendInt(xml, sheet.TextColumns[j]);
-                xml += "\" width=\"9.140625\" style=\"";
-                appendInt(xml, sText);
-                xml += "\"/>";
-                i = j + 1;
-            }
-            xml += "</cols>";
-        }
-        xml += "<sheetData>";
-        int openRow = 0;
-        for (const std::uint32_t i : cells) {
-            const TStored &stored = sheet.Cells[i];
-            if (stored.Row != openRow) {
-                if (openRow)
-                    xml += "</row>";
-                xml += "<row r=\"";
-                appendInt(xml, stored.Row);
-                xml += "\">";
-                openRow = stored.Row;
-            }
-            const bool textColumn = std::binary_search(sheet.TextColumns.begin(), sheet.TextColumns.end(), stored.Column);
-            xml += "<c r=\"";
-            appendCellName(xml, stored.Row, stored.Column);
-            xml += '"';
-            const TXlsxCell &cell = stored.Value;
-            switch (cell.Kind()) {
-            case TXlsxCellKind::Number:
-                if (textColumn)
-                    xml += " s=\"3\"";
-                xml += "><v>";
-                appendNumber(xml, cell.AsNumber());
-                xml += "</v></c>";
-                break;
-            case TXlsxCellKind::Text: {
-                auto found = stringIndex.constFind(cell.AsText());
-                int index;
-                if (found == stringIndex.constEnd()) {
-                    index = int(strings.size());
-                    stringIndex.insert(cell.AsText(), index);
-                    strings << cell.AsText();
-                } else {
-                    index = *found;
-                }
-                ++stringUses;
-                xml += textColumn ? " s=\"3\" t=\"s\"><v>" : " t=\"s\"><v>";
-                appendInt(xml, index);
-                xml += "</v></c>";
-                break;
-            }
-            case TXlsxCellKind::Boolean:
-                xml += textColumn ? " s=\"3\" t=\"b\"><v>" : " t=\"b\"><v>";
-                xml += cell.AsBoolean() ? '1' : '0';
-                xml += "</v></c>";
-                break;
-            case TXlsxCellKind::DateTime: {
-                const double serial = cell.AsNumber();
-                xml += serial == std::floor(serial) ? " s=\"1\"><v>" : " s=\"2\"><v>";
-                appendNumber(xml, workbookSerial(serial));
-                xml += "</v></c>";
-                break;
-            }
-            case TXlsxCellKind::Error:
-                xml += textColumn ? " s=\"3\" t=\"e\"><v>" : " t=\"e\"><v>";
-                appendCellText(xml, cell.AsText());
-                xml += "</v></c>";
-                break;
-            case TXlsxCellKind::Empty:
-                break;
-            }
-        }
-        if (openRow)
-            xml += "</row>";
-        xml += "</sheetData></worksheet>";
-        sheetParts.push_back(std::move(xml));
-    }
-
-    QByteArray shared;
-    shared += kDeclaration;
-    shared += "<sst xmlns=\"";
-    shared += kMainNs;
-    shared += "\" count=\"";
-    appendInt(shared, stringUses);
-    shared += "\" uniqueCount=\"";
-    appendInt(shared, strings.size());
-    shared += "\">";
-    for (const QString &text : std::as_const(strings)) {
-        const bool blankEdge = !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
-        shared += blankEdge ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-        appendCellText(shared, text);
-        shared += "</t></si>";
-    }
-    shared += "</sst>";
-
-    const int n = int(sheets_.size());
     QByteArray types;
     types += kDeclaration;
     types += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -413,7 +301,7 @@ QByteArray TXlsxWriter::PackageBytes() const
              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
              "<Override PartName=\"/xl/workbook.xml\" "
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= sheetCount; ++i)
         types += QStringLiteral("<Override PartName=\"/xl/worksheets/sheet%1.xml\" ContentType=\"application/"
                                 "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>")
                      .arg(i)
@@ -423,42 +311,58 @@ QByteArray TXlsxWriter::PackageBytes() const
              "<Override PartName=\"/xl/sharedStrings.xml\" "
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
              "</Types>";
+    return types;
+}
 
+QByteArray rootRelsXml()
+{
     QByteArray rootRels;
     rootRels += kDeclaration;
     rootRels += QByteArray("<Relationships xmlns=\"") + kPackageRelNs
                 + "\"><Relationship Id=\"rId1\" Type=\"" + kRelNs
                 + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    return rootRels;
+}
 
+QByteArray workbookXml(const QList<QString> &sheetNames)
+{
     QByteArray workbook;
     workbook += kDeclaration;
     workbook += QByteArray("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs
                 + "\"><bookViews><workbookView/></bookViews><sheets>";
-    for (int i = 0; i < n; ++i) {
-        workbook += "<sheet name=\"" + attributeText(sheets_[std::size_t(i)].Name) + "\" sheetId=\"";
+    for (int i = 0; i < sheetNames.size(); ++i) {
+        workbook += "<sheet name=\"" + attributeText(sheetNames[i]) + "\" sheetId=\"";
         appendInt(workbook, i + 1);
         workbook += "\" r:id=\"rId";
         appendInt(workbook, i + 1);
         workbook += "\"/>";
     }
     workbook += "</sheets></workbook>";
+    return workbook;
+}
 
+QByteArray workbookRelsXml(int sheetCount)
+{
     QByteArray workbookRels;
     workbookRels += kDeclaration;
     workbookRels += QByteArray("<Relationships xmlns=\"") + kPackageRelNs + "\">";
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= sheetCount; ++i)
         workbookRels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
                             .arg(i)
                             .arg(QLatin1String(kRelNs))
                             .toLatin1();
     workbookRels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/styles\" Target=\"styles.xml\"/>"
                                    "<Relationship Id=\"rId%3\" Type=\"%2/sharedStrings\" Target=\"sharedStrings.xml\"/>")
-                        .arg(n + 1)
+                        .arg(sheetCount + 1)
                         .arg(QLatin1String(kRelNs))
-                        .arg(n + 2)
+                        .arg(sheetCount + 2)
                         .toLatin1();
     workbookRels += "</Relationships>";
+    return workbookRels;
+}
 
+QByteArray stylesXml()
+{
     QByteArray styles;
     styles += kDeclaration;
     styles += QByteArray("<styleSheet xmlns=\"") + kMainNs + "\">"
@@ -476,34 +380,62 @@ QByteArray TXlsxWriter::PackageBytes() const
               "</cellXfs>"
               "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
               "</styleSheet>";
+    return styles;
+}
 
-    // Fixed entry order and a fixed entry time: one workbook, one byte sequence.
-    std::vector<std::pair<QByteArray, const QByteArray *>> entries;
-    entries.emplace_back("[Content_Types].xml", &types);
-    entries.emplace_back("_rels/.rels", &rootRels);
-    entries.emplace_back("xl/workbook.xml", &workbook);
-    entries.emplace_back("xl/_rels/workbook.xml.rels", &workbookRels);
-    entries.emplace_back("xl/styles.xml", &styles);
-    for (int i = 0; i < n; ++i)
-        entries.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1).toLatin1(), &sheetParts[std::size_t(i)]);
-    entries.emplace_back("xl/sharedStrings.xml", &shared);
+[[noreturn]] void failPackage(const QString &what)
+{
+    throw EXlsxError(QStringLiteral("The workbook could not be put together: %1").arg(what));
+}
 
-    auto fail = [](const QString &what) -> QByteArray {
-        throw EXlsxError(QStringLiteral("The workbook could not be put together: %1").arg(what));
-    };
+// Reads the finished archive out of its memory source, which it frees.
+QByteArray takeArchiveBytes(zip_source_t *buffer)
+{
+    if (zip_source_open(buffer) != 0) {
+        zip_source_free(buffer);
+        failPackage(QStringLiteral("the archive cannot be read back."));
+    }
+    QByteArray result;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        result.reserve(qsizetype(stat.size));
+    char chunk[64 * 1024];
+    for (;;) {
+        const zip_int64_t got = zip_source_read(buffer, chunk, sizeof chunk);
+        if (got < 0) {
+            zip_source_close(buffer);
+            zip_source_free(buffer);
+            failPackage(QStringLiteral("the archive cannot be read back."));
+        }
+        if (got == 0)
+            break;
+        result.append(chunk, qsizetype(got));
+    }
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return result;
+}
+
+using TPackageEntries = std::vector<std::pair<QByteArray, const QByteArray *>>;
+
+// The entries as a zip archive in memory, deflated, each with a fixed time: one
+// workbook, one byte sequence.
+QByteArray zipPackage(const TPackageEntries &entries)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!buffer) {
         zip_error_fini(&error);
-        return fail(QStringLiteral("no memory for the archive."));
+        failPackage(QStringLiteral("no memory for the archive."));
     }
     zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     if (!archive) {
         const QString why = QString::fromLocal8Bit(zip_error_strerror(&error));
         zip_error_fini(&error);
         zip_source_free(buffer);
-        return fail(why);
+        failPackage(why);
     }
     zip_error_fini(&error);
     zip_source_keep(buffer);
@@ -534,33 +466,175 @@ QByteArray TXlsxWriter::PackageBytes() const
     if (!problem.isEmpty()) {
         open.reset();
         zip_source_free(buffer);
-        return fail(problem);
+        failPackage(problem);
     }
+    return takeArchiveBytes(buffer);
+}
 
-    QByteArray result;
-    if (zip_source_open(buffer) != 0) {
-        zip_source_free(buffer);
-        return fail(QStringLiteral("the archive cannot be read back."));
+} // namespace
+
+// Cells in row order; of two written at one place, the later one counts; empty
+// ones are left out.
+std::vector<std::uint32_t> TXlsxWriter::CellOrder(const TSheet &sheet)
+{
+    std::vector<std::uint32_t> order(sheet.Cells.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const TStored &x = sheet.Cells[a];
+        const TStored &y = sheet.Cells[b];
+        return x.Row < y.Row || (x.Row == y.Row && x.Column < y.Column);
+    });
+    std::vector<std::uint32_t> cells;
+    cells.reserve(order.size());
+    for (const std::uint32_t i : order) {
+        if (!cells.empty() && sheet.Cells[cells.back()].Row == sheet.Cells[i].Row
+            && sheet.Cells[cells.back()].Column == sheet.Cells[i].Column)
+            cells.back() = i;
+        else
+            cells.push_back(i);
     }
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-        result.reserve(qsizetype(stat.size));
-    char chunk[64 * 1024];
-    for (;;) {
-        const zip_int64_t got = zip_source_read(buffer, chunk, sizeof chunk);
-        if (got < 0) {
-            zip_source_close(buffer);
-            zip_source_free(buffer);
-            return fail(QStringLiteral("the archive cannot be read back."));
+    cells.erase(std::remove_if(cells.begin(), cells.end(), [&](std::uint32_t i) { return sheet.Cells[i].Value.IsEmpty(); }),
+                cells.end());
+    return cells;
+}
+
+void TXlsxWriter::AppendCell(QByteArray &xml, const TStored &stored, bool textColumn, TStringTable &strings)
+{
+    xml += "<c r=\"";
+    appendCellName(xml, stored.Row, stored.Column);
+    xml += '"';
+    const TXlsxCell &cell = stored.Value;
+    switch (cell.Kind()) {
+    case TXlsxCellKind::Number:
+        if (textColumn)
+            xml += " s=\"3\"";
+        xml += "><v>";
+        appendNumber(xml, cell.AsNumber());
+        xml += "</v></c>";
+        break;
+    case TXlsxCellKind::Text:
+        xml += textColumn ? " s=\"3\" t=\"s\"><v>" : " t=\"s\"><v>";
+        appendInt(xml, strings.Index(cell.AsText()));
+        xml += "</v></c>";
+        break;
+    case TXlsxCellKind::Boolean:
+        xml += textColumn ? " s=\"3\" t=\"b\"><v>" : " t=\"b\"><v>";
+        xml += cell.AsBoolean() ? '1' : '0';
+        xml += "</v></c>";
+        break;
+    case TXlsxCellKind::DateTime: {
+        const double serial = cell.AsNumber();
+        xml += serial == std::floor(serial) ? " s=\"1\"><v>" : " s=\"2\"><v>";
+        appendNumber(xml, workbookSerial(serial));
+        xml += "</v></c>";
+        break;
+    }
+    case TXlsxCellKind::Error:
+        xml += textColumn ? " s=\"3\" t=\"e\"><v>" : " t=\"e\"><v>";
+        appendCellText(xml, cell.AsText());
+        xml += "</v></c>";
+        break;
+    case TXlsxCellKind::Empty:
+        break;
+    }
+}
+
+QByteArray TXlsxWriter::SheetXml(const TSheet &sheet, TStringTable &strings)
+{
+    const std::vector<std::uint32_t> cells = CellOrder(sheet);
+    QByteArray xml;
+    xml.reserve(qsizetype(cells.size()) * 32 + 512);
+    xml += kDeclaration;
+    xml += "<worksheet xmlns=\"";
+    xml += kMainNs;
+    xml += "\" xmlns:r=\"";
+    xml += kRelNs;
+    xml += "\">";
+    if (!cells.empty()) {
+        int firstColumn = kXlsxMaxColumns;
+        int lastColumn = 1;
+        for (const std::uint32_t i : cells) {
+            firstColumn = std::min(firstColumn, sheet.Cells[i].Column);
+            lastColumn = std::max(lastColumn, sheet.Cells[i].Column);
         }
-        if (got == 0)
-            break;
-        result.append(chunk, qsizetype(got));
+        xml += "<dimension ref=\"";
+        xml += XlsxCellName(sheet.Cells[cells.front()].Row, firstColumn).toLatin1();
+        xml += ':';
+        xml += XlsxCellName(sheet.Cells[cells.back()].Row, lastColumn).toLatin1();
+        xml += "\"/>";
+    } else {
+        xml += "<dimension ref=\"A1\"/>";
     }
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    return result;
+    if (!sheet.TextColumns.empty()) {
+        xml += "<cols>";
+        for (std::size_t i = 0; i < sheet.TextColumns.size();) {
+            std::size_t j = i;
+            while (j + 1 < sheet.TextColumns.size() && sheet.TextColumns[j + 1] == sheet.TextColumns[j] + 1)
+                ++j;
+            xml += "<col min=\"";
+            appendInt(xml, sheet.TextColumns[i]);
+            xml += "\" max=\"";
+            appendInt(xml, sheet.TextColumns[j]);
+            xml += "\" width=\"9.140625\" style=\"";
+            appendInt(xml, sText);
+            xml += "\"/>";
+            i = j + 1;
+        }
+        xml += "</cols>";
+    }
+    xml += "<sheetData>";
+    int openRow = 0;
+    for (const std::uint32_t i : cells) {
+        const TStored &stored = sheet.Cells[i];
+        if (stored.Row != openRow) {
+            if (openRow)
+                xml += "</row>";
+            xml += "<row r=\"";
+            appendInt(xml, stored.Row);
+            xml += "\">";
+            openRow = stored.Row;
+        }
+        const bool textColumn = std::binary_search(sheet.TextColumns.begin(), sheet.TextColumns.end(), stored.Column);
+        AppendCell(xml, stored, textColumn, strings);
+    }
+    if (openRow)
+        xml += "</row>";
+    xml += "</sheetData></worksheet>";
+    return xml;
+}
+
+QByteArray TXlsxWriter::PackageBytes() const
+{
+    if (sheets_.empty())
+        throw EXlsxError(QStringLiteral("A workbook needs at least one sheet."));
+
+    TStringTable strings;
+    std::vector<QByteArray> sheetParts;
+    sheetParts.reserve(sheets_.size());
+    QList<QString> names;
+    for (const TSheet &sheet : sheets_) {
+        sheetParts.push_back(SheetXml(sheet, strings));
+        names << sheet.Name;
+    }
+    const int n = int(sheets_.size());
+    const QByteArray types = contentTypesXml(n);
+    const QByteArray rootRels = rootRelsXml();
+    const QByteArray workbook = workbookXml(names);
+    const QByteArray workbookRels = workbookRelsXml(n);
+    const QByteArray styles = stylesXml();
+    const QByteArray shared = strings.Xml();
+
+    // Fixed entry order: one workbook, one byte sequence.
+    TPackageEntries entries;
+    entries.emplace_back("[Content_Types].xml", &types);
+    entries.emplace_back("_rels/.rels", &rootRels);
+    entries.emplace_back("xl/workbook.xml", &workbook);
+    entries.emplace_back("xl/_rels/workbook.xml.rels", &workbookRels);
+    entries.emplace_back("xl/styles.xml", &styles);
+    for (int i = 0; i < n; ++i)
+        entries.emplace_back(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1).toLatin1(), &sheetParts[std::size_t(i)]);
+    entries.emplace_back("xl/sharedStrings.xml", &shared);
+    return zipPackage(entries);
 }
 
 TSaveResult TXlsxWriter::Save(const QString &fileName) const

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace wm {
@@ -59,6 +60,12 @@ private:
         std::vector<TStored> Cells; // in the order written; sorted when saved
         std::vector<int> TextColumns;
     };
+    class TStringTable;
+
+    static std::vector<std::uint32_t> CellOrder(const TSheet &sheet);
+    static void AppendCell(QByteArray &xml, const TStored &stored, bool textColumn, TStringTable &strings);
+    static QByteArray SheetXml(const TSheet &sheet, TStringTable &strings);
+
     std::vector<TSheet> sheets_;
 };
 

@@ -148,12 +148,35 @@ QColor opaqueRgb(TColor color)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QPointF wavyPoint(int i, int n, int x1, int y1, double dx, double dy, double waveAmp)
-{
-    const float x = float(x1 + i * dx / n);
-    const double y = y1 + i * dy / n + waveAmp * std::sin(x / 1.2) * std::numbers::pi / 3;
-    return QPointF(x, float(y));
-}
+// A wavy line from its left end: the run across and down, and its number of
+// points, six for every five pixels across.
+struct TWaveRun {
+    int X1;
+    int Y1;
+    double Dx;
+    double Dy;
+    int N;
+
+    TWaveRun(int x1, int y1, int x2, int y2)
+    {
+        if (x1 > x2) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        X1 = x1;
+        Y1 = y1;
+        Dx = double(x2) - x1;
+        Dy = double(y2) - y1;
+        N = MulDiv(int(std::min<double>(Dx, std::numeric_limits<int>::max())), 12, 10);
+    }
+
+    QPointF Point(int i, double waveAmp) const
+    {
+        const float x = float(X1 + i * Dx / N);
+        const double y = Y1 + i * Dy / N + waveAmp * std::sin(x / 1.2) * std::numbers::pi / 3;
+        return QPointF(x, float(y));
+    }
+};
 
 } // namespace
 
@@ -310,31 +333,21 @@ void DrawStyledRect(const TRect &rect, TCanvas &canvas, TPenStyle style, TColor 
 
 QVector<QPointF> WavyLinePoints(int x1, int y1, int x2, int y2, double waveAmp)
 {
-    if (x1 > x2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const double dx = double(x2) - x1;
-    const double dy = double(y2) - y1;
-    const int n = MulDiv(int(std::min<double>(dx, std::numeric_limits<int>::max())), 12, 10);
+    const TWaveRun run(x1, y1, x2, y2);
     QVector<QPointF> points;
-    if (n < 2)
+    if (run.N < 2)
         return points;
-    points.reserve(n);
-    for (int i = 0; i < n; ++i)
-        points.append(wavyPoint(i, n, x1, y1, dx, dy, waveAmp));
+    points.reserve(run.N);
+    for (int i = 0; i < run.N; ++i)
+        points.append(run.Point(i, waveAmp));
     return points;
 }
 
 void DrawWavyPenLine(int x1, int y1, int x2, int y2, TCanvas &canvas, const TldPen &pen)
 {
-    if (x1 > x2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const double dx = double(x2) - x1;
-    const double dy = double(y2) - y1;
-    const int n = MulDiv(int(std::min<double>(dx, std::numeric_limits<int>::max())), 12, 10);
+    const TWaveRun run(x1, y1, x2, y2);
+    const int n = run.N;
+    const double dx = run.Dx;
 
     QPen qpen(opaqueRgb(pen.Color));
     qpen.setWidth(std::max(0, pen.Width));
@@ -358,16 +371,16 @@ void DrawWavyPenLine(int x1, int y1, int x2, int y2, TCanvas &canvas, const TldP
         QRectF area;
         if (dx > 0 && visibleArea(canvas, pen.Width + 2, area)) {
             const double perPoint = dx / n;
-            first = int(std::clamp(std::floor((area.left() - x1) / perPoint) - 1, 0.0, double(n - 1)));
-            last = int(std::clamp(std::ceil((area.right() - x1) / perPoint) + 1, 0.0, double(n - 1)));
+            first = int(std::clamp(std::floor((area.left() - run.X1) / perPoint) - 1, 0.0, double(n - 1)));
+            last = int(std::clamp(std::ceil((area.right() - run.X1) / perPoint) + 1, 0.0, double(n - 1)));
         }
         points.reserve(last - first + 1);
         for (int i = first; i <= last; ++i)
-            points.append(wavyPoint(i, n, x1, y1, dx, dy, pen.WaveAmp));
+            points.append(run.Point(i, pen.WaveAmp));
         if (points.size() < 2)
             return;
     } else {
-        points = {QPointF(x1, y1), QPointF(x2, y2)};
+        points = {QPointF(run.X1, run.Y1), QPointF(run.X1 + run.Dx, run.Y1 + run.Dy)};
     }
     QRectF reach = QPolygonF(points).boundingRect();
     const double margin = std::max(0, pen.Width) + 2.0;

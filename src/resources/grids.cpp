@@ -139,7 +139,7 @@ namespace {
 void storeStep(TXmlNode e, const char *name, int value) { addInt(e, name, value); }
 void storeStep(TXmlNode e, const char *name, double value) { addNumber(e, name, value); }
 void loadStep(int &to, const TXmlNode &child, const TXmlNode &element) { to = readInt(child, element); }
-void loadStep(double &to, const TXmlNode &child, const TXmlNode &element) { to = readNumber(child); }
+void loadStep(double &to, const TXmlNode &child, const TXmlNode &) { to = readNumber(child); }
 
 // The value-axis and the depth grid differ in one flag each (linear, UseDepth)
 // and in the type of their steps; the rest they make, copy and store alike.
