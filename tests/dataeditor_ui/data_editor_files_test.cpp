@@ -21,6 +21,7 @@
 #include "foundation/zaruro.h"
 #include "projectdb/projectdb_service.h"
 #include "data_set_cells.h"
+#include "editor_window_fixture.h"
 #include "scripted_transfer_task.h"
 #include "terrafold_fixture.h"
 #include "test_support.h"
@@ -59,46 +60,19 @@ public:
     QStringList Folders, Names, Comments;
 };
 
-class DataEditorFiles : public ::testing::Test {
+class DataEditorFiles : public test::EditorWindowFixture {
 protected:
-    void SetUp() override
-    {
-        CreateStatusWindow(QString(), test::TestOutputPath("data-editor-files.log"));
-        settings->ProjectFolder = dir.path();
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
-    }
-
     QString copySample(const QString &name)
     {
         const QString to = dir.filePath(name);
         test::WriteBytes(to, test::ReadBytes(test::ResourcePath(QStringLiteral("samples/BH-101.ldat8"))));
         return to;
     }
-    TDataEditorFrm *newPage() { return static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false)); }
     TDataEditorFrm *openCopy(const QString &name)
     {
         TDataEditorFrm *page = newPage();
         page->OpenDataFile(true, copySample(name), false);
         return page;
-    }
-    QList<TPageForm *> editors() const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window->FindAllForms(TPage::pEditor);
     }
     // A cell of the first data page typed in, as the grid's own edit does it.
     static void editCell(TDataEditorFrm *page, const QString &text)
@@ -106,11 +80,6 @@ protected:
         TBaseGridModel &grid = page->Model().Grid(0);
         grid.setData(grid.index(0, 1), text, Qt::EditRole);
     }
-
-    QTemporaryDir dir;
-    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
-    TPageFactory saved;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 // ---- The user's road ----
@@ -311,28 +280,31 @@ TEST_F(DataEditorFiles, ADeclinedDuplicateLeavesTheNewPageEmptyAndUntitled)
 TEST_F(DataEditorFiles, TheTableImportNeedsADataPageAndAKnownItem)
 {
     QStringList readers;
-    const TExchangeHandler savedEntry = RegisterExchangeEntry(
-        TExchangeEntry::TableImport, [&readers](TDataEditorFrm &, const QString &reader) { readers << reader; });
+    const auto record = [&readers](TDataEditorFrm &, const QString &reader) { readers << reader; };
+    for (const char *reader : {"dbf", "excel", "text"})
+        RegisterExchangeEntry({TExchangeMenu::Import, 0, QStringLiteral("mi%1Import").arg(QLatin1String(reader)),
+                               QString(), TExchangeStep::IntoActivePage, QString::fromLatin1(reader), record});
+    RegisterExchangeEntry({TExchangeMenu::Import, 0, QStringLiteral("miPlainImport"), QString(), TExchangeStep::Plain,
+                           QString(), record});
     TDataEditorFrm *empty = newPage();
     empty->UpdateCommands();
     test::ScopedScriptedMessages scripted;
-    empty->NamedAction(QStringLiteral("miDBFImport"))->trigger();
+    empty->NamedAction(QStringLiteral("midbfImport"))->trigger();
     ASSERT_EQ(scripted->Windows.size(), 1);
     EXPECT_TRUE(scripted->Windows[0].MemoText.trimmed().startsWith(
         "The data will be imported to an existing Data page, please add one first."));
     EXPECT_TRUE(readers.isEmpty());
 
     TDataEditorFrm *page = openCopy(QStringLiteral("BH-101.ldat8"));
-    for (const char *item : {"miDBFImport", "miExcelImport", "miTextImport"})
+    for (const char *item : {"midbfImport", "miexcelImport", "mitextImport"})
         page->NamedAction(QString::fromLatin1(item))->trigger();
     EXPECT_EQ(readers, (QStringList{"dbf", "excel", "text"}));
     try {
-        page->miImportClick(QStringLiteral("miAGSImport"));
-        ADD_FAILURE() << "an unknown item raises";
+        page->miImportClick(QStringLiteral("miPlainImport"));
+        ADD_FAILURE() << "an item that is not a table import raises";
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "Unknown Import Request");
     }
-    RegisterExchangeEntry(TExchangeEntry::TableImport, savedEntry);
 }
 
 // ---- The project database ----

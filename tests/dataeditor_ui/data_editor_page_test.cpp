@@ -12,6 +12,7 @@
 #include "foundation/dna.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "editor_window_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,26 +37,8 @@
 namespace wm {
 namespace {
 
-class DataEditorPage : public ::testing::Test {
+class DataEditorPage : public test::EditorWindowFixture {
 protected:
-    void SetUp() override
-    {
-        CreateStatusWindow(QString(), test::TestOutputPath("data-editor-page.log"));
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
-    }
 
     // A page of the sample borehole, shown.
     TDataEditorFrm *openSample(bool undocked = false)
@@ -107,11 +90,6 @@ protected:
         }
     }
     QString panel(TDataEditorFrm *page, int i) { return page->StatusPanels[i]->text(); }
-
-    QTemporaryDir dir;
-    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
-    TPageFactory saved;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 // ---- The user road ----
@@ -245,6 +223,9 @@ TEST_F(DataEditorPage, CloseQuestionAfterAHeaderEdit)
 
 TEST_F(DataEditorPage, MenusCommandsAndEditActions)
 {
+    TExchangeEntry later{TExchangeMenu::Import, 100, QStringLiteral("miLaterImport"), QStringLiteral("Later ..."),
+                         TExchangeStep::Plain, QString(), {}};
+    RegisterExchangeEntry(later);
     TDataEditorFrm *page = openSample();
     QStringList entries;
     for (QAction *a : page->miNewData->actions()) {
@@ -282,20 +263,19 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
     EXPECT_TRUE(page->miCols->menuAction()->isVisible());
     EXPECT_TRUE(page->Commands["cmdAddColumn"]->isVisible());
 
-    // Later capabilities: present and disabled; a registered handler enables.
+    // An import or export registered without a handler is there, disabled; its handler enables it.
     page->UpdateCommands();
-    for (const char *name : {"miLASImport", "miExcelExport"})
-        EXPECT_FALSE(page->Commands[name]->isEnabled()) << name;
+    EXPECT_FALSE(page->Commands["miLaterImport"]->isEnabled());
     // The file, compile, row and page commands are the page's own.
     for (const char *name : {"cmdFileSave", "cmdFileOpen", "cmdFileSaveAs", "cmdNewFromDesign", "cmdBatchCompile",
                              "cmdRowsSort", "cmdColsStatistics", "cmdShowData", "cmdEditPageName",
                              "cmdDeleteDataPage", "cmdAddColumn", "cmdEditColumnHeaders"})
         EXPECT_TRUE(page->Commands[name]->isEnabled()) << name;
     EXPECT_TRUE(page->Commands["cmdClose"]->isEnabled());
-    auto previous = RegisterExchangeEntry(TExchangeEntry::LASImport, [](TDataEditorFrm &, const QString &) {});
+    later.Run = [](TDataEditorFrm &, const QString &) {};
+    RegisterExchangeEntry(later);
     page->UpdateCommands();
-    EXPECT_TRUE(page->Commands["miLASImport"]->isEnabled());
-    RegisterExchangeEntry(TExchangeEntry::LASImport, previous);
+    EXPECT_TRUE(page->Commands["miLaterImport"]->isEnabled());
 }
 
 // ---- Real size ----

@@ -15,6 +15,7 @@
 #include "dataeditor/ui/ent_name_dlg.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "editor_window_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +32,16 @@
 
 namespace wm::test {
 
-class PageCommandsFixture : public ::testing::Test {
+class PageCommandsFixture : public EditorWindowFixture {
 protected:
+    PageCommandsFixture()
+        : EditorWindowFixture([](TDNA &dna) { dna.SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey"))); })
+    {
+    }
     void SetUp() override
     {
-        CreateStatusWindow(QString(), TestOutputPath("page-commands.log"));
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
+        EditorWindowFixture::SetUp();
         window->resize(1000, 680);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
     }
 
     // An editor showing the fixture, not modified.
@@ -104,11 +96,6 @@ protected:
         action->trigger();
         QApplication::processEvents();
     }
-
-    QTemporaryDir dir;
-    ScopedSettings settings{[](TDNA &dna) { dna.SetWrKeyWords(ResourcePath(QStringLiteral("Welmora8.wrkey"))); }};
-    TPageFactory saved;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 // Answers the next "Entity Name" dialog: the name typed, the group typed when one

@@ -8,6 +8,7 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
 #include "platform/shell_service.h"
+#include "editor_window_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,42 +22,27 @@
 namespace wm {
 namespace {
 
-class ZVanCloudConnect : public ::testing::Test {
+class ZVanCloudConnect : public test::EditorWindowFixture {
 protected:
+    ZVanCloudConnect() : EditorWindowFixture({}) {}
     void SetUp() override
     {
-        CreateStatusWindow(QString(), test::TestOutputPath("zvan.log"));
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
+        EditorWindowFixture::SetUp();
         window->resize(1000, 700);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         editor = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
         ShellRecorder()->Requests.clear();
     }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
-    }
     // Runs the import command with drive acting on the window it shows.
     void RunCommand(const std::function<void(TzVanFrm *)> &drive)
     {
         test::DriveNextModal([&](QWidget *dialog) { drive(qobject_cast<TzVanFrm *>(dialog)); });
-        const TEditorHandler handler = EditorCommandHandler(QStringLiteral("miZVanCloudImport"));
-        ASSERT_TRUE(bool(handler));
-        handler(*editor);
+        const TExchangeEntry *entry = FindExchangeEntry(QStringLiteral("miZVanCloudImport"));
+        ASSERT_TRUE(entry && entry->Run);
+        entry->Run(*editor, QString());
     }
 
-    test::ScopedSettings settings;
-    TPageFactory saved;
-    std::unique_ptr<TWr8MainFrm> window;
     TDataEditorFrm *editor = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
 #include "resources/key_list.h"
+#include "editor_window_test.h"
 #include "image_probes.h"
 #include "test_support.h"
 
@@ -51,6 +52,12 @@ namespace {
 
 QString dictionaries() { return QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES); }
 QString agsFixture(const QString &name) { return test::FixturePath(QStringLiteral("ags/") + name); }
+// The file typed into the wizard and confirmed.
+void load(TdlgImportAGS &wizard, const QString &path)
+{
+    wizard.edtFilename->SetText(path);
+    wizard.edtFilenameDialogExecute();
+}
 
 class AgsImportWizard : public ::testing::Test {
 protected:
@@ -75,11 +82,6 @@ protected:
         for (const QAction *a : wizard.PopupMenu1->actions())
             names << a->text();
         return names;
-    }
-    static void load(TdlgImportAGS &wizard, const QString &path)
-    {
-        wizard.edtFilename->SetText(path);
-        wizard.edtFilenameDialogExecute();
     }
     QStringList seen()
     {
@@ -394,38 +396,16 @@ private:
     QString fGroup;
 };
 
-class AgsImportEditor : public AgsImportWizard {
+class AgsImportEditor : public test::EditorWindowTest {
 protected:
     void SetUp() override
     {
-        AgsImportWizard::SetUp();
+        EditorWindowTest::SetUp();
+        settings->PrgData = dictionaries();
         // The savers' new keywords are written back: to a copy, never to the fixture.
         keyFile = dir.filePath(QStringLiteral("keys.wrkey"));
         test::WriteBytes(keyFile, test::ReadBytes(test::FixturePath(QStringLiteral("compile/three_keys.wrkey"))));
         settings->SetWrKeyWords(keyFile);
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        savedEntry = RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, {});
-        RegisterExchangeDialogs();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, savedEntry);
-        RegisterPageFactory(TPage::pEditor, saved);
-        AgsImportWizard::TearDown();
-    }
-    QList<TPageForm *> editors() const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window->FindAllForms(TPage::pEditor);
     }
     // The authored file with one borehole named BH/01.
     QString threeBoreholes()
@@ -438,9 +418,6 @@ protected:
     }
 
     QString keyFile;
-    TPageFactory saved;
-    TExchangeHandler savedEntry;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)

@@ -15,6 +15,7 @@
 #include "foundation/history_list.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "editor_window_fixture.h"
 #include "test_feedback.h"
 #include "test_support.h"
 
@@ -83,31 +84,13 @@ std::map<QString, QStringList> widthsOf(const QByteArray &file)
     return tables;
 }
 
-class EditorSaveTwice : public ::testing::Test {
+class EditorSaveTwice : public test::EditorWindowFixture {
 protected:
     void SetUp() override
     {
-        CreateStatusWindow(QString(), test::TestOutputPath("editor-save-twice.log"));
-        settings->ProjectFolder = dir.path();
+        EditorWindowFixture::SetUp();
         settings->PrgData = QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES);
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
     }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
-    }
-
-    TDataEditorFrm *newPage() { return static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false)); }
 
     // The user's Save, and the file it wrote.
     static QByteArray save(TDataEditorFrm &page)
@@ -142,11 +125,6 @@ protected:
         again->OpenDataFile(true, path, false);
         EXPECT_EQ(unstamped(save(*again)), unstamped(first)) << "reopened and saved";
     }
-
-    QTemporaryDir dir;
-    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
-    TPageFactory saved;
-    std::unique_ptr<TWr8MainFrm> window;
 };
 
 TEST_F(EditorSaveTwice, TheSampleBoreholeKeepsItsBytesAndItsWidths)

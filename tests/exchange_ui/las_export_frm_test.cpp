@@ -19,6 +19,7 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
+#include "editor_window_fixture.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -204,7 +205,7 @@ TEST_F(LasExportFrm, RunFromTheEditorKeepsTheSettings)
     const TPageFactory saved = RegisterPageFactory(TPage::pEditor, {});
     RegisterAppPages();
     RegisterDataEditor();
-    const TExchangeHandler savedEntry = RegisterExchangeEntry(TExchangeEntry::LASExport, {});
+    const test::ScopedExchangeEntries entries;
     RegisterExchangeDialogs();
     CreateIconModule();
     {
@@ -251,7 +252,6 @@ TEST_F(LasExportFrm, RunFromTheEditorKeepsTheSettings)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     FreeIconModule();
-    RegisterExchangeEntry(TExchangeEntry::LASExport, savedEntry);
     RegisterPageFactory(TPage::pEditor, saved);
 }
 

@@ -23,6 +23,7 @@
 #include "foundation/zaruro.h"
 #include "image_probes.h"
 #include "platform/shell_service.h"
+#include "editor_window_test.h"
 #include "test_support.h"
 
 #include <QAction>
@@ -44,22 +45,12 @@
 namespace wm {
 namespace {
 
-class TableImport : public ::testing::Test {
+class TableImport : public test::EditorWindowTest {
 protected:
     void SetUp() override
     {
-        CreateStatusWindow(QString(), test::TestOutputPath("table-import.log"));
-        settings->ProjectFolder = dir.path();
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        saved = RegisterPageFactory(TPage::pEditor, {});
-        RegisterAppPages();
-        RegisterDataEditor();
-        savedEntry = RegisterExchangeEntry(TExchangeEntry::TableImport, {});
-        RegisterExchangeDialogs();
-        CreateIconModule();
-        window = std::make_unique<TWr8MainFrm>();
-        window->resize(1100, 720);
-        page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+        EditorWindowTest::SetUp();
+        page = newPage();
         auto dataSet = std::make_unique<TWRDataModule>();
         dataSet->Name = "BH-7";
         for (const char *name : {"Caliper", "Gamma"}) {
@@ -76,16 +67,6 @@ protected:
         page->UpdateCommands();
         page->pcEdit->setCurrentWidget(page->tsBhInfo);
     }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FreeIconModule();
-        RegisterExchangeEntry(TExchangeEntry::TableImport, savedEntry);
-        RegisterPageFactory(TPage::pEditor, saved);
-        FreeStatusWindow();
-    }
-
     static QString fixture(const char *name) { return test::FixturePath(QStringLiteral("import/") + QLatin1String(name)); }
     static QString fieldsOf(const TdlgImport &dialog)
     {
@@ -112,12 +93,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir dir;
-    test::ScopedSettings settings{[](TDNA &dna) { test::UseFixtureLibraries(dna); }};
-    test::ScopedScriptedMessages messages;
-    TPageFactory saved;
-    TExchangeHandler savedEntry;
-    std::unique_ptr<TWr8MainFrm> window;
     TDataEditorFrm *page = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "foundation/dna.h"
 #include "foundation/ui/icon_module.h"
 #include "lookup_fixture.h"
+#include "scoped_exchange_entries.h"
 #include "projectdb/color_import.h"
 
 #include <QAction>
@@ -38,14 +39,12 @@ protected:
         LookupTest::SetUp();
         CreateIconModule();
         RegisterDataEditor();
-        saved = RegisterExchangeEntry(TExchangeEntry::ColorImport, {});
         RegisterColorImportEntry();
     }
     void TearDown() override
     {
         page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RegisterExchangeEntry(TExchangeEntry::ColorImport, saved);
         FreeIconModule();
         LookupTest::TearDown();
     }
@@ -132,7 +131,7 @@ protected:
     }
 
     test::ScopedSettings settings;
-    TExchangeHandler saved;
+    test::ScopedExchangeEntries entries;
     std::unique_ptr<TDataEditorFrm> page;
 };
 

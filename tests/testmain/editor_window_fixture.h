@@ -2,7 +2,7 @@
 // A real main window with the application's pages and the data editor registered,
 // for the tests that drive an editor page as the program does: a status window
 // logging to the suite's own file, settings made for the test with a fresh project
-// folder, and the page factory put back afterwards.
+// folder, and the page factory and the import and export entries put back afterwards.
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
 #include "dataeditor/ui/data_editor_frm.h"
@@ -11,6 +11,7 @@
 #include "foundation/history_list.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "scoped_exchange_entries.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ protected:
         return window->FindAllForms(TPage::pEditor);
     }
 
+    ScopedExchangeEntries entries;
     QTemporaryDir dir;
     ScopedSettings settings;
     TPageFactory saved;

@@ -398,29 +398,30 @@ void TDataEditorFrm::miImportClick(const QString &itemName)
                            0);
         return;
     }
-    QString reader;
-    if (itemName == QLatin1String("miDBFImport"))
-        reader = QStringLiteral("dbf");
-    else if (itemName == QLatin1String("miExcelImport"))
-        reader = QStringLiteral("excel");
-    else if (itemName == QLatin1String("miTextImport"))
-        reader = QStringLiteral("text");
-    else
+    const TExchangeEntry *entry = FindExchangeEntry(itemName);
+    if (!entry || entry->Step != TExchangeStep::IntoActivePage)
         throw Exception(QStringLiteral("Unknown Import Request"));
+    // The save may reach other parts of the program; the entry is copied first.
+    const TExchangeEntry import = *entry;
     SaveEditor();
-    if (const TExchangeHandler run = ExchangeEntryHandler(TExchangeEntry::TableImport))
-        run(*this, reader);
+    if (import.Run)
+        import.Run(*this, import.Argument);
     update();
 }
 
-void TDataEditorFrm::RunExchange(const QString &itemName, TExchangeEntry entry, const QString &argument)
+void TDataEditorFrm::RunExchange(const QString &itemName)
 {
-    const TExchangeHandler run = ExchangeEntryHandler(entry);
-    switch (entry) {
-    case TExchangeEntry::TableImport:
+    const TExchangeEntry *found = FindExchangeEntry(itemName);
+    if (!found)
+        return;
+    const TExchangeEntry entry = *found;
+    const TExchangeHandler &run = entry.Run;
+    const QString &argument = entry.Argument;
+    switch (entry.Step) {
+    case TExchangeStep::IntoActivePage:
         miImportClick(itemName);
         return;
-    case TExchangeEntry::ImportFromExcel: {
+    case TExchangeStep::AskWorkbook: {
         TFileDialogRequest request =
             fileRequest(QString(), QStringLiteral("Excel Files (*.xls *.xlsx);;All Files (*)"), QString(), false);
         request.FileName = kUntitled;
@@ -431,8 +432,7 @@ void TDataEditorFrm::RunExchange(const QString &itemName, TExchangeEntry entry, 
             run(*this, answer.Path);
         return;
     }
-    case TExchangeEntry::LASImport:
-    case TExchangeEntry::ColorImport:
+    case TExchangeStep::RewritesDataSet:
         // The wizard writes into the data set; the pages are made from it again
         // afterwards, also when it was cancelled or failed.
         SaveEditor();
@@ -446,12 +446,12 @@ void TDataEditorFrm::RunExchange(const QString &itemName, TExchangeEntry entry, 
         }
         reloadKeepingModified();
         break;
-    case TExchangeEntry::LASExport:
+    case TExchangeStep::SavesFirst:
         SaveEditor();
         if (run)
             run(*this, argument);
         break;
-    default:
+    case TExchangeStep::Plain:
         if (run)
             run(*this, argument);
         break;
@@ -484,14 +484,16 @@ void RegisterDataEditorFileCommands()
                                        "to open it anyway?"),
                         true, false);
     });
-    reg("cmdWr7FileOpen", [](TDataEditorFrm &page) {
-        openFileCommand(page, QStringLiteral("Open a Welmora7 Data File"),
-                        QStringLiteral("Wr7 Data Files (*.dat);;All Files (*)"), QStringLiteral("dat"),
-                        QStringLiteral(".dat"),
-                        QStringLiteral("The file '%1' does not have the correct file WR7 extension '%2', try to open "
-                                       "it anyway?"),
-                        false, true);
-    });
+    RegisterExchangeEntry({TExchangeMenu::Import, 70, QStringLiteral("cmdWr7FileOpen"),
+                           QStringLiteral("Welmora7 dat file ..."), TExchangeStep::Plain, QString(),
+                           [](TDataEditorFrm &page, const QString &) {
+                               openFileCommand(page, QStringLiteral("Open a Welmora7 Data File"),
+                                               QStringLiteral("Wr7 Data Files (*.dat);;All Files (*)"),
+                                               QStringLiteral("dat"), QStringLiteral(".dat"),
+                                               QStringLiteral("The file '%1' does not have the correct file WR7 "
+                                                              "extension '%2', try to open it anyway?"),
+                                               false, true);
+                           }});
     reg("cmdNewFromDesign", [](TDataEditorFrm &) {
         if (IPageShell *shell = Wr8MainFrm())
             shell->CreateNewDataFile_Execute();

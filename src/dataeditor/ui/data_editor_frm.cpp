@@ -145,30 +145,6 @@ bool builtIn(const QString &name)
            name == QLatin1String("CloseAllEditorsMnu");
 }
 
-// The exchange entry and argument behind an Import or Export menu item.
-bool exchangeOf(const QString &name, TExchangeEntry &entry, QString &argument)
-{
-    static const struct {
-        const char *Name;
-        TExchangeEntry Entry;
-        const char *Argument;
-    } items[] = {
-        {"miAGSImport", TExchangeEntry::ImportAGSFile, ""},   {"miDBFImport", TExchangeEntry::TableImport, "dbf"},
-        {"miExcelImport", TExchangeEntry::TableImport, "excel"}, {"miTextImport", TExchangeEntry::TableImport, "text"},
-        {"cmdExcelOpen", TExchangeEntry::ImportFromExcel, ""}, {"miLASImport", TExchangeEntry::LASImport, ""},
-        {"miDnColorTbl", TExchangeEntry::ColorImport, ""},   {"miExcelExport", TExchangeEntry::ExportToExcel, ""},
-        {"miLASExport", TExchangeEntry::LASExport, ""},
-    };
-    for (const auto &item : items) {
-        if (name == QLatin1String(item.Name)) {
-            entry = item.Entry;
-            argument = QString::fromLatin1(item.Argument);
-            return true;
-        }
-    }
-    return false;
-}
-
 void hideKeySelector()
 {
     TfrmKeySelect *selector = KeySelector();
@@ -326,21 +302,24 @@ void TDataEditorFrm::buildActions()
             pcEdit->addAction(action);
         }
         connect(action, &QAction::triggered, this, [this, name] {
-            TExchangeEntry entry;
-            QString argument;
             if (name == QLatin1String("cmdClose")) {
                 close();
             } else if (name == QLatin1String("CloseAllSavemnu") || name == QLatin1String("CloseAllEditorsMnu")) {
                 if (IPageShell *shell = Wr8MainFrm())
                     shell->CloseAll(TPage::pEditor, name == QLatin1String("CloseAllSavemnu"));
-            } else if (exchangeOf(name, entry, argument)) {
-                RunExchange(name, entry, argument);
             } else if (TEditorHandler run = EditorCommandHandler(name)) {
                 run(*this);
             }
         });
         Commands.insert(name, action);
         RegisterAction(name, action);
+    }
+    for (const TExchangeEntry &entry : ExchangeEntries()) {
+        auto *action = new QAction(entry.Caption, this);
+        action->setObjectName(entry.Name);
+        connect(action, &QAction::triggered, this, [this, name = entry.Name] { RunExchange(name); });
+        Commands.insert(entry.Name, action);
+        RegisterAction(entry.Name, action);
     }
 
     const struct {
@@ -410,12 +389,9 @@ void TDataEditorFrm::buildMenus()
     add(miFile, "cmdSaveToDb");
     miFile->addSeparator();
     miImport = miFile->addMenu(QStringLiteral("Import"));
-    for (const char *name : {"miAGSImport", "miDBFImport", "miExcelImport", "miTextImport", "cmdExcelOpen",
-                             "miLASImport", "cmdWr7FileOpen", "miZVanCloudImport", "miDnColorTbl"})
-        add(miImport, name);
     miExport = miFile->addMenu(QStringLiteral("Export"));
-    add(miExport, "miExcelExport");
-    add(miExport, "miLASExport");
+    for (const TExchangeEntry &entry : ExchangeEntries())
+        (entry.Menu == TExchangeMenu::Import ? miImport : miExport)->addAction(Commands.value(entry.Name));
 
     miEdit = MenuBar->addMenu(QStringLiteral("&Edit"));
     for (TGridEditKind kind : {TGridEditKind::Undo, TGridEditKind::Cut, TGridEditKind::Copy, TGridEditKind::Paste,
@@ -526,10 +502,7 @@ void TDataEditorFrm::UpdateCommands()
     for (const TEditorCommand &c : EditorCommands()) {
         QAction *action = Commands.value(QString::fromLatin1(c.Name));
         const QString name = QString::fromLatin1(c.Name);
-        TExchangeEntry entry;
-        QString argument;
-        bool handled = builtIn(name) || (exchangeOf(name, entry, argument) ? bool(ExchangeEntryHandler(entry))
-                                                                            : bool(EditorCommandHandler(name)));
+        bool handled = builtIn(name) || bool(EditorCommandHandler(name));
         if (name == QLatin1String("cmdRows"))
             handled = true;  // a submenu
         action->setVisible(ruleHolds(c.Visible, kind, *this));
@@ -539,6 +512,9 @@ void TDataEditorFrm::UpdateCommands()
         if (action->isVisible() && name == QLatin1String("cmdEditTextNames"))
             action->setText(QStringLiteral("Edit Rows and Groups ..."));
     }
+    for (const TExchangeEntry &entry : ExchangeEntries())
+        if (QAction *action = Commands.value(entry.Name))
+            action->setEnabled(bool(entry.Run));
     for (int k = 0; k < 6; ++k)
         fEditActions[k]->setEnabled(EditActionEnabled(TGridEditKind(k)));
 }

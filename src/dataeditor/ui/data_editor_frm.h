@@ -71,8 +71,8 @@ public:
     // The table import of the "DBF ...", "Excel ..." and "Text ..." items, by
     // the item's name; any other name raises "Unknown Import Request".
     void miImportClick(const QString &itemName);
-    // An Import or Export menu item: the page's part around the entry.
-    void RunExchange(const QString &itemName, TExchangeEntry entry, const QString &argument);
+    // An Import or Export menu item: the page's part around the entry of that name.
+    void RunExchange(const QString &itemName);
 
     // The grid of the active page and its kind; null and wrBase on "BH Info".
     TBaseGrid *GetActiveGrid(TWRData &kind) const;

@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-#include <array>
+#include <algorithm>
+#include <utility>
 
 namespace wm {
 
@@ -16,10 +17,17 @@ QHash<QString, TEditorHandler> &handlers()
     return table;
 }
 
-std::array<TExchangeHandler, 7> &exchangeHandlers()
+// Kept in menu order.
+std::vector<TExchangeEntry> &exchangeEntries()
 {
-    static std::array<TExchangeHandler, 7> table;
+    static std::vector<TExchangeEntry> table;
     return table;
+}
+
+std::vector<TExchangeEntry>::iterator findExchangeEntry(const QString &name)
+{
+    std::vector<TExchangeEntry> &table = exchangeEntries();
+    return std::find_if(table.begin(), table.end(), [&name](const TExchangeEntry &e) { return e.Name == name; });
 }
 
 } // namespace
@@ -39,17 +47,6 @@ const std::vector<TEditorCommand> &EditorCommands()
         {"cmdNewFromDesign", "New from the Designer", "", R::Always, R::Always},
         {"cmdFileSaveAsTemplate", "Save As &Template...", "", R::Always, R::Always},
         {"cmdSaveToDb", "Save to Terrafold DB", "", R::Always, R::Always},
-        {"miAGSImport", "AGS ...", "", R::Always, R::Always},
-        {"miDBFImport", "DBF ...", "", R::Always, R::Always},
-        {"miExcelImport", "Excel ...", "", R::Always, R::Always},
-        {"miTextImport", "Text ...", "", R::Always, R::Always},
-        {"cmdExcelOpen", "Excel (Multi-sheet) ...", "", R::Always, R::Always},
-        {"miLASImport", "LAS ...", "", R::Always, R::Always},
-        {"cmdWr7FileOpen", "Welmora7 dat file ...", "", R::Always, R::Always},
-        {"miZVanCloudImport", "ZVan Cloud Connect ...", "", R::Always, R::Always},
-        {"miDnColorTbl", "Terrafold Color table ...", "", R::Always, R::Always},
-        {"miExcelExport", "Excel ...", "", R::Always, R::Always},
-        {"miLASExport", "LAS ...", "", R::Always, R::Always},
         {"cmdPageSetup", "Page Setup", "", R::Always, R::Always},
         // Pages, columns and entities.
         {"cmdEditPageName", "Edit Data Page Name ...", "", R::Always, R::DataPage},
@@ -111,14 +108,33 @@ TEditorHandler RegisterEditorCommand(const QString &name, TEditorHandler handler
 
 TEditorHandler EditorCommandHandler(const QString &name) { return handlers().value(name); }
 
-TExchangeHandler RegisterExchangeEntry(TExchangeEntry entry, TExchangeHandler handler)
+TExchangeEntry RegisterExchangeEntry(TExchangeEntry entry)
 {
-    TExchangeHandler &slot = exchangeHandlers()[size_t(entry)];
-    TExchangeHandler previous = std::move(slot);
-    slot = std::move(handler);
+    TExchangeEntry previous;
+    std::vector<TExchangeEntry> &table = exchangeEntries();
+    if (const auto same = findExchangeEntry(entry.Name); same != table.end()) {
+        previous = std::move(*same);
+        table.erase(same);
+    }
+    const auto before = [](const TExchangeEntry &a, const TExchangeEntry &b) {
+        return std::pair(int(a.Menu), a.Position) < std::pair(int(b.Menu), b.Position);
+    };
+    table.insert(std::upper_bound(table.begin(), table.end(), entry, before), std::move(entry));
     return previous;
 }
 
-TExchangeHandler ExchangeEntryHandler(TExchangeEntry entry) { return exchangeHandlers()[size_t(entry)]; }
+void UnregisterExchangeEntry(const QString &name)
+{
+    if (const auto same = findExchangeEntry(name); same != exchangeEntries().end())
+        exchangeEntries().erase(same);
+}
+
+std::vector<TExchangeEntry> ExchangeEntries() { return exchangeEntries(); }
+
+const TExchangeEntry *FindExchangeEntry(const QString &name)
+{
+    const auto same = findExchangeEntry(name);
+    return same == exchangeEntries().end() ? nullptr : &*same;
+}
 
 } // namespace wm

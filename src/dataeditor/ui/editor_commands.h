@@ -2,9 +2,9 @@
 // The data editor page's commands as one table: name, caption, shortcut and the
 // rule that shows or enables each, from which the page builds its menus, grid
 // pop-up menu and tool bar. Commands whose behaviour belongs to later parts of the
-// editor (files, compiling, page and column commands, row and column tools) and
-// the import and export entries are present and stay disabled until a handler is
-// registered for them.
+// editor (files, compiling, page and column commands, row and column tools) are
+// present and stay disabled until a handler is registered for them. The import
+// and export entries are registered whole by the parts that serve them.
 #include <QString>
 
 #include <functional>
@@ -50,20 +50,46 @@ using TEditorHandler = std::function<void(TDataEditorFrm &editor)>;
 TEditorHandler RegisterEditorCommand(const QString &name, TEditorHandler handler);
 TEditorHandler EditorCommandHandler(const QString &name);
 
-// The entry points of data import and export that the page's Import and Export
-// menus call; the import and export part of the program fills them.
-enum class TExchangeEntry {
-    ExportToExcel,    // the Excel export of the page's grids
-    ImportAGSFile,    // the AGS import wizard, new pages per data set
-    ImportFromExcel,  // a multi-sheet workbook, new pages per borehole
-    ColorImport,      // the colour-table import into the page's data set
-    TableImport,      // the dBase, Excel or text table import into the active page
-    LASExport,
-    LASImport,
+// ---- The Import and Export menus ----
+// The page's Import and Export menus are made of the entries that the parts of the
+// program reading and writing other files register at start-up; a page lists the
+// entries registered when it is made.
+enum class TExchangeMenu { Import, Export };
+
+// What the page does around an entry's run.
+enum class TExchangeStep {
+    Plain,            // runs the entry as it is
+    IntoActivePage,   // into the active data page: refused on "BH Info", the page saved first
+    AskWorkbook,      // a workbook is asked for first and its path handed on
+    RewritesDataSet,  // the page saved and emptied, made again from the data set afterwards
+    SavesFirst,       // the page saved first
 };
-// The argument is the reader of TableImport ("dbf", "excel" or "text"), else empty.
+
+// The argument is the entry's own Argument, or the path an AskWorkbook entry asked for.
 using TExchangeHandler = std::function<void(TDataEditorFrm &editor, const QString &argument)>;
-TExchangeHandler RegisterExchangeEntry(TExchangeEntry entry, TExchangeHandler handler);
-TExchangeHandler ExchangeEntryHandler(TExchangeEntry entry);
+
+struct TExchangeEntry {
+    TExchangeMenu Menu = TExchangeMenu::Import;
+    // The menus list their entries by this number. Taken: Import 10 "AGS ...",
+    // 20 "DBF ...", 30 "Excel ...", 40 "Text ...", 50 "Excel (Multi-sheet) ...",
+    // 60 "LAS ...", 70 "Welmora7 dat file ...", 80 "ZVan Cloud Connect ...",
+    // 90 "Terrafold Color table ..."; Export 10 "Excel ...", 20 "LAS ...".
+    int Position = 0;
+    QString Name;  // the command's name, which the shell and the tests find its item by
+    QString Caption;
+    TExchangeStep Step = TExchangeStep::Plain;
+    QString Argument;      // the table import's reader ("dbf", "excel" or "text")
+    TExchangeHandler Run;  // empty: the item is shown disabled
+};
+
+// Registers an entry in place of one of the same name, and returns the one it
+// replaces (with an empty Name when there was none).
+TExchangeEntry RegisterExchangeEntry(TExchangeEntry entry);
+// Takes the entry of that name out of the menus.
+void UnregisterExchangeEntry(const QString &name);
+// Every registered entry, the Import menu's first, each menu in its order.
+std::vector<TExchangeEntry> ExchangeEntries();
+// The entry of that name; null when none is registered.
+const TExchangeEntry *FindExchangeEntry(const QString &name);
 
 } // namespace wm

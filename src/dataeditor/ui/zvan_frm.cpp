@@ -105,14 +105,15 @@ void TzVanFrm::btnMoreInfoClick()
 void InstallCloudConnector()
 {
     CloudConnectorStartUp();
-    RegisterEditorCommand(QStringLiteral("miZVanCloudImport"), [](TDataEditorFrm &editor) {
-        // Without the connector (always, here) the information page stands in.
-        if (!CloudConnectorPresent()) {
-            TzVanFrm form(&editor);
-            form.exec();
-        }
-        editor.update();
-    });
+    RegisterExchangeEntry({TExchangeMenu::Import, 80, QStringLiteral("miZVanCloudImport"),
+                           QStringLiteral("ZVan Cloud Connect ..."), TExchangeStep::Plain, QString(),
+                           [](TDataEditorFrm &editor, const QString &) {
+                               // Without the connector (always, here) the information page stands in.
+                               if (!CloudConnectorPresent()) {
+                                   TzVanFrm form(&editor);
+                                   form.exec();
+                               }
+                           }});
 }
 
 } // namespace wm

@@ -421,18 +421,22 @@ void TAGSReader::SetTitles(const QStringList &titles)
     fBlock->SetLineWidth(fBlock->ColCount);
 }
 
-void TAGSReader::StoreUnits(const QStringList &units)
+// A row of units or types, one per heading: a short row is padded, a long one
+// reported once and kept.
+QStringList TAGSReader::fitToHeadings(const QStringList &row, const QString &what)
 {
-    QStringList list = units;
+    QStringList list = row;
     while (list.size() < fBlock->ColCount)
         list.append(QString());
     // The listing's look at the headings leaves the report to the reading, and a
     // group read again (each page, the viewer) is not reported again.
-    if (list.size() > fBlock->ColCount && ReadData && firstMismatch(QStringLiteral("units")))
+    if (list.size() > fBlock->ColCount && ReadData && firstMismatch(what))
         Report(esError, QStringLiteral("Column Mismatch"),
-               QStringLiteral("%1 headings, %2 units").arg(fBlock->ColCount).arg(list.size()));
-    fBlock->ColUnits = list;
+               QStringLiteral("%1 headings, %2 %3").arg(fBlock->ColCount).arg(list.size()).arg(what));
+    return list;
 }
+
+void TAGSReader::StoreUnits(const QStringList &units) { fBlock->ColUnits = fitToHeadings(units, QStringLiteral("units")); }
 
 bool TAGSReader::firstMismatch(const QString &row)
 {
@@ -445,13 +449,7 @@ bool TAGSReader::firstMismatch(const QString &row)
 
 void TAGSReader::StoreTypes(const QStringList &types)
 {
-    QStringList list = types;
-    while (list.size() < fBlock->ColCount)
-        list.append(QString());
-    if (list.size() > fBlock->ColCount && ReadData && firstMismatch(QStringLiteral("types")))
-        Report(esError, QStringLiteral("Column Mismatch"),
-               QStringLiteral("%1 headings, %2 types").arg(fBlock->ColCount).arg(list.size()));
-    AgsBlock()->ColTypes = list;
+    AgsBlock()->ColTypes = fitToHeadings(types, QStringLiteral("types"));
 }
 
 void TAGSReader::StoreDataRow(const QStringList &fields)

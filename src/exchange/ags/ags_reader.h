@@ -164,6 +164,7 @@ private:
     QSet<int> fUnclosedReported;
     // Whether the row read last is the first of its kind found too long there.
     bool firstMismatch(const QString &row);
+    QStringList fitToHeadings(const QStringList &row, const QString &what);
     QSet<QString> fMismatchReported;
     QSet<QString> fRepairsReported;
     // Upper-case group name -> the line its first header row starts at.

@@ -227,6 +227,12 @@ void RunColorImport(TDataEditorFrm &editor, const QString &)
         editor.SetModified(true);
 }
 
-void RegisterColorImportEntry() { RegisterExchangeEntry(TExchangeEntry::ColorImport, RunColorImport); }
+void RegisterColorImportEntry()
+{
+    // The dialog writes into the page's data set.
+    RegisterExchangeEntry({TExchangeMenu::Import, 90, QStringLiteral("miDnColorTbl"),
+                           QStringLiteral("Terrafold Color table ..."), TExchangeStep::RewritesDataSet, QString(),
+                           RunColorImport});
+}
 
 } // namespace wm

@@ -3,6 +3,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/editor_commands.h"
 #include "exchange/ags/ags_import_session.h"
 #include "exchange/ags/ags_reader.h"
 #include "exchange/ags/import_template.h"
@@ -534,6 +535,12 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
         page->SetDataSource(source);
     }
     wizard.reset();
+}
+
+void RegisterAGSEntries()
+{
+    RegisterExchangeEntry({TExchangeMenu::Import, 10, QStringLiteral("miAGSImport"), QStringLiteral("AGS ..."),
+                           TExchangeStep::Plain, QString(), ImportAGSFile});
 }
 
 } // namespace wm

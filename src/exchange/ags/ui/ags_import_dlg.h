@@ -104,5 +104,7 @@ private:
 // The data editor's "AGS ..." command: the wizard, then every borehole imported in
 // a new data editor page with the project notes as its comments.
 void ImportAGSFile(TDataEditorFrm &editor, const QString &argument);
+// Registers "AGS ..." in the data editor's Import menu.
+void RegisterAGSEntries();
 
 } // namespace wm

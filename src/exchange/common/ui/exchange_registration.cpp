@@ -1,48 +1,18 @@
 #include "exchange/common/ui/exchange_registration.h"
 
-#include "data/data_file.h"
-#include "data/data_module.h"
-#include "dataeditor/ui/data_editor_frm.h"
-#include "dataeditor/ui/editor_commands.h"
 #include "exchange/ags/ui/ags_import_dlg.h"
+#include "exchange/las/ui/las_entries.h"
 #include "exchange/text/ui/dlg_import.h"
 #include "exchange/workbook/ui/excel_export_frm.h"
-#include "exchange/las/ui/las_export_frm.h"
-#include "exchange/las/ui/las_import_wizard.h"
-#include "foundation/dna.h"
-#include "foundation/ui/page_form.h"
 
 namespace wm {
 
-void RunLASImport(TDataEditorFrm &editor, const QString &)
-{
-    IPageShell *shell = Wr8MainFrm();
-    TLASWrImport3Dlg wizard(&editor);
-    wizard.TheList = editor.DataSet();
-    // Without a main window no page could take a new data set.
-    wizard.SetNewEditorAllowed(shell != nullptr);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet(); fresh && shell) {
-        if (auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false))) {
-            // The WELL value names the data set; its file name is made safe.
-            const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
-            page->Model().WrData = std::move(fresh);
-            page->SetDataSource(source);
-            page->LoadEditor();
-            page->SetModified(true);
-        }
-    }
-    editor.SetModified(true);
-}
-
 void RegisterExchangeDialogs()
 {
-    RegisterExchangeEntry(TExchangeEntry::LASImport, RunLASImport);
-    RegisterExchangeEntry(TExchangeEntry::LASExport, RunLASExportWizard);
+    RegisterAGSEntries();
+    RegisterTableImportEntries();
     RegisterExcelEntries();
-    RegisterExchangeEntry(TExchangeEntry::ImportAGSFile, ImportAGSFile);
-    RegisterExchangeEntry(TExchangeEntry::TableImport, RunTableImport);
+    RegisterLASEntries();
 }
 
 } // namespace wm

@@ -3,6 +3,7 @@
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/ui/base_grid.h"
 #include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/editor_commands.h"
 #include "exchange/text/column_block_readers.h"
 #include "exchange/text/import_to_grid.h"
 #include "exchange/dbase/ui/dlg_dbf_view.h"
@@ -667,6 +668,17 @@ void RunTableImport(TDataEditorFrm &editor, const QString &readerType)
     TdlgImport dialog(&editor, editor.window());
     dialog.SetReader(readerType);
     dialog.exec();
+}
+
+void RegisterTableImportEntries()
+{
+    const auto reg = [](int position, const char *name, const char *caption, const char *reader) {
+        RegisterExchangeEntry({TExchangeMenu::Import, position, QString::fromLatin1(name), QString::fromLatin1(caption),
+                               TExchangeStep::IntoActivePage, QString::fromLatin1(reader), RunTableImport});
+    };
+    reg(20, "miDBFImport", "DBF ...", "dbf");
+    reg(30, "miExcelImport", "Excel ...", "excel");
+    reg(40, "miTextImport", "Text ...", "text");
 }
 
 } // namespace wm

@@ -117,5 +117,7 @@ private:
 // The table import of a data editor page: the wizard for the reader "dbf",
 // "excel" or "text", shown modally.
 void RunTableImport(TDataEditorFrm &editor, const QString &readerType);
+// Registers "DBF ...", "Excel ..." and "Text ..." in the data editor's Import menu.
+void RegisterTableImportEntries();
 
 } // namespace wm

@@ -309,12 +309,12 @@ void ImportFromExcel(const QString &fileName)
 
 void RegisterExcelEntries()
 {
-    RegisterExchangeEntry(TExchangeEntry::ExportToExcel, [](TDataEditorFrm &editor, const QString &) {
-        ExportToExcel(editor);
-    });
-    RegisterExchangeEntry(TExchangeEntry::ImportFromExcel, [](TDataEditorFrm &, const QString &fileName) {
-        ImportFromExcel(fileName);
-    });
+    RegisterExchangeEntry({TExchangeMenu::Export, 10, QStringLiteral("miExcelExport"), QStringLiteral("Excel ..."),
+                           TExchangeStep::Plain, QString(),
+                           [](TDataEditorFrm &editor, const QString &) { ExportToExcel(editor); }});
+    RegisterExchangeEntry({TExchangeMenu::Import, 50, QStringLiteral("cmdExcelOpen"),
+                           QStringLiteral("Excel (Multi-sheet) ..."), TExchangeStep::AskWorkbook, QString(),
+                           [](TDataEditorFrm &, const QString &fileName) { ImportFromExcel(fileName); }});
 }
 
 } // namespace wm

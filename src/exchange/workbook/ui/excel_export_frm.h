@@ -50,7 +50,8 @@ void ExportToExcel(TDataEditorFrm &editor);
 // Reads the workbook into new editor pages, one per borehole.
 void ImportFromExcel(const QString &fileName);
 
-// Registers both with the data editor's commands.
+// Registers "Excel ..." in the data editor's Export menu and "Excel (Multi-sheet)
+// ..." in its Import menu.
 void RegisterExcelEntries();
 
 } // namespace wm

@@ -1,0 +1,45 @@
+#include "exchange/las/ui/las_entries.h"
+
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/editor_commands.h"
+#include "exchange/las/ui/las_export_frm.h"
+#include "exchange/las/ui/las_import_wizard.h"
+#include "foundation/dna.h"
+#include "foundation/ui/page_form.h"
+
+namespace wm {
+
+void RunLASImport(TDataEditorFrm &editor, const QString &)
+{
+    IPageShell *shell = Wr8MainFrm();
+    TLASWrImport3Dlg wizard(&editor);
+    wizard.TheList = editor.DataSet();
+    // Without a main window no page could take a new data set.
+    wizard.SetNewEditorAllowed(shell != nullptr);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet(); fresh && shell) {
+        if (auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false))) {
+            // The WELL value names the data set; its file name is made safe.
+            const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
+            page->Model().WrData = std::move(fresh);
+            page->SetDataSource(source);
+            page->LoadEditor();
+            page->SetModified(true);
+        }
+    }
+    editor.SetModified(true);
+}
+
+void RegisterLASEntries()
+{
+    // The wizard writes into the page's data set.
+    RegisterExchangeEntry({TExchangeMenu::Import, 60, QStringLiteral("miLASImport"), QStringLiteral("LAS ..."),
+                           TExchangeStep::RewritesDataSet, QString(), RunLASImport});
+    RegisterExchangeEntry({TExchangeMenu::Export, 20, QStringLiteral("miLASExport"), QStringLiteral("LAS ..."),
+                           TExchangeStep::SavesFirst, QString(), RunLASExportWizard});
+}
+
+} // namespace wm
