@@ -68,8 +68,6 @@ public:
     double HeaderField(THeaderField field) const { return fHeader[field]; }
     // A header edit: stores the value and marks the header modified.
     void EditHeaderField(THeaderField field, double value);
-    // Stores the value without marking anything (loading).
-    void SetHeaderField(THeaderField field, double value) { fHeader[field] = value; }
     // "Last Modified: " and the data set's time of last change in the user's
     // format; the bare label when no data set was loaded.
     QString LastModifiedText() const;

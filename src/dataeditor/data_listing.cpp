@@ -16,6 +16,8 @@
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
 
+#include <functional>
+
 namespace wm {
 
 namespace {
@@ -32,144 +34,65 @@ QString dateText(double serial)
     return serial == 0 ? QString() : DateTimeToStr(DaySerialToDateTime(serial), LocalFormatSettings);
 }
 
-// A writer whose rows are all of one class.
+// A writer whose rows are all of one class: a fixed title line and the line of
+// each row.
 template <typename Row>
-class TShowRows : public TShowBase {
+class TShowRows final : public TShowBase {
 public:
-    using TShowBase::TShowBase;
+    using TLine = std::function<QString(const Row &row, int number)>;
+    TShowRows(TWRData kind, QString title, TLine line) : TShowBase(kind), fTitle(std::move(title)), fLine(std::move(line)) {}
 
 protected:
-    QString RowLine(const TBaseDataList &list, const TBaseData &row, int number) const final
+    QString TitleLine(const TBaseDataList &) const override { return fTitle; }
+    QString RowLine(const TBaseDataList &, const TBaseData &row, int number) const override
     {
         const auto *typed = dynamic_cast<const Row *>(&row);
-        return typed ? Line(list, *typed, number) : QString();
+        return typed ? fLine(*typed, number) : QString();
     }
-    virtual QString Line(const TBaseDataList &list, const Row &row, int number) const = 0;
+
+private:
+    QString fTitle;
+    TLine fLine;
 };
 
-class TShowText : public TShowRows<TEditData> {
-public:
-    explicit TShowText(TWRData kind = wrText) : TShowRows(kind) {}
+template <typename Row>
+std::unique_ptr<TShowBase> showRows(TWRData kind, QString title, typename TShowRows<Row>::TLine line)
+{
+    return std::make_unique<TShowRows<Row>>(kind, std::move(title), std::move(line));
+}
 
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %-15s %-18s %-40s", {QStringLiteral("Group"), QStringLiteral("Entity"), QStringLiteral("Value")});
-    }
-    QString Line(const TBaseDataList &, const TEditData &row, int number) const override
-    {
-        return fmt("%3d. %-15s %-18s %-40s", {number, row.Group, row.FieldName, row.Text});
-    }
-};
+std::unique_ptr<TShowBase> showText(TWRData kind)
+{
+    return showRows<TEditData>(
+        kind, fmt(" row %-15s %-18s %-40s", {QStringLiteral("Group"), QStringLiteral("Entity"), QStringLiteral("Value")}),
+        [](const TEditData &row, int number) {
+            return fmt("%3d. %-15s %-18s %-40s", {number, row.Group, row.FieldName, row.Text});
+        });
+}
 
-class TShowNote final : public TShowText {
-public:
-    TShowNote() : TShowText(wrNote) {}
-};
+std::unique_ptr<TShowBase> showTadpole()
+{
+    return showRows<TTadpoleData>(
+        wrTadpole,
+        fmt(" row %10s %10s %10s  %6s %8s", {QStringLiteral("Depth"), QStringLiteral("Azimuth"), QStringLiteral("Dip"),
+                                              QStringLiteral("Color"), QStringLiteral("Value")}),
+        [](const TTadpoleData &row, int number) {
+            return fmt("%3d. %10s %10s %10s $%-6.6x %8s",
+                       {number, num(row.Depth), num(row.Azimuth), num(row.Dip), row.Color, num(row.Value)});
+        });
+}
 
-class TShowPoint final : public TShowRows<TPointData> {
-public:
-    TShowPoint() : TShowRows(wrPoint) {}
-    qint32 ColCnt = 2;
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %8s", {QStringLiteral("Depth"), QStringLiteral("Value")});
-    }
-    QString Line(const TBaseDataList &, const TPointData &row, int number) const override
-    {
-        return fmt("%3d. %10s %8s", {number, num(row.Depth), num(row.Value)});
-    }
-};
-
-class TShowInterval final : public TShowRows<TIntervalData> {
-public:
-    TShowInterval() : TShowRows(wrInterval) {}
-    qint32 ColCnt = 3;
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %8s", {QStringLiteral("Top"), QStringLiteral("Base"), QStringLiteral("Value")});
-    }
-    QString Line(const TBaseDataList &, const TIntervalData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %8s", {number, num(row.Top), num(row.Base), num(row.Value)});
-    }
-};
-
-class TShowTmInterval final : public TShowRows<TTmIntervalData> {
-public:
-    TShowTmInterval() : TShowRows(wrTmInterval) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %s %8s", {QStringLiteral("Top"), QStringLiteral("Base"),
-                                             QStringLiteral("Sample Date"), QStringLiteral("Value")});
-    }
-    QString Line(const TBaseDataList &, const TTmIntervalData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %s %8s",
-                   {number, num(row.Top), num(row.Base), dateText(row.SampleDate), num(row.Value)});
-    }
-};
-
-class TShowLithology final : public TShowRows<TLithologyData> {
-public:
-    TShowLithology() : TShowRows(wrLithology) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %-22s %-15s %-s", {QStringLiteral("Top"), QStringLiteral("Base"),
-                                                      QStringLiteral("Lithology"), QStringLiteral("Contact"),
-                                                      QStringLiteral("Description")});
-    }
-    QString Line(const TBaseDataList &, const TLithologyData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %-22s %-15s %-s",
-                   {number, num(row.Top), num(row.Base), row.Key, row.Contact, row.Description});
-    }
-};
-
-class TShowWaterLevel final : public TShowRows<TWaterLevelData> {
-public:
-    TShowWaterLevel() : TShowRows(wrWaterLevel) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %-18s %-15s", {QStringLiteral("Top"), QStringLiteral("Base"),
-                                                  QStringLiteral("Aquifer Name"), QStringLiteral("Sample Date")});
-    }
-    QString Line(const TBaseDataList &, const TWaterLevelData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %-18s %-15s",
-                   {number, num(row.Top), num(row.Base), row.Key, dateText(row.SampleDate)});
-    }
-};
-
-class TShowWellConst final : public TShowRows<TWellConstructionData> {
-public:
-    TShowWellConst() : TShowRows(wrWellConstruction) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %10s %10s %-18s %10s %-s",
-                   {QStringLiteral("Top"), QStringLiteral("Base"), QStringLiteral("Inner Dia"),
-                    QStringLiteral("Outer Dia"), QStringLiteral("Material"), QStringLiteral("Offset"),
-                    QStringLiteral("Description")});
-    }
-    QString Line(const TBaseDataList &, const TWellConstructionData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %10s %10s %-18s %10s %-s",
-                   {number, num(row.Top), num(row.Base), num(row.InnerDiam), num(row.OuterDiam), row.Key,
-                    num(row.Offset), row.Description});
-    }
-};
+std::unique_ptr<TShowBase> showFracture()
+{
+    return showRows<TFractureData>(
+        wrFracture,
+        fmt(" row %10s %10s %10s  %6s %8s %8s", {QStringLiteral("Depth"), QStringLiteral("Azimuth"), QStringLiteral("Dip"),
+                                                 QStringLiteral("Color"), QStringLiteral("Aperture"), QStringLiteral("Radius")}),
+        [](const TFractureData &row, int number) {
+            return fmt("%3d. %10s %10s %10s $%-6.6x %8s %8s", {number, num(row.Depth), num(row.Azimuth), num(row.Dip),
+                                                               row.Color, num(row.Aperture()), num(row.Radius)});
+        });
+}
 
 // The interval-text family: one text column named by fTextName.
 class TShowIntervalText : public TShowBase {
@@ -230,43 +153,9 @@ public:
     TShowInterbed() : TShowFill(wrInterbed, QStringLiteral("lithology")) {}
 };
 
-class TShowSymbol final : public TShowRows<TSymbolData> {
+class TShowPercentage final : public TShowBase {
 public:
-    TShowSymbol() : TShowRows(wrSymbol) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %8s %-30s",
-                   {QStringLiteral("Top"), QStringLiteral("Base"), QStringLiteral("Size"), QStringLiteral("Symbol")});
-    }
-    QString Line(const TBaseDataList &, const TSymbolData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %8s %-30s",
-                   {number, num(row.Top), num(row.Base), num(row.Size), row.Symbol.AsString(QLatin1Char('/'))});
-    }
-};
-
-// The rows follow the titles: depth, description, symbol.
-class TShowPtSymbol final : public TShowRows<TPtSymbolData> {
-public:
-    TShowPtSymbol() : TShowRows(wrPtSymbol) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %-30s %10s",
-                   {QStringLiteral("Depth"), QStringLiteral("Description"), QStringLiteral("Symbol")});
-    }
-    QString Line(const TBaseDataList &, const TPtSymbolData &row, int number) const override
-    {
-        return fmt("%3d. %10s %-30s %10s", {number, num(row.Depth), row.Text, row.Symbol.AsString(QLatin1Char('/'))});
-    }
-};
-
-class TShowPercentage final : public TShowRows<TPercentData> {
-public:
-    TShowPercentage() : TShowRows(wrPercentage) {}
+    TShowPercentage() : TShowBase(wrPercentage) {}
 
 protected:
     static QStringList names(const TBaseDataList &list)
@@ -281,153 +170,18 @@ protected:
             line += fmt(" %18s", {name});
         return line;
     }
-    QString Line(const TBaseDataList &list, const TPercentData &row, int number) const override
+    QString RowLine(const TBaseDataList &list, const TBaseData &data, int number) const override
     {
+        const auto *percent = dynamic_cast<const TPercentData *>(&data);
+        if (!percent)
+            return QString();
+        const TPercentData &row = *percent;
         QString line = fmt("%3d. %10s %10s", {number, num(row.Top), num(row.Base)});
         const qsizetype columns = names(list).size();
         for (qsizetype i = 0; i < columns; ++i)
             line += fmt(" %18s", {i < qsizetype(row.Values.Values.size()) ? num(row.Values.Values[size_t(i)])
                                                                            : QString()});
         return line;
-    }
-};
-
-class TShowOrientation final : public TShowRows<TOrientationData> {
-public:
-    TShowOrientation() : TShowRows(wrOrientation) {}
-    qint32 ColCnt = 3;
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %18s %18s", {QStringLiteral("Depth"), QStringLiteral("Azimuth"), QStringLiteral("Dip")});
-    }
-    QString Line(const TBaseDataList &, const TOrientationData &row, int number) const override
-    {
-        return fmt("%3d. %10s %18s %18s", {number, num(row.Depth), num(row.Azimuth), num(row.Dip)});
-    }
-};
-
-class TShowScales final : public TShowRows<TScaleData> {
-public:
-    TShowScales() : TShowRows(wrScales) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %18s %18s", {QStringLiteral("Top"), QStringLiteral("Base"),
-                                                QStringLiteral("Min Value"), QStringLiteral("Max Value")});
-    }
-    QString Line(const TBaseDataList &, const TScaleData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %18s %18s",
-                   {number, num(row.Top), num(row.Base), num(row.MinValue), num(row.MaxValue)});
-    }
-};
-
-class TShowTadpole : public TShowRows<TTadpoleData> {
-public:
-    explicit TShowTadpole(TWRData kind = wrTadpole) : TShowRows(kind) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %10s  %6s %8s", {QStringLiteral("Depth"), QStringLiteral("Azimuth"),
-                                                    QStringLiteral("Dip"), QStringLiteral("Color"),
-                                                    QStringLiteral("Value")});
-    }
-    QString Line(const TBaseDataList &, const TTadpoleData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %10s $%-6.6x %8s",
-                   {number, num(row.Depth), num(row.Azimuth), num(row.Dip), row.Color, num(row.Value)});
-    }
-};
-
-class TShowFracture final : public TShowTadpole {
-public:
-    TShowFracture() : TShowTadpole(wrFracture) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %10s  %6s %8s %8s",
-                   {QStringLiteral("Depth"), QStringLiteral("Azimuth"), QStringLiteral("Dip"), QStringLiteral("Color"),
-                    QStringLiteral("Aperture"), QStringLiteral("Radius")});
-    }
-    QString Line(const TBaseDataList &, const TTadpoleData &row, int number) const override
-    {
-        const auto *fracture = dynamic_cast<const TFractureData *>(&row);
-        if (!fracture)
-            return QString();
-        return fmt("%3d. %10s %10s %10s $%-6.6x %8s %8s",
-                   {number, num(fracture->Depth), num(fracture->Azimuth), num(fracture->Dip), fracture->Color,
-                    num(fracture->Aperture()), num(fracture->Radius)});
-    }
-};
-
-class TShowHorzLine final : public TShowRows<THorizLineData> {
-public:
-    TShowHorzLine() : TShowRows(wrHorzLine) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return QStringLiteral(" row ")
-               + fmt("%10s %10s %-s", {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Line")});
-    }
-    QString Line(const TBaseDataList &, const THorizLineData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %-s", {number, num(row.Left()), num(row.Right()), row.Line});
-    }
-};
-
-class TShowBitmap final : public TShowRows<TBitmapData> {
-public:
-    TShowBitmap() : TShowRows(wrBitmap) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %10s %8s %8s %s", {QStringLiteral("Top"), QStringLiteral("Base"),
-                                                 QStringLiteral("Header"), QStringLiteral("Footer"),
-                                                 QStringLiteral("Filename")});
-    }
-    QString Line(const TBaseDataList &, const TBitmapData &row, int number) const override
-    {
-        return fmt("%3d. %10s %10s %8d %8d %-s",
-                   {number, num(row.Top), num(row.Base), row.HeaderPixels, row.FooterPixels, row.Filename});
-    }
-};
-
-class TShowPointText final : public TShowRows<TPointTextData> {
-public:
-    TShowPointText() : TShowRows(wrPointText) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %10s %-18s", {QStringLiteral("Depth"), QStringLiteral("Value")});
-    }
-    QString Line(const TBaseDataList &, const TPointTextData &row, int number) const override
-    {
-        return fmt("%3d. %10s %-18s", {number, num(row.Depth), row.Text});
-    }
-};
-
-class TShowColorTable final : public TShowRows<TColorData> {
-public:
-    TShowColorTable() : TShowRows(wrColorTable) {}
-
-protected:
-    QString TitleLine(const TBaseDataList &) const override
-    {
-        return fmt(" row %18s %18s %18s",
-                   {QStringLiteral("Min Value"), QStringLiteral("Max Value"), QStringLiteral("Color")});
-    }
-    QString Line(const TBaseDataList &, const TColorData &row, int number) const override
-    {
-        return fmt("%3d. %18s %18s %18s",
-                   {number, num(row.MinValue()), num(row.MaxValue()), QString::number(qint64(row.Color))});
     }
 };
 
@@ -459,30 +213,117 @@ QString TShowBase::RowLine(const TBaseDataList &, const TBaseData &, int) const 
 
 std::unique_ptr<TShowBase> NewShowWriter(TWRData kind)
 {
+    const QString top = QStringLiteral("Top");
+    const QString base = QStringLiteral("Base");
+    const QString depth = QStringLiteral("Depth");
+    const QString value = QStringLiteral("Value");
     switch (kind) {
-    case wrNote: return std::make_unique<TShowNote>();
-    case wrText: return std::make_unique<TShowText>();
-    case wrPoint: return std::make_unique<TShowPoint>();
-    case wrInterval: return std::make_unique<TShowInterval>();
-    case wrTmInterval: return std::make_unique<TShowTmInterval>();
-    case wrLithology: return std::make_unique<TShowLithology>();
-    case wrWaterLevel: return std::make_unique<TShowWaterLevel>();
-    case wrWellConstruction: return std::make_unique<TShowWellConst>();
+    case wrNote:
+    case wrText: return showText(kind);
+    case wrPoint:
+        return showRows<TPointData>(kind, fmt(" row %10s %8s", {depth, value}), [](const TPointData &row, int number) {
+            return fmt("%3d. %10s %8s", {number, num(row.Depth), num(row.Value)});
+        });
+    case wrInterval:
+        return showRows<TIntervalData>(kind, fmt(" row %10s %10s %8s", {top, base, value}),
+                                       [](const TIntervalData &row, int number) {
+                                           return fmt("%3d. %10s %10s %8s", {number, num(row.Top), num(row.Base), num(row.Value)});
+                                       });
+    case wrTmInterval:
+        return showRows<TTmIntervalData>(
+            kind, fmt(" row %10s %10s %s %8s", {top, base, QStringLiteral("Sample Date"), value}),
+            [](const TTmIntervalData &row, int number) {
+                return fmt("%3d. %10s %10s %s %8s",
+                           {number, num(row.Top), num(row.Base), dateText(row.SampleDate), num(row.Value)});
+            });
+    case wrLithology:
+        return showRows<TLithologyData>(
+            kind,
+            fmt(" row %10s %10s %-22s %-15s %-s",
+                {top, base, QStringLiteral("Lithology"), QStringLiteral("Contact"), QStringLiteral("Description")}),
+            [](const TLithologyData &row, int number) {
+                return fmt("%3d. %10s %10s %-22s %-15s %-s",
+                           {number, num(row.Top), num(row.Base), row.Key, row.Contact, row.Description});
+            });
+    case wrWaterLevel:
+        return showRows<TWaterLevelData>(
+            kind, fmt(" row %10s %10s %-18s %-15s", {top, base, QStringLiteral("Aquifer Name"), QStringLiteral("Sample Date")}),
+            [](const TWaterLevelData &row, int number) {
+                return fmt("%3d. %10s %10s %-18s %-15s",
+                           {number, num(row.Top), num(row.Base), row.Key, dateText(row.SampleDate)});
+            });
+    case wrWellConstruction:
+        return showRows<TWellConstructionData>(
+            kind,
+            fmt(" row %10s %10s %10s %10s %-18s %10s %-s",
+                {top, base, QStringLiteral("Inner Dia"), QStringLiteral("Outer Dia"), QStringLiteral("Material"),
+                 QStringLiteral("Offset"), QStringLiteral("Description")}),
+            [](const TWellConstructionData &row, int number) {
+                return fmt("%3d. %10s %10s %10s %10s %-18s %10s %-s",
+                           {number, num(row.Top), num(row.Base), num(row.InnerDiam), num(row.OuterDiam), row.Key,
+                            num(row.Offset), row.Description});
+            });
     case wrIntervalText: return std::make_unique<TShowIntervalText>();
-    case wrSymbol: return std::make_unique<TShowSymbol>();
-    case wrPtSymbol: return std::make_unique<TShowPtSymbol>();
+    case wrSymbol:
+        return showRows<TSymbolData>(
+            kind, fmt(" row %10s %10s %8s %-30s", {top, base, QStringLiteral("Size"), QStringLiteral("Symbol")}),
+            [](const TSymbolData &row, int number) {
+                return fmt("%3d. %10s %10s %8s %-30s",
+                           {number, num(row.Top), num(row.Base), num(row.Size), row.Symbol.AsString(QLatin1Char('/'))});
+            });
+    case wrPtSymbol:
+        // The rows follow the titles: depth, description, symbol.
+        return showRows<TPtSymbolData>(
+            kind, fmt(" row %10s %-30s %10s", {depth, QStringLiteral("Description"), QStringLiteral("Symbol")}),
+            [](const TPtSymbolData &row, int number) {
+                return fmt("%3d. %10s %-30s %10s", {number, num(row.Depth), row.Text, row.Symbol.AsString(QLatin1Char('/'))});
+            });
     case wrPercentage: return std::make_unique<TShowPercentage>();
-    case wrOrientation: return std::make_unique<TShowOrientation>();
-    case wrScales: return std::make_unique<TShowScales>();
-    case wrTadpole: return std::make_unique<TShowTadpole>();
-    case wrFracture: return std::make_unique<TShowFracture>();
+    case wrOrientation:
+        return showRows<TOrientationData>(
+            kind, fmt(" row %10s %18s %18s", {depth, QStringLiteral("Azimuth"), QStringLiteral("Dip")}),
+            [](const TOrientationData &row, int number) {
+                return fmt("%3d. %10s %18s %18s", {number, num(row.Depth), num(row.Azimuth), num(row.Dip)});
+            });
+    case wrScales:
+        return showRows<TScaleData>(
+            kind, fmt(" row %10s %10s %18s %18s", {top, base, QStringLiteral("Min Value"), QStringLiteral("Max Value")}),
+            [](const TScaleData &row, int number) {
+                return fmt("%3d. %10s %10s %18s %18s",
+                           {number, num(row.Top), num(row.Base), num(row.MinValue), num(row.MaxValue)});
+            });
+    case wrTadpole: return showTadpole();
+    case wrFracture: return showFracture();
     case wrFill: return std::make_unique<TShowFill>();
-    case wrHorzLine: return std::make_unique<TShowHorzLine>();
-    case wrBitmap: return std::make_unique<TShowBitmap>();
-    case wrPointText: return std::make_unique<TShowPointText>();
+    case wrHorzLine:
+        return showRows<THorizLineData>(
+            kind, fmt(" row %10s %10s %-s", {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Line")}),
+            [](const THorizLineData &row, int number) {
+                return fmt("%3d. %10s %10s %-s", {number, num(row.Left()), num(row.Right()), row.Line});
+            });
+    case wrBitmap:
+        return showRows<TBitmapData>(
+            kind,
+            fmt(" row %10s %10s %8s %8s %s",
+                {top, base, QStringLiteral("Header"), QStringLiteral("Footer"), QStringLiteral("Filename")}),
+            [](const TBitmapData &row, int number) {
+                return fmt("%3d. %10s %10s %8d %8d %-s",
+                           {number, num(row.Top), num(row.Base), row.HeaderPixels, row.FooterPixels, row.Filename});
+            });
+    case wrPointText:
+        return showRows<TPointTextData>(kind, fmt(" row %10s %-18s", {depth, value}),
+                                        [](const TPointTextData &row, int number) {
+                                            return fmt("%3d. %10s %-18s", {number, num(row.Depth), row.Text});
+                                        });
     case wrInterbed: return std::make_unique<TShowInterbed>();
     case wrVerticalText: return std::make_unique<TShowVertText>();
-    case wrColorTable: return std::make_unique<TShowColorTable>();
+    case wrColorTable:
+        return showRows<TColorData>(
+            kind, fmt(" row %18s %18s %18s", {QStringLiteral("Min Value"), QStringLiteral("Max Value"), QStringLiteral("Color")}),
+            [](const TColorData &row, int number) {
+                return fmt("%3d. %18s %18s %18s",
+                           {number, num(row.MinValue()), num(row.MaxValue()), QString::number(qint64(row.Color))});
+            });
     case wrBase: break;
     }
     return std::make_unique<TShowBase>();

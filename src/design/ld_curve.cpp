@@ -308,32 +308,35 @@ void TldCrossFill::ChildrenLoaded()
     }
 }
 
-QVector<QPoint> TldCrossFill::SampleOutline1(const TRect &R, bool fillLeft2Right)
+namespace {
+
+// A sample curve of the preview: closed to the side it fills from, its points
+// ks[j] tenths of the width in from the left or the right side.
+QVector<QPoint> sampleOutline(const TRect &R, bool fillLeft2Right, const int (&ks)[11], bool fromRight)
 {
-    static const int ks[11] = {3, 2, 3, 4, 6, 6, 7, 7, 6, 5, 2};
     const int a = (R.Right - R.Left) / 10;
     const int e = fillLeft2Right ? R.Left : R.Right;
     QVector<QPoint> points;
     points.reserve(13);
     points << QPoint(e, R.Top);
     for (int j = 0; j < 11; ++j)
-        points << QPoint(R.Left + ks[j] * a, j < 10 ? R.Top + 20 * j : R.Bottom);
+        points << QPoint(fromRight ? R.Right - ks[j] * a : R.Left + ks[j] * a, j < 10 ? R.Top + 20 * j : R.Bottom);
     points << QPoint(e, R.Bottom);
     return points;
+}
+
+} // namespace
+
+QVector<QPoint> TldCrossFill::SampleOutline1(const TRect &R, bool fillLeft2Right)
+{
+    static const int ks[11] = {3, 2, 3, 4, 6, 6, 7, 7, 6, 5, 2};
+    return sampleOutline(R, fillLeft2Right, ks, false);
 }
 
 QVector<QPoint> TldCrossFill::SampleOutline2(const TRect &R, bool fillLeft2Right)
 {
     static const int ks[11] = {3, 2, 4, 5, 7, 8, 8, 7, 6, 4, 3};
-    const int a = (R.Right - R.Left) / 10;
-    const int e = fillLeft2Right ? R.Left : R.Right;
-    QVector<QPoint> points;
-    points.reserve(13);
-    points << QPoint(e, R.Top);
-    for (int j = 0; j < 11; ++j)
-        points << QPoint(R.Right - ks[j] * a, j < 10 ? R.Top + 20 * j : R.Bottom);
-    points << QPoint(e, R.Bottom);
-    return points;
+    return sampleOutline(R, fillLeft2Right, ks, true);
 }
 
 void TldCrossFill::DrawGrids(TCanvas &canvas, const TRect &R) const

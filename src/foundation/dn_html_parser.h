@@ -137,7 +137,6 @@ public:
     void AssignBreakProps(const TBreakFormat *Source);
 
     int Alignment() const { return fAlignment; }
-    void SetAlignment(int alignment) { fAlignment = alignment; }
     // Set on the paragraph break that closes a "p" or "div".
     bool IsParEnd() const { return fIsParE; }
 
@@ -209,7 +208,6 @@ public:
     void SetLineGap(int value) { fLineGap = value; }
     QSize TextSize() const { return fTextSize; }
     const TDoc &Doc() const { return fDoc; }
-    THTMLRender *Render() const { return fRender; }
 
     // The font character set; nothing changes it and it changes nothing.
     int Charset = 0;

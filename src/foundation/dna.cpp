@@ -145,6 +145,17 @@ TSettingKey rectKey(const char *section, const char *key)
             }};
 }
 
+// A window's place: left and top a tenth of the screen in, width and height
+// eight tenths of it by default.
+template <TRect TDNA::*Field>
+void addWindowKeys(std::vector<TSettingKey> &t, const char *section)
+{
+    t.push_back(rectKey<Field, &TRect::Left, true, 10>(section, "LEFT"));
+    t.push_back(rectKey<Field, &TRect::Right, true, 80>(section, "WIDTH"));
+    t.push_back(rectKey<Field, &TRect::Top, false, 10>(section, "TOP"));
+    t.push_back(rectKey<Field, &TRect::Bottom, false, 80>(section, "HEIGHT"));
+}
+
 // Start-up, previews, design backups and drawing.
 void addSystemKeys(std::vector<TSettingKey> &t)
 {
@@ -196,10 +207,7 @@ void addDataEditorKeys(std::vector<TSettingKey> &t)
     t.push_back(boolKey<&TDNA::ShowReminders, true>(le, "Reminders"));
     t.push_back(boolKey<&TDNA::ShowDataWarnings, true>(le, "Data Load Warnings"));
     t.push_back(boolKey<&TDNA::ShowBackupFailed, true>(le, "BackupReminders"));
-    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Left, true, 10>(le, "LEFT"));
-    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Right, true, 80>(le, "WIDTH"));
-    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Top, false, 10>(le, "TOP"));
-    t.push_back(rectKey<&TDNA::DataEditorBounds, &TRect::Bottom, false, 80>(le, "HEIGHT"));
+    addWindowKeys<&TDNA::DataEditorBounds>(t, le);
     t.push_back(boolKey<&TDNA::Next_Line, false>(le, "NEXT_LINE"));
 }
 
@@ -237,10 +245,7 @@ void addDesignerKeys(std::vector<TSettingKey> &t)
     t.push_back(enumKey<TPrinterOrientation, &TDNA::PageOrientation, poPortrait, poLandscape>(ld, "PAGE_ORIENTATION"));
     t.push_back(intKey<&TDNA::SnapMargin, 0>(ld, "SNAP_MARGIN"));
     t.push_back(boolKey<&TDNA::CreatePreviews, true>(ld, "PREVIEWS"));
-    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Left, true, 10>(ld, "LEFT"));
-    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Right, true, 80>(ld, "WIDTH"));
-    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Top, false, 10>(ld, "TOP"));
-    t.push_back(rectKey<&TDNA::VDesignerBounds, &TRect::Bottom, false, 80>(ld, "HEIGHT"));
+    addWindowKeys<&TDNA::VDesignerBounds>(t, ld);
     t.push_back(enumKey<TDesigner, &TDNA::ActivePage, dBody, dNone>(ld, "ACTIVE_PAGE"));
     t.push_back(boolKey<&TDNA::TitlePageEnabled, false>(ld, "TITLE_PAGE_ENABLED"));
     t.push_back(boolKey<&TDNA::Header1PageEnabled, true>(ld, "HEADER1_PAGE_ENABLED"));
@@ -306,16 +311,6 @@ void addCompileKeys(std::vector<TSettingKey> &t)
     t.push_back(boolKey<&TDNA::HideZeroInterval, false>(cp, "HIDE_ZERO_INTERVAL_ERRORS"));
 }
 
-// The log viewer's window.
-void addLogViewKeys(std::vector<TSettingKey> &t)
-{
-    const char *lv = "LOGVIEW";
-    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Left, true, 10>(lv, "LEFT"));
-    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Right, true, 80>(lv, "WIDTH"));
-    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Top, false, 10>(lv, "TOP"));
-    t.push_back(rectKey<&TDNA::LogViewBounds, &TRect::Bottom, false, 80>(lv, "HEIGHT"));
-}
-
 // Export and PDF options.
 void addExportKeys(std::vector<TSettingKey> &t)
 {
@@ -346,7 +341,7 @@ const std::vector<TSettingKey> &settingKeys()
         addDesignerKeys(t);
         addPageKeys(t);
         addCompileKeys(t);
-        addLogViewKeys(t);
+        addWindowKeys<&TDNA::LogViewBounds>(t, "LOGVIEW");
         addExportKeys(t);
         return t;
     }();

@@ -41,7 +41,7 @@ constexpr qsizetype kReadBuffer = 64 * 1024;
 } // namespace
 
 EDirMonError::EDirMonError(int errorNumber)
-    : std::runtime_error(std::string("Dir Mon:\r") + std::strerror(errorNumber)), errorNumber_(errorNumber)
+    : std::runtime_error(std::string("Dir Mon:\r") + std::strerror(errorNumber))
 {
 }
 

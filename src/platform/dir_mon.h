@@ -32,10 +32,6 @@ inline constexpr TWatchFilters kDefaultWatchFilters = nfFILE_NAME | nfDIR_NAME |
 class EDirMonError : public std::runtime_error {
 public:
     explicit EDirMonError(int errorNumber);
-    int ErrorNumber() const { return errorNumber_; }
-
-private:
-    int errorNumber_;
 };
 
 // One record the kernel reported, in its order within the batch.

@@ -21,6 +21,8 @@ class TTransferOptions;
 class TDbConnection;
 class TDbCursor;
 class TWRDataModule;
+class TBaseDataList;
+struct TWriteState;
 
 // The parameters of one transfer.
 class TLoaderSettings {
@@ -85,6 +87,9 @@ private:
     // The write after the options were confirmed; raises what rolls it back.
     TDbWriteResult write(TLoaderSettings &settings, TWRDataModule &theList, TDbConnection &conn, TDataDict &dict,
                          TTransferOptions &opts, const QStringList &tableNames, QStringList &fieldMap, TErrorObj &log);
+    // One data list into its table of the borehole; a list with no table is logged and passed over.
+    void writeSheet(TLoaderSettings &settings, TBaseDataList &list, TDbConnection &conn, TDataDict &dict,
+                    TTransferOptions &opts, const QStringList &tableNames, int bhId, TWriteState &state, TErrorObj &log);
     TTransferContext fContext;
 };
 

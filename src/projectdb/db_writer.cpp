@@ -113,6 +113,144 @@ QString kindName(TWRData kind)
     return unsigned(kind) < unsigned(WRDataCount) ? QString::fromLatin1(names[kind]) : QString();
 }
 
+// The row of the borehole of that name as it is now: no key when there is none.
+struct TBoreholeRow {
+    int BhId = 0;
+    QVariant Comments;
+};
+
+TBoreholeRow findBorehole(TDbConnection &conn, const QString &name)
+{
+    TBoreholeRow row;
+    TDbCursor q(conn, QStringLiteral("SELECT {id BhId}, {id Comments} FROM {id Location} WHERE {id Name} = :vname "),
+                {{QStringLiteral("vname"), name}});
+    if (q.Next()) {
+        row.BhId = q.Value(0).toInt();
+        row.Comments = q.Value(1);
+    }
+    q.Finish();
+    return row;
+}
+
+// Follows the user's choice for a borehole whose name the database already
+// holds and logs it: false to skip the borehole; a new name goes to settings and
+// clears bhId.
+bool settleExistingBorehole(TLocReplaceOpts choice, TDbConnection &conn, TLoaderSettings &settings, int &bhId,
+                            TErrorObj &log)
+{
+    const QString bhName = settings.BhName;
+    switch (choice) {
+    case TLocReplaceOpts::lroSkip:
+        info(log, QStringLiteral("Borehole Exists - Skip"),
+             QStringLiteral("Borehole \"%1\" exists in the database, saving data was skipped.").arg(bhName));
+        return false;
+    case TLocReplaceOpts::lroReplace:
+        settings.BhName = firstFreeName(conn, bhName);
+        // Counted and shown: the user must learn that nothing was replaced.
+        log.ReportError(esWarning, QStringLiteral("Borehole Exists - Replace"),
+                        QStringLiteral("Borehole \"%1\" exists in the database, a new borehole is being added "
+                                       "\"%2\". You will need to manually delete the original borehole.")
+                            .arg(bhName, settings.BhName),
+                        0);
+        bhId = 0;
+        break;
+    case TLocReplaceOpts::lroCreate:
+        settings.BhName = firstFreeName(conn, bhName);
+        info(log, QStringLiteral("Borehole Exists - Create New"),
+             QStringLiteral("Borehole \"%1\" exists in the database, a new borehole is being added \"%2\".")
+                 .arg(bhName, settings.BhName));
+        bhId = 0;
+        break;
+    case TLocReplaceOpts::lroUpdate:
+        info(log, QStringLiteral("Borehole Exists - Update"),
+             QStringLiteral("Borehole \"%1\" exists in the database, the borehole is being updated.").arg(bhName));
+        break;
+    }
+    return true;
+}
+
+// The Location row's values by column, a later value for a column replacing the
+// earlier one; saved as one insert or update with every value bound.
+class TLocationValues {
+public:
+    void Set(const QString &column, const QVariant &value)
+    {
+        for (auto &pair : values_)
+            if (pair.first.compare(column, Qt::CaseInsensitive) == 0) {
+                pair.second = value;
+                return;
+            }
+        values_.append({column, value});
+    }
+
+    // Updates the row of bhId, or inserts a new one (bhId 0); the row's key.
+    int Save(TDbConnection &conn, int bhId, const QString &bhName) const
+    {
+        QStringList names;
+        QStringList params;
+        QVariantMap bound;
+        for (int i = 0; i < values_.size(); ++i) {
+            const QString p = QStringLiteral("p%1").arg(i);
+            names << QStringLiteral("{id %1}").arg(values_.at(i).first);
+            params << QLatin1Char(':') + p;
+            bound.insert(p, values_.at(i).second);
+        }
+        if (bhId > 0) {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i)
+                sets << names.at(i) + QStringLiteral(" = ") + params.at(i);
+            bound.insert(QStringLiteral("BhId"), bhId);
+            conn.Execute(
+                QStringLiteral("UPDATE {id Location} SET %1 WHERE {id BhId} = :BhId").arg(sets.join(QStringLiteral(", "))),
+                bound);
+            return bhId;
+        }
+        const int key = conn.InsertReturningKey(QStringLiteral("INSERT INTO {id Location} (%1) VALUES (%2)")
+                                                    .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+                                                bound)
+                            .toInt();
+        if (key <= 0)
+            throw Exception(QStringLiteral("The Location row of \"%1\" gave no key.").arg(bhName));
+        return key;
+    }
+
+private:
+    QList<QPair<QString, QVariant>> values_;
+};
+
+// The column a field goes to after the user's mapping ("field=column" lines).
+QString mappedColumn(const QStringList &fieldMap, const QString &column)
+{
+    for (const QString &line : fieldMap) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        if (eq > 0 && line.left(eq).compare(column, Qt::CaseInsensitive) == 0 && eq + 1 < line.size())
+            return line.mid(eq + 1);
+    }
+    return column;
+}
+
+// One header text into its Location column, cut to the column's size.
+void setTextField(TLocationValues &values, const QList<TDbColumn> &columns, const TEditData &item, const QString &column,
+                  TErrorObj &log)
+{
+    const TDbColumn *target = findColumn(columns, column);
+    if (!target) {
+        if (!item.Text.isEmpty())
+            log.ReportError(esWarning, QStringLiteral("Missing field"),
+                            QStringLiteral("The field \"%1\" was not found in the Terrafold Location table.").arg(item.FieldName),
+                            0);
+        return;
+    }
+    QString text = item.Text;
+    if (isStringColumn(*target) && target->Size > 0 && text.size() > target->Size) {
+        text = text.left(target->Size);
+        log.ReportError(esWarning, QStringLiteral("Data Truncation"),
+                        QStringLiteral("Value for \"%1\" was truncated to %2 characters.").arg(item.FieldName).arg(target->Size),
+                        0);
+    }
+    values.Set(target->Name, text);
+}
+
 } // namespace
 
 TDbWriteResult TDBLoader::DB_Write(TLoaderSettings &settings, TWRDataModule &theList)
@@ -217,84 +355,38 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
     IJobFeedback &feedback = settings.Feedback ? *settings.Feedback : StatusWindowFeedback();
     TDbTransaction transaction(conn);
 
-    // The borehole as it is now.
-    int bhId = 0;
-    QVariant oldComments;
-    {
-        TDbCursor q(conn, QStringLiteral("SELECT {id BhId}, {id Comments} FROM {id Location} WHERE {id Name} = :vname "),
-                    {{QStringLiteral("vname"), settings.BhName}});
-        if (q.Next()) {
-            bhId = q.Value(0).toInt();
-            oldComments = q.Value(1);
-        }
-        q.Finish();
-    }
-    const bool exists = bhId > 0;
-    const QString bhName = settings.BhName;
-    if (!exists) {
+    const TBoreholeRow old = findBorehole(conn, settings.BhName);
+    int bhId = old.BhId;
+    if (bhId <= 0) {
         info(log, QStringLiteral("Borehole does not exist - New"),
-             QStringLiteral("Borehole \"%1\" does not exist in the database, a new borehole is being added.").arg(bhName));
-    } else {
-        switch (opts.LocReplaceOpts()) {
-        case TLocReplaceOpts::lroSkip:
-            info(log, QStringLiteral("Borehole Exists - Skip"),
-                 QStringLiteral("Borehole \"%1\" exists in the database, saving data was skipped.").arg(bhName));
-            return {TDbWriteResult::Cancelled, QString()};
-        case TLocReplaceOpts::lroReplace:
-            settings.BhName = firstFreeName(conn, bhName);
-            // Counted and shown: the user must learn that nothing was replaced.
-            log.ReportError(esWarning, QStringLiteral("Borehole Exists - Replace"),
-                            QStringLiteral("Borehole \"%1\" exists in the database, a new borehole is being added "
-                                           "\"%2\". You will need to manually delete the original borehole.")
-                                .arg(bhName, settings.BhName),
-                            0);
-            bhId = 0;
-            break;
-        case TLocReplaceOpts::lroCreate:
-            settings.BhName = firstFreeName(conn, bhName);
-            info(log, QStringLiteral("Borehole Exists - Create New"),
-                 QStringLiteral("Borehole \"%1\" exists in the database, a new borehole is being added \"%2\".")
-                     .arg(bhName, settings.BhName));
-            bhId = 0;
-            break;
-        case TLocReplaceOpts::lroUpdate:
-            info(log, QStringLiteral("Borehole Exists - Update"),
-                 QStringLiteral("Borehole \"%1\" exists in the database, the borehole is being updated.").arg(bhName));
-            break;
-        }
+             QStringLiteral("Borehole \"%1\" does not exist in the database, a new borehole is being added.")
+                 .arg(settings.BhName));
+    } else if (!settleExistingBorehole(opts.LocReplaceOpts(), conn, settings, bhId, log)) {
+        return {TDbWriteResult::Cancelled, QString()};
     }
     const bool update = bhId > 0;
 
-    // The Location row's values.
-    QList<QPair<QString, QVariant>> values;
-    auto set = [&](const QString &column, const QVariant &value) {
-        for (auto &pair : values)
-            if (pair.first.compare(column, Qt::CaseInsensitive) == 0) {
-                pair.second = value;
-                return;
-            }
-        values.append({column, value});
-    };
+    TLocationValues values;
     if (!update) {
         if (findColumn(columns, QStringLiteral("SymbolTypeId")))
-            set(QStringLiteral("SymbolTypeId"), opts.Default_Symbol_Number());
+            values.Set(QStringLiteral("SymbolTypeId"), opts.Default_Symbol_Number());
         if (findColumn(columns, QStringLiteral("Color")))
-            set(QStringLiteral("Color"), qint64(opts.Default_Symbol_Color()));
+            values.Set(QStringLiteral("Color"), qint64(opts.Default_Symbol_Color()));
         for (const TDbColumn &column : columns)
             if (isBooleanColumn(column))
-                set(column.Name, true);
+                values.Set(column.Name, true);
     }
-    set(QStringLiteral("Name"), settings.BhName);
-    set(QStringLiteral("Easting"), theList.Easting);
-    set(QStringLiteral("Northing"), theList.Northing);
-    set(QStringLiteral("Elevation"), theList.Elevation);
+    values.Set(QStringLiteral("Name"), settings.BhName);
+    values.Set(QStringLiteral("Easting"), theList.Easting);
+    values.Set(QStringLiteral("Northing"), theList.Northing);
+    values.Set(QStringLiteral("Elevation"), theList.Elevation);
     if (findColumn(columns, QStringLiteral("CollarElevation")))
-        set(QStringLiteral("CollarElevation"), theList.Collar);
+        values.Set(QStringLiteral("CollarElevation"), theList.Collar);
     else if (findColumn(columns, QStringLiteral("CollarOffset")))
-        set(QStringLiteral("CollarOffset"), theList.Collar - theList.Elevation);
-    set(QStringLiteral("TotalDepth"), theList.BaseDepth - theList.TopDepth);
+        values.Set(QStringLiteral("CollarOffset"), theList.Collar - theList.Elevation);
+    values.Set(QStringLiteral("TotalDepth"), theList.BaseDepth - theList.TopDepth);
 
-    QString comments = update ? oldComments.toString() : QString();
+    QString comments = update ? old.Comments.toString() : QString();
     bool commentsSet = false;
     if (!theList.Comments.trimmed().isEmpty()) {
         comments = CleanDbComment(theList.Comments);
@@ -307,70 +399,19 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
                 continue;
             for (int r = 0; r < list->Count(); ++r) {
                 const auto *item = static_cast<const TEditData *>(list->GetData(r));
+                QString column;
                 if (mapping == TOptFieldMap::ofmComment) {
                     comments += QStringLiteral("\r\n") + PadWithDots(item->FieldName, 20) + QStringLiteral(": ") + item->Text;
                     commentsSet = true;
-                    continue;
+                } else if (opts.CheckIncludeField(wrText, item->FieldName, column)) {
+                    setTextField(values, columns, *item, mappedColumn(fieldMap, column), log);
                 }
-                QString column;
-                if (!opts.CheckIncludeField(wrText, item->FieldName, column))
-                    continue;
-                for (const QString &line : std::as_const(fieldMap)) {
-                    const int eq = int(line.indexOf(QLatin1Char('=')));
-                    if (eq > 0 && line.left(eq).compare(column, Qt::CaseInsensitive) == 0 && eq + 1 < line.size()) {
-                        column = line.mid(eq + 1);
-                        break;
-                    }
-                }
-                const TDbColumn *target = findColumn(columns, column);
-                if (!target) {
-                    if (!item->Text.isEmpty())
-                        log.ReportError(esWarning, QStringLiteral("Missing field"),
-                                        QStringLiteral("The field \"%1\" was not found in the Terrafold Location table.")
-                                            .arg(item->FieldName),
-                                        0);
-                    continue;
-                }
-                QString text = item->Text;
-                if (isStringColumn(*target) && target->Size > 0 && text.size() > target->Size) {
-                    text = text.left(target->Size);
-                    log.ReportError(esWarning, QStringLiteral("Data Truncation"),
-                                    QStringLiteral("Value for \"%1\" was truncated to %2 characters.")
-                                        .arg(item->FieldName)
-                                        .arg(target->Size),
-                                    0);
-                }
-                set(target->Name, text);
             }
         }
     }
     if (commentsSet)
-        set(QStringLiteral("Comments"), comments);
-
-    QStringList names;
-    QStringList params;
-    QVariantMap bound;
-    for (int i = 0; i < values.size(); ++i) {
-        const QString p = QStringLiteral("p%1").arg(i);
-        names << QStringLiteral("{id %1}").arg(values.at(i).first);
-        params << QLatin1Char(':') + p;
-        bound.insert(p, values.at(i).second);
-    }
-    if (update) {
-        QStringList sets;
-        for (int i = 0; i < names.size(); ++i)
-            sets << names.at(i) + QStringLiteral(" = ") + params.at(i);
-        bound.insert(QStringLiteral("BhId"), bhId);
-        conn.Execute(QStringLiteral("UPDATE {id Location} SET %1 WHERE {id BhId} = :BhId").arg(sets.join(QStringLiteral(", "))),
-                     bound);
-    } else {
-        bhId = conn.InsertReturningKey(QStringLiteral("INSERT INTO {id Location} (%1) VALUES (%2)")
-                                           .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-                                       bound)
-                   .toInt();
-        if (bhId <= 0)
-            throw Exception(QStringLiteral("The Location row of \"%1\" gave no key.").arg(settings.BhName));
-    }
+        values.Set(QStringLiteral("Comments"), comments);
+    bhId = values.Save(conn, bhId, settings.BhName);
 
     TWriteState state;
     state.ExistingBorehole = update;
@@ -379,40 +420,46 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
         if (feedback.Cancelled())
             throw EZaruroAbort(OperationAbortedText());
         StatusPercent(i, count - 1);
-        TBaseDataList &list = *theList.Items(i);
-        const TWRData kind = list.TableType();
-        const QString tableName = kind == wrLithology ? list.GroupName : dict.DnTablename(list.TableName, kind);
-        if (tableName.isEmpty()) {
-            if (!EditKinds.Contains(kind))
-                log.ReportError(esWarning, QStringLiteral("No Mapping"),
-                                QStringLiteral("The table \"%1\" (type: %2) has no mapping to a Terrafold table, no "
-                                               "data was transferred for it.")
-                                    .arg(list.TableName, kindName(kind)),
-                                0);
-            continue;
-        }
-        if (!SheetOf(kind)) {
-            log.ReportError(esWarning, QStringLiteral("No Mapping"),
-                            QStringLiteral("The table \"%1\" has no mapping to a Terrafold table, no data was "
-                                           "transferred for it.")
-                                .arg(list.TableName),
-                            0);
-            continue;
-        }
-        StatusMessage(QStringLiteral("  Saving data from \"%1\" to the \"%2\" table ...").arg(list.TableName, tableName));
-        TDBSheetWriter writer(settings, conn, fContext, kind);
-        writer.TableList = &tableNames;
-        writer.DbFolder = settings.FileFldr;
-        writer.State = &state;
-        writer.fCheckIncludeField = [&opts](TWRData type, const QString &field, QString &dbName) {
-            return opts.CheckIncludeField(type, field, dbName);
-        };
-        writer.WriteData(tableName, bhId, list);
+        writeSheet(settings, *theList.Items(i), conn, dict, opts, tableNames, bhId, state, log);
     }
     if (feedback.Cancelled())
         throw EZaruroAbort(OperationAbortedText());
     transaction.Commit();
     return {TDbWriteResult::Written, QString(), settings.BhName};
+}
+
+void TDBLoader::writeSheet(TLoaderSettings &settings, TBaseDataList &list, TDbConnection &conn, TDataDict &dict,
+                           TTransferOptions &opts, const QStringList &tableNames, int bhId, TWriteState &state,
+                           TErrorObj &log)
+{
+    const TWRData kind = list.TableType();
+    const QString tableName = kind == wrLithology ? list.GroupName : dict.DnTablename(list.TableName, kind);
+    if (tableName.isEmpty()) {
+        if (!EditKinds.Contains(kind))
+            log.ReportError(esWarning, QStringLiteral("No Mapping"),
+                            QStringLiteral("The table \"%1\" (type: %2) has no mapping to a Terrafold table, no "
+                                           "data was transferred for it.")
+                                .arg(list.TableName, kindName(kind)),
+                            0);
+        return;
+    }
+    if (!SheetOf(kind)) {
+        log.ReportError(esWarning, QStringLiteral("No Mapping"),
+                        QStringLiteral("The table \"%1\" has no mapping to a Terrafold table, no data was "
+                                       "transferred for it.")
+                            .arg(list.TableName),
+                        0);
+        return;
+    }
+    StatusMessage(QStringLiteral("  Saving data from \"%1\" to the \"%2\" table ...").arg(list.TableName, tableName));
+    TDBSheetWriter writer(settings, conn, fContext, kind);
+    writer.TableList = &tableNames;
+    writer.DbFolder = settings.FileFldr;
+    writer.State = &state;
+    writer.fCheckIncludeField = [&opts](TWRData type, const QString &field, QString &dbName) {
+        return opts.CheckIncludeField(type, field, dbName);
+    };
+    writer.WriteData(tableName, bhId, list);
 }
 
 } // namespace wm

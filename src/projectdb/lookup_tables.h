@@ -285,7 +285,6 @@ public:
     TLookupDataSet *DataSet() const { return fDataSet.get(); }
     TDbConnection *Connection() const { return fConnection; }
     TDataLoader *Loader() const { return fTableLoader.get(); }
-    bool HasProjectTablesId() const { return IsStoredKind(fTableType); }
 
     // The current row's line columns ("LineStyle", "LineWidth", "LineColor") and
     // pattern columns ("PatternTypeId", "PatternSize", "PatternThick",

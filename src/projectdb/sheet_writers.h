@@ -102,8 +102,6 @@ public:
     TWriteState *State = nullptr;
     // The number of rows between Cancel questions.
     static constexpr int kRowsPerStep = 4096;
-    // Rows of the last WriteData that were not saved.
-    int FailedRows() const { return fFailed; }
 
     // ---- For the binders of the sheets: the row's parameters ----
 

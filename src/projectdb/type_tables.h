@@ -170,7 +170,6 @@ public:
     TDBLayerTbl(TTransferContext &context, TDbConnection &conn, const QString &tableName);
     void SetKeyword(const QString &keyword) override;
     int GetTypeId(const QString &keyword) override;
-    TLayerTrackType LayerType() const { return fLayerType; }
 
     bool AskToReplace = true;
     bool UseCurrentVals = true;

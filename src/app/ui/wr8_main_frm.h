@@ -265,7 +265,6 @@ private:
     void ProjMngrPopupPopup();
     void OpenTreeItem(QTreeWidgetItem *item);
     void ProjectTreeDblClick(QTreeWidgetItem *item);
-    void ProjectTreeItemChanged();
     void FillProjFolderCmb();
     // Creates, wires and starts the monitor on the project folder; throws what
     // starting it throws, leaving no monitor.

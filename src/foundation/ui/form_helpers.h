@@ -5,6 +5,9 @@
 #include <functional>
 
 class QAbstractButton;
+class QDialog;
+class QFormLayout;
+class QPushButton;
 class QFont;
 class QGroupBox;
 class QPainter;
@@ -35,6 +38,10 @@ void FitFormToDesktop(QWidget *form);
 // case ignored). Whatever the answer, a given button gets the handler as its click
 // action, replacing the one given before.
 bool SetupEditButton(QAbstractButton *button, std::function<void()> handler);
+
+// Lays out a small dialog: the form's rows above an OK and a Cancel button that
+// accept and reject it, OK the default.
+void LayOutFormDialog(QDialog *dialog, QFormLayout *form, QPushButton *&ok, QPushButton *&cancel);
 
 // Enables or disables a group box with its direct children; a disabled box's
 // caption turns grey.

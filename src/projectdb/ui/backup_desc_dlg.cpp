@@ -1,14 +1,13 @@
 #include "projectdb/ui/backup_desc_dlg.h"
 
 #include "foundation/message_service.h"
+#include "foundation/ui/form_helpers.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace wm {
 
@@ -26,15 +25,7 @@ TdlgBackupDesc::TdlgBackupDesc(TBackupEntry &entry, std::function<QString(const 
     form->addRow(QStringLiteral("File Name:"), edtFilename);
     form->addRow(QStringLiteral("File Date:"), txtFiledate);
     form->addRow(QStringLiteral("Description:"), edtDesc);
-    auto *buttons = new QDialogButtonBox(this);
-    btnOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btnOk->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    LayOutFormDialog(this, form, btnOk, btnCancel);
     setMinimumWidth(420);
     edtDesc->setFocus();
 }

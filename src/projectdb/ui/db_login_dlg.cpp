@@ -1,14 +1,13 @@
 #include "projectdb/ui/db_login_dlg.h"
 
+#include "foundation/ui/form_helpers.h"
 #include "projectdb/db_login.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace wm {
 
@@ -36,15 +35,7 @@ TDbLoginDlg::TDbLoginDlg(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Database:"), lblDatabase);
     form->addRow(QStringLiteral("&User Name:"), edUser);
     form->addRow(QStringLiteral("&Password:"), edPassword);
-    auto *buttons = new QDialogButtonBox(this);
-    btnOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btnOk->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    LayOutFormDialog(this, form, btnOk, btnCancel);
     setMinimumWidth(320);
 }
 

@@ -98,11 +98,42 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     setWindowTitle(QStringLiteral("Terrafold Transfer Options"));
     ApplyFormStyle(this);
     pcOptions = new QTabWidget(this);
+    buildLocationPage();
+    buildSheetChoicePage();
+    buildPatternsPage();
+    buildSurveyPage();
+    PDGrd = trackPage(tsPoint, QStringLiteral("Point Data"), options.PDGrd);
+    IDGrd = trackPage(tsInterval, QStringLiteral("Interval Data"), options.IDGrd);
+    TDGrd = trackPage(tsTime, QStringLiteral("Time Data"), options.TDGrd);
+    ITGrd = trackPage(tsIText, QStringLiteral("Interval Text"), options.ITGrd);
+    PTGrd = trackPage(tsPText, QStringLiteral("Point Text"), options.PTGrd);
+    buildSummaryPage();
 
-    // ---- Location
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pcOptions, 1);
+    layout->addLayout(templateRow());
+    layout->addLayout(buttonRow());
+    resize(720, 600);
+
+    fOptions.Changed = [this] { LoadFromModel(); };
+    LoadFromModel();
+}
+
+void TfrmTerrafoldOptions::buildLocationPage()
+{
     tsLocation = new QWidget;
     auto *location = new QGridLayout(tsLocation);
-    auto *gbET = new QGroupBox(QStringLiteral("Edit-Text"), tsLocation);
+    location->addWidget(editTextGroup(tsLocation), 0, 0, 3, 1);
+    location->addWidget(symbolGroup(tsLocation), 0, 1);
+    location->addWidget(existsGroup(tsLocation), 1, 1);
+    location->addWidget(multiplyDepthsGroup(tsLocation), 2, 1);
+    location->setColumnStretch(0, 1);
+    pcOptions->addTab(tsLocation, QStringLiteral("Location"));
+}
+
+QGroupBox *TfrmTerrafoldOptions::editTextGroup(QWidget *parent)
+{
+    auto *gbET = new QGroupBox(QStringLiteral("Edit-Text"), parent);
     auto *etLayout = new QVBoxLayout(gbET);
     rbETIgnore = new QRadioButton(QStringLiteral("&Ignore"), gbET);
     rbETIgnore->setToolTip(QStringLiteral("Do not save E-Text values"));
@@ -110,7 +141,7 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     rbETComments->setToolTip(QStringLiteral("E-Text values are saved to Comments"));
     rbETMap = new QRadioButton(QStringLiteral("&Map to Optional Fields"), gbET);
     rbETMap->setToolTip(QStringLiteral("E-Text fields can be saved to Location fields"));
-    ETGrd = new TFieldSelector(options.ETGrd, {QStringLiteral("Select"), QStringLiteral("Edit Text"),
+    ETGrd = new TFieldSelector(fOptions.ETGrd, {QStringLiteral("Select"), QStringLiteral("Edit Text"),
                                                QStringLiteral("Terrafold Field")}, gbET);
     ETGrd->setObjectName(QStringLiteral("ETGrd"));
     for (QRadioButton *rb : {rbETIgnore, rbETComments, rbETMap}) {
@@ -125,9 +156,12 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
         });
     }
     etLayout->addWidget(ETGrd, 1);
-    location->addWidget(gbET, 0, 0, 3, 1);
+    return gbET;
+}
 
-    auto *gbSymbol = new QGroupBox(QStringLiteral("Default Borehole Symbol"), tsLocation);
+QGroupBox *TfrmTerrafoldOptions::symbolGroup(QWidget *parent)
+{
+    auto *gbSymbol = new QGroupBox(QStringLiteral("Default Borehole Symbol"), parent);
     auto *symbolImage = new TClickImage(gbSymbol);
     imgSymbol = symbolImage;
     imgSymbol->setObjectName(QStringLiteral("imgSymbol"));
@@ -145,9 +179,12 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
         }
     };
     (new QVBoxLayout(gbSymbol))->addWidget(imgSymbol, 0, Qt::AlignHCenter);
-    location->addWidget(gbSymbol, 0, 1);
+    return gbSymbol;
+}
 
-    auto *gbExists = new QGroupBox(QStringLiteral("If the Borehole Exists"), tsLocation);
+QGroupBox *TfrmTerrafoldOptions::existsGroup(QWidget *parent)
+{
+    auto *gbExists = new QGroupBox(QStringLiteral("If the Borehole Exists"), parent);
     gbExists->setToolTip(QStringLiteral("What doyou want to do if the borehole already exists?"));
     auto *existsLayout = new QVBoxLayout(gbExists);
     rbReplace = new QRadioButton(QStringLiteral("Replace"), gbExists);
@@ -169,9 +206,12 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
                                                                : TLocReplaceOpts::lroCreate;
         });
     }
-    location->addWidget(gbExists, 1, 1);
+    return gbExists;
+}
 
-    gbMultDepths = new QGroupBox(QStringLiteral("Multiply Depths"), tsLocation);
+QGroupBox *TfrmTerrafoldOptions::multiplyDepthsGroup(QWidget *parent)
+{
+    gbMultDepths = new QGroupBox(QStringLiteral("Multiply Depths"), parent);
     gbMultDepths->setToolTip(QStringLiteral("Multiply Depths by a Constant"));
     gbMultDepths->setCheckable(true);
     auto *multLayout = new QHBoxLayout(gbMultDepths);
@@ -189,18 +229,18 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
         if (!fLoading)
             fOptions.DepthMult = value;
     });
-    location->addWidget(gbMultDepths, 2, 1);
-    location->setColumnStretch(0, 1);
-    pcOptions->addTab(tsLocation, QStringLiteral("Location"));
+    return gbMultDepths;
+}
 
-    // ---- Lith/Strat/Well Const.
+void TfrmTerrafoldOptions::buildSheetChoicePage()
+{
     tsLith = new QWidget;
     auto *lith = new QGridLayout(tsLith);
     lith->addWidget(wrappedText(SheetChoiceText, tsLith), 0, 0, 1, 2);
     const QList<QPair<TOptsDropDown *, QComboBox **>> lists = {
-        {&options.cbStrat, &cbStrat},     {&options.cbLith, &cbLith},         {&options.cbFractures, &cbFractures},
-        {&options.cbAquifer, &cbAquifer}, {&options.cbVectors, &cbVectors},   {&options.cbWellConst, &cbWellConst},
-        {&options.cbOrientation, &cbOrientation}};
+        {&fOptions.cbStrat, &cbStrat},     {&fOptions.cbLith, &cbLith},         {&fOptions.cbFractures, &cbFractures},
+        {&fOptions.cbAquifer, &cbAquifer}, {&fOptions.cbVectors, &cbVectors},   {&fOptions.cbWellConst, &cbWellConst},
+        {&fOptions.cbOrientation, &cbOrientation}};
     int place = 0;
     for (const auto &[list, combo] : lists) {
         lith->addWidget(dropDownGroup(*list, *combo), 1 + place / 2, place % 2);
@@ -208,8 +248,10 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     }
     lith->setRowStretch(1 + (place + 1) / 2, 1);
     pcOptions->addTab(tsLith, QStringLiteral("Lith/Strat/Well Const."));
+}
 
-    // ---- Patterns/Symbols/Bitmaps
+void TfrmTerrafoldOptions::buildPatternsPage()
+{
     tsSymbols = new QWidget;
     auto *symbols = new QGridLayout(tsSymbols);
     symbols->addWidget(wrappedText(SheetListText, tsSymbols), 0, 0, 1, 2);
@@ -223,12 +265,14 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     };
     (new QVBoxLayout(gbDefaultPattern))->addWidget(imgPattern, 0, Qt::AlignHCenter);
     symbols->addWidget(gbDefaultPattern, 1, 0);
-    symbols->addWidget(checkListGroup(options.clbPatterns, clbPatterns), 1, 1);
-    symbols->addWidget(checkListGroup(options.clbSymbols, clbSymbols), 2, 0);
-    symbols->addWidget(checkListGroup(options.clbBitmaps, clbBitmaps), 2, 1);
+    symbols->addWidget(checkListGroup(fOptions.clbPatterns, clbPatterns), 1, 1);
+    symbols->addWidget(checkListGroup(fOptions.clbSymbols, clbSymbols), 2, 0);
+    symbols->addWidget(checkListGroup(fOptions.clbBitmaps, clbBitmaps), 2, 1);
     pcOptions->addTab(tsSymbols, QStringLiteral("Patterns/Symbols/Bitmaps"));
+}
 
-    // ---- Survey
+void TfrmTerrafoldOptions::buildSurveyPage()
+{
     tsSurvey = new QWidget;
     auto *survey = new QVBoxLayout(tsSurvey);
     survey->addWidget(wrappedText(QStringLiteral("How are degrees of Inclination/Dip are measured in your Welmora file?"),
@@ -253,15 +297,10 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     survey->addStretch(1);
     connect(btnTags, &QButtonGroup::idClicked, this, [this](int tag) { fOptions.NewInclination = tag; });
     pcOptions->addTab(tsSurvey, QStringLiteral("Survey"));
+}
 
-    // ---- Track pages
-    PDGrd = trackPage(tsPoint, QStringLiteral("Point Data"), options.PDGrd);
-    IDGrd = trackPage(tsInterval, QStringLiteral("Interval Data"), options.IDGrd);
-    TDGrd = trackPage(tsTime, QStringLiteral("Time Data"), options.TDGrd);
-    ITGrd = trackPage(tsIText, QStringLiteral("Interval Text"), options.ITGrd);
-    PTGrd = trackPage(tsPText, QStringLiteral("Point Text"), options.PTGrd);
-
-    // ---- Summary
+void TfrmTerrafoldOptions::buildSummaryPage()
+{
     tsSummary = new QWidget;
     auto *summary = new QVBoxLayout(tsSummary);
     summary->addWidget(new QLabel(QStringLiteral("Summary"), tsSummary));
@@ -273,8 +312,12 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
         if (pcOptions->widget(index) == tsSummary)
             FillSummary();
     });
+}
 
-    // ---- The template and the buttons
+// The template file with its Save button; the tick that bases the options on
+// it goes to the button row.
+QHBoxLayout *TfrmTerrafoldOptions::templateRow()
+{
     edtFilename = new TDNFileEdit(this);
     edtFilename->SetFilter(QStringLiteral("XML files (*.xml);;All files (*.*)"));
     edtFilename->SetDefaultExt(QStringLiteral("xml"));
@@ -307,10 +350,15 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
         if (!fLoading)
             useTemplateClicked(ticked);
     });
-    auto *templateRow = new QHBoxLayout;
-    templateRow->addWidget(new QLabel(QStringLiteral("Template:"), this));
-    templateRow->addWidget(edtFilename, 1);
-    templateRow->addWidget(btnSaveTemplate);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Template:"), this));
+    row->addWidget(edtFilename, 1);
+    row->addWidget(btnSaveTemplate);
+    return row;
+}
+
+QHBoxLayout *TfrmTerrafoldOptions::buttonRow()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cbUseTemplate);
     buttons->addStretch(1);
@@ -323,14 +371,7 @@ TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *p
     connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("data_editor_save_terrafol")); });
     for (QPushButton *button : {btnOk, btnCancel, btnHelp})
         buttons->addWidget(button);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pcOptions, 1);
-    layout->addLayout(templateRow);
-    layout->addLayout(buttons);
-    resize(720, 600);
-
-    fOptions.Changed = [this] { LoadFromModel(); };
-    LoadFromModel();
+    return buttons;
 }
 
 TfrmTerrafoldOptions::~TfrmTerrafoldOptions() { fOptions.Changed = nullptr; }

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -60,6 +61,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildLocationPage();
+    QGroupBox *editTextGroup(QWidget *parent);
+    QGroupBox *symbolGroup(QWidget *parent);
+    QGroupBox *existsGroup(QWidget *parent);
+    QGroupBox *multiplyDepthsGroup(QWidget *parent);
+    void buildSheetChoicePage();
+    void buildPatternsPage();
+    void buildSurveyPage();
+    void buildSummaryPage();
+    QHBoxLayout *templateRow();
+    QHBoxLayout *buttonRow();
     QWidget *dropDownGroup(TOptsDropDown &list, QComboBox *&combo);
     QWidget *checkListGroup(TOptsCheckList &list, QListWidget *&widget);
     TFieldSelector *trackPage(QWidget *&page, const QString &caption, class TFieldSelectorModel &grid);

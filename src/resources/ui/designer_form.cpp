@@ -141,8 +141,21 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
 {
     setObjectName(QStringLiteral("DesignerFrm"));
     auto *layout = new QHBoxLayout(this);
+    layout->addLayout(toolColumn());
+    QWidget *sidePanel = buildSplitter();
+    layout->addWidget(Splitter, 1);
+    buildPopupMenu();
+    connectControls();
+    fPreview = QImage(kPreviewSide, kPreviewSide, QImage::Format_RGB32);
+    fPreview.fill(Qt::white);
+    imagePanelToggled();
+    updateActions();
+    Splitter->setSizes({kDesignSide, sidePanel->sizeHint().width()});
+}
 
-    // Tools.
+// The drawing tools, the edit buttons and the dialog's own buttons.
+QVBoxLayout *TDesignerFrm::toolColumn()
+{
     auto *tools = new QVBoxLayout;
     ToolButtons = new QButtonGroup(this);
     ToolButtons->setExclusive(true);
@@ -210,10 +223,13 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
         b->setAutoDefault(false);
         tools->addWidget(b);
     }
-    layout->addLayout(tools);
+    return tools;
+}
 
-    // The design area, a square in its panel, and beside it the preview and the
-    // tracing image, the two sides parted by a splitter.
+// The design area, a square in its panel, and beside it the preview and the
+// tracing image, the two sides parted by a splitter; the side panel.
+QWidget *TDesignerFrm::buildSplitter()
+{
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->setObjectName(QStringLiteral("Splitter"));
     Splitter->setChildrenCollapsible(false);
@@ -230,8 +246,6 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     Splitter->addWidget(sidePanel);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
-    layout->addWidget(Splitter, 1);
-
     PreviewPanel = new QWidget(sidePanel);
     PreviewPanel->setObjectName(QStringLiteral("PreviewPanel"));
     PreviewPanel->setMinimumSize(kPreviewSide / 2, kPreviewSide / 2);
@@ -256,8 +270,14 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     BackgroundImageBtn->setText(QStringLiteral("Background Image"));
     BackgroundImageBtn->setCheckable(true);
     side->addWidget(BackgroundImageBtn);
-    // The image settings keep their own height inside the panel, which shows as
-    // much of them as its height allows.
+    side->addWidget(tracingImagePanel(sidePanel));
+    return sidePanel;
+}
+
+// The tracing image's settings keep their own height inside the panel, which
+// shows as much of them as its height allows.
+QWidget *TDesignerFrm::tracingImagePanel(QWidget *sidePanel)
+{
     ImagePanel = new QWidget(sidePanel);
     ImagePanel->setObjectName(QStringLiteral("ImagePanel"));
     ImagePanel->installEventFilter(this);
@@ -300,8 +320,11 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     brightnessLayout->addWidget(BrightnessTb);
     imageLayout->addRow(brightnessRow);
     ImagePanel->setMinimumWidth(imageRows->minimumSizeHint().width());
-    side->addWidget(ImagePanel);
+    return ImagePanel;
+}
 
+void TDesignerFrm::buildPopupMenu()
+{
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     DeleteItem = PopupMenu->addAction(QStringLiteral("Delete"), this, [this] { DeleteClick(); });
@@ -312,7 +335,10 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     SendToBackItem->setObjectName(QStringLiteral("SendToBackItem"));
     OptionsItem = PopupMenu->addAction(QStringLiteral("Options"), this, [this] { OptionsClick(); });
     OptionsItem->setObjectName(QStringLiteral("OptionsItem"));
+}
 
+void TDesignerFrm::connectControls()
+{
     connect(ToolButtons, &QButtonGroup::idClicked, this, [this](int id) { SetDrawMode(TDrawMode(id)); });
     connect(CutBtn, &QToolButton::clicked, this, [this] { CutClick(); });
     connect(CopyBtn, &QToolButton::clicked, this, [this] { CopyClick(); });
@@ -342,12 +368,6 @@ TDesignerFrm::TDesignerFrm(QWidget *owner) : QDialog(owner), Pat(std::make_uniqu
     connect(DisplayImageCb, &QCheckBox::toggled, this, [this] { repaintArea(); });
     connect(BrightnessTb, &QSlider::valueChanged, this, [this] { repaintArea(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateActions(); });
-
-    fPreview = QImage(kPreviewSide, kPreviewSide, QImage::Format_RGB32);
-    fPreview.fill(Qt::white);
-    imagePanelToggled();
-    updateActions();
-    Splitter->setSizes({kDesignSide, sidePanel->sizeHint().width()});
 }
 
 TDesignerFrm::~TDesignerFrm()
@@ -406,13 +426,14 @@ void TDesignerFrm::windowGeometryChanged()
 bool TDesignerFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == DesignPanel)
+        if (watched == DesignPanel) {
             placeDesignArea();
-        else if (watched == ImagePanel)
+        } else if (watched == ImagePanel) {
             if (auto *rows = ImagePanel->findChild<QWidget *>(QStringLiteral("ImageRows")))
                 rows->setGeometry(0, 0, ImagePanel->width(), rows->sizeHint().height());
-        else if (watched == PreviewPanel && isVisible())
+        } else if (watched == PreviewPanel && isVisible()) {
             UpdatePreview(true);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ class QSlider;
 class QSplitter;
 class QSpinBox;
 class QToolButton;
+class QVBoxLayout;
 
 namespace wm {
 
@@ -159,6 +160,11 @@ private:
     void updateActions();
     void clearCurrent();
     void popupAt(QPoint pt);
+    QVBoxLayout *toolColumn();
+    QWidget *buildSplitter();
+    QWidget *tracingImagePanel(QWidget *sidePanel);
+    void buildPopupMenu();
+    void connectControls();
     void imagePanelToggled();
     // The design area as the largest square its panel holds.
     void placeDesignArea();

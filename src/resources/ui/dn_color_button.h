@@ -27,7 +27,6 @@ public:
     void SetColor(TColor Value);
     // Kept for the dialogs that store it; the button does not paint with it.
     TColor BackgroundColor() const { return FBackgroundColor; }
-    void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
 
     // The custom-colours file, made on first use (LocalAppData +
     // "Dunmarch/CustColor.Txt") and created with the current custom colours when it
