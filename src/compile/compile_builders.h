@@ -57,12 +57,13 @@ void RegisterBuilder(DesignType kind, TWRBuilder builder);
 
 // Registers the builder of a kind whose design class is Item. An item of another
 // class under the kind still gives its column, with the settings a new design
-// column of Item has (its place and name kept).
+// column of Item has (its place and name kept). The item is handed over as it is,
+// so a save that brings it up to date first (a text's anchor) may change it.
 template <class Item, class Save>
 void RegisterItemBuilder(DesignType kind, Save save)
 {
     RegisterBuilder(kind, [save](TWRCompiler &compiler, TldBase &item, const TBuilderTables &tables) {
-        if (const auto *design = dynamic_cast<const Item *>(&item)) {
+        if (auto *design = dynamic_cast<Item *>(&item)) {
             save(compiler, *design, tables);
             return;
         }
@@ -79,6 +80,15 @@ void RegisterTableBuilder(DesignType kind, void (*save)(TWRCompiler &, const Ite
 {
     RegisterItemBuilder<Item>(kind, [save](TWRCompiler &compiler, const Item &item, const TBuilderTables &tables) {
         save(compiler, item, tables.Data);
+    });
+}
+// Registers the builder of a kind whose design class is Item and which looks up
+// no table.
+template <class Item, class Save>
+void RegisterUntabledBuilder(DesignType kind, Save save)
+{
+    RegisterItemBuilder<Item>(kind, [save](TWRCompiler &compiler, Item &item, const TBuilderTables &) {
+        save(compiler, item);
     });
 }
 // The builder of a kind; an empty function when none is registered.

@@ -272,6 +272,14 @@ bool linkedTrueDepthRange(TWRCompiler &compiler, const TldCurve &curve, TValueRa
     return true;
 }
 
+// An automatic scale of a linked column: the range found rounded to a scale.
+void takeAutoScale(TValueRange range, bool linear, TLinkedColumn &column)
+{
+    CalcAutoScale(range.min, range.max, linear);
+    column.min = range.min;
+    column.max = range.max;
+}
+
 void fromCurve(TWRCompiler &compiler, const TldCurve &curve, TLinkedColumn &column)
 {
     column.PType = ldCurve;
@@ -287,9 +295,7 @@ void fromCurve(TWRCompiler &compiler, const TldCurve &curve, TLinkedColumn &colu
     column.SymbolSize = curve.Symbol_size;
     TValueRange range;
     if (curve.ScaleStyle == ssAutomatic && linkedValueRange(compiler, curve.EntName, range)) {
-        CalcAutoScale(range.min, range.max, curve.Linear);
-        column.min = range.min;
-        column.max = range.max;
+        takeAutoScale(range, curve.Linear, column);
     } else if (curve.TrueDepth && linkedTrueDepthRange(compiler, curve, range)) {
         column.min = range.min;
         column.max = range.max;
@@ -312,11 +318,8 @@ void fromBarGraph(const TWRCompiler &compiler, const TldHistogram &bars, TLinked
     column.Pen.Color = clBlack;
     column.Pen.Width = 1;
     TValueRange range;
-    if (bars.ScaleStyle == ssAutomatic && linkedBarRange(compiler, bars.EntName, range)) {
-        CalcAutoScale(range.min, range.max, bars.linear);
-        column.min = range.min;
-        column.max = range.max;
-    }
+    if (bars.ScaleStyle == ssAutomatic && linkedBarRange(compiler, bars.EntName, range))
+        takeAutoScale(range, bars.linear, column);
 }
 
 void fromCrossCurve(const TWRCompiler &compiler, const TldCrossCurve &curve, const QString &name,
@@ -329,11 +332,8 @@ void fromCrossCurve(const TWRCompiler &compiler, const TldCrossCurve &curve, con
     column.MinLeft = curve.MinLeft;
     AssignPen(column.Pen, curve.Pen);
     TValueRange range;
-    if (curve.ScaleStyle == ssAutomatic && linkedValueRange(compiler, name, range)) {
-        CalcAutoScale(range.min, range.max, curve.Linear);
-        column.min = range.min;
-        column.max = range.max;
-    }
+    if (curve.ScaleStyle == ssAutomatic && linkedValueRange(compiler, name, range))
+        takeAutoScale(range, curve.Linear, column);
 }
 
 // ---- Legends ----------------------------------------------------------------------
@@ -428,33 +428,6 @@ void saveSymbolLegend(TWRCompiler &compiler, const TldSymbolLegend &item)
     saveRowLegend(compiler, item, std::make_unique<TWRSymbolLegend>());
 }
 
-// Header items look up no table.
-template <class Item>
-void registerHeaderBuilder(DesignType kind, void (*save)(TWRCompiler &, const Item &))
-{
-    RegisterItemBuilder<Item>(kind, [save](TWRCompiler &compiler, const Item &item, const TBuilderTables &) {
-        save(compiler, item);
-    });
-}
-
-// Texts bring their anchor up to date before it is read, so they are handed
-// over as they are; an item of another class gives a new text's settings with
-// its place and name.
-template <class Text>
-void registerTextBuilder(DesignType kind, void (*save)(TWRCompiler &, Text &))
-{
-    RegisterBuilder(kind, [save](TWRCompiler &compiler, TldBase &item, const TBuilderTables &) {
-        if (auto *text = dynamic_cast<Text *>(&item)) {
-            save(compiler, *text);
-            return;
-        }
-        Text defaults(nullptr, nullptr, item.LocID);
-        defaults.Location = item.Location;
-        defaults.EntName = item.EntName;
-        save(compiler, defaults);
-    });
-}
-
 } // namespace
 
 bool FindLinkedColumn(TWRCompiler &compiler, const QString &name, TLinkedColumn &column)
@@ -484,19 +457,19 @@ bool FindLinkedColumn(TWRCompiler &compiler, const QString &name, TLinkedColumn 
 
 void RegisterHeaderBuilders()
 {
-    registerTextBuilder<TldStaticText>(ldStatText, saveStaticText);
-    registerTextBuilder<TldEditText>(ldEdText, saveEditText);
-    registerHeaderBuilder<TldLine>(ldHeadLine, saveHeaderLine);
-    registerHeaderBuilder<TldRectangle>(ldHeadRect, saveHeaderRectangle);
-    registerHeaderBuilder<TldPicture>(ldHeadPict, savePicture);
-    registerHeaderBuilder<TldSymbol>(ldHdrSym, saveHeaderSymbol);
-    registerHeaderBuilder<TldPattern>(ldHdrPat, savePattern);
-    registerHeaderBuilder<TldStaticNote>(ldStaticNote, saveStaticNote);
-    registerHeaderBuilder<TldEditNote>(ldNote, saveEditNote);
-    registerHeaderBuilder<TldLegend>(ldHLegend, saveLegend);
-    registerHeaderBuilder<TldPatternLegend>(ldPatLegend, savePatternLegend);
-    registerHeaderBuilder<TldSymbolLegend>(ldSymLegend, saveSymbolLegend);
-    registerHeaderBuilder<TldColumnLegend>(ldColLegend, saveColumnLegend);
+    RegisterUntabledBuilder<TldStaticText>(ldStatText, saveStaticText);
+    RegisterUntabledBuilder<TldEditText>(ldEdText, saveEditText);
+    RegisterUntabledBuilder<TldLine>(ldHeadLine, saveHeaderLine);
+    RegisterUntabledBuilder<TldRectangle>(ldHeadRect, saveHeaderRectangle);
+    RegisterUntabledBuilder<TldPicture>(ldHeadPict, savePicture);
+    RegisterUntabledBuilder<TldSymbol>(ldHdrSym, saveHeaderSymbol);
+    RegisterUntabledBuilder<TldPattern>(ldHdrPat, savePattern);
+    RegisterUntabledBuilder<TldStaticNote>(ldStaticNote, saveStaticNote);
+    RegisterUntabledBuilder<TldEditNote>(ldNote, saveEditNote);
+    RegisterUntabledBuilder<TldLegend>(ldHLegend, saveLegend);
+    RegisterUntabledBuilder<TldPatternLegend>(ldPatLegend, savePatternLegend);
+    RegisterUntabledBuilder<TldSymbolLegend>(ldSymLegend, saveSymbolLegend);
+    RegisterUntabledBuilder<TldColumnLegend>(ldColLegend, saveColumnLegend);
 }
 
 } // namespace wm

@@ -58,6 +58,16 @@ void writeInterval(TColumnWriter &writer, double top, double base)
     writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
 }
 
+// The row's interval with its text line, when the interval is accepted.
+void writeTextInterval(TColumnWriter &writer, const TLineData &row, const QString &line)
+{
+    double top = 0, base = 0;
+    if (!acceptedInterval(writer, row, top, base))
+        return;
+    writeInterval(writer, top, base);
+    writer.AddLine(line);
+}
+
 // The value a number cell gives, 0 when it gives none.
 double valueOrZero(const TFloatValue &cell) { return cell.IsReal() ? cell.Value : 0.0; }
 
@@ -251,12 +261,8 @@ void SaveFillColumn(TWRCompiler &compiler, const TldFillColumn &item, TBaseDataL
         column.Pen.Color = design.Foreground;
     });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
-        const auto *fill = dynamic_cast<const TFillData *>(&row);
-        double top = 0, base = 0;
-        if (!fill || !acceptedInterval(writer, *fill, top, base))
-            return;
-        writeInterval(writer, top, base);
-        writer.AddLine(fill->Key);
+        if (const auto *fill = dynamic_cast<const TFillData *>(&row))
+            writeTextInterval(writer, *fill, fill->Key);
     };
     BuildBodyColumn<TWRFillColumn>(compiler, item, table, steps);
 }
@@ -386,18 +392,10 @@ void SaveIntervalText(TWRCompiler &compiler, const TldIntervalText &item, TBaseD
         column.IncludeElev = design.IncludeElevLabel;
     });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {
-        double top = 0, base = 0;
-        if (const auto *text = dynamic_cast<const TIntervalTextData *>(&row)) {
-            if (!acceptedInterval(writer, *text, top, base))
-                return;
-            writeInterval(writer, top, base);
-            writer.AddLine(text->Text);
-        } else if (const auto *value = dynamic_cast<const TIntervalData *>(&row)) {
-            if (!acceptedInterval(writer, *value, top, base))
-                return;
-            writeInterval(writer, top, base);
-            writer.AddLine(EscapeUnknownTags(value->Value.AsText()));
-        }
+        if (const auto *text = dynamic_cast<const TIntervalTextData *>(&row))
+            writeTextInterval(writer, *text, text->Text);
+        else if (const auto *value = dynamic_cast<const TIntervalData *>(&row))
+            writeTextInterval(writer, *value, EscapeUnknownTags(value->Value.AsText()));
     };
     BuildBodyColumn<TWRIntervaltext>(compiler, item, table, steps);
 }

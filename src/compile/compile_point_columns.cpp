@@ -139,8 +139,7 @@ void RegisterPointBuilders()
     RegisterTableBuilder<TldTextColumn>(ldTextCol, SaveTextColumn);
     RegisterTableBuilder<TldTadpole>(ldTadpole, SaveTadpole);
     RegisterTableBuilder<TldFracture>(ldFracture, SaveFracture);
-    RegisterItemBuilder<TldOutline>(ldOutline, [](TWRCompiler &compiler, const TldOutline &item,
-                                                  const TBuilderTables &) { SaveOutline(compiler, item); });
+    RegisterUntabledBuilder<TldOutline>(ldOutline, SaveOutline);
 }
 
 } // namespace wm

@@ -66,14 +66,8 @@ void SaveBodyLine(TWRCompiler &compiler, const TldVertLine &item)
 
 void RegisterLineBuilders()
 {
-    RegisterItemBuilder<TldScalebar>(ldScaleBar, [](TWRCompiler &compiler, const TldScalebar &item,
-                                                    const TBuilderTables &tables) {
-        SaveScaleBar(compiler, item, tables.Data);
-    });
-    RegisterItemBuilder<TldVertLine>(ldBodyLine,
-                                     [](TWRCompiler &compiler, const TldVertLine &item, const TBuilderTables &) {
-                                         SaveBodyLine(compiler, item);
-                                     });
+    RegisterTableBuilder<TldScalebar>(ldScaleBar, SaveScaleBar);
+    RegisterUntabledBuilder<TldVertLine>(ldBodyLine, SaveBodyLine);
 }
 
 } // namespace wm

@@ -144,20 +144,26 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossC
         CalcAutoScale(curve.DataMin, curve.DataMax, curve.Linear);
 }
 
-// Starts the records of a bar column whose rows are read here rather than by the
-// shared steps, then hands each interval row that gives both depths to read.
-template <class Column, class Read>
-void readIntervalRows(TWRCompiler &compiler, Column &column, const QString &label, const TBaseDataList &table, Read &&read)
+// The row step of a bar column: hands each interval row that gives both depths
+// to read, with its depths.
+template <class Read>
+std::function<void(TColumnWriter &, TBaseData &)> intervalRows(Read read)
 {
-    column.Data.clear();
-    InitMinMax(column.DataTop, column.DataBase);
-    TColumnWriter writer(compiler, column, label);
-    for (const std::unique_ptr<TBaseData> &row : table.Rows()) {
-        const auto *interval = dynamic_cast<const TIntervalData *>(row.get());
+    return [read](TColumnWriter &writer, TBaseData &row) {
+        const auto *interval = dynamic_cast<const TIntervalData *>(&row);
         double top = 0, base = 0;
         if (interval && RealInterval(*interval, top, base))
             read(writer, *interval, top, base);
-    }
+    };
+}
+
+// Copies the colour table of that name into the block, saying so when the data
+// set has none; what names the column in the message.
+void copyColorTableOf(const TWRCompiler &compiler, const QString &what, const QString &entName,
+                      const QString &tableName, QByteArray &block)
+{
+    if (!copyColorTable(compiler, tableName, block))
+        ShowErrorMessage(MissingColorTableText(what, entName, tableName), 0);
 }
 
 } // namespace
@@ -246,8 +252,8 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
         readCurve(compiler, column, item, table);
     }
 
-    if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
-        ShowErrorMessage(MissingColorTableText(QStringLiteral("curve column"), item.EntName, item.TableName), 0);
+    if (column.ColorStyle == csTable)
+        copyColorTableOf(compiler, QStringLiteral("curve column"), item.EntName, item.TableName, column.ColorTable);
 }
 
 void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
@@ -275,7 +281,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
 {
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = CopyPropertiesAs<TWRHistogram, TldHistogram>([](auto &column, const auto &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRHistogram, TldHistogram>([table](auto &column, const auto &design) {
         column.Border = design.Border;
         column.LeftMin = design.minLeft;
         column.FillBG = design.FillBG;
@@ -294,45 +300,41 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         column.OneColor = design.OneColor;
         column.ScaleStyle = design.ScaleStyle;
         column.Truncate = design.Truncate;
+        if (table)
+            InitMinMax(column.DataMin, column.DataMax);
     });
-    auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, nullptr, steps);
-
-    if (table) {
-        InitMinMax(column.DataMin, column.DataMax);
-        const auto write = [](TColumnWriter &writer, double top, double base, double value) {
-            writer.WriteBytes(BarRecordBytes(TBarRecord{top, base, value}));
-        };
-        readIntervalRows(compiler, column, steps.Label, *table,
-                         [&](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
-                             const double value = barValue(interval.Value);
-                             if (const auto *timed = dynamic_cast<const TTmIntervalData *>(&interval)) {
-                                 if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
-                                     return;
-                                 if (!writer.CheckInterval(top, base))
-                                     return;
-                                 writer.WidenRange(top);
-                                 UpdateMinMax(column.DataMin, column.DataMax, value);
-                                 writer.WidenRange(base);
-                                 write(writer, top, base, value);
-                             } else {
-                                 writer.WidenRange(top);
-                                 if (!(value > CompiledMissingValue))
-                                     return;
-                                 writer.WidenRange(base);
-                                 UpdateMinMax(column.DataMin, column.DataMax, value);
-                                 write(writer, top, base, value);
-                             }
-                         });
-        if (column.ScaleStyle == ssAutomatic) {
-            if (std::fabs(column.DataMax - column.DataMin) <= 1e-7)
-                column.DataMin = 0;
-            CalcAutoScale(column.DataMin, column.DataMax, column.linear);
+    // Dated rows within the filter are checked before they count; undated ones
+    // are taken as they are.
+    steps.ReadRow = intervalRows([](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
+        auto &column = writer.ColumnAs<TWRHistogram>();
+        const double value = barValue(interval.Value);
+        if (const auto *timed = dynamic_cast<const TTmIntervalData *>(&interval)) {
+            if (!writer.DateAccepted(timed->SampleDate) || !(value > CompiledMissingValue))
+                return;
+            if (!writer.CheckInterval(top, base))
+                return;
+            writer.WidenRange(top);
+        } else {
+            writer.WidenRange(top);
+            if (!(value > CompiledMissingValue))
+                return;
         }
+        writer.WidenRange(base);
+        UpdateMinMax(column.DataMin, column.DataMax, value);
+        writer.WriteBytes(BarRecordBytes(TBarRecord{top, base, value}));
+    });
+    auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, table, steps);
+
+    if (table && column.ScaleStyle == ssAutomatic) {
+        if (std::fabs(column.DataMax - column.DataMin) <= 1e-7)
+            column.DataMin = 0;
+        CalcAutoScale(column.DataMin, column.DataMax, column.linear);
     }
 
     copyScaleTable(compiler, item.EntName, false, column.UserScale);
-    if (column.ColorStyle == csTable && !copyColorTable(compiler, item.TableName, column.ColorTable))
-        ShowErrorMessage(MissingColorTableText(QStringLiteral("histogram column"), item.EntName, item.TableName), 0);
+    if (column.ColorStyle == csTable)
+        copyColorTableOf(compiler, QStringLiteral("histogram column"), item.EntName, item.TableName,
+                         column.ColorTable);
 }
 
 void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList *table)
@@ -340,7 +342,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
     const bool timed = table && table->TableType() == wrTmInterval;
     TColumnSteps steps;
     steps.Label = IntervalLabel(item.EntName, timed ? TIntervalLabel::ilTimeData : TIntervalLabel::ilIntervalData);
-    steps.CopyProperties = CopyPropertiesAs<TWRHistText, TldHistText>([](auto &column, const auto &design) {
+    steps.CopyProperties = CopyPropertiesAs<TWRHistText, TldHistText>([table](auto &column, const auto &design) {
         column.Border = design.Border;
         column.Font = design.Font;
         column.Decimals = design.Decimals;
@@ -353,53 +355,41 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
         column.MaxColor = design.MaxColor;
         column.MinVal = design.MinVal;
         column.MaxVal = design.MaxVal;
-    });
-    auto &column = BuildBodyColumn<TWRHistText>(compiler, item, nullptr, steps);
-
-    if (table) {
-        if (column.AutoSize)
+        if (table && column.AutoSize)
             InitMinMax(column.MinVal, column.MaxVal);
-        readIntervalRows(compiler, column, steps.Label, *table,
-                         [&column](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
-                             const auto *dated = dynamic_cast<const TTmIntervalData *>(&interval);
-                             if (dated && !writer.DateAccepted(dated->SampleDate))
-                                 return;
-                             if (!writer.CheckInterval(top, base))
-                                 return;
-                             writer.WidenRange(top);
-                             writer.WidenRange(base);
-                             writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
-                             const TFloatValue &cell = interval.Value;
-                             if (!cell.IsReal()) {
-                                 writer.AddLine(cell.AsText());
-                                 return;
-                             }
-                             writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
-                             if (column.AutoSize)
-                                 UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
-                         });
-    }
+    });
+    steps.ReadRow = intervalRows([](TColumnWriter &writer, const TIntervalData &interval, double top, double base) {
+        const auto *dated = dynamic_cast<const TTmIntervalData *>(&interval);
+        if (dated && !writer.DateAccepted(dated->SampleDate))
+            return;
+        if (!writer.CheckInterval(top, base))
+            return;
+        writer.WidenRange(top);
+        writer.WidenRange(base);
+        writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
+        const TFloatValue &cell = interval.Value;
+        if (!cell.IsReal()) {
+            writer.AddLine(cell.AsText());
+            return;
+        }
+        auto &column = writer.ColumnAs<TWRHistText>();
+        writer.AddLine(FloatToStrDec(cell.Value, column.Decimals));
+        if (column.AutoSize)
+            UpdateMinMax(column.MinVal, column.MaxVal, cell.Value);
+    });
+    auto &column = BuildBodyColumn<TWRHistText>(compiler, item, table, steps);
 
-    if (column.ColorStyle == csTable && !copyColorTable(compiler, item.EntName, column.ColorTable))
-        ShowErrorMessage(MissingColorTableText(QStringLiteral("histogram value column"), item.EntName, item.EntName), 0);
+    if (column.ColorStyle == csTable)
+        copyColorTableOf(compiler, QStringLiteral("histogram value column"), item.EntName, item.EntName,
+                         column.ColorTable);
 }
 
 void RegisterValueBuilders()
 {
-    RegisterItemBuilder<TldCurve>(ldCurve, [](TWRCompiler &compiler, const TldCurve &item,
-                                              const TBuilderTables &tables) { SaveCurve(compiler, item, tables.Data); });
-    RegisterItemBuilder<TldCrossFill>(ldCrossFill,
-                                      [](TWRCompiler &compiler, const TldCrossFill &item, const TBuilderTables &) {
-                                          SaveCrossFill(compiler, item);
-                                      });
-    RegisterItemBuilder<TldHistogram>(ldHistogram, [](TWRCompiler &compiler, const TldHistogram &item,
-                                                      const TBuilderTables &tables) {
-        SaveHistogram(compiler, item, tables.Data);
-    });
-    RegisterItemBuilder<TldHistText>(ldHistValues, [](TWRCompiler &compiler, const TldHistText &item,
-                                                      const TBuilderTables &tables) {
-        SaveHistText(compiler, item, tables.Data);
-    });
+    RegisterTableBuilder<TldCurve>(ldCurve, SaveCurve);
+    RegisterUntabledBuilder<TldCrossFill>(ldCrossFill, SaveCrossFill);
+    RegisterTableBuilder<TldHistogram>(ldHistogram, SaveHistogram);
+    RegisterTableBuilder<TldHistText>(ldHistValues, SaveHistText);
 }
 
 } // namespace wm

@@ -1,5 +1,6 @@
 #include "compile/wr_bitmap_column.h"
 
+#include "compile/wr_pixels.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
@@ -17,12 +18,6 @@
 namespace wm {
 
 namespace {
-
-// Pixel edges are held well inside the int range however wide a picture's
-// proportional width comes out.
-constexpr double kPixelLimit = 1e9;
-
-int heldPixel(double value) { return int(Round(std::clamp(value, -kPixelLimit, kPixelLimit))); }
 
 // Draws the picture scaled into target. Only the part that meets the body is
 // drawn, from the matching part of the picture, so an interval reaching far
@@ -268,7 +263,7 @@ void TWRBitmapColumn::Draw(TWRDraw &draw)
                 const int keep = int(std::clamp<double>(Round(columns), 1.0, picture.width()));
                 picture = picture.copy(0, 0, keep, picture.height());
             } else {
-                target.Right = heldPixel(r.Left + w);
+                target.Right = HeldPixel(r.Left + w);
             }
         }
         drawScaled(canvas.Painter(), picture, target, draw.BodyRect);

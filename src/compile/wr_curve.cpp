@@ -187,6 +187,37 @@ void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool inOrder, bo
     to = std::min(last + 1, count);
 }
 
+// The label lines a curve's legend repeats every depth interval from its offset,
+// on the rows of the context's page; an interval of 0 or less, or one too small
+// to show, gives none.
+void addIntervalLabels(const TWRDraw &draw, const TCurveLegend &settings, const std::vector<TScaleValue> &entries,
+                       TWRCurveLegend &legend)
+{
+    const double pageTop = draw.CurrPage.Top;
+    const double pageBase = draw.CurrPage.Base;
+    const double interval = settings.depth_interval;
+    const double intervalPixels = draw.FYScale > 0 ? interval / draw.FYScale * draw.DPI() : 0.0;
+    if (!(interval > 0 && std::isfinite(intervalPixels) && intervalPixels >= 1.0 && std::isfinite(settings.offset) &&
+          std::isfinite(draw.FStartDepth)))
+        return;
+    double e = settings.offset + roundEven(draw.FStartDepth / interval) * interval;
+    if (std::abs(e - draw.FStartDepth) <= 1e-7)
+        e += interval;
+    // Far above the page the lines are counted out instead of stepped.
+    if (e < pageTop && (pageTop - e) / interval > double(kMaxLabelLines))
+        e += std::floor((pageTop - e) / interval) * interval;
+    for (qint64 guard = 0; e < pageTop && guard < kMaxLabelLines; ++guard)
+        e += interval;
+    for (qint64 lines = 0; e < pageBase && lines < kMaxLabelLines; ++lines) {
+        const TScaleValue &entry = entries[std::size_t(TWRCurve::EntryOf(entries, e))];
+        legend.ChangeList.push_back(TLegendRecord(e, draw.DepthToPixels(e), entry.Min, entry.Max));
+        const double next = e + interval;
+        if (!(next > e))
+            break;
+        e = next;
+    }
+}
+
 } // namespace
 
 // ---- Scales ---------------------------------------------------------------------
@@ -418,28 +449,7 @@ void TWRCurve::Draw(TWRDraw &draw)
     engine.reset();
 
     if (Legend.enabled) {
-        const double interval = Legend.depth_interval;
-        const double intervalPixels = draw.FYScale > 0 ? interval / draw.FYScale * draw.DPI() : 0.0;
-        // An interval of 0 or less, or one too small to show, gives no label lines.
-        if (interval > 0 && std::isfinite(intervalPixels) && intervalPixels >= 1.0 &&
-            std::isfinite(Legend.offset) && std::isfinite(draw.FStartDepth)) {
-            double e = Legend.offset + roundEven(draw.FStartDepth / interval) * interval;
-            if (std::abs(e - draw.FStartDepth) <= 1e-7)
-                e += interval;
-            // Far above the page the lines are counted out instead of stepped.
-            if (e < pageTop && (pageTop - e) / interval > double(kMaxLabelLines))
-                e += std::floor((pageTop - e) / interval) * interval;
-            for (qint64 guard = 0; e < pageTop && guard < kMaxLabelLines; ++guard)
-                e += interval;
-            for (qint64 lines = 0; e < pageBase && lines < kMaxLabelLines; ++lines) {
-                const TScaleValue &entry = entries[std::size_t(EntryOf(entries, e))];
-                addLegendLine(e, draw.DepthToPixels(e), entry.Min, entry.Max);
-                const double next = e + interval;
-                if (!(next > e))
-                    break;
-                e = next;
-            }
-        }
+        addIntervalLabels(draw, Legend, entries, *legend);
         draw.SetFont(Legend.font, false);
         draw.Canvas()->TextAlign = 0;
         legend->DrawLegends();

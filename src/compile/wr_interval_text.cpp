@@ -90,6 +90,118 @@ TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, 
     AdjBase = std::max(AdjBase, TxtBase);
 }
 
+namespace {
+
+// Moves each block that would overlap the one above it down below that one;
+// blocks go in the order of their intervals.
+void moveApart(std::vector<TTextItem> &items, int margin)
+{
+    std::stable_sort(items.begin(), items.end(), [](const TTextItem &a, const TTextItem &b) {
+        return a.Top != b.Top ? a.Top < b.Top : a.Base < b.Base;
+    });
+    for (std::size_t k = 1; k < items.size(); ++k) {
+        const TTextItem &p = items[k - 1];
+        TTextItem &q = items[k];
+        if (q.Top < p.AdjBase) {
+            q.AdjTop = p.AdjBase;
+            q.AdjBase = std::max(q.AdjBase, capRow(qint64(q.AdjTop) + q.TxtHt + margin));
+        }
+    }
+}
+
+// The rows a text of that height and line count takes within its span
+// top..bottom, aligned by vAlign (0 top, 1 middle, 2 bottom) inside the margin.
+void placeInSpan(int &top, int &bottom, int margin, int height, qsizetype lines, int vAlign)
+{
+    if (qint64(bottom) - top > 2 * qint64(margin)) {
+        top += margin;
+        bottom -= margin;
+    }
+    switch (vAlign) {
+    case 1: {
+        const int c = halfOf(qint64(top) + bottom);
+        const int half = (height + 1) / 2;
+        top = capRow(qint64(c) - half - lines);
+        bottom = capRow(qint64(c) + half);
+        break;
+    }
+    case 2: top = capRow(qint64(bottom) - height); break;
+    default: bottom = capRow(qint64(top) + height); break;
+    }
+}
+
+// What drawing the texts of an interval text column on one page shares.
+struct TTextPage {
+    TCanvas &canvas;
+    TCanvasFont font;
+    // The text's edges.
+    int left = 0;
+    int right = 0;
+    int alignment = 0;
+    int vAlign = 0;
+    bool paged = false;
+    int bodyTop = 0;
+    // The first row that belongs to the next page.
+    int breakRow = 0;
+    int fontHeight = 0;
+    int descent = 0;
+
+    void drawText(const QString &text, int top, int height) const
+    {
+        canvas.Font = font;
+        DrawHtmlText(canvas, text, TRect{left, top, right, capRow(qint64(top) + height + fontHeight)}, true, nullptr,
+                     alignment, false);
+    }
+};
+
+// A block's text (its line bottoms and height) placed at rows top..bottom, its
+// first line at textTop: whole, or on a paged log only the lines this page shows.
+void drawOnPage(const TTextPage &page, const QString &text, const QVector<int> &bottoms, int height, int top,
+                int bottom, int textTop, bool fits)
+{
+    const int descent = page.descent;
+    if (page.paged && !fits) {
+        // Runs past the body's bottom: the whole lines that fit here, the rest
+        // on the next page.
+        int cut = textTop;
+        for (const int b : bottoms) {
+            const int d = textTop + b + descent - page.breakRow;
+            if (d > 0) {
+                // Bottom-aligned blocks that overhang by less than a line move up to fit it.
+                if (page.vAlign == 2 && d < page.fontHeight) {
+                    textTop -= d;
+                    cut = textTop + b;
+                }
+                break;
+            }
+            cut = textTop + b;
+        }
+        if (cut > textTop) {
+            page.canvas.IntersectClip(page.left, textTop, page.right, cut + descent);
+            page.drawText(text, textTop, height);
+        }
+    } else if (page.paged && top < page.bodyTop && bottom > page.bodyTop) {
+        // Began on the page before: the lines not shown there, the first of them
+        // at the body's top.
+        const int bodyTop = page.bodyTop;
+        qsizetype j = 0;
+        while (j < bottoms.size() && textTop + bottoms[j] + descent - bodyTop < 1)
+            ++j;
+
+        // A bottom-aligned block moved up on the page before to show this line.
+        if (j < bottoms.size() && page.vAlign == 2 && textTop + bottoms[j] + descent - bodyTop < page.fontHeight)
+            ++j;
+        if (j < bottoms.size()) {
+            const int above = j > 0 ? bottoms[j - 1] + descent : 0;
+            page.drawText(text, bodyTop - above, height);
+        }
+    } else {
+        page.drawText(text, textTop, height);
+    }
+}
+
+} // namespace
+
 // ---- TWRIntervaltext ------------------------------------------------------------------
 
 TWRIntervaltext::TWRIntervaltext()
@@ -225,23 +337,11 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         items.push_back(std::move(item));
     }
 
-    if (AutoOffset && items.size() >= 2) {
-        std::stable_sort(items.begin(), items.end(), [](const TTextItem &a, const TTextItem &b) {
-            return a.Top != b.Top ? a.Top < b.Top : a.Base < b.Base;
-        });
-        for (std::size_t k = 1; k < items.size(); ++k) {
-            const TTextItem &p = items[k - 1];
-            TTextItem &q = items[k];
-            if (q.Top < p.AdjBase) {
-                q.AdjTop = p.AdjBase;
-                q.AdjBase = std::max(q.AdjBase, capRow(qint64(q.AdjTop) + q.TxtHt + m));
-            }
-        }
-    }
+    if (AutoOffset && items.size() >= 2)
+        moveApart(items, m);
 
     const bool paged = !draw.Continuous;
     const bool labels = IncludeDepth || IncludeElev;
-    const int alignment = HAlign;
     bool endedInBox = false;
     auto blackPen = [&] { canvas.Pen = TCanvasPen{Qt::black, draw.ScalePenWidth(1), psSolid}; };
     auto label = [&](int y, unsigned vertical, const QString &text) {
@@ -251,11 +351,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         canvas.TextOut(r.Left, y, text);
         canvas.TextAlign = taLeft | taTop;
     };
-    auto drawText = [&](const QString &text, int top, int height) {
-        canvas.Font = font;
-        DrawHtmlText(canvas, text, TRect{r.Left, top, r.Right, capRow(qint64(top) + height + fontHeight)}, true, nullptr,
-                     alignment, false);
-    };
+    const TTextPage textPage{canvas, font, r.Left, r.Right, HAlign, vAlign,
+                             paged, bodyTop, breakRow, fontHeight, descent};
 
     for (const TTextItem &item : items) {
         const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
@@ -287,22 +384,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
 
         int top = spanTop;
         int bottom = spanBottom;
-        if (qint64(bottom) - top > 2 * qint64(m)) {
-            top += m;
-            bottom -= m;
-        }
-        const int e = block.Height;
-        switch (vAlign) {
-        case 1: {
-            const int c = halfOf(qint64(top) + bottom);
-            const int half = (e + 1) / 2;
-            top = capRow(qint64(c) - half - block.Bottoms.size());
-            bottom = capRow(qint64(c) + half);
-            break;
-        }
-        case 2: top = capRow(qint64(bottom) - e); break;
-        default: bottom = capRow(qint64(top) + e); break;
-        }
+        placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
         const bool split = labels && block.Labelled;
         // Each depth label is written on the page its row lies on, whatever
         // becomes of the text between them: a block cut by a page break shows
@@ -325,45 +407,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         const int lastBottom = block.Bottoms.isEmpty() ? 0 : block.Bottoms.last();
         const bool fits = qint64(top) + lastBottom + descent <= breakRow;
 
-        if (paged && !fits) {
-            // Runs past the body's bottom: the whole lines that fit here, the rest
-            // on the next page.
-            int textTop = top + labelLine;
-            int cut = textTop;
-            for (const int b : bottoms) {
-                const int d = textTop + b + descent - breakRow;
-                if (d > 0) {
-                    // Bottom-aligned blocks that overhang by less than a line move up to fit it.
-                    if (vAlign == 2 && d < fontHeight) {
-                        textTop -= d;
-                        cut = textTop + b;
-                    }
-                    break;
-                }
-                cut = textTop + b;
-            }
-            if (cut > textTop) {
-                canvas.IntersectClip(r.Left, textTop, r.Right, cut + descent);
-                drawText(text, textTop, height);
-            }
-        } else if (paged && top < bodyTop && bottom > bodyTop) {
-            // Began on the page before: the lines not shown there, the first of them
-            // at the body's top.
-            const int textTop = top + labelLine;
-            qsizetype j = 0;
-            while (j < bottoms.size() && textTop + bottoms[j] + descent - bodyTop < 1)
-                ++j;
-
-            // A bottom-aligned block moved up on the page before to show this line.
-            if (j < bottoms.size() && vAlign == 2 && textTop + bottoms[j] + descent - bodyTop < fontHeight)
-                ++j;
-            if (j < bottoms.size()) {
-                const int above = j > 0 ? bottoms[j - 1] + descent : 0;
-                drawText(text, bodyTop - above, height);
-            }
-        } else {
-            drawText(text, top + labelLine, height);
-        }
+        drawOnPage(textPage, text, bottoms, height, top, bottom, top + labelLine, fits);
         draw.SelectBodyRegion(cBodyWithMargin);
     }
 

@@ -1,6 +1,7 @@
 #include "compile/wr_lithology.h"
 
 #include "compile/wr_fill_column.h"
+#include "compile/wr_pixels.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
@@ -27,10 +28,6 @@
 namespace wm {
 
 namespace {
-
-// Pixel coordinates are held well inside the int range however wild a stored
-// value is.
-constexpr double kPixelLimit = 1e9;
 
 QString joinLines(const QStringList &lines)
 {
@@ -80,12 +77,6 @@ void setContactPen(TWRDraw &draw, const LType &line)
     setPen(*draw.Canvas(), ToQColor(line.Color), line.Style, draw.ScalePenWidth(line.Width));
 }
 
-int clampPixel(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return int(Round(std::clamp(value, -kPixelLimit, kPixelLimit)));
-}
 
 // Restores the canvas font the column set: the text renderer leaves the font of
 // its last run on the canvas, and the next text must start from the column's.
@@ -225,7 +216,7 @@ void TWRLithologyPattern::Draw(TWRDraw &draw)
             double value = 0.0;
             ReadProfilePoint(ProfileStream, i, depth, value);
             const double dx = (value - ProfileLeftVal) * S;
-            profilePoints.append(QPoint(O + clampPixel(std::isfinite(dx) ? dx : 0.0), draw.DepthToPixels(depth)));
+            profilePoints.append(QPoint(O + HeldPixel(std::isfinite(dx) ? dx : 0.0), draw.DepthToPixels(depth)));
         }
         QVector<QPoint> outline = profilePoints;
         outline.append(QPoint(O, profilePoints.last().y()));
@@ -606,6 +597,195 @@ QString TWRLithologyDescription::FirstTextBelow(double depth) const
     return text;
 }
 
+namespace {
+
+// What drawing the texts and contact lines of a description column on one page
+// shares: the column, its canvas and font, and the pixel columns of its parts.
+struct TDescriptionPage {
+    TWRDraw &draw;
+    TCanvas &canvas;
+    TFontKeeper &font;
+    const TWRLithologyDescription &column;
+    // The column's edges.
+    int left = 0;
+    int right = 0;
+    // The text rectangle's edges.
+    int textLeft = 0;
+    int textRight = 0;
+    // Where a moved contact's leaders meet the line across, and how far an
+    // extended contact runs level before it slants.
+    int leaderLeft = 0;
+    int leaderRight = 0;
+    int level = 0;
+    int descent = 0;
+    int internalLeading = 0;
+
+    void drawText(const TLithItem &item, const TRect &box) const
+    {
+        font.Restore();
+        DrawHtmlText(canvas, item.Text, box, true, nullptr, int(column.Alignment), false);
+    }
+};
+
+// The text of an interval whose rows are rTop..rBottom: whole where it fits on
+// the page, else the lines this page shows.
+void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect box, int rTop, int rBottom)
+{
+    TWRDraw &draw = page.draw;
+    const TRect &mrgn = draw.BodyMrgnRect;
+    const bool continuous = draw.Continuous;
+    draw.SelectBodyRegion(cCalcDepth);
+    if (draw.CurrPage.LastPage || continuous || rTop + item.TextHt < mrgn.Bottom) {
+        if (continuous || rTop >= mrgn.Top || rBottom <= mrgn.Top) {
+            draw.SelectBodyRegion(cBodyWithMargin);
+            page.drawText(item, box);
+        } else {
+            // The text began on an earlier page: from the first line not
+            // yet shown whole, drawn from the top of the body.
+            const QVector<int> &bottoms = item.Bottoms;
+            for (int k = 0; k < bottoms.size(); ++k) {
+                const int excess = rTop + bottoms[k] - mrgn.Top;
+                if (excess <= 1)
+                    continue;
+                const int a = excess - 1;
+                const int d = k > 0 ? bottoms[k] - bottoms[k - 1] : bottoms[0];
+                const int shift = d - a - std::max(page.internalLeading + page.descent, 1);
+                box.Top += shift;
+                box.Bottom += shift;
+                page.drawText(item, box);
+                break;
+            }
+        }
+        draw.SelectBodyRegion(cBodyWithMargin);
+        return;
+    }
+    // The text runs past the body's bottom: whole lines only here, the rest on
+    // the next page.
+    int cut = box.Top;
+    for (int bottom : item.Bottoms) {
+        const int t = box.Top + bottom;
+        if (t < mrgn.Bottom) {
+            cut = t;
+        } else if (t == mrgn.Bottom) {
+            cut = t;
+            const int up = std::max(page.internalLeading, 1);
+            box.Top -= up;
+            box.Bottom -= up;
+        } else {
+            break;
+        }
+    }
+    if (cut > box.Top) {
+        selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
+        page.drawText(item, box);
+    }
+    draw.SelectBodyRegion(cBodyWithMargin);
+}
+
+// A contact at row yDepth whose text was moved to row yText: leaders from the
+// column's edges to the text's row and the contact across between them (wavy or
+// straight). An extended contact runs level from each edge before it slants.
+void drawMovedContact(const TDescriptionPage &page, int yDepth, int yText, bool wavy, double amplitude)
+{
+    const TWRLithologyDescription &column = page.column;
+    TWRDraw &draw = page.draw;
+    const int xL = page.leaderLeft, xR = page.leaderRight;
+    const auto across = [&] {
+        if (wavy)
+            column.DrawWavyLine(draw, xL, yText, xR, yText, amplitude);
+        else
+            column.DrawLine(draw, xL, yText, xR, yText);
+    };
+    if (!column.ExtendLine) {
+        column.DrawLine(draw, page.left, yDepth, xL, yText);
+        across();
+        column.DrawLine(draw, xR, yText, page.right, yDepth);
+        return;
+    }
+    const int q = page.level;
+    column.DrawLine(draw, page.left, yDepth, xL - q, yDepth);
+    column.DrawLine(draw, xL - q, yDepth, xL, yText);
+    across();
+    column.DrawLine(draw, xR, yText, page.right - q, yDepth);
+    column.DrawLine(draw, page.right - q, yDepth, page.right, yDepth);
+}
+
+// The total depth's label under the base line at labelRow.
+void drawDepthLabel(const TDescriptionPage &page, int labelRow)
+{
+    TWRDraw &draw = page.draw;
+    TCanvas &canvas = page.canvas;
+    draw.SelectBodyRegion(cBodyWithMargin);
+    page.font.Restore();
+    QString label = page.column.DepthMacro;
+    label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
+    const TBrushStyle savedStyle = canvas.Brush.Style;
+    canvas.Brush.Style = bsClear;
+    canvas.TextAlign = taCenter | taTop;
+    canvas.TextOut((page.left + page.right) / 2, labelRow + canvas.TextHeight(label) / 2, label);
+    canvas.TextAlign = taLeft | taTop;
+    canvas.Brush.Style = savedStyle;
+    draw.SelectBodyRegion(cBodyNoMargin);
+}
+
+// The contact at the top of an interval whose text starts at row rTop, and its
+// base line when the next interval does not start there; a base on this page
+// may carry the total depth's label.
+void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLithItem *next, int rTop, int rBottom)
+{
+    TWRDraw &draw = page.draw;
+    const TWRLithologyDescription &column = page.column;
+    draw.SelectBodyRegion(draw.CurrPage.LastPage ? cBodyWithMargin : cCalcDepth);
+    const LType line = contactLine(item.Contact);
+    setContactPen(draw, line);
+    if (rTop >= draw.CurrPageBodyTop) {
+        draw.SelectBodyRegion(cBodyNoMargin);
+        if (item.AdjTop != item.Top) {
+            int yT = draw.DepthToPixels(item.Top);
+            if (yT < 0)
+                yT = draw.CurrPageBodyTop;
+            drawMovedContact(page, yT, rTop, true, line.WavAmp);
+        } else {
+            column.DrawWavyLine(draw, page.left, rTop, page.right, rTop, line.WavAmp);
+        }
+    }
+
+    if ((next && next->Top == item.Base) || draw.DepthToPixels(item.Base) > draw.CurrPageBodyBase)
+        return;
+    setBlackPen(draw);
+    int labelRow = rBottom;
+    if (item.AdjBase != item.Base) {
+        const int yA = draw.DepthToPixels(item.AdjBase);
+        drawMovedContact(page, draw.DepthToPixels(item.Base), yA, column.ExtendLine, line.WavAmp);
+        labelRow = yA;
+    } else {
+        column.DrawLine(draw, page.left, rBottom, page.right, rBottom);
+    }
+    if (column.ShowDepth)
+        drawDepthLabel(page, labelRow);
+}
+
+} // namespace
+
+std::shared_ptr<const TLithLayout> TWRLithologyDescription::layoutFor(TWRDraw &draw, int textLeft, int textRight)
+{
+    // The layout measures every text: it is made again only for a changed
+    // context or another output than the one it was made for. A layout once
+    // kept is only read, so other drawings may go on using it.
+    const TLayoutKey key{draw.DPI(), draw.FYScale, draw.Continuous, textRight - textLeft};
+    if (!draw.Changed) {
+        const std::lock_guard<std::mutex> lock(fLayoutLock);
+        if (fLayout && fLayoutKey == key)
+            return fLayout;
+    }
+    auto made = std::make_shared<TLithLayout>(BuildLayout(draw, textLeft, textRight));
+    AdjustLayout(draw, *made);
+    const std::lock_guard<std::mutex> lock(fLayoutLock);
+    fLayout = made;
+    fLayoutKey = key;
+    return made;
+}
+
 void TWRLithologyDescription::Draw(TWRDraw &draw)
 {
     const TRect r = DrawFrame(draw);
@@ -613,45 +793,21 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         return;
     TCanvas &canvas = *draw.Canvas();
     draw.SelectBodyRegion(cBodyWithMargin);
-    const int L0 = r.Left;
-    const int T0 = r.Top;
-    const int R0 = r.Right;
-    const int B0 = r.Bottom;
     int I = draw.RealToPixels(std::max(Margin, 0.0) + 0.0625);
     if (DrawLines && ExtendLine)
         I *= 2;
-    const int textLeft = L0 + I;
-    const int textRight = R0 - I;
-    const int H = I / 2;
-    const int xL = L0 + H;
-    const int xR = R0 - H;
-    const int Q = H / 2;
     draw.SetFont(Font, false);
     TFontKeeper font(canvas);
     const QFontMetrics metrics(MakeQFont(canvas.Font));
-    const int descent = metrics.descent();
-    const int internalLeading =
-        std::max(0, metrics.ascent() + metrics.descent() - FontPixelSize(canvas.Font.Name, canvas.Font.Height,
-                                                                          canvas.Font.Style));
+    const int H = I / 2;
+    const TDescriptionPage page{
+        draw, canvas, font, *this, r.Left, r.Right, r.Left + I, r.Right - I, r.Left + H, r.Right - H, H / 2,
+        metrics.descent(),
+        std::max(0, metrics.ascent() + metrics.descent() -
+                        FontPixelSize(canvas.Font.Name, canvas.Font.Height, canvas.Font.Style)),
+    };
 
-    // The layout measures every text: it is made again only for a changed
-    // context or another output than the one it was made for. A layout once
-    // kept is only read, so other drawings may go on using it.
-    const TLayoutKey key{draw.DPI(), draw.FYScale, draw.Continuous, textRight - textLeft};
-    std::shared_ptr<const TLithLayout> layout;
-    if (!draw.Changed) {
-        const std::lock_guard<std::mutex> lock(fLayoutLock);
-        if (fLayout && fLayoutKey == key)
-            layout = fLayout;
-    }
-    if (!layout) {
-        auto made = std::make_shared<TLithLayout>(BuildLayout(draw, textLeft, textRight));
-        AdjustLayout(draw, *made);
-        layout = made;
-        const std::lock_guard<std::mutex> lock(fLayoutLock);
-        fLayout = layout;
-        fLayoutKey = key;
-    }
+    const std::shared_ptr<const TLithLayout> layout = layoutFor(draw, page.textLeft, page.textRight);
     const std::vector<TLithItem> &LithList = layout->LithList;
     const std::vector<TLithItem> &Comments = layout->Comments;
 
@@ -670,14 +826,9 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const bool lastPage = draw.CurrPage.LastPage;
     const bool continuous = draw.Continuous;
     const TRect &body = draw.BodyRect;
-    const TRect &mrgn = draw.BodyMrgnRect;
     // The row the column closes at: the end of the page or of the log.
     const int Y0 = draw.DepthToPixels(std::min(draw.FTotalDepth, draw.CurrPage.Base));
     bool covered = false;
-    auto drawText = [&](const TLithItem &item, const TRect &box) {
-        font.Restore();
-        DrawHtmlText(canvas, item.Text, box, true, nullptr, int(Alignment), false);
-    };
 
     const std::size_t n = LithList.size();
     for (std::size_t idx = 0; idx < n; ++idx) {
@@ -688,129 +839,20 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const int rBottom = std::min(draw.DepthToPixels(item.AdjBase), body.Bottom);
         if (!(rTop <= body.Bottom && rBottom >= body.Top))
             continue;
-        TRect box{textLeft, rTop, textRight, rBottom};
         if (Y0 >= rTop && Y0 <= rBottom)
             covered = true;
-
-        draw.SelectBodyRegion(cCalcDepth);
-        if (!item.Text.isEmpty()) {
-            if (lastPage || continuous || rTop + item.TextHt < mrgn.Bottom) {
-                if (continuous || rTop >= mrgn.Top || rBottom <= mrgn.Top) {
-                    draw.SelectBodyRegion(cBodyWithMargin);
-                    drawText(item, box);
-                } else {
-                    // The text began on an earlier page: from the first line not
-                    // yet shown whole, drawn from the top of the body.
-                    const QVector<int> &bottoms = item.Bottoms;
-                    for (int k = 0; k < bottoms.size(); ++k) {
-                        const int excess = rTop + bottoms[k] - mrgn.Top;
-                        if (excess <= 1)
-                            continue;
-                        const int a = excess - 1;
-                        const int d = k > 0 ? bottoms[k] - bottoms[k - 1] : bottoms[0];
-                        const int shift = d - a - std::max(internalLeading + descent, 1);
-                        box.Top += shift;
-                        box.Bottom += shift;
-                        drawText(item, box);
-                        break;
-                    }
-                }
-                draw.SelectBodyRegion(cBodyWithMargin);
-            } else {
-                // The text runs past the body's bottom: whole lines only here, the
-                // rest on the next page.
-                int cut = box.Top;
-                for (int bottom : item.Bottoms) {
-                    const int t = box.Top + bottom;
-                    if (t < mrgn.Bottom) {
-                        cut = t;
-                    } else if (t == mrgn.Bottom) {
-                        cut = t;
-                        const int up = std::max(internalLeading, 1);
-                        box.Top -= up;
-                        box.Bottom -= up;
-                    } else {
-                        break;
-                    }
-                }
-                if (cut > box.Top) {
-                    selectRegion(canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + descent}));
-                    drawText(item, box);
-                }
-                draw.SelectBodyRegion(cBodyWithMargin);
-            }
-        }
-
-        if (!DrawLines)
-            continue;
-        draw.SelectBodyRegion(lastPage ? cBodyWithMargin : cCalcDepth);
-        const LType line = contactLine(item.Contact);
-        setContactPen(draw, line);
-        if (rTop >= draw.CurrPageBodyTop) {
-            draw.SelectBodyRegion(cBodyNoMargin);
-            if (item.AdjTop != item.Top) {
-                int yT = draw.DepthToPixels(item.Top);
-                if (yT < 0)
-                    yT = draw.CurrPageBodyTop;
-                if (!ExtendLine) {
-                    DrawLine(draw, L0, yT, xL, rTop);
-                    DrawWavyLine(draw, xL, rTop, xR, rTop, line.WavAmp);
-                    DrawLine(draw, xR, rTop, R0, yT);
-                } else {
-                    DrawLine(draw, L0, yT, xL - Q, yT);
-                    DrawLine(draw, xL - Q, yT, xL, rTop);
-                    DrawWavyLine(draw, xL, rTop, xR, rTop, line.WavAmp);
-                    DrawLine(draw, xR, rTop, R0 - Q, yT);
-                    DrawLine(draw, R0 - Q, yT, R0, yT);
-                }
-            } else {
-                DrawWavyLine(draw, L0, rTop, R0, rTop, line.WavAmp);
-            }
-        }
-
-        const bool lastInterval = idx + 1 == n;
-        if ((lastInterval || LithList[idx + 1].Top != item.Base)
-            && draw.DepthToPixels(item.Base) <= draw.CurrPageBodyBase) {
-            setBlackPen(draw);
-            int labelRow = rBottom;
-            if (item.AdjBase != item.Base) {
-                const int yB = draw.DepthToPixels(item.Base);
-                const int yA = draw.DepthToPixels(item.AdjBase);
-                if (!ExtendLine) {
-                    DrawLine(draw, L0, yB, xL, yA);
-                    DrawLine(draw, xL, yA, xR, yA);
-                    DrawLine(draw, xR, yA, R0, yB);
-                } else {
-                    DrawLine(draw, L0, yB, xL - Q, yB);
-                    DrawLine(draw, xL - Q, yB, xL, yA);
-                    DrawWavyLine(draw, xL, yA, xR, yA, line.WavAmp);
-                    DrawLine(draw, xR, yA, R0 - Q, yB);
-                    DrawLine(draw, R0 - Q, yB, R0, yB);
-                }
-                labelRow = yA;
-            } else {
-                DrawLine(draw, L0, rBottom, R0, rBottom);
-            }
-            if (ShowDepth) {
-                draw.SelectBodyRegion(cBodyWithMargin);
-                font.Restore();
-                QString label = DepthMacro;
-                label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
-                const TBrushStyle savedStyle = canvas.Brush.Style;
-                canvas.Brush.Style = bsClear;
-                canvas.TextAlign = taCenter | taTop;
-                canvas.TextOut((L0 + R0) / 2, labelRow + canvas.TextHeight(label) / 2, label);
-                canvas.TextAlign = taLeft | taTop;
-                canvas.Brush.Style = savedStyle;
-                draw.SelectBodyRegion(cBodyNoMargin);
-            }
-        }
+        if (!item.Text.isEmpty())
+            drawIntervalText(page, item, TRect{page.textLeft, rTop, page.textRight, rBottom}, rTop, rBottom);
+        else
+            draw.SelectBodyRegion(cCalcDepth);
+        if (DrawLines)
+            drawContacts(page, item, idx + 1 < n ? &LithList[idx + 1] : nullptr, rTop, rBottom);
     }
 
     if (!covered && (!continuous || lastPage)) {
         draw.SelectBodyRegion(cCalcDepth);
         setBlackPen(draw);
-        DrawLine(draw, L0, Y0, R0, Y0);
+        DrawLine(draw, r.Left, Y0, r.Right, Y0);
     }
 
     for (const TLithItem &note : Comments) {
@@ -818,7 +860,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const int rBottom = draw.DepthToPixels(note.AdjBase);
         if (rTop <= body.Bottom && rBottom >= body.Top) {
             draw.SelectBodyRegion(cBodyWithMargin);
-            drawText(note, TRect{textLeft, rTop, textRight, rBottom});
+            page.drawText(note, TRect{page.textLeft, rTop, page.textRight, rBottom});
         }
     }
 
@@ -826,11 +868,11 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const LType line = DefaultLType();
         setContactPen(draw, line);
         if (!continuous || draw.CurrPage.TopPage)
-            DrawLine(draw, L0, T0, R0, T0);
+            DrawLine(draw, r.Left, r.Top, r.Right, r.Top);
         // Where the log ends, a text running on across the end keeps the column
         // open rather than being struck through.
         if ((!continuous || lastPage) && !(lastPage && covered))
-            DrawLine(draw, L0, B0, R0, B0);
+            DrawLine(draw, r.Left, r.Bottom, r.Right, r.Bottom);
     }
     font.Restore();
     draw.UnselectClipRegion();

@@ -207,6 +207,9 @@ protected:
     bool closesBelowTextOnLastPage() const override { return false; }
 
 private:
+    // The layout kept for this output, else one made and kept now.
+    std::shared_ptr<const TLithLayout> layoutFor(TWRDraw &draw, int textLeft, int textRight);
+
     // The output a layout was built for; a layout is rebuilt for another one
     // even when the context does not say it changed.
     struct TLayoutKey {

@@ -1,5 +1,6 @@
 #include "compile/wr_scale_bar.h"
 
+#include "compile/wr_pixels.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
@@ -16,10 +17,6 @@ namespace wm {
 
 namespace {
 
-// Pixels are held within this distance of the page: a tick end from a damaged
-// file (-1.7e308 for an unreadable number) saturates instead of overflowing.
-constexpr double kPixelLimit = 1e9;
-
 // The borehole path of the deviated styles steps one depth unit, as the
 // true-depth curve's does; a hole so deep that this would take more than this
 // many points steps further, so that the path's memory stays bounded.
@@ -28,18 +25,12 @@ constexpr double kMaxPathSteps = 1000000.0;
 // The deviated styles are labelled along their path in this many steps.
 constexpr int kPathSteps = 10000;
 
-int HeldPixels(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    return int(Round(std::clamp(v, -kPixelLimit, kPixelLimit)));
-}
 
 // A tick end: the axis plus the offset in screen pixels scaled to the output.
 int TickEnd(const TWRDraw &draw, int axis, double offset)
 {
     const int ppi = ScreenPPI();
-    return HeldPixels(double(axis) + HeldPixels(ppi > 0 ? offset * draw.DPI() / ppi : 0.0));
+    return HeldPixel(double(axis) + HeldPixel(ppi > 0 ? offset * draw.DPI() / ppi : 0.0));
 }
 
 bool IsSurveyStyle(TScaleBarType style) { return style == sbSurvey || style == sbTVD || style == sbTVDabs; }
@@ -273,7 +264,7 @@ void TWRScaleBar::Draw(TWRDraw &draw)
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
-    const int axis = HeldPixels(double(draw.UnitsToPixels(FBoundRect).Right) + draw.CurrPageRect.Left);
+    const int axis = HeldPixel(double(draw.UnitsToPixels(FBoundRect).Right) + draw.CurrPageRect.Left);
     const double top = std::max(draw.FStartDepth, draw.CurrPage.Top);
     const double base = std::min(draw.FTotalDepth, draw.CurrPage.Base);
     if (top > base)

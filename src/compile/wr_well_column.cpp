@@ -58,6 +58,74 @@ TRect cutTo(const TRect &r, const TRect &limit)
                  std::min(r.Bottom, limit.Bottom)};
 }
 
+// The pattern a material keyword fills its interval with, and whether the
+// interval is outlined.
+Pattern_Rec materialPattern(const TWRDraw &draw, const TKeyList *keys, const QString &keyword, int p1, bool &border)
+{
+    Pattern_Rec pattern;
+    border = true;
+    const int k = keys ? keys->IndexOfName(keyword) : -1;
+    if (const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr) {
+        pattern.Number = entry->Index;
+        pattern.Size = draw.SetPatternDensity(entry->Density);
+        pattern.Background = entry->Background;
+        pattern.Foreground = entry->Foreground;
+        pattern.Thickness = draw.ScalePenWidth(entry->LineWidth);
+        border = entry->Border;
+    } else {
+        // A keyword the list does not know: an empty white interval in a
+        // black outline.
+        pattern.Number = 0;
+        pattern.Background = clWhite;
+        pattern.Foreground = clBlack;
+        pattern.Thickness = p1;
+    }
+    return pattern;
+}
+
+// The rectangles one interval of construction fills between rows y1 and y2 (the
+// whole width of a solid fill, the two walls of a pipe) around the centre line
+// cx, and into tip the x its leader points at; pixels turns a diameter into
+// pixels.
+template <class Pixels>
+std::vector<TRect> constructionFills(const TWellRecord &record, int cx, int y1, int y2, int p1, Pixels pixels,
+                                     int &tip)
+{
+    const int b = pixels(record.OuterDiam);
+    const int c = pixels(record.Offset);
+    const TRect O{cx + c - b / 2, y1, cx + c + b / 2, y2};
+    if (std::fabs(record.InnerDiam) <= kSolidLimit) {
+        tip = middle(O.Left, O.Right);
+        return {ordered(O.Left, y1, O.Right, y2)};
+    }
+    const int f = pixels(record.InnerDiam);
+    TRect I{cx + c - f / 2, y1, cx + c + f / 2, y2};
+    // Walls of no width are drawn one pen wide.
+    if (I.Left == O.Left)
+        I.Left += p1;
+    if (I.Right == O.Right)
+        I.Right -= p1;
+    tip = middle(O.Right, I.Right);
+    return {ordered(O.Left, y1, I.Left, y2), ordered(I.Right, y1, O.Right, y2)};
+}
+
+// A filled arrow head at the tip, pointing away from the point (fromX, fromY),
+// its sides size pixels long.
+void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, int size, TColor color)
+{
+    const double a = SegmentAzimuth(tip.x(), tip.y(), fromX, fromY);
+    QPoint corners[3] = {tip, {}, {}};
+    const double sides[2] = {a + 15.0, a - 15.0};
+    for (int s = 0; s < 2; ++s) {
+        double x = 0, y = 0;
+        PointAtAzimuth(tip.x(), tip.y(), sides[s], size, x, y);
+        corners[s + 1] = QPoint(heldPixel(x), heldPixel(y));
+    }
+    canvas.SetSolidBrush(ToQColor(color));
+    canvas.Polygon(corners, 3);
+    canvas.SetClearBrush();
+}
+
 } // namespace
 
 // ---- Records ---------------------------------------------------------------------------------
@@ -243,43 +311,9 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         const int y2 = draw.DepthToPixels(record.Base);
         int tip = cx;
         if (scaled) {
-            Pattern_Rec pattern;
             bool border = true;
-            const int k = keys ? keys->IndexOfName(DText.at(j)) : -1;
-            if (const TKeyPattern *entry = k >= 0 ? keys->Items(k) : nullptr) {
-                pattern.Number = entry->Index;
-                pattern.Size = draw.SetPatternDensity(entry->Density);
-                pattern.Background = entry->Background;
-                pattern.Foreground = entry->Foreground;
-                pattern.Thickness = draw.ScalePenWidth(entry->LineWidth);
-                border = entry->Border;
-            } else {
-                // A keyword the list does not know: an empty white interval in a
-                // black outline.
-                pattern.Number = 0;
-                pattern.Background = clWhite;
-                pattern.Foreground = clBlack;
-                pattern.Thickness = p1;
-            }
-            const int b = pixels(record.OuterDiam);
-            const int c = pixels(record.Offset);
-            const TRect O{cx + c - b / 2, y1, cx + c + b / 2, y2};
-            std::vector<TRect> fills;
-            if (std::fabs(record.InnerDiam) <= kSolidLimit) {
-                fills.push_back(ordered(O.Left, y1, O.Right, y2));
-                tip = middle(O.Left, O.Right);
-            } else {
-                const int f = pixels(record.InnerDiam);
-                TRect I{cx + c - f / 2, y1, cx + c + f / 2, y2};
-                // Walls of no width are drawn one pen wide.
-                if (I.Left == O.Left)
-                    I.Left += p1;
-                if (I.Right == O.Right)
-                    I.Right -= p1;
-                fills.push_back(ordered(O.Left, y1, I.Left, y2));
-                fills.push_back(ordered(I.Right, y1, O.Right, y2));
-                tip = middle(O.Right, I.Right);
-            }
+            const Pattern_Rec pattern = materialPattern(draw, keys, DText.at(j), p1, border);
+            const std::vector<TRect> fills = constructionFills(record, cx, y1, y2, p1, pixels, tip);
             const bool onPage = record.Top < draw.CurrPage.Base && record.Base > draw.CurrPage.Top;
             if (onPage && patterns) {
                 for (const TRect &fill : fills) {
@@ -345,17 +379,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         if (!Arrows)
             continue;
         // The head points from the text's side at the tip.
-        const double a = SegmentAzimuth(d.Arrow, tipY, double(xs) + 2 * m, y);
-        QPoint corners[3] = {{d.Arrow, tipY}, {}, {}};
-        const double sides[2] = {a + 15.0, a - 15.0};
-        for (int s = 0; s < 2; ++s) {
-            double x = 0, yy = 0;
-            PointAtAzimuth(d.Arrow, tipY, sides[s], head, x, yy);
-            corners[s + 1] = QPoint(heldPixel(x), heldPixel(yy));
-        }
-        canvas.SetSolidBrush(ToQColor(Pen.Color));
-        canvas.Polygon(corners, 3);
-        canvas.SetClearBrush();
+        drawArrowHead(canvas, QPoint(d.Arrow, tipY), double(xs) + 2 * m, y, head, Pen.Color);
     }
     canvas.Font = font;
 

@@ -1,0 +1,441 @@
+#include "compile/wr_draw.h"
+
+#include "compile/lv_header.h"
+#include "compile/wr_records.h"
+#include "foundation/dn_format.h"
+#include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
+#include "resources/key_list.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace wm {
+
+namespace {
+
+// Rows beyond any canvas; keeps the conversion of a runaway depth defined.
+constexpr double kRowLimit = 1e9;
+
+// A region of the pixels left..right-1, top..bottom-1; empty when there are none.
+QRegion regionOf(const TRect &r)
+{
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return QRegion();
+    return QRegion(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+int heldRound(double value)
+{
+    if (std::isnan(value))
+        return int(-kRowLimit);
+    return int(Round(std::clamp(value, -kRowLimit, kRowLimit)));
+}
+
+} // namespace
+
+TRect NormalisedRect(TRect r)
+{
+    if (r.Right < r.Left)
+        std::swap(r.Left, r.Right);
+    if (r.Bottom < r.Top)
+        std::swap(r.Top, r.Bottom);
+    return r;
+}
+
+bool RectsTouch(const TRect &a, const TRect &b)
+{
+    return a.Left <= b.Right && a.Right >= b.Left && a.Top <= b.Bottom && a.Bottom >= b.Top;
+}
+
+// ---- Grab size ---------------------------------------------------------------------
+
+int GrabPixelsFor(int ppi) { return ppi > 0 ? ppi / 24 + 1 : 0; }
+
+int GrabUnitsFor(int ppi) { return ppi > 0 ? int(Round(GrabPixelsFor(ppi) * 1000.0 / ppi)) : 0; }
+
+int GrabSizePixels()
+{
+    static const int value = GrabPixelsFor(ScreenPPI());
+    return value;
+}
+
+int GrabSizeUnits()
+{
+    static const int value = GrabUnitsFor(ScreenPPI());
+    return value;
+}
+
+// ---- GDI+ stand-in ----------------------------------------------------------------------
+
+QPen GDIPlusPen(const TCanvasPen &canvasPen)
+{
+    QColor color = canvasPen.Color;
+    color.setAlpha(255);
+    QPen pen(color);
+    pen.setWidthF(std::max(1, canvasPen.Width));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    // Dashes of 3 and dots of 1 pen width with gaps of 1; a round cap adds half a
+    // width at either end of each dash, so the pattern is shortened by that.
+    constexpr double dot = 0.01;
+    switch (canvasPen.Style) {
+    case psDash: pen.setDashPattern({2.0, 2.0}); break;
+    case psDot: pen.setDashPattern({dot, 2.0}); break;
+    case psDashDot: pen.setDashPattern({2.0, 2.0, dot, 2.0}); break;
+    case psDashDotDot: pen.setDashPattern({2.0, 2.0, dot, 2.0, dot, 2.0}); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+    }
+    return pen;
+}
+
+TGDIPlus::TGDIPlus(TCanvas &canvas) : Pen(GDIPlusPen(canvas.Pen)), canvas_(canvas), painter_(canvas.Painter())
+{
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+}
+
+TGDIPlus::~TGDIPlus() { painter_.restore(); }
+
+void TGDIPlus::DrawLines(const QVector<QPointF> &points)
+{
+    if (points.size() < 2)
+        return;
+    painter_.setPen(Pen);
+    painter_.setBrush(Qt::NoBrush);
+    const double margin = Pen.widthF() + 2.0;
+    const QRectF reach = QPolygonF(points).boundingRect().adjusted(-margin, -margin, margin, margin);
+    canvas_.DrawAsOnSheet(reach, [&](QPainter &p) { p.drawPolyline(points.constData(), int(points.size())); });
+}
+
+// ---- Drawing context ----------------------------------------------------------------
+
+TWRDraw::TWRDraw() : fDPI(ScreenPPI()) {}
+
+TWRDraw::~TWRDraw() = default;
+
+int TWRDraw::UnitsToPixels(int u) const { return MulDiv(u, fDPI, 1000); }
+
+QPoint TWRDraw::UnitsToPixels(const QPoint &u) const { return QPoint(UnitsToPixels(u.x()), UnitsToPixels(u.y())); }
+
+TRect TWRDraw::UnitsToPixels(const TRect &u) const
+{
+    return TRect{UnitsToPixels(u.Left), UnitsToPixels(u.Top), UnitsToPixels(u.Right), UnitsToPixels(u.Bottom)};
+}
+
+int TWRDraw::PixelsToUnits(int p) const { return MulDiv(p, 1000, fDPI); }
+
+QPoint TWRDraw::PixelsToUnits(const QPoint &p) const { return QPoint(PixelsToUnits(p.x()), PixelsToUnits(p.y())); }
+
+TRect TWRDraw::PixelsToUnits(const TRect &p) const
+{
+    return TRect{PixelsToUnits(p.Left), PixelsToUnits(p.Top), PixelsToUnits(p.Right), PixelsToUnits(p.Bottom)};
+}
+
+int TWRDraw::ScaleUnitsToPixelsX(int u) const { return MulDiv(u - fOffsetX, fDPI, 1000); }
+
+int TWRDraw::ScaleUnitsToPixelsY(int u) const { return MulDiv(u - fOffsetY, fDPI, 1000); }
+
+QPoint TWRDraw::ScaleUnitsToPixels(const QPoint &u) const
+{
+    return QPoint(ScaleUnitsToPixelsX(u.x()), ScaleUnitsToPixelsY(u.y()));
+}
+
+TRect TWRDraw::ScaleUnitsToPixels(const TRect &u) const { return ScaleUnitRectToScreen(u); }
+
+int TWRDraw::ScalePixelsToUnitsX(int p) const { return PixelsToUnits(p) + fOffsetX; }
+
+int TWRDraw::ScalePixelsToUnitsY(int p) const { return PixelsToUnits(p) + fOffsetY; }
+
+QPoint TWRDraw::ScalePixelsToUnits(const QPoint &p) const
+{
+    return QPoint(ScalePixelsToUnitsX(p.x()), ScalePixelsToUnitsY(p.y()));
+}
+
+TRect TWRDraw::ScalePixelsToUnits(const TRect &p) const { return ScaleScreenToUnitRect(p); }
+
+TRect TWRDraw::ScaleUnitRectToScreen(const TRect &u) const
+{
+    return TRect{ScaleUnitsToPixelsX(u.Left), ScaleUnitsToPixelsY(u.Top), ScaleUnitsToPixelsX(u.Right),
+                 ScaleUnitsToPixelsY(u.Bottom)};
+}
+
+TRect TWRDraw::ScaleScreenToUnitRect(const TRect &p) const
+{
+    return TRect{ScalePixelsToUnitsX(p.Left), ScalePixelsToUnitsY(p.Top), ScalePixelsToUnitsX(p.Right),
+                 ScalePixelsToUnitsY(p.Bottom)};
+}
+
+int TWRDraw::RealToPixels(double inches) const { return heldRound(inches * fDPI); }
+
+int TWRDraw::DepthToPixels(double depth) const
+{
+    return heldRound(CurrPageRect.Top + ((depth - CurrPage.Top) / FYScale + CurrPage.BodyStart) * fDPI);
+}
+
+double TWRDraw::PixelsToDepth(int row) const
+{
+    return CurrPage.Top + FYScale * (double(row - CurrPageRect.Top) / fDPI - CurrPage.BodyStart);
+}
+
+double TWRDraw::PixelsToLinearDepth(double pixels) const { return pixels / fDPI * FYScale; }
+
+bool TWRDraw::CalculateTopBase(TRect &r, double top, double base) const
+{
+    // Signed depths: an interval above depth 0 is as real as one below it.
+    if (top <= WRMissingLimit || base <= WRMissingLimit)
+        return false;
+    if (!(top < CurrPage.Base && base > CurrPage.Top && base - top > 0))
+        return false;
+    r.Top = DepthToPixels(top);
+    r.Bottom = DepthToPixels(std::min(base, FTotalDepth));
+    return true;
+}
+
+int TWRDraw::ScalePenWidth(int w) const
+{
+    const int screen = ScreenPPI();
+    if (fDPI == screen)
+        return w;
+    const int a = MulDiv(std::max(w, 1), fDPI, screen);
+    return a > 1 ? a - 1 : a;
+}
+
+double TWRDraw::SetPatternDensity(double density) const
+{
+    const int screen = ScreenPPI();
+    if (fDPI == screen || screen <= 0)
+        return density;
+    return density * PattFactor * fDPI / screen;
+}
+
+void TWRDraw::SetFont(const TCanvasFont &font, bool shrink, bool /*flag*/)
+{
+    if (!fCanvas)
+        return;
+    TCanvasFont f = font;
+    int points = FontPointSize(font);
+    if (shrink && fDPI > ScreenPPI()) {
+        // Printer fonts run wider than the screen's; one point less keeps the layout.
+        if (points > 0)
+            --points;
+        else if (points < 0)
+            ++points;
+    }
+    f.Height = -MulDiv(points, fDPI, 72);
+    fCanvas->Font = f;
+    QPainter &painter = fCanvas->Painter();
+    switch (AntiAliasing) {
+    case aaNonAntialias: painter.setRenderHint(QPainter::TextAntialiasing, false); break;
+    case aaAntiAlias:
+    case aaClearType: painter.setRenderHint(QPainter::TextAntialiasing, true); break;
+    case aaClearTypeNatural: break;
+    }
+}
+
+std::unique_ptr<TGDIPlus> TWRDraw::GetGDIPlus()
+{
+    if (!fCanvas)
+        return nullptr;
+    return std::make_unique<TGDIPlus>(*fCanvas);
+}
+
+bool TWRDraw::LabelDepthOnPage(double depth) const
+{
+    if (!(depth >= CurrPage.Top))
+        return false;
+    return depth < CurrPage.Base || (CurrPage.LastPage && depth <= CurrPage.Base);
+}
+
+int TWRDraw::KeepLabelInBody(int top, int height) const
+{
+    // The rows of the body depth clip: the body down to the page's drawn base.
+    const int bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    if (qint64(top) + height > bottom)
+        top = bottom - height;
+    return std::max(top, BodyMrgnRect.Top);
+}
+
+int TWRDraw::FooterOffset() const
+{
+    const double dpi = DPI();
+    return int(std::trunc(CurrPage.FooterTop * dpi - CurrPage.BaseMargin * dpi));
+}
+
+void TWRDraw::SetBodyClipRegions(const TRect &r)
+{
+    const double s = CurrPage.BodyStart;
+    const double e = CurrPage.BodyEnd;
+    const double m = CurrPage.Margin;
+    BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right, r.Top + RealToPixels(e + m)};
+    BodyMrgnRect = TRect{r.Left, r.Top + RealToPixels(s), r.Right, r.Top + RealToPixels(e) + 1};
+    if (CurrPage.Continuous && CurrPage.footer != fNone) {
+        // The last piece of a continuous log keeps the full body height, and its
+        // footer follows the content: what runs on below the content (frames,
+        // lines through the margins, texts pushed below the end) stops at the
+        // footer instead of crossing it.
+        const int footer = r.Top + FooterOffset();
+        for (TRect *body : {&BodyRect, &BodyMrgnRect})
+            body->Bottom = std::max(body->Top, std::min(body->Bottom, footer));
+    }
+    TRect depthRect = BodyMrgnRect;
+    depthRect.Bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    TRect calcRect = BodyMrgnRect;
+    calcRect.Bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, CalcDepth))) + 1;
+    fBodyClip = regionOf(BodyRect);
+    fBodyClipMrgn = regionOf(BodyMrgnRect);
+    fBodyDepthClip = regionOf(depthRect);
+    fCalcDepthClip = regionOf(calcRect);
+    fHasRegions = true;
+}
+
+QRegion TWRDraw::regionFor(TClipType clip) const
+{
+    switch (clip) {
+    case cBodyNoMargin: return fBodyClip;
+    case cBodyWithMargin: return fBodyClipMrgn;
+    case cBodyBaseDepth: return fBodyDepthClip;
+    case cCalcDepth: return fCalcDepthClip;
+    }
+    return QRegion();
+}
+
+void TWRDraw::SelectBodyRegion(TClipType clip)
+{
+    if (!fCanvas)
+        return;
+    if (!fHasRegions) {
+        UnselectClipRegion();
+        return;
+    }
+    QPainter &painter = fCanvas->Painter();
+    const QRegion region = regionFor(clip);
+    if (region.isEmpty()) {
+        // A clip of no pixels: an empty rectangle keeps everything out.
+        painter.setClipRect(QRect(), Qt::ReplaceClip);
+        return;
+    }
+    painter.setClipRegion(region, Qt::ReplaceClip);
+}
+
+void TWRDraw::SelectPolygonRegion(const QVector<QPoint> &points)
+{
+    if (!fCanvas)
+        return;
+    QPainter &painter = fCanvas->Painter();
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(QPolygonF(QPolygon(points)));
+    path.closeSubpath();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Inside a clipped body the polygon must not reach past the body's edges.
+    painter.setClipPath(path, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void TWRDraw::UnselectClipRegion()
+{
+    if (fCanvas)
+        fCanvas->Painter().setClipping(false);
+}
+
+void TWRDraw::DeleteBodyClipRegions()
+{
+    UnselectClipRegion();
+    fBodyClip = QRegion();
+    fBodyClipMrgn = QRegion();
+    fBodyDepthClip = QRegion();
+    fCalcDepthClip = QRegion();
+    fHasRegions = false;
+}
+
+bool TWRDraw::Visible(const TRect &r) const { return RectsTouch(r, FViewRect); }
+
+void TWRDraw::SetViewRect(const TRect &r) { FViewRect = NormalisedRect(r); }
+
+bool TWRDraw::beginRubber(int width, TPenStyle style)
+{
+    if (!fCanvas)
+        return false;
+    fCanvas->Pen.Color = ToQColor(0x800000);
+    fCanvas->Pen.Width = width;
+    fCanvas->Pen.Style = style;
+    fCanvas->SetClearBrush();
+    fCanvas->Painter().setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+    return true;
+}
+
+void TWRDraw::endRubber() { fCanvas->Painter().setCompositionMode(QPainter::CompositionMode_SourceOver); }
+
+void TWRDraw::RubberRect(const TRect &r)
+{
+    if (!beginRubber(2, psSolid))
+        return;
+    fCanvas->Rectangle(r);
+    endRubber();
+}
+
+void TWRDraw::RubberLine(const QPoint &p0, const QPoint &p1)
+{
+    if (!beginRubber(0, psDot))
+        return;
+    fCanvas->MoveTo(p0.x(), p0.y());
+    fCanvas->LineTo(p1.x(), p1.y());
+    endRubber();
+}
+
+void TWRDraw::RubberPolyline(const QVector<QPoint> &points, int lastIndex)
+{
+    const int count = std::min(lastIndex + 1, int(points.size()));
+    if (count < 2 || !beginRubber(0, psDot))
+        return;
+    fCanvas->Polyline(points.constData(), count);
+    endRubber();
+}
+
+void TWRDraw::RubberPolygon(const QVector<QPoint> &points, int lastIndex)
+{
+    const int count = std::min(lastIndex + 1, int(points.size()));
+    if (count < 2 || !beginRubber(0, psDot))
+        return;
+    fCanvas->Polygon(points.constData(), count);
+    endRubber();
+}
+
+void TWRDraw::UpdateKeywords()
+{
+    TDNA *settings = DNA;
+    if (!settings || !KeyWordList)
+        return;
+    const QString file = settings->GetWrKeyWords();
+    if (QString::compare(KeyWordList->CurrFile, file, Qt::CaseInsensitive) != 0)
+        KeyWordList->LoadKeysFromFile(file);
+}
+
+int TWRDraw::PageNumber(int row) const
+{
+    if (PageHeight <= 0)
+        return 1;
+    return int(std::floor(double(PixelsToUnits(row)) / PageHeight)) + 1;
+}
+
+QString TWRDraw::MouseStatus(int x, int y) const
+{
+    const int page = PageNumber(y);
+    double px = (PixelsToUnits(x) - HorzMargin) / 1000.0;
+    double py = (PixelsToUnits(y) - VertMargin - double(page - 1) * PageHeight) / 1000.0;
+    const bool inches = DNA ? DNA->Inches : true;
+    if (!inches) {
+        px *= 2.54;
+        py *= 2.54;
+    }
+    return FormatLocal(QStringLiteral("Page=%d %.2f, %.2f"), {page, px, py});
+}
+
+} // namespace wm
