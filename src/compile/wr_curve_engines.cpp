@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPolygon>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <climits>
@@ -37,17 +36,28 @@ void canvasLine(TCanvas &canvas, int x1, int y1, int x2, int y2)
                    canvas.Pen.Width);
 }
 
-QPainterPath polygonPath(const QVector<QPoint> &points)
+// The part of a closed outline between two rows, cut against each of them in
+// turn. Whole-pixel regions are built row by row, and the point a curve enters
+// from may lie pages above the one drawn.
+QPolygon outlineBetweenRows(const QVector<QPoint> &points, int top, int bottom)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.addPolygon(QPolygonF(QPolygon(points)));
-    path.closeSubpath();
-    return path;
+    const auto cut = [](const QPolygon &outline, int row, bool keepBelow) {
+        const auto kept = [row, keepBelow](const QPoint &p) { return keepBelow ? p.y() >= row : p.y() <= row; };
+        QPolygon result;
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            const QPoint &a = outline[i];
+            const QPoint &b = outline[(i + 1) % outline.size()];
+            if (kept(a))
+                result.append(a);
+            if (kept(a) != kept(b)) {
+                const double t = double(row - a.y()) / double(b.y() - a.y());
+                result.append(QPoint(int(std::lround(a.x() + t * (b.x() - a.x()))), row));
+            }
+        }
+        return result;
+    };
+    return cut(cut(QPolygon(points), top, true), bottom, false);
 }
-
-// The boolean operations can leave a path with elements but no area.
-bool regionEmpty(const QPainterPath &path) { return path.isEmpty() || path.boundingRect().isEmpty(); }
 
 Qt::BrushStyle hatchStyle(TBrushStyle style)
 {
@@ -283,21 +293,21 @@ TWRCrossDraw::TWRCrossDraw(TWRDraw &ADraw, const TCrossDrawSettings &settings)
 {
 }
 
-void TWRCrossDraw::paintRegion(const QPainterPath &region, const TldBrush &brush)
+void TWRCrossDraw::paintRegion(const QRegion &region, const TldBrush &brush)
 {
-    if (brush.Style == bsClear || !Canvas())
+    if (brush.Style == bsClear || region.isEmpty() || !Canvas())
         return;
     QPainter &painter = Canvas()->Painter();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
+    painter.setClipRegion(region, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    const QRect area = region.boundingRect();
     if (brush.Style == bsSolid) {
-        painter.fillPath(region, ToQColor(brush.Color));
+        painter.fillRect(area, ToQColor(brush.Color));
     } else {
         // Hatches over an opaque white background.
         painter.setBrushOrigin(0, 0);
-        painter.fillPath(region, QColor(Qt::white));
-        painter.fillPath(region, QBrush(ToQColor(brush.Color), hatchStyle(brush.Style)));
+        painter.fillRect(area, QColor(Qt::white));
+        painter.fillRect(area, QBrush(ToQColor(brush.Color), hatchStyle(brush.Style)));
     }
     painter.restore();
 }
@@ -319,38 +329,37 @@ void TWRCrossDraw::DrawCurves()
 
     // The fills stay inside the column's frame and inside the body of the page,
     // above the log's end, like every other column's contents: points beyond
-    // the page reach into the margins around the body.
-    QPainterPath body;
-    body.addRegion(Draw.BodyDepthClip());
-    QPainterPath frame;
-    const double above = std::min<double>(Column.Top, Draw.BodyDepthClip().boundingRect().top());
-    frame.addRect(QRectF(Column.Left, above, Column.Right - Column.Left, Column.Bottom - above));
-    body = body.intersected(frame);
-    auto makeRegion = [&body](const QVector<QPoint> &points, TldBrush &brush) {
-        QPainterPath region;
+    // the page reach into the margins around the body. Whole-pixel regions, as
+    // the outlines of two crossing curves share edges and corners that the
+    // floating-point path operations of Qt get wrong (a fill lost or doubled).
+    const QRegion &depthClip = Draw.BodyDepthClip();
+    const int above = std::min(Column.Top, depthClip.boundingRect().top());
+    const QRegion body = depthClip & QRect(Column.Left, above, Column.Right - Column.Left, Column.Bottom - above);
+    const QRect rows = body.boundingRect().adjusted(0, -2, 0, 2);
+    auto makeRegion = [&body, &rows](const QVector<QPoint> &points, TldBrush &brush) {
+        QRegion region;
         if (points.size() >= 3)
-            region = polygonPath(points).intersected(body);
-        if (regionEmpty(region))
+            region = QRegion(outlineBetweenRows(points, rows.top(), rows.bottom()), Qt::WindingFill) & body;
+        if (region.isEmpty())
             brush.Style = bsClear;
         return region;
     };
-    QPainterPath r1 = makeRegion(Points_C1, Brush_1);
-    QPainterPath r2 = makeRegion(Points_C2, Brush_2);
-    QPainterPath r3;
+    QRegion r1 = makeRegion(Points_C1, Brush_1);
+    QRegion r2 = makeRegion(Points_C2, Brush_2);
+    QRegion r3;
     if (Points_C1.size() < 3 || Points_C2.size() < 3) {
         Brush.Style = bsClear;
     } else {
-        QPainterPath column;
-        column.addRect(QRectF(Column.Left, Column.Top, Column.Right - Column.Left, Column.Bottom - Column.Top));
-        r3 = column.intersected(r1).intersected(r2);
-        if (regionEmpty(r3)) {
+        const QRect column(Column.Left, Column.Top, Column.Right - Column.Left, Column.Bottom - Column.Top);
+        r3 = r1 & r2 & column;
+        if (r3.isEmpty()) {
             Brush.Style = bsClear;
         } else {
-            r1 = r1.subtracted(r3);
-            r2 = r2.subtracted(r3);
-            if (regionEmpty(r1))
+            r1 -= r3;
+            r2 -= r3;
+            if (r1.isEmpty())
                 Brush_1.Style = bsClear;
-            if (regionEmpty(r2))
+            if (r2.isEmpty())
                 Brush_2.Style = bsClear;
         }
     }

@@ -22,7 +22,7 @@
 #include "resources/grids.h"
 #include "resources/xml_props.h"
 
-#include <QPainterPath>
+#include <QRegion>
 #include <QPoint>
 #include <QVector>
 
@@ -157,7 +157,7 @@ public:
     TWRDraw &Draw;
 
 private:
-    void paintRegion(const QPainterPath &region, const TldBrush &brush);
+    void paintRegion(const QRegion &region, const TldBrush &brush);
 };
 
 // ---- Scale labels -------------------------------------------------------------------

@@ -61,6 +61,7 @@ namespace {
 constexpr TColor kNavy = 0x800000;
 constexpr TColor kTitleFill = 0x603010;
 constexpr TColor kFooterFill = 0xC0E0F0;
+constexpr TColor kHatch = 0x008000; // the cross plot's second fill, apart from the red overlap
 constexpr double kBreak = 7.5; // metres: the depth where the first page ends
 
 // The logarithmic curve column, right of the last slot: 0.75 inch wide.
@@ -151,7 +152,7 @@ void buildDesign(TldController &c)
     cross->Curve1.MaxVal = 50;
     cross->Curve2.MaxVal = 50;
     cross->Curve1.Brush = TldBrush{bsSolid, 0xFFC080};
-    cross->Curve2.Brush = TldBrush{bsBDiagonal, clRed};
+    cross->Curve2.Brush = TldBrush{bsVertical, kHatch};
     cross->Curve2.FillLeft2Right = false;
     auto *bars = column<TldHistogram>(c, 5, QStringLiteral("Moisture"));
     bars->maxVal = 40;
@@ -554,7 +555,7 @@ TEST_F(DrawnLog, FillsAndLinesOfACutIntervalStayInsideTheBodyOfEachPage)
         const TRect f = drawn->Frame(*cross);
         const QRect inside(f.Left + 1, drawn->Body.Top + 1, f.Right - f.Left - 2, drawn->Body.Bottom - drawn->Body.Top - 2);
         EXPECT_GT(countNear(drawn->Sheet, rgbOf(0xFFC080), inside), 500) << "the solid fill";
-        EXPECT_GT(countNear(drawn->Sheet, 0xFF0000, inside), 100) << "the hatch";
+        EXPECT_GT(countNear(drawn->Sheet, rgbOf(kHatch), inside), 100) << "the hatch";
     }
 }
 
@@ -686,7 +687,7 @@ TEST_F(DrawnLog, TheSecondCurvesFillOfTheCrossPlotRunsOnAcrossThePageBreak)
         const int top = std::max(b.drawn.Row(b.top), b.drawn.Body.Top) + 2;
         const int base = std::min(b.drawn.Row(b.base), b.drawn.Body.Bottom) - 2;
         const QRect rows(f.Left + 1, top, f.Right - f.Left - 2, base - top);
-        EXPECT_GT(countNear(b.drawn.Sheet, 0xFF0000, rows), rows.height() * 2) << "no hatch";
+        EXPECT_GT(countNear(b.drawn.Sheet, rgbOf(kHatch), rows), rows.height() * 2) << "no hatch";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "compile/wr_curve.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_records.h"
 
 #include "wr_column_records.h"
 
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -48,6 +50,17 @@ TWRCrossFill *addCrossFill(TWRBaseList &log, const QByteArray &one, const QByteA
     return cross;
 }
 
+// Curve 1 filled solid red, curve 2 green in the style, the overlap solid blue.
+void fillRedGreenBlue(TWRCrossFill &cross, TBrushStyle second)
+{
+    cross.Curve1.BrushStyle = bsSolid;
+    cross.Curve1.BrushColor = kRedItem;
+    cross.Curve2.BrushStyle = second;
+    cross.Curve2.BrushColor = kGreenItem;
+    cross.BrushStyle = bsSolid;
+    cross.BrushColor = kBlueItem;
+}
+
 // Pixels of a colour within two pixels of x on a row.
 bool colourNear(const TSheet &sheet, QRgb color, int x, int y)
 {
@@ -79,17 +92,55 @@ TEST_F(WRCrossFillTest, OverlapOfBothFillsTakesTheColumnsBrush)
 {
     auto log = MakeColumnLog(0, 100);
     TWRCrossFill *cross = addCrossFill(*log, PointRecords({{10, 50}, {50, 50}}), PointRecords({{10, 25}, {50, 25}}));
-    cross->Curve1.BrushStyle = bsSolid;
-    cross->Curve1.BrushColor = kRedItem;
-    cross->Curve2.BrushStyle = bsSolid;
-    cross->Curve2.BrushColor = kGreenItem;
-    cross->BrushStyle = bsSolid;
-    cross->BrushColor = kBlueItem;
+    fillRedGreenBlue(*cross, bsSolid);
     TSheet sheet = RenderSheet(std::move(log));
     const int y = sheet.Row(30);
     EXPECT_EQ(sheet.At(kLeft96 + 20, y), kBlue);
     EXPECT_EQ(sheet.At(kLeft96 + 75, y), kRed);
     EXPECT_EQ(sheet.At(kLeft96 + 150, y), 0xFFFFFFu);
+}
+
+TEST_F(WRCrossFillTest, CrossingCurvesKeepBothFillsBesideTheirOverlap)
+{
+    // Two straight curves that cross: curve 1 filled solid red from the left edge,
+    // curve 2 hatched green towards the right edge, their overlap solid blue.
+    // Such outlines lost a whole fill or most of it once.
+    struct Case {
+        const char *name;
+        QByteArray one, two;
+        double depth; // a row where the curves stand apart
+    };
+    const Case cases[] = {
+        {"the second fill", PointRecords({{9, 30}, {39, 60}}), PointRecords({{12, 20}, {22, 80}}), 20},
+        {"the first fill", PointRecords({{15, 10}, {45, 80}}), PointRecords({{18, 10}, {28, 40}}), 19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = MakeColumnLog(0, 100);
+        TWRCrossFill *cross = addCrossFill(*log, c.one, c.two);
+        fillRedGreenBlue(*cross, bsVertical);
+        cross->Curve2.FillLeft2Right = false;
+        const auto xAt = [&c](const QByteArray &points) {
+            const TDepthValue a = DepthValueAt(points, 0);
+            const TDepthValue b = DepthValueAt(points, 1);
+            return kLeft96 + int(2 * (a.value + (b.value - a.value) * (c.depth - a.depth) / (b.depth - a.depth)));
+        };
+        const int x1 = xAt(c.one);
+        const int x2 = xAt(c.two);
+        const int lo = std::min(x1, x2);
+        const int hi = std::max(x1, x2);
+        ASSERT_GT(hi - lo, 8);
+        TSheet sheet = RenderSheet(std::move(log));
+        const int y = sheet.Row(c.depth);
+        // Curve 1's fill up to the nearer curve, the hatch beyond the farther
+        // one, and between them the overlap (curve 2 left of curve 1) or nothing.
+        EXPECT_EQ(sheet.Count(kRed, kLeft96 + 2, lo - 3, y, y + 1), lo - 5 - kLeft96);
+        EXPECT_GT(sheet.Count(kGreen, hi + 3, kRight96 - 2, y, y + 1), (kRight96 - hi) / 10);
+        if (x2 < x1)
+            EXPECT_EQ(sheet.Count(kBlue, lo + 3, hi - 3, y, y + 1), hi - lo - 6);
+        else
+            EXPECT_EQ(sheet.Inked(lo + 3, hi - 3, y, y + 1), 0);
+    }
 }
 
 TEST_F(WRCrossFillTest, ScalesThatCannotPlaceValuesDrawNothing)
