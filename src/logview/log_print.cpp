@@ -83,6 +83,150 @@ TOutputResult printerError(const QString &title, const QString &reason)
                                  QStringLiteral("Unable to print [") + title + QStringLiteral("] - ") + reason);
 }
 
+// The printer's sheets: where the log's pages lie on them and how one is drawn.
+// Drawing takes a context of its own, so workers may draw pages side by side.
+class TPrintSheets {
+public:
+    // Places the pages up to last (an index): a page sees those above it, as
+    // depth and page lookups expect.
+    TPrintSheets(TLogDocument &doc, const TLVPages &pages, int dpi, QSize pagePixels, int last)
+        : fScreen(doc.ScreenDraw()), fLog(doc.WRList()), fPages(pages), fDpi(dpi),
+          fPageRect{0, 0, pagePixels.width(), pagePixels.height()}
+    {
+        TWRDraw draw;
+        setUp(draw);
+        for (int i = 0; i <= last; ++i) {
+            const TLVPage &page = *fPages.Items(i);
+            draw.CurrPage = page;
+            draw.CurrPageRect = fPageRect;
+            fPlaced.AddPage(page.Top, page.Base, draw.DepthToPixels(page.Top),
+                            draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth)));
+        }
+    }
+
+    // Draws page i onto a painter on the printer or on a recording of it.
+    void DrawPage(int i, QPainter &target) const
+    {
+        TWRDraw draw;
+        setUp(draw);
+        TPageList pageList;
+        pageList.List.assign(fPlaced.List.begin(), fPlaced.List.begin() + i + 1);
+        draw.PageInfo = &pageList;
+        // A copy: the page's printed number is this output's, not the view's.
+        TLVPage page = *fPages.Items(i);
+        page.PgNum = i + fLog.Header->StartPage;
+        draw.CurrPage = page;
+        draw.CurrPageRect = fPageRect;
+        draw.BufferHt = fPageRect.Bottom;
+        draw.CurrPageBodyTop = pageList.List.back().TopPix;
+        draw.CurrPageBodyBase = pageList.List.back().BasePix;
+        TCanvas canvas(target);
+        struct TCanvasRelease {
+            TWRDraw &draw;
+            ~TCanvasRelease() { draw.SetCanvas(nullptr); }
+        } release{draw};
+        draw.SetCanvas(&canvas);
+        fLog.Draw(draw);
+    }
+
+private:
+    void setUp(TWRDraw &draw) const
+    {
+        CopyLogContext(fScreen, draw);
+        if (draw.CalcDepth < 0.0 && fLog.Header->CalcDepth >= 0.0)
+            draw.CalcDepth = fLog.Header->CalcDepth;
+        draw.SetDPI(fDpi);
+        draw.PageCount = fPages.Count();
+        draw.SetOffsetX(0);
+        draw.SetOffsetY(0);
+        draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
+    }
+
+    const TWRDraw &fScreen;
+    TWRBaseList &fLog;
+    const TLVPages &fPages;
+    int fDpi;
+    TRect fPageRect;
+    TPageList fPlaced;
+};
+
+// The sheets of pages first to first + count - 1, in the order printed.
+struct TSheetRun {
+    const TPrintSheets &Sheets;
+    TJobScope &Scope;
+    int First;
+    int Count;
+    IJobFeedback &Feedback;
+
+    // After sheet n: true when the job goes on to the next or n was the last.
+    bool SheetDone(int n) const { return n + 1 == Count || Scope.Job().NewPage(); }
+};
+
+// A printer that takes sheets made apart gets them from every worker, its own
+// engine's work included; no painter goes on its device.
+TOrderedEnd printSheetsApart(const TSheetRun &run)
+{
+    const QString refused = QStringLiteral("the printer refused a sheet made apart.");
+    return RunOrdered<std::unique_ptr<IPageApart>>(
+        run.Count, RenderThreads(),
+        [&](int n) {
+            std::unique_ptr<IPageApart> sheet = run.Scope.Job().NewPageApart();
+            if (!sheet)
+                throw Exception(refused);
+            QPainter sheetPainter;
+            if (!sheetPainter.begin(sheet->Device()))
+                throw Exception(refused);
+            run.Sheets.DrawPage(run.First + n, sheetPainter);
+            sheetPainter.end();
+            if (!sheet->Finish())
+                throw Exception(refused);
+            return sheet;
+        },
+        [&](int n, std::unique_ptr<IPageApart> &&sheet) {
+            run.Feedback.Progress(n, run.Count);
+            return run.Scope.Job().AddPageApart(*sheet);
+        },
+        run.Feedback);
+}
+
+TOrderedEnd printSheetsInTurn(const TSheetRun &run, QPainter &painter)
+{
+    for (int n = 0; n < run.Count; ++n) {
+        if (run.Feedback.Cancelled())
+            return TOrderedEnd::Cancelled;
+        run.Feedback.Progress(n, run.Count);
+        run.Sheets.DrawPage(run.First + n, painter);
+        if (!run.SheetDone(n))
+            return TOrderedEnd::Stopped;
+    }
+    return TOrderedEnd::Done;
+}
+
+// The pages are recorded on the render workers in the printer's own metrics and
+// played onto it in order here, so the printer still gets vectors while every
+// core draws. A recorded page holds a few megabytes: one page a worker waits,
+// not two.
+TOrderedEnd printSheetsRecorded(const TSheetRun &run, QPainter &painter, int threads)
+{
+    const TDeviceMetrics metrics = TDeviceMetrics::Of(*run.Scope.Job().Device());
+    return RunOrdered<TPaintRecording>(
+        run.Count, threads,
+        [&](int n) {
+            TRecordingDevice device(metrics);
+            QPainter recorder(&device);
+            run.Sheets.DrawPage(run.First + n, recorder);
+            recorder.end();
+            return device.Take();
+        },
+        [&](int n, TPaintRecording &&page) {
+            run.Feedback.Progress(n, run.Count);
+            page.PlayOn(painter);
+            page = TPaintRecording();
+            return run.SheetDone(n);
+        },
+        run.Feedback, threads);
+}
+
 } // namespace
 
 TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const TPrintOptions &o,
@@ -107,47 +251,17 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
     const QSize area = printers.PrintableArea();
     if (d <= 0 || area.isEmpty())
         return printerError(doc.Filename, QStringLiteral("the printer reports no printable area."));
-    int printableWidth = MulDiv(1000, area.width(), d);
-    int printableHeight = MulDiv(1000, area.height(), d);
-    int pagePixelsWidth = area.width();
-    int pagePixelsHeight = area.height();
-    if (printers.Orientation() == TPaperOrientation::Landscape) {
-        std::swap(printableWidth, printableHeight);
-        std::swap(pagePixelsWidth, pagePixelsHeight);
-    }
+    const bool landscape = printers.Orientation() == TPaperOrientation::Landscape;
+    const QSize pagePixels = landscape ? area.transposed() : area;
+    const int printableWidth = MulDiv(1000, pagePixels.width(), d);
+    const int printableHeight = MulDiv(1000, pagePixels.height(), d);
     const TWRDraw &screen = doc.ScreenDraw();
     if ((printableWidth < screen.PageWidth || printableHeight < screen.PageHeight) && !ConfirmClipping())
         return TOutputResult::Failed(TOutputStatus::Declined);
 
-    TWRBaseList &log = doc.WRList();
-    const TRect pageRect{0, 0, pagePixelsWidth, pagePixelsHeight};
-    const auto setUp = [&](TWRDraw &draw) {
-        CopyLogContext(screen, draw);
-        if (draw.CalcDepth < 0.0 && log.Header->CalcDepth >= 0.0)
-            draw.CalcDepth = log.Header->CalcDepth;
-        draw.SetDPI(d);
-        draw.PageCount = pages->Count();
-        draw.SetOffsetX(0);
-        draw.SetOffsetY(0);
-        draw.SetViewRect(TRect{0, 0, draw.Width(), draw.Height()});
-    };
-
     const int f = first - 1;
     const int t = std::min(last, pages->Count()) - 1;
-    // Where the pages up to the last printed one lie: a page sees those above
-    // it, as depth and page lookups expect.
-    TPageList placed;
-    {
-        TWRDraw draw;
-        setUp(draw);
-        for (int i = 0; i <= t; ++i) {
-            const TLVPage &page = *pages->Items(i);
-            draw.CurrPage = page;
-            draw.CurrPageRect = pageRect;
-            placed.AddPage(page.Top, page.Base, draw.DepthToPixels(page.Top),
-                           draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth)));
-        }
-    }
+    const TPrintSheets sheets(doc, *pages, d, pagePixels, t);
 
     const QString title = QStringLiteral("Welmora - ") + doc.Filename;
     std::unique_ptr<IPrintJob> job = printers.BeginJob(title);
@@ -155,38 +269,10 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         return printerError(title, QStringLiteral("the printer did not accept the job."));
     QPainter painter;
     TJobScope scope(std::move(job), painter);
-    const int count = t - f + 1;
-    // A printer that takes sheets made apart gets them from every worker, its own
-    // engine's work included; no painter goes on its device.
-    const bool apart = RenderThreads() > 1 && count > 1 && scope.Job().TakesPagesApart();
+    const TSheetRun run{sheets, scope, f, t - f + 1, feedback};
+    const bool apart = RenderThreads() > 1 && run.Count > 1 && scope.Job().TakesPagesApart();
     if (!apart && !painter.begin(scope.Job().Device()))
         return printerError(title, QStringLiteral("the printer did not accept the job."));
-
-    // Draws page i with a context of its own onto a painter on the printer or
-    // on a recording of it.
-    const auto drawPage = [&](int i, QPainter &target) {
-        TWRDraw draw;
-        setUp(draw);
-        TPageList pageList;
-        pageList.List.assign(placed.List.begin(), placed.List.begin() + i + 1);
-        draw.PageInfo = &pageList;
-        // A copy: the page's printed number is this output's, not the view's.
-        TLVPage page = *pages->Items(i);
-        page.PgNum = i + log.Header->StartPage;
-        draw.CurrPage = page;
-        draw.CurrPageRect = pageRect;
-        draw.BufferHt = pagePixelsHeight;
-        draw.CurrPageBodyTop = pageList.List.back().TopPix;
-        draw.CurrPageBodyBase = pageList.List.back().BasePix;
-        TCanvas canvas(target);
-        struct TCanvasRelease {
-            TWRDraw &draw;
-            ~TCanvasRelease() { draw.SetCanvas(nullptr); }
-        } release{draw};
-        draw.SetCanvas(&canvas);
-        log.Draw(draw);
-    };
-    const auto sheetDone = [&](int n) { return n + 1 == count || scope.Job().NewPage(); };
 
     TOrderedEnd end = TOrderedEnd::Done;
     try {
@@ -194,62 +280,12 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
         // longer than drawing one: two workers keep it fed, and more only hold
         // more recorded pages.
         const int threads = std::min(RenderThreads(), 2);
-        if (apart) {
-            const QString refused = QStringLiteral("the printer refused a sheet made apart.");
-            end = RunOrdered<std::unique_ptr<IPageApart>>(
-                count, RenderThreads(),
-                [&](int n) {
-                    std::unique_ptr<IPageApart> sheet = scope.Job().NewPageApart();
-                    if (!sheet)
-                        throw Exception(refused);
-                    QPainter sheetPainter;
-                    if (!sheetPainter.begin(sheet->Device()))
-                        throw Exception(refused);
-                    drawPage(f + n, sheetPainter);
-                    sheetPainter.end();
-                    if (!sheet->Finish())
-                        throw Exception(refused);
-                    return sheet;
-                },
-                [&](int n, std::unique_ptr<IPageApart> &&sheet) {
-                    feedback.Progress(n, count);
-                    return scope.Job().AddPageApart(*sheet);
-                },
-                feedback);
-        } else if (threads <= 1 || count <= 1) {
-            for (int n = 0; n < count && end == TOrderedEnd::Done; ++n) {
-                if (feedback.Cancelled()) {
-                    end = TOrderedEnd::Cancelled;
-                    break;
-                }
-                feedback.Progress(n, count);
-                drawPage(f + n, painter);
-                if (!sheetDone(n))
-                    end = TOrderedEnd::Stopped;
-            }
-        } else {
-            // The pages are recorded on the render workers in the printer's own
-            // metrics and played onto it in order here, so the printer still
-            // gets vectors while every core draws. A recorded page holds a few
-            // megabytes: one page a worker waits, not two.
-            const TDeviceMetrics metrics = TDeviceMetrics::Of(*scope.Job().Device());
-            end = RunOrdered<TPaintRecording>(
-                count, threads,
-                [&](int n) {
-                    TRecordingDevice device(metrics);
-                    QPainter recorder(&device);
-                    drawPage(f + n, recorder);
-                    recorder.end();
-                    return device.Take();
-                },
-                [&](int n, TPaintRecording &&page) {
-                    feedback.Progress(n, count);
-                    page.PlayOn(painter);
-                    page = TPaintRecording();
-                    return sheetDone(n);
-                },
-                feedback, threads);
-        }
+        if (apart)
+            end = printSheetsApart(run);
+        else if (threads <= 1 || run.Count <= 1)
+            end = printSheetsInTurn(run, painter);
+        else
+            end = printSheetsRecorded(run, painter, threads);
     } catch (const Exception &e) {
         // What was printed before the error is kept.
         scope.End();

@@ -14,6 +14,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/us_dates.h"
+#include "foundation/us_numbers.h"
 #include "foundation/zaruro.h"
 #include "logview/batch_inputs.h"
 #include "logview/document_handover.h"
@@ -146,21 +147,6 @@ QString usDateTime(double serial)
     const qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
     const QDateTime value(DaySerialToDate(int(days)), QTime(0, 0).addMSecs(int(ms % 86400000)));
     return DateTimeToStr(value, USFormatSettings);
-}
-
-// The shortest text that reads back as the same number, decimal point.
-QString shortest(float value)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, int(r.ptr - buffer));
-}
-
-QString shortest(double value)
-{
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, int(r.ptr - buffer));
 }
 
 QString fixed6(double value) { return QString::number(value, 'f', 6); }
@@ -363,30 +349,43 @@ void TCommands::HandleLine(const QString &line, int index)
         return;
     }
     const QString value = line.mid(qsizetype(qstrlen(kKeys[key])));
+    if (!ReadInputCommand(key, value) && !ReadOutputCommand(key, value))
+        ReadLogCommand(key, value);
+}
+
+namespace {
+
+// A header, footer or date-filter choice: 0, 1 or 2; another whole number keeps
+// the field as it was, and either way the setting takes the field.
+template <typename Field, typename Setting>
+void readChoice(const QString &value, Field &field, Setting &setting)
+{
+    int v = 0;
+    if (!readInteger(value.trimmed(), v))
+        return;
+    if (v >= 0 && v <= 2)
+        field = Field(v);
+    setting = field;
+}
+
+} // namespace
+
+void TCommands::ReadFloat(const QString &value, float &field, bool &flag)
+{
+    // As typed in en-US: "1,5" is no number here, not fifteen.
+    double v = 0;
+    if (TryStrToFloatFmt(value.trimmed(), v, USFormatSettings) && std::isfinite(v)
+        && std::abs(v) <= double(std::numeric_limits<float>::max())) {
+        field = float(v);
+        flag = true;
+    } else {
+        ParseMessage(QStringLiteral("Invalid floating point value: ") + value);
+    }
+}
+
+bool TCommands::ReadInputCommand(int key, const QString &value)
+{
     const auto name = [&] { return FixPath(dequoted(value.trimmed())); };
-    const auto readFloat = [&](float &field, bool &flag) {
-        // As typed in en-US: "1,5" is no number here, not fifteen.
-        double v = 0;
-        if (TryStrToFloatFmt(value.trimmed(), v, USFormatSettings) && std::isfinite(v)
-            && std::abs(v) <= double(std::numeric_limits<float>::max())) {
-            field = float(v);
-            flag = true;
-        } else {
-            ParseMessage(QStringLiteral("Invalid floating point value: ") + value);
-        }
-    };
-    const auto readChoice = [&](auto &field, auto &setting) {
-        int v = 0;
-        if (!readInteger(value.trimmed(), v))
-            return;
-        using T = std::remove_reference_t<decltype(field)>;
-        if (v >= 0 && v <= 2)
-            field = T(v);
-        setting = field;
-    };
-    TDNA &settings = *DNA;
-    bool yes = false;
-    int number = 0;
     switch (TKey(key)) {
     case kProject: {
         QString path = dequoted(value.trimmed());
@@ -397,7 +396,7 @@ void TCommands::HandleLine(const QString &line, int index)
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
         ProjectPath = path;
-        break;
+        return true;
     }
     case kDataFile:
         FileName = name();
@@ -406,7 +405,7 @@ void TCommands::HandleLine(const QString &line, int index)
         bFileName = QFileInfo(FileName).suffix().isEmpty() || isFile(FileName);
         if (!bFileName)
             ParseMessage(QStringLiteral("Data file does not exist: ") + FileName);
-        break;
+        return true;
     case kFormatFile:
         Template = name();
         bTemplate = isFile(Template);
@@ -414,13 +413,23 @@ void TCommands::HandleLine(const QString &line, int index)
         if (!bTemplate) {
             ParseMessage(QStringLiteral("Format file does not exist: ") + Template);
         }
-        break;
+        return true;
     case kDebug:
         DebugName = name();
         DebugMode = true;
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCommands::ReadLogCommand(int key, const QString &value)
+{
+    TDNA &settings = *DNA;
+    bool yes = false;
+    switch (TKey(key)) {
     case kScale:
-        readFloat(Scale, bScale);
+        ReadFloat(value, Scale, bScale);
         break;
     case kContinuous:
         if (readYesNo(value, yes))
@@ -438,41 +447,41 @@ void TCommands::HandleLine(const QString &line, int index)
             UseCollar = yes;
         break;
     case kMargin:
-        readFloat(Margin, bMargin);
+        ReadFloat(value, Margin, bMargin);
         break;
     case kTop:
-        readFloat(TopD, bTop);
+        ReadFloat(value, TopD, bTop);
         break;
     case kBottom:
-        readFloat(BottomD, bBottom);
+        ReadFloat(value, BottomD, bBottom);
         break;
     case kP1Hdr:
         bHdrP1 = true;
-        readChoice(HdrP1, settings.Page1Header);
+        readChoice(value, HdrP1, settings.Page1Header);
         break;
     case kPHdr:
         bHdrP2 = true;
-        readChoice(HdrP2, settings.PageMidHeader);
+        readChoice(value, HdrP2, settings.PageMidHeader);
         break;
     case kPNHdr:
         bHdrPN = true;
-        readChoice(HdrPN, settings.PageNHeader);
+        readChoice(value, HdrPN, settings.PageNHeader);
         break;
     case kP1Ftr:
         bFtrP1 = true;
-        readChoice(FtrP1, settings.Page1Footer);
+        readChoice(value, FtrP1, settings.Page1Footer);
         break;
     case kPFtr:
         bFtrP2 = true;
-        readChoice(FtrP2, settings.PageMidFooter);
+        readChoice(value, FtrP2, settings.PageMidFooter);
         break;
     case kPNFtr:
         bFtrPN = true;
-        readChoice(FtrPN, settings.PageNFooter);
+        readChoice(value, FtrPN, settings.PageNFooter);
         break;
     case kDateType:
         bDateType = true;
-        readChoice(DateType, settings.DateFilterType);
+        readChoice(value, DateType, settings.DateFilterType);
         break;
     case kUseTime:
         bTime = true;
@@ -496,65 +505,74 @@ void TCommands::HandleLine(const QString &line, int index)
         if (readUsDate(value, EndDate))
             settings.EndDate = EndDate;
         break;
+    default:
+        break;
+    }
+}
+
+bool TCommands::ReadOutputCommand(int key, const QString &value)
+{
+    int number = 0;
+    switch (TKey(key)) {
     case kDisplay:
         bDisplay = true;
-        break;
+        return true;
     case kSaveFile:
         bWRTName = OutputName(value, WRTName);
-        break;
+        return true;
     case kHtmlFile:
         bHTMLName = OutputName(value, HTMLName);
-        break;
+        return true;
     case kHtmlDisplay:
         bHTMLDisplay = true;
-        break;
+        return true;
     case kPrint:
         bPrint = true;
-        break;
+        return true;
     case kDpi:
         if (readInteger(value, number))
             iDPI = number;
-        break;
+        return true;
     case kXMargin:
         if (readInteger(value, number))
             iXMargin = number;
-        break;
+        return true;
     case kYMargin:
         if (readInteger(value, number))
             iYMargin = number;
-        break;
+        return true;
     case kBitmap:
         bXBmp = OutputName(value, XBmp);
-        break;
+        return true;
     case kBmpFormat:
         XBmpPF = GetFormat(readInteger(value, number) ? number : 2);
-        break;
+        return true;
     case kJpeg:
         bXJpg = OutputName(value, XJpg);
-        break;
+        return true;
     case kJpegFormat:
         XJpgFormat = GetFormat(readInteger(value, number) ? number : 2);
-        break;
+        return true;
     case kPng:
         bXPng = OutputName(value, XPng);
-        break;
+        return true;
     case kTiff:
         bXTiff = OutputName(value, XTiff);
-        break;
+        return true;
     case kTiffFormat:
         XTiffFormat = GetFormat(readInteger(value, number) ? number : 2);
         XTiffCompression = XTiffFormat == TColorDepth::cdGray ? TTiffCompression::tcPackbits
                            : XTiffFormat == TColorDepth::cdBW ? TTiffCompression::tcGroup3_1d
                                                                : TTiffCompression::tcLZW;
-        break;
+        return true;
     case kPdf:
         bXPdf = OutputName(value, XPdf);
-        break;
+        return true;
     case kClose:
         DoClose = true;
-        break;
-    case kKeyCount:
-        break;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -566,11 +584,11 @@ void TCommands::OutputResults()
     if (bTemplate)
         output << QStringLiteral("Format Filename  =  ") + Template;
     if (bTop)
-        output << QStringLiteral("Top Depth        =  ") + shortest(TopD);
+        output << QStringLiteral("Top Depth        =  ") + ShortestNumberText(TopD);
     if (bBottom)
-        output << QStringLiteral("Bottom Depth     =  ") + shortest(BottomD);
+        output << QStringLiteral("Bottom Depth     =  ") + ShortestNumberText(BottomD);
     if (bScale)
-        output << QStringLiteral("Scale            =  ") + shortest(Scale);
+        output << QStringLiteral("Scale            =  ") + ShortestNumberText(Scale);
     if (bInches)
         output << QStringLiteral("Inches           =  ") + boolText(Inches);
     output << (bContinuous ? QStringLiteral("Page Style       =  Continuous") : QStringLiteral("Page Style       =  Page Breaks"));
@@ -621,9 +639,9 @@ void TCommands::OutputResults()
     if (!bTemplate)
         output << QStringLiteral("Format File     - ") + DNA->DesignFile;
     if (!bScale)
-        output << QStringLiteral("Scale           - ") + shortest(DNA->ScaleY);
+        output << QStringLiteral("Scale           - ") + ShortestNumberText(DNA->ScaleY);
     if (!bMargin)
-        output << QStringLiteral("Header Margin   - ") + shortest(DNA->HeaderMargin);
+        output << QStringLiteral("Header Margin   - ") + ShortestNumberText(DNA->HeaderMargin);
     if (!bInches)
         output << (DNA->Inches ? QStringLiteral("Units           - Inches") : QStringLiteral("Units           - Centimeters"));
 }

@@ -141,6 +141,15 @@ public:
 
 private:
     void HandleLine(const QString &line, int index);
+    // The commands naming the project, the data, the design and the debug file;
+    // false for another key.
+    bool ReadInputCommand(int key, const QString &value);
+    // The commands choosing the outputs and their options; false for another key.
+    bool ReadOutputCommand(int key, const QString &value);
+    // The commands setting up the log: scale, depths, page sections, date filter.
+    void ReadLogCommand(int key, const QString &value);
+    // A number as typed in en-US into field, setting flag; a message for anything else.
+    void ReadFloat(const QString &value, float &field, bool &flag);
     bool OutputName(const QString &value, QString &name);
     // An error line of the report, on standard error at once in a batch.
     void AddError(const QString &text);

@@ -1,10 +1,13 @@
 #include "platform/text_encoding.h"
 
+#include "platform/large_pages.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,7 +24,7 @@ TBom DetectBom(const QByteArray &bytes)
     return TBom::None;
 }
 
-QString DecodeWindows1252(const QByteArray &bytes)
+QString DecodeWindows1252(QByteArrayView bytes)
 {
     // 0x80..0x9F differ from Latin-1; the five unassigned codes map to themselves.
     static const char16_t high[32] = {
@@ -59,6 +62,93 @@ QString DecodeText(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     return DecodeWindows1252(bytes);
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    // A line break never lies inside a UTF-8 sequence, so the lines that hold
+    // other bytes than ASCII can be checked by the decoder's own test one by one.
+    const char *const text = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        while (i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, text + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        while (i < size && static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        if (i == size)
+            return true;
+        const void *lf = std::memchr(text + i, '\n', size_t(size - i));
+        const qsizetype lineEnd = lf ? static_cast<const char *>(lf) - text : size;
+        if (!QByteArrayView(text + i, lineEnd - i).isValidUtf8())
+            return false;
+        i = lineEnd;
+    }
+    return true;
+}
+
+bool LooksLikeUtf16(QByteArrayView bytes)
+{
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 256) & ~qsizetype(1);
+    if (n < 4)
+        return false;
+    for (int zeroAt : {0, 1}) {
+        bool zeros = true;
+        bool text = false;
+        for (qsizetype i = 0; i < n && zeros; i += 2) {
+            zeros = bytes[i + zeroAt] == '\0';
+            text = text || bytes[i + 1 - zeroAt] != '\0';
+        }
+        if (zeros && text)
+            return true;
+    }
+    return false;
+}
+
+QByteArray TextAsUtf8(QByteArray bytes, qsizetype &textStart)
+{
+    constexpr qsizetype kPiece = qsizetype(1) << 20;
+    const TBom bom = DetectBom(bytes);
+    textStart = 0;
+    if (bom == TBom::None && IsValidUtf8(bytes))
+        return bytes;
+    if (bom == TBom::Utf8 && IsValidUtf8(QByteArrayView(bytes).sliced(3))) {
+        textStart = 3;
+        return bytes;
+    }
+    QByteArray utf8;
+    utf8.reserve(bytes.size() + bytes.size() / 8);
+    if (bom == TBom::None) {
+        for (qsizetype at = 0; at < bytes.size(); at += kPiece)
+            utf8 += DecodeWindows1252(QByteArrayView(bytes).sliced(at, std::min(kPiece, bytes.size() - at))).toUtf8();
+    } else {
+        const qsizetype markSize = bom == TBom::Utf8 ? 3 : 2;
+        QStringDecoder decoder(bom == TBom::Utf8      ? QStringDecoder::Utf8
+                               : bom == TBom::Utf16LE ? QStringDecoder::Utf16LE
+                                                      : QStringDecoder::Utf16BE);
+        const QByteArrayView view(bytes);
+        // A character of two UTF-16 units may be cut between two pieces: its first
+        // unit waits for the next piece, or it would become two replacement marks.
+        QString held;
+        for (qsizetype at = markSize; at < bytes.size(); at += kPiece) {
+            QString piece = decoder.decode(view.sliced(at, std::min(kPiece, bytes.size() - at)));
+            piece.prepend(held);
+            held.clear();
+            if (!piece.isEmpty() && piece.back().isHighSurrogate() && at + kPiece < bytes.size()) {
+                held = piece.back();
+                piece.chop(1);
+            }
+            utf8 += piece.toUtf8();
+        }
+    }
+    bytes = QByteArray();
+    utf8.squeeze();
+    return utf8;
 }
 
 namespace {
@@ -172,16 +262,48 @@ QStringList SplitLines(const QString &text)
 
 QByteArray EncodeSystemText(const QString &text) { return text.toUtf8(); }
 
+bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *errorText)
+{
+    bytes.clear();
+    QFile file(path);
+    const auto fail = [&] {
+        bytes.clear();
+        if (errorText)
+            *errorText = file.errorString();
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail();
+    const qint64 size = file.size();
+    bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    AdviseLargePages(bytes.data(), size_t(bytes.size()));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n < 0)
+            return fail();
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    if (got == size) {
+        // A file still being written may have grown since its size was taken.
+        const QByteArray rest = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return fail();
+        bytes += rest;
+    }
+    return true;
+}
+
 bool ReadTextFile(const QString &path, QString &text, QString *errorText)
 {
     text.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = f.errorString();
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes, errorText))
         return false;
-    }
-    text = DecodeText(f.readAll());
+    text = DecodeText(bytes);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,19 @@ TBom DetectBom(const QByteArray &bytes);
 // Text of a file written on Windows: decoded by its byte-order mark; without one,
 // as UTF-8 when the bytes are valid UTF-8, else as Windows-1252.
 QString DecodeText(const QByteArray &bytes);
-QString DecodeWindows1252(const QByteArray &bytes);
+QString DecodeWindows1252(QByteArrayView bytes);
+
+// Whether the bytes are valid UTF-8, by the same rule as the text decoder; runs
+// of plain ASCII, nearly all of a data file, are passed over eight bytes at a time.
+bool IsValidUtf8(QByteArrayView bytes);
+// Every second byte of the start zero and the others not: UTF-16 text of mostly
+// ASCII characters, which a file without a byte-order mark does not announce.
+bool LooksLikeUtf16(QByteArrayView bytes);
+// The text of a file's bytes as UTF-8, decoded as DecodeText does, for readers
+// that scan a file's bytes. Valid UTF-8 comes back as it is, its text starting
+// at textStart (after a byte-order mark); every other form is converted a piece
+// at a time, so a large file is never held twice over as UTF-16.
+QByteArray TextAsUtf8(QByteArray bytes, qsizetype &textStart);
 
 // Bytes of a Windows code page (874, 932, 936, 949, 950, 1250 to 1258), a DOS
 // code page (437, 737, 775, 850, 852, 855, 857, 860 to 866, 869) or a Macintosh one
@@ -30,6 +43,10 @@ QStringList SplitLines(const QString &text);
 
 // Bytes for a file "in the system's default code page": UTF-8 without a mark.
 QByteArray EncodeSystemText(const QString &text);
+
+// Reads a whole file into bytes in one piece. False, with bytes empty and
+// errorText saying why, when the file cannot be read.
+bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *errorText = nullptr);
 
 // Reads a whole text file with DecodeText. Returns false (and leaves text empty)
 // when the file cannot be read; errorText then says why.

@@ -2,8 +2,8 @@
 
 #include "platform/text_encoding.h"
 
-#include <QByteArrayView>
-#include <QFile>
+#include <climits>
+#include <cstring>
 
 namespace wm {
 
@@ -18,13 +18,8 @@ void TTextLines::Clear()
 bool TTextLines::LoadFile(const QString &path, QString *errorText)
 {
     Clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
+    if (!ReadFileBytes(path, fBytes, errorText))
         return false;
-    }
-    fBytes = file.readAll();
     qsizetype from = 0;
     switch (DetectBom(fBytes)) {
     case TBom::Utf8:
@@ -33,14 +28,24 @@ bool TTextLines::LoadFile(const QString &path, QString *errorText)
     case TBom::Utf16LE:
     case TBom::Utf16BE:
         // Rare enough to be held as UTF-8 after one decoding of the whole.
-        fBytes = DecodeText(fBytes).toUtf8();
+        fBytes = TextAsUtf8(std::move(fBytes), from);
         break;
     case TBom::None:
-        fUtf8 = QByteArrayView(fBytes).isValidUtf8();
+        fUtf8 = IsValidUtf8(fBytes);
         break;
     }
-    splitLines(from);
-    return true;
+    if (splitLines(from))
+        return true;
+    if (errorText)
+        *errorText = QStringLiteral("The file has too many lines");
+    return false;
+}
+
+bool TTextLines::SetUtf8Text(QByteArray text, qsizetype from)
+{
+    Clear();
+    fBytes = std::move(text);
+    return splitLines(from);
 }
 
 void TTextLines::SetLines(const QStringList &lines)
@@ -53,27 +58,34 @@ void TTextLines::SetLines(const QStringList &lines)
     splitLines(0);
 }
 
-void TTextLines::splitLines(qsizetype from)
+bool TTextLines::splitLines(qsizetype from)
 {
-    const char *p = fBytes.constData();
-    const qsizetype n = fBytes.size();
-    qsizetype start = from;
-    for (qsizetype i = from; i < n; ++i) {
-        if (p[i] != '\r' && p[i] != '\n')
-            continue;
-        fStarts.push_back(start);
-        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    // Lines end at CR LF, CR or LF; a final break does not start an empty line.
+    const char *const base = fBytes.constData();
+    const char *const end = base + fBytes.size();
+    fStarts.reserve(size_t(fBytes.size() / 64 + 1));
+    const char *p = base + from;
+    while (p < end) {
+        fStarts.push_back(p - base);
+        const void *lf = std::memchr(p, '\n', size_t(end - p));
+        const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
+        if (const void *cr = std::memchr(p, '\r', size_t(lineEnd - p))) {
+            const char *crAt = static_cast<const char *>(cr);
+            p = crAt + 1 < end && crAt[1] == '\n' ? crAt + 2 : crAt + 1;
+        } else {
+            p = lf ? lineEnd + 1 : end;
+        }
     }
-    if (start < n)
-        fStarts.push_back(start);
+    if (fStarts.size() < size_t(INT_MAX))
+        return true;
+    Clear();
+    return false;
 }
 
-QString TTextLines::Line(int index) const
+QByteArrayView TTextLines::Bytes(int index) const
 {
     if (index < 0 || index >= Count())
-        return QString();
+        return QByteArrayView();
     const qsizetype start = fStarts[std::size_t(index)];
     qsizetype end = index + 1 < Count() ? fStarts[std::size_t(index) + 1] : fBytes.size();
     // Every line but perhaps the last ends with exactly one line break.
@@ -85,7 +97,12 @@ QString TTextLines::Line(int index) const
     } else if (end > start && p[end - 1] == '\r') {
         --end;
     }
-    const QByteArray bytes = QByteArray::fromRawData(p + start, end - start);
+    return QByteArrayView(p + start, end - start);
+}
+
+QString TTextLines::Line(int index) const
+{
+    const QByteArrayView bytes = Bytes(index);
     return fUtf8 ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
 

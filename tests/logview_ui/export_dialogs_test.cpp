@@ -53,10 +53,10 @@ TEST_F(ExportDialogs, PdfShowsTheStoredResolutionAndTheCompilersProposedName)
         EXPECT_EQ(form->DpiCmb->count(), 5);
         EXPECT_EQ(form->FilenameEd->Filename(), settings->ProjectFolder + QStringLiteral("BH-101.pdf"));
         EXPECT_TRUE(form->AllPagesRb->isChecked());
-        EXPECT_FALSE(form->StartPageEd->isEnabled());
+        EXPECT_FALSE(form->Pages->StartPageEd->isEnabled());
         // Cancel after changes keeps every setting (the screenshot's Cancel).
         form->DpiCmb->setCurrentIndex(0);
-        form->XMarginEd->setValue(3);
+        form->Setup->XMarginEd->setValue(3);
     }, QStringLiteral("pdf-export"));
     EXPECT_EQ(settings->PdfDpi, 200);
     EXPECT_EQ(settings->ExportXMargin, margin);
@@ -75,9 +75,9 @@ TEST_F(ExportDialogs, SelectedPagesTurnsSinglePageOffAndTakesTheRange)
     EXPECT_TRUE(form.SinglePageCb->isEnabled());
     form.SelectedPagesRb->setChecked(true);
     EXPECT_FALSE(form.SinglePageCb->isEnabled());
-    EXPECT_TRUE(form.StartPageEd->isEnabled());
-    form.StartPageEd->setValue(2);
-    form.EndPageEd->setValue(3);
+    EXPECT_TRUE(form.Pages->StartPageEd->isEnabled());
+    form.Pages->StartPageEd->setValue(2);
+    form.Pages->EndPageEd->setValue(3);
     form.Read(o);
     EXPECT_FALSE(o.OnePage);
     EXPECT_EQ(o.StartPage, 2);
@@ -162,9 +162,9 @@ TEST_F(ExportDialogs, ACentimetreLogShowsItsMarginsInCentimetres)
     ASSERT_NE(OpenFixtureViewer(QString(), false), nullptr);
     settings->Inches = true; // the program's unit does not matter: the log's does
     RunWith<TRasterOptionsFrm>(viewer->alTIFF, [](TRasterOptionsFrm *form) {
-        EXPECT_EQ(form->UnitsLbl->text(), QStringLiteral("cm"));
+        EXPECT_EQ(form->Setup->UnitsLbl->text(), QStringLiteral("cm"));
         EXPECT_EQ(form->ScaleUnitsLbl->text(), QStringLiteral("units/cm"));
-        EXPECT_NEAR(form->XMarginEd->value(), 2.54, 1e-9);
+        EXPECT_NEAR(form->Setup->XMarginEd->value(), 2.54, 1e-9);
         form->reject();
     });
 }
@@ -178,8 +178,8 @@ TEST_F(ExportDialogs, RasterOkWritesTheNumberedPages)
     RunWith<TRasterOptionsFrm>(viewer->alPNG, [&](TRasterOptionsFrm *form) {
         form->SelectPagesRb->setChecked(true);
         form->SelectRootFilenameEd->SetFilename(root);
-        form->StartPageEd->setValue(2);
-        form->EndPageEd->setValue(3);
+        form->Pages->StartPageEd->setValue(2);
+        form->Pages->EndPageEd->setValue(3);
         form->DisplayCb->setChecked(false);
         form->accept();
     });
@@ -203,7 +203,7 @@ TEST_F(ExportDialogs, HtmlOkWritesThePageAndItsImages)
         form->HtmlNameEd->SetFilename(page);
         form->DpiEd->setValue(20);
         form->DisplayCb->setChecked(false);
-        form->StartPageEd->setValue(4);
+        form->Pages->StartPageEd->setValue(4);
         EXPECT_TRUE(form->SelectPagesRb->isChecked()) << "editing the range chooses it";
         form->accept();
     });

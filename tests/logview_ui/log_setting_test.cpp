@@ -5,6 +5,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "logview/ui/log_setting_frm.h"
+#include "logview/ui/option_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,8 @@ TEST_F(LogSettings, TheCalculatorsRefuseAPageWithoutRoomOrNoDepth)
     };
     for (const Case &c : cases) {
         auto form = Form();
-        form->FirstPageHeaderCmb->setCurrentIndex(0);
-        form->FirstPageFooterCmb->setCurrentIndex(0);
+        form->SectionsPnl->Header(TPageSectionsPanel::First)->setCurrentIndex(0);
+        form->SectionsPnl->Footer(TPageSectionsPanel::First)->setCurrentIndex(0);
         form->MarginEd->setValue(c.margin);
         form->PageBottomMarginEd->setValue(c.bottom);
         form->UnitsPerPageEd->setValue(c.unitsPerPage);
@@ -162,8 +163,8 @@ TEST_F(LogSettings, OkWritesEverySettingAndCancelNone)
             f->UnitsCmb->setCurrentIndex(1);
             f->PageCmb->setCurrentIndex(1);
             f->TitleCb->setChecked(true);
-            f->FirstPageHeaderCmb->setCurrentIndex(2);
-            f->LastPageFooterCmb->setCurrentIndex(2);
+            f->SectionsPnl->Header(TPageSectionsPanel::First)->setCurrentIndex(2);
+            f->SectionsPnl->Footer(TPageSectionsPanel::Last)->setCurrentIndex(2);
             f->MarginEd->setValue(0.5);
             f->PageBottomMarginEd->setValue(0.75);
             f->EmbedCb->setChecked(false);
@@ -264,9 +265,10 @@ TEST_F(LogSettings, Screenshot)
         // The middle pages' choices stand in the same columns as the first
         // and last pages', with nothing framing them.
         const auto left = [f](QWidget *w) { return w->mapTo(f, QPoint(0, 0)).x(); };
-        EXPECT_EQ(left(f->MidPageHeaderCmb), left(f->FirstPageHeaderCmb));
-        EXPECT_EQ(left(f->MidPageFooterCmb), left(f->LastPageFooterCmb));
-        EXPECT_EQ(f->MidPageHeaderCmb->width(), f->FirstPageHeaderCmb->width());
+        const TPageSectionsPanel &sections = *f->SectionsPnl;
+        EXPECT_EQ(left(sections.Header(TPageSectionsPanel::Middle)), left(sections.Header(TPageSectionsPanel::First)));
+        EXPECT_EQ(left(sections.Footer(TPageSectionsPanel::Middle)), left(sections.Footer(TPageSectionsPanel::Last)));
+        EXPECT_EQ(sections.Header(TPageSectionsPanel::Middle)->width(), sections.Header(TPageSectionsPanel::First)->width());
         for (QLabel *label : {f->MinDepthLbl, f->MaxDepthLbl})
             EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     }, QStringLiteral("log-settings"));

@@ -73,5 +73,67 @@ TEST(TextEncoding, SplitsLinesAtEveryLineEnd)
     EXPECT_TRUE(SplitLines(QString()).isEmpty());
 }
 
+TEST(TextEncoding, TellsValidUtf8AndUnmarkedUtf16)
+{
+    const struct {
+        QByteArray bytes;
+        bool utf8;
+        bool utf16;
+    } cases[] = {
+        {QByteArray("plain ascii longer than a word"), true, false},
+        {QByteArray("abcdefgh\xC3\xA9" "abcdefgh"), true, false},
+        {QByteArray("abcdefghij\xC3"), false, false},
+        // A sequence cut by a line break is no character.
+        {QByteArray("ab\xC3\n\xA9"), false, false},
+        {QByteArray("a\0b\0c\0", 6), true, true},
+        {QByteArray("\0a\0b\0c", 6), true, true},
+        {QByteArray("a\0b\x01", 4), true, false},
+        {QByteArray(4, '\0'), true, false},
+        {QByteArray("ab"), true, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.utf8) << c.bytes.toHex().constData();
+        EXPECT_EQ(LooksLikeUtf16(c.bytes), c.utf16) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(TextEncoding, GivesEveryFormAsUtf8)
+{
+    const struct {
+        QByteArray bytes;
+        QByteArray utf8;
+        qsizetype start;
+    } cases[] = {
+        {QByteArray("caf\xC3\xA9"), QByteArray("caf\xC3\xA9"), 0},
+        {QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), 3},
+        {QByteArray("caf\xE9 \x80"), QByteArray("caf\xC3\xA9 \xE2\x82\xAC"), 0},
+        {QByteArray("\xFF\xFE" "a\0\xE9\0", 6), QByteArray("a\xC3\xA9"), 0},
+        {QByteArray("\xFE\xFF" "\0a\0\xE9", 6), QByteArray("a\xC3\xA9"), 0},
+        // A mark with bytes that are no UTF-8 after it: the bad byte is replaced.
+        {QByteArray("\xEF\xBB\xBF" "a\xFF"), QByteArray("a\xEF\xBF\xBD"), 0},
+    };
+    for (const auto &c : cases) {
+        qsizetype start = -1;
+        EXPECT_EQ(TextAsUtf8(c.bytes, start), c.utf8) << c.bytes.toHex().constData();
+        EXPECT_EQ(start, c.start) << c.bytes.toHex().constData();
+    }
+}
+
+// UTF-16 is converted a megabyte at a time: a character whose two halves fall
+// into two pieces comes out whole.
+TEST(TextEncoding, KeepsASurrogatePairSplitBetweenPieces)
+{
+    const qsizetype piece = qsizetype(1) << 20;
+    QByteArray bytes("\xFF\xFE");
+    for (qsizetype i = 2; i < piece; i += 2)
+        bytes.append("a\0", 2);
+    // U+1F600 as UTF-16LE: D83D DE00, the first half the last unit of a piece.
+    bytes.append("\x3D\xD8\x00\xDE", 4);
+    qsizetype start = -1;
+    const QByteArray utf8 = TextAsUtf8(bytes, start);
+    EXPECT_EQ(utf8.size(), piece / 2 - 1 + 4);
+    EXPECT_TRUE(utf8.endsWith("a\xF0\x9F\x98\x80"));
+}
+
 } // namespace
 } // namespace wm

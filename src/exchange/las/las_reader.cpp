@@ -7,19 +7,16 @@
 #include "foundation/logger_inf.h"
 #include "foundation/message_service.h"
 #include "foundation/us_dates.h"
+#include "foundation/us_numbers.h"
 #include "platform/format_settings.h"
-#include "platform/large_pages.h"
 #include "platform/text_encoding.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 namespace wm {
 
@@ -27,86 +24,7 @@ namespace {
 
 constexpr double kNullTolerance = 1e-4;
 
-bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-void trimBytes(const char *&begin, const char *&end)
-{
-    while (begin < end && isBlankByte(*begin))
-        ++begin;
-    while (end > begin && isBlankByte(end[-1]))
-        --end;
-}
-
 bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
-
-// A number as files write it: optional sign, digits with an optional fraction, an
-// optional exponent; nothing else (no blanks, no thousands separators, no inf/nan).
-bool parseUSNumber(const char *begin, const char *end, double &value)
-{
-    if (begin == end)
-        return false;
-    bool negative = false;
-    if (*begin == '+' || *begin == '-') {
-        negative = *begin == '-';
-        ++begin;
-    }
-    if (begin == end || !(isDigitByte(*begin) || *begin == '.'))
-        return false;
-    // Plain decimals with up to 2^53 as digits and 22 decimals, nearly every value
-    // of a log, are one exact division: the correctly rounded result, as below.
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    quint64 mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    const char *p = begin;
-    for (; p < end; ++p) {
-        const unsigned digit = unsigned(*p - '0');
-        if (digit < 10) {
-            if (++digits > 19)
-                break;
-            mantissa = mantissa * 10 + digit;
-            decimals += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (p == end && digits > 0 && mantissa <= (quint64(1) << 53) && decimals <= 22) {
-        const double v = double(mantissa) / kPowersOfTen[decimals];
-        value = negative ? -v : v;
-        return true;
-    }
-    double v = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
-    if (ec != std::errc() || ptr != end)
-        return false;
-    value = negative ? -v : v;
-    return true;
-}
-
-bool parseUSNumber(const QString &text, double &value)
-{
-    const QByteArray bytes = text.toUtf8();
-    const char *b = bytes.constData();
-    const char *e = b + bytes.size();
-    trimBytes(b, e);
-    return parseUSNumber(b, e, value);
-}
-
-// The shortest text that reads back to the same double.
-QString shortestText(double value, QChar decimalSeparator = QLatin1Char('.'))
-{
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    QString text = QString::fromLatin1(buf, result.ptr - buf);
-    if (decimalSeparator != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), decimalSeparator);
-    return text;
-}
 
 bool sameValue(double a, double b) { return std::fabs(a - b) <= kNullTolerance; }
 
@@ -168,82 +86,6 @@ QString indexedName(const QString &name, unsigned index)
     return index == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(index);
 }
 
-QByteArray readWholeFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EInOutError(file.errorString());
-    const qint64 size = file.size();
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    AdviseLargePages(bytes.data(), size_t(bytes.size()));
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
-        if (n < 0)
-            throw EInOutError(file.errorString());
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(qsizetype(got));
-    if (got == size) {
-        // A file still being written may have grown since its size was taken.
-        const QByteArray rest = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EInOutError(file.errorString());
-        bytes += rest;
-    }
-    return bytes;
-}
-
-// Whether the bytes are valid UTF-8, by the same rule as the text decoder. Runs of
-// plain ASCII, nearly all of a log file, are passed over eight bytes at a time; the
-// lines that hold other bytes are checked by the decoder's own test (a line break
-// never lies inside a UTF-8 sequence, so lines can be checked one by one).
-bool isValidUtf8(const char *text, qsizetype size)
-{
-    qsizetype i = 0;
-    while (i < size) {
-        while (i + 8 <= size) {
-            quint64 word;
-            std::memcpy(&word, text + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
-        }
-        while (i < size && static_cast<unsigned char>(text[i]) < 0x80)
-            ++i;
-        if (i == size)
-            return true;
-        const void *lf = std::memchr(text + i, '\n', size_t(size - i));
-        const qsizetype lineEnd = lf ? static_cast<const char *>(lf) - text : size;
-        if (!QByteArrayView(text + i, lineEnd - i).isValidUtf8())
-            return false;
-        i = lineEnd;
-    }
-    return true;
-}
-
-// Every second byte of the start zero and the others not: UTF-16 text of mostly
-// ASCII characters, which a file without a byte-order mark does not announce.
-bool looksLikeUtf16(const QByteArray &bytes)
-{
-    const qsizetype n = std::min<qsizetype>(bytes.size(), 256) & ~qsizetype(1);
-    if (n < 4)
-        return false;
-    for (int zeroAt : {0, 1}) {
-        bool zeros = true;
-        bool text = false;
-        for (qsizetype i = 0; i < n && zeros; i += 2) {
-            zeros = bytes[i + zeroAt] == '\0';
-            text = text || bytes[i + 1 - zeroAt] != '\0';
-        }
-        if (zeros && text)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- Model ------------------------------------------------------------------
@@ -287,7 +129,7 @@ QString boundText(double value, TLASFormat itemType)
         const double whole = std::trunc(value);
         if (std::fabs(whole) < 9.2e18)
             return QString::number(qint64(whole));
-        return shortestText(whole, LocalFormatSettings.DecimalSeparator);
+        return ShortestNumberText(whole, LocalFormatSettings.DecimalSeparator);
     }
     case lasExpon:
         return FormatLocal(QStringLiteral("%.3e"), {value});
@@ -295,13 +137,13 @@ QString boundText(double value, TLASFormat itemType)
         // Beyond the calendar the bound can only be shown as a number.
         if (std::fabs(value) < 2.9e6)
             return DateTimeToStr(DaySerialToDateTime(value), LocalFormatSettings);
-        return shortestText(value, LocalFormatSettings.DecimalSeparator);
+        return ShortestNumberText(value, LocalFormatSettings.DecimalSeparator);
     case lasFloat:
     case lasString:
     case lasDMS:
         break;
     }
-    return shortestText(value, LocalFormatSettings.DecimalSeparator);
+    return ShortestNumberText(value, LocalFormatSettings.DecimalSeparator);
 }
 
 } // namespace
@@ -311,6 +153,20 @@ QString TLASMinMax::MinAsString(TLASFormat itemType) const { return boundText(Mi
 QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Max, itemType); }
 
 // ---- Data items -------------------------------------------------------------
+
+namespace {
+
+// A number item's text as the row scanner hands a value over.
+void storeTrimmed(TLASDataItem &item, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const char *b = bytes.constData();
+    const char *e = b + bytes.size();
+    TrimBlankBytes(b, e);
+    item.StoreText(b, e);
+}
+
+} // namespace
 
 std::unique_ptr<TLASDataItem> TLASDataItem::Create(TLASFormat formatType, TLASReader *owner)
 {
@@ -346,21 +202,14 @@ void TLASDataItem::SetValueVariant(const QVariant &)
 
 bool TLASDataItem::NumericValue(double &) const { return false; }
 
-QString TLASFloatItem::AsString() const { return shortestText(fValue); }
+QString TLASFloatItem::AsString() const { return ShortestNumberText(fValue); }
 
-void TLASFloatItem::SetAsString(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const char *b = bytes.constData();
-    const char *e = b + bytes.size();
-    trimBytes(b, e);
-    StoreText(b, e);
-}
+void TLASFloatItem::SetAsString(const QString &text) { storeTrimmed(*this, text); }
 
 bool TLASFloatItem::StoreText(const char *begin, const char *end)
 {
     double v = 0;
-    const bool number = parseUSNumber(begin, end, v);
+    const bool number = ReadUsNumber(begin, end, v);
     fValue = number ? v : fReader->NullVal;
     // An empty field (two delimiters in a row) is a missing value in its own place.
     return number || begin == end;
@@ -397,7 +246,7 @@ QString TLASDateItem::AsString() const
 bool TLASDateItem::StoreText(const char *begin, const char *end)
 {
     double v = 0;
-    if (parseUSNumber(begin, end, v)) {
+    if (ReadUsNumber(begin, end, v)) {
         fValue = v;
         return true;
     }
@@ -421,14 +270,7 @@ bool TLASStringItem::StoreText(const char *begin, const char *end)
     return true;
 }
 
-void TLASIntegerItem::SetAsString(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const char *b = bytes.constData();
-    const char *e = b + bytes.size();
-    trimBytes(b, e);
-    StoreText(b, e);
-}
+void TLASIntegerItem::SetAsString(const QString &text) { storeTrimmed(*this, text); }
 
 bool TLASIntegerItem::StoreText(const char *begin, const char *end)
 {
@@ -484,8 +326,7 @@ void TLASReader::ResetForFile()
     fPrepared = nullptr;
     fRowCount = -1;
     fReported.clear();
-    fText.clear();
-    fLineStart.clear();
+    fLines.Clear();
     fFileCntr = -1;
     fLineCntr = 0;
     fDelimiter = QLatin1Char(' ');
@@ -502,70 +343,17 @@ void TLASReader::ResetForFile()
 
 void TLASReader::LoadFile(const QString &fileName)
 {
-    QByteArray raw = readWholeFile(fileName);
-    // Text without a byte-order mark that is valid UTF-8 is used as read; every
-    // other form is converted once, a piece at a time, so the file is never held
-    // twice over as UTF-16.
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
-    const TBom bom = DetectBom(raw);
-    fLooksUtf16 = bom == TBom::None && looksLikeUtf16(raw);
+    QByteArray raw;
+    QString problem;
+    if (!ReadFileBytes(fileName, raw, &problem))
+        throw EInOutError(problem);
+    fLooksUtf16 = DetectBom(raw) == TBom::None && LooksLikeUtf16(raw);
     qsizetype textStart = 0;
-    if (bom == TBom::None && isValidUtf8(raw.constData(), raw.size())) {
-        fText = std::move(raw);
-    } else if (bom == TBom::Utf8 && isValidUtf8(raw.constData() + 3, raw.size() - 3)) {
-        fText = std::move(raw);
-        textStart = 3;
-    } else {
-        QByteArray utf8;
-        utf8.reserve(raw.size() + raw.size() / 8);
-        if (bom == TBom::None) {
-            for (qsizetype at = 0; at < raw.size(); at += kPiece)
-                utf8 += DecodeWindows1252(raw.mid(at, kPiece)).toUtf8();
-        } else {
-            const qsizetype markSize = bom == TBom::Utf8 ? 3 : 2;
-            QStringDecoder decoder(bom == TBom::Utf8      ? QStringDecoder::Utf8
-                                   : bom == TBom::Utf16LE ? QStringDecoder::Utf16LE
-                                                          : QStringDecoder::Utf16BE);
-            const QByteArrayView view(raw);
-            for (qsizetype at = markSize; at < raw.size(); at += kPiece) {
-                const QString piece = decoder.decode(view.sliced(at, std::min(kPiece, raw.size() - at)));
-                utf8 += piece.toUtf8();
-            }
-        }
-        raw = QByteArray();
-        utf8.squeeze();
-        fText = std::move(utf8);
-    }
-    IndexLines(textStart);
+    QByteArray text = TextAsUtf8(std::move(raw), textStart);
+    if (!fLines.SetUtf8Text(std::move(text), textStart))
+        throw Exception(QStringLiteral("The file has too many lines"));
     Filename = fileName;
     fFileCntr = -1;
-}
-
-void TLASReader::IndexLines(qsizetype textStart)
-{
-    // Lines end at CR LF, CR or LF; a final break does not start an empty line.
-    const char *const base = fText.constData();
-    const qsizetype size = fText.size();
-    fLineStart.clear();
-    fLineStart.reserve(size_t(size / 64 + 2));
-    qsizetype at = textStart;
-    while (at < size) {
-        fLineStart.push_back(at);
-        const char *p = base + at;
-        const char *const end = base + size;
-        const void *lf = std::memchr(p, '\n', size_t(end - p));
-        const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
-        const void *cr = std::memchr(p, '\r', size_t(lineEnd - p));
-        if (cr) {
-            const char *crAt = static_cast<const char *>(cr);
-            at = (crAt + 1 < end && crAt[1] == '\n') ? crAt + 2 - base : crAt + 1 - base;
-        } else {
-            at = lf ? lineEnd + 1 - base : size;
-        }
-    }
-    if (fLineStart.size() >= size_t(INT_MAX))
-        throw Exception(QStringLiteral("The file has too many lines"));
-    fLineStart.push_back(size);
 }
 
 bool TLASReader::ReadRawBytes(const char *&begin, const char *&end)
@@ -577,10 +365,10 @@ bool TLASReader::ReadRawBytes(const char *&begin, const char *&end)
         return false;
     }
     ++fFileCntr;
-    const char *base = fText.constData();
-    begin = base + fLineStart[size_t(fFileCntr)];
-    end = base + fLineStart[size_t(fFileCntr) + 1];
-    trimBytes(begin, end);
+    const QByteArrayView line = fLines.Bytes(fFileCntr);
+    begin = line.data();
+    end = begin + line.size();
+    TrimBlankBytes(begin, end);
     return true;
 }
 
@@ -983,7 +771,7 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
     } else {
         // Classified by the files' number form, whatever the user's locale.
         double number = 0;
-        var->FormatType = parseUSNumber(var->Value.first(), number) ? lasFloat : lasString;
+        var->FormatType = ReadUsNumber(var->Value.first(), number) ? lasFloat : lasString;
     }
 
     const qsizetype bar = line.indexOf(QLatin1Char('|'), pos);
@@ -1010,7 +798,7 @@ void TLASReader::ParseVersionLine(const QString &line)
     if (var->Name.compare(QLatin1String("VERS"), Qt::CaseInsensitive) == 0) {
         fVersionSeen = true;
         double number = 0;
-        if (!parseUSNumber(test, number))
+        if (!ReadUsNumber(test, number))
             number = 0;
         if (std::fabs(number - 1.2) <= 0.001)
             fVersion = lasv12;
@@ -1141,7 +929,7 @@ void TLASReader::ReadWellInfo()
         const TLASVar *var = well->Items(i);
         auto named = [var](const char *name) { return var->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
         double number = 0;
-        const bool isNumber = parseUSNumber(var->Value.first(), number);
+        const bool isNumber = ReadUsNumber(var->Value.first(), number);
         if (named("STRT")) {
             if (isNumber)
                 StartVal = number;
@@ -1264,6 +1052,62 @@ bool TLASReader::ReadDataLine(bool countOnly)
     }
 }
 
+namespace {
+
+// The value a data row is gathering: a run of the line's bytes while it is one;
+// pieces that do not join up (a quoted value holding a tab, a value wrapped onto
+// the next line) are copied into copy.
+class TPendingValue {
+public:
+    explicit TPendingValue(std::string &copy) : fCopy(copy) {}
+
+    bool Empty() const { return !fBegin && !fCopied; }
+    void Append(const char *from, const char *to)
+    {
+        if (fCopied) {
+            fCopy.append(from, to);
+        } else if (!fBegin) {
+            fBegin = from;
+            fEnd = to;
+        } else if (from == fEnd) {
+            fEnd = to;
+        } else {
+            fCopy.assign(fBegin, fEnd);
+            fCopy.append(from, to);
+            fCopied = true;
+        }
+    }
+    // at: where the scan stands, the value's place while it is empty.
+    void AppendChar(char c, const char *at)
+    {
+        if (!fCopied) {
+            fCopy.assign(fBegin ? fBegin : at, fBegin ? fEnd : at);
+            fCopied = true;
+        }
+        fCopy.push_back(c);
+    }
+    // The value's bytes without blanks around them; empty at at when nothing was gathered.
+    void Value(const char *at, const char *&begin, const char *&end) const
+    {
+        begin = fCopied ? fCopy.data() : fBegin ? fBegin : at;
+        end = fCopied ? begin + fCopy.size() : fBegin ? fEnd : at;
+        TrimBlankBytes(begin, end);
+    }
+    void Clear()
+    {
+        fBegin = fEnd = nullptr;
+        fCopied = false;
+    }
+
+private:
+    std::string &fCopy;
+    const char *fBegin = nullptr;
+    const char *fEnd = nullptr;
+    bool fCopied = false;
+};
+
+} // namespace
+
 bool TLASReader::ReadDataRow(bool countOnly)
 {
     if (!fPrepared)
@@ -1283,47 +1127,21 @@ bool TLASReader::ReadDataRow(bool countOnly)
     const bool blankDelimited = delimiter == ' ';
     auto isDelimiter = [&](char c) { return c == delimiter || (blankDelimited && c == '\t'); };
 
-    // The pending value is a run of the line's bytes [tokenBegin, tokenEnd) while it
-    // is one; pieces that do not join up are gathered in fTokenCopy.
-    const char *tokenBegin = nullptr;
-    const char *tokenEnd = nullptr;
-    bool copied = false;
-    auto append = [&](const char *from, const char *to) {
-        if (copied) {
-            fTokenCopy.append(from, to);
-        } else if (!tokenBegin) {
-            tokenBegin = from;
-            tokenEnd = to;
-        } else if (from == tokenEnd) {
-            tokenEnd = to;
-        } else {
-            fTokenCopy.assign(tokenBegin, tokenEnd);
-            fTokenCopy.append(from, to);
-            copied = true;
-        }
-    };
-    auto appendChar = [&](char c) {
-        if (!copied) {
-            fTokenCopy.assign(tokenBegin ? tokenBegin : p, tokenBegin ? tokenEnd : p);
-            copied = true;
-        }
-        fTokenCopy.push_back(c);
-    };
+    TPendingValue pending(fTokenCopy);
     int next = 0;
     int firstBad = -1; // the first value that is no value of its column
     auto store = [&] {
         if (!countOnly) {
             if (next >= count)
                 throw ELASRowError(RowPlace(fFileCntr) + QStringLiteral("Too many values in the data row"));
-            const char *b = copied ? fTokenCopy.data() : tokenBegin ? tokenBegin : p;
-            const char *f = copied ? b + fTokenCopy.size() : tokenBegin ? tokenEnd : p;
-            trimBytes(b, f);
+            const char *b = nullptr;
+            const char *f = nullptr;
+            pending.Value(p, b, f);
             if (!DataLine[size_t(next)]->StoreText(b, f) && firstBad < 0)
                 firstBad = next;
         }
         ++next;
-        tokenBegin = tokenEnd = nullptr;
-        copied = false;
+        pending.Clear();
     };
 
     int state = 1; // 0 between values, 1 inside a value, 2 inside a quoted value
@@ -1334,29 +1152,11 @@ bool TLASReader::ReadDataRow(bool countOnly)
                 return true;
             }
             if (!fWrap) {
-                // A short row: what it gives is kept and the rest is null, never the
-                // values of the row before. One value too many is dropped. When the
-                // count is off and a value is no number (two values run together, a
-                // word between numbers), the values after it cannot be matched to
-                // their curves and none of them is kept.
-                if (next < last) {
-                    if (state != 0)
-                        store();
-                    if (!countOnly) {
-                        if (firstBad >= 0) {
-                            DropUnattributed(firstBad);
-                        } else {
-                            for (int i = next; i < count; ++i)
-                                DataLine[size_t(i)]->StoreNull();
-                            ++fShortRows;
-                        }
-                    }
-                } else if (state != 0 && !countOnly) {
-                    if (firstBad >= 0)
-                        DropUnattributed(firstBad);
-                    else
-                        ++fLongRows;
-                }
+                const bool valueOpen = state != 0;
+                if (valueOpen && next < last)
+                    store();
+                if (!countOnly)
+                    EndUnwrappedRow(next, firstBad, valueOpen);
                 return true;
             }
             if (!ReadDataText(p, e)) {
@@ -1390,11 +1190,11 @@ bool TLASReader::ReadDataRow(bool countOnly)
                 const char *q = p + 1;
                 while (q < e && !isDelimiter(*q) && *q != '"')
                     ++q;
-                if (!tokenBegin && !copied && q < e && *q != '"' && !countOnly && next < count) {
+                if (pending.Empty() && q < e && *q != '"' && !countOnly && next < count) {
                     // The usual case: a whole value and its delimiter, stored
                     // straight from the line.
                     const char *f = q;
-                    trimBytes(p, f);
+                    TrimBlankBytes(p, f);
                     if (!DataLine[size_t(next)]->StoreText(p, f) && firstBad < 0)
                         firstBad = next;
                     ++next;
@@ -1402,7 +1202,7 @@ bool TLASReader::ReadDataRow(bool countOnly)
                     p = q + 1;
                     continue;
                 }
-                append(p, q);
+                pending.Append(p, q);
                 p = q;
             }
         } else if (c == '"') {
@@ -1412,15 +1212,38 @@ bool TLASReader::ReadDataRow(bool countOnly)
             if (p != e)
                 ++p; // the delimiter after the closing quote
         } else if (blankDelimited && c == '\t') {
-            appendChar(' ');
+            pending.AppendChar(' ', p);
             ++p;
         } else {
             const char *q = p + 1;
             while (q < e && *q != '"' && !(blankDelimited && *q == '\t'))
                 ++q;
-            append(p, q);
+            pending.Append(p, q);
             p = q;
         }
+    }
+}
+
+void TLASReader::EndUnwrappedRow(int given, int firstBad, bool valueOpen)
+{
+    // A short row: what it gives is kept and the rest is null, never the values of
+    // the row before. One value too many is dropped. When the count is off and a
+    // value is no number (two values run together, a word between numbers), the
+    // values after it cannot be matched to their curves and none of them is kept.
+    const int count = int(DataLine.size());
+    if (given < count) {
+        if (firstBad >= 0) {
+            DropUnattributed(firstBad);
+        } else {
+            for (int i = given; i < count; ++i)
+                DataLine[size_t(i)]->StoreNull();
+            ++fShortRows;
+        }
+    } else if (valueOpen) {
+        if (firstBad >= 0)
+            DropUnattributed(firstBad);
+        else
+            ++fLongRows;
     }
 }
 

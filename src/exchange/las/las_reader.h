@@ -1,5 +1,6 @@
 #pragma once
 #include "exchange/las/dn_custom_reader.h"
+#include "platform/text_lines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -217,7 +218,7 @@ public:
     int FileCntr() const { return fFileCntr; }
     void SetFileCntr(int value);
     // Number of lines the file holds.
-    int FileLineCount() const { return int(fLineStart.empty() ? 0 : fLineStart.size() - 1); }
+    int FileLineCount() const { return fLines.Count(); }
 
     // Loads and parses the file; true when it holds more than two sections. Every
     // refusal is shown with the file's name and the reason.
@@ -277,7 +278,6 @@ private:
     };
     void ResetForFile();
     void LoadFile(const QString &fileName);
-    void IndexLines(qsizetype textStart);
     bool ReadRawBytes(const char *&begin, const char *&end);
     QString LineText(const char *begin, const char *end) const;
     bool ReadDataText(const char *&begin, const char *&end);
@@ -307,12 +307,14 @@ private:
     // A row whose values cannot be told apart: from the first that is no value of
     // its column on, the row reads as missing.
     void DropUnattributed(int firstBad);
+    // Ends a row of an unwrapped section that gave given values: a short row's
+    // missing values become null; valueOpen says a value ran on after the last.
+    void EndUnwrappedRow(int given, int firstBad, bool valueOpen);
 
     QChar fDelimiter = QLatin1Char(' ');
     TLASVersion fVersion = lasv20;
     bool fWrap = false;
-    QByteArray fText;                 // the file as UTF-8
-    std::vector<qsizetype> fLineStart; // start of every line, and the text's end
+    TTextLines fLines;                 // the file as UTF-8
     int fFileCntr = -1;
     int fLineCntr = 0;
 

@@ -1,6 +1,7 @@
 #include "logview/ui/batch_dialogs.h"
 
 #include "logview/ui/form_controls.h"
+#include "logview/ui/option_panels.h"
 
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_format.h"
@@ -383,22 +384,12 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, c
     return box;
 }
 
-QComboBox *sectionCombo(QWidget *parent, const char *name, const QStringList &items, const QString &hint)
-{
-    QComboBox *combo = ChoiceCombo(parent, items);
-    combo->setObjectName(QLatin1String(name));
-    combo->setToolTip(hint);
-    return combo;
-}
-
 QDoubleSpinBox *numberBox(QWidget *parent, const char *name, double minimum = -1e12)
 {
     QDoubleSpinBox *edit = NumberEdit(parent, 4, minimum);
     edit->setObjectName(QLatin1String(name));
     return edit;
 }
-
-void setComboText(QComboBox *combo, int index) { combo->setCurrentIndex(std::clamp(index, 0, combo->count() - 1)); }
 
 // Refuses OK: the warning, then the control focused with its text selected.
 void refuse(QWidget *control, const QString &text)
@@ -452,12 +443,19 @@ TBatEditFrm::TBatEditFrm(QWidget *owner) : QDialog(owner)
     ContinuousCb = checkBox(this, "ContinuousCb", QStringLiteral("&Continuous"));
     ReportCb = checkBox(this, "ReportCb", QStringLiteral("&Title Page"));
 
-    HdrP1Cmb = sectionCombo(this, "HdrP1Cmb", HeaderChoices(), QStringLiteral("Header to display on page 1"));
-    FtrP1Cmb = sectionCombo(this, "FtrP1Cmb", FooterChoices(), QStringLiteral("Footer to display on page 1"));
-    HdrP2Cmb = sectionCombo(this, "HdrP2Cmb", HeaderChoices(), QStringLiteral("Header to display on middle pages"));
-    FtrP2Cmb = sectionCombo(this, "FtrP2Cmb", FooterChoices(), QStringLiteral("Footer to display on middle pages"));
-    HdrLastCmb = sectionCombo(this, "HdrLastCmb", HeaderChoices(), QStringLiteral("Header to display on last page"));
-    FtrLastCMb = sectionCombo(this, "FtrLastCMb", FooterChoices(), QStringLiteral("Footer to display on last page"));
+    SectionsPnl = new TPageSectionsPanel(this, TPageSectionsPanel::Columns);
+    const struct {
+        TPageSectionsPanel::TPage page;
+        const char *header, *footer, *which;
+    } sectionNames[] = {{TPageSectionsPanel::First, "HdrP1Cmb", "FtrP1Cmb", "page 1"},
+                        {TPageSectionsPanel::Middle, "HdrP2Cmb", "FtrP2Cmb", "middle pages"},
+                        {TPageSectionsPanel::Last, "HdrLastCmb", "FtrLastCMb", "last page"}};
+    for (const auto &n : sectionNames) {
+        SectionsPnl->Header(n.page)->setObjectName(QLatin1String(n.header));
+        SectionsPnl->Header(n.page)->setToolTip(QStringLiteral("Header to display on ") + QLatin1String(n.which));
+        SectionsPnl->Footer(n.page)->setObjectName(QLatin1String(n.footer));
+        SectionsPnl->Footer(n.page)->setToolTip(QStringLiteral("Footer to display on ") + QLatin1String(n.which));
+    }
 
     PrintCb = checkBox(this, "PrintCb", QStringLiteral("Print"),
                        QStringLiteral("Print the compiled log to the default printer."));
@@ -491,21 +489,6 @@ TBatEditFrm::TBatEditFrm(QWidget *owner) : QDialog(owner)
     scale->addStretch(1);
     files->addRow(QStringLiteral("Scale"), scale);
 
-    auto *sections = new QHBoxLayout;
-    const struct {
-        const char *title;
-        QComboBox *header, *footer;
-    } groups[] = {{"First Page", HdrP1Cmb, FtrP1Cmb},
-                  {"Middle Pages", HdrP2Cmb, FtrP2Cmb},
-                  {"Last Page", HdrLastCmb, FtrLastCMb}};
-    for (const auto &g : groups) {
-        auto *box = new QGroupBox(QLatin1String(g.title), this);
-        auto *column = new QVBoxLayout(box);
-        column->addWidget(g.header);
-        column->addWidget(g.footer);
-        sections->addWidget(box);
-    }
-
     auto *outputs = new QGroupBox(QStringLiteral("Output"), this);
     auto *out = new QFormLayout(outputs);
     out->addRow(PrintCb);
@@ -532,7 +515,7 @@ TBatEditFrm::TBatEditFrm(QWidget *owner) : QDialog(owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(files);
-    layout->addLayout(sections);
+    layout->addWidget(SectionsPnl);
     layout->addWidget(outputs);
     layout->addWidget(buttons);
     PdfCbClick();
@@ -588,12 +571,9 @@ void TBatEditFrm::SetData(const TBtc8Rec &entry)
     ScaleRE->setValue(entry.Scale);
     ContinuousCb->setChecked(entry.PageStyle == psContinuous);
     ReportCb->setChecked(entry.Report);
-    setComboText(HdrP1Cmb, entry.P1Hdr);
-    setComboText(FtrP1Cmb, entry.P1Ftr);
-    setComboText(HdrP2Cmb, entry.P2Hdr);
-    setComboText(FtrP2Cmb, entry.P2Ftr);
-    setComboText(HdrLastCmb, entry.PNHdr);
-    setComboText(FtrLastCMb, entry.PNFtr);
+    SectionsPnl->SetChoice(TPageSectionsPanel::First, entry.P1Hdr, entry.P1Ftr);
+    SectionsPnl->SetChoice(TPageSectionsPanel::Middle, entry.P2Hdr, entry.P2Ftr);
+    SectionsPnl->SetChoice(TPageSectionsPanel::Last, entry.PNHdr, entry.PNFtr);
     PrintCb->setChecked(HasBatchAction(entry.Actions, baPrint));
     OutputCb->setChecked(!entry.LogName.isEmpty());
     WrtEd->SetFilename(entry.LogName);
@@ -618,12 +598,9 @@ void TBatEditFrm::GetData(TBtc8Rec &entry) const
     entry.Scale = ScaleRE->value();
     entry.PageStyle = ContinuousCb->isChecked() ? psContinuous : psPaged;
     entry.Report = ReportCb->isChecked();
-    entry.P1Hdr = THeaderType(HdrP1Cmb->currentIndex());
-    entry.P1Ftr = TFooterType(FtrP1Cmb->currentIndex());
-    entry.P2Hdr = THeaderType(HdrP2Cmb->currentIndex());
-    entry.P2Ftr = TFooterType(FtrP2Cmb->currentIndex());
-    entry.PNHdr = THeaderType(HdrLastCmb->currentIndex());
-    entry.PNFtr = TFooterType(FtrLastCMb->currentIndex());
+    SectionsPnl->GetChoice(TPageSectionsPanel::First, entry.P1Hdr, entry.P1Ftr);
+    SectionsPnl->GetChoice(TPageSectionsPanel::Middle, entry.P2Hdr, entry.P2Ftr);
+    SectionsPnl->GetChoice(TPageSectionsPanel::Last, entry.PNHdr, entry.PNFtr);
     const auto setAction = [&entry](TBatchAction action, bool on) {
         if (on)
             entry.Actions |= BatchActionBit(action);

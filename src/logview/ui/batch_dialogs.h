@@ -16,6 +16,7 @@ namespace wm {
 class TBtc8List;
 class TBtc8Rec;
 class TDNFileEdit;
+class TPageSectionsPanel;
 
 // Shows "Batch Compile" modally on the list, which stays the caller's; entries
 // added in the dialog belong to the list.
@@ -100,12 +101,7 @@ public:
     QDoubleSpinBox *ScaleRE = nullptr;
     QCheckBox *ContinuousCb = nullptr;
     QCheckBox *ReportCb = nullptr;
-    QComboBox *HdrP1Cmb = nullptr;
-    QComboBox *FtrP1Cmb = nullptr;
-    QComboBox *HdrP2Cmb = nullptr;
-    QComboBox *FtrP2Cmb = nullptr;
-    QComboBox *HdrLastCmb = nullptr;
-    QComboBox *FtrLastCMb = nullptr;
+    TPageSectionsPanel *SectionsPnl = nullptr;
     QCheckBox *PrintCb = nullptr;
     QCheckBox *OutputCb = nullptr;
     TDNFileEdit *WrtEd = nullptr;

@@ -32,8 +32,6 @@ namespace {
 
 // The unit the margins are shown in: the program's, or for the raster dialog
 // the log's own.
-double unitFactor(bool inches) { return inches ? 1.0 : 2.54; }
-QString unitText(bool inches) { return inches ? QStringLiteral("inches") : QStringLiteral("cm"); }
 bool programInches() { return !DNA || DNA->Inches; }
 
 QComboBox *dpiCombo(QWidget *parent)
@@ -42,14 +40,6 @@ QComboBox *dpiCombo(QWidget *parent)
     combo->addItems({QStringLiteral("96"), QStringLiteral("120"), QStringLiteral("300"), QStringLiteral("600")});
     combo->addItem(QStringLiteral("1200"));
     return combo;
-}
-
-QDoubleSpinBox *decimalEdit(QWidget *parent, double maximum = 1e6)
-{
-    auto *edit = new QDoubleSpinBox(parent);
-    edit->setDecimals(2);
-    edit->setRange(0.0, maximum);
-    return edit;
 }
 
 QComboBox *colorCombo(QWidget *parent)
@@ -88,13 +78,6 @@ TDNFileEdit *saveEdit(QWidget *parent, const QString &filter, const QString &ext
     return edit;
 }
 
-QSpinBox *pageEdit(QWidget *parent)
-{
-    auto *edit = new QSpinBox(parent);
-    edit->setRange(1, 1);
-    return edit;
-}
-
 } // namespace
 
 bool CheckOutputWritable(const QString &fileName)
@@ -107,22 +90,15 @@ bool CheckOutputWritable(const QString &fileName)
 
 // ---- PDF ------------------------------------------------------------------------------
 
-TPdfOptionsFrmBase::TPdfOptionsFrmBase(QWidget *owner) : QDialog(owner), fFactor(unitFactor(programInches())) {}
+TPdfOptionsFrmBase::TPdfOptionsFrmBase(QWidget *owner) : QDialog(owner) {}
+
+TPdfOptionsFrmBase::~TPdfOptionsFrmBase() = default;
 
 void TPdfOptionsFrmBase::BuildCommonRows(QFormLayout *form)
 {
     DpiCmb = dpiCombo(this);
     form->addRow(QStringLiteral("Output Resolution (dpi)"), DpiCmb);
-    XMarginEd = decimalEdit(this);
-    YMarginEd = decimalEdit(this);
-    UnitsLbl = new QLabel(unitText(fFactor == 1.0), this);
-    form->addRow(QStringLiteral("Left/Right Margin"), XMarginEd);
-    auto *y = new QHBoxLayout;
-    y->addWidget(YMarginEd);
-    y->addWidget(UnitsLbl);
-    form->addRow(QStringLiteral("Top/Bottom Margin"), y);
-    PatDensityEd = decimalEdit(this);
-    form->addRow(QStringLiteral("Pattern Density Factor"), PatDensityEd);
+    Setup = std::make_unique<TPageSetupRows>(this, form, programInches());
     AutoDisplayCb = new QCheckBox(QStringLiteral("Display Pdf"), this);
     AutoDisplayCb->setToolTip(QStringLiteral("Display the Pdf in the default viewer"));
     form->addRow(AutoDisplayCb);
@@ -131,18 +107,14 @@ void TPdfOptionsFrmBase::BuildCommonRows(QFormLayout *form)
 void TPdfOptionsFrmBase::FillCommon(const TPdfOptions &o)
 {
     DpiCmb->setCurrentIndex(PdfDpiToIndex(o.Dpi));
-    XMarginEd->setValue(o.XMargin * fFactor / 1000.0);
-    YMarginEd->setValue(o.YMargin * fFactor / 1000.0);
-    PatDensityEd->setValue(o.PatDensity);
+    Setup->Fill(o);
     AutoDisplayCb->setChecked(o.AutoDisplay);
 }
 
 void TPdfOptionsFrmBase::ReadCommon(TPdfOptions &o) const
 {
     o.Dpi = PdfIndexToDpi(DpiCmb->currentIndex());
-    o.XMargin = MarginFromValue(XMarginEd->value(), fFactor);
-    o.YMargin = MarginFromValue(YMarginEd->value(), fFactor);
-    o.PatDensity = PatDensityEd->value();
+    Setup->Read(o);
     o.AutoDisplay = AutoDisplayCb->isChecked();
 }
 
@@ -162,12 +134,10 @@ TPDFExportFrm::TPDFExportFrm(QWidget *owner) : TPdfOptionsFrmBase(owner)
     AllPagesRb = new QRadioButton(QStringLiteral("All Pages"), pages);
     SinglePageCb = new QCheckBox(QStringLiteral("Single Page"), pages);
     SelectedPagesRb = new QRadioButton(QStringLiteral("Selecteded Pages"), pages);
-    StartPageEd = pageEdit(pages);
-    EndPageEd = pageEdit(pages);
     pagesForm->addRow(AllPagesRb, SinglePageCb);
     pagesForm->addRow(SelectedPagesRb);
-    pagesForm->addRow(QStringLiteral("Starting Page"), StartPageEd);
-    pagesForm->addRow(QStringLiteral("Ending Page"), EndPageEd);
+    Pages = std::make_unique<TPageRangeRows>(pages, pagesForm, QStringLiteral("Starting Page"),
+                                             QStringLiteral("Ending Page"));
     layout->addLayout(form);
     layout->addWidget(pages);
     OKBtn = addButtons(this, layout, QStringLiteral("log_view_export_pdf"));
@@ -181,8 +151,7 @@ TPDFExportFrm::TPDFExportFrm(QWidget *owner) : TPdfOptionsFrmBase(owner)
 void TPDFExportFrm::AllPagesRbClick()
 {
     const bool selected = SelectedPagesRb->isChecked();
-    StartPageEd->setEnabled(selected);
-    EndPageEd->setEnabled(selected);
+    Pages->SetEnabled(selected);
     SinglePageCb->setEnabled(AllPagesRb->isChecked());
 }
 
@@ -191,10 +160,7 @@ void TPDFExportFrm::Fill(const TPdfOptions &o)
     FilenameEd->SetFilename(o.FileName);
     OKBtn->setEnabled(!o.FileName.isEmpty());
     FillCommon(o);
-    for (QSpinBox *edit : {StartPageEd, EndPageEd})
-        edit->setRange(o.StartPage, std::max(o.StartPage, o.EndPage));
-    StartPageEd->setValue(o.StartPage);
-    EndPageEd->setValue(o.EndPage);
+    Pages->SetPages(o.StartPage, o.EndPage, o.StartPage, o.EndPage);
     SinglePageCb->setChecked(o.OnePage);
 }
 
@@ -203,8 +169,8 @@ void TPDFExportFrm::Read(TPdfOptions &o) const
     o.FileName = FilenameEd->Filename();
     ReadCommon(o);
     if (SelectedPagesRb->isChecked()) {
-        o.StartPage = StartPageEd->value();
-        o.EndPage = EndPageEd->value();
+        o.StartPage = Pages->StartPageEd->value();
+        o.EndPage = Pages->EndPageEd->value();
         o.OnePage = false;
     } else {
         o.OnePage = SinglePageCb->isChecked();
@@ -307,7 +273,7 @@ QWidget *choicePanel(QWidget *parent, QFormLayout *&form)
 } // namespace
 
 TRasterOptionsFrm::TRasterOptionsFrm(TRasterFormat format, bool inches, QWidget *owner)
-    : QDialog(owner), fFormat(format), fFactor(unitFactor(inches))
+    : QDialog(owner), fFormat(format)
 {
     setWindowTitle(QStringLiteral("Export Options"));
     const TRasterFormatText text = formatText(format);
@@ -319,16 +285,7 @@ TRasterOptionsFrm::TRasterOptionsFrm(TRasterFormat format, bool inches, QWidget 
     DpiEd = new QSpinBox(setup);
     DpiEd->setRange(MinOutputDpi, MaxOutputDpi);
     setupForm->addRow(QStringLiteral("Pixels Per Inch"), DpiEd);
-    XMarginEd = decimalEdit(setup);
-    YMarginEd = decimalEdit(setup);
-    UnitsLbl = new QLabel(unitText(inches), setup);
-    setupForm->addRow(QStringLiteral("Left/Right Margin"), XMarginEd);
-    auto *y = new QHBoxLayout;
-    y->addWidget(YMarginEd);
-    y->addWidget(UnitsLbl);
-    setupForm->addRow(QStringLiteral("Top/Bottom Margin"), y);
-    PatDensityEd = decimalEdit(setup);
-    setupForm->addRow(QStringLiteral("Pattern Density Factor"), PatDensityEd);
+    Setup = std::make_unique<TPageSetupRows>(setup, setupForm, inches);
     layout->addWidget(setup);
 
     const auto group = [this, layout](const QString &title, QComboBox *&color) {
@@ -388,16 +345,13 @@ TRasterOptionsFrm::TRasterOptionsFrm(TRasterFormat format, bool inches, QWidget 
     form->addRow(QStringLiteral("Root Filename "), AllRootFilenameEd);
     SelectPagesPnl = choicePanel(this, form);
     SelectRootFilenameEd = fileEdit(SelectPagesPnl);
-    StartPageEd = pageEdit(SelectPagesPnl);
-    EndPageEd = pageEdit(SelectPagesPnl);
     form->addRow(QStringLiteral("Root Filename "), SelectRootFilenameEd);
-    form->addRow(QStringLiteral("Start Page"), StartPageEd);
-    form->addRow(QStringLiteral("End Page"), EndPageEd);
-    for (QSpinBox *edit : {StartPageEd, EndPageEd})
-        connect(edit, &QSpinBox::valueChanged, this, [this] {
-            if (fShown)
-                SelectPagesRb->setChecked(true);
-        });
+    Pages = std::make_unique<TPageRangeRows>(SelectPagesPnl, form, QStringLiteral("Start Page"),
+                                             QStringLiteral("End Page"));
+    Pages->OnEdit(this, [this] {
+        if (fShown)
+            SelectPagesRb->setChecked(true);
+    });
     OnePagePnl = choicePanel(this, form);
     FilenameEd = fileEdit(OnePagePnl);
     form->addRow(QStringLiteral("Filename"), FilenameEd);
@@ -448,15 +402,10 @@ void TRasterOptionsFrm::Fill(const TRasterExportOptions &o)
     for (TDNFileEdit *edit : {AllRootFilenameEd, SelectRootFilenameEd, FilenameEd})
         edit->SetFilename(o.FileName);
     DpiEd->setValue(o.Dpi);
-    PatDensityEd->setValue(o.PatDensity);
-    XMarginEd->setValue(o.XMargin * fFactor / 1000.0);
-    YMarginEd->setValue(o.YMargin * fFactor / 1000.0);
+    Setup->Fill(o);
     OnePageRb->setChecked(o.OnePage);
     AllPagesRb->setChecked(!o.OnePage);
-    for (QSpinBox *edit : {StartPageEd, EndPageEd})
-        edit->setMaximum(std::max(1, o.EndPage));
-    StartPageEd->setValue(o.StartPage);
-    EndPageEd->setValue(o.EndPage);
+    Pages->SetPages(1, o.EndPage, o.StartPage, o.EndPage);
     ScaleEd->setValue(o.OnePageScale);
     OnePageHeaderCmb->setCurrentIndex(std::clamp(o.OnePageHeader, 0, 2));
     OnePageFooterCmb->setCurrentIndex(std::clamp(o.OnePageFooter, 0, 2));
@@ -567,8 +516,8 @@ void TRasterOptionsFrm::Read(TRasterExportOptions &o) const
         o.FileName = AllRootFilenameEd->Filename();
         break;
     case 3:
-        o.StartPage = StartPageEd->value();
-        o.EndPage = EndPageEd->value();
+        o.StartPage = Pages->StartPageEd->value();
+        o.EndPage = Pages->EndPageEd->value();
         o.FileName = SelectRootFilenameEd->Filename();
         break;
     default:
@@ -580,9 +529,7 @@ void TRasterOptionsFrm::Read(TRasterExportOptions &o) const
         break;
     }
     o.Dpi = DpiEd->value();
-    o.PatDensity = PatDensityEd->value();
-    o.XMargin = MarginFromValue(XMarginEd->value(), fFactor);
-    o.YMargin = MarginFromValue(YMarginEd->value(), fFactor);
+    Setup->Read(o);
     o.Color = TColorDepth(ColorCmb()->currentIndex());
     switch (fFormat) {
     case TRasterFormat::rfPng:
@@ -599,6 +546,8 @@ void TRasterOptionsFrm::Read(TRasterExportOptions &o) const
     }
     o.Display = DisplayCb->isChecked();
 }
+
+TRasterOptionsFrm::~TRasterOptionsFrm() = default;
 
 bool ExecuteRasterOptions(TRasterExportOptions &options, QWidget *owner)
 {
@@ -627,12 +576,9 @@ THtmlOptionsFrm::THtmlOptionsFrm(QWidget *owner) : QDialog(owner)
     AllPagesRb->setChecked(true);
     SelectPagesRb = new QRadioButton(QStringLiteral("Select Pages"), pages);
     SelectPagesRb->setToolTip(QStringLiteral("Export the selected pages"));
-    StartPageEd = pageEdit(pages);
-    EndPageEd = pageEdit(pages);
     pagesForm->addRow(AllPagesRb);
     pagesForm->addRow(SelectPagesRb);
-    pagesForm->addRow(QStringLiteral("Start Page"), StartPageEd);
-    pagesForm->addRow(QStringLiteral("End Page"), EndPageEd);
+    Pages = std::make_unique<TPageRangeRows>(pages, pagesForm, QStringLiteral("Start Page"), QStringLiteral("End Page"));
     layout->addWidget(pages);
     auto *png = new QGroupBox(QStringLiteral("PNG Options"), this);
     auto *pngForm = new QFormLayout(png);
@@ -648,29 +594,27 @@ THtmlOptionsFrm::THtmlOptionsFrm(QWidget *owner) : QDialog(owner)
     OKBtn = addButtons(this, layout, QStringLiteral("log_view_export_html"));
 }
 
+THtmlOptionsFrm::~THtmlOptionsFrm() = default;
+
 void THtmlOptionsFrm::Fill(const THtmlExportOptions &o)
 {
     HtmlNameEd->SetInitialDir(FileFolderPart(o.FileName));
     HtmlNameEd->SetFilename(o.FileName);
     DisplayCb->setChecked(o.Display);
-    for (QSpinBox *edit : {StartPageEd, EndPageEd})
-        edit->setRange(1, std::max(1, o.EndPage));
-    StartPageEd->setValue(o.StartPage);
-    EndPageEd->setValue(o.EndPage);
+    Pages->SetPages(1, o.EndPage, o.StartPage, o.EndPage);
     PngColorCmb->setCurrentIndex(int(o.Color));
     PngCompressionCmb->setCurrentIndex(std::clamp(o.Compression, 0, 2));
     DpiEd->setValue(o.Dpi);
     // Editing the range afterwards chooses it.
-    for (QSpinBox *edit : {StartPageEd, EndPageEd})
-        connect(edit, &QSpinBox::valueChanged, SelectPagesRb, [this] { SelectPagesRb->setChecked(true); });
+    Pages->OnEdit(SelectPagesRb, [this] { SelectPagesRb->setChecked(true); });
 }
 
 void THtmlOptionsFrm::Read(THtmlExportOptions &o) const
 {
     o.FileName = HtmlNameEd->Filename();
     if (SelectPagesRb->isChecked()) {
-        o.StartPage = StartPageEd->value();
-        o.EndPage = EndPageEd->value();
+        o.StartPage = Pages->StartPageEd->value();
+        o.EndPage = Pages->EndPageEd->value();
     }
     o.Color = TColorDepth(PngColorCmb->currentIndex());
     o.Compression = PngCompressionCmb->currentIndex();

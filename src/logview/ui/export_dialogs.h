@@ -4,8 +4,11 @@
 #include "logview/html_export.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
+#include "logview/ui/option_panels.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -30,20 +33,17 @@ class TPdfOptionsFrmBase : public QDialog {
     Q_OBJECT
 public:
     QComboBox *DpiCmb = nullptr;
-    QDoubleSpinBox *XMarginEd = nullptr;
-    QDoubleSpinBox *YMarginEd = nullptr;
-    QLabel *UnitsLbl = nullptr;
-    QDoubleSpinBox *PatDensityEd = nullptr;
+    std::unique_ptr<TPageSetupRows> Setup;
     QCheckBox *AutoDisplayCb = nullptr;
     QPushButton *OKBtn = nullptr;
 
 protected:
     explicit TPdfOptionsFrmBase(QWidget *owner);
+    ~TPdfOptionsFrmBase() override;
     // Adds the rows to form.
     void BuildCommonRows(QFormLayout *form);
     void FillCommon(const TPdfOptions &options);
     void ReadCommon(TPdfOptions &options) const;
-    double fFactor = 1.0;
 };
 
 // "PDF Export Options": one view's PDF.
@@ -62,8 +62,7 @@ public:
     QRadioButton *AllPagesRb = nullptr;
     QCheckBox *SinglePageCb = nullptr;
     QRadioButton *SelectedPagesRb = nullptr;
-    QSpinBox *StartPageEd = nullptr;
-    QSpinBox *EndPageEd = nullptr;
+    std::unique_ptr<TPageRangeRows> Pages;
 
 private:
     void AllPagesRbClick();
@@ -96,6 +95,7 @@ class TRasterOptionsFrm final : public QDialog {
     Q_OBJECT
 public:
     explicit TRasterOptionsFrm(TRasterFormat format, bool inches, QWidget *owner = nullptr);
+    ~TRasterOptionsFrm() override;
     void Fill(const TRasterExportOptions &options);
     void Read(TRasterExportOptions &options) const;
     // The page choice: 1 current page, 2 all pages, 3 selected pages, 4 one page.
@@ -107,10 +107,7 @@ public:
     void done(int result) override;
 
     QSpinBox *DpiEd = nullptr;
-    QDoubleSpinBox *XMarginEd = nullptr;
-    QDoubleSpinBox *YMarginEd = nullptr;
-    QLabel *UnitsLbl = nullptr;
-    QDoubleSpinBox *PatDensityEd = nullptr;
+    std::unique_ptr<TPageSetupRows> Setup;
     QGroupBox *TiffGrp = nullptr;
     QComboBox *TiffColorCmb = nullptr;
     QComboBox *TiffCompressionCmb = nullptr;
@@ -134,8 +131,7 @@ public:
     TDNFileEdit *AllRootFilenameEd = nullptr;
     TDNFileEdit *SelectRootFilenameEd = nullptr;
     TDNFileEdit *FilenameEd = nullptr;
-    QSpinBox *StartPageEd = nullptr;
-    QSpinBox *EndPageEd = nullptr;
+    std::unique_ptr<TPageRangeRows> Pages;
     QComboBox *OnePageHeaderCmb = nullptr;
     QComboBox *OnePageFooterCmb = nullptr;
     QDoubleSpinBox *ScaleEd = nullptr;
@@ -150,7 +146,6 @@ private:
     void CurrPageRbClick();
     QComboBox *ColorCmb() const;
     TRasterFormat fFormat;
-    double fFactor = 1.0;
     bool fShown = false;
 };
 
@@ -164,6 +159,7 @@ class THtmlOptionsFrm final : public QDialog {
     Q_OBJECT
 public:
     explicit THtmlOptionsFrm(QWidget *owner = nullptr);
+    ~THtmlOptionsFrm() override;
     void Fill(const THtmlExportOptions &options);
     void Read(THtmlExportOptions &options) const;
 
@@ -171,8 +167,7 @@ public:
     QCheckBox *DisplayCb = nullptr;
     QRadioButton *AllPagesRb = nullptr;
     QRadioButton *SelectPagesRb = nullptr;
-    QSpinBox *StartPageEd = nullptr;
-    QSpinBox *EndPageEd = nullptr;
+    std::unique_ptr<TPageRangeRows> Pages;
     QComboBox *PngColorCmb = nullptr;
     QComboBox *PngCompressionCmb = nullptr;
     QSpinBox *DpiEd = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Small control makers the viewer's forms share.
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QStringList>
 

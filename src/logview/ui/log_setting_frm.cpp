@@ -1,6 +1,7 @@
 #include "logview/ui/log_setting_frm.h"
 
 #include "logview/ui/form_controls.h"
+#include "logview/ui/option_panels.h"
 
 #include "data/data_file.h"
 #include "data/date_filter.h"
@@ -107,6 +108,29 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     top->addRow(QStringLiteral("Log Template"), LdfxEd);
     layout->addLayout(top);
 
+    buildDepthPanel(layout);
+    buildScaleRows(layout);
+    buildPageRows(layout);
+    buildFoldingPanels(layout);
+
+    auto *buttons = new QDialogButtonBox(this);
+    btnProcess = buttons->addButton(QStringLiteral("Process"), QDialogButtonBox::AcceptRole);
+    btnProcess->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("compile_intro")); });
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    LoadFromSettings();
+    fHandedInFile = LdfxEd->Filename();
+    // Connected only now: filling the field is no change of design.
+    LdfxEd->OnChange = [this](TDNFileEdit *) { LdfxEdChange(); };
+}
+
+void TLogSettingFrm::buildDepthPanel(QVBoxLayout *layout)
+{
     DepthPnl = new QWidget(this);
     auto *depth = new QGridLayout(DepthPnl);
     depth->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +152,10 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     connect(MinDepthBtn, &QPushButton::clicked, this, [this] { StartDepthEd->setValue(MinDepth); });
     connect(MaxDepthBtn, &QPushButton::clicked, this, [this] { EndDepthEd->setValue(MaxDepth); });
     layout->addWidget(DepthPnl);
+}
 
+void TLogSettingFrm::buildScaleRows(QVBoxLayout *layout)
+{
     auto *scaleForm = new QFormLayout;
     ScaleEd = NumberEdit(this, 9);
     UnitsCmb = ChoiceCombo(this, {QStringLiteral("Units Per Inch"), QStringLiteral("Units Per Centimeter")});
@@ -150,7 +177,10 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     connect(CalcUperPageBtn, &QPushButton::clicked, this, [this] { CalcUperPageBtnClick(true); });
     connect(FitToPageBtn, &QPushButton::clicked, this, [this] { CalcUperPageBtnClick(false); });
     layout->addWidget(calc);
+}
 
+void TLogSettingFrm::buildPageRows(QVBoxLayout *layout)
+{
     auto *page = new QFormLayout;
     PageDimensionsBtn = new QPushButton(QStringLiteral("Page Dimensions"), this);
     connect(PageDimensionsBtn, &QPushButton::clicked, this, [this] {
@@ -169,29 +199,8 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     page->addRow(QStringLiteral("Page Style"), PageCmb);
     TitleCb = new QCheckBox(QStringLiteral("Title Page"), this);
     page->addRow(TitleCb);
-    FirstPageHeaderCmb = ChoiceCombo(this, HeaderChoices());
-    FirstPageFooterCmb = ChoiceCombo(this, FooterChoices());
-    auto *first = new QHBoxLayout;
-    first->addWidget(FirstPageHeaderCmb);
-    first->addWidget(FirstPageFooterCmb);
-    page->addRow(QStringLiteral("First Page"), first);
-    // A row like the first and last pages', so the three line up; the whole
-    // row is disabled for a continuous log.
-    MidPageGb = new QWidget(this);
-    auto *midLayout = new QHBoxLayout(MidPageGb);
-    midLayout->setContentsMargins(0, 0, 0, 0);
-    MidPageHeaderCmb = ChoiceCombo(MidPageGb, HeaderChoices());
-    MidPageFooterCmb = ChoiceCombo(MidPageGb, FooterChoices());
-    midLayout->addWidget(MidPageHeaderCmb);
-    midLayout->addWidget(MidPageFooterCmb);
-    fMidPageLbl = new QLabel(QStringLiteral("Middle Pages"), this);
-    page->addRow(fMidPageLbl, MidPageGb);
-    LastPageHeaderCmb = ChoiceCombo(this, HeaderChoices());
-    LastPageFooterCmb = ChoiceCombo(this, FooterChoices());
-    auto *last = new QHBoxLayout;
-    last->addWidget(LastPageHeaderCmb);
-    last->addWidget(LastPageFooterCmb);
-    page->addRow(QStringLiteral("Last Page"), last);
+    SectionsPnl = new TPageSectionsPanel(this, TPageSectionsPanel::Rows);
+    page->addRow(SectionsPnl);
     MarginEd = NumberEdit(this, 3, 0.0);
     PageBottomMarginEd = NumberEdit(this, 3, 0.0);
     page->addRow(QStringLiteral("Header/Footer to Body Margin"), MarginEd);
@@ -199,7 +208,12 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     EmbedCb = new QCheckBox(QStringLiteral("Embed System Files"), this);
     page->addRow(EmbedCb);
     layout->addLayout(page);
+}
 
+// The panels that fold away: more options, the date/time filter and the
+// interval errors.
+void TLogSettingFrm::buildFoldingPanels(QVBoxLayout *layout)
+{
     QWidget *body = nullptr;
     layout->addWidget(foldingPanel(this, QStringLiteral("More"), MoreCb, body));
     MorePnl = body;
@@ -241,21 +255,6 @@ TLogSettingFrm::TLogSettingFrm(double kb, double td, double minDepth, double max
     for (QWidget *w : std::initializer_list<QWidget *>{HideSwapCb, IgnoreRb, SwapRb, HideEqualCb})
         errors->addWidget(w);
     connect(HideSwapCb, &QCheckBox::toggled, this, [this] { HideSwapCbClick(); });
-
-    auto *buttons = new QDialogButtonBox(this);
-    btnProcess = buttons->addButton(QStringLiteral("Process"), QDialogButtonBox::AcceptRole);
-    btnProcess->setDefault(true);
-    buttons->addButton(QDialogButtonBox::Cancel);
-    QPushButton *help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("compile_intro")); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-
-    LoadFromSettings();
-    fHandedInFile = LdfxEd->Filename();
-    // Connected only now: filling the field is no change of design.
-    LdfxEd->OnChange = [this](TDNFileEdit *) { LdfxEdChange(); };
 }
 
 TLogSettingFrm::~TLogSettingFrm() = default;
@@ -285,12 +284,9 @@ void TLogSettingFrm::LoadFromSettings()
     PageCmb->setCurrentIndex(s.PageStyle == psPaged ? 0 : 1);
     UnitsCmb->setCurrentIndex(s.Inches ? 0 : 1);
     UnitsPerPageEd->setValue(s.UnitsPerPage);
-    FirstPageHeaderCmb->setCurrentIndex(s.Page1Header);
-    FirstPageFooterCmb->setCurrentIndex(s.Page1Footer);
-    MidPageHeaderCmb->setCurrentIndex(s.PageMidHeader);
-    MidPageFooterCmb->setCurrentIndex(s.PageMidFooter);
-    LastPageHeaderCmb->setCurrentIndex(s.PageNHeader);
-    LastPageFooterCmb->setCurrentIndex(s.PageNFooter);
+    SectionsPnl->SetChoice(TPageSectionsPanel::First, s.Page1Header, s.Page1Footer);
+    SectionsPnl->SetChoice(TPageSectionsPanel::Middle, s.PageMidHeader, s.PageMidFooter);
+    SectionsPnl->SetChoice(TPageSectionsPanel::Last, s.PageNHeader, s.PageNFooter);
     CollarCb->setChecked(s.UseCollar);
     PatternFactorEd->setValue(s.PatternFactor);
     if (fFilter) {
@@ -332,12 +328,9 @@ void TLogSettingFrm::SaveToSettings()
     s.PlotReport = TitleCb->isChecked();
     s.PageStyle = PageCmb->currentIndex() == 1 ? psContinuous : psPaged;
     s.UnitsPerPage = UnitsPerPageEd->value();
-    s.Page1Header = THeaderType(FirstPageHeaderCmb->currentIndex());
-    s.Page1Footer = TFooterType(FirstPageFooterCmb->currentIndex());
-    s.PageMidHeader = THeaderType(MidPageHeaderCmb->currentIndex());
-    s.PageMidFooter = TFooterType(MidPageFooterCmb->currentIndex());
-    s.PageNHeader = THeaderType(LastPageHeaderCmb->currentIndex());
-    s.PageNFooter = TFooterType(LastPageFooterCmb->currentIndex());
+    SectionsPnl->GetChoice(TPageSectionsPanel::First, s.Page1Header, s.Page1Footer);
+    SectionsPnl->GetChoice(TPageSectionsPanel::Middle, s.PageMidHeader, s.PageMidFooter);
+    SectionsPnl->GetChoice(TPageSectionsPanel::Last, s.PageNHeader, s.PageNFooter);
     s.UseCollar = CollarCb->isChecked();
     s.PatternFactor = PatternFactorEd->value();
     if (fFilter) {
@@ -362,12 +355,7 @@ void TLogSettingFrm::SetBatch()
 
 void TLogSettingFrm::PageCmbChange()
 {
-    // A continuous log has only a first-page header and a last-page footer.
-    const bool paged = PageCmb->currentIndex() == 0;
-    FirstPageFooterCmb->setEnabled(paged);
-    MidPageGb->setEnabled(paged);
-    fMidPageLbl->setEnabled(paged);
-    LastPageHeaderCmb->setEnabled(paged);
+    SectionsPnl->SetPaged(PageCmb->currentIndex() == 0);
 }
 
 void TLogSettingFrm::HideSwapCbClick()
@@ -422,9 +410,9 @@ void TLogSettingFrm::CalcUperPageBtnClick(bool unitsPerPage)
     TScaleFit fit;
     fit.Page = (DNA ? DNA->PageHeight : 11000) / 1000.0;
     fit.BottomMargin = PageBottomMarginEd->value() / conv;
-    fit.Header = sectionHeight(FirstPageHeaderCmb->currentIndex(), design.Hdr1Ht, design.Hdr2Ht, m);
-    const int footer = PageCmb->currentIndex() == 1 ? LastPageFooterCmb->currentIndex()
-                                                     : FirstPageFooterCmb->currentIndex();
+    fit.Header = sectionHeight(SectionsPnl->HeaderChoice(TPageSectionsPanel::First), design.Hdr1Ht, design.Hdr2Ht, m);
+    const int footer = PageCmb->currentIndex() == 1 ? SectionsPnl->FooterChoice(TPageSectionsPanel::Last)
+                                                     : SectionsPnl->FooterChoice(TPageSectionsPanel::First);
     fit.Footer = sectionHeight(footer, design.Ftr1Ht, design.Ftr2Ht, m);
     fit.Depth = unitsPerPage ? UnitsPerPageEd->value() : std::abs(EndDepthEd->value() - StartDepthEd->value());
     double scale = 0.0;

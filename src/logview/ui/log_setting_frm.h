@@ -15,10 +15,12 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace wm {
 
 class TDNFileEdit;
+class TPageSectionsPanel;
 class TTimeDateFilter;
 class TldBaseList;
 class TCompileDesign;
@@ -92,13 +94,7 @@ public:
     QRadioButton *RadioButton1 = nullptr;
     QComboBox *PageCmb = nullptr;
     QCheckBox *TitleCb = nullptr;
-    QComboBox *FirstPageHeaderCmb = nullptr;
-    QComboBox *FirstPageFooterCmb = nullptr;
-    QWidget *MidPageGb = nullptr;
-    QComboBox *MidPageHeaderCmb = nullptr;
-    QComboBox *MidPageFooterCmb = nullptr;
-    QComboBox *LastPageHeaderCmb = nullptr;
-    QComboBox *LastPageFooterCmb = nullptr;
+    TPageSectionsPanel *SectionsPnl = nullptr;
     QDoubleSpinBox *MarginEd = nullptr;
     QDoubleSpinBox *PageBottomMarginEd = nullptr;
     QCheckBox *EmbedCb = nullptr;
@@ -125,11 +121,14 @@ public:
     QPushButton *btnProcess = nullptr;
 
 private:
+    void buildDepthPanel(QVBoxLayout *layout);
+    void buildScaleRows(QVBoxLayout *layout);
+    void buildPageRows(QVBoxLayout *layout);
+    void buildFoldingPanels(QVBoxLayout *layout);
     void PageCmbChange();
     void HideSwapCbClick();
     double Conv() const;
 
-    QLabel *fMidPageLbl = nullptr;
     const TldBaseList &fHandedIn;
     QString fHandedInFile;
     std::unique_ptr<TldBaseList> fLoaded;

@@ -11,6 +11,7 @@
 #include "logview/ui/batch_dialogs.h"
 #include "logview/ui/form_controls.h"
 #include "logview/ui/goto_page_dlg.h"
+#include "logview/ui/option_panels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -322,18 +323,8 @@ QWidget *TLogViewerFrm::BuildViewOptions()
     form->addRow(QStringLiteral("Page Style"), PageCmb);
     TitleCb = new QCheckBox(QStringLiteral("Title Page"), panel);
     form->addRow(TitleCb);
-    FirstPageHeaderCmb = ChoiceCombo(panel, HeaderChoices());
-    FirstPageFooterCmb = ChoiceCombo(panel, FooterChoices());
-    MidPageHeaderCmb = ChoiceCombo(panel, HeaderChoices());
-    MidPageFooterCmb = ChoiceCombo(panel, FooterChoices());
-    LastPageHeaderCmb = ChoiceCombo(panel, HeaderChoices());
-    LastPageFooterCmb = ChoiceCombo(panel, FooterChoices());
-    form->addRow(QStringLiteral("First Page"), FirstPageHeaderCmb);
-    form->addRow(QString(), FirstPageFooterCmb);
-    form->addRow(QStringLiteral("Middle Pages"), MidPageHeaderCmb);
-    form->addRow(QString(), MidPageFooterCmb);
-    form->addRow(QStringLiteral("Last Page"), LastPageHeaderCmb);
-    form->addRow(QString(), LastPageFooterCmb);
+    SectionsPnl = new TPageSectionsPanel(panel, TPageSectionsPanel::Stacked);
+    form->addRow(SectionsPnl);
     MarginEd = NumberEdit(panel, 2, 0);
     BaseMarginEd = NumberEdit(panel, 2, 0);
     form->addRow(QStringLiteral("H/F Margin"), MarginEd);
@@ -449,12 +440,9 @@ void TLogViewerFrm::FillViewOptions()
     UnitsLbl->setText(o.UnitsLbl);
     PageCmb->setCurrentIndex(o.PageCmb);
     TitleCb->setChecked(o.Title);
-    FirstPageHeaderCmb->setCurrentIndex(o.FirstPageHeader);
-    FirstPageFooterCmb->setCurrentIndex(o.FirstPageFooter);
-    MidPageHeaderCmb->setCurrentIndex(o.MidPageHeader);
-    MidPageFooterCmb->setCurrentIndex(o.MidPageFooter);
-    LastPageHeaderCmb->setCurrentIndex(o.LastPageHeader);
-    LastPageFooterCmb->setCurrentIndex(o.LastPageFooter);
+    SectionsPnl->SetChoice(TPageSectionsPanel::First, o.FirstPageHeader, o.FirstPageFooter);
+    SectionsPnl->SetChoice(TPageSectionsPanel::Middle, o.MidPageHeader, o.MidPageFooter);
+    SectionsPnl->SetChoice(TPageSectionsPanel::Last, o.LastPageHeader, o.LastPageFooter);
     MarginEd->setValue(o.Margin);
     BaseMarginEd->setValue(o.BaseMargin);
     UnitsPerPageEd->setValue(o.UnitsPerPage);
@@ -474,12 +462,9 @@ TViewOptions TLogViewerFrm::ReadViewOptions() const
     o.UnitsLbl = UnitsLbl->text();
     o.PageCmb = PageCmb->currentIndex();
     o.Title = TitleCb->isChecked();
-    o.FirstPageHeader = FirstPageHeaderCmb->currentIndex();
-    o.FirstPageFooter = FirstPageFooterCmb->currentIndex();
-    o.MidPageHeader = MidPageHeaderCmb->currentIndex();
-    o.MidPageFooter = MidPageFooterCmb->currentIndex();
-    o.LastPageHeader = LastPageHeaderCmb->currentIndex();
-    o.LastPageFooter = LastPageFooterCmb->currentIndex();
+    SectionsPnl->GetChoice(TPageSectionsPanel::First, o.FirstPageHeader, o.FirstPageFooter);
+    SectionsPnl->GetChoice(TPageSectionsPanel::Middle, o.MidPageHeader, o.MidPageFooter);
+    SectionsPnl->GetChoice(TPageSectionsPanel::Last, o.LastPageHeader, o.LastPageFooter);
     o.Margin = MarginEd->value();
     o.BaseMargin = BaseMarginEd->value();
     o.UnitsPerPage = UnitsPerPageEd->value();
@@ -492,10 +477,7 @@ TViewOptions TLogViewerFrm::ReadViewOptions() const
 
 void TLogViewerFrm::PageCmbChange()
 {
-    // A continuous log has only a first-page header and a last-page footer.
-    const bool paged = PageCmb->currentIndex() == 0;
-    for (QComboBox *combo : {FirstPageFooterCmb, MidPageHeaderCmb, MidPageFooterCmb, LastPageHeaderCmb})
-        combo->setEnabled(paged);
+    SectionsPnl->SetPaged(PageCmb->currentIndex() == 0);
 }
 
 void TLogViewerFrm::ApplyBtnClick()

@@ -27,6 +27,7 @@ class QToolButton;
 namespace wm {
 
 class TLogViewerFrm;
+class TPageSectionsPanel;
 
 // The surface the pages are drawn on: it shows the document's viewport image
 // and reports the cursor's row.
@@ -122,12 +123,7 @@ public:
     QLabel *UnitsLbl = nullptr;
     QComboBox *PageCmb = nullptr;
     QCheckBox *TitleCb = nullptr;
-    QComboBox *FirstPageHeaderCmb = nullptr;
-    QComboBox *FirstPageFooterCmb = nullptr;
-    QComboBox *MidPageHeaderCmb = nullptr;
-    QComboBox *MidPageFooterCmb = nullptr;
-    QComboBox *LastPageHeaderCmb = nullptr;
-    QComboBox *LastPageFooterCmb = nullptr;
+    TPageSectionsPanel *SectionsPnl = nullptr;
     QDoubleSpinBox *MarginEd = nullptr;
     QDoubleSpinBox *BaseMarginEd = nullptr;
     QDoubleSpinBox *UnitsPerPageEd = nullptr;

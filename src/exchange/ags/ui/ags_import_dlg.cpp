@@ -100,7 +100,40 @@ TdlgImportAGS::TdlgImportAGS(QWidget *owner)
     pcWizard->addTab(tsSource, QStringLiteral("Source"));
     pcWizard->addTab(tsSummary, QStringLiteral("Summary/Import"));
 
-    // ---- Source ----
+    buildSourcePage();
+    // ---- Summary ----
+    auto *summary = new QVBoxLayout(tsSummary);
+    memSummary = new QPlainTextEdit(tsSummary);
+    memSummary->setObjectName(QStringLiteral("memSummary"));
+    memSummary->setReadOnly(true);
+    memSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    summary->addWidget(memSummary);
+
+    QWidget *pnlButton = buildButtonPanel();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pcWizard, 1);
+    layout->addWidget(pnlButton);
+
+    connect(pcWizard, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
+    connect(btnViewPROJ, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("PROJ"), true); });
+    connect(btnViewFILE, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("FILE"), false); });
+    connect(btnViewTRAN, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("TRAN"), true); });
+    connect(edtDecimalSeparator, &QLineEdit::textChanged, this, [this] { edtDecimalSeparatorChange(); });
+    connect(btnSaveTemplate, &QPushButton::clicked, this, [this] { btnSaveTemplateClick(); });
+    connect(btnNext, &QToolButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("data_editor_import_ags")); });
+
+    ApplyFormStyle(this);
+    pcWizard->setCurrentWidget(tsSource);
+    rebuildMenu();
+    UpdateButtons();
+}
+
+void TdlgImportAGS::buildSourcePage()
+{
     auto *source = new QVBoxLayout(tsSource);
     lblImportFile = new QLabel(QStringLiteral("Import Filename:"), tsSource);
     lblImportFile->setObjectName(QStringLiteral("lblImportFile"));
@@ -183,16 +216,10 @@ TdlgImportAGS::TdlgImportAGS(QWidget *owner)
     templ->addWidget(label22);
     templ->addLayout(templRow);
     source->addWidget(pnlTemplate);
+}
 
-    // ---- Summary ----
-    auto *summary = new QVBoxLayout(tsSummary);
-    memSummary = new QPlainTextEdit(tsSummary);
-    memSummary->setObjectName(QStringLiteral("memSummary"));
-    memSummary->setReadOnly(true);
-    memSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    summary->addWidget(memSummary);
-
-    // ---- Buttons ----
+QWidget *TdlgImportAGS::buildButtonPanel()
+{
     auto *pnlButton = new QWidget(this);
     pnlButton->setObjectName(QStringLiteral("pnlButton"));
     auto *buttons = new QHBoxLayout(pnlButton);
@@ -214,26 +241,7 @@ TdlgImportAGS::TdlgImportAGS(QWidget *owner)
     buttons->addWidget(btnImport);
     buttons->addWidget(btnClose);
     buttons->addWidget(btnHelp);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(pcWizard, 1);
-    layout->addWidget(pnlButton);
-
-    connect(pcWizard, &QTabWidget::currentChanged, this, [this] { UpdateButtons(); });
-    connect(btnViewPROJ, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("PROJ"), true); });
-    connect(btnViewFILE, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("FILE"), false); });
-    connect(btnViewTRAN, &QPushButton::clicked, this, [this] { ViewGroup(QStringLiteral("TRAN"), true); });
-    connect(edtDecimalSeparator, &QLineEdit::textChanged, this, [this] { edtDecimalSeparatorChange(); });
-    connect(btnSaveTemplate, &QPushButton::clicked, this, [this] { btnSaveTemplateClick(); });
-    connect(btnNext, &QToolButton::clicked, this, [this] { btnNextClick(); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("data_editor_import_ags")); });
-
-    ApplyFormStyle(this);
-    pcWizard->setCurrentWidget(tsSource);
-    rebuildMenu();
-    UpdateButtons();
+    return pnlButton;
 }
 
 TdlgImportAGS::~TdlgImportAGS()

@@ -89,6 +89,10 @@ public:
     void done(int result) override;
 
 private:
+    // The file, its project tables, its number format and the template.
+    void buildSourcePage();
+    // Next with its menu, Import, Close and Help.
+    QWidget *buildButtonPanel();
     void removeGroupPages();
     void addFieldMapPage(int index);
     void rebuildMenu();
