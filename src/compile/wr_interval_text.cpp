@@ -134,17 +134,12 @@ void placeInSpan(int &top, int &bottom, int margin, int height, qsizetype lines,
 struct TTextPage {
     TCanvas &canvas;
     TCanvasFont font;
-    // The text's edges.
-    int left = 0;
-    int right = 0;
-    int alignment = 0;
-    int vAlign = 0;
+    // The text's edges, its alignment across and its alignment in its span.
+    int left = 0, right = 0, alignment = 0, vAlign = 0;
     bool paged = false;
-    int bodyTop = 0;
-    // The first row that belongs to the next page.
-    int breakRow = 0;
-    int fontHeight = 0;
-    int descent = 0;
+    // The body's top row, and the first row that belongs to the next page.
+    int bodyTop = 0, breakRow = 0;
+    int fontHeight = 0, descent = 0;
 
     void drawText(const QString &text, int top, int height) const
     {

@@ -606,19 +606,13 @@ struct TDescriptionPage {
     TCanvas &canvas;
     TFontKeeper &font;
     const TWRLithologyDescription &column;
-    // The column's edges.
-    int left = 0;
-    int right = 0;
-    // The text rectangle's edges.
-    int textLeft = 0;
-    int textRight = 0;
+    // The column's edges, and the text rectangle's.
+    int left = 0, right = 0;
+    int textLeft = 0, textRight = 0;
     // Where a moved contact's leaders meet the line across, and how far an
     // extended contact runs level before it slants.
-    int leaderLeft = 0;
-    int leaderRight = 0;
-    int level = 0;
-    int descent = 0;
-    int internalLeading = 0;
+    int leaderLeft = 0, leaderRight = 0, level = 0;
+    int descent = 0, internalLeading = 0;
 
     void drawText(const TLithItem &item, const TRect &box) const
     {
