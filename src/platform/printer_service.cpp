@@ -31,28 +31,32 @@ void setUpWriter(QPdfWriter &writer, const TPdfFilePrinter &printer, const QStri
     writer.setPageLayout(QPageLayout(printer.Paper, orientation, QMarginsF(0, 0, 0, 0)));
 }
 
-// One sheet as a PDF document of its own, in memory.
+// One sheet as a PDF document of its own, in memory. It is made and finished on
+// a render worker and handed to the job's thread: Finish frees its Qt objects
+// (writer and buffer) on the worker that made them, so only the bytes cross.
+// Freed on the job's thread, a QObject made on a worker that has ended is the
+// last hold on that thread's Qt data, whose teardown races the worker's own end.
 class TPdfPageApart final : public IPageApart {
 public:
     TPdfPageApart(const TPdfFilePrinter &printer, const QString &title)
+        : buffer_(std::make_unique<QBuffer>(&bytes_))
     {
-        buffer_.setBuffer(&bytes_);
-        buffer_.open(QIODevice::WriteOnly);
-        writer_ = std::make_unique<QPdfWriter>(&buffer_);
+        buffer_->open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(buffer_.get());
         setUpWriter(*writer_, printer, title);
     }
     QPagedPaintDevice *Device() override { return writer_.get(); }
     bool Finish() override
     {
         writer_.reset(); // the writer closes its document when freed
-        buffer_.close();
+        buffer_.reset();
         return !bytes_.isEmpty();
     }
     const QByteArray &Bytes() const { return bytes_; }
 
 private:
     QByteArray bytes_;
-    QBuffer buffer_;
+    std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QPdfWriter> writer_;
 };
 

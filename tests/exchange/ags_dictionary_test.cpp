@@ -74,6 +74,28 @@ TEST_F(AgsDictionaryTest, GroupsVersionsAndMissingDictionaries)
     EXPECT_TRUE(reports().first().startsWith(QStringLiteral("AGS Version: "))) << reports().first().toStdString();
 }
 
+// A file after file of one version keeps the copy open; what a file added and did
+// not commit is gone for the next one, what it committed stays.
+TEST_F(AgsDictionaryTest, SetVersionOfTheOpenCopyKeepsOnlyWhatWasCommitted)
+{
+    const QString copy = dmAGS->Database();
+    dmAGS->BeginAdditions();
+    dmAGS->InsertAbbr(QStringLiteral("LOCA_XTYP"), QStringLiteral("Q1"), QStringLiteral("dropped"));
+    dmAGS->SetVersion(4, test::BuiltAgsDictionaries());
+    EXPECT_EQ(dmAGS->Database(), copy);
+    EXPECT_FALSE(dmAGS->IsFieldPickList(QStringLiteral("LOCA_XTYP"))) << "the uncommitted code is gone";
+    dmAGS->EndAdditions();
+
+    {
+        TAgsAdditions additions(dmAGS);
+        dmAGS->InsertAbbr(QStringLiteral("LOCA_XTYP"), QStringLiteral("Q2"), QStringLiteral("kept"));
+    }
+    dmAGS->SetVersion(4, test::BuiltAgsDictionaries());
+    ASSERT_TRUE(dmAGS->IsFieldPickList(QStringLiteral("LOCA_XTYP")));
+    ASSERT_EQ(dmAGS->Abbrs().size(), 1);
+    EXPECT_EQ(dmAGS->Abbrs().first().Code, QStringLiteral("Q2"));
+}
+
 // ---- Readers at once ---------------------------------------------------------------------
 
 QByteArray sha(const QString &path) { return QCryptographicHash::hash(test::ReadBytes(path), QCryptographicHash::Sha256); }

@@ -7,13 +7,42 @@
 #include "exchange/ags/ags_reader.h"
 #include "foundation/error_obj.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+#include <memory>
+
+namespace wm::fuzz {
+namespace {
+
+// One dictionary a version for the whole run, so each is opened once: opening the
+// working copy costs far more than reading a small file. What a file adds is
+// rolled back after it, so every input meets the built dictionary as it ships.
+class TRunDictionary {
+public:
+    explicit TRunDictionary(const QString &file)
+    {
+        static TdmAGS *const byVersion[] = {new TdmAGS, new TdmAGS};
+        fDictionary = byVersion[AgsFileVersion(file) == 3 ? 0 : 1];
+        dmAGS = fDictionary;
+        fDictionary->BeginAdditions();
+    }
+    ~TRunDictionary()
+    {
+        fDictionary->RollbackAdditions();
+        dmAGS = nullptr;
+    }
+    TRunDictionary(const TRunDictionary &) = delete;
+    TRunDictionary &operator=(const TRunDictionary &) = delete;
+
+private:
+    TdmAGS *fDictionary;
+};
+
+void fuzzOne(const QByteArray &input)
 {
     TErrorObjHolder job{QString(), QString()};
     job.Reporter().SetMode(elmNone);
-    TdmAGSHolder dictionary;
-    const auto reader = CreateAGSReader(InputFile(input, QStringLiteral(".ags")),
-                                        QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES "/"));
+    const QString file = InputFile(input, QStringLiteral(".ags"));
+    const TRunDictionary dictionary(file);
+    const auto reader = CreateAGSReader(file, QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES "/"));
     if (!reader)
         return;
     reader->GetAvailableBlocks();
@@ -33,3 +62,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     while (reader->MoveNext()) {
     }
 }
+
+const THarness harness{"ags", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -3,8 +3,16 @@
 
 #include "logview/btc8_list.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TBtc8List batch;
     batch.LoadFromFile(InputFile(input, QStringLiteral(".btc8")));
 }
+
+const THarness harness{"btc8", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

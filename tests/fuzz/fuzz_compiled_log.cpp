@@ -4,13 +4,17 @@
 
 #include "compile/wr_graphics.h"
 
-#include <QBuffer>
+namespace wm::fuzz {
+namespace {
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+void fuzzOne(const QByteArray &input)
 {
-    QByteArray bytes = input;
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
+    TInputStream stream(input);
     TWRBaseList log;
-    log.LoadFromStream(stream);
+    log.LoadFromStream(stream.Device());
 }
+
+const THarness harness{"compiled_log", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

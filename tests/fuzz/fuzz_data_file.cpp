@@ -5,8 +5,16 @@
 
 #include <memory>
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     std::unique_ptr<TWRDataModule> dataSet;
     LoadDataFile(InputFile(input, QStringLiteral(".ldat8")), dataSet);
 }
+
+const THarness harness{"data_file", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -6,7 +6,10 @@
 #include "exchange/dbase/dbf_reader.h"
 #include "foundation/error_obj.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TErrorObjHolder job{QString(), QString()};
     job.Reporter().SetMode(elmNone);
@@ -34,3 +37,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     } catch (const std::exception &) {
     }
 }
+
+const THarness harness{"dbf", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

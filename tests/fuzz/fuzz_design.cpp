@@ -3,8 +3,16 @@
 
 #include "design/ld_base_list.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TldBaseList design;
     design.LoadFromXMLFile(InputFile(input, QStringLiteral(".ldfx8")));
 }
+
+const THarness harness{"design", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

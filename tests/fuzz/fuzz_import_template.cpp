@@ -4,7 +4,10 @@
 
 #include "exchange/ags/import_template.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     const QString path = InputFile(input, QStringLiteral(".xml"));
     const TXMLImportTemplateType t = OpenImportTemplate(path);
@@ -24,3 +27,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     }
     t.SaveToFile(path + QStringLiteral(".out"));
 }
+
+const THarness harness{"import_template", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

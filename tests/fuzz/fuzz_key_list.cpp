@@ -3,8 +3,16 @@
 
 #include "resources/key_list.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TKeyList keys;
     keys.LoadKeysFromFile(InputFile(input, QStringLiteral(".wrkey")));
 }
+
+const THarness harness{"key_list", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

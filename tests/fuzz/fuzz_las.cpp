@@ -6,7 +6,10 @@
 
 #include <vector>
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TLASReader reader;
     if (!reader.ParseFile(InputFile(input, QStringLiteral(".las"))))
@@ -35,3 +38,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
         }
     }
 }
+
+const THarness harness{"las", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

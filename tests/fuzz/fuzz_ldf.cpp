@@ -6,8 +6,16 @@
 #include "design/ld_controller.h"
 #include "design/ld_import_ldf.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     const auto controller = TldController::Create();
     OpenLDFDesign(InputFile(input, QStringLiteral(".ldf")), *controller);
 }
+
+const THarness harness{"ldf", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

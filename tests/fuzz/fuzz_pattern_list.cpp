@@ -10,7 +10,10 @@
 
 #include <algorithm>
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TPatternList library;
     library.LoadFromFile(InputFile(input, QStringLiteral(".DnPat")), false);
@@ -26,3 +29,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
         library.Draw_Pattern(canvas, fill, TRect{2, 2, 46, 46}, true, true, 96, 96);
     }
 }
+
+const THarness harness{"pattern_list", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -1,9 +1,12 @@
-// The main of a harness outside libFuzzer: every input named on the command line
-// goes through the harness once, as libFuzzer gives it, so that the normal build
-// (GCC, with the sanitizers) checks that each seed still reads. An argument is a
-// file, a folder (its files, by name) or "@LIST" (a file of comma-separated paths,
-// as the seed step writes). A finding ends the run as it would the fuzzer: the
+// The replay program of the normal build, which holds every harness: the first
+// argument names one, and every input named after it goes through that harness
+// once, as libFuzzer gives it, so that the normal build (GCC, with the
+// sanitizers) checks that each seed still reads. An input argument is a file, a
+// folder (its files, by name) or "@LIST" (a file of comma-separated paths, as the
+// seed step writes). A finding ends the run as it would the fuzzer: the
 // sanitizer's report or the crash; refusals the readers document are no finding.
+#include "fuzz_support.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +16,6 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
 namespace {
 
@@ -47,8 +48,17 @@ bool readAll(const fs::path &path, std::string &bytes)
 
 int main(int argc, char **argv)
 {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s HARNESS [FILE|FOLDER|@LIST]...\n", argv[0]);
+        return 2;
+    }
+    const wm::fuzz::TFuzzOne harness = wm::fuzz::FindHarness(argv[1]);
+    if (!harness) {
+        std::fprintf(stderr, "replay: no harness named %s\n", argv[1]);
+        return 2;
+    }
     std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.empty() || arg[0] != '@') {
             addPath(arg, inputs);
@@ -76,7 +86,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
             return 2;
         }
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+        wm::fuzz::RunOne(harness, reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
         ++done;
     }
     std::printf("replay: %zu inputs\n", done);

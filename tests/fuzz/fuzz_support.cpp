@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace wm::fuzz {
 namespace {
@@ -51,7 +53,27 @@ std::unique_ptr<TDNA> freshSettings()
     return settings;
 }
 
+// Filled by the static THarness objects, before main.
+std::map<std::string, TFuzzOne> &harnesses()
+{
+    static std::map<std::string, TFuzzOne> known;
+    return known;
+}
+
 } // namespace
+
+THarness::THarness(const char *name, TFuzzOne fuzzOne) { harnesses()[name] = fuzzOne; }
+
+TFuzzOne FindHarness(const char *name)
+{
+    const auto found = harnesses().find(name);
+    return found == harnesses().end() ? nullptr : found->second;
+}
+
+TInputStream::TInputStream(const QByteArray &input) : fBytes(input), fDevice(&fBytes)
+{
+    fDevice.open(QIODevice::ReadOnly);
+}
 
 QString FixturePath(const QString &name)
 {
@@ -112,17 +134,18 @@ extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char ***argv)
 // no finding.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+namespace wm::fuzz {
+
+void RunOne(TFuzzOne harness, const std::uint8_t *data, std::size_t size)
 {
-    using namespace wm;
-    const std::unique_ptr<TDNA> settings = fuzz::freshSettings();
+    const std::unique_ptr<TDNA> settings = freshSettings();
     DNA = settings.get();
     // The run log takes every message; it starts empty for each input.
-    QFile::remove(fuzz::frame->runLog);
+    QFile::remove(frame->runLog);
     if (TZaruro *status = StatusWindow())
         status->SetAborted(false);
     try {
-        fuzz::FuzzOne(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+        harness(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     } catch (const std::exception &) {
         // A refusal the reader documents.
     }
@@ -130,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FreeSystemPatternList();
     FreeMunsell();
     DNA = nullptr;
-    return 0;
 }
+
+} // namespace wm::fuzz

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TSymbolList library;
     library.LoadFromFile(InputFile(input, QStringLiteral(".sym")));
@@ -22,3 +25,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     for (int index = 0; index < std::min(library.Count(), 4); ++index)
         library.DrawSymbol(canvas, TRect{2, 2, 46, 46}, index, 0, 1 + index % 2, index % 2 == 1, true, 96);
 }
+
+const THarness harness{"symbol_list", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -5,7 +5,10 @@
 #include "exchange/text/column_block_readers.h"
 #include "foundation/error_obj.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TErrorObjHolder job{QString(), QString()};
     job.Reporter().SetMode(elmNone);
@@ -26,3 +29,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     while (reader.MoveNext()) {
     }
 }
+
+const THarness harness{"text_blocks", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

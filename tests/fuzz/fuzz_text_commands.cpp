@@ -3,7 +3,10 @@
 
 #include "logview/text_commands.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     const QString file = InputFile(input, QStringLiteral(".txt"));
     TCommands commands(file);
@@ -13,3 +16,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
     // names: a DEBUG line could name any file.
     commands.DebugName = file + QStringLiteral(".err");
 }
+
+const THarness harness{"text_commands", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -5,7 +5,10 @@
 #include "exchange/workbook/xlsx_cell_text.h"
 #include "platform/xlsx_reader.h"
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+namespace wm::fuzz {
+namespace {
+
+void fuzzOne(const QByteArray &input)
 {
     TXlsxReader reader;
     reader.OpenBytes(input, QStringLiteral("fuzz.xlsx"));
@@ -19,3 +22,8 @@ void wm::fuzz::FuzzOne(const QByteArray &input)
                 (void)XlsxCellText(cell, USFormatSettings);
     }
 }
+
+const THarness harness{"xlsx", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -4,15 +4,19 @@
 
 #include "platform/xml_tree.h"
 
-#include <QBuffer>
+namespace wm::fuzz {
+namespace {
 
-void wm::fuzz::FuzzOne(const QByteArray &input)
+void fuzzOne(const QByteArray &input)
 {
-    QByteArray bytes = input;
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
+    TInputStream stream(input);
     TXmlDocument doc;
-    XmlReadBinary(doc, stream, QStringLiteral("fuzz input"));
+    XmlReadBinary(doc, stream.Device(), QStringLiteral("fuzz input"));
     // What was read is written again, as a library loaded from a log is saved.
     (void)XmlWriteReadable(doc);
 }
+
+const THarness harness{"xml_binary", fuzzOne};
+
+} // namespace
+} // namespace wm::fuzz

@@ -81,22 +81,34 @@ void makeWorkingCopy(const QString &shipped, const QString &copy)
 
 void TdmAGS::SetVersion(int agsVer, const QString &folder)
 {
-    fConn.reset();
-    fDatabase.clear();
+    const bool wasWriting = fWriting;
     fGroupsOpen = fUnitsOpen = fTypesOpen = fAbbrHdngOpen = fAbbrOpen = false;
     fFieldGroup = -1;
     fFields.clear();
     fAbbrs.clear();
     fFileAbbrs.clear();
     fWriting = false;
-    if (agsVer != 3 && agsVer != 4)
+    if (agsVer != 3 && agsVer != 4) {
+        fConn.reset();
+        fDatabase.clear();
         throw Exception(QStringLiteral("Invalid AGS version requested. (%1)").arg(agsVer));
+    }
     AgsVersion = agsVer;
     const QString shipped = folder + (agsVer == 3 ? QStringLiteral("AGS3DD.sdb") : QStringLiteral("AGS4DD.sdb"));
+    const QString copy = WorkingCopyPath(agsVer, shipped);
+    if (fConn && fDatabase == copy && QFileInfo(shipped).isFile()) {
+        // The copy in use stays open: opening it (journal mode, first read) costs
+        // more than reading a small file, and a run may read many of one version.
+        // What the last file added and did not commit goes, as with a new connection.
+        if (wasWriting)
+            fConn->Execute(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    fConn.reset();
+    fDatabase.clear();
     try {
         if (!QFileInfo(shipped).isFile())
             throw EDbError(QStringLiteral("The AGS dictionary \"%1\" does not exist.").arg(shipped));
-        const QString copy = WorkingCopyPath(agsVer, shipped);
         makeWorkingCopy(shipped, copy);
         auto conn = std::make_unique<TDbConnection>(
             QStringLiteral("DriverId=SQLite;Database=%1;LockingMode=Normal").arg(copy));

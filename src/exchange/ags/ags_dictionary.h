@@ -76,7 +76,8 @@ public:
     // when missing; every reader, window and batch run of the user shares it. A
     // version other than 3 and 4 raises Exception "Invalid AGS version requested.
     // (n)"; a dictionary that cannot be copied or opened sets AgsVersion to -1 and is
-    // reported ("AGS Version") without raising.
+    // reported ("AGS Version") without raising. The copy already open stays open,
+    // its lookups read again and what the last file added uncommitted dropped.
     void SetVersion(int agsVer, const QString &folder);
     // The working copy in use (empty before SetVersion).
     const QString &Database() const { return fDatabase; }
