@@ -86,8 +86,6 @@ TWRBuilder FindBuilder(DesignType kind);
 // Removes every registration (tests).
 void ClearBuilders();
 
-enum class TCompilePass { cpNone, cpHeader, cpBody };
-
 // The pass that compiles items of the kind; cpNone for kinds that compile to
 // nothing. The pass also needs the item to lie in one of its sections.
 TCompilePass CompilePassOf(DesignType kind);
