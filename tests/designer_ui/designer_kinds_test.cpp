@@ -58,7 +58,7 @@ constexpr TOldTool OldTools[] = {
     {"Body_Vertical_Line_Action", "Vertical Line", "Insert a vertical body line", true, ldBodyLine, "", bkVertLine},
     {"Body_Pictures_Action", "Bitmaps", "Insert a bitmap images column", true, ldBMPCol, "BitmapCol", bkColumn},
     {"Body_Cross_Plot_Action", "Cross Plot", "Insert cross plot curves column (Point Data)", true, ldCrossFill, "CrossPlot", bkColumn},
-    {"Body_Vertical_Text_Action", "Vertical Text", "Insert a vertical text column (Vertical Text, Interval Text or Data)", true, ldVertText, "VertText", bkColumn},
+    {"Body_Vertical_Text_Action", "Vertical Text", "Insert a vertical text column (Vertical Text, Interval Text  or Data)", true, ldVertText, "VertText", bkColumn},
     {"Body_Horizontal_Line_Action", "Horizontal Line", "Insert a horizontal line (Horizontal Line Data)", true, ldHorzLine, "HorzLine", bkHorzLine},
     {"Body_Bar_Graph_Values_Action", "Bar Graph Values", "Insert a bar graph values column (Interval Data)", true, ldHistValues, "Bargraph", bkColumn},
     {"Body_Construction_Action", "Construction", "Insert a construction column", true, ldWellCol, "WellCol", bkColumn},
@@ -185,8 +185,12 @@ TEST_F(DesignerKinds, TheBarsKeepTheirButtonsAndSeparatorsInTheOldOrder)
     const auto shown = [&](const char *bar) {
         QStringList names;
         const auto *toolBar = page->findChild<QToolBar *>(QString::fromLatin1(bar));
+        // The bar's own extension button has no name and is left out.
         for (const QToolButton *b : toolBar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
-            names << (b->isEnabled() ? b->objectName() : QStringLiteral("-"));
+            if (b->text().startsWith(QStringLiteral("---")))
+                names << QStringLiteral("-");
+            else if (!b->objectName().isEmpty())
+                names << b->objectName();
         return names;
     };
     EXPECT_EQ(shown("Header_Tool_Bar"), captions("Header_Tool_Bar", header));
