@@ -185,16 +185,17 @@ TEST_F(DesignerKinds, TheBarsKeepTheirButtonsAndSeparatorsInTheOldOrder)
     const auto shown = [&](const char *bar) {
         QStringList names;
         const auto *toolBar = page->findChild<QToolBar *>(QString::fromLatin1(bar));
-        // The bar's own extension button has no name and is left out.
+        // Qt's own extension button of the bar is left out.
         for (const QToolButton *b : toolBar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
             if (b->text().startsWith(QStringLiteral("---")))
                 names << QStringLiteral("-");
-            else if (!b->objectName().isEmpty())
+            else if (!b->objectName().startsWith(QStringLiteral("qt_")))
                 names << b->objectName();
         return names;
     };
-    EXPECT_EQ(shown("Header_Tool_Bar"), captions("Header_Tool_Bar", header));
-    EXPECT_EQ(shown("Body_Tool_Bar"), captions("Body_Tool_Bar", body));
+    EXPECT_EQ(shown("Header_Tool_Bar").join(u' ').toStdString(),
+              captions("Header_Tool_Bar", header).join(u' ').toStdString());
+    EXPECT_EQ(shown("Body_Tool_Bar").join(u' ').toStdString(), captions("Body_Tool_Bar", body).join(u' ').toStdString());
 }
 
 } // namespace
