@@ -10,6 +10,7 @@
 // compiles to nothing.
 #include "data/design_types.h"
 #include "design/ld_base.h"
+#include "design/ld_kinds.h" // TCompilePass
 #include "foundation/color_names.h"
 
 #include <QByteArray>
