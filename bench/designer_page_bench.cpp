@@ -8,6 +8,7 @@
 #include "design/ld_controller.h"
 #include "design/ui/scroll_track.h"
 #include "design/ui/section_surface_widget.h"
+#include "designer/ui/designer_kinds.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
@@ -110,6 +111,7 @@ int main(int argc, char **argv)
     if (wm::TZaruro *status = wm::StatusWindow())
         status->Suppress = true;
     wm::RegisterDesignKinds();
+    wm::RegisterDesignerKinds();
     wm::CreateImageListModule();
     {
         QFile file(dir.filePath(QStringLiteral("rectangles.ldfx8")));

@@ -1,6 +1,5 @@
 #include "compile/compile_builders.h"
 
-
 #include "compile/data_compile.h"
 #include "compile/wr_body.h"
 #include "compile/wr_records.h"
@@ -8,6 +7,7 @@
 #include "data/date_filter.h"
 #include "data/interval_data.h"
 #include "design/ld_base.h"
+#include "design/ld_kinds.h"
 #include "foundation/dn_format.h"
 #include "foundation/geometry.h"
 #include "foundation/message_service.h"
@@ -23,62 +23,6 @@
 namespace wm {
 
 namespace {
-
-// ---- The two pass tables ----
-
-struct TPassRow {
-    DesignType Kind;
-    TCompilePass Pass;
-    const char *Compiled;
-    bool LooksUp;
-};
-
-const TPassRow kPassRows[] = {
-    // Header pass: title page, headers and footers.
-    {ldStatText, TCompilePass::cpHeader, "TWRStaticText", false},
-    {ldEdText, TCompilePass::cpHeader, "TWREditText", false},
-    {ldHeadLine, TCompilePass::cpHeader, "TWRHeaderLine", false},
-    {ldHeadRect, TCompilePass::cpHeader, "TWRHeaderRectangle", false},
-    {ldHeadPict, TCompilePass::cpHeader, "TWRPicture", false},
-    {ldHdrSym, TCompilePass::cpHeader, "TWRHeaderSymbol", false},
-    {ldHdrPat, TCompilePass::cpHeader, "TWRPattern", false},
-    {ldNote, TCompilePass::cpHeader, "TWREditNote", false},
-    {ldStaticNote, TCompilePass::cpHeader, "TWRStaticNote", false},
-    {ldHLegend, TCompilePass::cpHeader, "TWRLegend", false},
-    {ldPatLegend, TCompilePass::cpHeader, "TWRPatternLegend", false},
-    {ldSymLegend, TCompilePass::cpHeader, "TWRSymbolLegend", false},
-    {ldColLegend, TCompilePass::cpHeader, "TWRColumnLegend", false},
-    // Body pass: the log body.
-    {ldLith, TCompilePass::cpBody, "TWRLithologyPattern", true},
-    {ldLithDesc, TCompilePass::cpBody, "TWRLithologyDescription", true},
-    {ldScaleBar, TCompilePass::cpBody, "TWRScaleBar", true},
-    {ldCurve, TCompilePass::cpBody, "TWRCurve", true},
-    {ldHistogram, TCompilePass::cpBody, "TWRHistogram", true},
-    {ldFillCol, TCompilePass::cpBody, "TWRFillColumn", true},
-    {ldTextCol, TCompilePass::cpBody, "TWRTextColumn", true},
-    {ldPatPerc, TCompilePass::cpBody, "TWRPercent", true},
-    {ldSymCol, TCompilePass::cpBody, "TWRSymbolColumn", true},
-    {ldBodyLine, TCompilePass::cpBody, "TWRVertLine", false},
-    {ldBMPCol, TCompilePass::cpBody, "TWRBitmapColumn", true},
-    {ldWellCol, TCompilePass::cpBody, "TWRWellColumn", true},
-    {ldHistValues, TCompilePass::cpBody, "TWRHistText", true},
-    {ldVertText, TCompilePass::cpBody, "TWRVerticalText", true},
-    {ldCrossFill, TCompilePass::cpBody, "TWRCrossFill", false},
-    {ldHorzLine, TCompilePass::cpBody, "TWRHorzLIne", true},
-    {ldTadpole, TCompilePass::cpBody, "TWRTadpole", true},
-    {ldIntervalText, TCompilePass::cpBody, "TWRIntervaltext", true},
-    {ldAquifer, TCompilePass::cpBody, "TwrAquifer", true},
-    {ldFracture, TCompilePass::cpBody, "TWRFracture", true},
-    {ldOutline, TCompilePass::cpBody, "TWROutline", false},
-};
-
-const TPassRow *passRow(DesignType kind)
-{
-    for (const TPassRow &row : kPassRows)
-        if (row.Kind == kind)
-            return &row;
-    return nullptr;
-}
 
 std::map<int, TWRBuilder> &builders()
 {
@@ -112,20 +56,20 @@ void ClearBuilders() { builders().clear(); }
 
 TCompilePass CompilePassOf(DesignType kind)
 {
-    const TPassRow *row = passRow(kind);
-    return row ? row->Pass : TCompilePass::cpNone;
+    const TDesignKind *record = DesignKindOf(kind);
+    return record ? record->Pass : TCompilePass::cpNone;
 }
 
 QString CompiledClassName(DesignType kind)
 {
-    const TPassRow *row = passRow(kind);
-    return row ? QString::fromLatin1(row->Compiled) : QString();
+    const TDesignKind *record = DesignKindOf(kind);
+    return record && record->Compiled ? QString::fromLatin1(record->Compiled) : QString();
 }
 
 bool LooksUpData(DesignType kind)
 {
-    const TPassRow *row = passRow(kind);
-    return row && row->LooksUp;
+    const TDesignKind *record = DesignKindOf(kind);
+    return record && record->LooksUp;
 }
 
 // ---- Labels ----

@@ -10,6 +10,7 @@
 // compiles to nothing.
 #include "data/design_types.h"
 #include "design/ld_base.h"
+#include "design/ld_kinds.h" // TCompilePass
 #include "foundation/color_names.h"
 
 #include <QByteArray>
@@ -95,8 +96,6 @@ void RegisterUntabledBuilder(DesignType kind, Save save)
 TWRBuilder FindBuilder(DesignType kind);
 // Removes every registration (tests).
 void ClearBuilders();
-
-enum class TCompilePass { cpNone, cpHeader, cpBody };
 
 // The pass that compiles items of the kind; cpNone for kinds that compile to
 // nothing. The pass also needs the item to lie in one of its sections.

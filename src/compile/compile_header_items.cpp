@@ -1,5 +1,6 @@
 #include "compile/compile_header_items.h"
 
+#include "design/ld_kinds.h"
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "compile/value_builders.h"
@@ -211,7 +212,7 @@ template <class ValueOf>
 bool linkedRange(const TWRCompiler &compiler, const QString &name, DesignType kind, ValueOf valueOf, bool flatFromZero,
                  TValueRange &range)
 {
-    const TBaseDataList *table = compiler.Data->FindDataList(name, kind);
+    const TBaseDataList *table = compiler.Data->FindDataList(name, DesignDataKinds(kind));
     if (!table)
         return false;
     double lo = 0.0, hi = 0.0;
@@ -258,7 +259,7 @@ bool linkedBarRange(const TWRCompiler &compiler, const QString &name, TValueRang
 // The elevations of the borehole path, built as the true-depth curve builds it.
 bool linkedTrueDepthRange(TWRCompiler &compiler, const TldCurve &curve, TValueRange &range)
 {
-    TBaseDataList *table = compiler.Data->FindDataList(curve.EntName, ldCurve);
+    TBaseDataList *table = compiler.Data->FindDataList(curve.EntName, DesignDataKinds(ldCurve));
     if (!table || table->Count() == 0)
         return false;
     TWRCurve path;
@@ -371,7 +372,7 @@ void saveLegend(TWRCompiler &compiler, const TldLegend &item)
     legend.BarBrushColor = column.BarBrushColor;
     if (legend.PType != ldHistogram || legend.ColorStyle != csTable)
         return;
-    const TBaseDataList *table = compiler.Data->FindDataList(item.EntName, ldColorTable);
+    const TBaseDataList *table = compiler.Data->FindDataList(item.EntName, DesignDataKinds(ldColorTable));
     if (!table) {
         ShowErrorMessage(MissingColorTableText(QStringLiteral("legend"), item.EntName, item.EntName), 0);
         return;

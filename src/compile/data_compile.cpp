@@ -1,5 +1,6 @@
 #include "compile/data_compile.h"
 
+#include "design/ld_kinds.h"
 #include "compile/lv_header.h"
 #include "compile/wr_graphics.h"
 #include "data/data_module.h"
@@ -198,9 +199,9 @@ bool TWRCompiler::Process(IJobFeedback &feedback)
         TBuilderTables tables;
         if (i >= headerSteps) {
             if (LooksUpData(item.ldID))
-                tables.Data = Data->FindDataList(item.EntName, item.ldID);
+                tables.Data = Data->FindDataList(item.EntName, DesignDataKinds(item.ldID));
             if (item.ldID == ldLith)
-                tables.Interbeds = Data->FindDataList(item.EntName, ldInterbed);
+                tables.Interbeds = Data->FindDataList(item.EntName, DesignDataKinds(ldInterbed));
         }
         steps[i].Build(*this, item, tables);
     }

@@ -1,5 +1,6 @@
 #include "compile/lithology_builders.h"
 
+#include "design/ld_kinds.h"
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "data/base_data_list.h"
@@ -56,7 +57,7 @@ void writeLithList(TWRLithologyPattern &column, const std::vector<TListLith> &li
 
 void readProfile(TWRCompiler &compiler, TWRLithologyPattern &column)
 {
-    TBaseDataList *table = compiler.Data->FindDataList(column.ProfileName, ldCurve);
+    TBaseDataList *table = compiler.Data->FindDataList(column.ProfileName, DesignDataKinds(ldCurve));
     if (!table)
         return;
     table->DoSort(sfDepth);

@@ -1,5 +1,6 @@
 #include "compile/value_builders.h"
 
+#include "design/ld_kinds.h"
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "compile/lv_header.h"
@@ -118,7 +119,7 @@ void copyCrossCurve(TWRCrossCurve &curve, const TldCrossCurve &design)
 // One curve of a cross plot into its block and range.
 void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossCurve &design, TWRCrossCurve &curve)
 {
-    TBaseDataList *table = compiler.Data->FindDataList(design.EntName, ldCrossFill);
+    TBaseDataList *table = compiler.Data->FindDataList(design.EntName, DesignDataKinds(ldCrossFill));
     if (!table)
         return;
     InitMinMax(curve.DataMin, curve.DataMax);

@@ -36,63 +36,6 @@ TWRDataSet CompatibleKinds(TWRData kind)
     return set;
 }
 
-TWRDataSet DesignDataKinds(DesignType kind)
-{
-    switch (kind) {
-    case ldEdText:
-        return {wrText};
-    case ldLith:
-    case ldLithDesc:
-        return {wrLithology};
-    case ldScaleBar:
-        return {wrOrientation};
-    case ldCurve:
-        return {wrPoint, wrOrientation};
-    case ldHistogram:
-    case ldHistValues:
-        return {wrInterval, wrTmInterval};
-    case ldFillCol:
-    case ldFilteredFill:
-        return {wrFill};
-    case ldTextCol:
-        return {wrPoint, wrPointText};
-    case ldPatPerc:
-        return {wrPercentage};
-    case ldSymCol:
-        return {wrSymbol, wrPtSymbol};
-    case ldBodyLine:
-    case ldHorzLine:
-        return {wrHorzLine};
-    case ldBMPCol:
-        return {wrBitmap};
-    case ldWellCol:
-        return {wrWellConstruction};
-    case ldVertText:
-        return {wrInterval, wrIntervalText, wrVerticalText};
-    case ldCrossFill:
-        return {wrPoint};
-    case ldInterbed:
-        return {wrInterbed};
-    case ldNote:
-        return {wrNote};
-    case ldTadpole:
-        return {wrTadpole, wrFracture};
-    case ldIntervalText:
-        return {wrInterval, wrIntervalText};
-    case ldUserScale:
-        return {wrScales};
-    case ldAquifer:
-        return {wrWaterLevel};
-    case ldFracture:
-        return {wrFracture};
-    case ldColorTable:
-        return {wrColorTable};
-    default:
-        // ldPChar included: a design item that draws no table data finds nothing.
-        return {};
-    }
-}
-
 // ---- Data set --------------------------------------------------------------------
 
 TWRDataModule::TWRDataModule() : LastModified(DateToDaySerial(NowLocal().date())) {}
@@ -177,14 +120,6 @@ TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRDataSet l
 TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRData listType) const
 {
     return FindDataList(listName, CompatibleKinds(listType));
-}
-
-TBaseDataList *TWRDataModule::FindDataList(const QString &listName, DesignType listType) const
-{
-    const TWRDataSet kinds = DesignDataKinds(listType);
-    if (kinds.IsEmpty())
-        return nullptr;
-    return FindDataList(listName, kinds);
 }
 
 std::vector<int> TWRDataModule::FindGroupIndices(const QString &group) const

@@ -1,6 +1,5 @@
 #pragma once
 #include "data/base_data_list.h"
-#include "data/design_types.h"
 
 #include <QHash>
 #include <QPair>
@@ -14,8 +13,6 @@ namespace wm {
 
 // The kind asked for plus the kinds whose tables can stand in for it.
 TWRDataSet CompatibleKinds(TWRData kind);
-// The data kinds a design item of the kind draws from; empty when it draws none.
-TWRDataSet DesignDataKinds(DesignType kind);
 
 // One borehole: its header and the ordered tables of its data. The data set owns
 // its tables and frees them with itself. It never reads or writes files.
@@ -62,9 +59,6 @@ public:
     TBaseDataList *FindDataList(const QString &listName, TWRDataSet listType) const;
     // The same over the kind and its compatible kinds.
     TBaseDataList *FindDataList(const QString &listName, TWRData listType) const;
-    // The same over the data kinds of a design item; null for a design kind that
-    // draws no data.
-    TBaseDataList *FindDataList(const QString &listName, DesignType listType) const;
     // The indices of the tables in that group; the caller owns the list.
     std::vector<int> FindGroupIndices(const QString &group) const;
 

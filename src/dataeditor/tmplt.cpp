@@ -1,5 +1,6 @@
 #include "dataeditor/tmplt.h"
 
+#include "design/ld_kinds.h"
 #include "dataeditor/grid_loaders.h"
 
 #include "data/data_file.h"
@@ -35,59 +36,32 @@ std::vector<TTemplateTable> tablesOf(const TldBase &item)
 {
     const QString &name = item.EntName;
     const QString &group = item.Group;
-    switch (item.ldID) {
-    case ldEdText: return {{wrText, name, group.isEmpty() ? kEditTextGroup : group, DesignEntityText(item)}};
-    case ldNote: return {{wrNote, name, group, DesignEntityText(item)}};
-    case ldLith:
-    case ldLithDesc: return {{wrLithology, name, group, {}}};
-    case ldScaleBar: {
-        // Only the styles that draw along the borehole path read a survey.
-        const auto *bar = dynamic_cast<const TldScalebar *>(&item);
-        if (bar && (bar->ScaleStyle == sbSurvey || bar->ScaleStyle == sbTVD || bar->ScaleStyle == sbTVDabs))
-            return {{wrOrientation, name, group, {}}};
-        return {};
-    }
-    case ldCurve: {
-        std::vector<TTemplateTable> tables{{wrPoint, name, group, {}}};
-        if (const auto *curve = dynamic_cast<const TldCurve *>(&item)) {
-            if (curve->ColorStyle == csTable)
-                tables.push_back({wrColorTable, curve->TableName, group, {}});
-            if (curve->ScaleStyle == ssTable)
-                tables.push_back({wrScales, curve->ScaleName, group, {}});
-        }
-        return tables;
-    }
-    case ldHistogram: {
-        std::vector<TTemplateTable> tables{{wrInterval, name, group, {}}};
-        const auto *bars = dynamic_cast<const TldHistogram *>(&item);
-        if (bars && bars->ColorStyle == csTable)
-            tables.push_back({wrColorTable, bars->TableName, group, {}});
-        return tables;
-    }
-    case ldHistValues: return {{wrInterval, name, group, {}}};
-    case ldFillCol: return {{wrFill, name, group, {}}};
-    case ldTextCol: return {{wrPointText, name, group, {}}};
-    case ldPatPerc: return {{wrPercentage, name, group, {}}};
-    case ldSymCol: return {{wrSymbol, name, group, {}}};
-    case ldBMPCol: return {{wrBitmap, name, group, {}}};
-    case ldWellCol: return {{wrWellConstruction, name, group, {}}};
-    case ldVertText: return {{wrVerticalText, name, group, {}}};
-    case ldCrossFill: {
-        // The two curves name their own tables; the column's name is not used.
-        const auto *cross = dynamic_cast<const TldCrossFill *>(&item);
-        if (!cross)
-            return {};
+    // The two curves name their own tables; the column's name is not used.
+    if (const auto *cross = dynamic_cast<const TldCrossFill *>(&item))
         return {{wrPoint, cross->Curve1.EntName, cross->Curve1.Group, {}},
                 {wrPoint, cross->Curve2.EntName, cross->Curve2.Group, {}}};
+    // Only the styles that draw along the borehole path read a survey.
+    if (const auto *bar = dynamic_cast<const TldScalebar *>(&item);
+        bar && bar->ScaleStyle != sbSurvey && bar->ScaleStyle != sbTVD && bar->ScaleStyle != sbTVDabs)
+        return {};
+    const TDesignKind *kind = DesignKindOf(item.ldID);
+    if (!kind || kind->Template == wrBase)
+        return {};
+    std::vector<TTemplateTable> tables;
+    if (EditKinds.Contains(kind->Template))
+        tables.push_back({kind->Template, name, group.isEmpty() && kind->Template == wrText ? kEditTextGroup : group,
+                          DesignEntityText(item)});
+    else
+        tables.push_back({kind->Template, name, group, {}});
+    if (const auto *curve = dynamic_cast<const TldCurve *>(&item)) {
+        if (curve->ColorStyle == csTable)
+            tables.push_back({wrColorTable, curve->TableName, group, {}});
+        if (curve->ScaleStyle == ssTable)
+            tables.push_back({wrScales, curve->ScaleName, group, {}});
     }
-    case ldHorzLine: return {{wrHorzLine, name, group, {}}};
-    case ldTadpole: return {{wrTadpole, name, group, {}}};
-    case ldIntervalText: return {{wrIntervalText, name, group, {}}};
-    case ldUserScale: return {{wrScales, name, group, {}}};
-    case ldAquifer: return {{wrWaterLevel, name, group, {}}};
-    case ldFracture: return {{wrFracture, name, group, {}}};
-    default: return {};
-    }
+    if (const auto *bars = dynamic_cast<const TldHistogram *>(&item); bars && bars->ColorStyle == csTable)
+        tables.push_back({wrColorTable, bars->TableName, group, {}});
+    return tables;
 }
 
 } // namespace

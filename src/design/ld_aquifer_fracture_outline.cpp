@@ -251,11 +251,4 @@ void TldOutline::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- Registration -------------------------------------------------------------------------------
 
-void RegisterAquiferFractureOutlineKinds()
-{
-    RegisterDesignKindOf<TldAquifer>(ldAquifer);
-    RegisterDesignKindOf<TldFracture>(ldFracture);
-    RegisterDesignKindOf<TldOutline>(ldOutline);
-}
-
 } // namespace wm

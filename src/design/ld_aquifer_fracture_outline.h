@@ -105,7 +105,5 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-// Registers "AQUIFER", "FRACTURE" and "OUTLINE" with the design loader.
-void RegisterAquiferFractureOutlineKinds();
 
 } // namespace wm

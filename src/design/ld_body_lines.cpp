@@ -422,11 +422,4 @@ void TldScalebar::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- Registration --------------------------------------------------------------------------------
 
-void RegisterBodyLineKinds()
-{
-    RegisterDesignKindOf<TldVertLine>(ldBodyLine);
-    RegisterDesignKindOf<TldHorzLine>(ldHorzLine);
-    RegisterDesignKindOf<TldScalebar>(ldScaleBar);
-}
-
 } // namespace wm

@@ -164,7 +164,5 @@ private:
     int PreviewAxis() const;
 };
 
-// Registers "VERTLINE", "HORZLINE" and "SCALEBAR" with the design loader.
-void RegisterBodyLineKinds();
 
 } // namespace wm

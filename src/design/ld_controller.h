@@ -26,15 +26,10 @@ class TldBaseList;
 class TldSelection;
 class TXLDFHeader;
 
-// The designer's tool: dtSelect selects, moves and resizes; every other tool inserts
-// an item of its kind.
-enum TDesignTool : std::uint8_t {
-    dtSelect, dtStatText, dtEdText, dtHeadLine, dtHeadRect, dtHeadPict, dtHdrSym, dtHdrPat, dtHdrNote,
-    dtHdrStNote, dtHLegend, dtHPatLegend, dtHSymLegend, dtLith, dtLithDesc, dtScaleBar, dtCurve,
-    dtHistogram, dtTextCol, dtPatPerc, dtSymCol, dtFillCol, dtBodyLine, dtBMPCol, dtCrossFill,
-    dtVertText, dtHorzLine, dtHistValue, dtWellCol, dtTadpole, dtIntText, dtAquifer, dtFracture,
-    dtOutline, dtColLegend,
-};
+// The designer's tool: the kind of item a press inserts; dtSelect (ldNone, a kind
+// without a class) selects, moves and resizes.
+using TDesignTool = DesignType;
+inline constexpr TDesignTool dtSelect = ldNone;
 
 // ---- Item list ---------------------------------------------------------------------------
 

@@ -430,13 +430,4 @@ void TldPicture::ShapeResizeOutline(TRect &r)
 
 // ---- Registration ----------------------------------------------------------------------------
 
-void RegisterHeaderShapeKinds()
-{
-    RegisterDesignKindOf<TldRectangle>(ldHeadRect);
-    RegisterDesignKindOf<TldLine>(ldHeadLine);
-    RegisterDesignKindOf<TldPattern>(ldHdrPat);
-    RegisterDesignKindOf<TldSymbol>(ldHdrSym);
-    RegisterDesignKindOf<TldPicture>(ldHeadPict);
-}
-
 } // namespace wm

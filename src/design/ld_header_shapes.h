@@ -157,7 +157,5 @@ protected:
     void ShapeResizeOutline(TRect &r) override;
 };
 
-// Registers the five shape kinds with the design loader.
-void RegisterHeaderShapeKinds();
 
 } // namespace wm

@@ -595,12 +595,4 @@ bool TldColumnLegend::ModifyProperties()
 
 // ---- Registration ----------------------------------------------------------------------------------
 
-void RegisterLegendKinds()
-{
-    RegisterDesignKindOf<TldLegend>(ldHLegend);
-    RegisterDesignKindOf<TldPatternLegend>(ldPatLegend);
-    RegisterDesignKindOf<TldSymbolLegend>(ldSymLegend);
-    RegisterDesignKindOf<TldColumnLegend>(ldColLegend);
-}
-
 } // namespace wm

@@ -197,7 +197,5 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-// Registers the four legend kinds with the design loader.
-void RegisterLegendKinds();
 
 } // namespace wm

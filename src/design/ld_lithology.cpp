@@ -209,14 +209,4 @@ void TldDescription::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- Registration -------------------------------------------------------------------------------
 
-void RegisterLithologyKinds()
-{
-    RegisterDesignKind(DesignTypeElement(ldLith), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::unique_ptr<TldBase>(std::make_unique<TldLithology>(l, c, s));
-    });
-    RegisterDesignKind(DesignTypeElement(ldLithDesc), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::unique_ptr<TldBase>(std::make_unique<TldDescription>(l, c, s));
-    });
-}
-
 } // namespace wm

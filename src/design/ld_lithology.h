@@ -89,7 +89,5 @@ protected:
     bool AddsGroupOnApply() const override { return false; }
 };
 
-// Registers "LITHOLOGY" and "DESCRIPTION" with the design loader.
-void RegisterLithologyKinds();
 
 } // namespace wm

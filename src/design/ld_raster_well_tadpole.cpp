@@ -317,11 +317,4 @@ void TldTadpole::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- Registration ---------------------------------------------------------------------------
 
-void RegisterRasterWellTadpoleKinds()
-{
-    RegisterDesignKindOf<TldRasterColumn>(ldBMPCol);
-    RegisterDesignKindOf<TldWellColumn>(ldWellCol);
-    RegisterDesignKindOf<TldTadpole>(ldTadpole);
-}
-
 } // namespace wm

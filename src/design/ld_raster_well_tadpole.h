@@ -131,7 +131,5 @@ protected:
     bool AddsGroupOnApply() const override { return false; }
 };
 
-// Registers "RASTER", "WELL" and "TADPOLE" with the design loader.
-void RegisterRasterWellTadpoleKinds();
 
 } // namespace wm

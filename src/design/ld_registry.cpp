@@ -1,16 +1,6 @@
 #include "design/ld_registry.h"
 
-#include "design/ld_body_lines.h"
-#include "design/ld_curve.h"
-#include "design/ld_header_text.h"
-#include "design/ld_header_shapes.h"
-#include "design/ld_histogram.h"
-#include "design/ld_legends.h"
-#include "design/ld_lithology.h"
-#include "design/ld_text_columns.h"
-#include "design/ld_aquifer_fracture_outline.h"
-#include "design/ld_raster_well_tadpole.h"
-#include "design/ld_simple_columns.h"
+#include "design/ld_kinds.h"
 
 #include <utility>
 #include <vector>
@@ -74,37 +64,9 @@ void ClearDesignKinds() { Kinds().clear(); }
 
 void RegisterDesignKinds()
 {
-    // The concrete kinds register here as they are built, each under
-    // DesignTypeElement of its kind.
-    RegisterDesignKind(DesignTypeElement(ldCurve), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::make_unique<TldCurve>(l, c, s);
-    });
-    RegisterDesignKind(DesignTypeElement(ldCrossFill), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::make_unique<TldCrossFill>(l, c, s);
-    });
-    RegisterDesignKind(DesignTypeElement(ldHistogram), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::make_unique<TldHistogram>(l, c, s);
-    });
-    RegisterDesignKind(DesignTypeElement(ldHistValues), [](TldBaseList *l, TldController *c, TLocId s) {
-        return std::make_unique<TldHistText>(l, c, s);
-    });
-    RegisterLithologyKinds();
-    RegisterTextColumnKinds();
-    RegisterBodyLineKinds();
-    RegisterSimpleColumnKinds();
-    RegisterHeaderKinds();
-    RegisterAquiferFractureOutlineKinds();
-    RegisterRasterWellTadpoleKinds();
-}
-
-void RegisterHeaderKinds()
-{
-    RegisterDesignKindOf<TldStaticText>(ldStatText);
-    RegisterDesignKindOf<TldEditText>(ldEdText);
-    RegisterDesignKindOf<TldStaticNote>(ldStaticNote);
-    RegisterDesignKindOf<TldEditNote>(ldNote);
-    RegisterHeaderShapeKinds();
-    RegisterLegendKinds();
+    for (const TDesignKind &kind : DesignKinds())
+        if (kind.Make)
+            RegisterDesignKind(QString::fromLatin1(kind.Element), kind.Make);
 }
 
 } // namespace wm

@@ -126,11 +126,4 @@ void TldFillColumn::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- Registration -----------------------------------------------------------------------------
 
-void RegisterSimpleColumnKinds()
-{
-    RegisterDesignKindOf<TldPatternPercent>(ldPatPerc);
-    RegisterDesignKindOf<TldSymbolColumn>(ldSymCol);
-    RegisterDesignKindOf<TldFillColumn>(ldFillCol);
-}
-
 } // namespace wm

@@ -76,7 +76,5 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-// Registers "PATTERN", "SYMBOL" and "FILL" with the design loader.
-void RegisterSimpleColumnKinds();
 
 } // namespace wm

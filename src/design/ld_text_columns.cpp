@@ -247,11 +247,4 @@ void TldIntervalText::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- Registration -------------------------------------------------------------------------------
 
-void RegisterTextColumnKinds()
-{
-    RegisterDesignKindOf<TldTextColumn>(ldTextCol);
-    RegisterDesignKindOf<TldVerticalText>(ldVertText);
-    RegisterDesignKindOf<TldIntervalText>(ldIntervalText);
-}
-
 } // namespace wm

@@ -107,7 +107,5 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-// Registers "TEXT", "VERTTEXT" and "INTERVALTEXT" with the design loader.
-void RegisterTextColumnKinds();
 
 } // namespace wm

@@ -1,72 +1,12 @@
 #include "design/ld_types.h"
 
+#include "design/ld_kinds.h"
 #include "foundation/dn_math.h"
 #include "platform/screen_metrics.h"
 
 namespace wm {
 
 namespace {
-
-struct TKindRow {
-    const char *Element; // nullptr: the kind has no class
-    const char *Name;
-    const char *Prefix;
-};
-
-// Indexed by the DesignType ordinal.
-constexpr TKindRow KindRows[DesignTypeCount] = {
-    {"HEADER_STATIC_TEXT", "Static-Text", "Static Text"},
-    {"HEADER_EDIT_TEXT", "Edit-Text", "Edit Text - "},
-    {"HEADER_LINE", "Header Line", "Header Line"},
-    {"HEADER_RECTANGLE", "Header Rectangle", "Header Rectangle"},
-    {"HEADER_PICTURE", "Header Picture", "Header Picture"},
-    {"LITHOLOGY", "Lithology Pattern", "Lithology - "},
-    {"DESCRIPTION", "Lithology Description", "Lithology Description - "},
-    {"SCALEBAR", "Scale Bar", "ScaleBar"},
-    {"CURVE", "Curve", "Curve - "},
-    {"HISTOGRAM", "Bar Graph", "Bar Graph - "},
-    {"FILL", "Fill Bar", "Fill Column - "},
-    {"TEXT", "Text-Column", "Text Column - "},
-    {"PATTERN", "Pattern Percent", "Pattern Percent"},
-    {"SYMBOL", "Symbol-Column", "Symbol Column - "},
-    {"VERTLINE", "Vertical Line", "Body Line"},
-    {"RASTER", "Bitmap-Column", "BMP Column - "},
-    {"WELL", "Well-Column", "Well Construction - "},
-    {nullptr, "Multi-Curve", ""},
-    {nullptr, "Interval Data", ""},
-    {"HEADER_SYMBOL", "Header Symbol", "Header Symbol"},
-    {"HEADER_PATTERN", "Header Pattern", "Header Pattern"},
-    {nullptr, "None", ""},
-    {"HISTOGRAMVALUE", "Bar Graph Values", "Bar Graph Values - "},
-    {"VERTTEXT", "Vertical Text", "Vertical Text - "},
-    {"CROSSPLOT", "Cross Plot", "Cross Plot"},
-    {nullptr, "Filtered Curve", ""},
-    {"HORZLINE", "Horizontal Line", "Horizontal Line - "},
-    {nullptr, "Unknown", ""},
-    {"HEADER_EDIT_NOTE", "Header Note", "Edit Note - "},
-    {"HEADER_STATIC_NOTE", "Header Static Note", "Static Note"},
-    {nullptr, "Unknown", ""},
-    {"HEADER_LEGEND", "Header Legend", "Header Legend - "},
-    {"TADPOLE", "Tadpole", "Tadpole - "},
-    {"INTERVALTEXT", "Interval Text", "Interval Text - "},
-    {nullptr, "User Scale Table", ""},
-    {nullptr, "Unknown", ""},
-    {"HEADER_PAT_LEGEND", "Pattern Legend", "Pattern Legend"},
-    {"HEADER_SYM_LEGEND", "Symbol Legend", "Symbol Legend"},
-    {nullptr, "Unknown", ""},
-    {"AQUIFER", "Water Level", "Aquifer - "},
-    {"FRACTURE", "Fracture", "Fracture - "},
-    {nullptr, "Unknown", ""},
-    {nullptr, "Unknown", "Text Panel"},
-    {nullptr, "Unknown", "Edit Text Panel"},
-    {"OUTLINE", "Outline", "Outline"},
-    {"HEADER_COL_LEGEND", "Column Legend", "Column Legend"},
-};
-
-const TKindRow *RowOf(DesignType kind)
-{
-    return unsigned(kind) < unsigned(DesignTypeCount) ? &KindRows[unsigned(kind)] : nullptr;
-}
 
 struct TSectionRow {
     const char *ClipboardName;
@@ -92,27 +32,27 @@ const TSectionRow *RowOf(TLocId section)
 
 QString DesignTypeName(DesignType kind)
 {
-    const TKindRow *row = RowOf(kind);
-    return QString::fromLatin1(row ? row->Name : "Unknown");
+    const TDesignKind *record = DesignKindOf(kind);
+    return QString::fromLatin1(record ? record->Name : "Unknown");
 }
 
 QString DesignTypePrefix(DesignType kind)
 {
-    const TKindRow *row = RowOf(kind);
-    return row ? QString::fromLatin1(row->Prefix) : QString();
+    const TDesignKind *record = DesignKindOf(kind);
+    return record ? QString::fromLatin1(record->Prefix) : QString();
 }
 
 QString DesignTypeElement(DesignType kind)
 {
-    const TKindRow *row = RowOf(kind);
-    return row && row->Element ? QString::fromLatin1(row->Element) : QString();
+    const TDesignKind *record = DesignKindOf(kind);
+    return record && record->Element ? QString::fromLatin1(record->Element) : QString();
 }
 
 bool DesignTypeOfElement(const QString &element, DesignType &kind)
 {
-    for (int i = 0; i < DesignTypeCount; ++i) {
-        if (KindRows[i].Element && element.compare(QLatin1String(KindRows[i].Element), Qt::CaseInsensitive) == 0) {
-            kind = DesignType(i);
+    for (const TDesignKind &record : DesignKinds()) {
+        if (record.Element && element.compare(QLatin1String(record.Element), Qt::CaseInsensitive) == 0) {
+            kind = record.Id;
             return true;
         }
     }

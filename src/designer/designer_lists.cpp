@@ -1,5 +1,6 @@
 #include "designer/designer_lists.h"
 
+#include "design/ld_kinds.h"
 #include "design/ld_controller.h"
 #include "foundation/compare_az.h"
 #include "foundation/dn_text.h"
@@ -9,33 +10,11 @@ namespace wm {
 
 TDesignTypes NameListKinds(TWRData kind)
 {
-    switch (kind) {
-    case wrPoint: return {ldCurve, ldTextCol, ldCrossFill};
-    case wrInterval: return {ldHistogram, ldHistValues, ldVertText, ldIntervalText};
-    case wrTmInterval:
-    case wrColorTable: return {ldHistogram, ldHistValues};
-    case wrLithology:
-    case wrInterbed: return {ldLith, ldLithDesc};
-    case wrWaterLevel: return {ldAquifer};
-    case wrWellConstruction: return {ldWellCol};
-    case wrIntervalText: return {ldVertText, ldIntervalText};
-    case wrSymbol:
-    case wrPtSymbol: return {ldSymCol};
-    case wrPercentage: return {ldPatPerc};
-    case wrOrientation: return {ldScaleBar, ldCurve};
-    case wrScales: return {ldCurve};
-    case wrTadpole: return {ldTadpole};
-    case wrFracture: return {ldTadpole, ldFracture};
-    case wrFill: return {ldFillCol, ldFilteredFill};
-    case wrHorzLine: return {ldHorzLine};
-    case wrBitmap: return {ldBMPCol};
-    case wrPointText: return {ldTextCol};
-    case wrVerticalText: return {ldVertText};
-    case wrBase:
-    case wrNote:
-    case wrText: break;
-    }
-    return {};
+    TDesignTypes kinds;
+    for (const TDesignKind &record : DesignKinds())
+        if (record.Lists.Contains(kind))
+            kinds.Include(record.Id);
+    return kinds;
 }
 
 std::unique_ptr<QStringList> GetNameList(const TldController &controller, TWRData kind)

@@ -10,80 +10,39 @@ namespace wm {
 
 namespace {
 
-// In the order of TDesignTool, from dtStatText.
-constexpr TToolInfo Tools[] = {
-    {dtStatText, "Header_Static_Text_Action", "Static Text", "Add a fixed text item", false, ldStatText, "", bkBox},
-    {dtEdText, "Header_Edit_Text_Action", "Edit Text", "Add a linked text item", false, ldEdText, "EditText", bkBox},
-    {dtHeadLine, "Header_Line_Action", "Line", "Draw a line", false, ldHeadLine, "", bkFreeLine},
-    {dtHeadRect, "Header_Rectangle_Action", "Rectangle", "Draw a rectangle", false, ldHeadRect, "", bkBox},
-    {dtHeadPict, "Header_Picture_Action", "Picture", "Insert a raster image", false, ldHeadPict, "", bkBox},
-    {dtHdrSym, "Header_Symbol_Action", "Symbol", "Insert a symbol", false, ldHdrSym, "", bkBox},
-    {dtHdrPat, "Header_Pattern_Action", "Pattern", "Insert a pattern", false, ldHdrPat, "", bkBox},
-    {dtHdrNote, "Header_Edit_Note_Action", "Edit Note", "Add a linked note", false, ldNote, "Note", bkBox},
-    {dtHdrStNote, "Header_Static_Note_Action", "Static Note", "Add a fixed note", false, ldStaticNote, "", bkBox},
-    {dtHLegend, "Header_Legend_Action", "Legend", "Add a curve or bar graph legend", false, ldHLegend, "", bkBox},
-    {dtHPatLegend, "Header_Pattern_Legend_Action", "Pattern Legend", "", false, ldPatLegend, "", bkBox},
-    {dtHSymLegend, "Header_Symbol_Legend_Action", "Symbol Legend", "", false, ldSymLegend, "", bkBox},
-    {dtLith, "Body_Pattern_Action", "Pattern",
-     "Insert a lithology/stratigraphy pattern column (Lithology Data)", true, ldLith, "Lithology", bkColumnFree},
-    {dtLithDesc, "Body_Description_Column", "Description",
-     "Insert a lithology/stratigraphy description column (Lithology Data)", true, ldLithDesc, "Lithology",
-     bkColumnFree},
-    {dtScaleBar, "Body_Scale_Bar_Action", "Scale Bar", "Insert a scale bar", true, ldScaleBar, "ScaleBar",
-     bkVertLine},
-    {dtCurve, "Body_Curve_Action", "Curve", "Insert a curve column (Point Data)", true, ldCurve, "Curve",
-     bkColumnFree},
-    {dtHistogram, "Body_Bar_Graph_Action", "Bar Graph", "Insert a bar graph column (Interval Data)", true,
-     ldHistogram, "Bargraph", bkColumnFree},
-    {dtTextCol, "Body_Text_Action", "Text", "Insert a text column (Point Text or Data)", true, ldTextCol, "TextCol",
-     bkColumn},
-    {dtPatPerc, "Body_Percent_Action", "Percent", "Insert a pattern perccent column (Percent Data)", true, ldPatPerc,
-     "PatPerc", bkColumn},
-    {dtSymCol, "Body_Symbol_Action", "Symbol", "Insert a symbol column (Symbol Data)", true, ldSymCol, "SymbolCol",
-     bkColumn},
-    {dtFillCol, "Body_Fill_Bar_Action", "Fill Bar", "Insert a fill bar column (Fill Bar Data)", true, ldFillCol,
-     "FillCol", bkColumn},
-    {dtBodyLine, "Body_Vertical_Line_Action", "Vertical Line", "Insert a vertical body line", true, ldBodyLine, "",
-     bkVertLine},
-    {dtBMPCol, "Body_Pictures_Action", "Bitmaps", "Insert a bitmap images column", true, ldBMPCol, "BitmapCol",
-     bkColumn},
-    {dtCrossFill, "Body_Cross_Plot_Action", "Cross Plot", "Insert cross plot curves column (Point Data)", true,
-     ldCrossFill, "CrossPlot", bkColumn},
-    {dtVertText, "Body_Vertical_Text_Action", "Vertical Text",
-     "Insert a vertical text column (Vertical Text, Interval Text  or Data)", true, ldVertText, "VertText", bkColumn},
-    {dtHorzLine, "Body_Horizontal_Line_Action", "Horizontal Line",
-     "Insert a horizontal line (Horizontal Line Data)", true, ldHorzLine, "HorzLine", bkHorzLine},
-    {dtHistValue, "Body_Bar_Graph_Values_Action", "Bar Graph Values",
-     "Insert a bar graph values column (Interval Data)", true, ldHistValues, "Bargraph", bkColumn},
-    {dtWellCol, "Body_Construction_Action", "Construction", "Insert a construction column", true, ldWellCol,
-     "WellCol", bkColumn},
-    {dtTadpole, "Body_Tadpole_Action", "Tadpoles", "Insert a tadpoles column (Tadpole Data)", true, ldTadpole,
-     "Tadpole", bkColumn},
-    {dtIntText, "Body_Interval_Text_Action", "Interval Text",
-     "Insert an interval based text column (Interval Text or Data)", true, ldIntervalText, "IntText", bkColumn},
-    {dtAquifer, "Body_Aquifer_Action", "Water Level", "", true, ldAquifer, "Water Levels", bkColumn},
-    {dtFracture, "Body_Fracture_Action", "Fracture", "Insert a fractures column (Fracture Data)", true, ldFracture,
-     "Fracture", bkColumn},
-    {dtOutline, "Body_Outline_Action", "Column Outline", "Add an outline.", true, ldOutline, "Outline", bkColumn},
-    {dtColLegend, "Header_Column_Legend_Action", "Column Legend", "", false, ldColLegend, "", bkBox},
-};
-
-static_assert(sizeof(Tools) / sizeof(Tools[0]) == dtColLegend, "one row per insert tool");
+std::vector<TToolInfo> &registered()
+{
+    static std::vector<TToolInfo> tools;
+    return tools;
+}
 
 int snapped(const TSnapFn &snap, int c) { return snap ? snap(c) : c; }
 
 } // namespace
 
+void RegisterTools(std::span<const TToolInfo> tools) { registered().assign(tools.begin(), tools.end()); }
+
+std::span<const TToolInfo> Tools() { return registered(); }
+
 const TToolInfo *ToolInfo(TDesignTool tool)
 {
-    if (tool == dtSelect || tool > dtColLegend)
-        return nullptr;
-    return &Tools[tool - 1];
+    for (const TToolInfo &info : registered())
+        if (info.Kind == tool)
+            return &info;
+    return nullptr;
 }
 
-bool IsBodyTool(TDesignTool tool) { return tool >= dtLith && tool <= dtOutline; }
+bool IsBodyTool(TDesignTool tool)
+{
+    const TToolInfo *info = ToolInfo(tool);
+    return info && info->BodyBar;
+}
 
-bool IsFreeHeightTool(TDesignTool tool) { return (tool >= dtStatText && tool <= dtHistogram) || tool == dtColLegend; }
+bool IsFreeHeightTool(TDesignTool tool)
+{
+    const TToolInfo *info = ToolInfo(tool);
+    return info && info->FreeHeight;
+}
 
 TRect PressBand(TDesignTool tool, QPoint p, bool bodyActive, const TSnapFn &snap)
 {
@@ -163,7 +122,7 @@ TRect ReleaseBand(TDesignTool tool, TRect r, bool click, int pixelsPerInch, cons
         if (r.Bottom < r.Top)
             std::swap(r.Top, r.Bottom);
     }
-    if (band != bkFreeLine && band != bkVertLine && tool != dtScaleBar && r.Left == r.Right)
+    if (band != bkFreeLine && band != bkVertLine && tool != ldScaleBar && r.Left == r.Right)
         r.Right = r.Left + p;
     return r;
 }
@@ -174,7 +133,7 @@ QStringList DefaultEntityNames(TDesignTool tool, int number)
     if (!info || !*info->Prefix)
         return {};
     const QString name = QString::fromLatin1(info->Prefix) + QString::number(number);
-    if (tool == dtCrossFill)
+    if (tool == ldCrossFill)
         return {name, name + QStringLiteral("_1"), name + QStringLiteral("_2")};
     return {name};
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace wm {
@@ -28,19 +29,30 @@ enum TBandKind : std::uint8_t {
     bkHorzLine,    // a line at y 98 from the press x to the pointer's x
 };
 
-// What an insert tool makes and how it shows.
+// The window record of a kind of design item: its insert tool, the button on the
+// designer's tool box, its picture and its property dialog. The designer registers
+// every kind's record at start-up (designer/ui/designer_kinds.cpp).
 struct TToolInfo {
-    TDesignTool Tool;
+    DesignType Kind;     // the kind the tool inserts, also the tool's id
     const char *Action;  // the action's object name
     const char *Caption;
     const char *Hint;    // empty: none
     bool BodyBar;        // on the "Body" tool bar, else on "Header"
-    DesignType Kind;     // the item's DesignType
+    bool StartsGroup;    // a separator comes before its button
+    bool FreeHeight;     // the band follows the pointer vertically and snaps its y
     const char *Prefix;  // of the default entity name; empty: the item gets none
     TBandKind Band;
+    const char *Icon;    // the drawing on its button
+    bool (*Dialog)(TldBase &item); // nullptr: none
+    bool AskOnInsert;    // a new item opens its dialog before it is added
 };
 
-// The table row of an insert tool; nullptr for dtSelect and values beyond the tools.
+// Registers the tools, in the order of their buttons on their bars, replacing the
+// tools registered before.
+void RegisterTools(std::span<const TToolInfo> tools);
+// The registered tools in the order of their buttons.
+std::span<const TToolInfo> Tools();
+// The record of an insert tool; nullptr for dtSelect and kinds without a tool.
 const TToolInfo *ToolInfo(TDesignTool tool);
 
 // The column band y range of the body, in surface pixels, and the horizontal line's y.
@@ -48,11 +60,10 @@ inline constexpr int BodyBandTop = 4;
 inline constexpr int BodyBandBottom = 200;
 inline constexpr int HorzLineY = 98;
 
-// Body tools (dtLith through dtOutline) get the cross cursor on the body and
+// Body tools (those of the "Body" bar) get the cross cursor on the body and
 // always end on the body's column band.
 bool IsBodyTool(TDesignTool tool);
-// Free-height tools (dtStatText through dtHistogram, and dtColLegend) follow the
-// pointer vertically and snap their y coordinates.
+// Free-height tools follow the pointer vertically and snap their y coordinates.
 bool IsFreeHeightTool(TDesignTool tool);
 
 // A snapping of one coordinate; empty: no snapping.

@@ -99,7 +99,7 @@ TEST(DataModule, FindDataListByKindSetCompatibleKindsAndDesignKind)
     TWRDataModule ds;
     TBaseDataList *orient = ds.AddNewList("Dips", "", wrOrientation);
     TBaseDataList *point = ds.AddNewList("Gamma", "", wrPoint);
-    TBaseDataList *lith = ds.AddNewList("Lith", "", wrLithology);
+    ds.AddNewList("Lith", "", wrLithology);
 
     EXPECT_EQ(ds.FindDataList("dips", wrPoint), orient);
     EXPECT_EQ(ds.FindDataList("Gamma", wrOrientation), nullptr);
@@ -107,18 +107,9 @@ TEST(DataModule, FindDataListByKindSetCompatibleKindsAndDesignKind)
     EXPECT_EQ(ds.FindDataList("Gamma", TWRDataSet{wrPoint}), point);
     EXPECT_EQ(ds.FindDataList("Dips", TWRDataSet{wrPoint}), nullptr);
     EXPECT_EQ(ds.FindDataList("Gamma", TWRDataSet{}), nullptr);
-
-    EXPECT_EQ(ds.FindDataList("gamma", ldCurve), point);
-    EXPECT_EQ(ds.FindDataList("Dips", ldCurve), orient);
-    EXPECT_EQ(ds.FindDataList("Lith", ldLithDesc), lith);
-    // Design kinds without data kinds, ldPChar among them, find nothing.
-    for (DesignType d : {ldStatText, ldPChar, ldNone, ldHeadLine, ldColLegend}) {
-        EXPECT_EQ(ds.FindDataList("Gamma", d), nullptr);
-        EXPECT_EQ(ds.FindDataList("", d), nullptr);
-    }
 }
 
-TEST(DataModule, CompatibleAndDesignKindTables)
+TEST(DataModule, CompatibleKindTable)
 {
     struct KindCase {
         TWRData kind;
@@ -136,39 +127,6 @@ TEST(DataModule, CompatibleAndDesignKindTables)
     };
     for (const auto &c : kinds)
         EXPECT_EQ(CompatibleKinds(c.kind), c.expected) << int(c.kind);
-
-    struct DesignCase {
-        DesignType kind;
-        TWRDataSet expected;
-    };
-    const DesignCase designs[] = {
-        {ldEdText, {wrText}},
-        {ldLith, {wrLithology}},
-        {ldScaleBar, {wrOrientation}},
-        {ldHistValues, {wrInterval, wrTmInterval}},
-        {ldFilteredFill, {wrFill}},
-        {ldTextCol, {wrPoint, wrPointText}},
-        {ldPatPerc, {wrPercentage}},
-        {ldSymCol, {wrSymbol, wrPtSymbol}},
-        {ldBodyLine, {wrHorzLine}},
-        {ldHorzLine, {wrHorzLine}},
-        {ldBMPCol, {wrBitmap}},
-        {ldWellCol, {wrWellConstruction}},
-        {ldVertText, {wrInterval, wrIntervalText, wrVerticalText}},
-        {ldCrossFill, {wrPoint}},
-        {ldInterbed, {wrInterbed}},
-        {ldNote, {wrNote}},
-        {ldTadpole, {wrTadpole, wrFracture}},
-        {ldIntervalText, {wrInterval, wrIntervalText}},
-        {ldUserScale, {wrScales}},
-        {ldAquifer, {wrWaterLevel}},
-        {ldFracture, {wrFracture}},
-        {ldColorTable, {wrColorTable}},
-        {ldPChar, {}},
-        {ldMultiCurve, {}},
-    };
-    for (const auto &c : designs)
-        EXPECT_EQ(DesignDataKinds(c.kind), c.expected) << int(c.kind);
 }
 
 TEST(DataModule, FindDataListsAndGroupIndicesDoNotOwnTables)

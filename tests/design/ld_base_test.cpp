@@ -282,7 +282,7 @@ TEST_F(DesignItemTest, CursorFollowsTheHandleUnlessAnInsertToolIsActive)
     for (const Case &k : cases)
         EXPECT_EQ(box->GetGrabCursor(k.y, k.x, crCross), k.cursor) << k.x << ", " << k.y;
 
-    c->DesignState = dtHeadRect;
+    c->DesignState = ldHeadRect;
     EXPECT_EQ(box->GetGrabCursor(5, 5, crCross), crCross);
     c->Header1->SetCursor(crCross);
     box->MouseMove(0, 5, 5);
@@ -623,7 +623,7 @@ TEST_F(DesignItemTest, LockedDesignIgnoresMovesButSelects)
 TEST_F(DesignItemTest, InsertToolHandsTheMouseToTheSurface)
 {
     TBox *a = Place(liHeader1, {1250, 1250, 2250, 1750});
-    c->DesignState = dtHeadRect;
+    c->DesignState = ldHeadRect;
     Down(a, 10, 10);
     EXPECT_TRUE(c->Drawing);
     EXPECT_RECT(c->rXOR, 125, 125, 125, 125);

@@ -275,7 +275,7 @@ TEST_F(BodyItemTest, SixHandlesAndTheHorizontalCursorOnEach)
     EXPECT_EQ(col->SetGrabber(9, 100), gLeft);
 
     // An insert tool keeps the surface's cursor.
-    c->DesignState = dtCurve;
+    c->DesignState = ldCurve;
     EXPECT_EQ(col->GetGrabCursor(5, 5, crCross), crCross);
 }
 
@@ -356,7 +356,7 @@ TEST_F(BodyItemTest, VerticalOnlyDragsAndClicksChangeNothing)
 TEST_F(BodyItemTest, InsertToolHandsTheMouseToTheSurface)
 {
     TTestColumn *col = Place(4000, 6000);
-    c->DesignState = dtCurve;
+    c->DesignState = ldCurve;
     clock.AdvanceMs(5000);
     col->MouseDown(mbLeft, 0, 10, 10);
     col->MouseMove(0, 20, 30);

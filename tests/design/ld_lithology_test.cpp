@@ -2,6 +2,7 @@
 // file, their previews, their dialogs; and the shipped sample borehole and sample
 // design that use them.
 #include "data/data_file.h"
+#include "design/ld_kinds.h"
 #include "data/text_data.h"
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
@@ -576,7 +577,7 @@ TEST_F(LithologyColumnTest, SampleBoreholeLoadsWithItsLithologyAndInterbeds)
     TKeyList keys;
     ASSERT_TRUE(keys.LoadKeysFromFile(test::ResourcePath(QStringLiteral("Welmora8.wrkey"))));
 
-    auto *lith = dynamic_cast<TLithologyList *>(ds->FindDataList(QStringLiteral("Lithology"), ldLith));
+    auto *lith = dynamic_cast<TLithologyList *>(ds->FindDataList(QStringLiteral("Lithology"), DesignDataKinds(ldLith)));
     ASSERT_NE(lith, nullptr);
     double lastBase = 0.0;
     int intervals = 0, notes = 0, withMunsell = 0;
@@ -626,7 +627,7 @@ TEST_F(LithologyColumnTest, SampleBoreholeLoadsWithItsLithologyAndInterbeds)
     }
     EXPECT_TRUE(crowded);
 
-    auto *beds = dynamic_cast<TInterbedDataList *>(ds->FindDataList(QStringLiteral("Lithology"), ldInterbed));
+    auto *beds = dynamic_cast<TInterbedDataList *>(ds->FindDataList(QStringLiteral("Lithology"), DesignDataKinds(ldInterbed)));
     ASSERT_NE(beds, nullptr);
     ASSERT_EQ(beds->Count(), 2);
 

@@ -556,7 +556,7 @@ TEST_F(SectionSurfaceTest, InsertToolKeepsTheSurfaceCursorAndHandsTheMouseToTheD
     Hover(W(a), Centre(a));
     EXPECT_EQ(W(a)->cursor().shape(), Qt::DragMoveCursor);
 
-    controller->DesignState = dtStatText;
+    controller->DesignState = ldStatText;
     controller->SetHeaderFooterCursor(crCross);
     EXPECT_EQ(surface->cursor().shape(), Qt::CrossCursor);
     EXPECT_EQ(Track(liBody)->SurfaceWidget()->cursor().shape(), Qt::ArrowCursor);

@@ -23,22 +23,38 @@ std::string Edges(const TRect &r)
 // A quarter-inch grid at 96 dpi: lines every 24 pixels.
 int Quarter(int c) { return SnapIt(c, P, 1, 250); }
 
-TEST(ToolTable, EveryInsertToolHasItsRowAndTheSetsSplitWhereTheyShould)
+// The tools these tests draw with, as the designer registers them (the designer's
+// own records are checked against its old tables in tests/designer_ui).
+void RegisterTestTools()
 {
+    static constexpr TToolInfo tools[] = {
+        {ldStatText, "", "", "", false, true, true, "", bkBox, "", nullptr, true},
+        {ldHdrSym, "", "", "", false, false, true, "", bkBox, "", nullptr, true},
+        {ldHeadLine, "", "", "", false, true, true, "", bkFreeLine, "", nullptr, false},
+        {ldHeadRect, "", "", "", false, false, true, "", bkBox, "", nullptr, false},
+        {ldScaleBar, "", "", "", true, true, true, "ScaleBar", bkVertLine, "", nullptr, true},
+        {ldCurve, "", "", "", true, false, true, "Curve", bkColumnFree, "", nullptr, true},
+        {ldCrossFill, "", "", "", true, false, false, "CrossPlot", bkColumn, "", nullptr, true},
+        {ldTextCol, "", "", "", true, false, false, "TextCol", bkColumn, "", nullptr, true},
+        {ldAquifer, "", "", "", true, false, false, "Water Levels", bkColumn, "", nullptr, true},
+        {ldHorzLine, "", "", "", true, true, false, "HorzLine", bkHorzLine, "", nullptr, true},
+        {ldBodyLine, "", "", "", true, false, false, "", bkVertLine, "", nullptr, true},
+    };
+    RegisterTools(tools);
+}
+
+TEST(ToolTable, ToolsAnswerFromTheirRecords)
+{
+    RegisterTestTools();
     EXPECT_EQ(ToolInfo(dtSelect), nullptr);
-    EXPECT_EQ(ToolInfo(TDesignTool(dtColLegend + 1)), nullptr);
-    for (int t = dtStatText; t <= dtColLegend; ++t) {
-        const TToolInfo *info = ToolInfo(TDesignTool(t));
-        ASSERT_NE(info, nullptr) << t;
-        EXPECT_EQ(info->Tool, t);
-        EXPECT_EQ(info->BodyBar, IsBodyTool(TDesignTool(t))) << info->Action;
-    }
-    EXPECT_EQ(ToolInfo(dtHdrNote)->Kind, ldNote);
-    EXPECT_EQ(ToolInfo(dtHistValue)->Kind, ldHistValues);
-    EXPECT_TRUE(IsFreeHeightTool(dtHistogram));
-    EXPECT_TRUE(IsFreeHeightTool(dtColLegend));
-    EXPECT_FALSE(IsFreeHeightTool(dtTextCol));
-    EXPECT_FALSE(IsBodyTool(dtColLegend));
+    EXPECT_EQ(ToolInfo(ldOutline), nullptr);
+    EXPECT_EQ(ToolInfo(ldCurve)->Kind, ldCurve);
+    EXPECT_TRUE(IsFreeHeightTool(ldCurve));
+    EXPECT_TRUE(IsFreeHeightTool(ldHdrSym));
+    EXPECT_FALSE(IsFreeHeightTool(ldTextCol));
+    EXPECT_TRUE(IsBodyTool(ldTextCol));
+    EXPECT_FALSE(IsBodyTool(ldHdrSym));
+    EXPECT_FALSE(IsBodyTool(dtSelect));
 }
 
 TEST(ToolBands, PressDragAndReleaseGiveTheBandOfEachTool)
@@ -51,26 +67,27 @@ TEST(ToolBands, PressDragAndReleaseGiveTheBandOfEachTool)
         bool snap;
         const char *pressed, *made;
     } cases[] = {
-        {"rectangle click on a header: 2 by 1 inch", dtHeadRect, false, {10, 20}, {10, 20}, false, "10 20 10 20",
+        {"rectangle click on a header: 2 by 1 inch", ldHeadRect, false, {10, 20}, {10, 20}, false, "10 20 10 20",
          "10 20 202 116"},
-        {"curve click on the body: 2 inch column 4 to 200", dtCurve, true, {50, 120}, {50, 120}, false,
+        {"curve click on the body: 2 inch column 4 to 200", ldCurve, true, {50, 120}, {50, 120}, false,
          "50 4 50 200", "50 4 242 200"},
-        {"curve dragged upwards still spans the column", dtCurve, true, {50, 150}, {90, 10}, false, "50 4 50 200",
+        {"curve dragged upwards still spans the column", ldCurve, true, {50, 150}, {90, 10}, false, "50 4 50 200",
          "50 4 90 200"},
-        {"column dragged leftwards starts at the release", dtTextCol, true, {300, 100}, {120, 100}, false,
+        {"column dragged leftwards starts at the release", ldTextCol, true, {300, 100}, {120, 100}, false,
          "300 4 300 200", "120 4 300 200"},
-        {"vertical line ends at the release x", dtBodyLine, true, {40, 60}, {75, 150}, false, "40 4 40 200",
+        {"vertical line ends at the release x", ldBodyLine, true, {40, 60}, {75, 150}, false, "40 4 40 200",
          "75 4 75 200"},
-        {"scale bar keeps no width", dtScaleBar, true, {40, 60}, {40, 90}, false, "40 4 40 200", "40 4 40 200"},
-        {"horizontal line lies at 98", dtHorzLine, true, {30, 10}, {130, 170}, false, "30 98 30 98",
+        {"scale bar keeps no width", ldScaleBar, true, {40, 60}, {40, 90}, false, "40 4 40 200", "40 4 40 200"},
+        {"horizontal line lies at 98", ldHorzLine, true, {30, 10}, {130, 170}, false, "30 98 30 98",
          "30 98 130 98"},
-        {"free line keeps its direction", dtHeadLine, false, {200, 10}, {100, 80}, false, "200 10 200 10",
+        {"free line keeps its direction", ldHeadLine, false, {200, 10}, {100, 80}, false, "200 10 200 10",
          "200 10 100 80"},
-        {"narrow box gets one inch", dtHdrSym, false, {100, 10}, {100, 80}, false, "100 10 100 10",
+        {"narrow box gets one inch", ldHdrSym, false, {100, 10}, {100, 80}, false, "100 10 100 10",
          "100 10 196 80"},
-        {"snapped free-height box", dtHeadRect, false, {13, 37}, {61, 83}, true, "24 48 24 48", "24 48 72 72"},
-        {"snapped column: only x snaps", dtTextCol, true, {13, 37}, {61, 83}, true, "24 4 24 200", "24 4 72 200"},
+        {"snapped free-height box", ldHeadRect, false, {13, 37}, {61, 83}, true, "24 48 24 48", "24 48 72 72"},
+        {"snapped column: only x snaps", ldTextCol, true, {13, 37}, {61, 83}, true, "24 4 24 200", "24 4 72 200"},
     };
+    RegisterTestTools();
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         const TSnapFn snap = k.snap ? TSnapFn(Quarter) : TSnapFn();
@@ -84,20 +101,22 @@ TEST(ToolBands, PressDragAndReleaseGiveTheBandOfEachTool)
 
 TEST(ToolBands, ADragShowsTheBandTheToolDrawsWhileMoving)
 {
+    RegisterTestTools();
     // A free-height column follows the pointer down while dragging, then ends as a column.
-    const TRect band = DragBand(dtCurve, PressBand(dtCurve, {50, 60}, true, {}), {90, 150}, {});
+    const TRect band = DragBand(ldCurve, PressBand(ldCurve, {50, 60}, true, {}), {90, 150}, {});
     EXPECT_EQ(Edges(band), "50 4 90 150");
-    EXPECT_EQ(Edges(DragBand(dtTextCol, PressBand(dtTextCol, {50, 60}, true, {}), {90, 150}, {})), "50 4 90 200");
-    EXPECT_EQ(Edges(DragBand(dtHeadLine, PressBand(dtHeadLine, {5, 6}, false, {}), {90, 150}, {})), "5 6 90 150");
+    EXPECT_EQ(Edges(DragBand(ldTextCol, PressBand(ldTextCol, {50, 60}, true, {}), {90, 150}, {})), "50 4 90 200");
+    EXPECT_EQ(Edges(DragBand(ldHeadLine, PressBand(ldHeadLine, {5, 6}, false, {}), {90, 150}, {})), "5 6 90 150");
 }
 
 TEST(DefaultNames, CountTheNewItemAndNameTheCrossPlotCurves)
 {
-    EXPECT_EQ(DefaultEntityNames(dtCurve, NextEntityNumber(1)), QStringList{QStringLiteral("Curve2")});
-    EXPECT_EQ(DefaultEntityNames(dtCrossFill, NextEntityNumber(3)),
+    RegisterTestTools();
+    EXPECT_EQ(DefaultEntityNames(ldCurve, NextEntityNumber(1)), QStringList{QStringLiteral("Curve2")});
+    EXPECT_EQ(DefaultEntityNames(ldCrossFill, NextEntityNumber(3)),
               (QStringList{QStringLiteral("CrossPlot4"), QStringLiteral("CrossPlot4_1"), QStringLiteral("CrossPlot4_2")}));
-    EXPECT_EQ(DefaultEntityNames(dtAquifer, 7), QStringList{QStringLiteral("Water Levels7")});
-    EXPECT_TRUE(DefaultEntityNames(dtStatText, 5).isEmpty());
+    EXPECT_EQ(DefaultEntityNames(ldAquifer, 7), QStringList{QStringLiteral("Water Levels7")});
+    EXPECT_TRUE(DefaultEntityNames(ldStatText, 5).isEmpty());
     EXPECT_TRUE(DefaultEntityNames(dtSelect, 5).isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/scroll_track.h"
 #include "design/ui/section_surface_widget.h"
+#include "designer/ui/designer_kinds.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/property_dlg.h"
 #include "design_dialogs_fixture.h"
@@ -36,7 +37,7 @@ protected:
         DNA->SnapEnabled = false;
         DNA->SnapGridVisible = false;
         RegisterDesignKinds();
-        RegisterPropertyDialogs();
+        RegisterDesignerKinds();
         page = std::make_unique<TLogDesignVertFrm>();
         page->resize(1280, 860);
         page->show();
@@ -66,7 +67,7 @@ TEST_F(ColumnDialogsInTheDesigner, EveryColumnKindOfTheseDialogsHasOne)
 TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOpensTheCurveDialogAndApplyResizesTheColumnInOneUndoStep)
 {
     page->Set_Designer(dBody);
-    page->ToolActions[dtCurve]->trigger();
+    page->ToolActions[ldCurve]->trigger();
     TSectionSurfaceWidget *surface = page->Part[dBody].Scroll_Box->SurfaceWidget();
     // The new column's own dialog step: applied as it comes.
     test::DriveNextModal([](QWidget *d) {
@@ -290,7 +291,7 @@ TEST_F(ColumnDialogsInTheDesigner, ScreenshotsOfNewColumnsAndOfTheWellSampleAfte
     page->Set_Designer(dBody);
     TSectionSurfaceWidget *surface = page->Part[dBody].Scroll_Box->SurfaceWidget();
     // A new column is two inches wide from where it is drawn.
-    const std::vector<TDesignTool> tools = {dtCurve, dtCrossFill, dtHistogram, dtVertText};
+    const std::vector<TDesignTool> tools = {ldCurve, ldCrossFill, ldHistogram, ldVertText};
     for (std::size_t i = 0; i < tools.size(); ++i) {
         page->ToolActions[tools[i]]->trigger();
         TModalAnswerer answerer(true);

@@ -14,6 +14,7 @@
 #include "design/ui/section_surface_widget.h"
 #include "design/ui/ld_item_list_view.h"
 #include "design/ui/ld_item_widget.h"
+#include "designer/ui/designer_kinds.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/property_dlg.h"
 #include "foundation/dn_math.h"
@@ -49,6 +50,7 @@ protected:
         DNA->SnapGridVisible = false;
         DNA->SnapMargin = 0;
         RegisterDesignKinds();
+        RegisterDesignerKinds();
         page = std::make_unique<TLogDesignVertFrm>();
         page->resize(1280, 860);
         page->show();
@@ -134,12 +136,12 @@ TEST_F(DrawingTools, EachToolMakesItsBandAndTheSelectToolComesBack)
         const char *band; // the item is made on it
         bool dialog;
     } cases[] = {
-        {"rectangle click on Header #1: 2 by 1 inch, no dialog", dtHeadRect, dHeader1, {10, 20}, {10, 20},
+        {"rectangle click on Header #1: 2 by 1 inch, no dialog", ldHeadRect, dHeader1, {10, 20}, {10, 20},
          "10 20 202 116", false},
-        {"curve click on the body: 2 inch column from 4 to 200", dtCurve, dBody, {50, 120}, {50, 120},
+        {"curve click on the body: 2 inch column from 4 to 200", ldCurve, dBody, {50, 120}, {50, 120},
          "50 4 242 200", true},
-        {"curve dragged upwards", dtCurve, dBody, {300, 150}, {340, 10}, "300 4 340 200", true},
-        {"column dragged leftwards starts at the release", dtFracture, dBody, {400, 100}, {330, 100},
+        {"curve dragged upwards", ldCurve, dBody, {300, 150}, {340, 10}, "300 4 340 200", true},
+        {"column dragged leftwards starts at the release", ldFracture, dBody, {400, 100}, {330, 100},
          "330 4 400 200", true},
     };
     for (const Case &k : cases) {
@@ -165,15 +167,15 @@ TEST_F(DrawingTools, EachToolMakesItsBandAndTheSelectToolComesBack)
 TEST_F(DrawingTools, LinesLieWhereTheirToolsPutThemAndBodyToolsShowTheCross)
 {
     RegisterPropertyDialog(ldBodyLine, [](TldBase &) { return true; });
-    Draw(dtBodyLine, dBody, {40, 60}, {75, 150});
+    Draw(ldBodyLine, dBody, {40, 60}, {75, 150});
     ASSERT_EQ(c->OList->Count(), 1);
     EXPECT_EQ(test::Edges(c->rXOR), "75 4 75 200");
     RegisterPropertyDialog(ldHorzLine, [](TldBase &) { return true; });
-    Draw(dtHorzLine, dBody, {30, 10}, {130, 170});
+    Draw(ldHorzLine, dBody, {30, 10}, {130, 170});
     ASSERT_EQ(c->OList->Count(), 2);
     EXPECT_EQ(test::Edges(c->rXOR), "30 98 130 98");
 
-    page->ToolActions[dtFracture]->trigger();
+    page->ToolActions[ldFracture]->trigger();
     EXPECT_EQ(c->Surface(liBody)->Cursor(), crCross);
     EXPECT_EQ(Surface(dBody)->cursor().shape(), Qt::CrossCursor);
     page->Select_Arrow_Action_->trigger();
@@ -191,10 +193,10 @@ TEST_F(DrawingTools, LinesLieWhereTheirToolsPutThemAndBodyToolsShowTheCross)
 
 TEST_F(DrawingTools, DefaultNamesCountTheNewItem)
 {
-    Draw(dtCurve, dBody, {50, 50}, {50, 50});
+    Draw(ldCurve, dBody, {50, 50}, {50, 50});
     EXPECT_EQ(Last()->EntName, QStringLiteral("Curve2"));
-    Draw(dtHeadRect, dHeader1, {10, 10}, {10, 10});
-    Draw(dtCrossFill, dBody, {300, 50}, {300, 50});
+    Draw(ldHeadRect, dHeader1, {10, 10}, {10, 10});
+    Draw(ldCrossFill, dBody, {300, 50}, {300, 50});
     auto *cross = dynamic_cast<TldCrossFill *>(Last());
     ASSERT_NE(cross, nullptr);
     EXPECT_EQ(cross->EntName, QStringLiteral("CrossPlot4"));
@@ -203,13 +205,13 @@ TEST_F(DrawingTools, DefaultNamesCountTheNewItem)
 
 TEST_F(DrawingTools, ARefusedItemLeavesListSelectionAndUndoAsTheyWere)
 {
-    Draw(dtCurve, dBody, {50, 50}, {50, 50});
+    Draw(ldCurve, dBody, {50, 50}, {50, 50});
     TldBase *curve = Last();
     ASSERT_EQ(c->Undo->Count(), 1);
     EXPECT_EQ(c->Undo->Items(0)->UndoAction, uAdd);
     const int rows = page->EntList->topLevelItemCount();
     page->SetModified(false);
-    Draw(dtTextCol, dBody, {300, 50}, {300, 50});
+    Draw(ldTextCol, dBody, {300, 50}, {300, 50});
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_EQ(c->OList->Count(), 1);
     EXPECT_EQ(page->EntList->topLevelItemCount(), rows);
@@ -226,12 +228,12 @@ TEST_F(DrawingTools, ARefusedItemLeavesListSelectionAndUndoAsTheyWere)
 TEST_F(DrawingTools, AKindThatCannotBeMadeRaisesAndAddsNothing)
 {
     RegisterDesignKind(DesignTypeElement(ldFracture), {});
-    Draw(dtFracture, dBody, {50, 50}, {50, 50});
+    Draw(ldFracture, dBody, {50, 50}, {50, 50});
     EXPECT_EQ(c->OList->Count(), 0);
     EXPECT_EQ(page->EntList->topLevelItemCount(), 0);
     ASSERT_FALSE(messages->Windows.isEmpty());
     EXPECT_TRUE(messages->Windows.back().MemoText.contains(QStringLiteral("Undefined CreateNewEntity Error")));
-    page->ToolActions[dtFracture]->trigger();
+    page->ToolActions[ldFracture]->trigger();
     EXPECT_THROW(page->CreateNewEntity(), Exception);
     EXPECT_EQ(page->DrawMode(), dtSelect);
 }
@@ -247,7 +249,7 @@ TEST_F(DrawingTools, ADragEndsOnTheSnapLinesOfTheZoom)
         SCOPED_TRACE(k.band);
         page->ZoomBtn->setChecked(k.zoomed);
         page->ZoomBtnClick();
-        Draw(dtCurve, dBody, {30, 50}, {100, 60});
+        Draw(ldCurve, dBody, {30, 50}, {100, 60});
         EXPECT_EQ(test::Edges(c->rXOR), k.band);
         EXPECT_EQ(Last()->InsideBounds().Left, c->rXOR.Left);
     }
@@ -283,7 +285,7 @@ TEST_F(DrawingTools, TheDotGridMarksTheActiveSurfaceAtTheZoomAndNothingWhenTooFi
     EXPECT_FALSE(red({24, 24}));
     EXPECT_TRUE(red({48, 48}));
     // A rubber band being dragged with the rectangle tool.
-    page->ToolActions[dtHeadRect]->trigger();
+    page->ToolActions[ldHeadRect]->trigger();
     QTest::mousePress(Surface(dHeader1), Qt::LeftButton, Qt::NoModifier, {100, 30});
     QTest::mouseMove(Surface(dHeader1), {300, 120});
     test::SaveScreenshot(page.get(), QStringLiteral("designer-rubber-band-zoom-2"));
@@ -329,7 +331,7 @@ TEST_F(DrawingTools, ArrowKeysNudgeByPixelOrGridStepTimesTheZoom)
     page->ZoomBtn->setChecked(false);
     page->ZoomBtnClick();
     page->Set_Designer(dBody);
-    Draw(dtCurve, dBody, {50, 50}, {50, 50});
+    Draw(ldCurve, dBody, {50, 50}, {50, 50});
     TldBase *curve = Last();
     const QPoint before(curve->Left(), curve->Top());
     for (int key : {Qt::Key_Up, Qt::Key_Down})
@@ -531,13 +533,13 @@ TEST_F(DrawingTools, TheToolBarsHoldTheToolsInOrderWithSelectDown)
     QToolButton *curve = page->Body_Tool_Bar->findChild<QToolButton *>(QStringLiteral("Body_Tool_Bar_Body_Curve_Action"));
     ASSERT_NE(curve, nullptr);
     QTest::mouseClick(curve, Qt::LeftButton);
-    EXPECT_EQ(page->DrawMode(), dtCurve);
-    EXPECT_EQ(c->DesignState, dtCurve);
+    EXPECT_EQ(page->DrawMode(), ldCurve);
+    EXPECT_EQ(c->DesignState, ldCurve);
     EXPECT_FALSE(page->BodySelectionBtn->isChecked());
     test::SaveScreenshot(page.get(), QStringLiteral("designer-body-tool-bar"));
     // A tool chosen by its action shows on its bar as well.
-    page->ToolActions[dtFracture]->trigger();
-    EXPECT_TRUE(page->ToolButtons[dtFracture]->isChecked());
+    page->ToolActions[ldFracture]->trigger();
+    EXPECT_TRUE(page->ToolButtons[ldFracture]->isChecked());
     EXPECT_FALSE(curve->isChecked());
     page->ToolPages->setCurrentIndex(0);
     EXPECT_EQ(page->DrawMode(), dtSelect);

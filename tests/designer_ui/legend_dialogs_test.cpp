@@ -3,6 +3,7 @@
 #include "design/ld_curve.h"
 #include "design/ld_legends.h"
 #include "design/ld_lithology.h"
+#include "designer/ui/designer_kinds.h"
 #include "designer/ui/legend_dlgs.h"
 #include "property_dialog_fixture.h"
 
@@ -150,7 +151,7 @@ TEST_F(LegendDialogs, LegendMustNameACurveOrBarGraphColumnInAnyCase)
 TEST(ItemDialogRegistry, ShapesLegendsAndBodyLinesHaveTheirDialogs)
 {
     ClearPropertyDialogs();
-    RegisterPropertyDialogs();
+    RegisterDesignerKinds();
     const struct {
         DesignType kind;
         const char *name;

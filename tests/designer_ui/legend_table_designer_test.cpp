@@ -5,6 +5,7 @@
 #include "design/ld_controller.h"
 #include "design/ld_legends.h"
 #include "design/ld_registry.h"
+#include "designer/ui/designer_kinds.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/property_dlg.h"
 #include "design_dialogs_fixture.h"
@@ -23,7 +24,7 @@ protected:
         TDesignDialogTest::SetUp();
         test::UseFixtureLibraries(*DNA);
         RegisterDesignKinds();
-        RegisterPropertyDialogs();
+        RegisterDesignerKinds();
         page = std::make_unique<TLogDesignVertFrm>();
         page->resize(1280, 860);
         page->show();

@@ -10,6 +10,7 @@
 #include "design/ld_controller.h"
 #include "design/ld_host.h"
 #include "design_dialogs_fixture.h"
+#include "designer/ui/designer_kinds.h"
 #include "designer/ui/property_dlg.h"
 #include "foundation/ui/rich_text_entry.h"
 #include "resources/ui/color_dialog_runner.h"
@@ -61,7 +62,7 @@ protected:
     void SetUp() override
     {
         TDesignDialogTest::SetUp();
-        RegisterPropertyDialogs();
+        RegisterDesignerKinds();
         controller = TldController::Create();
         controller->SetCurrentSurface(controller->Surface(liHeader1));
     }

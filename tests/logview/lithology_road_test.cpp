@@ -3,6 +3,7 @@
 // by page. The log and the page images stay in a folder of the build tree (the
 // test prints it) so that the pages can be looked at.
 #include "compile/data_compile.h"
+#include "design/ld_kinds.h"
 #include "compile/lithology_builders.h"
 #include "compile/lv_header.h"
 #include "compile/value_builders.h"
@@ -49,7 +50,7 @@ constexpr TColor kWhite = 0xFFFFFF;
 const TFillData *sourceRow(const TWRDataModule &data, const QString &key, double top, double base)
 {
     for (TWRData kind : {wrLithology, wrInterbed}) {
-        const TBaseDataList *table = data.FindDataList(QStringLiteral("Lithology"), kind);
+        const TBaseDataList *table = data.FindDataList(QStringLiteral("Lithology"), DesignDataKinds(kind));
         if (!table)
             continue;
         for (const std::unique_ptr<TBaseData> &row : table->Rows()) {

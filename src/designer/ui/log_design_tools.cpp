@@ -35,16 +35,6 @@ namespace {
 
 const QString Separator = QStringLiteral("---------------");
 
-// The buttons of the two bars from the top, by tool; dtSelect is the Select
-// button, and -1 a separator.
-constexpr int BodyBar[] = {dtSelect,    -1,         dtScaleBar, -1,        dtHistogram, dtHistValue, dtCurve,
-                           dtCrossFill, -1,         dtIntText,  dtTextCol, dtVertText,  -1,          dtLithDesc,
-                           dtLith,      dtPatPerc,  -1,         dtWellCol, dtBMPCol,    dtTadpole,   dtFracture,
-                           dtFillCol,   dtAquifer,  dtSymCol,   -1,        dtHorzLine,  dtBodyLine,  dtOutline};
-constexpr int HeaderBar[] = {dtSelect,    -1,         dtStatText, dtHdrStNote, dtEdText, dtHdrNote,
-                             dtColLegend, dtHLegend,  dtHSymLegend, dtHPatLegend, -1,     dtHeadPict,
-                             dtHdrPat,    dtHdrSym,   -1,         dtHeadLine,  dtHeadRect};
-
 bool IsLineBand(TDesignTool tool)
 {
     const TToolInfo *info = ToolInfo(tool);
@@ -70,11 +60,11 @@ void TLogDesignVertFrm::buildToolActions()
     Select_Arrow_Action_->setShortcut(QKeySequence(Qt::Key_Escape));
     Select_Arrow_Action_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(Select_Arrow_Action_, &QAction::triggered, this, [this] { ResetToSelectTool(); });
-    for (int t = dtStatText; t <= dtColLegend; ++t) {
-        const TToolInfo *info = ToolInfo(TDesignTool(t));
-        QAction *a = make(info->Action, QString::fromLatin1(info->Caption), QString::fromLatin1(info->Hint));
-        connect(a, &QAction::triggered, this, [this, t] { SetDrawMode(TDesignTool(t)); });
-        ToolActions[std::size_t(t)] = a;
+    for (const TToolInfo &tool : Tools()) {
+        QAction *a = make(tool.Action, QString::fromLatin1(tool.Caption), QString::fromLatin1(tool.Hint));
+        const TDesignTool kind = tool.Kind;
+        connect(a, &QAction::triggered, this, [this, kind] { SetDrawMode(kind); });
+        ToolActions[std::size_t(kind)] = a;
     }
     SnapEnabledAction = make("SnapEnabledAction", QStringLiteral("Snap To Grid"), QString());
     SnapEnabledAction->setCheckable(true);
@@ -97,7 +87,7 @@ void TLogDesignVertFrm::buildToolActions()
 
 void TLogDesignVertFrm::buildToolBars()
 {
-    const auto bar = [this](const char *name, const int *tools, int count, int width, QToolButton *&selectBtn) {
+    const auto bar = [this](const char *name, bool body, int width, QToolButton *&selectBtn) {
         auto *scroll = new QScrollArea(ToolPages);
         scroll->setWidgetResizable(true);
         scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
@@ -108,27 +98,31 @@ void TLogDesignVertFrm::buildToolBars()
         auto *group = new QButtonGroup(toolBar);
         group->setExclusive(true);
         QList<QToolButton *> buttons;
-        for (int i = 0; i < count; ++i) {
+        const auto add = [&](QAction *a) {
             auto *b = new QToolButton(toolBar);
             buttons << b;
-            if (tools[i] < 0) {
+            if (!a) {
                 b->setText(Separator);
                 b->setEnabled(false);
                 b->setAutoRaise(true);
             } else {
-                QAction *a = tools[i] == dtSelect ? Select_Action : ToolActions[std::size_t(tools[i])];
                 b->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + a->objectName());
                 b->setText(a->text());
                 b->setToolTip(a->toolTip());
                 b->setCheckable(true);
                 group->addButton(b);
                 connect(b, &QToolButton::clicked, a, &QAction::trigger);
-                if (tools[i] == dtSelect)
-                    selectBtn = b;
-                else
-                    ToolButtons[std::size_t(tools[i])] = b;
             }
             toolBar->addWidget(b);
+            return b;
+        };
+        selectBtn = add(Select_Action);
+        for (const TToolInfo &tool : Tools()) {
+            if (tool.BodyBar != body)
+                continue;
+            if (tool.StartsGroup)
+                add(nullptr);
+            ToolButtons[std::size_t(tool.Kind)] = add(ToolActions[std::size_t(tool.Kind)]);
         }
         selectBtn->setChecked(true);
         // The buttons share one width, wide enough for the longest caption in
@@ -147,8 +141,8 @@ void TLogDesignVertFrm::buildToolBars()
                                 2 * scroll->frameWidth());
         return std::pair{scroll, toolBar};
     };
-    auto [header, headerBar] = bar("Header_Tool_Bar", HeaderBar, int(std::size(HeaderBar)), 85, HeaderSelectionBtn);
-    auto [body, bodyBar] = bar("Body_Tool_Bar", BodyBar, int(std::size(BodyBar)), 93, BodySelectionBtn);
+    auto [header, headerBar] = bar("Header_Tool_Bar", false, 85, HeaderSelectionBtn);
+    auto [body, bodyBar] = bar("Body_Tool_Bar", true, 93, BodySelectionBtn);
     Header_Tool_Bar = headerBar;
     Body_Tool_Bar = bodyBar;
     ToolPages->addTab(header, QStringLiteral("Header"));
@@ -306,7 +300,7 @@ void TLogDesignVertFrm::CreateNewEntity()
         cross->Curve2.EntName = names[2];
     }
     item->SetPosition(c.rXOR);
-    bool accepted = tool == dtHeadLine || tool == dtHeadRect;
+    bool accepted = !info->AskOnInsert;
     if (!accepted) {
         const int steps = c.Undo->Count();
         accepted = c.ModifyProperties(item.get());

@@ -8,6 +8,7 @@
 #include "design/ui/ld_item_list_view.h"
 #include "design/ui/page_setup_dlg.h"
 #include "design/ui/scroll_track.h"
+#include "designer/ui/designer_kinds.h"
 #include "design/ui/section_surface_widget.h"
 #include "design/ui/shift_design_frm.h"
 #include "designer/ui/property_dlg.h"
@@ -186,7 +187,7 @@ TLogDesignVertFrm *LogDesignVertFrm() { return currentPage().data(); }
 void RegisterDesignerPages()
 {
     RegisterPageFactory(TPage::pVertDesigner, [](QWidget *owner) { return new TLogDesignVertFrm(owner); });
-    RegisterPropertyDialogs();
+    RegisterDesignerKinds();
 }
 
 // The labels come with the page: the image list module starts empty.

@@ -185,10 +185,10 @@ public:
     QToolButton *HeaderSelectionBtn = nullptr;
     QAction *Select_Action = nullptr;
     QAction *Select_Arrow_Action_ = nullptr;
-    // The insert tools' actions by TDesignTool ordinal (0 unused).
-    std::array<QAction *, dtColLegend + 1> ToolActions{};
-    // The tool bar button of each insert tool (0: none; the Select buttons above).
-    std::array<QToolButton *, dtColLegend + 1> ToolButtons{};
+    // The insert tools' actions by the ordinal of the kind they insert (null: no tool).
+    std::array<QAction *, DesignTypeCount> ToolActions{};
+    // The tool bar button of each insert tool (null: none; the Select buttons above).
+    std::array<QToolButton *, DesignTypeCount> ToolButtons{};
     QAction *SnapEnabledAction = nullptr;
     QAction *SnapGridVisibleAction = nullptr;
 

@@ -8,21 +8,6 @@
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/number_edit.h"
 #include "design/ui/section_surface_widget.h"
-#include "designer/ui/body_line_dlgs.h"
-#include "designer/ui/cross_fill_dlgs.h"
-#include "designer/ui/curve_dlg.h"
-#include "designer/ui/fill_aquifer_outline_dlgs.h"
-#include "designer/ui/header_shape_dlgs.h"
-#include "designer/ui/histo_dlgs.h"
-#include "designer/ui/legend_dlgs.h"
-#include "designer/ui/lith_dlgs.h"
-#include "designer/ui/note_setup_frm.h"
-#include "designer/ui/raster_col_dlg.h"
-#include "designer/ui/sym_well_dlgs.h"
-#include "designer/ui/tadpole_fracture_dlgs.h"
-#include "designer/ui/table_legend_dlgs.h"
-#include "designer/ui/text_col_dlgs.h"
-#include "designer/ui/text_setup_dlgs.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
 #include "foundation/dna_resources.h"
@@ -267,43 +252,5 @@ bool TPropertyDlg::RefuseStatus(const QString &text, QWidget *control)
 }
 
 QWidget *PropertyDialogOwner() { return Wr8MainWindow(); }
-
-void RegisterPropertyDialogs()
-{
-    RegisterPropertyDialog(ldStatText, [](TldBase &item) { return ExecuteStaticTextDlg(item); });
-    RegisterPropertyDialog(ldEdText, [](TldBase &item) { return ExecuteEditTxtDlg(item); });
-    RegisterPropertyDialog(ldStaticNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
-    RegisterPropertyDialog(ldNote, [](TldBase &item) { return ExecuteNoteOpDlg(item); });
-    RegisterPropertyDialog(ldHeadLine, [](TldBase &item) { return ExecuteHdrLineDlg(item); });
-    RegisterPropertyDialog(ldHeadRect, [](TldBase &item) { return ExecuteHdrRectDlg(item); });
-    RegisterPropertyDialog(ldHdrPat, [](TldBase &item) { return ExecuteHdrPatDlg(item); });
-    RegisterPropertyDialog(ldHdrSym, [](TldBase &item) { return ExecuteHdrSymDlg(item); });
-    RegisterPropertyDialog(ldHeadPict, [](TldBase &item) { return ExecuteHdrPictDlg(item); });
-    RegisterPropertyDialog(ldColLegend, [](TldBase &item) { return ExecuteColLegendDlg(item); });
-    RegisterPropertyDialog(ldHLegend, [](TldBase &item) { return ExecuteHdrLegendDlg(item); });
-    RegisterPropertyDialog(ldPatLegend, [](TldBase &item) { return ExecutePatternLegendDlg(item); });
-    RegisterPropertyDialog(ldSymLegend, [](TldBase &item) { return ExecuteSymbolLegendDlg(item); });
-    RegisterPropertyDialog(ldBodyLine, [](TldBase &item) { return ExecuteBodyLineDlg(item); });
-    RegisterPropertyDialog(ldHorzLine, [](TldBase &item) { return ExecuteHorzLineDlg(item); });
-    RegisterPropertyDialog(ldScaleBar, [](TldBase &item) { return ExecuteScaleBarDlg(item); });
-    RegisterPropertyDialog(ldCurve, [](TldBase &item) { return ExecuteCurveDlg(item); });
-    RegisterPropertyDialog(ldHistogram, [](TldBase &item) { return ExecuteHistogramDlg(item); });
-    RegisterPropertyDialog(ldCrossFill, [](TldBase &item) { return ExecuteCrossFillDlg(item); });
-    RegisterPropertyDialog(ldTextCol, [](TldBase &item) { return ExecuteTxtColDlg(item); });
-    RegisterPropertyDialog(ldVertText, [](TldBase &item) { return ExecuteVertTxtColDlg(item); });
-    RegisterPropertyDialog(ldIntervalText, [](TldBase &item) { return ExecuteIntTxtColDlg(item); });
-    RegisterPropertyDialog(ldLith, [](TldBase &item) { return ExecuteLithColDlg(item); });
-    RegisterPropertyDialog(ldLithDesc, [](TldBase &item) { return ExecuteDescDlg(item); });
-    RegisterPropertyDialog(ldHistValues, [](TldBase &item) { return ExecuteHistValDlg(item); });
-    RegisterPropertyDialog(ldFillCol, [](TldBase &item) { return ExecuteFillColDlg(item); });
-    RegisterPropertyDialog(ldAquifer, [](TldBase &item) { return ExecuteAquiferDlg(item); });
-    RegisterPropertyDialog(ldOutline, [](TldBase &item) { return ExecuteOutlineDlg(item); });
-    RegisterPropertyDialog(ldSymCol, [](TldBase &item) { return ExecuteSymPercDlg(item); });
-    RegisterPropertyDialog(ldPatPerc, [](TldBase &item) { return ExecuteSymPercDlg(item); });
-    RegisterPropertyDialog(ldWellCol, [](TldBase &item) { return ExecuteWellColDlg(item); });
-    RegisterPropertyDialog(ldTadpole, [](TldBase &item) { return ExecuteTadpoleDlg(item); });
-    RegisterPropertyDialog(ldFracture, [](TldBase &item) { return ExecuteFractureDlg(item); });
-    RegisterPropertyDialog(ldBMPCol, [](TldBase &item) { return ExecuteBMPColDlg(item); });
-}
 
 } // namespace wm

@@ -102,8 +102,5 @@ private:
 // window, or none without one.
 QWidget *PropertyDialogOwner();
 
-// Registers the designer's property dialogs with the design model (the text
-// items' for now); part of RegisterDesignerPages.
-void RegisterPropertyDialogs();
 
 } // namespace wm

@@ -21,8 +21,7 @@ struct TIconEntry {
 };
 
 // Names shared by several windows come once; a window's own names follow its
-// captions ("Body_Curve_Action" is the designer's curve tool, shown on the tool
-// box button "Body_Tool_Bar_Body_Curve_Action" too).
+// captions. The designer's insert tools bring their own pictures (RegisterActionIcon).
 constexpr TIconEntry kIcons[] = {
     // File commands of the data editor, the designer and the viewer.
     {"cmdNewEditor", "document-new", ":/icons/actions/document-new.svg"},
@@ -85,54 +84,40 @@ constexpr TIconEntry kIcons[] = {
     // The designer's tool box.
     {"Select_Action", nullptr, ":/icons/actions/select.svg"},
     {"Select_Arrow_Action_", nullptr, ":/icons/actions/select.svg"},
-    {"Header_Static_Text_Action", nullptr, ":/icons/actions/static-text.svg"},
-    {"Header_Edit_Text_Action", nullptr, ":/icons/actions/edit-text.svg"},
-    {"Header_Line_Action", nullptr, ":/icons/actions/line.svg"},
-    {"Header_Rectangle_Action", nullptr, ":/icons/actions/rectangle.svg"},
-    {"Header_Picture_Action", nullptr, ":/icons/actions/picture.svg"},
-    {"Header_Symbol_Action", nullptr, ":/icons/actions/symbol.svg"},
-    {"Header_Pattern_Action", nullptr, ":/icons/actions/pattern.svg"},
-    {"Header_Edit_Note_Action", nullptr, ":/icons/actions/edit-note.svg"},
-    {"Header_Static_Note_Action", nullptr, ":/icons/actions/static-note.svg"},
-    {"Header_Legend_Action", nullptr, ":/icons/actions/legend.svg"},
-    {"Header_Pattern_Legend_Action", nullptr, ":/icons/actions/pattern-legend.svg"},
-    {"Header_Symbol_Legend_Action", nullptr, ":/icons/actions/symbol-legend.svg"},
-    {"Header_Column_Legend_Action", nullptr, ":/icons/actions/column-legend.svg"},
-    {"Body_Pattern_Action", nullptr, ":/icons/data/kind-lithology.svg"},
-    {"Body_Description_Column", nullptr, ":/icons/actions/description.svg"},
-    {"Body_Scale_Bar_Action", nullptr, ":/icons/actions/scale-bar.svg"},
-    {"Body_Curve_Action", nullptr, ":/icons/actions/curve.svg"},
-    {"Body_Bar_Graph_Action", nullptr, ":/icons/actions/bar-graph.svg"},
-    {"Body_Bar_Graph_Values_Action", nullptr, ":/icons/actions/bar-graph-values.svg"},
-    {"Body_Cross_Plot_Action", nullptr, ":/icons/actions/cross-plot.svg"},
-    {"Body_Text_Action", nullptr, ":/icons/data/kind-point-text.svg"},
-    {"Body_Interval_Text_Action", nullptr, ":/icons/data/kind-interval-text.svg"},
-    {"Body_Vertical_Text_Action", nullptr, ":/icons/data/kind-vertical-text.svg"},
-    {"Body_Percent_Action", nullptr, ":/icons/data/kind-percent.svg"},
-    {"Body_Symbol_Action", nullptr, ":/icons/data/kind-symbol.svg"},
-    {"Body_Fill_Bar_Action", nullptr, ":/icons/data/kind-fill.svg"},
-    {"Body_Pictures_Action", nullptr, ":/icons/data/kind-bitmap.svg"},
-    {"Body_Construction_Action", nullptr, ":/icons/data/kind-construction.svg"},
-    {"Body_Tadpole_Action", nullptr, ":/icons/data/kind-tadpole.svg"},
-    {"Body_Fracture_Action", nullptr, ":/icons/data/kind-fracture.svg"},
-    {"Body_Aquifer_Action", nullptr, ":/icons/data/kind-water.svg"},
-    {"Body_Horizontal_Line_Action", nullptr, ":/icons/data/kind-horizontal-line.svg"},
-    {"Body_Vertical_Line_Action", nullptr, ":/icons/actions/vertical-line.svg"},
-    {"Body_Outline_Action", nullptr, ":/icons/actions/outline.svg"},
 };
 
 // Set on a button once it has its picture, so a second call leaves it alone.
 constexpr char kAppliedProperty[] = "wmActionIcon";
 
-const TIconEntry *findEntry(const QString &name)
+// A picture of the table or of a registration: a theme name (empty: none) and our drawing.
+struct TIcon {
+    QString Theme;
+    QString File;
+};
+
+struct TIconTable {
+    QHash<QString, TIcon> ByName;
+    QStringList Names; // in the order they came
+};
+
+TIconTable &icons()
 {
-    static const QHash<QString, const TIconEntry *> byName = [] {
-        QHash<QString, const TIconEntry *> map;
-        for (const TIconEntry &e : kIcons)
-            map.insert(QString::fromLatin1(e.Name), &e);
-        return map;
+    static TIconTable table = [] {
+        TIconTable t;
+        for (const TIconEntry &e : kIcons) {
+            t.Names << QString::fromLatin1(e.Name);
+            t.ByName.insert(t.Names.last(), TIcon{QString::fromLatin1(e.Theme), QString::fromLatin1(e.File)});
+        }
+        return t;
     }();
-    return byName.value(name, nullptr);
+    return table;
+}
+
+const TIcon *findEntry(const QString &name)
+{
+    const TIconTable &t = icons();
+    const auto it = t.ByName.constFind(name);
+    return it == t.ByName.constEnd() ? nullptr : &*it;
 }
 
 QString plainCaption(QString text)
@@ -143,43 +128,45 @@ QString plainCaption(QString text)
 
 // A tool box button is named after its bar and its action ("Body_Tool_Bar_Body_Curve_Action"):
 // the name itself, else the longest tail after an underscore that has a picture.
-const TIconEntry *entryOfButtonName(const QString &name)
+const TIcon *entryOfButtonName(const QString &name)
 {
-    if (const TIconEntry *e = findEntry(name))
+    if (const TIcon *e = findEntry(name))
         return e;
     for (qsizetype at = name.indexOf(QLatin1Char('_')); at >= 0; at = name.indexOf(QLatin1Char('_'), at + 1))
-        if (const TIconEntry *e = findEntry(name.mid(at + 1)))
+        if (const TIcon *e = findEntry(name.mid(at + 1)))
             return e;
     return nullptr;
 }
 
-QIcon iconOf(const TIconEntry &e)
+QIcon iconOf(const TIcon &e)
 {
     initActionIconResources();
-    const QIcon own(QString::fromLatin1(e.File));
-    return e.Theme ? QIcon::fromTheme(QString::fromLatin1(e.Theme), own) : own;
+    const QIcon own(e.File);
+    return e.Theme.isEmpty() ? own : QIcon::fromTheme(e.Theme, own);
 }
 
 } // namespace
 
 QIcon ActionIcon(const QString &name)
 {
-    const TIconEntry *e = findEntry(name);
+    const TIcon *e = findEntry(name);
     return e ? iconOf(*e) : QIcon();
 }
 
-QStringList ActionIconNames()
+void RegisterActionIcon(const QString &name, const QString &file)
 {
-    QStringList names;
-    for (const TIconEntry &e : kIcons)
-        names << QString::fromLatin1(e.Name);
-    return names;
+    TIconTable &t = icons();
+    if (!t.ByName.contains(name))
+        t.Names << name;
+    t.ByName.insert(name, TIcon{QString(), file});
 }
+
+QStringList ActionIconNames() { return icons().Names; }
 
 QString ActionIconFallbackFile(const QString &name)
 {
-    const TIconEntry *e = findEntry(name);
-    return e ? QString::fromLatin1(e->File) : QString();
+    const TIcon *e = findEntry(name);
+    return e ? e->File : QString();
 }
 
 void ApplyActionIcons(QWidget *root)
@@ -190,7 +177,7 @@ void ApplyActionIcons(QWidget *root)
         // A menu's own entry keeps its caption: a menu bar shows the picture instead.
         if (action->menu())
             continue;
-        const TIconEntry *e = action->objectName().isEmpty() ? findEntry(plainCaption(action->text()))
+        const TIcon *e = action->objectName().isEmpty() ? findEntry(plainCaption(action->text()))
                                                              : findEntry(action->objectName());
         if (e)
             action->setIcon(iconOf(*e));
@@ -202,7 +189,7 @@ void ApplyActionIcons(QWidget *root)
     for (QToolButton *button : root->findChildren<QToolButton *>()) {
         if (button->defaultAction() && !button->defaultAction()->icon().isNull())
             continue;
-        const TIconEntry *e = button->objectName().isEmpty() ? findEntry(plainCaption(button->text()))
+        const TIcon *e = button->objectName().isEmpty() ? findEntry(plainCaption(button->text()))
                                                              : entryOfButtonName(button->objectName());
         if (!e || button->property(kAppliedProperty).toBool())
             continue;

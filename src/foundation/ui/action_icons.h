@@ -14,6 +14,9 @@ namespace wm {
 
 // The picture of a named action or button; null for a name without one.
 QIcon ActionIcon(const QString &name);
+// Gives the action or button of that name our drawing in file, replacing any
+// picture it had (a window registering the pictures of its own tools).
+void RegisterActionIcon(const QString &name, const QString &file);
 // Every name the table gives a picture, and the compiled-in drawing behind each.
 QStringList ActionIconNames();
 QString ActionIconFallbackFile(const QString &name);
