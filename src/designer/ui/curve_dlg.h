@@ -9,7 +9,6 @@
 
 #include <QDialog>
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -27,7 +26,6 @@ class TGridPage;
 class TValueScaleBox;
 class TldCurve;
 class TSamplePanel;
-class TPenSample;
 
 class TCurveDlg final : public TPropertyDlg {
 public:

@@ -2,7 +2,10 @@
 
 #include "design/ui/number_edit.h"
 #include "foundation/color_names.h"
+#include "foundation/dn_records.h"
+#include "foundation/dna.h"
 #include "resources/ui/dn_color_button.h"
+#include "resources/ui/symbol_entry.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -78,6 +81,20 @@ QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, co
         grid->addWidget(edits[i], i / 2, (i % 2) * 2 + 1);
     }
     return box;
+}
+
+TSymbolRec PickSymbol(const TSymbolRec &start)
+{
+    QString file = DNA ? DNA->GetWrSymbols() : QString();
+    QString text = SymbolRecToStr(start, QLatin1Char('/'));
+    TSymbolDialogOptions options;
+    options.ShowColor = true;
+    options.CloseOnly = false;
+    options.ShowRaster = true;
+    SelectSymbol(file, text, options);
+    if (DNA)
+        DNA->SetWrSymbols(file);
+    return StrToSymbolRec(text, QLatin1Char('/'));
 }
 
 } // namespace wm

@@ -1,7 +1,9 @@
 #pragma once
 // Small builders the designer's property dialogs share: named check boxes, radio
-// buttons and push buttons, and the group of four edge boxes.
+// buttons and push buttons, the group of four edge boxes, a colour button that
+// keeps a font's colour, and the symbol picker.
 #include "designer/ui/property_dlg.h"
+#include "foundation/dn_records.h"
 
 #include <QLabel>
 #include <QList>
@@ -43,6 +45,8 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &capti
 // The colour button also gives its colour to font on every change, after what the
 // button already does; then runs last, when given.
 void KeepFontColor(TdnColorButton *button, TCanvasFont &font, std::function<void()> then = {});
+// The symbol picker on a symbol; the library it ends on goes to the settings.
+TSymbolRec PickSymbol(const TSymbolRec &start);
 // A group of four labelled edits in two rows: Left, Top / Right, Bottom.
 QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, const QList<TNumberEdit *> &edits,
                      const QStringList &labels = {});

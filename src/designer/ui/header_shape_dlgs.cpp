@@ -294,16 +294,7 @@ void THeaderSymDlg::DrawPreview()
 
 void THeaderSymDlg::SymbolBtnClick()
 {
-    QString file = DNA ? DNA->GetWrSymbols() : QString();
-    QString text = SymbolRecToStr(sym, QLatin1Char('/'));
-    TSymbolDialogOptions options;
-    options.ShowColor = true;
-    options.CloseOnly = false;
-    options.ShowRaster = true;
-    SelectSymbol(file, text, options);
-    if (DNA)
-        DNA->SetWrSymbols(file);
-    sym = StrToSymbolRec(text, QLatin1Char('/'));
+    sym = PickSymbol(sym);
     DrawPreview();
 }
 

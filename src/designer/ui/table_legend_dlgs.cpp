@@ -495,25 +495,6 @@ void TSymbolLegendFrm::DrawSample(QPainter &painter, const QRect &cell, int row)
                    SymbolRecToStr(SymLeg.Table[std::size_t(row)].Sym, QLatin1Char('/')), true);
 }
 
-namespace {
-
-// The symbol picker on a symbol; the library it ends on goes to the settings.
-TSymbolRec PickSymbol(const TSymbolRec &start)
-{
-    QString file = DNA ? DNA->GetWrSymbols() : QString();
-    QString text = SymbolRecToStr(start, QLatin1Char('/'));
-    TSymbolDialogOptions options;
-    options.ShowColor = true;
-    options.CloseOnly = false;
-    options.ShowRaster = true;
-    SelectSymbol(file, text, options);
-    if (DNA)
-        DNA->SetWrSymbols(file);
-    return StrToSymbolRec(text, QLatin1Char('/'));
-}
-
-} // namespace
-
 bool TSymbolLegendFrm::PickSample(int row)
 {
     TSymLegend &entry = SymLeg.Table[std::size_t(row)];
