@@ -50,7 +50,7 @@ constexpr TColor kWhite = 0xFFFFFF;
 const TFillData *sourceRow(const TWRDataModule &data, const QString &key, double top, double base)
 {
     for (TWRData kind : {wrLithology, wrInterbed}) {
-        const TBaseDataList *table = data.FindDataList(QStringLiteral("Lithology"), DesignDataKinds(kind));
+        const TBaseDataList *table = data.FindDataList(QStringLiteral("Lithology"), kind);
         if (!table)
             continue;
         for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
