@@ -338,8 +338,11 @@ void TWRCrossDraw::DrawCurves()
     const QRect rows = body.boundingRect().adjusted(0, -2, 0, 2);
     auto makeRegion = [&body, &rows](const QVector<QPoint> &points, TldBrush &brush) {
         QRegion region;
-        if (points.size() >= 3)
-            region = QRegion(outlineBetweenRows(points, rows.top(), rows.bottom()), Qt::WindingFill) & body;
+        // Qt keeps the memory of a region made from an outline without area.
+        const QPolygon outline = points.size() >= 3 ? outlineBetweenRows(points, rows.top(), rows.bottom()) : QPolygon();
+        const QRect extent = outline.boundingRect();
+        if (outline.size() >= 3 && extent.width() > 1 && extent.height() > 1)
+            region = QRegion(outline, Qt::WindingFill) & body;
         if (region.isEmpty())
             brush.Style = bsClear;
         return region;
