@@ -59,6 +59,24 @@ QPolygon outlineBetweenRows(const QVector<QPoint> &points, int top, int bottom)
     return cut(cut(QPolygon(points), top, true), bottom, false);
 }
 
+// The winding region of a closed outline between two rows. Qt refuses a
+// polygon region over 100,000 rows tall (an empty region, and the memory of its
+// edge table kept), which a one-page image of a long log reaches: the outline is
+// made into regions a slice of rows at a time.
+QRegion outlineRegion(const QVector<QPoint> &points, int top, int bottom)
+{
+    constexpr int kSliceRows = 50000;
+    QRegion region;
+    for (int y = top; y < bottom; y += kSliceRows) {
+        const QPolygon slice = outlineBetweenRows(points, y, std::min(bottom, y + kSliceRows));
+        const QRect extent = slice.boundingRect();
+        // An outline without area makes no region.
+        if (slice.size() >= 3 && extent.width() > 1 && extent.height() > 1)
+            region += QRegion(slice, Qt::WindingFill);
+    }
+    return region;
+}
+
 Qt::BrushStyle hatchStyle(TBrushStyle style)
 {
     switch (style) {
@@ -335,11 +353,24 @@ void TWRCrossDraw::DrawCurves()
     const QRegion &depthClip = Draw.BodyDepthClip();
     const int above = std::min(Column.Top, depthClip.boundingRect().top());
     const QRegion body = depthClip & QRect(Column.Left, above, Column.Right - Column.Left, Column.Bottom - above);
-    const QRect rows = body.boundingRect().adjusted(0, -2, 0, 2);
-    auto makeRegion = [&body, &rows](const QVector<QPoint> &points, TldBrush &brush) {
+    // Only the rows the painter's device shows: a band of a one-page image holds
+    // a small part of a body that may be far taller.
+    QRect rows = body.boundingRect();
+    if (Canvas()) {
+        const QPainter &painter = Canvas()->Painter();
+        if (painter.device() && painter.device()->width() > 0 && painter.device()->height() > 0) {
+            bool invertible = false;
+            const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
+            if (invertible)
+                rows &= toLogical.mapRect(QRectF(QRect(QPoint(0, 0), QSize(painter.device()->width(), painter.device()->height())))).toAlignedRect();
+        }
+    }
+    const bool shown = !rows.isEmpty();
+    rows.adjust(0, -2, 0, 2);
+    auto makeRegion = [&body, &rows, shown](const QVector<QPoint> &points, TldBrush &brush) {
         QRegion region;
-        if (points.size() >= 3)
-            region = QRegion(outlineBetweenRows(points, rows.top(), rows.bottom()), Qt::WindingFill) & body;
+        if (shown && points.size() >= 3)
+            region = outlineRegion(points, rows.top(), rows.bottom()) & body;
         if (region.isEmpty())
             brush.Style = bsClear;
         return region;
