@@ -258,12 +258,6 @@ void TldLegend::DescribeChildren(TColumnChildren &children)
         .Bool("LINK", Linked);
 }
 
-bool TldLegend::ModifyProperties()
-{
-    TldHeaderBox::ModifyProperties();
-    return true;
-}
-
 void TldLegend::ChangeFonts(const QString &AName, int ASize, TColor AColor, TFontStyles AStyle)
 {
     TldBase::ChangeFonts(AName, ASize, AColor, AStyle);
@@ -585,12 +579,6 @@ void TldColumnLegend::DescribeChildren(TColumnChildren &children)
         .Int("ORIENTATION", Orientation)
         .Bool("Border", Border)
         .Pen("PEN", ldPen);
-}
-
-bool TldColumnLegend::ModifyProperties()
-{
-    TldHeaderBox::ModifyProperties();
-    return true;
 }
 
 // ---- Registration ----------------------------------------------------------------------------------

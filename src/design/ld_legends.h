@@ -40,9 +40,6 @@ public:
     QString BuildHint() override;
     // Titles, the linked column's left and right values, and its sample.
     void Draw(TCanvas &ACanvas, const TRect &R) override;
-    // Location brought up to date, then the legend's dialog; true whatever the
-    // dialog answers.
-    bool ModifyProperties() override;
     // The item's font and the three fonts of the legend.
     void ChangeFonts(const QString &AName, int ASize, TColor AColor, TFontStyles AStyle) override;
 
@@ -182,8 +179,6 @@ public:
     QString BuildHint() override;
     // Border, fill and the one to three title lines about the box's centre.
     void Draw(TCanvas &ACanvas, const TRect &R) override;
-    // Location brought up to date, then the dialog; true whatever it answers.
-    bool ModifyProperties() override;
 
     bool Linked = true;
     int Orientation = 0; // 0 level, 1 turned reading downwards, 2 turned reading upwards

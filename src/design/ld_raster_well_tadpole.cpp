@@ -106,12 +106,6 @@ std::unique_ptr<TldBase> TldRasterColumn::NewItem(TldBaseList *AParent, TldContr
     return std::make_unique<TldRasterColumn>(AParent, Cntrlr, ALocID);
 }
 
-bool TldRasterColumn::ModifyProperties()
-{
-    TldBody::ModifyProperties();
-    return true;
-}
-
 void TldRasterColumn::DescribeChildren(TColumnChildren &children)
 {
     children.Text("ENTNAME", EntName)

@@ -49,10 +49,6 @@ public:
     bool Imbed = true;     // embed the pictures; off links them by file name
     bool ClipWidth = true; // "Clip to column"
 
-    // The dialog runs as for every kind, but the designer is always told of a
-    // change, whatever the dialog (or the lack of one) answers.
-    bool ModifyProperties() override;
-
 protected:
     // A yellow sample picture with the word "Picture" under a quarter inch,
     // stretched, cut to two thirds or kept square as the settings say; nothing

@@ -911,20 +911,19 @@ TEST_F(LegendsTest, ChangingAllFontsReachesEveryFontALegendOwns)
         EXPECT_TRUE(changed(*f));
 }
 
-TEST_F(LegendsTest, PropertiesAnswerAsEachKindDoes)
+TEST_F(LegendsTest, PropertiesAnswerWhatTheDialogAnswers)
 {
     const TRect box{1000, 250, 3000, 1250};
     struct Case {
         TldBase *item;
         bool refreshesLocation;
-        bool alwaysApplied;
-    } cases[] = {{Place<TldLegend>(*c, liHeader1, box), true, true},
-                 {Place<TldPatternLegend>(*c, liHeader1, box), false, false},
-                 {Place<TldSymbolLegend>(*c, liHeader1, box), false, false},
-                 {Place<TldColumnLegend>(*c, liHeader1, box), true, true}};
+    } cases[] = {{Place<TldLegend>(*c, liHeader1, box), true},
+                 {Place<TldPatternLegend>(*c, liHeader1, box), false},
+                 {Place<TldSymbolLegend>(*c, liHeader1, box), false},
+                 {Place<TldColumnLegend>(*c, liHeader1, box), true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(DesignTypeName(k.item->ldID).toStdString());
-        EXPECT_EQ(k.item->ModifyProperties(), k.alwaysApplied); // nothing registered
+        EXPECT_FALSE(k.item->ModifyProperties()); // nothing registered
         for (bool answer : {false, true}) {
             QString seen;
             RegisterPropertyDialog(k.item->ldID, [&seen, answer](TldBase &shown) {
@@ -932,7 +931,7 @@ TEST_F(LegendsTest, PropertiesAnswerAsEachKindDoes)
                 return answer;
             });
             k.item->Location = TRect{}; // stale
-            EXPECT_EQ(k.item->ModifyProperties(), k.alwaysApplied || answer);
+            EXPECT_EQ(k.item->ModifyProperties(), answer);
             EXPECT_EQ(seen, k.refreshesLocation ? QStringLiteral("1000 250 3000 1250") : QStringLiteral("0 0 0 0"));
         }
         k.item->Location = box;

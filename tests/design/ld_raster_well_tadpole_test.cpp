@@ -206,15 +206,15 @@ TEST_F(RasterWellTadpoleTest, TheElementsMakeTheirKindsAndNeedALocation)
 
 // ---- Dialogs and fonts --------------------------------------------------------------------
 
-TEST_F(RasterWellTadpoleTest, TheBitmapColumnAlwaysReportsAChangeAndTheOthersTheDialogsAnswer)
+TEST_F(RasterWellTadpoleTest, EachColumnReportsItsDialogsAnswer)
 {
     auto *raster = Place<TldRasterColumn>(1000, 2000);
     auto *well = Place<TldWellColumn>(2000, 3000);
     auto *tadpole = Place<TldTadpole>(3000, 4000);
     raster->Group = well->Group = tadpole->Group = QStringLiteral("Lab");
 
-    // Nothing registered.
-    EXPECT_TRUE(raster->ModifyProperties());
+    // Nothing registered: nothing changed, so the designer keeps the design unmodified.
+    EXPECT_FALSE(raster->ModifyProperties());
     EXPECT_FALSE(well->ModifyProperties());
     EXPECT_FALSE(tadpole->ModifyProperties());
 
@@ -228,7 +228,7 @@ TEST_F(RasterWellTadpoleTest, TheBitmapColumnAlwaysReportsAChangeAndTheOthersThe
     for (DesignType kind : {ldBMPCol, ldWellCol, ldTadpole})
         RegisterPropertyDialog(kind, dialog);
     raster->Location = TRect{}; // stale: the dialog sees the control's place
-    EXPECT_TRUE(raster->ModifyProperties());
+    EXPECT_FALSE(raster->ModifyProperties());
     EXPECT_FALSE(well->ModifyProperties());
     EXPECT_FALSE(tadpole->ModifyProperties());
     apply = true;

@@ -35,9 +35,11 @@ TEST_F(EveryKindDialog, EachRegisteredKindHasAPropertyDialog)
     EXPECT_EQ(kinds.size(), 34);
 }
 
-// Each column, shape, legend and body line dialog shows its own caption and its
-// Help button opens its own topic: a dialog wired to a neighbour's caption or
-// topic is named in the failure.
+// Each column, shape, legend and body line dialog shows its own caption, its
+// Help button opens its own topic, and closed without Apply it reports no change
+// (else the designer marks an untouched design modified): a dialog wired to a
+// neighbour's caption or topic, or one that changes its item on its own, is
+// named in the failure.
 TEST_F(EveryKindDialog, CaptionAndHelpTopicFollowTheItemsKind)
 {
     struct Case {
@@ -92,12 +94,13 @@ TEST_F(EveryKindDialog, CaptionAndHelpTopicFollowTheItemsKind)
         controller->OList->Add(std::move(made));
         shell.Requests.clear();
         QString caption;
-        Run(*item, [&](QWidget *d) {
+        const bool changed = Run(*item, [&](QWidget *d) {
             caption = d->windowTitle();
             test::ClickControl(d, "HelpBtn");
             Close(d);
         });
         EXPECT_EQ(caption, QLatin1String(c.caption));
+        EXPECT_FALSE(changed) << "closed without Apply";
         ASSERT_EQ(shell.Requests.size(), 1);
         EXPECT_TRUE(shell.Requests[0].Target.endsWith(QLatin1Char('/') + QLatin1String(c.topic) + ".htm"))
             << shell.Requests[0].Target.toStdString();

@@ -3,8 +3,10 @@
 // new rows are not lost on closing.
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
+#include "design/ld_kinds.h"
 #include "design/ld_legends.h"
 #include "design/ld_registry.h"
+#include "designer/designer_tools.h"
 #include "designer/ui/designer_kinds.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "designer/ui/property_dlg.h"
@@ -82,6 +84,39 @@ TEST_F(LegendTableInDesigner, TableEditsClosedWithoutApplyMarkTheDesignModified)
         page->Edit_Entity_Action_->trigger();
         EXPECT_EQ(legend->Table.size(), k.edit ? before - 1 : before);
         EXPECT_EQ(page->Modified(), k.edit);
+    }
+}
+
+
+// Every kind's dialog opened through Edit Item and closed untouched leaves the
+// design unmodified: a dialog that writes its item while it loads would make the
+// designer ask to save a design nobody changed.
+TEST_F(LegendTableInDesigner, EveryKindsDialogClosedUntouchedLeavesTheDesignUnmodified)
+{
+    for (const TToolInfo &tool : Tools()) {
+        if (!tool.Dialog)
+            continue;
+        SCOPED_TRACE(tool.Action);
+        const TDesignKind *kind = DesignKindOf(tool.Kind);
+        ASSERT_TRUE(kind && kind->Make);
+        page->Set_Designer(tool.BodyBar ? dBody : dHeader1);
+        std::unique_ptr<TldBase> made = kind->Make(c->OList.get(), c, tool.BodyBar ? liBody : liHeader1);
+        TldBase *item = made.get();
+        item->SetPosition(TRect{20, 20, 220, 120});
+        c->OList->Add(std::move(made));
+        item->AddToEntList();
+        c->DeselectAll();
+        c->AddSelected(item);
+        page->SetModified(false);
+        page->UpdateEditActions();
+        bool shown = false;
+        test::DriveNextModal([&](QWidget *d) {
+            shown = true;
+            test::ClickControl(d, "CloseBtn");
+        });
+        page->Edit_Entity_Action_->trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(page->Modified());
     }
 }
 
