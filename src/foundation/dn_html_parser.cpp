@@ -7,6 +7,7 @@
 #include "foundation/exceptions.h"
 #include "platform/canvas.h"
 #include "platform/screen_metrics.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include "foundation/dn_math.h"
 #include "foundation/exceptions.h"
+#include "platform/text_encoding.h"
 
 #include "foundation/res_build_date.h"
 
@@ -133,18 +134,6 @@ QString nonFiniteText(double value)
 }
 
 } // namespace
-
-int HexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 QString FloatToStrDecFmt(double value, int decimals, const TFormatSettings &settings)
 {

@@ -32,8 +32,6 @@ bool TryStrToFloatSep(const QString &text, double &value, QChar decimalSeparator
 // hexadecimal after "$" or "0x" (hexadecimal spans all 32 bits, "$FFFFFFFF" is -1),
 // nothing after the digits.
 bool TryStrToInt(const QString &text, qint32 &value);
-// 0..15 for a hexadecimal digit (either case), else -1.
-int HexDigitValue(QChar c);
 qint32 StrToIntDef(const QString &text, qint32 def);
 // TryStrToInt, or EConvertError "'text' is not a valid integer value".
 qint32 StrToInt(const QString &text);

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <variant>
 
 namespace wm {
 
@@ -349,24 +350,123 @@ void TCommands::HandleLine(const QString &line, int index)
         return;
     }
     const QString value = line.mid(qsizetype(qstrlen(kKeys[key])));
-    if (!ReadInputCommand(key, value) && !ReadOutputCommand(key, value))
-        ReadLogCommand(key, value);
+    ReadCommand(key, value);
 }
 
 namespace {
 
 // A header, footer or date-filter choice: 0, 1 or 2; another whole number keeps
-// the field as it was, and either way the setting takes the field.
-template <typename Field, typename Setting>
-void readChoice(const QString &value, Field &field, Setting &setting)
+// the field as it was and still counts as read.
+template <typename Choice>
+    requires std::is_enum_v<Choice>
+bool readSettingValue(const QString &value, Choice &field)
 {
     int v = 0;
     if (!readInteger(value.trimmed(), v))
-        return;
+        return false;
     if (v >= 0 && v <= 2)
-        field = Field(v);
-    setting = field;
+        field = Choice(v);
+    return true;
 }
+bool readSettingValue(const QString &value, bool &field) { return readYesNo(value, field); }
+bool readSettingValue(const QString &value, double &field) { return readUsDate(value, field); }
+
+TColorDepth colorDepth(const QString &value)
+{
+    int number = 0;
+    return TCommands::GetFormat(readInteger(value, number) ? number : 2);
+}
+
+// What a command line sets. Most commands set one field the same way as others
+// of their kind; the odd ones (TOther) are read by ReadOtherCommand.
+struct TOther {};
+// Given at all is all there is to it.
+struct TSwitch {
+    bool TCommands::*Given;
+};
+// An output file, given when it can be written.
+struct TOutputName {
+    QString TCommands::*Name;
+    bool TCommands::*Given;
+};
+// A number as typed in en-US; anything else is a message and leaves both as they were.
+struct TFloatField {
+    float TCommands::*Field;
+    bool TCommands::*Given;
+};
+// Given only when the value answers yes or no.
+struct TYesNo {
+    bool TCommands::*Field;
+    bool TCommands::*Given;
+};
+// A whole number; anything else leaves the field as it was.
+struct TIntegerValue {
+    int TCommands::*Field;
+};
+struct TColorDepthValue {
+    TColorDepth TCommands::*Field;
+};
+// A log setting: given whatever the value, and the settings object takes what was read.
+template <typename T>
+struct TLogSetting {
+    T TCommands::*Field;
+    bool TCommands::*Given;
+    T TDNA::*Setting;
+};
+
+using TCommandField = std::variant<TOther, TSwitch, TOutputName, TFloatField, TYesNo, TIntegerValue, TColorDepthValue,
+                                   TLogSetting<bool>, TLogSetting<double>, TLogSetting<THeaderType>,
+                                   TLogSetting<TFooterType>, TLogSetting<TFilterType>>;
+
+using C = TCommands;
+// In the order of TKey.
+const TCommandField kCommandFields[] = {
+    TOther{}, // PROJECT=
+    TOther{}, // DATAFILE=
+    TOther{}, // FORMATFILE=
+    TOther{}, // DEBUG=
+    TFloatField{&C::Scale, &C::bScale},
+    TOther{}, // CONTINUOUS=
+    TYesNo{&C::Inches, &C::bInches},
+    TYesNo{&C::UseCollar, &C::bUseCollar},
+    TFloatField{&C::Margin, &C::bMargin},
+    TFloatField{&C::TopD, &C::bTop},
+    TFloatField{&C::BottomD, &C::bBottom},
+    TLogSetting<THeaderType>{&C::HdrP1, &C::bHdrP1, &TDNA::Page1Header},
+    TLogSetting<THeaderType>{&C::HdrP2, &C::bHdrP2, &TDNA::PageMidHeader},
+    TLogSetting<THeaderType>{&C::HdrPN, &C::bHdrPN, &TDNA::PageNHeader},
+    TLogSetting<TFooterType>{&C::FtrP1, &C::bFtrP1, &TDNA::Page1Footer},
+    TLogSetting<TFooterType>{&C::FtrP2, &C::bFtrP2, &TDNA::PageMidFooter},
+    TLogSetting<TFooterType>{&C::FtrPN, &C::bFtrPN, &TDNA::PageNFooter},
+    TLogSetting<TFilterType>{&C::DateType, &C::bDateType, &TDNA::DateFilterType},
+    TLogSetting<bool>{&C::UseTime, &C::bTime, &TDNA::UseTime},
+    TLogSetting<double>{&C::Date, &C::bDate, &TDNA::ExactDate},
+    TLogSetting<double>{&C::StartDate, &C::bStartDate, &TDNA::StartDate},
+    TLogSetting<double>{&C::EndDate, &C::bEndDate, &TDNA::EndDate},
+    TSwitch{&C::bDisplay},
+    TOutputName{&C::WRTName, &C::bWRTName},
+    TOutputName{&C::HTMLName, &C::bHTMLName},
+    TSwitch{&C::bHTMLDisplay},
+    TSwitch{&C::bPrint},
+    TIntegerValue{&C::iDPI},
+    TIntegerValue{&C::iXMargin},
+    TIntegerValue{&C::iYMargin},
+    TOutputName{&C::XBmp, &C::bXBmp},
+    TColorDepthValue{&C::XBmpPF},
+    TOutputName{&C::XJpg, &C::bXJpg},
+    TColorDepthValue{&C::XJpgFormat},
+    TOutputName{&C::XPng, &C::bXPng},
+    TOutputName{&C::XTiff, &C::bXTiff},
+    TOther{}, // TIFFFORMAT=
+    TOutputName{&C::XPdf, &C::bXPdf},
+    TSwitch{&C::DoClose},
+};
+static_assert(std::size(kCommandFields) == kKeyCount);
+
+template <typename... Readers>
+struct TOverloaded : Readers... {
+    using Readers::operator()...;
+};
 
 } // namespace
 
@@ -383,7 +483,26 @@ void TCommands::ReadFloat(const QString &value, float &field, bool &flag)
     }
 }
 
-bool TCommands::ReadInputCommand(int key, const QString &value)
+void TCommands::ReadCommand(int key, const QString &value)
+{
+    std::visit(TOverloaded{
+                   [&](TOther) { ReadOtherCommand(key, value); },
+                   [&](TSwitch f) { this->*f.Given = true; },
+                   [&](TOutputName f) { this->*f.Given = OutputName(value, this->*f.Name); },
+                   [&](TFloatField f) { ReadFloat(value, this->*f.Field, this->*f.Given); },
+                   [&](TYesNo f) { this->*f.Given = readYesNo(value, this->*f.Field); },
+                   [&](TIntegerValue f) { readInteger(value, this->*f.Field); },
+                   [&](TColorDepthValue f) { this->*f.Field = colorDepth(value); },
+                   [&](auto f) {
+                       this->*f.Given = true;
+                       if (readSettingValue(value, this->*f.Field))
+                           DNA->*f.Setting = this->*f.Field;
+                   },
+               },
+               kCommandFields[key]);
+}
+
+void TCommands::ReadOtherCommand(int key, const QString &value)
 {
     const auto name = [&] { return FixPath(dequoted(value.trimmed())); };
     switch (TKey(key)) {
@@ -396,7 +515,7 @@ bool TCommands::ReadInputCommand(int key, const QString &value)
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
         ProjectPath = path;
-        return true;
+        break;
     }
     case kDataFile:
         FileName = name();
@@ -405,7 +524,7 @@ bool TCommands::ReadInputCommand(int key, const QString &value)
         bFileName = QFileInfo(FileName).suffix().isEmpty() || isFile(FileName);
         if (!bFileName)
             ParseMessage(QStringLiteral("Data file does not exist: ") + FileName);
-        return true;
+        break;
     case kFormatFile:
         Template = name();
         bTemplate = isFile(Template);
@@ -413,166 +532,26 @@ bool TCommands::ReadInputCommand(int key, const QString &value)
         if (!bTemplate) {
             ParseMessage(QStringLiteral("Format file does not exist: ") + Template);
         }
-        return true;
+        break;
     case kDebug:
         DebugName = name();
         DebugMode = true;
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TCommands::ReadLogCommand(int key, const QString &value)
-{
-    TDNA &settings = *DNA;
-    bool yes = false;
-    switch (TKey(key)) {
-    case kScale:
-        ReadFloat(value, Scale, bScale);
         break;
-    case kContinuous:
+    case kContinuous: {
+        bool yes = false;
         if (readYesNo(value, yes))
             bContinuous = yes;
-        settings.PageStyle = bContinuous ? psContinuous : psPaged;
-        break;
-    case kInches:
-        bInches = readYesNo(value, yes);
-        if (bInches)
-            Inches = yes;
-        break;
-    case kUseCollar:
-        bUseCollar = readYesNo(value, yes);
-        if (bUseCollar)
-            UseCollar = yes;
-        break;
-    case kMargin:
-        ReadFloat(value, Margin, bMargin);
-        break;
-    case kTop:
-        ReadFloat(value, TopD, bTop);
-        break;
-    case kBottom:
-        ReadFloat(value, BottomD, bBottom);
-        break;
-    case kP1Hdr:
-        bHdrP1 = true;
-        readChoice(value, HdrP1, settings.Page1Header);
-        break;
-    case kPHdr:
-        bHdrP2 = true;
-        readChoice(value, HdrP2, settings.PageMidHeader);
-        break;
-    case kPNHdr:
-        bHdrPN = true;
-        readChoice(value, HdrPN, settings.PageNHeader);
-        break;
-    case kP1Ftr:
-        bFtrP1 = true;
-        readChoice(value, FtrP1, settings.Page1Footer);
-        break;
-    case kPFtr:
-        bFtrP2 = true;
-        readChoice(value, FtrP2, settings.PageMidFooter);
-        break;
-    case kPNFtr:
-        bFtrPN = true;
-        readChoice(value, FtrPN, settings.PageNFooter);
-        break;
-    case kDateType:
-        bDateType = true;
-        readChoice(value, DateType, settings.DateFilterType);
-        break;
-    case kUseTime:
-        bTime = true;
-        if (readYesNo(value, yes)) {
-            UseTime = yes;
-            settings.UseTime = yes;
-        }
-        break;
-    case kDate:
-        bDate = true;
-        if (readUsDate(value, Date))
-            settings.ExactDate = Date;
-        break;
-    case kDateStart:
-        bStartDate = true;
-        if (readUsDate(value, StartDate))
-            settings.StartDate = StartDate;
-        break;
-    case kDateEnd:
-        bEndDate = true;
-        if (readUsDate(value, EndDate))
-            settings.EndDate = EndDate;
-        break;
-    default:
+        DNA->PageStyle = bContinuous ? psContinuous : psPaged;
         break;
     }
-}
-
-bool TCommands::ReadOutputCommand(int key, const QString &value)
-{
-    int number = 0;
-    switch (TKey(key)) {
-    case kDisplay:
-        bDisplay = true;
-        return true;
-    case kSaveFile:
-        bWRTName = OutputName(value, WRTName);
-        return true;
-    case kHtmlFile:
-        bHTMLName = OutputName(value, HTMLName);
-        return true;
-    case kHtmlDisplay:
-        bHTMLDisplay = true;
-        return true;
-    case kPrint:
-        bPrint = true;
-        return true;
-    case kDpi:
-        if (readInteger(value, number))
-            iDPI = number;
-        return true;
-    case kXMargin:
-        if (readInteger(value, number))
-            iXMargin = number;
-        return true;
-    case kYMargin:
-        if (readInteger(value, number))
-            iYMargin = number;
-        return true;
-    case kBitmap:
-        bXBmp = OutputName(value, XBmp);
-        return true;
-    case kBmpFormat:
-        XBmpPF = GetFormat(readInteger(value, number) ? number : 2);
-        return true;
-    case kJpeg:
-        bXJpg = OutputName(value, XJpg);
-        return true;
-    case kJpegFormat:
-        XJpgFormat = GetFormat(readInteger(value, number) ? number : 2);
-        return true;
-    case kPng:
-        bXPng = OutputName(value, XPng);
-        return true;
-    case kTiff:
-        bXTiff = OutputName(value, XTiff);
-        return true;
     case kTiffFormat:
-        XTiffFormat = GetFormat(readInteger(value, number) ? number : 2);
+        XTiffFormat = colorDepth(value);
         XTiffCompression = XTiffFormat == TColorDepth::cdGray ? TTiffCompression::tcPackbits
                            : XTiffFormat == TColorDepth::cdBW ? TTiffCompression::tcGroup3_1d
                                                                : TTiffCompression::tcLZW;
-        return true;
-    case kPdf:
-        bXPdf = OutputName(value, XPdf);
-        return true;
-    case kClose:
-        DoClose = true;
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
 }
 

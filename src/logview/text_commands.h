@@ -141,13 +141,11 @@ public:
 
 private:
     void HandleLine(const QString &line, int index);
-    // The commands naming the project, the data, the design and the debug file;
-    // false for another key.
-    bool ReadInputCommand(int key, const QString &value);
-    // The commands choosing the outputs and their options; false for another key.
-    bool ReadOutputCommand(int key, const QString &value);
-    // The commands setting up the log: scale, depths, page sections, date filter.
-    void ReadLogCommand(int key, const QString &value);
+    // Sets what the command of key sets from its value.
+    void ReadCommand(int key, const QString &value);
+    // The commands that do more than set one field: the project, the data, the
+    // design, the debug file, the page style and the TIFF pixel format.
+    void ReadOtherCommand(int key, const QString &value);
     // A number as typed in en-US into field, setting flag; a message for anything else.
     void ReadFloat(const QString &value, float &field, bool &flag);
     bool OutputName(const QString &value, QString &name);

@@ -7,18 +7,32 @@
 
 namespace wm {
 
+namespace {
+
+// Each metric a recording device answers as its target did, and how the target tells it.
+const struct {
+    QPaintDevice::PaintDeviceMetric Metric;
+    int TDeviceMetrics::*Field;
+    int (QPaintDevice::*Read)() const;
+} kMetrics[] = {
+    {QPaintDevice::PdmWidth, &TDeviceMetrics::Width, &QPaintDevice::width},
+    {QPaintDevice::PdmHeight, &TDeviceMetrics::Height, &QPaintDevice::height},
+    {QPaintDevice::PdmWidthMM, &TDeviceMetrics::WidthMM, &QPaintDevice::widthMM},
+    {QPaintDevice::PdmHeightMM, &TDeviceMetrics::HeightMM, &QPaintDevice::heightMM},
+    {QPaintDevice::PdmDpiX, &TDeviceMetrics::DpiX, &QPaintDevice::logicalDpiX},
+    {QPaintDevice::PdmDpiY, &TDeviceMetrics::DpiY, &QPaintDevice::logicalDpiY},
+    {QPaintDevice::PdmPhysicalDpiX, &TDeviceMetrics::PhysicalDpiX, &QPaintDevice::physicalDpiX},
+    {QPaintDevice::PdmPhysicalDpiY, &TDeviceMetrics::PhysicalDpiY, &QPaintDevice::physicalDpiY},
+    {QPaintDevice::PdmDepth, &TDeviceMetrics::Depth, &QPaintDevice::depth},
+};
+
+} // namespace
+
 TDeviceMetrics TDeviceMetrics::Of(const QPaintDevice &device)
 {
     TDeviceMetrics m;
-    m.Width = device.width();
-    m.Height = device.height();
-    m.WidthMM = device.widthMM();
-    m.HeightMM = device.heightMM();
-    m.DpiX = device.logicalDpiX();
-    m.DpiY = device.logicalDpiY();
-    m.PhysicalDpiX = device.physicalDpiX();
-    m.PhysicalDpiY = device.physicalDpiY();
-    m.Depth = device.depth();
+    for (const auto &metric : kMetrics)
+        m.*metric.Field = (device.*metric.Read)();
     return m;
 }
 
@@ -302,33 +316,19 @@ TPaintRecording TRecordingDevice::Take() { return fEngine->Take(); }
 
 int TRecordingDevice::metric(PaintDeviceMetric m) const
 {
+    for (const auto &metric : kMetrics)
+        if (metric.Metric == m)
+            return fMetrics.*metric.Field;
     switch (m) {
-    case PdmWidth:
-        return fMetrics.Width;
-    case PdmHeight:
-        return fMetrics.Height;
-    case PdmWidthMM:
-        return fMetrics.WidthMM;
-    case PdmHeightMM:
-        return fMetrics.HeightMM;
-    case PdmDpiX:
-        return fMetrics.DpiX;
-    case PdmDpiY:
-        return fMetrics.DpiY;
-    case PdmPhysicalDpiX:
-        return fMetrics.PhysicalDpiX;
-    case PdmPhysicalDpiY:
-        return fMetrics.PhysicalDpiY;
-    case PdmDepth:
-        return fMetrics.Depth;
     case PdmNumColors:
         return 0;
     case PdmDevicePixelRatio:
         return 1;
     case PdmDevicePixelRatioScaled:
         return int(devicePixelRatioFScale());
+    default:
+        return QPaintDevice::metric(m);
     }
-    return QPaintDevice::metric(m);
 }
 
 } // namespace wm

@@ -241,6 +241,18 @@ bool DecodeCodePage(int codePage, const QByteArray &bytes, QString &text, bool *
     return true;
 }
 
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
 QStringList SplitLines(const QString &text)
 {
     QStringList lines;

@@ -37,6 +37,8 @@ QByteArray TextAsUtf8(QByteArray bytes, qsizetype &textStart);
 bool DecodeCodePage(int codePage, const QByteArray &bytes, QString &text, bool *incomplete = nullptr,
                     QString *errorText = nullptr);
 
+// 0..15 for a hexadecimal digit (either case), else -1.
+int HexDigitValue(QChar c);
 // Splits text into lines at CR LF, CR or LF. A final line break ends the last line
 // rather than starting an empty one.
 QStringList SplitLines(const QString &text);

@@ -1,5 +1,6 @@
 #include "platform/xlsx_reader.h"
 
+#include "platform/text_encoding.h"
 #include "platform/xml_tree.h"
 
 #include <QFile>
@@ -70,18 +71,6 @@ TXmlNode localChild(const TXmlNode &node, const char *name)
 bool isTrue(QByteArrayView text) { return text == "1" || text == "true" || text == "TRUE" || text == "True"; }
 
 // Text escapes of the format: "_x000D_" is a carriage return, "_x005F_" an underscore.
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 QString decodeEscapes(const QString &text)
 {
     if (!text.contains(QLatin1String("_x")))
@@ -94,7 +83,7 @@ QString decodeEscapes(const QString &text)
             int value = 0;
             bool hex = true;
             for (int k = 2; k < 6 && hex; ++k) {
-                const int digit = hexValue(text.at(i + k));
+                const int digit = HexDigitValue(text.at(i + k));
                 hex = digit >= 0;
                 value = value * 16 + digit;
             }

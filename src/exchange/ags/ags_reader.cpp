@@ -458,6 +458,20 @@ void TAGSReader::StoreDataRow(const QStringList &fields)
         fBlock->AddRow(fields);
 }
 
+bool TAGSReader::ReadGroupRow(QString &row)
+{
+    QString name;
+    while (ReadRow(row)) {
+        if (IsGroupHeader(row, name)) {
+            Rewind(fRowStart);
+            return false;
+        }
+        if (row.startsWith(QLatin1Char('"')))
+            return true;
+    }
+    return false;
+}
+
 void TAGSReader::LogReading()
 {
     if (ReadData && Logger)
@@ -1058,15 +1072,8 @@ void TAGS3Reader::ReadBlock()
     LogReading();
     fTrailingBlank.clear();
     QString row;
-    QString name;
     QString held;
-    while (ReadRow(row)) {
-        if (IsGroupHeader(row, name)) {
-            Rewind(fRowStart);
-            break;
-        }
-        if (!row.startsWith(QLatin1Char('"')))
-            continue;
+    while (ReadGroupRow(row)) {
         const QString complete = held + row;
         if (complete.endsWith(QLatin1Char(','))) {
             held = complete;
@@ -1115,14 +1122,7 @@ void TAGS4Reader::ReadBlock()
 {
     LogReading();
     QString row;
-    QString name;
-    while (ReadRow(row)) {
-        if (IsGroupHeader(row, name)) {
-            Rewind(fRowStart);
-            break;
-        }
-        if (!row.startsWith(QLatin1Char('"')))
-            continue;
+    while (ReadGroupRow(row)) {
         // Listing wants the headings, units and types only.
         if (!ReadData && row.startsWith(QLatin1String("\"DATA\""), Qt::CaseInsensitive))
             continue;

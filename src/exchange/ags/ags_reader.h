@@ -114,6 +114,10 @@ protected:
     // while a quoted value is open and the next line begins no record. A row whose
     // value cannot be closed ends there and is reported with its line.
     bool ReadRow(QString &row);
+    // The next row of the group being read that begins with a quote; false at
+    // the end of the file, or at the next group's header with the reader
+    // positioned before it.
+    bool ReadGroupRow(QString &row);
     // The fields of a row of the block being read; undoubled quotes kept in its
     // values are counted for the group's report.
     TAgsRowScan ScanRow(const QString &row);
