@@ -74,8 +74,9 @@ public:
     bool MouseOn(int x, int y, TWRDraw &draw) override;
     // Any point inside the pixel rectangle.
     bool InRect(const TRect &r, TWRDraw &draw) override;
-    // False, writing nothing, with fewer than two points.
+    // The base's tags, then one wrVertice per point; each one read is added.
     void DescribeProperties(TWRProperties &properties) override;
+    // False, writing nothing, with fewer than two points.
     bool Save(TWRWriter &writer) override;
 
     int MaxCount = 2;
