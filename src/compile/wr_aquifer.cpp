@@ -1,6 +1,7 @@
 #include "compile/wr_aquifer.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "resources/key_list.h"
@@ -102,24 +103,12 @@ void TwrAquifer::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TwrAquifer::Save(TWRWriter &writer)
+void TwrAquifer::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveColor(TWRFlag::wrSymColor, SymbolColor);
-    writer.SaveBoolean(TWRFlag::wrFillSym, FillSymbol);
-    writer.SaveBoolean(TWRFlag::wrLines, LineToBase);
-    return true;
-}
-
-void TwrAquifer::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrSymColor: SymbolColor = reader.ReadInteger(); break;
-    case TWRFlag::wrFillSym: FillSymbol = reader.ReadBoolean(); break;
-    case TWRFlag::wrLines: LineToBase = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Color(TWRFlag::wrSymColor, SymbolColor)
+        .Boolean(TWRFlag::wrFillSym, FillSymbol)
+        .Boolean(TWRFlag::wrLines, LineToBase);
 }
 
 void registerAquiferClasses() { RegisterWRClass<TwrAquifer>(QStringLiteral("TwrAquifer")); }

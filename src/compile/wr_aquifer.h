@@ -15,6 +15,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One water level: 16 bytes, the level's depth and the base of its interval
 // (-1e27 when not given).
 struct TAquiferRecord {
@@ -37,8 +39,7 @@ public:
 
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then wrSymColor, wrFillSym and wrLines.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // Declared for the column's settings as they always were; neither stored nor

@@ -1,6 +1,7 @@
 #include "compile/wr_base.h"
 
 #include "compile/wr_draw.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "foundation/exceptions.h"
@@ -131,23 +132,35 @@ bool TWRBase::InRect(const TRect &r, TWRDraw &draw) { return RectsTouch(draw.Sca
 bool TWRBase::Save(TWRWriter &writer)
 {
     writer.SaveClass(ClassName());
-    writer.SaveBoolean(TWRFlag::wrVisible, Visible);
-    writer.SavePen(TWRFlag::wrPen, Pen);
-    writer.SaveColor(TWRFlag::wrBrushColor, BrushColor);
-    writer.SaveBrushStyle(TWRFlag::wrBrushStyle, BrushStyle);
-    writer.SaveRect(TWRFlag::wrBoundRect, FBoundRect);
+    TWRProperties properties;
+    DescribeProperties(properties);
+    properties.SaveAll(writer);
     return true;
+}
+
+void TWRBase::DescribeProperties(TWRProperties &properties)
+{
+    properties.Boolean(TWRFlag::wrVisible, Visible)
+        .Pen(TWRFlag::wrPen, Pen)
+        .Color(TWRFlag::wrBrushColor, BrushColor)
+        .BrushStyle(TWRFlag::wrBrushStyle, BrushStyle)
+        .Rect(TWRFlag::wrBoundRect, FBoundRect)
+        // Objects have no layer: an older file's layer is read and dropped.
+        .Custom(TWRFlag::wrLayer, nullptr, [](TWRReader &reader) { reader.ReadInt64(); });
 }
 
 bool TWRBase::Load(TWRReader &reader)
 {
     fLoadError.clear();
     try {
+        TWRProperties properties;
+        DescribeProperties(properties);
         for (;;) {
             const quint8 tag = reader.ReadFlag();
             if (tag == quint8(TWRFlag::wrEOF) || tag == quint8(TWRFlag::wrEnd))
                 return true;
-            LoadProperty(tag, reader);
+            if (!properties.Load(tag, reader))
+                LoadProperty(tag, reader);
         }
     } catch (const std::exception &e) {
         fLoadError = ExceptionText(e);
@@ -155,18 +168,7 @@ bool TWRBase::Load(TWRReader &reader)
     return false;
 }
 
-void TWRBase::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrLayer: reader.ReadInt64(); break; // objects have no layer
-    case TWRFlag::wrPen: reader.ReadPen(Pen); break;
-    case TWRFlag::wrVisible: Visible = reader.ReadBoolean(); break;
-    case TWRFlag::wrBrushColor: BrushColor = reader.ReadInteger(); break;
-    case TWRFlag::wrBrushStyle: BrushStyle = reader.ReadBrushStyle(); break;
-    case TWRFlag::wrBoundRect: FBoundRect = reader.ReadRect(); break;
-    default: RaiseInvalidPropertyFlag(tag);
-    }
-}
+void TWRBase::LoadProperty(quint8 tag, TWRReader &) { RaiseInvalidPropertyFlag(tag); }
 
 Qt::CursorShape TWRBase::AssignCursor(int x, int y, TWRDraw &draw)
 {

@@ -18,19 +18,26 @@ namespace wm {
 
 class TWRDraw;
 class TWRLayer;
+class TWRProperties;
 class TWRReader;
 class TWRWriter;
 
 // The base of every drawable object of a compiled log.
 //
-// Storing: Save writes the class name (ClassName()) and the base tags; a subclass
-// calls its parent's Save first and then writes its own tags, or answers False
-// before writing anything when it has nothing to store (the object is then left
-// out of the file). The compiled log writes the closing tag after each object.
+// Storing: Save writes the class name (ClassName()) and then every property the
+// object's DescribeProperties states (wr_properties.h), in the order stated. A
+// subclass's DescribeProperties calls its parent's first and then adds its own
+// tags, so the parent's tags come first in the file. A subclass that has nothing
+// to store overrides Save to answer False before writing anything (the object
+// is then left out of the file); one with more than its description writes it
+// after its parent's Save. The compiled log writes the closing tag after each
+// object.
 //
-// Restoring: Load reads tag after tag up to wrEnd (or wrEOF) and hands each to
-// LoadProperty; a subclass reads the tags it writes and passes every other tag to
-// its parent's LoadProperty. The base raises on a tag nobody took. Load answers
+// Restoring: Load describes the object once and reads tag after tag up to wrEnd
+// (or wrEOF): a described tag is read into its member, the subclass's own entry
+// before a parent's of the same tag; any other tag goes to LoadProperty, where a
+// subclass reads what it writes by hand and passes every other tag to its
+// parent's LoadProperty. The base raises on a tag nobody took. Load answers
 // False on any error and keeps its message in LoadError().
 //
 // A subclass re-created from files also overrides ClassName() with the name it
@@ -66,8 +73,11 @@ public:
     // The object's pixel rectangle and r (pixels) overlap, touching edges included.
     virtual bool InRect(const TRect &r, TWRDraw &draw);
     virtual bool Save(TWRWriter &writer);
+    // The stored properties, parent's first; the base states its own.
+    virtual void DescribeProperties(TWRProperties &properties);
     // Never throws.
     virtual bool Load(TWRReader &reader);
+    // A tag the description does not hold; the base raises.
     virtual void LoadProperty(quint8 tag, TWRReader &reader);
     virtual bool OptionsDialog() { return false; }
 

@@ -1,6 +1,7 @@
 #include "compile/wr_bitmap_column.h"
 
 #include "compile/wr_pixels.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
@@ -146,14 +147,21 @@ QByteArray TWRBitmapColumn::EmbeddedStreams() const
     return block;
 }
 
+void TWRBitmapColumn::DescribeProperties(TWRProperties &properties)
+{
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrStretch, Stretch)
+        .Boolean(TWRFlag::wrFrame, Frame)
+        .Boolean(TWRFlag::wrImbed, Imbed)
+        .Boolean(TWRFlag::wrClip, ClipWidth);
+}
+
+// The pictures stay out of the description: writing one can fail half-way, and
+// then the column is left out of the log.
 bool TWRBitmapColumn::Save(TWRWriter &writer)
 {
     if (!TWRBodyRect::Save(writer))
         return false;
-    writer.SaveBoolean(TWRFlag::wrStretch, Stretch);
-    writer.SaveBoolean(TWRFlag::wrFrame, Frame);
-    writer.SaveBoolean(TWRFlag::wrImbed, Imbed);
-    writer.SaveBoolean(TWRFlag::wrClip, ClipWidth);
     if (Imbed && EmbeddedSize() > 0) {
         writer.SaveFlag(TWRFlag::wrPictData);
         writer.WriteInt64(EmbeddedSize());
@@ -171,20 +179,15 @@ bool TWRBitmapColumn::Save(TWRWriter &writer)
 
 void TWRBitmapColumn::LoadProperty(quint8 tag, TWRReader &reader)
 {
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrStretch: Stretch = reader.ReadBoolean(); break;
-    case TWRFlag::wrFrame: Frame = reader.ReadBoolean(); break;
-    case TWRFlag::wrImbed: Imbed = reader.ReadBoolean(); break;
-    case TWRFlag::wrClip: ClipWidth = reader.ReadBoolean(); break;
-    case TWRFlag::wrPictData:
-        ImbeddedPicts.clear();
-        KeptPictures.clear();
-        // The length comes from the file: ReadBytes refuses a negative one, or one
-        // beyond what is left, before a block of its size is made.
-        ImbeddedPicts = reader.ReadBytes(reader.ReadInt64());
-        break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
+    if (TWRFlag(tag) != TWRFlag::wrPictData) {
+        TWRBodyRect::LoadProperty(tag, reader);
+        return;
     }
+    ImbeddedPicts.clear();
+    KeptPictures.clear();
+    // The length comes from the file: ReadBytes refuses a negative one, or one
+    // beyond what is left, before a block of its size is made.
+    ImbeddedPicts = reader.ReadBytes(reader.ReadInt64());
 }
 
 std::unique_ptr<TDibGraphic> TWRBitmapColumn::Picture(const TBitmapRecord &record, int n) const

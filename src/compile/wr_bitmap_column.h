@@ -24,6 +24,7 @@
 namespace wm {
 
 class TDibGraphic;
+class TWRProperties;
 
 // One picture interval: 48 bytes, little-endian. HeaderPixels and FooterPixels
 // are the picture rows at the interval's top and base; Index numbers the
@@ -70,8 +71,9 @@ public:
     // from the column's left edge; a picture that cannot be found or decoded
     // draws nothing and leaves the other records as they are.
     void Draw(TWRDraw &draw) override;
-    // The body column's tags, the four switches, and the embedded pictures when
-    // there are some to keep.
+    // The body column's tags and the four switches.
+    void DescribeProperties(TWRProperties &properties) override;
+    // The described tags, then the embedded pictures when there are some to keep.
     bool Save(TWRWriter &writer) override;
     // A picture block whose length is negative or larger than what is left of
     // the stream fails the object before anything of its size is made.

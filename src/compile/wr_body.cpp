@@ -1,6 +1,7 @@
 #include "compile/wr_body.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "foundation/dn_math.h"
 #include "resources/grids.h"
 
@@ -104,48 +105,40 @@ TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const
     return r;
 }
 
-bool TWRBodyRect::Save(TWRWriter &writer)
+void TWRBodyRect::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRRectangle::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrBorder, Border);
-    if (!Data.isEmpty()) {
-        writer.SaveFlag(TWRFlag::wrData);
-        writer.WriteInt64(Data.size());
-        writer.WriteBytes(Data);
-    }
-    if (!DText.isEmpty()) {
-        QString text;
-        for (const QString &line : std::as_const(DText))
-            text += line + QStringLiteral("\r\n");
-        writer.SaveString(TWRFlag::wrTextList, text);
-    }
-    return true;
-}
-
-void TWRBodyRect::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrData: {
-        const qint64 count = reader.ReadInt64();
-        Data.clear();
-        if (count > 0) {
-            // The count comes from the file: it is checked against what is left
-            // before a block of its size is made.
-            reader.CheckRemaining(count);
-            Data = reader.ReadBytes(count);
-        }
-        break;
-    }
-    case TWRFlag::wrTextList:
-        DText = SplitTextLines(reader.ReadString());
-        break;
-    case TWRFlag::wrBorder:
-        Border = reader.ReadBoolean();
-        break;
-    default:
-        TWRRectangle::LoadProperty(tag, reader);
-    }
+    TWRRectangle::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrBorder, Border)
+        .Custom(
+            TWRFlag::wrData,
+            [this](TWRWriter &writer) {
+                if (Data.isEmpty())
+                    return;
+                writer.SaveFlag(TWRFlag::wrData);
+                writer.WriteInt64(Data.size());
+                writer.WriteBytes(Data);
+            },
+            [this](TWRReader &reader) {
+                const qint64 count = reader.ReadInt64();
+                Data.clear();
+                if (count > 0) {
+                    // The count comes from the file: it is checked against what is left
+                    // before a block of its size is made.
+                    reader.CheckRemaining(count);
+                    Data = reader.ReadBytes(count);
+                }
+            })
+        .Custom(
+            TWRFlag::wrTextList,
+            [this](TWRWriter &writer) {
+                if (DText.isEmpty())
+                    return;
+                QString text;
+                for (const QString &line : std::as_const(DText))
+                    text += line + QStringLiteral("\r\n");
+                writer.SaveString(TWRFlag::wrTextList, text);
+            },
+            [this](TWRReader &reader) { DText = SplitTextLines(reader.ReadString()); });
 }
 
 TCheckLimit TWRBodyRect::CheckLimits(double top, double base, const TWRDraw &draw) const

@@ -7,8 +7,7 @@
 // page, and labels that keep inside the page body.
 //
 // TWRBodyRect is never written to a file by itself and is not registered; the
-// column kinds derive from it, write their own tags after its tags and pass the
-// tags they do not know to its LoadProperty.
+// column kinds derive from it and describe their own tags after its tags.
 #include "compile/wr_primitives.h"
 #include "platform/win_types.h"
 
@@ -19,6 +18,8 @@
 #include <cstdint>
 
 namespace wm {
+
+class TWRProperties;
 
 // The lines of a column's text block: lines end at CR LF, CR or LF; a last piece
 // without an ending is a line when it is not empty.
@@ -47,10 +48,9 @@ public:
     TRect DrawFrame(TWRDraw &draw) const;
     // The rectangle's tags, then wrBorder, wrData (when there are records) and
     // wrTextList (when there are lines).
-    bool Save(TWRWriter &writer) override;
     // A data count larger than what is left of the stream raises the reader's
     // "Stream read error" before anything of that size is allocated.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     TCheckLimit CheckLimits(double top, double base, const TWRDraw &draw) const;
     // The value grid over the frame r, clipped to the body down to the total depth.

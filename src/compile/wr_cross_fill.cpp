@@ -4,6 +4,7 @@
 #include "compile/wr_curve_engines.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
@@ -58,53 +59,20 @@ constexpr TCrossCurveTags kCurveTags[2] = {
      TWRFlag::wrLeft2Right2, TWRFlag::wrStyle2},
 };
 
-void saveCurve(TWRWriter &writer, const TWRCrossCurve &curve, const TCrossCurveTags &tags)
+void describeCurve(TWRProperties &properties, TWRCrossCurve &curve, const TCrossCurveTags &tags)
 {
-    if (!curve.Data.isEmpty())
-        SaveRecordBlock(writer, tags.Data, curve.Data);
-    writer.SaveString(tags.Name, curve.EntName);
-    writer.SaveBoolean(tags.MinLeft, curve.MinLeft);
-    writer.SaveFloat(tags.MinValue, curve.MinVal);
-    writer.SaveFloat(tags.MaxValue, curve.MaxVal);
-    writer.SaveBoolean(tags.Linear, curve.Linear);
-    writer.SaveBoolean(tags.PlotLine, curve.PlotLine);
-    writer.SavePen(tags.Pen, curve.Pen);
-    writer.SaveBrushStyle(tags.BrushStyle, curve.BrushStyle);
-    writer.SaveColor(tags.BrushColor, curve.BrushColor);
-    writer.SaveBoolean(tags.Left2Right, curve.FillLeft2Right);
-    writer.SaveInteger(tags.Style, curve.ScaleStyle);
-}
-
-// False when the tag is none of the curve's.
-bool loadCurveProperty(TWRFlag tag, TWRReader &reader, TWRCrossCurve &curve, const TCrossCurveTags &tags)
-{
-    if (tag == tags.Data)
-        curve.Data = LoadRecordBlock(reader);
-    else if (tag == tags.Name)
-        curve.EntName = reader.ReadString();
-    else if (tag == tags.MinLeft)
-        curve.MinLeft = reader.ReadBoolean();
-    else if (tag == tags.MinValue)
-        curve.MinVal = reader.ReadFloat();
-    else if (tag == tags.MaxValue)
-        curve.MaxVal = reader.ReadFloat();
-    else if (tag == tags.Linear)
-        curve.Linear = reader.ReadBoolean();
-    else if (tag == tags.PlotLine)
-        curve.PlotLine = reader.ReadBoolean();
-    else if (tag == tags.Pen)
-        reader.ReadPen(curve.Pen);
-    else if (tag == tags.BrushStyle)
-        curve.BrushStyle = reader.ReadBrushStyle();
-    else if (tag == tags.BrushColor)
-        curve.BrushColor = reader.ReadInteger();
-    else if (tag == tags.Left2Right)
-        curve.FillLeft2Right = reader.ReadBoolean();
-    else if (tag == tags.Style)
-        curve.ScaleStyle = TScaleStyle(quint8(reader.ReadInteger()));
-    else
-        return false;
-    return true;
+    properties.Records(tags.Data, curve.Data)
+        .String(tags.Name, curve.EntName)
+        .Boolean(tags.MinLeft, curve.MinLeft)
+        .Float(tags.MinValue, curve.MinVal)
+        .Float(tags.MaxValue, curve.MaxVal)
+        .Boolean(tags.Linear, curve.Linear)
+        .Boolean(tags.PlotLine, curve.PlotLine)
+        .Pen(tags.Pen, curve.Pen)
+        .BrushStyle(tags.BrushStyle, curve.BrushStyle)
+        .Color(tags.BrushColor, curve.BrushColor)
+        .Boolean(tags.Left2Right, curve.FillLeft2Right)
+        .Integer(tags.Style, curve.ScaleStyle);
 }
 
 } // namespace
@@ -189,32 +157,15 @@ void TWRCrossFill::Draw(TWRDraw &draw)
         drawGrids();
 }
 
-bool TWRCrossFill::Save(TWRWriter &writer)
+void TWRCrossFill::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
-    writer.SaveHorzGrid(HorzGrid);
-    writer.SaveVertGrid(VertGrid);
-    saveCurve(writer, Curve1, kCurveTags[0]);
-    saveCurve(writer, Curve2, kCurveTags[1]);
-    return true;
-}
-
-void TWRCrossFill::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrGridOnTop: Grid_On_Top = reader.ReadBoolean(); break;
-    case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
-    case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
-    default:
-        // The object's own pen goes under curve 1's pen tag earlier in the stream;
-        // both land in the curve, the curve's last, and the object's pen keeps its
-        // default.
-        if (!loadCurveProperty(TWRFlag(tag), reader, Curve1, kCurveTags[0]) &&
-            !loadCurveProperty(TWRFlag(tag), reader, Curve2, kCurveTags[1]))
-            TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrGridOnTop, Grid_On_Top).Grid(HorzGrid).Grid(VertGrid);
+    // The object's own pen goes under curve 1's pen tag earlier in the stream;
+    // curve 1's entry hides the object's, so both land in the curve, the curve's
+    // last, and the object's pen keeps its default.
+    describeCurve(properties, Curve1, kCurveTags[0]);
+    describeCurve(properties, Curve2, kCurveTags[1]);
 }
 
 // ---- TWRHorzLIne ----------------------------------------------------------------------
@@ -268,26 +219,13 @@ void TWRHorzLIne::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRHorzLIne::Save(TWRWriter &writer)
+void TWRHorzLIne::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrAuto, AutoInterval);
-    writer.SaveFloat(TWRFlag::wrInterval, Interval);
-    writer.SaveFloat(TWRFlag::wrWaveAmp, LineAmp);
-    writer.SaveBoolean(TWRFlag::wrDepth, UseDepth);
-    return true;
-}
-
-void TWRHorzLIne::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrAuto: AutoInterval = reader.ReadBoolean(); break;
-    case TWRFlag::wrInterval: Interval = reader.ReadFloat(); break;
-    case TWRFlag::wrWaveAmp: LineAmp = reader.ReadFloat(); break;
-    case TWRFlag::wrDepth: UseDepth = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrAuto, AutoInterval)
+        .Float(TWRFlag::wrInterval, Interval)
+        .Float(TWRFlag::wrWaveAmp, LineAmp)
+        .Boolean(TWRFlag::wrDepth, UseDepth);
 }
 
 // ---- TWRTadpole -----------------------------------------------------------------------
@@ -389,34 +327,17 @@ void TWRTadpole::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRTadpole::Save(TWRWriter &writer)
+void TWRTadpole::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFloat(TWRFlag::wrSize, Size);
-    writer.SaveByte(TWRFlag::wrStyle, Style);
-    writer.SaveBoolean(TWRFlag::wrScale, Scale);
-    writer.SaveFloat(TWRFlag::wrMin, MinSize);
-    writer.SaveFloat(TWRFlag::wrMax, MaxSize);
-    writer.SaveBoolean(TWRFlag::wrColor, ValueColor);
-    writer.SaveHorzGrid(HorzGrid);
-    writer.SaveVertGrid(VertGrid);
-    return true;
-}
-
-void TWRTadpole::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrSize: Size = reader.ReadFloat(); break;
-    case TWRFlag::wrStyle: Style = reader.ReadByte(); break;
-    case TWRFlag::wrScale: Scale = reader.ReadBoolean(); break;
-    case TWRFlag::wrMin: MinSize = reader.ReadFloat(); break;
-    case TWRFlag::wrMax: MaxSize = reader.ReadFloat(); break;
-    case TWRFlag::wrColor: ValueColor = reader.ReadBoolean(); break;
-    case TWRFlag::wrHorzGrid: reader.ReadHorzGrid(HorzGrid); break;
-    case TWRFlag::wrVertGrid: reader.ReadVertGrid(VertGrid); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Float(TWRFlag::wrSize, Size)
+        .Byte(TWRFlag::wrStyle, Style)
+        .Boolean(TWRFlag::wrScale, Scale)
+        .Float(TWRFlag::wrMin, MinSize)
+        .Float(TWRFlag::wrMax, MaxSize)
+        .Boolean(TWRFlag::wrColor, ValueColor)
+        .Grid(HorzGrid)
+        .Grid(VertGrid);
 }
 
 void registerCrossFillClasses()

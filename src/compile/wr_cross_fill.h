@@ -30,6 +30,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One of the two curves of a cross plot. Every setting starts at zero (False, 0,
 // the first ordinal); the compiler or the file gives the real ones.
 struct TWRCrossCurve {
@@ -57,10 +59,9 @@ public:
     // A curve whose scale cannot place values draws nothing; on a logarithmic
     // curve a value of 0 or less is left out.
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
     // A point block count that is negative or larger than what is left of the
     // stream fails the load before anything of that size is made.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     bool Grid_On_Top = false;
@@ -80,8 +81,7 @@ public:
     // Regular lines are left out when Interval is not above 0 or is less than one
     // pixel of depth on this output.
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     bool AutoInterval = false;
@@ -112,8 +112,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRTadpole"); }
 
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     double Size = 0.0; // inches

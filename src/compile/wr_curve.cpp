@@ -2,6 +2,7 @@
 
 #include "compile/wr_curve_engines.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
 
@@ -462,58 +463,32 @@ void TWRCurve::Draw(TWRDraw &draw)
 
 TWRValueScaleRefs TWRCurve::valueScale()
 {
-    return {LeftMin,  MinVal,    MaxVal,     DataMin,   DataMax,  Linear,   Grid_On_Top, ColorStyle,
-            MinColor, MaxColor, ScaleStyle, UserScale, ColorTable, HorzGrid, VertGrid};
+    return {LeftMin, MinVal, MaxVal, DataMin, DataMax, Linear, ColorStyle, UserScale, ColorTable, HorzGrid, VertGrid};
 }
 
-bool TWRCurve::Save(TWRWriter &writer)
+void TWRCurve::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
+    TWRBodyRect::DescribeProperties(properties);
     const TWRValueScaleRefs scale = valueScale();
-    SaveValueRange(writer, scale);
-    writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
-    writer.SaveByte(TWRFlag::wrWrap, WrapStyle);
-    writer.SaveByte(TWRFlag::wrStyle, Style);
-    writer.SaveByte(TWRFlag::wrSymSize, Symbol_size);
-    writer.SaveInteger(TWRFlag::wrCrvSym, Symbol_num);
-    writer.SaveColor(TWRFlag::wrSymColor, Symbol_color);
-    writer.SaveInteger(TWRFlag::wrColorStyle, ColorStyle);
-    writer.SaveBoolean(TWRFlag::wrTabVert, TabVertical);
-    writer.SaveColor(TWRFlag::wrMinColor, MinColor);
-    writer.SaveColor(TWRFlag::wrMaxColor, MaxColor);
-    writer.SaveBoolean(TWRFlag::wrVertical, Vertical);
-    writer.SaveBoolean(TWRFlag::wrLeft2Right, FillLeft2Right);
-    writer.SaveBoolean(TWRFlag::wrTrueDepth, TrueDepth);
-    writer.SaveBoolean(TWRFlag::wrVertDip, VertDip);
-    writer.SaveInteger(TWRFlag::wrRound, Rounding);
-    writer.SaveInteger(TWRFlag::wrScaleStyle, ScaleStyle);
-    SaveScaleTablesAndGrids(writer, scale);
-    writer.SaveCurveLegend(Legend);
-    writer.SaveBoolean(TWRFlag::wrBreak, BreakCurve);
-    return true;
-}
-
-void TWRCurve::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (LoadValueScaleProperty(tag, reader, valueScale()))
-        return;
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrWrap: WrapStyle = reader.ReadByte(); break;
-    case TWRFlag::wrStyle: Style = reader.ReadByte(); break;
-    case TWRFlag::wrSymSize: Symbol_size = reader.ReadByte(); break;
-    case TWRFlag::wrCrvSym: Symbol_num = TCurveSymbol(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrSymColor: Symbol_color = reader.ReadInteger(); break;
-    case TWRFlag::wrTabVert: TabVertical = reader.ReadBoolean(); break;
-    case TWRFlag::wrVertical: Vertical = reader.ReadBoolean(); break;
-    case TWRFlag::wrLeft2Right: FillLeft2Right = reader.ReadBoolean(); break;
-    case TWRFlag::wrTrueDepth: TrueDepth = reader.ReadBoolean(); break;
-    case TWRFlag::wrVertDip: VertDip = reader.ReadBoolean(); break;
-    case TWRFlag::wrRound: Rounding = reader.ReadInteger(); break;
-    case TWRFlag::wrCurveLegend: reader.ReadCurveLegend(Legend); break;
-    case TWRFlag::wrBreak: BreakCurve = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    DescribeValueRange(properties, scale);
+    properties.Boolean(TWRFlag::wrGridOnTop, Grid_On_Top)
+        .Byte(TWRFlag::wrWrap, WrapStyle)
+        .Byte(TWRFlag::wrStyle, Style)
+        .Byte(TWRFlag::wrSymSize, Symbol_size)
+        .Integer(TWRFlag::wrCrvSym, Symbol_num)
+        .Color(TWRFlag::wrSymColor, Symbol_color)
+        .Integer(TWRFlag::wrColorStyle, ColorStyle)
+        .Boolean(TWRFlag::wrTabVert, TabVertical)
+        .Color(TWRFlag::wrMinColor, MinColor)
+        .Color(TWRFlag::wrMaxColor, MaxColor)
+        .Boolean(TWRFlag::wrVertical, Vertical)
+        .Boolean(TWRFlag::wrLeft2Right, FillLeft2Right)
+        .Boolean(TWRFlag::wrTrueDepth, TrueDepth)
+        .Boolean(TWRFlag::wrVertDip, VertDip)
+        .Integer(TWRFlag::wrRound, Rounding)
+        .Integer(TWRFlag::wrScaleStyle, ScaleStyle);
+    DescribeScaleTablesAndGrids(properties, scale);
+    properties.Legend(Legend).Boolean(TWRFlag::wrBreak, BreakCurve);
 }
 
 bool TWRCurve::depthsInOrder() const

@@ -24,6 +24,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // A scale that cannot place a value (its ends equal or not finite, or on a
 // logarithmic scale an end of 0 or less): every value on it is drawn as a gap.
 bool ScaleCanPlace(double lo, double hi, bool linear);
@@ -43,11 +45,10 @@ public:
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the curve's; the scale table under wrScale and
     // the colour table under wrColorTable right after it, each only when not empty.
-    bool Save(TWRWriter &writer) override;
     // Also takes wrValColor of older files. A table count that is negative or
     // larger than what is left of the stream fails the load before anything of
     // that size is made.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // The scale entries of the page being drawn: the scale table with its gaps

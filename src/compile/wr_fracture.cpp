@@ -1,6 +1,7 @@
 #include "compile/wr_fracture.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
@@ -109,40 +110,20 @@ void TWRFracture::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRFracture::Save(TWRWriter &writer)
+void TWRFracture::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFloat(TWRFlag::wrAzi, ProjectedAzi);
-    writer.SaveInteger(TWRFlag::wrWidth, FixedWidth);
-    writer.SaveBoolean(TWRFlag::wrAperture, ScaleAperture);
-    writer.SaveFloat(TWRFlag::wrMin, MinAperture);
-    writer.SaveFloat(TWRFlag::wrMax, MaxAperture);
-    writer.SaveBoolean(TWRFlag::wrRadius, ScaleRadius);
-    writer.SaveFloat(TWRFlag::wrMinRadius, MinRadius);
-    writer.SaveFloat(TWRFlag::wrMaxRadius, MaxRadius);
-    writer.SaveBoolean(TWRFlag::wrValColor, ColumnColor);
-    writer.SaveInteger(TWRFlag::wrColor, FixedColor);
-    writer.SaveBoolean(TWRFlag::wrHorzDip, HorizontalDip);
-    return true;
-}
-
-void TWRFracture::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrAzi: ProjectedAzi = reader.ReadFloat(); break;
-    case TWRFlag::wrWidth: FixedWidth = reader.ReadInteger(); break;
-    case TWRFlag::wrAperture: ScaleAperture = reader.ReadBoolean(); break;
-    case TWRFlag::wrMin: MinAperture = reader.ReadFloat(); break;
-    case TWRFlag::wrMax: MaxAperture = reader.ReadFloat(); break;
-    case TWRFlag::wrRadius: ScaleRadius = reader.ReadBoolean(); break;
-    case TWRFlag::wrMinRadius: MinRadius = reader.ReadFloat(); break;
-    case TWRFlag::wrMaxRadius: MaxRadius = reader.ReadFloat(); break;
-    case TWRFlag::wrValColor: ColumnColor = reader.ReadBoolean(); break;
-    case TWRFlag::wrColor: FixedColor = reader.ReadInteger(); break;
-    case TWRFlag::wrHorzDip: HorizontalDip = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Float(TWRFlag::wrAzi, ProjectedAzi)
+        .Integer(TWRFlag::wrWidth, FixedWidth)
+        .Boolean(TWRFlag::wrAperture, ScaleAperture)
+        .Float(TWRFlag::wrMin, MinAperture)
+        .Float(TWRFlag::wrMax, MaxAperture)
+        .Boolean(TWRFlag::wrRadius, ScaleRadius)
+        .Float(TWRFlag::wrMinRadius, MinRadius)
+        .Float(TWRFlag::wrMaxRadius, MaxRadius)
+        .Boolean(TWRFlag::wrValColor, ColumnColor)
+        .Integer(TWRFlag::wrColor, FixedColor)
+        .Boolean(TWRFlag::wrHorzDip, HorizontalDip);
 }
 
 void registerFractureClasses() { RegisterWRClass<TWRFracture>(QStringLiteral("TWRFracture")); }

@@ -13,6 +13,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One fracture: 48 bytes, its depth, azimuth and dip (degrees), its colour as a
 // 32-bit value, four reserved bytes, its aperture and its radius (-1e27 when not
 // given).
@@ -38,8 +40,7 @@ public:
 
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the fracture's, from wrAzi to wrHorzDip.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // The half length of a fracture's line as a share of the column's half width:

@@ -2,6 +2,7 @@
 
 #include "compile/wr_header_legends.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_registry.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
@@ -18,20 +19,12 @@ namespace wm {
 
 // ---- TWRHeader ---------------------------------------------------------------------
 
-bool TWRHeader::Save(TWRWriter &writer)
+void TWRHeader::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRRectangle::Save(writer))
-        return false;
-    writer.SaveLocID(LocID);
-    return true;
-}
-
-void TWRHeader::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (TWRFlag(tag) == TWRFlag::wrLocID)
-        LocID = reader.ReadLocID();
-    else
-        TWRRectangle::LoadProperty(tag, reader);
+    TWRRectangle::DescribeProperties(properties);
+    properties.Custom(
+        TWRFlag::wrLocID, [this](TWRWriter &writer) { writer.SaveLocID(LocID); },
+        [this](TWRReader &reader) { LocID = reader.ReadLocID(); });
 }
 
 TRect TWRHeader::AdjustRect(TWRDraw &draw, const TRect &r, TFooterRgn &rgn) const
@@ -128,20 +121,10 @@ void TWRHeaderLine::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRHeaderLine::Save(TWRWriter &writer)
+void TWRHeaderLine::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrTopLeft, TopLeft);
-    return true;
-}
-
-void TWRHeaderLine::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (TWRFlag(tag) == TWRFlag::wrTopLeft)
-        TopLeft = reader.ReadBoolean();
-    else
-        TWRHeaderRectangle::LoadProperty(tag, reader);
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrTopLeft, TopLeft);
 }
 
 // ---- TWRPicture --------------------------------------------------------------------
@@ -161,42 +144,29 @@ void TWRPicture::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRPicture::Save(TWRWriter &writer)
+void TWRPicture::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    if (Picture && !Picture->Empty()) {
-        if (const std::unique_ptr<QBuffer> bmp = GraphicToBmpStream(*Picture)) {
-            writer.SaveFlag(TWRFlag::wrPicture);
-            writer.WriteInt64(bmp->size());
-            writer.WriteBytes(bmp->data());
-        }
-    }
-    writer.SaveBoolean(TWRFlag::wrStretch, Stretch);
-    writer.SaveFloat(TWRFlag::wrAspect, WHAspectRatio);
-    return true;
-}
-
-void TWRPicture::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrPicture: {
-        // The reader refuses a length beyond what is left before making room for it.
-        QByteArray bytes = reader.ReadBytes(reader.ReadInt64());
-        QBuffer stream(&bytes);
-        stream.open(QIODevice::ReadOnly);
-        Picture = TryLoadGraphicFromStream(stream);
-        break;
-    }
-    case TWRFlag::wrStretch:
-        Stretch = reader.ReadBoolean();
-        break;
-    case TWRFlag::wrAspect:
-        WHAspectRatio = reader.ReadFloat();
-        break;
-    default:
-        TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Custom(
+            TWRFlag::wrPicture,
+            [this](TWRWriter &writer) {
+                if (!Picture || Picture->Empty())
+                    return;
+                if (const std::unique_ptr<QBuffer> bmp = GraphicToBmpStream(*Picture)) {
+                    writer.SaveFlag(TWRFlag::wrPicture);
+                    writer.WriteInt64(bmp->size());
+                    writer.WriteBytes(bmp->data());
+                }
+            },
+            [this](TWRReader &reader) {
+                // The reader refuses a length beyond what is left before making room for it.
+                QByteArray bytes = reader.ReadBytes(reader.ReadInt64());
+                QBuffer stream(&bytes);
+                stream.open(QIODevice::ReadOnly);
+                Picture = TryLoadGraphicFromStream(stream);
+            })
+        .Boolean(TWRFlag::wrStretch, Stretch)
+        .Float(TWRFlag::wrAspect, WHAspectRatio);
 }
 
 // ---- TWRHeaderSymbol ---------------------------------------------------------------
@@ -229,24 +199,12 @@ void TWRHeaderSymbol::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRHeaderSymbol::Save(TWRWriter &writer)
+void TWRHeaderSymbol::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrBorder, Frame);
-    writer.SaveInteger(TWRFlag::wrIndex, SymIndex);
-    writer.SaveBoolean(TWRFlag::wrBitmap, SymBmp);
-    return true;
-}
-
-void TWRHeaderSymbol::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrBorder: Frame = reader.ReadBoolean(); break;
-    case TWRFlag::wrIndex: SymIndex = reader.ReadInteger(); break;
-    case TWRFlag::wrBitmap: SymBmp = reader.ReadBoolean(); break;
-    default: TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrBorder, Frame)
+        .Integer(TWRFlag::wrIndex, SymIndex)
+        .Boolean(TWRFlag::wrBitmap, SymBmp);
 }
 
 // ---- TWRPattern --------------------------------------------------------------------
@@ -270,30 +228,15 @@ void TWRPattern::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRPattern::Save(TWRWriter &writer)
+void TWRPattern::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrBorder, Frame);
-    writer.SaveInteger(TWRFlag::wrIndex, PatIndex);
-    writer.SaveFloat(TWRFlag::wrDensity, PatDensity);
-    writer.SaveInteger(TWRFlag::wrWidth, PatLineWidth);
-    writer.SaveColor(TWRFlag::wrForeground, Foreground);
-    writer.SaveColor(TWRFlag::wrBackground, Background);
-    return true;
-}
-
-void TWRPattern::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrBorder: Frame = reader.ReadBoolean(); break;
-    case TWRFlag::wrIndex: PatIndex = reader.ReadInteger(); break;
-    case TWRFlag::wrDensity: PatDensity = reader.ReadFloat(); break;
-    case TWRFlag::wrWidth: PatLineWidth = reader.ReadInteger(); break;
-    case TWRFlag::wrForeground: Foreground = TColor(reader.ReadInteger()); break;
-    case TWRFlag::wrBackground: Background = TColor(reader.ReadInteger()); break;
-    default: TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrBorder, Frame)
+        .Integer(TWRFlag::wrIndex, PatIndex)
+        .Float(TWRFlag::wrDensity, PatDensity)
+        .Integer(TWRFlag::wrWidth, PatLineWidth)
+        .Color(TWRFlag::wrForeground, Foreground)
+        .Color(TWRFlag::wrBackground, Background);
 }
 
 // ---- Registration ------------------------------------------------------------------

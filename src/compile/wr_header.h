@@ -19,6 +19,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // The footer clip one drawing of a header object selected, if any.
 struct TFooterRgn {
     bool Selected = false;
@@ -30,8 +32,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRHeader"); }
 
     // The rectangle's tags, then the section.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     // Where the pixel rectangle r (the bound rectangle through UnitsToPixels)
     // lands on the current page. A footer of a page whose footer starts above the
@@ -56,8 +57,7 @@ public:
     void Draw(TWRDraw &draw) override;
     // The text is written with its first "#d" replaced by today's date, so that
     // the day of saving stays in the file; Text itself is not changed.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     // The text as the current page of the drawing shows it.
     virtual QString DisplayText(const TWRDraw &draw) const;
@@ -99,8 +99,7 @@ public:
     TWRHeaderLine();
     QString ClassName() const override { return QStringLiteral("TWRHeaderLine"); }
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     // From the top-left to the bottom-right corner; else from the bottom-left to
     // the top-right.
@@ -116,10 +115,9 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRPicture"); }
     void Draw(TWRDraw &draw) override;
     // The image as a BMP stream only when there is one to write.
-    bool Save(TWRWriter &writer) override;
     // An image of a kind that cannot be read leaves the picture empty; a length
     // beyond the stream fails the object before anything of that size is made.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     std::unique_ptr<TDibGraphic> Picture;
     bool Stretch = false;
@@ -132,8 +130,7 @@ public:
     TWRHeaderSymbol();
     QString ClassName() const override { return QStringLiteral("TWRHeaderSymbol"); }
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     bool Frame = false;
     int SymIndex = 0;
@@ -147,8 +144,7 @@ public:
     TWRPattern();
     QString ClassName() const override { return QStringLiteral("TWRPattern"); }
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     bool Frame = false;
     int PatIndex = 0;
@@ -165,8 +161,7 @@ public:
     TWRStaticNote();
     QString ClassName() const override { return QStringLiteral("TWRStaticNote"); }
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     int TextAlign = 0; // 0 left, 1 centred, 2 right
     TCanvasFont Font;

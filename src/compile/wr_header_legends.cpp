@@ -2,6 +2,7 @@
 #include "compile/wr_header_legends.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_math.h"
@@ -18,20 +19,6 @@
 namespace wm {
 
 namespace {
-
-// A font stored under a tag of its own: the tag, then the font with its wrFont.
-void saveTaggedFont(TWRWriter &writer, TWRFlag tag, const TCanvasFont &font)
-{
-    writer.SaveFlag(tag);
-    writer.SaveFont(font);
-}
-
-// The font after such a tag: its wrFont byte, then the font.
-void readTaggedFont(TWRReader &reader, TCanvasFont &font)
-{
-    reader.ReadFlag();
-    reader.ReadFont(font);
-}
 
 // An end value of a scale. The precision is held to what a double can show, so
 // that a damaged count of decimals cannot build a giant text.
@@ -176,61 +163,36 @@ void TWRLegend::drawCurveSample(TWRDraw &draw, const TRect &R, int xl, int xr, i
     }
 }
 
-bool TWRLegend::Save(TWRWriter &writer)
+void TWRLegend::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveInteger(TWRFlag::wrDType, int(PType));
-    writer.SaveBoolean(TWRFlag::wrMinLeft, MinLeft);
-    writer.SaveFloat(TWRFlag::wrMin, min);
-    writer.SaveFloat(TWRFlag::wrMax, max);
-    writer.SaveColor(TWRFlag::wrMinColor, MinColor);
-    writer.SaveColor(TWRFlag::wrMaxColor, MaxColor);
-    writer.SaveBoolean(TWRFlag::wrBorder, Border);
-    writer.SaveString(TWRFlag::wrTitle1, Title1);
-    writer.SaveString(TWRFlag::wrTitle2, Title2);
-    writer.SaveInteger(TWRFlag::wrDecimals, Decimals);
-    writer.SaveBoolean(TWRFlag::wrGraphic, Graphic);
-    writer.SaveInteger(TWRFlag::wrColorStyle, int(ColorStyle));
-    if (!ColorTable.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
-    saveTaggedFont(writer, TWRFlag::wrFont1, Font1);
-    saveTaggedFont(writer, TWRFlag::wrFont2, Font2);
-    saveTaggedFont(writer, TWRFlag::wrFontMM, FontMM);
-    return true;
-}
-
-void TWRLegend::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrDType: {
-        const qint32 kind = reader.ReadInteger();
-        PType = kind >= 0 && kind <= ldColLegend ? DesignType(kind) : ldUnknown;
-        break;
-    }
-    case TWRFlag::wrMinLeft: MinLeft = reader.ReadBoolean(); break;
-    case TWRFlag::wrMin: min = reader.ReadFloat(); break;
-    case TWRFlag::wrMax: max = reader.ReadFloat(); break;
-    case TWRFlag::wrMinColor: MinColor = TColor(reader.ReadInteger()); break;
-    case TWRFlag::wrMaxColor: MaxColor = TColor(reader.ReadInteger()); break;
-    case TWRFlag::wrBorder: Border = reader.ReadBoolean(); break;
-    case TWRFlag::wrTitle1: Title1 = reader.ReadString(); break;
-    case TWRFlag::wrTitle2: Title2 = reader.ReadString(); break;
-    case TWRFlag::wrDecimals: Decimals = reader.ReadInteger(); break;
-    case TWRFlag::wrGraphic: Graphic = reader.ReadBoolean(); break;
-    case TWRFlag::wrColorStyle: {
-        const qint32 style = reader.ReadInteger();
-        ColorStyle = style >= csSingle && style <= csTable ? TColorStyle(style) : csSingle;
-        break;
-    }
-    // The length comes from the file: checked against what is left before a
-    // block of its size is made.
-    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
-    case TWRFlag::wrFont1: readTaggedFont(reader, Font1); break;
-    case TWRFlag::wrFont2: readTaggedFont(reader, Font2); break;
-    case TWRFlag::wrFontMM: readTaggedFont(reader, FontMM); break;
-    default: TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Custom(
+            TWRFlag::wrDType, [this](TWRWriter &writer) { writer.SaveInteger(TWRFlag::wrDType, int(PType)); },
+            [this](TWRReader &reader) {
+                const qint32 kind = reader.ReadInteger();
+                PType = kind >= 0 && kind <= ldColLegend ? DesignType(kind) : ldUnknown;
+            })
+        .Boolean(TWRFlag::wrMinLeft, MinLeft)
+        .Float(TWRFlag::wrMin, min)
+        .Float(TWRFlag::wrMax, max)
+        .Color(TWRFlag::wrMinColor, MinColor)
+        .Color(TWRFlag::wrMaxColor, MaxColor)
+        .Boolean(TWRFlag::wrBorder, Border)
+        .String(TWRFlag::wrTitle1, Title1)
+        .String(TWRFlag::wrTitle2, Title2)
+        .Integer(TWRFlag::wrDecimals, Decimals)
+        .Boolean(TWRFlag::wrGraphic, Graphic)
+        .Custom(
+            TWRFlag::wrColorStyle,
+            [this](TWRWriter &writer) { writer.SaveInteger(TWRFlag::wrColorStyle, int(ColorStyle)); },
+            [this](TWRReader &reader) {
+                const qint32 style = reader.ReadInteger();
+                ColorStyle = style >= csSingle && style <= csTable ? TColorStyle(style) : csSingle;
+            })
+        .Records(TWRFlag::wrColorTable, ColorTable)
+        .TaggedFont(TWRFlag::wrFont1, Font1)
+        .TaggedFont(TWRFlag::wrFont2, Font2)
+        .TaggedFont(TWRFlag::wrFontMM, FontMM);
 }
 
 // ---- TWRTableLegend ----------------------------------------------------------------
@@ -301,42 +263,22 @@ void TWRTableLegend::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRTableLegend::Save(TWRWriter &writer)
+void TWRTableLegend::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrBorder, Frame);
-    writer.SaveString(TWRFlag::wrTitle, Title);
-    saveTaggedFont(writer, TWRFlag::wrFont1, TitleFont);
-    saveTaggedFont(writer, TWRFlag::wrFont2, LegFont);
-    writer.SaveRect(TWRFlag::wrRect, Margins);
-    writer.SaveInteger(TWRFlag::wrColumns, Columns);
-    writer.SaveInteger(TWRFlag::wrColMargin, ColumnMargin);
-    writer.SaveInteger(TWRFlag::wrHeight, RowHeight);
-    writer.SaveInteger(TWRFlag::wrRowMargin, RowMargin);
-    writer.SaveColor(TWRFlag::wrForeground, Pen.Color);
-    writer.SaveColor(TWRFlag::wrBackground, BrushColor);
-    return true;
-}
-
-void TWRTableLegend::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrBorder: Frame = reader.ReadBoolean(); break;
-    case TWRFlag::wrTitle: Title = reader.ReadString(); break;
-    case TWRFlag::wrFont1: readTaggedFont(reader, TitleFont); break;
-    case TWRFlag::wrFont2: readTaggedFont(reader, LegFont); break;
-    case TWRFlag::wrRect: Margins = reader.ReadRect(); break;
-    // The stored column count is kept as it stands; drawing lays out a count
-    // below one as one column.
-    case TWRFlag::wrColumns: Columns = reader.ReadInteger(); break;
-    case TWRFlag::wrColMargin: ColumnMargin = reader.ReadInteger(); break;
-    case TWRFlag::wrHeight: RowHeight = reader.ReadInteger(); break;
-    case TWRFlag::wrRowMargin: RowMargin = reader.ReadInteger(); break;
-    case TWRFlag::wrForeground: Pen.Color = TColor(reader.ReadInteger()); break;
-    case TWRFlag::wrBackground: BrushColor = TColor(reader.ReadInteger()); break;
-    default: TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrBorder, Frame)
+        .String(TWRFlag::wrTitle, Title)
+        .TaggedFont(TWRFlag::wrFont1, TitleFont)
+        .TaggedFont(TWRFlag::wrFont2, LegFont)
+        .Rect(TWRFlag::wrRect, Margins)
+        // The stored column count is kept as it stands; drawing lays out a count
+        // below one as one column.
+        .Integer(TWRFlag::wrColumns, Columns)
+        .Integer(TWRFlag::wrColMargin, ColumnMargin)
+        .Integer(TWRFlag::wrHeight, RowHeight)
+        .Integer(TWRFlag::wrRowMargin, RowMargin)
+        .Color(TWRFlag::wrForeground, Pen.Color)
+        .Color(TWRFlag::wrBackground, BrushColor);
 }
 
 // ---- TWRPatternLegend --------------------------------------------------------------
@@ -364,40 +306,36 @@ void TWRPatternLegend::drawItem(TWRDraw &draw, int index, int rowFirst, const TR
                                       draw.ScalePenWidth(1), true);
 }
 
-bool TWRPatternLegend::Save(TWRWriter &writer)
+void TWRPatternLegend::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRTableLegend::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrUseWidth, UseWidth);
-    for (const TPatLegend &entry : std::as_const(Table))
-        writer.SavePatternItem(entry);
-    writer.SaveInteger(TWRFlag::wrPatWidths, int(Table.size()));
-    for (const TPatLegend &entry : std::as_const(Table))
-        writer.WriteInteger(entry.Percent);
-    return true;
-}
-
-void TWRPatternLegend::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrUseWidth: UseWidth = reader.ReadBoolean(); break;
-    case TWRFlag::wrPatItem: {
-        TPatLegend entry;
-        entry.Percent = 100;
-        reader.ReadPatternItem(entry);
-        Table.append(entry);
-        break;
-    }
-    case TWRFlag::wrPatWidths: {
-        const qint32 n = reader.ReadInteger();
-        if (n < 0 || n > Table.size())
-            throw EReadError(QStringLiteral("%1 pattern widths for %2 patterns").arg(n).arg(Table.size()));
-        for (qint32 i = 0; i < n; ++i)
-            Table[i].Percent = reader.ReadInteger();
-        break;
-    }
-    default: TWRTableLegend::LoadProperty(tag, reader);
-    }
+    TWRTableLegend::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrUseWidth, UseWidth)
+        .Custom(
+            TWRFlag::wrPatItem,
+            [this](TWRWriter &writer) {
+                for (const TPatLegend &entry : std::as_const(Table))
+                    writer.SavePatternItem(entry);
+            },
+            [this](TWRReader &reader) {
+                TPatLegend entry;
+                entry.Percent = 100;
+                reader.ReadPatternItem(entry);
+                Table.append(entry);
+            })
+        .Custom(
+            TWRFlag::wrPatWidths,
+            [this](TWRWriter &writer) {
+                writer.SaveInteger(TWRFlag::wrPatWidths, int(Table.size()));
+                for (const TPatLegend &entry : std::as_const(Table))
+                    writer.WriteInteger(entry.Percent);
+            },
+            [this](TWRReader &reader) {
+                const qint32 n = reader.ReadInteger();
+                if (n < 0 || n > Table.size())
+                    throw EReadError(QStringLiteral("%1 pattern widths for %2 patterns").arg(n).arg(Table.size()));
+                for (qint32 i = 0; i < n; ++i)
+                    Table[i].Percent = reader.ReadInteger();
+            });
 }
 
 // ---- TWRSymbolLegend ---------------------------------------------------------------
@@ -416,24 +354,20 @@ void TWRSymbolLegend::drawItem(TWRDraw &draw, int index, int, const TRect &cell)
                                     false, true, draw.DPI());
 }
 
-bool TWRSymbolLegend::Save(TWRWriter &writer)
+void TWRSymbolLegend::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRTableLegend::Save(writer))
-        return false;
-    for (const TSymLegend &entry : std::as_const(Table))
-        writer.SaveSymbolItem(entry);
-    return true;
-}
-
-void TWRSymbolLegend::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (TWRFlag(tag) == TWRFlag::wrSymItem) {
-        TSymLegend entry;
-        reader.ReadSymbolItem(entry);
-        Table.append(entry);
-    } else {
-        TWRTableLegend::LoadProperty(tag, reader);
-    }
+    TWRTableLegend::DescribeProperties(properties);
+    properties.Custom(
+        TWRFlag::wrSymItem,
+        [this](TWRWriter &writer) {
+            for (const TSymLegend &entry : std::as_const(Table))
+                writer.SaveSymbolItem(entry);
+        },
+        [this](TWRReader &reader) {
+            TSymLegend entry;
+            reader.ReadSymbolItem(entry);
+            Table.append(entry);
+        });
 }
 
 // ---- TWRColumnLegend ---------------------------------------------------------------
@@ -507,28 +441,14 @@ void TWRColumnLegend::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRColumnLegend::Save(TWRWriter &writer)
+void TWRColumnLegend::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveString(TWRFlag::wrTitle, Title);
-    writer.SaveString(TWRFlag::wrTitle2, Title2);
-    writer.SaveString(TWRFlag::wrTitle3, Title3);
-    writer.SaveFont(Font);
-    writer.SaveInteger(TWRFlag::wrOrientation, Orientation);
-    return true;
-}
-
-void TWRColumnLegend::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrTitle2: Title2 = reader.ReadString(); break;
-    case TWRFlag::wrTitle: Title = reader.ReadString(); break;
-    case TWRFlag::wrOrientation: Orientation = reader.ReadInteger(); break;
-    case TWRFlag::wrTitle3: Title3 = reader.ReadString(); break;
-    default: TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.String(TWRFlag::wrTitle, Title)
+        .String(TWRFlag::wrTitle2, Title2)
+        .String(TWRFlag::wrTitle3, Title3)
+        .Font(Font)
+        .Integer(TWRFlag::wrOrientation, Orientation);
 }
 
 } // namespace wm

@@ -14,6 +14,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // The heading of one body column: two titles, the scale's end values and,
 // with Graphic, a sample of the column's line, markers or bar fill.
 class TWRLegend : public TWRHeaderRectangle {
@@ -23,10 +25,9 @@ public:
     void Draw(TWRDraw &draw) override;
     // The sample's line style, markers and bar fill are not written: a reloaded
     // legend draws a curve sample as a plain line.
-    bool Save(TWRWriter &writer) override;
     // A colour table longer than the stream fails the object before anything
     // of its size is made.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     // The described column's kind: a bar graph draws a bar sample, any other a
     // curve sample.
@@ -74,8 +75,7 @@ class TWRTableLegend : public TWRHeaderRectangle {
 public:
     void Draw(TWRDraw &draw) override;
     // The shared tags, up to the colours.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     bool Frame = false; // in the pen's colour
     QString Title;
@@ -103,9 +103,8 @@ class TWRPatternLegend : public TWRTableLegend {
 public:
     TWRPatternLegend();
     QString ClassName() const override { return QStringLiteral("TWRPatternLegend"); }
-    bool Save(TWRWriter &writer) override;
     // More widths than entries read before them fail the object.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     QList<TPatLegend> Table;
     // Swatches as wide as their entries' Percent of the cell; every swatch of a
@@ -124,8 +123,7 @@ class TWRSymbolLegend : public TWRTableLegend {
 public:
     TWRSymbolLegend();
     QString ClassName() const override { return QStringLiteral("TWRSymbolLegend"); }
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     QList<TSymLegend> Table;
 
@@ -145,8 +143,7 @@ public:
     void Draw(TWRDraw &draw) override;
     // FillBG, FillColor and Border are not written: a reloaded legend has no
     // frame.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     TCanvasFont Font;
     bool FillBG = false; // carried; the fill follows the brush

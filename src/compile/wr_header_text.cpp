@@ -2,6 +2,7 @@
 #include "compile/wr_header.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "foundation/dn_html_convert.h"
 #include "foundation/dn_html_render.h"
 #include "foundation/dn_text.h"
@@ -139,26 +140,15 @@ void TWRStaticText::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRStaticText::Save(TWRWriter &writer)
+void TWRStaticText::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeader::Save(writer))
-        return false;
-    writer.SaveInteger(TWRFlag::wrAlign, TextAlign);
-    writer.SaveInteger(TWRFlag::wrAngle, Angle);
-    writer.SaveString(TWRFlag::wrText, SavedText());
-    writer.SaveFont(Font);
-    return true;
-}
-
-void TWRStaticText::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrAlign: TextAlign = reader.ReadInteger(); break;
-    case TWRFlag::wrAngle: Angle = reader.ReadInteger(); break;
-    case TWRFlag::wrText: Text = reader.ReadString(); break;
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    default: TWRHeader::LoadProperty(tag, reader);
-    }
+    TWRHeader::DescribeProperties(properties);
+    properties.Integer(TWRFlag::wrAlign, TextAlign)
+        .Integer(TWRFlag::wrAngle, Angle)
+        .Custom(
+            TWRFlag::wrText, [this](TWRWriter &writer) { writer.SaveString(TWRFlag::wrText, SavedText()); },
+            [this](TWRReader &reader) { Text = reader.ReadString(); })
+        .Font(Font);
 }
 
 TWREditText::TWREditText() { FGType = TWRGType::gEditText; }
@@ -219,38 +209,24 @@ void TWRStaticNote::Draw(TWRDraw &draw)
     UnSelectFooterRgn(draw, rgn);
 }
 
-bool TWRStaticNote::Save(TWRWriter &writer)
+void TWRStaticNote::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHeaderRectangle::Save(writer))
-        return false;
-    writer.SaveInteger(TWRFlag::wrAlign, TextAlign);
-    writer.SaveFont(Font);
-    writer.SaveNoteOptions(Options);
-    writer.SaveInteger(TWRFlag::wrAngle, int(Angle));
-    writer.SaveString(TWRFlag::wrText, Text);
-    writer.SaveRect(TWRFlag::wrRect, Margins);
-    writer.SaveColor(TWRFlag::wrForeground, Foreground);
-    writer.SaveColor(TWRFlag::wrBackground, Background);
-    return true;
-}
-
-void TWRStaticNote::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrAlign: TextAlign = reader.ReadInteger(); break;
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrOptions: Options = reader.ReadNoteOptions(); break;
-    case TWRFlag::wrAngle: {
-        const qint32 angle = reader.ReadInteger();
-        Angle = angle >= nr0 && angle <= nr270 ? TNoteRotate(angle) : nr0;
-        break;
-    }
-    case TWRFlag::wrText: Text = reader.ReadString(); break;
-    case TWRFlag::wrRect: Margins = reader.ReadRect(); break;
-    case TWRFlag::wrForeground: Foreground = TColor(reader.ReadInteger()); break;
-    case TWRFlag::wrBackground: Background = TColor(reader.ReadInteger()); break;
-    default: TWRHeaderRectangle::LoadProperty(tag, reader);
-    }
+    TWRHeaderRectangle::DescribeProperties(properties);
+    properties.Integer(TWRFlag::wrAlign, TextAlign)
+        .Font(Font)
+        .Custom(
+            TWRFlag::wrOptions, [this](TWRWriter &writer) { writer.SaveNoteOptions(Options); },
+            [this](TWRReader &reader) { Options = reader.ReadNoteOptions(); })
+        .Custom(
+            TWRFlag::wrAngle, [this](TWRWriter &writer) { writer.SaveInteger(TWRFlag::wrAngle, int(Angle)); },
+            [this](TWRReader &reader) {
+                const qint32 angle = reader.ReadInteger();
+                Angle = angle >= nr0 && angle <= nr270 ? TNoteRotate(angle) : nr0;
+            })
+        .String(TWRFlag::wrText, Text)
+        .Rect(TWRFlag::wrRect, Margins)
+        .Color(TWRFlag::wrForeground, Foreground)
+        .Color(TWRFlag::wrBackground, Background);
 }
 
 TWREditNote::TWREditNote() { FGType = TWRGType::gNote; }

@@ -1,6 +1,7 @@
 #include "compile/wr_hist_text.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_html_convert.h"
@@ -95,43 +96,21 @@ void TWRHistText::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRHistText::Save(TWRWriter &writer)
+void TWRHistText::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHistAbstrct::Save(writer))
-        return false;
-    writer.SaveFont(Font);
-    writer.SaveInteger(TWRFlag::wrDecimals, Decimals);
-    writer.SaveBoolean(TWRFlag::wrOpaque, OpaqueBG);
-    writer.SaveInteger(TWRFlag::wrAlign, qint32(Align));
-    writer.SaveInteger(TWRFlag::wrColorStyle, ColorStyle);
-    writer.SaveBoolean(TWRFlag::wrAuto, AutoSize);
-    writer.SaveColor(TWRFlag::wrMinColor, MinColor);
-    writer.SaveColor(TWRFlag::wrMaxColor, MaxColor);
-    writer.SaveFloat(TWRFlag::wrMin, MinVal);
-    writer.SaveFloat(TWRFlag::wrMax, MaxVal);
-    if (!ColorTable.isEmpty())
-        SaveRecordBlock(writer, TWRFlag::wrColorTable, ColorTable);
-    return true;
-}
-
-void TWRHistText::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrDecimals: Decimals = reader.ReadInteger(); break;
-    case TWRFlag::wrOpaque: OpaqueBG = reader.ReadBoolean(); break;
-    case TWRFlag::wrAlign: Align = unsigned(reader.ReadInteger()); break;
-    case TWRFlag::wrColorStyle: ColorStyle = TColorStyle(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrAuto: AutoSize = reader.ReadBoolean(); break;
-    case TWRFlag::wrMinColor: MinColor = reader.ReadInteger(); break;
-    case TWRFlag::wrMaxColor: MaxColor = reader.ReadInteger(); break;
-    case TWRFlag::wrMin: MinVal = reader.ReadFloat(); break;
-    case TWRFlag::wrMax: MaxVal = reader.ReadFloat(); break;
-    case TWRFlag::wrColorTable: ColorTable = LoadRecordBlock(reader); break;
-    // Older files: a ramp or a single colour.
-    case TWRFlag::wrValColor: ColorStyle = reader.ReadBoolean() ? csVariable : csSingle; break;
-    default: TWRHistAbstrct::LoadProperty(tag, reader);
-    }
+    TWRHistAbstrct::DescribeProperties(properties);
+    properties.Font(Font)
+        .Integer(TWRFlag::wrDecimals, Decimals)
+        .Boolean(TWRFlag::wrOpaque, OpaqueBG)
+        .Integer(TWRFlag::wrAlign, Align)
+        .Integer(TWRFlag::wrColorStyle, ColorStyle)
+        .Boolean(TWRFlag::wrAuto, AutoSize)
+        .Color(TWRFlag::wrMinColor, MinColor)
+        .Color(TWRFlag::wrMaxColor, MaxColor)
+        .Float(TWRFlag::wrMin, MinVal)
+        .Float(TWRFlag::wrMax, MaxVal)
+        .Records(TWRFlag::wrColorTable, ColorTable);
+    DescribeOlderColorStyle(properties, ColorStyle);
 }
 
 // ---- TWRVerticalText ------------------------------------------------------------------
@@ -275,36 +254,18 @@ void TWRVerticalText::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRVerticalText::Save(TWRWriter &writer)
+void TWRVerticalText::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFont(Font);
-    writer.SaveBoolean(TWRFlag::wrDown, Down);
-    writer.SaveInteger(TWRFlag::wrJustify, Justify);
-    writer.SaveBoolean(TWRFlag::wrArrows, Arrows);
-    writer.SaveInteger(TWRFlag::wrStyle, ArrowStyle);
-    writer.SaveBoolean(TWRFlag::wrEdge, PlotToEdge);
-    writer.SaveBoolean(TWRFlag::wrItemBorder, ItemBorder);
-    writer.SaveBoolean(TWRFlag::wrTransparent, Transparent);
-    writer.SaveBoolean(TWRFlag::wrForceLarger, ForceLarger);
-    return true;
-}
-
-void TWRVerticalText::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrDown: Down = reader.ReadBoolean(); break;
-    case TWRFlag::wrJustify: Justify = reader.ReadInteger(); break;
-    case TWRFlag::wrArrows: Arrows = reader.ReadBoolean(); break;
-    case TWRFlag::wrStyle: ArrowStyle = TArrowStyle(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrEdge: PlotToEdge = reader.ReadBoolean(); break;
-    case TWRFlag::wrItemBorder: ItemBorder = reader.ReadBoolean(); break;
-    case TWRFlag::wrTransparent: Transparent = reader.ReadBoolean(); break;
-    case TWRFlag::wrForceLarger: ForceLarger = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Font(Font)
+        .Boolean(TWRFlag::wrDown, Down)
+        .Integer(TWRFlag::wrJustify, Justify)
+        .Boolean(TWRFlag::wrArrows, Arrows)
+        .Integer(TWRFlag::wrStyle, ArrowStyle)
+        .Boolean(TWRFlag::wrEdge, PlotToEdge)
+        .Boolean(TWRFlag::wrItemBorder, ItemBorder)
+        .Boolean(TWRFlag::wrTransparent, Transparent)
+        .Boolean(TWRFlag::wrForceLarger, ForceLarger);
 }
 
 void registerHistTextClasses()

@@ -19,6 +19,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // Every setting starts at zero (False, 0, the first ordinal); the compiler or the
 // file gives the real ones.
 class TWRHistText : public TWRHistAbstrct {
@@ -29,11 +31,10 @@ public:
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the values column's; the colour table only
     // when not empty.
-    bool Save(TWRWriter &writer) override;
     // Also takes wrValColor of older files. A colour table count that is negative
     // or larger than what is left of the stream fails the load before anything of
     // that size is made.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     QByteArray ColorTable;
@@ -57,8 +58,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRVerticalText"); }
 
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     TCanvasFont Font;

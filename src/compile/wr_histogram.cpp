@@ -2,6 +2,7 @@
 
 #include "compile/wr_curve.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
@@ -199,40 +200,24 @@ void TWRHistogram::Draw(TWRDraw &draw)
 
 TWRValueScaleRefs TWRHistogram::valueScale()
 {
-    return {LeftMin,  minVal,   maxVal,     DataMin,   DataMax,    linear,   Grid_On_Top, ColorStyle,
-            minColor, maxColor, ScaleStyle, UserScale, ColorTable, HorzGrid, VertGrid};
+    return {LeftMin, minVal, maxVal, DataMin, DataMax, linear, ColorStyle, UserScale, ColorTable, HorzGrid, VertGrid};
 }
 
-bool TWRHistogram::Save(TWRWriter &writer)
+void TWRHistogram::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRHistAbstrct::Save(writer))
-        return false;
+    TWRHistAbstrct::DescribeProperties(properties);
     const TWRValueScaleRefs scale = valueScale();
-    SaveValueRange(writer, scale);
-    writer.SaveColor(TWRFlag::wrBackground, FillColor);
-    writer.SaveBoolean(TWRFlag::wrFillBG, FillBG);
-    writer.SaveBoolean(TWRFlag::wrGridOnTop, Grid_On_Top);
-    writer.SaveInteger(TWRFlag::wrColorStyle, ColorStyle);
-    writer.SaveColor(TWRFlag::wrMinColor, minColor);
-    writer.SaveColor(TWRFlag::wrMaxColor, maxColor);
-    writer.SaveBoolean(TWRFlag::wrOneColor, OneColor);
-    writer.SaveInteger(TWRFlag::wrScaleStyle, ScaleStyle);
-    writer.SaveBoolean(TWRFlag::wrTruncate, Truncate);
-    SaveScaleTablesAndGrids(writer, scale);
-    return true;
-}
-
-void TWRHistogram::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (LoadValueScaleProperty(tag, reader, valueScale()))
-        return;
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrBackground: FillColor = reader.ReadInteger(); break;
-    case TWRFlag::wrFillBG: FillBG = reader.ReadBoolean(); break;
-    case TWRFlag::wrOneColor: OneColor = reader.ReadBoolean(); break;
-    case TWRFlag::wrTruncate: Truncate = reader.ReadBoolean(); break;
-    default: TWRHistAbstrct::LoadProperty(tag, reader);
-    }
+    DescribeValueRange(properties, scale);
+    properties.Color(TWRFlag::wrBackground, FillColor)
+        .Boolean(TWRFlag::wrFillBG, FillBG)
+        .Boolean(TWRFlag::wrGridOnTop, Grid_On_Top)
+        .Integer(TWRFlag::wrColorStyle, ColorStyle)
+        .Color(TWRFlag::wrMinColor, minColor)
+        .Color(TWRFlag::wrMaxColor, maxColor)
+        .Boolean(TWRFlag::wrOneColor, OneColor)
+        .Integer(TWRFlag::wrScaleStyle, ScaleStyle)
+        .Boolean(TWRFlag::wrTruncate, Truncate);
+    DescribeScaleTablesAndGrids(properties, scale);
 }
 
 void registerHistogramClasses() { RegisterWRClass<TWRHistogram>(QStringLiteral("TWRHistogram")); }

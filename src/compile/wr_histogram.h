@@ -20,6 +20,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One bar: 24 bytes, the interval and its value.
 struct TBarRecord {
     double Top = 0.0;
@@ -54,11 +56,10 @@ public:
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the bar graph's; the scale and colour tables
     // only when not empty.
-    bool Save(TWRWriter &writer) override;
     // Also takes wrValColor of older files. A table count that is negative or
     // larger than what is left of the stream fails the load before anything of
     // that size is made.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     double DataMin = 0.0;

@@ -2,6 +2,7 @@
 
 #include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_format.h"
@@ -418,36 +419,18 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRIntervaltext::Save(TWRWriter &writer)
+void TWRIntervaltext::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFont(Font);
-    writer.SaveByte(TWRFlag::wrVAlign, VAlign);
-    writer.SaveByte(TWRFlag::wrHAlign, HAlign);
-    writer.SaveBoolean(TWRFlag::wrSampleBox, SampleBox);
-    writer.SaveFloat(TWRFlag::wrMargin, Margin);
-    writer.SaveBoolean(TWRFlag::wrOffset, AutoOffset);
-    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseline);
-    writer.SaveBoolean(TWRFlag::wrDepth, IncludeDepth);
-    writer.SaveBoolean(TWRFlag::wrElev, IncludeElev);
-    return true;
-}
-
-void TWRIntervaltext::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrVAlign: VAlign = reader.ReadByte(); break;
-    case TWRFlag::wrHAlign: HAlign = reader.ReadByte(); break;
-    case TWRFlag::wrSampleBox: SampleBox = reader.ReadBoolean(); break;
-    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
-    case TWRFlag::wrOffset: AutoOffset = reader.ReadBoolean(); break;
-    case TWRFlag::wrForceBase: ForceBaseline = reader.ReadBoolean(); break;
-    case TWRFlag::wrDepth: IncludeDepth = reader.ReadBoolean(); break;
-    case TWRFlag::wrElev: IncludeElev = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Font(Font)
+        .Byte(TWRFlag::wrVAlign, VAlign)
+        .Byte(TWRFlag::wrHAlign, HAlign)
+        .Boolean(TWRFlag::wrSampleBox, SampleBox)
+        .Float(TWRFlag::wrMargin, Margin)
+        .Boolean(TWRFlag::wrOffset, AutoOffset)
+        .Boolean(TWRFlag::wrForceBase, ForceBaseline)
+        .Boolean(TWRFlag::wrDepth, IncludeDepth)
+        .Boolean(TWRFlag::wrElev, IncludeElev);
 }
 
 void registerIntervalTextClasses() { RegisterWRClass<TWRIntervaltext>(QStringLiteral("TWRIntervaltext")); }

@@ -22,6 +22,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One block while a page is drawn; pixel rows of that page.
 class TTextItem {
 public:
@@ -71,8 +73,7 @@ public:
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the font, the two alignments as raw bytes and
     // the other settings, always.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // Splits a text composed with depth labels ("top<br>line<br>base<br>") into

@@ -3,6 +3,7 @@
 #include "compile/wr_fill_column.h"
 #include "compile/wr_pixels.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/color_names.h"
@@ -29,12 +30,18 @@ namespace wm {
 
 namespace {
 
-QString joinLines(const QStringList &lines)
+// The contacts as one text, a line each.
+void describeContacts(TWRProperties &properties, QStringList &contacts)
 {
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return text;
+    properties.Custom(
+        TWRFlag::wrContacts,
+        [&contacts](TWRWriter &writer) {
+            QString text;
+            for (const QString &line : std::as_const(contacts))
+                text += line + QStringLiteral("\r\n");
+            writer.SaveString(TWRFlag::wrContacts, text);
+        },
+        [&contacts](TWRReader &reader) { contacts = SplitTextLines(reader.ReadString()); });
 }
 
 // Windows regions leave out their right and bottom edges.
@@ -149,45 +156,30 @@ TLithItem::TLithItem(double ATop, double ABase)
 
 TWRLithologyPattern::TWRLithologyPattern() { FGType = TWRGType::gLithPat; }
 
-bool TWRLithologyPattern::Save(TWRWriter &writer)
+void TWRLithologyPattern::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrProfile, Profile);
-    writer.SaveFlag(TWRFlag::wrMemory);
-    writer.WriteInt64(ProfileStream.size());
-    writer.WriteBytes(ProfileStream);
-    writer.SaveString(TWRFlag::wrItem, ProfileName);
-    writer.SaveFloat(TWRFlag::wrLeftValue, ProfileLeftVal);
-    writer.SaveFloat(TWRFlag::wrRightValue, ProfileRightVal);
-    writer.SaveBoolean(TWRFlag::wrLeft2Right, ProfileLeft2Right);
-    writer.SaveString(TWRFlag::wrContacts, joinLines(Contacts));
-    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseline);
-    writer.SaveBoolean(TWRFlag::wrUseMunsell, UseMunsell);
-    return true;
-}
-
-void TWRLithologyPattern::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrProfile: Profile = reader.ReadBoolean(); break;
-    case TWRFlag::wrMemory: {
-        const qint64 count = reader.ReadInt64();
-        // The count comes from the file: a negative one, or one larger than what
-        // is left, fails the object before a block of its size is made.
-        reader.CheckRemaining(count);
-        ProfileStream = count > 0 ? reader.ReadBytes(count) : QByteArray();
-        break;
-    }
-    case TWRFlag::wrItem: ProfileName = reader.ReadString(); break;
-    case TWRFlag::wrLeftValue: ProfileLeftVal = reader.ReadFloat(); break;
-    case TWRFlag::wrRightValue: ProfileRightVal = reader.ReadFloat(); break;
-    case TWRFlag::wrLeft2Right: ProfileLeft2Right = reader.ReadBoolean(); break;
-    case TWRFlag::wrContacts: Contacts = SplitTextLines(reader.ReadString()); break;
-    case TWRFlag::wrForceBase: ForceBaseline = reader.ReadBoolean(); break;
-    case TWRFlag::wrUseMunsell: UseMunsell = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrProfile, Profile)
+        .Custom(
+            TWRFlag::wrMemory,
+            [this](TWRWriter &writer) {
+                writer.SaveFlag(TWRFlag::wrMemory);
+                writer.WriteInt64(ProfileStream.size());
+                writer.WriteBytes(ProfileStream);
+            },
+            [this](TWRReader &reader) {
+                const qint64 count = reader.ReadInt64();
+                // The count comes from the file: a negative one, or one larger than what
+                // is left, fails the object before a block of its size is made.
+                reader.CheckRemaining(count);
+                ProfileStream = count > 0 ? reader.ReadBytes(count) : QByteArray();
+            })
+        .String(TWRFlag::wrItem, ProfileName)
+        .Float(TWRFlag::wrLeftValue, ProfileLeftVal)
+        .Float(TWRFlag::wrRightValue, ProfileRightVal)
+        .Boolean(TWRFlag::wrLeft2Right, ProfileLeft2Right);
+    describeContacts(properties, Contacts);
+    properties.Boolean(TWRFlag::wrForceBase, ForceBaseline).Boolean(TWRFlag::wrUseMunsell, UseMunsell);
 }
 
 void TWRLithologyPattern::Draw(TWRDraw &draw)
@@ -303,76 +295,42 @@ TWRLithologyDescription::TWRLithologyDescription()
     DrawTopBase = false;
 }
 
-bool TWRLithologyDescription::Save(TWRWriter &writer)
+void TWRLithologyDescription::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFont(Font);
-    writer.SaveInteger(TWRFlag::wrAlign, qint32(Alignment));
-    writer.SaveFloat(TWRFlag::wrMargin, Margin);
-    writer.SaveBoolean(TWRFlag::wrOffset, AutoOffset);
-    writer.SaveBoolean(TWRFlag::wrMove, MoveUp);
-    writer.SaveBoolean(TWRFlag::wrKeyword, PlotKeyword);
-    writer.SaveBoolean(TWRFlag::wrColon, PlotKeywordColon);
-    writer.SaveBoolean(TWRFlag::wrDescription, PlotDescription);
-    writer.SaveBoolean(TWRFlag::wrLines, DrawLines);
-    writer.SaveBoolean(TWRFlag::wrParens, PlotParens);
-    writer.SaveBoolean(TWRFlag::wrElev, Elevation);
-    writer.SaveBoolean(TWRFlag::wrThick, Thickness);
-    writer.SaveBoolean(TWRFlag::wrUseThickPrefix, UseThickPrefix);
-    writer.SaveBoolean(TWRFlag::wrZeros, TrailingZeros);
-    writer.SaveBoolean(TWRFlag::wrNewLine, NewLine);
-    writer.SaveBoolean(TWRFlag::wrTop, IntTop);
-    writer.SaveBoolean(TWRFlag::wrBase, IntBase);
-    writer.SaveString(TWRFlag::wrPrefix, IntPrefix);
-    writer.SaveString(TWRFlag::wrSeparator, IntSeparator);
-    writer.SaveString(TWRFlag::wrPostfix, IntPostfix);
-    writer.SaveString(TWRFlag::wrThickPrefix, ThickPrefix);
-    writer.SaveInteger(TWRFlag::wrDecimals, IntDecimals);
-    writer.SaveBoolean(TWRFlag::wrThousands, IntThousands);
-    writer.SaveInteger(TWRFlag::wrFontStyle, qint32(KeyFontStyle & 0xFFu));
-    writer.SaveString(TWRFlag::wrContacts, joinLines(Contacts));
-    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseline);
-    writer.SaveBoolean(TWRFlag::wrExtendLine, ExtendLine);
-    writer.SaveBoolean(TWRFlag::wrShowDepth, ShowDepth);
-    writer.SaveString(TWRFlag::wrDepthMacro, DepthMacro);
-    return true;
-}
-
-void TWRLithologyDescription::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrAlign: Alignment = unsigned(reader.ReadInteger()); break;
-    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
-    case TWRFlag::wrOffset: AutoOffset = reader.ReadBoolean(); break;
-    case TWRFlag::wrMove: MoveUp = reader.ReadBoolean(); break;
-    case TWRFlag::wrKeyword: PlotKeyword = reader.ReadBoolean(); break;
-    case TWRFlag::wrColon: PlotKeywordColon = reader.ReadBoolean(); break;
-    case TWRFlag::wrDescription: PlotDescription = reader.ReadBoolean(); break;
-    case TWRFlag::wrLines: DrawLines = reader.ReadBoolean(); break;
-    case TWRFlag::wrParens: PlotParens = reader.ReadBoolean(); break;
-    case TWRFlag::wrElev: Elevation = reader.ReadBoolean(); break;
-    case TWRFlag::wrThick: Thickness = reader.ReadBoolean(); break;
-    case TWRFlag::wrUseThickPrefix: UseThickPrefix = reader.ReadBoolean(); break;
-    case TWRFlag::wrZeros: TrailingZeros = reader.ReadBoolean(); break;
-    case TWRFlag::wrNewLine: NewLine = reader.ReadBoolean(); break;
-    case TWRFlag::wrTop: IntTop = reader.ReadBoolean(); break;
-    case TWRFlag::wrBase: IntBase = reader.ReadBoolean(); break;
-    case TWRFlag::wrPrefix: IntPrefix = reader.ReadString(); break;
-    case TWRFlag::wrSeparator: IntSeparator = reader.ReadString(); break;
-    case TWRFlag::wrPostfix: IntPostfix = reader.ReadString(); break;
-    case TWRFlag::wrThickPrefix: ThickPrefix = reader.ReadString(); break;
-    case TWRFlag::wrDecimals: IntDecimals = reader.ReadInteger(); break;
-    case TWRFlag::wrThousands: IntThousands = reader.ReadBoolean(); break;
-    case TWRFlag::wrFontStyle: KeyFontStyle = TFontStyles(reader.ReadInteger()) & 0xFFu; break;
-    case TWRFlag::wrContacts: Contacts = SplitTextLines(reader.ReadString()); break;
-    case TWRFlag::wrForceBase: ForceBaseline = reader.ReadBoolean(); break;
-    case TWRFlag::wrExtendLine: ExtendLine = reader.ReadBoolean(); break;
-    case TWRFlag::wrShowDepth: ShowDepth = reader.ReadBoolean(); break;
-    case TWRFlag::wrDepthMacro: DepthMacro = reader.ReadString(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Font(Font)
+        .Integer(TWRFlag::wrAlign, Alignment)
+        .Float(TWRFlag::wrMargin, Margin)
+        .Boolean(TWRFlag::wrOffset, AutoOffset)
+        .Boolean(TWRFlag::wrMove, MoveUp)
+        .Boolean(TWRFlag::wrKeyword, PlotKeyword)
+        .Boolean(TWRFlag::wrColon, PlotKeywordColon)
+        .Boolean(TWRFlag::wrDescription, PlotDescription)
+        .Boolean(TWRFlag::wrLines, DrawLines)
+        .Boolean(TWRFlag::wrParens, PlotParens)
+        .Boolean(TWRFlag::wrElev, Elevation)
+        .Boolean(TWRFlag::wrThick, Thickness)
+        .Boolean(TWRFlag::wrUseThickPrefix, UseThickPrefix)
+        .Boolean(TWRFlag::wrZeros, TrailingZeros)
+        .Boolean(TWRFlag::wrNewLine, NewLine)
+        .Boolean(TWRFlag::wrTop, IntTop)
+        .Boolean(TWRFlag::wrBase, IntBase)
+        .String(TWRFlag::wrPrefix, IntPrefix)
+        .String(TWRFlag::wrSeparator, IntSeparator)
+        .String(TWRFlag::wrPostfix, IntPostfix)
+        .String(TWRFlag::wrThickPrefix, ThickPrefix)
+        .Integer(TWRFlag::wrDecimals, IntDecimals)
+        .Boolean(TWRFlag::wrThousands, IntThousands)
+        // Only the style bits of the low byte are stored.
+        .Custom(
+            TWRFlag::wrFontStyle,
+            [this](TWRWriter &writer) { writer.SaveInteger(TWRFlag::wrFontStyle, qint32(KeyFontStyle & 0xFFu)); },
+            [this](TWRReader &reader) { KeyFontStyle = TFontStyles(reader.ReadInteger()) & 0xFFu; });
+    describeContacts(properties, Contacts);
+    properties.Boolean(TWRFlag::wrForceBase, ForceBaseline)
+        .Boolean(TWRFlag::wrExtendLine, ExtendLine)
+        .Boolean(TWRFlag::wrShowDepth, ShowDepth)
+        .String(TWRFlag::wrDepthMacro, DepthMacro);
 }
 
 namespace {

@@ -32,6 +32,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // ---- Records -------------------------------------------------------------------------
 
 // One interval (or point note) of a lithology column. On file and in Data it is
@@ -114,10 +116,9 @@ public:
 
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then every tag of the column, always.
-    bool Save(TWRWriter &writer) override;
     // A profile byte count that is negative or larger than what is left of the
     // stream fails the object before anything of its size is allocated.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // Bound the fill by the profile; a draw leaves it off while ProfileStream
@@ -152,8 +153,7 @@ public:
     // lines and notes. Drawings on several threads at once each use a layout of
     // their own or the kept one, which is never changed once made.
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // The two steps Draw takes before drawing; textLeft and textRight are the

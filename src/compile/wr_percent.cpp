@@ -2,6 +2,7 @@
 
 #include "compile/wr_fill_column.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
@@ -55,21 +56,16 @@ QByteArray PercentRecordBytes(const TPercentRecord &record)
 
 TWRPercent::TWRPercent() { FGType = TWRGType::gPercent; }
 
-bool TWRPercent::Save(TWRWriter &writer)
+void TWRPercent::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    for (const QString &name : std::as_const(Names))
-        writer.SaveString(TWRFlag::wrName, name);
-    return true;
-}
-
-void TWRPercent::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (TWRFlag(tag) == TWRFlag::wrName)
-        Names.append(reader.ReadString());
-    else
-        TWRBodyRect::LoadProperty(tag, reader);
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Custom(
+        TWRFlag::wrName,
+        [this](TWRWriter &writer) {
+            for (const QString &name : std::as_const(Names))
+                writer.SaveString(TWRFlag::wrName, name);
+        },
+        [this](TWRReader &reader) { Names.append(reader.ReadString()); });
 }
 
 void TWRPercent::Draw(TWRDraw &draw)

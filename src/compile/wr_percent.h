@@ -18,6 +18,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One interval of a percent column with its components' percentages.
 struct TPercentRecord {
     double Top = 0.0;
@@ -40,9 +42,8 @@ public:
     // A component whose keyword the list lacks leaves its band empty.
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then one wrName per entry of Names, in order.
-    bool Save(TWRWriter &writer) override;
     // Every wrName read is appended to Names.
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     QStringList Names;

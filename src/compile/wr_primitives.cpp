@@ -1,6 +1,7 @@
 #include "compile/wr_primitives.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_registry.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_math.h"
@@ -122,27 +123,11 @@ void TWRRectangle::Draw(TWRDraw &draw)
         FHandles.Draw(draw);
 }
 
-bool TWRRectangle::Save(TWRWriter &writer)
+void TWRRectangle::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBase::Save(writer))
-        return false;
-    writer.SaveInteger(TWRFlag::wrFill, int(FillType));
-    writer.SavePattern(TWRFlag::wrPattern, DNPattern);
-    return true;
-}
-
-void TWRRectangle::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFill:
-        FillType = TWRFillType(reader.ReadInteger());
-        break;
-    case TWRFlag::wrPattern:
-        reader.ReadPattern(DNPattern);
-        break;
-    default:
-        TWRBase::LoadProperty(tag, reader);
-    }
+    TWRBase::DescribeProperties(properties);
+    properties.Integer(TWRFlag::wrFill, FillType)
+        .Pattern(TWRFlag::wrPattern, DNPattern);
 }
 
 void TWRRectangle::DrawLine(TWRDraw &draw, int x1, int y1, int x2, int y2) const
@@ -363,24 +348,22 @@ bool TWRLine::InRect(const TRect &r, TWRDraw &draw)
     return false;
 }
 
-bool TWRLine::Save(TWRWriter &writer)
+void TWRLine::DescribeProperties(TWRProperties &properties)
 {
-    if (Count() < 2 || !TWRBase::Save(writer))
-        return false;
-    for (int i = 0; i < Count(); ++i)
-        writer.SaveVertice(TWRFlag::wrVertice, Point(i));
-    return true;
+    TWRBase::DescribeProperties(properties);
+    properties.Custom(
+        TWRFlag::wrVertice,
+        [this](TWRWriter &writer) {
+            for (int i = 0; i < Count(); ++i)
+                writer.SaveVertice(TWRFlag::wrVertice, Point(i));
+        },
+        [this](TWRReader &reader) {
+            const QPoint p = reader.ReadVertice();
+            AddPoint(p.x(), p.y());
+        });
 }
 
-void TWRLine::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (TWRFlag(tag) == TWRFlag::wrVertice) {
-        const QPoint p = reader.ReadVertice();
-        AddPoint(p.x(), p.y());
-        return;
-    }
-    TWRBase::LoadProperty(tag, reader);
-}
+bool TWRLine::Save(TWRWriter &writer) { return Count() >= 2 && TWRBase::Save(writer); }
 
 // ---- TWRArrow ----------------------------------------------------------------------
 
@@ -421,35 +404,13 @@ void TWRArrow::Draw(TWRDraw &draw)
     drawHandlesIfSelected(draw);
 }
 
-bool TWRArrow::Save(TWRWriter &writer)
+void TWRArrow::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRLine::Save(writer))
-        return false;
-    writer.SaveInteger(TWRFlag::wrArrowStyle, int(HeadStyle));
-    writer.SaveInteger(TWRFlag::wrArrowAngle, HeadAngle);
-    writer.SaveBoolean(TWRFlag::wrBidirectional, BiDirectional);
-    writer.SaveInteger(TWRFlag::wrHeadSize, HeadSize);
-    return true;
-}
-
-void TWRArrow::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrArrowStyle:
-        HeadStyle = THeadStyle(reader.ReadInteger());
-        break;
-    case TWRFlag::wrArrowAngle:
-        HeadAngle = reader.ReadInteger();
-        break;
-    case TWRFlag::wrBidirectional:
-        BiDirectional = reader.ReadBoolean();
-        break;
-    case TWRFlag::wrHeadSize:
-        HeadSize = reader.ReadInteger();
-        break;
-    default:
-        TWRLine::LoadProperty(tag, reader);
-    }
+    TWRLine::DescribeProperties(properties);
+    properties.Integer(TWRFlag::wrArrowStyle, HeadStyle)
+        .Integer(TWRFlag::wrArrowAngle, HeadAngle)
+        .Boolean(TWRFlag::wrBidirectional, BiDirectional)
+        .Integer(TWRFlag::wrHeadSize, HeadSize);
 }
 
 // ---- TWRPolyline -------------------------------------------------------------------

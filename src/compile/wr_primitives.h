@@ -16,6 +16,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // The canvas pen takes the object pen's colour, width and style.
 void SetCanvasPen(TCanvas &canvas, const TldPen &pen);
 // A plain brush, its pattern bitmap dropped.
@@ -30,8 +32,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRRectangle"); }
 
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     // One line in pixels with the canvas pen's style, colour and width; the dash
     // pattern starts afresh.
@@ -73,9 +74,10 @@ public:
     bool MouseOn(int x, int y, TWRDraw &draw) override;
     // Any point inside the pixel rectangle.
     bool InRect(const TRect &r, TWRDraw &draw) override;
+    // The base's tags, then one wrVertice per point; each one read is added.
+    void DescribeProperties(TWRProperties &properties) override;
     // False, writing nothing, with fewer than two points.
     bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
 
     int MaxCount = 2;
 
@@ -103,8 +105,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRArrow"); }
 
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
 
     THeadStyle HeadStyle = THeadStyle::hsFilled;
     int HeadAngle = 0; // degrees between the two sides of a head

@@ -2,6 +2,7 @@
 
 #include "compile/wr_pixels.h"
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "compile/wr_worm.h"
@@ -289,52 +290,26 @@ void TWRScaleBar::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRScaleBar::Save(TWRWriter &writer)
+void TWRScaleBar::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveInteger(TWRFlag::wrStyle, qint32(ScaleStyle));
-    writer.SaveFloat(TWRFlag::wrMajorLeft, MajTickLeft);
-    writer.SaveFloat(TWRFlag::wrMajorRight, MajTickRight);
-    writer.SaveFloat(TWRFlag::wrMinorLeft, MinTickLeft);
-    writer.SaveFloat(TWRFlag::wrMinorRight, MinTickRight);
-    writer.SaveFloat(TWRFlag::wrMajorInc, MajTickInc);
-    writer.SaveFloat(TWRFlag::wrMinorInc, MinTickInc);
-    writer.SaveBoolean(TWRFlag::wrPlotLabel, PlotLabels);
-    writer.SaveInteger(TWRFlag::wrLabel, qint32(LblLocation));
-    writer.SaveInteger(TWRFlag::wrAngle, LblAngle);
-    writer.SaveBoolean(TWRFlag::wrAdjust, LblAdjust);
-    writer.SaveBoolean(TWRFlag::wrVertDip, VertDip);
-    writer.SaveFont(Font);
-    writer.SaveInteger(TWRFlag::wrDecimals, Decimals);
-    writer.SaveBoolean(TWRFlag::wrConvert, Convert);
-    writer.SaveInteger(TWRFlag::wrIndex, ConvertIndex);
-    writer.SaveFloat(TWRFlag::wrCustom, CustomValue);
-    return true;
-}
-
-void TWRScaleBar::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrStyle: ScaleStyle = TScaleBarType(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrMajorLeft: MajTickLeft = reader.ReadFloat(); break;
-    case TWRFlag::wrMajorRight: MajTickRight = reader.ReadFloat(); break;
-    case TWRFlag::wrMinorLeft: MinTickLeft = reader.ReadFloat(); break;
-    case TWRFlag::wrMinorRight: MinTickRight = reader.ReadFloat(); break;
-    case TWRFlag::wrMajorInc: MajTickInc = reader.ReadFloat(); break;
-    case TWRFlag::wrMinorInc: MinTickInc = reader.ReadFloat(); break;
-    case TWRFlag::wrPlotLabel: PlotLabels = reader.ReadBoolean(); break;
-    case TWRFlag::wrLabel: LblLocation = TLblLocation(quint8(reader.ReadInteger())); break;
-    case TWRFlag::wrAngle: LblAngle = reader.ReadInteger(); break;
-    case TWRFlag::wrAdjust: LblAdjust = reader.ReadBoolean(); break;
-    case TWRFlag::wrVertDip: VertDip = reader.ReadBoolean(); break;
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrDecimals: Decimals = reader.ReadInteger(); break;
-    case TWRFlag::wrConvert: Convert = reader.ReadBoolean(); break;
-    case TWRFlag::wrIndex: ConvertIndex = reader.ReadInteger(); break;
-    case TWRFlag::wrCustom: CustomValue = reader.ReadFloat(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Integer(TWRFlag::wrStyle, ScaleStyle)
+        .Float(TWRFlag::wrMajorLeft, MajTickLeft)
+        .Float(TWRFlag::wrMajorRight, MajTickRight)
+        .Float(TWRFlag::wrMinorLeft, MinTickLeft)
+        .Float(TWRFlag::wrMinorRight, MinTickRight)
+        .Float(TWRFlag::wrMajorInc, MajTickInc)
+        .Float(TWRFlag::wrMinorInc, MinTickInc)
+        .Boolean(TWRFlag::wrPlotLabel, PlotLabels)
+        .Integer(TWRFlag::wrLabel, LblLocation)
+        .Integer(TWRFlag::wrAngle, LblAngle)
+        .Boolean(TWRFlag::wrAdjust, LblAdjust)
+        .Boolean(TWRFlag::wrVertDip, VertDip)
+        .Font(Font)
+        .Integer(TWRFlag::wrDecimals, Decimals)
+        .Boolean(TWRFlag::wrConvert, Convert)
+        .Integer(TWRFlag::wrIndex, ConvertIndex)
+        .Float(TWRFlag::wrCustom, CustomValue);
 }
 
 void registerScaleBarClasses() { RegisterWRClass<TWRScaleBar>(QStringLiteral("TWRScaleBar")); }

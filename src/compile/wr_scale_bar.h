@@ -20,6 +20,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 class TWorm;
 
 // One survey point: 24 bytes, depth, azimuth and dip.
@@ -45,8 +47,7 @@ public:
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the scale bar's; SurveyName and HideAxis are
     // not stored.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // The depth a label value belongs to is value x this factor: 3.2808398950131235

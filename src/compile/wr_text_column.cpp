@@ -1,6 +1,7 @@
 #include "compile/wr_text_column.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_html_convert.h"
@@ -47,28 +48,14 @@ QByteArray TextDepthBytes(double depth)
 
 TWRTextColumn::TWRTextColumn() { FGType = TWRGType::gPText; }
 
-bool TWRTextColumn::Save(TWRWriter &writer)
+void TWRTextColumn::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFont(Font);
-    writer.SaveInteger(TWRFlag::wrAlign, qint32(Alignment));
-    writer.SaveByte(TWRFlag::wrDepthAlign, DepthAlign);
-    writer.SaveFloat(TWRFlag::wrMargin, Margin);
-    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseLine);
-    return true;
-}
-
-void TWRTextColumn::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrAlign: Alignment = unsigned(reader.ReadInteger()); break;
-    case TWRFlag::wrDepthAlign: DepthAlign = reader.ReadByte(); break;
-    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
-    case TWRFlag::wrForceBase: ForceBaseLine = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Font(Font)
+        .Integer(TWRFlag::wrAlign, Alignment)
+        .Byte(TWRFlag::wrDepthAlign, DepthAlign)
+        .Float(TWRFlag::wrMargin, Margin)
+        .Boolean(TWRFlag::wrForceBase, ForceBaseLine);
 }
 
 void TWRTextColumn::Draw(TWRDraw &draw)

@@ -15,6 +15,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // The size of one record: the depth.
 inline constexpr int TTextDepthSize = 8;
 
@@ -32,8 +34,7 @@ public:
     void Draw(TWRDraw &draw) override;
     // The body column's tags, then the font, wrAlign, wrDepthAlign (one raw byte),
     // wrMargin and wrForceBase.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     TCanvasFont Font;

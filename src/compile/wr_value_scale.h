@@ -1,8 +1,8 @@
 #pragma once
 // What a curve column and a bar-graph column store alike in the tagged stream: the
-// value range, the colour ramp, the scale and colour tables and the two grids,
-// under the same tags. Each kind writes its own properties between the range and
-// the tables, so the two runs are written apart.
+// value range, the scale and colour tables and the two grids, under the same tags.
+// Each kind describes its own properties (the colour ramp among them) between the
+// range and the tables, so the two runs are described apart.
 
 #include "data/design_types.h"
 #include "design/ld_types.h"
@@ -14,8 +14,7 @@
 
 namespace wm {
 
-class TWRReader;
-class TWRWriter;
+class TWRProperties;
 
 // The members of one column, whatever the kind names them.
 struct TWRValueScaleRefs {
@@ -25,11 +24,7 @@ struct TWRValueScaleRefs {
     double &DataMin;
     double &DataMax;
     bool &Linear;
-    bool &GridOnTop;
     TColorStyle &ColorStyle;
-    TColor &MinColor;
-    TColor &MaxColor;
-    TScaleStyle &ScaleStyle;
     QByteArray &UserScale;
     QByteArray &ColorTable;
     THorzGrid &HorzGrid;
@@ -38,10 +33,11 @@ struct TWRValueScaleRefs {
 
 // The side of the minimum, the scale's and the data's range and the scale's kind
 // (linear or logarithmic), in that order.
-void SaveValueRange(TWRWriter &writer, const TWRValueScaleRefs &scale);
-// The scale and colour tables (each only when it holds records), then the grids.
-void SaveScaleTablesAndGrids(TWRWriter &writer, const TWRValueScaleRefs &scale);
-// Reads a property both kinds store; false for a tag of the kind's own.
-bool LoadValueScaleProperty(quint8 tag, TWRReader &reader, const TWRValueScaleRefs &scale);
+void DescribeValueRange(TWRProperties &properties, const TWRValueScaleRefs &scale);
+// The scale and colour tables (each only when it holds records), then the grids;
+// also reads the older files' wrValColor.
+void DescribeScaleTablesAndGrids(TWRProperties &properties, const TWRValueScaleRefs &scale);
+// wrValColor of older files, a ramp or a single colour: read, never written.
+void DescribeOlderColorStyle(TWRProperties &properties, TColorStyle &style);
 
 } // namespace wm

@@ -1,6 +1,7 @@
 #include "compile/wr_vert_line.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
 
@@ -42,20 +43,10 @@ void TWRVertLine::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-bool TWRVertLine::Save(TWRWriter &writer)
+void TWRVertLine::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRRectangle::Save(writer))
-        return false;
-    writer.SaveBoolean(TWRFlag::wrMargin, IgnoreMargins);
-    return true;
-}
-
-void TWRVertLine::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    if (TWRFlag(tag) == TWRFlag::wrMargin)
-        IgnoreMargins = reader.ReadBoolean();
-    else
-        TWRRectangle::LoadProperty(tag, reader);
+    TWRRectangle::DescribeProperties(properties);
+    properties.Boolean(TWRFlag::wrMargin, IgnoreMargins);
 }
 
 void registerVertLineClasses() { RegisterWRClass<TWRVertLine>(QStringLiteral("TWRVertLine")); }

@@ -9,6 +9,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 class TWRVertLine : public TWRRectangle {
 public:
     // A body object.
@@ -17,8 +19,7 @@ public:
 
     void Draw(TWRDraw &draw) override;
     // The rectangle's tags, then wrMargin.
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     // The line runs through the body's margins to the page edge.

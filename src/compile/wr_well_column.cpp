@@ -1,6 +1,7 @@
 #include "compile/wr_well_column.h"
 
 #include "compile/wr_reader_writer.h"
+#include "compile/wr_properties.h"
 #include "compile/wr_records.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_html_convert.h"
@@ -208,36 +209,18 @@ void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const in
 
 TWRWellColumn::TWRWellColumn() { FGType = TWRGType::gConstr; }
 
-bool TWRWellColumn::Save(TWRWriter &writer)
+void TWRWellColumn::DescribeProperties(TWRProperties &properties)
 {
-    if (!TWRBodyRect::Save(writer))
-        return false;
-    writer.SaveFont(Font);
-    writer.SaveFloat(TWRFlag::wrDiameter, Diameter);
-    writer.SaveFloat(TWRFlag::wrMargin, Margin);
-    writer.SaveBoolean(TWRFlag::wrPlotText, PlotText);
-    writer.SaveInteger(TWRFlag::wrSplit, Split);
-    writer.SaveBoolean(TWRFlag::wrLeaders, PlotLeaders);
-    writer.SaveBoolean(TWRFlag::wrArrows, Arrows);
-    writer.SaveBoolean(TWRFlag::wrForceBase, ForceBaseLine);
-    writer.SaveBoolean(TWRFlag::wrMove, MoveUp);
-    return true;
-}
-
-void TWRWellColumn::LoadProperty(quint8 tag, TWRReader &reader)
-{
-    switch (TWRFlag(tag)) {
-    case TWRFlag::wrFont: reader.ReadFont(Font); break;
-    case TWRFlag::wrDiameter: Diameter = reader.ReadFloat(); break;
-    case TWRFlag::wrMargin: Margin = reader.ReadFloat(); break;
-    case TWRFlag::wrPlotText: PlotText = reader.ReadBoolean(); break;
-    case TWRFlag::wrSplit: Split = reader.ReadInteger(); break;
-    case TWRFlag::wrLeaders: PlotLeaders = reader.ReadBoolean(); break;
-    case TWRFlag::wrArrows: Arrows = reader.ReadBoolean(); break;
-    case TWRFlag::wrForceBase: ForceBaseLine = reader.ReadBoolean(); break;
-    case TWRFlag::wrMove: MoveUp = reader.ReadBoolean(); break;
-    default: TWRBodyRect::LoadProperty(tag, reader);
-    }
+    TWRBodyRect::DescribeProperties(properties);
+    properties.Font(Font)
+        .Float(TWRFlag::wrDiameter, Diameter)
+        .Float(TWRFlag::wrMargin, Margin)
+        .Boolean(TWRFlag::wrPlotText, PlotText)
+        .Integer(TWRFlag::wrSplit, Split)
+        .Boolean(TWRFlag::wrLeaders, PlotLeaders)
+        .Boolean(TWRFlag::wrArrows, Arrows)
+        .Boolean(TWRFlag::wrForceBase, ForceBaseLine)
+        .Boolean(TWRFlag::wrMove, MoveUp);
 }
 
 std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::Measures(TWRDraw &draw,

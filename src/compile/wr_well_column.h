@@ -23,6 +23,8 @@
 
 namespace wm {
 
+class TWRProperties;
+
 // One interval: 40 bytes, little-endian doubles. InnerDiam is 0 for a solid fill
 // (a seal, backfill); Offset shifts the centre line sideways, in diameter units.
 struct TWellRecord {
@@ -81,8 +83,7 @@ public:
     // with their leaders; raises the context's CalcDepth to the depth the
     // descriptions reach, and to the end of the log at least.
     void Draw(TWRDraw &draw) override;
-    bool Save(TWRWriter &writer) override;
-    void LoadProperty(quint8 tag, TWRReader &reader) override;
+    void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
     TCanvasFont Font; // the descriptions' font
