@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
+#include "design/ld_lithology.h"
 #include "design/ld_types.h"
 #include "foundation/dna.h"
 #include "foundation/message_service.h"

@@ -1,5 +1,6 @@
 #include "compile/lithology_builders.h"
 
+#include "design/ld_curve.h"
 #include "design/ld_kinds.h"
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"

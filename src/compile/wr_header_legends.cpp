@@ -4,6 +4,8 @@
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_properties.h"
 #include "compile/wr_records.h"
+#include "design/ld_histogram.h"
+#include "design/ld_legends.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_records.h"

@@ -7,54 +7,12 @@
 
 namespace wm {
 
-// The kinds of design items (one byte).
+// The kinds of design items (one byte). Each kind's ordinal lives beside its class
+// in the design model; here are only the two that name no kind: "no item" (the
+// designer's selection tool, an empty legend) and "not set yet".
 enum DesignType : std::uint8_t {
-    ldStatText = 0,
-    ldEdText = 1,
-    ldHeadLine = 2,
-    ldHeadRect = 3,
-    ldHeadPict = 4,
-    ldLith = 5,
-    ldLithDesc = 6,
-    ldScaleBar = 7,
-    ldCurve = 8,
-    ldHistogram = 9,
-    ldFillCol = 10,
-    ldTextCol = 11,
-    ldPatPerc = 12,
-    ldSymCol = 13,
-    ldBodyLine = 14,
-    ldBMPCol = 15,
-    ldWellCol = 16,
-    ldMultiCurve = 17,
-    ldMultiHist = 18,
-    ldHdrSym = 19,
-    ldHdrPat = 20,
     ldNone = 21,
-    ldHistValues = 22,
-    ldVertText = 23,
-    ldCrossFill = 24,
-    ldFilteredFill = 25,
-    ldHorzLine = 26,
-    ldInterbed = 27,
-    ldNote = 28,
-    ldStaticNote = 29,
-    ldPChar = 30,
-    ldHLegend = 31,
-    ldTadpole = 32,
-    ldIntervalText = 33,
-    ldUserScale = 34,
     ldUnknown = 35,
-    ldPatLegend = 36,
-    ldSymLegend = 37,
-    ldTextTable = 38,
-    ldAquifer = 39,
-    ldFracture = 40,
-    ldColorTable = 41,
-    ldTextPanel = 42,
-    ldEdTextPanel = 43,
-    ldOutline = 44,
-    ldColLegend = 45,
 };
 
 // The section of a design page an item lies on; stored as the "LOCID" attribute.

@@ -12,6 +12,7 @@
 // All three read their elements in document order, a child that comes twice
 // giving its last value.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 #include "foundation/color_names.h"
 #include "resources/wr_types.h"
 #include "resources/xml_props.h"
@@ -19,6 +20,11 @@
 #include <memory>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldAquifer{39};
+inline constexpr DesignType ldFracture{40};
+inline constexpr DesignType ldOutline{44};
 
 // ---- Water level ("AQUIFER") ------------------------------------------------------------------
 

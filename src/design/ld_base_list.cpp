@@ -2,6 +2,7 @@
 
 #include "design/ld_base.h"
 #include "design/ld_controller.h"
+#include "design/ld_header_text.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_backup.h"
 #include "foundation/dn_files_os.h"

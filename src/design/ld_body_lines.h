@@ -21,6 +21,11 @@
 
 namespace wm {
 
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldScaleBar{7};
+inline constexpr DesignType ldBodyLine{14};
+inline constexpr DesignType ldHorzLine{26};
+
 // A body item that is only ever moved: every point of it grabs the whole item.
 class TldAbsBodyLine : public TldBody {
 public:

@@ -1,6 +1,12 @@
 #include "design/ld_controller.h"
 
 #include "design/ld_base_list.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_histogram.h"
+#include "design/ld_kinds.h"
+#include "design/ld_lithology.h"
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "platform/clock.h"

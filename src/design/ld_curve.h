@@ -6,6 +6,7 @@
 // compiler, draw a sample curve as their designer preview and store themselves as
 // one element of the design file.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 #include "design/ld_types.h"
 #include "resources/grids.h"
 #include "resources/xml_props.h"
@@ -19,6 +20,14 @@
 #include <memory>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldCurve{8};
+inline constexpr DesignType ldCrossFill{24};
+
+// The curve kinds, which offer each other their group names: a curve and a
+// cross plot share one list.
+inline constexpr TDesignTypes CurveTypes{ldCurve, ldCrossFill};
 
 // ---- Curve column ("CURVE") ---------------------------------------------------------------
 

@@ -14,6 +14,13 @@
 
 namespace wm {
 
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldHeadLine{2};
+inline constexpr DesignType ldHeadRect{3};
+inline constexpr DesignType ldHeadPict{4};
+inline constexpr DesignType ldHdrSym{19};
+inline constexpr DesignType ldHdrPat{20};
+
 class TColumnChildren;
 
 // A box whose element holds "LOCATION" and then the children its kind describes,

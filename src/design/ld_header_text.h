@@ -21,6 +21,12 @@
 
 namespace wm {
 
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldStatText{0};
+inline constexpr DesignType ldEdText{1};
+inline constexpr DesignType ldNote{28};
+inline constexpr DesignType ldStaticNote{29};
+
 class TColumnChildren;
 
 class TldStaticText : public TldBase {

@@ -6,6 +6,7 @@
 // sample bars or numbers as their designer preview and store themselves as one
 // element of the design file.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 #include "design/ld_types.h"
 #include "resources/grids.h"
 #include "resources/xml_props.h"
@@ -15,6 +16,13 @@
 #include <memory>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldHistogram{9};
+inline constexpr DesignType ldHistValues{22};
+
+// The bar graph kinds, which offer each other their group names.
+inline constexpr TDesignTypes BarGraphTypes{ldHistogram, ldHistValues};
 
 // ---- Bar graph ("HISTOGRAM") ---------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
 #include "design/ld_import_ldf_records.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_math.h"

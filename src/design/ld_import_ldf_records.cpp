@@ -577,8 +577,10 @@ void AdjustLdfItem(TldBase &item, const TLdfBytes &r, int version)
 {
     constexpr TColor Navy = 0x800000;
     constexpr TColor Red = 0x0000FF;
+    // The kinds are constants of DesignType rather than its enumerators, so the
+    // switches go over the ordinal.
     if (version < 2005) {
-        switch (item.ldID) {
+        switch (int(item.ldID)) {
         case ldLithDesc: {
             auto &d = As<TldDescription>(item);
             d.IntSeparator = QStringLiteral(",");
@@ -613,7 +615,7 @@ void AdjustLdfItem(TldBase &item, const TLdfBytes &r, int version)
     }
     if (version >= 2003)
         return;
-    switch (item.ldID) {
+    switch (int(item.ldID)) {
     case ldLithDesc: {
         auto &d = As<TldDescription>(item);
         d.MoveUp = true;

@@ -26,6 +26,7 @@ std::unique_ptr<TldBase> make(TldBaseList *list, TldController *controller, TLoc
 constexpr TCompilePass Header = TCompilePass::cpHeader;
 constexpr TCompilePass Body = TCompilePass::cpBody;
 constexpr TCompilePass None = TCompilePass::cpNone;
+constexpr bool ShowsData = true;
 
 // A kind the numbering keeps but nothing builds.
 constexpr TDesignKind classless(DesignType id, const char *name, const char *prefix = "", TWRDataSet reads = {},
@@ -35,7 +36,7 @@ constexpr TDesignKind classless(DesignType id, const char *name, const char *pre
 }
 
 // Id, element, name, prefix, data kinds read, name lists, template table, pass,
-// compiled class, looks up its table, class.
+// compiled class, looks up its table, class, shows data of the borehole.
 constexpr TDesignKind Kinds[] = {
     {ldStatText, "HEADER_STATIC_TEXT", "Static-Text", "Static Text", {}, {}, wrBase, Header, "TWRStaticText", false,
      make<TldStaticText>},
@@ -48,30 +49,30 @@ constexpr TDesignKind Kinds[] = {
     {ldHeadPict, "HEADER_PICTURE", "Header Picture", "Header Picture", {}, {}, wrBase, Header, "TWRPicture", false,
      make<TldPicture>},
     {ldLith, "LITHOLOGY", "Lithology Pattern", "Lithology - ", {wrLithology}, {wrLithology, wrInterbed},
-     wrLithology, Body, "TWRLithologyPattern", true, make<TldLithology>},
+     wrLithology, Body, "TWRLithologyPattern", true, make<TldLithology>, ShowsData},
     {ldLithDesc, "DESCRIPTION", "Lithology Description", "Lithology Description - ", {wrLithology},
-     {wrLithology, wrInterbed}, wrLithology, Body, "TWRLithologyDescription", true, make<TldDescription>},
+     {wrLithology, wrInterbed}, wrLithology, Body, "TWRLithologyDescription", true, make<TldDescription>, ShowsData},
     {ldScaleBar, "SCALEBAR", "Scale Bar", "ScaleBar", {wrOrientation}, {wrOrientation}, wrOrientation, Body,
      "TWRScaleBar", true, make<TldScalebar>},
     {ldCurve, "CURVE", "Curve", "Curve - ", {wrPoint, wrOrientation}, {wrPoint, wrOrientation, wrScales}, wrPoint,
-     Body, "TWRCurve", true, make<TldCurve>},
+     Body, "TWRCurve", true, make<TldCurve>, ShowsData},
     {ldHistogram, "HISTOGRAM", "Bar Graph", "Bar Graph - ", {wrInterval, wrTmInterval},
-     {wrInterval, wrTmInterval, wrColorTable}, wrInterval, Body, "TWRHistogram", true, make<TldHistogram>},
+     {wrInterval, wrTmInterval, wrColorTable}, wrInterval, Body, "TWRHistogram", true, make<TldHistogram>, ShowsData},
     {ldFillCol, "FILL", "Fill Bar", "Fill Column - ", {wrFill}, {wrFill}, wrFill, Body, "TWRFillColumn", true,
-     make<TldFillColumn>},
+     make<TldFillColumn>, ShowsData},
     {ldTextCol, "TEXT", "Text-Column", "Text Column - ", {wrPoint, wrPointText}, {wrPoint, wrPointText},
-     wrPointText, Body, "TWRTextColumn", true, make<TldTextColumn>},
+     wrPointText, Body, "TWRTextColumn", true, make<TldTextColumn>, ShowsData},
     {ldPatPerc, "PATTERN", "Pattern Percent", "Pattern Percent", {wrPercentage}, {wrPercentage}, wrPercentage, Body,
-     "TWRPercent", true, make<TldPatternPercent>},
+     "TWRPercent", true, make<TldPatternPercent>, ShowsData},
     {ldSymCol, "SYMBOL", "Symbol-Column", "Symbol Column - ", {wrSymbol, wrPtSymbol}, {wrSymbol, wrPtSymbol},
-     wrSymbol, Body, "TWRSymbolColumn", true, make<TldSymbolColumn>},
+     wrSymbol, Body, "TWRSymbolColumn", true, make<TldSymbolColumn>, ShowsData},
     // Reads horizontal lines but is never offered their names.
     {ldBodyLine, "VERTLINE", "Vertical Line", "Body Line", {wrHorzLine}, {}, wrBase, Body, "TWRVertLine", false,
      make<TldVertLine>},
     {ldBMPCol, "RASTER", "Bitmap-Column", "BMP Column - ", {wrBitmap}, {wrBitmap}, wrBitmap, Body,
-     "TWRBitmapColumn", true, make<TldRasterColumn>},
+     "TWRBitmapColumn", true, make<TldRasterColumn>, ShowsData},
     {ldWellCol, "WELL", "Well-Column", "Well Construction - ", {wrWellConstruction}, {wrWellConstruction},
-     wrWellConstruction, Body, "TWRWellColumn", true, make<TldWellColumn>},
+     wrWellConstruction, Body, "TWRWellColumn", true, make<TldWellColumn>, ShowsData},
     classless(ldMultiCurve, "Multi-Curve"),
     classless(ldMultiHist, "Interval Data"),
     {ldHdrSym, "HEADER_SYMBOL", "Header Symbol", "Header Symbol", {}, {}, wrBase, Header, "TWRHeaderSymbol", false,
@@ -80,13 +81,13 @@ constexpr TDesignKind Kinds[] = {
      make<TldPattern>},
     classless(ldNone, "None"),
     {ldHistValues, "HISTOGRAMVALUE", "Bar Graph Values", "Bar Graph Values - ", {wrInterval, wrTmInterval},
-     {wrInterval, wrTmInterval, wrColorTable}, wrInterval, Body, "TWRHistText", true, make<TldHistText>},
+     {wrInterval, wrTmInterval, wrColorTable}, wrInterval, Body, "TWRHistText", true, make<TldHistText>, ShowsData},
     {ldVertText, "VERTTEXT", "Vertical Text", "Vertical Text - ", {wrInterval, wrIntervalText, wrVerticalText},
      {wrInterval, wrIntervalText, wrVerticalText}, wrVerticalText, Body, "TWRVerticalText", true,
-     make<TldVerticalText>},
+     make<TldVerticalText>, ShowsData},
     // Its two curves name their own tables and look them up themselves.
     {ldCrossFill, "CROSSPLOT", "Cross Plot", "Cross Plot", {wrPoint}, {wrPoint}, wrBase, Body, "TWRCrossFill", false,
-     make<TldCrossFill>},
+     make<TldCrossFill>, ShowsData},
     classless(ldFilteredFill, "Filtered Curve", "", {wrFill}, {wrFill}),
     {ldHorzLine, "HORZLINE", "Horizontal Line", "Horizontal Line - ", {wrHorzLine}, {wrHorzLine}, wrHorzLine, Body,
      "TWRHorzLIne", true, make<TldHorzLine>},
@@ -99,9 +100,9 @@ constexpr TDesignKind Kinds[] = {
     {ldHLegend, "HEADER_LEGEND", "Header Legend", "Header Legend - ", {}, {}, wrBase, Header, "TWRLegend", false,
      make<TldLegend>},
     {ldTadpole, "TADPOLE", "Tadpole", "Tadpole - ", {wrTadpole, wrFracture}, {wrTadpole, wrFracture}, wrTadpole,
-     Body, "TWRTadpole", true, make<TldTadpole>},
+     Body, "TWRTadpole", true, make<TldTadpole>, ShowsData},
     {ldIntervalText, "INTERVALTEXT", "Interval Text", "Interval Text - ", {wrInterval, wrIntervalText},
-     {wrInterval, wrIntervalText}, wrIntervalText, Body, "TWRIntervaltext", true, make<TldIntervalText>},
+     {wrInterval, wrIntervalText}, wrIntervalText, Body, "TWRIntervaltext", true, make<TldIntervalText>, ShowsData},
     classless(ldUserScale, "User Scale Table", "", {wrScales}, {}, wrScales),
     classless(ldUnknown, "Unknown"),
     {ldPatLegend, "HEADER_PAT_LEGEND", "Pattern Legend", "Pattern Legend", {}, {}, wrBase, Header,
@@ -110,9 +111,9 @@ constexpr TDesignKind Kinds[] = {
      false, make<TldSymbolLegend>},
     classless(ldTextTable, "Unknown"),
     {ldAquifer, "AQUIFER", "Water Level", "Aquifer - ", {wrWaterLevel}, {wrWaterLevel}, wrWaterLevel, Body,
-     "TwrAquifer", true, make<TldAquifer>},
+     "TwrAquifer", true, make<TldAquifer>, ShowsData},
     {ldFracture, "FRACTURE", "Fracture", "Fracture - ", {wrFracture}, {wrFracture}, wrFracture, Body, "TWRFracture",
-     true, make<TldFracture>},
+     true, make<TldFracture>, ShowsData},
     classless(ldColorTable, "Unknown", "", {wrColorTable}),
     classless(ldTextPanel, "Unknown", "Text Panel"),
     classless(ldEdTextPanel, "Unknown", "Edit Text Panel"),
@@ -132,7 +133,18 @@ constexpr bool InOrdinalOrder()
 }
 static_assert(InOrdinalOrder(), "records in the order of their ordinals");
 
+constexpr TDesignTypes KindsShowingData()
+{
+    TDesignTypes kinds;
+    for (const TDesignKind &kind : Kinds)
+        if (kind.ShowsData)
+            kinds.Include(kind.Id);
+    return kinds;
+}
+
 } // namespace
+
+constinit const TDesignTypes DataColumnTypes = KindsShowingData();
 
 std::span<const TDesignKind> DesignKinds() { return Kinds; }
 

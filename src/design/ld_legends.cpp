@@ -4,6 +4,7 @@
 #include "design/ld_controller.h"
 #include "design/ld_curve.h"
 #include "design/ld_histogram.h"
+#include "design/ld_kinds.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"

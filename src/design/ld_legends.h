@@ -24,6 +24,12 @@
 
 namespace wm {
 
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldHLegend{31};
+inline constexpr DesignType ldPatLegend{36};
+inline constexpr DesignType ldSymLegend{37};
+inline constexpr DesignType ldColLegend{45};
+
 class TColumnChildren;
 class TSymbolList;
 

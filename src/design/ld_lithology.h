@@ -7,10 +7,15 @@
 // EntName names the data table that feeds the column; the compiler copies the
 // settings into the compiled columns.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 
 #include <QString>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldLith{5};
+inline constexpr DesignType ldLithDesc{6};
 
 class TldLithology : public TldBody {
 public:

@@ -15,6 +15,7 @@
 // EntName names the data table of each; the compiler copies the settings into
 // the compiled columns. None of the three keeps a group.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 #include "foundation/color_names.h"
 #include "platform/canvas.h"
 #include "resources/grids.h"
@@ -26,6 +27,11 @@
 #include <memory>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldBMPCol{15};
+inline constexpr DesignType ldWellCol{16};
+inline constexpr DesignType ldTadpole{32};
 
 // One tadpole around centre: a circle of radius max(size / 2, 1) pixels in the
 // colour, pen width 2, filled for style 0, open for style 1, open with its two

@@ -9,12 +9,18 @@
 // and group) for the compiler, draw a fixed sample as their designer preview and
 // store themselves as one element of the design file.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 #include "design/ld_types.h"
 #include "resources/xml_props.h"
 
 #include <memory>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldFillCol{10};
+inline constexpr DesignType ldPatPerc{12};
+inline constexpr DesignType ldSymCol{13};
 
 // ---- Pattern percent and symbol columns ------------------------------------------------------
 

@@ -9,6 +9,7 @@
 // the compiled columns. Each keeps its text font in Font, the settings' last
 // used font when made.
 #include "design/ld_body.h"
+#include "design/ld_legends.h"
 #include "design/ld_types.h"
 
 #include <QString>
@@ -17,6 +18,11 @@
 #include <memory>
 
 namespace wm {
+
+// The ordinals of these kinds; they are stored, so they never change.
+inline constexpr DesignType ldTextCol{11};
+inline constexpr DesignType ldVertText{23};
+inline constexpr DesignType ldIntervalText{33};
 
 // What the three share: their children are read in file order and of several
 // children of one name the last one counts.

@@ -22,7 +22,9 @@ namespace wm {
 
 // ---- Kinds -------------------------------------------------------------------------
 
-// The number of kinds in the numbering; ordinals from here on name no kind.
+// The number of kinds in the numbering; ordinals from here on name no kind. The
+// ordinals themselves live beside each kind's class (ld_kinds.h for the kinds
+// without one).
 inline constexpr int DesignTypeCount = 46;
 
 // A set of kinds.
@@ -65,14 +67,6 @@ private:
     }
     std::uint64_t mask_ = 0;
 };
-
-// The body kinds that show data of the borehole.
-inline constexpr TDesignTypes DataColumnTypes{ldLith,      ldLithDesc,  ldCurve,      ldHistogram,    ldFillCol, ldTextCol,
-                                              ldPatPerc,   ldSymCol,    ldBMPCol,     ldWellCol,      ldHistValues,
-                                              ldVertText,  ldCrossFill, ldTadpole,    ldIntervalText, ldAquifer,
-                                              ldFracture};
-inline constexpr TDesignTypes BarGraphTypes{ldHistogram, ldHistValues};
-inline constexpr TDesignTypes CurveTypes{ldCurve, ldCrossFill};
 
 // The display name of a kind; "Unknown" for kinds without one and for ordinals
 // beyond the numbering.

@@ -1,5 +1,7 @@
 #include "designer/designer_tools.h"
 
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
 #include "foundation/dn_math.h"
 
 #include <QColor>

@@ -2,6 +2,8 @@
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
 #include "design/ld_registry.h"
 #include "design/ui/ld_item_list_view.h"
 #include "design/ui/number_edit.h"

@@ -13,6 +13,12 @@
 #include "data/interval_data.h"
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_histogram.h"
+#include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
 #include "design/ld_registry.h"
 #include "foundation/dn_text.h"
 

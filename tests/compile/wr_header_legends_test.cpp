@@ -6,6 +6,8 @@
 #include "compile/lv_header.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_registry.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
 #include "foundation/dn_math.h"
 #include "image_probes.h"
 #include "resources/pattern_list.h"

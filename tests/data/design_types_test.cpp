@@ -9,7 +9,8 @@ namespace {
 
 static_assert(sizeof(DesignType) == 1, "design kinds are stored in one byte");
 
-// Ordinals are stored in files, so every enumerator keeps its position.
+// Ordinals are stored in files, so every enumerator keeps its position (the design
+// item kinds are checked beside their records).
 TEST(DesignTypes, OrdinalsEqualTheirPositions)
 {
     struct Row {
@@ -19,18 +20,7 @@ TEST(DesignTypes, OrdinalsEqualTheirPositions)
     };
 #define ROW(e, pos) Row{#e, static_cast<int>(e), pos}
     const Row rows[] = {
-        ROW(ldStatText, 0),       ROW(ldEdText, 1),        ROW(ldHeadLine, 2),     ROW(ldHeadRect, 3),
-        ROW(ldHeadPict, 4),       ROW(ldLith, 5),          ROW(ldLithDesc, 6),     ROW(ldScaleBar, 7),
-        ROW(ldCurve, 8),          ROW(ldHistogram, 9),     ROW(ldFillCol, 10),     ROW(ldTextCol, 11),
-        ROW(ldPatPerc, 12),       ROW(ldSymCol, 13),       ROW(ldBodyLine, 14),    ROW(ldBMPCol, 15),
-        ROW(ldWellCol, 16),       ROW(ldMultiCurve, 17),   ROW(ldMultiHist, 18),   ROW(ldHdrSym, 19),
-        ROW(ldHdrPat, 20),        ROW(ldNone, 21),         ROW(ldHistValues, 22),  ROW(ldVertText, 23),
-        ROW(ldCrossFill, 24),     ROW(ldFilteredFill, 25), ROW(ldHorzLine, 26),    ROW(ldInterbed, 27),
-        ROW(ldNote, 28),          ROW(ldStaticNote, 29),   ROW(ldPChar, 30),       ROW(ldHLegend, 31),
-        ROW(ldTadpole, 32),       ROW(ldIntervalText, 33), ROW(ldUserScale, 34),   ROW(ldUnknown, 35),
-        ROW(ldPatLegend, 36),     ROW(ldSymLegend, 37),    ROW(ldTextTable, 38),   ROW(ldAquifer, 39),
-        ROW(ldFracture, 40),      ROW(ldColorTable, 41),   ROW(ldTextPanel, 42),   ROW(ldEdTextPanel, 43),
-        ROW(ldOutline, 44),       ROW(ldColLegend, 45),
+        ROW(ldNone, 21),          ROW(ldUnknown, 35),
 
         ROW(liBody, 0),           ROW(liHeader1, 1),       ROW(liHeader2, 2),      ROW(liFooter1, 3),
         ROW(liFooter2, 4),        ROW(liHeaderR, 5),

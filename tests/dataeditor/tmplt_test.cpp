@@ -17,6 +17,8 @@
 #include "design/ld_header_shapes.h"
 #include "design/ld_header_text.h"
 #include "design/ld_histogram.h"
+#include "design/ld_kinds.h"
+#include "design/ld_legends.h"
 #include "design/ld_lithology.h"
 #include "design/ld_raster_well_tadpole.h"
 #include "design/ld_simple_columns.h"

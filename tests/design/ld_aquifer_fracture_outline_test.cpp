@@ -1,6 +1,7 @@
 // Water level, fracture and outline columns: their elements (order, value forms,
 // the children whose names mean something else in each kind), their previews
 // drawn into an image, the legends they repaint and their property dialog step.
+#include "design/ld_legends.h"
 #include "design_column_fixture.h"
 
 #include "design/ld_aquifer_fracture_outline.h"

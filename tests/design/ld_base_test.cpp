@@ -1,6 +1,7 @@
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
+#include "design/ld_header_shapes.h"
 #include "design/ld_host.h"
 #include "design/ld_undo.h"
 #include "foundation/dna.h"

@@ -1,6 +1,7 @@
 // Curve and cross-plot columns: their elements (order, value forms, the scale
 // normalisations of each kind, older names), their previews drawn into an image,
 // their property dialog step and their registration with the design loader.
+#include "design/ld_legends.h"
 #include "design_column_fixture.h"
 
 #include "design/ld_base_list.h"

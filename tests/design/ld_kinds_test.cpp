@@ -1,13 +1,26 @@
 // The kinds of design items as their records give them, against the tables the
-// model kept before the records: the stored tag, names and prefixes by ordinal, the
-// compiler's passes and classes, the data kinds each reads, and the class each
-// record builds.
+// model kept before the records: the stored numbering, the stored tag, names and
+// prefixes by ordinal, the compiler's passes and classes, the data kinds each
+// reads, the kinds that show data, and the class each record builds.
+#include "design/ld_aquifer_fracture_outline.h"
 #include "design/ld_base.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_histogram.h"
 #include "design/ld_kinds.h"
+#include "design/ld_legends.h"
+#include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
 #include "design/ld_registry.h"
+#include "design/ld_simple_columns.h"
+#include "design/ld_text_columns.h"
 #include "design/ld_types.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace wm;
 
@@ -30,6 +43,50 @@ constexpr TCompilePass cpHeader = TCompilePass::cpHeader;
 constexpr TCompilePass cpBody = TCompilePass::cpBody;
 
 } // namespace
+
+// Ordinals are stored in design files: each constant keeps its number wherever it
+// lives, and no two records share one.
+TEST(DesignKinds, OrdinalsKeepTheStoredNumbering)
+{
+    struct Row {
+        const char *name;
+        DesignType kind;
+        int stored;
+    };
+#define ROW(e, n) Row{#e, e, n}
+    const Row old[] = {
+        ROW(ldStatText, 0),       ROW(ldEdText, 1),        ROW(ldHeadLine, 2),     ROW(ldHeadRect, 3),
+        ROW(ldHeadPict, 4),       ROW(ldLith, 5),          ROW(ldLithDesc, 6),     ROW(ldScaleBar, 7),
+        ROW(ldCurve, 8),          ROW(ldHistogram, 9),     ROW(ldFillCol, 10),     ROW(ldTextCol, 11),
+        ROW(ldPatPerc, 12),       ROW(ldSymCol, 13),       ROW(ldBodyLine, 14),    ROW(ldBMPCol, 15),
+        ROW(ldWellCol, 16),       ROW(ldMultiCurve, 17),   ROW(ldMultiHist, 18),   ROW(ldHdrSym, 19),
+        ROW(ldHdrPat, 20),        ROW(ldNone, 21),         ROW(ldHistValues, 22),  ROW(ldVertText, 23),
+        ROW(ldCrossFill, 24),     ROW(ldFilteredFill, 25), ROW(ldHorzLine, 26),    ROW(ldInterbed, 27),
+        ROW(ldNote, 28),          ROW(ldStaticNote, 29),   ROW(ldPChar, 30),       ROW(ldHLegend, 31),
+        ROW(ldTadpole, 32),       ROW(ldIntervalText, 33), ROW(ldUserScale, 34),   ROW(ldUnknown, 35),
+        ROW(ldPatLegend, 36),     ROW(ldSymLegend, 37),    ROW(ldTextTable, 38),   ROW(ldAquifer, 39),
+        ROW(ldFracture, 40),      ROW(ldColorTable, 41),   ROW(ldTextPanel, 42),   ROW(ldEdTextPanel, 43),
+        ROW(ldOutline, 44),       ROW(ldColLegend, 45),
+    };
+#undef ROW
+    ASSERT_EQ(std::size(old), std::size_t(DesignTypeCount));
+    for (const Row &r : old) {
+        EXPECT_EQ(int(r.kind), r.stored) << r.name;
+        EXPECT_EQ(int(DesignKinds()[r.stored].Id), r.stored) << r.name;
+    }
+    std::set<int> ordinals;
+    for (const TDesignKind &kind : DesignKinds())
+        EXPECT_TRUE(ordinals.insert(int(kind.Id)).second) << kind.Name;
+}
+
+TEST(DesignKinds, RecordsKeepTheKindsThatShowData)
+{
+    const TDesignTypes old{ldLith,      ldLithDesc,  ldCurve,      ldHistogram,    ldFillCol, ldTextCol,
+                           ldPatPerc,   ldSymCol,    ldBMPCol,     ldWellCol,      ldHistValues,
+                           ldVertText,  ldCrossFill, ldTadpole,    ldIntervalText, ldAquifer,
+                           ldFracture};
+    EXPECT_EQ(DataColumnTypes, old);
+}
 
 TEST(DesignKinds, RecordsKeepTheStoredTagsNamesAndPrefixesByOrdinal)
 {

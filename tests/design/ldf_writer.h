@@ -5,6 +5,16 @@
 // bitmap and note text of picture and note records. Nothing checks what it is
 // told to write, so damaged and hostile files are made the same way.
 #include "data/design_types.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_histogram.h"
+#include "design/ld_legends.h"
+#include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
+#include "design/ld_simple_columns.h"
+#include "design/ld_text_columns.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,6 +2,7 @@
 // resizes sideways only, the horizontal resize cursor on every handle, snapping,
 // one undo step per drag, the lock, and the hint and item list row.
 #include "design/ld_body.h"
+#include "design/ld_curve.h"
 #include "design/ld_undo.h"
 #include "designer_section_fixture.h"
 

@@ -1,3 +1,12 @@
+#include "design/ld_aquifer_fracture_outline.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "design/ld_kinds.h"
+#include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
+#include "design/ld_simple_columns.h"
+#include "design/ld_text_columns.h"
 #include "designer/designer_lists.h"
 #include "test_support.h"
 

@@ -1,6 +1,12 @@
 // The arithmetic of the drawing tools and arrange commands at 96 pixels per inch:
 // the bands a press, drag and release give per tool, default names, the dot tile,
 // the nudge step, the Edit Item trimming and the align, spacing and snap targets.
+#include "design/ld_aquifer_fracture_outline.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_text_columns.h"
 #include "designer/designer_tools.h"
 #include "image_probes.h"
 #include "test_support.h"

@@ -3,9 +3,20 @@
 // prefix and band; the order of the buttons on the two bars with their
 // separators; each tool's picture; and a record and a dialog for every kind the
 // model builds.
+#include "design/ld_aquifer_fracture_outline.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_header_text.h"
+#include "design/ld_histogram.h"
 #include "design/ld_host.h"
 #include "design/ld_kinds.h"
+#include "design/ld_legends.h"
+#include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
 #include "design/ld_registry.h"
+#include "design/ld_simple_columns.h"
+#include "design/ld_text_columns.h"
 #include "designer/designer_tools.h"
 #include "designer/ui/designer_kinds.h"
 #include "designer/ui/log_design_vert_frm.h"

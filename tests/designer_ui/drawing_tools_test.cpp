@@ -3,12 +3,15 @@
 // tool, default names, undo of a created or refused item, snapping, the snap size
 // box, the dot grid, the nudge, Edit Item, align, spacing, snap side by side,
 // the Align menu's state and the font change.
+#include "design/ld_aquifer_fracture_outline.h"
 #include "design/ld_base_list.h"
+#include "design/ld_body_lines.h"
 #include "design/ld_controller.h"
 #include "design/ld_curve.h"
 #include "design/ld_header_shapes.h"
 #include "design/ld_header_text.h"
 #include "design/ld_registry.h"
+#include "design/ld_text_columns.h"
 #include "design/ld_undo.h"
 #include "design/ui/scroll_track.h"
 #include "design/ui/section_surface_widget.h"

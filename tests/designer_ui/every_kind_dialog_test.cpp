@@ -1,6 +1,16 @@
 // Every design kind the loader knows opens a property dialog once the designer
 // has registered its dialogs: a kind left without one is named in the failure.
+#include "design/ld_aquifer_fracture_outline.h"
+#include "design/ld_body_lines.h"
+#include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
+#include "design/ld_histogram.h"
+#include "design/ld_legends.h"
+#include "design/ld_lithology.h"
+#include "design/ld_raster_well_tadpole.h"
 #include "design/ld_registry.h"
+#include "design/ld_simple_columns.h"
+#include "design/ld_text_columns.h"
 #include "platform/shell_service.h"
 #include "property_dialog_fixture.h"
 

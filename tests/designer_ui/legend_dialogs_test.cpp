@@ -1,6 +1,8 @@
 // The column legend and legend dialogs driven offscreen: the column lists they
 // offer, the title taken from a chosen column, and what their Apply refuses.
+#include "design/ld_body_lines.h"
 #include "design/ld_curve.h"
+#include "design/ld_header_shapes.h"
 #include "design/ld_legends.h"
 #include "design/ld_lithology.h"
 #include "designer/ui/designer_kinds.h"

@@ -6,6 +6,9 @@
 //     WELMORA_UPDATE_CONTROL=1 scripts/test -R ControlImages
 #include "compile/data_compile.h"
 #include "data/design_types.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "design/ld_lithology.h"
 #include "logview/log_page_renderer.h"
 
 #include "control_image.h"

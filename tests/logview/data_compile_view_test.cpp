@@ -4,6 +4,7 @@
 #include "compile/log_view_handover.h"
 #include "compile/lv_header.h"
 #include "data/date_filter.h"
+#include "design/ld_histogram.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "logview/log_page_renderer.h"

@@ -3,6 +3,9 @@
 // bands depend on it.
 #include "compile/data_compile.h"
 #include "compile/wr_graphics.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "design/ld_lithology.h"
 #include "foundation/dn_math.h"
 #include "foundation/exceptions.h"
 #include "logview/log_document.h"

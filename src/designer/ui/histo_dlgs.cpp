@@ -3,6 +3,7 @@
 #include "data/data_defs.h"
 #include "design/ld_controller.h"
 #include "design/ld_histogram.h"
+#include "design/ld_text_columns.h"
 #include "design/ld_types.h"
 #include "design/ui/ld_dialog_routines.h"
 #include "design/ui/number_edit.h"

@@ -1,6 +1,9 @@
 #include "designer/ui/legend_dlgs.h"
 
 #include "design/ld_controller.h"
+#include "design/ld_curve.h"
+#include "design/ld_histogram.h"
+#include "design/ld_kinds.h"
 #include "design/ld_legends.h"
 #include "design/ui/ld_dialog_routines.h"
 #include "design/ui/number_edit.h"

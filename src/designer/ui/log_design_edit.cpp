@@ -3,6 +3,7 @@
 // the font change, the drawing order, align, spacing and snapping side by side,
 // shifting and the snap margin, with their menus. Every command that changed the
 // design marks the page modified; one that changed nothing leaves it alone.
+#include "design/ld_body_lines.h"
 #include "designer/ui/log_design_vert_frm.h"
 
 #include "design/ld_base_list.h"
