@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <thread>
+
 namespace wm::test {
 namespace {
 
@@ -279,6 +281,9 @@ TEST_F(LogPrint, CancelWhileRecordingAheadLeavesNoWorkerBehind)
 {
     SetRenderThreads(4);
     WriteBytes(pdf, "earlier");
+    // ThreadSanitizer starts a thread of its own with the first thread a program
+    // makes; it must be counted before, not taken for a worker left behind.
+    std::thread([] {}).join();
     const int before = Threads();
     TTestFeedback stopping(2);
     const TOutputResult result = WritePrintJob(doc, *printer, TPrintOptions{}, stopping);
