@@ -3,13 +3,13 @@
 #include "control_image.h"
 #include "foundation/ordered_run.h"
 #include "foundation/zaruro.h"
+#include "image_probes.h"
 #include "logview/log_document.h"
 #include "logview/log_print.h"
 #include "platform/printer_service.h"
 #include "test_feedback.h"
 
 #include <QPageSize>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -58,20 +58,7 @@ protected:
     // The printed file's pages as a PDF viewer shows them at 150 dpi.
     QList<QImage> Rasterised(const QString &fileName)
     {
-        const QString prefix = dir.filePath(QFileInfo(fileName).completeBaseName());
-        QProcess run;
-        run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                                               fileName, prefix});
-        if (!run.waitForFinished(120000) || run.exitCode() != 0) {
-            ADD_FAILURE() << "pdftoppm failed on " << fileName.toStdString();
-            return {};
-        }
-        QList<QImage> pages;
-        const QDir folder(dir.path());
-        for (const QString &name : folder.entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")},
-                                                    QDir::Files, QDir::Name))
-            pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32);
-        return pages;
+        return PdfPages(fileName, dir.filePath(QFileInfo(fileName).completeBaseName()), 150);
     }
     // Threads of this process.
     static int Threads() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }

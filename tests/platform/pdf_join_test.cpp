@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -13,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -47,22 +45,6 @@ QByteArray onePage(int k)
     return bytes;
 }
 
-QList<QImage> rasterised(const QString &file, const QString &prefix)
-{
-    QProcess run;
-    run.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), file, prefix});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0) {
-        ADD_FAILURE() << "pdftoppm failed on " << file.toStdString();
-        return {};
-    }
-    QList<QImage> pages;
-    const QDir folder = QFileInfo(prefix).dir();
-    for (const QString &name : folder.entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}, QDir::Files,
-                                                QDir::Name))
-        pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32);
-    return pages;
-}
-
 void writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile f(name);
@@ -84,7 +66,7 @@ TEST(PdfJoin, JoinedPagesShowAsInTheirOwnDocuments)
         ASSERT_TRUE(joiner.Add(page)) << joiner.Error().toStdString();
         const QString name = dir.filePath(QStringLiteral("own%1.pdf").arg(k));
         writeFile(name, page);
-        const QList<QImage> shown = rasterised(name, dir.filePath(QStringLiteral("own%1").arg(k)));
+        const QList<QImage> shown = test::PdfPages(name, dir.filePath(QStringLiteral("own%1").arg(k)), 60);
         ASSERT_EQ(shown.size(), 1);
         own << shown.first();
     }
@@ -92,7 +74,7 @@ TEST(PdfJoin, JoinedPagesShowAsInTheirOwnDocuments)
     EXPECT_EQ(joiner.Pages(), 3);
     joined.close();
 
-    const QList<QImage> pages = rasterised(joined.fileName(), dir.filePath(QStringLiteral("joined")));
+    const QList<QImage> pages = test::PdfPages(joined.fileName(), dir.filePath(QStringLiteral("joined")), 60);
     ASSERT_EQ(pages.size(), 3);
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);

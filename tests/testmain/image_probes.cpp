@@ -1,8 +1,17 @@
 #include "image_probes.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace wm::test {
 
@@ -98,6 +107,41 @@ QImage StackBands(int y0, int y1, int bandRows, const std::function<QImage(int t
         painter.drawImage(0, y - y0, part);
     }
     return stacked;
+}
+
+QList<QImage> PdfPages(const QString &pdf, const QString &prefix, int dpi)
+{
+    // Not QProcess: Qt starts its child with clone(CLONE_VM | CLONE_VFORK), and
+    // ThreadSanitizer's clone interceptor then does its after-fork bookkeeping for
+    // the child in this process's own memory, after which it loses the locking of
+    // the threads a test starts next and reports races in them that are not there.
+    // glibc's posix_spawn makes its child where the interceptor does not see it.
+    QByteArray resolution = QByteArray::number(dpi);
+    QByteArray input = QFile::encodeName(pdf);
+    QByteArray output = QFile::encodeName(prefix);
+    char program[] = "pdftoppm";
+    char r[] = "-r";
+    char png[] = "-png";
+    char *argv[] = {program, r, resolution.data(), png, input.data(), output.data(), nullptr};
+    pid_t child = 0;
+    int status = 0;
+    bool ran = posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0;
+    if (ran) {
+        pid_t waited;
+        while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        ran = waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (!ran) {
+        ADD_FAILURE() << "pdftoppm failed on " << pdf.toStdString();
+        return {};
+    }
+    QList<QImage> pages;
+    const QDir folder = QFileInfo(prefix).dir();
+    for (const QString &name : folder.entryList({QFileInfo(prefix).fileName() + QStringLiteral("-*.png")}, QDir::Files,
+                                                QDir::Name))
+        pages << QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    return pages;
 }
 
 } // namespace wm::test

@@ -2,8 +2,10 @@
 // Probes of drawn images shared by the tests of every layer. Colours compare by
 // red, green and blue; the alpha of a pixel is left out.
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QRgb>
+#include <QString>
 
 #include <functional>
 #include <string>
@@ -44,5 +46,10 @@ std::string ImageDifferences(const QImage &a, const QImage &b);
 // last one shorter), band(top, rows) drawing each; null when a band comes back
 // with another number of rows.
 QImage StackBands(int y0, int y1, int bandRows, const std::function<QImage(int top, int rows)> &band);
+
+// The pages of a PDF file as a viewer shows them at dpi dots an inch, in page
+// order: pdftoppm writes them as prefix-N.png. When it fails, the running test
+// fails and no pages come back.
+QList<QImage> PdfPages(const QString &pdf, const QString &prefix, int dpi);
 
 } // namespace wm::test
