@@ -65,6 +65,13 @@ void SetCanvasBrush(TCanvas &canvas, TBrushStyle style, TColor color)
     canvas.Brush.Color = ToQColor(color);
 }
 
+TldPen ScaledPen(const TWRDraw &draw, const TldPen &pen)
+{
+    TldPen scaled = pen;
+    scaled.Width = draw.ScalePenWidth(pen.Width);
+    return scaled;
+}
+
 Pattern_Rec ScaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern)
 {
     Pattern_Rec scaled = pattern;
