@@ -48,7 +48,7 @@ std::unique_ptr<wm::TWRBaseList> makeLog(bool autoOffset)
     column->Margin = 0.0625;
     for (int i = 0; i < 2000; ++i) {
         const double top = i * 3.15;
-        column->Data += wm::IntervalRecordBytes(wm::TIntervalRecord{top, top + 2.5});
+        column->Data += wm::RecordBytes(wm::TIntervalRecord{top, top + 2.5});
         column->DText << QStringLiteral("<b>Sample %1</b>: fine to medium sand, grey, with some silt").arg(i);
     }
     log->Add(std::move(column));
@@ -64,7 +64,7 @@ std::unique_ptr<wm::TWRBaseList> makeLog(bool autoOffset)
     axis->PlotLabels = true;
     axis->LblLocation = wm::llLeft;
     for (int i = 0; i <= 126; ++i)
-        axis->Data += wm::SurveyRecordBytes(wm::TSurveyRecord{i * 50.0, 30.0, 90.0 - i * 0.4});
+        axis->Data += wm::RecordBytes(wm::TSurveyRecord{i * 50.0, 30.0, 90.0 - i * 0.4});
     log->Add(std::move(axis));
     return log;
 }

@@ -55,7 +55,7 @@ bool acceptedInterval(TColumnWriter &writer, const TLineData &row, double &top, 
 
 void writeInterval(TColumnWriter &writer, double top, double base)
 {
-    writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
+    writer.WriteBytes(RecordBytes(TIntervalRecord{top, base}));
 }
 
 // The row's interval with its text line, when the interval is accepted.
@@ -243,7 +243,7 @@ void SaveBitmapColumn(TWRCompiler &compiler, const TldRasterColumn &item, TBaseD
             writer.AddLine(fileName);
         }
         widenInterval(writer, top, base);
-        writer.WriteBytes(BitmapRecordBytes(record));
+        writer.WriteBytes(RecordBytes(record));
     };
     BuildBodyColumn<TWRBitmapColumn>(compiler, item, table, steps);
 }
@@ -294,7 +294,7 @@ void SaveWellColumn(TWRCompiler &compiler, const TldWellColumn &item, TBaseDataL
         // A seal or a plug may be given at one depth: it is drawn, not questioned.
         if (!acceptedInterval(writer, *well, top, base, true))
             return;
-        writer.WriteBytes(WellRecordBytes(
+        writer.WriteBytes(RecordBytes(
             TWellRecord{top, base, well->InnerDiam.Value, well->OuterDiam.Value, valueOrZero(well->Offset)}));
         writer.AddLine(well->Key);
         writer.AddLine(EscapeUnknownTags(well->Description));

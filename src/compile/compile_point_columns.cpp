@@ -73,7 +73,7 @@ void SaveTadpole(TWRCompiler &compiler, const TldTadpole &item, TBaseDataList *t
         record.Value = CellValue(tadpole->Value);
         auto &column = writer.ColumnAs<TWRTadpole>();
         UpdateMinMax(column.ValueMin, column.ValueMax, record.Value);
-        writer.WriteBytes(TadpoleRecordBytes(record));
+        writer.WriteBytes(RecordBytes(record));
     };
     BuildBodyColumn<TWRTadpole>(compiler, item, table, steps);
 }

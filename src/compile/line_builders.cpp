@@ -48,7 +48,7 @@ void SaveScaleBar(TWRCompiler &compiler, const TldScalebar &item, TBaseDataList 
         if (!point || !point->Depth.IsReal() || !point->Azimuth.IsReal() || !point->Dip.IsReal())
             return;
         writer.WriteBytes(
-            SurveyRecordBytes(TSurveyRecord{point->Depth.Value, point->Azimuth.Value, point->Dip.Value}));
+            RecordBytes(TSurveyRecord{point->Depth.Value, point->Azimuth.Value, point->Dip.Value}));
     };
     BuildBodyColumn<TWRScaleBar>(compiler, item, dynamic_cast<TOrientationDataList *>(table), steps);
 }

@@ -1,5 +1,6 @@
 #include "compile/lv_header.h"
 
+#include "compile/wr_properties.h"
 #include "compile/wr_reader_writer.h"
 #include "foundation/dna_resources.h"
 #include "foundation/exceptions.h"
@@ -30,8 +31,14 @@ int readOrdinal(TWRReader &reader, int last)
     return value;
 }
 
-THeaderType readHeaderType(TWRReader &reader) { return THeaderType(readOrdinal(reader, hHeader2)); }
-TFooterType readFooterType(TWRReader &reader) { return TFooterType(readOrdinal(reader, fFooter2)); }
+// An ordinal stored as an integer and checked when read.
+template <class T>
+void ordinal(TWRProperties &properties, TWRFlag tag, T &field, T last)
+{
+    properties.Custom(
+        tag, [&field, tag](TWRWriter &writer) { writer.SaveInteger(tag, int(field)); },
+        [&field, last](TWRReader &reader) { field = T(readOrdinal(reader, int(last))); });
+}
 
 // A library's stream form, framed by its byte count.
 void writeEmbedded(TWRWriter &writer, TWRFlag tag, const std::function<void(QIODevice &)> &save)
@@ -114,63 +121,81 @@ void TLVHeader::Assign(const TLVHeader &other)
     PatternList = other.PatternList;
 }
 
+void TLVHeader::describeProperties(TWRProperties &properties)
+{
+    // The libraries go into the stream only with EmbedSysFiles; before a True
+    // wrEmbedded they are read as unknown tags like any other. A header that
+    // borrowed no libraries carries empty ones, so the file still reads back whole.
+    const auto library = [this, &properties](TWRFlag tag, std::function<void(QIODevice &)> save) {
+        properties.Custom(
+            tag,
+            [this, tag, save](TWRWriter &writer) {
+                if (EmbedSysFiles)
+                    writeEmbedded(writer, tag, save);
+            },
+            [this, tag](TWRReader &reader) {
+                if (EmbedSysFiles)
+                    LoadEmbedded(reader, quint8(tag));
+            });
+    };
+    properties.Integer(TWRFlag::wrVersion, version);
+    ordinal(properties, TWRFlag::wrPage, PageStyle, psCustom);
+    properties.Integer(TWRFlag::wrMarginX, marginX)
+        .Integer(TWRFlag::wrMarginY, marginY)
+        .Integer(TWRFlag::wrPageWidth, PageWidth)
+        .Integer(TWRFlag::wrPageHeight, PageHeight)
+        .Float(TWRFlag::wrYScale, YScale)
+        .Float(TWRFlag::wrXScale, XScale)
+        .Float(TWRFlag::wrUScalar, UnitScalar)
+        .Float(TWRFlag::wrCollar, Collar)
+        .Float(TWRFlag::wrEasting, X)
+        .Float(TWRFlag::wrNorthing, Y)
+        .Float(TWRFlag::wrTop, TopDepth)
+        .Float(TWRFlag::wrBase, BaseDepth)
+        .Float(TWRFlag::wrCalcDepth, CalcDepth)
+        .Boolean(TWRFlag::wrReport, Report);
+    ordinal(properties, TWRFlag::wrPage1Hdr, FirstPageHeader, hHeader2);
+    ordinal(properties, TWRFlag::wrPage1Ftr, FirstPageFooter, fFooter2);
+    ordinal(properties, TWRFlag::wrPageMidHdr, MidPageHeader, hHeader2);
+    ordinal(properties, TWRFlag::wrPageMidFtr, MidPageFooter, fFooter2);
+    ordinal(properties, TWRFlag::wrPageNHdr, LastPageHeader, hHeader2);
+    ordinal(properties, TWRFlag::wrPageNFtr, LastPageFooter, fFooter2);
+    properties.Float(TWRFlag::wrHdr1Ht, Header1Ht)
+        .Float(TWRFlag::wrHdr2Ht, Header2Ht)
+        .Float(TWRFlag::wrFtr1Ht, Footer1Ht)
+        .Float(TWRFlag::wrFtr2Ht, Footer2Ht)
+        .Float(TWRFlag::wrHeaderMargin, HeaderMargin)
+        .Float(TWRFlag::wrBaseMargin, BaseMargin)
+        .Boolean(TWRFlag::wrEnableCustomPage, EnableCustomPage)
+        .Float(TWRFlag::wrCustomPage, CustomPageLength)
+        .String(TWRFlag::wrSource, DataSource)
+        .Integer(TWRFlag::wrStartPage, StartPage)
+        .Float(TWRFlag::wrPatternFactor, PatternFactor)
+        .Boolean(TWRFlag::wrEmbedded, EmbedSysFiles);
+    library(TWRFlag::wrSymFile, [this](QIODevice &s) {
+        if (SymbolList)
+            SymbolList->SaveToStream(s);
+    });
+    library(TWRFlag::wrPatternFile, [this](QIODevice &s) {
+        if (PatternList)
+            PatternList->SaveToStream(s);
+        else
+            TPatternList().SaveToStream(s);
+    });
+    library(TWRFlag::wrKeywords, [this](QIODevice &s) {
+        if (KeyWordList)
+            KeyWordList->SaveToStream(s);
+        else
+            TKeyList().SaveToStream(s);
+    });
+}
+
 bool TLVHeader::Save(TWRWriter &writer)
 {
     writer.SaveFlag(TWRFlag::wrHeader);
-    writer.SaveInteger(TWRFlag::wrVersion, version);
-    writer.SaveInteger(TWRFlag::wrPage, int(PageStyle));
-    writer.SaveInteger(TWRFlag::wrMarginX, marginX);
-    writer.SaveInteger(TWRFlag::wrMarginY, marginY);
-    writer.SaveInteger(TWRFlag::wrPageWidth, PageWidth);
-    writer.SaveInteger(TWRFlag::wrPageHeight, PageHeight);
-    writer.SaveFloat(TWRFlag::wrYScale, YScale);
-    writer.SaveFloat(TWRFlag::wrXScale, XScale);
-    writer.SaveFloat(TWRFlag::wrUScalar, UnitScalar);
-    writer.SaveFloat(TWRFlag::wrCollar, Collar);
-    writer.SaveFloat(TWRFlag::wrEasting, X);
-    writer.SaveFloat(TWRFlag::wrNorthing, Y);
-    writer.SaveFloat(TWRFlag::wrTop, TopDepth);
-    writer.SaveFloat(TWRFlag::wrBase, BaseDepth);
-    writer.SaveFloat(TWRFlag::wrCalcDepth, CalcDepth);
-    writer.SaveBoolean(TWRFlag::wrReport, Report);
-    writer.SaveInteger(TWRFlag::wrPage1Hdr, int(FirstPageHeader));
-    writer.SaveInteger(TWRFlag::wrPage1Ftr, int(FirstPageFooter));
-    writer.SaveInteger(TWRFlag::wrPageMidHdr, int(MidPageHeader));
-    writer.SaveInteger(TWRFlag::wrPageMidFtr, int(MidPageFooter));
-    writer.SaveInteger(TWRFlag::wrPageNHdr, int(LastPageHeader));
-    writer.SaveInteger(TWRFlag::wrPageNFtr, int(LastPageFooter));
-    writer.SaveFloat(TWRFlag::wrHdr1Ht, Header1Ht);
-    writer.SaveFloat(TWRFlag::wrHdr2Ht, Header2Ht);
-    writer.SaveFloat(TWRFlag::wrFtr1Ht, Footer1Ht);
-    writer.SaveFloat(TWRFlag::wrFtr2Ht, Footer2Ht);
-    writer.SaveFloat(TWRFlag::wrHeaderMargin, HeaderMargin);
-    writer.SaveFloat(TWRFlag::wrBaseMargin, BaseMargin);
-    writer.SaveBoolean(TWRFlag::wrEnableCustomPage, EnableCustomPage);
-    writer.SaveFloat(TWRFlag::wrCustomPage, CustomPageLength);
-    writer.SaveString(TWRFlag::wrSource, DataSource);
-    writer.SaveInteger(TWRFlag::wrStartPage, StartPage);
-    writer.SaveFloat(TWRFlag::wrPatternFactor, PatternFactor);
-    writer.SaveBoolean(TWRFlag::wrEmbedded, EmbedSysFiles);
-    if (EmbedSysFiles) {
-        // A header that borrowed no libraries carries empty ones, so the file still
-        // reads back whole.
-        writeEmbedded(writer, TWRFlag::wrSymFile, [this](QIODevice &s) {
-            if (SymbolList)
-                SymbolList->SaveToStream(s);
-        });
-        writeEmbedded(writer, TWRFlag::wrPatternFile, [this](QIODevice &s) {
-            if (PatternList)
-                PatternList->SaveToStream(s);
-            else
-                TPatternList().SaveToStream(s);
-        });
-        writeEmbedded(writer, TWRFlag::wrKeywords, [this](QIODevice &s) {
-            if (KeyWordList)
-                KeyWordList->SaveToStream(s);
-            else
-                TKeyList().SaveToStream(s);
-        });
-    }
+    TWRProperties properties;
+    describeProperties(properties);
+    properties.SaveAll(writer);
     writer.SaveFlag(TWRFlag::wrEnd);
     return true;
 }
@@ -243,58 +268,12 @@ bool TLVHeader::Load(TWRReader &reader)
     MacroCollar = 0.0;
     MacroElev = 0.0;
 
-    for (;;) {
-        const quint8 tag = reader.ReadFlag();
-        if (tag == tagOf(TWRFlag::wrEnd))
-            break;
-        switch (tag) {
-        case tagOf(TWRFlag::wrVersion): version = reader.ReadInteger(); break;
-        case tagOf(TWRFlag::wrPage): PageStyle = TPageStyle(readOrdinal(reader, psCustom)); break;
-        case tagOf(TWRFlag::wrMarginX): marginX = reader.ReadInteger(); break;
-        case tagOf(TWRFlag::wrMarginY): marginY = reader.ReadInteger(); break;
-        case tagOf(TWRFlag::wrPageWidth): PageWidth = reader.ReadInteger(); break;
-        case tagOf(TWRFlag::wrPageHeight): PageHeight = reader.ReadInteger(); break;
-        case tagOf(TWRFlag::wrYScale): YScale = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrXScale): XScale = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrUScalar): UnitScalar = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrCollar): Collar = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrEasting): X = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrNorthing): Y = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrTop): TopDepth = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrBase): BaseDepth = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrCalcDepth): CalcDepth = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrReport): Report = reader.ReadBoolean(); break;
-        case tagOf(TWRFlag::wrPage1Hdr): FirstPageHeader = readHeaderType(reader); break;
-        case tagOf(TWRFlag::wrPage1Ftr): FirstPageFooter = readFooterType(reader); break;
-        case tagOf(TWRFlag::wrPageMidHdr): MidPageHeader = readHeaderType(reader); break;
-        case tagOf(TWRFlag::wrPageMidFtr): MidPageFooter = readFooterType(reader); break;
-        case tagOf(TWRFlag::wrPageNHdr): LastPageHeader = readHeaderType(reader); break;
-        case tagOf(TWRFlag::wrPageNFtr): LastPageFooter = readFooterType(reader); break;
-        case tagOf(TWRFlag::wrHdr1Ht): Header1Ht = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrHdr2Ht): Header2Ht = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrFtr1Ht): Footer1Ht = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrFtr2Ht): Footer2Ht = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrHeaderMargin): HeaderMargin = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrBaseMargin): BaseMargin = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrEnableCustomPage): EnableCustomPage = reader.ReadBoolean(); break;
-        case tagOf(TWRFlag::wrCustomPage): CustomPageLength = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrSource): DataSource = reader.ReadString(); break;
-        case tagOf(TWRFlag::wrStartPage): StartPage = reader.ReadInteger(); break;
-        case tagOf(TWRFlag::wrPatternFactor): PatternFactor = reader.ReadFloat(); break;
-        case tagOf(TWRFlag::wrEmbedded): EmbedSysFiles = reader.ReadBoolean(); break;
-        case tagOf(TWRFlag::wrSymFile):
-        case tagOf(TWRFlag::wrPatternFile):
-        case tagOf(TWRFlag::wrKeywords):
-            // Before a True wrEmbedded these are unknown tags like any other.
-            if (EmbedSysFiles)
-                LoadEmbedded(reader, tag);
-            break;
-        default:
-            // The stream carries no value lengths: an unknown tag is skipped alone
-            // and the next byte is taken as the next tag.
-            break;
-        }
-    }
+    TWRProperties properties;
+    describeProperties(properties);
+    // The stream carries no value lengths: an unknown tag is skipped alone and
+    // the next byte is taken as the next tag.
+    for (quint8 tag = reader.ReadFlag(); tag != tagOf(TWRFlag::wrEnd); tag = reader.ReadFlag())
+        properties.Load(tag, reader);
 
     if (!EmbedSysFiles)
         LoadSettingsFiles();

@@ -13,6 +13,7 @@ namespace wm {
 class TKeyList;
 class TPatternList;
 class TSymbolList;
+class TWRProperties;
 class TWRReader;
 class TWRWriter;
 
@@ -87,6 +88,8 @@ public:
     bool OwnsSysFiles() const { return fOwnsSysFiles; }
 
 private:
+    // The stored tags in the order they are written, read and written alike.
+    void describeProperties(TWRProperties &properties);
     void LoadEmbedded(TWRReader &reader, int tag);
     void LoadSettingsFiles();
     void CheckOwnsLibraries() const;

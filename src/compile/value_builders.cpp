@@ -38,7 +38,7 @@ bool copyColorTable(const TWRCompiler &compiler, const QString &name, QByteArray
         const auto *color = dynamic_cast<const TColorData *>(row.get());
         if (!color || !color->MinValue().IsReal() || !color->MaxValue().IsReal())
             continue;
-        block.append(ColorItemBytes(TColorItem{color->MinValue().Value, color->MaxValue().Value, color->Color}));
+        block.append(RecordBytes(TColorItem{color->MinValue().Value, color->MaxValue().Value, color->Color}));
     }
     return true;
 }
@@ -57,7 +57,7 @@ void copyScaleTable(const TWRCompiler &compiler, const QString &name, bool sorte
         if (!scale || !scale->Top.IsReal() || !scale->Base.IsReal() || !scale->MinValue.IsReal() ||
             !scale->MaxValue.IsReal())
             continue;
-        block.append(ScaleValueBytes(
+        block.append(RecordBytes(
             TScaleValue{scale->Top.Value, scale->Base.Value, scale->MinValue.Value, scale->MaxValue.Value}));
     }
 }
@@ -91,7 +91,7 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
             value = point->Value.Value;
             UpdateMinMax(column.DataMin, column.DataMax, value);
         }
-        column.Data.append(DepthValueBytes(TDepthValue{point->Depth.Value, value}));
+        column.Data.append(RecordBytes(TDepthValue{point->Depth.Value, value}));
     }
     if (item.Smooth)
         SmoothData(item.FilterWidth, column.Data);
@@ -137,7 +137,7 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossC
                 value = curve.MaxVal;
         }
         UpdateMinMax(curve.DataMin, curve.DataMax, value);
-        curve.Data.append(DepthValueBytes(TDepthValue{point->Depth.Value, value}));
+        curve.Data.append(RecordBytes(TDepthValue{point->Depth.Value, value}));
     }
     if (design.Smooth)
         SmoothData(design.FilterWidth, curve.Data);
@@ -202,7 +202,7 @@ void ReadTrueDepth(TWRCompiler &compiler, TWRCurve &column, TBaseDataList *table
         const TWormRec rec = worm.GetWormRec(i);
         UpdateMinMax(column.DataTop, column.DataBase, rec.Depth);
         UpdateMinMax(column.DataMin, column.DataMax, rec.z);
-        column.Data.append(DepthValueBytes(TDepthValue{rec.Depth, rec.z}));
+        column.Data.append(RecordBytes(TDepthValue{rec.Depth, rec.z}));
     }
     // A rounding of 0 or less has no multiples to round to.
     if (column.Rounding > 0) {
@@ -322,7 +322,7 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         }
         writer.WidenRange(base);
         UpdateMinMax(column.DataMin, column.DataMax, value);
-        writer.WriteBytes(BarRecordBytes(TBarRecord{top, base, value}));
+        writer.WriteBytes(RecordBytes(TBarRecord{top, base, value}));
     });
     auto &column = BuildBodyColumn<TWRHistogram>(compiler, item, table, steps);
 
@@ -367,7 +367,7 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
             return;
         writer.WidenRange(top);
         writer.WidenRange(base);
-        writer.WriteBytes(IntervalRecordBytes(TIntervalRecord{top, base}));
+        writer.WriteBytes(RecordBytes(TIntervalRecord{top, base}));
         const TFloatValue &cell = interval.Value;
         if (!cell.IsReal()) {
             writer.AddLine(cell.AsText());

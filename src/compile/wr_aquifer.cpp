@@ -21,12 +21,6 @@ int held(qint64 value) { return int(std::clamp(value, -kHeldPixels, kHeldPixels)
 
 } // namespace
 
-TAquiferRecord AquiferRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TAquiferRecord::Size;
-    return TAquiferRecord{DoubleAt(p), DoubleAt(p + 8)};
-}
-
 TwrAquifer::TwrAquifer() { FGType = TWRGType::gAquifer; }
 
 void TwrAquifer::Draw(TWRDraw &draw)
@@ -54,7 +48,7 @@ void TwrAquifer::Draw(TWRDraw &draw)
 
     const int count = RecordCount(Data, TAquiferRecord::Size);
     for (int i = 0; i < count; ++i) {
-        const TAquiferRecord level = AquiferRecordAt(Data, i);
+        const TAquiferRecord level = RecordAt<TAquiferRecord>(Data, i);
         // A level without a depth has nowhere to stand.
         if (IsMissingValue(level.Top))
             continue;

@@ -8,6 +8,7 @@
 // Data holds TAquiferRecord records; DText holds one keyword per record, the line
 // of the same index.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "foundation/color_names.h"
 
 #include <QByteArray>
@@ -22,11 +23,9 @@ class TWRProperties;
 struct TAquiferRecord {
     double Top = 0.0;
     double Base = 0.0;
-    static constexpr int Size = 16;
+    static constexpr auto Fields = std::tuple{&TAquiferRecord::Top, &TAquiferRecord::Base};
+    static constexpr int Size = StoredSize(Fields);
 };
-
-// Record index of a block; the index must be below RecordCount(block, TAquiferRecord::Size).
-TAquiferRecord AquiferRecordAt(const QByteArray &block, int index);
 
 // Every setting starts at zero (False, black); the compiler or the file gives the
 // real ones. The inherited FillType chooses the interval's fill (ftStock solid in

@@ -84,33 +84,6 @@ QByteArray keptStream(const TKeptPicture &kept)
 
 // ---- Records ---------------------------------------------------------------------------------
 
-TBitmapRecord BitmapRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TBitmapRecord::RecordSize;
-    TBitmapRecord record;
-    record.Top = DoubleAt(p);
-    record.Base = DoubleAt(p + 8);
-    record.HeaderPixels = Int32At(p + 16);
-    record.FooterPixels = Int32At(p + 20);
-    record.Index = Int64At(p + 24);
-    record.Offset = Int64At(p + 32);
-    record.Size = Int64At(p + 40);
-    return record;
-}
-
-QByteArray BitmapRecordBytes(const TBitmapRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Top);
-    AppendDouble(bytes, record.Base);
-    AppendInt32(bytes, record.HeaderPixels);
-    AppendInt32(bytes, record.FooterPixels);
-    AppendInt64(bytes, record.Index);
-    AppendInt64(bytes, record.Offset);
-    AppendInt64(bytes, record.Size);
-    return bytes;
-}
-
 QImage CalibratedRows(const QImage &picture, int headerPixels, int footerPixels)
 {
     const int height = picture.height();
@@ -225,9 +198,7 @@ void TWRBitmapColumn::Draw(TWRDraw &draw)
         return;
     TCanvas &canvas = *draw.Canvas();
     draw.SelectBodyRegion(cBodyBaseDepth);
-    TldPen pen = Pen;
-    pen.Width = draw.ScalePenWidth(Pen.Width);
-    SetCanvasPen(canvas, pen);
+    SetCanvasPen(canvas, ScaledPen(draw, Pen));
     canvas.SetClearBrush();
 
     // On a band of a long sheet, pictures that do not reach its rows are not
@@ -237,7 +208,7 @@ void TWRBitmapColumn::Draw(TWRDraw &draw)
     const double end = std::min(draw.CurrPage.Base, draw.FTotalDepth);
     const int count = RecordCount(Data, TBitmapRecord::RecordSize);
     for (int n = 0; n < count; ++n) {
-        const TBitmapRecord record = BitmapRecordAt(Data, n);
+        const TBitmapRecord record = RecordAt<TBitmapRecord>(Data, n);
         // A base above depth 0 is never drawn; depths that are no numbers neither.
         if (!(record.Top <= end) || !(record.Base >= draw.CurrPage.Top) || !(record.Base >= 0))
             continue;

@@ -13,6 +13,7 @@
 // BMP streams only when the log is saved, so memory follows two pictures however
 // many the log has and however many workers draw.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -38,12 +39,11 @@ struct TBitmapRecord {
     qint64 Index = 0;
     qint64 Offset = 0;
     qint64 Size = 0;
-    static constexpr int RecordSize = 48;
+    static constexpr auto Fields = std::tuple{&TBitmapRecord::Top, &TBitmapRecord::Base, &TBitmapRecord::HeaderPixels,
+                                              &TBitmapRecord::FooterPixels, &TBitmapRecord::Index,
+                                              &TBitmapRecord::Offset, &TBitmapRecord::Size};
+    static constexpr int RecordSize = StoredSize(Fields);
 };
-
-// Record index of a block; the index must be below RecordCount(block, TBitmapRecord::RecordSize).
-TBitmapRecord BitmapRecordAt(const QByteArray &block, int index);
-QByteArray BitmapRecordBytes(const TBitmapRecord &record);
 
 // The rows of a picture between its calibration rows: header below 0 counts as
 // 0, a footer below 0 or beyond the height as the last row, the footer row itself

@@ -124,7 +124,7 @@ void TWRCrossFill::Draw(TWRDraw &draw)
         QPoint outside;
         bool started = false;
         for (int i = 0; i < count; ++i) {
-            const TDepthValue rec = DepthValueAt(data, i);
+            const TDepthValue rec = RecordAt<TDepthValue>(data, i);
             if (!std::isfinite(rec.depth) || !std::isfinite(rec.value) || (!linear && !(rec.value > 0)))
                 continue;
             const QPoint p(ScalePixel(rec.value, lo, hi, linear, x0, xE), draw.DepthToPixels(rec.depth));
@@ -204,7 +204,7 @@ void TWRHorzLIne::Draw(TWRDraw &draw)
 
     const int count = RecordCount(Data, TIntervalRecord::Size);
     for (int i = 0; i < count; ++i) {
-        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
         const QString line = i < DText.size() ? DText.at(i) : QString();
         double amp = LineAmp;
         if (line.isEmpty()) {
@@ -229,30 +229,6 @@ void TWRHorzLIne::DescribeProperties(TWRProperties &properties)
 }
 
 // ---- TWRTadpole -----------------------------------------------------------------------
-
-TTadpoleRecord TadpoleRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TTadpoleRecord::Size;
-    TTadpoleRecord rec;
-    rec.Depth = DoubleAt(p);
-    rec.Azimuth = DoubleAt(p + 8);
-    rec.Dip = DoubleAt(p + 16);
-    rec.Color = TColor(Int32At(p + 24));
-    rec.Value = DoubleAt(p + 32);
-    return rec;
-}
-
-QByteArray TadpoleRecordBytes(const TTadpoleRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Depth);
-    AppendDouble(bytes, record.Azimuth);
-    AppendDouble(bytes, record.Dip);
-    AppendInt32(bytes, qint32(record.Color));
-    AppendInt32(bytes, 0);
-    AppendDouble(bytes, record.Value);
-    return bytes;
-}
 
 TWRTadpole::TWRTadpole()
 {
@@ -289,7 +265,7 @@ void TWRTadpole::Draw(TWRDraw &draw)
 
     const int count = RecordCount(Data, TTadpoleRecord::Size);
     for (int i = 0; i < count; ++i) {
-        const TTadpoleRecord rec = TadpoleRecordAt(Data, i);
+        const TTadpoleRecord rec = RecordAt<TTadpoleRecord>(Data, i);
         if (!(rec.Depth >= draw.CurrPage.Top && rec.Depth <= draw.CurrPage.Base) || !std::isfinite(rec.Dip) ||
             !std::isfinite(rec.Azimuth))
             continue;

@@ -18,6 +18,7 @@
 // from the compiler and are not stored, so a loaded column draws every symbol at
 // Size.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "design/ld_types.h"
 #include "foundation/color_names.h"
 #include "resources/grids.h"
@@ -99,12 +100,10 @@ struct TTadpoleRecord {
     double Dip = 0.0;
     TColor Color = 0;
     double Value = 0.0;
-    static constexpr int Size = 40;
+    static constexpr auto Fields = std::tuple{&TTadpoleRecord::Depth, &TTadpoleRecord::Azimuth, &TTadpoleRecord::Dip,
+                                              &TTadpoleRecord::Color, TRecordGap{4}, &TTadpoleRecord::Value};
+    static constexpr int Size = StoredSize(Fields);
 };
-
-// Record index of a block; the index must be below RecordCount(block, TTadpoleRecord::Size).
-TTadpoleRecord TadpoleRecordAt(const QByteArray &block, int index);
-QByteArray TadpoleRecordBytes(const TTadpoleRecord &record);
 
 class TWRTadpole : public TWRBodyRect {
 public:

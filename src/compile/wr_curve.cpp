@@ -144,7 +144,7 @@ void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool inOrder, bo
         return;
     const double top = std::floor(shown.top()) - reach;
     const double bottom = std::ceil(shown.bottom()) + reach;
-    const auto rowOf = [&](int i) { return double(draw.DepthToPixels(DepthValueAt(data, i).depth)); };
+    const auto rowOf = [&](int i) { return double(draw.DepthToPixels(RecordAt<TDepthValue>(data, i).depth)); };
     // First record on or below the top row, first record below the bottom row.
     int lo = 0, hi = count;
     while (lo < hi) {
@@ -170,7 +170,7 @@ void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool inOrder, bo
     hi = count;
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
-        if (DepthValueAt(data, mid).depth <= draw.CurrPage.Base)
+        if (RecordAt<TDepthValue>(data, mid).depth <= draw.CurrPage.Base)
             lo = mid + 1;
         else
             hi = mid;
@@ -178,7 +178,7 @@ void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool inOrder, bo
     first = std::min(first, lo);
     // A missing value is passed over unless it breaks the curve, so the samples
     // beyond each end are the nearest ones drawn.
-    const auto skipped = [&](int i) { return !breakCurve && IsMissingValue(DepthValueAt(data, i).value); };
+    const auto skipped = [&](int i) { return !breakCurve && IsMissingValue(RecordAt<TDepthValue>(data, i).value); };
     --first;
     while (first > 0 && skipped(first))
         --first;
@@ -425,7 +425,7 @@ void TWRCurve::Draw(TWRDraw &draw)
     bool haveOutside = false;
     TDepthValue outside;
     for (int i = from; i < to; ++i) {
-        const TDepthValue rec = DepthValueAt(Data, i);
+        const TDepthValue rec = RecordAt<TDepthValue>(Data, i);
         if (std::isnan(rec.depth))
             continue;
         if (IsMissingValue(rec.value) && !BreakCurve)
@@ -501,7 +501,7 @@ bool TWRCurve::depthsInOrder() const
     double previous = -std::numeric_limits<double>::infinity();
     const int count = RecordCount(Data, TDepthValue::Size);
     for (int i = 0; i < count && fInOrder; ++i) {
-        const double depth = DepthValueAt(Data, i).depth;
+        const double depth = RecordAt<TDepthValue>(Data, i).depth;
         fInOrder = depth >= previous;
         previous = depth;
     }

@@ -77,21 +77,6 @@ QRegion outlineRegion(const QVector<QPoint> &points, int top, int bottom)
     return region;
 }
 
-Qt::BrushStyle hatchStyle(TBrushStyle style)
-{
-    switch (style) {
-    case bsHorizontal: return Qt::HorPattern;
-    case bsVertical: return Qt::VerPattern;
-    case bsFDiagonal: return Qt::FDiagPattern;
-    case bsBDiagonal: return Qt::BDiagPattern;
-    case bsCross: return Qt::CrossPattern;
-    case bsDiagCross: return Qt::DiagCrossPattern;
-    case bsSolid:
-    case bsClear: break;
-    }
-    return Qt::SolidPattern;
-}
-
 // The colour of the first band holding row y whose range holds x.
 TColor tableColor(const TScaledColors &table, int x, int y, TColor fallback)
 {
@@ -325,7 +310,7 @@ void TWRCrossDraw::paintRegion(const QRegion &region, const TldBrush &brush)
         // Hatches over an opaque white background.
         painter.setBrushOrigin(0, 0);
         painter.fillRect(area, QColor(Qt::white));
-        painter.fillRect(area, QBrush(ToQColor(brush.Color), hatchStyle(brush.Style)));
+        painter.fillRect(area, QBrush(ToQColor(brush.Color), QtBrushStyle(brush.Style)));
     }
     painter.restore();
 }

@@ -37,7 +37,7 @@ void TWRFillColumn::Draw(TWRDraw &draw)
     draw.SelectBodyRegion(cBodyBaseDepth);
     const int count = int(std::min<qsizetype>(RecordCount(Data, TIntervalRecord::Size), DText.size()));
     for (int i = 0; i < count; ++i) {
-        const TIntervalRecord record = IntervalRecordAt(Data, i);
+        const TIntervalRecord record = RecordAt<TIntervalRecord>(Data, i);
         TRect r = frame;
         if (!draw.CalculateTopBase(r, record.Top, record.Base))
             continue;

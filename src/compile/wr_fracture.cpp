@@ -41,14 +41,6 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 } // namespace
 
-TFractureRecord FractureRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TFractureRecord::Size;
-    // Bytes 28 to 31 are reserved.
-    return TFractureRecord{DoubleAt(p),     DoubleAt(p + 8),  DoubleAt(p + 16),
-                           Int32At(p + 24), DoubleAt(p + 32), DoubleAt(p + 40)};
-}
-
 TWRFracture::TWRFracture() { FGType = TWRGType::gFracture; }
 
 double TWRFracture::LengthFactor(const TFractureRecord &fracture) const
@@ -86,7 +78,7 @@ void TWRFracture::Draw(TWRDraw &draw)
 
     const int count = RecordCount(Data, TFractureRecord::Size);
     for (int i = 0; i < count; ++i) {
-        const TFractureRecord fracture = FractureRecordAt(Data, i);
+        const TFractureRecord fracture = RecordAt<TFractureRecord>(Data, i);
         // A fracture without a depth, or without a direction, has no line.
         if (IsMissingValue(fracture.Depth) || !std::isfinite(fracture.Dip) || !std::isfinite(fracture.Azimuth))
             continue;

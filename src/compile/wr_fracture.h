@@ -6,6 +6,7 @@
 //
 // Data holds TFractureRecord records.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "foundation/color_names.h"
 
 #include <QByteArray>
@@ -25,11 +26,11 @@ struct TFractureRecord {
     TColor Color = 0;
     double Aperture = 0.0;
     double Radius = 0.0;
-    static constexpr int Size = 48;
+    static constexpr auto Fields = std::tuple{&TFractureRecord::Depth, &TFractureRecord::Azimuth, &TFractureRecord::Dip,
+                                              &TFractureRecord::Color, TRecordGap{4}, &TFractureRecord::Aperture,
+                                              &TFractureRecord::Radius};
+    static constexpr int Size = StoredSize(Fields);
 };
-
-// Record index of a block; the index must be below RecordCount(block, TFractureRecord::Size).
-TFractureRecord FractureRecordAt(const QByteArray &block, int index);
 
 // Every setting starts at zero (False, 0) but HorizontalDip; the compiler or the
 // file gives the real ones.

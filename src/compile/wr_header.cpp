@@ -51,30 +51,23 @@ TRect TWRHeader::AdjustRect(TWRDraw &draw, const TRect &r, TFooterRgn &rgn) cons
     return placed;
 }
 
-void TWRHeader::UnSelectFooterRgn(TWRDraw &draw, TFooterRgn &rgn) const
+void TWRHeader::Draw(TWRDraw &draw)
 {
-    if (!rgn.Selected)
+    if (!draw.Canvas())
         return;
-    draw.UnselectClipRegion();
-    rgn.Selected = false;
-}
-
-TRect TWRHeader::placedRect(TWRDraw &draw, TFooterRgn &rgn) const
-{
-    return AdjustRect(draw, draw.UnitsToPixels(FBoundRect), rgn);
+    TFooterRgn rgn;
+    const TRect placed = AdjustRect(draw, draw.UnitsToPixels(FBoundRect), rgn);
+    drawPlaced(draw, *draw.Canvas(), placed);
+    if (rgn.Selected)
+        draw.UnselectClipRegion();
 }
 
 // ---- TWRHeaderRectangle ------------------------------------------------------------
 
 TWRHeaderRectangle::TWRHeaderRectangle() { FGType = TWRGType::gHeaderRect; }
 
-void TWRHeaderRectangle::Draw(TWRDraw &draw)
+void TWRHeaderRectangle::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     switch (FillType) {
     case TWRFillType::ftStock:
         // A filled rectangle is filled solid in its colour: the brush style a
@@ -92,33 +85,22 @@ void TWRHeaderRectangle::Draw(TWRDraw &draw)
         break;
     }
     canvas.SetClearBrush();
-    TldPen pen = Pen;
-    pen.Width = draw.ScalePenWidth(Pen.Width);
-    SetCanvasPen(canvas, pen);
+    SetCanvasPen(canvas, ScaledPen(draw, Pen));
     DrawRect(draw, R);
-    UnSelectFooterRgn(draw, rgn);
 }
 
 // ---- TWRHeaderLine -----------------------------------------------------------------
 
 TWRHeaderLine::TWRHeaderLine() { FGType = TWRGType::gHeaderLine; }
 
-void TWRHeaderLine::Draw(TWRDraw &draw)
+void TWRHeaderLine::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
-    TldPen pen = Pen;
-    pen.Width = draw.ScalePenWidth(Pen.Width);
-    SetCanvasPen(canvas, pen);
+    SetCanvasPen(canvas, ScaledPen(draw, Pen));
     canvas.SetClearBrush();
     if (TopLeft)
         DrawLine(draw, R.Left, R.Top, R.Right, R.Bottom);
     else
         DrawLine(draw, R.Left, R.Bottom, R.Right, R.Top);
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRHeaderLine::DescribeProperties(TWRProperties &properties)
@@ -133,15 +115,10 @@ TWRPicture::TWRPicture() { FGType = TWRGType::gPicture; }
 
 TWRPicture::~TWRPicture() = default;
 
-void TWRPicture::Draw(TWRDraw &draw)
+void TWRPicture::drawPlaced(TWRDraw &, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     if (Picture && !Picture->Empty() && R.Right > R.Left && R.Bottom > R.Top)
-        draw.Canvas()->Painter().drawImage(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), Picture->Image);
-    UnSelectFooterRgn(draw, rgn);
+        canvas.Painter().drawImage(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), Picture->Image);
 }
 
 void TWRPicture::DescribeProperties(TWRProperties &properties)
@@ -173,13 +150,8 @@ void TWRPicture::DescribeProperties(TWRProperties &properties)
 
 TWRHeaderSymbol::TWRHeaderSymbol() { FGType = TWRGType::gHeaderSymbol; }
 
-void TWRHeaderSymbol::Draw(TWRDraw &draw)
+void TWRHeaderSymbol::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     TSymbolRec symbol;
     symbol.Bitmapped = SymBmp;
     symbol.Index = SymIndex;
@@ -196,7 +168,6 @@ void TWRHeaderSymbol::Draw(TWRDraw &draw)
         SetCanvasPen(canvas, TldPen{psSolid, Pen.Color, draw.ScalePenWidth(1), 0.0});
         canvas.Rectangle(R);
     }
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRHeaderSymbol::DescribeProperties(TWRProperties &properties)
@@ -211,12 +182,8 @@ void TWRHeaderSymbol::DescribeProperties(TWRProperties &properties)
 
 TWRPattern::TWRPattern() { FGType = TWRGType::gHeaderPattern; }
 
-void TWRPattern::Draw(TWRDraw &draw)
+void TWRPattern::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     Pattern_Rec pattern;
     pattern.Number = PatIndex;
     pattern.Size = draw.SetPatternDensity(PatDensity);
@@ -224,8 +191,7 @@ void TWRPattern::Draw(TWRDraw &draw)
     pattern.Foreground = Foreground;
     pattern.Thickness = draw.ScalePenWidth(PatLineWidth);
     if (draw.PatternList)
-        draw.PatternList->Draw_WR_Pattern(*draw.Canvas(), pattern, R, Frame, draw.ScalePenWidth(1), true);
-    UnSelectFooterRgn(draw, rgn);
+        draw.PatternList->Draw_WR_Pattern(canvas, pattern, R, Frame, draw.ScalePenWidth(1), true);
 }
 
 void TWRPattern::DescribeProperties(TWRProperties &properties)

@@ -39,12 +39,14 @@ public:
     // sheet (a continuous log) is clipped to the page below the body's top, and
     // rgn says so.
     TRect AdjustRect(TWRDraw &draw, const TRect &r, TFooterRgn &rgn) const;
-    // Removes the footer clip AdjustRect selected.
-    void UnSelectFooterRgn(TWRDraw &draw, TFooterRgn &rgn) const;
+
+    // The object where it lands on the current page, inside the footer clip its
+    // section needs, which is lifted again afterwards; nothing without a canvas.
+    void Draw(TWRDraw &draw) final;
 
 protected:
-    // The bound rectangle placed on the current page.
-    TRect placedRect(TWRDraw &draw, TFooterRgn &rgn) const;
+    // The drawing itself, at R: the bound rectangle placed on the current page.
+    virtual void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) = 0;
 };
 
 // A text at an anchor point (the top-left corner of the bound rectangle),
@@ -54,7 +56,7 @@ public:
     TWRStaticText();
     QString ClassName() const override { return QStringLiteral("TWRStaticText"); }
 
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     // The text is written with its first "#d" replaced by today's date, so that
     // the day of saving stays in the file; Text itself is not changed.
     void DescribeProperties(TWRProperties &properties) override;
@@ -90,7 +92,7 @@ class TWRHeaderRectangle : public TWRHeader {
 public:
     TWRHeaderRectangle();
     QString ClassName() const override { return QStringLiteral("TWRHeaderRectangle"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
 };
 
 // A diagonal of the bound rectangle.
@@ -98,7 +100,7 @@ class TWRHeaderLine : public TWRHeaderRectangle {
 public:
     TWRHeaderLine();
     QString ClassName() const override { return QStringLiteral("TWRHeaderLine"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     void DescribeProperties(TWRProperties &properties) override;
 
     // From the top-left to the bottom-right corner; else from the bottom-left to
@@ -113,7 +115,7 @@ public:
     TWRPicture();
     ~TWRPicture() override;
     QString ClassName() const override { return QStringLiteral("TWRPicture"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     // The image as a BMP stream only when there is one to write.
     // An image of a kind that cannot be read leaves the picture empty; a length
     // beyond the stream fails the object before anything of that size is made.
@@ -129,7 +131,7 @@ class TWRHeaderSymbol : public TWRHeaderRectangle {
 public:
     TWRHeaderSymbol();
     QString ClassName() const override { return QStringLiteral("TWRHeaderSymbol"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     void DescribeProperties(TWRProperties &properties) override;
 
     bool Frame = false;
@@ -143,7 +145,7 @@ class TWRPattern : public TWRHeaderRectangle {
 public:
     TWRPattern();
     QString ClassName() const override { return QStringLiteral("TWRPattern"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     void DescribeProperties(TWRProperties &properties) override;
 
     bool Frame = false;
@@ -160,7 +162,7 @@ class TWRStaticNote : public TWRHeaderRectangle {
 public:
     TWRStaticNote();
     QString ClassName() const override { return QStringLiteral("TWRStaticNote"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     void DescribeProperties(TWRProperties &properties) override;
 
     int TextAlign = 0; // 0 left, 1 centred, 2 right

@@ -47,26 +47,14 @@ void fillSolid(TCanvas &canvas, const TRect &R, TBrushStyle style, TColor color)
     canvas.Rectangle(R);
 }
 
-TldPen scaledPen(const TWRDraw &draw, const TldPen &pen)
-{
-    TldPen scaled = pen;
-    scaled.Width = draw.ScalePenWidth(pen.Width);
-    return scaled;
-}
-
 } // namespace
 
 // ---- TWRLegend ---------------------------------------------------------------------
 
 TWRLegend::TWRLegend() { FGType = TWRGType::gLegend; }
 
-void TWRLegend::Draw(TWRDraw &draw)
+void TWRLegend::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     fillSolid(canvas, R, BrushStyle, BrushColor);
     if (Border) {
         canvas.SetClearBrush();
@@ -111,13 +99,12 @@ void TWRLegend::Draw(TWRDraw &draw)
         else
             drawCurveSample(draw, R, xl, xr, y + 2 * m);
     }
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRLegend::drawBarSample(TWRDraw &draw, const TRect &box) const
 {
     TCanvas &canvas = *draw.Canvas();
-    SetCanvasPen(canvas, scaledPen(draw, Pen));
+    SetCanvasPen(canvas, ScaledPen(draw, Pen));
     // A table too short for one colour is drawn as no table.
     const int n = ColorStyle == csTable ? colourCount(ColorTable) : 0;
     if (ColorStyle == csVariable) {
@@ -147,7 +134,7 @@ void TWRLegend::drawBarSample(TWRDraw &draw, const TRect &box) const
 void TWRLegend::drawCurveSample(TWRDraw &draw, const TRect &R, int xl, int xr, int y) const
 {
     TCanvas &canvas = *draw.Canvas();
-    SetCanvasPen(canvas, scaledPen(draw, Pen));
+    SetCanvasPen(canvas, ScaledPen(draw, Pen));
     if (Style == 0 || Style == 1 || Style == 3 || Style == 4 || Style == 5)
         DrawLine(draw, xl, y, xr, y);
     if (Style != 1 && Style != 2 && Style != 5)
@@ -199,13 +186,8 @@ void TWRLegend::DescribeProperties(TWRProperties &properties)
 
 // ---- TWRTableLegend ----------------------------------------------------------------
 
-void TWRTableLegend::Draw(TWRDraw &draw)
+void TWRTableLegend::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     const bool stock = FillType == TWRFillType::ftStock;
     if (Frame || stock) {
         SetCanvasPen(canvas, TldPen{Frame ? psSolid : psClear, Pen.Color, draw.ScalePenWidth(1), 0.0});
@@ -262,7 +244,6 @@ void TWRTableLegend::Draw(TWRDraw &draw)
         }
         y += rh + rm;
     }
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRTableLegend::DescribeProperties(TWRProperties &properties)
@@ -376,16 +357,11 @@ void TWRSymbolLegend::DescribeProperties(TWRProperties &properties)
 
 TWRColumnLegend::TWRColumnLegend() { FGType = TWRGType::gColLegend; }
 
-void TWRColumnLegend::Draw(TWRDraw &draw)
+void TWRColumnLegend::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     fillSolid(canvas, R, BrushStyle, BrushColor);
     if (Border) {
-        SetCanvasPen(canvas, scaledPen(draw, Pen));
+        SetCanvasPen(canvas, ScaledPen(draw, Pen));
         DrawLine(draw, R.Left, R.Top, R.Right, R.Top);
         DrawLine(draw, R.Right, R.Top, R.Right, R.Bottom);
         DrawLine(draw, R.Right, R.Bottom, R.Left, R.Bottom);
@@ -440,7 +416,6 @@ void TWRColumnLegend::Draw(TWRDraw &draw)
         out(x + 2 * s, cy, taCenter | taTop, Title3);
     }
     canvas.Font.Orientation = 0;
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRColumnLegend::DescribeProperties(TWRProperties &properties)

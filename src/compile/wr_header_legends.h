@@ -22,7 +22,7 @@ class TWRLegend : public TWRHeaderRectangle {
 public:
     TWRLegend();
     QString ClassName() const override { return QStringLiteral("TWRLegend"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     // The sample's line style, markers and bar fill are not written: a reloaded
     // legend draws a curve sample as a plain line.
     // A colour table longer than the stream fails the object before anything
@@ -73,7 +73,7 @@ private:
 // the inherited pen's colour, the fill its brush colour.
 class TWRTableLegend : public TWRHeaderRectangle {
 public:
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     // The shared tags, up to the colours.
     void DescribeProperties(TWRProperties &properties) override;
 
@@ -140,7 +140,7 @@ class TWRColumnLegend : public TWRHeaderRectangle {
 public:
     TWRColumnLegend();
     QString ClassName() const override { return QStringLiteral("TWRColumnLegend"); }
-    void Draw(TWRDraw &draw) override;
+    void drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R) override;
     // FillBG, FillColor and Border are not written: a reloaded legend has no
     // frame.
     void DescribeProperties(TWRProperties &properties) override;

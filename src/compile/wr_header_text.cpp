@@ -99,14 +99,9 @@ QString TWRStaticText::SavedText() const
     return Text.left(at) + today() + Text.mid(at + 2);
 }
 
-void TWRStaticText::Draw(TWRDraw &draw)
+void TWRStaticText::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &placed)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
     QPainter &painter = canvas.Painter();
-    TFooterRgn rgn;
-    const TRect placed = placedRect(draw, rgn);
     const int x = placed.Left;
     const int y = placed.Top;
     draw.SetFont(Font, true);
@@ -137,7 +132,6 @@ void TWRStaticText::Draw(TWRDraw &draw)
     canvas.TextAlign = taLeft | taTop;
     canvas.TextOut(box.Left, box.Top, shown);
     painter.restore();
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRStaticText::DescribeProperties(TWRProperties &properties)
@@ -157,13 +151,8 @@ TWREditText::TWREditText() { FGType = TWRGType::gEditText; }
 
 TWRStaticNote::TWRStaticNote() { FGType = TWRGType::gStaticNote; }
 
-void TWRStaticNote::Draw(TWRDraw &draw)
+void TWRStaticNote::drawPlaced(TWRDraw &draw, TCanvas &canvas, const TRect &R)
 {
-    if (!draw.Canvas())
-        return;
-    TCanvas &canvas = *draw.Canvas();
-    TFooterRgn rgn;
-    const TRect R = placedRect(draw, rgn);
     const bool border = HasNoteOption(Options, noBorder);
     const bool opaque = HasNoteOption(Options, noOpaque);
     if (border || opaque) {
@@ -206,7 +195,6 @@ void TWRStaticNote::Draw(TWRDraw &draw)
         turn.rotate(Angle == nr90 ? 90.0 : Angle == nr180 ? 180.0 : 270.0);
         canvas.Painter().drawImage(QRect(R.Left, R.Top, width, height), image.transformed(turn));
     }
-    UnSelectFooterRgn(draw, rgn);
 }
 
 void TWRStaticNote::DescribeProperties(TWRProperties &properties)

@@ -63,7 +63,7 @@ void TWRHistText::Draw(TWRDraw &draw)
 
     const int count = RecordCount(Data, TIntervalRecord::Size);
     for (int i = 0; i < count && i < DText.size(); ++i) {
-        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
         if (std::isnan(rec.Top) || std::isnan(rec.Base) || CheckLimits(rec.Top, rec.Base, draw) == clOutside)
             continue;
         // The value is written whole on the page its middle lies on, inside
@@ -143,7 +143,7 @@ void TWRVerticalText::Draw(TWRDraw &draw)
 
     const int count = RecordCount(Data, TIntervalRecord::Size);
     for (int i = 0; i < count && i < DText.size(); ++i) {
-        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
         if (!(rec.Top <= draw.CurrPage.Base && rec.Base >= draw.CurrPage.Top))
             continue;
         const QString &line = DText.at(i);

@@ -33,21 +33,6 @@ const TScaleValue &entryOf(const std::vector<TScaleValue> &entries, double d)
 
 } // namespace
 
-TBarRecord BarRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TBarRecord::Size;
-    return TBarRecord{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16)};
-}
-
-QByteArray BarRecordBytes(const TBarRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Top);
-    AppendDouble(bytes, record.Base);
-    AppendDouble(bytes, record.Value);
-    return bytes;
-}
-
 // ---- TWRHistAbstrct -------------------------------------------------------------------
 
 void TWRHistAbstrct::CalcBarExtent(double Value, double Min, double Max, bool Linear, bool LeftMin,
@@ -131,7 +116,7 @@ void TWRHistogram::Draw(TWRDraw &draw)
     draw.SelectBodyRegion(cBodyBaseDepth);
     const int count = RecordCount(Data, TBarRecord::Size);
     for (int i = 0; i < count; ++i) {
-        const TBarRecord bar = BarRecordAt(Data, i);
+        const TBarRecord bar = RecordAt<TBarRecord>(Data, i);
         if (std::isnan(bar.Top) || std::isnan(bar.Base))
             continue;
         int top = 0;

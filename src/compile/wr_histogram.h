@@ -8,6 +8,7 @@
 // Data holds bar records (24 bytes: Top, Base, Value), UserScale TScaleValue and
 // ColorTable TColorItem records (compile/wr_records.h), each read as whole records.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "compile/wr_value_scale.h"
 #include "design/ld_types.h"
 #include "foundation/color_names.h"
@@ -27,12 +28,9 @@ struct TBarRecord {
     double Top = 0.0;
     double Base = 0.0;
     double Value = 0.0;
-    static constexpr int Size = 24;
+    static constexpr auto Fields = std::tuple{&TBarRecord::Top, &TBarRecord::Base, &TBarRecord::Value};
+    static constexpr int Size = StoredSize(Fields);
 };
-
-// Record index of a block; the index must be below RecordCount(block, TBarRecord::Size).
-TBarRecord BarRecordAt(const QByteArray &block, int index);
-QByteArray BarRecordBytes(const TBarRecord &record);
 
 // The bar geometry that the bar graph and the bar graph values columns share.
 class TWRHistAbstrct : public TWRBodyRect {

@@ -250,7 +250,7 @@ TWRIntervaltext::TMeasures TWRIntervaltext::measure(TWRDraw &draw, int left, int
     out.reserve(std::size_t(std::max(count, 0)));
     const bool labels = IncludeDepth || IncludeElev;
     for (int i = 0; i < count; ++i) {
-        const TIntervalRecord rec = IntervalRecordAt(Data, i);
+        const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
         TIntervalMeasure block;
         block.Top = rec.Top;
         block.Base = rec.Base;

@@ -33,6 +33,15 @@ constexpr qint64 kSegmentTolerance = 500000;
 constexpr TColor kYellow = 0x0000FFFF;
 constexpr TColor kBlue = 0x00FF0000;
 
+// The look a new rectangle or polygon starts with: a thin black outline, and a
+// clear brush that fills yellow once a style is chosen.
+void startAsShape(TWRBase &shape)
+{
+    shape.Pen = TldPen{psSolid, 0, 1, 0.0};
+    shape.BrushColor = kYellow;
+    shape.BrushStyle = bsClear;
+}
+
 double canvasPenReach(const TCanvas &canvas) { return std::max(1, canvas.Pen.Width) + 2.0; }
 
 bool pointInRect(const QPoint &p, const TRect &r)
@@ -65,6 +74,13 @@ void SetCanvasBrush(TCanvas &canvas, TBrushStyle style, TColor color)
     canvas.Brush.Color = ToQColor(color);
 }
 
+TldPen ScaledPen(const TWRDraw &draw, const TldPen &pen)
+{
+    TldPen scaled = pen;
+    scaled.Width = draw.ScalePenWidth(pen.Width);
+    return scaled;
+}
+
 Pattern_Rec ScaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern)
 {
     Pattern_Rec scaled = pattern;
@@ -89,9 +105,7 @@ Pattern_Rec TWRRectangle::DefaultPattern()
 TWRRectangle::TWRRectangle()
 {
     FGType = TWRGType::gRect;
-    Pen = TldPen{psSolid, 0, 1, 0.0};
-    BrushColor = kYellow;
-    BrushStyle = bsClear;
+    startAsShape(*this);
 }
 
 void TWRRectangle::Draw(TWRDraw &draw)
@@ -430,9 +444,7 @@ void TWRPolyline::collectResizePoints(TWRDraw &draw, int active)
 TWRPolygon::TWRPolygon()
 {
     FGType = TWRGType::gPolygon;
-    Pen = TldPen{psSolid, 0, 1, 0.0};
-    BrushColor = kYellow;
-    BrushStyle = bsClear;
+    startAsShape(*this);
 }
 
 void TWRPolygon::Draw(TWRDraw &draw)

@@ -22,6 +22,8 @@ class TWRProperties;
 void SetCanvasPen(TCanvas &canvas, const TldPen &pen);
 // A plain brush, its pattern bitmap dropped.
 void SetCanvasBrush(TCanvas &canvas, TBrushStyle style, TColor color);
+// The pen at the output's resolution.
+TldPen ScaledPen(const TWRDraw &draw, const TldPen &pen);
 // The pattern scaled for the output: density and line thickness follow the DPI.
 Pattern_Rec ScaledPattern(const TWRDraw &draw, const Pattern_Rec &pattern);
 

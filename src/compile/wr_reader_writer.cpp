@@ -121,6 +121,129 @@ double ExtendedToDouble(const unsigned char bytes[10])
     return std::bit_cast<double>(sign | units);
 }
 
+namespace {
+
+// ---- Composite values ----------------------------------------------------------------
+// Each composite value's fields in their stored order, described once: the writer
+// walks them with TValuesOut, the reader with TValuesIn, and the field's type picks
+// its typed form.
+
+class TValuesOut {
+public:
+    explicit TValuesOut(TWRWriter &writer) : writer_(writer) {}
+    void operator()(qint32 value) const { writer_.WriteInteger(value); }
+    void operator()(double value) const { writer_.WriteFloat(value); }
+    void operator()(bool value) const { writer_.WriteBoolean(value); }
+    void operator()(const QString &value) const { writer_.WriteString(value); }
+    void operator()(TPenStyle style) const { writer_.WriteInteger(qint32(style)); }
+    // With its wrFont.
+    void operator()(const TCanvasFont &font) const { writer_.SaveFont(font); }
+    void Tag(TWRFlag tag) const { writer_.SaveFlag(tag); }
+
+private:
+    TWRWriter &writer_;
+};
+
+class TValuesIn {
+public:
+    explicit TValuesIn(TWRReader &reader) : reader_(reader) {}
+    void operator()(qint32 &value) const { value = reader_.ReadInteger(); }
+    void operator()(double &value) const { value = reader_.ReadFloat(); }
+    void operator()(bool &value) const { value = reader_.ReadBoolean(); }
+    void operator()(QString &value) const { value = reader_.ReadString(); }
+    void operator()(TPenStyle &style) const { style = static_cast<TPenStyle>(reader_.ReadInteger()); }
+    // The font's own wrFont is not checked.
+    void operator()(TCanvasFont &font) const
+    {
+        reader_.ReadFlag();
+        reader_.ReadFont(font);
+    }
+    // Neither is the tag of a value inside a composite one.
+    void Tag(TWRFlag) const { reader_.ReadFlag(); }
+
+private:
+    TWRReader &reader_;
+};
+
+template <class Values, class Pattern>
+void patternValues(const Values &value, Pattern &pattern)
+{
+    value(pattern.Number);
+    value(pattern.Size);
+    value(pattern.Background);
+    value(pattern.Foreground);
+    value(pattern.Thickness);
+}
+
+template <class Values, class Symbol>
+void symbolValues(const Values &value, Symbol &symbol)
+{
+    value(symbol.Bitmapped);
+    value(symbol.Index);
+    value(symbol.Foreground);
+    if (symbol.Bitmapped) {
+        value(symbol.Background);
+        value(symbol.Border);
+    }
+}
+
+// Percent is not stored.
+template <class Values, class Item>
+void patternItemValues(const Values &value, Item &item)
+{
+    value(item.Border);
+    value.Tag(TWRFlag::wrPattern);
+    patternValues(value, item.PatRec);
+    value(item.Caption);
+}
+
+template <class Values, class Item>
+void symbolItemValues(const Values &value, Item &item)
+{
+    value.Tag(TWRFlag::wrSymbol);
+    symbolValues(value, item.Sym);
+    value(item.Caption);
+}
+
+// A grid's pen as three integers; the wave amplitude is not stored.
+template <class Values, class Pen>
+void gridPenValues(const Values &value, Pen &pen)
+{
+    value(pen.Style);
+    value(pen.Color);
+    value(pen.Width);
+}
+
+// The horizontal grid's divisions are integers and it has a scale of its own; the
+// vertical grid's steps are floats and its UseDepth is not stored.
+template <class Values, class Grid>
+void gridValues(const Values &value, Grid &grid)
+{
+    value(grid.min);
+    value(grid.maj);
+    gridPenValues(value, grid.majPen);
+    gridPenValues(value, grid.minPen);
+    if constexpr (requires { grid.linear; })
+        value(grid.linear);
+    value(grid.plotted);
+}
+
+template <class Values, class Legend>
+void curveLegendValues(const Values &value, Legend &legend)
+{
+    value(legend.enabled);
+    value(legend.depth_interval);
+    value(legend.labels);
+    value(legend.font);
+    value(legend.angle);
+    value(legend.Transparency);
+    value(legend.decimals);
+    value(legend.on_change);
+    value(legend.offset);
+}
+
+} // namespace
+
 // ---- Writer ------------------------------------------------------------------------
 
 TWRWriter::TWRWriter(QIODevice &stream) : stream_(stream) {}
@@ -347,93 +470,46 @@ void TWRWriter::SaveVertice(TWRFlag tag, const QPoint &point)
     WriteInteger(point.y());
 }
 
-void TWRWriter::writePatternValue(const Pattern_Rec &pattern)
-{
-    WriteInteger(pattern.Number);
-    WriteFloat(pattern.Size);
-    WriteInteger(pattern.Background);
-    WriteInteger(pattern.Foreground);
-    WriteInteger(pattern.Thickness);
-}
-
 void TWRWriter::SavePattern(TWRFlag tag, const Pattern_Rec &pattern)
 {
     SaveFlag(tag);
-    writePatternValue(pattern);
-}
-
-void TWRWriter::writeSymbolValue(const TSymbolRec &symbol)
-{
-    WriteBoolean(symbol.Bitmapped);
-    WriteInteger(symbol.Index);
-    WriteInteger(symbol.Foreground);
-    if (symbol.Bitmapped) {
-        WriteInteger(symbol.Background);
-        WriteBoolean(symbol.Border);
-    }
+    patternValues(TValuesOut(*this), pattern);
 }
 
 void TWRWriter::SaveSymbol(TWRFlag tag, const TSymbolRec &symbol)
 {
     SaveFlag(tag);
-    writeSymbolValue(symbol);
+    symbolValues(TValuesOut(*this), symbol);
 }
 
 void TWRWriter::SavePatternItem(const TPatLegend &item)
 {
     SaveFlag(TWRFlag::wrPatItem);
-    WriteBoolean(item.Border);
-    SavePattern(TWRFlag::wrPattern, item.PatRec);
-    WriteString(item.Caption);
+    patternItemValues(TValuesOut(*this), item);
 }
 
 void TWRWriter::SaveSymbolItem(const TSymLegend &item)
 {
     SaveFlag(TWRFlag::wrSymItem);
-    SaveSymbol(TWRFlag::wrSymbol, item.Sym);
-    WriteString(item.Caption);
-}
-
-void TWRWriter::writeGridPen(const TldPen &pen)
-{
-    WriteInteger(qint32(pen.Style));
-    WriteInteger(pen.Color);
-    WriteInteger(pen.Width);
+    symbolItemValues(TValuesOut(*this), item);
 }
 
 void TWRWriter::SaveHorzGrid(const THorzGrid &grid)
 {
     SaveFlag(TWRFlag::wrHorzGrid);
-    WriteInteger(grid.min);
-    WriteInteger(grid.maj);
-    writeGridPen(grid.majPen);
-    writeGridPen(grid.minPen);
-    WriteBoolean(grid.linear);
-    WriteBoolean(grid.plotted);
+    gridValues(TValuesOut(*this), grid);
 }
 
 void TWRWriter::SaveVertGrid(const TVertGrid &grid)
 {
     SaveFlag(TWRFlag::wrVertGrid);
-    WriteFloat(grid.min);
-    WriteFloat(grid.maj);
-    writeGridPen(grid.majPen);
-    writeGridPen(grid.minPen);
-    WriteBoolean(grid.plotted);
+    gridValues(TValuesOut(*this), grid);
 }
 
 void TWRWriter::SaveCurveLegend(const TCurveLegend &legend)
 {
     SaveFlag(TWRFlag::wrCurveLegend);
-    WriteBoolean(legend.enabled);
-    WriteFloat(legend.depth_interval);
-    WriteInteger(legend.labels);
-    SaveFont(legend.font);
-    WriteInteger(legend.angle);
-    WriteBoolean(legend.Transparency);
-    WriteInteger(legend.decimals);
-    WriteBoolean(legend.on_change);
-    WriteFloat(legend.offset);
+    curveLegendValues(TValuesOut(*this), legend);
 }
 
 // ---- Reader ------------------------------------------------------------------------
@@ -675,79 +751,22 @@ void TWRReader::ReadFont(TCanvasFont &font)
     font.Color = ToQColor(ReadInteger());
 }
 
-void TWRReader::ReadPattern(Pattern_Rec &pattern)
-{
-    pattern.Number = ReadInteger();
-    pattern.Size = ReadFloat();
-    pattern.Background = ReadInteger();
-    pattern.Foreground = ReadInteger();
-    pattern.Thickness = ReadInteger();
-}
+void TWRReader::ReadPattern(Pattern_Rec &pattern) { patternValues(TValuesIn(*this), pattern); }
 
-void TWRReader::ReadSymbol(TSymbolRec &symbol)
-{
-    symbol.Bitmapped = ReadBoolean();
-    symbol.Index = ReadInteger();
-    symbol.Foreground = ReadInteger();
-    if (symbol.Bitmapped) {
-        symbol.Background = ReadInteger();
-        symbol.Border = ReadBoolean();
-    }
-}
+void TWRReader::ReadSymbol(TSymbolRec &symbol) { symbolValues(TValuesIn(*this), symbol); }
 
-void TWRReader::ReadPatternItem(TPatLegend &item)
-{
-    item.Border = ReadBoolean();
-    ReadFlag();
-    ReadPattern(item.PatRec);
-    item.Caption = ReadString();
-}
+void TWRReader::ReadPatternItem(TPatLegend &item) { patternItemValues(TValuesIn(*this), item); }
 
-void TWRReader::ReadSymbolItem(TSymLegend &item)
-{
-    ReadFlag();
-    ReadSymbol(item.Sym);
-    item.Caption = ReadString();
-}
+void TWRReader::ReadSymbolItem(TSymLegend &item) { symbolItemValues(TValuesIn(*this), item); }
 
-void TWRReader::readGridPen(TldPen &pen)
-{
-    pen.Style = static_cast<TPenStyle>(ReadInteger());
-    pen.Color = ReadInteger();
-    pen.Width = ReadInteger();
-}
+void TWRReader::ReadHorzGrid(THorzGrid &grid) { gridValues(TValuesIn(*this), grid); }
 
-void TWRReader::ReadHorzGrid(THorzGrid &grid)
-{
-    grid.min = ReadInteger();
-    grid.maj = ReadInteger();
-    readGridPen(grid.majPen);
-    readGridPen(grid.minPen);
-    grid.linear = ReadBoolean();
-    grid.plotted = ReadBoolean();
-}
-
-void TWRReader::ReadVertGrid(TVertGrid &grid)
-{
-    grid.min = ReadFloat();
-    grid.maj = ReadFloat();
-    readGridPen(grid.majPen);
-    readGridPen(grid.minPen);
-    grid.plotted = ReadBoolean();
-}
+void TWRReader::ReadVertGrid(TVertGrid &grid) { gridValues(TValuesIn(*this), grid); }
 
 void TWRReader::ReadCurveLegend(TCurveLegend &legend)
 {
-    legend.enabled = ReadBoolean();
-    legend.depth_interval = ReadFloat();
-    legend.labels = std::min<int>(ReadInteger(), MaxLegendLabels);
-    ReadFlag();
-    ReadFont(legend.font);
-    legend.angle = ReadInteger();
-    legend.Transparency = ReadBoolean();
-    legend.decimals = ReadInteger();
-    legend.on_change = ReadBoolean();
-    legend.offset = ReadFloat();
+    curveLegendValues(TValuesIn(*this), legend);
+    legend.labels = std::min(legend.labels, MaxLegendLabels);
 }
 
 } // namespace wm

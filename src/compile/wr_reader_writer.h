@@ -173,9 +173,6 @@ public:
 private:
     void writeValueType(TValueType type);
     void writeFontValue(const TCanvasFont &font);
-    void writePatternValue(const Pattern_Rec &pattern);
-    void writeSymbolValue(const TSymbolRec &symbol);
-    void writeGridPen(const TldPen &pen);
     void writeToDevice(const char *data, qint64 count);
 
     QIODevice &stream_;
@@ -254,7 +251,6 @@ private:
     TValueType readValueType();
     qint64 readIntegerPayload(TValueType type);
     [[noreturn]] void invalidValue() const;
-    void readGridPen(TldPen &pen);
     qint64 deviceRemaining() const;
     bool fillBuffer();
 

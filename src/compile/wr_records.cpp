@@ -65,40 +65,16 @@ int RecordCount(const QByteArray &block, int recordSize)
     return recordSize > 0 ? int(block.size() / recordSize) : 0;
 }
 
-TDepthValue DepthValueAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TDepthValue::Size;
-    return TDepthValue{DoubleAt(p), DoubleAt(p + 8)};
-}
-
-TScaleValue ScaleValueAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TScaleValue::Size;
-    return TScaleValue{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16), DoubleAt(p + 24)};
-}
-
-TColorItem ColorItemAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TColorItem::Size;
-    return TColorItem{DoubleAt(p), DoubleAt(p + 8), Int32At(p + 16)};
-}
-
-TIntervalRecord IntervalRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TIntervalRecord::Size;
-    return TIntervalRecord{DoubleAt(p), DoubleAt(p + 8)};
-}
-
 namespace {
 
-template <class TRecord, TRecord (*At)(const QByteArray &, int)>
+template <class TRecord>
 std::vector<TRecord> readAll(const QByteArray &block)
 {
     std::vector<TRecord> records;
     const int n = RecordCount(block, TRecord::Size);
     records.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i)
-        records.push_back(At(block, i));
+        records.push_back(RecordAt<TRecord>(block, i));
     return records;
 }
 
@@ -106,46 +82,10 @@ std::vector<TRecord> readAll(const QByteArray &block)
 
 std::vector<TScaleValue> ReadScaleValues(const QByteArray &block)
 {
-    return readAll<TScaleValue, ScaleValueAt>(block);
+    return readAll<TScaleValue>(block);
 }
 
-std::vector<TColorItem> ReadColorItems(const QByteArray &block) { return readAll<TColorItem, ColorItemAt>(block); }
-
-QByteArray DepthValueBytes(const TDepthValue &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.depth);
-    AppendDouble(bytes, record.value);
-    return bytes;
-}
-
-QByteArray ScaleValueBytes(const TScaleValue &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Top);
-    AppendDouble(bytes, record.Base);
-    AppendDouble(bytes, record.Min);
-    AppendDouble(bytes, record.Max);
-    return bytes;
-}
-
-QByteArray ColorItemBytes(const TColorItem &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Min);
-    AppendDouble(bytes, record.Max);
-    AppendInt32(bytes, record.Color);
-    AppendInt32(bytes, 0);
-    return bytes;
-}
-
-QByteArray IntervalRecordBytes(const TIntervalRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Top);
-    AppendDouble(bytes, record.Base);
-    return bytes;
-}
+std::vector<TColorItem> ReadColorItems(const QByteArray &block) { return readAll<TColorItem>(block); }
 
 // ---- Blocks in the stream ------------------------------------------------------------
 

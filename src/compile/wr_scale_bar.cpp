@@ -182,21 +182,6 @@ private:
 
 } // namespace
 
-TSurveyRecord SurveyRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TSurveyRecord::Size;
-    return TSurveyRecord{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16)};
-}
-
-QByteArray SurveyRecordBytes(const TSurveyRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Depth);
-    AppendDouble(bytes, record.Azimuth);
-    AppendDouble(bytes, record.Dip);
-    return bytes;
-}
-
 // ---- TWRScaleBar ------------------------------------------------------------------------------
 
 TWRScaleBar::TWRScaleBar() { FGType = TWRGType::gScalebar; }
@@ -227,7 +212,7 @@ std::shared_ptr<const TWorm> TWRScaleBar::BuildPath(const TPathKey &key) const
     worm->SetOrigin(origin);
     const int count = RecordCount(Data, TSurveyRecord::Size);
     for (int i = 0; i < count; ++i) {
-        const TSurveyRecord r = SurveyRecordAt(Data, i);
+        const TSurveyRecord r = RecordAt<TSurveyRecord>(Data, i);
         // Points of a damaged file that are no numbers cannot steer a path.
         if (std::isfinite(r.Depth) && std::isfinite(r.Azimuth) && std::isfinite(r.Dip))
             worm->Add_Survey_Point(r.Depth, r.Azimuth, r.Dip - g);

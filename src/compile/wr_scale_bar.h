@@ -9,6 +9,7 @@
 // Data holds the survey points of the deviated styles: 24-byte records {depth,
 // azimuth, dip}, angles in degrees.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "design/ld_types.h"
 #include "platform/canvas.h"
 
@@ -29,11 +30,9 @@ struct TSurveyRecord {
     double Depth = 0.0;
     double Azimuth = 0.0;
     double Dip = 0.0;
-    static constexpr int Size = 24;
+    static constexpr auto Fields = std::tuple{&TSurveyRecord::Depth, &TSurveyRecord::Azimuth, &TSurveyRecord::Dip};
+    static constexpr int Size = StoredSize(Fields);
 };
-
-TSurveyRecord SurveyRecordAt(const QByteArray &block, int index);
-QByteArray SurveyRecordBytes(const TSurveyRecord &record);
 
 class TWRScaleBar : public TWRBodyRect {
 public:

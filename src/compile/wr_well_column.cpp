@@ -131,23 +131,6 @@ void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, 
 
 // ---- Records ---------------------------------------------------------------------------------
 
-TWellRecord WellRecordAt(const QByteArray &block, int index)
-{
-    const char *p = block.constData() + qsizetype(index) * TWellRecord::Size;
-    return TWellRecord{DoubleAt(p), DoubleAt(p + 8), DoubleAt(p + 16), DoubleAt(p + 24), DoubleAt(p + 32)};
-}
-
-QByteArray WellRecordBytes(const TWellRecord &record)
-{
-    QByteArray bytes;
-    AppendDouble(bytes, record.Top);
-    AppendDouble(bytes, record.Base);
-    AppendDouble(bytes, record.InnerDiam);
-    AppendDouble(bytes, record.OuterDiam);
-    AppendDouble(bytes, record.Offset);
-    return bytes;
-}
-
 // ---- Descriptions ----------------------------------------------------------------------------
 
 TWellDesc::TWellDesc(const QString &text, int top, int base, int arrow)
@@ -289,7 +272,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     std::vector<bool> onPage;
     const int records = RecordCount(Data, TWellRecord::Size);
     for (int i = 0, j = 0; i < records && j < DText.size(); ++i, j += 2) {
-        const TWellRecord record = WellRecordAt(Data, i);
+        const TWellRecord record = RecordAt<TWellRecord>(Data, i);
         const int y1 = draw.DepthToPixels(record.Top);
         const int y2 = draw.DepthToPixels(record.Base);
         int tip = cx;
@@ -322,8 +305,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
 
     draw.SetFont(Font, false);
     const TCanvasFont font = canvas.Font;
-    TldPen pen = Pen;
-    pen.Width = draw.ScalePenWidth(Pen.Width);
+    const TldPen pen = ScaledPen(draw, Pen);
     SetCanvasPen(canvas, pen);
 
     const std::shared_ptr<const TMeasures> measures = Measures(draw, descriptions, text.Left, text.Right);

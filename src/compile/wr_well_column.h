@@ -12,6 +12,7 @@
 // context says it changed; the kept heights are never changed once made, so
 // pages drawn on several threads at once share them.
 #include "compile/wr_body.h"
+#include "compile/wr_records.h"
 #include "platform/canvas.h"
 
 #include <QByteArray>
@@ -33,12 +34,10 @@ struct TWellRecord {
     double InnerDiam = 0.0;
     double OuterDiam = 0.0;
     double Offset = 0.0;
-    static constexpr int Size = 40;
+    static constexpr auto Fields = std::tuple{&TWellRecord::Top, &TWellRecord::Base, &TWellRecord::InnerDiam,
+                                              &TWellRecord::OuterDiam, &TWellRecord::Offset};
+    static constexpr int Size = StoredSize(Fields);
 };
-
-// Record index of a block; the index must be below RecordCount(block, TWellRecord::Size).
-TWellRecord WellRecordAt(const QByteArray &block, int index);
-QByteArray WellRecordBytes(const TWellRecord &record);
 
 // One description while a page is drawn; every value is a pixel row or column
 // of that page.

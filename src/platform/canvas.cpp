@@ -64,21 +64,6 @@ Qt::PenStyle qtPenStyle(TPenStyle style)
     return Qt::SolidLine;
 }
 
-Qt::BrushStyle qtBrushStyle(TBrushStyle style)
-{
-    switch (style) {
-    case bsSolid: return Qt::SolidPattern;
-    case bsClear: return Qt::NoBrush;
-    case bsHorizontal: return Qt::HorPattern;
-    case bsVertical: return Qt::VerPattern;
-    case bsFDiagonal: return Qt::FDiagPattern;
-    case bsBDiagonal: return Qt::BDiagPattern;
-    case bsCross: return Qt::CrossPattern;
-    case bsDiagCross: return Qt::DiagCrossPattern;
-    }
-    return Qt::SolidPattern;
-}
-
 // The box of the points, with room for a pen of up to one pixel.
 QRectF penReach(const QPoint *points, int count)
 {
@@ -99,6 +84,21 @@ QRect insideBox(int left, int top, int right, int bottom)
 }
 
 } // namespace
+
+Qt::BrushStyle QtBrushStyle(TBrushStyle style)
+{
+    switch (style) {
+    case bsSolid: return Qt::SolidPattern;
+    case bsClear: return Qt::NoBrush;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    }
+    return Qt::SolidPattern;
+}
 
 int FontPixelSize(const QString &name, int height, TFontStyles style)
 {
@@ -289,7 +289,7 @@ void TCanvas::applyBrush()
         painter_.setBrushOrigin(0, 0);
         return;
     }
-    painter_.setBrush(QBrush(Brush.Color, qtBrushStyle(Brush.Style)));
+    painter_.setBrush(QBrush(Brush.Color, QtBrushStyle(Brush.Style)));
 }
 
 void TCanvas::SetSolidBrush(const QColor &color)

@@ -76,6 +76,8 @@ struct TClipState {
 // The QFont for a font description: family as given (fontconfig substitutes), pixel
 // size from the height rule above, style bits.
 QFont MakeQFont(const TCanvasFont &font);
+// The Qt style of a plain brush: solid, none or one of the six hatches.
+Qt::BrushStyle QtBrushStyle(TBrushStyle style);
 // The em pixel size a font height stands for (positive cell heights are scaled by
 // em over ascent plus descent of the family).
 int FontPixelSize(const QString &name, int height, TFontStyles style);

@@ -45,7 +45,7 @@ std::vector<TIntervalRecord> intervals(const QByteArray &block)
 {
     std::vector<TIntervalRecord> out;
     for (int i = 0; i < RecordCount(block, TIntervalRecord::Size); ++i)
-        out.push_back(IntervalRecordAt(block, i));
+        out.push_back(RecordAt<TIntervalRecord>(block, i));
     return out;
 }
 
@@ -163,7 +163,7 @@ TEST_F(IntervalBuilders, EmbeddedPicturesLieOneAfterAnother)
     const int heights[] = {80, 164, 38};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const TBitmapRecord r = BitmapRecordAt(column.Data, i);
+        const TBitmapRecord r = RecordAt<TBitmapRecord>(column.Data, i);
         EXPECT_EQ(r.Top, tops[i]);
         EXPECT_EQ(r.Base, tops[i] + 1);
         EXPECT_EQ(r.Index, i);
@@ -250,7 +250,7 @@ TEST_F(IntervalBuilders, EmbeddedPicturesAreKeptAsTheirFilesAndReadAsTheStoredSt
     stored.ImbeddedPicts = block;
     for (int n = 0; n < int(std::size(files)); ++n) {
         SCOPED_TRACE(files[n].File);
-        const TBitmapRecord record = BitmapRecordAt(column.Data, n);
+        const TBitmapRecord record = RecordAt<TBitmapRecord>(column.Data, n);
         const auto kept = column.Picture(record, n);
         const auto fromStream = stored.Picture(record, n);
         ASSERT_TRUE(kept && fromStream);
@@ -282,7 +282,7 @@ TEST_F(IntervalBuilders, LinkedPicturesKeepTheirFullNames)
               QStringList({project + QStringLiteral("/core-a.bmp"), pictures + QStringLiteral("/deep/core-b.bmp")}));
     ASSERT_EQ(RecordCount(column.Data, TBitmapRecord::RecordSize), 2);
     for (int i = 0; i < 2; ++i) {
-        const TBitmapRecord r = BitmapRecordAt(column.Data, i);
+        const TBitmapRecord r = RecordAt<TBitmapRecord>(column.Data, i);
         EXPECT_EQ(r.Index, i);
         EXPECT_EQ(r.Offset, 0);
         EXPECT_EQ(r.Size, 0);
@@ -630,11 +630,11 @@ TEST_F(IntervalBuilders, WellIntervalsNeedBothDiameters)
 
     const auto &column = this->column<TWRWellColumn>(*compiler, 0);
     ASSERT_EQ(RecordCount(column.Data, TWellRecord::Size), 2);
-    const TWellRecord first = WellRecordAt(column.Data, 0);
+    const TWellRecord first = RecordAt<TWellRecord>(column.Data, 0);
     EXPECT_EQ(first.InnerDiam, 7.5);
     EXPECT_EQ(first.OuterDiam, 8.0);
     EXPECT_EQ(first.Offset, 0.0);
-    EXPECT_EQ(WellRecordAt(column.Data, 1).Offset, -1.0);
+    EXPECT_EQ(RecordAt<TWellRecord>(column.Data, 1).Offset, -1.0);
     EXPECT_EQ(column.DText, QStringList({"Steel", "Casing &lt;8 in&gt;welded", "", ""}));
     EXPECT_EQ(column.Pen.Style, psDot);
     EXPECT_EQ(column.Pen.Color, clRed);
@@ -668,9 +668,9 @@ TEST_F(IntervalBuilders, WaterLevelsWithoutABaseAreNotCheckedAndSetNoRange)
 
     const auto &column = this->column<TwrAquifer>(*compiler, 0);
     ASSERT_EQ(RecordCount(column.Data, TAquiferRecord::Size), 2);
-    EXPECT_EQ(AquiferRecordAt(column.Data, 0).Top, 3.0);
-    EXPECT_EQ(AquiferRecordAt(column.Data, 0).Base, WRNoValue);
-    EXPECT_EQ(AquiferRecordAt(column.Data, 1).Top, 7.0); // swapped after the question
+    EXPECT_EQ(RecordAt<TAquiferRecord>(column.Data, 0).Top, 3.0);
+    EXPECT_EQ(RecordAt<TAquiferRecord>(column.Data, 0).Base, WRNoValue);
+    EXPECT_EQ(RecordAt<TAquiferRecord>(column.Data, 1).Top, 7.0); // swapped after the question
     EXPECT_EQ(column.DText, QStringList({"Upper aquifer", ""}));
     // Only the inverted interval was asked for.
     ASSERT_EQ(seen().size(), 1);

@@ -108,16 +108,16 @@ TEST_F(PointBuilders, TadpolesKeepEveryDepthAndOnlyValuesWidenTheValueRange)
 
     const auto &column = this->column<TWRTadpole>(*compiler, 0);
     ASSERT_EQ(RecordCount(column.Data, TTadpoleRecord::Size), 3);
-    const TTadpoleRecord first = TadpoleRecordAt(column.Data, 0);
+    const TTadpoleRecord first = RecordAt<TTadpoleRecord>(column.Data, 0);
     EXPECT_EQ(first.Depth, 3.0);
     EXPECT_EQ(first.Azimuth, 120.0);
     EXPECT_EQ(first.Dip, 35.0);
     EXPECT_EQ(first.Color, clRed);
     EXPECT_EQ(first.Value, 8.0);
-    const TTadpoleRecord second = TadpoleRecordAt(column.Data, 1);
+    const TTadpoleRecord second = RecordAt<TTadpoleRecord>(column.Data, 1);
     EXPECT_EQ(second.Value, WRNoValue);
     EXPECT_EQ(second.Color, clNavy);
-    EXPECT_TRUE(std::isnan(TadpoleRecordAt(column.Data, 2).Azimuth));
+    EXPECT_TRUE(std::isnan(RecordAt<TTadpoleRecord>(column.Data, 2).Azimuth));
     // The reserved bytes after the colour are zero.
     EXPECT_EQ(column.Data.mid(28, 4), QByteArray(4, '\0'));
     EXPECT_EQ(column.ValueMin, 2.0);
@@ -159,17 +159,17 @@ TEST_F(PointBuilders, FracturesNeedDepthAzimuthAndDip)
 
     const auto &column = this->column<TWRFracture>(*compiler, 0);
     ASSERT_EQ(RecordCount(column.Data, TFractureRecord::Size), 3);
-    const TFractureRecord first = FractureRecordAt(column.Data, 0);
+    const TFractureRecord first = RecordAt<TFractureRecord>(column.Data, 0);
     EXPECT_EQ(first.Depth, 4.0);
     EXPECT_EQ(first.Azimuth, 90.0);
     EXPECT_EQ(first.Dip, 30.0);
     EXPECT_EQ(first.Color, clRed);
     EXPECT_EQ(first.Aperture, 2.5);
     EXPECT_EQ(first.Radius, 40.0);
-    const TFractureRecord second = FractureRecordAt(column.Data, 1);
+    const TFractureRecord second = RecordAt<TFractureRecord>(column.Data, 1);
     EXPECT_EQ(second.Aperture, WRNoValue);
     EXPECT_EQ(second.Radius, WRNoValue);
-    EXPECT_EQ(FractureRecordAt(column.Data, 2).Depth, 5.0);
+    EXPECT_EQ(RecordAt<TFractureRecord>(column.Data, 2).Depth, 5.0);
     EXPECT_EQ(column.Data.mid(28, 4), QByteArray(4, '\0'));
     // The row without a dip widens nothing.
     EXPECT_EQ(column.DataTop, 4.0);

@@ -72,7 +72,7 @@ TEST_F(LineBuilders, AScaleBarStandsAtItsAxisWithTheRealSurveyRowsInTableOrder)
     ASSERT_EQ(RecordCount(column.Data, TSurveyRecord::Size), 3);
     const TSurveyRecord expected[] = {{30, 45, 5}, {10, 90, 2}, {20, 180, 7.5}};
     for (int i = 0; i < 3; ++i) {
-        const TSurveyRecord r = SurveyRecordAt(column.Data, i);
+        const TSurveyRecord r = RecordAt<TSurveyRecord>(column.Data, i);
         EXPECT_EQ(r.Depth, expected[i].Depth) << i;
         EXPECT_EQ(r.Azimuth, expected[i].Azimuth) << i;
         EXPECT_EQ(r.Dip, expected[i].Dip) << i;

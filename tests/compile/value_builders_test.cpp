@@ -63,7 +63,7 @@ std::vector<TDepthValue> points(const QByteArray &block)
 {
     std::vector<TDepthValue> out;
     for (int i = 0; i < RecordCount(block, TDepthValue::Size); ++i)
-        out.push_back(DepthValueAt(block, i));
+        out.push_back(RecordAt<TDepthValue>(block, i));
     return out;
 }
 
@@ -71,7 +71,7 @@ std::vector<TBarRecord> bars(const QByteArray &block)
 {
     std::vector<TBarRecord> out;
     for (int i = 0; i < RecordCount(block, TBarRecord::Size); ++i)
-        out.push_back(BarRecordAt(block, i));
+        out.push_back(RecordAt<TBarRecord>(block, i));
     return out;
 }
 

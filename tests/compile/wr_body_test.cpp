@@ -436,7 +436,7 @@ TEST_F(WRBodyTest, VerticalTextMeasuresEntitiesAsTheirCharacters)
         col.SetBoundRect(TRect{1000, 0, 2000, 500});
         col.Font.Name = QStringLiteral("Arial");
         col.Font.Height = -14;
-        col.Data = IntervalRecordBytes(TIntervalRecord{5.0, 30.0});
+        col.Data = RecordBytes(TIntervalRecord{5.0, 30.0});
         col.DText = QStringList{text};
         col.BrushColor = clWhite;
         // The body's rows on the page (0.5 in to 5.5 in), which the text keeps within.

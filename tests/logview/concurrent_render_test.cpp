@@ -131,7 +131,7 @@ void addIntervalText(TWRBaseList &log)
     const double top = log.Header->TopDepth;
     const double step = (log.Header->BaseDepth - top) / 40;
     for (int i = 0; i < 40; ++i) {
-        column->Data += IntervalRecordBytes(TIntervalRecord{top + i * step, top + (i + 0.5) * step});
+        column->Data += RecordBytes(TIntervalRecord{top + i * step, top + (i + 0.5) * step});
         column->DText << QStringLiteral("<b>Interval %1</b> of fine sand with some silt and clay").arg(i);
     }
     log.Add(std::move(column));
@@ -145,7 +145,7 @@ void addScaleBars(TWRBaseList &log)
     QByteArray survey;
     for (const TSurveyRecord &r : {TSurveyRecord{0, 0, 0}, TSurveyRecord{20, 45, 10}, TSurveyRecord{60, 90, 35},
                                    TSurveyRecord{120, 100, 50}})
-        survey += SurveyRecordBytes(r);
+        survey += RecordBytes(r);
     int x = 500;
     for (TScaleBarType style : {sbSurvey, sbTVDabs, sbDepth}) {
         auto bar = std::make_unique<TWRScaleBar>();

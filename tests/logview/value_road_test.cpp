@@ -51,7 +51,7 @@ namespace {
 bool valueAt(const QByteArray &block, double depth, double &value)
 {
     for (int i = 0; i < RecordCount(block, TDepthValue::Size); ++i) {
-        const TDepthValue rec = DepthValueAt(block, i);
+        const TDepthValue rec = RecordAt<TDepthValue>(block, i);
         if (rec.depth == depth) {
             value = rec.value;
             return true;
@@ -96,7 +96,7 @@ TEST_F(ValueRoad, SampleBoreholeWithValuesCompilesSavesLoadsAndDraws)
             ASSERT_GT(rows, 100) << item->EntName.toStdString();
             EXPECT_EQ(curve->Data.size(), qsizetype(TDepthValue::Size) * rows) << item->EntName.toStdString();
             for (int r = 0; r < RecordCount(curve->Data, TDepthValue::Size); ++r)
-                ASSERT_TRUE(std::isfinite(DepthValueAt(curve->Data, r).depth)) << r;
+                ASSERT_TRUE(std::isfinite(RecordAt<TDepthValue>(curve->Data, r).depth)) << r;
             if (item->EntName == QStringLiteral("Gamma")) {
                 gamma = curve;
                 gammaDesign = item;

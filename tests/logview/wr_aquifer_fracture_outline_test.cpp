@@ -313,7 +313,7 @@ TEST_F(WRAquiferFractureOutlineTest, RangesOfNoSizeOrNoNumberScaleNothing)
         column->ScaleAperture = true;
         column->MinAperture = k.minAperture;
         column->MaxAperture = k.maxAperture;
-        const TFractureRecord record = FractureRecordAt(column->Data, 0);
+        const TFractureRecord record = RecordAt<TFractureRecord>(column->Data, 0);
         const bool radiusUsable = std::isfinite(k.maxRadius - k.minRadius) && k.maxRadius != k.minRadius;
         if (!radiusUsable) {
             EXPECT_EQ(column->LengthFactor(record), 1.0);

@@ -418,10 +418,10 @@ TEST_F(WRBitmapColumnTest, SwitchesAndEmbeddedPicturesAreStoredAndReadBack)
     EXPECT_EQ(loaded.ImbeddedPicts, column.ImbeddedPicts);
     EXPECT_EQ(loaded.Data, column.Data);
     EXPECT_EQ(ObjectBytes(loaded), tags);
-    const TBitmapRecord record = BitmapRecordAt(loaded.Data, 0);
+    const TBitmapRecord record = RecordAt<TBitmapRecord>(loaded.Data, 0);
     EXPECT_EQ(record.HeaderPixels, 3);
     EXPECT_EQ(record.Size, 7);
-    EXPECT_EQ(BitmapRecordBytes(record), column.Data);
+    EXPECT_EQ(RecordBytes(record), column.Data);
 
     // Linked pictures, or none to embed: no picture block.
     for (bool imbed : {false, true}) {

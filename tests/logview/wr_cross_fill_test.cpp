@@ -121,8 +121,8 @@ TEST_F(WRCrossFillTest, CrossingCurvesKeepBothFillsBesideTheirOverlap)
         fillRedGreenBlue(*cross, bsVertical);
         cross->Curve2.FillLeft2Right = false;
         const auto xAt = [&c](const QByteArray &points) {
-            const TDepthValue a = DepthValueAt(points, 0);
-            const TDepthValue b = DepthValueAt(points, 1);
+            const TDepthValue a = RecordAt<TDepthValue>(points, 0);
+            const TDepthValue b = RecordAt<TDepthValue>(points, 1);
             return kLeft96 + int(2 * (a.value + (b.value - a.value) * (c.depth - a.depth) / (b.depth - a.depth)));
         };
         const int x1 = xAt(c.one);
@@ -380,7 +380,7 @@ QByteArray Tadpoles(std::initializer_list<TTadpoleRecord> rows)
 {
     QByteArray bytes;
     for (const TTadpoleRecord &r : rows)
-        bytes += TadpoleRecordBytes(r);
+        bytes += RecordBytes(r);
     return bytes;
 }
 
@@ -468,7 +468,7 @@ TEST_F(WRCrossFillTest, TadpoleSavesAndReloads)
     EXPECT_EQ(ObjectBytes(loaded), bytes);
     EXPECT_EQ(loaded.Style, 2);
     EXPECT_EQ(loaded.ValueMax, 0.0);
-    const TTadpoleRecord rec = TadpoleRecordAt(loaded.Data, 0);
+    const TTadpoleRecord rec = RecordAt<TTadpoleRecord>(loaded.Data, 0);
     EXPECT_EQ(rec.Color, 0x123456);
     EXPECT_EQ(rec.Value, 7);
 }

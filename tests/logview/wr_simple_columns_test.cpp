@@ -512,7 +512,7 @@ TEST_F(WRSimpleColumnsTest, RecordsAreReadFieldByField)
     EXPECT_EQ(p.Base, 2);
     EXPECT_EQ(p.Percent, (std::vector<double>{10, 20, 70}));
     EXPECT_EQ(PercentRecordBytes(p), percent);
-    EXPECT_EQ(IntervalRecordBytes(IntervalRecordAt(IntervalRecords({{4, 8}}), 0)), IntervalRecords({{4, 8}}));
+    EXPECT_EQ(RecordBytes(RecordAt<TIntervalRecord>(IntervalRecords({{4, 8}}), 0)), IntervalRecords({{4, 8}}));
     EXPECT_EQ(TextDepthBytes(TextDepthAt(DepthRecords({12.25}), 0)), DepthRecords({12.25}));
 }
 

@@ -471,9 +471,9 @@ TEST_F(WRWellColumnTest, SettingsAreStoredAndReadBack)
     EXPECT_DOUBLE_EQ(loaded.Diameter, 24.5);
     EXPECT_EQ(loaded.Split, 45);
     EXPECT_TRUE(loaded.ForceBaseLine && loaded.MoveUp && loaded.Arrows && loaded.PlotText);
-    const TWellRecord record = WellRecordAt(loaded.Data, 0);
+    const TWellRecord record = RecordAt<TWellRecord>(loaded.Data, 0);
     EXPECT_DOUBLE_EQ(record.Offset, 5.0);
-    EXPECT_EQ(WellRecordBytes(record), well.Data);
+    EXPECT_EQ(RecordBytes(record), well.Data);
 }
 
 std::unique_ptr<TWRBaseList> bitmapAndWellLog()
