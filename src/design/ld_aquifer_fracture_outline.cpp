@@ -7,21 +7,9 @@
 #include "resources/drawing_tools.h"
 #include "resources/pattern_list.h"
 
-#include <functional>
-
 namespace wm {
 
 namespace {
-
-// Reads the children in document order: of a name that comes twice the last
-// counts, and "LOCATION" may stand anywhere. True when a location was read.
-bool LoadInDocumentOrder(const TXmlNode &element, const std::function<void(TColumnChildren &)> &describe,
-                         const std::function<bool(const TXmlNode &)> &loadLocation)
-{
-    TColumnChildren children;
-    describe(children);
-    return children.LoadAll(element, loadLocation);
-}
 
 // The dialog step of these columns: the location first, so that the dialog shows
 // where the column stands now; with refreshRow, applied changes also refresh the
@@ -61,17 +49,11 @@ constexpr TSampleFracture kSampleFractures[] = {
 // ---- TldAquifer ---------------------------------------------------------------------------------
 
 TldAquifer::TldAquifer(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldAquifer;
     Background = clYellow;
     Foreground = clBlue;
     Pen.MakePen(psSolid, clBlack, 1, 0.0);
-}
-
-std::unique_ptr<TldBase> TldAquifer::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldAquifer>(AParent, Cntrlr, ALocID);
 }
 
 void TldAquifer::DescribeChildren(TColumnChildren &children)
@@ -94,13 +76,6 @@ bool TldAquifer::SaveToXML(TXmlNode Node)
     TXmlNode element = Node.last_child();
     element.append_move(element.child("LOCATION"));
     return saved;
-}
-
-bool TldAquifer::LoadFromXML(const TXmlNode &Node)
-{
-    return LoadInDocumentOrder(
-        Node, [this](TColumnChildren &children) { DescribeChildren(children); },
-        [this](const TXmlNode &location) { return LoadLocation(location); });
 }
 
 bool TldAquifer::ModifyProperties() { return RunPropertyDialog(*this, true); }
@@ -155,17 +130,6 @@ void TldAquifer::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- TldFracture --------------------------------------------------------------------------------
 
-TldFracture::TldFracture(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldFracture;
-}
-
-std::unique_ptr<TldBase> TldFracture::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldFracture>(AParent, Cntrlr, ALocID);
-}
-
 void TldFracture::DescribeChildren(TColumnChildren &children)
 {
     children.Text("ENTNAME", EntName)
@@ -181,13 +145,6 @@ void TldFracture::DescribeChildren(TColumnChildren &children)
         .Bool("VALUE", ColumnColor)
         .Bool("HORZDIP", DipHorizontal)
         .Color("FOREGROUND", Foreground);
-}
-
-bool TldFracture::LoadFromXML(const TXmlNode &Node)
-{
-    return LoadInDocumentOrder(
-        Node, [this](TColumnChildren &children) { DescribeChildren(children); },
-        [this](const TXmlNode &location) { return LoadLocation(location); });
 }
 
 bool TldFracture::ModifyProperties() { return RunPropertyDialog(*this, false); }
@@ -214,30 +171,12 @@ void TldFracture::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- TldOutline ---------------------------------------------------------------------------------
 
-TldOutline::TldOutline(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldOutline;
-}
-
-std::unique_ptr<TldBase> TldOutline::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldOutline>(AParent, Cntrlr, ALocID);
-}
-
 void TldOutline::DescribeChildren(TColumnChildren &children)
 {
     children.Text("ENTNAME", EntName)
         .Pen("PEN", Pen)
         .Bool("BACKGROUND", FillBG)
         .ColorValue("BGCOLOR", FillColor);
-}
-
-bool TldOutline::LoadFromXML(const TXmlNode &Node)
-{
-    return LoadInDocumentOrder(
-        Node, [this](TColumnChildren &children) { DescribeChildren(children); },
-        [this](const TXmlNode &location) { return LoadLocation(location); });
 }
 
 bool TldOutline::ModifyProperties() { return RunPropertyDialog(*this, true); }

@@ -28,11 +28,10 @@ inline constexpr DesignType ldOutline{44};
 
 // ---- Water level ("AQUIFER") ------------------------------------------------------------------
 
-class TldAquifer : public TldBody {
+class TldAquifer : public TldKind<TldAquifer, TldBody, ldAquifer> {
 public:
     // Background yellow (the solid fill), Foreground blue (triangle and level line).
     TldAquifer(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     bool Border = true;     // the column's outline
     bool LineToBase = true; // a line down to the interval's base, and one across it
@@ -44,7 +43,6 @@ public:
 
     // The element keeps "LOCATION" as its last child.
     bool SaveToXML(TXmlNode Node) override;
-    bool LoadFromXML(const TXmlNode &Node) override;
     // Location brought up to date, then the dialog; applied changes refresh the
     // item's row in the designer's item list.
     bool ModifyProperties() override;
@@ -53,14 +51,14 @@ protected:
     void DrawColumn(TCanvas &ACanvas, const TRect &R) override;
     TDesignTypes LegendTypes() const override { return {ldColLegend}; }
     void DescribeChildren(TColumnChildren &children) override;
+    bool LastOfANameCounts() const override { return true; }
 };
 
 // ---- Fracture ("FRACTURE") --------------------------------------------------------------------
 
-class TldFracture : public TldBody {
+class TldFracture : public TldKind<TldFracture, TldBody, ldFracture> {
 public:
-    TldFracture(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     bool Border = true;
     int ProjectedAzi = 90; // azimuth of the projection plane, degrees
@@ -77,7 +75,6 @@ public:
     TColor Foreground = clBlack;
     bool DipHorizontal = true; // dips from the horizontal; false: from the vertical
 
-    bool LoadFromXML(const TXmlNode &Node) override;
     // Location brought up to date, then the dialog.
     bool ModifyProperties() override;
 
@@ -86,21 +83,20 @@ protected:
     void DrawColumn(TCanvas &ACanvas, const TRect &R) override;
     TDesignTypes LegendTypes() const override { return {ldColLegend}; }
     void DescribeChildren(TColumnChildren &children) override;
+    bool LastOfANameCounts() const override { return true; }
 };
 
 // ---- Outline ("OUTLINE") ----------------------------------------------------------------------
 
-class TldOutline : public TldBody {
+class TldOutline : public TldKind<TldOutline, TldBody, ldOutline> {
 public:
-    TldOutline(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     TldPen Pen; // of the frame: solid, black, width 0; a wave is not previewed
     // Fill the box. The outline's own, hiding the item's FillBG.
     bool FillBG = false;
     TColor FillColor = clSilver;
 
-    bool LoadFromXML(const TXmlNode &Node) override;
     // Location brought up to date, then the dialog; applied changes refresh the
     // item's row in the designer's item list.
     bool ModifyProperties() override;
@@ -109,6 +105,7 @@ protected:
     // The fill when asked, then the four sides with one dash pattern running round.
     void DrawColumn(TCanvas &ACanvas, const TRect &R) override;
     void DescribeChildren(TColumnChildren &children) override;
+    bool LastOfANameCounts() const override { return true; }
 };
 
 

@@ -31,6 +31,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wm {
@@ -220,7 +221,7 @@ public:
     TSectionSurface *Surface = nullptr; // nullptr without a designer
     QString Group;
     TLocId LocID = liBody;
-    DesignType ldID = ldUnknown;       // set by each kind's constructor
+    DesignType ldID = ldUnknown;       // set by each kind's constructor (TldKind)
     TRect rXOR;                        // drag outline, surface coordinates
     TRect Location;                    // design units, relative to the section
     TColor Foreground = clBlack;
@@ -415,6 +416,25 @@ private:
     TCursor fCursor = crDefault;
     TItemSerial fSerial;
     bool fPaintingOwnCanvas = false;
+};
+
+// A design item kind: Kind is Base with its own stored ordinal, which every item of
+// it carries from construction, and NewItem makes a fresh Kind. Arguments after
+// the section go to Base's constructor.
+template <class Kind, class Base, DesignType Ordinal>
+class TldKind : public Base {
+public:
+    template <class... BaseArgs>
+    TldKind(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID, BaseArgs &&...args)
+        : Base(AParent, Cntrlr, ALocID, std::forward<BaseArgs>(args)...)
+    {
+        this->ldID = Ordinal;
+    }
+
+    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override
+    {
+        return std::make_unique<Kind>(AParent, Cntrlr, ALocID);
+    }
 };
 
 // Makes an item of a registered kind (the design loader's registry).

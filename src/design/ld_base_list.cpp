@@ -84,15 +84,6 @@ bool Intersects(const TRect &a, const TRect &b)
            && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
 }
 
-QString MessageOf(const std::exception &e)
-{
-    if (const auto *ex = dynamic_cast<const Exception *>(&e))
-        return ex->Message();
-    if (const auto *xml = dynamic_cast<const EXmlError *>(&e))
-        return xml->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // ---- Preview ----------------------------------------------------------------------------
 
 // The preview image: the raster resized with the codec's bicubic filter.
@@ -525,7 +516,7 @@ bool TldController::SaveFile(const QString &fn)
         if (!saved.Ok)
             throw EInOutError(QStringLiteral("The file could not be replaced (%1).").arg(saved.Reason));
     } catch (const std::exception &e) {
-        ShowErrorMessage(QStringLiteral("Error saving file: ") + fn + QStringLiteral("\r\n") + MessageOf(e), 0);
+        ShowErrorMessage(QStringLiteral("Error saving file: ") + fn + QStringLiteral("\r\n") + ExceptionMessage(e), 0);
         return false;
     }
 
@@ -544,7 +535,7 @@ bool TldController::SaveFile(const QString &fn)
                         throw EInOutError(QStringLiteral("Unable to write ") + target);
                 }
             } catch (const std::exception &e) {
-                ShowErrorMessage(MessageOf(e) + QStringLiteral(" - Unable to create preview. Check your page dimensions."),
+                ShowErrorMessage(ExceptionMessage(e) + QStringLiteral(" - Unable to create preview. Check your page dimensions."),
                                  0);
             }
         }
@@ -612,7 +603,7 @@ QImage TldController::CreateRaster(int w, int h)
         }
         return image;
     } catch (const std::exception &e) {
-        ShowErrorMessage(QStringLiteral("Unable to create bitmap - ") + MessageOf(e), 0);
+        ShowErrorMessage(QStringLiteral("Unable to create bitmap - ") + ExceptionMessage(e), 0);
         return QImage();
     }
 }

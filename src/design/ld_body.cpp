@@ -278,13 +278,8 @@ void TldBody::DrawHandles(TCanvas &canvas, const TRect &R)
 
 QString TldBody::BuildHint()
 {
-    auto convert = [this](int v) -> double {
-        if (ParentList)
-            return ParentList->ConvertToFloat(v);
-        return double(Round(v * 0.001)) * TldController::ConvF();
-    };
     return FormatLocal(QStringLiteral(" :%s [%.2f, %.2f]"),
-                       {EntName, convert(Location.Left), convert(Location.Right)});
+                       {EntName, HintValue(Location.Left), HintValue(Location.Right)});
 }
 
 void TldBody::ReportLocation(QStringList &S)
@@ -376,6 +371,11 @@ bool TldBody::LoadFromXML(const TXmlNode &Node)
 {
     TColumnChildren children;
     DescribeChildren(children);
+    if (LastOfANameCounts()) {
+        const bool located = children.LoadAll(Node, [this](const TXmlNode &child) { return LoadLocation(child); });
+        ChildrenLoaded();
+        return located;
+    }
     std::vector<bool> read(children.Entries().size(), false);
     bool locationSeen = false;
     bool located = false;

@@ -153,8 +153,9 @@ public:
     // failure is raised again with ": saving " and the element name appended.
     bool SaveToXML(TXmlNode Node) override;
     // The children in file order; a name the kind does not know is skipped and of
-    // several children of one name the first is read. True only when "LOCATION"
-    // was read (the item is then placed).
+    // several children of one name the first is read (the last, for a kind whose
+    // LastOfANameCounts). True only when "LOCATION" was read (the item is then
+    // placed).
     bool LoadFromXML(const TXmlNode &Node) override;
     // Location brought up to date, then the kind's dialog; when the user applied
     // changes, a kind that keeps a group adds it to the controller's group list.
@@ -169,6 +170,9 @@ protected:
     virtual QStringList LegendNames() const { return {EntName}; }
     // The kind's children after "LOCATION", in the order written.
     virtual void DescribeChildren(TColumnChildren &children) = 0;
+    // Whether of several children of one name, "LOCATION" among them, the last read
+    // counts rather than the first.
+    virtual bool LastOfANameCounts() const { return false; }
     // After every child was read: the kind's own corrections.
     virtual void ChildrenLoaded() {}
     // Whether applied properties add Group to the controller's group list.

@@ -57,17 +57,6 @@ TGrabber TldAbsBodyLine::SetGrabber(int X, int Y)
 
 // ---- TldVertLine -------------------------------------------------------------------------------
 
-TldVertLine::TldVertLine(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldAbsBodyLine(AParent, Cntrlr, ALocID)
-{
-    ldID = ldBodyLine;
-}
-
-std::unique_ptr<TldBase> TldVertLine::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldVertLine>(AParent, Cntrlr, ALocID);
-}
-
 void TldVertLine::DescribeChildren(TColumnChildren &children)
 {
     children.Pen("PEN", ldPen).Bool("MARGINS", IgnoreMargins);
@@ -116,15 +105,9 @@ void TldVertLine::DrawColumn(TCanvas &ACanvas, const TRect &R)
 // ---- TldHorzLine -------------------------------------------------------------------------------
 
 TldHorzLine::TldHorzLine(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldHorzLine;
     ldPen.MakePen(psSolid, clBlack, 0, 0.0);
-}
-
-std::unique_ptr<TldBase> TldHorzLine::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldHorzLine>(AParent, Cntrlr, ALocID);
 }
 
 void TldHorzLine::DescribeChildren(TColumnChildren &children)
@@ -185,15 +168,9 @@ void TldHorzLine::DrawColumn(TCanvas &ACanvas, const TRect &R)
 // ---- TldScalebar: settings and element ---------------------------------------------------------
 
 TldScalebar::TldScalebar(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldAbsBodyLine(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldScaleBar;
     TakeLastUsedFont();
-}
-
-std::unique_ptr<TldBase> TldScalebar::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldScalebar>(AParent, Cntrlr, ALocID);
 }
 
 void TldScalebar::DescribeChildren(TColumnChildren &children)

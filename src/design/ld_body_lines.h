@@ -38,10 +38,9 @@ protected:
 
 // ---- Vertical line ("VERTLINE") ----------------------------------------------------------
 
-class TldVertLine : public TldAbsBodyLine {
+class TldVertLine : public TldKind<TldVertLine, TldAbsBodyLine, ldBodyLine> {
 public:
-    TldVertLine(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // Three markers down the line: top, middle and bottom of R's left edge.
     void DrawHandles(TCanvas &canvas, const TRect &R) override;
@@ -65,10 +64,9 @@ protected:
 
 // ---- Horizontal lines ("HORZLINE") -----------------------------------------------------
 
-class TldHorzLine : public TldBody {
+class TldHorzLine : public TldKind<TldHorzLine, TldBody, ldHorzLine> {
 public:
     TldHorzLine(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // Near the left end of the middle line gLeft, near its right end gRight,
     // elsewhere gMove.
@@ -95,11 +93,10 @@ protected:
 
 // ---- Scale bar ("SCALEBAR") -------------------------------------------------------------
 
-class TldScalebar : public TldAbsBodyLine {
+class TldScalebar : public TldKind<TldScalebar, TldAbsBodyLine, ldScaleBar> {
 public:
     // The label font is the settings' last used font.
     TldScalebar(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // Three markers on the axis: top, middle and bottom of R.
     void DrawHandles(TCanvas &canvas, const TRect &R) override;

@@ -19,15 +19,6 @@ namespace wm {
 
 namespace {
 
-QString MessageOf(const std::exception &e)
-{
-    if (const auto *ex = dynamic_cast<const Exception *>(&e))
-        return ex->Message();
-    if (const auto *xml = dynamic_cast<const EXmlError *>(&e))
-        return xml->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // A record's copy keeps the control bounds of the moment it was made; the section
 // may have been scrolled or zoomed since. Location is the truth: place the item by
 // it, or it lands beside its place and takes that wrong place as its Location on
@@ -176,7 +167,7 @@ bool TldController::CopyToClipboard(bool Cut)
         doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     } catch (const std::exception &e) {
         // Nothing reached the clipboard, so a cut must not delete anything either.
-        ShowErrorMessage(MessageOf(e), 0);
+        ShowErrorMessage(ExceptionMessage(e), 0);
         return false;
     }
 
@@ -205,7 +196,7 @@ bool TldController::PasteFromClipboard()
     try {
         XmlLoadFromBytes(doc, data->data(format), QStringLiteral("clipboard"));
     } catch (const std::exception &e) {
-        ShowErrorMessage(MessageOf(e), 0);
+        ShowErrorMessage(ExceptionMessage(e), 0);
         return false;
     }
     const TXmlNode section = FirstChildElement(XmlRoot(doc));
@@ -230,7 +221,7 @@ bool TldController::PasteFromClipboard()
         result = Load(section, FCurrentSurface, target, true, offset, OList.get(), groups);
     } catch (const std::exception &e) {
         // The items read before the failure stay pasted and can be undone.
-        ShowErrorMessage(MessageOf(e), 0);
+        ShowErrorMessage(ExceptionMessage(e), 0);
         result = false;
     }
 

@@ -66,16 +66,10 @@ TColor TableSampleColor(int x, int width)
 // ---- TldCurve -----------------------------------------------------------------------------
 
 TldCurve::TldCurve(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldCurve;
     Background = clRed;
     ldPen.MakePen(psSolid, clBlue, 0, 0.0);
-}
-
-std::unique_ptr<TldBase> TldCurve::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldCurve>(AParent, Cntrlr, ALocID);
 }
 
 void TldCurve::DescribeChildren(TColumnChildren &children)
@@ -252,20 +246,14 @@ void TldCurve::DrawColumn(TCanvas &ACanvas, const TRect &R)
 // ---- TldCrossFill --------------------------------------------------------------------------
 
 TldCrossFill::TldCrossFill(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldCrossFill;
     MidBrush = TldBrush{bsSolid, clRed};
     Curve1.Pen.MakePen(psSolid, clBlue, 0, 0.0);
     Curve1.Brush = TldBrush{bsClear, clBlue};
     Curve2.Pen.MakePen(psSolid, clGreen, 0, 0.0);
     Curve2.Brush = TldBrush{bsClear, clGreen};
     Curve2.FillLeft2Right = false;
-}
-
-std::unique_ptr<TldBase> TldCrossFill::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldCrossFill>(AParent, Cntrlr, ALocID);
 }
 
 void TldCrossFill::DescribeChildren(TColumnChildren &children)

@@ -31,10 +31,9 @@ inline constexpr TDesignTypes CurveTypes{ldCurve, ldCrossFill};
 
 // ---- Curve column ("CURVE") ---------------------------------------------------------------
 
-class TldCurve : public TldBody {
+class TldCurve : public TldKind<TldCurve, TldBody, ldCurve> {
 public:
     TldCurve(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // Background is the single fill colour (red from the constructor); EntName names
     // the point table to plot and Group its group.
@@ -106,10 +105,9 @@ struct TldCrossCurve {
     bool Truncate = false; // clip values to the scale
 };
 
-class TldCrossFill : public TldBody {
+class TldCrossFill : public TldKind<TldCrossFill, TldBody, ldCrossFill> {
 public:
     TldCrossFill(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // The inherited EntName and Group are not used and stay empty.
     bool Border = true;

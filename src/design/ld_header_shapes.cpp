@@ -58,17 +58,6 @@ bool TldHeaderBox::ModifyProperties()
 
 // ---- TldRectangle ----------------------------------------------------------------------------
 
-TldRectangle::TldRectangle(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldHeaderBox(AParent, Cntrlr, ALocID)
-{
-    ldID = ldHeadRect;
-}
-
-std::unique_ptr<TldBase> TldRectangle::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldRectangle>(AParent, Cntrlr, ALocID);
-}
-
 void TldRectangle::DescribeChildren(TColumnChildren &children)
 {
     children.Color("BACKGROUND", Background).Bool("FILLBG", FillBG).Pen("PEN", ldPen);
@@ -81,17 +70,6 @@ void TldRectangle::Draw(TCanvas &ACanvas, const TRect &R)
 
 
 // ---- TldLine ---------------------------------------------------------------------------------
-
-TldLine::TldLine(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBase(AParent, Cntrlr, ALocID)
-{
-    ldID = ldHeadLine;
-}
-
-std::unique_ptr<TldBase> TldLine::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldLine>(AParent, Cntrlr, ALocID);
-}
 
 void TldLine::SetLine(int AX, int AY, int BX, int BY)
 {
@@ -235,17 +213,6 @@ bool TldLine::ModifyProperties()
 
 // ---- TldPattern ------------------------------------------------------------------------------
 
-TldPattern::TldPattern(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldHeaderBox(AParent, Cntrlr, ALocID)
-{
-    ldID = ldHdrPat;
-}
-
-std::unique_ptr<TldBase> TldPattern::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldPattern>(AParent, Cntrlr, ALocID);
-}
-
 void TldPattern::DescribeChildren(TColumnChildren &children)
 {
     children.Color("BACKGROUND", Background)
@@ -267,17 +234,6 @@ void TldPattern::Draw(TCanvas &ACanvas, const TRect &R)
 
 
 // ---- TldSymbol -------------------------------------------------------------------------------
-
-TldSymbol::TldSymbol(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldHeaderBox(AParent, Cntrlr, ALocID)
-{
-    ldID = ldHdrSym;
-}
-
-std::unique_ptr<TldBase> TldSymbol::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldSymbol>(AParent, Cntrlr, ALocID);
-}
 
 void TldSymbol::DescribeChildren(TColumnChildren &children)
 {
@@ -312,17 +268,6 @@ void TldSymbol::Draw(TCanvas &ACanvas, const TRect &R)
 
 
 // ---- TldPicture ------------------------------------------------------------------------------
-
-TldPicture::TldPicture(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBase(AParent, Cntrlr, ALocID)
-{
-    ldID = ldHeadPict;
-}
-
-std::unique_ptr<TldBase> TldPicture::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldPicture>(AParent, Cntrlr, ALocID);
-}
 
 void TldPicture::SetPicture(std::unique_ptr<TDibGraphic> picture)
 {

@@ -38,10 +38,9 @@ protected:
     virtual void DescribeChildren(TColumnChildren &children) = 0;
 };
 
-class TldRectangle : public TldHeaderBox {
+class TldRectangle : public TldKind<TldRectangle, TldHeaderBox, ldHeadRect> {
 public:
-    TldRectangle(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // The outline in the pen, filled in Background when FillBG.
     void Draw(TCanvas &ACanvas, const TRect &R) override;
@@ -52,10 +51,9 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-class TldLine : public TldBase {
+class TldLine : public TldKind<TldLine, TldBase, ldHeadLine> {
 public:
-    TldLine(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // The two ends in design units, in either order: Location takes them left end
     // first, TopLeft tells the direction and the control covers their box.
@@ -94,10 +92,9 @@ protected:
     void PlaceSnapped(const TRect &InsideRect) override { ResetBounds(InsideRect); }
 };
 
-class TldPattern : public TldHeaderBox {
+class TldPattern : public TldKind<TldPattern, TldHeaderBox, ldHdrPat> {
 public:
-    TldPattern(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     QString BuildHint() override;
     // The pattern in Foreground on Background (FillBG is not previewed), clipped to
@@ -113,10 +110,9 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-class TldSymbol : public TldHeaderBox {
+class TldSymbol : public TldKind<TldSymbol, TldHeaderBox, ldHdrSym> {
 public:
-    TldSymbol(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     QString BuildHint() override;
     // The symbol of the library file, square and centred in R, opaque; a vector
@@ -132,10 +128,9 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-class TldPicture : public TldBase {
+class TldPicture : public TldKind<TldPicture, TldBase, ldHeadPict> {
 public:
-    TldPicture(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // A copy of the source's image (none when it holds none), Stretch,
     // WHAspectRatio, Location and LocID; nothing else.

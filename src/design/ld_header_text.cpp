@@ -84,17 +84,11 @@ QString NoteTextFromXml(const QString &S)
 // ---- TldStaticText -----------------------------------------------------------------------------
 
 TldStaticText::TldStaticText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBase(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldStatText;
     TakeLastUsedFont();
     Background = 0x00FFFF;
     Text = QStringLiteral("Static-Text");
-}
-
-std::unique_ptr<TldBase> TldStaticText::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldStaticText>(AParent, Cntrlr, ALocID);
 }
 
 void TldStaticText::Assign(TldBase &Source)
@@ -291,33 +285,21 @@ void TldStaticText::UpdateLocation()
 // ---- TldEditText -------------------------------------------------------------------------------
 
 TldEditText::TldEditText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldStaticText(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldEdText;
     Text = QStringLiteral("Edit-Text");
     Group = Text;
-}
-
-std::unique_ptr<TldBase> TldEditText::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldEditText>(AParent, Cntrlr, ALocID);
 }
 
 // ---- TldStaticNote -----------------------------------------------------------------------------
 
 TldStaticNote::TldStaticNote(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBase(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldStaticNote;
     TakeLastUsedFont();
     Options = NoteOptionBit(noAutoWrap) | NoteOptionBit(noClip) | NoteOptionBit(noBorder);
     Text = QStringLiteral("Static Note");
     Margins = TRect{50, 20, 50, 20};
-}
-
-std::unique_ptr<TldBase> TldStaticNote::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldStaticNote>(AParent, Cntrlr, ALocID);
 }
 
 QString TldStaticNote::BuildHint()
@@ -413,16 +395,10 @@ bool TldStaticNote::ModifyProperties()
 // ---- TldEditNote -------------------------------------------------------------------------------
 
 TldEditNote::TldEditNote(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldStaticNote(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldNote;
     Text = QStringLiteral("Edit-Note");
     Group = Text;
-}
-
-std::unique_ptr<TldBase> TldEditNote::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldEditNote>(AParent, Cntrlr, ALocID);
 }
 
 } // namespace wm

@@ -29,12 +29,11 @@ inline constexpr DesignType ldStaticNote{29};
 
 class TColumnChildren;
 
-class TldStaticText : public TldBase {
+class TldStaticText : public TldKind<TldStaticText, TldBase, ldStatText> {
 public:
     // The settings' last used font, aligned left and top, unrotated, no fill with
     // a yellow fill colour, the text "Static-Text".
     TldStaticText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     QPoint LocPt;      // the anchor, surface pixels at zoom 1
     int TextAlign = 0; // 1 centred, 2 right end at the anchor (wins over 1); 8 bottom at the anchor
@@ -87,19 +86,17 @@ private:
     TRect fMeasuredBounds;
 };
 
-class TldEditText : public TldStaticText {
+class TldEditText : public TldKind<TldEditText, TldStaticText, ldEdText> {
 public:
     // The text "Edit-Text", which is also its group.
     TldEditText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 };
 
-class TldStaticNote : public TldBase {
+class TldStaticNote : public TldKind<TldStaticNote, TldBase, ldStaticNote> {
 public:
     // The settings' last used font, aligned left, with a border, the text "Static
     // Note", margins of 0.05 in sideways and 0.02 in above and below, unrotated.
     TldStaticNote(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     int TextAlign = 0; // 0 left, 1 centred, 2 right
     TNoteOptionsSet Options = 0;
@@ -118,11 +115,10 @@ private:
     void DrawContent(TCanvas &canvas, TRect D, int zoom);
 };
 
-class TldEditNote : public TldStaticNote {
+class TldEditNote : public TldKind<TldEditNote, TldStaticNote, ldNote> {
 public:
     // The text "Edit-Note", also its group.
     TldEditNote(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 };
 
 // A note's text in the design file: every "<BR>" (upper case only) is stored as

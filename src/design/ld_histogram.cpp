@@ -39,19 +39,13 @@ bool LoadWithOlderChildren(bool &loading, const std::function<bool()> &load)
 // ---- TldHistogram -------------------------------------------------------------------------
 
 TldHistogram::TldHistogram(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldHistogram;
     Foreground = clBlack;
     FillBG = false;
     Background = clYellow;
     ldBrush = TldBrush{bsSolid, clNavy};
     ldPen.MakePen(psSolid, clNavy, 0, 0.0);
-}
-
-std::unique_ptr<TldBase> TldHistogram::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldHistogram>(AParent, Cntrlr, ALocID);
 }
 
 bool TldHistogram::LoadFromXML(const TXmlNode &Node)
@@ -160,16 +154,10 @@ void TldHistogram::DrawColumn(TCanvas &ACanvas, const TRect &R)
 // ---- TldHistText -----------------------------------------------------------------------------
 
 TldHistText::TldHistText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldHistValues;
     Background = clWhite;
     TakeLastUsedFont();
-}
-
-std::unique_ptr<TldBase> TldHistText::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldHistText>(AParent, Cntrlr, ALocID);
 }
 
 bool TldHistText::LoadFromXML(const TXmlNode &Node)

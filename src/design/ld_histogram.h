@@ -26,10 +26,9 @@ inline constexpr TDesignTypes BarGraphTypes{ldHistogram, ldHistValues};
 
 // ---- Bar graph ("HISTOGRAM") ---------------------------------------------------------------
 
-class TldHistogram : public TldBody {
+class TldHistogram : public TldKind<TldHistogram, TldBody, ldHistogram> {
 public:
     TldHistogram(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // Foreground is the frame colour; FillBG and Background fill the column behind
     // the bars (yellow, off). EntName names the interval table.
@@ -68,10 +67,9 @@ private:
 
 // ---- Bar graph values ("HISTOGRAMVALUE") ---------------------------------------------------
 
-class TldHistText : public TldBody {
+class TldHistText : public TldKind<TldHistText, TldBody, ldHistValues> {
 public:
     TldHistText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // Font is the text font (the last used font); Background the opaque text
     // background (white). EntName names the interval table.

@@ -168,17 +168,11 @@ void DrawCurveSample(TCanvas &canvas, const TldBase &column, const QString &name
 // ---- TldLegend -------------------------------------------------------------------------------------
 
 TldLegend::TldLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldHeaderBox(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldHLegend;
     for (TCanvasFont *font : {&Font1, &Font2, &FontMM})
         TakeLastUsedFont(*font);
     Background = LegendFillColor;
-}
-
-std::unique_ptr<TldBase> TldLegend::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldLegend>(AParent, Cntrlr, ALocID);
 }
 
 QString TldLegend::BuildHint() { return QStringLiteral("Legend") + TldBase::BuildHint(); }
@@ -268,12 +262,10 @@ void TldLegend::ChangeFonts(const QString &AName, int ASize, TColor AColor, TFon
 
 // ---- TldTableLegend --------------------------------------------------------------------------------
 
-TldTableLegend::TldTableLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID, DesignType kind,
-                               const QString &title)
+TldTableLegend::TldTableLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID, const QString &title)
     : TldBase(AParent, Cntrlr, ALocID)
     , Title(title)
 {
-    ldID = kind;
     TakeLastUsedFont();
     TitleFont = Font;
 }
@@ -400,14 +392,8 @@ void TldTableLegend::AutomaticSize()
 // ---- TldPatternLegend ------------------------------------------------------------------------------
 
 TldPatternLegend::TldPatternLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldTableLegend(AParent, Cntrlr, ALocID, ldPatLegend, QStringLiteral("Pattern Legend"))
+    : TldKind(AParent, Cntrlr, ALocID, QStringLiteral("Pattern Legend"))
 {
-}
-
-std::unique_ptr<TldBase> TldPatternLegend::NewItem(TldBaseList *AParent, TldController *Cntrlr,
-                                                   TLocId ALocID) const
-{
-    return std::make_unique<TldPatternLegend>(AParent, Cntrlr, ALocID);
 }
 
 QString TldPatternLegend::BuildHint() { return QStringLiteral("Pattern Legend") + TldBase::BuildHint(); }
@@ -436,13 +422,8 @@ void TldPatternLegend::LoadRow(const TXmlNode &element) { Table.push_back(LoadPa
 // ---- TldSymbolLegend -------------------------------------------------------------------------------
 
 TldSymbolLegend::TldSymbolLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldTableLegend(AParent, Cntrlr, ALocID, ldSymLegend, QStringLiteral("Symbol Legend"))
+    : TldKind(AParent, Cntrlr, ALocID, QStringLiteral("Symbol Legend"))
 {
-}
-
-std::unique_ptr<TldBase> TldSymbolLegend::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldSymbolLegend>(AParent, Cntrlr, ALocID);
 }
 
 QString TldSymbolLegend::BuildHint() { return QStringLiteral("Symbol Legend") + TldBase::BuildHint(); }
@@ -484,16 +465,10 @@ void TldSymbolLegend::LoadRow(const TXmlNode &element) { Table.push_back(LoadSym
 // ---- TldColumnLegend -------------------------------------------------------------------------------
 
 TldColumnLegend::TldColumnLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldHeaderBox(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldColLegend;
     Background = LegendFillColor;
     Font.Color = Qt::black;
-}
-
-std::unique_ptr<TldBase> TldColumnLegend::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldColumnLegend>(AParent, Cntrlr, ALocID);
 }
 
 QString TldColumnLegend::BuildHint() { return QStringLiteral("Column Legend") + TldBase::BuildHint(); }

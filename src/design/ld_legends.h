@@ -35,12 +35,11 @@ class TSymbolList;
 
 // ---- Legend ("HEADER_LEGEND") ------------------------------------------------------------
 
-class TldLegend : public TldHeaderBox {
+class TldLegend : public TldKind<TldLegend, TldHeaderBox, ldHLegend> {
 public:
     // Three fonts, each the settings' last used font; a border, one decimal, the
     // sample drawn, linked, a yellow fill colour without fill.
     TldLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // "Legend" and the base hint.
     QString BuildHint() override;
@@ -71,8 +70,7 @@ class TldTableLegend : public TldBase {
 public:
     // The settings' last used font for the captions and a copy of it for the title;
     // framed, one entry column, margins of 0.1 in, rows 0.25 in high.
-    TldTableLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID, DesignType kind,
-                   const QString &title);
+    TldTableLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID, const QString &title);
 
     // The frame and fill, the title and the rows; LegendWidth and LegendHeight
     // become the extent of what was drawn.
@@ -122,11 +120,10 @@ private:
     void DescribeChildren(TColumnChildren &children);
 };
 
-class TldPatternLegend : public TldTableLegend {
+class TldPatternLegend : public TldKind<TldPatternLegend, TldTableLegend, ldPatLegend> {
 public:
     // Titled "Pattern Legend", the table empty, boxes of one width.
     TldPatternLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // "Pattern Legend" and the base hint.
     QString BuildHint() override;
@@ -145,11 +142,10 @@ protected:
     void LoadRow(const TXmlNode &element) override;
 };
 
-class TldSymbolLegend : public TldTableLegend {
+class TldSymbolLegend : public TldKind<TldSymbolLegend, TldTableLegend, ldSymLegend> {
 public:
     // Titled "Symbol Legend", the table empty.
     TldSymbolLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // "Symbol Legend" and the base hint.
     QString BuildHint() override;
@@ -174,12 +170,11 @@ private:
 
 // ---- Column legend ("HEADER_COL_LEGEND") --------------------------------------------------------
 
-class TldColumnLegend : public TldHeaderBox {
+class TldColumnLegend : public TldKind<TldColumnLegend, TldHeaderBox, ldColLegend> {
 public:
     // Linked, level, with a border in a zero pen, black text, a yellow fill colour
     // without fill.
     TldColumnLegend(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // "Column Legend" and the base hint.
     QString BuildHint() override;

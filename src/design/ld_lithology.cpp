@@ -26,17 +26,6 @@ constexpr int ReferencePpi = 96;
 
 // ---- TldLithology -------------------------------------------------------------------------------
 
-TldLithology::TldLithology(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldLith;
-}
-
-std::unique_ptr<TldBase> TldLithology::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldLithology>(AParent, Cntrlr, ALocID);
-}
-
 void TldLithology::DescribeChildren(TColumnChildren &children)
 {
     children.Text("ENTNAME", EntName)
@@ -84,15 +73,9 @@ void TldLithology::DrawColumn(TCanvas &ACanvas, const TRect &R)
 // ---- TldDescription -----------------------------------------------------------------------------
 
 TldDescription::TldDescription(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldLithDesc;
     TakeLastUsedFont();
-}
-
-std::unique_ptr<TldBase> TldDescription::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldDescription>(AParent, Cntrlr, ALocID);
 }
 
 void TldDescription::DescribeChildren(TColumnChildren &children)

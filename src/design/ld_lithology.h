@@ -17,10 +17,9 @@ namespace wm {
 inline constexpr DesignType ldLith{5};
 inline constexpr DesignType ldLithDesc{6};
 
-class TldLithology : public TldBody {
+class TldLithology : public TldKind<TldLithology, TldBody, ldLith> {
 public:
-    TldLithology(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // Of several children of one name the last one read counts.
     bool LoadFromXML(const TXmlNode &Node) override;
@@ -44,11 +43,10 @@ protected:
     bool AddsGroupOnApply() const override { return false; }
 };
 
-class TldDescription : public TldBody {
+class TldDescription : public TldKind<TldDescription, TldBody, ldLithDesc> {
 public:
     // The control font (the description text font) is the settings' last used font.
     TldDescription(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     // Of several children of one name the last one read counts.
     bool LoadFromXML(const TXmlNode &Node) override;

@@ -94,18 +94,6 @@ void DrawTadpoleSymbol(TCanvas &canvas, const QPoint &centre, int size, TColor c
 
 // ---- TldRasterColumn ------------------------------------------------------------------------
 
-TldRasterColumn::TldRasterColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldBMPCol;
-    Foreground = clBlack;
-}
-
-std::unique_ptr<TldBase> TldRasterColumn::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldRasterColumn>(AParent, Cntrlr, ALocID);
-}
-
 void TldRasterColumn::DescribeChildren(TColumnChildren &children)
 {
     children.Text("ENTNAME", EntName)
@@ -147,16 +135,10 @@ void TldRasterColumn::DrawColumn(TCanvas &ACanvas, const TRect &R)
 // ---- TldWellColumn ------------------------------------------------------------------------
 
 TldWellColumn::TldWellColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
+    : TldKind(AParent, Cntrlr, ALocID)
 {
-    ldID = ldWellCol;
     Leaders.MakePen();
     TakeLastUsedFont(Labels);
-}
-
-std::unique_ptr<TldBase> TldWellColumn::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldWellColumn>(AParent, Cntrlr, ALocID);
 }
 
 void TldWellColumn::ChangeFonts(const QString &AName, int ASize, TColor AColor, TFontStyles AStyle)
@@ -255,17 +237,6 @@ void TldWellColumn::DrawColumn(TCanvas &ACanvas, const TRect &R)
 }
 
 // ---- TldTadpole -----------------------------------------------------------------------------
-
-TldTadpole::TldTadpole(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldTadpole;
-}
-
-std::unique_ptr<TldBase> TldTadpole::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldTadpole>(AParent, Cntrlr, ALocID);
-}
 
 void TldTadpole::DescribeChildren(TColumnChildren &children)
 {

@@ -43,10 +43,9 @@ void DrawTadpoleSymbol(TCanvas &canvas, const QPoint &centre, int size, TColor c
 
 // ---- Bitmap column ("RASTER") ------------------------------------------------------------
 
-class TldRasterColumn : public TldBody {
+class TldRasterColumn : public TldKind<TldRasterColumn, TldBody, ldBMPCol> {
 public:
-    TldRasterColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // Foreground is the outline colour of each picture (black).
     bool Border = true;    // "Frame around column"
@@ -67,11 +66,10 @@ protected:
 
 // ---- Well construction column ("WELL") ---------------------------------------------------
 
-class TldWellColumn : public TldBody {
+class TldWellColumn : public TldKind<TldWellColumn, TldBody, ldWellCol> {
 public:
     // Labels is the settings' last used font.
     TldWellColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
 
     bool Border = true;
     // The diameter that spans the whole drawing width: the scale of every
@@ -105,10 +103,9 @@ protected:
 
 // ---- Tadpole column ("TADPOLE") ----------------------------------------------------------
 
-class TldTadpole : public TldBody {
+class TldTadpole : public TldKind<TldTadpole, TldBody, ldTadpole> {
 public:
-    TldTadpole(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     bool Border = true;
     double Size = 0.2; // inches, the fixed symbol size

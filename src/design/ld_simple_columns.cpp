@@ -18,17 +18,6 @@ void TldFramedColumn::DescribeChildren(TColumnChildren &children)
 
 // ---- TldPatternPercent ------------------------------------------------------------------------
 
-TldPatternPercent::TldPatternPercent(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldFramedColumn(AParent, Cntrlr, ALocID)
-{
-    ldID = ldPatPerc;
-}
-
-std::unique_ptr<TldBase> TldPatternPercent::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldPatternPercent>(AParent, Cntrlr, ALocID);
-}
-
 void TldPatternPercent::DrawColumn(TCanvas &ACanvas, const TRect &R)
 {
     const int third = (R.Right - R.Left) / 3;
@@ -59,17 +48,6 @@ void TldPatternPercent::DrawColumn(TCanvas &ACanvas, const TRect &R)
 
 // ---- TldSymbolColumn --------------------------------------------------------------------------
 
-TldSymbolColumn::TldSymbolColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldFramedColumn(AParent, Cntrlr, ALocID)
-{
-    ldID = ldSymCol;
-}
-
-std::unique_ptr<TldBase> TldSymbolColumn::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldSymbolColumn>(AParent, Cntrlr, ALocID);
-}
-
 void TldSymbolColumn::DrawColumn(TCanvas &ACanvas, const TRect &R)
 {
     const int n = std::min(R.Right - R.Left, R.Bottom - R.Top) / 6;
@@ -89,18 +67,6 @@ void TldSymbolColumn::DrawColumn(TCanvas &ACanvas, const TRect &R)
 }
 
 // ---- TldFillColumn ----------------------------------------------------------------------------
-
-TldFillColumn::TldFillColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldFillCol;
-    Foreground = clBlack;
-}
-
-std::unique_ptr<TldBase> TldFillColumn::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldFillColumn>(AParent, Cntrlr, ALocID);
-}
 
 void TldFillColumn::DescribeChildren(TColumnChildren &children)
 {

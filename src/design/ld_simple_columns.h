@@ -38,10 +38,9 @@ protected:
 };
 
 // "PATTERN"
-class TldPatternPercent : public TldFramedColumn {
+class TldPatternPercent : public TldKind<TldPatternPercent, TldFramedColumn, ldPatPerc> {
 public:
-    TldPatternPercent(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
 protected:
     // Three bands of stock fills: limestone on aqua, sand on yellow, granite on
@@ -50,10 +49,9 @@ protected:
 };
 
 // "SYMBOL"
-class TldSymbolColumn : public TldFramedColumn {
+class TldSymbolColumn : public TldKind<TldSymbolColumn, TldFramedColumn, ldSymCol> {
 public:
-    TldSymbolColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
 protected:
     // A yellow circle with a black cross through its centre, its radius a sixth of
@@ -63,10 +61,9 @@ protected:
 
 // ---- Fill bar column ("FILL") -----------------------------------------------------------------
 
-class TldFillColumn : public TldBody {
+class TldFillColumn : public TldKind<TldFillColumn, TldBody, ldFillCol> {
 public:
-    TldFillColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // Foreground is the outline colour of the filled intervals (black), Group the
     // column's group; both are the base's fields.

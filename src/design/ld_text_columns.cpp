@@ -78,17 +78,6 @@ bool TldTextBody::LoadFromXML(const TXmlNode &Node)
 
 // ---- TldTextColumn --------------------------------------------------------------------------
 
-TldTextColumn::TldTextColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldTextBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldTextCol;
-}
-
-std::unique_ptr<TldBase> TldTextColumn::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldTextColumn>(AParent, Cntrlr, ALocID);
-}
-
 void TldTextColumn::DescribeChildren(TColumnChildren &children)
 {
     children.Text("ENTNAME", EntName)
@@ -124,17 +113,6 @@ void TldTextColumn::DrawColumn(TCanvas &ACanvas, const TRect &R)
 }
 
 // ---- TldVerticalText ------------------------------------------------------------------------
-
-TldVerticalText::TldVerticalText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldTextBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldVertText;
-}
-
-std::unique_ptr<TldBase> TldVerticalText::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldVerticalText>(AParent, Cntrlr, ALocID);
-}
 
 void TldVerticalText::DescribeChildren(TColumnChildren &children)
 {
@@ -181,17 +159,6 @@ void TldVerticalText::DrawColumn(TCanvas &ACanvas, const TRect &R)
 }
 
 // ---- TldIntervalText ------------------------------------------------------------------------
-
-TldIntervalText::TldIntervalText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID)
-    : TldTextBody(AParent, Cntrlr, ALocID)
-{
-    ldID = ldIntervalText;
-}
-
-std::unique_ptr<TldBase> TldIntervalText::NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const
-{
-    return std::make_unique<TldIntervalText>(AParent, Cntrlr, ALocID);
-}
 
 void TldIntervalText::DescribeChildren(TColumnChildren &children)
 {

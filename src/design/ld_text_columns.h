@@ -41,10 +41,9 @@ private:
     bool fLoading = false;
 };
 
-class TldTextColumn : public TldTextBody {
+class TldTextColumn : public TldKind<TldTextColumn, TldTextBody, ldTextCol> {
 public:
-    TldTextColumn(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // The bit that draws without clipping; set by the constructor, dropped when read.
     static constexpr int NoClip = 256;
@@ -63,10 +62,9 @@ protected:
     void DescribeChildren(TColumnChildren &children) override;
 };
 
-class TldVerticalText : public TldTextBody {
+class TldVerticalText : public TldKind<TldVerticalText, TldTextBody, ldVertText> {
 public:
-    TldVerticalText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     // Background is the band colour.
     bool Border = true;
@@ -92,10 +90,9 @@ private:
     bool fNoFill = false; // "FILLBG" false was read
 };
 
-class TldIntervalText : public TldTextBody {
+class TldIntervalText : public TldKind<TldIntervalText, TldTextBody, ldIntervalText> {
 public:
-    TldIntervalText(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID);
-    std::unique_ptr<TldBase> NewItem(TldBaseList *AParent, TldController *Cntrlr, TLocId ALocID) const override;
+    using TldKind::TldKind;
 
     bool Border = true;
     std::uint8_t VAlign = 1; // a block in its interval: 0 top, 1 middle, 2 bottom

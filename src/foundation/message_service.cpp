@@ -314,6 +314,14 @@ void WriteBatchLine(const QString &line) { Report(UnixLineBreaks(line)); }
 
 IMessageService &Messages() { return *current(); }
 
+QString AskSaveFileName(TFileDialogRequest request)
+{
+    request.SaveDialog = true;
+    request.OverwritePrompt = true;
+    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
+    return answer.Accepted ? answer.Path : QString();
+}
+
 std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageService> service)
 {
     std::shared_ptr<IMessageService> old = current();

@@ -210,6 +210,9 @@ private:
 void WriteBatchLine(const QString &line);
 
 IMessageService &Messages();
+// The request shown as a save dialog that asks before replacing a file that
+// exists: the path chosen, empty when the user cancelled.
+QString AskSaveFileName(TFileDialogRequest request);
 // Installs a service and returns the one it replaces; nullptr restores the
 // headless service.
 std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageService> service);

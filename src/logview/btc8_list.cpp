@@ -32,15 +32,6 @@ namespace {
 
 constexpr std::array<const char *, 8> kActionNames = {"Save", "Print", "Pdf", "Html", "Bmp", "Jpg", "Png", "Tiff"};
 
-QString exceptionText(const std::exception &e)
-{
-    if (const auto *ex = dynamic_cast<const Exception *>(&e))
-        return ex->Message();
-    if (const auto *ex = dynamic_cast<const EXmlError *>(&e))
-        return ex->Message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // ---- Reading values -----------------------------------------------------------
 
 double readFloat(const QString &text)
@@ -197,7 +188,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
                 ShowErrorMessage(QStringLiteral("Unable to print [") + doc.Caption() + QStringLiteral("]."), 0);
             ok = ok && printed;
         } catch (const std::exception &e) {
-            ShowErrorMessage(exceptionText(e), 0);
+            ShowErrorMessage(ExceptionMessage(e), 0);
             ok = false;
         }
     }
@@ -214,7 +205,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
                 noteWritten(rec.Resolve(rec.PdfName));
             }
         } catch (const std::exception &e) {
-            ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
+            ShowErrorMessage(ExceptionMessage(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
                                  QStringLiteral("]."),
                              0);
             ok = false;
@@ -469,7 +460,7 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
             return false;
         page = compiler.DisplayFromList();
     } catch (const std::exception &e) {
-        ShowErrorMessage(exceptionText(e), 0);
+        ShowErrorMessage(ExceptionMessage(e), 0);
         return false;
     }
 
@@ -540,7 +531,7 @@ bool TBtc8List::LoadFromFile(const QString &fn)
         Filename = fn;
         return true;
     } catch (const std::exception &e) {
-        LoadError = exceptionText(e) + QStringLiteral(" - Unable to open [") + ExtractFileName(fn) + QStringLiteral("].");
+        LoadError = ExceptionMessage(e) + QStringLiteral(" - Unable to open [") + ExtractFileName(fn) + QStringLiteral("].");
         ShowErrorMessage(LoadError, 0);
         return false;
     }
@@ -560,7 +551,7 @@ bool TBtc8List::SaveToFile(const QString &fn)
         Filename = fn;
         return true;
     } catch (const std::exception &e) {
-        ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to save [") + ExtractFileName(fn) +
+        ShowErrorMessage(ExceptionMessage(e) + QStringLiteral(" - Unable to save [") + ExtractFileName(fn) +
                              QStringLiteral("]."),
                          0);
         return false;

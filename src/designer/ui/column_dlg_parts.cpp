@@ -132,6 +132,17 @@ QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, Q
     return box;
 }
 
+QVBoxLayout *NameAndPosition(QWidget *parent, const QString &nameCaption, QWidget *name, QWidget *left,
+                             QWidget *right)
+{
+    auto *names = new QFormLayout;
+    names->addRow(nameCaption, name);
+    auto *column = new QVBoxLayout;
+    column->addLayout(names);
+    column->addWidget(PositionBox(parent, QStringLiteral("&Position"), left, right));
+    return column;
+}
+
 TNumberEdit *NamedValueEdit(QWidget *parent, const char *name)
 {
     return Named(new TNumberEdit(-1e300, 1e300, 9, parent), name);
@@ -198,6 +209,13 @@ TPenSample::TPenSample(const char *name, TldPen &pen, QWidget *parent) : TSample
         if (SelectPenStyle(fPen, image))
             Redraw();
     };
+}
+
+void TakeLine(TldPen &pen, const TldPen &line)
+{
+    pen.Style = line.Style;
+    pen.Color = line.Color;
+    pen.Width = line.Width;
 }
 
 // ---- Colour ramp ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class QGridLayout;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace wm {
 
@@ -54,6 +55,10 @@ bool NameAndEdgesPass(QLineEdit *name, TNumberEdit *left, TNumberEdit *right,
                       bool (*refuse)(const QString &, QWidget *));
 // The column's edges in a box: "Left" and "Right".
 QGroupBox *PositionBox(QWidget *parent, const QString &caption, QWidget *left, QWidget *right);
+// The top of a column's dialog: its name in a row captioned nameCaption, then its
+// edges in a "&Position" box; the dialog adds its own parts below.
+QVBoxLayout *NameAndPosition(QWidget *parent, const QString &nameCaption, QWidget *name, QWidget *left,
+                             QWidget *right);
 // A value box for a scale end: any number, 9 decimals.
 TNumberEdit *NamedValueEdit(QWidget *parent, const char *name);
 
@@ -88,6 +93,10 @@ public:
 private:
     TldPen &fPen;
 };
+
+// The line a dialog edited (style, colour, width) into an item's pen; the pen
+// keeps its wave, which the line sample does not offer.
+void TakeLine(TldPen &pen, const TldPen &line);
 
 // The continuous colouring of a column: a hue, saturation and value ramp from the
 // first colour at the left to the second at the right, across the whole width.

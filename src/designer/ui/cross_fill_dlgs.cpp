@@ -8,9 +8,8 @@
 #include "design/ui/number_edit.h"
 #include "designer/column_scales.h"
 #include "designer/ui/column_dlg_parts.h"
+#include "designer/ui/dialog_parts.h"
 #include "foundation/color_names.h"
-#include "foundation/dna.h"
-#include "foundation/history_list.h"
 #include "resources/line_samples.h"
 #include "resources/ui/dn_color_button.h"
 #include "resources/ui/line_type_entry.h"
@@ -347,15 +346,10 @@ TFillStyleFrm::TFillStyleFrm(TColor color, int fillStyle, QWidget *owner) : QDia
     PatternList->setFixedSize(120, 8 * 26 + 4);
     ColorBtn = new TdnColorButton(this);
     ColorBtn->setObjectName(QStringLiteral("ColorBtn"));
-    if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
-        ColorBtn->GetCustomColors() = DNA->CustomColors->Lines();
+    OfferCustomColors(ColorBtn);
     ColorBtn->SetColor(color);
     ColorBtn->OnChange = [this](TdnColorButton *sender) {
-        if (DNA && DNA->CustomColors) {
-            DNA->CustomColors->Clear();
-            for (const QString &line : sender->GetCustomColors())
-                DNA->CustomColors->Add(line);
-        }
+        KeepCustomColors(sender);
         PatternList->viewport()->update();
     };
     PatternList->setItemDelegate(new TFillStyleDelegate(ColorBtn, PatternList));

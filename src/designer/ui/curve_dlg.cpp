@@ -8,10 +8,9 @@
 #include "design/ui/number_edit.h"
 #include "designer/column_scales.h"
 #include "designer/ui/column_dlg_parts.h"
+#include "designer/ui/dialog_parts.h"
 #include "foundation/color_names.h"
 #include "foundation/dn_help.h"
-#include "foundation/dna.h"
-#include "foundation/history_list.h"
 #include "foundation/message_service.h"
 #include "platform/screen_metrics.h"
 #include "resources/drawing_tools.h"
@@ -469,9 +468,7 @@ bool TCurveDlg::Apply()
     c.Symbol_color = fSymColor;
     // The design keeps the size in one byte.
     c.Symbol_size = std::uint8_t(std::clamp(fSymSize, 0, 255));
-    c.ldPen.Style = fLine.Style;
-    c.ldPen.Color = fLine.Color;
-    c.ldPen.Width = fLine.Width;
+    TakeLine(c.ldPen, fLine);
     c.ColorStyle = TColorStyle(std::max(ColorStyleCmb->currentIndex(), 0));
     c.Background = FillColorBtn->Color();
     c.MinColor = MinColorBtn->Color();
@@ -526,20 +523,13 @@ TCurveSymbolFrm::TCurveSymbolFrm(TCurveSymbol symbol, TColor color, int size, QW
     SymbolCmb->setCurrentRow(std::min<int>(symbol, CurveSymbolNames().size() - 1));
     SymbolColorBtn = new TdnColorButton(this);
     SymbolColorBtn->setObjectName(QStringLiteral("SymbolColorBtn"));
-    if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
-        SymbolColorBtn->GetCustomColors() = DNA->CustomColors->Lines();
+    OfferCustomColors(SymbolColorBtn);
     // Each row shows its marker in the button's colour, then its name.
     SymbolColorBtn->OnChange = [this](TdnColorButton *) { DrawMarkers(); };
     SymbolColorBtn->SetColor(color);
     DrawMarkers();
     // The custom colours go back to the settings when the dialog closes, however.
-    connect(this, &QDialog::finished, this, [this] {
-        if (!DNA || !DNA->CustomColors)
-            return;
-        DNA->CustomColors->Clear();
-        for (const QString &line : SymbolColorBtn->GetCustomColors())
-            DNA->CustomColors->Add(line);
-    });
+    connect(this, &QDialog::finished, this, [this] { KeepCustomColors(SymbolColorBtn); });
     SmallRb = NamedRadio(this, "SmallRb", QStringLiteral("&Small"));
     MediumRb = NamedRadio(this, "MediumRb", QStringLiteral("&Medium"));
     LargeRb = NamedRadio(this, "LargeRb", QStringLiteral("&Large"));

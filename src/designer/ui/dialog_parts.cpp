@@ -4,6 +4,7 @@
 #include "foundation/color_names.h"
 #include "foundation/dn_records.h"
 #include "foundation/dna.h"
+#include "foundation/history_list.h"
 #include "resources/ui/dn_color_button.h"
 #include "resources/ui/symbol_entry.h"
 
@@ -65,6 +66,21 @@ void KeepFontColor(TdnColorButton *button, TCanvasFont &font, std::function<void
         if (then)
             then();
     };
+}
+
+void OfferCustomColors(TdnColorButton *button)
+{
+    if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
+        button->GetCustomColors() = DNA->CustomColors->Lines();
+}
+
+void KeepCustomColors(TdnColorButton *button)
+{
+    if (!DNA || !DNA->CustomColors)
+        return;
+    DNA->CustomColors->Clear();
+    for (const QString &line : button->GetCustomColors())
+        DNA->CustomColors->Add(line);
 }
 
 QGroupBox *EdgeGroup(QWidget *parent, const char *name, const QString &title, const QList<TNumberEdit *> &edits,

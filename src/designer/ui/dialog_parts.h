@@ -1,7 +1,8 @@
 #pragma once
 // Small builders the designer's property dialogs share: named check boxes, radio
 // buttons and push buttons, the group of four edge boxes, a colour button that
-// keeps a font's colour, and the symbol picker.
+// keeps a font's colour, the custom colours shared through the settings, and the
+// symbol picker.
 #include "designer/ui/property_dlg.h"
 #include "foundation/dn_records.h"
 
@@ -45,6 +46,10 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &capti
 // The colour button also gives its colour to font on every change, after what the
 // button already does; then runs last, when given.
 void KeepFontColor(TdnColorButton *button, TCanvasFont &font, std::function<void()> then = {});
+// The settings' custom colours offered in the button's colour dialog; and back:
+// the button's custom colours become the settings' (without settings, nothing).
+void OfferCustomColors(TdnColorButton *button);
+void KeepCustomColors(TdnColorButton *button);
 // The symbol picker on a symbol; the library it ends on goes to the settings.
 TSymbolRec PickSymbol(const TSymbolRec &start);
 // A group of four labelled edits in two rows: Left, Top / Right, Bottom.

@@ -90,8 +90,6 @@ TFillColDlg::TFillColDlg(TldFillColumn &item, QWidget *owner)
     OutlineColorBtn = MakeColorButton("OutlineColorBtn", QStringLiteral("Outline Color"));
     FillColorBtn = MakeColorButton("FillColorBtn", QStringLiteral("Fill Color"));
     {
-        auto *names = new QFormLayout;
-        names->addRow(QStringLiteral("Name"), NameEd);
         auto *fill = NamedBox(this, "FillGb", QStringLiteral("&Fill Pattern + Color"));
         auto *fl = new QGridLayout(fill);
         fl->addWidget(PatternPB, 0, 0, 1, 4);
@@ -99,9 +97,7 @@ TFillColDlg::TFillColDlg(TldFillColumn &item, QWidget *owner)
         fl->addWidget(OutlineColorBtn, 1, 1);
         fl->addWidget(new QLabel(QStringLiteral("Fill Color"), fill), 1, 2);
         fl->addWidget(FillColorBtn, 1, 3);
-        auto *content = new QVBoxLayout;
-        content->addLayout(names);
-        content->addWidget(PositionBox(this, QStringLiteral("&Position"), LeftEd, RightEd));
+        auto *content = NameAndPosition(this, QStringLiteral("Name"), NameEd, LeftEd, RightEd);
         content->addWidget(fill);
         content->addWidget(FrameCb);
         SetContent(content);
@@ -151,8 +147,6 @@ TAquiferOptionsFrm::TAquiferOptionsFrm(TldAquifer &item, QWidget *owner)
     FillColorBtn = MakeColorButton("FillColorBtn", QString());
     FrameCb = NamedCheck(this, "FrameCb", QStringLiteral("&Frame Column"));
     {
-        auto *names = new QFormLayout;
-        names->addRow(QStringLiteral("Name"), NameEd);
         auto *symbol = NamedBox(this, "SymbolGb", QStringLiteral("Symbol"), {SymbolColorBtn, FillSymCb}, true);
         auto *line = NamedBox(this, "LineGb", QStringLiteral("Line"), {PlotLineCb, LineImg}, true);
         auto *fill = NamedBox(this, "FillGb", QStringLiteral("Fill"));
@@ -161,9 +155,7 @@ TAquiferOptionsFrm::TAquiferOptionsFrm(TldAquifer &item, QWidget *owner)
         fl->addWidget(SolidFillRb, 1, 0);
         fl->addWidget(FillColorBtn, 1, 1);
         fl->addWidget(PatternFillRb, 1, 2);
-        auto *content = new QVBoxLayout;
-        content->addLayout(names);
-        content->addWidget(PositionBox(this, QStringLiteral("&Position"), LeftEd, RightEd));
+        auto *content = NameAndPosition(this, QStringLiteral("Name"), NameEd, LeftEd, RightEd);
         content->addWidget(symbol);
         content->addWidget(line);
         content->addWidget(fill);
@@ -211,9 +203,7 @@ bool TAquiferOptionsFrm::Apply()
         a.Fill = TWRFillType::ftNone;
     else
         a.Fill = PatternFillRb->isChecked() ? TWRFillType::ftDunmarch : TWRFillType::ftStock;
-    a.Pen.Style = fLine.Style;
-    a.Pen.Color = fLine.Color;
-    a.Pen.Width = fLine.Width;
+    TakeLine(a.Pen, fLine);
     a.Background = FillColorBtn->Color();
     a.Border = FrameCb->isChecked();
     return true;
@@ -233,17 +223,13 @@ TOutlineDlg::TOutlineDlg(TldOutline &item, QWidget *owner)
     FillCb = NamedCheck(this, "FillCb", QStringLiteral("&Fill"));
     FillColorBtn = MakeColorButton("FillColorBtn", QString());
     {
-        auto *names = new QFormLayout;
-        names->addRow(QStringLiteral("&Name"), NameEd);
         auto *options = NamedBox(this, "OptionsGb", QStringLiteral("&Options"));
         auto *ol = new QGridLayout(options);
         ol->addWidget(new QLabel(QStringLiteral("Outline"), options), 0, 0);
         ol->addWidget(LineImg, 0, 1);
         ol->addWidget(FillCb, 1, 0);
         ol->addWidget(FillColorBtn, 1, 1);
-        auto *content = new QVBoxLayout;
-        content->addLayout(names);
-        content->addWidget(PositionBox(this, QStringLiteral("&Position"), LeftIe, RightIe));
+        auto *content = NameAndPosition(this, QStringLiteral("&Name"), NameEd, LeftIe, RightIe);
         content->addWidget(options);
         SetContent(content);
     }
@@ -261,9 +247,7 @@ bool TOutlineDlg::Apply()
     auto &o = static_cast<TldOutline &>(Item());
     SaveEdges(o, LeftIe, RightIe);
     o.EntName = NameEd->text().trimmed();
-    o.Pen.Style = fLine.Style;
-    o.Pen.Width = fLine.Width;
-    o.Pen.Color = fLine.Color;
+    TakeLine(o.Pen, fLine);
     o.FillBG = FillCb->isChecked();
     o.FillColor = FillColorBtn->Color();
     return true;

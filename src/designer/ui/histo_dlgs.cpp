@@ -44,15 +44,6 @@ QStringList IntervalColumnNames(const TldBase &item)
                                             {ldHistogram, ldHistValues, ldIntervalText});
 }
 
-void ErrorBox(const QString &text)
-{
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtError;
-    request.Text = text;
-    request.Buttons = mbOK;
-    Messages().Show(request);
-}
-
 } // namespace
 
 // ---- Swatch box ----------------------------------------------------------------------------
@@ -264,12 +255,12 @@ bool THistoDlg::Apply()
     if (NameCmb->currentText().trimmed().isEmpty())
         return RefusePlain(QStringLiteral("The Entity Name can't be blank."), NameCmb);
     if (log && minEd->value() <= 0) {
-        ErrorBox(QStringLiteral("The Minimum Value must be greater than 0 with Logarithmic Scaling"));
+        ErrorBox(QString(), QStringLiteral("The Minimum Value must be greater than 0 with Logarithmic Scaling"));
         FocusEdit(minEd);
         return false;
     }
     if (log && maxEd->value() <= 0) {
-        ErrorBox(QStringLiteral("The Maximum Value must be greater than 0 with Logarithmic Scaling"));
+        ErrorBox(QString(), QStringLiteral("The Maximum Value must be greater than 0 with Logarithmic Scaling"));
         FocusEdit(maxEd);
         return false;
     }

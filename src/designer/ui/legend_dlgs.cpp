@@ -147,7 +147,7 @@ TColLegendDlg::TColLegendDlg(TldColumnLegend &legend, QWidget *owner)
 
     connect(ColumnCmb, &QComboBox::currentTextChanged, this, [this] { ColumnCmbChange(); });
     connect(FontBtn, &QPushButton::clicked, this, [this] { ChooseFont(fFont, FontColorBtn); });
-    FontColorBtn->OnChange = [this](TdnColorButton *sender) { fFont.Color = ToQColor(sender->Color()); };
+    KeepFontColor(FontColorBtn, fFont);
 }
 
 void TColLegendDlg::ColumnCmbChange()

@@ -1013,13 +1013,11 @@ void TLogDesignVertFrm::File_SaveAs()
     request.DefaultExt = QStringLiteral("LDFX8");
     request.FileName = fFilename;
     request.InitialFolder = fFilename.isEmpty() ? (DNA ? DNA->ProjectFolder : QString()) : QFileInfo(fFilename).path();
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
-    if (saveAtZoomOne(answer.Path)) {
-        SetFilename(answer.Path);
+    if (saveAtZoomOne(path)) {
+        SetFilename(path);
         SetModified(false);
     }
 }
@@ -1045,10 +1043,8 @@ void TLogDesignVertFrm::File_Export()
     request.Filter = RasterFilter;
     request.DefaultExt = QStringLiteral("png");
     request.InitialFolder = DNA ? DNA->ProjectFolder : QString();
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestoreCursor {
@@ -1061,9 +1057,9 @@ void TLogDesignVertFrm::File_Export()
     try {
         TDibGraphic graphic;
         graphic.SetPixels(raster);
-        if (SaveGraphicToFile(answer.Path, &graphic, 80, TImageFormat::ifTrueColor, TTiffCompression::tcNone,
+        if (SaveGraphicToFile(path, &graphic, 80, TImageFormat::ifTrueColor, TTiffCompression::tcNone,
                               TImageFormat::ifTrueColor, TPixelFormat::pf24bit))
-            ShellOpen(answer.Path);
+            ShellOpen(path);
     } catch (const std::exception &e) {
         ShowErrorMessage(QString::fromUtf8(e.what()), 0);
     }

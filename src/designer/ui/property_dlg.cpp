@@ -8,10 +8,10 @@
 #include "design/ui/ld_item_widget.h"
 #include "design/ui/number_edit.h"
 #include "design/ui/section_surface_widget.h"
+#include "designer/ui/dialog_parts.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
 #include "foundation/dna_resources.h"
-#include "foundation/history_list.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "foundation/ui/font_color_runners.h"
@@ -99,15 +99,8 @@ TdnColorButton *TPropertyDlg::MakeColorButton(const char *name, const QString &h
     b->setObjectName(QLatin1String(name));
     if (!hint.isEmpty())
         b->setToolTip(hint);
-    if (DNA && DNA->CustomColors && !DNA->CustomColors->IsEmpty())
-        b->GetCustomColors() = DNA->CustomColors->Lines();
-    b->OnChange = [](TdnColorButton *sender) {
-        if (!DNA || !DNA->CustomColors)
-            return;
-        DNA->CustomColors->Clear();
-        for (const QString &line : sender->GetCustomColors())
-            DNA->CustomColors->Add(line);
-    };
+    OfferCustomColors(b);
+    b->OnChange = [](TdnColorButton *sender) { KeepCustomColors(sender); };
     return b;
 }
 

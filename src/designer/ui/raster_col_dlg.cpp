@@ -4,8 +4,7 @@
 #include "design/ui/ld_dialog_routines.h"
 #include "design/ui/number_edit.h"
 #include "designer/ui/column_dlg_parts.h"
-#include "foundation/dna.h"
-#include "foundation/history_list.h"
+#include "designer/ui/dialog_parts.h"
 #include "resources/ui/dn_color_button.h"
 
 #include <QCheckBox>
@@ -77,11 +76,7 @@ bool TBMPColDlg::Apply()
 {
     if (!NameAndEdgesPass(NameEd, LeftEd, RightEd, &TBMPColDlg::RefuseStatus))
         return false;
-    if (DNA && DNA->CustomColors) {
-        DNA->CustomColors->Clear();
-        for (const QString &line : BorderColorBtn->GetCustomColors())
-            DNA->CustomColors->Add(line);
-    }
+    KeepCustomColors(BorderColorBtn);
     auto &r = static_cast<TldRasterColumn &>(Item());
     SaveEdges(r, LeftEd, RightEd);
     r.EntName = NameEd->text().trimmed();

@@ -57,11 +57,7 @@ TSymPercSetupDlg::TSymPercSetupDlg(TldFramedColumn &item, QWidget *owner)
     LeftEd = MakeSignedEdgeEdit("LeftEd");
     RightEd = MakeLengthEdit("RightEd");
     FrameCb = NamedCheck(this, "FrameCb", QStringLiteral("&Frame Column"));
-    auto *names = new QFormLayout;
-    names->addRow(QStringLiteral("&Name"), EntNameEd);
-    auto *content = new QVBoxLayout;
-    content->addLayout(names);
-    content->addWidget(PositionBox(this, QStringLiteral("&Position"), LeftEd, RightEd));
+    auto *content = NameAndPosition(this, QStringLiteral("&Name"), EntNameEd, LeftEd, RightEd);
     content->addWidget(FrameCb);
     SetContent(content);
 
@@ -225,9 +221,7 @@ bool TWellConstrDlg::Apply()
     fFont.Color = ToQColor(FontColorBtn->Color());
     w.Labels = fFont;
     KeepAsLastUsedFont(fFont);
-    w.Leaders.Style = fLine.Style;
-    w.Leaders.Color = fLine.Color;
-    w.Leaders.Width = fLine.Width;
+    TakeLine(w.Leaders, fLine);
     w.Arrows = ArrowCb->isChecked();
     w.MoveUp = MoveUPCb->isChecked();
     return true;

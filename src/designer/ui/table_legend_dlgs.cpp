@@ -343,11 +343,7 @@ void TTableLegendDlg::Move_Down_ActionExecute()
 
 void TTableLegendDlg::Size_Action_Execute()
 {
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtConfirmation;
-    request.Text = QStringLiteral("Auto-sizing will apply your settings.\r\nDo you want to continue?");
-    request.Buttons = mbYesNo;
-    if (Messages().Show(request).ModalResult != mrYes)
+    if (!YesNoBox(QString(), QStringLiteral("Auto-sizing will apply your settings.\r\nDo you want to continue?")))
         return;
     ApplyClick();
     Legend().AutomaticSize();
@@ -395,9 +391,8 @@ bool TTableLegendDlg::Apply()
 // ---- Pattern legend ----
 
 TPatLegendFrm::TPatLegendFrm(TldPatternLegend &legend, QWidget *owner)
-    : TTableLegendDlg(legend, QStringLiteral("Pattern Legend"), QStringLiteral("log_designer_header_footer_patlegends"),
-                      "PatTableGrd", QStringLiteral("Pattern Items"), owner),
-      PatLeg(legend)
+    : TLegendRowsDlg(legend, QStringLiteral("Pattern Legend"), QStringLiteral("log_designer_header_footer_patlegends"),
+                     "PatTableGrd", QStringLiteral("Pattern Items"), owner)
 {
     setObjectName(QStringLiteral("PatLegendFrm"));
     UsePatWidthCb = NamedCheck(this, "UsePatWidthCb", QStringLiteral("Use Patttern Width"));
@@ -406,19 +401,14 @@ TPatLegendFrm::TPatLegendFrm(TldPatternLegend &legend, QWidget *owner)
     LoadData();
 }
 
-int TPatLegendFrm::RowCount() const { return int(PatLeg.Table.size()); }
-QString TPatLegendFrm::RowCaption(int row) const { return PatLeg.Table[std::size_t(row)].Caption; }
-void TPatLegendFrm::SetRowCaption(int row, const QString &caption) { PatLeg.Table[std::size_t(row)].Caption = caption; }
-void TPatLegendFrm::DeleteRow(int row) { PatLeg.Table.erase(PatLeg.Table.begin() + row); }
-void TPatLegendFrm::SwapRows(int a, int b) { std::swap(PatLeg.Table[std::size_t(a)], PatLeg.Table[std::size_t(b)]); }
-void TPatLegendFrm::LoadKind() { UsePatWidthCb->setChecked(PatLeg.UseWidth); }
-void TPatLegendFrm::SaveKind() { PatLeg.UseWidth = UsePatWidthCb->isChecked(); }
+void TPatLegendFrm::LoadKind() { UsePatWidthCb->setChecked(Leg.UseWidth); }
+void TPatLegendFrm::SaveKind() { Leg.UseWidth = UsePatWidthCb->isChecked(); }
 
 void TPatLegendFrm::DrawSample(QPainter &painter, const QRect &cell, int row)
 {
     if (row < 0 || row >= RowCount())
         return;
-    const TPatLegend &entry = PatLeg.Table[std::size_t(row)];
+    const TPatLegend &entry = Leg.Table[std::size_t(row)];
     const TRect r = PatternSampleRect(TRect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1},
                                       UsePatWidthCb->isChecked(), entry.Percent);
     TCanvas canvas(painter);
@@ -427,10 +417,10 @@ void TPatLegendFrm::DrawSample(QPainter &painter, const QRect &cell, int row)
 
 bool TPatLegendFrm::PickSample(int row)
 {
-    Pattern_Rec chosen = PatLeg.Table[std::size_t(row)].PatRec;
+    Pattern_Rec chosen = Leg.Table[std::size_t(row)].PatRec;
     if (!SelectPatternRec(chosen))
         return false;
-    PatLeg.Table[std::size_t(row)].PatRec = chosen;
+    Leg.Table[std::size_t(row)].PatRec = chosen;
     return true;
 }
 
@@ -457,33 +447,21 @@ bool TPatLegendFrm::AddRow()
         loop.exec();
     if (!chosen)
         return false;
-    PatLeg.Table.push_back(selector.CurrentPattern());
+    Leg.Table.push_back(selector.CurrentPattern());
     return true;
 }
 
 // ---- Symbol legend ----
 
 TSymbolLegendFrm::TSymbolLegendFrm(TldSymbolLegend &legend, QWidget *owner)
-    : TTableLegendDlg(legend, QStringLiteral("Symbol Legend"), QStringLiteral("log_designer_header_footer_symlegends"),
-                      "SymTableGrd", QStringLiteral("Symbol Items"), owner),
-      SymLeg(legend)
+    : TLegendRowsDlg(legend, QStringLiteral("Symbol Legend"), QStringLiteral("log_designer_header_footer_symlegends"),
+                     "SymTableGrd", QStringLiteral("Symbol Items"), owner)
 {
     setObjectName(QStringLiteral("SymbolLegendFrm"));
     Build(nullptr);
     LoadData();
 }
 
-int TSymbolLegendFrm::RowCount() const { return int(SymLeg.Table.size()); }
-QString TSymbolLegendFrm::RowCaption(int row) const { return SymLeg.Table[std::size_t(row)].Caption; }
-void TSymbolLegendFrm::SetRowCaption(int row, const QString &caption)
-{
-    SymLeg.Table[std::size_t(row)].Caption = caption;
-}
-void TSymbolLegendFrm::DeleteRow(int row) { SymLeg.Table.erase(SymLeg.Table.begin() + row); }
-void TSymbolLegendFrm::SwapRows(int a, int b)
-{
-    std::swap(SymLeg.Table[std::size_t(a)], SymLeg.Table[std::size_t(b)]);
-}
 
 void TSymbolLegendFrm::DrawSample(QPainter &painter, const QRect &cell, int row)
 {
@@ -492,12 +470,12 @@ void TSymbolLegendFrm::DrawSample(QPainter &painter, const QRect &cell, int row)
     TCanvas canvas(painter);
     DrawSymbolText(DNA ? DNA->GetWrSymbols() : QString(), canvas,
                    TRect{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}, false,
-                   SymbolRecToStr(SymLeg.Table[std::size_t(row)].Sym, QLatin1Char('/')), true);
+                   SymbolRecToStr(Leg.Table[std::size_t(row)].Sym, QLatin1Char('/')), true);
 }
 
 bool TSymbolLegendFrm::PickSample(int row)
 {
-    TSymLegend &entry = SymLeg.Table[std::size_t(row)];
+    TSymLegend &entry = Leg.Table[std::size_t(row)];
     const QString before = SymbolRecToStr(entry.Sym, QLatin1Char('/'));
     entry.Sym = PickSymbol(entry.Sym);
     return SymbolRecToStr(entry.Sym, QLatin1Char('/')) != before;
@@ -509,7 +487,7 @@ bool TSymbolLegendFrm::AddRow()
     TSymLegend entry;
     entry.Sym = PickSymbol(DefaultSymbolRec());
     entry.Caption = QStringLiteral("default");
-    SymLeg.Table.push_back(entry);
+    Leg.Table.push_back(entry);
     return true;
 }
 

@@ -2,7 +2,13 @@
 // "Pattern Legend" and "Symbol Legend": the property dialogs of the two legends
 // that are tables of samples with captions. Their row table is edited in place
 // (add, delete, move, re-pick a sample); the other settings wait for Apply.
+#include "design/ld_legends.h"
 #include "designer/ui/property_dlg.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <utility>
 
 class QAction;
 class QCheckBox;
@@ -14,9 +20,6 @@ class QToolButton;
 
 namespace wm {
 
-class TldPatternLegend;
-class TldSymbolLegend;
-class TldTableLegend;
 
 class TTableLegendDlg : public TPropertyDlg {
 public:
@@ -94,43 +97,46 @@ private:
     TCanvasFont fTitleFont;
 };
 
-class TPatLegendFrm final : public TTableLegendDlg {
+// The row edits of a legend kind whose Table is a vector of entries with a Caption.
+template <class Kind>
+class TLegendRowsDlg : public TTableLegendDlg {
+protected:
+    TLegendRowsDlg(Kind &legend, const QString &caption, const QString &helpTopic, const char *gridName,
+                   const QString &itemsTitle, QWidget *owner)
+        : TTableLegendDlg(legend, caption, helpTopic, gridName, itemsTitle, owner), Leg(legend)
+    {
+    }
+
+    int RowCount() const override { return int(Leg.Table.size()); }
+    QString RowCaption(int row) const override { return Leg.Table[std::size_t(row)].Caption; }
+    void SetRowCaption(int row, const QString &caption) override { Leg.Table[std::size_t(row)].Caption = caption; }
+    void DeleteRow(int row) override { Leg.Table.erase(Leg.Table.begin() + row); }
+    void SwapRows(int a, int b) override { std::swap(Leg.Table[std::size_t(a)], Leg.Table[std::size_t(b)]); }
+
+    Kind &Leg;
+};
+
+class TPatLegendFrm final : public TLegendRowsDlg<TldPatternLegend> {
 public:
     explicit TPatLegendFrm(TldPatternLegend &legend, QWidget *owner = nullptr);
     QCheckBox *UsePatWidthCb = nullptr;
     void DrawSample(QPainter &painter, const QRect &cell, int row) override;
 
 protected:
-    int RowCount() const override;
-    QString RowCaption(int row) const override;
-    void SetRowCaption(int row, const QString &caption) override;
-    void DeleteRow(int row) override;
-    void SwapRows(int a, int b) override;
     bool AddRow() override;
     bool PickSample(int row) override;
     void LoadKind() override;
     void SaveKind() override;
-
-private:
-    TldPatternLegend &PatLeg;
 };
 
-class TSymbolLegendFrm final : public TTableLegendDlg {
+class TSymbolLegendFrm final : public TLegendRowsDlg<TldSymbolLegend> {
 public:
     explicit TSymbolLegendFrm(TldSymbolLegend &legend, QWidget *owner = nullptr);
     void DrawSample(QPainter &painter, const QRect &cell, int row) override;
 
 protected:
-    int RowCount() const override;
-    QString RowCaption(int row) const override;
-    void SetRowCaption(int row, const QString &caption) override;
-    void DeleteRow(int row) override;
-    void SwapRows(int a, int b) override;
     bool AddRow() override;
     bool PickSample(int row) override;
-
-private:
-    TldSymbolLegend &SymLeg;
 };
 
 // Both answer True when Apply succeeded or the table was changed.

@@ -92,9 +92,7 @@ TTadpoleOpsFrm::TTadpoleOpsFrm(TldTadpole &item, QWidget *owner)
         sl->addWidget(FixedGp, 0, 1);
         sl->addWidget(ValueBasedRb, 1, 0);
         sl->addWidget(ValueGp, 1, 1);
-        auto *left = new QVBoxLayout;
-        left->addLayout(Rows({{QStringLiteral("&Name"), NameEd}}));
-        left->addWidget(PositionBox(main, QStringLiteral("&Position"), LeftIe, RightIe));
+        auto *left = NameAndPosition(main, QStringLiteral("&Name"), NameEd, LeftIe, RightIe);
         left->addWidget(FrameCb);
         left->addWidget(style);
         left->addStretch(1);
@@ -227,9 +225,7 @@ TFractureFrm::TFractureFrm(TldFracture &item, QWidget *owner)
         ll->addLayout(Rows({{QStringLiteral("Minimum Radius Value"), MinRadiusEd},
                             {QStringLiteral("Maximum Radius Value"), MaxRadiusEd}}));
         auto *dip = NamedBox(this, "DipGb", QStringLiteral("Dip  Convention"), {DipHorzRb, DipVertRb}, true);
-        auto *left = new QVBoxLayout;
-        left->addLayout(Rows({{QStringLiteral("&Name"), NameEd}}));
-        left->addWidget(PositionBox(this, QStringLiteral("&Position"), LeftIe, RightIe));
+        auto *left = NameAndPosition(this, QStringLiteral("&Name"), NameEd, LeftIe, RightIe);
         left->addWidget(FrameCb);
         left->addWidget(colour);
         left->addWidget(projection);

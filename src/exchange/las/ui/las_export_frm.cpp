@@ -624,12 +624,10 @@ void TLASExportFrm::SaveCsv(QTableWidget *grid)
     request.Filter = QStringLiteral("LAS Mnemonic File (*.csv);;All Files (*)");
     request.DefaultExt = QStringLiteral("csv");
     request.InitialFolder = DNA ? DNA->ProjectFolder : QString();
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
-    const TSaveResult result = SaveMnemonicCsv(answer.Path, headerRows(grid));
+    const TSaveResult result = SaveMnemonicCsv(path, headerRows(grid));
     if (!result.Ok) {
         TMessageRequest box;
         box.Type = TMsgDlgType::mtError;

@@ -1048,13 +1048,11 @@ void TLASWrImport3Dlg::SaveTemplate()
     request.Filter = QStringLiteral("Template (*.xml)");
     request.DefaultExt = QStringLiteral("xml");
     request.InitialFolder = QFileInfo(edFile->Filename()).absolutePath();
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
     QString error;
-    if (!SaveLASTemplate(TemplateRecord(), answer.Path, error))
+    if (!SaveLASTemplate(TemplateRecord(), path, error))
         ShowErrorMessage(error, 0);
 }
 

@@ -221,10 +221,8 @@ void ExportToExcel(TDataEditorFrm &editor)
     const QFileInfo proposed(proposedWorkbook(active ? *active : editor));
     request.InitialFolder = proposed.path();
     request.FileName = proposed.fileName();
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted || answer.Path.isEmpty())
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
 
     // The workbook is made whole in memory and only then saved: an export that
@@ -242,7 +240,7 @@ void ExportToExcel(TDataEditorFrm &editor)
             for (int i = 0; i < list.Count(); ++i)
                 exporter.AddEditor(list.Items(i), feedback, done, total);
         }
-        const TSaveResult saved = exporter.Save(answer.Path);
+        const TSaveResult saved = exporter.Save(path);
         if (!saved.Ok) {
             ErrorBox(QString(), saved.Error);
             return;
@@ -256,7 +254,7 @@ void ExportToExcel(TDataEditorFrm &editor)
         ErrorBox(QString(), e.Message());
         return;
     }
-    DisplayWrittenFile(answer.Path);
+    DisplayWrittenFile(path);
 }
 
 // ---- The import ----
