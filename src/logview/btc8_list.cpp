@@ -9,6 +9,7 @@
 #include "design/compile_design.h"
 #include "design/ld_base_list.h"
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/us_dates.h"
 #include "foundation/zaruro.h"
@@ -31,15 +32,6 @@ namespace wm {
 namespace {
 
 constexpr std::array<const char *, 8> kActionNames = {"Save", "Print", "Pdf", "Html", "Bmp", "Jpg", "Png", "Tiff"};
-
-QString exceptionText(const std::exception &e)
-{
-    if (const auto *ex = dynamic_cast<const Exception *>(&e))
-        return ex->Message();
-    if (const auto *ex = dynamic_cast<const EXmlError *>(&e))
-        return ex->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // ---- Reading values -----------------------------------------------------------
 
@@ -197,7 +189,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
                 ShowErrorMessage(QStringLiteral("Unable to print [") + doc.Caption() + QStringLiteral("]."), 0);
             ok = ok && printed;
         } catch (const std::exception &e) {
-            ShowErrorMessage(exceptionText(e), 0);
+            ShowErrorMessage(ExceptionMessage(e), 0);
             ok = false;
         }
     }
@@ -214,7 +206,7 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
                 noteWritten(rec.Resolve(rec.PdfName));
             }
         } catch (const std::exception &e) {
-            ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
+            ShowErrorMessage(ExceptionMessage(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
                                  QStringLiteral("]."),
                              0);
             ok = false;
@@ -469,7 +461,7 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
             return false;
         page = compiler.DisplayFromList();
     } catch (const std::exception &e) {
-        ShowErrorMessage(exceptionText(e), 0);
+        ShowErrorMessage(ExceptionMessage(e), 0);
         return false;
     }
 
@@ -540,7 +532,7 @@ bool TBtc8List::LoadFromFile(const QString &fn)
         Filename = fn;
         return true;
     } catch (const std::exception &e) {
-        LoadError = exceptionText(e) + QStringLiteral(" - Unable to open [") + ExtractFileName(fn) + QStringLiteral("].");
+        LoadError = ExceptionMessage(e) + QStringLiteral(" - Unable to open [") + ExtractFileName(fn) + QStringLiteral("].");
         ShowErrorMessage(LoadError, 0);
         return false;
     }
@@ -560,7 +552,7 @@ bool TBtc8List::SaveToFile(const QString &fn)
         Filename = fn;
         return true;
     } catch (const std::exception &e) {
-        ShowErrorMessage(exceptionText(e) + QStringLiteral(" - Unable to save [") + ExtractFileName(fn) +
+        ShowErrorMessage(ExceptionMessage(e) + QStringLiteral(" - Unable to save [") + ExtractFileName(fn) +
                              QStringLiteral("]."),
                          0);
         return false;

@@ -2,7 +2,7 @@
 
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/font_crud.h"
@@ -78,15 +78,6 @@ void showError(const QString &text)
     box.Type = TMsgDlgType::mtError;
     box.Text = text;
     Messages().Show(box);
-}
-
-QString messageOf(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->Message();
-    if (const auto *xml = dynamic_cast<const EXmlError *>(&e))
-        return xml->Message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 } // namespace
@@ -342,7 +333,7 @@ QHBoxLayout *TfrmTerrafoldOptions::templateRow()
         try {
             WriteTemplate(fOptions, edtFilename->Filename());
         } catch (const std::exception &e) {
-            showError(messageOf(e));
+            showError(ExceptionMessage(e));
         }
     });
     cbUseTemplate = new QCheckBox(QStringLiteral("Base options on XML template file"), this);
@@ -482,7 +473,7 @@ void TfrmTerrafoldOptions::FillSummary()
     try {
         memStatus->setPlainText(TransferSummary(fOptions).join(QLatin1Char('\n')));
     } catch (const std::exception &e) {
-        memStatus->setPlainText(messageOf(e));
+        memStatus->setPlainText(ExceptionMessage(e));
     }
 }
 
@@ -494,7 +485,7 @@ void TfrmTerrafoldOptions::readTemplateNamed()
     try {
         ReadTemplate(fOptions, file);
     } catch (const std::exception &e) {
-        showError(messageOf(e));
+        showError(ExceptionMessage(e));
     }
 }
 
@@ -545,7 +536,7 @@ void TfrmTerrafoldOptions::showEvent(QShowEvent *event)
         try {
             fOptions.InitializeOptions();
         } catch (const std::exception &e) {
-            showError(messageOf(e));
+            showError(ExceptionMessage(e));
         }
     }
     pcOptions->setCurrentIndex(0);
