@@ -35,11 +35,7 @@ const QString kAlreadyRunning =
 
 int box(TMsgDlgType type, const QString &text, TMsgDlgButtons buttons = mbOK)
 {
-    TMessageRequest request;
-    request.Type = type;
-    request.Text = text;
-    request.Buttons = buttons;
-    return Messages().Show(request).ModalResult;
+    return AskUser(type, QString(), text, buttons);
 }
 
 // The value after a marker, up to the next "<" or the end.

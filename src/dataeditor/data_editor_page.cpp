@@ -2,30 +2,25 @@
 
 #include "data/data_module.h"
 #include "foundation/dna.h"
+#include "platform/hook_slot.h"
 
 namespace wm {
 
 namespace {
 
-TTemplateBuilder &templateBuilder()
-{
-    static TTemplateBuilder builder;
-    return builder;
-}
+using TTemplateBuilderSlot = THookSlot<TTemplateBuilder, struct TTemplateBuilderTag>;
 
 } // namespace
 
 TTemplateBuilder RegisterTemplateBuilder(TTemplateBuilder builder)
 {
-    TTemplateBuilder previous = std::move(templateBuilder());
-    templateBuilder() = std::move(builder);
-    return previous;
+    return TTemplateBuilderSlot::Set(std::move(builder));
 }
 
 std::unique_ptr<TWRDataModule> BuildDataTemplate(const TldBaseList &design)
 {
-    if (templateBuilder())
-        if (std::unique_ptr<TWRDataModule> data = templateBuilder()(design))
+    if (const TTemplateBuilder &builder = TTemplateBuilderSlot::Get())
+        if (std::unique_ptr<TWRDataModule> data = builder(design))
             return data;
     auto data = std::make_unique<TWRDataModule>();
     if (DNA) {

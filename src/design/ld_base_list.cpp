@@ -8,6 +8,7 @@
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_math.h"
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/us_ini_file.h"

@@ -3,6 +3,7 @@
 #include "design/ld_base_list.h"
 #include "design/ld_controller.h"
 #include "design/ld_undo.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
 #include "platform/xml_tree.h"

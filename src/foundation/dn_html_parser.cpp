@@ -345,13 +345,8 @@ int TStrFormat::GetHeight(int &BaseLine)
 
 void TStrFormat::Assign(const TStrFormat &fmt)
 {
-    FontColor = fmt.FontColor;
-    FontBgColor = fmt.FontBgColor;
+    static_cast<THtmlRunFont &>(*this) = fmt;
     fFontRef = fmt.fFontRef;
-    FontName = fmt.FontName;
-    FontHeight = fmt.FontHeight;
-    FontStyle = fmt.FontStyle;
-    SubScrpt = fmt.SubScrpt;
 }
 
 TBreakFormat::TBreakFormat(THtmlParser *owner) : TStrFormat(owner) { fItemType = hitBreak; }
@@ -398,35 +393,21 @@ void TBreakFormat::AssignBreakProps(const TBreakFormat *Source)
 void TFontState::SetValues(const QString &aTag, const TStrFormat &StrFormat)
 {
     Tag = aTag;
+    static_cast<THtmlRunFont &>(*this) = StrFormat;
     FontName = StrFormat.fFontRef;
-    FontHeight = StrFormat.FontHeight;
-    FontBgColor = StrFormat.FontBgColor;
-    FontColor = StrFormat.FontColor;
-    FontStyle = StrFormat.FontStyle;
-    SubScrpt = StrFormat.SubScrpt;
 }
 
 void TFontState::UpdateValues(TStrFormat &StrFormat) const
 {
+    static_cast<THtmlRunFont &>(StrFormat) = *this;
     // Both names of a run always hold the same font.
     StrFormat.fFontRef = FontName;
-    StrFormat.FontName = FontName;
-    StrFormat.FontStyle = FontStyle;
-    StrFormat.FontColor = FontColor;
-    StrFormat.FontBgColor = FontBgColor;
-    StrFormat.FontHeight = FontHeight;
-    StrFormat.SubScrpt = SubScrpt;
 }
 
 void TFontState::Assign(const TFontState &aFont)
 {
     Tag = aFont.Tag;
-    FontName = aFont.FontName;
-    FontHeight = aFont.FontHeight;
-    FontBgColor = aFont.FontBgColor;
-    FontColor = aFont.FontColor;
-    FontStyle = aFont.FontStyle;
-    SubScrpt = aFont.SubScrpt;
+    static_cast<THtmlRunFont &>(*this) = aFont;
 }
 
 // --- Parser ----------------------------------------------------------------

@@ -65,9 +65,20 @@ private:
     std::optional<QFontMetrics> metrics_;
 };
 
+// The font attributes of a run of text, as the run and the font stack hold them.
+struct THtmlRunFont {
+    // 0 normal, 1 subscript, 2 superscript.
+    qint32 SubScrpt = 0;
+    QString FontName;
+    qint32 FontHeight = 0;
+    TColor FontBgColor = clNone;
+    TColor FontColor = clBlack;
+    TFontStyles FontStyle = 0;
+};
+
 // One item of a document: a run of text with one set of font attributes, or (as
 // TBreakFormat) a break.
-class TStrFormat {
+class TStrFormat : public THtmlRunFont {
 public:
     explicit TStrFormat(THtmlParser *owner);
     virtual ~TStrFormat() = default;
@@ -99,14 +110,6 @@ public:
     // The font height used for measuring and drawing: two pixels smaller in
     // magnitude for a subscript or superscript.
     int ScriptFontHeight() const;
-
-    // 0 normal, 1 subscript, 2 superscript.
-    qint32 SubScrpt = 0;
-    QString FontName;
-    qint32 FontHeight = 0;
-    TColor FontBgColor = clNone;
-    TColor FontColor = clBlack;
-    TFontStyles FontStyle = 0;
 
 protected:
     friend class THtmlParser;
@@ -162,17 +165,11 @@ private:
 };
 
 // One entry of the font stack that container tags push.
-class TFontState {
+class TFontState : public THtmlRunFont {
 public:
     // The entry below.
     std::unique_ptr<TFontState> pNext;
     QString Tag;
-    QString FontName;
-    qint32 FontHeight = 0;
-    TColor FontBgColor = clNone;
-    TColor FontColor = clBlack;
-    TFontStyles FontStyle = 0;
-    qint32 SubScrpt = 0;
 
     void SetValues(const QString &aTag, const TStrFormat &StrFormat);
     void UpdateValues(TStrFormat &StrFormat) const;

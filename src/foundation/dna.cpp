@@ -7,6 +7,7 @@
 #include "foundation/message_service.h"
 #include "foundation/sys_copy.h"
 #include "foundation/us_ini_file.h"
+#include "platform/hook_slot.h"
 #include "platform/install_folders.h"
 #include "platform/known_folders.h"
 #include "platform/registry_store.h"
@@ -35,11 +36,7 @@ const QString kAppTitle = QStringLiteral("Welmora");
 const QString kUserDataName = QStringLiteral("Welmora Data/");
 const int kHistoryMax = 16;
 
-TExitHook &exitHook()
-{
-    static TExitHook hook;
-    return hook;
-}
+using TExitHookSlot = THookSlot<TExitHook, struct TExitHookTag>;
 
 bool isSwitchChar(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('/'); }
 
@@ -386,7 +383,7 @@ void addSampleFolders(THistoryList &list, const QString &folder)
 
 } // namespace
 
-void SetExitHook(TExitHook hook) { exitHook() = std::move(hook); }
+void SetExitHook(TExitHook hook) { TExitHookSlot::Set(std::move(hook)); }
 
 // ---- Construction -----------------------------------------------------------------
 
@@ -665,8 +662,8 @@ void Check_Folders()
         box.Text = text;
         box.Buttons = mbOK;
         Messages().Show(box);
-        if (exitHook())
-            exitHook()(1);
+        if (const TExitHook &onExit = TExitHookSlot::Get())
+            onExit(1);
         else
             std::exit(1);
         return;

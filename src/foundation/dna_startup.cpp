@@ -3,6 +3,7 @@
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "platform/hook_slot.h"
 #include "platform/install_folders.h"
 #include "platform/known_folders.h"
 
@@ -12,35 +13,27 @@ namespace wm {
 
 namespace {
 
-TSamplesCopyHook &samplesCopyHook()
-{
-    static TSamplesCopyHook hook;
-    return hook;
-}
-
-TDiagnosticReportHook &diagnosticReportHook()
-{
-    static TDiagnosticReportHook hook;
-    return hook;
-}
+using TSamplesCopySlot = THookSlot<TSamplesCopyHook, struct TSamplesCopyTag>;
+using TDiagnosticReportSlot = THookSlot<TDiagnosticReportHook, struct TDiagnosticReportTag>;
 
 } // namespace
 
-void SetSamplesCopyHook(TSamplesCopyHook hook) { samplesCopyHook() = std::move(hook); }
+void SetSamplesCopyHook(TSamplesCopyHook hook) { TSamplesCopySlot::Set(std::move(hook)); }
 
 void RunSamplesCopyHook(TDNA &dna)
 {
-    if (samplesCopyHook())
-        samplesCopyHook()(dna);
+    if (const TSamplesCopyHook &copy = TSamplesCopySlot::Get())
+        copy(dna);
 }
 
-void SetDiagnosticReportHook(TDiagnosticReportHook hook) { diagnosticReportHook() = std::move(hook); }
+void SetDiagnosticReportHook(TDiagnosticReportHook hook) { TDiagnosticReportSlot::Set(std::move(hook)); }
 
 bool RunDiagnosticReportHook()
 {
-    if (!diagnosticReportHook())
+    const TDiagnosticReportHook &report = TDiagnosticReportSlot::Get();
+    if (!report)
         return false;
-    diagnosticReportHook()();
+    report();
     return true;
 }
 
@@ -68,8 +61,7 @@ void StartUp(const QStringList &args)
     CreateStatusWindow(ErrorTablePath(*DNA), logPath);
 
     if (DNA->Diag()) {
-        if (diagnosticReportHook())
-            diagnosticReportHook()();
+        RunDiagnosticReportHook();
     } else if (!DNA->Registering) {
         Logger = StatusWindow();
         Check_Folders();

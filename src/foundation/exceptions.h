@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 
-#include <exception>
 #include <stdexcept>
 
 namespace wm {
@@ -35,9 +34,5 @@ class EAbort : public Exception {
 public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
-
-// The text to show the user for a caught exception: the message of the program's
-// own exceptions and of a document error, otherwise what the library said.
-QString ExceptionMessage(const std::exception &e);
 
 } // namespace wm

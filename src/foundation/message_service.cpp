@@ -1,6 +1,7 @@
 #include "foundation/message_service.h"
 
 #include "foundation/log_file.h"
+#include "platform/hook_slot.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -17,11 +18,7 @@ std::shared_ptr<IMessageService> &current()
     return service;
 }
 
-TQuitRequest &quitHook()
-{
-    static TQuitRequest hook;
-    return hook;
-}
+using TQuitRequestSlot = THookSlot<TQuitRequest, struct TQuitRequestTag>;
 
 const TMsgDlgBtn kOrder[] = {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore,
                              mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose};
@@ -329,9 +326,7 @@ std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageServi
     return old;
 }
 
-namespace {
-
-int Box(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons)
+int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons)
 {
     TMessageRequest r;
     r.Type = type;
@@ -341,19 +336,17 @@ int Box(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButt
     return Messages().Show(r).ModalResult;
 }
 
-} // namespace
-
-void ErrorBox(const QString &title, const QString &text) { Box(TMsgDlgType::mtError, title, text, mbOK); }
+void ErrorBox(const QString &title, const QString &text) { AskUser(TMsgDlgType::mtError, title, text, mbOK); }
 
 bool YesNoBox(const QString &title, const QString &text)
 {
-    return Box(TMsgDlgType::mtConfirmation, title, text, mbYesNo) == mrYes;
+    return AskUser(TMsgDlgType::mtConfirmation, title, text, mbYesNo) == mrYes;
 }
 
 void RequestApplicationQuit()
 {
-    if (quitHook()) {
-        quitHook()();
+    if (const TQuitRequest &quit = TQuitRequestSlot::Get()) {
+        quit();
         return;
     }
     // Queued, so the report that asked for it finishes first and the program ends
@@ -364,9 +357,7 @@ void RequestApplicationQuit()
 
 TQuitRequest SetQuitRequestHook(TQuitRequest hook)
 {
-    TQuitRequest old = std::move(quitHook());
-    quitHook() = std::move(hook);
-    return old;
+    return TQuitRequestSlot::Set(std::move(hook));
 }
 
 } // namespace wm

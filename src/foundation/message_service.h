@@ -217,6 +217,9 @@ QString AskSaveFileName(TFileDialogRequest request);
 // headless service.
 std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageService> service);
 
+// A message box at the default position, titled when title is not empty; the
+// answer's modal result.
+int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons);
 // Shows an error box with one OK button at the default position.
 void ErrorBox(const QString &title, const QString &text);
 // Asks a question with Yes and No at the default position; true for Yes.

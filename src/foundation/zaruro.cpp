@@ -4,6 +4,7 @@
 #include "foundation/dn_math.h"
 #include "foundation/log_file.h"
 #include "platform/format_settings.h"
+#include "platform/hook_slot.h"
 #include "platform/text_encoding.h"
 
 #include <QCoreApplication>
@@ -31,11 +32,7 @@ std::unique_ptr<TZaruro> &statusWindow()
     return window;
 }
 
-TZaruroViewFactory &viewFactory()
-{
-    static TZaruroViewFactory factory;
-    return factory;
-}
+using TViewFactorySlot = THookSlot<TZaruroViewFactory, struct TViewFactoryTag>;
 
 void defaultTerminate(int exitCode)
 {
@@ -91,9 +88,7 @@ void RestoreCursor()
 
 TZaruroViewFactory SetZaruroViewFactory(TZaruroViewFactory factory)
 {
-    TZaruroViewFactory old = std::move(viewFactory());
-    viewFactory() = std::move(factory);
-    return old;
+    return TViewFactorySlot::Set(std::move(factory));
 }
 
 // ---- TZaruro ----------------------------------------------------------------
@@ -410,8 +405,8 @@ TZaruro *CreateStatusWindow(const QString &errorPath, const QString &logPath)
 {
     FreeStatusWindow();
     statusWindow() = std::make_unique<TZaruro>(errorPath, logPath);
-    if (viewFactory())
-        statusWindow()->SetView(viewFactory()(*statusWindow()));
+    if (const TZaruroViewFactory &factory = TViewFactorySlot::Get())
+        statusWindow()->SetView(factory(*statusWindow()));
     return statusWindow().get();
 }
 

@@ -1,24 +1,17 @@
 #include "logview/batch_dialog_hook.h"
 
+#include "platform/hook_slot.h"
+
 namespace wm {
 
 namespace {
 
-TBatchDialog &batchDialog()
-{
-    static TBatchDialog dialog;
-    return dialog;
-}
+using TBatchDialogSlot = THookSlot<TBatchDialog, struct TBatchDialogTag>;
 
 } // namespace
 
-TBatchDialog RegisterBatchDialog(TBatchDialog dialog)
-{
-    TBatchDialog previous = std::move(batchDialog());
-    batchDialog() = std::move(dialog);
-    return previous;
-}
+TBatchDialog RegisterBatchDialog(TBatchDialog dialog) { return TBatchDialogSlot::Set(std::move(dialog)); }
 
-TBatchDialog BatchDialog() { return batchDialog(); }
+TBatchDialog BatchDialog() { return TBatchDialogSlot::Get(); }
 
 } // namespace wm

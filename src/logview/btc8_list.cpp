@@ -9,6 +9,7 @@
 #include "design/compile_design.h"
 #include "design/ld_base_list.h"
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/us_dates.h"
 #include "foundation/zaruro.h"

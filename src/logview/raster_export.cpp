@@ -21,49 +21,24 @@ namespace wm {
 
 namespace {
 
+// What each format brings: its file extension, the format's own option the
+// dialog opens with (PNG: high compression, JPEG: quality) and its codec.
+struct TRasterFormatFacts {
+    const char *Extension;
+    int DefaultOption;
+    TImageCodec Codec;
+};
 
-QString formatExtension(TRasterFormat format)
+const TRasterFormatFacts &factsOf(TRasterFormat format)
 {
-    switch (format) {
-    case TRasterFormat::rfBmp:
-        return QStringLiteral(".bmp");
-    case TRasterFormat::rfPng:
-        return QStringLiteral(".png");
-    case TRasterFormat::rfJpeg:
-        return QStringLiteral(".jpg");
-    case TRasterFormat::rfTiff:
-        return QStringLiteral(".tif");
-    }
-    return QString();
-}
-
-int defaultOption(TRasterFormat format)
-{
-    switch (format) {
-    case TRasterFormat::rfPng:
-        return 2;   // high compression
-    case TRasterFormat::rfJpeg:
-        return 100; // quality
-    case TRasterFormat::rfBmp:
-    case TRasterFormat::rfTiff:
-        break;
-    }
-    return 0;
-}
-
-TImageCodec codecOf(TRasterFormat format)
-{
-    switch (format) {
-    case TRasterFormat::rfBmp:
-        return TImageCodec::Bmp;
-    case TRasterFormat::rfPng:
-        return TImageCodec::Png;
-    case TRasterFormat::rfJpeg:
-        return TImageCodec::Jpeg;
-    case TRasterFormat::rfTiff:
-        break;
-    }
-    return TImageCodec::Tiff;
+    // In the order of TRasterFormat.
+    static const TRasterFormatFacts kFacts[] = {
+        {".bmp", 0, TImageCodec::Bmp},
+        {".png", 2, TImageCodec::Png},
+        {".jpg", 100, TImageCodec::Jpeg},
+        {".tif", 0, TImageCodec::Tiff},
+    };
+    return kFacts[int(format)];
 }
 
 bool isInchLog(const TLVHeader &header) { return std::fabs(header.UnitScalar - 1.0) <= 1e-7; }
@@ -145,7 +120,7 @@ TOutputResult WriteRasterFile(QImage source, const QString &fileName, TRasterFor
         return TOutputResult::Failed(TOutputStatus::DrawError,
                                      QStringLiteral("Cannot convert the image for \"%1\".").arg(fileName));
     QString error;
-    if (!WriteImageFile(fileName, image, codecOf(format), encode, error))
+    if (!WriteImageFile(fileName, image, factsOf(format).Codec, encode, error))
         return TOutputResult::Failed(TOutputStatus::FileError, error);
     return TOutputResult::Done();
 }
@@ -155,7 +130,9 @@ TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat forma
     const TLVHeader &header = *doc.WRList().Header;
     TRasterExportOptions o;
     o.Format = format;
-    o.FileName = doc.Filename.isEmpty() ? QString() : ReplaceExtension(doc.Filename, formatExtension(format));
+    o.FileName = doc.Filename.isEmpty()
+                     ? QString()
+                     : ReplaceExtension(doc.Filename, QLatin1String(factsOf(format).Extension));
     o.Dpi = DNA->ExportDpi;
     o.PatDensity = DNA->ExportPatDensity;
     o.XMargin = DNA->ExportXMargin;
@@ -163,7 +140,7 @@ TRasterExportOptions DefaultRasterOptions(TLogDocument &doc, TRasterFormat forma
     o.StartPage = 1;
     o.EndPage = doc.GetPageCount();
     o.Color = TColorDepth::cdTrue;
-    o.Option = defaultOption(format);
+    o.Option = factsOf(format).DefaultOption;
     // The one-page scale is shown in the log's unit, so the header's depth per
     // inch is turned into depth per cm for a centimetre log.
     if (format == TRasterFormat::rfPng)

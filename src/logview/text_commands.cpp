@@ -11,6 +11,7 @@
 #include "design/ld_base_list.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/us_dates.h"
@@ -25,6 +26,7 @@
 #include "platform/file_saver.h"
 #include "platform/file_names.h"
 #include "platform/format_settings.h"
+#include "platform/hook_slot.h"
 #include "platform/xml_tree.h"
 
 #include <QCoreApplication>
@@ -43,11 +45,7 @@ namespace wm {
 
 namespace {
 
-TOpenDesignerHook &openDesignerHook()
-{
-    static TOpenDesignerHook hook;
-    return hook;
-}
+using TOpenDesignerSlot = THookSlot<TOpenDesignerHook, struct TOpenDesignerTag>;
 
 const QString kErrorLine(83, QLatin1Char('='));
 
@@ -183,8 +181,7 @@ bool isFile(const QString &name)
 
 TOpenDesignerHook SetOpenDesignerHook(TOpenDesignerHook hook)
 {
-    std::swap(openDesignerHook(), hook);
-    return hook;
+    return TOpenDesignerSlot::Set(std::move(hook));
 }
 
 TCommands::TCommands(const QString &batchFile)
@@ -735,8 +732,8 @@ bool TCommands::CommpileAndFinish()
 
     TldBaseList *design = nullptr;
     std::unique_ptr<TldBaseList> ownDesign;
-    if (openDesignerHook() && !Template.isEmpty())
-        design = openDesignerHook()(Template);
+    if (const TOpenDesignerHook &openDesigner = TOpenDesignerSlot::Get(); openDesigner && !Template.isEmpty())
+        design = openDesigner(Template);
     if (!design) {
         const QString designFile = DNA->DesignFile;
         ownDesign = std::make_unique<TldBaseList>();
@@ -795,8 +792,7 @@ bool TCommands::CommpileAndFinish()
             }
         }
     } catch (const std::exception &e) {
-        const auto *ex = dynamic_cast<const Exception *>(&e);
-        AddError(QStringLiteral("ERROR: ") + (ex ? ex->Message() : QString::fromStdString(e.what())));
+        AddError(QStringLiteral("ERROR: ") + ExceptionMessage(e));
         return false;
     }
     if (!doc) {
@@ -826,8 +822,7 @@ bool TCommands::WriteOutputs(TLogDocument &doc)
         try {
             work();
         } catch (const std::exception &e) {
-            const auto *ex = dynamic_cast<const Exception *>(&e);
-            AddError(QStringLiteral("ERROR: ") + (ex ? ex->Message() : QString::fromStdString(e.what())));
+            AddError(QStringLiteral("ERROR: ") + ExceptionMessage(e));
             ok = false;
         }
     };

@@ -1,5 +1,7 @@
 #include "platform/db_connection.h"
 
+#include "platform/hook_slot.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -199,23 +201,9 @@ QString odbcValue(const QString &value)
     return QLatin1Char('{') + QString(value).replace(QStringLiteral("}"), QStringLiteral("}}")) + QLatin1Char('}');
 }
 
-TDbOpenSeam &openSeam()
-{
-    static TDbOpenSeam seam;
-    return seam;
-}
-
-TDbStandInSetup &standInSetup()
-{
-    static TDbStandInSetup setup;
-    return setup;
-}
-
-QStringList *&statementLogForTesting()
-{
-    static QStringList *log = nullptr;
-    return log;
-}
+using TOpenSeamSlot = THookSlot<TDbOpenSeam, struct TOpenSeamTag>;
+using TStandInSetupSlot = THookSlot<TDbStandInSetup, struct TStandInSetupTag>;
+using TStatementLogSlot = THookSlot<QStringList *, struct TStatementLogTag>;
 
 // The server's statement as the SQLite file standing in for it reads it.
 QString standInText(const QString &text)
@@ -305,26 +293,11 @@ QDateTime DbDateTime(const QVariant &value)
     return parsed;
 }
 
-TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam)
-{
-    TDbOpenSeam before = std::move(openSeam());
-    openSeam() = std::move(seam);
-    return before;
-}
+TDbOpenSeam SetDbOpenSeam(TDbOpenSeam seam) { return TOpenSeamSlot::Set(std::move(seam)); }
 
-TDbStandInSetup SetDbStandInSetup(TDbStandInSetup setup)
-{
-    TDbStandInSetup before = std::move(standInSetup());
-    standInSetup() = std::move(setup);
-    return before;
-}
+TDbStandInSetup SetDbStandInSetup(TDbStandInSetup setup) { return TStandInSetupSlot::Set(std::move(setup)); }
 
-QStringList *SetDbStatementLogForTesting(QStringList *log)
-{
-    QStringList *before = statementLogForTesting();
-    statementLogForTesting() = log;
-    return before;
-}
+QStringList *SetDbStatementLogForTesting(QStringList *log) { return TStatementLogSlot::Set(log); }
 
 TDbConnection::TDbConnection(const QString &connectionText) : fText(connectionText), fName(nextConnectionName()) {}
 
@@ -407,10 +380,11 @@ void TDbConnection::OpenPhysical()
         throw EDbError(QStringLiteral("Unknown database driver \"%1\".")
                            .arg(ConnectionParam(params, QStringLiteral("DriverId"))));
     }
-    fStandIn = qtDriver == QStringLiteral("QODBC") && openSeam();
+    const TDbOpenSeam &openSeam = TOpenSeamSlot::Get();
+    fStandIn = qtDriver == QStringLiteral("QODBC") && openSeam;
     if (fStandIn) {
         // Tests stand an SQLite file in for the server.
-        databaseName = openSeam()(params);
+        databaseName = openSeam(params);
         qtDriver = QStringLiteral("QSQLITE");
     }
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
@@ -423,8 +397,9 @@ void TDbConnection::OpenPhysical()
     db.setConnectOptions(options);
     if (!db.open())
         throw EDbError(errorText(db.lastError()));
-    if (fStandIn && standInSetup())
-        standInSetup()(*this);
+    if (fStandIn)
+        if (const TDbStandInSetup &setup = TStandInSetupSlot::Get())
+            setup(*this);
 }
 
 void TDbConnection::Close()
@@ -473,7 +448,7 @@ QSqlQuery TDbConnection::prepare(const QString &sql)
     Open();
     if (fLog)
         fLog->append(text);
-    if (QStringList *all = statementLogForTesting())
+    if (QStringList *all = TStatementLogSlot::Get())
         all->append(text);
     QSqlQuery query(QSqlDatabase::database(fName, false));
     query.setForwardOnly(true);

@@ -1,6 +1,7 @@
 #include "platform/http_service.h"
 
 #include "platform/file_saver.h"
+#include "platform/hook_slot.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -165,20 +166,11 @@ void THttpService::SetExtraTrustedCertificates(const QList<QSslCertificate> &cer
 
 namespace {
 
-THttpSeam &httpSeam()
-{
-    static THttpSeam seam;
-    return seam;
-}
+using THttpSeamSlot = THookSlot<THttpSeam, struct THttpSeamTag>;
 
 } // namespace
 
-THttpSeam SetHttpSeam(THttpSeam seam)
-{
-    THttpSeam previous = std::move(httpSeam());
-    httpSeam() = std::move(seam);
-    return previous;
-}
+THttpSeam SetHttpSeam(THttpSeam seam) { return THttpSeamSlot::Set(std::move(seam)); }
 
 bool THttpService::Start(const THttpRequest &request)
 {
@@ -191,8 +183,8 @@ bool THttpService::Start(const THttpRequest &request)
     saver_.reset();
     hash_.reset();
 
-    if (httpSeam()) {
-        const THttpResult result = httpSeam()(request);
+    if (const THttpSeam &seam = THttpSeamSlot::Get()) {
+        const THttpResult result = seam(request);
         QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
         return true;
     }

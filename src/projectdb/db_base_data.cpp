@@ -2,6 +2,7 @@
 
 #include "foundation/message_service.h"
 #include "foundation/us_ini_file.h"
+#include "platform/hook_slot.h"
 #include "platform/xml_tree.h"
 #include "projectdb/db_login.h"
 
@@ -83,11 +84,7 @@ void showError(const QString &text)
     Messages().Show(error);
 }
 
-TDatabaseMove &databaseMove()
-{
-    static TDatabaseMove move;
-    return move;
-}
+using TDatabaseMoveSlot = THookSlot<TDatabaseMove, struct TDatabaseMoveTag>;
 
 struct TRdbms {
     const char *name;
@@ -117,9 +114,7 @@ const TRdbms kRdbms[] = {
 
 TDatabaseMove SetDatabaseMoveForTesting(TDatabaseMove move)
 {
-    TDatabaseMove before = std::move(databaseMove());
-    databaseMove() = std::move(move);
-    return before;
+    return TDatabaseMoveSlot::Set(std::move(move));
 }
 
 TDBBaseData::TDBBaseData(const QString &folder) : fFolder(withoutTrailingSeparator(folder))
@@ -587,7 +582,8 @@ int TDBBaseData::resolveFoundDatabase(QStringList &params) const
     if (QFileInfo::exists(newPath)) {
         refusal = QStringLiteral("The database \"%1\" was not renamed: \"%2\" exists already.").arg(oldPath, newPath);
     } else {
-        const bool moved = databaseMove() ? databaseMove()(oldPath, newPath) : QFile::rename(oldPath, newPath);
+        const TDatabaseMove &move = TDatabaseMoveSlot::Get();
+        const bool moved = move ? move(oldPath, newPath) : QFile::rename(oldPath, newPath);
         if (!moved)
             refusal = QStringLiteral("The database \"%1\" could not be renamed to \"%2\".").arg(oldPath, newPath);
     }

@@ -1,6 +1,7 @@
 #include "projectdb/db_data_defs.h"
 
 #include "foundation/error_obj.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "platform/db_connection.h"
@@ -58,9 +59,7 @@ bool TLcFieldsWr::AddFieldsToDB(TDbConnection &conn, const QString &tableName, c
         transaction.Commit();
         return true;
     } catch (const std::exception &e) {
-        const EDbError *db = dynamic_cast<const EDbError *>(&e);
-        const Exception *own = dynamic_cast<const Exception *>(&e);
-        const QString message = db ? db->Message() : own ? own->Message() : QString::fromLocal8Bit(e.what());
+        const QString message = ExceptionMessage(e);
         const QString caption =
             captionStart + QLatin1Char('\'') + QString(tableName).replace(QStringLiteral("'"), QStringLiteral("''")) +
             QLatin1Char('\'');

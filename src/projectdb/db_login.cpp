@@ -1,5 +1,7 @@
 #include "projectdb/db_login.h"
 
+#include "platform/hook_slot.h"
+
 namespace wm {
 
 namespace {
@@ -9,28 +11,18 @@ public:
     bool Ask(const QString &, QString &, QString &) override { return false; }
 };
 
-TDatabaseLoginQuestionFactory &factory()
-{
-    static TDatabaseLoginQuestionFactory registered;
-    return registered;
-}
+using TLoginQuestionSlot = THookSlot<TDatabaseLoginQuestionFactory, struct TLoginQuestionTag>;
 
 } // namespace
 
 TDatabaseLoginQuestionFactory RegisterDatabaseLoginQuestion(TDatabaseLoginQuestionFactory f)
 {
-    TDatabaseLoginQuestionFactory old = std::move(factory());
-    factory() = std::move(f);
-    return old;
+    return TLoginQuestionSlot::Set(std::move(f));
 }
 
 std::unique_ptr<IDatabaseLoginQuestion> MakeDatabaseLoginQuestion()
 {
-    if (factory()) {
-        if (auto question = factory()())
-            return question;
-    }
-    return std::make_unique<THeadlessLoginQuestion>();
+    return MakeOrFallback<THeadlessLoginQuestion>(TLoginQuestionSlot::Get());
 }
 
 } // namespace wm

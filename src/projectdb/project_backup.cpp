@@ -2,12 +2,14 @@
 
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 #include "platform/clock.h"
 #include "platform/db_connection.h"
 #include "platform/file_saver.h"
+#include "platform/hook_slot.h"
 #include "platform/zip_archive.h"
 
 #include <QCoreApplication>
@@ -48,11 +50,7 @@ public:
     void SetMainWindowEnabled(bool) override {}
 };
 
-TBackupQuestionFactory &backupFactory()
-{
-    static TBackupQuestionFactory registered;
-    return registered;
-}
+using TBackupQuestionSlot = THookSlot<TBackupQuestionFactory, struct TBackupQuestionTag>;
 
 // Enables the main window again however the backup ends.
 class TMainWindowDisabled {
@@ -100,15 +98,6 @@ QList<TZipSourceFile> settingsFiles(const QString &projectFolder)
         }
     }
     return files;
-}
-
-QString exceptionText(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->Message();
-    if (const auto *db = dynamic_cast<const EDbError *>(&e))
-        return db->Message();
-    return QString::fromLocal8Bit(e.what());
 }
 
 void writeArchive(const QString &projectFolder, const QString &databasePath, const QString &archive)
@@ -171,15 +160,11 @@ void writeArchive(const QString &projectFolder, const QString &databasePath, con
 
 } // namespace
 
-void RegisterBackupQuestion(TBackupQuestionFactory factory) { backupFactory() = std::move(factory); }
+void RegisterBackupQuestion(TBackupQuestionFactory factory) { TBackupQuestionSlot::Set(std::move(factory)); }
 
 std::unique_ptr<IBackupQuestion> MakeBackupQuestion()
 {
-    if (backupFactory()) {
-        if (auto question = backupFactory()())
-            return question;
-    }
-    return std::make_unique<THeadlessBackupQuestion>();
+    return MakeOrFallback<THeadlessBackupQuestion>(TBackupQuestionSlot::Get());
 }
 
 // ---- TBackupCatalogue -------------------------------------------------------------
@@ -313,7 +298,7 @@ void BackupProjectDatabase(const QString &projectFolder, const QString &database
     try {
         archive = ChooseBackupFile(QDir(backupFolder).filePath(projectName + ZipExt), QString());
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("Error: Unable to create the backup zip file.\r\n       %1").arg(exceptionText(e)));
+        logLine(QStringLiteral("Error: Unable to create the backup zip file.\r\n       %1").arg(ExceptionMessage(e)));
         logLine(QStringLiteral("Done backing up Terrafold."));
         return;
     }
@@ -322,7 +307,7 @@ void BackupProjectDatabase(const QString &projectFolder, const QString &database
     try {
         writeArchive(folder, databasePath, archive);
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("Error: Unable to create the backup zip file.\r\n       %1").arg(exceptionText(e)));
+        logLine(QStringLiteral("Error: Unable to create the backup zip file.\r\n       %1").arg(ExceptionMessage(e)));
     }
     logLine(QStringLiteral("Done backing up Terrafold."));
     if (Logger)

@@ -1,5 +1,6 @@
 #include "projectdb/projectdb_service.h"
 
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "data/data_module.h"
 #include "projectdb/db_base_data.h"
@@ -53,13 +54,9 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
             return true;
         }
         // No database at all: the callers say so in their own words.
-    } catch (const EDbError &e) {
-        reason = e.Message();
-    } catch (const Exception &e) {
-        reason = e.Message();
     } catch (const std::exception &e) {
         // The batch and the compile command catch only Exception: nothing else may escape.
-        reason = QString::fromLocal8Bit(e.what());
+        reason = ExceptionMessage(e);
     }
     if (error)
         *error = reason;
@@ -73,12 +70,8 @@ TDbWriteResult TProjectDbService::WriteDataSet(const QString &folder, const QStr
         TDBLoader loader;
         TLoaderSettings settings = settingsFor(folder, bhName);
         return loader.DB_Write(settings, data);
-    } catch (const EDbError &e) {
-        reason = e.Message();
-    } catch (const Exception &e) {
-        reason = e.Message();
     } catch (const std::exception &e) {
-        reason = QString::fromLocal8Bit(e.what());
+        reason = ExceptionMessage(e);
     }
     // Only a failure of the set-up reaches here, and nobody has been told yet.
     return {TDbWriteResult::Failed, reason};

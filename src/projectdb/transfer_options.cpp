@@ -7,6 +7,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/us_ini_file.h"
 #include "platform/db_connection.h"
+#include "platform/hook_slot.h"
 #include "projectdb/data_dictionary.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/opts_visitors.h"
@@ -70,23 +71,15 @@ public:
     void ShowOptions(TTransferOptions &) override {}
 };
 
-TTransferTaskQuestionFactory &taskFactory()
-{
-    static TTransferTaskQuestionFactory registered;
-    return registered;
-}
+using TTaskQuestionSlot = THookSlot<TTransferTaskQuestionFactory, struct TTaskQuestionTag>;
 
 } // namespace
 
-void RegisterTransferTaskQuestion(TTransferTaskQuestionFactory factory) { taskFactory() = std::move(factory); }
+void RegisterTransferTaskQuestion(TTransferTaskQuestionFactory factory) { TTaskQuestionSlot::Set(std::move(factory)); }
 
 std::unique_ptr<ITransferTaskQuestion> MakeTransferTaskQuestion()
 {
-    if (taskFactory()) {
-        if (auto question = taskFactory()())
-            return question;
-    }
-    return std::make_unique<THeadlessTaskQuestion>();
+    return MakeOrFallback<THeadlessTaskQuestion>(TTaskQuestionSlot::Get());
 }
 
 bool MultiplierDiffersFromOne(double value)

@@ -3,6 +3,7 @@
 #include "foundation/dna_resources.h"
 #include "foundation/exceptions.h"
 #include "platform/db_connection.h"
+#include "platform/hook_slot.h"
 #include "resources/key_list.h"
 
 #include <limits>
@@ -19,11 +20,7 @@ public:
     }
 };
 
-TChoosePatternQuestionFactory &choosePatternFactory()
-{
-    static TChoosePatternQuestionFactory factory;
-    return factory;
-}
+using TChoosePatternSlot = THookSlot<TChoosePatternQuestionFactory, struct TChoosePatternTag>;
 
 QString folded(const QString &name) { return name.toCaseFolded(); }
 
@@ -53,18 +50,12 @@ QVariantList patternValues(const Pattern_Rec &p)
 
 TChoosePatternQuestionFactory RegisterChoosePatternQuestion(TChoosePatternQuestionFactory factory)
 {
-    TChoosePatternQuestionFactory old = std::move(choosePatternFactory());
-    choosePatternFactory() = std::move(factory);
-    return old;
+    return TChoosePatternSlot::Set(std::move(factory));
 }
 
 std::unique_ptr<IChoosePatternQuestion> MakeChoosePatternQuestion()
 {
-    if (choosePatternFactory()) {
-        if (std::unique_ptr<IChoosePatternQuestion> question = choosePatternFactory()())
-            return question;
-    }
-    return std::make_unique<THeadlessChoosePattern>();
+    return MakeOrFallback<THeadlessChoosePattern>(TChoosePatternSlot::Get());
 }
 
 // ---- TTransferContext -----------------------------------------------------------------

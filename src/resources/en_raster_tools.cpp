@@ -1,6 +1,7 @@
 #include "resources/en_raster_tools.h"
 
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "platform/file_saver.h"
@@ -15,12 +16,6 @@
 
 namespace wm {
 namespace {
-
-QString ErrorText(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e)) return own->Message();
-    return QString::fromUtf8(e.what());
-}
 
 QRgb RgbOf(TColor color)
 {
@@ -229,7 +224,7 @@ std::unique_ptr<TDibGraphic> LoadFileOfKind(const QString &fileName, std::option
         if (!graphic) throw Exception(QString::fromLatin1(UnknownImageTypeText));
         graphic->LoadFromFile(fileName, fileBytes);
     } catch (const std::exception &e) {
-        error = ErrorText(e);
+        error = ExceptionMessage(e);
     }
     if (graphic && graphic->Empty()) graphic.reset();
     return graphic;
@@ -444,7 +439,7 @@ bool SaveGraphicToFile(const QString &fileName, TDibGraphic *graphic, int jpegQu
         case TImageKind::ikUnknown: break;
         }
     } catch (const std::exception &e) {
-        throw Exception(QStringLiteral("%1 (%2x%3 pixels)").arg(ErrorText(e)).arg(width).arg(height));
+        throw Exception(QStringLiteral("%1 (%2x%3 pixels)").arg(ExceptionMessage(e)).arg(width).arg(height));
     }
     return false;
 }

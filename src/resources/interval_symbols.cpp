@@ -118,6 +118,11 @@ void drawSymbol(TIntervalPainter &p, const TIntervalGeometry &g, int symbol)
         openTriangle();
         p.Line(x0, z0, x1, z0);
     };
+    // Two strokes that meet at the centre: from one corner, on to another.
+    auto viaCentre = [&](int xa, int za, int xb, int zb) {
+        p.Line(xa, za, xm, zm);
+        p.Line(xm, zm, xb, zb);
+    };
     auto standOnFifth = [&] {
         p.Line(x0, g.z15, x1, g.z15, 2);
         p.Box(g.x15, z0, g.x45, g.z15);
@@ -156,22 +161,10 @@ void drawSymbol(TIntervalPainter &p, const TIntervalGeometry &g, int symbol)
         p.Box(x0, g.z35, x1, g.z45);
         break;
     case 18: p.Box(x0, z0, x1, z1); break;
-    case 19:
-        p.Line(x0, z0, xm, zm);
-        p.Line(xm, zm, x0, z1);
-        break;
-    case 20:
-        p.Line(x0, z1, xm, zm);
-        p.Line(xm, zm, x1, z1);
-        break;
-    case 21:
-        p.Line(x1, z0, xm, zm);
-        p.Line(xm, zm, x1, z1);
-        break;
-    case 22:
-        p.Line(x0, z0, xm, zm);
-        p.Line(xm, zm, x1, z0);
-        break;
+    case 19: viaCentre(x0, z0, x0, z1); break;
+    case 20: viaCentre(x0, z1, x1, z1); break;
+    case 21: viaCentre(x1, z0, x1, z1); break;
+    case 22: viaCentre(x0, z0, x1, z0); break;
     case 23: openTriangle(); break;
     case 24: p.Triangle(x0, z1, xm, z0, x1, z1); break;
     case 25:

@@ -5,6 +5,7 @@
 #include "foundation/exceptions.h"
 #include "platform/file_saver.h"
 #include "platform/format_settings.h"
+#include "platform/hook_slot.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
@@ -63,17 +64,13 @@ public:
     }
 };
 
-TKeyClashQuestionFactory &clashQuestionFactory()
-{
-    static TKeyClashQuestionFactory factory;
-    return factory;
-}
+using TKeyClashQuestionSlot = THookSlot<TKeyClashQuestionFactory, struct TKeyClashQuestionTag>;
 
 } // namespace
 
 void RegisterKeyClashQuestion(TKeyClashQuestionFactory factory)
 {
-    clashQuestionFactory() = std::move(factory);
+    TKeyClashQuestionSlot::Set(std::move(factory));
 }
 
 // ---- TKeyPattern ------------------------------------------------------------------
@@ -223,10 +220,7 @@ bool TKeyList::TakeImported(const QString &name, const Pattern_Rec &current, con
 {
     if (AskToReplace) {
         if (!fChoosePattern) {
-            if (const TKeyClashQuestionFactory &factory = clashQuestionFactory())
-                fChoosePattern = factory();
-            if (!fChoosePattern)
-                fChoosePattern = std::make_unique<THeadlessKeyClashQuestion>();
+            fChoosePattern = MakeOrFallback<THeadlessKeyClashQuestion>(TKeyClashQuestionSlot::Get());
         }
         const TKeyClashAnswer answer = fChoosePattern->Ask(name, current, imported);
         AskToReplace = !answer.ForAll;

@@ -4,6 +4,7 @@
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
+#include "platform/hook_slot.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
-#include <utility>
 #include <memory>
 #include <utility>
 
@@ -42,11 +42,7 @@ QPoint offsetPoint(const QPoint &p, int dx, int dy)
 // Cut towards zero to a multiple of the snap step.
 int snapTowardsZero(int value) { return value / PatternSnapStep * PatternSnapStep; }
 
-TGraphicOptionsHook &optionsHook()
-{
-    static TGraphicOptionsHook hook;
-    return hook;
-}
+using TGraphicOptionsSlot = THookSlot<TGraphicOptionsHook, struct TGraphicOptionsTag>;
 
 // The point buffer smoothed polygons are drawn from, one per thread, so that
 // pages drawn at once do not share it.
@@ -384,7 +380,7 @@ bool TBaseGraphic::InsideRect(const TRect &R) { return RectIntersect(R, BoundsRe
 
 bool TBaseGraphic::Options(const QPoint &Pt, const std::function<void()> &Repaint)
 {
-    const TGraphicOptionsHook &hook = optionsHook();
+    const TGraphicOptionsHook &hook = TGraphicOptionsSlot::Get();
     if (!hook)
         return false;
     return hook(*this, Pt, Repaint ? Repaint : std::function<void()>([] {}));
@@ -798,7 +794,7 @@ void TPatternSelection::ChangeZOrder(bool SendToBack)
 
 // ---- Shared state -------------------------------------------------------------------
 
-void SetGraphicOptionsHook(TGraphicOptionsHook hook) { optionsHook() = std::move(hook); }
+void SetGraphicOptionsHook(TGraphicOptionsHook hook) { TGraphicOptionsSlot::Set(std::move(hook)); }
 
 int PatternPolygonBufferCapacity()
 {

@@ -372,30 +372,27 @@ void TdlgGroups::moveRow(TNameList *from, int row, TNameList *to)
     to->addItem(item);
 }
 
+void TdlgGroups::moveCurrentRow(TNameList *from, TNameList *to)
+{
+    const int row = from->currentRow();
+    moveRow(from, row, to);
+    const int next = row < 0 ? 0 : std::min(row, from->count() - 1);
+    if (next >= 0)
+        from->setCurrentRow(next);
+    from->setFocus();
+    UpdateButtons();
+}
+
 void TdlgGroups::btnIncludeClick()
 {
-    if (!btnInclude->isEnabled())
-        return;
-    const int row = lstSrc->currentRow();
-    moveRow(lstSrc, row, lstDst);
-    const int next = row < 0 ? 0 : std::min(row, lstSrc->count() - 1);
-    if (next >= 0)
-        lstSrc->setCurrentRow(next);
-    lstSrc->setFocus();
-    UpdateButtons();
+    if (btnInclude->isEnabled())
+        moveCurrentRow(lstSrc, lstDst);
 }
 
 void TdlgGroups::btnExcludeClick()
 {
-    if (!btnExclude->isEnabled())
-        return;
-    const int row = lstDst->currentRow();
-    moveRow(lstDst, row, lstSrc);
-    const int next = row < 0 ? 0 : std::min(row, lstDst->count() - 1);
-    if (next >= 0)
-        lstDst->setCurrentRow(next);
-    lstDst->setFocus();
-    UpdateButtons();
+    if (btnExclude->isEnabled())
+        moveCurrentRow(lstDst, lstSrc);
 }
 
 void TdlgGroups::btnIncAllClick()

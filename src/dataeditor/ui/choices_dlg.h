@@ -111,6 +111,8 @@ private:
     void DeleteGroup(const QString &name);
     void fillList(TGroupCombo *box);
     void moveRow(TNameList *from, int row, TNameList *to);
+    // Include and Exclude: the current row across, the next one current in from.
+    void moveCurrentRow(TNameList *from, TNameList *to);
     int groupIndex(const QString &name) const;
     // The list (or box) that has the focus in this dialog; null when neither has.
     TNameList *focusedList() const;

@@ -11,6 +11,8 @@
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "foundation/exception_message.h"
+#include "foundation/exceptions.h"
 #include "foundation/history_list.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
@@ -25,13 +27,6 @@ namespace {
 const QString kUntitled = QStringLiteral("untitled");
 const QString kDataFilter = QStringLiteral("Data Files (*.ldat8);;All Files (*)");
 const QString kTemplateFilter = QStringLiteral("Template Files(*.ldat8x);;All Files (*)");
-
-QString messageOf(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 bool hasFolder(const QString &path) { return FileNameStart(path) > 0; }
 
@@ -171,7 +166,7 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
     } catch (const std::exception &e) {
         // Whatever was read goes: the page is left empty and untitled.
         ClearEditor(true);
-        ShowDataLoadFailure(aFilename, messageOf(e));
+        ShowDataLoadFailure(aFilename, ExceptionMessage(e));
     }
 }
 
@@ -191,7 +186,7 @@ void TDataEditorFrm::OpenWR7(const QString &aFilename)
         noteRecent(aFilename);
     } catch (const std::exception &e) {
         ClearEditor(true);
-        ShowDataLoadFailure(aFilename, messageOf(e));
+        ShowDataLoadFailure(aFilename, ExceptionMessage(e));
         return;
     }
     if (ConfirmMessage(QStringLiteral("This file has been converted to a Welmora format. Do you want to save it now?"),
@@ -218,7 +213,7 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
         SetDataSource(folder + QLatin1Char('$') + bhName);
     } catch (const std::exception &e) {
         ClearEditor(true);
-        ShowDataLoadFailure(bhName, messageOf(e));
+        ShowDataLoadFailure(bhName, ExceptionMessage(e));
         throw;
     }
 }
@@ -273,7 +268,7 @@ bool TDataEditorFrm::cmdFileSaveExecute()
         SaveEditor();
         SaveDataFile(target, fModel.WrData.get());
     } catch (const std::exception &e) {
-        ShowDataSaveFailure(target, messageOf(e));
+        ShowDataSaveFailure(target, ExceptionMessage(e));
         return false;
     }
     SetModified(false);
@@ -300,7 +295,7 @@ bool TDataEditorFrm::cmdFileSaveAsExecute()
         SaveEditor();
         SaveDataFile(answer.Path, fModel.WrData.get());
     } catch (const std::exception &e) {
-        ShowDataSaveFailure(answer.Path, messageOf(e));
+        ShowDataSaveFailure(answer.Path, ExceptionMessage(e));
         return false;
     }
     SetDataSource(answer.Path);
@@ -334,7 +329,7 @@ void TDataEditorFrm::cmdFileSaveAsTemplateExecute()
             fModel.BuildTemplateDataSet(designer ? designer->GetOList() : nullptr);
         SaveDataFile(answer.Path, tmplt.get());
     } catch (const std::exception &e) {
-        ShowDataSaveFailure(answer.Path, messageOf(e));
+        ShowDataSaveFailure(answer.Path, ExceptionMessage(e));
     }
 }
 
@@ -368,7 +363,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
         if (written && !result.Name.isEmpty())
             writtenName = result.Name;
     } catch (const std::exception &e) {
-        ShowDataSaveFailure(source, messageOf(e));
+        ShowDataSaveFailure(source, ExceptionMessage(e));
     }
     // Only a borehole that was written changes where the page saves to, and
     // under the name it was written as (Create New writes BH-1 as BH-1_01): a

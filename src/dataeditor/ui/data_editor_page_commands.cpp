@@ -83,16 +83,6 @@ void ShowDataPage(TDataEditorFrm &editor, int page)
         editor.pcEdit->setCurrentWidget(grid->parentWidget());
 }
 
-int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons)
-{
-    TMessageRequest request;
-    request.Type = type;
-    request.Title = title;
-    request.Text = text;
-    request.Buttons = buttons;
-    return Messages().Show(request).ModalResult;
-}
-
 // ---- Pages ----
 
 void NewDataItemClick(TDataEditorFrm &editor, TWRData kind)

@@ -49,9 +49,6 @@ void RegisterPageCommands();
 int ActivePageIndex(TDataEditorFrm &editor, TWRData &kind);
 // Makes a model page the current tab.
 void ShowDataPage(TDataEditorFrm &editor, int page);
-// A message box through the message service, titled when title is not empty; the
-// answer's modal result.
-int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons);
 // A warning with an OK button.
 inline void WarnUser(const QString &title, const QString &text) { AskUser(TMsgDlgType::mtWarning, title, text, mbOK); }
 

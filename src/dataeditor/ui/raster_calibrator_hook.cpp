@@ -1,27 +1,23 @@
 #include "dataeditor/ui/raster_calibrator_hook.h"
 
-#include <utility>
+#include "platform/hook_slot.h"
 
 namespace wm {
 
 namespace {
 
-TRasterCalibrator &installed()
-{
-    static TRasterCalibrator calibrator;
-    return calibrator;
-}
+using TRasterCalibratorSlot = THookSlot<TRasterCalibrator, struct TRasterCalibratorTag>;
 
 } // namespace
 
 TRasterCalibrator SetRasterCalibrator(TRasterCalibrator calibrator)
 {
-    return std::exchange(installed(), std::move(calibrator));
+    return TRasterCalibratorSlot::Set(std::move(calibrator));
 }
 
 bool RunRasterCalibrator(TRasterCalibration &calibration)
 {
-    const TRasterCalibrator &calibrator = installed();
+    const TRasterCalibrator &calibrator = TRasterCalibratorSlot::Get();
     return calibrator ? calibrator(calibration) : false;
 }
 

@@ -4,7 +4,7 @@
 #include "design/ui/number_edit.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 
 #include <QApplication>
@@ -229,9 +229,7 @@ namespace {
 
 void reportFilterFault(const std::exception &e)
 {
-    const auto *own = dynamic_cast<const Exception *>(&e);
-    ErrorBox(QString(), (own ? own->Message() : QString::fromLocal8Bit(e.what()))
-                            + QStringLiteral(" - Unable to create the Filter Dialog."));
+    ErrorBox(QString(), ExceptionMessage(e) + QStringLiteral(" - Unable to create the Filter Dialog."));
 }
 
 } // namespace

@@ -952,8 +952,13 @@ void TLASReader::ReadWellInfo()
 
 // ---- Reader: rows -------------------------------------------------------------
 
-void TLASReader::Prepare(TLASSection *dataSection)
+bool TLASReader::Prepare(TLASSection *dataSection)
 {
+    DataLine.clear();
+    SectionTitle.clear();
+    fPrepared = nullptr;
+    if (!dataSection || dataSection->SectionType != lasColumnData)
+        return false;
     fFileCntr = int(dataSection->FilePtr);
     fLineCntr = 0;
     fShortRows = 0;
@@ -962,16 +967,13 @@ void TLASReader::Prepare(TLASSection *dataSection)
     if (fPrepared != dataSection)
         fRowCount = -1;
     fPrepared = dataSection;
+    return true;
 }
 
 void TLASReader::PrepToExtractData(TLASSection *dataSection, const QString &title)
 {
-    DataLine.clear();
-    SectionTitle.clear();
-    fPrepared = nullptr;
-    if (!dataSection || dataSection->SectionType != lasColumnData)
+    if (!Prepare(dataSection))
         return;
-    Prepare(dataSection);
     TLASSection *definition = nullptr;
     if (dataSection->Assoc && !dataSection->Assoc->Name.isEmpty())
         FindSection(dataSection->Assoc->Name, dataSection->Assoc->Index, lasColumnDef, definition);
@@ -990,12 +992,8 @@ void TLASReader::PrepToExtractData(TLASSection *dataSection, const QString &titl
 
 void TLASReader::PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, bool isTrackTable)
 {
-    DataLine.clear();
-    SectionTitle.clear();
-    fPrepared = nullptr;
-    if (!dataSection || dataSection->SectionType != lasColumnData)
+    if (!Prepare(dataSection))
         return;
-    Prepare(dataSection);
     SectionTitle = dataSection->Title;
     DataLine.reserve(cols.size());
     for (size_t i = 0; i < cols.size(); ++i) {

@@ -286,7 +286,9 @@ private:
     // "<file>", line <n>: as a row error begins, for a zero-based line index.
     QString RowPlace(int line) const;
     void EndOfSection();
-    void Prepare(TLASSection *dataSection);
+    // Forgets the last preparation; false unless dataSection holds column data,
+    // else the rows are read from its start.
+    bool Prepare(TLASSection *dataSection);
     int CountRows();
 
     TTitle ParseSectionTitle(const QString &line) const;

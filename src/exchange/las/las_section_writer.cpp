@@ -8,6 +8,7 @@
 #include "exchange/las/las_curve_units.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
 #include "foundation/logger_inf.h"
@@ -28,13 +29,6 @@ namespace {
 
 // Rows between two progress reports; Cancel is looked at with each report.
 constexpr int kRowsPerReport = 4096;
-
-QString messageOf(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 // The value of a float-family item after the null test and rounding; false when
 // the null test drops it. Other items give their text as it is.
@@ -217,7 +211,7 @@ void TLASWriter::ImportDataSection(TWRData kind, const TLasColList &dataCols)
         else
             ImportRecords(*saver, kind, dataCols);
     } catch (const std::exception &e) {
-        ShowErrorMessage(QStringLiteral("Error saving ") + fReader.BlockTitle() + QStringLiteral("\r\n") + messageOf(e),
+        ShowErrorMessage(QStringLiteral("Error saving ") + fReader.BlockTitle() + QStringLiteral("\r\n") + ExceptionMessage(e),
                          0);
     }
 }

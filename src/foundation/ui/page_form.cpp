@@ -1,6 +1,7 @@
 #include "foundation/ui/page_form.h"
 
 #include "foundation/ui/action_icons.h"
+#include "platform/hook_slot.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,11 +14,7 @@ namespace {
 
 IPageShell *gShell = nullptr;
 
-std::function<void()> &keywordPickerHider()
-{
-    static std::function<void()> hider;
-    return hider;
-}
+using TKeywordPickerHiderSlot = THookSlot<std::function<void()>, struct TKeywordPickerHiderTag>;
 
 std::array<TPageFactory, PageKindCount> &Factories()
 {
@@ -135,15 +132,13 @@ IPageShell *SetWr8MainFrm(IPageShell *shell)
 
 std::function<void()> SetKeywordPickerHider(std::function<void()> hider)
 {
-    std::function<void()> previous = std::move(keywordPickerHider());
-    keywordPickerHider() = std::move(hider);
-    return previous;
+    return TKeywordPickerHiderSlot::Set(std::move(hider));
 }
 
 void HideKeywordPicker()
 {
-    if (keywordPickerHider())
-        keywordPickerHider()();
+    if (const std::function<void()> &hider = TKeywordPickerHiderSlot::Get())
+        hider();
 }
 
 QWidget *Wr8MainWindow()

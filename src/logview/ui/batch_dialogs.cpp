@@ -55,16 +55,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     return b;
 }
 
-// A modal box of the message service; its modal result.
-int askUser(TMsgDlgType type, const QString &text, TMsgDlgButtons buttons)
-{
-    TMessageRequest request;
-    request.Type = type;
-    request.Text = text;
-    request.Buttons = buttons;
-    return Messages().Show(request).ModalResult;
-}
-
 // The batch file dialogs of the grid's Load and Save As.
 TFileDialogAnswer askBatchFile(bool save)
 {
@@ -290,14 +280,14 @@ void TBatchFrm::EditBtnClick()
 void TBatchFrm::DeleteBtnClick()
 {
     if (!rowsMatchEntries()) {
-        askUser(TMsgDlgType::mtWarning, QStringLiteral("Nothing to delete."), mbOK);
+        AskUser(TMsgDlgType::mtWarning, QString(), QStringLiteral("Nothing to delete."), mbOK);
         return;
     }
     const int row = BatchGrd->currentRow();
     if (row < 0 || row >= BatList.GetCount())
         return;
-    if (askUser(TMsgDlgType::mtConfirmation, QStringLiteral("Are you sure you want to delete the selected row?"),
-                mbYesNo) != mrYes)
+    if (AskUser(TMsgDlgType::mtConfirmation, QString(),
+                QStringLiteral("Are you sure you want to delete the selected row?"), mbYesNo) != mrYes)
         return;
     Modified = true;
     BatList.Delete(row);
@@ -342,7 +332,7 @@ void TBatchFrm::reject()
 {
     if (Modified) {
         const int answer =
-            askUser(TMsgDlgType::mtConfirmation,
+            AskUser(TMsgDlgType::mtConfirmation, QString(),
                     QStringLiteral("Do you want to save changes to the current batch settings?"), mbYesNoCancel);
         if (answer == mrYes)
             SaveBtnClick();

@@ -5,7 +5,7 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "foundation/dna.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "projectdb/color_import.h"
 #include "projectdb/db_base_data.h"
@@ -33,15 +33,6 @@ bool askErrorYesNo(const QString &text)
     request.Text = text;
     request.Buttons = mbYesNo;
     return Messages().Show(request).ModalResult == mrYes;
-}
-
-QString messageOf(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const Exception *>(&e))
-        return x->Message();
-    if (const auto *x = dynamic_cast<const EDbError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -210,7 +201,7 @@ void TdlgColorImport::btnOkClick()
         // leaves the user's colour table as it was, and the import ends cancelled.
         ImportProjectColorTable(*DB->Conn, cbxTables->currentText(), *TheList, *target, cbClear->isChecked());
     } catch (const std::exception &e) {
-        ErrorBox(QString(), messageOf(e));
+        ErrorBox(QString(), ExceptionMessage(e));
         reject();
         return;
     }

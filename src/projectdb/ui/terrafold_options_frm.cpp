@@ -2,7 +2,7 @@
 
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/font_crud.h"

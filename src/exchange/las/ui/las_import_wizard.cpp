@@ -6,7 +6,7 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/las/ui/las_curve_frame.h"
 #include "foundation/dn_help.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/form_helpers.h"
@@ -868,8 +868,7 @@ void TLASWrImport3Dlg::importAll()
             }
         }
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        ShowErrorMessage(own ? own->Message() : QString::fromLocal8Bit(e.what()), 0);
+        ShowErrorMessage(ExceptionMessage(e), 0);
     }
     writer.Finish();
 }
