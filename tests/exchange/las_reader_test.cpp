@@ -700,6 +700,25 @@ TEST_F(LasReaderTest, OneCharacterLinesAreRowsAndStepZeroCountsThem)
     EXPECT_EQ(reader.LineCount(), 4);
 }
 
+TEST_F(LasReaderTest, EachDataSectionCountsItsOwnRows)
+{
+    // The count of a section is kept while it is read again, never given for another.
+    const QString file = writeLas(QStringLiteral("two_sections.las"),
+                                  QStringLiteral("~Version\nVERS. 3.0 :\nWRAP. NO :\nDLM. COMMA :\n~Well\nSTRT.M 1 :\n"
+                                                 "STOP.M 9 :\nSTEP.M 0 :\n~Log_Definition\nDEPT.M :\nGR.API :\n"
+                                                 "~Log_Data | Log_Definition\n1,10\n2,20\n3,30\n"
+                                                 "~Core_Definition\nCDEP.M :\n~Core_Data | Core_Definition\n5\n9\n"));
+    ASSERT_TRUE(reader.ParseFile(file));
+    TLASSection *log = section("Log", 0, lasColumnData);
+    TLASSection *core = section("Core", 0, lasColumnData);
+    ASSERT_TRUE(log && core);
+    for (const auto &[data, rows] : {std::pair{log, 3}, {core, 2}, {log, 3}, {log, 3}, {core, 2}}) {
+        reader.PrepToExtractData(data, QString());
+        EXPECT_EQ(reader.LineCount(), rows) << data->SectionName().toStdString();
+    }
+    EXPECT_EQ(readRows().size(), 2);
+}
+
 TEST_F(LasReaderTest, DecimationFilterAndRewind)
 {
     QString text = QString::fromLatin1(kThreeColumns);

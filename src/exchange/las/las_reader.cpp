@@ -324,6 +324,7 @@ void TLASReader::ResetForFile()
     Sections.clear();
     Other.clear();
     fPrepared = nullptr;
+    fCounted = nullptr;
     fRowCount = -1;
     fReported.clear();
     fLines.Clear();
@@ -964,8 +965,6 @@ bool TLASReader::Prepare(TLASSection *dataSection)
     fShortRows = 0;
     fLongRows = 0;
     fUnattributedRows = 0;
-    if (fPrepared != dataSection)
-        fRowCount = -1;
     fPrepared = dataSection;
     return true;
 }
@@ -1302,7 +1301,7 @@ int TLASReader::CountRows()
 {
     if (!fPrepared)
         return 0;
-    if (fRowCount < 0) {
+    if (fCounted != fPrepared || fCountedWidth != DataLine.size()) {
         const int savedFile = fFileCntr;
         const int savedLine = fLineCntr;
         fFileCntr = int(fPrepared->FilePtr);
@@ -1310,6 +1309,8 @@ int TLASReader::CountRows()
         while (ReadDataLine(true))
             ++rows;
         fRowCount = rows;
+        fCounted = fPrepared;
+        fCountedWidth = DataLine.size();
         fFileCntr = savedFile;
         fLineCntr = savedLine;
     }

@@ -321,7 +321,11 @@ private:
     int fLineCntr = 0;
 
     TLASSection *fPrepared = nullptr; // the data section DataLine belongs to
-    int fRowCount = -1;                // its rows, once counted
+    // The rows of a data section, once counted. A wrapped row takes as many values
+    // as DataLine has items, so the count holds for one section read that wide.
+    TLASSection *fCounted = nullptr;
+    size_t fCountedWidth = 0;
+    int fRowCount = -1;
     std::string fTokenCopy;            // a value of the row scanner that is no one run of the line
     int fShortRows = 0;
     int fLongRows = 0;
