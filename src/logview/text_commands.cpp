@@ -464,6 +464,9 @@ template <typename... Readers>
 struct TOverloaded : Readers... {
     using Readers::operator()...;
 };
+// clang 14, which builds the fuzz harnesses, deduces no aggregate's arguments by itself.
+template <typename... Readers>
+TOverloaded(Readers...) -> TOverloaded<Readers...>;
 
 } // namespace
 
