@@ -30,6 +30,7 @@ class TLineData;
 class TWRBodyRect;
 class TWRCompiler;
 struct TFloatValue;
+struct TldBrush;
 struct TldPen;
 
 // A depth or value the data do not give, as compiled records store it.
@@ -182,6 +183,15 @@ bool RowText(const TBaseData &row, QString &text)
 
 // Style, colour and width of the item's pen; the target keeps its wave.
 void AssignPen(TldPen &target, const TldPen &source);
+
+// The style and colour of the item's brush as the target's BrushStyle and
+// BrushColor.
+template <class Target>
+void AssignBrush(Target &target, const TldBrush &brush)
+{
+    target.BrushStyle = brush.Style;
+    target.BrushColor = brush.Color;
+}
 
 // The value-axis and the depth grid a value column takes from its design.
 template <class Column, class Item>
