@@ -268,6 +268,8 @@ struct TColumnSteps {
 // class is Item: copy(column, design). The copies of the kinds look alike line for
 // line but each names its own fields: design and compiled classes differ per kind
 // in names, types and what the compiled column keeps, so they stay one per kind.
+// A group several kinds hold under the same names (pen, brush, grids) is copied
+// by its routine above.
 template <class Column, class Item, class Copy>
 std::function<void(TWRBodyRect &, const TldBase &)> CopyPropertiesAs(Copy copy)
 {
