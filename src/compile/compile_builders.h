@@ -30,6 +30,7 @@ class TLineData;
 class TWRBodyRect;
 class TWRCompiler;
 struct TFloatValue;
+struct TldBrush;
 struct TldPen;
 
 // A depth or value the data do not give, as compiled records store it.
@@ -183,6 +184,15 @@ bool RowText(const TBaseData &row, QString &text)
 // Style, colour and width of the item's pen; the target keeps its wave.
 void AssignPen(TldPen &target, const TldPen &source);
 
+// The style and colour of the item's brush as the target's BrushStyle and
+// BrushColor.
+template <class Target>
+void AssignBrush(Target &target, const TldBrush &brush)
+{
+    target.BrushStyle = brush.Style;
+    target.BrushColor = brush.Color;
+}
+
 // The value-axis and the depth grid a value column takes from its design.
 template <class Column, class Item>
 void CopyGrids(Column &column, const Item &design)
@@ -258,6 +268,8 @@ struct TColumnSteps {
 // class is Item: copy(column, design). The copies of the kinds look alike line for
 // line but each names its own fields: design and compiled classes differ per kind
 // in names, types and what the compiled column keeps, so they stay one per kind.
+// A group several kinds hold under the same names (pen, brush, grids) is copied
+// by its routine above.
 template <class Column, class Item, class Copy>
 std::function<void(TWRBodyRect &, const TldBase &)> CopyPropertiesAs(Copy copy)
 {

@@ -52,8 +52,20 @@ Object &appendHeaderObject(TWRCompiler &compiler, const TldBase &item, std::uniq
     return raw;
 }
 
-TBrushStyle brushOf(bool fill) { return fill ? bsSolid : bsClear; }
-TWRFillType fillTypeOf(bool fill) { return fill ? TWRFillType::ftStock : TWRFillType::ftNone; }
+// The item's background behind a header object that paints with its brush:
+// solid in the background colour, or clear.
+void copyFill(TWRBase &object, const TldBase &item)
+{
+    object.BrushStyle = item.FillBG ? bsSolid : bsClear;
+    object.BrushColor = item.Background;
+}
+
+// The item's background behind a header object that fills by its fill type.
+void copyStockFill(TWRRectangle &object, const TldBase &item)
+{
+    object.FillType = item.FillBG ? TWRFillType::ftStock : TWRFillType::ftNone;
+    object.BrushColor = item.Background;
+}
 
 // A text's anchor at zoom 1, whatever zoom a designer shows it at; the designer's
 // zoom is put back, also when the text cannot be measured.
@@ -75,11 +87,13 @@ void updateTextLocation(TldStaticText &item)
     controller->SetZoom(zoom);
 }
 
+// The designer offers and previews the fill of an edit text too.
 void copyText(TWRStaticText &text, const TldStaticText &item)
 {
     text.TextAlign = item.TextAlign;
     text.Angle = item.Angle;
     text.Font = item.Font;
+    copyFill(text, item);
 }
 
 void copyNote(TWRStaticNote &note, const TldStaticNote &item)
@@ -100,8 +114,6 @@ void saveStaticText(TWRCompiler &compiler, TldStaticText &item)
     auto &text = appendHeaderObject(compiler, item, std::make_unique<TWRStaticText>());
     copyText(text, item);
     text.Text = item.Text;
-    text.BrushStyle = brushOf(item.FillBG);
-    text.BrushColor = item.Background;
 }
 
 // The text of the last text table that answers for the name; a table without an
@@ -125,9 +137,6 @@ void saveEditText(TWRCompiler &compiler, TldEditText &item)
     auto &text = appendHeaderObject(compiler, item, std::make_unique<TWREditText>());
     copyText(text, item);
     text.Text = editTextOf(compiler, item.EntName);
-    // The designer offers and previews the fill of an edit text too.
-    text.BrushStyle = brushOf(item.FillBG);
-    text.BrushColor = item.Background;
 }
 
 void saveHeaderLine(TWRCompiler &compiler, const TldLine &item)
@@ -141,8 +150,7 @@ void saveHeaderRectangle(TWRCompiler &compiler, const TldRectangle &item)
 {
     auto &rect = appendHeaderObject(compiler, item, std::make_unique<TWRHeaderRectangle>());
     AssignPen(rect.Pen, item.ldPen);
-    rect.BrushColor = item.Background;
-    rect.FillType = fillTypeOf(item.FillBG);
+    copyStockFill(rect, item);
 }
 
 void savePicture(TWRCompiler &compiler, const TldPicture &item)
@@ -315,9 +323,7 @@ void fromBarGraph(const TWRCompiler &compiler, const TldHistogram &bars, TLinked
     column.BarBrushStyle = bars.ldBrush.Style;
     column.BarBrushColor = bars.ldBrush.Color;
     // A bar graph has no line of its own: the plain default pen.
-    column.Pen = TldPen{};
-    column.Pen.Color = clBlack;
-    column.Pen.Width = 1;
+    column.Pen = TldPen{psSolid, clBlack, 1, 0.0};
     TValueRange range;
     if (bars.ScaleStyle == ssAutomatic && linkedBarRange(compiler, bars.EntName, range))
         takeAutoScale(range, bars.linear, column);
@@ -343,8 +349,7 @@ void saveLegend(TWRCompiler &compiler, const TldLegend &item)
 {
     auto &legend = appendHeaderObject(compiler, item, std::make_unique<TWRLegend>());
     legend.Border = item.Border;
-    legend.BrushStyle = brushOf(item.FillBG);
-    legend.BrushColor = item.Background;
+    copyFill(legend, item);
     legend.Title1 = item.Title1;
     legend.Title2 = item.Title2;
     legend.Decimals = item.Decimals;
@@ -386,12 +391,8 @@ template <class Legend, class Item>
 Legend &saveRowLegend(TWRCompiler &compiler, const Item &item, std::unique_ptr<Legend> made)
 {
     auto &legend = appendHeaderObject(compiler, item, std::move(made));
-    legend.Pen = TldPen{};
-    legend.Pen.Style = psSolid;
-    legend.Pen.Color = item.Foreground;
-    legend.Pen.Width = 1;
-    legend.BrushColor = item.Background;
-    legend.FillType = fillTypeOf(item.FillBG);
+    legend.Pen = TldPen{psSolid, item.Foreground, 1, 0.0};
+    copyStockFill(legend, item);
     legend.Title = item.Title;
     legend.TitleFont = item.TitleFont;
     legend.Frame = item.Frame;
@@ -412,8 +413,7 @@ void saveColumnLegend(TWRCompiler &compiler, const TldColumnLegend &item)
     legend.Title2 = item.Title2;
     legend.Title3 = item.Title3;
     legend.Font = item.Font;
-    legend.BrushStyle = brushOf(item.FillBG);
-    legend.BrushColor = item.Background;
+    copyFill(legend, item);
     legend.Orientation = item.Orientation;
     legend.Border = item.Border;
     AssignPen(legend.Pen, item.ldPen);

@@ -256,8 +256,7 @@ void SaveFillColumn(TWRCompiler &compiler, const TldFillColumn &item, TBaseDataL
     steps.Label = IntervalLabel(item.EntName, TIntervalLabel::ilFillBar);
     steps.CopyProperties = CopyPropertiesAs<TWRFillColumn, TldFillColumn>([](auto &column, const auto &design) {
         column.Border = design.Border;
-        column.BrushStyle = design.ldBrush.Style;
-        column.BrushColor = design.ldBrush.Color;
+        AssignBrush(column, design.ldBrush);
         column.Pen.Color = design.Foreground;
     });
     steps.ReadRow = [](TColumnWriter &writer, TBaseData &row) {

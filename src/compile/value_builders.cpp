@@ -27,6 +27,24 @@ namespace wm {
 
 namespace {
 
+// The grids of a value column, drawn over its values or under them.
+template <class Column, class Item>
+void copyLayeredGrids(Column &column, const Item &design)
+{
+    CopyGrids(column, design);
+    column.Grid_On_Top = design.Grid_On_Top;
+}
+
+// How a value column colours its values: in one colour, along a ramp from the
+// minimum's colour to the maximum's, or from a colour table.
+template <class Column, class Item>
+void copyColorStyle(Column &column, const Item &design)
+{
+    column.ColorStyle = design.ColorStyle;
+    column.MinColor = design.MinColor;
+    column.MaxColor = design.MaxColor;
+}
+
 // Copies the colour table of that name into the block; false when the data set
 // has no such table.
 bool copyColorTable(const TWRCompiler &compiler, const QString &name, QByteArray &block)
@@ -73,6 +91,17 @@ double barValue(const TFloatValue &cell)
     return StrToFloatDefLocal(cell.AsText(), CompiledMissingValue);
 }
 
+// The last steps of a curve's values: smoothed when its design asks, then the
+// automatic scale rounded from their range.
+template <class Curve, class Design>
+void finishCurve(Curve &curve, const Design &design)
+{
+    if (design.Smooth)
+        SmoothData(design.FilterWidth, curve.Data);
+    if (curve.ScaleStyle == ssAutomatic)
+        CalcAutoScale(curve.DataMin, curve.DataMax, curve.Linear);
+}
+
 void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TBaseDataList *table)
 {
     if (!table)
@@ -93,10 +122,7 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
         }
         column.Data.append(RecordBytes(TDepthValue{point->Depth.Value, value}));
     }
-    if (item.Smooth)
-        SmoothData(item.FilterWidth, column.Data);
-    if (column.ScaleStyle == ssAutomatic)
-        CalcAutoScale(column.DataMin, column.DataMax, column.Linear);
+    finishCurve(column, item);
     copyScaleTable(compiler, item.ScaleName, true, column.UserScale);
 }
 
@@ -110,8 +136,7 @@ void copyCrossCurve(TWRCrossCurve &curve, const TldCrossCurve &design)
     curve.Linear = design.Linear;
     curve.PlotLine = design.PlotLine;
     AssignPen(curve.Pen, design.Pen);
-    curve.BrushStyle = design.Brush.Style;
-    curve.BrushColor = design.Brush.Color;
+    AssignBrush(curve, design.Brush);
     curve.FillLeft2Right = design.FillLeft2Right;
     curve.ScaleStyle = design.ScaleStyle;
 }
@@ -139,10 +164,7 @@ void readCrossCurve(TWRCompiler &compiler, TWRCrossFill &column, const TldCrossC
         UpdateMinMax(curve.DataMin, curve.DataMax, value);
         curve.Data.append(RecordBytes(TDepthValue{point->Depth.Value, value}));
     }
-    if (design.Smooth)
-        SmoothData(design.FilterWidth, curve.Data);
-    if (curve.ScaleStyle == ssAutomatic)
-        CalcAutoScale(curve.DataMin, curve.DataMax, curve.Linear);
+    finishCurve(curve, design);
 }
 
 // The row step of a bar column: hands each interval row that gives both depths
@@ -223,17 +245,14 @@ void SaveCurve(TWRCompiler &compiler, const TldCurve &item, TBaseDataList *table
         column.MaxVal = design.MaxVal;
         column.LeftMin = design.MinLeft;
         column.Linear = design.Linear;
-        column.Grid_On_Top = design.Grid_On_Top;
-        CopyGrids(column, design);
+        copyLayeredGrids(column, design);
         column.Legend.CopyFrom(design.Legend);
         column.WrapStyle = design.WrapStyle;
         column.Style = design.Style;
         column.Symbol_size = design.Symbol_size;
         column.Symbol_num = design.Symbol_num;
         column.Symbol_color = design.Symbol_color;
-        column.ColorStyle = design.ColorStyle;
-        column.MinColor = design.MinColor;
-        column.MaxColor = design.MaxColor;
+        copyColorStyle(column, design);
         column.Vertical = design.Vertical;
         column.TabVertical = design.TabVertical;
         column.FillLeft2Right = design.FillLeft2Right;
@@ -263,10 +282,8 @@ void SaveCrossFill(TWRCompiler &compiler, const TldCrossFill &item)
     steps.Label = item.EntName;
     steps.CopyProperties = CopyPropertiesAs<TWRCrossFill, TldCrossFill>([](auto &column, const auto &design) {
         column.Border = design.Border;
-        column.Grid_On_Top = design.Grid_On_Top;
-        CopyGrids(column, design);
-        column.BrushStyle = design.MidBrush.Style;
-        column.BrushColor = design.MidBrush.Color;
+        copyLayeredGrids(column, design);
+        AssignBrush(column, design.MidBrush);
 
         copyCrossCurve(column.Curve1, design.Curve1);
         copyCrossCurve(column.Curve2, design.Curve2);
@@ -287,14 +304,12 @@ void SaveHistogram(TWRCompiler &compiler, const TldHistogram &item, TBaseDataLis
         column.LeftMin = design.minLeft;
         column.FillBG = design.FillBG;
         column.FillColor = design.Background;
-        column.BrushStyle = design.ldBrush.Style;
-        column.BrushColor = design.ldBrush.Color;
+        AssignBrush(column, design.ldBrush);
         column.minVal = design.minVal;
         column.maxVal = design.maxVal;
         column.linear = design.linear;
         AssignPen(column.Pen, design.ldPen);
-        CopyGrids(column, design);
-        column.Grid_On_Top = design.Grid_On_Top;
+        copyLayeredGrids(column, design);
         column.ColorStyle = design.ColorStyle;
         column.minColor = design.minColor;
         column.maxColor = design.maxColor;
@@ -350,10 +365,8 @@ void SaveHistText(TWRCompiler &compiler, const TldHistText &item, TBaseDataList 
         column.OpaqueBG = design.OpaqueBG;
         column.BrushColor = design.Background;
         column.Align = unsigned(design.Align);
-        column.ColorStyle = design.ColorStyle;
+        copyColorStyle(column, design);
         column.AutoSize = design.AutoSize;
-        column.MinColor = design.MinColor;
-        column.MaxColor = design.MaxColor;
         column.MinVal = design.MinVal;
         column.MaxVal = design.MaxVal;
         if (table && column.AutoSize)

@@ -4,16 +4,10 @@
 #include "compile/wr_properties.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_records.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 
 namespace wm {
-
-QString ExceptionText(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->Message();
-    return QString::fromLocal8Bit(e.what());
-}
 
 void RaiseInvalidPropertyFlag(quint8 tag)
 {
@@ -163,7 +157,7 @@ bool TWRBase::Load(TWRReader &reader)
                 LoadProperty(tag, reader);
         }
     } catch (const std::exception &e) {
-        fLoadError = ExceptionText(e);
+        fLoadError = ExceptionMessage(e);
     }
     return false;
 }

@@ -12,8 +12,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <exception>
-
 namespace wm {
 
 class TWRDraw;
@@ -118,9 +116,5 @@ private:
 
 // The message of a tag that no class of an object's chain takes.
 [[noreturn]] void RaiseInvalidPropertyFlag(quint8 tag);
-
-// The text of an exception for the user: the program's own message, else what
-// the library said.
-QString ExceptionText(const std::exception &e);
 
 } // namespace wm

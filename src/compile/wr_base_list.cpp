@@ -6,6 +6,7 @@
 #include "compile/wr_registry.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
@@ -64,7 +65,7 @@ bool TWRBaseList::SaveToFile(const QString &fileName)
             DNA->WrLogHistory->NoteFile(fileName);
     } catch (const std::exception &e) {
         file.Abandon();
-        return fail(ExceptionText(e));
+        return fail(ExceptionMessage(e));
     }
     return true;
 }
@@ -85,7 +86,7 @@ bool TWRBaseList::LoadFromStream(QIODevice &stream)
             name = reader.ReadString();
         } catch (const std::exception &e) {
             throw Exception(QStringLiteral("failed to load class (") + lastClass + QStringLiteral(" - ") +
-                            ExceptionText(e) + QStringLiteral(")"));
+                            ExceptionMessage(e) + QStringLiteral(")"));
         }
         lastClass = name;
         std::unique_ptr<TWRBase> object = CreateWRObject(name);
@@ -111,7 +112,7 @@ bool TWRBaseList::LoadFromFile(const QString &fileName)
             DNA->WrLogHistory->NoteFile(fileName);
     } catch (const std::exception &e) {
         ShowErrorMessage(QStringLiteral("Unable to load [") + withoutFolder(fileName) + QStringLiteral("] - ") +
-                             ExceptionText(e),
+                             ExceptionMessage(e),
                          0);
         return false;
     }

@@ -3,17 +3,14 @@
 #include "design/ld_base_list.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
+#include "platform/hook_slot.h"
 #include "platform/xml_tree.h"
 
 namespace wm {
 
 namespace {
 
-TCompileDesignSource &source()
-{
-    static TCompileDesignSource registered;
-    return registered;
-}
+using TCompileDesignSlot = THookSlot<TCompileDesignSource, struct TCompileDesignTag>;
 
 } // namespace
 
@@ -98,13 +95,15 @@ TCompileDesign LoadSettingsDesign()
     return TCompileDesign::Own(std::move(list));
 }
 
-TCompileDesignSource SetCompileDesignSource(TCompileDesignSource source_)
+TCompileDesignSource SetCompileDesignSource(TCompileDesignSource source)
 {
-    TCompileDesignSource previous = std::move(source());
-    source() = std::move(source_);
-    return previous;
+    return TCompileDesignSlot::Set(std::move(source));
 }
 
-TCompileDesign GetCompileDesign() { return source() ? source()() : LoadSettingsDesign(); }
+TCompileDesign GetCompileDesign()
+{
+    const TCompileDesignSource &source = TCompileDesignSlot::Get();
+    return source ? source() : LoadSettingsDesign();
+}
 
 } // namespace wm
