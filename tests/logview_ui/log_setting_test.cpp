@@ -127,8 +127,8 @@ TEST_F(LogSettings, TheCalculatorsRefuseAPageWithoutRoomOrNoDepth)
     };
     for (const Case &c : cases) {
         auto form = Form();
-        form->SectionsPnl->Header(TPageSectionsPanel::First)->setCurrentIndex(0);
-        form->SectionsPnl->Footer(TPageSectionsPanel::First)->setCurrentIndex(0);
+        form->PageStyle->SectionsPnl->Header(TPageSectionsPanel::First)->setCurrentIndex(0);
+        form->PageStyle->SectionsPnl->Footer(TPageSectionsPanel::First)->setCurrentIndex(0);
         form->MarginEd->setValue(c.margin);
         form->PageBottomMarginEd->setValue(c.bottom);
         form->UnitsPerPageEd->setValue(c.unitsPerPage);
@@ -161,10 +161,10 @@ TEST_F(LogSettings, OkWritesEverySettingAndCancelNone)
             f->EndDepthEd->setValue(40);
             f->ScaleEd->setValue(6.5);
             f->UnitsCmb->setCurrentIndex(1);
-            f->PageCmb->setCurrentIndex(1);
-            f->TitleCb->setChecked(true);
-            f->SectionsPnl->Header(TPageSectionsPanel::First)->setCurrentIndex(2);
-            f->SectionsPnl->Footer(TPageSectionsPanel::Last)->setCurrentIndex(2);
+            f->PageStyle->PageCmb->setCurrentIndex(1);
+            f->PageStyle->TitleCb->setChecked(true);
+            f->PageStyle->SectionsPnl->Header(TPageSectionsPanel::First)->setCurrentIndex(2);
+            f->PageStyle->SectionsPnl->Footer(TPageSectionsPanel::Last)->setCurrentIndex(2);
             f->MarginEd->setValue(0.5);
             f->PageBottomMarginEd->setValue(0.75);
             f->EmbedCb->setChecked(false);
@@ -265,7 +265,7 @@ TEST_F(LogSettings, Screenshot)
         // The middle pages' choices stand in the same columns as the first
         // and last pages', with nothing framing them.
         const auto left = [f](QWidget *w) { return w->mapTo(f, QPoint(0, 0)).x(); };
-        const TPageSectionsPanel &sections = *f->SectionsPnl;
+        const TPageSectionsPanel &sections = *f->PageStyle->SectionsPnl;
         EXPECT_EQ(left(sections.Header(TPageSectionsPanel::Middle)), left(sections.Header(TPageSectionsPanel::First)));
         EXPECT_EQ(left(sections.Footer(TPageSectionsPanel::Middle)), left(sections.Footer(TPageSectionsPanel::Last)));
         EXPECT_EQ(sections.Header(TPageSectionsPanel::Middle)->width(), sections.Header(TPageSectionsPanel::First)->width());

@@ -19,12 +19,6 @@
 
 namespace wm {
 
-namespace {
-
-int currentIn(const TBaseGridModel &grid, int col) { return std::clamp(col, 0, std::max(0, grid.ColCount() - 1)); }
-
-} // namespace
-
 // ---- Resample ----
 
 TdlgResample::TdlgResample(TBaseGridModel &grid, TWRData kind, QWidget *owner) : QDialog(owner), Grid(grid)
@@ -34,8 +28,7 @@ TdlgResample::TdlgResample(TBaseGridModel &grid, TWRData kind, QWidget *owner) :
     isInterval = kind == wrInterval || kind == wrTmInterval || kind == wrIntervalText || kind == wrVerticalText;
     edtStart = Named(new TNumberEdit(-ToolNumberLimit, ToolNumberLimit, 9, this), "edtStart");
     edtInterval = Named(new TNumberEdit(0, ToolNumberLimit, 9, this), "edtInterval");
-    edtDecimals = Named(new QSpinBox(this), "edtDecimals");
-    edtDecimals->setRange(0, 15);
+    edtDecimals = DecimalsEdit(this, "edtDecimals");
     auto *method = Named(new QGroupBox(QStringLiteral("Resampling Method"), this), "gbMethod");
     rbInterpolate = Named(new QRadioButton(QStringLiteral("&Interpolation - Weighted Averages"), method), "rbInterpolate");
     rbClosest = Named(new QRadioButton(QStringLiteral("&Closest Point"), method), "rbClosest");
@@ -92,18 +85,12 @@ TdlgSmooth::TdlgSmooth(TBaseGridModel &grid, int currentCol, QWidget *owner) : Q
 {
     setObjectName(QStringLiteral("dlgSmooth"));
     setWindowTitle(QStringLiteral("Smooth Curve Data"));
-    const QStringList titles = GridTitles(grid);
-    cmbCol = Named(new QComboBox(this), "cmbCol");
+    cmbCol = ColumnCombo(grid, currentCol, this, "cmbCol");
     cmbCol->setToolTip(QStringLiteral("Input column"));
-    cmbCol->addItems(titles);
-    cmbCol->setCurrentIndex(currentIn(grid, currentCol));
     cmbFilter = Named(new QComboBox(this), "cmbFilter");
     cmbFilter->addItems({QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")});
-    edtDecimals = Named(new QSpinBox(this), "edtDecimals");
-    edtDecimals->setRange(0, 15);
-    cmbOut = Named(new QComboBox(this), "cmbOut");
-    cmbOut->addItems(titles);
-    cmbOut->setCurrentIndex(currentIn(grid, currentCol));
+    edtDecimals = DecimalsEdit(this, "edtDecimals");
+    cmbOut = ColumnCombo(grid, currentCol, this, "cmbOut");
 
     auto *form = new QGridLayout;
     AddLabelledRows(form, this, {
@@ -131,10 +118,8 @@ TdlgSort::TdlgSort(const TBaseGridModel &grid, int currentCol, QWidget *owner) :
 {
     setObjectName(QStringLiteral("dlgSort"));
     setWindowTitle(QStringLiteral("Sort"));
-    cbColumn = Named(new QComboBox(this), "cbColumn");
+    cbColumn = ColumnCombo(grid, currentCol, this, "cbColumn");
     cbColumn->setToolTip(QStringLiteral("Column to sort on"));
-    cbColumn->addItems(GridTitles(grid));
-    cbColumn->setCurrentIndex(currentIn(grid, currentCol));
     cbOrder = Named(new QComboBox(this), "cbOrder");
     cbOrder->setToolTip(QStringLiteral("Sorting order"));
     cbOrder->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});

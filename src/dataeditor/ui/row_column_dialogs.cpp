@@ -23,12 +23,13 @@
 
 namespace wm {
 
-QStringList GridTitles(const TBaseGridModel &grid)
+QComboBox *ColumnCombo(const TBaseGridModel &grid, int column, QWidget *parent, const char *name)
 {
-    QStringList titles;
+    auto *combo = Named(new QComboBox(parent), name);
     for (int c = 0; c < grid.ColCount(); ++c)
-        titles << grid.Cells(c, 0);
-    return titles;
+        combo->addItem(grid.Cells(c, 0));
+    combo->setCurrentIndex(std::clamp(column, 0, std::max(0, grid.ColCount() - 1)));
+    return combo;
 }
 
 // ---- Row count ----
@@ -95,25 +96,18 @@ TdlgColMath::TdlgColMath(TBaseGridModel &grid, int currentCol, bool isConstant, 
 {
     setObjectName(QStringLiteral("dlgColMath"));
     setWindowTitle(QStringLiteral("Column Math"));
-    const QStringList titles = GridTitles(grid);
-    cmbCol1 = Named(new QComboBox(this), "cmbCol1");
-    cmbCol2 = Named(new QComboBox(this), "cmbCol2");
-    cmbColOut = Named(new QComboBox(this), "cmbColOut");
+    const int current = std::clamp(currentCol, 0, std::max(0, grid.ColCount() - 1));
+    cmbCol1 = ColumnCombo(grid, current, this, "cmbCol1");
+    cmbCol2 = ColumnCombo(grid, current + 1, this, "cmbCol2");
+    cmbColOut = ColumnCombo(grid, current, this, "cmbColOut");
     cmbOp = Named(new QComboBox(this), "cmbOp");
-    for (QComboBox *box : {cmbCol1, cmbCol2, cmbColOut})
-        box->addItems(titles);
     for (int op = 0; op < MathOpCount; ++op)
         cmbOp->addItem(MathOpText(TMathOp(op)));
     edtConstant = Named(new TNumberEdit(-ToolNumberLimit, ToolNumberLimit, 9, this), "edtConstant");
-    edtDecimals = Named(new QSpinBox(this), "edtDecimals");
-    edtDecimals->setRange(0, 15);
+    edtDecimals = DecimalsEdit(this, "edtDecimals");
 
-    const int current = std::clamp(currentCol, 0, std::max(0, grid.ColCount() - 1));
-    cmbCol1->setCurrentIndex(current);
-    cmbColOut->setCurrentIndex(current);
-    cmbCol2->setCurrentIndex(std::min(current + 1, grid.ColCount() - 1));
     cmbOp->setCurrentIndex(std::clamp(DNA ? DNA->OperatorIndex : 0, 0, MathOpCount - 1));
-    edtDecimals->setValue(std::clamp(DNA ? DNA->MathDecimals : 2, 0, 15));
+    edtDecimals->setValue(std::clamp(DNA ? DNA->MathDecimals : 2, 0, ToolMaxDecimals));
     edtConstant->setValue(DNA ? DNA->Constant : 1);
     cmbCol2->setVisible(!isConstant);
     edtConstant->setVisible(isConstant);
@@ -177,8 +171,7 @@ TdlgFillDepth::TdlgFillDepth(const QString &kindLabel, QWidget *owner) : QDialog
     edtEnd = Named(new TNumberEdit(-ToolNumberLimit, ToolNumberLimit, 9, this), "edtEnd");
     edtInterval = Named(new TNumberEdit(-ToolNumberLimit, ToolNumberLimit, 9, this), "edtInterval");
     edtInterval->setValue(5);
-    edtDecimal = Named(new QSpinBox(this), "edtDecimal");
-    edtDecimal->setRange(0, 15);
+    edtDecimal = DecimalsEdit(this, "edtDecimal");
 
     auto *form = new QGridLayout;
     AddLabelledRows(form, this, {{"Starting Value :", edtStart},
@@ -238,9 +231,7 @@ TdlgFilter::TdlgFilter(TBaseGridModel &grid, int currentCol, QWidget *owner) : Q
 {
     setObjectName(QStringLiteral("dlgFilter"));
     setWindowTitle(QStringLiteral("Filter Values"));
-    cmbCol = Named(new QComboBox(this), "cmbCol");
-    cmbCol->addItems(GridTitles(grid));
-    cmbCol->setCurrentIndex(std::clamp(currentCol, 0, std::max(0, grid.ColCount() - 1)));
+    cmbCol = ColumnCombo(grid, currentCol, this, "cmbCol");
     cbxLow = Named(new QCheckBox(QStringLiteral("High-Pass/Low-Stop"), this), "cbxLow");
     cbxLow->setToolTip(QStringLiteral("Change values below the minimum."));
     edtLow = Named(new TNumberEdit(-ToolNumberLimit, ToolNumberLimit, 6, this), "edtLow");

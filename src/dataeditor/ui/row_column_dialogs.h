@@ -101,7 +101,8 @@ private:
 // True after filtering; the settings keep the limits for the run.
 bool ExecuteFilterDlg(TBaseGridModel &grid, int currentCol);
 
-// The column titles of a grid, left to right.
-QStringList GridTitles(const TBaseGridModel &grid);
+// A list of the grid's column titles, left to right, with the column picked
+// (kept inside the grid) shown.
+QComboBox *ColumnCombo(const TBaseGridModel &grid, int column, QWidget *parent, const char *name);
 
 } // namespace wm

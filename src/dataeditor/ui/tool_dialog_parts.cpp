@@ -10,9 +10,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace wm {
+
+QSpinBox *DecimalsEdit(QWidget *parent, const char *name)
+{
+    auto *edit = Named(new QSpinBox(parent), name);
+    edit->setRange(0, ToolMaxDecimals);
+    return edit;
+}
 
 QLabel *BuddyLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {

@@ -14,12 +14,15 @@ class QLayout;
 class QVBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 namespace wm {
 
 // The bounds of the tools' number edits.
 inline constexpr double ToolNumberLimit = 1e15;
+// The most decimal places a tool writes: all a double holds.
+inline constexpr int ToolMaxDecimals = 15;
 
 // The widget with its component name as object name.
 template <typename W>
@@ -29,6 +32,8 @@ W *Named(W *widget, const char *name)
     return widget;
 }
 
+// A decimal places edit, 0 to ToolMaxDecimals.
+QSpinBox *DecimalsEdit(QWidget *parent, const char *name);
 QLabel *BuddyLabel(const QString &text, QWidget *buddy, QWidget *parent);
 // OK (the default button) and Cancel (rejecting) at the right, with a "&Help"
 // button after them when help is given.

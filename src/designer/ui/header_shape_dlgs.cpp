@@ -61,6 +61,26 @@ QWidget *TBoxDlg::MakeEdgeGroup()
     return EdgeGroup(this, "PositionGrp", QStringLiteral("&Position"), {LeftIe, TopIe, RightIe, BottomIe});
 }
 
+TBoxDlg::TPickedSide TBoxDlg::MakePickedContent(QSize size, const std::array<const char *, 3> &names,
+                                               const QString &hint, const std::function<void()> &pick)
+{
+    auto *preview = new TClickLabel(this, names[0], hint);
+    preview->setFixedSize(size);
+    preview->OnClick = pick;
+    const TPickedSide picked{preview, NamedCheck(this, names[1], QStringLiteral("&Frame")),
+                             NamedButton(this, names[2], QStringLiteral("&Select"), hint)};
+    connect(picked.SelectBtn, &QPushButton::clicked, this, pick);
+    auto *side = new QVBoxLayout;
+    side->addWidget(picked.Preview);
+    side->addWidget(picked.FrameCb);
+    side->addWidget(picked.SelectBtn);
+    auto *content = new QHBoxLayout;
+    content->addWidget(MakeEdgeGroup());
+    content->addLayout(side);
+    SetContent(content);
+    return picked;
+}
+
 void TBoxDlg::ShowEdges(const TRect &r)
 {
     ShowRect(r, LeftIe, TopIe, RightIe, BottomIe);
@@ -168,21 +188,12 @@ THdrPatternDlg::THdrPatternDlg(TldPattern &pattern, QWidget *owner)
     setObjectName(QStringLiteral("HdrPatternDlg"));
     const QString pickHint =
         QStringLiteral("Click here or on the symbol itself to bring up the symbol picker.");
-    auto *preview = new TClickLabel(this, "PatternImg", pickHint);
-    preview->setFixedSize(120, 80);
-    preview->OnClick = [this] { PatternBtnClick(); };
-    PatternImg = preview;
-    PatFrameCb = NamedCheck(this, "PatFrameCb", QStringLiteral("&Frame"));
+    const TPickedSide picked =
+        MakePickedContent({120, 80}, {"PatternImg", "PatFrameCb", "PatternBtn"}, pickHint, [this] { PatternBtnClick(); });
+    PatternImg = picked.Preview;
+    PatFrameCb = picked.FrameCb;
     PatFrameCb->setToolTip(QStringLiteral("Place a border around the symbol."));
-    PatternBtn = NamedButton(this, "PatternBtn", QStringLiteral("&Select"), pickHint);
-    auto *side = new QVBoxLayout;
-    side->addWidget(PatternImg);
-    side->addWidget(PatFrameCb);
-    side->addWidget(PatternBtn);
-    auto *content = new QHBoxLayout;
-    content->addWidget(MakeEdgeGroup());
-    content->addLayout(side);
-    SetContent(content);
+    PatternBtn = picked.SelectBtn;
 
     ShowEdges(pattern.Location);
     PatFrame = pattern.Frame;
@@ -198,7 +209,6 @@ THdrPatternDlg::THdrPatternDlg(TldPattern &pattern, QWidget *owner)
         PatFrame = on;
         DrawPreview();
     });
-    connect(PatternBtn, &QPushButton::clicked, this, [this] { PatternBtnClick(); });
 }
 
 void THdrPatternDlg::DrawPreview()
@@ -244,20 +254,11 @@ THeaderSymDlg::THeaderSymDlg(TldSymbol &symbol, QWidget *owner)
               QStringLiteral("log_designer_header_footer_symbols"), owner)
 {
     setObjectName(QStringLiteral("HeaderSymDlg"));
-    auto *preview = new TClickLabel(this, "SymbolImg");
-    preview->setFixedSize(80, 80);
-    preview->OnClick = [this] { SymbolBtnClick(); };
-    SymbolImg = preview;
-    SymFrameCb = NamedCheck(this, "SymFrameCb", QStringLiteral("&Frame"));
-    SymbolBtn = NamedButton(this, "SymbolBtn", QStringLiteral("&Select"));
-    auto *side = new QVBoxLayout;
-    side->addWidget(SymbolImg);
-    side->addWidget(SymFrameCb);
-    side->addWidget(SymbolBtn);
-    auto *content = new QHBoxLayout;
-    content->addWidget(MakeEdgeGroup());
-    content->addLayout(side);
-    SetContent(content);
+    const TPickedSide picked =
+        MakePickedContent({80, 80}, {"SymbolImg", "SymFrameCb", "SymbolBtn"}, QString(), [this] { SymbolBtnClick(); });
+    SymbolImg = picked.Preview;
+    SymFrameCb = picked.FrameCb;
+    SymbolBtn = picked.SelectBtn;
 
     ShowEdges(symbol.Location);
     SymFrame = symbol.Frame;
@@ -276,7 +277,6 @@ THeaderSymDlg::THeaderSymDlg(TldSymbol &symbol, QWidget *owner)
         SymFrame = on;
         DrawPreview();
     });
-    connect(SymbolBtn, &QPushButton::clicked, this, [this] { SymbolBtnClick(); });
 }
 
 void THeaderSymDlg::DrawPreview()

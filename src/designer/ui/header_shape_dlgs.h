@@ -6,6 +6,11 @@
 #include "designer/ui/property_dlg.h"
 #include "foundation/dn_records.h"
 
+#include <QSize>
+
+#include <array>
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 
@@ -35,6 +40,17 @@ protected:
     bool CheckEdges(bool topFirst);
     // Location and the control bounds from the box.
     void StoreEdges(const TRect &r);
+
+    // The content of a box that shows a picked pattern or symbol: the edges, and
+    // beside them its preview of size, "&Frame" and "&Select". A click on the
+    // preview picks as Select does; both call pick. The names are the controls'.
+    struct TPickedSide {
+        QLabel *Preview = nullptr;
+        QCheckBox *FrameCb = nullptr;
+        QPushButton *SelectBtn = nullptr;
+    };
+    TPickedSide MakePickedContent(QSize size, const std::array<const char *, 3> &names, const QString &hint,
+                                  const std::function<void()> &pick);
 };
 
 class THedLinDlg final : public TBoxDlg {

@@ -194,13 +194,7 @@ void TLogSettingFrm::buildPageRows(QVBoxLayout *layout)
     connect(CollarCb, &QCheckBox::toggled, RadioButton1, &QRadioButton::setChecked);
     connect(RadioButton1, &QRadioButton::toggled, CollarCb, &QCheckBox::setChecked);
     page->addRow(CollarCb, RadioButton1);
-    PageCmb = ChoiceCombo(this, {QStringLiteral("Page Breaks"), QStringLiteral("Continuous")});
-    connect(PageCmb, &QComboBox::currentIndexChanged, this, [this] { PageCmbChange(); });
-    page->addRow(QStringLiteral("Page Style"), PageCmb);
-    TitleCb = new QCheckBox(QStringLiteral("Title Page"), this);
-    page->addRow(TitleCb);
-    SectionsPnl = new TPageSectionsPanel(this, TPageSectionsPanel::Rows);
-    page->addRow(SectionsPnl);
+    PageStyle = std::make_unique<TPageStyleRows>(this, page, TPageSectionsPanel::Rows);
     MarginEd = NumberEdit(this, 3, 0.0);
     PageBottomMarginEd = NumberEdit(this, 3, 0.0);
     page->addRow(QStringLiteral("Header/Footer to Body Margin"), MarginEd);
@@ -280,13 +274,13 @@ void TLogSettingFrm::LoadFromSettings()
     EmbedCb->setChecked(s.EmbedSysFiles);
     StartPageEd->setValue(s.StartingPage);
     SeparateCb->setChecked(s.SeparateLogView);
-    TitleCb->setChecked(s.PlotReport);
-    PageCmb->setCurrentIndex(s.PageStyle == psPaged ? 0 : 1);
+    PageStyle->TitleCb->setChecked(s.PlotReport);
+    PageStyle->SetPageIndex(s.PageStyle == psPaged ? 0 : 1);
     UnitsCmb->setCurrentIndex(s.Inches ? 0 : 1);
     UnitsPerPageEd->setValue(s.UnitsPerPage);
-    SectionsPnl->SetChoice(TPageSectionsPanel::First, s.Page1Header, s.Page1Footer);
-    SectionsPnl->SetChoice(TPageSectionsPanel::Middle, s.PageMidHeader, s.PageMidFooter);
-    SectionsPnl->SetChoice(TPageSectionsPanel::Last, s.PageNHeader, s.PageNFooter);
+    PageStyle->SectionsPnl->SetChoice(TPageSectionsPanel::First, s.Page1Header, s.Page1Footer);
+    PageStyle->SectionsPnl->SetChoice(TPageSectionsPanel::Middle, s.PageMidHeader, s.PageMidFooter);
+    PageStyle->SectionsPnl->SetChoice(TPageSectionsPanel::Last, s.PageNHeader, s.PageNFooter);
     CollarCb->setChecked(s.UseCollar);
     PatternFactorEd->setValue(s.PatternFactor);
     if (fFilter) {
@@ -305,7 +299,6 @@ void TLogSettingFrm::LoadFromSettings()
     IgnoreRb->setChecked(!s.AlwaysSwap);
     HideEqualCb->setChecked(s.HideZeroInterval);
     HideSwapCbClick();
-    PageCmbChange();
 }
 
 void TLogSettingFrm::SaveToSettings()
@@ -325,12 +318,12 @@ void TLogSettingFrm::SaveToSettings()
     s.EmbedSysFiles = EmbedCb->isChecked();
     s.StartingPage = StartPageEd->value();
     s.SeparateLogView = SeparateCb->isChecked();
-    s.PlotReport = TitleCb->isChecked();
-    s.PageStyle = PageCmb->currentIndex() == 1 ? psContinuous : psPaged;
+    s.PlotReport = PageStyle->TitleCb->isChecked();
+    s.PageStyle = PageStyle->PageIndex() == 1 ? psContinuous : psPaged;
     s.UnitsPerPage = UnitsPerPageEd->value();
-    SectionsPnl->GetChoice(TPageSectionsPanel::First, s.Page1Header, s.Page1Footer);
-    SectionsPnl->GetChoice(TPageSectionsPanel::Middle, s.PageMidHeader, s.PageMidFooter);
-    SectionsPnl->GetChoice(TPageSectionsPanel::Last, s.PageNHeader, s.PageNFooter);
+    PageStyle->SectionsPnl->GetChoice(TPageSectionsPanel::First, s.Page1Header, s.Page1Footer);
+    PageStyle->SectionsPnl->GetChoice(TPageSectionsPanel::Middle, s.PageMidHeader, s.PageMidFooter);
+    PageStyle->SectionsPnl->GetChoice(TPageSectionsPanel::Last, s.PageNHeader, s.PageNFooter);
     s.UseCollar = CollarCb->isChecked();
     s.PatternFactor = PatternFactorEd->value();
     if (fFilter) {
@@ -351,11 +344,6 @@ void TLogSettingFrm::SetBatch()
     DepthPnl->setVisible(false);
     DepthPnl->setHidden(true);
     CalcScaleGb->setEnabled(false);
-}
-
-void TLogSettingFrm::PageCmbChange()
-{
-    SectionsPnl->SetPaged(PageCmb->currentIndex() == 0);
 }
 
 void TLogSettingFrm::HideSwapCbClick()
@@ -410,9 +398,10 @@ void TLogSettingFrm::CalcUperPageBtnClick(bool unitsPerPage)
     TScaleFit fit;
     fit.Page = (DNA ? DNA->PageHeight : 11000) / 1000.0;
     fit.BottomMargin = PageBottomMarginEd->value() / conv;
-    fit.Header = sectionHeight(SectionsPnl->HeaderChoice(TPageSectionsPanel::First), design.Hdr1Ht, design.Hdr2Ht, m);
-    const int footer = PageCmb->currentIndex() == 1 ? SectionsPnl->FooterChoice(TPageSectionsPanel::Last)
-                                                     : SectionsPnl->FooterChoice(TPageSectionsPanel::First);
+    const TPageSectionsPanel &sections = *PageStyle->SectionsPnl;
+    fit.Header = sectionHeight(sections.HeaderChoice(TPageSectionsPanel::First), design.Hdr1Ht, design.Hdr2Ht, m);
+    const int footer = PageStyle->PageIndex() == 1 ? sections.FooterChoice(TPageSectionsPanel::Last)
+                                                   : sections.FooterChoice(TPageSectionsPanel::First);
     fit.Footer = sectionHeight(footer, design.Ftr1Ht, design.Ftr2Ht, m);
     fit.Depth = unitsPerPage ? UnitsPerPageEd->value() : std::abs(EndDepthEd->value() - StartDepthEd->value());
     double scale = 0.0;

@@ -3,6 +3,8 @@
 // compile. The design list handed in is never changed: a design field naming
 // another file loads that file into a list of the dialog's own, which goes back
 // to the caller on Process.
+#include "logview/ui/option_panels.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -20,7 +22,6 @@ class QVBoxLayout;
 namespace wm {
 
 class TDNFileEdit;
-class TPageSectionsPanel;
 class TTimeDateFilter;
 class TldBaseList;
 class TCompileDesign;
@@ -92,9 +93,7 @@ public:
     QPushButton *PageDimensionsBtn = nullptr;
     QCheckBox *CollarCb = nullptr;
     QRadioButton *RadioButton1 = nullptr;
-    QComboBox *PageCmb = nullptr;
-    QCheckBox *TitleCb = nullptr;
-    TPageSectionsPanel *SectionsPnl = nullptr;
+    std::unique_ptr<TPageStyleRows> PageStyle;
     QDoubleSpinBox *MarginEd = nullptr;
     QDoubleSpinBox *PageBottomMarginEd = nullptr;
     QCheckBox *EmbedCb = nullptr;
@@ -125,7 +124,6 @@ private:
     void buildScaleRows(QVBoxLayout *layout);
     void buildPageRows(QVBoxLayout *layout);
     void buildFoldingPanels(QVBoxLayout *layout);
-    void PageCmbChange();
     void HideSwapCbClick();
     double Conv() const;
 

@@ -318,13 +318,7 @@ QWidget *TLogViewerFrm::BuildViewOptions()
     calc->addWidget(CalcUperPageBtn);
     form->addRow(calc);
     form->addRow(FitToPageBtn);
-    PageCmb = ChoiceCombo(panel, {QStringLiteral("Page Breaks"), QStringLiteral("Continuous")});
-    connect(PageCmb, &QComboBox::currentIndexChanged, this, [this] { PageCmbChange(); });
-    form->addRow(QStringLiteral("Page Style"), PageCmb);
-    TitleCb = new QCheckBox(QStringLiteral("Title Page"), panel);
-    form->addRow(TitleCb);
-    SectionsPnl = new TPageSectionsPanel(panel, TPageSectionsPanel::Stacked);
-    form->addRow(SectionsPnl);
+    PageStyle = std::make_unique<TPageStyleRows>(panel, form, TPageSectionsPanel::Stacked);
     MarginEd = NumberEdit(panel, 2, 0);
     BaseMarginEd = NumberEdit(panel, 2, 0);
     form->addRow(QStringLiteral("H/F Margin"), MarginEd);
@@ -438,11 +432,11 @@ void TLogViewerFrm::FillViewOptions()
     EndDepthEd->setValue(o.EndDepth);
     ScaleEd->setValue(o.Scale);
     UnitsLbl->setText(o.UnitsLbl);
-    PageCmb->setCurrentIndex(o.PageCmb);
-    TitleCb->setChecked(o.Title);
-    SectionsPnl->SetChoice(TPageSectionsPanel::First, o.FirstPageHeader, o.FirstPageFooter);
-    SectionsPnl->SetChoice(TPageSectionsPanel::Middle, o.MidPageHeader, o.MidPageFooter);
-    SectionsPnl->SetChoice(TPageSectionsPanel::Last, o.LastPageHeader, o.LastPageFooter);
+    PageStyle->SetPageIndex(o.PageCmb);
+    PageStyle->TitleCb->setChecked(o.Title);
+    PageStyle->SectionsPnl->SetChoice(TPageSectionsPanel::First, o.FirstPageHeader, o.FirstPageFooter);
+    PageStyle->SectionsPnl->SetChoice(TPageSectionsPanel::Middle, o.MidPageHeader, o.MidPageFooter);
+    PageStyle->SectionsPnl->SetChoice(TPageSectionsPanel::Last, o.LastPageHeader, o.LastPageFooter);
     MarginEd->setValue(o.Margin);
     BaseMarginEd->setValue(o.BaseMargin);
     UnitsPerPageEd->setValue(o.UnitsPerPage);
@@ -450,7 +444,6 @@ void TLogViewerFrm::FillViewOptions()
     PatternFactorEd->setValue(o.PatternFactor);
     EnableCustomPageCb->setChecked(o.EnableCustomPage);
     CustomPageLengthEd->setValue(o.CustomPageLength);
-    PageCmbChange();
 }
 
 TViewOptions TLogViewerFrm::ReadViewOptions() const
@@ -460,11 +453,11 @@ TViewOptions TLogViewerFrm::ReadViewOptions() const
     o.EndDepth = EndDepthEd->value();
     o.Scale = ScaleEd->value();
     o.UnitsLbl = UnitsLbl->text();
-    o.PageCmb = PageCmb->currentIndex();
-    o.Title = TitleCb->isChecked();
-    SectionsPnl->GetChoice(TPageSectionsPanel::First, o.FirstPageHeader, o.FirstPageFooter);
-    SectionsPnl->GetChoice(TPageSectionsPanel::Middle, o.MidPageHeader, o.MidPageFooter);
-    SectionsPnl->GetChoice(TPageSectionsPanel::Last, o.LastPageHeader, o.LastPageFooter);
+    o.PageCmb = PageStyle->PageIndex();
+    o.Title = PageStyle->TitleCb->isChecked();
+    PageStyle->SectionsPnl->GetChoice(TPageSectionsPanel::First, o.FirstPageHeader, o.FirstPageFooter);
+    PageStyle->SectionsPnl->GetChoice(TPageSectionsPanel::Middle, o.MidPageHeader, o.MidPageFooter);
+    PageStyle->SectionsPnl->GetChoice(TPageSectionsPanel::Last, o.LastPageHeader, o.LastPageFooter);
     o.Margin = MarginEd->value();
     o.BaseMargin = BaseMarginEd->value();
     o.UnitsPerPage = UnitsPerPageEd->value();
@@ -473,11 +466,6 @@ TViewOptions TLogViewerFrm::ReadViewOptions() const
     o.EnableCustomPage = EnableCustomPageCb->isChecked();
     o.CustomPageLength = CustomPageLengthEd->value();
     return o;
-}
-
-void TLogViewerFrm::PageCmbChange()
-{
-    SectionsPnl->SetPaged(PageCmb->currentIndex() == 0);
 }
 
 void TLogViewerFrm::ApplyBtnClick()

@@ -6,6 +6,7 @@
 #include "foundation/ui/page_form.h"
 #include "logview/log_document.h"
 #include "logview/raster_export.h"
+#include "logview/ui/option_panels.h"
 #include "logview/view_page_cache.h"
 
 #include <QWidget>
@@ -27,7 +28,6 @@ class QToolButton;
 namespace wm {
 
 class TLogViewerFrm;
-class TPageSectionsPanel;
 
 // The surface the pages are drawn on: it shows the document's viewport image
 // and reports the cursor's row.
@@ -121,9 +121,7 @@ public:
     QDoubleSpinBox *EndDepthEd = nullptr;
     QDoubleSpinBox *ScaleEd = nullptr;
     QLabel *UnitsLbl = nullptr;
-    QComboBox *PageCmb = nullptr;
-    QCheckBox *TitleCb = nullptr;
-    TPageSectionsPanel *SectionsPnl = nullptr;
+    std::unique_ptr<TPageStyleRows> PageStyle;
     QDoubleSpinBox *MarginEd = nullptr;
     QDoubleSpinBox *BaseMarginEd = nullptr;
     QDoubleSpinBox *UnitsPerPageEd = nullptr;
@@ -174,7 +172,6 @@ private:
     void BuildActions();
     void BuildLayout();
     QWidget *BuildViewOptions();
-    void PageCmbChange();
     // The page box painted: the scroll ranges and the page panel follow.
     void UpdateScrollBars();
     void UpdateActions();

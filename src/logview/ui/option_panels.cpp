@@ -3,6 +3,7 @@
 #include "logview/pdf_export.h"
 #include "logview/ui/form_controls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -71,6 +72,29 @@ void TPageSectionsPanel::SetPaged(bool paged)
         w->setEnabled(paged);
     fHeader[Last]->setEnabled(paged);
 }
+
+// ---- Page style -------------------------------------------------------------------
+
+TPageStyleRows::TPageStyleRows(QWidget *parent, QFormLayout *form, TPageSectionsPanel::TArrangement arrangement)
+{
+    PageCmb = ChoiceCombo(parent, {QStringLiteral("Page Breaks"), QStringLiteral("Continuous")});
+    QObject::connect(PageCmb, &QComboBox::currentIndexChanged, parent, [this] { showPaged(); });
+    form->addRow(QStringLiteral("Page Style"), PageCmb);
+    TitleCb = new QCheckBox(QStringLiteral("Title Page"), parent);
+    form->addRow(TitleCb);
+    SectionsPnl = new TPageSectionsPanel(parent, arrangement);
+    form->addRow(SectionsPnl);
+}
+
+void TPageStyleRows::SetPageIndex(int index)
+{
+    PageCmb->setCurrentIndex(index);
+    showPaged();
+}
+
+int TPageStyleRows::PageIndex() const { return PageCmb->currentIndex(); }
+
+void TPageStyleRows::showPaged() { SectionsPnl->SetPaged(PageCmb->currentIndex() == 0); }
 
 // ---- Page setup -------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QComboBox;
+class QCheckBox;
 class QDoubleSpinBox;
 class QFormLayout;
 class QGridLayout;
@@ -50,6 +51,25 @@ private:
     std::array<QComboBox *, 3> fHeader{};
     std::array<QComboBox *, 3> fFooter{};
     std::array<QWidget *, 3> fTitle{};
+};
+
+// "Page Style" (page breaks or continuous), "Title Page" and the page sections
+// under them, the sections a continuous log has not greyed out.
+class TPageStyleRows {
+public:
+    // Adds the rows to form after what it holds.
+    TPageStyleRows(QWidget *parent, QFormLayout *form, TPageSectionsPanel::TArrangement arrangement);
+
+    // 0 page breaks, 1 continuous; the sections follow even when the index stays.
+    void SetPageIndex(int index);
+    int PageIndex() const;
+
+    QComboBox *PageCmb = nullptr;
+    QCheckBox *TitleCb = nullptr;
+    TPageSectionsPanel *SectionsPnl = nullptr;
+
+private:
+    void showPaged();
 };
 
 // The margins and pattern density rows of a page export, the margins shown in
