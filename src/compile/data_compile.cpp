@@ -36,10 +36,7 @@ void reportWarning(const QString &text)
         StatusMessage(text);
         return;
     }
-    TMessageRequest warning;
-    warning.Type = TMsgDlgType::mtWarning;
-    warning.Text = text;
-    Messages().Show(warning);
+    AskUser(TMsgDlgType::mtWarning, QString(), text, mbOK);
 }
 
 // Loads one library; load answers whether it worked, or raises. A library that

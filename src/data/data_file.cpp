@@ -26,16 +26,6 @@ namespace {
 const QDate kSerialZero(1899, 12, 30);
 constexpr qint64 kMsPerDay = 86400000;
 
-void showBox(TMsgDlgType type, const QString &caption, const QString &text)
-{
-    TMessageRequest r;
-    r.Type = type;
-    r.Title = caption;
-    r.Text = text;
-    r.Buttons = mbOK;
-    Messages().Show(r);
-}
-
 const QString kLoadFailure = QStringLiteral("Data Load Failure");
 
 bool hasFolderPart(const QString &name)
@@ -303,7 +293,7 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
         path = folder + fileName;
     }
     if (!IsExistingFile(path)) {
-        showBox(TMsgDlgType::mtError, kLoadFailure, QStringLiteral("Unable to locate file \"%1\".").arg(path));
+        ErrorBox(kLoadFailure, QStringLiteral("Unable to locate file \"%1\".").arg(path));
         return false;
     }
 
@@ -315,14 +305,14 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
         XmlLoadFromFile(doc, path);
     } catch (const EXmlError &e) {
         // A damaged file is refused like a file of the wrong format, naming it.
-        showBox(TMsgDlgType::mtError, kLoadFailure, QString::fromStdString(e.what()));
+        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
         return false;
     }
     data->Name = path;
 
     const TXmlNode root = XmlRoot(doc);
     if (qstrcmp(root.name(), "WelmoraData") != 0) {
-        showBox(TMsgDlgType::mtError, kLoadFailure,
+        ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
         return false;
     }
@@ -332,7 +322,7 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version) || version < 1) {
         if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version))
             version = 0;
-        showBox(TMsgDlgType::mtError, kLoadFailure,
+        ErrorBox(kLoadFailure,
                 FormatLocal(QStringLiteral("The file \"%s\" is not the correct version (required:%f actual:%f)."),
                             {TFmtArg(path), TFmtArg(1.0), TFmtArg(version)}));
         return false;
@@ -349,8 +339,8 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
                 break;
             }
         if (kind < 0) {
-            showBox(TMsgDlgType::mtWarning, kLoadFailure,
-                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)));
+            AskUser(TMsgDlgType::mtWarning, kLoadFailure,
+                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)), mbOK);
             continue;
         }
         StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
@@ -405,7 +395,7 @@ QString ImportedDataSource(const QString &projectFolder, const QString &value)
 void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)
 {
     if (!dataSet) {
-        showBox(TMsgDlgType::mtError, QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
+        ErrorBox(QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
         return;
     }
     const QByteArray bytes = DataFileBytes(*dataSet);

@@ -196,10 +196,7 @@ void TGridBuffer::writeText(const QString &text, TGridRect &selection, bool useN
             if (col >= MaxPasteColumns) {
                 if (!told) {
                     told = true;
-                    TMessageRequest request;
-                    request.Type = TMsgDlgType::mtCustom;
-                    request.Text = PasteColumnLimitText();
-                    Messages().Show(request);
+                    AskUser(TMsgDlgType::mtCustom, QString(), PasteColumnLimitText(), mbOK);
                 }
                 break;
             }

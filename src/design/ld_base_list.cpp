@@ -494,13 +494,11 @@ bool TldController::SaveFile(const QString &fn)
         TXmlNode root = XmlAddChild(doc, "LDFX");
         UpdateHeader();
         if (Header->ReportHeight > Header->PageHeight) {
-            TMessageRequest question;
-            question.Type = TMsgDlgType::mtWarning;
-            question.Text = QStringLiteral("The Title Page is longer than the page length.\r\n"
-                                           "Change the page length or erduce the length of the Title Page.\r\n"
-                                           "Do you want to save anyway?");
-            question.Buttons = mbYesNo;
-            if (Messages().Show(question).ModalResult != mrYes)
+            if (AskUser(TMsgDlgType::mtWarning, QString(),
+                        QStringLiteral("The Title Page is longer than the page length.\r\n"
+                                       "Change the page length or erduce the length of the Title Page.\r\n"
+                                       "Do you want to save anyway?"),
+                        mbYesNo) != mrYes)
                 return false;
         }
         Header->SaveToXml(root);

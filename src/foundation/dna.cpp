@@ -634,11 +634,7 @@ void TDNA::Close()
 
 void TDNA::ResetDefaults()
 {
-    TMessageRequest question;
-    question.Type = TMsgDlgType::mtConfirmation;
-    question.Text = QStringLiteral("Are you sure you want to reset all your program settings?");
-    question.Buttons = mbYesNo;
-    if (Messages().Show(question).ModalResult != mrYes)
+    if (!YesNoBox(QString(), QStringLiteral("Are you sure you want to reset all your program settings?")))
         return;
     WrINI.reset();
     QFile::remove(IniFileName());
@@ -656,12 +652,7 @@ void Check_Folders()
         QString text = QStringLiteral("The Windows \"Documents\" folder (FOLDERID_Documents) does not exist.\r\n");
         if (!d.DocFolder.isEmpty())
             text += QLatin1Char('(') + d.DocFolder + QStringLiteral(")\r\n");
-        TMessageRequest box;
-        box.Type = TMsgDlgType::mtError;
-        box.Title = QStringLiteral("Unable to execute ") + QFileInfo(d.AppName).fileName();
-        box.Text = text;
-        box.Buttons = mbOK;
-        Messages().Show(box);
+        ErrorBox(QStringLiteral("Unable to execute ") + QFileInfo(d.AppName).fileName(), text);
         if (const TExitHook &onExit = TExitHookSlot::Get())
             onExit(1);
         else

@@ -27,10 +27,7 @@ bool entryExists(const QString &entry, bool folder)
 // The list is a convenience beside the work it records: not written, it only warns.
 void warnNotWritten(const Exception &e)
 {
-    TMessageRequest warning;
-    warning.Type = TMsgDlgType::mtWarning;
-    warning.Text = e.Message();
-    Messages().Show(warning);
+    AskUser(TMsgDlgType::mtWarning, QString(), e.Message(), mbOK);
 }
 
 } // namespace

@@ -74,10 +74,8 @@ void TLogFile::CreateLog()
     QFile f(fPath);
     const QByteArray bytes = EncodeSystemText(header);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
-        TMessageRequest r;
-        r.Type = TMsgDlgType::mtError;
-        r.Text = QStringLiteral("Unable to create the log file: ") + f.errorString() + QLatin1Char('\n') + fPath;
-        Messages().Show(r);
+        ErrorBox(QString(),
+                 QStringLiteral("Unable to create the log file: ") + f.errorString() + QLatin1Char('\n') + fPath);
     }
 }
 

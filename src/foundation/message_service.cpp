@@ -326,13 +326,14 @@ std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageServi
     return old;
 }
 
-int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons)
+int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons, int defaultResult)
 {
     TMessageRequest r;
     r.Type = type;
     r.Title = title;
     r.Text = text;
     r.Buttons = buttons;
+    r.DefaultResult = defaultResult;
     return Messages().Show(r).ModalResult;
 }
 

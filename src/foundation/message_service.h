@@ -218,8 +218,10 @@ QString AskSaveFileName(TFileDialogRequest request);
 std::shared_ptr<IMessageService> SetMessageService(std::shared_ptr<IMessageService> service);
 
 // A message box at the default position, titled when title is not empty; the
-// answer's modal result.
-int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons);
+// answer's modal result. defaultResult is the button preselected and the answer
+// of a box nobody can answer (mrNone: the usual one).
+int AskUser(TMsgDlgType type, const QString &title, const QString &text, TMsgDlgButtons buttons,
+            int defaultResult = mrNone);
 // Shows an error box with one OK button at the default position.
 void ErrorBox(const QString &title, const QString &text);
 // Asks a question with Yes and No at the default position; true for Yes.

@@ -28,13 +28,9 @@ QString recordKey(const QString &path) { return QDir::cleanPath(QFileInfo(path).
 
 void warnFolder(const QString &folder, const QString &reason)
 {
-    TMessageRequest box;
-    box.Type = TMsgDlgType::mtWarning;
-    box.Title = QStringLiteral("Folder not writable");
-    box.Text = QStringLiteral("Unable to write into the folder \"%1\".\r\n%2").arg(folder, reason);
-    box.Buttons = mbOK;
-    LogMessage(box.Text);
-    Messages().Show(box);
+    const QString text = QStringLiteral("Unable to write into the folder \"%1\".\r\n%2").arg(folder, reason);
+    LogMessage(text);
+    AskUser(TMsgDlgType::mtWarning, QStringLiteral("Folder not writable"), text, mbOK);
 }
 
 bool aborted() { return StatusWindow() && StatusWindow()->GetAborted(); }

@@ -544,13 +544,11 @@ void ShowErrorMessage(const QString &text, int number)
         if (TZaruro *status = StatusWindow())
             status->SetAborted(true);
     } else if (answer == mrAbort) {
-        TMessageRequest r;
-        r.Type = TMsgDlgType::mtConfirmation;
-        r.Text = QStringLiteral("Abort should only be used when there is no other way to close the program.\r\n\r\n"
-                                "Do you want to cancel the current process or terminate ")
-                 + ExeBaseName() + QStringLiteral("?");
-        r.Buttons = mbCancel | mbAbort;
-        if (Messages().Show(r).ModalResult == mrAbort) {
+        const QString question =
+            QStringLiteral("Abort should only be used when there is no other way to close the program.\r\n\r\n"
+                           "Do you want to cancel the current process or terminate ") +
+            ExeBaseName() + QStringLiteral("?");
+        if (AskUser(TMsgDlgType::mtConfirmation, QString(), question, mbCancel | mbAbort) == mrAbort) {
             // A halted run is a failed run: the exit code says so.
             terminateHook()(kHaltExitCode);
             return;

@@ -33,14 +33,11 @@ bool ChoosePrinter(IPrinterService &printers)
 
 bool ConfirmClipping()
 {
-    TMessageRequest r;
-    r.Type = TMsgDlgType::mtConfirmation;
-    r.Text = QStringLiteral("The Printer Page is smaller then the Log Page, output will be clipped.\r"
-                            "Do you want to continue?");
-    r.Buttons = mbYesNo;
     // A run nobody watches prints what fits.
-    r.DefaultResult = mrYes;
-    return Messages().Show(r).ModalResult == mrYes;
+    return AskUser(TMsgDlgType::mtConfirmation, QString(),
+                   QStringLiteral("The Printer Page is smaller then the Log Page, output will be clipped.\r"
+                                  "Do you want to continue?"),
+                   mbYesNo, mrYes) == mrYes;
 }
 
 // Ends the painter before the job, also when drawing throws: the device must

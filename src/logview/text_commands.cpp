@@ -262,11 +262,7 @@ void TCommands::RefuseOutputsOverInputs()
 void TCommands::ParseMessage(const QString &text)
 {
     fParseErrors = true;
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtError;
-    request.Text = text;
-    request.Buttons = mbOK;
-    Messages().Show(request);
+    ErrorBox(QString(), text);
 }
 
 QString TCommands::FixPath(const QString &name) const

@@ -76,14 +76,6 @@ bool isDriver(const QStringList &params, const QString &id)
     return ConnectionParam(params, QStringLiteral("DriverId")) == id;
 }
 
-void showError(const QString &text)
-{
-    TMessageRequest error;
-    error.Type = TMsgDlgType::mtError;
-    error.Text = text;
-    Messages().Show(error);
-}
-
 using TDatabaseMoveSlot = THookSlot<TDatabaseMove, struct TDatabaseMoveTag>;
 
 struct TRdbms {
@@ -175,7 +167,8 @@ void TDBBaseData::fromIniFile(const QString &iniName)
                 // search "succeed" and offer to rename a file that is not there.
                 QStringList found;
                 if (!SearchForDbOnDisk(fFolder, found)) {
-                    showError(QStringLiteral("No database was found in project the folder \"%1\".").arg(ProjName()));
+                    ErrorBox(QString(),
+                             QStringLiteral("No database was found in project the folder \"%1\".").arg(ProjName()));
                     return;
                 }
                 for (const QString &entry : found)
@@ -588,7 +581,7 @@ int TDBBaseData::resolveFoundDatabase(QStringList &params) const
             refusal = QStringLiteral("The database \"%1\" could not be renamed to \"%2\".").arg(oldPath, newPath);
     }
     if (!refusal.isEmpty()) {
-        showError(refusal + QStringLiteral(" The project's settings were left unchanged."));
+        ErrorBox(QString(), refusal + QStringLiteral(" The project's settings were left unchanged."));
         return 0;
     }
     SetConnectionParam(params, QStringLiteral("Database"), newPath);

@@ -66,10 +66,7 @@ bool TLcFieldsWr::AddFieldsToDB(TDbConnection &conn, const QString &tableName, c
         if (TErrorObj *errors = ErrorObj()) {
             errors->ReportError(esError, caption, message, 0);
         } else {
-            TMessageRequest box;
-            box.Type = TMsgDlgType::mtError;
-            box.Text = caption + QStringLiteral("\r\n") + message;
-            Messages().Show(box);
+            ErrorBox(QString(), caption + QStringLiteral("\r\n") + message);
         }
         return false;
     }

@@ -244,11 +244,8 @@ std::unique_ptr<TDibGraphic> LoadGraphicFromFile(const QString &fileName, QByteA
     std::optional<QString> error;
     std::unique_ptr<TDibGraphic> graphic = LoadFileOfKind(fileName, error, fileBytes);
     if (error) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtCustom;
-        request.Text = QStringLiteral("Error: loading image [") + fileName + QStringLiteral("].\r\n") + *error;
-        request.Buttons = mbOK;
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtCustom, QString(),
+                QStringLiteral("Error: loading image [") + fileName + QStringLiteral("].\r\n") + *error, mbOK);
     }
     return graphic;
 }

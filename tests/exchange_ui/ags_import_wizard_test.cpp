@@ -285,6 +285,34 @@ TEST_F(AgsImportWizard, SeparatorTemplatesAndTheCloseQuestion)
     EXPECT_FALSE(wizard.isVisible());
 }
 
+TEST_F(AgsImportWizard, SaveAsTemplateAsksForAFileThatMayBeReplaced)
+{
+    TdlgImportAGS wizard;
+    load(wizard, agsFixture(QStringLiteral("ags4_import.ags")));
+    const QString file = dir.filePath(QStringLiteral("template.xml"));
+    test::WriteBytes(file, "old");
+
+    // Cancelled: the file that was there stays and the template box stays empty.
+    messages->FileAnswers << TFileDialogAnswer{};
+    wizard.btnSaveTemplate->click();
+    ASSERT_EQ(messages->FileDialogs.size(), 1);
+    const TFileDialogRequest asked = messages->FileDialogs.first();
+    EXPECT_TRUE(asked.SaveDialog);
+    EXPECT_TRUE(asked.OverwritePrompt);
+    EXPECT_EQ(asked.Title, QStringLiteral("Select Filename for Template"));
+    EXPECT_EQ(asked.FileName, QStringLiteral("ImportTemplate.xml"));
+    EXPECT_EQ(test::ReadBytes(file), QByteArray("old"));
+    EXPECT_TRUE(wizard.edtTemplateFile->Text().isEmpty());
+
+    // Replacing it writes the template there, and the next save offers that name.
+    messages->FileAnswers << TFileDialogAnswer{true, file} << TFileDialogAnswer{};
+    wizard.btnSaveTemplate->click();
+    EXPECT_TRUE(test::ReadBytes(file).contains("ImportTemplate"));
+    EXPECT_EQ(wizard.edtTemplateFile->Text(), file);
+    wizard.btnSaveTemplate->click();
+    EXPECT_EQ(messages->FileDialogs.last().FileName, file);
+}
+
 TEST_F(AgsImportWizard, ViewerShowsGroupsAcrossAndDownAndAddsProjectNotes)
 {
     TdmAGSHolder dictionary;

@@ -86,11 +86,7 @@ bool extensionAccepted(const QString &fileName, const QString &expected, const Q
     const QString ext = dot >= 0 ? name.mid(dot) : QString();
     if (ext.compare(expected, Qt::CaseInsensitive) == 0)
         return true;
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtWarning;
-    request.Text = question.arg(fileName, expected);
-    request.Buttons = mbYesNo;
-    return Messages().Show(request).ModalResult == mrYes;
+    return AskUser(TMsgDlgType::mtWarning, QString(), question.arg(fileName, expected), mbYesNo) == mrYes;
 }
 
 // The page that takes a file chosen in this page: a new one from the main window.
@@ -337,10 +333,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
 {
     const QString source = DataSource();
     if (source.isEmpty()) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtCustom;
-        request.Text = QStringLiteral("You cannot save 'Data - untitled'");
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtCustom, QString(), QStringLiteral("You cannot save 'Data - untitled'"), mbOK);
         return false;
     }
     QString bhName;

@@ -201,10 +201,7 @@ bool TLogCalForm::LoadPicture(const QString &fileName)
     if (cancelled)
         return false;
     if (!picture || picture->Image.isNull()) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtError;
-        request.Text = QFileInfo(fileName).fileName() + QStringLiteral(" is not a valid bitmap image.");
-        Messages().Show(request);
+        ErrorBox(QString(), QFileInfo(fileName).fileName() + QStringLiteral(" is not a valid bitmap image."));
         return false;
     }
     dib = std::move(picture->Image);

@@ -132,12 +132,9 @@ void TdlgColMath::OKBtnClick()
     const TMathOp op = TMathOp(cmbOp->currentIndex());
     const QString operand = fIsConstant ? edtConstant->text()
                                         : QStringLiteral("column '") + cmbCol2->currentText() + QLatin1Char('\'');
-    TMessageRequest question;
-    question.Type = TMsgDlgType::mtWarning;
-    question.Text = ColumnMathQuestion(op, operand, cmbCol1->currentText(), cmbColOut->currentText());
-    question.Buttons = mbOKCancel;
-    question.DefaultResult = mrCancel;
-    if (Messages().Show(question).ModalResult != mrOk)
+    if (AskUser(TMsgDlgType::mtWarning, QString(),
+                ColumnMathQuestion(op, operand, cmbCol1->currentText(), cmbColOut->currentText()), mbOKCancel,
+                mrCancel) != mrOk)
         return;
     if (DNA) {
         DNA->OperatorIndex = cmbOp->currentIndex();

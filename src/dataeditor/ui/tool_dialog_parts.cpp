@@ -74,14 +74,7 @@ void FocusAndSelect(QAbstractSpinBox *edit)
     edit->selectAll();
 }
 
-void ToolWarning(const QString &text)
-{
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtWarning;
-    request.Text = text;
-    request.Buttons = mbOK;
-    Messages().Show(request);
-}
+void ToolWarning(const QString &text) { AskUser(TMsgDlgType::mtWarning, QString(), text, mbOK); }
 
 QWidget *ToolDialogOwner() { return QApplication::activeWindow(); }
 

@@ -619,11 +619,8 @@ bool ExecuteCurveSymbolDlg(QWidget *owner, TCurveSymbol &symbol, TColor &color, 
         size = form.Size();
         return true;
     } catch (...) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtError;
-        request.Text = QStringLiteral("Unable to create or display the Curve Symbol Dialog.");
-        request.Buttons = mbYes;
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtError, QString(), QStringLiteral("Unable to create or display the Curve Symbol Dialog."),
+                mbYes);
         return false;
     }
 }

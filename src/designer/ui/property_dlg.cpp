@@ -196,11 +196,7 @@ QStringList TPropertyDlg::DataNames(int dataKind)
 
 void TPropertyDlg::WarnPlain(const QString &text)
 {
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtWarning;
-    request.Text = text;
-    request.Buttons = mbOK;
-    Messages().Show(request);
+    AskUser(TMsgDlgType::mtWarning, QString(), text, mbOK);
 }
 
 void TPropertyDlg::WarnStatus(const QString &text) { ShowWarningMessage(text, 0); }

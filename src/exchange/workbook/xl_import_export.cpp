@@ -441,11 +441,7 @@ TWRData TXLImport::SheetDataType(QString &name, bool &skip)
             skip = true;
             return wrBase;
         }
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtError;
-        request.Text = text;
-        request.Buttons = mbAbort | mbIgnore;
-        if (Messages().Show(request).ModalResult == mrIgnore) {
+        if (AskUser(TMsgDlgType::mtError, QString(), text, mbAbort | mbIgnore) == mrIgnore) {
             skip = true;
             return wrBase;
         }

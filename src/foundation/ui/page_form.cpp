@@ -64,19 +64,12 @@ bool TPageForm::SaveQuery()
     if (shell)
         shell->ShowForm(this);
     const TSaveQuestion question = SaveQuestion();
-    TMessageRequest request;
-    request.Type = question.Type;
-    request.Title = question.Title;
-    request.Text = question.Text;
-    request.Buttons = mbYesNoCancel;
-    // Where nobody can answer, the page stays open with its changes.
-    request.DefaultResult = mrCancel;
     // Without a shell the page is the only window, so there is nothing further
     // to let go unasked.
     const bool offerNoToAll = shell && shell->WindowCount() >= 2;
-    if (offerNoToAll)
-        request.Buttons |= mbNoToAll;
-    switch (Messages().Show(request).ModalResult) {
+    const TMsgDlgButtons buttons = mbYesNoCancel | (offerNoToAll ? mbNoToAll : 0u);
+    // Where nobody can answer, the page stays open with its changes.
+    switch (AskUser(question.Type, question.Title, question.Text, buttons, mrCancel)) {
     case mrYes:
         SaveModifications();
         return !fModified;

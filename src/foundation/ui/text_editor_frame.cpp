@@ -312,21 +312,19 @@ void TTextEditorFrame::Save_Action_Execute()
     const TSaveFilter filter = SaveFilterFor(fFilename);
     TFileDialogRequest request;
     request.Title = QStringLiteral("Save report as ...");
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
     request.InitialFolder = InitialDir;
     request.FileName = fFilename;
     request.DefaultExt = filter.DefaultExt;
     request.Filter = filter.Filter;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
-    const TSaveResult result = SaveFileBytes(answer.Path, TextFileBytes(Lines()));
+    const TSaveResult result = SaveFileBytes(path, TextFileBytes(Lines()));
     if (!result.Ok) {
         ErrorBox(QStringLiteral("Save error"), result.Error);
         return;
     }
-    SetFilename(answer.Path);
+    SetFilename(path);
     if (fEditMode != TFileEditMode::femPlaylist)
         Modified = false;
 }
@@ -443,10 +441,7 @@ bool TTextEditorFrame::FindText(const QString &text, bool matchCase, bool wholeW
         return false;
     const QTextCursor found = Memo->document()->find(text, Memo->textCursor(), findFlags(matchCase, wholeWord));
     if (found.isNull()) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtInformation;
-        request.Text = QStringLiteral("Cannot find \"%1\"").arg(text);
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtInformation, QString(), QStringLiteral("Cannot find \"%1\"").arg(text), mbOK);
         return false;
     }
     Memo->setTextCursor(found);

@@ -600,8 +600,6 @@ void TLogViewerFrm::Save()
 void TLogViewerFrm::SaveAs()
 {
     TFileDialogRequest request;
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
     request.Filter = QString::fromLatin1(kLogFilter);
     request.DefaultExt = QString::fromLatin1(kLogExt);
     request.FileName = QFileInfo(fDoc.Filename).fileName();
@@ -610,10 +608,10 @@ void TLogViewerFrm::SaveAs()
     request.InitialFolder = FileFolderPart(from);
     if (request.InitialFolder.isEmpty() && DNA)
         request.InitialFolder = DNA->ProjectFolder;
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
-    if (SaveFile(answer.Path)) {
+    if (SaveFile(path)) {
         fDoc.fTabFileName.clear();
         UpdateCaption();
     }

@@ -34,10 +34,7 @@ void TdlgBackupDesc::accept()
 {
     const QString problem = fProblemOf ? fProblemOf(edtFilename->text()) : QString();
     if (!problem.isEmpty()) {
-        TMessageRequest box;
-        box.Type = TMsgDlgType::mtWarning;
-        box.Text = problem;
-        Messages().Show(box);
+        AskUser(TMsgDlgType::mtWarning, QString(), problem, mbOK);
         edtFilename->setFocus();
         return;
     }

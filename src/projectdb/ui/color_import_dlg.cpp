@@ -23,20 +23,6 @@
 
 namespace wm {
 
-namespace {
-
-// The question of an editor without colour tables is asked in an error box.
-bool askErrorYesNo(const QString &text)
-{
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtError;
-    request.Text = text;
-    request.Buttons = mbYesNo;
-    return Messages().Show(request).ModalResult == mrYes;
-}
-
-} // namespace
-
 TdlgColorImport::TdlgColorImport(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgColorImport"));
@@ -160,8 +146,10 @@ void TdlgColorImport::FormShow()
     cbxTables->setCurrentIndex(0);
     ColorTbls = TheList ? TheList->FindDataLists(TWRDataSet{wrColorTable}) : std::vector<TBaseDataList *>{};
     if (ColorTbls.empty()) {
-        if (!TheList ||
-            !askErrorYesNo(QStringLiteral("There are no Color tables in the Editor. Would you like to add one?"))) {
+        // The question is asked in an error box.
+        if (!TheList || AskUser(TMsgDlgType::mtError, QString(),
+                                QStringLiteral("There are no Color tables in the Editor. Would you like to add one?"),
+                                mbYesNo) != mrYes) {
             closeSoon();
             return;
         }

@@ -72,14 +72,6 @@ QLabel *wrappedText(const QString &text, QWidget *parent)
     return label;
 }
 
-void showError(const QString &text)
-{
-    TMessageRequest box;
-    box.Type = TMsgDlgType::mtError;
-    box.Text = text;
-    Messages().Show(box);
-}
-
 } // namespace
 
 TfrmTerrafoldOptions::TfrmTerrafoldOptions(TTransferOptions &options, QWidget *parent)
@@ -333,7 +325,7 @@ QHBoxLayout *TfrmTerrafoldOptions::templateRow()
         try {
             WriteTemplate(fOptions, edtFilename->Filename());
         } catch (const std::exception &e) {
-            showError(ExceptionMessage(e));
+            ErrorBox(QString(), ExceptionMessage(e));
         }
     });
     cbUseTemplate = new QCheckBox(QStringLiteral("Base options on XML template file"), this);
@@ -485,7 +477,7 @@ void TfrmTerrafoldOptions::readTemplateNamed()
     try {
         ReadTemplate(fOptions, file);
     } catch (const std::exception &e) {
-        showError(ExceptionMessage(e));
+        ErrorBox(QString(), ExceptionMessage(e));
     }
 }
 
@@ -536,7 +528,7 @@ void TfrmTerrafoldOptions::showEvent(QShowEvent *event)
         try {
             fOptions.InitializeOptions();
         } catch (const std::exception &e) {
-            showError(ExceptionMessage(e));
+            ErrorBox(QString(), ExceptionMessage(e));
         }
     }
     pcOptions->setCurrentIndex(0);

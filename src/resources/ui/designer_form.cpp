@@ -896,10 +896,8 @@ void TDesignerFrm::ImportClick()
             repaintArea();
             return;
         }
-        TMessageRequest warning;
-        warning.Type = TMsgDlgType::mtWarning;
-        warning.Text = QLatin1Char('"') + answer.Text + QStringLiteral("\" is not a valid pattern index.");
-        Messages().Show(warning);
+        AskUser(TMsgDlgType::mtWarning, QString(),
+                QLatin1Char('"') + answer.Text + QStringLiteral("\" is not a valid pattern index."), mbOK);
     }
 }
 

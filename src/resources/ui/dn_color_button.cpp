@@ -116,11 +116,10 @@ void TdnColorButton::EyedropperClick()
     IColorDialogRunner &runner = ColorDialogRunner();
     TCaptureWindow window(QApplication::activeWindow());
     if (!window.CaptureDesktop(runner.GrabScreens())) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtWarning;
-        request.Text = QStringLiteral("The desktop does not allow the screen to be captured, so the eyedropper "
-                                      "cannot pick a colour. The colour is kept.");
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtWarning, QString(),
+                QStringLiteral("The desktop does not allow the screen to be captured, so the eyedropper "
+                               "cannot pick a colour. The colour is kept."),
+                mbOK);
         return;
     }
     window.setCursor(EyedropCursor());

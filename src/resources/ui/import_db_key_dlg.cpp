@@ -140,25 +140,25 @@ void TdlgImportDNDBKey::ProbeFolder()
     cbStrat->setEnabled(false);
     if (found.Failed) {
         cbWellConst->setEnabled(false);
-        ShowBox(TMsgDlgType::mtError, found.Message);
+        ErrorBox(QString(), found.Message);
     }
 }
 
 void TdlgImportDNDBKey::btnOkClick()
 {
     if (edtSrc->text().isEmpty() || !QFileInfo(edtSrc->text()).isDir()) {
-        ShowBox(TMsgDlgType::mtWarning, QStringLiteral("No Terrafol's projects have been found."));
+        AskUser(TMsgDlgType::mtWarning, QString(), QStringLiteral("No Terrafol's projects have been found."), mbOK);
         edtSrc->setFocus();
         edtSrc->selectAll();
         return;
     }
     if (!cbLith->isChecked() && !cbStrat->isChecked() && !cbWellConst->isChecked() && !cbAquifer->isChecked()) {
-        ShowBox(TMsgDlgType::mtWarning, QStringLiteral("At least one table must be selected."));
+        AskUser(TMsgDlgType::mtWarning, QString(), QStringLiteral("At least one table must be selected."), mbOK);
         cbLith->setFocus();
         return;
     }
     if (rbNew->isChecked() && edtKeyFile->Text().isEmpty()) {
-        ShowBox(TMsgDlgType::mtWarning, QStringLiteral("Select an output file name."));
+        AskUser(TMsgDlgType::mtWarning, QString(), QStringLiteral("Select an output file name."), mbOK);
         edtKeyFile->Edit->setFocus();
         edtKeyFile->Edit->selectAll();
         return;
@@ -168,14 +168,11 @@ void TdlgImportDNDBKey::btnOkClick()
     // that is never replaced without asking.
     const QString keyFile = edtKeyFile->Text();
     if (!ConnectionString.isEmpty() && !rbAppend->isChecked() && QFileInfo::exists(keyFile)) {
-        TMessageRequest ask;
-        ask.Type = TMsgDlgType::mtConfirmation;
-        ask.Text = QStringLiteral("The keyword file \"%1\" already exists.\r\nDo you want to replace it with the "
-                                  "keywords of the project database?")
-                       .arg(keyFile);
-        ask.Buttons = mbYesNo;
-        ask.DefaultResult = mrNo;
-        if (Messages().Show(ask).ModalResult != mrYes)
+        if (AskUser(TMsgDlgType::mtConfirmation, QString(),
+                    QStringLiteral("The keyword file \"%1\" already exists.\r\nDo you want to replace it with the "
+                                   "keywords of the project database?")
+                        .arg(keyFile),
+                    mbYesNo, mrNo) != mrYes)
             return;
     }
     accept();

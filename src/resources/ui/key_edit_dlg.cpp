@@ -321,7 +321,7 @@ void TKeyEditDlg::LoadKey()
     QApplication::restoreOverrideCursor();
 }
 
-void TKeyEditDlg::warn(const QString &text) { ShowBox(TMsgDlgType::mtWarning, text, mbOK); }
+void TKeyEditDlg::warn(const QString &text) { AskUser(TMsgDlgType::mtWarning, QString(), text, mbOK); }
 
 QString TKeyEditDlg::askName(const QString &caption, const QString &prompt, const QString &start, int except)
 {
@@ -409,9 +409,8 @@ void TKeyEditDlg::btnDeleteClick()
     if (row < 0)
         return;
     const QString name = fKeys->Items(row)->Name;
-    if (ShowBox(TMsgDlgType::mtConfirmation, QStringLiteral("Delete the keyword \"%1\"?").arg(name), mbOKCancel,
-                QStringLiteral("Confirm Deletion"))
-            .ModalResult != mrOk)
+    if (AskUser(TMsgDlgType::mtConfirmation, QStringLiteral("Confirm Deletion"),
+                QStringLiteral("Delete the keyword \"%1\"?").arg(name), mbOKCancel) != mrOk)
         return;
     fKeys->Extract(row);
     fKeys->Modified = true;
@@ -441,9 +440,8 @@ bool TKeyEditDlg::CloseQuery()
 {
     if (!Modified)
         return true;
-    const int answer = ShowBox(TMsgDlgType::mtConfirmation,
-                               QStringLiteral("Save modifications to the current Keyword file?"), mbYesNoCancel)
-                           .ModalResult;
+    const int answer = AskUser(TMsgDlgType::mtConfirmation, QString(),
+                               QStringLiteral("Save modifications to the current Keyword file?"), mbYesNoCancel);
     if (answer == mrYes)
         return SaveToFileName(DNA->GetWrKeyWords());
     return answer == mrNo;
@@ -459,10 +457,9 @@ void TKeyEditDlg::done(int result)
 bool TKeyEditDlg::SaveToFileName(QString fileName)
 {
     if (!HasKeywordExtension(fileName) &&
-        ShowBox(TMsgDlgType::mtInformation,
+        AskUser(TMsgDlgType::mtInformation, QString(),
                 QStringLiteral("Would you like to change the file extension to the standard for Welmora (*.wrkey)?"),
-                mbYesNo)
-                .ModalResult == mrYes)
+                mbYesNo) == mrYes)
         fileName = WithKeywordExtension(fileName);
     try {
         fKeys->SaveKeysToFile(fileName);

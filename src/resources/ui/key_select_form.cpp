@@ -186,11 +186,7 @@ void TfrmKeySelect::btnSelectClick()
 {
     const QString keyword = SelectedKeyword();
     if (keyword.isEmpty()) {
-        TMessageRequest warning;
-        warning.Type = TMsgDlgType::mtWarning;
-        warning.Text = QStringLiteral("No keyword has been selected.");
-        warning.Buttons = mbOK;
-        Messages().Show(warning);
+        AskUser(TMsgDlgType::mtWarning, QString(), QStringLiteral("No keyword has been selected."), mbOK);
         return;
     }
     if (OnSelect)

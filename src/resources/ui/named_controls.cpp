@@ -32,14 +32,4 @@ QHBoxLayout *ClosingButtonRow(std::initializer_list<QWidget *> buttons)
     return row;
 }
 
-TMessageAnswer ShowBox(TMsgDlgType type, const QString &text, TMsgDlgButtons buttons, const QString &title)
-{
-    TMessageRequest request;
-    request.Type = type;
-    request.Title = title;
-    request.Text = text;
-    request.Buttons = buttons;
-    return Messages().Show(request);
-}
-
 } // namespace wm

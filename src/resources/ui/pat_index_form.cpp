@@ -85,10 +85,7 @@ void TPatIndexFrm::OkBtnClick()
             area.transpose();
         const QString problem = CheckIndexPerRow(PatsPerRow->value(), area.width());
         if (!problem.isEmpty()) {
-            TMessageRequest warning;
-            warning.Type = TMsgDlgType::mtWarning;
-            warning.Text = problem;
-            Messages().Show(warning);
+            AskUser(TMsgDlgType::mtWarning, QString(), problem, mbOK);
             return;
         }
     }

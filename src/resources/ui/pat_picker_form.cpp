@@ -42,22 +42,7 @@ namespace {
 const QString kPatternFilter = QStringLiteral("Pattern File (*.DnPat);;All Files (*)");
 constexpr QSize kPreviewSize(120, 120);
 
-void warn(const QString &text)
-{
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtWarning;
-    request.Text = text;
-    Messages().Show(request);
-}
-
-int askYesNoCancel(const QString &text)
-{
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtConfirmation;
-    request.Text = text;
-    request.Buttons = mbYesNoCancel;
-    return Messages().Show(request).ModalResult;
-}
+void warn(const QString &text) { AskUser(TMsgDlgType::mtWarning, QString(), text, mbOK); }
 
 // A file dialog of the file commands: no file name, starting in the folder of
 // the configured pattern library.
@@ -520,7 +505,7 @@ bool TPatPickerFrm::SaveAsClick()
 
 bool TPatPickerFrm::offerSaveFirst(const QString &question)
 {
-    const int answer = askYesNoCancel(question);
+    const int answer = AskUser(TMsgDlgType::mtConfirmation, QString(), question, mbYesNoCancel);
     if (answer == mrCancel)
         return false;
     if (answer == mrYes)

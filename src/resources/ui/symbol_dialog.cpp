@@ -418,11 +418,11 @@ void TSymbolDialog::btnEditClick()
     // The editor writes the library file and the table is read again afterwards:
     // moves and imports not yet saved would be lost without a word.
     if (Unsaved) {
-        const int answer = ShowBox(TMsgDlgType::mtConfirmation,
-                               QStringLiteral("The symbol table holds moved or imported symbols that are not saved.\r\n"
-                                              "Save them before editing the symbol?"),
-                               mbYesNoCancel)
-                               .ModalResult;
+        const int answer =
+            AskUser(TMsgDlgType::mtConfirmation, QString(),
+                    QStringLiteral("The symbol table holds moved or imported symbols that are not saved.\r\n"
+                                   "Save them before editing the symbol?"),
+                    mbYesNoCancel);
         if (answer == mrCancel)
             return;
         if (answer == mrYes)
@@ -505,11 +505,10 @@ void TSymbolDialog::miSaveAsClick()
 
 void TSymbolDialog::btnPrintIndexClick()
 {
-    if (ShowBox(TMsgDlgType::mtConfirmation,
-            QStringLiteral("The preview function will save changes and make the current file the system symbol "
-                           "file.\r\nDo you want to continue?"),
-            mbOKCancel)
-            .ModalResult != mrOk)
+    if (AskUser(TMsgDlgType::mtConfirmation, QString(),
+                QStringLiteral("The preview function will save changes and make the current file the system symbol "
+                               "file.\r\nDo you want to continue?"),
+                mbOKCancel) != mrOk)
         return;
     miSaveClick();
     DNA->SetWrSymbols(SymFile);

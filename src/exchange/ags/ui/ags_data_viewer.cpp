@@ -200,10 +200,7 @@ void TfrmAGSDataViewer::btnStructClick()
     }
     if (!found) {
         // The dictionary lacks the group: say so as the library would, the titles stay.
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtError;
-        request.Text = QStringLiteral("The group \"%1\" was not found").arg(Block->Name);
-        Messages().Show(request);
+        ErrorBox(QString(), QStringLiteral("The group \"%1\" was not found").arg(Block->Name));
     }
     structure.exec();
 }
@@ -247,9 +244,8 @@ void TfrmAGSDataViewer::btnSaveNotesClick()
         cursor.insertBlock(QTextBlockFormat(), regular);
     }
     SetNoteText(TextDocumentToRtf(notes, clWindowText));
-    TMessageRequest request;
-    request.Text = QStringLiteral("\"%1\" was added to Project Notes.").arg(title);
-    Messages().Show(request);
+    AskUser(TMsgDlgType::mtInformation, QString(), QStringLiteral("\"%1\" was added to Project Notes.").arg(title),
+            mbOK);
 }
 
 } // namespace wm

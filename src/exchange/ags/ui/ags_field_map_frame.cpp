@@ -253,9 +253,7 @@ void TfrAGSFieldMap::btnAddClick()
 {
     const int available = lbAvailFields->currentRow();
     if (available < 0 || !lbAvailFields->currentItem()->isSelected()) {
-        TMessageRequest request;
-        request.Text = QStringLiteral("Select an available field.");
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtInformation, QString(), QStringLiteral("Select an available field."), mbOK);
         return;
     }
     DropListItem(available, grdMappedFields->currentRow());

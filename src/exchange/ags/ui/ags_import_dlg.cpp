@@ -55,10 +55,7 @@ QString importLogPath()
 
 void showMessage(const QString &text, TMsgDlgType type = TMsgDlgType::mtInformation)
 {
-    TMessageRequest request;
-    request.Type = type;
-    request.Text = text;
-    Messages().Show(request);
+    AskUser(type, QString(), text, mbOK);
 }
 
 void hideStatusWindow()
@@ -381,19 +378,17 @@ void TdlgImportAGS::SaveAsTemplate(const QString &fileName)
 void TdlgImportAGS::btnSaveTemplateClick()
 {
     TFileDialogRequest request;
-    request.SaveDialog = true;
-    request.OverwritePrompt = true;
     request.DefaultExt = QStringLiteral("xml");
     request.FileName =
         edtTemplateFile->Text().isEmpty() ? QStringLiteral("ImportTemplate.xml") : edtTemplateFile->Text();
     request.Filter = TemplateFilter;
     request.Title = QStringLiteral("Select Filename for Template");
-    const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
-    if (!answer.Accepted)
+    const QString path = AskSaveFileName(request);
+    if (path.isEmpty())
         return;
     try {
-        SaveAsTemplate(answer.Path);
-        edtTemplateFile->SetText(answer.Path);
+        SaveAsTemplate(path);
+        edtTemplateFile->SetText(path);
     } catch (const Exception &e) {
         showMessage(e.Message(), TMsgDlgType::mtError);
     }
@@ -499,12 +494,10 @@ std::vector<std::unique_ptr<TWRDataModule>> TdlgImportAGS::TakeDataSets() { retu
 void TdlgImportAGS::done(int result)
 {
     if (result != QDialog::Accepted && pcWizard->count() > 2) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtWarning;
-        request.Buttons = mbYesNo;
-        request.Text = QStringLiteral("You have not clicked on \"Import\" on the Summary page. \r\n\r\n"
-                                      "Are you sure you want to exit without importing?");
-        if (Messages().Show(request).ModalResult != mrYes)
+        if (AskUser(TMsgDlgType::mtWarning, QString(),
+                    QStringLiteral("You have not clicked on \"Import\" on the Summary page. \r\n\r\n"
+                                   "Are you sure you want to exit without importing?"),
+                    mbYesNo) != mrYes)
             return;
     }
     if (fAGSViewer)

@@ -343,12 +343,11 @@ void TfrLasCurve::SetTableName(const QString &value)
             kind = TWRData(k);
     }
     if (kind != wrBase && !DataCols.empty() && HasTopAndBase(kind) && DataCols.size() < 2) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtWarning;
-        request.Text = QStringLiteral("The kind \"%1\" needs a top and a base column, but the section \"%2\" has only "
-                                      "one column.")
-                           .arg(WRDataName(kind), fSection ? fSection->SectionName() : QString());
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtWarning, QString(),
+                QStringLiteral("The kind \"%1\" needs a top and a base column, but the section \"%2\" has only "
+                               "one column.")
+                    .arg(WRDataName(kind), fSection ? fSection->SectionName() : QString()),
+                mbOK);
         fTable = wrBase;
         cbxTables->setCurrentIndex(cbxTables->findData(int(wrBase)));
         return;

@@ -607,10 +607,7 @@ void TLASExportFrm::OpenCsv(QTableWidget *grid)
     std::vector<TLASHeaderRow> lines;
     QString error;
     if (!LoadMnemonicCsv(answer.Path, lines, error)) {
-        TMessageRequest box;
-        box.Type = TMsgDlgType::mtError;
-        box.Text = error;
-        Messages().Show(box);
+        ErrorBox(QString(), error);
         return;
     }
     std::vector<TLASHeaderRow> rows = headerRows(grid);
@@ -628,23 +625,15 @@ void TLASExportFrm::SaveCsv(QTableWidget *grid)
     if (path.isEmpty())
         return;
     const TSaveResult result = SaveMnemonicCsv(path, headerRows(grid));
-    if (!result.Ok) {
-        TMessageRequest box;
-        box.Type = TMsgDlgType::mtError;
-        box.Text = result.Error;
-        Messages().Show(box);
-    }
+    if (!result.Ok)
+        ErrorBox(QString(), result.Error);
 }
 
 // ---- Finish -------------------------------------------------------------------------------
 
 void TLASExportFrm::warn(const TLASCheckResult &check)
 {
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtWarning;
-    request.Text = check.Message;
-    request.Buttons = mbOK;
-    Messages().Show(request);
+    AskUser(TMsgDlgType::mtWarning, QString(), check.Message, mbOK);
     pcWizard->setCurrentIndex(check.Page);
     if (check.Check == TLASCheck::InvalidDepth) {
         edtStartDepth->setFocus();
@@ -660,12 +649,6 @@ bool TLASExportFrm::Finish()
         warn(check);
         return false;
     }
-    const auto error = [](const QString &text) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtError;
-        request.Text = text;
-        Messages().Show(request);
-    };
     TSaveResult result;
     try {
         if (DNA && DNA->WrINI) {
@@ -676,7 +659,7 @@ bool TLASExportFrm::Finish()
             return false;
         result = RunLASExport(options, *TheList, StatusWindowFeedback());
     } catch (const Exception &e) {
-        error(e.Message());
+        ErrorBox(QString(), e.Message());
         return false;
     }
     if (result.Abandoned) {
@@ -685,13 +668,10 @@ bool TLASExportFrm::Finish()
         return false;
     }
     if (!result.Ok) {
-        error(result.Error);
+        ErrorBox(QString(), result.Error);
         return false;
     }
-    TMessageRequest done;
-    done.Type = TMsgDlgType::mtInformation;
-    done.Text = QStringLiteral("LAS export complete.");
-    Messages().Show(done);
+    AskUser(TMsgDlgType::mtInformation, QString(), QStringLiteral("LAS export complete."), mbOK);
     accept();
     return true;
 }

@@ -66,10 +66,7 @@ QString shownNumber(double value) { return QLocale().toString(value, 'g', 12); }
 
 void warn(TMsgDlgType type, const QString &text)
 {
-    TMessageRequest request;
-    request.Type = type;
-    request.Text = text;
-    Messages().Show(request);
+    AskUser(type, QString(), text, mbOK);
 }
 
 } // namespace
@@ -785,12 +782,9 @@ bool TLASWrImport3Dlg::confirmCurves()
 {
     if (CurvesChosen() > 0)
         return true;
-    TMessageRequest request;
-    request.Type = TMsgDlgType::mtConfirmation;
-    request.Text = QStringLiteral("No curve is ticked, so no curve or section data will be imported; only the "
-                                  "ticked well information and parameters will.\r\n\r\nDo you want to go on?");
-    request.Buttons = mbYesNo;
-    if (Messages().Show(request).ModalResult == mrYes)
+    if (YesNoBox(QString(),
+                 QStringLiteral("No curve is ticked, so no curve or section data will be imported; only the "
+                                "ticked well information and parameters will.\r\n\r\nDo you want to go on?")))
         return true;
     // Back to the first section page, where the curves are ticked.
     const std::vector<TfrLasCurve *> frames = SectionFrames();

@@ -376,11 +376,7 @@ bool TdlgImport::fileExists() const { return QFileInfo(edtFilename->Filename()).
 
 void TdlgImport::showError(const QString &message)
 {
-    TMessageRequest box;
-    box.Type = TMsgDlgType::mtError;
-    box.Text = message;
-    box.Buttons = mbOK;
-    Messages().Show(box);
+    ErrorBox(QString(), message);
 }
 
 void TdlgImport::edtFileNameChange() { readSource(edtFilename->Filename()); }
@@ -598,11 +594,7 @@ bool TdlgImport::ImportToGrid(TBaseGridModel &grid)
                                              : 0;
     QString problem;
     if (!wm::ImportToGrid(*fReader->Current(), targets, skip, edtStartRow->value(), grid, problem)) {
-        TMessageRequest box;
-        box.Type = TMsgDlgType::mtWarning;
-        box.Text = problem;
-        box.Buttons = mbOK;
-        Messages().Show(box);
+        AskUser(TMsgDlgType::mtWarning, QString(), problem, mbOK);
         return false;
     }
     if (PC)
@@ -651,11 +643,7 @@ void TdlgImport::done(int result)
 {
     if (fErrors && fErrors->Reporter().ErrorCount > 0) {
         fErrors->Reporter().CloseErrFile();
-        TMessageRequest box;
-        box.Type = TMsgDlgType::mtConfirmation;
-        box.Text = QStringLiteral("Do you wish to review the log file?");
-        box.Buttons = mbYesNo;
-        if (Messages().Show(box).ModalResult == mrYes)
+        if (YesNoBox(QString(), QStringLiteral("Do you wish to review the log file?")))
             ShellOpen(fLogFile);
         // Asked once: the reporter starts counting afresh.
         fErrors->Reporter().ErrorCount = 0;

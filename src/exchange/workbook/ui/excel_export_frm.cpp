@@ -191,10 +191,7 @@ void ExportToExcel(TDataEditorFrm &editor)
         editors << active;
     }
     if (editors.isEmpty()) {
-        TMessageRequest request;
-        request.Type = TMsgDlgType::mtCustom;
-        request.Text = QStringLiteral("Please choose an Editor to export to Excel");
-        Messages().Show(request);
+        AskUser(TMsgDlgType::mtCustom, QString(), QStringLiteral("Please choose an Editor to export to Excel"), mbOK);
         return;
     }
 
