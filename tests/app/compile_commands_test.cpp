@@ -524,8 +524,9 @@ TEST_F(CompileCommands, BatchCompileStartsWithTheEditorsFileAndUpdateFromDesignA
         });
         editor->Commands.value(QStringLiteral("cmdBatchCompile"))->trigger();
         EXPECT_EQ(shown, c.entries);
-        if (c.entries)
+        if (c.entries) {
             EXPECT_EQ(first, c.file);
+        }
     }
 
     // "Update Data File from LogDesign ..." takes in the grid edits, then adds

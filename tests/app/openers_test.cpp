@@ -224,8 +224,9 @@ TEST_F(Openers, EachExtensionOpensItsPageAndAnswersItsCode)
         TPageForm *page = window->FindForm(c.Kind);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(window->MainPc->currentWidget(), page);
-        if (c.Caption)
+        if (c.Caption) {
             EXPECT_EQ(page->Caption(), c.Caption);
+        }
         EXPECT_FALSE(page->Modified());
         EXPECT_TRUE(scripted->Seen.isEmpty());
     }

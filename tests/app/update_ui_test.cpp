@@ -242,8 +242,8 @@ TEST_F(UpdateWindowTest, TheStartUpCheckWaitsForTheWindowAndTurnedOffNeverReache
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(scripted->Seen.isEmpty()) << "nothing of the check before the window shows";
         const int boxes = k.message.isEmpty() ? 0 : 1;
-        QTest::qWaitFor([&] { return requests == k.requests && scripted->Seen.size() == boxes && !window->Grabber()->Busy(); },
-                        3000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return requests == k.requests && scripted->Seen.size() == boxes && !window->Grabber()->Busy(); }, 3000));
         QTest::qWait(100);
         SetHttpSeam(saved);
         EXPECT_EQ(requests, k.requests);

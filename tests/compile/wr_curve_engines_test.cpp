@@ -573,8 +573,9 @@ TEST(WRCurveLegend, LabelsThatWouldTouchAreLeftOutFromBetweenTheEnds)
             EXPECT_TRUE(std::any_of(widths.begin(), widths.end(), [&](int w) { return std::abs(w - wide(k)) <= 3; }))
                 << "word " << k << " of " << wide(k) << " pixels is no label";
         EXPECT_NEAR(wide(0), widths.first(), 3) << "the first label";
-        if (c.fewest > 1)
+        if (c.fewest > 1) {
             EXPECT_NEAR(wide(int(words.size()) - 1), widths.last(), 3) << "the last label";
+        }
         EXPECT_LE(words.last().second, c.column.Right);
     }
 }

@@ -572,8 +572,9 @@ void expectSameCells(const TWRDataModule &got, const TWRDataModule &want, bool e
         EXPECT_EQ(g.FloatKind, w.FloatKind);
         EXPECT_EQ(g.Decimals, w.Decimals);
         EXPECT_EQ(g.AsUSText().toStdString(), w.AsUSText().toStdString());
-        if (exact && w.IsReal())
+        if (exact && w.IsReal()) {
             EXPECT_EQ(g.Value, w.Value);
+        }
     }
 }
 

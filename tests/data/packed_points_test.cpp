@@ -163,10 +163,12 @@ TEST(PackedPoints, CurvesInASharedRoomKeepTheirOwnValues)
         ASSERT_TRUE(first.BeginPacked(column, room, 0));
         ASSERT_TRUE(second.BeginPacked(column, room, 1));
         for (size_t i = 0; i < std::max(c.first.size(), c.second.size()); ++i) {
-            if (i < c.first.size())
+            if (i < c.first.size()) {
                 EXPECT_TRUE(first.AppendPacked(c.first[i].Position, c.first[i].Value));
-            if (i < c.second.size())
+            }
+            if (i < c.second.size()) {
                 EXPECT_TRUE(second.AppendPacked(c.second[i].Position, c.second[i].Value));
+            }
         }
         first.TrimPacked();
         second.TrimPacked();

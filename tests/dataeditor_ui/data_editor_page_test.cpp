@@ -230,8 +230,9 @@ TEST_F(DataEditorPage, MenusCommandsAndEditActions)
     QStringList entries;
     for (QAction *a : page->miNewData->actions()) {
         entries << (a->isSeparator() ? "-" : a->text());
-        if (!a->isSeparator())
+        if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+        }
     }
     EXPECT_EQ(entries, (QStringList{"Edit Note", "Edit Text", "Interval Text", "Point Text", "Vertical Text", "-",
                                     "Interval Data", "Point Data", "Time Data", "-", "Lithology", "Percent",

@@ -123,8 +123,9 @@ TEST_F(LogCalibrator, ClickedPointsAndTheClipStyleGiveTheRows)
         EXPECT_DOUBLE_EQ(form->Points.LowerDepth, c.lower) << c.name;
         EXPECT_EQ(form->Points.HeaderPixels, c.header) << c.name;
         EXPECT_EQ(form->Points.FooterPixels, c.footer) << c.name;
-        if (c.style == csNewPts)
+        if (c.style == csNewPts) {
             EXPECT_EQ(clips, (std::vector<bool>{false, false, true, true})) << c.name;
+        }
     }
 }
 

@@ -438,8 +438,9 @@ TEST_F(BodyLinesTest, PreviewTickLoopsEndWhateverTheStep)
         bar.Font = LabelFont();
         k.set(bar);
         const QImage image = BarPreview(bar, k.R);
-        if (k.R.Bottom > k.R.Top)
+        if (k.R.Bottom > k.R.Top) {
             EXPECT_TRUE(test::IsDark(test::RgbAt(image, 40, k.R.Top)));
+        }
         EXPECT_EQ(test::CountInk(image, QRect(42, 0, 1, image.height())), k.tickRows);
         EXPECT_EQ(test::CountInk(image, QRect(0, 0, 40, image.height())), 0);
     }

@@ -744,18 +744,21 @@ TEST_F(LdfImport, DamagedFilesKeepWhatWasReadAndSaySo)
         const QString path = Write(t.Bytes);
         const test::TAllocationProbe probe;
         const bool result = ImportLDFFile(path, *c);
-        if (test::TAllocationProbe::Available())
+        if (test::TAllocationProbe::Available()) {
             EXPECT_LT(probe.Largest(), std::size_t(16) << 20);
+        }
         EXPECT_EQ(result, t.Result);
         EXPECT_EQ(Items(), t.Kept);
         EXPECT_EQ(Warnings(), t.Warning.isEmpty() ? std::vector<std::string>()
                                                   : std::vector<std::string>{(path + t.Warning).toStdString()});
-        if (!t.StatusLine.isEmpty())
+        if (!t.StatusLine.isEmpty()) {
             EXPECT_TRUE(memo.contains(t.StatusLine)) << memo.join(QLatin1Char('|')).toStdString();
+        }
         EXPECT_FALSE(StatusWindow()->Visible());
         // The records read before the damage are the first ones of the file.
-        if (t.Kept >= 1 && !t.FirstName.isEmpty())
+        if (t.Kept >= 1 && !t.FirstName.isEmpty()) {
             EXPECT_EQ(Item()->EntName, t.FirstName);
+        }
     }
 }
 
@@ -833,8 +836,9 @@ TEST_F(LdfImport, TheOpenRoutinePassesEveryKindThroughTheDesignFile)
     for (int i = 0; i < Items(); ++i)
         kinds.Include(Item(i)->ldID);
     for (int kind = 0; kind < DesignTypeCount; ++kind)
-        if (kind != 17 && kind != 18 && kind != 21 && kind != 25 && kind != 27 && kind != 30 && kind < 34)
+        if (kind != 17 && kind != 18 && kind != 21 && kind != 25 && kind != 27 && kind != 30 && kind < 34) {
             EXPECT_TRUE(kinds.Contains(DesignType(kind))) << kind;
+        }
 
     // What each element reads back is what was written.
     DNA->CreatePreviews = false;

@@ -306,10 +306,12 @@ TEST_F(TextColumnsTest, IntervalTextPreviewShowsLabelsOnlyWhenAskedAndPlacesTheT
         // Inside the box, between its lines.
         const auto bands = InkBands(image, R.Left + m, R.Right - m, bTop + 1, bBottom - 1);
         ASSERT_EQ(bands.size(), k.bands);
-        if (k.bands == 1 && k.vAlign == 0)
+        if (k.bands == 1 && k.vAlign == 0) {
             EXPECT_LT(bands.front().first - bTop, 8);
-        if (k.bands == 1 && k.vAlign == 2)
+        }
+        if (k.bands == 1 && k.vAlign == 2) {
             EXPECT_LT(bBottom - bands.front().second, 8);
+        }
         // The box lines across the whole column, nothing above or below it.
         EXPECT_GT(CountPixels(image, QRect(R.Left, bTop, R.Right - R.Left, 1), IsInk), 150);
         EXPECT_EQ(CountPixels(image, QRect(0, 0, R.Right, bTop - 1), IsInk), 0);

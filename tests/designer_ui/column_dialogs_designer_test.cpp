@@ -279,8 +279,9 @@ TEST_F(ColumnDialogsInTheDesigner, ADoubleClickOnEveryItemOfBothSampleDesignsOpe
             // Opening and closing a dialog changes nothing, so closing the page
             // asks nothing. (The legends' and the bitmap column's dialogs still
             // report a change on Close.)
-            if (item->ldID != ldHLegend && item->ldID != ldColLegend && item->ldID != ldBMPCol)
+            if (item->ldID != ldHLegend && item->ldID != ldColLegend && item->ldID != ldBMPCol) {
                 EXPECT_FALSE(page->Modified()) << where;
+            }
             page->SetModified(false);
             seen.insert(item->ldID);
             ++clicked;

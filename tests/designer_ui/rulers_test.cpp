@@ -124,8 +124,9 @@ TEST_F(RulerUiTest, TheEndMarginShadesThePixelsBeforeTheEndOffset)
             EXPECT_EQ(test::CountColour(grab, kShade, QRect(x, rows.top(), 1, 2)), 2) << x;
         EXPECT_EQ(test::CountColour(grab, kShade, rows), 20);
         EXPECT_EQ(test::RgbAt(grab, end - 11, rows.top()), kYellow);
-        if (offsetEnd > 0)
+        if (offsetEnd > 0) {
             EXPECT_EQ(test::RgbAt(grab, end, rows.top()), kYellow);
+        }
     }
 }
 

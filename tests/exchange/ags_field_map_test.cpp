@@ -276,7 +276,7 @@ TEST_F(AgsFieldMapTest, EveryRealFixtureLoadsWithTheLocationPageFirst)
 {
     QStringList files = {QStringLiteral("ags3_project.ags"), QStringLiteral("ags4_project.ags"),
                          QStringLiteral("ags4_import.ags")};
-    for (const QString folder : {QStringLiteral("real"), QStringLiteral("real/AGS3")}) {
+    for (const QString &folder : {QStringLiteral("real"), QStringLiteral("real/AGS3")}) {
         for (const QString &name : QDir(fixture(folder)).entryList({QStringLiteral("*.ags")}, QDir::Files))
             files << folder + QLatin1Char('/') + name;
     }

@@ -181,8 +181,9 @@ TEST_F(AgsImportTableTest, LocationRowsBecomeDataSetsWithHeaderNumbersAndEditTex
         EXPECT_EQ(run.WrDataList[1]->Name, QStringLiteral("BH2"));
         EXPECT_EQ(run.WrDataList[2]->Name, QStringLiteral("TP3"));
         EXPECT_DOUBLE_EQ(bh1.Easting, 412305.5);
-        if (separator == QLatin1Char('.'))
+        if (separator == QLatin1Char('.')) {
             EXPECT_DOUBLE_EQ(bh1.Northing, 289110.25);
+        }
         EXPECT_DOUBLE_EQ(bh1.Elevation, 61.4);
         EXPECT_DOUBLE_EQ(bh1.BaseDepth, 12);
         EXPECT_DOUBLE_EQ(bh1.TopDepth, 0) << "Start Depth is not mapped";
@@ -705,8 +706,9 @@ TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
                         written += list->Count();
             EXPECT_GT(written, 0);
             EXPECT_EQ(written, counts.value(m.Group) - (skippedRows() - skippedBefore));
-            if (QLatin1String(m.Group) == QLatin1String("GEOL"))
+            if (QLatin1String(m.Group) == QLatin1String("GEOL")) {
                 EXPECT_EQ(written, counts.value(m.Group)) << "every GEOL row names a hole of the file";
+            }
         }
         EXPECT_GE(checked, 2);
     }

@@ -214,8 +214,9 @@ TEST(LasExportOptions, FinishChecks)
         const TLASCheckResult result = CheckLASFinish(options);
         EXPECT_EQ(result.Check, c.check) << c.start << " " << c.stop << " " << c.step << " '" << c.null << "'";
         EXPECT_EQ(result.Message, QLatin1String(messages[int(c.check)])) << c.start;
-        if (c.check != TLASCheck::Ok)
+        if (c.check != TLASCheck::Ok) {
             EXPECT_EQ(result.Page, c.page) << c.start;
+        }
     }
 }
 

@@ -130,8 +130,9 @@ TEST_F(DiagReportTest, FolderSectionLabelsValuesAndOptionalLines)
         EXPECT_TRUE(lines.contains(QStringLiteral("  DOCUMENTS .................... ") + settings->DocFolder));
         EXPECT_TRUE(lines.contains(QStringLiteral("Project Folder ................. /data/projects/north")));
         for (const QString &line : lines)
-            if (line.contains(QStringLiteral(". ")) && !line.startsWith(QStringLiteral("     CopyTutorials")))
+            if (line.contains(QStringLiteral(". ")) && !line.startsWith(QStringLiteral("     CopyTutorials"))) {
                 EXPECT_EQ(line.indexOf(QStringLiteral(". ")), 31) << line.toStdString();
+            }
         const char *copyLines[] = {"     CopyTutorials is .......... (0) Overwrite all Tutorials files",
                                    "     CopyTutorials is .......... (1) Update Tutorials files",
                                    "     CopyTutorials is .......... (2) Do not write Tutorials files"};
@@ -141,8 +142,9 @@ TEST_F(DiagReportTest, FolderSectionLabelsValuesAndOptionalLines)
         for (const char *label : {" DataHistory ", " VertHistory ", " HorzHistory ", " LogHistory ", " ProjHistory ",
                                   " CustomColors"})
             EXPECT_EQ(lines.filter(QString::fromLatin1(label)).size(), 1) << label;
-        if (settings->StoredWrKeyWords().isEmpty())
+        if (settings->StoredWrKeyWords().isEmpty()) {
             EXPECT_TRUE(lines.filter(QStringLiteral(" Key Words ")).isEmpty());
+        }
     }
 }
 

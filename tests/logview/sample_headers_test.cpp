@@ -68,8 +68,9 @@ TEST_F(SampleHeaders, TitleBlockHeadersAndFootersCompileSaveAndPrintInTheirBands
     EXPECT_TRUE(remarks.startsWith(QStringLiteral("Groundwater struck at <b>9.8 m</b>")));
     // The scales are printed once a page in the headers, not down the tracks.
     for (int i = first; i < log.Count(); ++i)
-        if (const auto *curve = dynamic_cast<const TWRCurve *>(log.Items(i)))
+        if (const auto *curve = dynamic_cast<const TWRCurve *>(log.Items(i))) {
             EXPECT_FALSE(curve->Legend.enabled) << i;
+        }
 
     const QString folder = OutputFolder(QStringLiteral("sample-headers"));
     std::unique_ptr<TWRBaseList> loaded = SaveLoadSaveAgain(*compiler, folder);

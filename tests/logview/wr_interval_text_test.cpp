@@ -290,8 +290,9 @@ TEST_F(WRIntervalTextTest, ForceBaselineDrawsTheTopLineOnEveryPageAndTheEndLineW
             const TWRDraw &ctx = renderer.Context();
             const bool top = LineAt(sheet, x0, x1, ctx.BodyMrgnRect.Top);
             EXPECT_EQ(top, page == 0 || force) << page;
-            if (page == 1)
+            if (page == 1) {
                 EXPECT_EQ(LineAt(sheet, x0, x1, ctx.DepthToPixels(150)), force);
+            }
         }
     }
 

@@ -89,8 +89,9 @@ TEST_F(WRScaleBarTest, DepthTicksLieOnTheRowsOfTheirDepthsWithLabelsRightOfThem)
             EXPECT_FALSE(Dark(sheet, majorEnd + 1, y));
             // The label is centred on the tick, right of it.
             const int half = dpi / 12;
-            if (d < 100) // the last label's lower half lies below the body
+            if (d < 100) { // the last label's lower half lies below the body
                 EXPECT_GT(sheet.Inked(majorEnd + 1, majorEnd + 6 * half, y - half, y + half), 0);
+            }
         }
         for (double d : {2.0, 4.0, 36.0, 98.0}) {
             SCOPED_TRACE(d);
@@ -227,8 +228,9 @@ TEST_F(WRScaleBarTest, SurveyTicksOfAStraightHoleLieOnTheElevationRows)
         ++ticks;
         const int row = TickRowNear(sheet, Axis96(0) + 3, y);
         EXPECT_GE(row, 0) << y;
-        if (Dark(sheet, Axis96(1) + 8, y) && row >= 0)
+        if (Dark(sheet, Axis96(1) + 8, y) && row >= 0) {
             EXPECT_EQ(LabelRightOf(sheet, Axis96(0) + 10, row), LabelRightOf(sheet, Axis96(1) + 10, y)) << y;
+        }
     }
     EXPECT_EQ(ticks, 50);
     // Without survey points the bar falls back to the elevation rows, labels growing.
@@ -353,14 +355,16 @@ TEST_F(WRScaleBarTest, AVerticalLineEndsWithTheLogUnlessItIgnoresTheMargins)
             const int top = ignore ? d.BodyRect.Top : d.BodyMrgnRect.Top;
             EXPECT_LT(d.BodyRect.Top, d.BodyMrgnRect.Top);
             EXPECT_EQ(sheet.At(x, top), kRed);
-            if (top > 0)
+            if (top > 0) {
                 EXPECT_EQ(sheet.At(x, top - 1), kWhite);
+            }
             EXPECT_EQ(sheet.At(x, sheet.Row(49)), kRed);
             EXPECT_EQ(sheet.At(x + 3, sheet.Row(49)), kWhite);
             const int below = sheet.Row(50) + 3;
             EXPECT_EQ(sheet.At(x, below) == kRed, ignore);
-            if (ignore)
+            if (ignore) {
                 EXPECT_EQ(sheet.At(x, d.CurrPageRect.Bottom - 1), kRed);
+            }
             EXPECT_EQ(sheet.At(x, d.CurrPageRect.Bottom + 1), kWhite);
         }
     }

@@ -67,8 +67,9 @@ TEST_F(LogSettings, TheProcessChecksKeepTheDialogOpen)
         form->accept();
         EXPECT_NE(form->result(), QDialog::Accepted) << c.what;
         EXPECT_TRUE(Shown(c.error)) << c.what;
-        if (c.end == c.start)
+        if (c.end == c.start) {
             EXPECT_EQ(form->focusWidget(), form->EndDepthEd) << c.what;
+        }
     }
     auto form = Form();
     form->accept();

@@ -244,8 +244,9 @@ TEST_F(DbWriter, DuplicateChoices)
     // BH-1 itself untouched by Create New.
     const QStringList after = Dump();
     for (const QString &line : before) {
-        if (line.startsWith(QStringLiteral("Point|")))
+        if (line.startsWith(QStringLiteral("Point|"))) {
             EXPECT_TRUE(after.contains(line)) << line.toStdString();
+        }
     }
 }
 

@@ -99,8 +99,9 @@ TEST_F(LookupFiles, NumbersReadInEitherNotationUnderAnyLocale)
         test::ScopedLocale locale(QLatin1String(c.locale));
         double value = 0;
         EXPECT_EQ(ReadTabFloat(QLatin1String(c.text), value), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_DOUBLE_EQ(value, c.value);
+        }
     }
     test::ScopedLocale german(QStringLiteral("de_DE"));
     EXPECT_EQ(TabFloatText(1234.5), "1234.5");

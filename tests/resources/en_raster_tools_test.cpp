@@ -240,8 +240,9 @@ TEST_F(RasterTools, DamagedPicturesAreRefusedByName)
         TXmlDocument doc;
         TXmlNode node = XmlAddText(doc.append_child("DESIGN"), "PICTURE", QString::fromLatin1(bytes.toBase64()));
         EXPECT_EQ(LoadGraphicFromXML(node), nullptr);
-        if (test::TAllocationProbe::Available())
+        if (test::TAllocationProbe::Available()) {
             EXPECT_LT(probe.Largest(), std::size_t(16) << 20);
+        }
         ASSERT_EQ(messages->Seen.size(), 1);
         const QString prefix = QStringLiteral("Error: loading image [") + name + QStringLiteral("].\r\n");
         const QString text = messages->Seen[0].Text;

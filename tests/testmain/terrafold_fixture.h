@@ -85,9 +85,9 @@ struct TBoreholeSeed {
     double Northing = 0;
     double Elevation = 0;
     double TotalDepth = 0;
-    QString Comments;
+    QString Comments{};
     // Further Location columns by name.
-    QVariantMap Extra;
+    QVariantMap Extra{};
 };
 int SeedBorehole(const QString &database, const TBoreholeSeed &borehole);
 // Rows of any table, each a map of column to value; returns the new keys.
