@@ -8,6 +8,7 @@
 #include "compile/lv_header.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QDoubleSpinBox>
@@ -233,7 +234,7 @@ TEST_F(LogViewer, ClosingAModifiedViewAsksWithItsCaption)
     EXPECT_EQ(settings->LogViewBounds.Right, viewer->width()) << "the bounds are kept";
 }
 
-TEST_F(LogViewer, GoToPageIsInertOnAOnePageLogAndTheViewOptionsToggle)
+TEST_F(LogViewer, GoToPageIsInertOnAOnePageLogAndTheViewOptionsReadWholeAndToggle)
 {
     settings->EndDepth = 10;
     ASSERT_NE(OpenFixtureViewer(), nullptr);
@@ -245,6 +246,12 @@ TEST_F(LogViewer, GoToPageIsInertOnAOnePageLogAndTheViewOptionsToggle)
     EXPECT_FALSE(opened);
 
     EXPECT_EQ(viewer->ViewOptsPnl->width(), 231);
+    for (QComboBox *combo : viewer->ViewOptsPnl->findChildren<QComboBox *>()) {
+        if (!combo->isVisible())
+            continue;
+        EXPECT_GE(combo->width(), combo->sizeHint().width()) << "clipped: " << combo->currentText().toStdString();
+        EXPECT_LE(combo->geometry().right(), viewer->ViewOptsPnl->width());
+    }
     EXPECT_EQ(viewer->ToggleViewOptsAl->text(), QStringLiteral("Hide View Options"));
     QTest::mouseClick(viewer->Panels[4], Qt::LeftButton);
     EXPECT_EQ(viewer->ViewOptsPnl->maximumWidth(), 0);

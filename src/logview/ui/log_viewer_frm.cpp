@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -340,8 +341,9 @@ QWidget *TLogViewerFrm::BuildViewOptions()
     // Narrow fields leave the labels their room in the fixed-width panel.
     for (QAbstractSpinBox *edit : panel->findChildren<QAbstractSpinBox *>())
         edit->setMaximumWidth(95);
+    // Never narrower than the longest choice: a clipped "Page Breaks" reads as another word.
     for (QComboBox *combo : panel->findChildren<QComboBox *>())
-        combo->setMaximumWidth(105);
+        combo->setMaximumWidth(std::max(105, combo->sizeHint().width()));
     return panel;
 }
 

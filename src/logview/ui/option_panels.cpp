@@ -79,7 +79,17 @@ TPageStyleRows::TPageStyleRows(QWidget *parent, QFormLayout *form, TPageSections
 {
     PageCmb = ChoiceCombo(parent, {QStringLiteral("Page Breaks"), QStringLiteral("Continuous")});
     QObject::connect(PageCmb, &QComboBox::currentIndexChanged, parent, [this] { showPaged(); });
-    form->addRow(QStringLiteral("Page Style"), PageCmb);
+    if (arrangement == TPageSectionsPanel::Stacked) {
+        // A narrow panel's field column is what its widest label leaves; beside its
+        // own label the choice has the room to read whole.
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Page Style"), parent));
+        row->addStretch();
+        row->addWidget(PageCmb);
+        form->addRow(row);
+    } else {
+        form->addRow(QStringLiteral("Page Style"), PageCmb);
+    }
     TitleCb = new QCheckBox(QStringLiteral("Title Page"), parent);
     form->addRow(TitleCb);
     SectionsPnl = new TPageSectionsPanel(parent, arrangement);
