@@ -10,6 +10,7 @@
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "exchange/las/las_curve_units.h"
+#include "foundation/compare_az.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
@@ -409,6 +410,31 @@ TEST_F(LasSectionWriterTest, AnExistingCurveIsReplacedAppendedOrRenamed)
     importSection(writer, wrPoint);
     EXPECT_NE(table("GR_las20 (1)"), nullptr);
     EXPECT_EQ(table("GR_las20")->Count(), 5);
+}
+
+// Two curves of one section under one mnemonic (a repeat pass logged beside the
+// main one) stay two curves: the later one takes the first free numbered name.
+TEST_F(LasSectionWriterTest, CurvesSharingAMnemonicKeepTheirOwnTables)
+{
+    for (const TLASReplaceOpt opt : {lroAppend, lroReplace}) {
+        SCOPED_TRACE(int(opt));
+        while (data.Count() > 0)
+            data.Extract(0);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(reader.ParseFile(fixture("las20_duplicate_curves.las")));
+            reader.ReplaceOpt = opt;
+            TLASWriter writer(reader, data, feedback);
+            importSection(writer, wrPoint);
+        }
+        const QStringList once = {"10:41.5", "10.5:42.5"};
+        const QStringList repeat = {"10:400", "10.5:410"};
+        EXPECT_EQ(pointRows(table("GR")), opt == lroAppend ? once + once : once);
+        EXPECT_EQ(pointRows(table("GR (1)")), opt == lroAppend ? repeat + repeat : repeat);
+        EXPECT_EQ(pointRows(table("RHOB")).size(), opt == lroAppend ? 4 : 2);
+        const auto units = CurveUnits(data);
+        EXPECT_EQ(units.value(FoldedAZ(QStringLiteral("GR"))), QStringLiteral("GAPI"));
+        EXPECT_EQ(units.value(FoldedAZ(QStringLiteral("GR (1)"))), QStringLiteral("CPS"));
+    }
 }
 
 TEST_F(LasSectionWriterTest, DepthConversionAppliesToNewRowsOnlyAfterTheWindow)
