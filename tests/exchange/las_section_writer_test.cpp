@@ -369,6 +369,38 @@ TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)
     EXPECT_EQ(other.Count(), 0);
 }
 
+// A parameter value with blanks (LAS 2.0 has no arrays) or an array of a LAS 3.0
+// file becomes the text the file gives, not its first word.
+TEST_F(LasSectionWriterTest, AParameterKeepsItsWholeValue)
+{
+    const struct {
+        const char *version;
+        const char *line;
+        const char *text;
+    } cases[] = {
+        {"VERS. 2.0 :", "MUD .  WATER BASED  : MUD TYPE", "WATER BASED"},
+        {"VERS. 3.0 :\nDLM. COMMA :", "BS .MM 216, 311 : BIT SIZES", "216, 311"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString path = dir.filePath(QStringLiteral("param.las"));
+        test::WriteBytes(path, QByteArray("~Version\n") + c.version + "\n~Well\nSTRT.M 1 :\nSTOP.M 1 :\nSTEP.M 1 :\n"
+                                   "~Parameter\n" + c.line + "\n~Curve\nDEPT.M :\n~Ascii\n1\n");
+        ASSERT_TRUE(reader.ParseFile(path));
+        TLASSection *params = nullptr;
+        ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasParameter, params));
+        ASSERT_EQ(params->Count(), 1);
+        TWRDataModule set;
+        TLASWriter writer(reader, set, feedback);
+        TLasColList cols{{true, QString(), params->Items(0)}};
+        writer.ImportDataParams(QStringLiteral("Log"), cols, false);
+        auto *list = dynamic_cast<TEditList *>(set.FindDataList(QString(), TWRDataSet{wrText}));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->GetData(0)->Text, QLatin1String(c.text));
+    }
+}
+
 TEST_F(LasSectionWriterTest, AnExistingCurveIsReplacedAppendedOrRenamed)
 {
     struct Case {

@@ -170,7 +170,9 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
             continue;
         TLASVar &var = *entry.LVar;
         QString name = entry.FieldName.trimmed().isEmpty() ? var.Name : entry.FieldName;
-        const QString text = var.Value.value(0);
+        // The value as the file gives it: a LAS 2.0 value with blanks is cut at them
+        // like a 3.0 array at its delimiter, and both are whole again here.
+        const QString text = var.Values(fReader.Delimiter());
         if (list->FindVar(name)) {
             if (checkExisting) {
                 list->SetText(name, text);
