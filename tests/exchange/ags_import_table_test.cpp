@@ -189,6 +189,15 @@ TEST_F(AgsImportTableTest, LocationRowsBecomeDataSetsWithHeaderNumbersAndEditTex
         EXPECT_DOUBLE_EQ(bh1.TopDepth, 0) << "Start Depth is not mapped";
         EXPECT_DOUBLE_EQ(bh1.Collar, 0);
         EXPECT_DOUBLE_EQ(run.WrDataList[2]->Elevation, 0) << "n/a is no number";
+        // A value that is no number is named; an empty cell is not. In the comma file
+        // the numbers left with a point are no numbers of the file's form.
+        const QString named = separator == QLatin1Char('.')
+                                  ? QStringLiteral("Not a Number: Group 'LOCA': 1 value is read as 0 because the text is "
+                                                   "not a number: row 3 (TP3, LOCA_GL \"n/a\").")
+                                  : QStringLiteral("Not a Number: Group 'LOCA': 9 values are read as 0 because the text "
+                                                   "is not a number: row 1 (BH1, LOCA_NATN \"289110.25\"), ");
+        EXPECT_TRUE(reports().join('\n').contains(named)) << reports().join('\n').toStdString();
+        messages->Seen.clear();
 
         const auto *texts = dynamic_cast<TEditList *>(bh1.FindDataList(QString(), TWRDataSet{wrText}));
         ASSERT_TRUE(texts);

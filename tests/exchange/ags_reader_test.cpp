@@ -333,7 +333,9 @@ TEST_F(AgsReaderTest, Ags4RowsKeepTheirValuesHoweverTheFileSpellsThem)
     EXPECT_GE(loca->LineWidth(), 5);
     EXPECT_EQ(loca->Cell(1, 3), QStringLiteral("extra")) << "values past the headings are kept";
     EXPECT_EQ(loca->Cell(1, 4), QStringLiteral("more"));
-    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+    // Kept, but no column of an import reaches them: the only report.
+    EXPECT_EQ(reports(), QStringList({"Column Mismatch: 1 row(s) of group 'LOCA' hold values past its 3 headings "
+                                      "(line 12); those values are not imported."}));
 }
 
 TEST_F(AgsReaderTest, Ags4UnitAndTypeRowsInEitherOrder)
@@ -363,6 +365,29 @@ TEST_F(AgsReaderTest, Ags4UnitAndTypeRowsInEitherOrder)
     TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
     EXPECT_EQ(geol->ColTypes, QStringList({"ID", "2DP", "X", "X"}));
     EXPECT_EQ(reports(), QStringList({"Column Mismatch: 2 headings, 4 types"}));
+}
+
+// A value past the last heading reaches no column of an import: the group says so
+// once; the empty field of a trailing comma is no value.
+TEST_F(AgsReaderTest, ValuesPastTheLastHeadingAreReported)
+{
+    const auto reader = open(writeAgs(QStringLiteral("long.ags"), QLatin1String(Ags4Head) + QStringLiteral(R"(
+"GROUP","GEOL"
+"HEADING","LOCA_ID","GEOL_TOP","GEOL_BASE"
+"UNIT","","m","m"
+"TYPE","ID","2DP","2DP"
+"DATA","BH1","0.00","1.20",
+"DATA","BH1","1.20","3.00","Firm CLAY"
+"DATA","BH1","3.00","4.50"
+)")));
+    ASSERT_TRUE(reader);
+    for (int pass = 0; pass < 2; ++pass) {
+        TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
+        EXPECT_EQ(geol->LineCount(), 3);
+        EXPECT_EQ(geol->Cell(1, 3), QStringLiteral("Firm CLAY")) << "the block keeps it";
+    }
+    EXPECT_EQ(reports(), QStringList({"Column Mismatch: 1 row(s) of group 'GEOL' hold values past its 3 headings "
+                                      "(line 12); those values are not imported."}));
 }
 
 TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAtItsLine)

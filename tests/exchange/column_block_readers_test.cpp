@@ -123,13 +123,39 @@ TEST_F(BlockReaderTest, LinesSplitIntoFields)
         EXPECT_EQ(TInputBlock::SplitDataLine(QString::fromUtf8(c.line), QLatin1Char(c.delim)), c.fields);
     }
     TInputBlock b;
-    b.AddDelimString(QStringLiteral("Depth,,Value"), TInputBlock::dTitles, QLatin1Char(','));
-    EXPECT_EQ(b.ColTitles, QStringList({"Depth", "Value"}));
+    b.AddDelimString(QStringLiteral("Depth,Value"), TInputBlock::dTitles, QLatin1Char(','));
     b.AddDelimString(QStringLiteral("1,,2,3,4"), TInputBlock::dData, QLatin1Char(','));
     EXPECT_EQ(b.ColCount, 2) << "titles decide the column count";
     EXPECT_EQ(b.LineWidth(), 25);
     EXPECT_EQ(b.Cell(0, 4), QStringLiteral("4"));
     EXPECT_EQ(b.Cell(0, 20), QString());
+}
+
+// A title or unit left empty keeps its place, so every title stays over its own
+// values; an empty title is named as a worksheet names it.
+TEST_F(BlockReaderTest, TitlesAndUnitsKeepTheColumnsOfTheirValues)
+{
+    const struct {
+        const char *titles;
+        const char *units;
+        char delim;
+        QStringList colTitles;
+        QStringList colUnits;
+    } cases[] = {
+        {"Depth,,Value", "m,,g/l", ',', {"Depth", "Column B", "Value"}, {"m", "", "g/l"}},
+        {";Depth;Value;", ";m;g/l;", ';', {"Column A", "Depth", "Value"}, {"", "m", "g/l"}},
+        {"Depth\t\tValue", "m\t\tg/l", '\t', {"Depth", "Column B", "Value"}, {"m", "", "g/l"}},
+        {"Depth   Value", "m   g/l", ' ', {"Depth", "Value"}, {"m", "g/l"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.titles);
+        TInputBlock b;
+        b.AddDelimString(QString::fromUtf8(c.titles), TInputBlock::dTitles, QLatin1Char(c.delim));
+        b.AddDelimString(QString::fromUtf8(c.units), TInputBlock::dUnits, QLatin1Char(c.delim));
+        EXPECT_EQ(b.ColTitles, c.colTitles);
+        EXPECT_EQ(b.ColUnits, c.colUnits);
+        EXPECT_EQ(b.ColCount, c.colTitles.size());
+    }
 }
 
 TEST_F(BlockReaderTest, ATabLineWithAnEmptyFirstFieldKeepsIt)

@@ -123,13 +123,20 @@ TEST_F(DbfReaderTest, StructureErrorsAndAnEmptyTable)
     EXPECT_EQ(raised([&] { reader.GetField(QStringLiteral("nope"), value); }), QStringLiteral("Unknown field name"));
     EXPECT_EQ(raised([&] { reader.Go(4); }), QStringLiteral("Record out of range"));
 
-    QByteArray b = tables.Bytes(QStringLiteral("values"));
-    b[0] = char(0x30);
-    tables.Write(QStringLiteral("values"), b);
-    reader.Close();
-    EXPECT_EQ(raised([&] { reader.Open(); }),
-              QStringLiteral("Not a DBF file: \"%1\"").arg(tables.Path(QStringLiteral("values"))));
-    EXPECT_FALSE(reader.IsOpen());
+    // A Visual FoxPro table and a dBase IV table with memos: the refusal says what
+    // the file is.
+    for (const int version : {0x30, 0x8B}) {
+        QByteArray b = tables.Bytes(QStringLiteral("values"));
+        b[0] = char(version);
+        tables.Write(QStringLiteral("values"), b);
+        reader.Close();
+        EXPECT_EQ(raised([&] { reader.Open(); }),
+                  QStringLiteral("Not a DBF file: \"%1\" (its version byte is %2; only dBase III tables, 3 or 131, are "
+                                 "read)")
+                      .arg(tables.Path(QStringLiteral("values")))
+                      .arg(version));
+        EXPECT_FALSE(reader.IsOpen());
+    }
 }
 
 TEST_F(DbfReaderTest, DamagedHeadersAreRefusedNamingTheFile)

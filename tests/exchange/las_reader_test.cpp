@@ -628,6 +628,15 @@ TEST_F(LasReaderTest, FilesFromOtherProgramsKeepEveryValueUnderItsCurve)
          head + fourCurves + QStringLiteral("~A\n10 1 n/a 3\n11 1 2\n"),
          {"DEPT", "A", "B", "C"}, {doubles({10, 1, N, 3}), doubles({11, 1, 2, N})}, lasv20, "HARLOW 3", {},
          {"section Log: 1 row(s) with fewer values"}},
+        {"a decimal comma in a number column and in a well item",
+         QStringLiteral("~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 10,0 :\nSTOP.M 12 :\nSTEP.M 1 :\n"
+                        "NULL. -999.25 :\nWELL. HARLOW 3 : WELL\n")
+             + fourCurves + QStringLiteral("~A\n10 1,5 2 3\n11 1 2 3\n12 1 2 nan\n"),
+         {"DEPT", "A", "B", "C"},
+         {doubles({10, N, 2, 3}), doubles({11, 1, 2, 3}), doubles({12, 1, 2, N})}, lasv20, "HARLOW 3", {},
+         {": the well item STRT holds \"10,0\", which is not a number",
+          "section Log: 2 row(s) with a value that is not a number of its curve, read as null (the first: value 2 "
+          "on line 16)"}},
         {"an unknown section right after the curves",
          head + QStringLiteral("~C\nDEPT.M :\nA .X :\n~Tops\nTOP1. 10.5 : sand\nno header grammar here\n"
                                "~A\n10 1\n"),

@@ -10,6 +10,7 @@
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "exchange/las/las_curve_units.h"
+#include "foundation/compare_az.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
@@ -368,6 +369,38 @@ TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)
     EXPECT_EQ(other.Count(), 0);
 }
 
+// A parameter value with blanks (LAS 2.0 has no arrays) or an array of a LAS 3.0
+// file becomes the text the file gives, not its first word.
+TEST_F(LasSectionWriterTest, AParameterKeepsItsWholeValue)
+{
+    const struct {
+        const char *version;
+        const char *line;
+        const char *text;
+    } cases[] = {
+        {"VERS. 2.0 :", "MUD .  WATER BASED  : MUD TYPE", "WATER BASED"},
+        {"VERS. 3.0 :\nDLM. COMMA :", "BS .MM 216, 311 : BIT SIZES", "216, 311"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString path = dir.filePath(QStringLiteral("param.las"));
+        test::WriteBytes(path, QByteArray("~Version\n") + c.version + "\n~Well\nSTRT.M 1 :\nSTOP.M 1 :\nSTEP.M 1 :\n"
+                                   "~Parameter\n" + c.line + "\n~Curve\nDEPT.M :\n~Ascii\n1\n");
+        ASSERT_TRUE(reader.ParseFile(path));
+        TLASSection *params = nullptr;
+        ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasParameter, params));
+        ASSERT_EQ(params->Count(), 1);
+        TWRDataModule set;
+        TLASWriter writer(reader, set, feedback);
+        TLasColList cols{{true, QString(), params->Items(0)}};
+        writer.ImportDataParams(QStringLiteral("Log"), cols, false);
+        auto *list = dynamic_cast<TEditList *>(set.FindDataList(QString(), TWRDataSet{wrText}));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->GetData(0)->Text, QLatin1String(c.text));
+    }
+}
+
 TEST_F(LasSectionWriterTest, AnExistingCurveIsReplacedAppendedOrRenamed)
 {
     struct Case {
@@ -409,6 +442,31 @@ TEST_F(LasSectionWriterTest, AnExistingCurveIsReplacedAppendedOrRenamed)
     importSection(writer, wrPoint);
     EXPECT_NE(table("GR_las20 (1)"), nullptr);
     EXPECT_EQ(table("GR_las20")->Count(), 5);
+}
+
+// Two curves of one section under one mnemonic (a repeat pass logged beside the
+// main one) stay two curves: the later one takes the first free numbered name.
+TEST_F(LasSectionWriterTest, CurvesSharingAMnemonicKeepTheirOwnTables)
+{
+    for (const TLASReplaceOpt opt : {lroAppend, lroReplace}) {
+        SCOPED_TRACE(int(opt));
+        while (data.Count() > 0)
+            data.Extract(0);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(reader.ParseFile(fixture("las20_duplicate_curves.las")));
+            reader.ReplaceOpt = opt;
+            TLASWriter writer(reader, data, feedback);
+            importSection(writer, wrPoint);
+        }
+        const QStringList once = {"10:41.5", "10.5:42.5"};
+        const QStringList repeat = {"10:400", "10.5:410"};
+        EXPECT_EQ(pointRows(table("GR")), opt == lroAppend ? once + once : once);
+        EXPECT_EQ(pointRows(table("GR (1)")), opt == lroAppend ? repeat + repeat : repeat);
+        EXPECT_EQ(pointRows(table("RHOB")).size(), opt == lroAppend ? 4 : 2);
+        const auto units = CurveUnits(data);
+        EXPECT_EQ(units.value(FoldedAZ(QStringLiteral("GR"))), QStringLiteral("GAPI"));
+        EXPECT_EQ(units.value(FoldedAZ(QStringLiteral("GR (1)"))), QStringLiteral("CPS"));
+    }
 }
 
 TEST_F(LasSectionWriterTest, DepthConversionAppliesToNewRowsOnlyAfterTheWindow)

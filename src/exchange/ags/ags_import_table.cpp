@@ -178,13 +178,24 @@ private:
     int fDone = 0;
 };
 
+// What becomes of the rows (or values) a report names: the noun in the singular
+// and the plural, what is done to them, and the clause each log entry ends with.
+struct TRowOutcome {
+    const char *One;
+    const char *Many;
+    const char *Done;
+    const char *Entry;
+};
+constexpr TRowOutcome kRowSkipped{"row is", "rows are", "skipped", "the row is skipped"};
+constexpr TRowOutcome kValueReadAsZero{"value is", "values are", "read as 0", "it reads as 0"};
+
 // Rows of a group skipped for one reason: each goes to the import's log as it
 // comes, and the group ends with one warning that counts them and names the first
 // few, so a file of many such rows raises one box, not one per row.
 class TSkippedRows {
 public:
-    TSkippedRows(QString caption, QString group, QString reason)
-        : fCaption(std::move(caption)), fGroup(std::move(group)), fReason(std::move(reason))
+    TSkippedRows(QString caption, QString group, QString reason, const TRowOutcome &outcome = kRowSkipped)
+        : fCaption(std::move(caption)), fGroup(std::move(group)), fReason(std::move(reason)), fOutcome(outcome)
     {
     }
     void Add(int row, const QString &what)
@@ -194,7 +205,8 @@ public:
         if (fEntries.size() < kNamed)
             fEntries << entry;
         ++fCount;
-        const QString msg = QStringLiteral("Group '%1', %2: %3; the row is skipped.").arg(fGroup, entry, fReason);
+        const QString msg = QStringLiteral("Group '%1', %2: %3; %4.")
+                                .arg(fGroup, entry, fReason, QLatin1String(fOutcome.Entry));
         if (ErrorObj())
             ErrorObj()->LogError(esWarning, fCaption, msg);
         else if (Logger)
@@ -205,10 +217,10 @@ public:
     {
         if (fCount == 0)
             return;
-        QString msg = QStringLiteral("Group '%1': %2 %3 skipped because %4: %5%6.")
+        QString msg = QStringLiteral("Group '%1': %2 %3 %4 because %5: %6%7.")
                           .arg(fGroup)
                           .arg(fCount)
-                          .arg(fCount == 1 ? QStringLiteral("row is") : QStringLiteral("rows are"))
+                          .arg(QLatin1String(fCount == 1 ? fOutcome.One : fOutcome.Many), QLatin1String(fOutcome.Done))
                           .arg(fReason, fEntries.join(QStringLiteral(", ")),
                                fCount > fEntries.size() ? QStringLiteral(" and %1 more").arg(fCount - fEntries.size())
                                                         : QString());
@@ -222,6 +234,7 @@ private:
     QString fCaption;
     QString fGroup;
     QString fReason;
+    TRowOutcome fOutcome;
     QStringList fEntries;
     int fCount = 0;
 };
@@ -606,10 +619,24 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
     const TFormatSettings format = fileNumberFormat(Control->FmtSettings);
     feedback.Step(QStringLiteral("Importing group ") + fImportTable);
     TRowProgress progress(feedback, block.LineCount());
-    const auto number = [&](int row, int column) {
-        return column < 0 ? 0.0 : StrToFloatDefFmt(block.Cell(row, column), format, 0);
-    };
     const int refColumn = ReferenceColumnOf(block, FieldMap, Control->Reader->BhRefName);
+    // A coordinate in another number form (a decimal comma, a unit after it) would
+    // otherwise become 0 unnoticed; an empty cell is 0 without a word.
+    TSkippedRows notNumbers(QStringLiteral("Not a Number"), fImportTable, QStringLiteral("the text is not a number"),
+                            kValueReadAsZero);
+    const auto number = [&](int row, int column) {
+        double value = 0;
+        if (column < 0)
+            return value;
+        const QString text = block.Cell(row, column);
+        if (!TryStrToFloatFmt(text, value, format)) {
+            value = 0;
+            if (!text.trimmed().isEmpty())
+                notNumbers.Add(row, QStringLiteral("%1, %2 \"%3\"")
+                                        .arg(block.Cell(row, refColumn), block.ColTitles.value(column), text));
+        }
+        return value;
+    };
     // A key met again would make a second data set of the same name, which no row
     // could reach and whose page would save over the first one's file.
     TSkippedRows repeated(QStringLiteral("Repeated Borehole"), fImportTable,
@@ -642,6 +669,7 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
         progress.RowDone();
     }
     repeated.Report();
+    notNumbers.Report();
 }
 
 } // namespace wm

@@ -386,32 +386,51 @@ TAgsRowScan TAGSReader::ScanRow(const QString &row)
     TAgsRowScan scan = ScanAgsRow(row);
     if (scan.StrayQuotes > 0 && ReadData) {
         fStrayQuotes += scan.StrayQuotes;
-        if (++fStrayRows <= 5)
-            fStrayLines << fRowStart + 1;
+        fStrayRows.Add(fRowStart + 1);
     }
     return scan;
+}
+
+void TAGSReader::TNamedRows::Add(int line)
+{
+    if (++Rows <= 5)
+        Lines << line;
+}
+
+QString TAGSReader::TNamedRows::Text() const
+{
+    QStringList at;
+    for (int line : Lines)
+        at << QString::number(line);
+    return QStringLiteral("line ") + at.join(QStringLiteral(", ")) + (Rows > Lines.size() ? QStringLiteral(", ...") : QString());
 }
 
 void TAGSReader::FinishBlock()
 {
     padUnits();
     const int stray = fStrayQuotes;
-    const int rows = fStrayRows;
-    const QList<int> lines = fStrayLines;
+    const TNamedRows strayRows = fStrayRows;
+    const TNamedRows longRows = fLongRows;
     fStrayQuotes = 0;
-    fStrayRows = 0;
-    fStrayLines.clear();
-    if (stray == 0 || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
+    fStrayRows = {};
+    fLongRows = {};
+    if ((stray == 0 && longRows.Rows == 0) || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
         return;
     fRepairsReported.insert(fBlock->Name.toUpper());
-    QStringList at;
-    for (int line : lines)
-        at << QString::number(line);
-    Report(esWarning, QStringLiteral("Undoubled Quote"),
-           QStringLiteral("%1 double quote(s) inside values of group '%2' are not doubled (line %3%4); each is kept "
-                          "as a character of its value.")
-               .arg(stray)
-               .arg(fBlock->Name, at.join(QStringLiteral(", ")), rows > lines.size() ? QStringLiteral(", ...") : QString()));
+    if (stray > 0)
+        Report(esWarning, QStringLiteral("Undoubled Quote"),
+               QStringLiteral("%1 double quote(s) inside values of group '%2' are not doubled (%3); each is kept as a "
+                              "character of its value.")
+                   .arg(stray)
+                   .arg(fBlock->Name, strayRows.Text()));
+    if (longRows.Rows > 0)
+        Report(esError, QStringLiteral("Column Mismatch"),
+               QStringLiteral("%1 row(s) of group '%2' hold values past its %3 headings (%4); those values are not "
+                              "imported.")
+                   .arg(longRows.Rows)
+                   .arg(fBlock->Name)
+                   .arg(fBlock->ColCount)
+                   .arg(longRows.Text()));
 }
 
 void TAGSReader::SetTitles(const QStringList &titles)
@@ -454,8 +473,13 @@ void TAGSReader::StoreTypes(const QStringList &types)
 
 void TAGSReader::StoreDataRow(const QStringList &fields)
 {
-    if (ReadData)
-        fBlock->AddRow(fields);
+    if (!ReadData)
+        return;
+    fBlock->AddRow(fields);
+    // A trailing comma's empty field is no value.
+    if (!fBlock->ColTitles.isEmpty() && fields.size() > fBlock->ColCount
+        && std::any_of(fields.begin() + fBlock->ColCount, fields.end(), [](const QString &f) { return !f.isEmpty(); }))
+        fLongRows.Add(fRowStart + 1);
 }
 
 bool TAGSReader::ReadGroupRow(QString &row)

@@ -176,10 +176,20 @@ private:
     QList<TGroupPlan> fPlans;
     int fPendingPlan = -1;
     bool fQuiet = false;
-    // Undoubled quotes kept in the values of the block being read, and their lines.
+    // Rows of the block being read that a report names: how many, and the lines
+    // of the first few.
+    struct TNamedRows {
+        int Rows = 0;
+        QList<int> Lines;
+        void Add(int line);
+        // "line 3, 5" with ", ..." when there are more.
+        QString Text() const;
+    };
+    // Undoubled quotes kept in the values of the block being read, and their rows.
     int fStrayQuotes = 0;
-    int fStrayRows = 0;
-    QList<int> fStrayLines; // the first few
+    TNamedRows fStrayRows;
+    // Rows with values past the last heading, which no column of an import reaches.
+    TNamedRows fLongRows;
 
 protected:
     // The line index where the last row read by ReadRow starts.

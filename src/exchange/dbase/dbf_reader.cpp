@@ -120,7 +120,12 @@ void TDbfReader::Open()
             refuse(QStringLiteral("the file is shorter than a table header"));
         Header.Version = quint8(head[0]);
         if (Header.Version != 3 && Header.Version != 131)
-            throw Exception(QStringLiteral("Not a DBF file: \"%1\"").arg(fFileName));
+            // FoxPro and dBase IV tables with memos carry a version byte of their own:
+            // the user is told the table is of another dBase, not no table at all.
+            throw Exception(QStringLiteral("Not a DBF file: \"%1\" (its version byte is %2; only dBase III tables, "
+                                           "3 or 131, are read)")
+                                .arg(fFileName)
+                                .arg(Header.Version));
         Header.YY = quint8(head[1]);
         Header.MM = quint8(head[2]);
         Header.DD = quint8(head[3]);

@@ -312,9 +312,7 @@ void TLASReader::SetFileCntr(int value)
 {
     fFileCntr = std::clamp(value, -1, FileLineCount());
     fLineCntr = 0;
-    fShortRows = 0;
-    fLongRows = 0;
-    fUnattributedRows = 0;
+    ClearRowCounts();
 }
 
 void TLASReader::ResetForFile()
@@ -931,6 +929,10 @@ void TLASReader::ReadWellInfo()
         auto named = [var](const char *name) { return var->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
         double number = 0;
         const bool isNumber = ReadUsNumber(var->Value.first(), number);
+        if (!isNumber && !var->Value.first().trimmed().isEmpty()
+            && (named("STRT") || named("STOP") || named("STEP") || named("NULL")))
+            Warn(QStringLiteral(": the well item %1 holds \"%2\", which is not a number; it is not used")
+                     .arg(var->Name, var->Value.first()));
         if (named("STRT")) {
             if (isNumber)
                 StartVal = number;
@@ -962,9 +964,7 @@ bool TLASReader::Prepare(TLASSection *dataSection)
         return false;
     fFileCntr = int(dataSection->FilePtr);
     fLineCntr = 0;
-    fShortRows = 0;
-    fLongRows = 0;
-    fUnattributedRows = 0;
+    ClearRowCounts();
     fPrepared = dataSection;
     return true;
 }
@@ -1146,6 +1146,8 @@ bool TLASReader::ReadDataRow(bool countOnly)
         if (p == e) {
             if (next == last) {
                 store();
+                if (firstBad >= 0 && !countOnly)
+                    NoteNotNumbers(firstBad);
                 return true;
             }
             if (!fWrap) {
@@ -1241,6 +1243,8 @@ void TLASReader::EndUnwrappedRow(int given, int firstBad, bool valueOpen)
             DropUnattributed(firstBad);
         else
             ++fLongRows;
+    } else if (firstBad >= 0) {
+        NoteNotNumbers(firstBad);
     }
 }
 
@@ -1267,7 +1271,7 @@ void TLASReader::DropUnattributed(int firstBad)
 
 void TLASReader::EndOfSection()
 {
-    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0) && fPrepared
+    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0 || fNotNumberRows > 0) && fPrepared
         && !fReported.contains(fPrepared->FilePtr)) {
         fReported.insert(fPrepared->FilePtr);
         QStringList counts;
@@ -1281,12 +1285,32 @@ void TLASReader::EndOfSection()
             counts << QString::number(fUnattributedRows)
                           + QStringLiteral(" line(s) whose values could not be matched to their curves (read as "
                                            "missing from the first value that is not a number)");
+        if (fNotNumberRows > 0)
+            counts << QString::number(fNotNumberRows)
+                          + QStringLiteral(" row(s) with a value that is not a number of its curve, read as null "
+                                           "(the first: ")
+                          + fFirstNotNumber + QLatin1Char(')');
         Warn(QStringLiteral(", section ") + fPrepared->SectionName() + QStringLiteral(": ")
              + counts.join(QStringLiteral("; ")));
     }
+    ClearRowCounts();
+}
+
+void TLASReader::ClearRowCounts()
+{
     fShortRows = 0;
     fLongRows = 0;
     fUnattributedRows = 0;
+    fNotNumberRows = 0;
+    fFirstNotNumber.clear();
+}
+
+void TLASReader::NoteNotNumbers(int firstBad)
+{
+    // A decimal comma or a word in a number column reads as null like the file's
+    // own null, but unlike it the reading is lost: the warning says so.
+    if (fNotNumberRows++ == 0)
+        fFirstNotNumber = QStringLiteral("value %1 on line %2").arg(firstBad + 1).arg(fFileCntr + 1);
 }
 
 bool TLASReader::NextLine()

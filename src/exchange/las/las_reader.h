@@ -312,6 +312,11 @@ private:
     // Ends a row of an unwrapped section that gave given values: a short row's
     // missing values become null; valueOpen says a value ran on after the last.
     void EndUnwrappedRow(int given, int firstBad, bool valueOpen);
+    // A row that gave one value per curve, some of them no number of its column
+    // (firstBad the first): they read as null, and the section's warning counts them.
+    void NoteNotNumbers(int firstBad);
+    // The odd rows counted since a section was prepared or rewound.
+    void ClearRowCounts();
 
     QChar fDelimiter = QLatin1Char(' ');
     TLASVersion fVersion = lasv20;
@@ -330,6 +335,8 @@ private:
     int fShortRows = 0;
     int fLongRows = 0;
     int fUnattributedRows = 0;
+    int fNotNumberRows = 0;
+    QString fFirstNotNumber;           // where the first of them stands: "value n on line m"
     bool fVersionSeen = false;         // the file has a VERS line
     bool fLooksUtf16 = false;          // every second byte of the start is zero
     QSet<unsigned> fReported;          // data sections whose odd rows were reported

@@ -170,7 +170,9 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
             continue;
         TLASVar &var = *entry.LVar;
         QString name = entry.FieldName.trimmed().isEmpty() ? var.Name : entry.FieldName;
-        const QString text = var.Value.value(0);
+        // The value as the file gives it: a LAS 2.0 value with blanks is cut at them
+        // like a 3.0 array at its delimiter, and both are whole again here.
+        const QString text = var.Values(fReader.Delimiter());
         if (list->FindVar(name)) {
             if (checkExisting) {
                 list->SetText(name, text);
@@ -307,6 +309,29 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
     return table;
 }
 
+TBaseDataList *TLASWriter::CurveTable(const QString &name, TWRData kind, std::set<const TBaseDataList *> &taken)
+{
+    const QString group = WRDataName(kind);
+    TBaseDataList *table = TargetTable(name, group, kind);
+    // Files log a repeat pass under the main pass's mnemonic: sharing one table
+    // would interleave two curves' readings at the same depths.
+    if (taken.count(table)) {
+        QString target;
+        for (int n = 1;; ++n) {
+            target = QStringLiteral("%1 (%2)").arg(name).arg(n);
+            if (!taken.count(fIndex.Find(target, kind)))
+                break;
+        }
+        table = TargetTable(target, group, kind);
+        if (Logger)
+            Logger->Add(QStringLiteral("\"") + ExtractFileName(fReader.Filename) + QStringLiteral("\", section ")
+                        + fReader.BlockTitle() + QStringLiteral(": a second curve named ") + name
+                        + QStringLiteral(" goes to the table ") + table->TableName);
+    }
+    taken.insert(table);
+    return table;
+}
+
 void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
 {
     saver.DecimalPlcs = fReader.DecimalPlcs;
@@ -345,10 +370,11 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     }
     int part = 0;
     std::vector<TCurve> curves;
+    std::set<const TBaseDataList *> taken;
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
-        TCurve curve{i, TargetTable(dataCols[i].FieldName, WRDataName(kind), kind)};
+        TCurve curve{i, CurveTable(dataCols[i].FieldName, kind, taken)};
         if (TLASFloatItem *item = depths ? packableItem(*fReader.DataLine[i]) : nullptr) {
             auto *points = dynamic_cast<TPointDataList *>(curve.Table);
             if (points && points->BeginPacked(depths, valueRoom, part++)) {

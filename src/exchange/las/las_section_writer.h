@@ -110,6 +110,9 @@ private:
     bool BuildRecord(QStringList &record, TBaseDataList *&table, TWRData kind, const TLasColList &dataCols);
     // The table the import writes rows of that name and kind into.
     TBaseDataList *TargetTable(const QString &name, const QString &group, TWRData kind);
+    // The table of one curve of a section; a curve whose name an earlier curve of
+    // the section (in taken) holds gets a table of its own.
+    TBaseDataList *CurveTable(const QString &name, TWRData kind, std::set<const TBaseDataList *> &taken);
     // Reports every so many rows; false once the user cancelled.
     bool KeepGoing(int row, int total);
     // The rows the section really holds, for reserving.

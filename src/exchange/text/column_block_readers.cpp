@@ -230,6 +230,14 @@ QStringList TInputBlock::SplitDataLine(const QString &st, QChar delim)
     return fields;
 }
 
+namespace {
+
+// The title of a column whose title cell is empty, as a spreadsheet names its
+// columns (past Z too).
+QString untitledColumn(int index) { return QStringLiteral("Column ") + XlsxColumnName(index + 1); }
+
+} // namespace
+
 QStringList TInputBlock::SplitTitleLine(const QString &st, QChar delim)
 {
     QStringList items;
@@ -251,13 +259,18 @@ QStringList TInputBlock::SplitTitleLine(const QString &st, QChar delim)
         }
     }
     items << item;
+    // Between two delimiters an empty item holds the place of its column; only a
+    // run of blanks is one separator.
+    const bool keepEmpty = delim != QLatin1Char(' ');
     QStringList result;
     for (const QString &raw : std::as_const(items)) {
-        if (raw.isEmpty())
+        if (raw.isEmpty() && !keepEmpty)
             continue;
         const QString text = unquoted(raw).trimmed();
         result << text;
     }
+    while (!result.isEmpty() && result.constLast().isEmpty())
+        result.removeLast();
     return result;
 }
 
@@ -276,7 +289,8 @@ bool TInputBlock::AddDelimString(const QString &st, TDest dest, QChar delim)
     if (items.size() > MaxLineFields)
         return false;
     if (dest == dTitles) {
-        ColTitles << items;
+        for (const QString &title : items)
+            ColTitles << (title.isEmpty() ? untitledColumn(int(ColTitles.size())) : title);
         ColCount = static_cast<int>(ColTitles.size());
         SetLineWidth(ColCount);
     } else {
@@ -301,8 +315,7 @@ void TInputBlock::AddVarArray(const QList<QList<TXlsxCell>> &rows, const TFormat
         if (ColTitles.isEmpty() && hasColTitles) {
             for (int c = 0; c < width; ++c) {
                 const QString title = c < row.size() ? text(row.at(c)) : QString();
-                // Past Z the names go on as a spreadsheet names its columns.
-                ColTitles << (title.isEmpty() ? QStringLiteral("Column ") + XlsxColumnName(c + 1) : title);
+                ColTitles << (title.isEmpty() ? untitledColumn(c) : title);
             }
             ColCount = static_cast<int>(ColTitles.size());
             afterTitles = true;
