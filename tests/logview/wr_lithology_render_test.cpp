@@ -360,6 +360,49 @@ TEST_F(LithologyRender, TextCrossingThePageBottomShowsWholeLinesAndGoesOnOnTheNe
     }
 }
 
+TEST_F(LithologyRender, PageCutShortByTheCustomLengthLeavesTheRestToTheNextPage)
+{
+    // The first page could show 0 to 107.5 but shows 0 to 50: the text from 45
+    // runs past 50, and the one at 60 belongs to the second page.
+    constexpr int kLines = 10;
+    auto log = makeLog(0.0, 150.0);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 50.0;
+    TWRLithologyDescription *column = addDescription(*log);
+    column->DrawLines = true;
+    addText(*column, 45, 46, lines(kLines, "#FF0000"));
+    addText(*column, 60, 61, lines(1, "#0000FF"));
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 3);
+
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        std::size_t red = 0, blue = 0;
+        for (int page : {0, 1}) {
+            SCOPED_TRACE(page);
+            const QImage sheet = renderer.RenderPage(page, dpi);
+            ASSERT_FALSE(sheet.isNull());
+            const TWRDraw &ctx = renderer.Context();
+            const auto [x0, x1] = descColumns(renderer);
+            const int end = ctx.DepthToPixels(ctx.CurrPage.Base);
+            const auto redBands = bands(inkRows(sheet, x0, x1, 0, sheet.height(), redInk));
+            const auto blueBands = bands(inkRows(sheet, x0, x1, 0, sheet.height(), blueInk));
+            for (const auto &band : redBands)
+                EXPECT_LE(band.second, end);
+            for (const auto &band : blueBands)
+                EXPECT_LE(band.second, end);
+            // The empty part of the page below its depths and their margin
+            // stays empty, lines included.
+            const int below = end + ctx.RealToPixels(ctx.CurrPage.Margin) + 2;
+            EXPECT_TRUE(inkRows(sheet, x0, x1 + 1, below, sheet.height(), dark).empty());
+            red += redBands.size();
+            blue += blueBands.size();
+        }
+        EXPECT_EQ(red, std::size_t(kLines));
+        EXPECT_EQ(blue, 1u);
+    }
+}
+
 struct DepthCase {
     const char *what;
     bool overflow; // the last texts reach below the log's base
