@@ -279,7 +279,7 @@ void TWRDraw::SetBodyClipRegions(const TRect &r)
     // texts that run on past the end.
     const double shown = s + (CurrPage.Base - CurrPage.Top) / FYScale;
     const double logEnd = std::min(FTotalDepth, CalcDepth);
-    if (!CurrPage.LastPage && CurrPage.Base < logEnd - 1e-7 && shown < e)
+    if (!CurrPage.LastPage && CurrPage.Base < logEnd - 1e-7 && shown < e - 1e-7)
         e = shown;
     BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right, r.Top + RealToPixels(e + m)};
     BodyMrgnRect = TRect{r.Left, r.Top + RealToPixels(s), r.Right, r.Top + RealToPixels(e) + 1};
