@@ -403,6 +403,39 @@ TEST_F(LithologyRender, PageCutShortByTheCustomLengthLeavesTheRestToTheNextPage)
     }
 }
 
+TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideIt)
+{
+    // The log shows 20 to 60: the text of the interval 17 to 18 would reach into
+    // it, and the note at 70 lies within the page's empty body below its end.
+    auto log = makeLog(20.0, 60.0);
+    TWRLithologyDescription *column = addDescription(*log);
+    column->DrawLines = true;
+    addText(*column, 17, 18, lines(3, "#FF0000"));
+    addText(*column, 30, 31, lines(1, "black"));
+    AppendLith(column->Data, TLith{70.0, -1e27, 0.0, 0});
+    column->DText.append(QStringLiteral("NOTE"));
+    column->DText.append(lines(1, "#0000FF"));
+    column->Contacts.append(QString());
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 1);
+
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const QImage sheet = renderer.RenderPage(0, dpi);
+        ASSERT_FALSE(sheet.isNull());
+        const TWRDraw &ctx = renderer.Context();
+        const auto [x0, x1] = descColumns(renderer);
+        EXPECT_TRUE(inkRows(sheet, x0, x1, 0, sheet.height(), redInk).empty());
+        EXPECT_TRUE(inkRows(sheet, x0, x1, 0, sheet.height(), blueInk).empty());
+        // The interval inside the log keeps its text and contact line.
+        const std::vector<int> text = inkRows(sheet, x0 + 2, x1 - 2, ctx.DepthToPixels(30) + 2,
+                                              ctx.DepthToPixels(31), dark);
+        EXPECT_FALSE(text.empty());
+        // Nothing above the log's top.
+        EXPECT_TRUE(inkRows(sheet, x0, x1 + 1, 0, ctx.DepthToPixels(20) - 1, dark).empty());
+    }
+}
+
 struct DepthCase {
     const char *what;
     bool overflow; // the last texts reach below the log's base
