@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 using namespace wm;
@@ -289,6 +290,19 @@ std::pair<int, int> descColumns(TLogPageRenderer &renderer)
             ctx.CurrPageRect.Left + ctx.UnitsToPixels(kDescLeft + kDescWidth)};
 }
 
+// A page drawn at a resolution, with the pixel columns of its description column.
+struct DescPage {
+    QImage sheet;
+    int x0 = 0, x1 = 0;
+};
+
+DescPage drawDescPage(TLogPageRenderer &renderer, int page, int dpi)
+{
+    DescPage drawn{renderer.RenderPage(page, dpi)};
+    std::tie(drawn.x0, drawn.x1) = descColumns(renderer);
+    return drawn;
+}
+
 TEST_F(LithologyRender, TextNeedingMoreRoomPushesTheNextTextDownWithALeaderLine)
 {
     for (bool drawLines : {false, true}) {
@@ -300,10 +314,9 @@ TEST_F(LithologyRender, TextNeedingMoreRoomPushesTheNextTextDownWithALeaderLine)
         TLogPageRenderer renderer(std::move(log));
         for (int dpi : kDpis) {
             SCOPED_TRACE(std::to_string(dpi) + " dpi, lines " + std::to_string(drawLines));
-            const QImage sheet = renderer.RenderPage(0, dpi);
+            const auto [sheet, x0, x1] = drawDescPage(renderer, 0, dpi);
             ASSERT_FALSE(sheet.isNull());
             const TWRDraw &ctx = renderer.Context();
-            const auto [x0, x1] = descColumns(renderer);
             const std::vector<int> red = inkRows(sheet, x0, x1, 0, sheet.height(), redInk);
             const std::vector<int> blue = inkRows(sheet, x0, x1, 0, sheet.height(), blueInk);
             ASSERT_FALSE(red.empty());
@@ -337,9 +350,8 @@ TEST_F(LithologyRender, TextCrossingThePageBottomShowsWholeLinesAndGoesOnOnTheNe
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
         std::vector<std::pair<int, int>> shown[2];
         for (int page : {0, 1}) {
-            const QImage sheet = renderer.RenderPage(page, dpi);
+            const auto [sheet, x0, x1] = drawDescPage(renderer, page, dpi);
             ASSERT_FALSE(sheet.isNull());
-            const auto [x0, x1] = descColumns(renderer);
             const TRect &body = renderer.Context().BodyMrgnRect;
             shown[page] = bands(inkRows(sheet, x0, x1, 0, sheet.height(), redInk));
             for (const auto &band : shown[page]) {
@@ -380,10 +392,9 @@ TEST_F(LithologyRender, PageCutShortByTheCustomLengthLeavesTheRestToTheNextPage)
         std::size_t red = 0, blue = 0;
         for (int page : {0, 1}) {
             SCOPED_TRACE(page);
-            const QImage sheet = renderer.RenderPage(page, dpi);
+            const auto [sheet, x0, x1] = drawDescPage(renderer, page, dpi);
             ASSERT_FALSE(sheet.isNull());
             const TWRDraw &ctx = renderer.Context();
-            const auto [x0, x1] = descColumns(renderer);
             const int end = ctx.DepthToPixels(ctx.CurrPage.Base);
             const auto redBands = bands(inkRows(sheet, x0, x1, 0, sheet.height(), redInk));
             const auto blueBands = bands(inkRows(sheet, x0, x1, 0, sheet.height(), blueInk));
@@ -421,10 +432,9 @@ TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideI
 
     for (int dpi : kDpis) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
-        const QImage sheet = renderer.RenderPage(0, dpi);
+        const auto [sheet, x0, x1] = drawDescPage(renderer, 0, dpi);
         ASSERT_FALSE(sheet.isNull());
         const TWRDraw &ctx = renderer.Context();
-        const auto [x0, x1] = descColumns(renderer);
         EXPECT_TRUE(inkRows(sheet, x0, x1, 0, sheet.height(), redInk).empty());
         EXPECT_TRUE(inkRows(sheet, x0, x1, 0, sheet.height(), blueInk).empty());
         // The interval inside the log keeps its text and contact line.
@@ -485,10 +495,9 @@ TEST_F(LithologyRender, IncompleteDescriptionRecordsDrawWithoutThem)
     TLogPageRenderer renderer(std::move(log));
     for (int dpi : kDpis) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
-        const QImage sheet = renderer.RenderPage(0, dpi);
+        const auto [sheet, x0, x1] = drawDescPage(renderer, 0, dpi);
         ASSERT_FALSE(sheet.isNull());
         const TWRDraw &ctx = renderer.Context();
-        const auto [x0, x1] = descColumns(renderer);
         const int mid = (x0 + x1) / 2;
         EXPECT_FALSE(inkRows(sheet, x0, x1, ctx.DepthToPixels(5), ctx.DepthToPixels(10), redInk).empty());
         EXPECT_FALSE(inkRows(sheet, x0, x1, ctx.DepthToPixels(20), ctx.DepthToPixels(25), blueInk).empty());
