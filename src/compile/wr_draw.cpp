@@ -270,8 +270,17 @@ int TWRDraw::FooterOffset() const
 void TWRDraw::SetBodyClipRegions(const TRect &r)
 {
     const double s = CurrPage.BodyStart;
-    const double e = CurrPage.BodyEnd;
+    double e = CurrPage.BodyEnd;
     const double m = CurrPage.Margin;
+    // A page the custom length cuts short keeps the full body height, but the
+    // depths below its base are the next page's: texts and lines of intervals
+    // further down would show twice, in the empty part of this page as well.
+    // The page that reaches the end of the log keeps its full body for the
+    // texts that run on past the end.
+    const double shown = s + (CurrPage.Base - CurrPage.Top) / FYScale;
+    const double logEnd = std::min(FTotalDepth, CalcDepth);
+    if (!CurrPage.LastPage && CurrPage.Base < logEnd - 1e-7 && shown < e - 1e-7)
+        e = shown;
     BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right, r.Top + RealToPixels(e + m)};
     BodyMrgnRect = TRect{r.Left, r.Top + RealToPixels(s), r.Right, r.Top + RealToPixels(e) + 1};
     if (CurrPage.Continuous && CurrPage.footer != fNone) {

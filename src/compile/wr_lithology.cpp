@@ -787,6 +787,10 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const TLithItem &item = LithList[idx];
         if (item.Top > draw.FTotalDepth)
             break;
+        // A log of part of the hole leaves out the intervals above it, as it
+        // leaves out those below: their texts would reach into it.
+        if (item.Base <= draw.FStartDepth)
+            continue;
         const int rTop = draw.DepthToPixels(item.AdjTop);
         const int rBottom = std::min(draw.DepthToPixels(item.AdjBase), body.Bottom);
         if (!(rTop <= body.Bottom && rBottom >= body.Top))
@@ -808,6 +812,8 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     }
 
     for (const TLithItem &note : Comments) {
+        if (note.Top < draw.FStartDepth || note.Top > draw.FTotalDepth)
+            continue;
         const int rTop = draw.DepthToPixels(note.AdjTop);
         const int rBottom = draw.DepthToPixels(note.AdjBase);
         if (rTop <= body.Bottom && rBottom >= body.Top) {

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 using namespace wm;
@@ -289,6 +290,19 @@ std::pair<int, int> descColumns(TLogPageRenderer &renderer)
             ctx.CurrPageRect.Left + ctx.UnitsToPixels(kDescLeft + kDescWidth)};
 }
 
+// A page drawn at a resolution, with the pixel columns of its description column.
+struct DescPage {
+    QImage sheet;
+    int x0 = 0, x1 = 0;
+};
+
+DescPage drawDescPage(TLogPageRenderer &renderer, int page, int dpi)
+{
+    DescPage drawn{renderer.RenderPage(page, dpi)};
+    std::tie(drawn.x0, drawn.x1) = descColumns(renderer);
+    return drawn;
+}
+
 TEST_F(LithologyRender, TextNeedingMoreRoomPushesTheNextTextDownWithALeaderLine)
 {
     for (bool drawLines : {false, true}) {
@@ -300,10 +314,9 @@ TEST_F(LithologyRender, TextNeedingMoreRoomPushesTheNextTextDownWithALeaderLine)
         TLogPageRenderer renderer(std::move(log));
         for (int dpi : kDpis) {
             SCOPED_TRACE(std::to_string(dpi) + " dpi, lines " + std::to_string(drawLines));
-            const QImage sheet = renderer.RenderPage(0, dpi);
+            const auto [sheet, x0, x1] = drawDescPage(renderer, 0, dpi);
             ASSERT_FALSE(sheet.isNull());
             const TWRDraw &ctx = renderer.Context();
-            const auto [x0, x1] = descColumns(renderer);
             const std::vector<int> red = inkRows(sheet, x0, x1, 0, sheet.height(), redInk);
             const std::vector<int> blue = inkRows(sheet, x0, x1, 0, sheet.height(), blueInk);
             ASSERT_FALSE(red.empty());
@@ -337,9 +350,8 @@ TEST_F(LithologyRender, TextCrossingThePageBottomShowsWholeLinesAndGoesOnOnTheNe
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
         std::vector<std::pair<int, int>> shown[2];
         for (int page : {0, 1}) {
-            const QImage sheet = renderer.RenderPage(page, dpi);
+            const auto [sheet, x0, x1] = drawDescPage(renderer, page, dpi);
             ASSERT_FALSE(sheet.isNull());
-            const auto [x0, x1] = descColumns(renderer);
             const TRect &body = renderer.Context().BodyMrgnRect;
             shown[page] = bands(inkRows(sheet, x0, x1, 0, sheet.height(), redInk));
             for (const auto &band : shown[page]) {
@@ -357,6 +369,80 @@ TEST_F(LithologyRender, TextCrossingThePageBottomShowsWholeLinesAndGoesOnOnTheNe
                 heights.push_back(band.second - band.first);
         const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
         EXPECT_LE(*high - *low, 1);
+    }
+}
+
+TEST_F(LithologyRender, PageCutShortByTheCustomLengthLeavesTheRestToTheNextPage)
+{
+    // The first page could show 0 to 107.5 but shows 0 to 50: the text from 45
+    // runs past 50, and the one at 60 belongs to the second page.
+    constexpr int kLines = 10;
+    auto log = makeLog(0.0, 150.0);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 50.0;
+    TWRLithologyDescription *column = addDescription(*log);
+    column->DrawLines = true;
+    addText(*column, 45, 46, lines(kLines, "#FF0000"));
+    addText(*column, 60, 61, lines(1, "#0000FF"));
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 3);
+
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        std::size_t red = 0, blue = 0;
+        for (int page : {0, 1}) {
+            SCOPED_TRACE(page);
+            const auto [sheet, x0, x1] = drawDescPage(renderer, page, dpi);
+            ASSERT_FALSE(sheet.isNull());
+            const TWRDraw &ctx = renderer.Context();
+            const int end = ctx.DepthToPixels(ctx.CurrPage.Base);
+            const auto redBands = bands(inkRows(sheet, x0, x1, 0, sheet.height(), redInk));
+            const auto blueBands = bands(inkRows(sheet, x0, x1, 0, sheet.height(), blueInk));
+            for (const auto &band : redBands)
+                EXPECT_LE(band.second, end);
+            for (const auto &band : blueBands)
+                EXPECT_LE(band.second, end);
+            // The empty part of the page below its depths and their margin
+            // stays empty, lines included.
+            const int below = end + ctx.RealToPixels(ctx.CurrPage.Margin) + 2;
+            EXPECT_TRUE(inkRows(sheet, x0, x1 + 1, below, sheet.height(), dark).empty());
+            red += redBands.size();
+            blue += blueBands.size();
+        }
+        EXPECT_EQ(red, std::size_t(kLines));
+        EXPECT_EQ(blue, 1u);
+    }
+}
+
+TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideIt)
+{
+    // The log shows 20 to 60: the text of the interval 17 to 18 would reach into
+    // it, and the note at 70 lies within the page's empty body below its end.
+    auto log = makeLog(20.0, 60.0);
+    TWRLithologyDescription *column = addDescription(*log);
+    column->DrawLines = true;
+    addText(*column, 17, 18, lines(3, "#FF0000"));
+    addText(*column, 30, 31, lines(1, "black"));
+    AppendLith(column->Data, TLith{70.0, -1e27, 0.0, 0});
+    column->DText.append(QStringLiteral("NOTE"));
+    column->DText.append(lines(1, "#0000FF"));
+    column->Contacts.append(QString());
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 1);
+
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const auto [sheet, x0, x1] = drawDescPage(renderer, 0, dpi);
+        ASSERT_FALSE(sheet.isNull());
+        const TWRDraw &ctx = renderer.Context();
+        EXPECT_TRUE(inkRows(sheet, x0, x1, 0, sheet.height(), redInk).empty());
+        EXPECT_TRUE(inkRows(sheet, x0, x1, 0, sheet.height(), blueInk).empty());
+        // The interval inside the log keeps its text and contact line.
+        const std::vector<int> text = inkRows(sheet, x0 + 2, x1 - 2, ctx.DepthToPixels(30) + 2,
+                                              ctx.DepthToPixels(31), dark);
+        EXPECT_FALSE(text.empty());
+        // Nothing above the log's top.
+        EXPECT_TRUE(inkRows(sheet, x0, x1 + 1, 0, ctx.DepthToPixels(20) - 1, dark).empty());
     }
 }
 
@@ -409,10 +495,9 @@ TEST_F(LithologyRender, IncompleteDescriptionRecordsDrawWithoutThem)
     TLogPageRenderer renderer(std::move(log));
     for (int dpi : kDpis) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
-        const QImage sheet = renderer.RenderPage(0, dpi);
+        const auto [sheet, x0, x1] = drawDescPage(renderer, 0, dpi);
         ASSERT_FALSE(sheet.isNull());
         const TWRDraw &ctx = renderer.Context();
-        const auto [x0, x1] = descColumns(renderer);
         const int mid = (x0 + x1) / 2;
         EXPECT_FALSE(inkRows(sheet, x0, x1, ctx.DepthToPixels(5), ctx.DepthToPixels(10), redInk).empty());
         EXPECT_FALSE(inkRows(sheet, x0, x1, ctx.DepthToPixels(20), ctx.DepthToPixels(25), blueInk).empty());
