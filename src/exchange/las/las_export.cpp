@@ -31,6 +31,9 @@ namespace {
 const QString kSeparator = QLatin1Char('#') + QString(81, QLatin1Char('-'));
 const QString kDashes = QStringLiteral("#----------     ------------              ------------------------------");
 constexpr double kSameDepth = 0.0000001;
+// The part of a step by which two depths may miss a whole number of steps and
+// still count as that number.
+constexpr double kStepTolerance = 1e-6;
 // How close to the null value a number reads as null (as the LAS reader takes it).
 constexpr double kNullTolerance = 1e-4;
 // Data lines between two progress steps, and bytes gathered before a write.
@@ -283,8 +286,12 @@ void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &ro
         std::nth_element(steps.begin(), middle, steps.end());
         spacing = *middle;
     }
-    // Depths written in decimals miss a multiple of the spacing by a rounding error.
+    // Depths written in decimals miss a multiple of the spacing by a rounding error,
+    // and the grid's depths, sums of binary fractions, miss a multiple of the step:
+    // a reading one whole step from a step lies "less than one step" away only by
+    // such an error, so the ends allow a small part of the step.
     const double slack = std::max(kSameDepth, spacing * 1e-9);
+    const double reach = Interval * (1 - kStepTolerance);
     size_t below = 0;
     for (size_t step = 0; step < depths.size(); ++step) {
         const double x = depths[step];
@@ -294,10 +301,10 @@ void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &ro
         if (below < n && std::fabs(key(order[below]) - x) < kSameDepth) {
             value = rows[order[below]].second;
         } else if (below == 0) {
-            if (x - key(order[0]) < Interval)
+            if (x - key(order[0]) < reach)
                 value = rows[order[0]].second;
         } else if (below == n) {
-            if (key(order[n - 1]) - x < Interval)
+            if (key(order[n - 1]) - x < reach)
                 value = rows[order[n - 1]].second;
         } else {
             const auto &above = rows[order[below - 1]];
