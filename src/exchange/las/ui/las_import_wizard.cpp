@@ -831,11 +831,8 @@ void TLASWrImport3Dlg::importAll()
     try {
         for (size_t i = 0; i < WellIdent.size(); ++i) {
             if (TLASVar *var = WellIdent[i].LVar) {
-                const QString value = grdHeader->Cell(cpValue, int(i));
-                if (var->Value.isEmpty())
-                    var->Value << value;
-                else
-                    var->Value[0] = value;
+                // The whole value, as on the section pages.
+                var->Value = QStringList{grdHeader->Cell(cpValue, int(i))};
                 WellIdent[i].FieldName = grdHeader->Cell(cpField, int(i));
             }
         }
