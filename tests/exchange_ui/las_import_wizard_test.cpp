@@ -8,6 +8,7 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/las/las_export_options.h"
 #include "exchange/las/ui/las_curve_frame.h"
+#include "foundation/dna.h"
 #include "foundation/job_feedback.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/zaruro.h"
@@ -356,6 +357,42 @@ TEST_F(LasImportWizard, HeaderValuesWithBlanksOrCommasAreImportedOnce)
         TWRDataModule again;
         importAllTicked(options.FileName, again);
         expectValues(again, "imported again from our export");
+    }
+}
+
+// The warnings of values changed or left out reach the user in one message after
+// Finish; not when the file gives none, nor with data warnings switched off.
+TEST_F(LasImportWizard, FinishShowsTheWarningsOfValuesChangedOrLeftOut)
+{
+    const struct Case {
+        const char *file;
+        bool warningsOn;
+        bool shown;
+    } cases[] = {
+        {"las30_data_warnings.las", true, true},
+        {"las30_data_warnings.las", false, false},
+        // An unknown section (~TOPS) and the file's own nulls change no value.
+        {"las20_basic.las", true, false},
+    };
+    test::ScopedSettings settings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.warningsOn ? ", warnings on" : ", warnings off"));
+        settings->ShowDataWarnings = c.warningsOn;
+        messages->Seen.clear();
+        TWRDataModule target;
+        importAllTicked(fixture(c.file), target);
+        ASSERT_EQ(messages->Seen.size(), c.shown ? 1 : 0);
+        if (!c.shown)
+            continue;
+        const TMessageRequest &shown = messages->Seen[0];
+        EXPECT_EQ(shown.Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(shown.Text,
+                  "The import of \"las30_data_warnings.las\" changed or left out values:\r\n"
+                  "- the curves of Core have no data section; they are read with no rows\r\n"
+                  "- section Log: 1 row(s) with a value that is not a number of its curve, read as null (the first: "
+                  "value 2 on line 18)\r\n\r\n"
+                  "The run log has the details.")
+            << shown.Text.toStdString();
     }
 }
 
