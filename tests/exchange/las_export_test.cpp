@@ -551,6 +551,40 @@ TEST_F(LasExportTest, PointsNeverBridgeAHole)
     EXPECT_EQ(single.Output[1], std::vector<double>({1, 2, M, 4, 5}));
 }
 
+// A curve whose NULL runs (left out by the import) meet its readings at both ends
+// and in the middle, on a grid of its own step: the steps of the runs stay
+// missing, although a reading one step away from them lies a rounding error less
+// than one step away in binary fractions.
+TEST_F(LasExportTest, NullRunsGetNoReadingAtTheirEnds)
+{
+    struct Case {
+        double start;
+        double step;
+        int steps;         // grid steps after the start
+        QList<int> nulls;  // the steps the file gave as NULL
+    } cases[] = {
+        {10.0, 0.05, 12, {0, 1, 5, 6, 11, 12}},
+        {10.0, 0.1, 12, {0, 1, 6, 7, 11, 12}},
+        {0.2, 0.5, 8, {0, 4, 5, 8}},
+    };
+    for (const Case &c : cases) {
+        // Depths as a LAS file writes them, read back as the import reads them.
+        std::vector<std::pair<double, double>> readings;
+        for (int i = 0; i <= c.steps; ++i)
+            if (!c.nulls.contains(i))
+                readings.push_back({QString::number(c.start + i * c.step, 'f', 4).toDouble(), 1000.0 + i});
+        for (const bool closest : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("step %1, %2").arg(c.step).arg(closest ? "closest" : "weighted").toStdString());
+            TLASExport writer(QString(), 4, 4);
+            writer.InitData(c.start, c.start + c.steps * c.step, c.step, "-999.25", true, true, "M", 2);
+            ASSERT_EQ(writer.OutRowCnt, c.steps + 1);
+            writer.ResamplePoints(readings, 1, closest);
+            for (int i = 0; i <= c.steps; ++i)
+                EXPECT_EQ(writer.Output[1][size_t(i)], c.nulls.contains(i) ? MissingValue : 1000.0 + i) << "step " << i;
+        }
+    }
+}
+
 TEST_F(LasExportTest, TableFieldsAndAnInvalidSubCurve)
 {
     TWRDataModule data;

@@ -37,8 +37,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace wm {
 namespace {
+
+// A point row; without a value, one whose value is missing.
+void addReading(TBaseDataList &table, double depth, std::optional<double> value)
+{
+    auto row = std::make_unique<TPointData>();
+    row->Depth.SetValue(depth, fkReal);
+    if (value)
+        row->Value.SetValue(*value, fkReal);
+    table.AddData(std::move(row));
+}
 
 std::unique_ptr<TWRDataModule> smallDataSet()
 {
@@ -49,12 +61,8 @@ std::unique_ptr<TWRDataModule> smallDataSet()
     TBaseDataList *texts = data->AddNewList(QString(), QString(), wrText);
     texts->AddData(std::make_unique<TEditData>(QString(), "Well", "Quillan Creek", 0));
     TBaseDataList *gr = data->AddNewList("GR", "Point Data", wrPoint);
-    for (int d = 0; d <= 5; ++d) {
-        auto row = std::make_unique<TPointData>();
-        row->Depth.SetValue(d, fkReal);
-        row->Value.SetValue(40 + d, fkReal);
-        gr->AddData(std::move(row));
-    }
+    for (int d = 0; d <= 5; ++d)
+        addReading(*gr, d, 40 + d);
     return data;
 }
 
@@ -197,6 +205,46 @@ TEST_F(LasExportFrm, FailedSaveThenFinishAgainAndCancel)
     const QString text = QString::fromUtf8(test::ReadBytes(target));
     EXPECT_EQ(text.count(QStringLiteral("\nDEPTH")), 1) << "Finish again writes one depth column";
     EXPECT_EQ(text.count(QStringLiteral("\nGR ")), 1);
+}
+
+// A borehole whose top and base (a file's STRT and STOP) miss the readings: Finish
+// names the ticked curves without a reading in the range and the depths theirs
+// cover; No goes back to the depth page with nothing written, Yes writes the file.
+TEST_F(LasExportFrm, FinishAsksBeforeWritingCurvesWithoutReadingsInTheRange)
+{
+    data->TopDepth = 1660;
+    data->BaseDepth = 1670;
+    addReading(*data->AddNewList("SP", "Point Data", wrPoint), 1665, 12);
+    addReading(*data->AddNewList("CALI", "Point Data", wrPoint), 1664, std::nullopt);
+    form->show();
+    form->pcWizard->setCurrentIndex(4);
+    const QString target = dir.filePath("bh7.Las");
+
+    messages->Answers << TMessageAnswer{mrNo};
+    EXPECT_FALSE(form->Finish());
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(messages->Seen[0].Buttons, mbYesNo);
+    EXPECT_EQ(lastMessage(), "These curves have no reading between the starting depth 1660 and the ending depth 1670, so "
+                             "the file would give them as null at every depth:\r\n"
+                             "  GR: readings from 0 to 5\r\n"
+                             "  CALI: no readings\r\n\r\n"
+                             "Do you want to write the file as it is? Choose No to go back to the depth page.");
+    EXPECT_EQ(form->pcWizard->currentIndex(), 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(iniText().contains("[LAS]")) << "no settings written";
+
+    messages->Answers << TMessageAnswer{mrYes};
+    EXPECT_TRUE(form->Finish());
+    EXPECT_EQ(lastMessage(), "LAS export complete.");
+    EXPECT_TRUE(QFileInfo::exists(target));
+
+    // Every ticked curve with a reading in the range: nothing asked.
+    messages->Seen.clear();
+    form->ToggleCurve(2);
+    form->edtStartDepth->setText("0");
+    EXPECT_TRUE(form->Finish());
+    ASSERT_EQ(messages->Seen.size(), 1);
+    EXPECT_EQ(lastMessage(), "LAS export complete.");
 }
 
 TEST_F(LasExportFrm, RunFromTheEditorKeepsTheSettings)

@@ -6,7 +6,10 @@
 #include "data/header_texts.h"
 #include "exchange/common/ui/dn_string_grid.h"
 #include "exchange/common/ui/dn_wizard_header.h"
+#include "exchange/las/las_export_options.h"
 #include "exchange/las/ui/las_curve_frame.h"
+#include "foundation/dna.h"
+#include "foundation/job_feedback.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/zaruro.h"
 #include "test_support.h"
@@ -30,6 +33,23 @@ namespace wm {
 namespace {
 
 QString fixture(const char *name) { return test::FixturePath(QStringLiteral("las/") + QLatin1String(name)); }
+
+// A file through the wizard's Finish into data, with every well item, parameter
+// and curve ticked.
+void importAllTicked(const QString &file, TWRDataModule &data)
+{
+    TLASWrImport3Dlg wizard;
+    wizard.TheList = &data;
+    wizard.rbCurrentEditor->setChecked(true);
+    wizard.edFile->SetFilename(file);
+    ASSERT_NE(wizard.Reader(), nullptr) << file.toStdString();
+    wizard.btnAll->click();
+    for (TfrLasCurve *frame : wizard.SectionFrames()) {
+        frame->btnParamAll->click();
+        frame->btnColAll->click();
+    }
+    ASSERT_TRUE(wizard.Finish());
+}
 
 class LasImportWizard : public ::testing::Test {
 protected:
@@ -299,6 +319,81 @@ TEST_F(LasImportWizard, FinishWithNoCurveTickedAsksWhetherToGoOn)
     ASSERT_TRUE(wizard->Finish());
     EXPECT_TRUE(messages->Seen.isEmpty()) << "a ticked curve asks nothing";
     EXPECT_NE(data.FindDataList("GR", TWRDataSet{wrPoint}), nullptr);
+}
+
+// A value the file cuts into parts (a LAS 2.0 value with blanks, a 3.0 array at its
+// commas) is shown whole and written back whole, and stays whole through our own
+// export and its import again.
+TEST_F(LasImportWizard, HeaderValuesWithBlanksOrCommasAreImportedOnce)
+{
+    const struct Case {
+        const char *file;
+        std::vector<std::pair<QString, QString>> values;
+    } cases[] = {
+        {"las20_blank_values.las",
+         {{"MUD", "WATER BASED"}, {"BS", "216 mm"}, {"PURP", "Cased hole stratigraphy"},
+          {"PROG", "Kestrel LAS writer 4.2"}}},
+        {"las30_comma.las", {{"CHAN", "0.5,0.5,0.5"}, {"SVCO", "Kestrel Logging"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto expectValues = [&c](TWRDataModule &set, const char *when) {
+            auto *texts = dynamic_cast<TEditList *>(set.FindDataList(QString(), TWRDataSet{wrText}));
+            ASSERT_NE(texts, nullptr) << when;
+            for (const auto &[name, value] : c.values)
+                EXPECT_EQ(texts->FindText(name), value) << name.toStdString() << ", " << when;
+        };
+        TWRDataModule imported;
+        importAllTicked(fixture(c.file), imported);
+        expectValues(imported, "imported");
+
+        TLASExportOptions options;
+        options.WellInfo = PresetWellRows();
+        LoadCurves(options, imported);
+        options.FileName = dir.filePath(QStringLiteral("again-") + QLatin1String(c.file));
+        options.StepText = QStringLiteral("1");
+        ASSERT_EQ(CheckLASFinish(options).Check, TLASCheck::Ok);
+        ASSERT_TRUE(RunLASExport(options, imported, NoJobFeedback()).Ok);
+        TWRDataModule again;
+        importAllTicked(options.FileName, again);
+        expectValues(again, "imported again from our export");
+    }
+}
+
+// The warnings of values changed or left out reach the user in one message after
+// Finish; not when the file gives none, nor with data warnings switched off.
+TEST_F(LasImportWizard, FinishShowsTheWarningsOfValuesChangedOrLeftOut)
+{
+    const struct Case {
+        const char *file;
+        bool warningsOn;
+        bool shown;
+    } cases[] = {
+        {"las30_data_warnings.las", true, true},
+        {"las30_data_warnings.las", false, false},
+        // An unknown section (~TOPS) and the file's own nulls change no value.
+        {"las20_basic.las", true, false},
+    };
+    test::ScopedSettings settings;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.warningsOn ? ", warnings on" : ", warnings off"));
+        settings->ShowDataWarnings = c.warningsOn;
+        messages->Seen.clear();
+        TWRDataModule target;
+        importAllTicked(fixture(c.file), target);
+        ASSERT_EQ(messages->Seen.size(), c.shown ? 1 : 0);
+        if (!c.shown)
+            continue;
+        const TMessageRequest &shown = messages->Seen[0];
+        EXPECT_EQ(shown.Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(shown.Text,
+                  "The import of \"las30_data_warnings.las\" changed or left out values:\r\n"
+                  "- the curves of Core have no data section; they are read with no rows\r\n"
+                  "- section Log: 1 row(s) with a value that is not a number of its curve, read as null (the first: "
+                  "value 2 on line 18)\r\n\r\n"
+                  "The run log has the details.")
+            << shown.Text.toStdString();
+    }
 }
 
 // A file whose depths go up the hole: the borehole's top is the smaller depth.

@@ -14,6 +14,7 @@
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -31,6 +32,9 @@ namespace {
 const QString kSeparator = QLatin1Char('#') + QString(81, QLatin1Char('-'));
 const QString kDashes = QStringLiteral("#----------     ------------              ------------------------------");
 constexpr double kSameDepth = 0.0000001;
+// The part of a step by which two depths may miss a whole number of steps and
+// still count as that number.
+constexpr double kStepTolerance = 1e-6;
 // How close to the null value a number reads as null (as the LAS reader takes it).
 constexpr double kNullTolerance = 1e-4;
 // Data lines between two progress steps, and bytes gathered before a write.
@@ -283,8 +287,12 @@ void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &ro
         std::nth_element(steps.begin(), middle, steps.end());
         spacing = *middle;
     }
-    // Depths written in decimals miss a multiple of the spacing by a rounding error.
+    // Depths written in decimals miss a multiple of the spacing by a rounding error,
+    // and the grid's depths, sums of binary fractions, miss a multiple of the step:
+    // a reading one whole step from a step lies "less than one step" away only by
+    // such an error, so the ends allow a small part of the step.
     const double slack = std::max(kSameDepth, spacing * 1e-9);
+    const double reach = Interval * (1 - kStepTolerance);
     size_t below = 0;
     for (size_t step = 0; step < depths.size(); ++step) {
         const double x = depths[step];
@@ -294,10 +302,10 @@ void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &ro
         if (below < n && std::fabs(key(order[below]) - x) < kSameDepth) {
             value = rows[order[below]].second;
         } else if (below == 0) {
-            if (x - key(order[0]) < Interval)
+            if (x - key(order[0]) < reach)
                 value = rows[order[0]].second;
         } else if (below == n) {
-            if (key(order[n - 1]) - x < Interval)
+            if (key(order[n - 1]) - x < reach)
                 value = rows[order[n - 1]].second;
         } else {
             const auto &above = rows[order[below - 1]];
@@ -363,42 +371,84 @@ void TLASExport::ResampleOrientation(const std::vector<std::array<double, 3>> &r
     }
 }
 
-void TLASExport::fillColumn(const TWRDataModule &data, const TDataRec &curve, int column, bool closest)
+namespace {
+
+// The readings of one column of the data block, as its table gives them.
+struct TCurveRows {
+    enum class TKind { None, Point, Interval, Orientation } Kind = TKind::None;
+    std::vector<std::pair<double, double>> Points;  // depth, value
+    std::vector<std::array<double, 3>> Rows;        // top, base, value; or depth, azimuth, dip
+};
+
+QString foldedKey(TWRData kind, const QString &name)
 {
-    for (int t = 0; t < data.Count(); ++t) {
-        const TBaseDataList &table = *data.Items(t);
-        if (table.TableType() != curve.WRData)
-            continue;
-        switch (curve.WRData) {
-        case wrPoint: {
-            if (table.TableName.compare(curve.Name, Qt::CaseInsensitive) != 0
-                || table.GroupName.compare(curve.Group, Qt::CaseInsensitive) != 0)
+    return QString::number(int(kind)) + QLatin1Char(':') + name.toCaseFolded();
+}
+
+} // namespace
+
+// The tables by kind and name, in list order, so that finding a column's table
+// does not walk every table for every column.
+class TLASTableIndex {
+public:
+    explicit TLASTableIndex(const TWRDataModule &data) : fData(data)
+    {
+        for (int t = 0; t < data.Count(); ++t)
+            fByName[foldedKey(data.Items(t)->TableType(), data.Items(t)->TableName)].push_back(t);
+    }
+    const std::vector<int> &Named(TWRData kind, const QString &name) const
+    {
+        static const std::vector<int> none;
+        const auto it = fByName.constFind(foldedKey(kind, name));
+        return it == fByName.cend() ? none : *it;
+    }
+    const TWRDataModule &Data() const { return fData; }
+
+private:
+    const TWRDataModule &fData;
+    QHash<QString, std::vector<int>> fByName;
+};
+
+namespace {
+
+// The readings of the first table, in list order, that the column's rules match.
+TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
+{
+    const TWRDataModule &data = index.Data();
+    TCurveRows result;
+    switch (curve.WRData) {
+    case wrPoint:
+        for (const int t : index.Named(wrPoint, curve.Name)) {
+            const TBaseDataList &table = *data.Items(t);
+            if (table.GroupName.compare(curve.Group, Qt::CaseInsensitive) != 0)
                 continue;
-            std::vector<std::pair<double, double>> readings;
-            readings.reserve(size_t(table.Count()));
+            result.Kind = TCurveRows::TKind::Point;
+            result.Points.reserve(size_t(table.Count()));
             for (const auto &row : table.Rows())
                 if (const auto *point = dynamic_cast<const TPointData *>(row.get()); point && isReal(point->Depth))
-                    readings.emplace_back(point->Depth.Value, valueOf(point->Value));
-            ResamplePoints(readings, column, closest);
-            return;
+                    result.Points.emplace_back(point->Depth.Value, valueOf(point->Value));
+            return result;
         }
-        case wrInterval:
-        case wrTmInterval: {
-            if (table.TableName.compare(curve.Name, Qt::CaseInsensitive) != 0
-                || table.GroupName.compare(curve.Group, Qt::CaseInsensitive) != 0)
+        return result;
+    case wrInterval:
+    case wrTmInterval:
+        for (const int t : index.Named(curve.WRData, curve.Name)) {
+            const TBaseDataList &table = *data.Items(t);
+            if (table.GroupName.compare(curve.Group, Qt::CaseInsensitive) != 0)
                 continue;
-            std::vector<std::array<double, 3>> intervals;
-            intervals.reserve(size_t(table.Count()));
+            result.Kind = TCurveRows::TKind::Interval;
+            result.Rows.reserve(size_t(table.Count()));
             for (const auto &row : table.Rows())
                 if (const auto *iv = dynamic_cast<const TIntervalData *>(row.get());
                     iv && isReal(iv->Top) && isReal(iv->Base))
-                    intervals.push_back({iv->Top.Value, iv->Base.Value, valueOf(iv->Value)});
-            ResampleIntervals(intervals, column);
-            return;
+                    result.Rows.push_back({iv->Top.Value, iv->Base.Value, valueOf(iv->Value)});
+            return result;
         }
-        case wrPercentage: {
-            const auto *percent = dynamic_cast<const TPercentDataList *>(&table);
-            if (!percent || table.TableName.compare(curve.Group, Qt::CaseInsensitive) != 0)
+        return result;
+    case wrPercentage:
+        for (const int t : index.Named(wrPercentage, curve.Group)) {
+            const auto *percent = dynamic_cast<const TPercentDataList *>(data.Items(t));
+            if (!percent)
                 continue;
             qsizetype field = -1;
             for (qsizetype f = 0; f < percent->Fields.size() && field < 0; ++f)
@@ -406,52 +456,104 @@ void TLASExport::fillColumn(const TWRDataModule &data, const TDataRec &curve, in
                     field = f;
             if (field < 0)
                 continue;
-            std::vector<std::array<double, 3>> intervals;
-            intervals.reserve(size_t(table.Count()));
-            for (const auto &row : table.Rows()) {
+            result.Kind = TCurveRows::TKind::Interval;
+            result.Rows.reserve(size_t(percent->Count()));
+            for (const auto &row : percent->Rows()) {
                 const auto *pc = dynamic_cast<const TPercentData *>(row.get());
                 if (!pc || !isReal(pc->Top) || !isReal(pc->Base))
                     continue;
                 const double value = size_t(field) < pc->Values.Values.size()
                                          ? valueOf(pc->Values.Values[size_t(field)])
                                          : MissingValue;
-                intervals.push_back({pc->Top.Value, pc->Base.Value, value});
+                result.Rows.push_back({pc->Top.Value, pc->Base.Value, value});
             }
-            ResampleIntervals(intervals, column);
-            return;
+            return result;
         }
-        case wrTadpole:
-        case wrFracture: {
-            const QString prefix = table.TableName + QLatin1Char('_');
-            if (!curve.Name.startsWith(prefix, Qt::CaseInsensitive))
-                continue;
-            const QString fieldName = curve.Name.mid(prefix.size(), 99);
-            const TTadpoleField field = tadpoleField(fieldName);
-            if (field == TTadpoleField::Invalid)
-                throw Exception(QStringLiteral("Invalid curve \"%1\".").arg(curve.Name));
-            std::vector<std::pair<double, double>> readings;
-            readings.reserve(size_t(table.Count()));
-            for (const auto &row : table.Rows())
-                if (const auto *tp = dynamic_cast<const TTadpoleData *>(row.get()); tp && isReal(tp->Depth))
-                    readings.emplace_back(tp->Depth.Value, tadpoleValue(*tp, field));
-            ResamplePoints(readings, column, closest);
-            return;
+        return result;
+    case wrTadpole:
+    case wrFracture: {
+        // The table whose name and "_" begin the column's name: the first in list
+        // order of those the name's underscores could end.
+        int first = -1;
+        for (qsizetype cut = curve.Name.indexOf(QLatin1Char('_')); cut >= 0;
+             cut = curve.Name.indexOf(QLatin1Char('_'), cut + 1)) {
+            const std::vector<int> &named = index.Named(curve.WRData, curve.Name.left(cut));
+            if (!named.empty() && (first < 0 || named.front() < first))
+                first = named.front();
         }
-        case wrOrientation: {
-            if (table.TableName.compare(curve.Group, Qt::CaseInsensitive) != 0)
-                continue;
-            std::vector<std::array<double, 3>> readings;
-            readings.reserve(size_t(table.Count()));
+        if (first < 0)
+            return result;
+        const TBaseDataList &table = *data.Items(first);
+        const QString fieldName = curve.Name.mid(table.TableName.size() + 1, 99);
+        const TTadpoleField field = tadpoleField(fieldName);
+        if (field == TTadpoleField::Invalid)
+            throw Exception(QStringLiteral("Invalid curve \"%1\".").arg(curve.Name));
+        result.Kind = TCurveRows::TKind::Point;
+        result.Points.reserve(size_t(table.Count()));
+        for (const auto &row : table.Rows())
+            if (const auto *tp = dynamic_cast<const TTadpoleData *>(row.get()); tp && isReal(tp->Depth))
+                result.Points.emplace_back(tp->Depth.Value, tadpoleValue(*tp, field));
+        return result;
+    }
+    case wrOrientation:
+        for (const int t : index.Named(wrOrientation, curve.Group)) {
+            const TBaseDataList &table = *data.Items(t);
+            result.Kind = TCurveRows::TKind::Orientation;
+            result.Rows.reserve(size_t(table.Count()));
             for (const auto &row : table.Rows())
                 if (const auto *o = dynamic_cast<const TOrientationData *>(row.get()); o && isReal(o->Depth))
-                    readings.push_back({o->Depth.Value, valueOf(o->Azimuth), valueOf(o->Dip)});
-            ResampleOrientation(readings, column);
-            return;
+                    result.Rows.push_back({o->Depth.Value, valueOf(o->Azimuth), valueOf(o->Dip)});
+            return result;
         }
-        default:
-            throw Exception(QStringLiteral("Invalid data type ") + QLatin1String(WRDataNames[curve.WRData]));
-        }
+        return result;
+    default:
+        break;
     }
+    // A kind no rule reads fails only where the data set holds such a table.
+    for (int t = 0; t < data.Count(); ++t)
+        if (data.Items(t)->TableType() == curve.WRData)
+            throw Exception(QStringLiteral("Invalid data type ") + QLatin1String(WRDataNames[curve.WRData]));
+    return result;
+}
+
+} // namespace
+
+void TLASExport::fillColumn(const TLASTableIndex &index, const TDataRec &curve, int column, bool closest)
+{
+    const TCurveRows rows = curveRows(index, curve);
+    switch (rows.Kind) {
+    case TCurveRows::TKind::Point: ResamplePoints(rows.Points, column, closest); break;
+    case TCurveRows::TKind::Interval: ResampleIntervals(rows.Rows, column); break;
+    case TCurveRows::TKind::Orientation: ResampleOrientation(rows.Rows, column); break;
+    case TCurveRows::TKind::None: break;
+    }
+}
+
+std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                                           double start, double stop)
+{
+    const TLASTableIndex index(data);
+    const double top = std::min(start, stop) - kSameDepth;
+    const double base = std::max(start, stop) + kSameDepth;
+    std::vector<TLASCurveCover> covers(curves.size());
+    for (size_t c = 0; c < curves.size(); ++c) {
+        TLASCurveCover &cover = covers[c];
+        const auto reach = [&cover, top, base](double from, double to) {
+            cover.Top = cover.Any ? std::min(cover.Top, from) : from;
+            cover.Base = cover.Any ? std::max(cover.Base, to) : to;
+            cover.Any = true;
+            cover.InRange = cover.InRange || (from <= base && to >= top);
+        };
+        const TCurveRows rows = curveRows(index, curves[c]);
+        for (const auto &[depth, value] : rows.Points)
+            if (value != MissingValue)
+                reach(depth, depth);
+        if (rows.Kind == TCurveRows::TKind::Interval)
+            for (const auto &[from, to, value] : rows.Rows)
+                if (value != MissingValue)
+                    reach(std::min(from, to), std::max(from, to));
+    }
+    return covers;
 }
 
 void TLASExport::checkNullClash(const std::vector<TDataRec> &curves, int columns) const
@@ -599,12 +701,13 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
     // the long resampling; a failure later removes the temporary file again.
     if (!saver.Open())
         return saver.Result();
+    const TLASTableIndex index(data);
     for (int c = 1; c < columns; ++c) {
         if (cancelled())
             return saver.Result();
         feedback.Progress(done++, total);
         const TDataRec &curve = curves[size_t(c)];
-        fillColumn(data, curve, c, closest);
+        fillColumn(index, curve, c, closest);
         // The orientation table fills its azimuth and dip columns at once.
         if (curve.WRData == wrOrientation)
             break;

@@ -15,6 +15,7 @@
 namespace wm {
 
 class IJobFeedback;
+class TLASTableIndex;
 class TWRDataModule;
 
 // One column of the data block.
@@ -76,6 +77,20 @@ QString LASStepText(double step, int decimals, bool positive);
 // (within the tolerance LAS readers allow), so that the file would show it missing.
 bool LASWritesAsNull(double value, double null, int decimals);
 
+// What the readings of a column that have a value cover: whether there are any,
+// the shallowest and the deepest depth they reach (an interval with its top and
+// base), and whether one lies from the start to the stop of the export.
+struct TLASCurveCover {
+    bool Any = false;
+    double Top = 0;
+    double Base = 0;
+    bool InRange = false;
+};
+// One cover per column, found by the rules the data block's columns are filled by
+// (the depth column and the orientation columns cover nothing).
+std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                                           double start, double stop);
+
 // The largest number of depth steps one export takes.
 inline constexpr qint64 MaxLASSteps = 50'000'000;
 
@@ -123,7 +138,7 @@ public:
     void ResampleOrientation(const std::vector<std::array<double, 3>> &readings, int column);
 
 private:
-    void fillColumn(const TWRDataModule &data, const TDataRec &curve, int column, bool closest);
+    void fillColumn(const TLASTableIndex &index, const TDataRec &curve, int column, bool closest);
     void checkNullClash(const std::vector<TDataRec> &curves, int columns) const;
     QByteArray headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                           const std::vector<TMNEMRec> &info) const;

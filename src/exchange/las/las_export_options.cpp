@@ -399,6 +399,38 @@ TLASCheckResult CheckLASFinish(const TLASExportOptions &options)
     return result;
 }
 
+QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataModule &data, double start,
+                               double stop)
+{
+    std::vector<TDataRec> ticked;
+    for (const TLASCurveRow &row : options.Curves)
+        if (row.Rec.Enabled)
+            ticked.push_back(row.Rec);
+    const std::vector<TLASCurveCover> covers = LASCurveCovers(data, ticked, start, stop);
+    // A data set of many curves names the first of them and counts the rest.
+    constexpr int kNamed = 20;
+    QStringList lines;
+    int empty = 0;
+    for (size_t c = 0; c < ticked.size(); ++c) {
+        const TLASCurveCover &cover = covers[c];
+        if (cover.InRange || ++empty > kNamed)
+            continue;
+        lines << QStringLiteral("  ") + ticked[c].Name + QStringLiteral(": ")
+                     + (cover.Any ? QStringLiteral("readings from %1 to %2")
+                                        .arg(LocalNumberText(cover.Top), LocalNumberText(cover.Base))
+                                  : QStringLiteral("no readings"));
+    }
+    if (empty == 0)
+        return QString();
+    if (empty > kNamed)
+        lines << QStringLiteral("  and %1 more").arg(empty - kNamed);
+    return QStringLiteral("These curves have no reading between the starting depth %1 and the ending depth %2, so "
+                          "the file would give them as null at every depth:\r\n")
+               .arg(LocalNumberText(start), LocalNumberText(stop))
+           + lines.join(QStringLiteral("\r\n"))
+           + QStringLiteral("\r\n\r\nDo you want to write the file as it is? Choose No to go back to the depth page.");
+}
+
 TLASExportJob BuildLASExport(const TLASExportOptions &source)
 {
     // The depth rows follow the depth page even when the last page was reached

@@ -108,6 +108,13 @@ struct TLASCheckResult {
 };
 TLASCheckResult CheckLASFinish(const TLASExportOptions &options);
 
+// The question Finish asks before anything is written when ticked curves have no
+// reading with a value from start to stop (the file would give them as null at
+// every depth): it names them with the depths their readings cover. Empty when
+// every ticked curve has a reading there.
+QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataModule &data, double start,
+                               double stop);
+
 // Everything the writer takes, built as a copy, so that every Finish exports the
 // columns the user sees.
 struct TLASExportJob {

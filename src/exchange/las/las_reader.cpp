@@ -325,6 +325,7 @@ void TLASReader::ResetForFile()
     fCounted = nullptr;
     fRowCount = -1;
     fReported.clear();
+    DataWarnings.clear();
     fLines.Clear();
     fFileCntr = -1;
     fLineCntr = 0;
@@ -515,7 +516,7 @@ void TLASReader::AddEmptyDataSections()
         data->SectionType = lasColumnData;
         // Past the last line: reading its rows meets the end of the file at once.
         data->FilePtr = unsigned(FileLineCount());
-        Warn(QStringLiteral(": the curves of %1 have no data section; they are read with no rows")
+        WarnOfData(QStringLiteral(": the curves of %1 have no data section; they are read with no rows")
                  .arg(definition.SectionName()));
         Sections.push_back(std::move(data));
     }
@@ -931,7 +932,7 @@ void TLASReader::ReadWellInfo()
         const bool isNumber = ReadUsNumber(var->Value.first(), number);
         if (!isNumber && !var->Value.first().trimmed().isEmpty()
             && (named("STRT") || named("STOP") || named("STEP") || named("NULL")))
-            Warn(QStringLiteral(": the well item %1 holds \"%2\", which is not a number; it is not used")
+            WarnOfData(QStringLiteral(": the well item %1 holds \"%2\", which is not a number; it is not used")
                      .arg(var->Name, var->Value.first()));
         if (named("STRT")) {
             if (isNumber)
@@ -1254,6 +1255,16 @@ void TLASReader::Warn(const QString &text) const
         Logger->Add(QStringLiteral("Warning: \"") + ExtractFileName(Filename) + QStringLiteral("\"") + text);
 }
 
+void TLASReader::WarnOfData(const QString &text)
+{
+    Warn(text);
+    // The log's text goes on after the file's name with ": " or ", "; the list is
+    // of one file.
+    const QString item = text.mid(2);
+    if (!DataWarnings.contains(item))
+        DataWarnings << item;
+}
+
 void TLASReader::DropUnattributed(int firstBad)
 {
     for (size_t i = size_t(firstBad); i < DataLine.size(); ++i)
@@ -1290,8 +1301,8 @@ void TLASReader::EndOfSection()
                           + QStringLiteral(" row(s) with a value that is not a number of its curve, read as null "
                                            "(the first: ")
                           + fFirstNotNumber + QLatin1Char(')');
-        Warn(QStringLiteral(", section ") + fPrepared->SectionName() + QStringLiteral(": ")
-             + counts.join(QStringLiteral("; ")));
+        WarnOfData(QStringLiteral(", section ") + fPrepared->SectionName() + QStringLiteral(": ")
+                   + counts.join(QStringLiteral("; ")));
     }
     ClearRowCounts();
 }

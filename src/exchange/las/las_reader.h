@@ -268,6 +268,10 @@ public:
     std::vector<std::unique_ptr<TLASSection>> Sections;
     // The lines of the ~Other sections.
     QStringList Other;
+    // The warnings of this file that tell of values changed or left out (text read
+    // as null, rows read short, curves without rows), as the run log has them but
+    // without the file's name, in the order given; each once.
+    QStringList DataWarnings;
 
 private:
     struct TTitle {
@@ -306,6 +310,8 @@ private:
     // Whether the well lines give their values after the colon, as 1.2 files do.
     bool WellLinesAreLas12() const;
     void Warn(const QString &text) const;
+    // A warning of values changed or left out: logged, and kept in DataWarnings.
+    void WarnOfData(const QString &text);
     // A row whose values cannot be told apart: from the first that is no value of
     // its column on, the row reads as missing.
     void DropUnattributed(int firstBad);

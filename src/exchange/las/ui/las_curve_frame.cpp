@@ -422,11 +422,9 @@ void TfrLasCurve::ImportDataSection(TWRDataModule &, TLASWriter &writer)
         return;
     for (size_t i = 0; i < Params.size(); ++i) {
         if (TLASVar *var = Params[i].LVar) {
-            const QString value = grdParam->Cell(ParamCols.Value, int(i));
-            if (var->Value.isEmpty())
-                var->Value << value;
-            else
-                var->Value[0] = value;
+            // The cell shows all parts of the value joined: it replaces them all,
+            // or the writer would join the parts after the first on once more.
+            var->Value = QStringList{grdParam->Cell(ParamCols.Value, int(i))};
             Params[i].FieldName = grdParam->Cell(ParamCols.Field, int(i));
         }
     }

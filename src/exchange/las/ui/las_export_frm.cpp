@@ -649,14 +649,23 @@ bool TLASExportFrm::Finish()
         warn(check);
         return false;
     }
+    if (!TheList)
+        return false;
     TSaveResult result;
     try {
+        // The proposed depths come from the borehole's top and base, which a file's
+        // STRT and STOP may have set far from its readings.
+        if (const QString question = LASEmptyCurvesQuestion(options, *TheList, check.Start, check.Stop);
+            !question.isEmpty() && !YesNoBox(QString(), question)) {
+            pcWizard->setCurrentIndex(1);
+            edtStartDepth->setFocus();
+            edtStartDepth->selectAll();
+            return false;
+        }
         if (DNA && DNA->WrINI) {
             WriteLASSettings(options, *DNA->WrINI);
             DNA->WrINI->UpdateFile();
         }
-        if (!TheList)
-            return false;
         result = RunLASExport(options, *TheList, StatusWindowFeedback());
     } catch (const Exception &e) {
         ErrorBox(QString(), e.Message());

@@ -6,6 +6,8 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/las/ui/las_curve_frame.h"
 #include "foundation/dn_help.h"
+#include "foundation/dn_text.h"
+#include "foundation/dna.h"
 #include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/dn_file_edit.h"
@@ -831,11 +833,8 @@ void TLASWrImport3Dlg::importAll()
     try {
         for (size_t i = 0; i < WellIdent.size(); ++i) {
             if (TLASVar *var = WellIdent[i].LVar) {
-                const QString value = grdHeader->Cell(cpValue, int(i));
-                if (var->Value.isEmpty())
-                    var->Value << value;
-                else
-                    var->Value[0] = value;
+                // The whole value, as on the section pages.
+                var->Value = QStringList{grdHeader->Cell(cpValue, int(i))};
                 WellIdent[i].FieldName = grdHeader->Cell(cpField, int(i));
             }
         }
@@ -875,8 +874,27 @@ bool TLASWrImport3Dlg::Finish()
     importAll();
     if (StatusWindow())
         StatusWindow()->Hides();
+    showDataWarnings();
     accept();
     return true;
+}
+
+void TLASWrImport3Dlg::showDataWarnings() const
+{
+    // The status window that showed them is hidden by now; the run log keeps them,
+    // with the null readings each curve left out.
+    if (!fReader || fReader->DataWarnings.isEmpty() || (DNA && !DNA->ShowDataWarnings))
+        return;
+    constexpr qsizetype kListed = 20;
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(kListed, fReader->DataWarnings.size()); ++i)
+        lines << QStringLiteral("- ") + fReader->DataWarnings[i];
+    if (fReader->DataWarnings.size() > kListed)
+        lines << QStringLiteral("- and %1 more").arg(fReader->DataWarnings.size() - kListed);
+    AskUser(TMsgDlgType::mtWarning, QString(),
+            QStringLiteral("The import of \"%1\" changed or left out values:\r\n").arg(ExtractFileName(fReader->Filename))
+                + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nThe run log has the details."),
+            mbOK);
 }
 
 std::unique_ptr<TWRDataModule> TLASWrImport3Dlg::TakeNewDataSet() { return std::move(fNewList); }

@@ -163,6 +163,9 @@ private:
     bool confirmCurves();
     void optionsIntoReader();
     void importAll();
+    // After the import: the file's warnings of values changed or left out in one
+    // message, unless there are none or data warnings are switched off.
+    void showDataWarnings() const;
     TfrLasCurve *logFrame() const;
 
     std::unique_ptr<TLASReader> fReader;
