@@ -3,8 +3,9 @@
 // page break at 7.5 m cuts an interval, a text, a fill and a label of every
 // column, and whose last texts are pushed below the end of the hole. Probes
 // check the pixels a geologist would see wrong on the printed sheet; control
-// images guard everything else. Pages are written under the test output at
-// 300 dpi for review.
+// images guard everything else. Saved and reopened, this log and the sample
+// logs draw as compiled. Pages are written under the test output at 300 dpi
+// for review.
 #include "compile/data_compile.h"
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
@@ -12,11 +13,12 @@
 #include "compile/wr_curve.h"
 #include "compile/wr_graphics.h"
 #include "compile/wr_header_legends.h"
-#include "compile/wr_histogram.h"
-#include "compile/wr_scale_bar.h"
 #include "compile/wr_hist_text.h"
+#include "compile/wr_histogram.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_records.h"
+#include "compile/wr_scale_bar.h"
 #include "compile/wr_well_column.h"
 #include "data/data_file.h"
 #include "foundation/dna.h"
@@ -1038,19 +1040,23 @@ TEST_F(DrawnLogWithTooLongATail, DescriptionsCutAtTheEndOfTheLastPageAreNamedOnc
 TEST_F(SampleLogPages, AReopenedLogDrawsEveryPropertyItsFileHolds)
 {
     // Both sample designs, paged and continuous, over the whole hole and part of
-    // it, and with pages cut to a custom length.
+    // it, with pages cut to a custom length, and with the bar legend coloured by
+    // a ramp and by a table, which the file holds (its single colour it does not).
     const struct Case {
         const char *name;
         const char *design;
         TPageStyle style;
         double top, base;
         double customLength; // metres; 0 for none
+        TColorStyle barLegend;
     } cases[] = {
-        {"sample-log", "sample-log", psPaged, 0, 45, 0},
-        {"sample-well", "sample-well", psPaged, 0, 45, 0},
-        {"sample-log-continuous", "sample-log", psContinuous, 0, 45, 0},
-        {"sample-well-2-6-continuous", "sample-well", psContinuous, 2, 6, 0},
-        {"sample-log-15-m-pages", "sample-log", psPaged, 0, 45, 15},
+        {"sample-log", "sample-log", psPaged, 0, 45, 0, csSingle},
+        {"sample-well", "sample-well", psPaged, 0, 45, 0, csSingle},
+        {"sample-log-continuous", "sample-log", psContinuous, 0, 45, 0, csSingle},
+        {"sample-well-2-6-continuous", "sample-well", psContinuous, 2, 6, 0, csSingle},
+        {"sample-log-15-m-pages", "sample-log", psPaged, 0, 45, 15, csSingle},
+        {"sample-log-ramp-legend", "sample-log", psPaged, 0, 45, 0, csVariable},
+        {"sample-log-table-legend", "sample-log", psPaged, 0, 45, 0, csTable},
     };
     // The core photographs lie beside the borehole's file and go into the log.
     settings->ProjectFolder = ResourcePath(QStringLiteral("samples/"));
@@ -1066,6 +1072,16 @@ TEST_F(SampleLogPages, AReopenedLogDrawsEveryPropertyItsFileHolds)
         if (c.customLength > 0) {
             compiler->WRList->Header->EnableCustomPage = true;
             compiler->WRList->Header->CustomPageLength = c.customLength;
+        }
+        for (int i = 0; i < compiler->WRList->Count() && c.barLegend != csSingle; ++i) {
+            auto *legend = dynamic_cast<TWRLegend *>(compiler->WRList->Items(i));
+            if (!legend || legend->PType != ldHistogram)
+                continue;
+            legend->ColorStyle = c.barLegend;
+            legend->MinColor = 0x800000;
+            legend->MaxColor = 0x0000FF;
+            for (TColor colour : {0x00FFFF, 0x00A000, 0xA00000})
+                AppendInt32(legend->ColorTable, qint32(colour));
         }
         expectReopenedLogDrawsAsCompiled(std::move(compiler->WRList), dir.filePath(name + QStringLiteral(".wrt8")),
                                          name);
