@@ -3,17 +3,22 @@
 // page break at 7.5 m cuts an interval, a text, a fill and a label of every
 // column, and whose last texts are pushed below the end of the hole. Probes
 // check the pixels a geologist would see wrong on the printed sheet; control
-// images guard everything else. Pages are written under the test output at
-// 300 dpi for review.
+// images guard everything else. Saved and reopened, this log and the sample
+// logs draw as compiled. Pages are written under the test output at 300 dpi
+// for review.
 #include "compile/data_compile.h"
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
 #include "compile/wr_cross_fill.h"
 #include "compile/wr_curve.h"
 #include "compile/wr_graphics.h"
+#include "compile/wr_header_legends.h"
 #include "compile/wr_hist_text.h"
+#include "compile/wr_histogram.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_records.h"
+#include "compile/wr_scale_bar.h"
 #include "compile/wr_well_column.h"
 #include "data/data_file.h"
 #include "foundation/dna.h"
@@ -404,6 +409,92 @@ protected:
     TldBaseList design;
     std::unique_ptr<TldController> designer;
 };
+
+
+// ---- The log reopened from its file ----------------------------------------------------
+
+// Puts back to what a log read from its file has the few settings the file does
+// not hold: the ground and collar elevations of the text macros, a scale
+// legend's sample markers, line style and bar fill, a column legend's frame, the
+// value range that sizes tadpoles, the automatic scales of a cross plot, and
+// besides these a scale bar's hidden axis and whether depth grids step in depth
+// or elevation. Drawn after that, the compiled log must show what the reopened
+// one shows, pixel for pixel: anything else is a property lost on the way
+// through the file.
+void forgetWhatTheFileLeavesOut(TWRBaseList &log)
+{
+    log.Header->MacroCollar = 0.0;
+    log.Header->MacroElev = 0.0;
+    const TWRLegend legend;
+    const TWRColumnLegend heading;
+    const TWRCrossCurve curve;
+    const TWRTadpole tadpoles;
+    const TVertGrid grid;
+    for (int i = 0; i < log.Count(); ++i) {
+        TWRBase *item = log.Items(i);
+        if (auto *l = dynamic_cast<TWRLegend *>(item)) {
+            l->PlotSymbol = legend.PlotSymbol;
+            l->Symbol = legend.Symbol;
+            l->SymbolColor = legend.SymbolColor;
+            l->SymbolSize = legend.SymbolSize;
+            l->Pen2 = legend.Pen2;
+            l->BarBrushStyle = legend.BarBrushStyle;
+            l->BarBrushColor = legend.BarBrushColor;
+            l->Style = legend.Style;
+        } else if (auto *h = dynamic_cast<TWRColumnLegend *>(item)) {
+            h->FillBG = heading.FillBG;
+            h->FillColor = heading.FillColor;
+            h->Border = heading.Border;
+        } else if (auto *c = dynamic_cast<TWRCrossFill *>(item)) {
+            for (TWRCrossCurve *own : {&c->Curve1, &c->Curve2}) {
+                own->DataMin = curve.DataMin;
+                own->DataMax = curve.DataMax;
+            }
+            c->VertGrid.UseDepth = grid.UseDepth;
+        } else if (auto *t = dynamic_cast<TWRTadpole *>(item)) {
+            t->ValueMin = tadpoles.ValueMin;
+            t->ValueMax = tadpoles.ValueMax;
+            t->VertGrid.UseDepth = grid.UseDepth;
+        } else if (auto *bar = dynamic_cast<TWRScaleBar *>(item)) {
+            bar->HideAxis = TWRScaleBar().HideAxis;
+        } else if (auto *values = dynamic_cast<TWRCurve *>(item)) {
+            values->VertGrid.UseDepth = grid.UseDepth;
+        } else if (auto *bars = dynamic_cast<TWRHistogram *>(item)) {
+            bars->VertGrid.UseDepth = grid.UseDepth;
+        }
+    }
+}
+
+// Saves the compiled log to file as the command batch does (paged first, then
+// written from its document), reopens the file as the viewer does and expects
+// every page of it to draw as the compiled log draws, the settings the file
+// leaves out aside. Both drawings of each page go under the test output
+// (folder) for review.
+void expectReopenedLogDrawsAsCompiled(std::unique_ptr<TWRBaseList> compiled, const QString &file,
+                                      const QString &folder)
+{
+    ASSERT_TRUE(compiled);
+    TLogDocument direct;
+    direct.LoadFromList(compiled);
+    const int pages = direct.GetPageCount();
+    ASSERT_GT(pages, 0);
+    ASSERT_TRUE(direct.SaveFile(file));
+    forgetWhatTheFileLeavesOut(direct.WRList());
+    TLogDocument reopened;
+    ASSERT_TRUE(reopened.LoadFromFile(file));
+    ASSERT_EQ(reopened.GetPageCount(), pages);
+    const QString review = TestOutputPath(QStringLiteral("reopened/") + folder);
+    QDir().mkpath(review);
+    for (int page = 0; page < pages; ++page) {
+        SCOPED_TRACE(page + 1);
+        const QImage drawn = direct.Renderer().RenderPage(page, 96);
+        const QImage read = reopened.Renderer().RenderPage(page, 96);
+        ASSERT_FALSE(drawn.isNull());
+        drawn.save(review + QStringLiteral("/compiled-page-%1.png").arg(page + 1));
+        read.save(review + QStringLiteral("/reopened-page-%1.png").arg(page + 1));
+        EXPECT_EQ(ImageDifferences(drawn, read), std::string()) << "review: " << qPrintable(review);
+    }
+}
 
 // ---- Review ---------------------------------------------------------------------------
 
@@ -859,6 +950,12 @@ TEST_F(DrawnLog, PagesMatchTheirControlImages)
     EXPECT_TRUE(MatchesControlImage(WholeLog(*doc, 40), QStringLiteral("composite-whole-log"), tolerance));
 }
 
+TEST_F(DrawnLog, AReopenedLogDrawsEveryPropertyItsFileHolds)
+{
+    expectReopenedLogDrawsAsCompiled(CompileLog(), work + QStringLiteral("/composite.wrt8"),
+                                     QStringLiteral("composite"));
+}
+
 // ---- The sample log ---------------------------------------------------------------------
 
 // The sample borehole with the sample design, paged as the demo's batch pages it:
@@ -938,6 +1035,57 @@ TEST_F(DrawnLogWithTooLongATail, DescriptionsCutAtTheEndOfTheLastPageAreNamedOnc
     EXPECT_TRUE(text.contains(QStringLiteral("description column \"Lithology\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("from \"Limestone: Pale grey limestone"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("A wider column, a smaller font or a larger scale"))) << text.toStdString();
+}
+
+TEST_F(SampleLogPages, AReopenedLogDrawsEveryPropertyItsFileHolds)
+{
+    // Both sample designs, paged and continuous, over the whole hole and part of
+    // it, with pages cut to a custom length, and with the bar legend coloured by
+    // a ramp and by a table, which the file holds (its single colour it does not).
+    const struct Case {
+        const char *name;
+        const char *design;
+        TPageStyle style;
+        double top, base;
+        double customLength; // metres; 0 for none
+        TColorStyle barLegend;
+    } cases[] = {
+        {"sample-log", "sample-log", psPaged, 0, 45, 0, csSingle},
+        {"sample-well", "sample-well", psPaged, 0, 45, 0, csSingle},
+        {"sample-log-continuous", "sample-log", psContinuous, 0, 45, 0, csSingle},
+        {"sample-well-2-6-continuous", "sample-well", psContinuous, 2, 6, 0, csSingle},
+        {"sample-log-15-m-pages", "sample-log", psPaged, 0, 45, 15, csSingle},
+        {"sample-log-ramp-legend", "sample-log", psPaged, 0, 45, 0, csVariable},
+        {"sample-log-table-legend", "sample-log", psPaged, 0, 45, 0, csTable},
+    };
+    // The core photographs lie beside the borehole's file and go into the log.
+    settings->ProjectFolder = ResourcePath(QStringLiteral("samples/"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->PageStyle = c.style;
+        settings->StartDepth = c.top;
+        settings->EndDepth = c.base;
+        const QString name = QString::fromLatin1(c.name);
+        const std::unique_ptr<TWRCompiler> compiler =
+            CompileSample({}, ResourcePath(QStringLiteral("samples/%1.ldfx8").arg(QLatin1String(c.design))));
+        ASSERT_TRUE(compiler);
+        if (c.customLength > 0) {
+            compiler->WRList->Header->EnableCustomPage = true;
+            compiler->WRList->Header->CustomPageLength = c.customLength;
+        }
+        for (int i = 0; i < compiler->WRList->Count() && c.barLegend != csSingle; ++i) {
+            auto *legend = dynamic_cast<TWRLegend *>(compiler->WRList->Items(i));
+            if (!legend || legend->PType != ldHistogram)
+                continue;
+            legend->ColorStyle = c.barLegend;
+            legend->MinColor = 0x800000;
+            legend->MaxColor = 0x0000FF;
+            for (TColor colour : {0x00FFFF, 0x00A000, 0xA00000})
+                AppendInt32(legend->ColorTable, qint32(colour));
+        }
+        expectReopenedLogDrawsAsCompiled(std::move(compiler->WRList), dir.filePath(name + QStringLiteral(".wrt8")),
+                                         name);
+    }
 }
 
 } // namespace
