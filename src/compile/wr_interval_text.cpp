@@ -318,14 +318,19 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     };
     const qint64 pageTopRow = gridRow(page.Top);
     auto rowOf = [&](double depth) { return capRow(bodyTop + gridRow(depth) - pageTopRow); };
-    // The first row that belongs to the next page.
-    const int breakRow = unknownBase ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
+    // The first row that belongs to the next page. After the last page there is
+    // none: blocks pushed on below the log's end fill the rest of its body.
+    const int breakRow = unknownBase || page.LastPage ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
 
     std::vector<TTextItem> items;
     items.reserve(blocks->size());
     for (std::size_t i = 0; i < blocks->size(); ++i) {
         const TIntervalMeasure &block = (*blocks)[i];
         if (!usableDepth(block.Top) || !usableDepth(block.Base))
+            continue;
+        // An interval wholly outside the log has no place on it, and pushes none
+        // of the blocks inside it away.
+        if (block.Base <= draw.FStartDepth || block.Top >= draw.FTotalDepth)
             continue;
         TTextItem item(block.Text, rowOf(block.Top), rowOf(block.Base), block.Height + gap, m, vAlign);
         item.Bottoms = block.Bottoms;
@@ -356,7 +361,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         const int spanTop = AutoOffset ? item.AdjTop : item.Top;
         const int spanBottom = AutoOffset ? item.AdjBase : item.Base;
 
-        if (SampleBox && spanTop <= yEnd && spanBottom >= draw.BodyRect.Top) {
+        // A block pushed below the log's end is boxed where the last page shows it.
+        if (SampleBox && spanTop <= std::max(yEnd, breakRow) && spanBottom >= draw.BodyRect.Top) {
             blackPen();
             if (!AutoOffset) {
                 DrawLine(draw, C.Left, item.Top, C.Right, item.Top);
