@@ -341,6 +341,19 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     if (AutoOffset && items.size() >= 2)
         moveApart(items, m);
 
+    // The depth the blocks reach below the log's end, where a continuous log
+    // runs on for them: a block's box holds its text. A block whose interval
+    // runs on past the end reaches no further than a text at its top.
+    qint64 reached = yEnd;
+    for (const TTextItem &item : items) {
+        if ((*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth)
+            reached = std::max<qint64>(reached, item.AdjBase);
+        else if (vAlign == 0)
+            reached = std::max(reached, qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m);
+    }
+    if (rowsPerUnit > 0)
+        draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, page.Top + (reached - bodyTop) / rowsPerUnit});
+
     const bool paged = !draw.Continuous;
     const bool labels = IncludeDepth || IncludeElev;
     bool endedInBox = false;
@@ -418,7 +431,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         blackPen();
         if (page.TopPage || (paged && ForceBaseline))
             DrawLine(draw, C.Left, draw.BodyMrgnRect.Top, C.Right, draw.BodyMrgnRect.Top);
-        if (ForceBaseline && !endedInBox && (paged || page.LastPage))
+        // A piece of a continuous log after the one where the log ends has the
+        // end above its body.
+        if (ForceBaseline && !endedInBox && (paged || page.LastPage) && yEnd >= draw.BodyMrgnRect.Top)
             DrawLine(draw, C.Left, yEnd, C.Right, yEnd);
     }
     canvas.Font = font;

@@ -303,12 +303,15 @@ TEST_F(WRIntervalTextTest, ALogOfPartOfTheHoleShowsTheBlocksInsideItAtTheirPlace
 TEST_F(WRIntervalTextTest, BlocksPushedBelowTheLogsEndFillTheRestOfTheLastPage)
 {
     // Three blocks of four lines at the end of a one-page log: the second and
-    // third are pushed below its end, where the page's body still has room.
+    // third are pushed below its end, where the page's body still has room; a
+    // continuous log runs on for them before its footer.
     for (const TPageStyle style : {psPaged, psContinuous}) {
         for (const int dpi : kDpis) {
             SCOPED_TRACE(testing::Message() << (style == psPaged ? "paged, " : "continuous, ") << dpi << " dpi");
             auto log = MakeColumnLog(0, 20);
             log->Header->PageStyle = style;
+            log->Header->LastPageFooter = fFooter1;
+            log->Header->Footer1Ht = 1.0;
             TWRIntervaltext *column =
                 AddColumn(*log, IntervalRecords({{17, 18}, {18, 19}, {19, 20}}),
                           {Lines(4, "#FF0000"), Lines(4, "#FF0000"), Lines(4, "#0000FF")});

@@ -429,6 +429,9 @@ TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideI
     column->Contacts.append(QString());
     TLogPageRenderer renderer(std::move(log));
     ASSERT_EQ(renderer.PageCount(), 1);
+    // Nor do they count in the depth the texts reach: a continuous log would
+    // run on for them.
+    EXPECT_DOUBLE_EQ(renderer.Log().Header->CalcDepth, 60.0);
 
     for (int dpi : kDpis) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
@@ -443,6 +446,52 @@ TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideI
         EXPECT_FALSE(text.empty());
         // Nothing above the log's top.
         EXPECT_TRUE(inkRows(sheet, x0, x1 + 1, 0, ctx.DepthToPixels(20) - 1, dark).empty());
+    }
+}
+
+TEST_F(LithologyRender, ContinuousLogRunsOnForTheTextsPushedBelowItsEndAndThenTheFooter)
+{
+    // Twelve lines from 45 reach far below the end; ending at 50 they fit on the
+    // piece, ending at 100 they need one more piece.
+    constexpr int kLines = 12;
+    for (const double end : {50.0, 100.0}) {
+        for (int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << "end " << end << ", " << dpi << " dpi");
+            auto log = makeLog(0.0, end);
+            log->Header->PageStyle = psContinuous;
+            log->Header->LastPageFooter = fFooter1;
+            log->Header->Footer1Ht = 1.0;
+            TWRLithologyDescription *column = addDescription(*log);
+            column->DrawLines = true;
+            column->ShowDepth = true;
+            column->DepthMacro = QStringLiteral("TD #");
+            addText(*column, end - 10, end - 5, lines(1, "black"));
+            addText(*column, end - 5, end, lines(kLines, "#0000FF"));
+            TLogPageRenderer renderer(std::move(log));
+            const int pages = renderer.PageCount();
+            ASSERT_EQ(pages, end < 60 ? 1 : 2);
+            std::size_t shown = 0;
+            int lastLine = -1, footerTop = 0;
+            for (int page = 0; page < pages; ++page) {
+                const DescPage drawn = drawDescPage(renderer, page, dpi);
+                const TWRDraw &ctx = renderer.Context();
+                const auto blue = bands(inkRows(drawn.sheet, drawn.x0, drawn.x1, 0, drawn.sheet.height(), blueInk));
+                // A line cut by the break between two pieces shows on both.
+                shown += blue.size();
+                if (page + 1 == pages && !blue.empty())
+                    lastLine = blue.back().second;
+                footerTop = ctx.CurrPageRect.Top + ctx.FooterOffset();
+            }
+            EXPECT_GE(shown, std::size_t(kLines));
+            EXPECT_LE(shown, std::size_t(kLines + 1));
+            ASSERT_GT(lastLine, 0);
+            // The total depth's label under the last base line, and the footer
+            // below them.
+            const DescPage last = drawDescPage(renderer, pages - 1, dpi);
+            const auto label = bands(inkRows(last.sheet, last.x0 + 2, last.x1 - 2, lastLine + 2, footerTop, dark));
+            ASSERT_GE(label.size(), 2u) << "base line and label";
+            EXPECT_LT(label.back().second, footerTop - 1);
+        }
     }
 }
 
