@@ -616,6 +616,20 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
                 const int shift = d - a - std::max(page.internalLeading + page.descent, 1);
                 box.Top += shift;
                 box.Bottom += shift;
+                if (draw.CurrPage.LastPage) {
+                    // Where the log ends the rest runs on below the end, as
+                    // every text there does: no page follows to show it.
+                    draw.SelectBodyRegion(cBodyWithMargin);
+                } else {
+                    // Moved down, the last lines may pass the page's end (on a
+                    // page the custom length cuts short, its base-depth row):
+                    // whole lines only.
+                    int cut = box.Top;
+                    for (const int bottom : bottoms)
+                        if (box.Top + bottom < mrgn.Bottom)
+                            cut = box.Top + bottom;
+                    selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
+                }
                 page.drawText(item, box);
                 break;
             }

@@ -414,6 +414,57 @@ TEST_F(LithologyRender, PageCutShortByTheCustomLengthLeavesTheRestToTheNextPage)
     }
 }
 
+TEST_F(LithologyRender, PageCutShortByTheCustomLengthDrawsALineJustBelowItsBaseOnTheNextPageOnly)
+{
+    // The contact at 51 lies within the first page's margin below its base of 50.
+    auto log = makeLog(0.0, 150.0);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 50.0;
+    TWRLithologyDescription *column = addDescription(*log);
+    column->DrawLines = true;
+    addText(*column, 51, 60, lines(1, "#0000FF"));
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 3);
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const DescPage first = drawDescPage(renderer, 0, dpi);
+        const int end = renderer.Context().DepthToPixels(50);
+        EXPECT_TRUE(inkRows(first.sheet, first.x0 + 2, first.x1 - 2, end + 2, first.sheet.height(), dark).empty());
+        const DescPage second = drawDescPage(renderer, 1, dpi);
+        const int contact = renderer.Context().DepthToPixels(51);
+        EXPECT_FALSE(inkRows(second.sheet, second.x0 + 2, second.x1 - 2, contact - 1, contact + 2, dark).empty());
+    }
+}
+
+TEST_F(LithologyRender, TextContinuedOnTheLastPageRunsOnWholePastItsBase)
+{
+    // Pages of 0 to 50 and 50 to 60: the text from 45 shows a few whole lines on
+    // the first page, and its rest reaches far below 60 on the last.
+    constexpr int kLines = 20;
+    auto log = makeLog(0.0, 60.0);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 50.0;
+    TWRLithologyDescription *column = addDescription(*log);
+    addText(*column, 45, 46, lines(kLines, "#FF0000"));
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 2);
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        std::vector<std::pair<int, int>> shown;
+        for (int page : {0, 1}) {
+            const DescPage drawn = drawDescPage(renderer, page, dpi);
+            const auto red = bands(inkRows(drawn.sheet, drawn.x0, drawn.x1, 0, drawn.sheet.height(), redInk));
+            EXPECT_FALSE(red.empty()) << page;
+            shown.insert(shown.end(), red.begin(), red.end());
+        }
+        EXPECT_EQ(shown.size(), std::size_t(kLines));
+        const auto [low, high] = std::minmax_element(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+            return a.second - a.first < b.second - b.first;
+        });
+        EXPECT_LE((high->second - high->first) - (low->second - low->first), 1) << "a line was cut";
+    }
+}
+
 TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideIt)
 {
     // The log shows 20 to 60: the text of the interval 17 to 18 would reach into
