@@ -98,6 +98,7 @@ TLVPages::TLVPages(const TLVHeader &header)
     : DTop(header.TopDepth), DBase(minDepth(header.BaseDepth, header.CalcDepth)), LastDepth(header.TopDepth),
       LogHeader(&header), Continuous(header.PageStyle == psContinuous)
 {
+    RunOnDepth = Continuous && header.CalcDepth > DBase ? header.CalcDepth : DBase;
     FirstPageHeader = header.FirstPageHeader;
     LastPageFooter = header.LastPageFooter;
     if (!Continuous) {
@@ -140,17 +141,17 @@ double TLVPages::CalculatePageDepth(TLVPage &page)
         failNoDepth(h, true);
     // A page too short to move past the depth reached, in the precision of the
     // depths, would never end the paging either.
-    if (LastDepth < DBase && !(LastDepth + shown > LastDepth))
+    if (LastDepth < RunOnDepth && !(LastDepth + shown > LastDepth))
         failNoDepth(h, byCustomLength);
 
     page.BodyEnd = page.BodyStart + height;
-    return minDepth(DBase, LastDepth + shown);
+    return minDepth(RunOnDepth, LastDepth + shown);
 }
 
 double TLVPages::PagesNeeded() const
 {
     const TLVHeader &h = *LogHeader;
-    const double span = DBase - LastDepth;
+    const double span = RunOnDepth - LastDepth;
     if (!(span > 0.0))
         return 1.0;
     // A layout that shows no depth is left to the paging, which refuses it with its
@@ -251,14 +252,14 @@ int TLVPages::AddContinuousPage()
         page->header = FirstPageHeader;
         page->footer = fNone;
         reached = CalculatePageDepth(*page);
-    } else if (std::fabs(DBase - LastDepth) <= kDepthEpsilon) {
+    } else if (std::fabs(RunOnDepth - LastDepth) <= kDepthEpsilon) {
         // The rest of a footer that did not fit below the content.
         const TLVPage &last = *fPages.back();
         page->header = hNone;
         page->FooterTop = std::fabs(last.FooterHt) <= kDepthEpsilon ? 0.0 : last.FooterTop - h.PageHeight / 1000.0;
         page->footer = LastPageFooter;
-        page->Top = DBase;
-        page->Base = DBase - 1.0;
+        page->Top = RunOnDepth;
+        page->Base = RunOnDepth - 1.0;
         page->PgNum = last.PgNum;
         page->TopPage = false;
         Done = true;
@@ -269,13 +270,13 @@ int TLVPages::AddContinuousPage()
         reached = CalculatePageDepth(*page);
     }
 
-    if (reached >= DBase) {
+    if (reached >= RunOnDepth) {
         const double spaceLeft = (page->BodyEnd - page->BodyStart) - (reached - LastDepth) / h.YScale;
         const double footerSpace =
             LastPageFooter != fNone ? FooterHeight(LastPageFooter) + page->Margin : 0.0;
         if (spaceLeft > 0.0) {
             page->footer = LastPageFooter;
-            const double content = (DBase - LastDepth) / h.YScale;
+            const double content = (RunOnDepth - LastDepth) / h.YScale;
             page->FooterTop = std::fabs(page->HeaderHt) <= kDepthEpsilon
                                   ? page->Margin + content
                                   : 2.0 * page->Margin + page->HeaderHt + content;
@@ -286,10 +287,17 @@ int TLVPages::AddContinuousPage()
     }
 
     page->Top = LastDepth;
-    page->Base = minDepth(DBase, reached);
-    LastDepth = page->Base;
+    // The log's depths end at DBase. A piece wholly below it carries only the
+    // texts that run on and shows none of the log's depths: its base lies above
+    // its top, as that of the rest of a footer does.
+    const bool runOn = RunOnDepth > DBase && LastDepth >= DBase;
+    page->Base = runOn ? LastDepth - 1.0 : minDepth(DBase, reached);
+    LastDepth = minDepth(RunOnDepth, reached);
     page->PgNum = Count() + 1;
     page->TopPage = index == FirstPage;
+    // The log ends on the piece that reaches DBase, and so do the pieces that
+    // run on after it: what closes the log is drawn there.
+    page->LastPage = runOn || page->Base >= DBase;
     return Append(std::move(page));
 }
 
@@ -304,7 +312,13 @@ int TLVPages::CalculatePages()
 
     // Counted before any page is made, so that a depth range far beyond its
     // scale is refused at once instead of being paged until memory runs out.
-    const double needed = PagesNeeded() + (LogHeader->Report ? 1.0 : 0.0);
+    double needed = PagesNeeded() + (LogHeader->Report ? 1.0 : 0.0);
+    // Texts pushed on that far are a damaged depth, not a log: the log ends at
+    // its end depth as it did before they were known.
+    if (needed > MaxLogPages && RunOnDepth > DBase) {
+        RunOnDepth = DBase;
+        needed = PagesNeeded() + (LogHeader->Report ? 1.0 : 0.0);
+    }
     // Named by the depths the log was asked for, not by how far its data reach.
     if (needed > MaxLogPages)
         failTooManyPages(LogHeader->TopDepth, LogHeader->BaseDepth, needed);

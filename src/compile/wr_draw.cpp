@@ -279,9 +279,14 @@ void TWRDraw::SetBodyClipRegions(const TRect &r)
     // texts that run on past the end.
     const double shown = s + (CurrPage.Base - CurrPage.Top) / FYScale;
     const double logEnd = std::min(FTotalDepth, CalcDepth);
-    if (!CurrPage.LastPage && CurrPage.Base < logEnd - 1e-7 && shown < e - 1e-7)
+    const bool cutShort = !CurrPage.LastPage && CurrPage.Base < logEnd - 1e-7 && shown < e - 1e-7;
+    if (cutShort)
         e = shown;
-    BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right, r.Top + RealToPixels(e + m)};
+    // Nor does such a page keep a margin below its base depth: a line drawn
+    // into it, a contact just below the base, is the next page's and would be
+    // drawn on both.
+    BodyRect = TRect{r.Left, r.Top + RealToPixels(s - m), r.Right,
+                     r.Top + (cutShort ? RealToPixels(e) + 1 : RealToPixels(e + m))};
     BodyMrgnRect = TRect{r.Left, r.Top + RealToPixels(s), r.Right, r.Top + RealToPixels(e) + 1};
     if (CurrPage.Continuous && CurrPage.footer != fNone) {
         // The last piece of a continuous log keeps the full body height, and its

@@ -146,6 +146,10 @@ void TWRVerticalText::Draw(TWRDraw &draw)
         const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
         if (!(rec.Top <= draw.CurrPage.Base && rec.Base >= draw.CurrPage.Top))
             continue;
+        // An interval that only touches a log of part of the hole at its top or
+        // base lies outside it: a forced text or border would show in it.
+        if (rec.Base <= draw.FStartDepth || rec.Top >= draw.FTotalDepth)
+            continue;
         const QString &line = DText.at(i);
         if (BrushColor == clWhite && !Arrows && line.isEmpty())
             continue;

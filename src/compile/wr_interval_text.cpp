@@ -318,14 +318,19 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     };
     const qint64 pageTopRow = gridRow(page.Top);
     auto rowOf = [&](double depth) { return capRow(bodyTop + gridRow(depth) - pageTopRow); };
-    // The first row that belongs to the next page.
-    const int breakRow = unknownBase ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
+    // The first row that belongs to the next page. After the last page there is
+    // none: blocks pushed on below the log's end fill the rest of its body.
+    const int breakRow = unknownBase || page.LastPage ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
 
     std::vector<TTextItem> items;
     items.reserve(blocks->size());
     for (std::size_t i = 0; i < blocks->size(); ++i) {
         const TIntervalMeasure &block = (*blocks)[i];
         if (!usableDepth(block.Top) || !usableDepth(block.Base))
+            continue;
+        // An interval wholly outside the log has no place on it, and pushes none
+        // of the blocks inside it away.
+        if (block.Base <= draw.FStartDepth || block.Top >= draw.FTotalDepth)
             continue;
         TTextItem item(block.Text, rowOf(block.Top), rowOf(block.Base), block.Height + gap, m, vAlign);
         item.Bottoms = block.Bottoms;
@@ -335,6 +340,19 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
 
     if (AutoOffset && items.size() >= 2)
         moveApart(items, m);
+
+    // The depth the blocks reach below the log's end, where a continuous log
+    // runs on for them: a block's box holds its text. A block whose interval
+    // runs on past the end reaches no further than a text at its top.
+    qint64 reached = yEnd;
+    for (const TTextItem &item : items) {
+        if ((*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth)
+            reached = std::max<qint64>(reached, item.AdjBase);
+        else if (vAlign == 0)
+            reached = std::max(reached, qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m);
+    }
+    if (rowsPerUnit > 0)
+        draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, page.Top + (reached - bodyTop) / rowsPerUnit});
 
     const bool paged = !draw.Continuous;
     const bool labels = IncludeDepth || IncludeElev;
@@ -356,7 +374,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         const int spanTop = AutoOffset ? item.AdjTop : item.Top;
         const int spanBottom = AutoOffset ? item.AdjBase : item.Base;
 
-        if (SampleBox && spanTop <= yEnd && spanBottom >= draw.BodyRect.Top) {
+        // A block pushed below the log's end is boxed where the last page shows it.
+        if (SampleBox && spanTop <= std::max(yEnd, breakRow) && spanBottom >= draw.BodyRect.Top) {
             blackPen();
             if (!AutoOffset) {
                 DrawLine(draw, C.Left, item.Top, C.Right, item.Top);
@@ -412,7 +431,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         blackPen();
         if (page.TopPage || (paged && ForceBaseline))
             DrawLine(draw, C.Left, draw.BodyMrgnRect.Top, C.Right, draw.BodyMrgnRect.Top);
-        if (ForceBaseline && !endedInBox && (paged || page.LastPage))
+        // A piece of a continuous log after the one where the log ends has the
+        // end above its body.
+        if (ForceBaseline && !endedInBox && (paged || page.LastPage) && yEnd >= draw.BodyMrgnRect.Top)
             DrawLine(draw, C.Left, yEnd, C.Right, yEnd);
     }
     canvas.Font = font;

@@ -579,6 +579,18 @@ struct TDescriptionPage {
     }
 };
 
+// Whether the log shows the interval or the note: those outside it are left
+// out, as their texts would reach into it.
+bool intervalOnLog(const TWRDraw &draw, const TLithItem &item)
+{
+    return item.Top <= draw.FTotalDepth && item.Base > draw.FStartDepth;
+}
+
+bool noteOnLog(const TWRDraw &draw, const TLithItem &note)
+{
+    return note.Top >= draw.FStartDepth && note.Top <= draw.FTotalDepth;
+}
+
 // The text of an interval whose rows are rTop..rBottom: whole where it fits on
 // the page, else the lines this page shows.
 void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect box, int rTop, int rBottom)
@@ -604,6 +616,20 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
                 const int shift = d - a - std::max(page.internalLeading + page.descent, 1);
                 box.Top += shift;
                 box.Bottom += shift;
+                if (draw.CurrPage.LastPage) {
+                    // Where the log ends the rest runs on below the end, as
+                    // every text there does: no page follows to show it.
+                    draw.SelectBodyRegion(cBodyWithMargin);
+                } else {
+                    // Moved down, the last lines may pass the page's end (on a
+                    // page the custom length cuts short, its base-depth row):
+                    // whole lines only.
+                    int cut = box.Top;
+                    for (const int bottom : bottoms)
+                        if (box.Top + bottom < mrgn.Bottom)
+                            cut = box.Top + bottom;
+                    selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
+                }
                 page.drawText(item, box);
                 break;
             }
@@ -719,6 +745,35 @@ void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLi
 
 } // namespace
 
+double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLayout &layout, TCanvas &canvas) const
+{
+    // The place given to a text, or further down where a text not moved out of
+    // the way runs on past its base; an interval that runs on past the log's
+    // end has no base line, only its text. Texts the log leaves out reach
+    // nothing: a log of part of the hole would run on for those below its end.
+    auto reachOf = [&draw](const TLithItem &item) {
+        const double text = item.AdjTop + item.DTextHt;
+        return item.Base > draw.FTotalDepth ? text : std::max(item.AdjBase, text);
+    };
+    double reached = WRNoValue;
+    for (const TLithItem &item : layout.LithList)
+        if (intervalOnLog(draw, item))
+            reached = std::max(reached, reachOf(item));
+    for (const TLithItem &note : layout.Comments)
+        if (noteOnLog(draw, note))
+            reached = std::max(reached, reachOf(note));
+    // The total depth's label stands under the last base line, half its height
+    // below it.
+    const TLithItem &last = layout.LithList.back();
+    if (DrawLines && ShowDepth && intervalOnLog(draw, last) && last.Base <= draw.FTotalDepth) {
+        QString label = DepthMacro;
+        label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
+        const int height = canvas.TextHeight(label);
+        reached = std::max(reached, last.AdjBase + draw.PixelsToLinearDepth(height + height / 2));
+    }
+    return reached;
+}
+
 std::shared_ptr<const TLithLayout> TWRLithologyDescription::layoutFor(TWRDraw &draw, int textLeft, int textRight)
 {
     // The layout measures every text: it is made again only for a changed
@@ -763,17 +818,10 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const std::vector<TLithItem> &LithList = layout->LithList;
     const std::vector<TLithItem> &Comments = layout->Comments;
 
-    // The depth the texts reach: the place given to the last text, or further
-    // down where a text not moved out of the way runs on past its base.
-    auto reachOf = [](const TLithItem &item) { return std::max(item.AdjBase, item.AdjTop + item.DTextHt); };
-    if (!LithList.empty()) {
-        double reached = std::max(draw.CalcDepth, reachOf(LithList.back()));
-        if (!Comments.empty())
-            reached = std::max(reached, reachOf(Comments.back()));
-        draw.CalcDepth = std::max(reached, draw.FTotalDepth);
-    } else if (draw.CalcDepth < 0) {
+    if (!LithList.empty())
+        draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, reachedDepth(draw, *layout, canvas)});
+    else if (draw.CalcDepth < 0)
         draw.CalcDepth = draw.FTotalDepth;
-    }
 
     const bool lastPage = draw.CurrPage.LastPage;
     const bool continuous = draw.Continuous;
@@ -787,9 +835,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const TLithItem &item = LithList[idx];
         if (item.Top > draw.FTotalDepth)
             break;
-        // A log of part of the hole leaves out the intervals above it, as it
-        // leaves out those below: their texts would reach into it.
-        if (item.Base <= draw.FStartDepth)
+        if (!intervalOnLog(draw, item))
             continue;
         const int rTop = draw.DepthToPixels(item.AdjTop);
         const int rBottom = std::min(draw.DepthToPixels(item.AdjBase), body.Bottom);
@@ -812,7 +858,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     }
 
     for (const TLithItem &note : Comments) {
-        if (note.Top < draw.FStartDepth || note.Top > draw.FTotalDepth)
+        if (!noteOnLog(draw, note))
             continue;
         const int rTop = draw.DepthToPixels(note.AdjTop);
         const int rBottom = draw.DepthToPixels(note.AdjBase);

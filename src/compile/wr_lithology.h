@@ -209,6 +209,9 @@ protected:
 private:
     // The layout kept for this output, else one made and kept now.
     std::shared_ptr<const TLithLayout> layoutFor(TWRDraw &draw, int textLeft, int textRight);
+    // The depth the texts this log shows reach, the total depth's label
+    // included; the layout holds at least one interval, the canvas has the font.
+    double reachedDepth(const TWRDraw &draw, const TLithLayout &layout, TCanvas &canvas) const;
 
     // The output a layout was built for; a layout is rebuilt for another one
     // even when the context does not say it changed.

@@ -47,9 +47,12 @@ public:
         fE = bar.ScaleStyle == sbElevation || bar.ScaleStyle == sbSurvey ? draw.fKB / fC : 0.0;
         fO = std::min(draw.FTotalDepth, draw.CurrPage.Base);
         fM = std::max(draw.FStartDepth, draw.CurrPage.Top);
-        // The label of the tick just above a page reaches into it where pages run on.
+        // The label of the tick just above a page reaches into it where pages run
+        // on; above the log's top there is no such tick: its label, kept inside
+        // the body, would stand beside the top's ticks with a depth the log never
+        // reaches.
         if (draw.Continuous && bar.MajTickInc > 0)
-            fM -= bar.MajTickInc;
+            fM = std::max(draw.FStartDepth, fM - bar.MajTickInc);
         if (bar.LblAngle > 0) {
             fAngle = 2;
             fLeftAlign = taCenter | taBaseline;

@@ -72,7 +72,12 @@ void TWRTextColumn::Draw(TWRDraw &draw)
     const int count = int(std::min<qsizetype>(RecordCount(Data, TTextDepthSize), DText.size()));
     QVector<int> bottoms;
     for (int i = 0; i < count; ++i) {
-        const int y = draw.DepthToPixels(TextDepthAt(Data, i));
+        const double depth = TextDepthAt(Data, i);
+        // A text above a log of part of the hole may still lie within the margin
+        // above its body, and its lines would run down into the log.
+        if (depth < draw.FStartDepth || depth > draw.FTotalDepth)
+            continue;
+        const int y = draw.DepthToPixels(depth);
         if (y < draw.BodyRect.Top || y > draw.BodyRect.Bottom)
             continue;
         const QString text = AppendBreakTag(DText.at(i));

@@ -822,6 +822,11 @@ TOnePageSheet::TOnePageSheet(TLogDocument &doc, int header, int footer, double s
     h.PageHeight = int(Round(pageHeight));
 
     fPages = std::make_unique<TLVPages>(h);
+    // The sheet is as tall as the depth range and has one page: the depth that
+    // texts pushed below the end reach was found at the view's scale, not at
+    // this one, and a piece after the first would not be drawn. They stop at
+    // the footer.
+    fPages->RunOnDepth = fPages->DBase;
     fPages->CalculatePages();
     fW = MulDiv(h.PageWidth, dpi, 1000);
     fH = MulDiv(h.PageHeight, dpi, 1000);

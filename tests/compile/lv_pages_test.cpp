@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -175,6 +176,7 @@ struct ContinuousCase {
     std::vector<PageShape> pages;
     std::vector<double> footerHts;
     std::vector<int> pgNums;
+    double reach = 0.0; // the depth the texts reach, where they run on past the base
 };
 
 class ContinuousLayout : public testing::TestWithParam<ContinuousCase> {};
@@ -187,7 +189,7 @@ TEST_P(ContinuousLayout, PlacesTheFooterBelowTheContent)
     h.PageStyle = psContinuous;
     h.Footer1Ht = 3.0;
     h.BaseDepth = c.BaseDepth;
-    h.CalcDepth = c.BaseDepth;
+    h.CalcDepth = std::max(c.BaseDepth, c.reach);
 
     TLVPages pages(h);
     EXPECT_EQ(pages.MidPageHeader, hNone);
@@ -208,7 +210,11 @@ TEST_P(ContinuousLayout, PlacesTheFooterBelowTheContent)
         EXPECT_DOUBLE_EQ(p.FooterHt, c.footerHts[std::size_t(i)]);
         EXPECT_EQ(p.PgNum, c.pgNums[std::size_t(i)]);
         EXPECT_TRUE(p.Continuous);
-        EXPECT_EQ(p.LastPage, i == pages.Count() - 1);
+        // The log ends on the piece that reaches its base; the pieces after it
+        // hold only what runs on and the footer.
+        EXPECT_EQ(p.LastPage, p.Top >= c.BaseDepth || p.Base >= c.BaseDepth);
+        // No piece shows a depth below the base.
+        EXPECT_TRUE(p.Base <= c.BaseDepth || p.Base < p.Top);
     }
 }
 
@@ -230,7 +236,20 @@ INSTANTIATE_TEST_SUITE_P(
                        {0.5, 0}, {1, 1}},
         ContinuousCase{"ContentFillsPieceFooterWhollyOnNext", 95,
                        {{0, 95, hHeader1, fNone, 1.25, 10.75, 0}, {95, 94, hNone, fFooter1, 0, 0, 0}},
-                       {0, 0}, {1, 1}}),
+                       {0, 0}, {1, 1}},
+        // Texts pushed on to 60: the piece still shows the log down to 50, and
+        // the footer follows the texts.
+        ContinuousCase{"FooterFollowsTextsRunningOnBelowTheEnd", 50,
+                       {{0, 50, hHeader1, fFooter1, 1.25, 10.75, 7.5}}, {3.25}, {1}, 60},
+        // The first piece shows the log to 90 and texts to 95; a piece of no
+        // depths (its base above its top) holds the texts from 95 to 100 and
+        // the footer.
+        ContinuousCase{"TextsRunningOnPastThePieceGetAPieceOfTheirOwn", 90,
+                       {{0, 90, hHeader1, fNone, 1.25, 10.75, 0}, {95, 94, hNone, fFooter1, 0, 10.75, 0.75}},
+                       {0, 3.25}, {1, 2}, 100},
+        // A reach no log could need is a damaged depth: the log ends at its base.
+        ContinuousCase{"AReachBeyondEveryPageIsLeftOut", 50,
+                       {{0, 50, hHeader1, fFooter1, 1.25, 10.75, 6.5}}, {3.25}, {1}, 1e300}),
     [](const testing::TestParamInfo<ContinuousCase> &info) { return std::string(info.param.name); });
 
 // The base depth at which the paged layout of setUpPaged needs exactly this many

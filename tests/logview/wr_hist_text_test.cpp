@@ -268,6 +268,20 @@ TEST_F(WRHistTextTest, TextLongerThanItsVisibleIntervalNeedsForceLarger)
     }
 }
 
+TEST_F(WRHistTextTest, ALogOfPartOfTheHoleShowsNoVerticalTextOfAnIntervalEndingAtItsTop)
+{
+    // The log shows 20 to 60; the interval of 10 to 20 touches it only at its
+    // top, where half of its forced text and its border would show.
+    auto log = MakeColumnLog(20, 60);
+    TWRVerticalText *text =
+        addVText(*log, Intervals({{10, 20}, {40, 60}}), {QStringLiteral("HHHHHH"), QStringLiteral("HHHHHH")});
+    text->ForceLarger = true;
+    text->ItemBorder = true;
+    TSheet sheet = RenderSheet(std::move(log));
+    EXPECT_FALSE(inkIn(sheet, kLeft96 + 2, kRight96 - 2, 0, sheet.Row(38)).any());
+    EXPECT_TRUE(inkIn(sheet, kLeft96 + 2, kRight96 - 2, sheet.Row(40), sheet.Row(60)).any());
+}
+
 TEST_F(WRHistTextTest, ArrowsBordersAndBandsOfEmptyIntervals)
 {
     auto log = MakeColumnLog(0, 100);

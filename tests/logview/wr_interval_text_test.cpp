@@ -274,6 +274,66 @@ TEST_F(WRIntervalTextTest, ABlockCrossingThePageBreakShowsEveryLineOnceWholeLine
     }
 }
 
+TEST_F(WRIntervalTextTest, ALogOfPartOfTheHoleShowsTheBlocksInsideItAtTheirPlacesAndNoneOutsideIt)
+{
+    // The log shows 20 to 60. The block of 10 to 12 would be pushed down into
+    // it, box and all, and push the block of 30 to 31 down in turn; the block
+    // of 60 to 61 lies below it.
+    for (const int dpi : kDpis) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        auto log = MakeColumnLog(20, 60);
+        TWRIntervaltext *column = AddColumn(*log, IntervalRecords({{10, 12}, {30, 31}, {60, 61}}),
+                                            {Lines(14, "#FF0000"), Lines(1, "#0000FF"), Lines(1, "#FF0000")});
+        column->AutoOffset = true;
+        column->SampleBox = true;
+        TSheet sheet = RenderSheet(std::move(log), dpi);
+        const auto [x0, x1] = Inside(dpi);
+        EXPECT_TRUE(Bands(sheet.image, x0, x1, 0, sheet.image.height(), IsRed).empty());
+        const auto blue = Bands(sheet.image, x0, x1, 0, sheet.image.height(), IsBlue);
+        ASSERT_EQ(blue.size(), 1u);
+        const int m = int(Round(0.0625 * dpi));
+        EXPECT_GE(blue.front().first, sheet.Row(30));
+        EXPECT_LE(blue.front().first, sheet.Row(30) + 2 * m + 4) << "pushed by a block outside the log";
+        // No box line between the log's top and the block's own box.
+        for (int y = sheet.Row(20) + 2; y < sheet.Row(30) - 1; ++y)
+            EXPECT_FALSE(LineAt(sheet.image, x0, x1, y)) << y;
+    }
+}
+
+TEST_F(WRIntervalTextTest, BlocksPushedBelowTheLogsEndFillTheRestOfTheLastPage)
+{
+    // Three blocks of four lines at the end of a one-page log: the second and
+    // third are pushed below its end, where the page's body still has room; a
+    // continuous log runs on for them before its footer.
+    for (const TPageStyle style : {psPaged, psContinuous}) {
+        for (const int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << (style == psPaged ? "paged, " : "continuous, ") << dpi << " dpi");
+            auto log = MakeColumnLog(0, 20);
+            log->Header->PageStyle = style;
+            log->Header->LastPageFooter = fFooter1;
+            log->Header->Footer1Ht = 1.0;
+            TWRIntervaltext *column =
+                AddColumn(*log, IntervalRecords({{17, 18}, {18, 19}, {19, 20}}),
+                          {Lines(4, "#FF0000"), Lines(4, "#FF0000"), Lines(4, "#0000FF")});
+            column->AutoOffset = true;
+            column->SampleBox = true;
+            TSheet sheet = RenderSheet(std::move(log), dpi);
+            const auto [x0, x1] = Inside(dpi);
+            const auto red = Bands(sheet.image, x0, x1, 0, sheet.image.height(), IsRed);
+            const auto blue = Bands(sheet.image, x0, x1, 0, sheet.image.height(), IsBlue);
+            EXPECT_EQ(red.size(), 8u);
+            ASSERT_EQ(blue.size(), 4u);
+            const int end = sheet.Row(20);
+            ASSERT_GT(blue.front().first, end);
+            // The last block is boxed: a line across above it.
+            bool boxed = false;
+            for (int y = end + 1; y < blue.front().first && !boxed; ++y)
+                boxed = LineAt(sheet.image, x0 + 4 * dpi / 96, x1 - 4 * dpi / 96, y);
+            EXPECT_TRUE(boxed);
+        }
+    }
+}
+
 TEST_F(WRIntervalTextTest, ForceBaselineDrawsTheTopLineOnEveryPageAndTheEndLineWhereTheDataEnd)
 {
     for (const bool force : {false, true}) {

@@ -414,6 +414,57 @@ TEST_F(LithologyRender, PageCutShortByTheCustomLengthLeavesTheRestToTheNextPage)
     }
 }
 
+TEST_F(LithologyRender, PageCutShortByTheCustomLengthDrawsALineJustBelowItsBaseOnTheNextPageOnly)
+{
+    // The contact at 51 lies within the first page's margin below its base of 50.
+    auto log = makeLog(0.0, 150.0);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 50.0;
+    TWRLithologyDescription *column = addDescription(*log);
+    column->DrawLines = true;
+    addText(*column, 51, 60, lines(1, "#0000FF"));
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 3);
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const DescPage first = drawDescPage(renderer, 0, dpi);
+        const int end = renderer.Context().DepthToPixels(50);
+        EXPECT_TRUE(inkRows(first.sheet, first.x0 + 2, first.x1 - 2, end + 2, first.sheet.height(), dark).empty());
+        const DescPage second = drawDescPage(renderer, 1, dpi);
+        const int contact = renderer.Context().DepthToPixels(51);
+        EXPECT_FALSE(inkRows(second.sheet, second.x0 + 2, second.x1 - 2, contact - 1, contact + 2, dark).empty());
+    }
+}
+
+TEST_F(LithologyRender, TextContinuedOnTheLastPageRunsOnWholePastItsBase)
+{
+    // Pages of 0 to 50 and 50 to 60: the text from 45 shows a few whole lines on
+    // the first page, and its rest reaches far below 60 on the last.
+    constexpr int kLines = 20;
+    auto log = makeLog(0.0, 60.0);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 50.0;
+    TWRLithologyDescription *column = addDescription(*log);
+    addText(*column, 45, 46, lines(kLines, "#FF0000"));
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_EQ(renderer.PageCount(), 2);
+    for (int dpi : kDpis) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        std::vector<std::pair<int, int>> shown;
+        for (int page : {0, 1}) {
+            const DescPage drawn = drawDescPage(renderer, page, dpi);
+            const auto red = bands(inkRows(drawn.sheet, drawn.x0, drawn.x1, 0, drawn.sheet.height(), redInk));
+            EXPECT_FALSE(red.empty()) << page;
+            shown.insert(shown.end(), red.begin(), red.end());
+        }
+        EXPECT_EQ(shown.size(), std::size_t(kLines));
+        const auto [low, high] = std::minmax_element(shown.begin(), shown.end(), [](const auto &a, const auto &b) {
+            return a.second - a.first < b.second - b.first;
+        });
+        EXPECT_LE((high->second - high->first) - (low->second - low->first), 1) << "a line was cut";
+    }
+}
+
 TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideIt)
 {
     // The log shows 20 to 60: the text of the interval 17 to 18 would reach into
@@ -429,6 +480,9 @@ TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideI
     column->Contacts.append(QString());
     TLogPageRenderer renderer(std::move(log));
     ASSERT_EQ(renderer.PageCount(), 1);
+    // Nor do they count in the depth the texts reach: a continuous log would
+    // run on for them.
+    EXPECT_DOUBLE_EQ(renderer.Log().Header->CalcDepth, 60.0);
 
     for (int dpi : kDpis) {
         SCOPED_TRACE(std::to_string(dpi) + " dpi");
@@ -443,6 +497,52 @@ TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideI
         EXPECT_FALSE(text.empty());
         // Nothing above the log's top.
         EXPECT_TRUE(inkRows(sheet, x0, x1 + 1, 0, ctx.DepthToPixels(20) - 1, dark).empty());
+    }
+}
+
+TEST_F(LithologyRender, ContinuousLogRunsOnForTheTextsPushedBelowItsEndAndThenTheFooter)
+{
+    // Twelve lines from 45 reach far below the end; ending at 50 they fit on the
+    // piece, ending at 100 they need one more piece.
+    constexpr int kLines = 12;
+    for (const double end : {50.0, 100.0}) {
+        for (int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << "end " << end << ", " << dpi << " dpi");
+            auto log = makeLog(0.0, end);
+            log->Header->PageStyle = psContinuous;
+            log->Header->LastPageFooter = fFooter1;
+            log->Header->Footer1Ht = 1.0;
+            TWRLithologyDescription *column = addDescription(*log);
+            column->DrawLines = true;
+            column->ShowDepth = true;
+            column->DepthMacro = QStringLiteral("TD #");
+            addText(*column, end - 10, end - 5, lines(1, "black"));
+            addText(*column, end - 5, end, lines(kLines, "#0000FF"));
+            TLogPageRenderer renderer(std::move(log));
+            const int pages = renderer.PageCount();
+            ASSERT_EQ(pages, end < 60 ? 1 : 2);
+            std::size_t shown = 0;
+            int lastLine = -1, footerTop = 0;
+            for (int page = 0; page < pages; ++page) {
+                const DescPage drawn = drawDescPage(renderer, page, dpi);
+                const TWRDraw &ctx = renderer.Context();
+                const auto blue = bands(inkRows(drawn.sheet, drawn.x0, drawn.x1, 0, drawn.sheet.height(), blueInk));
+                // A line cut by the break between two pieces shows on both.
+                shown += blue.size();
+                if (page + 1 == pages && !blue.empty())
+                    lastLine = blue.back().second;
+                footerTop = ctx.CurrPageRect.Top + ctx.FooterOffset();
+            }
+            EXPECT_GE(shown, std::size_t(kLines));
+            EXPECT_LE(shown, std::size_t(kLines + 1));
+            ASSERT_GT(lastLine, 0);
+            // The total depth's label under the last base line, and the footer
+            // below them.
+            const DescPage last = drawDescPage(renderer, pages - 1, dpi);
+            const auto label = bands(inkRows(last.sheet, last.x0 + 2, last.x1 - 2, lastLine + 2, footerTop, dark));
+            ASSERT_GE(label.size(), 2u) << "base line and label";
+            EXPECT_LT(label.back().second, footerTop - 1);
+        }
     }
 }
 

@@ -143,6 +143,27 @@ TEST_F(WRScaleBarTest, PagesThatRunOnGetTheLabelOfTheTickJustAboveThem)
     }
 }
 
+TEST_F(WRScaleBarTest, AContinuousLogOfPartOfTheHoleLabelsNoTickAboveItsTop)
+{
+    // The tick one increment above the page's top lies above the log's top: its
+    // label kept inside the body would stand at the top with a depth the log
+    // never reaches.
+    for (const double top : {2.0, 12.0}) {
+        SCOPED_TRACE(top);
+        auto log = MakeColumnLog(top, top + 28);
+        log->Header->PageStyle = psContinuous;
+        addBar(*log, 0, sbDepth, 10)->LblAdjust = true;
+        TSheet sheet = RenderSheet(std::move(log));
+        ASSERT_FALSE(sheet.image.isNull());
+        const int x = Axis96(0) + 11;
+        const int bodyTop = sheet.renderer->Context().BodyMrgnRect.Top;
+        EXPECT_EQ(sheet.Inked(x, x + 60, bodyTop, bodyTop + 16), 0);
+        // The first tick inside the log keeps its label.
+        const int first = sheet.Row(top + 8);
+        EXPECT_GT(sheet.Inked(x, x + 60, first - 6, first + 6), 0);
+    }
+}
+
 // ---- Other styles ---------------------------------------------------------------------------
 
 TEST_F(WRScaleBarTest, ElevationLabelsCountDownFromTheReferenceElevation)

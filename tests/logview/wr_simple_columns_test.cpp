@@ -208,6 +208,21 @@ TEST_F(WRSimpleColumnsTest, CentredTextsRiseByTwoThirdsOfOneLineOrHalfOfSeveral)
     }
 }
 
+TEST_F(WRSimpleColumnsTest, ALogOfPartOfTheHoleShowsNoTextsOfDepthsOutsideIt)
+{
+    // The log shows 20 to 60: the text at 19.9 lies in the margin above its top,
+    // and its lines would run down into it; the one at 30 is the log's.
+    auto log = MakeColumnLog(20, 60);
+    auto *text = log->AddNew<TWRTextColumn>();
+    text->SetBoundRect(kColumnUnits);
+    text->Data = DepthRecords({19.9, 30});
+    text->DText = {QStringLiteral("Sandy<br>clay<br>above"), QStringLiteral("Clay")};
+    TSheet sheet = RenderSheet(std::move(log));
+    const int left = pixelX(sheet, kColumnUnits.Left), right = pixelX(sheet, kColumnUnits.Right);
+    EXPECT_EQ(sheet.Inked(left + 2, right - 2, 0, sheet.Row(30) - 1), 0);
+    EXPECT_GT(sheet.Inked(left + 2, right - 2, sheet.Row(30), sheet.Row(32)), 0);
+}
+
 TEST_F(WRSimpleColumnsTest, TextMarginsKeepTextsInsideTheColumnAndUnreadableMarginsAreHeld)
 {
     struct Case {
