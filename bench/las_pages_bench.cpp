@@ -4,8 +4,8 @@
 // the pages. Two kinds of file: many curves of three rows (one page of many
 // columns) and a 50 MB log of 8 curves (one page of many rows). Reported: the
 // import's own time (parse and write) and the pages' time apart, wall and CPU, and
-// the peak resident memory of the whole road above what was resident before the
-// parse, against the file size. Goals: the pages within twice the import's time,
+// the peak resident memory of the import alone and of the whole road, above what
+// was resident before the parse, against the file size. Goals: the pages within twice the import's time,
 // the peak under five times the file.
 #include "bench_session.h"
 #include "las_bench_file.h"
@@ -45,6 +45,7 @@ struct TSummary {
     double PagesS = 0;
     double PagesCpuS = 0;
     double PeakMB = 0;
+    double ImportPeakMB = 0;
     int PageColumns = 0;
     int PageRows = 0;
 };
@@ -115,6 +116,7 @@ void BM_LasPages(benchmark::State &state)
         s.ImportS = secondsSince(start);
         s.ImportCpuS = cpuSeconds() - startCpu;
         s.Rows = data->Count() > 0 ? data->Items(0)->Count() : 0;
+        s.ImportPeakMB = double(wm::bench::StatusKb("VmHWM") - beforeKb) * 1024.0 / 1e6;
 
         const auto pagesStart = std::chrono::steady_clock::now();
         const double pagesCpu = cpuSeconds();
@@ -136,6 +138,7 @@ void BM_LasPages(benchmark::State &state)
     state.counters["pages_s"] = s.PagesS;
     state.counters["pages/import"] = s.PagesS / s.ImportS;
     state.counters["peak_MB"] = s.PeakMB;
+    state.counters["import_peak_MB"] = s.ImportPeakMB;
     state.counters["peak/file"] = s.PeakMB / s.Megabytes;
 }
 BENCHMARK(BM_LasPages)
@@ -157,11 +160,11 @@ int main(int argc, char **argv)
     gFolder = &files;
     return wm::bench::RunBenchmarkSession(argc, argv, {}, [] {
         std::printf("\n curves     rows  file MB  import s (CPU)   pages s (CPU)   pages/import  page cols x rows  "
-                    "peak MB  peak/file\n");
+                    "import peak MB  peak MB  peak/file\n");
         for (const auto &[key, s] : gSummary)
-            std::printf("%7d  %7lld  %7.1f  %6.2f (%6.2f)  %6.2f (%6.2f)  %12.2f  %8d x %-7d  %7.1f  %9.2f\n",
+            std::printf("%7d  %7lld  %7.1f  %6.2f (%6.2f)  %6.2f (%6.2f)  %12.2f  %8d x %-7d  %14.1f  %7.1f  %9.2f\n",
                         s.Curves, static_cast<long long>(s.Rows), s.Megabytes, s.ImportS, s.ImportCpuS, s.PagesS,
-                        s.PagesCpuS, s.PagesS / s.ImportS, s.PageColumns, s.PageRows, s.PeakMB,
+                        s.PagesCpuS, s.PagesS / s.ImportS, s.PageColumns, s.PageRows, s.ImportPeakMB, s.PeakMB,
                         s.PeakMB / s.Megabytes);
         std::printf("Goals: the pages within 2 x the import's time, the peak (above what was resident before the "
                     "parse) under 5 x the file.\n");
