@@ -170,6 +170,25 @@ void TBaseGridModel::SetCells(int col, int row, const QString &value)
     compactTexts();
 }
 
+void TBaseGridModel::MoveRowCells(int from, int to)
+{
+    if (!inGrid(0, from) || !inGrid(0, to))
+        indexError();
+    if (from == to)
+        return;
+    for (int c = 0; c < fColCount; ++c) {
+        TCellText &source = fCells[size_t(cellIndex(c, from))];
+        TCellText &target = fCells[size_t(cellIndex(c, to))];
+        if (source == 0 && target == 0)
+            continue;
+        fTexts.Release(target);
+        target = source;
+        source = 0;
+        cellChanged(c, to);
+        cellChanged(c, from);
+    }
+}
+
 void TBaseGridModel::SetEditText(int col, int row, const QString &value)
 {
     if (!inGrid(col, row))

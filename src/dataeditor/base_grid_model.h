@@ -77,6 +77,10 @@ public:
     // Writes a cell as the program does, leaving Modified alone; throws
     // EInvalidGridOperation outside the grid.
     void SetCells(int col, int row, const QString &value);
+    // Moves the cells of row from into row to and leaves row from empty, as writing
+    // each cell would, without copying a text; throws EInvalidGridOperation for a
+    // row outside the grid.
+    void MoveRowCells(int from, int to);
     // Writes a cell as the user's editor or a picker does: Modified becomes true
     // when the text differs from the cell's, then the text is stored.
     void SetEditText(int col, int row, const QString &value);

@@ -351,9 +351,10 @@ TEST(GridSortRows, AHundredThousandRowsSortLikeAComparisonSortOfTheSameKeys)
 }
 
 // The cells keep their texts packed, rows a stride of handles apart with room
-// for more columns: every change of shape is checked against a plain grid of
-// strings through a long random script, with texts beyond Latin-1, texts too
-// long for the blocks, and enough overwrites for the texts to be packed anew.
+// for more columns: every change of shape and every move of a row's cells is
+// checked against a plain grid of strings through a long random script, with
+// texts beyond Latin-1, texts too long for the blocks, and enough overwrites for
+// the texts to be packed anew.
 TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
 {
     const QStringList texts = {"", "1234.56", "-0.5", "Ωmega", "µ and ß", "<b>b</b>", "\u00e9t\u00e9",
@@ -375,7 +376,7 @@ TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
             }
     };
     for (int step = 0; step < 4000; ++step) {
-        const int op = pick(20);
+        const int op = pick(21);
         if (op < 10) {
             const int c = pick(cols()), r = pick(rows());
             const QString &text = texts[pick(int(texts.size()))];
@@ -412,6 +413,13 @@ TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
             grid.SortRows({{0, true, true}}, 1, rows() - 1, false);
             std::sort(plain.begin() + 1, plain.end(),
                       [](const auto &a, const auto &b) { return a[0].toInt() < b[0].toInt(); });
+        } else if (op == 20) {
+            const int from = pick(rows()), to = pick(rows());
+            grid.MoveRowCells(from, to);
+            if (from != to) {
+                plain[size_t(to)] = plain[size_t(from)];
+                plain[size_t(from)].assign(size_t(cols()), QString());
+            }
         } else if (op >= 17) {
             // Rows rebuilt from a row on: each old row kept (some rewritten), new
             // rows before some of them, empty rows at the end.
