@@ -1,13 +1,17 @@
 // The data editor's grid view at real sizes: a 100,001-row point page (a 2,000 m
 // borehole logged every 0.02 m) shown in the typed grid. The first paint, one
 // page of scrolling, a jump to the end, and a cell edit with its repaint. Goal:
-// a scroll step and a cell edit within one frame (16 ms).
+// a scroll step and a cell edit within one frame (16 ms). Then a page of many
+// curves of three rows, loaded by the data editor's model while the page's grid is
+// on screen, through to its first paint; goal: time linear in the curves.
 #include "bench_session.h"
 
 #include "data/data_module.h"
 #include "data/point_data.h"
+#include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "dataeditor/ui/base_grid.h"
+#include "foundation/job_feedback.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -15,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,6 +112,44 @@ void BM_CellEditWithRepaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CellEditWithRepaint)->Unit(benchmark::kMillisecond);
+
+// The view is made when the page is, as the data editor makes it, so it meets
+// every change of the load.
+void BM_ManyCurvePage(benchmark::State &state)
+{
+    const int curves = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto set = std::make_unique<wm::TWRDataModule>();
+        for (int t = 0; t < curves; ++t) {
+            wm::TBaseDataList &table = *set->AddNewList(QStringLiteral("C%1").arg(t), QStringLiteral("Logs"), wm::wrPoint);
+            table.Columns = {80, 60 + t % 40};
+            for (int i = 0; i < 3; ++i) {
+                auto row = std::make_unique<wm::TPointData>();
+                row->Depth.SetValue(1000 + i * 0.1, wm::fkReal);
+                row->Value.SetValue(t + i * 0.25, wm::fkReal);
+                table.AddData(std::move(row));
+            }
+        }
+        wm::TDataEditorModel editor;
+        std::vector<std::unique_ptr<wm::TBaseGrid>> views;
+        editor.OnPageAdded = [&](int index) {
+            views.push_back(std::make_unique<wm::TBaseGrid>(&editor.Grid(index)));
+            views.back()->resize(1000, 800);
+            views.back()->show();
+        };
+        editor.WrData = std::move(set);
+        state.ResumeTiming();
+        editor.LoadEditor(wm::NoJobFeedback());
+        for (const auto &view : views)
+            paintNow(*view);
+        state.PauseTiming();
+        views.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ManyCurvePage)->ArgName("curves")->Arg(10'000)->Arg(20'000)->Arg(40'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -48,6 +48,16 @@ void TBaseDataList::Unpack() const
     fPacked.reset();
 }
 
+void TBaseDataList::ForEachRow(const std::function<void(const TBaseData &)> &fn) const
+{
+    if (fPacked) {
+        fPacked->ForEachRow(fn);
+        return;
+    }
+    for (const auto &row : fRows)
+        fn(*row);
+}
+
 TBaseData *TBaseDataList::GetData(int index) const
 {
     if (index < 0 || index >= Count())

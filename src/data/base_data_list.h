@@ -69,6 +69,9 @@ public:
         Unpack();
         return fRows;
     }
+    // fn(row) for every row in order without unpacking packed rows: those come as
+    // rows made for the call (TPackedPoints::ForEachRow), so fn must not keep them.
+    void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
 
     // Stamps the row's identifier, appends it and returns its index.
     int AddData(std::unique_ptr<TBaseData> data);

@@ -5,6 +5,8 @@
 #include "foundation/dn_text.h"
 #include "platform/format_settings.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -18,6 +20,132 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // asking for absurd output.
 constexpr int kMaxDecimals = 340;
 
+// The "%.15g" text of v when v reads back from a text of at most 8 decimals and
+// 15 digits in fixed notation: the fewest decimals that read back as v, found by
+// scaling as a reader of the text would divide, give the shortest form, which
+// "%.15g" then writes in full. False for other numbers.
+bool fewDecimals(double v, QChar separator, QString &text)
+{
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double magnitude = std::fabs(v);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15))
+        return false;
+    for (int k = 0; k <= 8; ++k) {
+        const double scaled = std::nearbyint(magnitude * kPowers[k]);
+        if (scaled >= 1e15)
+            return false;
+        if (scaled / kPowers[k] != magnitude)
+            continue;
+        char digits[24];
+        int count = 0;
+        for (quint64 whole = quint64(scaled); whole != 0 || count <= k; whole /= 10)
+            digits[count++] = char('0' + whole % 10);
+        char16_t out[32];
+        int n = 0;
+        if (v < 0)
+            out[n++] = u'-';
+        for (int i = count - 1; i >= k; --i)
+            out[n++] = char16_t(digits[i]);
+        if (k > 0) {
+            out[n++] = separator.unicode();
+            for (int i = k - 1; i >= 0; --i)
+                out[n++] = char16_t(digits[i]);
+        }
+        text.resize(n);
+        std::copy(out, out + n, reinterpret_cast<char16_t *>(text.data()));
+        return true;
+    }
+    return false;
+}
+
+// The "%.15g" text of v as QString::asprintf gives it (0 for -0), when v is a
+// normal number whose shortest round-trip form has at most 15 significant
+// digits: that form is then the nearest 15-digit decimal to v, so no rounding
+// rule decides and its digits are taken as they are. False for other numbers.
+bool shortGeneral(double v, QChar separator, QString &text)
+{
+    if (v == 0) {
+        text.resize(1);
+        text[0] = QLatin1Char('0');
+        return true;
+    }
+    // Subnormal numbers carry fewer digits than the argument needs.
+    if (!std::isnormal(v))
+        return false;
+    char raw[40];
+    const auto [end, error] = std::to_chars(raw, raw + sizeof raw, v, std::chars_format::scientific);
+    if (error != std::errc())
+        return false;
+    const char *p = raw;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[24];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        if (count == 15)
+            return false;
+        digits[count++] = *p;
+    }
+    if (p == end)
+        return false;
+    ++p;  // the exponent: 'e', its sign, its digits
+    const bool negativePower = *p == '-';
+    int exponent = 0;
+    for (++p; p < end; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negativePower)
+        exponent = -exponent;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    char16_t out[48];
+    int n = 0;
+    if (negative)
+        out[n++] = u'-';
+    if (exponent < -4 || exponent >= 15) {
+        out[n++] = char16_t(digits[0]);
+        if (count > 1) {
+            out[n++] = separator.unicode();
+            for (int i = 1; i < count; ++i)
+                out[n++] = char16_t(digits[i]);
+        }
+        out[n++] = u'E';
+        if (exponent < 0)
+            out[n++] = u'-';
+        char power[8];
+        const auto powerEnd = std::to_chars(power, power + sizeof power, exponent < 0 ? -exponent : exponent).ptr;
+        for (const char *d = power; d < powerEnd; ++d)
+            out[n++] = char16_t(*d);
+    } else if (exponent < 0) {
+        out[n++] = u'0';
+        out[n++] = separator.unicode();
+        for (int i = -1; i > exponent; --i)
+            out[n++] = u'0';
+        for (int i = 0; i < count; ++i)
+            out[n++] = char16_t(digits[i]);
+    } else {
+        for (int i = 0; i <= exponent; ++i)
+            out[n++] = i < count ? char16_t(digits[i]) : u'0';
+        if (count > exponent + 1) {
+            out[n++] = separator.unicode();
+            for (int i = exponent + 1; i < count; ++i)
+                out[n++] = char16_t(digits[i]);
+        }
+    }
+    text.resize(n);
+    std::copy(out, out + n, reinterpret_cast<char16_t *>(text.data()));
+    return true;
+}
+
+// The shortest text of a number by the quick roads above; false when neither
+// takes it.
+bool quickGeneral(double v, QChar separator, QString &text)
+{
+    return fewDecimals(v, separator, text) || shortGeneral(v, separator, text);
+}
+
 // Shortest form of up to 15 significant digits, in fixed or exponent notation as
 // "%.15g" chooses, with the exponent written as 1.5E-7 or 2E20.
 QString generalFormat(double v, const TFormatSettings &fs)
@@ -26,6 +154,10 @@ QString generalFormat(double v, const TFormatSettings &fs)
         return QStringLiteral("NAN");
     if (std::isinf(v))
         return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // Most numbers (every one read from a text of up to 15 digits) take the fast
+    // road; the rest are rounded by Qt's formatter as they always were.
+    if (QString text; quickGeneral(v, fs.DecimalSeparator, text))
+        return text;
     const QString raw = QString::asprintf("%.15g", v);
     QString mantissa = raw;
     QString exponent;
@@ -144,6 +276,13 @@ void ListIndexError(qint64 index)
 // ---- TFloatValue -----------------------------------------------------------------
 
 QString TFloatValue::AsText() const { return formatCell(*this, LocalFormatSettings); }
+
+void TFloatValue::AsText(QString &text) const
+{
+    if (FloatKind == fkReal && Decimals < 0 && quickGeneral(Value, LocalFormatSettings.DecimalSeparator, text))
+        return;
+    text = formatCell(*this, LocalFormatSettings);
+}
 
 QString TFloatValue::AsUSText() const { return formatCell(*this, USFormatSettings); }
 

@@ -150,6 +150,9 @@ struct TFloatValue {
 
     // In the user's locale, for display.
     QString AsText() const;
+    // The same into text, reusing its room: a loop over millions of cells then
+    // takes no memory for most of them.
+    void AsText(QString &text) const;
     // In US notation, as data files hold it.
     QString AsUSText() const;
 

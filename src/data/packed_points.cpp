@@ -106,4 +106,14 @@ void TPackedPoints::MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint
     });
 }
 
+void TPackedPoints::ForEachRow(const std::function<void(const TBaseData &)> &fn) const
+{
+    TPointData row;
+    ForEach([&](double depth, double value) {
+        row.Depth = cellOf(depth);
+        row.Value = cellOf(value);
+        fn(row);
+    });
+}
+
 } // namespace wm

@@ -4,6 +4,7 @@
 // itself needs 8.
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
 
     // The rows as point rows, in order, their identifiers firstId, firstId + 1, ...
     void MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const;
+    // fn(row) for every row in order, each as the point row MakeRows would make
+    // (without its identifier), made for the call alone: reading the rows this
+    // way keeps them packed.
+    void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
 
     const std::shared_ptr<const std::vector<double>> &Depths() const { return fDepths; }
 

@@ -202,11 +202,16 @@ void TPointDataList::DoSort(TSortField sortKind)
     const bool guarded = TableType() == wrPoint;
     if (sortKind == sfDepth) {
         if (guarded) {
+            // Read without unpacking: an imported curve in depth order stays packed.
             std::vector<double> depths;
             depths.reserve(size_t(Count()));
-            for (const auto &row : Rows()) {
-                if (const auto *point = dynamic_cast<const TPointBaseData *>(row.get()))
-                    depths.push_back(point->Depth.Value);
+            if (const TPackedPoints *packed = Packed()) {
+                packed->ForEach([&depths](double depth, double) { depths.push_back(depth); });
+            } else {
+                for (const auto &row : Rows()) {
+                    if (const auto *point = dynamic_cast<const TPointBaseData *>(row.get()))
+                        depths.push_back(point->Depth.Value);
+                }
             }
             if (Count() <= 1 || (depths.size() == size_t(Count()) && strictlyIncreasing(depths))
                 || anyEqualNumbers(std::move(depths)))

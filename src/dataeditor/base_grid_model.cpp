@@ -3,7 +3,6 @@
 #include "foundation/dn_text.h"
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -14,12 +13,6 @@ namespace {
 [[noreturn]] void indexError()
 {
     throw EInvalidGridOperation(QStringLiteral("Grid index out of range"));
-}
-
-const QString &emptyText()
-{
-    static const QString empty;
-    return empty;
 }
 
 // What a numeric key cell that is not a number counts as: last in either direction.
@@ -58,14 +51,16 @@ void TBaseGridModel::SetRowCount(int value)
     if (value > old) {
         if (signalling())
             beginInsertRows(QModelIndex(), old - FixedRows, value - FixedRows - 1);
-        fCells.resize(size_t(value) * size_t(fColCount));
+        fCells.resize(size_t(value) * size_t(fStride));
         fRowCount = value;
         if (signalling())
             endInsertRows();
     } else {
         if (tellView)
             beginRemoveRows(QModelIndex(), value - FixedRows, old - FixedRows - 1);
-        fCells.resize(size_t(value) * size_t(fColCount));
+        for (auto it = fCells.begin() + cellIndex(0, value); it != fCells.end(); ++it)
+            fTexts.Release(*it);
+        fCells.resize(size_t(value) * size_t(fStride));
         fRowCount = value;
         fRowHeights.erase(fRowHeights.lower_bound(value), fRowHeights.end());
         if (tellView)
@@ -87,13 +82,20 @@ void TBaseGridModel::SetColCount(int value)
         else
             beginRemoveColumns(QModelIndex(), value, old - 1);
     }
-    std::vector<QString> cells(size_t(fRowCount) * size_t(value));
-    const int kept = std::min(old, value);
-    for (int r = 0; r < fRowCount; ++r) {
-        auto from = fCells.begin() + cellIndex(0, r);
-        std::move(from, from + kept, cells.begin() + qint64(r) * value);
+    if (value < old) {
+        clearColumns(value);
+    } else if (value > fStride) {
+        // Room for half as many columns again, so columns added one at a time
+        // move the rows a few times in all rather than once each.
+        const int stride = int(std::min<qint64>(std::max<qint64>(value, qint64(fStride) + fStride / 2), MaxCells));
+        std::vector<TCellText> cells(size_t(fRowCount) * size_t(stride));
+        for (int r = 0; r < fRowCount; ++r) {
+            auto from = fCells.begin() + cellIndex(0, r);
+            std::copy(from, from + old, cells.begin() + qint64(r) * stride);
+        }
+        fCells = std::move(cells);
+        fStride = stride;
     }
-    fCells = std::move(cells);
     fColCount = value;
     fColWidths.resize(size_t(value), fDefaultColWidth);
     if (signalling()) {
@@ -107,6 +109,29 @@ void TBaseGridModel::SetColCount(int value)
     sizeChanged();
 }
 
+void TBaseGridModel::clearColumns(int from)
+{
+    for (int r = 0; r < fRowCount; ++r) {
+        for (int c = from; c < fColCount; ++c) {
+            TCellText &cell = fCells[size_t(cellIndex(c, r))];
+            fTexts.Release(cell);
+            cell = 0;
+        }
+    }
+}
+
+void TBaseGridModel::storeCell(TCellText &cell, QStringView value)
+{
+    fTexts.Release(cell);
+    cell = fTexts.Store(value);
+}
+
+void TBaseGridModel::compactTexts()
+{
+    if (!fRebuilding && fTexts.WantsCompaction())
+        fTexts.Compact({&fCells});
+}
+
 void TBaseGridModel::sizeChanged()
 {
     if (fColTypes.size() < size_t(fColCount))
@@ -118,27 +143,57 @@ void TBaseGridModel::sizeChanged()
 
 QString TBaseGridModel::Cells(int col, int row) const { return CellRef(col, row); }
 
-const QString &TBaseGridModel::CellRef(int col, int row) const
+QString TBaseGridModel::CellRef(int col, int row) const
 {
-    return inGrid(col, row) ? fCells[size_t(cellIndex(col, row))] : emptyText();
+    return inGrid(col, row) ? fTexts.Text(fCells[size_t(cellIndex(col, row))]) : QString();
+}
+
+bool TBaseGridModel::CellIsEmpty(int col, int row) const
+{
+    return !inGrid(col, row) || fCells[size_t(cellIndex(col, row))] == 0;
+}
+
+bool TBaseGridModel::CellEquals(int col, int row, QStringView text) const
+{
+    return inGrid(col, row) ? fTexts.Equals(fCells[size_t(cellIndex(col, row))], text) : text.isEmpty();
 }
 
 void TBaseGridModel::SetCells(int col, int row, const QString &value)
 {
     if (!inGrid(col, row))
         indexError();
-    QString &cell = fCells[size_t(cellIndex(col, row))];
-    if (cell == value)
+    TCellText &cell = fCells[size_t(cellIndex(col, row))];
+    if (fTexts.Equals(cell, value))
         return;
-    cell = value;
+    storeCell(cell, value);
     cellChanged(col, row);
+    compactTexts();
+}
+
+void TBaseGridModel::MoveRowCells(int from, int to)
+{
+    if (!inGrid(0, from) || !inGrid(0, to))
+        indexError();
+    if (from == to)
+        return;
+    for (int c = 0; c < fColCount; ++c) {
+        TCellText &source = fCells[size_t(cellIndex(c, from))];
+        TCellText &target = fCells[size_t(cellIndex(c, to))];
+        if (source == 0 && target == 0)
+            continue;
+        fTexts.Release(target);
+        target = source;
+        source = 0;
+        cellChanged(c, to);
+        cellChanged(c, from);
+    }
 }
 
 void TBaseGridModel::SetEditText(int col, int row, const QString &value)
 {
     if (!inGrid(col, row))
         indexError();
-    if (CellRef(col, row) != value)
+    if (!fTexts.Equals(fCells[size_t(cellIndex(col, row))], value))
         SetModified(true);
     SetCells(col, row, value);
 }
@@ -209,15 +264,12 @@ void TBaseGridModel::DeleteColumn(int col)
         indexError();
     if (signalling())
         beginRemoveColumns(QModelIndex(), col, col);
-    std::vector<QString> cells;
-    cells.reserve(size_t(fRowCount) * size_t(fColCount - 1));
     for (int r = 0; r < fRowCount; ++r) {
-        for (int c = 0; c < fColCount; ++c) {
-            if (c != col)
-                cells.push_back(std::move(fCells[size_t(cellIndex(c, r))]));
-        }
+        auto first = fCells.begin() + cellIndex(0, r);
+        fTexts.Release(first[col]);
+        std::copy(first + col + 1, first + fColCount, first + col);
+        first[fColCount - 1] = 0;
     }
-    fCells = std::move(cells);
     fColWidths.erase(fColWidths.begin() + col);
     --fColCount;
     if (signalling())
@@ -236,7 +288,9 @@ void TBaseGridModel::DeleteRow(int row)
     else if (signalling())
         beginRemoveRows(QModelIndex(), row - FixedRows, row - FixedRows);
     auto first = fCells.begin() + cellIndex(0, row);
-    fCells.erase(first, first + fColCount);
+    for (auto it = first; it != first + fColCount; ++it)
+        fTexts.Release(*it);
+    fCells.erase(first, first + fStride);
     --fRowCount;
     std::map<int, int> heights;
     for (const auto &[r, h] : fRowHeights) {
@@ -273,7 +327,7 @@ void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRo
     for (int i = 0; i < n; ++i) {
         for (size_t k = 0; k < keyCount; ++k) {
             const TSortCol &key = sortCols[k];
-            const QString &cell = CellRef(key.ColIndex, startRow + i);
+            const QString cell = CellRef(key.ColIndex, startRow + i);
             const size_t at = size_t(i) * keyCount + k;
             if (key.IsNumeric) {
                 double value = 0;
@@ -309,12 +363,12 @@ void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRo
     std::sort(sorted.begin(), sorted.end(), less);
 
     // The rows move once, into a store of the range alone.
-    std::vector<QString> moved(size_t(n) * size_t(fColCount));
+    std::vector<TCellText> moved(size_t(n) * size_t(fStride));
     for (int i = 0; i < n; ++i) {
         auto from = fCells.begin() + cellIndex(0, startRow + sorted[size_t(i)]);
-        std::move(from, from + fColCount, moved.begin() + qint64(i) * fColCount);
+        std::copy(from, from + fStride, moved.begin() + qint64(i) * fStride);
     }
-    std::move(moved.begin(), moved.end(), fCells.begin() + cellIndex(0, startRow));
+    std::copy(moved.begin(), moved.end(), fCells.begin() + cellIndex(0, startRow));
 
     if (!signalling())
         return;
@@ -380,9 +434,8 @@ void TBaseGridModel::OptimizeCol(int col)
     int widest = 0;
     if (TextWidth) {
         for (int r = 0; r < fRowCount; ++r) {
-            const QString &cell = CellRef(col, r);
-            if (!cell.isEmpty())
-                widest = std::max(widest, TextWidth(cell));
+            if (!CellIsEmpty(col, r))
+                widest = std::max(widest, TextWidth(CellRef(col, r)));
         }
     }
     SetColWidths(col, widest < fDefaultColWidth ? fDefaultColWidth : widest + 4);
@@ -405,18 +458,16 @@ void TBaseGridModel::EndUpdate()
 TBaseGridModel::TForwardRebuild::TForwardRebuild(TBaseGridModel &grid, int firstRow)
     : fGrid(grid), fUpdate(grid)
 {
-    const int cols = fGrid.fColCount;
+    const int stride = fGrid.fStride;
+    fGrid.fRebuilding = true;
     fOld = std::move(fGrid.fCells);
     fOldRows = fGrid.fRowCount;
     fOldHeights = std::move(fGrid.fRowHeights);
     fGrid.fCells.clear();
-    fGrid.fCells.reserve(fOld.size() + size_t(cols) * 16);
+    fGrid.fCells.reserve(fOld.size() + size_t(stride) * 16);
     fGrid.fRowHeights.clear();
     fHead = std::clamp(firstRow, 0, fOldRows);
-    for (int r = 0; r < fHead; ++r) {
-        auto from = fOld.begin() + qint64(r) * cols;
-        std::move(from, from + cols, std::back_inserter(fGrid.fCells));
-    }
+    fGrid.fCells.insert(fGrid.fCells.end(), fOld.begin(), fOld.begin() + qint64(fHead) * stride);
     for (auto it = fOldHeights.begin(); it != fOldHeights.end() && it->first < fHead; ++it)
         fGrid.fRowHeights.insert(*it);
     fNextHeight = fOldHeights.lower_bound(fHead);
@@ -435,41 +486,50 @@ void TBaseGridModel::TForwardRebuild::EnsureHead()
     AppendRow();
 }
 
-QString *TBaseGridModel::TForwardRebuild::headRow()
+TCellText *TBaseGridModel::TForwardRebuild::headRow()
 {
-    const int cols = fGrid.fColCount;
+    const int stride = fGrid.fStride;
     if (fHead < fOldRows)
-        return fOld.data() + qint64(fHead) * cols;
+        return fOld.data() + qint64(fHead) * stride;
     if (!fEmptyHeadLive) {
-        fEmptyHead.assign(size_t(cols), QString());
+        fEmptyHead.assign(size_t(stride), 0);
         fEmptyHeadLive = true;
     }
     return fEmptyHead.data();
 }
 
-const QString &TBaseGridModel::TForwardRebuild::HeadCell(int col) const
+TCellText TBaseGridModel::TForwardRebuild::headCell(int col) const
 {
     if (col < 0 || col >= fGrid.fColCount)
         indexError();
     if (fHead < fOldRows)
-        return fOld[size_t(qint64(fHead) * fGrid.fColCount + col)];
-    return fEmptyHeadLive ? fEmptyHead[size_t(col)] : emptyText();
+        return fOld[size_t(qint64(fHead) * fGrid.fStride + col)];
+    return fEmptyHeadLive ? fEmptyHead[size_t(col)] : 0;
+}
+
+QString TBaseGridModel::TForwardRebuild::HeadCell(int col) const { return fGrid.fTexts.Text(headCell(col)); }
+
+bool TBaseGridModel::TForwardRebuild::HeadCellIsEmpty(int col) const { return headCell(col) == 0; }
+
+bool TBaseGridModel::TForwardRebuild::HeadCellEquals(int col, QStringView text) const
+{
+    return fGrid.fTexts.Equals(headCell(col), text);
 }
 
 void TBaseGridModel::TForwardRebuild::SetHeadCell(int col, const QString &value)
 {
     if (col < 0 || col >= fGrid.fColCount || (fHead >= fOldRows && fPendingEmpty == 0))
         indexError();
-    headRow()[col] = value;
+    fGrid.storeCell(headRow()[col], value);
 }
 
 void TBaseGridModel::TForwardRebuild::KeepHead()
 {
-    const int cols = fGrid.fColCount;
-    const int outRow = int(fGrid.fCells.size() / size_t(cols));
+    const int stride = fGrid.fStride;
+    const int outRow = int(fGrid.fCells.size() / size_t(stride));
     if (fHead < fOldRows) {
-        QString *row = headRow();
-        std::move(row, row + cols, std::back_inserter(fGrid.fCells));
+        const TCellText *row = headRow();
+        fGrid.fCells.insert(fGrid.fCells.end(), row, row + stride);
         if (fNextHeight != fOldHeights.end() && fNextHeight->first == fHead) {
             fGrid.fRowHeights.emplace(outRow, fNextHeight->second);
             ++fNextHeight;
@@ -480,32 +540,33 @@ void TBaseGridModel::TForwardRebuild::KeepHead()
     if (fPendingEmpty == 0)
         indexError();
     if (fEmptyHeadLive)
-        std::move(fEmptyHead.begin(), fEmptyHead.end(), std::back_inserter(fGrid.fCells));
+        fGrid.fCells.insert(fGrid.fCells.end(), fEmptyHead.begin(), fEmptyHead.end());
     else
-        fGrid.fCells.resize(fGrid.fCells.size() + size_t(cols));
+        fGrid.fCells.resize(fGrid.fCells.size() + size_t(stride));
     fEmptyHeadLive = false;
     --fPendingEmpty;
 }
 
 void TBaseGridModel::TForwardRebuild::InsertRow()
 {
-    const int cols = fGrid.fColCount;
-    checkSize(qint64(fGrid.fCells.size() / size_t(cols)) + (fOldRows - fHead) + fPendingEmpty + 1, cols);
-    fGrid.fCells.resize(fGrid.fCells.size() + size_t(cols));
+    const int stride = fGrid.fStride;
+    checkSize(qint64(fGrid.fCells.size() / size_t(stride)) + (fOldRows - fHead) + fPendingEmpty + 1,
+              fGrid.fColCount);
+    fGrid.fCells.resize(fGrid.fCells.size() + size_t(stride));
 }
 
 void TBaseGridModel::TForwardRebuild::SetNewCell(int col, const QString &value)
 {
-    const int cols = fGrid.fColCount;
-    if (col < 0 || col >= cols || fGrid.fCells.empty())
+    const int stride = fGrid.fStride;
+    if (col < 0 || col >= fGrid.fColCount || fGrid.fCells.empty())
         indexError();
-    fGrid.fCells[fGrid.fCells.size() - size_t(cols) + size_t(col)] = value;
+    fGrid.storeCell(fGrid.fCells[fGrid.fCells.size() - size_t(stride) + size_t(col)], value);
 }
 
 void TBaseGridModel::TForwardRebuild::AppendRow()
 {
-    const int cols = fGrid.fColCount;
-    checkSize(qint64(fGrid.fCells.size() / size_t(cols)) + (fOldRows - fHead) + fPendingEmpty + 1, cols);
+    checkSize(qint64(fGrid.fCells.size() / size_t(fGrid.fStride)) + (fOldRows - fHead) + fPendingEmpty + 1,
+              fGrid.fColCount);
     ++fPendingEmpty;
 }
 
@@ -517,10 +578,13 @@ void TBaseGridModel::TForwardRebuild::Finish()
     while (fHead < fOldRows || fPendingEmpty > 0)
         KeepHead();
     fOld.clear();
+    fOld.shrink_to_fit();
     const int oldCount = fOldRows;
-    fGrid.fRowCount = int(fGrid.fCells.size() / size_t(fGrid.fColCount));
+    fGrid.fRowCount = int(fGrid.fCells.size() / size_t(fGrid.fStride));
+    fGrid.fRebuilding = false;
     if (fGrid.fRowCount != oldCount)
         fGrid.sizeChanged();
+    fGrid.compactTexts();
 }
 
 // ---- QAbstractTableModel ----

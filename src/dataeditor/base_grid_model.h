@@ -1,7 +1,7 @@
 #pragma once
-// The model of the data editor's typed grid: every cell as text in one flat store,
-// the column types, the Modified flag and the rules of the grid that need no
-// widget. The view shows it through QAbstractTableModel; the loaders, the
+// The model of the data editor's typed grid: every cell as text in one flat store
+// (a handle per cell, row after row, the texts in a TGridTextPool), the column
+// types, the Modified flag and the rules of the grid that need no widget. The view shows it through QAbstractTableModel; the loaders, the
 // clipboard, undo and the row tools work on it alone.
 //
 // Coordinates are the grid's own: (column, row), row 0 is the title row and
@@ -9,6 +9,7 @@
 // the model leaves the title row out: Qt row r is grid row r + 1, and the titles
 // are the horizontal header.
 #include "data/data_defs.h"
+#include "dataeditor/grid_text_pool.h"
 #include "foundation/exceptions.h"
 
 #include <QAbstractTableModel>
@@ -64,12 +65,22 @@ public:
     void SetColCount(int value);
 
     // ---- Cells ----
-    // The cell's text; empty outside the grid.
+    // The cell's text; empty outside the grid. Both give a copy: the cells keep
+    // their texts packed, not as QStrings.
     QString Cells(int col, int row) const;
-    const QString &CellRef(int col, int row) const;
+    QString CellRef(int col, int row) const;
+    // The cell holds no text (outside the grid too); reads no text.
+    bool CellIsEmpty(int col, int row) const;
+    // The cell holds exactly that text (outside the grid: the empty text); makes
+    // no copy.
+    bool CellEquals(int col, int row, QStringView text) const;
     // Writes a cell as the program does, leaving Modified alone; throws
     // EInvalidGridOperation outside the grid.
     void SetCells(int col, int row, const QString &value);
+    // Moves the cells of row from into row to and leaves row from empty, as writing
+    // each cell would, without copying a text; throws EInvalidGridOperation for a
+    // row outside the grid.
+    void MoveRowCells(int from, int to);
     // Writes a cell as the user's editor or a picker does: Modified becomes true
     // when the text differs from the cell's, then the text is stored.
     void SetEditText(int col, int row, const QString &value);
@@ -180,7 +191,9 @@ public:
         // every row has been taken.
         void EnsureHead();
         // The head row's cell; the head must exist.
-        const QString &HeadCell(int col) const;
+        QString HeadCell(int col) const;
+        bool HeadCellIsEmpty(int col) const;
+        bool HeadCellEquals(int col, QStringView text) const;
         void SetHeadCell(int col, const QString &value);
         // Moves the head row behind the finished rows.
         void KeepHead();
@@ -193,17 +206,18 @@ public:
         void Finish();
 
     private:
-        QString *headRow();
+        TCellText *headRow();
+        TCellText headCell(int col) const;
 
         TBaseGridModel &fGrid;
         TUpdate fUpdate;
-        std::vector<QString> fOld;
+        std::vector<TCellText> fOld;
         int fOldRows = 0;
         std::map<int, int> fOldHeights;
         std::map<int, int>::const_iterator fNextHeight;
         int fHead = 0;          // next old row to take
         int fPendingEmpty = 0;  // empty rows after the old ones
-        std::vector<QString> fEmptyHead;
+        std::vector<TCellText> fEmptyHead;
         bool fEmptyHeadLive = false;
         bool fFinished = false;
     };
@@ -222,17 +236,28 @@ signals:
     void RowHeightChanged(int row);
 
 private:
-    qint64 cellIndex(int col, int row) const { return qint64(row) * fColCount + col; }
+    // Rows lie fStride handles apart; the handles past the column count are 0, so
+    // columns added at the right within the stride need no move.
+    qint64 cellIndex(int col, int row) const { return qint64(row) * fStride + col; }
     bool inGrid(int col, int row) const { return col >= 0 && row >= 0 && col < fColCount && row < fRowCount; }
     static void checkSize(qint64 rows, qint64 cols);
     // The string grid's SizeChanged: types grow to the column count, Modified set.
     void sizeChanged();
     void cellChanged(int col, int row);
     bool signalling() const { return fUpdateDepth == 0; }
+    // Writes a cell's handle, letting its old text go.
+    void storeCell(TCellText &cell, QStringView value);
+    // The cells of columns from..fColCount-1 of every row let go and cleared.
+    void clearColumns(int from);
+    // Packs the texts when garbage outweighs them (never while rows are rebuilt).
+    void compactTexts();
 
-    std::vector<QString> fCells;  // row after row, fColCount cells each
+    std::vector<TCellText> fCells;  // row after row, fStride handles each
+    TGridTextPool fTexts;
     int fRowCount = 5;
     int fColCount = 5;
+    int fStride = 5;
+    bool fRebuilding = false;
     std::vector<TColType> fColTypes;
     std::vector<int> fColWidths;
     std::map<int, int> fRowHeights;

@@ -9,6 +9,8 @@ namespace wm {
 
 QString NumberCellText(const TFloatValue &value) { return value.AsText(); }
 
+void NumberCellText(const TFloatValue &value, QString &text) { value.AsText(text); }
+
 TFloatValue CellNumber(const QString &text)
 {
     TFloatValue value;

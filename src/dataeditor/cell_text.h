@@ -10,6 +10,8 @@ namespace wm {
 // A number cell's text: the shortest number, or a typed number with its decimals
 // and thousands separators; empty for an empty or below-detection cell.
 QString NumberCellText(const TFloatValue &value);
+// The same into text, reusing its room.
+void NumberCellText(const TFloatValue &value, QString &text);
 // The cell read back as typed: a number of the user's locale (or US notation), a
 // text, or empty.
 TFloatValue CellNumber(const QString &text);

@@ -14,6 +14,9 @@
 
 #include <QFileInfo>
 
+#include <set>
+#include <vector>
+
 namespace wm {
 
 namespace {
@@ -46,6 +49,37 @@ std::unique_ptr<TLoadBase> loaderOf(TWRData kind)
 }
 
 } // namespace
+
+// The grids a load fills stay inside one update each until the load ends, so a
+// view meets one reset per page rather than one per table: a page of 100,000
+// curves would otherwise have its columns laid out again for every curve.
+class TLoadUpdates {
+public:
+    TLoadUpdates() = default;
+    TLoadUpdates(const TLoadUpdates &) = delete;
+    TLoadUpdates &operator=(const TLoadUpdates &) = delete;
+    ~TLoadUpdates() { Release(); }
+
+    void Hold(TBaseGridModel &grid)
+    {
+        if (fHeld.insert(&grid).second) {
+            grid.BeginUpdate();
+            fOrder.push_back(&grid);
+        }
+    }
+    // Ends the updates (before any of the grids goes).
+    void Release()
+    {
+        for (TBaseGridModel *grid : fOrder)
+            grid->EndUpdate();
+        fOrder.clear();
+        fHeld.clear();
+    }
+
+private:
+    std::set<const TBaseGridModel *> fHeld;
+    std::vector<TBaseGridModel *> fOrder;
+};
 
 int DataKindIcon(TWRData kind)
 {
@@ -300,7 +334,7 @@ void TDataEditorModel::fillHeader()
     fShowLastMod = true;
 }
 
-void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified)
+void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified, TLoadUpdates &updates)
 {
     const TWRData kind = table.TableType();
     std::unique_ptr<TLoadBase> loader = loaderOf(kind);
@@ -321,6 +355,7 @@ void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool 
     } else {
         grid = &AddNewSheet(table.TableName, kind);
     }
+    updates.Hold(*grid);
     loader->FillDataSheet(table, *grid);
     if (markModified)
         grid->SetModified(true);
@@ -333,6 +368,7 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
     fillHeader();
     const int firstNew = PageCount();
     TGroupNamer namer;
+    TLoadUpdates updates;
     const int total = WrData->Count();
     try {
         for (int i = 0; i < total; ++i) {
@@ -341,15 +377,17 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
             feedback.Step(QStringLiteral("Loading %1 \"%2\"").arg(WRDataName(table.TableType()), table.TableName));
             feedback.Progress(i, total);
             TTableRowProgress rows(feedback, i, total);
-            loadTable(table, namer, false);
+            loadTable(table, namer, false, updates);
         }
         throwIfCancelled(feedback);
     } catch (...) {
+        updates.Release();
         // A page half made is worse than none: the pages of this call go again.
         while (PageCount() > firstNew)
             RemovePage(PageCount() - 1);
         throw;
     }
+    updates.Release();
     feedback.Progress(total, total);
     SetModified(false);
 }
@@ -361,10 +399,11 @@ void TDataEditorModel::LoadEditor(TWRData kind)
     if (!WrData)
         return;
     TGroupNamer namer;
+    TLoadUpdates updates;
     for (int i = 0; i < WrData->Count(); ++i) {
         TBaseDataList &table = *WrData->Items(i);
         if (table.TableType() == kind)
-            loadTable(table, namer, true);
+            loadTable(table, namer, true, updates);
     }
 }
 

@@ -29,6 +29,8 @@ int DataKindIcon(TWRData kind);
 // Hands out usable group names to the grouped and header-text tables of a data
 // set while it is loaded: an empty group becomes the kind's display name, then the
 // name numbered "%s%3d" while that is taken; "Default" becomes the display name.
+class TLoadUpdates;
+
 class TGroupNamer {
 public:
     // The name a table of the kind takes for the group aGroup (rewritten in place).
@@ -154,7 +156,7 @@ public:
 
 private:
     void fillHeader();
-    void loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified);
+    void loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified, TLoadUpdates &updates);
 
     std::vector<TDataPage> fPages;
     std::array<double, HeaderFieldCount> fHeader{};

@@ -19,7 +19,7 @@ const QChar kTab = QLatin1Char('\t');
 const QChar kCr = QLatin1Char('\r');
 const QChar kLf = QLatin1Char('\n');
 
-QString rowsToText(int rows, int cols, const std::function<const QString &(int c, int r)> &cell)
+QString rowsToText(int rows, int cols, const std::function<QString(int c, int r)> &cell)
 {
     QString text;
     for (int r = 0; r < rows; ++r) {
@@ -43,12 +43,12 @@ QClipboard *clipboard()
 QString TGridObject::Text() const
 {
     return rowsToText(BufferRow, BufferCol,
-                      [this](int c, int r) -> const QString & { return Cells[size_t(r) * size_t(BufferCol) + size_t(c)]; });
+                      [this](int c, int r) { return Cells[size_t(r) * size_t(BufferCol) + size_t(c)]; });
 }
 
 QString BlockClipboardText(const TBaseGridModel &grid, const TGridRect &block)
 {
-    return rowsToText(block.Height(), block.Width(), [&](int c, int r) -> const QString & {
+    return rowsToText(block.Height(), block.Width(), [&](int c, int r) {
         return grid.CellRef(block.Left + c, block.Top + r);
     });
 }

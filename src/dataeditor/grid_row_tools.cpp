@@ -13,15 +13,6 @@ namespace {
 
 constexpr int FirstDataRow = TBaseGridModel::FixedRows;
 
-// Moves the cells of row from into row to and leaves row from empty.
-void moveRow(TBaseGridModel &grid, int from, int to)
-{
-    for (int c = 0; c < grid.ColCount(); ++c) {
-        grid.SetCells(c, to, grid.CellRef(c, from));
-        grid.SetCells(c, from, QString());
-    }
-}
-
 void clearRow(TBaseGridModel &grid, int row)
 {
     for (int c = 0; c < grid.ColCount(); ++c)
@@ -52,7 +43,7 @@ int InsertRows(TBaseGridModel &grid, int start, int count)
     TBaseGridModel::TUpdate update(grid);
     grid.SetRowCount(int(std::min<qint64>(qint64(grid.RowCount()) + count, INT_MAX)));
     for (int r = grid.RowCount() - 1; r >= start + count; --r)
-        moveRow(grid, r - count, r);
+        grid.MoveRowCells(r - count, r);
     return start;
 }
 
@@ -68,7 +59,7 @@ int DeleteRows(TBaseGridModel &grid, int start, int count)
         return start;
     TBaseGridModel::TUpdate update(grid);
     for (int r = start; r + count < rows; ++r)
-        moveRow(grid, r + count, r);
+        grid.MoveRowCells(r + count, r);
     for (int r = rows - count; r < rows; ++r)
         clearRow(grid, r);
     const int current = std::max(FirstDataRow, std::min(start, rows - count) - 1);

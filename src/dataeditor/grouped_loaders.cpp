@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace wm {
@@ -29,11 +30,13 @@ bool sameValue(double a, double b)
 
 enum class TOrder { Smaller, Equal, Larger };
 
-// One table row ready to merge: the texts it writes and its keys as numbers.
+// One table row ready to merge: the texts it writes and its keys as numbers,
+// read when first needed.
 struct TMergeRow {
     TKeyTexts Keys;
     QString Value;
     std::array<double, 3> Numbers{};
+    bool NumbersRead = false;
 };
 
 // How a kind merges.
@@ -65,54 +68,146 @@ TOrder compareKeys(const TMergeRules &rules, const std::array<double, 3> &grid, 
     return TOrder::Equal;
 }
 
-// Merges the rows, in their order, into the page: one walk down the grid that
-// never goes back. A row whose keys equal the grid row's puts its value there; a
-// grid row with smaller keys is passed; before a grid row with larger keys, or at
-// a grid row without keys, the row is written as a row of its own (inserted, or
-// into the empty row). The grid is rebuilt as finished rows plus the rest, so an
+// Merges rows, in their order, into the page: one walk down the grid that never
+// goes back. A row whose keys equal the grid row's puts its value there; a grid
+// row with smaller keys is passed; before a grid row with larger keys, or at a
+// grid row without keys, the row is written as a row of its own (inserted, or
+// into the empty row). While no row needs inserting, the walk writes into the
+// grid where it stands, so a table whose keys the page already holds costs a
+// walk over the key cells, however many columns the page has; from the first
+// insertion on, the grid is rebuilt as finished rows plus the rest, so an
 // insertion costs no more than a write.
-void mergeRows(TBaseGridModel &grid, int valueCol, const std::vector<TMergeRow> &rows, const TMergeRules &rules)
-{
-    TBaseGridModel::TForwardRebuild rebuild(grid, TBaseGridModel::FixedRows);
-    const int emptyKeys = std::min(rules.KeyCount, 2);  // Depth, or Top and Base
-    for (const TMergeRow &row : rows) {
+class TMergeWalk {
+public:
+    TMergeWalk(TBaseGridModel &grid, int valueCol, const TMergeRules &rules)
+        : fGrid(grid), fValueCol(valueCol), fRules(rules), fEmptyKeys(std::min(rules.KeyCount, 2))
+    {
+    }
+
+    void Add(TMergeRow &row)
+    {
+        if (!fRebuild && writeInPlace(row))
+            return;
+        if (!fRebuild)
+            fRebuild = std::make_unique<TBaseGridModel::TForwardRebuild>(fGrid, fRow);
+        writeRebuilding(row);
+    }
+
+    void Finish()
+    {
+        if (fRebuild)
+            fRebuild->Finish();
+    }
+
+private:
+    // Key texts that are equal read as one finite number, which is equal to
+    // itself under either rule; a number text this short without an exponent
+    // cannot read as an infinity (a date never does).
+    bool sameKeyText(int k, const QString &text, bool equalText) const
+    {
+        return equalText
+               && (k == fRules.DateKey
+                   || (text.size() <= 24 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)));
+    }
+
+    // The order of the grid's keys against the row's; keysEmpty when the grid row
+    // has no keys (then Larger). Most rows of a page's later tables meet their own
+    // key texts and read no number.
+    template <typename Empty, typename Equals, typename Cell>
+    TOrder order(TMergeRow &row, Empty &&isEmpty, Equals &&equals, Cell &&cell, bool &keysEmpty) const
+    {
+        keysEmpty = true;
+        for (int k = 0; k < fEmptyKeys && keysEmpty; ++k)
+            keysEmpty = isEmpty(k);
+        if (keysEmpty)
+            return TOrder::Larger;
+        bool same = true;
+        for (int k = 0; k < fRules.KeyCount && same; ++k)
+            same = sameKeyText(k, row.Keys[size_t(k)], equals(k, row.Keys[size_t(k)]));
+        if (same)
+            return TOrder::Equal;
+        if (!row.NumbersRead) {
+            for (int k = 0; k < fRules.KeyCount; ++k)
+                row.Numbers[size_t(k)] = readKey(fRules, k, row.Keys[size_t(k)]);
+            row.NumbersRead = true;
+        }
+        std::array<double, 3> gridKeys{};
+        for (int k = 0; k < fRules.KeyCount; ++k)
+            gridKeys[size_t(k)] = readKey(fRules, k, cell(k));
+        return compareKeys(fRules, gridKeys, row.Numbers);
+    }
+
+    // False, with fRow at the grid row it goes before, when the row needs a row
+    // inserted.
+    bool writeInPlace(TMergeRow &row)
+    {
+        for (;;) {
+            if (fRow >= fGrid.RowCount())
+                fGrid.SetRowCount(fRow + 1);
+            bool keysEmpty = true;
+            const TOrder at = order(
+                row, [&](int k) { return fGrid.CellIsEmpty(k, fRow); },
+                [&](int k, const QString &text) { return fGrid.CellEquals(k, fRow, text); },
+                [&](int k) { return fGrid.CellRef(k, fRow); }, keysEmpty);
+            if (at == TOrder::Smaller) {
+                ++fRow;
+                continue;
+            }
+            if (at == TOrder::Equal) {
+                fGrid.SetCells(fValueCol, fRow, row.Value);
+            } else if (keysEmpty && !fRules.InsertAlways) {
+                for (int k = 0; k < fRules.KeyCount; ++k)
+                    fGrid.SetCells(k, fRow, row.Keys[size_t(k)]);
+                fGrid.SetCells(fValueCol, fRow, row.Value);
+            } else {
+                return false;
+            }
+            ++fRow;
+            return true;
+        }
+    }
+
+    void writeRebuilding(TMergeRow &row)
+    {
+        TBaseGridModel::TForwardRebuild &rebuild = *fRebuild;
         for (;;) {
             rebuild.EnsureHead();
             bool keysEmpty = true;
-            for (int k = 0; k < emptyKeys && keysEmpty; ++k)
-                keysEmpty = rebuild.HeadCell(k).isEmpty();
-            TOrder order = TOrder::Larger;
-            if (!keysEmpty) {
-                std::array<double, 3> gridKeys{};
-                for (int k = 0; k < rules.KeyCount; ++k)
-                    gridKeys[size_t(k)] = readKey(rules, k, rebuild.HeadCell(k));
-                order = compareKeys(rules, gridKeys, row.Numbers);
-            }
-            if (order == TOrder::Smaller) {
+            const TOrder at = order(
+                row, [&](int k) { return rebuild.HeadCellIsEmpty(k); },
+                [&](int k, const QString &text) { return rebuild.HeadCellEquals(k, text); },
+                [&](int k) { return rebuild.HeadCell(k); }, keysEmpty);
+            if (at == TOrder::Smaller) {
                 rebuild.KeepHead();
                 continue;
             }
-            if (order == TOrder::Equal) {
-                rebuild.SetHeadCell(valueCol, row.Value);
+            if (at == TOrder::Equal) {
+                rebuild.SetHeadCell(fValueCol, row.Value);
                 rebuild.KeepHead();
-            } else if (keysEmpty && !rules.InsertAlways) {
-                for (int k = 0; k < rules.KeyCount; ++k)
+            } else if (keysEmpty && !fRules.InsertAlways) {
+                for (int k = 0; k < fRules.KeyCount; ++k)
                     rebuild.SetHeadCell(k, row.Keys[size_t(k)]);
-                rebuild.SetHeadCell(valueCol, row.Value);
+                rebuild.SetHeadCell(fValueCol, row.Value);
                 rebuild.KeepHead();
             } else {
                 rebuild.InsertRow();
-                for (int k = 0; k < rules.KeyCount; ++k)
+                for (int k = 0; k < fRules.KeyCount; ++k)
                     rebuild.SetNewCell(k, row.Keys[size_t(k)]);
-                rebuild.SetNewCell(valueCol, row.Value);
-                if (rules.SpareRowOnInsert)
+                rebuild.SetNewCell(fValueCol, row.Value);
+                if (fRules.SpareRowOnInsert)
                     rebuild.AppendRow();
             }
-            break;
+            return;
         }
     }
-    rebuild.Finish();
-}
+
+    TBaseGridModel &fGrid;
+    const int fValueCol;
+    const TMergeRules fRules;
+    const int fEmptyKeys;  // Depth, or Top and Base
+    int fRow = TBaseGridModel::FixedRows;  // the walk's grid row while in place
+    std::unique_ptr<TBaseGridModel::TForwardRebuild> fRebuild;
+};
 
 TMergeRules rulesOf(TWRData kind, int keyCount)
 {
@@ -145,21 +240,6 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     if (fType == wrPoint)
         table.DoSort(sfDepth);
 
-    // The texts first: the merge then reads nothing but them.
-    std::vector<TMergeRow> rows;
-    rows.reserve(size_t(table.Count()));
-    const TMergeRules rules = rulesOf(fType, fixed);
-    qint64 read = 0;
-    for (const auto &data : table.Rows()) {
-        TTableRowProgress::Report(++read, table.Count());
-        TMergeRow row;
-        if (!RowTexts(*data, row.Keys, row.Value))
-            continue;
-        for (int k = 0; k < fixed; ++k)
-            row.Numbers[size_t(k)] = readKey(rules, k, row.Keys[size_t(k)]);
-        rows.push_back(std::move(row));
-    }
-
     TBaseGridModel::TUpdate update(grid);
     int valueCol = fixed;
     if (grid.CellRef(0, 0) != keyTitle()) {
@@ -176,7 +256,22 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     }
     grid.SetColWidths(valueCol, table.Columns[fixed]);
     grid.SetCells(valueCol, 0, table.TableName);
-    mergeRows(grid, valueCol, rows, rules);
+
+    // One row's texts at a time, straight into the merge: the rows of a packed
+    // curve are read without making its row objects.
+    const TMergeRules rules = rulesOf(fType, fixed);
+    TMergeWalk merge(grid, valueCol, rules);
+    TMergeRow row;
+    const qint64 count = table.Count();
+    qint64 read = 0;
+    table.ForEachRow([&](const TBaseData &data) {
+        TTableRowProgress::Report(++read, count);
+        if (!RowTexts(data, row.Keys, row.Value))
+            return;
+        row.NumbersRead = false;
+        merge.Add(row);
+    });
+    merge.Finish();
     grid.SetModified(false);
 }
 
@@ -218,8 +313,8 @@ bool TLoadPoint::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value)
     const auto *point = dynamic_cast<const TPointData *>(&row);
     if (!point)
         return false;
-    keys[0] = NumberCellText(point->Depth);
-    value = NumberCellText(point->Value);
+    NumberCellText(point->Depth, keys[0]);
+    NumberCellText(point->Value, value);
     return true;
 }
 

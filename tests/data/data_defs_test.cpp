@@ -153,6 +153,51 @@ TEST(FloatValue, NumberSetterAndSpecialKinds)
     EXPECT_EQ(cell.AsUSText(), QStringLiteral("-1,235"));
 }
 
+// The shortest form is "%.15g" as Qt writes it, whichever road makes it: numbers
+// of few decimals, numbers whose shortest digits are 15 or fewer, and the rest
+// (Qt rounds a tie up, and writes -0 as 0). Both AsText forms give it, the one
+// that fills a text whatever that text held before.
+TEST(FloatValue, ShortestFormOnEveryRoad)
+{
+    const struct {
+        double value;
+        const char *us;
+    } cases[] = {
+        {1000.1, "1000.1"},
+        {-1234.56, "-1234.56"},
+        {100, "100"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {1.5e-7, "1.5E-7"},
+        {0.00012345678, "0.00012345678"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {99999999.12345678, "99999999.1234568"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {7.242706298828125, "7.24270629882813"},
+        {-0.0, "0"},
+        {5e-324, "4.94065645841247E-324"},
+        {9007199254740992.0, "9.00719925474099E15"},
+        {1e-300, "1E-300"},
+    };
+    ScopedLocale locale(QStringLiteral("de_DE"));
+    QString reused = QStringLiteral("a longer text held before");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.us);
+        TFloatValue cell;
+        cell.SetValue(c.value, fkReal);
+        cell.Decimals = -1;
+        const QString us = QString::fromLatin1(c.us);
+        EXPECT_EQ(cell.AsUSText(), us);
+        QString local = us;
+        local.replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_EQ(cell.AsText(), local);
+        cell.AsText(reused);
+        EXPECT_EQ(reused, local);
+    }
+}
+
 TEST(FloatValue, DepthValueAndDecimalCount)
 {
     TFloatValue cell;

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <random>
+#include <vector>
 
 namespace wm {
 namespace {
@@ -344,6 +348,115 @@ TEST(GridSortRows, AHundredThousandRowsSortLikeAComparisonSortOfTheSameKeys)
             ASSERT_LE(grid.Cells(1, r - 1).toInt(), grid.Cells(1, r).toInt()) << r;
         }
     }
+}
+
+// The cells keep their texts packed, rows a stride of handles apart with room
+// for more columns: every change of shape and every move of a row's cells is
+// checked against a plain grid of strings through a long random script, with
+// texts beyond Latin-1, texts too long for the blocks, and enough overwrites for
+// the texts to be packed anew.
+TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
+{
+    const QStringList texts = {"", "1234.56", "-0.5", "Ωmega", "µ and ß", "<b>b</b>", "\u00e9t\u00e9",
+                               QString(70'000, QLatin1Char('x')), QString(70'000, QChar(0x3A9)) + "!"};
+    std::mt19937 random(90);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    using TPlain = std::vector<std::vector<QString>>;
+    TPlain plain(5, std::vector<QString>(5));
+    TBaseGridModel grid;
+    const auto cols = [&] { return int(plain[0].size()); };
+    const auto rows = [&] { return int(plain.size()); };
+    const auto same = [&](int step) {
+        ASSERT_EQ(grid.RowCount(), rows()) << step;
+        ASSERT_EQ(grid.ColCount(), cols()) << step;
+        for (int r = 0; r < rows(); ++r)
+            for (int c = 0; c < cols(); ++c) {
+                ASSERT_EQ(grid.CellRef(c, r), plain[size_t(r)][size_t(c)]) << step << " at " << c << "," << r;
+                ASSERT_EQ(grid.CellIsEmpty(c, r), plain[size_t(r)][size_t(c)].isEmpty()) << step;
+            }
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const int op = pick(21);
+        if (op < 10) {
+            const int c = pick(cols()), r = pick(rows());
+            const QString &text = texts[pick(int(texts.size()))];
+            grid.SetCells(c, r, text);
+            plain[size_t(r)][size_t(c)] = text;
+        } else if (op < 13) {
+            // Mostly one more column, as a page of many curves grows.
+            const int count = op == 12 ? 1 + pick(12) : std::min(cols() + 1, 40);
+            grid.SetColCount(count);
+            for (auto &row : plain)
+                row.resize(size_t(count));
+        } else if (op == 13) {
+            const int count = 1 + pick(14);
+            grid.SetRowCount(count);
+            plain.resize(size_t(count), std::vector<QString>(size_t(cols())));
+        } else if (op == 14 && cols() > 1) {
+            const int c = pick(cols());
+            grid.DeleteColumn(c);
+            for (auto &row : plain)
+                row.erase(row.begin() + c);
+        } else if (op == 15 && rows() > 1) {
+            const int r = pick(rows());
+            grid.DeleteRow(r);
+            plain.erase(plain.begin() + r);
+        } else if (op == 16 && rows() > 2) {
+            // Distinct keys in column 0, so any sort gives one order.
+            std::vector<int> keys(size_t(rows() - 1));
+            std::iota(keys.begin(), keys.end(), 0);
+            std::shuffle(keys.begin(), keys.end(), random);
+            for (int r = 1; r < rows(); ++r) {
+                grid.SetCells(0, r, QString::number(keys[size_t(r - 1)]));
+                plain[size_t(r)][0] = QString::number(keys[size_t(r - 1)]);
+            }
+            grid.SortRows({{0, true, true}}, 1, rows() - 1, false);
+            std::sort(plain.begin() + 1, plain.end(),
+                      [](const auto &a, const auto &b) { return a[0].toInt() < b[0].toInt(); });
+        } else if (op == 20) {
+            const int from = pick(rows()), to = pick(rows());
+            grid.MoveRowCells(from, to);
+            if (from != to) {
+                plain[size_t(to)] = plain[size_t(from)];
+                plain[size_t(from)].assign(size_t(cols()), QString());
+            }
+        } else if (op >= 17) {
+            // Rows rebuilt from a row on: each old row kept (some rewritten), new
+            // rows before some of them, empty rows at the end.
+            const int first = pick(rows() + 1);
+            TPlain rebuilt(plain.begin(), plain.begin() + first);
+            TBaseGridModel::TForwardRebuild rebuild(grid, first);
+            for (int r = first; r < rows(); ++r) {
+                if (pick(3) == 0) {
+                    rebuild.InsertRow();
+                    rebuilt.emplace_back(size_t(cols()));
+                    const int c = pick(cols());
+                    const QString &text = texts[pick(int(texts.size()))];
+                    rebuild.SetNewCell(c, text);
+                    rebuilt.back()[size_t(c)] = text;
+                }
+                std::vector<QString> row = plain[size_t(r)];
+                if (pick(2) == 0) {
+                    const int c = pick(cols());
+                    const QString &text = texts[pick(int(texts.size()))];
+                    ASSERT_EQ(rebuild.HeadCell(c), row[size_t(c)]);
+                    rebuild.SetHeadCell(c, text);
+                    row[size_t(c)] = text;
+                }
+                rebuild.KeepHead();
+                rebuilt.push_back(row);
+            }
+            if (pick(2) == 0) {
+                rebuild.AppendRow();
+                rebuilt.emplace_back(size_t(cols()));
+            }
+            rebuild.Finish();
+            plain = std::move(rebuilt);
+        }
+        if (step % 20 == 0)
+            same(step);
+    }
+    same(-1);
 }
 
 } // namespace

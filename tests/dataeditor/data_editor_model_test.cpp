@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -302,6 +303,28 @@ TEST_F(DataEditorModelTest, GroupNamesOfGroupedTables)
     editor.GetGroupList(wrPoint, &groups, &columns);
     EXPECT_EQ(groups, (QStringList{"Point Data  1", "Point Data  2", "Point Data", "Logs"}));
     EXPECT_EQ(columns, (QStringList{"A", "B", "C", "D", "E", "F"}));
+}
+
+// A view shown on a page lays its columns out at every reset: a load resets each
+// page once, however many tables it shows, or a page of many curves would be
+// laid out again for every curve.
+TEST_F(DataEditorModelTest, ALoadResetsEachPageOnceWhateverItsTables)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    for (const char *name : {"A", "B", "C", "D", "E"})
+        data->AddNewList(name, "Logs", wrPoint);
+    data->AddNewList("Lith", "", wrLithology);
+    data->AddNewList("Top", "Zones", wrInterval);
+    data->AddNewList("Base", "Zones", wrInterval);
+    std::vector<std::unique_ptr<QSignalSpy>> resets;
+    editor.OnPageAdded = [&](int index) {
+        resets.push_back(std::make_unique<QSignalSpy>(&editor.Grid(index), &QAbstractItemModel::modelReset));
+    };
+    show(std::move(data));
+    ASSERT_EQ(captions(), (QStringList{"Logs", "Lith", "Zones"}));
+    for (size_t i = 0; i < resets.size(); ++i)
+        EXPECT_EQ(resets[i]->count(), 1) << captions()[qsizetype(i)].toStdString();
+    EXPECT_EQ(page("Logs", wrPoint).ColCount(), 6);
 }
 
 TEST_F(DataEditorModelTest, HeaderPageIsNoDataPageEvenByName)

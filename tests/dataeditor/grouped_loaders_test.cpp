@@ -305,5 +305,70 @@ TEST(GroupedLoaders, DepthsOfOppositeSignKeepTheirOwnRows)
     }
 }
 
+// A page of many curves, as a LAS import of many curves gives: the page grows a
+// column at a time past every room it had, and a few curves with a depth of their
+// own (every 50th) make the merge insert a row after walking in place. Each
+// column keeps its title, width, type and cells, and a packed curve is read where
+// it lies, not turned into row objects.
+TEST(GroupedLoaders, ManyCurvesFillOnePageWithTheirTitlesWidthsTypesAndCells)
+{
+    constexpr int kCurves = 300;
+    constexpr int kPacked = 150;
+    const auto ownDepth = [](int t) { return t % 50 == 25 ? QString::number(2.5 + t / 1000.0) : QString(); };
+    TWRDataModule set;
+    std::vector<TBaseDataList *> tables;
+    const auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3});
+    for (int t = 0; t < kCurves; ++t) {
+        const QString v = QString::number(t);
+        TBaseDataList *table = nullptr;
+        if (t == kPacked) {
+            table = set.AddNewList(QStringLiteral("C%1").arg(t), "G", wrPoint);
+            auto *points = dynamic_cast<TPointDataList *>(table);
+            ASSERT_TRUE(points && points->BeginPacked(depths));
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(points->AppendPacked(i, t + i / 10.0));
+        } else if (!ownDepth(t).isEmpty()) {
+            table = &pointTable(set, QStringLiteral("C%1").arg(t),
+                                {{"1", v}, {"2", v + ".1"}, {ownDepth(t), "x" + v}, {"3", v + ".2"}});
+        } else {
+            table = &pointTable(set, QStringLiteral("C%1").arg(t), {{"1", v}, {"2", v + ".1"}, {"3", v + ".2"}});
+        }
+        table->Columns = {70 + t, 100 + t};
+        tables.push_back(table);
+    }
+    TBaseGridModel grid;
+    const auto loader = NewLoader(wrPoint);
+    for (TBaseDataList *table : tables)
+        loader->FillDataSheet(*table, grid);
+
+    // Title row, 1, 2, the six depths of their own, 3.
+    std::vector<QStringList> expected(10);
+    expected[0] << "Depth";
+    expected[1] << "1";
+    expected[2] << "2";
+    for (int t = 25, r = 3; t < kCurves; t += 50, ++r)
+        expected[size_t(r)] << ownDepth(t);
+    expected[9] << "3";
+    for (int t = 0; t < kCurves; ++t) {
+        const QString v = QString::number(t);
+        for (size_t r = 3; r < 9; ++r)
+            expected[r] << (expected[r][0] == ownDepth(t) ? "x" + v : QString());
+        expected[0] << QStringLiteral("C%1").arg(t);
+        expected[1] << v;
+        expected[2] << v + ".1";
+        expected[9] << v + ".2";
+        ASSERT_EQ(grid.ColWidths(t + 1), 100 + t) << t;
+        ASSERT_EQ(grid.GetColTypes(t + 1), ctNumber) << t;
+    }
+    ASSERT_EQ(grid.ColCount(), kCurves + 1);
+    for (size_t r = 0; r < expected.size(); ++r)
+        EXPECT_EQ(gridRows(grid, int(r), int(r)), QStringList(expected[r].join('|'))) << r;
+    EXPECT_EQ(grid.RowCount(), 10 + 6) << "a fresh page's 10 rows and one for each depth of its own";
+    EXPECT_EQ(gridRows(grid, 10, 10), QStringList(QString(kCurves, '|'))) << "empty rows follow";
+    EXPECT_EQ(grid.ColWidths(0), 70) << "the depth column takes the first table's width";
+    EXPECT_FALSE(grid.Modified());
+    EXPECT_TRUE(tables[kPacked]->IsPacked()) << "the packed curve was read without unpacking it";
+}
+
 } // namespace
 } // namespace wm

@@ -242,7 +242,7 @@ TEST(GroupedMergeWalk, TheLinearMergeEqualsTheRowByRowWalkOnRandomTables)
             TWRDataModule set;
             TBaseGridModel grid;
             const auto loader = NewLoader(kind);
-            const int tables = 1 + int(random.bounded(3));
+            const int tables = 1 + int(random.bounded(8));
             TPlainGrid expected = snapshot(grid);
             for (int t = 0; t < tables; ++t) {
                 TBaseDataList &table = randomTable(set, kind, QStringLiteral("T%1").arg(t), random);

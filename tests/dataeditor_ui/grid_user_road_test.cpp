@@ -273,6 +273,35 @@ TEST_F(GridUserRoad, OptimizeColWidensAColumnToItsWidestTextInTheViewsFont)
     EXPECT_EQ(model().ColWidths(cBool), 57);
 }
 
+// A page of many columns takes its widths in one pass with the header's updates
+// off: each column shows its width, the columns lie side by side, and the header
+// afterwards draws again and hands a dragged width to the model as before.
+using GridWidePage = GridViewFixture;
+
+TEST_F(GridWidePage, EveryColumnOfAWidePageShowsItsWidth)
+{
+    Show();
+    constexpr int kCols = 500;
+    const auto width = [](int c) { return 20 + c % 50; };
+    {
+        TBaseGridModel::TUpdate update(model());
+        model().SetColCount(kCols);
+        for (int c = 0; c < kCols; ++c)
+            model().SetColWidths(c, width(c));
+    }
+    QApplication::processEvents();
+    QHeaderView *header = grid->horizontalHeader();
+    EXPECT_TRUE(header->updatesEnabled());
+    int x = 0;
+    for (int c = 0; c < kCols; ++c) {
+        ASSERT_EQ(grid->columnWidth(c), width(c)) << c;
+        ASSERT_EQ(header->sectionPosition(c), x) << c;
+        x += width(c);
+    }
+    header->resizeSection(7, 33);
+    EXPECT_EQ(model().ColWidths(7), 33);
+}
+
 TEST_F(GridUserRoad, APickListEditorOffersTheItemsOfTheCallback)
 {
     class PickListGrid : public TBaseGrid {

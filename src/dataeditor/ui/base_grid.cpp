@@ -152,10 +152,17 @@ void TBaseGrid::applySizes()
         if (row >= kFixed)
             setRowHeight(row - kFixed, height);
     }
+    // The header places every section again after each resize while its updates
+    // are on, so a page of 100,000 columns would take minutes: they are off while
+    // the widths are set, and the header is drawn once afterwards.
+    QHeaderView *cols = horizontalHeader();
+    const bool updates = cols->updatesEnabled();
+    cols->setUpdatesEnabled(false);
     fSyncingWidths = true;
     for (int col = 0; col < fModel->ColCount(); ++col)
-        horizontalHeader()->resizeSection(col, fModel->ColWidths(col));
+        cols->resizeSection(col, fModel->ColWidths(col));
     fSyncingWidths = false;
+    cols->setUpdatesEnabled(updates);
 }
 
 void TBaseGrid::applyGridMode()

@@ -1,0 +1,172 @@
+// A LAS log imported as the wizard does ("Point Data", every curve) and shown on
+// the data editor's pages, as the import's new data set is: the file parsed, the
+// curves written through TLASWriter into an empty data set, then LoadEditor builds
+// the pages. Two kinds of file: many curves of three rows (one page of many
+// columns) and a 50 MB log of 8 curves (one page of many rows). Reported: the
+// import's own time (parse and write) and the pages' time apart, wall and CPU, and
+// the peak resident memory of the import alone and of the whole road, above what
+// was resident before the parse, against the file size. Goals: the pages within twice the import's time,
+// the peak under five times the file.
+#include "bench_session.h"
+#include "las_bench_file.h"
+#include "peak_memory.h"
+
+#include "data/data_module.h"
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/data_editor_model.h"
+#include "exchange/las/las_reader.h"
+#include "exchange/las/las_section_writer.h"
+#include "foundation/job_feedback.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr qint64 kFileBytes = 50'000'000;
+
+QTemporaryDir *gFolder = nullptr;
+
+struct TSummary {
+    int Curves = 0;
+    qint64 Rows = 0;
+    double Megabytes = 0;
+    double ImportS = 0;
+    double ImportCpuS = 0;
+    double PagesS = 0;
+    double PagesCpuS = 0;
+    double PeakMB = 0;
+    double ImportPeakMB = 0;
+    int PageColumns = 0;
+    int PageRows = 0;
+};
+std::map<std::pair<int, int>, TSummary> gSummary;
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The file of that many curves: rows rows, or 50 MB of rows when rows is 0.
+QString benchFile(int curves, int rows)
+{
+    const wm::bench::TLasShape shape{curves, 7, 2};
+    const QString path = gFolder->filePath(QStringLiteral("pages_%1_%2.las").arg(curves).arg(rows));
+    if (QFileInfo::exists(path))
+        return path;
+    const qint64 bytes = rows > 0 ? qint64(rows) * wm::bench::BenchLasRowBytes(shape) : kFileBytes;
+    return wm::bench::WriteBenchLasFile(path, shape, bytes) > 0 ? path : QString();
+}
+
+// Args: curves, rows (0: a 50 MB file).
+void BM_LasPages(benchmark::State &state)
+{
+    const int curves = int(state.range(0));
+    const int rows = int(state.range(1));
+    const QString file = benchFile(curves, rows);
+    if (file.isEmpty()) {
+        state.SkipWithError("could not write the LAS file");
+        return;
+    }
+    TSummary s;
+    s.Curves = curves;
+    s.Megabytes = double(QFileInfo(file).size()) / 1e6;
+
+    malloc_trim(0);
+    wm::bench::ResetPeak();
+    const long beforeKb = wm::bench::StatusKb("VmRSS");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = cpuSeconds();
+        auto data = std::make_unique<wm::TWRDataModule>();
+        {
+            wm::TLASReader reader;
+            wm::TLASSection *section = nullptr;
+            if (!reader.ParseFile(file)
+                || !reader.FindSection(QStringLiteral("Log"), 0, wm::lasColumnData, section)) {
+                state.SkipWithError("the LAS file did not parse");
+                return;
+            }
+            wm::TLASSection *definition = wm::LASColumnDefinition(reader, section);
+            wm::TLasColList cols;
+            for (int i = 0; definition && i < definition->Count(); ++i)
+                cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->VarName(),
+                                definition->Items(i)});
+            reader.PrepToExtractData(section, cols, true);
+            wm::TLASWriter writer(reader, *data, wm::NoJobFeedback());
+            writer.ImportDataSection(wm::wrPoint, cols);
+            writer.Finish();
+        }
+        s.ImportS = secondsSince(start);
+        s.ImportCpuS = cpuSeconds() - startCpu;
+        s.Rows = data->Count() > 0 ? data->Items(0)->Count() : 0;
+        s.ImportPeakMB = double(wm::bench::StatusKb("VmHWM") - beforeKb) * 1024.0 / 1e6;
+
+        const auto pagesStart = std::chrono::steady_clock::now();
+        const double pagesCpu = cpuSeconds();
+        wm::TDataEditorModel editor;
+        editor.WrData = std::move(data);
+        editor.LoadEditor(wm::NoJobFeedback());
+        s.PagesS = secondsSince(pagesStart);
+        s.PagesCpuS = cpuSeconds() - pagesCpu;
+        for (int i = 0; i < editor.PageCount(); ++i) {
+            if (editor.Page(i).Kind == wm::wrPoint) {
+                s.PageColumns = editor.Grid(i).ColCount();
+                s.PageRows = editor.Grid(i).RowCount();
+            }
+        }
+        s.PeakMB = double(wm::bench::StatusKb("VmHWM") - beforeKb) * 1024.0 / 1e6;
+    }
+    gSummary[{curves, rows}] = s;
+    state.counters["import_s"] = s.ImportS;
+    state.counters["pages_s"] = s.PagesS;
+    state.counters["pages/import"] = s.PagesS / s.ImportS;
+    state.counters["peak_MB"] = s.PeakMB;
+    state.counters["import_peak_MB"] = s.ImportPeakMB;
+    state.counters["peak/file"] = s.PeakMB / s.Megabytes;
+}
+BENCHMARK(BM_LasPages)
+    ->ArgNames({"curves", "rows"})
+    ->Args({10'000, 3})
+    ->Args({20'000, 3})
+    ->Args({40'000, 3})
+    ->Args({100'000, 3})
+    ->Args({8, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir files;
+    gFolder = &files;
+    return wm::bench::RunBenchmarkSession(argc, argv, {}, [] {
+        std::printf("\n curves     rows  file MB  import s (CPU)   pages s (CPU)   pages/import  page cols x rows  "
+                    "import peak MB  peak MB  peak/file\n");
+        for (const auto &[key, s] : gSummary)
+            std::printf("%7d  %7lld  %7.1f  %6.2f (%6.2f)  %6.2f (%6.2f)  %12.2f  %8d x %-7d  %14.1f  %7.1f  %9.2f\n",
+                        s.Curves, static_cast<long long>(s.Rows), s.Megabytes, s.ImportS, s.ImportCpuS, s.PagesS,
+                        s.PagesCpuS, s.PagesS / s.ImportS, s.PageColumns, s.PageRows, s.ImportPeakMB, s.PeakMB,
+                        s.PeakMB / s.Megabytes);
+        std::printf("Goals: the pages within 2 x the import's time, the peak (above what was resident before the "
+                    "parse) under 5 x the file.\n");
+    });
+}

@@ -1,0 +1,161 @@
+#include "dataeditor/grid_text_pool.h"
+
+#include <cstring>
+
+namespace wm {
+
+namespace {
+
+// A handle: bit 63 set, a long text, the rest its index in fLong; otherwise bit
+// 62 set for UTF-16, 19 bits of length, 23 bits of block and 20 bits of offset.
+constexpr quint64 kLongBit = quint64(1) << 63;
+constexpr quint64 kWideBit = quint64(1) << 62;
+constexpr int kLengthShift = 43;
+constexpr quint64 kLengthMask = (quint64(1) << 19) - 1;
+constexpr int kBlockShift = 20;
+constexpr quint64 kBlockMask = (quint64(1) << 23) - 1;
+constexpr quint64 kOffsetMask = (quint64(1) << kBlockShift) - 1;
+constexpr qint64 kBlockBytes = qint64(1) << kBlockShift;
+// Longer texts keep a QString of their own.
+constexpr qsizetype kMaxBlockText = 65536;
+// Below this much held memory garbage is not worth a walk over every cell.
+constexpr qint64 kCompactFloor = 8 * kBlockBytes;
+
+bool fitsLatin1(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;
+    }
+    return true;
+}
+
+qint64 textBytes(quint64 cell)
+{
+    const qint64 length = qint64((cell >> kLengthShift) & kLengthMask);
+    return (cell & kWideBit) ? 2 * length : length;
+}
+
+} // namespace
+
+TGridTextPool::TGridTextPool() = default;
+TGridTextPool::~TGridTextPool() = default;
+
+char *TGridTextPool::room(qint64 bytes, bool wide, quint64 &place)
+{
+    qint64 at = fBlockUsed + (wide && (fBlockUsed & 1) ? 1 : 0);
+    if (fBlocks.empty() || at + bytes > kBlockBytes) {
+        if (!fBlocks.empty())
+            fUsed += kBlockBytes - fBlockUsed;
+        fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(kBlockBytes)));
+        fBlockUsed = 0;
+        at = 0;
+    }
+    fUsed += at + bytes - fBlockUsed;
+    fBlockUsed = at + bytes;
+    place = (quint64(fBlocks.size() - 1) << kBlockShift) | quint64(at);
+    return fBlocks.back().get() + at;
+}
+
+TCellText TGridTextPool::Store(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (text.size() > kMaxBlockText) {
+        fLong.emplace_back(text.toString());
+        fLive += 2 * text.size();
+        fUsed += 2 * text.size();
+        return kLongBit | quint64(fLong.size() - 1);
+    }
+    const bool wide = !fitsLatin1(text);
+    const qint64 bytes = wide ? 2 * text.size() : text.size();
+    quint64 place = 0;
+    char *to = room(bytes, wide, place);
+    if (wide) {
+        std::memcpy(to, text.data(), size_t(bytes));
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            to[i] = char(text[i].unicode());
+    }
+    fLive += bytes;
+    return (wide ? kWideBit : 0) | (quint64(text.size()) << kLengthShift) | place;
+}
+
+QString TGridTextPool::Text(TCellText cell) const
+{
+    if (cell == 0)
+        return {};
+    if (cell & kLongBit)
+        return fLong[size_t(cell & ~kLongBit)];
+    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)].get() + (cell & kOffsetMask);
+    const qsizetype length = qsizetype((cell >> kLengthShift) & kLengthMask);
+    if (cell & kWideBit)
+        return QString(reinterpret_cast<const QChar *>(at), length);
+    return QString::fromLatin1(at, length);
+}
+
+bool TGridTextPool::Equals(TCellText cell, QStringView text) const
+{
+    if (cell == 0)
+        return text.isEmpty();
+    if (cell & kLongBit)
+        return fLong[size_t(cell & ~kLongBit)] == text;
+    const qsizetype length = qsizetype((cell >> kLengthShift) & kLengthMask);
+    if (length != text.size())
+        return false;
+    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)].get() + (cell & kOffsetMask);
+    if (cell & kWideBit)
+        return QStringView(reinterpret_cast<const QChar *>(at), length) == text;
+    return QLatin1StringView(at, length) == text;
+}
+
+void TGridTextPool::Release(TCellText cell)
+{
+    if (cell == 0)
+        return;
+    if (cell & kLongBit) {
+        QString &text = fLong[size_t(cell & ~kLongBit)];
+        fLive -= 2 * text.size();
+        text = QString();
+        return;
+    }
+    fLive -= textBytes(cell);
+}
+
+bool TGridTextPool::WantsCompaction() const { return fUsed > kCompactFloor && fUsed - fLive > fLive; }
+
+void TGridTextPool::Compact(const std::vector<std::vector<TCellText> *> &arrays)
+{
+    TGridTextPool fresh;
+    for (std::vector<TCellText> *cells : arrays) {
+        for (TCellText &cell : *cells) {
+            if (cell == 0)
+                continue;
+            if (cell & kLongBit) {
+                fresh.fLong.push_back(std::move(fLong[size_t(cell & ~kLongBit)]));
+                const qint64 bytes = 2 * fresh.fLong.back().size();
+                fresh.fLive += bytes;
+                fresh.fUsed += bytes;
+                cell = kLongBit | quint64(fresh.fLong.size() - 1);
+                continue;
+            }
+            const bool wide = (cell & kWideBit) != 0;
+            const qint64 bytes = textBytes(cell);
+            quint64 place = 0;
+            char *to = fresh.room(bytes, wide, place);
+            std::memcpy(to, fBlocks[size_t((cell >> kBlockShift) & kBlockMask)].get() + (cell & kOffsetMask),
+                        size_t(bytes));
+            fresh.fLive += bytes;
+            cell = (cell & (kWideBit | (kLengthMask << kLengthShift))) | place;
+        }
+    }
+    fBlocks = std::move(fresh.fBlocks);
+    fBlockUsed = fresh.fBlockUsed;
+    fLong = std::move(fresh.fLong);
+    fLive = fresh.fLive;
+    fUsed = fresh.fUsed;
+}
+
+qint64 TGridTextPool::HeldBytes() const { return fUsed; }
+
+} // namespace wm

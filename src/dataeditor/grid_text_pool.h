@@ -1,0 +1,58 @@
+#pragma once
+// The texts of a grid's cells, kept one after another in blocks of memory: a
+// page of a large log holds millions of short numbers, and a QString per cell
+// costs about 72 bytes where "1234.56" needs 7. A cell is a handle of 8 bytes
+// (TCellText) that names where its text lies, so moving cells about (rows
+// inserted, sorted, deleted; columns added) moves handles, never texts.
+//
+// A text whose every character fits in Latin-1 is kept as one byte a character,
+// any other as UTF-16. Writing a cell adds its new text and leaves the old one
+// behind as garbage; the owner of the handles calls Compact when WantsCompaction
+// says the garbage outweighs the live texts.
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+namespace wm {
+
+// A cell's text in a TGridTextPool; 0 is the empty text.
+using TCellText = quint64;
+
+class TGridTextPool {
+public:
+    TGridTextPool();
+    ~TGridTextPool();
+    TGridTextPool(const TGridTextPool &) = delete;
+    TGridTextPool &operator=(const TGridTextPool &) = delete;
+
+    // The handle of a copy of the text; 0 for an empty text.
+    TCellText Store(QStringView text);
+    QString Text(TCellText cell) const;
+    bool Equals(TCellText cell, QStringView text) const;
+    // The handle's text is no longer used; 0 is ignored.
+    void Release(TCellText cell);
+
+    // The garbage is larger than the live texts and worth the walk.
+    bool WantsCompaction() const;
+    // Keeps only the texts of the handles in the arrays, rewriting the handles;
+    // every live handle must be in one of them, each once.
+    void Compact(const std::vector<std::vector<TCellText> *> &arrays);
+
+    // Bytes held for texts (live and garbage), for tests and benchmarks.
+    qint64 HeldBytes() const;
+
+private:
+    // Room for bytes in the last block (a new one when it is full), at an even
+    // offset for UTF-16; the handle's block and offset bits.
+    char *room(qint64 bytes, bool wide, quint64 &place);
+
+    std::vector<std::unique_ptr<char[]>> fBlocks;
+    qint64 fBlockUsed = 0;    // bytes taken of the last block
+    std::vector<QString> fLong; // texts too long for a block
+    qint64 fLive = 0;         // bytes of the texts in use (an upper bound)
+    qint64 fUsed = 0;         // bytes taken in blocks and long texts
+};
+
+} // namespace wm
