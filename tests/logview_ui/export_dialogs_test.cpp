@@ -1,8 +1,11 @@
 #include "viewer_fixture.h"
 
+#include "foundation/log_file.h"
+#include "foundation/zaruro.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "logview/ui/export_dialogs.h"
 #include "platform/printer_service.h"
+#include "platform/shell_service.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,56 @@ TEST_F(ExportDialogs, RasterOkWritesTheNumberedPages)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log3.png"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log4.png"))));
     EXPECT_EQ(settings->ExportType, 3);
+}
+
+// The one file of a current-page or one-page export opens in the image viewer only
+// when "Display in Default Viewer" is ticked, the choice comes back in the next
+// dialog whichever pages it writes, and no message window follows the export:
+// where the file went is in the run log.
+TEST_F(ExportDialogs, ARasterExportOpensItsFileOnlyWhenAskedAndShowsNoWindow)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    settings->ExportDpi = 30;
+    TShellRecorder shell;
+    SetShellService(&shell);
+    struct TRestoreShell {
+        ~TRestoreShell() { SetShellService(nullptr); }
+    } restoreShell;
+    ASSERT_TRUE(StatusWindow() && StatusWindow()->Log_File);
+    const QString runLog = StatusWindow()->Log_File->Path();
+    const struct {
+        int Choice; // 1 current page, 4 entire log on one page
+        bool Display;
+        const char *Name;
+    } cases[] = {{1, true, "page.png"}, {1, false, "quiet.png"}, {4, true, "whole.png"}, {4, false, "whole2.png"},
+                 {1, false, "kept.png"}};
+    bool lastDisplay = settings->ExportDisplay;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QString::fromLatin1(c.Name));
+        shell.Requests.clear();
+        messages->Windows.clear();
+        messages->Seen.clear();
+        RunWith<TRasterOptionsFrm>(viewer->alPNG, [&](TRasterOptionsFrm *form) {
+            EXPECT_EQ(form->DisplayCb->isChecked(), lastDisplay) << "the last choice";
+            form->SetChoice(c.Choice);
+            form->CurrPageFnEd->SetFilename(file);
+            form->FilenameEd->SetFilename(file);
+            form->DisplayCb->setChecked(c.Display);
+            form->accept();
+        });
+        lastDisplay = c.Display;
+        EXPECT_TRUE(QFileInfo::exists(file));
+        QStringList opened;
+        for (const TShellRequest &request : shell.Requests)
+            opened << request.Target;
+        EXPECT_EQ(opened, c.Display ? QStringList{file} : QStringList{});
+        EXPECT_EQ(settings->ExportDisplay, c.Display);
+        EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.first().MemoText.toStdString();
+        EXPECT_TRUE(messages->Seen.isEmpty());
+        EXPECT_TRUE(ReadBytes(runLog).contains(
+            QStringLiteral("INFO: The file was written to \"%1\".").arg(file).toUtf8()));
+    }
 }
 
 // ---- HTML -------------------------------------------------------------------------------
