@@ -18,6 +18,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <memory>
+#include <utility>
+
 namespace wm::test {
 namespace {
 
@@ -206,8 +209,18 @@ TEST_F(ExportDialogs, ARasterExportOpensItsFileOnlyWhenAskedAndShowsNoWindow)
     struct TRestoreShell {
         ~TRestoreShell() { SetShellService(nullptr); }
     } restoreShell;
-    ASSERT_TRUE(StatusWindow() && StatusWindow()->Log_File);
-    const QString runLog = StatusWindow()->Log_File->Path();
+    // A run log of the test's own: one an earlier test made may be gone.
+    ASSERT_NE(StatusWindow(), nullptr);
+    const QString runLog = dir.filePath(QStringLiteral("run.log"));
+    WriteBytes(runLog, QByteArray());
+    struct TOwnRunLog {
+        std::unique_ptr<TLogFile> Kept;
+        explicit TOwnRunLog(const QString &path) : Kept(std::make_unique<TLogFile>(path))
+        {
+            std::swap(StatusWindow()->Log_File, Kept);
+        }
+        ~TOwnRunLog() { std::swap(StatusWindow()->Log_File, Kept); }
+    } ownRunLog(runLog);
     const struct {
         int Choice; // 1 current page, 4 entire log on one page
         bool Display;
