@@ -60,7 +60,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
+wm=$!; pids+=("$wm")
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
 # True once the command holds, tried every 0.2 s for up to the seconds given.
@@ -70,7 +70,8 @@ wait_for() { # seconds, command...
   return 1
 }
 # The window manager is up once it has made its own window.
-wait_for 30 xdotool search --class '[Oo]penbox' >/dev/null 2>&1 || fail "openbox did not start"
+wait_for 30 xdotool search --class '[Oo]penbox' >/dev/null 2>&1 \
+  || fail "openbox did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(head -c 300 "$work/openbox.log")"
 # The visible top-level windows of the program: mapped, with a title, made by it.
 visible_windows() { xdotool search --all --onlyvisible --pid "$app" --name '.+' 2>/dev/null || true; }
 one_window() { [ "$(visible_windows | wc -l)" -eq 1 ]; }
