@@ -117,13 +117,14 @@ void saveStaticText(TWRCompiler &compiler, TldStaticText &item)
 }
 
 // The text of the last text table that answers for the name; a table without an
-// answer ends the search.
+// answer ends the search. A table answers with the data set's own text before a
+// curve's unit of the same name.
 QString editTextOf(const TWRCompiler &compiler, const QString &name)
 {
     QString found;
     for (TBaseDataList *table : compiler.Data->FindDataLists(TWRDataSet{wrText})) {
         const auto *texts = dynamic_cast<const TEditList *>(table);
-        const QString answer = texts ? texts->FindText(name) : QString();
+        const QString answer = texts ? texts->FindShownText(name) : QString();
         if (answer.isEmpty())
             break;
         found = answer;

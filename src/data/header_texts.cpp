@@ -52,6 +52,21 @@ QString TEditList::FindText(const QString &fieldName) const
     return row ? row->Text : QString();
 }
 
+QString TEditList::FindShownText(const QString &fieldName) const
+{
+    const TEditData *unitRow = nullptr;
+    for (const auto &row : Rows()) {
+        const auto *edit = dynamic_cast<const TEditData *>(row.get());
+        if (!edit || !SameTextAZ(edit->FieldName, fieldName))
+            continue;
+        if (!SameTextAZ(edit->Group, QLatin1String(CurveUnitsGroup)))
+            return edit->Text;
+        if (!unitRow)
+            unitRow = edit;
+    }
+    return unitRow ? unitRow->Text : QString();
+}
+
 bool TEditList::FindVar(const QString &fieldName) const { return Find(fieldName) != nullptr; }
 
 bool TEditList::SetText(const QString &fieldName, const QString &value)

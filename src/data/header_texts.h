@@ -26,6 +26,10 @@ public:
     qint32 Order = 0;
 };
 
+// The Edit Text group in which a LAS import keeps the unit of each curve, one row
+// named after the curve (and one "Depth").
+inline constexpr const char *CurveUnitsGroup = "Curve Units";
+
 // The Edit Text table. It always has empty table and group names, so a data set
 // holds one of it with the rows of every group. Sorted by identifier only, no depth
 // range.
@@ -37,6 +41,10 @@ public:
     // The text of the first row whose field name matches (letters A to Z folded);
     // empty when there is none.
     QString FindText(const QString &fieldName) const;
+    // The text a header item shows for the name: that of the first matching row
+    // outside CurveUnitsGroup, else that of the first matching unit row. A curve
+    // named like one of the data set's own texts ("Depth") never hides it.
+    QString FindShownText(const QString &fieldName) const;
     bool FindVar(const QString &fieldName) const;
     // Sets the text of the first matching row; false, and nothing added, when none.
     bool SetText(const QString &fieldName, const QString &value);

@@ -42,9 +42,8 @@ struct TRun {
     int NextRow = 0;
 
     // The rows of the run in the order of their order values, the order column
-    // hidden. The name column keeps the table's stored width: fitting it to its
-    // content here would hand the next save a width the user never set, and an
-    // untouched table would change with every save.
+    // hidden, the name column fitted to its names so that none shows cut. A save
+    // writes the widths the grid shows, this one included.
     void Finish()
     {
         if (!Page)
@@ -53,6 +52,7 @@ struct TRun {
         Page->SetRowCount(last + 1);
         Page->SortRows({{kOrderCol, true, true}}, FirstRow, last, false);
         Page->SetColCount(2);
+        Page->OptimizeCol(0);
         Page->SetModified(false);
         Update.reset();
         Page = nullptr;

@@ -63,7 +63,7 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
 // files written before stay.
 void RunRasterExport(TLogDocument &doc, const TRasterExportOptions &options);
 
-// What the user is told once the export has written its files: where they went
+// The run log's line once the export has written its files: where they went
 // (nothing for an empty page range).
 QString RasterWrittenText(const TRasterExportOptions &options);
 

@@ -6,7 +6,10 @@
 # the log exported as PDF from the viewer's tool bar, a design item nudged with
 # the arrow keys and its save question, one cell edited and saved twice, the
 # sample batch run from the project tree, the main window closed and the
-# process gone. Screenshots of each step are kept in the work folder.
+# process gone. Screenshots of each step are kept in the work folder. Each step
+# waits for what it needs on the screen or on disk (a window, the page in front,
+# the selection drawn, a file written), never a fixed time, so a loaded machine
+# only makes the journey slower.
 # Usage: journey_x11.sh <welmora executable> <staged program data> <source tree> <work folder>
 set -euo pipefail
 exe="$1"; staged="$2"; src="$3"; work="$4"
@@ -57,12 +60,24 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-sleep 1
+wm=$!; pids+=("$wm")
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
+# True once the command holds, tried every 0.2 s for up to the seconds given.
+wait_for() { # seconds, command...
+  local seconds="$1"; shift
+  for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
+  return 1
+}
+# The window manager is up once it has made its own window.
+wait_for 30 xdotool search --class '[Oo]penbox' >/dev/null 2>&1 \
+  || fail "openbox did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(head -c 300 "$work/openbox.log")"
 # The visible top-level windows of the program: mapped, with a title, made by it.
 visible_windows() { xdotool search --all --onlyvisible --pid "$app" --name '.+' 2>/dev/null || true; }
+one_window() { [ "$(visible_windows | wc -l)" -eq 1 ]; }
+# Every mapped window of the program, menus and other popups without a title too.
+mapped_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(mapped_windows)" -gt "$1" ]; }
 wait_window() { # name pattern, seconds
   for _ in $(seq $(($2 * 10))); do
     local w; w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
@@ -89,6 +104,38 @@ handles() {
         print cx, best - 30, cl[0], n }'
 }
 
+# Rows of the main window's image in one colour: the widest run of pixels of
+# that colour in any row.
+widest_row() { # image, red, green, blue
+  convert "$1" txt:- | awk -F'[,: ()]+' -v r="$2" -v g="$3" -v b="$4" '
+    /^[0-9]/ { if ($3 == r && $4 == g && $5 == b) row[$2]++ }
+    END { m = 0; for (y in row) if (row[y] > m) m = row[y]; print m }'
+}
+# The main window as it is now, kept under the name given.
+window_shot() { import -window "$main" "$work/$1.png" 2>/dev/null; }
+# The designer's page is in front when its yellow ruler runs across the window;
+# no other page draws a row of that yellow so wide.
+designer_in_front() { # image
+  [ "$(widest_row "$work/$1.png" 255 255 0)" -gt 300 ]
+}
+designer_shown() { window_shot "$1" && designer_in_front "$1"; }
+designer_gone() { window_shot "$1" && ! designer_in_front "$1"; }
+# The handles of the selection, read from a new image of the window into
+# cx cy left count (of the caller); true when an item's handles are drawn and
+# the image before showed the same.
+handles_settled() { # image name
+  local before="$cx $cy $left $count"
+  window_shot "$1" || return 1
+  read -r cx cy left count < <(handles "$work/$1.png")
+  [ "${count:-0}" -gt 0 ] && [ "$cx" -ge 0 ] && [ "$before" = "$cx $cy $left $count" ]
+}
+# The selection's left handle at the x given.
+left_handle_at() { # image name, x
+  window_shot "$1" || return 1
+  read -r _ _ left _ < <(handles "$work/$1.png")
+  [ "${left:-x}" = "$2" ]
+}
+
 # The designer's page (the first tab): every body item selected, one clicked
 # (the click gives the section's scroll box the focus, as a user's does), ten
 # Right arrows and a Down: the items move ten pixels right and not down, the
@@ -98,70 +145,88 @@ road_designer_nudge() {
   step="designer nudge"
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers ctrl+1
-  sleep 1.5
+  wait_for 30 designer_shown 09-designer-front \
+    || { shot fail-designer-tab; fail "Ctrl+1 did not bring the designer's page to the front"; }
   xdotool key --clearmodifiers ctrl+a
-  sleep 1
-  import -window "$main" "$work/09-designer-selected.png" 2>/dev/null || true
-  local cx cy left count
-  read -r cx cy left count < <(handles "$work/09-designer-selected.png")
-  [ "${count:-0}" -gt 0 ] && [ "$cx" -ge 0 ] || fail "no selected design item found on the designer's page"
+  local cx=-1 cy=-1 left=-1 count=0
+  wait_for 30 handles_settled 09-designer-selected \
+    || { shot fail-designer-selection; fail "no selected design item found on the designer's page"; }
   eval "$(xdotool getwindowgeometry --shell "$main")"
   xdotool mousemove "$((X + cx))" "$((Y + cy))" click 1
-  sleep 0.5
-  import -window "$main" "$work/10-designer-clicked.png" 2>/dev/null || true
-  local left0
-  read -r _ _ left0 _ < <(handles "$work/10-designer-clicked.png")
+  # The click keeps the selection: its handles stay where they were drawn.
+  wait_for 30 handles_settled 10-designer-clicked \
+    || { shot fail-designer-click; fail "the click on a selected item lost the selection"; }
+  local left0="$left"
   for _ in $(seq 10); do xdotool key --clearmodifiers Right; done
   xdotool key --clearmodifiers Down
-  sleep 0.5
-  import -window "$main" "$work/11-designer-nudged.png" 2>/dev/null || true
-  local left1
-  read -r _ _ left1 _ < <(handles "$work/11-designer-nudged.png")
-  [ "$left1" -eq "$((left0 + 10))" ] \
-    || fail "the selection's left handle went from x $left0 to $left1, not 10 pixels right (a scrolled view moves it left)"
+  wait_for 30 left_handle_at 11-designer-nudged "$((left0 + 10))" \
+    || fail "the selection's left handle went from x $left0 to $left, not 10 pixels right (a scrolled view moves it left)"
   xdotool key --clearmodifiers ctrl+n
   local q
   q="$(wait_window '^Confirm' 10)" || { shot fail-nudge-question; fail "no save question after the nudge"; }
   shot 12-designer-save-question
   xdotool windowactivate --sync "$q" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers Escape
-  sleep 0.5
-  count="$(visible_windows | wc -l)"
-  [ "$count" -eq 1 ] || fail "$count visible top-level windows after the save question, not 1"
+  wait_for 10 one_window || fail "$(visible_windows | wc -l) visible top-level windows after the save question, not 1"
+}
+
+# The data file as the file system has it: a save replaces it by a new file.
+file_state() { stat -c '%i %s %y' "$1" 2>/dev/null; }
+file_changed() { [ "$(file_state "$1")" != "$2" ]; }
+# The Lithology grid is drawn once rows of its even colour run across it.
+lithology_shown() { window_shot "$1" && [ "$(widest_row "$work/$1.png" 221 255 221)" -gt 300 ]; }
+# The column widths of a data file, one table a line ("element widths..."),
+# without the name column of the header texts and notes: it is fitted to the
+# names when the page is filled, and the save writes what the page shows.
+stored_widths() { # file
+  awk '{ sub(/\r$/, "") }
+       /^\t<[a-zA-Z]+>$/ { el = $0; gsub(/[\t<>]/, "", el); w = ""; n = 0 }
+       /<columnWidth>/ { n++; v = $0; gsub(/[^0-9]/, "", v)
+                         if (!((el == "text" || el == "note") && n == 1)) w = w " " v }
+       /^\t<\/[a-zA-Z]+>$/ { if (n) print el w; n = 0 }' "$1"
+}
+# The width the first text table's name column was saved with.
+name_column_width() { # file
+  awk '{ sub(/\r$/, "") } /^\t<text>$/ { t = 1 } t && /<columnWidth>/ { gsub(/[^0-9]/, ""); print; exit }' "$1"
 }
 
 # The borehole's page (the second tab): one cell of its Lithology page typed
-# over, Ctrl+S, Ctrl+S again: the two files the same but for the stamp, and
-# every column width as the sample stores it.
+# over, Ctrl+S, Ctrl+S again: the two files the same but for the stamp, every
+# column width as the sample stores it but the header texts' name column, which
+# shows its names whole.
 road_edit_save_twice() {
   step="edit and save twice"
+  local file="$work/BH-101.ldat8" before
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers ctrl+2
-  sleep 1
+  wait_for 30 designer_gone 13-editor-front \
+    || { shot fail-editor-tab; fail "Ctrl+2 did not bring the borehole's page to the front"; }
   eval "$(xdotool getwindowgeometry --shell "$main")"
   # The Lithology tab at the editor's left, then a Base cell of its grid.
   xdotool mousemove "$((X + 261))" "$((Y + 336))" click 1
-  sleep 1
+  wait_for 30 lithology_shown 13-lithology \
+    || { shot fail-lithology; fail "the Lithology page did not show its grid"; }
   xdotool mousemove "$((X + 396))" "$((Y + 120))" click 1
-  sleep 0.3
   xdotool type --delay 50 "0.65"
   xdotool key --clearmodifiers Return
-  sleep 0.5
-  shot 13-cell-edited
+  before="$(file_state "$file")"
   xdotool key --clearmodifiers ctrl+s
-  sleep 2
-  cp "$work/BH-101.ldat8" "$work/save-1.ldat8"
+  wait_for 60 file_changed "$file" "$before" || { shot fail-save-1; fail "Ctrl+S wrote no file"; }
+  shot 13-cell-edited-and-saved
+  cp "$file" "$work/save-1.ldat8"
+  before="$(file_state "$file")"
   xdotool key --clearmodifiers ctrl+s
-  sleep 2
-  cp "$work/BH-101.ldat8" "$work/save-2.ldat8"
+  wait_for 60 file_changed "$file" "$before" || { shot fail-save-2; fail "the second Ctrl+S wrote no file"; }
+  cp "$file" "$work/save-2.ldat8"
   cmp -s "$src/resources/samples/BH-101.ldat8" "$work/save-1.ldat8" && fail "the edited cell did not reach the file"
   diff <(grep -v '<modified>' "$work/save-1.ldat8") <(grep -v '<modified>' "$work/save-2.ldat8") >"$work/saves.diff" \
     || fail "the second save differs from the first: $(head -c 400 "$work/saves.diff")"
-  diff <(grep -o '<columnWidth>[0-9]*' "$src/resources/samples/BH-101.ldat8") \
-    <(grep -o '<columnWidth>[0-9]*' "$work/save-1.ldat8") >"$work/widths.diff" \
+  [ -n "$(stored_widths "$work/save-1.ldat8")" ] || fail "no column widths found in the saved file"
+  diff <(stored_widths "$src/resources/samples/BH-101.ldat8") <(stored_widths "$work/save-1.ldat8") >"$work/widths.diff" \
     || fail "saving changed column widths: $(head -c 400 "$work/widths.diff")"
-  count="$(visible_windows | wc -l)"
-  [ "$count" -eq 1 ] || fail "$count visible top-level windows after the saves, not 1"
+  local names; names="$(name_column_width "$work/save-1.ldat8")"
+  [ "${names:-0}" -gt 80 ] || fail "the header texts' names were saved $names pixels wide, cut at the stored 80"
+  only_main_window "after the saves"
 }
 
 window_names() { for w in $(visible_windows); do xdotool getwindowname "$w"; done | tr '\n' '|'; }
@@ -174,8 +239,7 @@ only_main_window() { # what was done
 close_to_main() { # window, key, screenshot, what was done
   xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers "$2"
-  for _ in $(seq 50); do [ "$(visible_windows | wc -l)" -eq 1 ] && break; sleep 0.1; done
-  sleep 1
+  wait_for 10 one_window || true
   shot "$3"
   only_main_window "$4"
 }
@@ -206,11 +270,11 @@ road_batch_from_tree() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
   # The tree fills the left of the window below the project folder's box.
   xdotool mousemove "$((X + 60))" "$((Y + HEIGHT - 60))" click 1
-  sleep 0.5
   xdotool type --delay 50 "BH-101.b"
-  sleep 0.5
+  local mapped; mapped="$(mapped_windows)"
   xdotool key --clearmodifiers Menu
-  sleep 0.5
+  # The keys go to the tree's menu only once it is on the screen.
+  wait_for 10 more_windows_than "$mapped" || { shot fail-tree-menu; fail "the tree's menu did not open"; }
   xdotool key --clearmodifiers Down Return
   dialog="$(wait_window '^Batch Compile' 30)" || { shot fail-batch-dialog; fail "the batch file did not open from the tree: $(window_names)"; }
   sleep 0.5
@@ -255,16 +319,22 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 xdotool search --onlyvisible --name '^Log Settings' >/dev/null 2>&1 && { shot fail-settings; fail "Log Settings stayed open"; }
-# The compile and the first page's drawing.
-sleep 6
-shot 05-compiled-log
 
 step="the log"
 eval "$(xdotool getwindowgeometry --shell "$main")"
-# The page area: the right part of the window, below its bars.
+# The page area: the right part of the window, below its bars. The compile and
+# the first page's drawing are done once it shows the log's colours: the
+# borehole's page before it, with its grey text, shows hardly any.
 crop="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3 - 10))+$((Y + HEIGHT / 4))"
-colours="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage -format '%k' info:)"
-[ "$colours" -gt 16 ] || fail "the log area is blank ($colours colours in $crop)"
+coloured=0
+log_drawn() {
+  shot 05-compiled-log
+  coloured="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage txt:- | awk -F'[,: ()]+' '/^[0-9]/ {
+    hi = $3; lo = $3; if ($4 > hi) hi = $4; if ($5 > hi) hi = $5; if ($4 < lo) lo = $4; if ($5 < lo) lo = $5
+    if (hi - lo > 80) n++ } END { print n + 0 }')"
+  [ "${coloured:-0}" -gt 2000 ]
+}
+wait_for 120 log_drawn || fail "no log drawn ($coloured coloured pixels in $crop)"
 
 step="PDF export"
 # The viewer's "Export as PDF" button: the red label of its icon, the lowest

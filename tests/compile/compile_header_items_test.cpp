@@ -305,6 +305,33 @@ TEST_F(HeaderBuilders, EditTextsSearchTheTextTablesInOrder)
         EXPECT_EQ(column<TWREditText>(*compiler, i).Text, QString::fromUtf8(cases[i].text)) << cases[i].name;
 }
 
+// A LAS import keeps each curve's unit as a header text named after the curve,
+// in a group of its own. A design printing the data set's own "Depth" prints it,
+// wherever the unit row stands; a name only a unit row holds still prints it, as
+// it did in data sets written by earlier imports.
+TEST_F(HeaderBuilders, EditTextsPreferTheDataSetsOwnTextsToCurveUnits)
+{
+    TBaseDataList &texts = addTable(data, wrText);
+    const auto addUnit = [&texts](const char *curve, const char *unit) {
+        texts.AddData(std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), QString::fromLatin1(curve),
+                                                  QString::fromLatin1(unit), texts.Count()));
+    };
+    addUnit("Depth", "M");
+    addUnit("GR", "GAPI");
+    addEntry(texts, "DEPTH", "45.0 m");
+    addEntry(texts, "Client", "Water Board");
+    addUnit("Client", "NONE");
+    const struct {
+        const char *name;
+        const char *text;
+    } cases[] = {{"Depth", "45.0 m"}, {"Client", "Water Board"}, {"gr", "GAPI"}};
+    for (const auto &k : cases)
+        add<TldEditText>(liHeader1, MakeRect(0, 0, 0, 0), QString::fromLatin1(k.name));
+    const auto compiler = compile();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(column<TWREditText>(*compiler, i).Text, QString::fromUtf8(cases[i].text)) << cases[i].name;
+}
+
 TEST_F(HeaderBuilders, EditNotesTakeTheFirstNoteFoundWithUnknownTagsEscaped)
 {
     TBaseDataList &empty = addTable(data, wrNote);

@@ -20,7 +20,8 @@ namespace wm {
 namespace {
 
 // The data editor's pages as the entity loaders ask for them: by name, made when
-// missing (a new string grid has five rows and five columns).
+// missing (a new string grid has five rows and five columns), measuring a text
+// 20 pixels a character.
 class TPages {
 public:
     TGetSheet Sheet()
@@ -31,6 +32,7 @@ public:
             isNew = !page;
             if (!page) {
                 page = std::make_unique<TBaseGridModel>();
+                page->TextWidth = [](const QString &text) { return int(text.size()) * 20; };
                 order << name;
                 kinds[name] = kind;
             }
@@ -89,7 +91,7 @@ TEST(EntityLoaders, GroupsBecomePagesAndDefaultJoinsTheKindsOwnPage)
         TBaseGridModel &page = pages[name];
         EXPECT_EQ(page.ColCount(), 2) << "the order column hidden";
         EXPECT_FALSE(page.Modified());
-        EXPECT_EQ(page.ColWidths(0), 90) << "the stored width, not one fitted to the names";
+        EXPECT_EQ(page.ColWidths(0), 7 * 20 + 4) << "fitted to the longest name (\"Project\", \"Driller\")";
         EXPECT_EQ(page.ColWidths(1), 300);
         EXPECT_EQ(page.EvenColor, QColor(255, 255, 224));
     }

@@ -505,7 +505,7 @@ TEST_F(LasExportTest, Resampling)
 }
 
 // A 0.5 curve with a hole from 2 to 5 (a run of nulls the import left out), on a
-// grid of 0.1: between neighbours the Part's rules fill the steps; inside the hole
+// grid of 0.1: between neighbours the nearer reading or the depth-weighted mean fills each step; inside the hole
 // only the steps within one spacing of a reading take its value.
 TEST_F(LasExportTest, PointsNeverBridgeAHole)
 {

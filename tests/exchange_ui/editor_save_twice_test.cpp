@@ -1,10 +1,12 @@
 // A data set open in the data editor, saved, saved again and reopened and saved:
 // the files are the same byte for byte apart from the time a save stamps, and
-// every table keeps the column widths it came with. Over the sample borehole
+// every table keeps the column widths it was shown with. Over the sample borehole
 // and over real AGS boreholes brought in through the AGS import.
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
 #include "data/data_module.h"
+#include "dataeditor/base_grid_model.h"
+#include "dataeditor/data_editor_model.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "exchange/ags/ags_dictionary.h"
@@ -31,6 +33,7 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <utility>
 
 namespace wm {
 namespace {
@@ -102,7 +105,7 @@ protected:
 
     // Saved twice from the page, then reopened in a new page and saved once more:
     // three files that differ only in their stamps, the widths of the first save
-    // those of the data set as it was opened (stored, or 80 where none were).
+    // those the data set was shown with (stored, or 80 where none were).
     void saveTwiceAndReopen(TDataEditorFrm &page, const std::map<QString, QStringList> &opened)
     {
         const QByteArray first = save(page);
@@ -138,9 +141,18 @@ TEST_F(EditorSaveTwice, TheSampleBoreholeKeepsItsBytesAndItsWidths)
     TDataEditorFrm *page = newPage();
     page->OpenDataFile(true, path, false);
     ASSERT_FALSE(page->Modified());
-    saveTwiceAndReopen(*page, stored);
-    EXPECT_EQ(widthsOf(test::ReadBytes(path)).at(QStringLiteral("text//Site")), QStringList({"80", "80"}))
-        << "the header texts' names shown at their stored width, not fitted to their content";
+    // The header texts' and notes' names are fitted to their content when shown
+    // ("Drilling Method" is wider than the stored 80), and the save writes what
+    // the grid shows.
+    std::map<QString, QStringList> shown = stored;
+    for (const auto &[kind, key] : {std::pair{wrText, QStringLiteral("text//Site")},
+                                    std::pair{wrNote, QStringLiteral("note//Site")}}) {
+        const int index = page->Model().FindDataPage(QStringLiteral("Site"), kind);
+        ASSERT_GE(index, 0) << key.toStdString();
+        shown[key][0] = QString::number(page->Model().Grid(index).ColWidths(0));
+    }
+    EXPECT_GT(shown[QStringLiteral("text//Site")][0].toInt(), 80) << "no name shows cut";
+    saveTwiceAndReopen(*page, shown);
 }
 
 TEST_F(EditorSaveTwice, RealAgsBoreholesKeepTheirBytesAndWidths)

@@ -1,8 +1,11 @@
 #include "viewer_fixture.h"
 
+#include "foundation/log_file.h"
+#include "foundation/zaruro.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "logview/ui/export_dialogs.h"
 #include "platform/printer_service.h"
+#include "platform/shell_service.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <memory>
+#include <utility>
 
 namespace wm::test {
 namespace {
@@ -188,6 +194,66 @@ TEST_F(ExportDialogs, RasterOkWritesTheNumberedPages)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log3.png"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("out/log4.png"))));
     EXPECT_EQ(settings->ExportType, 3);
+}
+
+// The one file of a current-page or one-page export opens in the image viewer only
+// when "Display in Default Viewer" is ticked, the choice comes back in the next
+// dialog whichever pages it writes, and no message window follows the export:
+// where the file went is in the run log.
+TEST_F(ExportDialogs, ARasterExportOpensItsFileOnlyWhenAskedAndShowsNoWindow)
+{
+    ASSERT_NE(OpenFixtureViewer(), nullptr);
+    settings->ExportDpi = 30;
+    TShellRecorder shell;
+    SetShellService(&shell);
+    struct TRestoreShell {
+        ~TRestoreShell() { SetShellService(nullptr); }
+    } restoreShell;
+    // A run log of the test's own: one an earlier test made may be gone.
+    ASSERT_NE(StatusWindow(), nullptr);
+    const QString runLog = dir.filePath(QStringLiteral("run.log"));
+    WriteBytes(runLog, QByteArray());
+    struct TOwnRunLog {
+        std::unique_ptr<TLogFile> Kept;
+        explicit TOwnRunLog(const QString &path) : Kept(std::make_unique<TLogFile>(path))
+        {
+            std::swap(StatusWindow()->Log_File, Kept);
+        }
+        ~TOwnRunLog() { std::swap(StatusWindow()->Log_File, Kept); }
+    } ownRunLog(runLog);
+    const struct {
+        int Choice; // 1 current page, 4 entire log on one page
+        bool Display;
+        const char *Name;
+    } cases[] = {{1, true, "page.png"}, {1, false, "quiet.png"}, {4, true, "whole.png"}, {4, false, "whole2.png"},
+                 {1, false, "kept.png"}};
+    bool lastDisplay = settings->ExportDisplay;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QString::fromLatin1(c.Name));
+        shell.Requests.clear();
+        messages->Windows.clear();
+        messages->Seen.clear();
+        RunWith<TRasterOptionsFrm>(viewer->alPNG, [&](TRasterOptionsFrm *form) {
+            EXPECT_EQ(form->DisplayCb->isChecked(), lastDisplay) << "the last choice";
+            form->SetChoice(c.Choice);
+            form->CurrPageFnEd->SetFilename(file);
+            form->FilenameEd->SetFilename(file);
+            form->DisplayCb->setChecked(c.Display);
+            form->accept();
+        });
+        lastDisplay = c.Display;
+        EXPECT_TRUE(QFileInfo::exists(file));
+        QStringList opened;
+        for (const TShellRequest &request : shell.Requests)
+            opened << request.Target;
+        EXPECT_EQ(opened, c.Display ? QStringList{file} : QStringList{});
+        EXPECT_EQ(settings->ExportDisplay, c.Display);
+        EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.first().MemoText.toStdString();
+        EXPECT_TRUE(messages->Seen.isEmpty());
+        EXPECT_TRUE(ReadBytes(runLog).contains(
+            QStringLiteral("INFO: The file was written to \"%1\".").arg(file).toUtf8()));
+    }
 }
 
 // ---- HTML -------------------------------------------------------------------------------

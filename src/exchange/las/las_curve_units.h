@@ -4,6 +4,8 @@
 // "Curve Units", one row per curve table (field name = the table's name, text =
 // its unit) and a row "Depth" for the depth column. They travel with the data set
 // through the editor and the data file, and the LAS export proposes them again.
+#include "data/header_texts.h"
+
 #include <QHash>
 #include <QString>
 
@@ -16,7 +18,7 @@ class TEditData;
 class TEditList;
 class TWRDataModule;
 
-inline constexpr const char *LASCurveUnitsGroup = "Curve Units";
+inline constexpr const char *LASCurveUnitsGroup = CurveUnitsGroup;
 // The row that holds the unit of the depth column.
 inline constexpr const char *LASDepthUnitName = "Depth";
 

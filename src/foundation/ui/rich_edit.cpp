@@ -9,7 +9,7 @@
 
 namespace wm {
 
-RichEdit::RichEdit(QWidget *parent) : QTextEdit(parent)
+RichEdit::RichEdit(QWidget *parent) : TPasteGuarded<QTextEdit>(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -3,6 +3,7 @@
 // saves RTF through the bridge of foundation/rtf_document.h, reports its caret as
 // line and column, and measures its ruler in points, inches or millimetres.
 #include "foundation/color_names.h"
+#include "foundation/ui/paste_guard.h"
 
 #include <QTextEdit>
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace wm {
 // The ruler's unit, by the tag of its "Measurement" menu entry.
 enum class TRulerUnit { Points = 0, Inches = 1, Millimeters = 2 };
 
-class RichEdit final : public QTextEdit {
+class RichEdit final : public TPasteGuarded<QTextEdit> {
     Q_OBJECT
 public:
     explicit RichEdit(QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "foundation/message_service.h"
 #include "foundation/ui/font_color_runners.h"
+#include "foundation/ui/paste_guard.h"
 #include "foundation/ui/text_find_dialogs.h"
 #include "platform/file_saver.h"
 #include "platform/printer_service.h"
@@ -112,7 +113,7 @@ TTextEditorFrame::TTextEditorFrame(QWidget *owner) : QWidget(owner)
                             {});
     Word_Wrap_->setCheckable(true);
 
-    Memo = new QPlainTextEdit(this);
+    Memo = new TPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     QFont memoFont(QStringLiteral("Courier New"));
     memoFont.setStyleHint(QFont::TypeWriter);

@@ -107,10 +107,10 @@ void TLogViewerFrm::RasterExecute(TRasterFormat format)
     }
     if (!done)
         return;
-    // Nothing else on screen says where the files went once the progress
-    // window has gone.
+    // Where the files went goes to the run log only: a window more to dismiss
+    // after every export helps no one, and the file is shown when asked.
     if (const QString written = RasterWrittenText(options); !written.isEmpty())
-        ShowInfoMessage(written, 0);
+        LogMessage(QStringLiteral("INFO: ") + written);
 }
 
 void TLogViewerFrm::alHTMLExecute()

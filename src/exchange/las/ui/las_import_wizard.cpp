@@ -12,6 +12,7 @@
 #include "foundation/message_service.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/form_helpers.h"
+#include "foundation/ui/paste_guard.h"
 #include "foundation/zaruro.h"
 
 #include <QAction>
@@ -682,7 +683,7 @@ void TLASWrImport3Dlg::addOtherPage()
     tsOtherInfo = new QWidget;
     tsOtherInfo->setWindowTitle(QStringLiteral("Other Information"));
     auto *layout = new QVBoxLayout(tsOtherInfo);
-    memOther = new QPlainTextEdit(tsOtherInfo);
+    memOther = new TPlainTextEdit(tsOtherInfo);
     layout->addWidget(memOther, 1);
     auto *panel = new QHBoxLayout;
     chkFormatComments = new QCheckBox(QStringLiteral("Format Comments"), tsOtherInfo);
