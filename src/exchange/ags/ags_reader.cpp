@@ -411,10 +411,13 @@ void TAGSReader::FinishBlock()
     const int stray = fStrayQuotes;
     const TNamedRows strayRows = fStrayRows;
     const TNamedRows longRows = fLongRows;
+    const TNamedRows shortRows = fShortRows;
     fStrayQuotes = 0;
     fStrayRows = {};
     fLongRows = {};
-    if ((stray == 0 && longRows.Rows == 0) || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
+    fShortRows = {};
+    if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0) || fQuiet
+        || fRepairsReported.contains(fBlock->Name.toUpper()))
         return;
     fRepairsReported.insert(fBlock->Name.toUpper());
     if (stray > 0)
@@ -423,14 +426,19 @@ void TAGSReader::FinishBlock()
                               "character of its value.")
                    .arg(stray)
                    .arg(fBlock->Name, strayRows.Text()));
-    if (longRows.Rows > 0)
-        Report(esError, QStringLiteral("Column Mismatch"),
-               QStringLiteral("%1 row(s) of group '%2' hold values past its %3 headings (%4); those values are not "
-                              "imported.")
-                   .arg(longRows.Rows)
-                   .arg(fBlock->Name)
-                   .arg(fBlock->ColCount)
-                   .arg(longRows.Text()));
+    // Rows of another width than the headings: how many, their lines, and what became of them.
+    const auto mismatch = [this](const TNamedRows &rows, const char *held, const char *fate) {
+        if (rows.Rows > 0)
+            Report(esError, QStringLiteral("Column Mismatch"),
+                   QStringLiteral("%1 row(s) of group '%2' hold %3 its %4 headings (%5); %6")
+                       .arg(rows.Rows)
+                       .arg(fBlock->Name, QLatin1String(held))
+                       .arg(fBlock->ColCount)
+                       .arg(rows.Text(), QLatin1String(fate)));
+    };
+    mismatch(longRows, "values past", "those values are not imported.");
+    mismatch(shortRows, "fewer values than",
+             "each is read from its first heading on and the headings after its last value are left empty.");
 }
 
 void TAGSReader::SetTitles(const QStringList &titles)
@@ -480,6 +488,10 @@ void TAGSReader::StoreDataRow(const QStringList &fields)
     if (!fBlock->ColTitles.isEmpty() && fields.size() > fBlock->ColCount
         && std::any_of(fields.begin() + fBlock->ColCount, fields.end(), [](const QString &f) { return !f.isEmpty(); }))
         fLongRows.Add(fRowStart + 1);
+    // Which value a short row lacks cannot be told, so its values stay where they
+    // stand; the row is only reported.
+    else if (!fBlock->ColTitles.isEmpty() && fields.size() < fBlock->ColCount)
+        fShortRows.Add(fRowStart + 1);
 }
 
 bool TAGSReader::ReadGroupRow(QString &row)
@@ -634,6 +646,11 @@ bool TAGSReader::MoveNext()
     return false;
 }
 
+QList<TAgsAbbr> TAGSReader::FileAbbrsOf(const QString &heading) const
+{
+    return FileAbbrs.value(heading.trimmed().toUpper());
+}
+
 void TAGSReader::readSpecial(const QString &name, const QString &title)
 {
     fBlock->Clear();
@@ -667,6 +684,11 @@ void TAGSReader::GetAvailableBlocks()
     TdmAGS *dict = openDictionary();
     if (dict)
         dict->CloseAbbrHdng();
+    FileAbbrs.clear();
+    const auto fileAbbr = [this](const QString &hdng, const QString &code, const QString &desc) {
+        if (!code.isEmpty())
+            FileAbbrs[hdng.toUpper()].append({code, desc});
+    };
     // The file's definitions go into the dictionary as one transaction.
     TAgsAdditions additions(dict);
     fLineIndex = -1;
@@ -693,14 +715,16 @@ void TAGSReader::GetAvailableBlocks()
             } else if (n == QLatin1String("FILE")) {
                 for (int r = 0; r < rows; ++r)
                     fFILE.append(cell(r, 0) + QLatin1Char('=') + cell(r, 1));
-            } else if (dict && n == QLatin1String("ABBR")) {
+            } else if (n == QLatin1String("ABBR")) {
                 for (int r = 0; r < rows; ++r) {
-                    if (!cell(r, 0).isEmpty() || !cell(r, 1).isEmpty())
+                    fileAbbr(cell(r, 0), cell(r, 1), cell(r, 2));
+                    if (dict && (!cell(r, 0).isEmpty() || !cell(r, 1).isEmpty()))
                         dict->InsertAbbr(cell(r, 0), cell(r, 1), cell(r, 2));
                 }
-            } else if (dict && n == QLatin1String("CODE")) {
+            } else if (n == QLatin1String("CODE")) {
                 for (int r = 0; r < rows; ++r) {
-                    if (!cell(r, 0).isEmpty())
+                    fileAbbr(QStringLiteral("CNMT_TYPE"), cell(r, 0), cell(r, 1));
+                    if (dict && !cell(r, 0).isEmpty())
                         dict->InsertAbbr(QStringLiteral("CNMT_TYPE"), cell(r, 0), cell(r, 1));
                 }
             } else if (dict && n == QLatin1String("UNIT")) {
