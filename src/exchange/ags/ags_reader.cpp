@@ -59,6 +59,8 @@ TAgsRowScan scanRow(const QString &row, bool strayBeforeClose, bool collect = tr
 {
     TAgsRowScan scan;
     const qsizetype n = row.size();
+    if (collect)
+        scan.Fields.reserve(row.count(QLatin1Char(',')) + 1);
     // After a closing quote only blanks may stand before the comma or the end.
     const auto closesAt = [&row, n](qsizetype k) {
         while (k < n && isBlank(row.at(k)))
@@ -124,7 +126,7 @@ TAgsRowScan scanRow(const QString &row, bool strayBeforeClose, bool collect = tr
             j = k;
         }
         if (collect)
-            scan.Fields.append(field);
+            scan.Fields.append(std::move(field));
         if (j >= n)
             break;
         // j is at a comma: a field follows, empty when the row ends with it.
@@ -198,28 +200,37 @@ QStringList SplitAgsRow(const QString &row)
 
 int AgsFileVersion(const QString &fileName)
 {
-    // The start of the file tells; a large file is not read whole twice.
+    // The start of the file tells; a large file is not read whole twice. The first
+    // few kilobytes nearly always hold the first quoted line and the line after it,
+    // so the larger probe is read only when they do not.
+    constexpr qint64 firstProbeBytes = 1 << 12;
     constexpr qint64 probeBytes = 1 << 20;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray bytes = file.read(probeBytes);
-    const bool whole = file.atEnd();
-    const QStringList lines = SplitLines(DecodeText(bytes));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = TrimControl(lines.at(i));
-        if (line.size() < 2 || !line.startsWith(QLatin1Char('"')))
-            continue;
-        if ((whole && i == lines.size() - 1) || line.size() < 8)
+    QByteArray bytes = file.read(firstProbeBytes);
+    for (;;) {
+        const bool whole = file.atEnd();
+        const QStringList lines = SplitLines(DecodeText(bytes));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = TrimControl(lines.at(i));
+            if (line.size() < 2 || !line.startsWith(QLatin1Char('"')))
+                continue;
+            if (i == lines.size() - 1 && !whole && bytes.size() < probeBytes)
+                break; // the line may go on past the probe
+            if ((whole && i == lines.size() - 1) || line.size() < 8)
+                return 0;
+            const QString head = line.left(8);
+            if (head.startsWith(QLatin1String("\"**")))
+                return 3;
+            if (head.startsWith(QLatin1String("\"GROUP\""), Qt::CaseInsensitive))
+                return 4;
             return 0;
-        const QString head = line.left(8);
-        if (head.startsWith(QLatin1String("\"**")))
-            return 3;
-        if (head.startsWith(QLatin1String("\"GROUP\""), Qt::CaseInsensitive))
-            return 4;
-        return 0;
+        }
+        if (whole || bytes.size() >= probeBytes)
+            return 0;
+        bytes += file.read(probeBytes - bytes.size());
     }
-    return 0;
 }
 
 std::unique_ptr<TAGSReader> CreateAGSReader(const QString &fileName, const QString &dictFolder)
