@@ -429,7 +429,9 @@ QString TDbConnection::Expand(const QString &sql) const
         return known.value();
     if (fExpanded.size() >= kExpandedKept)
         fExpanded.clear();
-    return fExpanded[sql] = expand(sql);
+    const QString text = expand(sql);
+    fExpanded.insert(sql, text);
+    return text;
 }
 
 QString TDbConnection::expand(const QString &sql) const

@@ -55,6 +55,24 @@ TEST_F(AgsReaderTest, TellsTheVersionOrRefusesTheFile)
     }
     EXPECT_FALSE(CreateAGSReader(dir.filePath(QStringLiteral("missing.ags")), test::BuiltAgsDictionaries()));
     EXPECT_TRUE(reports().isEmpty());
+
+    // The start of the file is read a few kilobytes first: a first quoted row far
+    // down, or one running past the first few kilobytes, still tells.
+    const QString v4 = QStringLiteral("\"GROUP\",\"PROJ\"\n\"HEADING\",\"PROJ_ID\"\n");
+    const struct {
+        int Preamble; // lines of unquoted text before the first quoted row
+        int Padding;  // characters the first quoted row holds past its group
+        int Version;
+    } far[] = {{3000, 0, 4}, {0, 6000, 4}, {2035, 0, 4}, {3000, 0, 0}};
+    for (const auto &c : far) {
+        SCOPED_TRACE(c.Preamble);
+        QString text = QString(QStringLiteral("x\n")).repeated(c.Preamble);
+        text += c.Version == 0 ? QStringLiteral("\"GROUP\",\"PROJ\"")
+                               : QStringLiteral("\"GROUP\",\"PROJ\"") + QString(c.Padding, QLatin1Char(' ')) + QLatin1Char('\n') + v4;
+        const QString path = dir.filePath(QStringLiteral("far.ags"));
+        test::WriteBytes(path, text.toUtf8());
+        EXPECT_EQ(AgsFileVersion(path), c.Version);
+    }
 }
 
 // ---- Listing and the working copy ----------------------------------------------------

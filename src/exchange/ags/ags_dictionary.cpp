@@ -146,9 +146,11 @@ void TdmAGS::EndAdditions()
     if (fAdditionDepth > 0)
         --fAdditionDepth;
     if (fAdditionDepth == 0 && fWriting) {
+        // Still writing until the commit is made: a commit that fails is rolled
+        // back, and the lists with it.
+        conn().Execute(QStringLiteral("COMMIT"));
         fWriting = false;
         fBeforeWrite.reset();
-        conn().Execute(QStringLiteral("COMMIT"));
     }
 }
 
@@ -158,7 +160,13 @@ void TdmAGS::RollbackAdditions()
     if (!fWriting)
         return;
     fWriting = false;
-    conn().Execute(QStringLiteral("ROLLBACK"));
+    try {
+        conn().Execute(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception &) {
+        // What the copy holds now is not known: the lists are read again.
+        forgetLists();
+        throw;
+    }
     restoreLists();
 }
 
