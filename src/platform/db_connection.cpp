@@ -14,6 +14,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <optional>
 
 namespace wm {
 
@@ -319,6 +320,8 @@ void TDbConnection::SetParam(const QString &name, const QString &value)
     QStringList params = Params();
     SetConnectionParam(params, name, value);
     fText = ConnectionTextOf(params);
+    // The quoting of identifiers follows the driver.
+    fExpanded.clear();
 }
 
 TDbSystem TDbConnection::System() const { return DbSystemOfDriver(Param(QStringLiteral("DriverId"))); }
@@ -417,18 +420,40 @@ QString TDbConnection::Quote(const QString &name) const { return QuoteIdentifier
 
 QString TDbConnection::Expand(const QString &sql) const
 {
+    // A connection runs a few statements many times (a dictionary's lookups, a
+    // writer's rows): each is expanded once. Statements made with their values in
+    // them would fill the cache, so it starts again past a bound.
+    constexpr qsizetype kExpandedKept = 256;
+    const auto known = fExpanded.constFind(sql);
+    if (known != fExpanded.cend())
+        return known.value();
+    if (fExpanded.size() >= kExpandedKept)
+        fExpanded.clear();
+    const QString text = expand(sql);
+    fExpanded.insert(sql, text);
+    return text;
+}
+
+QString TDbConnection::expand(const QString &sql) const
+{
     static const QRegularExpression macro(QStringLiteral("\\{(id|s)\\s+([^}]*)\\}"),
                                           QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype from = 0;
+    // The system is read from the connection text once a statement, not once an
+    // identifier: a statement names ten or more, and each reading parses the text.
+    std::optional<TDbSystem> system;
     for (auto it = macro.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += sql.mid(from, m.capturedStart() - from);
-        if (m.captured(1).compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0)
-            out += Quote(m.captured(2).trimmed());
-        else
+        if (m.captured(1).compare(QStringLiteral("id"), Qt::CaseInsensitive) == 0) {
+            if (!system)
+                system = System();
+            out += QuoteIdentifierFor(*system, m.captured(2).trimmed());
+        } else {
             out += QLatin1Char('\'') + m.captured(2).replace(QStringLiteral("'"), QStringLiteral("''")) +
                    QLatin1Char('\'');
+        }
         from = m.capturedEnd();
     }
     out += sql.mid(from);

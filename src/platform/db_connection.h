@@ -8,6 +8,7 @@
 // name that comes from data (a column or table read from a database) is quoted with
 // Quote, never put inside {id ...}, where a "}" would end the macro.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -193,8 +194,11 @@ private:
     QSqlQuery prepare(const QString &sql);
     void execute(QSqlQuery &query);
     QString connectionName() const { return fName; }
+    QString expand(const QString &sql) const;
 
     QString fText;
+    // Statements as Expand gave them, by their text.
+    mutable QHash<QString, QString> fExpanded;
     QString fName;
     bool fReadOnly = false;
     bool fStandIn = false;

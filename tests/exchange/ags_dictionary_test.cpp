@@ -96,6 +96,55 @@ TEST_F(AgsDictionaryTest, SetVersionOfTheOpenCopyKeepsOnlyWhatWasCommitted)
     EXPECT_EQ(dmAGS->Abbrs().first().Code, QStringLiteral("Q2"));
 }
 
+// The lists (groups, units, types, headings, headings with codes) are read once for
+// many files of one version, yet hold what the copy holds: what a file committed,
+// what another connection committed since, and nothing of what was rolled back.
+TEST_F(AgsDictionaryTest, TheListsAreReadOnceForManyFilesAndFollowTheCopy)
+{
+    QStringList statements;
+    QStringList *const savedLog = SetDbStatementLogForTesting(&statements);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(open(fixture(QStringLiteral("ags4_project.ags"))));
+    SetDbStatementLogForTesting(savedLog);
+    EXPECT_EQ(statements.filter(QStringLiteral("FROM \"GRP\" ORDER BY")).size(), 1);
+    EXPECT_EQ(statements.filter(QStringLiteral("FROM \"UNIT\" ORDER BY")).size(), 1);
+    EXPECT_TRUE(dmAGS->FindGroup(QStringLiteral("QFAC"))) << "the file's own group, committed";
+
+    // Another connection (a window, a batch run) adds a group, a unit and a code.
+    {
+        TdmAGS other;
+        other.SetVersion(4, test::BuiltAgsDictionaries());
+        TAgsAdditions additions(&other);
+        other.AddFileGroup({QStringLiteral("QOTH"), {QStringLiteral("LOCA_ID"), QStringLiteral("QOTH_X")},
+                            {QString(), QStringLiteral("blows/3mm")}, {}});
+        other.InsertAbbr(QStringLiteral("QOTH_X"), QStringLiteral("Z1"), QStringLiteral("zed"));
+    }
+    ASSERT_TRUE(open(fixture(QStringLiteral("ags4_project.ags"))));
+    EXPECT_TRUE(dmAGS->FindGroup(QStringLiteral("QOTH")));
+    EXPECT_GE(dmAGS->UnitIdOf(QStringLiteral("blows/3mm")), 0);
+    EXPECT_TRUE(dmAGS->IsFieldPickList(QStringLiteral("QOTH_X")));
+
+    // What a file added and then rolled back is in no list.
+    dmAGS->SetFieldTable(QStringLiteral("LOCA"));
+    dmAGS->BeginAdditions();
+    dmAGS->AddFileGroup({QStringLiteral("QGONE"), {QStringLiteral("LOCA_ID"), QStringLiteral("QGONE_X")},
+                         {QString(), QStringLiteral("furlong")}, {QString(), QStringLiteral("XG")}});
+    dmAGS->AddFileGroup({QStringLiteral("LOCA"), {QStringLiteral("LOCA_ID"), QStringLiteral("LOCA_XGONE")}, {}, {}});
+    dmAGS->InsertAbbr(QStringLiteral("QGONE_X"), QStringLiteral("G1"), QStringLiteral("gone"));
+    EXPECT_TRUE(dmAGS->FindGroup(QStringLiteral("QGONE")));
+    EXPECT_TRUE(dmAGS->IsFieldPickList(QStringLiteral("QGONE_X")));
+    dmAGS->RollbackAdditions();
+    EXPECT_FALSE(dmAGS->FindGroup(QStringLiteral("QGONE")));
+    EXPECT_EQ(dmAGS->UnitIdOf(QStringLiteral("furlong")), -1);
+    EXPECT_EQ(dmAGS->TypeIdOf(QStringLiteral("XG")), -1);
+    EXPECT_FALSE(dmAGS->IsFieldPickList(QStringLiteral("QGONE_X")));
+    dmAGS->SetFieldTable(QStringLiteral("LOCA"));
+    EXPECT_FALSE(dmAGS->FindField(QStringLiteral("LOCA_XGONE")));
+    EXPECT_TRUE(dmAGS->FindField(QStringLiteral("LOCA_NATE")));
+    EXPECT_TRUE(dmAGS->FindGroup(QStringLiteral("QOTH"))) << "what was committed stays";
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
 // ---- Readers at once ---------------------------------------------------------------------
 
 QByteArray sha(const QString &path) { return QCryptographicHash::hash(test::ReadBytes(path), QCryptographicHash::Sha256); }

@@ -58,6 +58,8 @@ void mapField(TImportTable &table, const QString &column, const QString &field)
     table.FieldMap << column + QLatin1Char('=') + field;
 }
 
+using TCodes = QList<QPair<QString, QString>>;
+
 class AgsImportTableTest : public AgsImportTest {
 protected:
     TImportKeyListHolder keys;
@@ -128,6 +130,9 @@ protected:
         }
         return n;
     }
+
+    QString lithologyFile(const QString &name, const TCodes &defined, const QStringList &used);
+    QStringList lithologies(const QString &path);
 
     int skippedReports()
     {
@@ -258,6 +263,93 @@ TEST_F(AgsImportTableTest, LithologyRowsGoToOneListPerBoreholeThroughTheAbbrevia
     ASSERT_TRUE(texts);
     EXPECT_EQ(texts->GetData(0)->Top.FloatKind, fkString);
     EXPECT_EQ(texts->GetData(0)->Top.Text, QStringLiteral("Topsoil of the meadow"));
+}
+
+// ---- A file's own codes -------------------------------------------------------------------
+
+// An AGS 4 file of one borehole whose ABBR group defines GEOL_LEG codes, with one GEOL
+// row per code used.
+QString AgsImportTableTest::lithologyFile(const QString &name, const TCodes &defined, const QStringList &used)
+{
+    QString text = QStringLiteral("\"GROUP\",\"PROJ\"\n\"HEADING\",\"PROJ_ID\"\n\"UNIT\",\"\"\n\"TYPE\",\"ID\"\n"
+                                  "\"DATA\",\"P1\"\n\n\"GROUP\",\"ABBR\"\n\"HEADING\",\"ABBR_HDNG\",\"ABBR_CODE\",\"ABBR_DESC\"\n"
+                                  "\"UNIT\",\"\",\"\",\"\"\n\"TYPE\",\"X\",\"X\",\"X\"\n");
+    for (const auto &[code, desc] : defined)
+        text += QStringLiteral("\"DATA\",\"GEOL_LEG\",\"%1\",\"%2\"\n").arg(code, desc);
+    text += QStringLiteral("\n\"GROUP\",\"LOCA\"\n\"HEADING\",\"LOCA_ID\"\n\"UNIT\",\"\"\n\"TYPE\",\"ID\"\n\"DATA\",\"BH1\"\n\n"
+                           "\"GROUP\",\"GEOL\"\n\"HEADING\",\"LOCA_ID\",\"GEOL_TOP\",\"GEOL_BASE\",\"GEOL_LEG\"\n"
+                           "\"UNIT\",\"\",\"m\",\"m\",\"\"\n\"TYPE\",\"ID\",\"2DP\",\"2DP\",\"PA\"\n");
+    for (int i = 0; i < used.size(); ++i)
+        text += QStringLiteral("\"DATA\",\"BH1\",\"%1.00\",\"%2.00\",\"%3\"\n").arg(i).arg(i + 1).arg(used.at(i));
+    return writeAgs(name, text);
+}
+
+// The lithology names of the file's GEOL rows, imported into the dictionary in use.
+QStringList AgsImportTableTest::lithologies(const QString &path)
+{
+    control.WrDataList.Clear();
+    control.Reader = open(path);
+    importLocations();
+    auto geol = table(QStringLiteral("GEOL"), QStringLiteral("Lithology"));
+    mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+    mapField(*geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
+    mapField(*geol, QStringLiteral("Lithology"), QStringLiteral("GEOL_LEG"));
+    geol->ImportData(feedback);
+    QStringList names;
+    if (control.WrDataList.Count() != 1)
+        return {QStringLiteral("no borehole")};
+    if (const auto *list = dynamic_cast<TLithologyList *>(
+            control.WrDataList.Items(0)->FindDataList("GEOL", TWRDataSet{wrLithology}))) {
+        for (int i = 0; i < list->Count(); ++i)
+            names << list->GetData(i)->Key;
+    }
+    return names;
+}
+
+// The dictionary holds the standard's codes and every file's, in whatever letter
+// case each wrote them, and keeps the first description of each; a file's rows still
+// read its codes as the file defines them: the exact letter case first, then any.
+// A code the file does not define comes from the dictionary; one found nowhere stays.
+TEST_F(AgsImportTableTest, EachFileReadsTheCodesItDefinesAsItDefinesThem)
+{
+    const QString first = lithologyFile(QStringLiteral("first.ags"),
+                                        {{"DG", "Dense gravel"}, {"102", "Made Ground"}, {"Cl", "Clayey topsoil"},
+                                         {"CL", "Clay"}},
+                                        {"DG", "dg", "102", "Cl", "CL", "cl", "101", "ZZ"});
+    const QStringList firstRows = {"Dense gravel", "Dense gravel", "Made Ground", "Clayey topsoil", "Clay",
+                                   "Clayey topsoil", "TOPSOIL", "ZZ"};
+    const QString second = lithologyFile(QStringLiteral("second.ags"),
+                                         {{"dg", "Dense GRAVEL"}, {"102", "Made ground, sandy"}}, {"dg", "DG", "102"});
+    const QStringList secondRows = {"Dense GRAVEL", "Dense GRAVEL", "Made ground, sandy"};
+
+    EXPECT_EQ(lithologies(first), firstRows);
+    EXPECT_EQ(lithologies(second), secondRows);
+    EXPECT_EQ(lithologies(first), firstRows) << "read again after the other file";
+    EXPECT_EQ(reports(), QStringList());
+}
+
+// A file that defines every code it uses imports the same rows into a fresh
+// dictionary as into one that twenty other files have described those codes in.
+TEST_F(AgsImportTableTest, AFileDefiningEveryCodeItUsesImportsTheSameAloneAndAfterOthers)
+{
+    const QString own = lithologyFile(QStringLiteral("own.ags"),
+                                      {{"DG", "Dense gravel"}, {"102", "Made Ground"}, {"Cl", "Clayey topsoil"},
+                                       {"CL", "Clay"}, {"X1", "Peat"}},
+                                      {"DG", "dg", "102", "Cl", "CL", "cl", "x1"});
+    const QStringList alone = lithologies(own);
+    EXPECT_EQ(alone, QStringList({"Dense gravel", "Dense gravel", "Made Ground", "Clayey topsoil", "Clay",
+                                  "Clayey topsoil", "Peat"}));
+    static const char *const spellings[] = {"dg", "Dg", "DG", "dG"};
+    for (int i = 0; i < 20; ++i) {
+        const QString n = QString::number(i);
+        const QString other = lithologyFile(
+            QStringLiteral("other%1.ags").arg(i),
+            {{spellings[i % 4], "Gravel " + n}, {i % 2 ? "cl" : "cL", "Silt " + n}, {"102", "Fill " + n},
+             {i % 3 ? "x1" : "X1", "Sand " + n}},
+            {QLatin1String(spellings[i % 4]), "102"});
+        EXPECT_EQ(lithologies(other), QStringList({"Gravel " + n, "Fill " + n})) << i;
+    }
+    EXPECT_EQ(lithologies(own), alone);
 }
 
 TEST_F(AgsImportTableTest, PointDataMakesAListPerValueFieldOrPerCode)

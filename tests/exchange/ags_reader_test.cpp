@@ -55,6 +55,24 @@ TEST_F(AgsReaderTest, TellsTheVersionOrRefusesTheFile)
     }
     EXPECT_FALSE(CreateAGSReader(dir.filePath(QStringLiteral("missing.ags")), test::BuiltAgsDictionaries()));
     EXPECT_TRUE(reports().isEmpty());
+
+    // The start of the file is read a few kilobytes first: a first quoted row far
+    // down, or one running past the first few kilobytes, still tells.
+    const QString v4 = QStringLiteral("\"GROUP\",\"PROJ\"\n\"HEADING\",\"PROJ_ID\"\n");
+    const struct {
+        int Preamble; // lines of unquoted text before the first quoted row
+        int Padding;  // characters the first quoted row holds past its group
+        int Version;
+    } far[] = {{3000, 0, 4}, {0, 6000, 4}, {2035, 0, 4}, {3000, 0, 0}};
+    for (const auto &c : far) {
+        SCOPED_TRACE(c.Preamble);
+        QString text = QString(QStringLiteral("x\n")).repeated(c.Preamble);
+        text += c.Version == 0 ? QStringLiteral("\"GROUP\",\"PROJ\"")
+                               : QStringLiteral("\"GROUP\",\"PROJ\"") + QString(c.Padding, QLatin1Char(' ')) + QLatin1Char('\n') + v4;
+        const QString path = dir.filePath(QStringLiteral("far.ags"));
+        test::WriteBytes(path, text.toUtf8());
+        EXPECT_EQ(AgsFileVersion(path), c.Version);
+    }
 }
 
 // ---- Listing and the working copy ----------------------------------------------------
@@ -145,6 +163,40 @@ const char *const DictHead = R"(
 "UNIT","","","","","","",""
 "TYPE","PA","X","X","PA","PT","X","PU"
 )";
+
+// The codes a file defines are kept with the reader, by heading in any letter case and
+// in file order, so its rows read them as the file defines them: AGS 3 chemical codes
+// (CODE) under CNMT_TYPE beside the abbreviations (ABBR).
+TEST_F(AgsReaderTest, TheFilesOwnCodesAreKeptByHeading)
+{
+    const auto reader = open(writeAgs(QStringLiteral("codes.ags"), QStringLiteral(R"("**PROJ"
+"*PROJ_ID"
+"P1"
+
+"**CODE"
+"*CODE_CODE","*CODE_NAME"
+"Cl","Chloride"
+"CL","Chlorine"
+
+"**ABBR"
+"*ABBR_HDNG","*ABBR_CODE","*ABBR_DESC"
+"GEOL_LEG","102","Made Ground"
+"geol_leg","",""
+"HOLE_TYPE","TP","Trial pit, hand dug"
+"GEOL_LEG","101","Topsoil"
+)")));
+    ASSERT_TRUE(reader);
+    const auto codes = [&reader](const char *heading) {
+        QStringList list;
+        for (const TAgsAbbr &a : reader->FileAbbrsOf(QLatin1String(heading)))
+            list << a.Code + QLatin1Char('=') + a.Desc;
+        return list;
+    };
+    EXPECT_EQ(codes("cnmt_type"), QStringList({"Cl=Chloride", "CL=Chlorine"}));
+    EXPECT_EQ(codes("GEOL_LEG"), QStringList({"102=Made Ground", "101=Topsoil"}));
+    EXPECT_EQ(codes("HOLE_TYPE"), QStringList({"TP=Trial pit, hand dug"}));
+    EXPECT_EQ(codes("SAMP_TYPE"), QStringList());
+}
 
 TEST_F(AgsReaderTest, DictRowsThatNameNothingAreReportedAndTheRestIsStillTaken)
 {
@@ -333,9 +385,12 @@ TEST_F(AgsReaderTest, Ags4RowsKeepTheirValuesHoweverTheFileSpellsThem)
     EXPECT_GE(loca->LineWidth(), 5);
     EXPECT_EQ(loca->Cell(1, 3), QStringLiteral("extra")) << "values past the headings are kept";
     EXPECT_EQ(loca->Cell(1, 4), QStringLiteral("more"));
-    // Kept, but no column of an import reaches them: the only report.
+    // Kept, but no column of an import reaches them; the short row is read as it stands.
     EXPECT_EQ(reports(), QStringList({"Column Mismatch: 1 row(s) of group 'LOCA' hold values past its 3 headings "
-                                      "(line 12); those values are not imported."}));
+                                      "(line 12); those values are not imported.",
+                                      "Column Mismatch: 1 row(s) of group 'LOCA' hold fewer values than its 3 headings "
+                                      "(line 11); each is read from its first heading on and the headings after its "
+                                      "last value are left empty."}));
 }
 
 TEST_F(AgsReaderTest, Ags4UnitAndTypeRowsInEitherOrder)
@@ -367,27 +422,58 @@ TEST_F(AgsReaderTest, Ags4UnitAndTypeRowsInEitherOrder)
     EXPECT_EQ(reports(), QStringList({"Column Mismatch: 2 headings, 4 types"}));
 }
 
-// A value past the last heading reaches no column of an import: the group says so
-// once; the empty field of a trailing comma is no value.
-TEST_F(AgsReaderTest, ValuesPastTheLastHeadingAreReported)
+// A value past the last heading reaches no column of an import, and a row short of
+// a value holds its values under other headings than the file meant: the group says
+// so once for each kind, naming the lines; the empty field of a trailing comma is no
+// value. A short row is read from its first heading on, since which of its values is
+// missing cannot be told.
+TEST_F(AgsReaderTest, RowsLongerOrShorterThanTheHeadingsAreReported)
 {
-    const auto reader = open(writeAgs(QStringLiteral("long.ags"), QLatin1String(Ags4Head) + QStringLiteral(R"(
+    const auto reader = open(writeAgs(QStringLiteral("ragged.ags"), QLatin1String(Ags4Head) + QStringLiteral(R"(
 "GROUP","GEOL"
-"HEADING","LOCA_ID","GEOL_TOP","GEOL_BASE"
-"UNIT","","m","m"
-"TYPE","ID","2DP","2DP"
-"DATA","BH1","0.00","1.20",
-"DATA","BH1","1.20","3.00","Firm CLAY"
-"DATA","BH1","3.00","4.50"
+"HEADING","LOCA_ID","GEOL_TOP","GEOL_BASE","GEOL_DESC"
+"UNIT","","m","m",""
+"TYPE","ID","2DP","2DP","X"
+"DATA","BH1","0.00","1.20","Topsoil",
+"DATA","BH1","1.20","3.00","Firm CLAY","102"
+"DATA","BH1","3.00","Dense GRAVEL"
+"DATA","BH1","4.50","5.00",""
+"DATA","BH1","5.00"
 )")));
     ASSERT_TRUE(reader);
     for (int pass = 0; pass < 2; ++pass) {
         TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
-        EXPECT_EQ(geol->LineCount(), 3);
-        EXPECT_EQ(geol->Cell(1, 3), QStringLiteral("Firm CLAY")) << "the block keeps it";
+        EXPECT_EQ(geol->LineCount(), 5);
+        EXPECT_EQ(geol->Cell(1, 4), QStringLiteral("102")) << "the block keeps it";
+        EXPECT_EQ(row(*geol, 2), QStringList({"BH1", "3.00", "Dense GRAVEL", ""})) << "no value is moved";
+        EXPECT_EQ(row(*geol, 3), QStringList({"BH1", "4.50", "5.00", ""})) << "an empty last value is a value";
+        EXPECT_EQ(row(*geol, 4), QStringList({"BH1", "5.00", "", ""}));
     }
-    EXPECT_EQ(reports(), QStringList({"Column Mismatch: 1 row(s) of group 'GEOL' hold values past its 3 headings "
-                                      "(line 12); those values are not imported."}));
+    EXPECT_EQ(reports(), QStringList({"Column Mismatch: 1 row(s) of group 'GEOL' hold values past its 4 headings "
+                                      "(line 12); those values are not imported.",
+                                      "Column Mismatch: 2 row(s) of group 'GEOL' hold fewer values than its 4 "
+                                      "headings (line 13, 15); each is read from its first heading on and the headings "
+                                      "after its last value are left empty."}));
+
+    // AGS 3 rows alike; a row continued on the next line is whole.
+    const auto ags3 = open(writeAgs(QStringLiteral("ragged3.ags"), QStringLiteral(R"("**PROJ"
+"*PROJ_ID"
+"P1"
+
+"**GEOL"
+"*HOLE_ID","*GEOL_TOP","*GEOL_BASE"
+"<UNITS>","m","m"
+"BH1","0.00",
+"1.20"
+"BH1","1.20"
+)")));
+    ASSERT_TRUE(ags3);
+    TInputBlockAgs *geol3 = read(*ags3, QStringLiteral("GEOL"));
+    EXPECT_EQ(row(*geol3, 0), QStringList({"BH1", "0.00", "1.20"}));
+    EXPECT_EQ(row(*geol3, 1), QStringList({"BH1", "1.20", ""}));
+    EXPECT_EQ(reports().last(), QStringLiteral("Column Mismatch: 1 row(s) of group 'GEOL' hold fewer values than its 3 "
+                                               "headings (line 10); each is read from its first heading on and the "
+                                               "headings after its last value are left empty."));
 }
 
 TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAtItsLine)

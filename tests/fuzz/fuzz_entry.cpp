@@ -6,6 +6,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+const wm::fuzz::TProgramHarness programHarness{WELMORA_FUZZ_HARNESS};
+} // namespace
+
+// AddressSanitizer keeps the call stack of every allocation for its reports, and
+// its fast unwinding through the system's Qt, built without frame pointers, reads
+// stray words as return addresses: nearly every stack is new, and a run of a
+// million inputs grew by gigabytes. The fuzzing programs keep none (the report of
+// a finding still shows where it happened; welmora_fuzz_replay of the normal
+// build shows where the memory came from). ASAN_OPTIONS still decides.
+extern "C" const char *__asan_default_options() { return "malloc_context_size=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const wm::fuzz::TFuzzOne harness = [] {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wm::fuzz {
 namespace {
@@ -53,21 +54,61 @@ std::unique_ptr<TDNA> freshSettings()
     return settings;
 }
 
+struct TKnownHarness {
+    TFuzzOne FuzzOne = nullptr;
+    const char *DefaultFlags = nullptr;
+};
+
 // Filled by the static THarness objects, before main.
-std::map<std::string, TFuzzOne> &harnesses()
+std::map<std::string, TKnownHarness> &harnesses()
 {
-    static std::map<std::string, TFuzzOne> known;
+    static std::map<std::string, TKnownHarness> known;
     return known;
+}
+
+const char *programHarness = nullptr;
+
+// The program harness's default flags after the given arguments, each unless an
+// argument already sets that flag; libFuzzer reads its flags after this.
+void addDefaultFlags(int *argc, char ***argv)
+{
+    if (!programHarness)
+        return;
+    const auto found = harnesses().find(programHarness);
+    if (found == harnesses().end() || !found->second.DefaultFlags)
+        return;
+    static std::vector<std::string> added;
+    static std::vector<char *> args;
+    args.assign(*argv, *argv + *argc);
+    const QStringList flags = QString::fromLatin1(found->second.DefaultFlags).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &flag : flags) {
+        const std::string name = flag.section(QLatin1Char('='), 0, 0).toStdString() + "=";
+        bool given = false;
+        for (int i = 1; i < *argc; ++i)
+            given = given || std::string((*argv)[i]).rfind(name, 0) == 0;
+        if (!given)
+            added.push_back(flag.toStdString());
+    }
+    for (std::string &flag : added)
+        args.push_back(flag.data());
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
 }
 
 } // namespace
 
-THarness::THarness(const char *name, TFuzzOne fuzzOne) { harnesses()[name] = fuzzOne; }
+THarness::THarness(const char *name, TFuzzOne fuzzOne, const char *defaultFlags)
+{
+    harnesses()[name] = {fuzzOne, defaultFlags};
+}
+
+TProgramHarness::TProgramHarness(const char *name) { programHarness = name; }
 
 TFuzzOne FindHarness(const char *name)
 {
     const auto found = harnesses().find(name);
-    return found == harnesses().end() ? nullptr : found->second;
+    return found == harnesses().end() ? nullptr : found->second.FuzzOne;
 }
 
 TInputStream::TInputStream(const QByteArray &input) : fBytes(input), fDevice(&fBytes)
@@ -100,7 +141,7 @@ QString InputFile(const QByteArray &input, const QString &suffix)
 
 } // namespace wm::fuzz
 
-extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     using namespace wm;
     static fuzz::TFrame instance;
@@ -119,6 +160,7 @@ extern "C" int LLVMFuzzerInitialize(int * /*argc*/, char ***argv)
     // program's name and libFuzzer keeps its own.
     static int appArgc = 1;
     static char *appArgv[] = {(*argv)[0], nullptr};
+    fuzz::addDefaultFlags(argc, argv);
     new QGuiApplication(appArgc, appArgv);
     test::InstallTestServices();
     frame->metrics.PixelsPerInch = 96;
@@ -142,8 +184,12 @@ void RunOne(TFuzzOne harness, const std::uint8_t *data, std::size_t size)
     DNA = settings.get();
     // The run log takes every message; it starts empty for each input.
     QFile::remove(frame->runLog);
-    if (TZaruro *status = StatusWindow())
+    // The status window keeps every message until it is cleared, as the program
+    // clears it before each job: over a million inputs its lines would fill memory.
+    if (TZaruro *status = StatusWindow()) {
+        status->Clear();
         status->SetAborted(false);
+    }
     try {
         harness(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
     } catch (const std::exception &) {

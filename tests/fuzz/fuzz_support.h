@@ -23,8 +23,16 @@ using TFuzzOne = void (*)(const QByteArray &input);
 
 // Makes a harness known under its name, the NAME of the program fuzz_NAME and of
 // the test fuzz_replay_NAME; a harness file holds one static THarness a harness.
+// defaultFlags are libFuzzer flags ("-max_len=4096", blank-separated) that its
+// program takes unless its command line sets them otherwise.
 struct THarness {
-    THarness(const char *name, TFuzzOne fuzzOne);
+    THarness(const char *name, TFuzzOne fuzzOne, const char *defaultFlags = nullptr);
+};
+
+// Names the one harness of a program of the fuzz build (fuzz_entry.cpp), whose
+// default flags LLVMFuzzerInitialize adds to the command line.
+struct TProgramHarness {
+    explicit TProgramHarness(const char *name);
 };
 
 // The harness of that name; null when no file linked in made it known.

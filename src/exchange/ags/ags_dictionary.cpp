@@ -82,13 +82,14 @@ void makeWorkingCopy(const QString &shipped, const QString &copy)
 void TdmAGS::SetVersion(int agsVer, const QString &folder)
 {
     const bool wasWriting = fWriting;
-    fGroupsOpen = fUnitsOpen = fTypesOpen = fAbbrHdngOpen = fAbbrOpen = false;
+    fAbbrOpen = false;
     fFieldGroup = -1;
     fFields.clear();
     fAbbrs.clear();
     fFileAbbrs.clear();
     fWriting = false;
     if (agsVer != 3 && agsVer != 4) {
+        forgetLists();
         fConn.reset();
         fDatabase.clear();
         throw Exception(QStringLiteral("Invalid AGS version requested. (%1)").arg(agsVer));
@@ -100,10 +101,14 @@ void TdmAGS::SetVersion(int agsVer, const QString &folder)
         // The copy in use stays open: opening it (journal mode, first read) costs
         // more than reading a small file, and a run may read many of one version.
         // What the last file added and did not commit goes, as with a new connection.
-        if (wasWriting)
+        if (wasWriting) {
             fConn->Execute(QStringLiteral("ROLLBACK"));
+            restoreLists();
+        }
+        checkLists();
         return;
     }
+    forgetLists();
     fConn.reset();
     fDatabase.clear();
     try {
@@ -141,8 +146,11 @@ void TdmAGS::EndAdditions()
     if (fAdditionDepth > 0)
         --fAdditionDepth;
     if (fAdditionDepth == 0 && fWriting) {
-        fWriting = false;
+        // Still writing until the commit is made: a commit that fails is rolled
+        // back, and the lists with it.
         conn().Execute(QStringLiteral("COMMIT"));
+        fWriting = false;
+        fBeforeWrite.reset();
     }
 }
 
@@ -152,8 +160,14 @@ void TdmAGS::RollbackAdditions()
     if (!fWriting)
         return;
     fWriting = false;
-    fGroupsOpen = fUnitsOpen = fTypesOpen = fAbbrHdngOpen = false;
-    conn().Execute(QStringLiteral("ROLLBACK"));
+    try {
+        conn().Execute(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception &) {
+        // What the copy holds now is not known: the lists are read again.
+        forgetLists();
+        throw;
+    }
+    restoreLists();
 }
 
 void TdmAGS::beginWrite()
@@ -165,7 +179,63 @@ void TdmAGS::beginWrite()
     conn().Execute(QStringLiteral("BEGIN IMMEDIATE"));
     fWriting = true;
     // What other readers added since the lists were read counts from here on.
-    fGroupsOpen = fUnitsOpen = fTypesOpen = false;
+    checkLists();
+    fAdded = {};
+    fBeforeWrite = TLists{fGroupsOpen, fGroups, fGroupIndex, fUnitsOpen, fUnits, fUnitIndex,
+                          fTypesOpen, fTypes, fTypeIndex, fGroupFields, fAbbrHdngOpen, fAbbrHdng};
+}
+
+void TdmAGS::forgetLists()
+{
+    fGroupsOpen = fUnitsOpen = fTypesOpen = fAbbrHdngOpen = false;
+    fGroupFields.clear();
+    fAbbrHdng.clear();
+    fListsVersion = -1;
+    fBeforeWrite.reset();
+}
+
+void TdmAGS::checkLists()
+{
+    // SQLite counts the commits of other connections; this one's own leave it.
+    const TDbRows rows = conn().Select(QStringLiteral("PRAGMA data_version"));
+    const qint64 version = rows.Rows.isEmpty() ? -1 : idOrNull(rows.Rows.first().value(0));
+    if (version < 0 || version != fListsVersion)
+        forgetLists();
+    fListsVersion = version;
+}
+
+void TdmAGS::restoreLists()
+{
+    if (!fBeforeWrite) {
+        forgetLists();
+        return;
+    }
+    // A list the transaction added nothing to holds what the copy holds; one it
+    // added to goes back to how it was before.
+    TLists &l = *fBeforeWrite;
+    const auto restore = [](bool added, bool &open, auto &list, auto &index, bool openBefore, auto &listBefore,
+                            auto &indexBefore) {
+        if (!added)
+            return;
+        open = openBefore;
+        list = std::move(listBefore);
+        index = std::move(indexBefore);
+    };
+    restore(fAdded.Groups, fGroupsOpen, fGroups, fGroupIndex, l.GroupsOpen, l.Groups, l.GroupIndex);
+    restore(fAdded.Units, fUnitsOpen, fUnits, fUnitIndex, l.UnitsOpen, l.Units, l.UnitIndex);
+    restore(fAdded.Types, fTypesOpen, fTypes, fTypeIndex, l.TypesOpen, l.Types, l.TypeIndex);
+    if (fAdded.AbbrHdng) {
+        fAbbrHdngOpen = l.AbbrHdngOpen;
+        fAbbrHdng = std::move(l.AbbrHdng);
+    }
+    for (const qint64 id : std::as_const(fAdded.Fields)) {
+        const auto before = l.GroupFields.constFind(id);
+        if (before != l.GroupFields.cend())
+            fGroupFields.insert(id, before.value());
+        else
+            fGroupFields.remove(id);
+    }
+    fBeforeWrite.reset();
 }
 
 TDbConnection &TdmAGS::conn()
@@ -183,7 +253,6 @@ void TdmAGS::loadGroups()
         "SELECT {id GRPID}, {id DICT_GRP}, {id DICT_DESC}, {id DICT_PGRP}, {id RevMarker}, {id Temp} "
         "FROM {id GRP} ORDER BY {id DICT_GRP}"));
     fGroups.clear();
-    fGroupIndex.clear();
     for (const QStringList &r : rows.Rows) {
         TAgsGroup g;
         g.Id = idOrNull(r.value(0));
@@ -192,11 +261,19 @@ void TdmAGS::loadGroups()
         g.ParentGroup = r.value(3);
         g.RevMarker = r.value(4);
         g.Temp = isTrue(r.value(5));
-        if (!fGroupIndex.contains(key(g.Name)))
-            fGroupIndex.insert(key(g.Name), static_cast<int>(fGroups.size()));
         fGroups.append(g);
     }
+    indexGroups();
     fGroupsOpen = true;
+}
+
+void TdmAGS::indexGroups()
+{
+    fGroupIndex.clear();
+    for (int i = 0; i < fGroups.size(); ++i) {
+        if (!fGroupIndex.contains(key(fGroups.at(i).Name)))
+            fGroupIndex.insert(key(fGroups.at(i).Name), i);
+    }
 }
 
 const QList<TAgsGroup> &TdmAGS::Groups()
@@ -238,6 +315,15 @@ void TdmAGS::loadTypes()
     loadNamed(QStringLiteral("SELECT {id DtypId}, {id TYPE_TYPE}, {id TYPE_DESC} FROM {id DTYP} ORDER BY {id TYPE_TYPE}"),
               fTypes, fTypeIndex);
     fTypesOpen = true;
+}
+
+void TdmAGS::insertNamed(QList<TAgsUnit> &list, QHash<QString, qint64> &index, const TAgsUnit &item)
+{
+    const auto at = std::upper_bound(list.cbegin(), list.cend(), item.Unit,
+                                     [](const QString &n, const TAgsUnit &other) { return n < other.Unit; });
+    list.insert(at - list.cbegin(), item);
+    if (!index.contains(key(item.Unit)))
+        index.insert(key(item.Unit), item.Id);
 }
 
 const QList<TAgsUnit> &TdmAGS::Units()
@@ -288,6 +374,14 @@ QString TdmAGS::TypeText(qint64 typeId)
 
 void TdmAGS::SetFieldTable(qint64 id)
 {
+    // A file's groups look their headings up again and again (listing, joins,
+    // descriptions, each import table): read once while the lists hold.
+    const auto known = fGroupFields.constFind(id);
+    if (known != fGroupFields.cend()) {
+        fFields = known.value();
+        fFieldGroup = id;
+        return;
+    }
     const TDbRows rows = conn().Select(
         QStringLiteral("SELECT {id UNITID}, {id DTYPID}, {id GRPID}, {id DICT_HDNG}, {id DICT_DESC}, {id DICT_STAT}, "
                        "{id DICT_EXMP}, {id Temp}, {id RevMarker} FROM {id HDNG} WHERE {id GRPID} = :Id"),
@@ -307,6 +401,7 @@ void TdmAGS::SetFieldTable(qint64 id)
         fFields.append(h);
     }
     fFieldGroup = id;
+    fGroupFields.insert(id, fFields);
 }
 
 void TdmAGS::SetFieldTable(const QString &grp)
@@ -361,6 +456,12 @@ void TdmAGS::loadAbbrHdng()
 
 void TdmAGS::CloseAbbrHdng()
 {
+    // This connection's own codes join the list as they are added; another
+    // connection's are read when it changed the copy.
+    if (fConn) {
+        checkLists();
+        return;
+    }
     fAbbrHdngOpen = false;
     fAbbrHdng.clear();
 }
@@ -399,6 +500,9 @@ void TdmAGS::InsertAbbr(const QString &hdng, const QString &code, const QString 
         conn().Execute(QStringLiteral("INSERT INTO {id ABBR} ({id ABBR_HDNG}, {id ABBR_CODE}, {id ABBR_DESC}, {id Temp}) "
                                       "VALUES (:HDNG, :CODE, :DESC, 1)"),
                        {{QStringLiteral("HDNG"), hdng}, {QStringLiteral("CODE"), code}, {QStringLiteral("DESC"), desc}});
+        fAdded.AbbrHdng = true;
+        if (fAbbrHdngOpen && !fAbbrHdng.contains(key(hdng)))
+            fAbbrHdng.insert(key(hdng), hdng);
         return;
     }
     // The copy is shared by every file read: a code another file added reads as
@@ -421,7 +525,8 @@ void TdmAGS::InsertUnit(const QString &dunit, const QString &desc)
         QStringLiteral("INSERT INTO {id UNIT} ({id UNIT_UNIT}, {id UNIT_DESC}, {id Temp}) VALUES (:UNIT, :DESC, 1)"),
         {{QStringLiteral("UNIT"), dunit}, {QStringLiteral("DESC"), desc}}).toLongLong();
     // Known from now on, so a file's unit named twice is added once.
-    fUnitIndex.insert(key(dunit), id);
+    fAdded.Units = true;
+    insertNamed(fUnits, fUnitIndex, {id, dunit, desc});
 }
 
 void TdmAGS::InsertType(const QString &dtype, const QString &desc)
@@ -433,6 +538,8 @@ void TdmAGS::InsertType(const QString &dtype, const QString &desc)
     const qint64 id = conn().InsertReturningKey(
         QStringLiteral("INSERT INTO {id DTYP} ({id TYPE_TYPE}, {id TYPE_DESC}) VALUES (:TYPE, :DESC)"),
         {{QStringLiteral("TYPE"), dtype.left(5)}, {QStringLiteral("DESC"), desc}}).toLongLong();
+    fAdded.Types = true;
+    insertNamed(fTypes, fTypeIndex, {id, dtype.left(5), desc});
     fTypeIndex.insert(key(dtype), id);
 }
 
@@ -445,7 +552,25 @@ qint64 TdmAGS::insertGroup(const QString &name, const QString &desc, const QStri
          {QStringLiteral("DESC"), desc},
          {QStringLiteral("PGRP"), pgrp},
          {QStringLiteral("REV"), revMarker}}).toLongLong();
-    loadGroups();
+    fAdded.Groups = true;
+    fAdded.Fields.insert(id);
+    // Taken into the list in its place by name, as a reading would put it: a file
+    // of many groups the dictionary lacks reads the list once, not once a group.
+    if (fGroupsOpen) {
+        TAgsGroup g;
+        g.Id = id;
+        g.Name = name;
+        g.Desc = desc;
+        g.ParentGroup = pgrp;
+        g.RevMarker = revMarker;
+        g.Temp = true;
+        const auto at = std::upper_bound(fGroups.cbegin(), fGroups.cend(), name,
+                                         [](const QString &n, const TAgsGroup &other) { return n < other.Name; });
+        fGroups.insert(at - fGroups.cbegin(), g);
+        indexGroups();
+    } else {
+        loadGroups();
+    }
     return id;
 }
 
@@ -462,6 +587,10 @@ void TdmAGS::insertHeading(const TAgsHeading &h)
                     {QStringLiteral("UNITID"), nullable(h.UnitId)},
                     {QStringLiteral("DTYPID"), nullable(h.TypeId)},
                     {QStringLiteral("REV"), h.RevMarker}});
+    fAdded.Fields.insert(h.GroupId);
+    const auto known = fGroupFields.find(h.GroupId);
+    if (known != fGroupFields.end())
+        known->append(h);
 }
 
 void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace wm {
 
@@ -125,8 +126,8 @@ public:
     bool AbbrOpen() const { return fAbbrOpen; }
     // True when fieldName is a heading with abbreviations; its codes are then in Abbrs.
     bool IsFieldPickList(const QString &fieldName);
-    // Forgets the headings that have abbreviations, so the next IsFieldPickList
-    // sees those added since.
+    // Makes the next IsFieldPickList see the headings with abbreviations added
+    // since the list was read (this connection's own additions it always sees).
     void CloseAbbrHdng();
 
     // ---- Additions from a file (Temp true) ----
@@ -148,6 +149,8 @@ public:
 private:
     TDbConnection &conn();
     void loadGroups();
+    // fGroupIndex from fGroups.
+    void indexGroups();
     void loadNamed(const QString &sql, QList<TAgsUnit> &list, QHash<QString, qint64> &index);
     void loadUnits();
     void loadTypes();
@@ -156,6 +159,16 @@ private:
     void insertHeading(const TAgsHeading &heading);
     // Starts the file's transaction at its first addition.
     void beginWrite();
+    // The groups, units, types, headings and headings with codes are read again
+    // on their next use.
+    void forgetLists();
+    // Forgets the lists when another connection changed the copy since they were
+    // read: a run reading many files of one version reads them once.
+    void checkLists();
+    // The lists as they were when the file's transaction began (it was rolled back).
+    void restoreLists();
+    // Puts an item into a list ordered by name and its index, as a reading would.
+    static void insertNamed(QList<TAgsUnit> &list, QHash<QString, qint64> &index, const TAgsUnit &item);
 
     std::unique_ptr<TDbConnection> fConn;
     QString fDatabase;
@@ -170,6 +183,8 @@ private:
     QHash<QString, qint64> fTypeIndex;
     qint64 fFieldGroup = -1;
     QList<TAgsHeading> fFields;
+    // The headings of each group read since the lists were last read, by group key.
+    QHash<qint64, QList<TAgsHeading>> fGroupFields;
     QList<TAgsAbbr> fAbbrs;
     bool fAbbrOpen = false;
     bool fAbbrHdngOpen = false;
@@ -178,6 +193,33 @@ private:
     bool fWriting = false;
     // The heading and code of each abbreviation the open file defined.
     QSet<QString> fFileAbbrs;
+    // The copy's data version when the lists were last known to hold; -1: unknown.
+    qint64 fListsVersion = -1;
+    struct TLists {
+        bool GroupsOpen;
+        QList<TAgsGroup> Groups;
+        QHash<QString, int> GroupIndex;
+        bool UnitsOpen;
+        QList<TAgsUnit> Units;
+        QHash<QString, qint64> UnitIndex;
+        bool TypesOpen;
+        QList<TAgsUnit> Types;
+        QHash<QString, qint64> TypeIndex;
+        QHash<qint64, QList<TAgsHeading>> GroupFields;
+        bool AbbrHdngOpen;
+        QHash<QString, QString> AbbrHdng;
+    };
+    // The lists when the file's transaction began.
+    std::optional<TLists> fBeforeWrite;
+    // What the file's transaction added to: the groups, units, types, headings
+    // with codes, and the headings of each group (by key).
+    struct TAdded {
+        bool Groups = false;
+        bool Units = false;
+        bool Types = false;
+        bool AbbrHdng = false;
+        QSet<qint64> Fields;
+    } fAdded;
 };
 
 // The additions of one file as one transaction of the dictionary (none: nothing

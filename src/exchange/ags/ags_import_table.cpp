@@ -416,8 +416,11 @@ void TImportTable::ImportData(IJobFeedback &feedback)
             transforms.push_back(std::move(value));
         } else if (grouped && sameName(name, ColumnTitleColumn)) {
             continue;
-        } else if (dictionary && dictionary->IsFieldPickList(field)) {
-            transforms.push_back(std::make_unique<TImportLookupTransform>(block, name, field, dictionary->Abbrs()));
+        } else if (const bool pickList = dictionary && dictionary->IsFieldPickList(field);
+                   pickList || !Control->Reader->FileAbbrsOf(field).isEmpty()) {
+            transforms.push_back(std::make_unique<TImportLookupTransform>(
+                block, name, field, pickList ? dictionary->Abbrs() : QList<TAgsAbbr>(),
+                Control->Reader->FileAbbrsOf(field)));
         } else if (sameName(name, "Depth") || sameName(name, "Top") || sameName(name, "Base")) {
             transforms.push_back(std::make_unique<TImportDepthTransform>(block, name, field));
         } else if (sameName(name, "Sample Date")) {

@@ -59,6 +59,8 @@ TAgsRowScan scanRow(const QString &row, bool strayBeforeClose, bool collect = tr
 {
     TAgsRowScan scan;
     const qsizetype n = row.size();
+    if (collect)
+        scan.Fields.reserve(row.count(QLatin1Char(',')) + 1);
     // After a closing quote only blanks may stand before the comma or the end.
     const auto closesAt = [&row, n](qsizetype k) {
         while (k < n && isBlank(row.at(k)))
@@ -124,7 +126,7 @@ TAgsRowScan scanRow(const QString &row, bool strayBeforeClose, bool collect = tr
             j = k;
         }
         if (collect)
-            scan.Fields.append(field);
+            scan.Fields.append(std::move(field));
         if (j >= n)
             break;
         // j is at a comma: a field follows, empty when the row ends with it.
@@ -198,28 +200,37 @@ QStringList SplitAgsRow(const QString &row)
 
 int AgsFileVersion(const QString &fileName)
 {
-    // The start of the file tells; a large file is not read whole twice.
+    // The start of the file tells; a large file is not read whole twice. The first
+    // few kilobytes nearly always hold the first quoted line and the line after it,
+    // so the larger probe is read only when they do not.
+    constexpr qint64 firstProbeBytes = 1 << 12;
     constexpr qint64 probeBytes = 1 << 20;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray bytes = file.read(probeBytes);
-    const bool whole = file.atEnd();
-    const QStringList lines = SplitLines(DecodeText(bytes));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = TrimControl(lines.at(i));
-        if (line.size() < 2 || !line.startsWith(QLatin1Char('"')))
-            continue;
-        if ((whole && i == lines.size() - 1) || line.size() < 8)
+    QByteArray bytes = file.read(firstProbeBytes);
+    for (;;) {
+        const bool whole = file.atEnd();
+        const QStringList lines = SplitLines(DecodeText(bytes));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString line = TrimControl(lines.at(i));
+            if (line.size() < 2 || !line.startsWith(QLatin1Char('"')))
+                continue;
+            if (i == lines.size() - 1 && !whole && bytes.size() < probeBytes)
+                break; // the line may go on past the probe
+            if ((whole && i == lines.size() - 1) || line.size() < 8)
+                return 0;
+            const QString head = line.left(8);
+            if (head.startsWith(QLatin1String("\"**")))
+                return 3;
+            if (head.startsWith(QLatin1String("\"GROUP\""), Qt::CaseInsensitive))
+                return 4;
             return 0;
-        const QString head = line.left(8);
-        if (head.startsWith(QLatin1String("\"**")))
-            return 3;
-        if (head.startsWith(QLatin1String("\"GROUP\""), Qt::CaseInsensitive))
-            return 4;
-        return 0;
+        }
+        if (whole || bytes.size() >= probeBytes)
+            return 0;
+        bytes += file.read(probeBytes - bytes.size());
     }
-    return 0;
 }
 
 std::unique_ptr<TAGSReader> CreateAGSReader(const QString &fileName, const QString &dictFolder)
@@ -411,10 +422,13 @@ void TAGSReader::FinishBlock()
     const int stray = fStrayQuotes;
     const TNamedRows strayRows = fStrayRows;
     const TNamedRows longRows = fLongRows;
+    const TNamedRows shortRows = fShortRows;
     fStrayQuotes = 0;
     fStrayRows = {};
     fLongRows = {};
-    if ((stray == 0 && longRows.Rows == 0) || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
+    fShortRows = {};
+    if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0) || fQuiet
+        || fRepairsReported.contains(fBlock->Name.toUpper()))
         return;
     fRepairsReported.insert(fBlock->Name.toUpper());
     if (stray > 0)
@@ -423,14 +437,19 @@ void TAGSReader::FinishBlock()
                               "character of its value.")
                    .arg(stray)
                    .arg(fBlock->Name, strayRows.Text()));
-    if (longRows.Rows > 0)
-        Report(esError, QStringLiteral("Column Mismatch"),
-               QStringLiteral("%1 row(s) of group '%2' hold values past its %3 headings (%4); those values are not "
-                              "imported.")
-                   .arg(longRows.Rows)
-                   .arg(fBlock->Name)
-                   .arg(fBlock->ColCount)
-                   .arg(longRows.Text()));
+    // Rows of another width than the headings: how many, their lines, and what became of them.
+    const auto mismatch = [this](const TNamedRows &rows, const char *held, const char *fate) {
+        if (rows.Rows > 0)
+            Report(esError, QStringLiteral("Column Mismatch"),
+                   QStringLiteral("%1 row(s) of group '%2' hold %3 its %4 headings (%5); %6")
+                       .arg(rows.Rows)
+                       .arg(fBlock->Name, QLatin1String(held))
+                       .arg(fBlock->ColCount)
+                       .arg(rows.Text(), QLatin1String(fate)));
+    };
+    mismatch(longRows, "values past", "those values are not imported.");
+    mismatch(shortRows, "fewer values than",
+             "each is read from its first heading on and the headings after its last value are left empty.");
 }
 
 void TAGSReader::SetTitles(const QStringList &titles)
@@ -480,6 +499,10 @@ void TAGSReader::StoreDataRow(const QStringList &fields)
     if (!fBlock->ColTitles.isEmpty() && fields.size() > fBlock->ColCount
         && std::any_of(fields.begin() + fBlock->ColCount, fields.end(), [](const QString &f) { return !f.isEmpty(); }))
         fLongRows.Add(fRowStart + 1);
+    // Which value a short row lacks cannot be told, so its values stay where they
+    // stand; the row is only reported.
+    else if (!fBlock->ColTitles.isEmpty() && fields.size() < fBlock->ColCount)
+        fShortRows.Add(fRowStart + 1);
 }
 
 bool TAGSReader::ReadGroupRow(QString &row)
@@ -634,6 +657,11 @@ bool TAGSReader::MoveNext()
     return false;
 }
 
+QList<TAgsAbbr> TAGSReader::FileAbbrsOf(const QString &heading) const
+{
+    return FileAbbrs.value(heading.trimmed().toUpper());
+}
+
 void TAGSReader::readSpecial(const QString &name, const QString &title)
 {
     fBlock->Clear();
@@ -667,6 +695,11 @@ void TAGSReader::GetAvailableBlocks()
     TdmAGS *dict = openDictionary();
     if (dict)
         dict->CloseAbbrHdng();
+    FileAbbrs.clear();
+    const auto fileAbbr = [this](const QString &hdng, const QString &code, const QString &desc) {
+        if (!code.isEmpty())
+            FileAbbrs[hdng.toUpper()].append({code, desc});
+    };
     // The file's definitions go into the dictionary as one transaction.
     TAgsAdditions additions(dict);
     fLineIndex = -1;
@@ -693,14 +726,16 @@ void TAGSReader::GetAvailableBlocks()
             } else if (n == QLatin1String("FILE")) {
                 for (int r = 0; r < rows; ++r)
                     fFILE.append(cell(r, 0) + QLatin1Char('=') + cell(r, 1));
-            } else if (dict && n == QLatin1String("ABBR")) {
+            } else if (n == QLatin1String("ABBR")) {
                 for (int r = 0; r < rows; ++r) {
-                    if (!cell(r, 0).isEmpty() || !cell(r, 1).isEmpty())
+                    fileAbbr(cell(r, 0), cell(r, 1), cell(r, 2));
+                    if (dict && (!cell(r, 0).isEmpty() || !cell(r, 1).isEmpty()))
                         dict->InsertAbbr(cell(r, 0), cell(r, 1), cell(r, 2));
                 }
-            } else if (dict && n == QLatin1String("CODE")) {
+            } else if (n == QLatin1String("CODE")) {
                 for (int r = 0; r < rows; ++r) {
-                    if (!cell(r, 0).isEmpty())
+                    fileAbbr(QStringLiteral("CNMT_TYPE"), cell(r, 0), cell(r, 1));
+                    if (dict && !cell(r, 0).isEmpty())
                         dict->InsertAbbr(QStringLiteral("CNMT_TYPE"), cell(r, 0), cell(r, 1));
                 }
             } else if (dict && n == QLatin1String("UNIT")) {

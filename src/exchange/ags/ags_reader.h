@@ -5,6 +5,7 @@
 // way the file's own definitions (abbreviations, units, data types, chemical codes,
 // user-defined groups and headings) join the dictionary dmAGS, and the project,
 // transmission and associated-file values are kept.
+#include "exchange/ags/ags_dictionary.h"
 #include "exchange/text/column_block_readers.h"
 
 #include <QDateTime>
@@ -95,6 +96,12 @@ public:
     QString BhRefName;
     // One description per entry of AvailableBlocks.
     QStringList AvailableDescription;
+    // The codes the file itself defines, in file order, by heading (upper case):
+    // its ABBR rows and, in AGS 3, its CODE rows under CNMT_TYPE. Filled by the
+    // listing; the import reads a file's codes through these before the dictionary.
+    QHash<QString, QList<TAgsAbbr>> FileAbbrs;
+    // The codes the file defines for a heading (any letter case); empty when none.
+    QList<TAgsAbbr> FileAbbrsOf(const QString &heading) const;
 
     // The most lines a quoted value may run over before its row is ended as it stands.
     static constexpr int MaxJoinedLines = 100;
@@ -190,6 +197,8 @@ private:
     TNamedRows fStrayRows;
     // Rows with values past the last heading, which no column of an import reaches.
     TNamedRows fLongRows;
+    // Rows with fewer values than headings.
+    TNamedRows fShortRows;
 
 protected:
     // The line index where the last row read by ReadRow starts.

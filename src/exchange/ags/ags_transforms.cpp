@@ -30,6 +30,8 @@ int TIdCodeList::AddIdCodeItem(const QString &aCode, const QString &aDesc, qint3
     const QString key = codeKey(aCode);
     if (!fCodeIndex.contains(key))
         fCodeIndex.insert(key, index);
+    if (!fExactIndex.contains(aCode))
+        fExactIndex.insert(aCode, index);
     return index;
 }
 
@@ -37,6 +39,15 @@ bool TIdCodeList::Find(const QString &aCode, int &aIdx) const
 {
     const auto it = fCodeIndex.constFind(codeKey(aCode));
     if (it == fCodeIndex.cend())
+        return false;
+    aIdx = it.value();
+    return true;
+}
+
+bool TIdCodeList::FindExact(const QString &aCode, int &aIdx) const
+{
+    const auto it = fExactIndex.constFind(aCode);
+    if (it == fExactIndex.cend())
         return false;
     aIdx = it.value();
     return true;
@@ -73,17 +84,22 @@ QString TImportValueTransform::ASGTitleValue(const TInputBlock &block, int lineN
 }
 
 TImportLookupTransform::TImportLookupTransform(const TInputBlock &block, const QString &aWrField,
-                                               const QString &aAGSField, const QList<TAgsAbbr> &abbrs)
+                                               const QString &aAGSField, const QList<TAgsAbbr> &abbrs,
+                                               const QList<TAgsAbbr> &fileAbbrs)
     : TImportTransform(block, aWrField, aAGSField)
 {
     for (const TAgsAbbr &abbr : abbrs)
         LookupList.AddIdCodeItem(abbr.Code, abbr.Desc, 0);
+    for (const TAgsAbbr &abbr : fileAbbrs)
+        FileList.AddIdCodeItem(abbr.Code, abbr.Desc, 0);
 }
 
 QString TImportLookupTransform::ASGValue(const TInputBlock &block, int lineNo) const
 {
     const QString cell = TImportTransform::ASGValue(block, lineNo);
     int index = -1;
+    if (FileList.FindExact(cell, index) || FileList.Find(cell, index))
+        return FileList.Items(index)->Desc;
     return LookupList.Find(cell, index) ? LookupList.Items(index)->Desc : cell;
 }
 

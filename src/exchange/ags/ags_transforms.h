@@ -36,6 +36,8 @@ public:
     // The first entry whose Code (or Desc) equals the text ignoring case; aIdx is
     // left alone when there is none.
     bool Find(const QString &aCode, int &aIdx) const;
+    // The first entry whose Code equals the text in its exact letter case.
+    bool FindExact(const QString &aCode, int &aIdx) const;
     bool FindDesc(const QString &aDesc, int &aIdx) const;
 
 private:
@@ -43,6 +45,7 @@ private:
     // Case-folded code -> index of its first entry: a lookup cell is searched on
     // every row of groups of hundreds of thousands of rows.
     QHash<QString, int> fCodeIndex;
+    QHash<QString, int> fExactIndex;
 };
 
 // A plain copy of the cell.
@@ -90,15 +93,21 @@ public:
     QString ASGValue(const TInputBlock &block, int lineNo) const override;
 };
 
-// A code of the heading's abbreviation list replaced by its description; a cell
-// that is no code passes unchanged.
+// A code replaced by its description: first as the file itself defines it for the
+// heading (its exact letter case, then any), then as the dictionary's list has it
+// (any letter case); a cell that is no code passes unchanged. The file's own codes
+// come first, since the dictionary holds every file's codes and the standard's,
+// and another file may describe the same code otherwise.
 class TImportLookupTransform : public TImportTransform {
 public:
     TImportLookupTransform(const TInputBlock &block, const QString &aWrField, const QString &aAGSField,
-                           const QList<TAgsAbbr> &abbrs);
+                           const QList<TAgsAbbr> &abbrs, const QList<TAgsAbbr> &fileAbbrs = {});
     QString ASGValue(const TInputBlock &block, int lineNo) const override;
 
+    // The dictionary's codes of the heading.
     TIdCodeList LookupList;
+    // The codes the file defines for the heading, in file order.
+    TIdCodeList FileList;
 };
 
 // The date of an AGS cell. Empty: the date-time 0 (30 December 1899, how the data
