@@ -135,7 +135,8 @@ TEST_F(AgsReaderTest, TheFilesDefinitionsGoToAWorkingCopyNeverToTheShippedDictio
               "null")
         << "a unit the unit table lacks";
 
-    // The next file describes the code otherwise: it is the description now in use.
+    // The next file describes the code otherwise: the dictionary keeps the first
+    // description (that file reads the code through its own rows).
     const auto second = open(fixture(QStringLiteral("ags4_abbr_redefined.ags")));
     ASSERT_TRUE(second);
     ASSERT_TRUE(dmAGS->IsFieldPickList(QStringLiteral("LOCA_TYPE")));
@@ -144,7 +145,13 @@ TEST_F(AgsReaderTest, TheFilesDefinitionsGoToAWorkingCopyNeverToTheShippedDictio
         if (a.Code == QLatin1String("ZQ"))
             zq = a.Desc;
     }
-    EXPECT_EQ(zq, QStringLiteral("Quarry face survey point"));
+    EXPECT_EQ(zq, QStringLiteral("Quarry face record"));
+    QString ownZq;
+    for (const TAgsAbbr &a : second->FileAbbrsOf(QStringLiteral("LOCA_TYPE"))) {
+        if (a.Code == QLatin1String("ZQ"))
+            ownZq = a.Desc;
+    }
+    EXPECT_EQ(ownZq, QStringLiteral("Quarry face survey point"));
     EXPECT_EQ(sha(shipped), hashBefore);
 }
 

@@ -86,7 +86,6 @@ void TdmAGS::SetVersion(int agsVer, const QString &folder)
     fFieldGroup = -1;
     fFields.clear();
     fAbbrs.clear();
-    fFileAbbrs.clear();
     fWriting = false;
     if (agsVer != 3 && agsVer != 4) {
         forgetLists();
@@ -490,29 +489,19 @@ void TdmAGS::InsertAbbr(const QString &hdng, const QString &code, const QString 
 {
     beginWrite();
     const TDbRows found = conn().Select(
-        QStringLiteral("SELECT {id ABBRID}, {id ABBR_DESC}, {id Temp} FROM {id ABBR} WHERE {id ABBR_HDNG} = :hdng AND "
+        QStringLiteral("SELECT {id ABBRID} FROM {id ABBR} WHERE {id ABBR_HDNG} = :hdng AND "
                        "{id ABBR_CODE} = :code"),
         {{QStringLiteral("hdng"), hdng}, {QStringLiteral("code"), code}});
-    const QString fileKey = hdng + QChar(0x1F) + code;
-    const bool ownEarlier = fFileAbbrs.contains(fileKey);
-    fFileAbbrs.insert(fileKey);
-    if (found.Rows.isEmpty()) {
-        conn().Execute(QStringLiteral("INSERT INTO {id ABBR} ({id ABBR_HDNG}, {id ABBR_CODE}, {id ABBR_DESC}, {id Temp}) "
-                                      "VALUES (:HDNG, :CODE, :DESC, 1)"),
-                       {{QStringLiteral("HDNG"), hdng}, {QStringLiteral("CODE"), code}, {QStringLiteral("DESC"), desc}});
-        fAdded.AbbrHdng = true;
-        if (fAbbrHdngOpen && !fAbbrHdng.contains(key(hdng)))
-            fAbbrHdng.insert(key(hdng), hdng);
+    // A code already known keeps its description: the standard's, or the first
+    // file's that added it. Each file reads its own codes through its own rows.
+    if (!found.Rows.isEmpty())
         return;
-    }
-    // The copy is shared by every file read: a code another file added reads as
-    // this file describes it, where the standard's codes and this file's first
-    // description stay.
-    const QStringList &row = found.Rows.first();
-    if (ownEarlier || !isTrue(row.value(2)) || row.value(1) == desc)
-        return;
-    conn().Execute(QStringLiteral("UPDATE {id ABBR} SET {id ABBR_DESC} = :DESC WHERE {id ABBRID} = :ID"),
-                   {{QStringLiteral("DESC"), desc}, {QStringLiteral("ID"), row.value(0).toLongLong()}});
+    conn().Execute(QStringLiteral("INSERT INTO {id ABBR} ({id ABBR_HDNG}, {id ABBR_CODE}, {id ABBR_DESC}, {id Temp}) "
+                                  "VALUES (:HDNG, :CODE, :DESC, 1)"),
+                   {{QStringLiteral("HDNG"), hdng}, {QStringLiteral("CODE"), code}, {QStringLiteral("DESC"), desc}});
+    fAdded.AbbrHdng = true;
+    if (fAbbrHdngOpen && !fAbbrHdng.contains(key(hdng)))
+        fAbbrHdng.insert(key(hdng), hdng);
 }
 
 void TdmAGS::InsertUnit(const QString &dunit, const QString &desc)

@@ -191,8 +191,6 @@ private:
     QHash<QString, QString> fAbbrHdng; // upper-case name -> name of each heading with codes
     int fAdditionDepth = 0;
     bool fWriting = false;
-    // The heading and code of each abbreviation the open file defined.
-    QSet<QString> fFileAbbrs;
     // The copy's data version when the lists were last known to hold; -1: unknown.
     qint64 fListsVersion = -1;
     struct TLists {
