@@ -4,7 +4,8 @@
 # check on) and no network, the sample borehole on the command line, the
 # no-connection warning dismissed, Ctrl+L, Log Settings accepted, the log drawn,
 # the log exported as PDF from the viewer's tool bar, a design item nudged with
-# the arrow keys and its save question, one cell edited and saved twice, the
+# the arrow keys and its save question, one cell edited and saved twice, a
+# description's Text Editor given Ctrl+V from an empty clipboard, the
 # sample batch run from the project tree, the main window closed and the
 # process gone. Screenshots of each step are kept in the work folder. Each step
 # waits for what it needs on the screen or on disk (a window, the page in front,
@@ -229,6 +230,29 @@ road_edit_save_twice() {
   only_main_window "after the saves"
 }
 
+# The Lithology page's Text Editor for one description, Ctrl+V while no program
+# owns the clipboard (a fresh X server, nothing copied on this road), then
+# Escape: the keys reach the editor in order, so the editor closing with the
+# program still running shows the paste was taken and did nothing harmful.
+road_paste_empty_clipboard() {
+  step="paste from an empty clipboard"
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  # The Description cell of the row edited above.
+  xdotool mousemove "$((X + 635))" "$((Y + 120))" click --repeat 2 --delay 80 1
+  local editor
+  editor="$(wait_window '^Text Editor' 30)" || { shot fail-text-editor; fail "a double click on a description opened no Text Editor"; }
+  shot 14a-text-editor
+  xdotool windowactivate --sync "$editor" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers ctrl+v
+  xdotool key --clearmodifiers Escape
+  gone() { ! xdotool search --onlyvisible --name '^Text Editor' >/dev/null 2>&1; }
+  wait_for 30 gone || { shot fail-text-editor-open; fail "the Text Editor stayed open after Ctrl+V and Escape"; }
+  kill -0 "$app" 2>/dev/null || fail "the program ended at Ctrl+V with an empty clipboard: $(tail -c 400 "$work/welmora.out")"
+  shot 14b-after-empty-paste
+  only_main_window "after the empty paste"
+}
+
 window_names() { for w in $(visible_windows); do xdotool getwindowname "$w"; done | tr '\n' '|'; }
 only_main_window() { # what was done
   local count; count="$(visible_windows | wc -l)"
@@ -376,6 +400,7 @@ colours="$(convert "$page_png" -format '%k' info:)"
 
 road_designer_nudge
 road_edit_save_twice
+road_paste_empty_clipboard
 road_batch_from_tree
 
 step="close"
