@@ -4,6 +4,7 @@
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
 #include "data/data_module.h"
+#include "data/text_data.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
@@ -46,6 +47,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace wm {
 namespace {
@@ -519,6 +522,82 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
     EXPECT_EQ(ErrorObj(), nullptr);
     EXPECT_EQ(ImportKeyList(), nullptr);
     EXPECT_EQ(dmAGS, nullptr);
+}
+
+// A real file of the team's sample folder through the editor's command and the
+// wizard's Import, GEOL as lithology with its legend code as the lithology:
+// every borehole opens with every GEOL row of the file, its depths and
+// descriptions as written and its codes read as the file itself defines them.
+TEST_F(AgsImportEditor, ARealFileImportsEveryGeolRowAsTheFileWritesIt)
+{
+    const QDir samples(QStringLiteral(WELMORA_AGS_SAMPLES));
+    const QString file = samples.filePath(QStringLiteral("52-54 Southwark Street London.ags"));
+    if (QStringLiteral(WELMORA_AGS_SAMPLES).isEmpty() || !QFileInfo::exists(file))
+        GTEST_SKIP() << "no folder of real AGS samples on this machine";
+    auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+    QAction *command = page->NamedAction(QStringLiteral("miAGSImport"));
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        load(*wizard, file);
+        TfrAGSFieldMap *geol = nullptr;
+        for (TfrAGSFieldMap *map : wizard->FieldMapPages()) {
+            if (map->Map().ImportTable() == QLatin1String("GEOL"))
+                geol = map;
+        }
+        ASSERT_NE(geol, nullptr);
+        geol->cbWrDataType->setCurrentText(QStringLiteral("Lithology"));
+        geol->cbWrDataTypeCloseUp();
+        TAGSFieldMap &map = geol->Map();
+        for (const auto &[column, heading] : {std::pair{"Top", "GEOL_TOP"}, std::pair{"Base", "GEOL_BASE"},
+                                              std::pair{"Description", "GEOL_DESC"}, std::pair{"Lithology", "GEOL_LEG"}}) {
+            int r = -1;
+            for (int i = 0; i < map.Rows().size() && r < 0; ++i) {
+                if (map.Rows().at(i).Heading == QLatin1String(heading))
+                    r = i;
+            }
+            ASSERT_GE(r, 0) << heading;
+            if (map.Rows().at(r).Column != QLatin1String(column))
+                map.Assign(r, map.AvailableIndexOf(QLatin1String(column)));
+        }
+        wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+        wizard->btnImport->click();
+    });
+    const int editorsBefore = int(editors().size());
+    command->trigger();
+    EXPECT_EQ(int(editors().size()), editorsBefore + 2);
+
+    QHash<QString, const TLithologyList *> lists;
+    for (TPageForm *form : editors()) {
+        auto *editor = dynamic_cast<TDataEditorFrm *>(form);
+        if (editor && editor != page && editor->DataSet())
+            lists.insert(editor->DataSet()->Name, dynamic_cast<const TLithologyList *>(editor->DataSet()->FindDataList(
+                                                      "GEOL", TWRDataSet{wrLithology})));
+    }
+    ASSERT_TRUE(lists.value(QStringLiteral("15639076")));
+    ASSERT_TRUE(lists.value(QStringLiteral("15639077")));
+    EXPECT_EQ(lists.value(QStringLiteral("15639076"))->Count(), 6);
+    EXPECT_EQ(lists.value(QStringLiteral("15639077"))->Count(), 7);
+    const TLithologyList &first = *lists.value(QStringLiteral("15639076"));
+    struct TRow {
+        double Top, Base;
+        const char *Lithology, *Description;
+    };
+    const TRow rows[] = {{0.0, 0.2, "CONCRETE", "MADE GROUND: Concrete"},
+                         {0.2, 0.7, "MADE GROUND", "MADE GROUND: Yellow brown white grey mottled sand"},
+                         {10.0, 13.0, "Silty CLAY", "Stiff dark blue grey slightly micaceous fissured silty CLAY"}};
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Top);
+        const TLithologyData *found = nullptr;
+        for (int i = 0; i < first.Count() && !found; ++i) {
+            if (std::abs(first.GetData(i)->Top.Value - row.Top) < 1e-9)
+                found = first.GetData(i);
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_DOUBLE_EQ(found->Base.Value, row.Base);
+        EXPECT_EQ(found->Key, QLatin1String(row.Lithology));
+        EXPECT_TRUE(found->Description.startsWith(QLatin1String(row.Description))) << found->Description.toStdString();
+    }
 }
 
 } // namespace
