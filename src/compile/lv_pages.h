@@ -80,12 +80,13 @@ public:
     double DTop = 0.0;
     double DBase = 0.0;     // the smaller of the header's BaseDepth and CalcDepth
     // Where the pieces of a continuous log end: the depth the content reaches
-    // (CalcDepth) where texts are pushed on below DBase, else DBase. No page's
-    // Base passes DBase, so the depth scale, curves and frames stop there; the
-    // piece that reaches it runs on below it for those texts (on further pieces
-    // whose base lies above their top where they need more room), and the
-    // footer follows them. The pieces from the one that reaches DBase on are
-    // all marked LastPage: the log ends there.
+    // (CalcDepth) where texts are pushed on below DBase, else DBase. No piece
+    // that shows the log's depths has its Base past DBase, so the depth scale,
+    // curves and frames stop there; the piece that reaches it runs on below it
+    // for those texts, on further pieces where they need more room (wholly
+    // below DBase, their base lies above their top and they show no depth),
+    // and the footer follows them. The pieces from the one that reaches DBase
+    // on are all marked LastPage: the log ends there.
     double RunOnDepth = 0.0;
     double LastDepth = 0.0; // depth reached by the pages made so far
     const TLVHeader *LogHeader = nullptr;

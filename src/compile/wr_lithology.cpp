@@ -586,6 +586,13 @@ bool intervalOnLog(const TWRDraw &draw, const TLithItem &item)
     return item.Top <= draw.FTotalDepth && item.Base > draw.FStartDepth;
 }
 
+// Whether the log shows the interval's text: one starting at the log's end
+// shows only its top contact, which closes the log there.
+bool textOnLog(const TWRDraw &draw, const TLithItem &item)
+{
+    return intervalOnLog(draw, item) && item.Top < draw.FTotalDepth;
+}
+
 bool noteOnLog(const TWRDraw &draw, const TLithItem &note)
 {
     return note.Top >= draw.FStartDepth && note.Top <= draw.FTotalDepth;
@@ -620,17 +627,20 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
                     // Where the log ends the rest runs on below the end, as
                     // every text there does: no page follows to show it.
                     draw.SelectBodyRegion(cBodyWithMargin);
-                } else {
-                    // Moved down, the last lines may pass the page's end (on a
-                    // page the custom length cuts short, its base-depth row):
-                    // whole lines only.
-                    int cut = box.Top;
-                    for (const int bottom : bottoms)
-                        if (box.Top + bottom < mrgn.Bottom)
-                            cut = box.Top + bottom;
-                    selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
+                    page.drawText(item, box);
+                    break;
                 }
-                page.drawText(item, box);
+                // Moved down, the last lines may pass the page's end (on a
+                // page the custom length cuts short, its base-depth row):
+                // whole lines only, and none where not one fits.
+                int cut = box.Top;
+                for (const int bottom : bottoms)
+                    if (box.Top + bottom < mrgn.Bottom)
+                        cut = box.Top + bottom;
+                if (cut > box.Top) {
+                    selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
+                    page.drawText(item, box);
+                }
                 break;
             }
         }
@@ -755,22 +765,29 @@ double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLay
         const double text = item.AdjTop + item.DTextHt;
         return item.Base > draw.FTotalDepth ? text : std::max(item.AdjBase, text);
     };
-    double reached = WRNoValue;
-    for (const TLithItem &item : layout.LithList)
-        if (intervalOnLog(draw, item))
-            reached = std::max(reached, reachOf(item));
-    for (const TLithItem &note : layout.Comments)
-        if (noteOnLog(draw, note))
-            reached = std::max(reached, reachOf(note));
-    // The total depth's label stands under the last base line, half its height
-    // below it.
-    const TLithItem &last = layout.LithList.back();
-    if (DrawLines && ShowDepth && intervalOnLog(draw, last) && last.Base <= draw.FTotalDepth) {
+    // The total depth's label stands under every base line that no interval
+    // starts at, half its height below it.
+    double labelDepth = 0.0;
+    if (DrawLines && ShowDepth) {
         QString label = DepthMacro;
         label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
         const int height = canvas.TextHeight(label);
-        reached = std::max(reached, last.AdjBase + draw.PixelsToLinearDepth(height + height / 2));
+        labelDepth = draw.PixelsToLinearDepth(height + height / 2);
     }
+    double reached = WRNoValue;
+    const std::vector<TLithItem> &list = layout.LithList;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TLithItem &item = list[i];
+        if (!textOnLog(draw, item))
+            continue;
+        reached = std::max(reached, reachOf(item));
+        const bool baseLine = item.Base <= draw.FTotalDepth && !(i + 1 < list.size() && list[i + 1].Top == item.Base);
+        if (labelDepth > 0.0 && baseLine)
+            reached = std::max(reached, item.AdjBase + labelDepth);
+    }
+    for (const TLithItem &note : layout.Comments)
+        if (noteOnLog(draw, note))
+            reached = std::max(reached, reachOf(note));
     return reached;
 }
 
@@ -843,7 +860,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
             continue;
         if (Y0 >= rTop && Y0 <= rBottom)
             covered = true;
-        if (!item.Text.isEmpty())
+        if (!item.Text.isEmpty() && textOnLog(draw, item))
             drawIntervalText(page, item, TRect{page.textLeft, rTop, page.textRight, rBottom}, rTop, rBottom);
         else
             draw.SelectBodyRegion(cCalcDepth);

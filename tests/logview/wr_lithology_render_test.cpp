@@ -468,12 +468,14 @@ TEST_F(LithologyRender, TextContinuedOnTheLastPageRunsOnWholePastItsBase)
 TEST_F(LithologyRender, LogOfPartOfTheHoleShowsNoTextsOfIntervalsOrNotesOutsideIt)
 {
     // The log shows 20 to 60: the text of the interval 17 to 18 would reach into
-    // it, and the note at 70 lies within the page's empty body below its end.
+    // it, the interval 60 to 65 starts where it ends, and the note at 70 lies
+    // within the page's empty body below its end.
     auto log = makeLog(20.0, 60.0);
     TWRLithologyDescription *column = addDescription(*log);
     column->DrawLines = true;
     addText(*column, 17, 18, lines(3, "#FF0000"));
     addText(*column, 30, 31, lines(1, "black"));
+    addText(*column, 60, 65, lines(4, "#FF0000"));
     AppendLith(column->Data, TLith{70.0, -1e27, 0.0, 0});
     column->DText.append(QStringLiteral("NOTE"));
     column->DText.append(lines(1, "#0000FF"));
