@@ -585,6 +585,40 @@ TEST_F(LasExportTest, NullRunsGetNoReadingAtTheirEnds)
     }
 }
 
+// A curve counts as in the range where the export would give it a value at some
+// step, as the resampling fills it: not only where a reading lies in the range.
+TEST_F(LasExportTest, ACurveIsInTheRangeWhereTheExportGivesItAValue)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<double, double>> readings;
+        bool inRange;
+    } cases[] = {
+        {"readings on both sides fill the steps between", {{0.0, 1.0}, {10.0, 2.0}}, true},
+        {"a reading less than a step above the start", {{3.5, 1.0}}, true},
+        {"a reading in the range", {{5.0, 1.0}}, true},
+        {"readings only far above", {{0.0, 1.0}, {1.0, 2.0}}, false},
+        {"readings on both sides of a hole", {{0.0, 1.0}, {1.0, 1.0}, {2.0, 1.0}, {9.0, 1.0}, {10.0, 1.0}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWRDataModule data;
+        TBaseDataList *gr = data.AddNewList("GR", "Point Data", wrPoint);
+        for (const auto &[depth, value] : c.readings)
+            addPoint(gr, depth, value);
+        TDataRec curve;
+        curve.WRData = wrPoint;
+        curve.Name = "GR";
+        curve.Group = "Point Data";
+        for (const bool closest : {true, false}) {
+            const auto covers = LASCurveCovers(data, {curve}, 4.0, 6.0, 1.0, closest);
+            ASSERT_EQ(covers.size(), 1u);
+            EXPECT_EQ(covers[0].InRange, c.inRange) << (closest ? "closest" : "weighted");
+            EXPECT_TRUE(covers[0].Any);
+        }
+    }
+}
+
 TEST_F(LasExportTest, TableFieldsAndAnInvalidSubCurve)
 {
     TWRDataModule data;

@@ -224,8 +224,8 @@ TEST_F(LasExportFrm, FinishAsksBeforeWritingCurvesWithoutReadingsInTheRange)
     EXPECT_FALSE(form->Finish());
     ASSERT_EQ(messages->Seen.size(), 1);
     EXPECT_EQ(messages->Seen[0].Buttons, mbYesNo);
-    EXPECT_EQ(lastMessage(), "These curves have no reading between the starting depth 1660 and the ending depth 1670, so "
-                             "the file would give them as null at every depth:\r\n"
+    EXPECT_EQ(lastMessage(), "These curves have no value at any depth between the starting depth 1660 and the ending "
+                             "depth 1670, so the file would give them as null at every depth:\r\n"
                              "  GR: readings from 0 to 5\r\n"
                              "  CALI: no readings\r\n\r\n"
                              "Do you want to write the file as it is? Choose No to go back to the depth page.");

@@ -530,28 +530,42 @@ void TLASExport::fillColumn(const TLASTableIndex &index, const TDataRec &curve, 
 }
 
 std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                                           double start, double stop)
+                                           double start, double stop, double step, bool closest)
 {
     const TLASTableIndex index(data);
-    const double top = std::min(start, stop) - kSameDepth;
-    const double base = std::max(start, stop) + kSameDepth;
+    // A curve is in the range when the export's own resampling gives it a value
+    // at some step: a reading just outside the range, or two readings around it,
+    // may fill steps where the range holds none of its readings.
+    TLASExport grid(QString(), 4, 4);
+    grid.InitData(start, stop, step, QStringLiteral("0"), true, true, QString(), 2);
+    std::vector<double> &column = grid.Output[1];
+    const auto filled = [&column] {
+        const bool any = std::any_of(column.begin(), column.end(), [](double v) { return v != MissingValue; });
+        std::fill(column.begin(), column.end(), MissingValue);
+        return any;
+    };
     std::vector<TLASCurveCover> covers(curves.size());
     for (size_t c = 0; c < curves.size(); ++c) {
         TLASCurveCover &cover = covers[c];
-        const auto reach = [&cover, top, base](double from, double to) {
+        const auto reach = [&cover](double from, double to) {
             cover.Top = cover.Any ? std::min(cover.Top, from) : from;
             cover.Base = cover.Any ? std::max(cover.Base, to) : to;
             cover.Any = true;
-            cover.InRange = cover.InRange || (from <= base && to >= top);
         };
         const TCurveRows rows = curveRows(index, curves[c]);
         for (const auto &[depth, value] : rows.Points)
             if (value != MissingValue)
                 reach(depth, depth);
-        if (rows.Kind == TCurveRows::TKind::Interval)
+        if (rows.Kind == TCurveRows::TKind::Point) {
+            grid.ResamplePoints(rows.Points, 1, closest);
+            cover.InRange = filled();
+        } else if (rows.Kind == TCurveRows::TKind::Interval) {
             for (const auto &[from, to, value] : rows.Rows)
                 if (value != MissingValue)
                     reach(std::min(from, to), std::max(from, to));
+            grid.ResampleIntervals(rows.Rows, 1);
+            cover.InRange = filled();
+        }
     }
     return covers;
 }

@@ -87,9 +87,10 @@ struct TLASCurveCover {
     bool InRange = false;
 };
 // One cover per column, found by the rules the data block's columns are filled by
-// (the depth column and the orientation columns cover nothing).
+// (the depth column and the orientation columns cover nothing). InRange: the
+// column gets a value at some step of the grid from start to stop.
 std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                                           double start, double stop);
+                                           double start, double stop, double step, bool closest);
 
 // The largest number of depth steps one export takes.
 inline constexpr qint64 MaxLASSteps = 50'000'000;

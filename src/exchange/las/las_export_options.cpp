@@ -400,13 +400,13 @@ TLASCheckResult CheckLASFinish(const TLASExportOptions &options)
 }
 
 QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataModule &data, double start,
-                               double stop)
+                               double stop, double step)
 {
     std::vector<TDataRec> ticked;
     for (const TLASCurveRow &row : options.Curves)
         if (row.Rec.Enabled)
             ticked.push_back(row.Rec);
-    const std::vector<TLASCurveCover> covers = LASCurveCovers(data, ticked, start, stop);
+    const std::vector<TLASCurveCover> covers = LASCurveCovers(data, ticked, start, stop, step, options.ClosestPt);
     // A data set of many curves names the first of them and counts the rest.
     constexpr int kNamed = 20;
     QStringList lines;
@@ -424,8 +424,8 @@ QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataMo
         return QString();
     if (empty > kNamed)
         lines << QStringLiteral("  and %1 more").arg(empty - kNamed);
-    return QStringLiteral("These curves have no reading between the starting depth %1 and the ending depth %2, so "
-                          "the file would give them as null at every depth:\r\n")
+    return QStringLiteral("These curves have no value at any depth between the starting depth %1 and the ending "
+                          "depth %2, so the file would give them as null at every depth:\r\n")
                .arg(LocalNumberText(start), LocalNumberText(stop))
            + lines.join(QStringLiteral("\r\n"))
            + QStringLiteral("\r\n\r\nDo you want to write the file as it is? Choose No to go back to the depth page.");

@@ -108,12 +108,12 @@ struct TLASCheckResult {
 };
 TLASCheckResult CheckLASFinish(const TLASExportOptions &options);
 
-// The question Finish asks before anything is written when ticked curves have no
-// reading with a value from start to stop (the file would give them as null at
-// every depth): it names them with the depths their readings cover. Empty when
-// every ticked curve has a reading there.
+// The question Finish asks before anything is written when ticked curves would
+// get no value at any step from start to stop (the file would give them as null
+// at every depth): it names them with the depths their readings cover. Empty
+// when every ticked curve gets a value there.
 QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataModule &data, double start,
-                               double stop);
+                               double stop, double step);
 
 // Everything the writer takes, built as a copy, so that every Finish exports the
 // columns the user sees.

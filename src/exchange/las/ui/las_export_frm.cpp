@@ -655,7 +655,7 @@ bool TLASExportFrm::Finish()
     try {
         // The proposed depths come from the borehole's top and base, which a file's
         // STRT and STOP may have set far from its readings.
-        if (const QString question = LASEmptyCurvesQuestion(options, *TheList, check.Start, check.Stop);
+        if (const QString question = LASEmptyCurvesQuestion(options, *TheList, check.Start, check.Stop, check.Step);
             !question.isEmpty() && !YesNoBox(QString(), question)) {
             pcWizard->setCurrentIndex(1);
             edtStartDepth->setFocus();
