@@ -131,20 +131,22 @@ void BM_ManyCurvePage(benchmark::State &state)
                 table.AddData(std::move(row));
             }
         }
-        wm::TDataEditorModel editor;
+        auto editor = std::make_unique<wm::TDataEditorModel>();
         std::vector<std::unique_ptr<wm::TBaseGrid>> views;
-        editor.OnPageAdded = [&](int index) {
-            views.push_back(std::make_unique<wm::TBaseGrid>(&editor.Grid(index)));
+        editor->OnPageAdded = [&](int index) {
+            views.push_back(std::make_unique<wm::TBaseGrid>(&editor->Grid(index)));
             views.back()->resize(1000, 800);
             views.back()->show();
         };
-        editor.WrData = std::move(set);
+        editor->WrData = std::move(set);
         state.ResumeTiming();
-        editor.LoadEditor(wm::NoJobFeedback());
+        editor->LoadEditor(wm::NoJobFeedback());
         for (const auto &view : views)
             paintNow(*view);
+        // Freeing the pages and the data set is not part of the load.
         state.PauseTiming();
         views.clear();
+        editor.reset();
         state.ResumeTiming();
     }
 }

@@ -52,6 +52,8 @@ QString TEditList::FindText(const QString &fieldName) const
     return row ? row->Text : QString();
 }
 
+bool IsCurveUnitRow(const TEditData &row) { return SameTextAZ(row.Group, QLatin1String(CurveUnitsGroup)); }
+
 QString TEditList::FindShownText(const QString &fieldName) const
 {
     const TEditData *unitRow = nullptr;
@@ -59,7 +61,7 @@ QString TEditList::FindShownText(const QString &fieldName) const
         const auto *edit = dynamic_cast<const TEditData *>(row.get());
         if (!edit || !SameTextAZ(edit->FieldName, fieldName))
             continue;
-        if (!SameTextAZ(edit->Group, QLatin1String(CurveUnitsGroup)))
+        if (!IsCurveUnitRow(*edit))
             return edit->Text;
         if (!unitRow)
             unitRow = edit;

@@ -29,6 +29,8 @@ public:
 // The Edit Text group in which a LAS import keeps the unit of each curve, one row
 // named after the curve (and one "Depth").
 inline constexpr const char *CurveUnitsGroup = "Curve Units";
+// Whether an Edit Text row is one of those unit rows.
+bool IsCurveUnitRow(const TEditData &row);
 
 // The Edit Text table. It always has empty table and group names, so a data set
 // holds one of it with the rows of every group. Sorted by identifier only, no depth

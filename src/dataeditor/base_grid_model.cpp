@@ -429,14 +429,13 @@ bool TBaseGridModel::RaiseRowHeight(int row, int height)
 
 void TBaseGridModel::OptimizeCol(int col)
 {
-    if (col < 0 || col >= fColCount)
+    // With nothing to measure by (no view) the column keeps its width.
+    if (col < 0 || col >= fColCount || !TextWidth)
         return;
     int widest = 0;
-    if (TextWidth) {
-        for (int r = 0; r < fRowCount; ++r) {
-            if (!CellIsEmpty(col, r))
-                widest = std::max(widest, TextWidth(CellRef(col, r)));
-        }
+    for (int r = 0; r < fRowCount; ++r) {
+        if (!CellIsEmpty(col, r))
+            widest = std::max(widest, TextWidth(CellRef(col, r)));
     }
     SetColWidths(col, widest < fDefaultColWidth ? fDefaultColWidth : widest + 4);
 }

@@ -99,13 +99,21 @@ void TdmAGS::SetVersion(int agsVer, const QString &folder)
     if (fConn && fDatabase == copy && QFileInfo(shipped).isFile()) {
         // The copy in use stays open: opening it (journal mode, first read) costs
         // more than reading a small file, and a run may read many of one version.
-        // What the last file added and did not commit goes, as with a new connection.
+        // What the last file added and did not commit goes, as with a new
+        // connection; a copy whose rollback fails is opened afresh below.
+        bool kept = true;
         if (wasWriting) {
-            fConn->Execute(QStringLiteral("ROLLBACK"));
-            restoreLists();
+            fWriting = true;
+            try {
+                RollbackAdditions();
+            } catch (const std::exception &) {
+                kept = false;
+            }
         }
-        checkLists();
-        return;
+        if (kept) {
+            checkLists();
+            return;
+        }
     }
     forgetLists();
     fConn.reset();

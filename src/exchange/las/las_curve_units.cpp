@@ -8,8 +8,6 @@
 
 namespace wm {
 
-bool IsCurveUnitRow(const TEditData &row) { return SameTextAZ(row.Group, QLatin1String(LASCurveUnitsGroup)); }
-
 bool AnyCurveUnit(const std::vector<std::pair<QString, QString>> &units)
 {
     return std::any_of(units.begin(), units.end(), [](const auto &unit) { return !unit.second.trimmed().isEmpty(); });
@@ -31,7 +29,7 @@ void StoreCurveUnits(TEditList &list, const std::vector<std::pair<QString, QStri
             row->Text = text;
             continue;
         }
-        auto row = std::make_unique<TEditData>(QLatin1String(LASCurveUnitsGroup), name, text, list.Count());
+        auto row = std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), name, text, list.Count());
         rows.insert(key, row.get());
         list.AddData(std::move(row));
     }

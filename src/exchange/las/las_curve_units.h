@@ -18,12 +18,9 @@ class TEditData;
 class TEditList;
 class TWRDataModule;
 
-inline constexpr const char *LASCurveUnitsGroup = CurveUnitsGroup;
 // The row that holds the unit of the depth column.
 inline constexpr const char *LASDepthUnitName = "Depth";
 
-// Whether an Edit Text row is one of those unit rows.
-bool IsCurveUnitRow(const TEditData &row);
 // Whether any of the units is not blank.
 bool AnyCurveUnit(const std::vector<std::pair<QString, QString>> &units);
 // Sets the unit rows of the named tables in the data set's Edit Text list (a row of
