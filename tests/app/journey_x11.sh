@@ -45,31 +45,46 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-# A display of its own, whichever number is free, or the one JOURNEY_DISPLAY
-# names where several people share the machine.
-exec 3>"$work/display"
-if [ -n "${JOURNEY_DISPLAY:-}" ]; then
-  Xvfb ":$JOURNEY_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=("$!")
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$JOURNEY_DISPLAY" ] && break; sleep 0.1; done
-  echo "$JOURNEY_DISPLAY" >&3
-else
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=("$!")
-fi
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!; pids+=("$wm")
-
-shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
 # True once the command holds, tried every 0.2 s for up to the seconds given.
 wait_for() { # seconds, command...
   local seconds="$1"; shift
   for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
   return 1
 }
+display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+# A display of its own, whichever number is free, or the one JOURNEY_DISPLAY
+# names where several people share the machine. Servers started at once can
+# race for one number, and the loser may name a display that never answers
+# (seen beside the installed journey): the display is used only once a client
+# reaches it, and a server whose display does not is ended for another.
+start_x() { # attempt
+  : >"$work/display"
+  if [ -n "${JOURNEY_DISPLAY:-}" ]; then
+    Xvfb ":$JOURNEY_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb-$1.log" 2>&1 &
+    xvfb=$!
+    echo "$JOURNEY_DISPLAY" >"$work/display"
+  else
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb-$1.log" 2>&1 &
+    xvfb=$!
+  fi
+  pids+=("$xvfb")
+  wait_for 10 test -s "$work/display" || return 1
+  export DISPLAY=":$(head -n1 "$work/display")"
+  wait_for 10 display_answers
+}
+xvfb=""
+started=""
+for attempt in 1 2 3; do
+  if start_x "$attempt"; then started=1; break; fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+done
+[ -n "$started" ] || fail "no X server display answered in 3 starts: $(tail -c 300 "$work/xvfb-3.log")"
+openbox >"$work/openbox.log" 2>&1 &
+wm=$!; pids+=("$wm")
+
+shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
 # The window manager is up once it has made its own window.
 wait_for 30 xdotool search --class '[Oo]penbox' >/dev/null 2>&1 \
   || fail "openbox did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(head -c 300 "$work/openbox.log")"
