@@ -5,6 +5,7 @@
 #include "exchange/ags/ags_field_map.h"
 
 #include "ags_test_support.h"
+#include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -19,9 +20,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace wm {
 namespace {
@@ -217,6 +221,68 @@ TEST_F(AgsImportTableTest, LocationRowsBecomeDataSetsWithHeaderNumbersAndEditTex
     }
 }
 
+// A heading's caption is what its own file's DICT group says of it, else the
+// standard's description, else its name: never what another file said of a heading
+// of the same name, whichever file came first.
+TEST_F(AgsImportTableTest, AHeaderTextIsNamedAsItsOwnFileDescribesTheHeading)
+{
+    const auto locaFile = [this](const QString &name, const QString &desc) {
+        QString text = QStringLiteral(R"("GROUP","PROJ"
+"HEADING","PROJ_ID"
+"UNIT",""
+"TYPE","ID"
+"DATA","P1"
+
+"GROUP","DICT"
+"HEADING","DICT_TYPE","DICT_GRP","DICT_HDNG","DICT_STAT","DICT_DTYP","DICT_DESC","DICT_UNIT"
+"UNIT","","","","","","",""
+"TYPE","PA","X","X","PA","PT","X","PU"
+)");
+        if (!desc.isEmpty())
+            text += QStringLiteral("\"DATA\",\"HEADING\",\"LOCA\",\"LOCA_XCHK\",\"OTHER\",\"X\",\"%1\",\"\"\n")
+                        .arg(desc);
+        text += QStringLiteral(R"(
+"GROUP","LOCA"
+"HEADING","LOCA_ID","LOCA_TYPE","LOCA_XCHK"
+"UNIT","","",""
+"TYPE","ID","PA","X"
+"DATA","BH1","CP","JS"
+)");
+        return writeAgs(name, text);
+    };
+    const QString checked = locaFile(QStringLiteral("checked.ags"), QStringLiteral("Checked by"));
+    const QString person = locaFile(QStringLiteral("person.ags"), QStringLiteral("Person who checked the log"));
+    const QString silent = locaFile(QStringLiteral("silent.ags"), QString());
+    const auto captions = [this](const QString &path) {
+        TImportControl run;
+        run.Reader = open(path);
+        TImportLocTable loc;
+        loc.Control = &run;
+        loc.SetImportTable(QStringLiteral("LOCA"));
+        loc.SetDnTable(QString());
+        mapField(loc, QStringLiteral("Edit Text"), QStringLiteral("LOCA_TYPE"));
+        mapField(loc, QStringLiteral("Edit Text"), QStringLiteral("LOCA_XCHK"));
+        loc.ImportData(feedback);
+        QStringList names;
+        const auto *texts = run.WrDataList.Count() == 1 ? dynamic_cast<TEditList *>(run.WrDataList[0]->FindDataList(
+                                                              QString(), TWRDataSet{wrText}))
+                                                        : nullptr;
+        for (int i = 0; texts && i < texts->Count(); ++i)
+            names << texts->GetData(i)->FieldName;
+        return names;
+    };
+    for (const QStringList &order : {QStringList{checked, person, silent}, QStringList{silent, person, checked}}) {
+        test::ScopedLocalAppData user;
+        for (const QString &path : order) {
+            const QString expected = path == checked ? QStringLiteral("Checked by")
+                                     : path == person ? QStringLiteral("Person who checked the log")
+                                                      : QStringLiteral("LOCA_XCHK");
+            EXPECT_EQ(captions(path), QStringList({"Type of activity", expected}))
+                << QFileInfo(path).fileName().toStdString();
+        }
+    }
+}
+
 // ---- Data tables ------------------------------------------------------------------------
 
 TEST_F(AgsImportTableTest, LithologyRowsGoToOneListPerBoreholeThroughTheAbbreviations)
@@ -284,7 +350,8 @@ QString AgsImportTableTest::lithologyFile(const QString &name, const TCodes &def
     return writeAgs(name, text);
 }
 
-// The lithology names of the file's GEOL rows, imported into the dictionary in use.
+// The lithology names of the file's GEOL rows, imported into the dictionary in use;
+// where the group has GEOL_DESC, each name with "|" and the row's description.
 QStringList AgsImportTableTest::lithologies(const QString &path)
 {
     control.WrDataList.Clear();
@@ -294,6 +361,9 @@ QStringList AgsImportTableTest::lithologies(const QString &path)
     mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
     mapField(*geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
     mapField(*geol, QStringLiteral("Lithology"), QStringLiteral("GEOL_LEG"));
+    const bool described = control.Reader->Current()->ColTitles.contains(QStringLiteral("GEOL_DESC"));
+    if (described)
+        mapField(*geol, QStringLiteral("Description"), QStringLiteral("GEOL_DESC"));
     geol->ImportData(feedback);
     QStringList names;
     if (control.WrDataList.Count() != 1)
@@ -301,7 +371,7 @@ QStringList AgsImportTableTest::lithologies(const QString &path)
     if (const auto *list = dynamic_cast<TLithologyList *>(
             control.WrDataList.Items(0)->FindDataList("GEOL", TWRDataSet{wrLithology}))) {
         for (int i = 0; i < list->Count(); ++i)
-            names << list->GetData(i)->Key;
+            names << list->GetData(i)->Key + (described ? QLatin1Char('|') + list->GetData(i)->Description : QString());
     }
     return names;
 }
@@ -350,6 +420,95 @@ TEST_F(AgsImportTableTest, AFileDefiningEveryCodeItUsesImportsTheSameAloneAndAft
         EXPECT_EQ(lithologies(other), QStringList({"Gravel " + n, "Fill " + n})) << i;
     }
     EXPECT_EQ(lithologies(own), alone);
+}
+
+// A file that uses codes it does not define (a project's legend code, a free-text
+// description another file listed as a code) reads them as the standard has them
+// or as it writes them: another file imported before it into the same dictionary
+// changes none of its rows, in either order.
+TEST_F(AgsImportTableTest, CodesAFileDoesNotDefineNeverTakeAnotherFilesMeaning)
+{
+    const auto geolFile = [this](const QString &name, const TCodes &defined, const QList<QStringList> &rows) {
+        QString text = QStringLiteral("\"GROUP\",\"PROJ\"\n\"HEADING\",\"PROJ_ID\"\n\"UNIT\",\"\"\n\"TYPE\",\"ID\"\n"
+                                      "\"DATA\",\"P1\"\n\n\"GROUP\",\"ABBR\"\n"
+                                      "\"HEADING\",\"ABBR_HDNG\",\"ABBR_CODE\",\"ABBR_DESC\"\n"
+                                      "\"UNIT\",\"\",\"\",\"\"\n\"TYPE\",\"X\",\"X\",\"X\"\n");
+        for (const auto &[heading, code] : defined)
+            text += QStringLiteral("\"DATA\",\"%1\",\"%2\",\"%3\"\n")
+                        .arg(heading, code.section('=', 0, 0), code.section('=', 1));
+        text += QStringLiteral("\n\"GROUP\",\"LOCA\"\n\"HEADING\",\"LOCA_ID\"\n\"UNIT\",\"\"\n\"TYPE\",\"ID\"\n"
+                               "\"DATA\",\"BH1\"\n\n\"GROUP\",\"GEOL\"\n"
+                               "\"HEADING\",\"LOCA_ID\",\"GEOL_TOP\",\"GEOL_BASE\",\"GEOL_LEG\",\"GEOL_DESC\"\n"
+                               "\"UNIT\",\"\",\"m\",\"m\",\"\",\"\"\n\"TYPE\",\"ID\",\"2DP\",\"2DP\",\"PA\",\"X\"\n");
+        for (int i = 0; i < rows.size(); ++i)
+            text += QStringLiteral("\"DATA\",\"BH1\",\"%1.00\",\"%2.00\",\"%3\",\"%4\"\n")
+                        .arg(i)
+                        .arg(i + 1)
+                        .arg(rows.at(i).at(0), rows.at(i).at(1));
+        return writeAgs(name, text);
+    };
+    // The first file defines its project's legend code P22, its own 101 and, as
+    // some real files do, its descriptions as GEOL_DESC codes.
+    const QString defining = geolFile(QStringLiteral("defining.ags"),
+                                      {{"GEOL_LEG", "P22=Sandy gravelly CLAY"},
+                                       {"GEOL_LEG", "101=Topsoil of the first project"},
+                                       {"GEOL_DESC", "TOPSOIL=TOPSOIL"},
+                                       {"GEOL_DESC", "MADE GROUND=MADE GROUND"}},
+                                      {{"P22", "TOPSOIL"}, {"101", "MADE GROUND"}});
+    const QString borrowing = geolFile(QStringLiteral("borrowing.ags"), {},
+                                    {{"P22", "Topsoil"}, {"101", "Made ground"}, {"p22", "M GROUND"}});
+    const QStringList definingAlone = {"Sandy gravelly CLAY|TOPSOIL", "Topsoil of the first project|MADE GROUND"};
+    // P22 is no code of the standard; 101 is, and it keeps the standard's meaning.
+    const QStringList borrowingAlone = {"P22|Topsoil", "TOPSOIL|Made ground", "p22|M GROUND"};
+    for (const bool definingFirst : {true, false}) {
+        SCOPED_TRACE(definingFirst ? "the defining file first" : "the borrowing file first");
+        // A user of their own: one dictionary for both files.
+        test::ScopedLocalAppData user;
+        const QString first = definingFirst ? defining : borrowing;
+        const QString second = definingFirst ? borrowing : defining;
+        EXPECT_EQ(lithologies(first), definingFirst ? definingAlone : borrowingAlone);
+        EXPECT_EQ(lithologies(second), definingFirst ? borrowingAlone : definingAlone);
+        // The dictionary still keeps every code a file added.
+        ASSERT_TRUE(dmAGS->IsFieldPickList(QStringLiteral("GEOL_DESC")));
+        EXPECT_EQ(dmAGS->Abbrs().size(), 2);
+    }
+}
+
+// An AGS 3 file names its user-defined headings with a "?" in its ABBR group as in
+// its headings row: the codes are those of the heading without it.
+TEST_F(AgsImportTableTest, Ags3CodesOfAUserDefinedHeadingReachItsCells)
+{
+    openFile(writeAgs(QStringLiteral("bkfl.ags"), QStringLiteral(R"("**PROJ"
+"*PROJ_ID"
+"P1"
+
+"**ABBR"
+"*ABBR_HDNG","*ABBR_CODE","*ABBR_DESC"
+"?BKFL_LEG","PCAP11","Pipe Cap: 1 pipe group, 1 pipe"
+"?BKFL_LEG","GRAV","Gravel"
+
+"**HOLE"
+"*HOLE_ID"
+"BH1"
+
+"**?BKFL"
+"*?HOLE_ID","*?BKFL_TOP","*?BKFL_LEG"
+"<UNITS>","m",""
+"BH1","0.00","PCAP11"
+"BH1","0.50","grav"
+"BH1","1.00","SAND"
+)")));
+    importLocations(QStringLiteral("HOLE"));
+    auto bkfl = table(QStringLiteral("BKFL"), QStringLiteral("Lithology"));
+    mapField(*bkfl, QStringLiteral("Top"), QStringLiteral("BKFL_TOP"));
+    mapField(*bkfl, QStringLiteral("Lithology"), QStringLiteral("BKFL_LEG"));
+    bkfl->ImportData(feedback);
+    const auto *list = dynamic_cast<TLithologyList *>(dataSet("BH1")->FindDataList("BKFL", TWRDataSet{wrLithology}));
+    ASSERT_TRUE(list);
+    QStringList names;
+    for (int i = 0; i < list->Count(); ++i)
+        names << list->GetData(i)->Key;
+    EXPECT_EQ(names, QStringList({"Pipe Cap: 1 pipe group, 1 pipe", "Gravel", "SAND"}));
 }
 
 TEST_F(AgsImportTableTest, PointDataMakesAListPerValueFieldOrPerCode)
@@ -744,7 +903,8 @@ TEST_F(AgsImportTableTest, ALargeGroupReportsItsProgressAndStopsAtCancel)
 
 // ---- Real files -------------------------------------------------------------------------
 
-TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
+// The real AGS files of the fixtures, the AGS 4 ones first.
+QStringList realFiles()
 {
     const QDir real(test::FixturePath(QStringLiteral("ags/real")));
     QStringList files;
@@ -752,6 +912,12 @@ TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
         files << real.filePath(name);
     for (const QString &name : QDir(real.filePath("AGS3")).entryList({"*.ags", "*.AGS"}, QDir::Files))
         files << real.filePath("AGS3/" + name);
+    return files;
+}
+
+TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
+{
+    const QStringList files = realFiles();
     ASSERT_EQ(files.size(), 6);
 
     for (const QString &path : files) {
@@ -812,6 +978,132 @@ TEST_F(AgsImportTableTest, RealFilesWriteEveryRowOfTheirGroupsLessTheSkipped)
             }
         }
         EXPECT_GE(checked, 2);
+    }
+}
+
+// Each real file imported whole (its location group with every heading as a header
+// text, every heading of every other group through a lookup where it has codes, GEOL
+// also as lithology) gives the same rows alone as after the other five, in file
+// order and in reverse.
+TEST_F(AgsImportTableTest, TheRealFilesGiveTheSameRowsAloneAndAfterEachOther)
+{
+    const QStringList files = realFiles();
+    ASSERT_EQ(files.size(), 6);
+
+    // One text per row: the data set, the list, then every field of the row.
+    const auto rowText = [](const TBaseData &row) {
+        QStringList cells;
+        for (const TDataField &field : row.Fields()) {
+            std::visit(
+                [&](auto ref) {
+                    using TRef = decltype(ref);
+                    if constexpr (std::is_same_v<TRef, TCellRef>)
+                        cells << ValueIn(ref, row).AsUSText();
+                    else if constexpr (std::is_same_v<TRef, TTextRef>)
+                        cells << ValueIn(ref, row);
+                    else if constexpr (std::is_same_v<TRef, TIntegerRef> || std::is_same_v<TRef, TDateRef>)
+                        cells << QString::number(ValueIn(ref, row));
+                },
+                field.Ref);
+        }
+        return cells.join(QLatin1Char('|'));
+    };
+    const auto importWhole = [&](const QString &path) {
+        TImportControl run;
+        run.Reader = open(path);
+        QStringList rows;
+        if (!run.Reader)
+            return rows;
+        const QString location = run.Reader->Version() == 3 ? QStringLiteral("HOLE") : QStringLiteral("LOCA");
+        TImportLocTable loc;
+        loc.Control = &run;
+        loc.SetImportTable(location);
+        loc.SetDnTable(QString());
+        for (const QString &heading : run.Reader->Current()->ColTitles)
+            loc.FieldMap << QStringLiteral("Edit Text=") + heading;
+        loc.ImportData(feedback);
+        const QString reference = run.Reader->BhRefName;
+        for (const QString &group : run.Reader->AvailableBlocks) {
+            if (group == location)
+                continue;
+            // Each heading as the description of a lithology row, the column that
+            // reads a heading's codes; a grouped kind's value reads none.
+            std::vector<std::unique_ptr<TImportTable>> tables;
+            run.Reader->FindBlock(group);
+            run.Reader->MoveNext();
+            const QStringList headings = run.Reader->Current()->ColTitles;
+            QString depth;
+            for (const QString &heading : headings) {
+                if (depth.isEmpty()
+                    && (heading.endsWith(QLatin1String("_TOP")) || heading.endsWith(QLatin1String("_DPTH"))))
+                    depth = heading;
+            }
+            for (const QString &heading : headings) {
+                if (heading.compare(reference, Qt::CaseInsensitive) == 0)
+                    continue;
+                auto texts = std::make_unique<TImportTable>();
+                texts->Control = &run;
+                texts->SetImportTable(group);
+                texts->SetDnTable(QStringLiteral("Lithology"));
+                if (!depth.isEmpty())
+                    mapField(*texts, QStringLiteral("Top"), depth);
+                mapField(*texts, QStringLiteral("Description"), heading);
+                tables.push_back(std::move(texts));
+            }
+            if (group == QLatin1String("GEOL")) {
+                auto geol = std::make_unique<TImportTable>();
+                geol->Control = &run;
+                geol->SetImportTable(group);
+                geol->SetDnTable(QStringLiteral("Lithology"));
+                for (const auto &[column, field] :
+                     {std::pair{"Top", "GEOL_TOP"}, std::pair{"Base", "GEOL_BASE"}, std::pair{"Lithology", "GEOL_LEG"},
+                      std::pair{"Description", "GEOL_DESC"}})
+                    mapField(*geol, QLatin1String(column), QLatin1String(field));
+                tables.push_back(std::move(geol));
+            }
+            for (const auto &t : tables) {
+                try {
+                    t->ImportData(feedback);
+                } catch (const std::exception &e) {
+                    rows << QStringLiteral("%1 %2 refused: %3").arg(group, t->DnTable(), QString::fromUtf8(e.what()));
+                }
+            }
+        }
+        for (TWRDataModule *dataSet : run.WrDataList) {
+            for (int t = 0; t < dataSet->Count(); ++t) {
+                const TBaseDataList &list = *dataSet->Items(t);
+                const QString where =
+                    dataSet->Name + QLatin1Char('|') + list.TableName + QLatin1Char('|') + list.GroupName;
+                for (int r = 0; r < list.Count(); ++r)
+                    rows << where + QLatin1Char('|') + rowText(*list.GetData(r));
+            }
+        }
+        return rows;
+    };
+    // The rows of the file alone, each in a dictionary of its own.
+    QList<QStringList> alone;
+    for (const QString &path : files) {
+        test::ScopedLocalAppData user;
+        alone << importWhole(path);
+        EXPECT_GT(alone.last().size(), 0) << path.toStdString();
+    }
+    for (const bool reverse : {false, true}) {
+        test::ScopedLocalAppData user;
+        for (int k = 0; k < files.size(); ++k) {
+            const int i = reverse ? int(files.size()) - 1 - k : k;
+            const QStringList rows = importWhole(files.at(i));
+            int differing = std::abs(int(rows.size() - alone.at(i).size()));
+            QString first;
+            for (int r = 0; r < std::min(rows.size(), alone.at(i).size()); ++r) {
+                if (rows.at(r) == alone.at(i).at(r))
+                    continue;
+                if (differing++ == 0)
+                    first = alone.at(i).at(r) + QStringLiteral(" became ") + rows.at(r);
+            }
+            EXPECT_EQ(differing, 0) << QFileInfo(files.at(i)).fileName().toStdString() << " of "
+                                    << alone.at(i).size() << " rows, " << (reverse ? "reverse" : "file")
+                                    << " order; the first: " << first.toStdString();
+        }
     }
 }
 

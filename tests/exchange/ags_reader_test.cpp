@@ -295,7 +295,10 @@ TEST_F(AgsReaderTest, ReadsAnAgs3FileWithContinuedRowsUnitsAndContRows)
     EXPECT_EQ(row(*bkfl, 1), QStringList({"BH2", "0.00", ""}));
 
     EXPECT_EQ(reports(),
-              QStringList({"AGS Continuation: A <CONT> row of group 'DETL' comes before its first data row; it is skipped."}));
+              QStringList({"AGS Continuation: A <CONT> row of group 'DETL' comes before its first data row; it is skipped.",
+                           "Column Mismatch: 1 <CONT> row(s) of group 'GEOL' hold another number of values than its 5 "
+                           "headings (line 49); each part is joined to the row above in the column it stands in, which "
+                           "may not be the column it continues."}));
     // The file's own definitions: the chemical codes and its user group.
     ASSERT_TRUE(dmAGS->IsFieldPickList(QStringLiteral("CNMT_TYPE")));
     EXPECT_EQ(dmAGS->Abbrs().size(), 2);
@@ -481,6 +484,74 @@ TEST_F(AgsReaderTest, RowsLongerOrShorterThanTheHeadingsAreReported)
     EXPECT_EQ(reports().last(), QStringLiteral("Column Mismatch: 1 row(s) of group 'GEOL' hold fewer values than its 3 "
                                                "headings (line 10); each is read from its first heading on and the "
                                                "headings after its last value are left empty."));
+}
+
+// An AGS 4 row's first field says what the row is. A row without one, or with one
+// misspelt, is no data row: read as one it would lose a value and move every other
+// under the heading before its own (a borehole "CP" in place of BH-2). It is left
+// out and the group names its lines; the roles are read in any letter case.
+TEST_F(AgsReaderTest, Ags4RowsOfNoKnownRoleAreLeftOutAndReported)
+{
+    const auto reader = open(writeAgs(QStringLiteral("roles.ags"), QLatin1String(Ags4Head) + QStringLiteral(R"(
+"GROUP","LOCA"
+"HEADING","LOCA_ID","LOCA_TYPE","LOCA_GL"
+"UNIT","","","m"
+"TYPE","ID","PA","2DP"
+"DATA","BH-1","CP","10.50"
+"BH-2","CP","11.50"
+"DTA","BH-3","CP","12.50"
+"data","BH-4","TP","13.50"
+"","BH-5","TP","14.50"
+"Data","BH-6","TP","15.50"
+"group","X"
+)")));
+    ASSERT_TRUE(reader);
+    for (int pass = 0; pass < 2; ++pass) {
+        TInputBlockAgs *loca = read(*reader, QStringLiteral("LOCA"));
+        ASSERT_EQ(loca->LineCount(), 3);
+        EXPECT_EQ(row(*loca, 0), QStringList({"BH-1", "CP", "10.50"}));
+        EXPECT_EQ(row(*loca, 1), QStringList({"BH-4", "TP", "13.50"}));
+        EXPECT_EQ(row(*loca, 2), QStringList({"BH-6", "TP", "15.50"}));
+    }
+    EXPECT_EQ(reports(), QStringList({"Data Descriptor: 4 row(s) of group 'LOCA' begin with none of GROUP, HEADING, "
+                                      "UNIT, TYPE and DATA (line 12, 13, 15, 17; the first begins with \"BH-2\"); "
+                                      "they are not imported."}));
+}
+
+// An AGS 3 continuation row holds one value per heading, the continued text under
+// the heading it continues. One with a value more or fewer cannot tell which
+// column a part belongs to: its parts are still joined column by column, and the
+// group names its lines as it does for data rows of another width.
+TEST_F(AgsReaderTest, Ags3ContRowsOfAnotherWidthAreJoinedAsTheyStandAndReported)
+{
+    const auto reader = open(writeAgs(QStringLiteral("cont.ags"), QStringLiteral(R"("**PROJ"
+"*PROJ_ID"
+"P1"
+
+"**GEOL"
+"*HOLE_ID","*GEOL_TOP","*GEOL_BASE","*GEOL_DESC","*GEOL_GEOL"
+"<UNITS>","m","m","",""
+"BH1","0.00","0.30","Dark brown sandy",""
+"<CONT>","","","TOPSOIL",""
+"BH1","0.30","4.20","Firm brown","LC"
+"<CONT>","","","CLAY"
+"<CONT>","",""," with gravel",""
+"BH2","0.00","2.00","Soft grey",""
+"<CONT>","","CLAY",""
+"<CONT>","","","","","","of the river"
+)")));
+    ASSERT_TRUE(reader);
+    for (int pass = 0; pass < 2; ++pass) {
+        TInputBlockAgs *geol = read(*reader, QStringLiteral("GEOL"));
+        ASSERT_EQ(geol->LineCount(), 3);
+        EXPECT_EQ(row(*geol, 0), QStringList({"BH1", "0.00", "0.30", "Dark brown sandyTOPSOIL", ""}));
+        EXPECT_EQ(row(*geol, 1), QStringList({"BH1", "0.30", "4.20", "Firm brownCLAY with gravel", "LC"}));
+        EXPECT_EQ(row(*geol, 2), QStringList({"BH2", "0.00", "2.00CLAY", "Soft grey", ""}));
+        EXPECT_EQ(geol->Cell(2, 6), QStringLiteral("of the river"));
+    }
+    EXPECT_EQ(reports(), QStringList({"Column Mismatch: 3 <CONT> row(s) of group 'GEOL' hold another number of "
+                                      "values than its 5 headings (line 11, 14, 15); each part is joined to the row "
+                                      "above in the column it stands in, which may not be the column it continues."}));
 }
 
 TEST_F(AgsReaderTest, AQuoteNeverClosedEndsItsRowAtItsLine)

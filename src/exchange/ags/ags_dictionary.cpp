@@ -451,6 +451,19 @@ void TdmAGS::SetAbbrTable(const QString &hdng)
     fAbbrOpen = true;
 }
 
+QList<TAgsAbbr> TdmAGS::StandardAbbrs(const QString &hdng)
+{
+    const TDbRows rows = conn().Select(
+        QStringLiteral("SELECT {id ABBR_CODE}, {id ABBR_DESC} FROM {id ABBR} WHERE {id ABBR_HDNG} = :Hdng "
+                       "COLLATE NOCASE AND {id Temp} = 0 ORDER BY {id ABBR_CODE}"),
+        {{QStringLiteral("Hdng"), hdng.trimmed()}});
+    QList<TAgsAbbr> codes;
+    codes.reserve(rows.Rows.size());
+    for (const QStringList &r : rows.Rows)
+        codes.append({r.value(0), r.value(1)});
+    return codes;
+}
+
 void TdmAGS::loadAbbrHdng()
 {
     const TDbRows rows = conn().Select(

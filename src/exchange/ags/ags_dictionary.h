@@ -129,10 +129,15 @@ public:
     // Makes the next IsFieldPickList see the headings with abbreviations added
     // since the list was read (this connection's own additions it always sees).
     void CloseAbbrHdng();
+    // The codes the shipped dictionary holds for the heading (any letter case),
+    // ordered by code: none of those files added. What a code means in a file
+    // that does not define it is what the standard says, whatever other files
+    // said it means in theirs.
+    QList<TAgsAbbr> StandardAbbrs(const QString &hdng);
 
     // ---- Additions from a file (Temp true) ----
     // Adds the code unless the heading already has it; an existing code keeps its
-    // description, except one an earlier file added, which takes this file's.
+    // description (each file's rows read the codes it defines from the file).
     void InsertAbbr(const QString &hdng, const QString &code, const QString &desc);
     void InsertUnit(const QString &dunit, const QString &desc);
     void InsertType(const QString &dtype, const QString &desc);

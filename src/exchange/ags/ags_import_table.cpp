@@ -416,11 +416,12 @@ void TImportTable::ImportData(IJobFeedback &feedback)
             transforms.push_back(std::move(value));
         } else if (grouped && sameName(name, ColumnTitleColumn)) {
             continue;
-        } else if (const bool pickList = dictionary && dictionary->IsFieldPickList(field);
-                   pickList || !Control->Reader->FileAbbrsOf(field).isEmpty()) {
-            transforms.push_back(std::make_unique<TImportLookupTransform>(
-                block, name, field, pickList ? dictionary->Abbrs() : QList<TAgsAbbr>(),
-                Control->Reader->FileAbbrsOf(field)));
+        } else if (const QList<TAgsAbbr> standard = dictionary ? dictionary->StandardAbbrs(field) : QList<TAgsAbbr>(),
+                   own = Control->Reader->FileAbbrsOf(field);
+                   !standard.isEmpty() || !own.isEmpty()) {
+            // The codes other files added stay out: a file's rows are the same
+            // whatever was imported before it.
+            transforms.push_back(std::make_unique<TImportLookupTransform>(block, name, field, standard, own));
         } else if (sameName(name, "Depth") || sameName(name, "Top") || sameName(name, "Base")) {
             transforms.push_back(std::make_unique<TImportDepthTransform>(block, name, field));
         } else if (sameName(name, "Sample Date")) {
@@ -606,6 +607,8 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
     };
     std::vector<TEditLine> editLines;
     bool inDictionary = false;
+    const QString &read = Control->Reader->AgsBlock()->Group;
+    const QString group = read.isEmpty() ? fImportTable : read;
     TdmAGS *dictionary = openDictionary();
     if (dictionary)
         dictionary->SetFieldTable(fImportTable, inDictionary);
@@ -615,8 +618,13 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
             continue;
         const QString field = lineValue(line);
         const int column = block.ColumnByName(field);
+        // As the file describes the heading, else as the standard does: what
+        // another file said of a heading of the same name is no caption here.
+        QString desc = Control->Reader->FileHeadingDesc(group, field);
         const TAgsHeading *heading = inDictionary ? dictionary->FindField(field) : nullptr;
-        editLines.push_back({i, column, heading ? captionOf(heading->Desc) : block.ColTitles.value(column)});
+        if (desc.isEmpty() && heading && !heading->Temp)
+            desc = heading->Desc;
+        editLines.push_back({i, column, desc.isEmpty() ? block.ColTitles.value(column) : captionOf(desc)});
     }
 
     const TFormatSettings format = fileNumberFormat(Control->FmtSettings);

@@ -421,14 +421,15 @@ void TAGSReader::FinishBlock()
     padUnits();
     const int stray = fStrayQuotes;
     const TNamedRows strayRows = fStrayRows;
-    const TNamedRows longRows = fLongRows;
-    const TNamedRows shortRows = fShortRows;
+    const TNamedRows longRows = std::exchange(fLongRows, {});
+    const TNamedRows shortRows = std::exchange(fShortRows, {});
+    const TNamedRows contRows = std::exchange(fContRows, {});
+    const TNamedRows unknownRows = std::exchange(fUnknownRows, {});
+    const QString unknownRole = std::exchange(fUnknownRole, {});
     fStrayQuotes = 0;
     fStrayRows = {};
-    fLongRows = {};
-    fShortRows = {};
-    if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0) || fQuiet
-        || fRepairsReported.contains(fBlock->Name.toUpper()))
+    if ((stray == 0 && longRows.Rows == 0 && shortRows.Rows == 0 && contRows.Rows == 0 && unknownRows.Rows == 0)
+        || fQuiet || fRepairsReported.contains(fBlock->Name.toUpper()))
         return;
     fRepairsReported.insert(fBlock->Name.toUpper());
     if (stray > 0)
@@ -450,6 +451,21 @@ void TAGSReader::FinishBlock()
     mismatch(longRows, "values past", "those values are not imported.");
     mismatch(shortRows, "fewer values than",
              "each is read from its first heading on and the headings after its last value are left empty.");
+    if (contRows.Rows > 0)
+        Report(esError, QStringLiteral("Column Mismatch"),
+               QStringLiteral("%1 <CONT> row(s) of group '%2' hold another number of values than its %3 headings (%4); "
+                              "each part is joined to the row above in the column it stands in, which may not be the "
+                              "column it continues.")
+                   .arg(contRows.Rows)
+                   .arg(fBlock->Name)
+                   .arg(fBlock->ColCount)
+                   .arg(contRows.Text()));
+    if (unknownRows.Rows > 0)
+        Report(esError, QStringLiteral("Data Descriptor"),
+               QStringLiteral("%1 row(s) of group '%2' begin with none of GROUP, HEADING, UNIT, TYPE and DATA (%3; "
+                              "the first begins with \"%4\"); they are not imported.")
+                   .arg(unknownRows.Rows)
+                   .arg(fBlock->Name, unknownRows.Text(), unknownRole));
 }
 
 void TAGSReader::SetTitles(const QStringList &titles)
@@ -503,6 +519,27 @@ void TAGSReader::StoreDataRow(const QStringList &fields)
     // stand; the row is only reported.
     else if (!fBlock->ColTitles.isEmpty() && fields.size() < fBlock->ColCount)
         fShortRows.Add(fRowStart + 1);
+}
+
+void TAGSReader::SkipUnknownRow(const QString &role)
+{
+    if (!ReadData)
+        return;
+    if (fUnknownRows.Rows == 0)
+        fUnknownRole = role;
+    fUnknownRows.Add(fRowStart + 1);
+}
+
+void TAGSReader::CheckContRow(const QStringList &fields)
+{
+    if (!ReadData || fBlock->ColTitles.isEmpty())
+        return;
+    // As in a data row, a trailing comma's empty field is no value.
+    const bool longer = fields.size() > fBlock->ColCount
+                        && std::any_of(fields.begin() + fBlock->ColCount, fields.end(),
+                                       [](const QString &f) { return !f.isEmpty(); });
+    if (longer || fields.size() < fBlock->ColCount)
+        fContRows.Add(fRowStart + 1);
 }
 
 bool TAGSReader::ReadGroupRow(QString &row)
@@ -662,6 +699,48 @@ QList<TAgsAbbr> TAGSReader::FileAbbrsOf(const QString &heading) const
     return FileAbbrs.value(heading.trimmed().toUpper());
 }
 
+namespace {
+
+QString headingKey(const QString &group, const QString &heading)
+{
+    return group.trimmed().toUpper() + QChar(0x1F) + heading.trimmed().toUpper();
+}
+
+// A group or heading name as the headings rows give it: an AGS 3 file's definitions
+// keep the "?" of a user-defined name, which its header and headings rows lose.
+QString definedName(const QString &name, int version)
+{
+    const QString trimmed = name.trimmed();
+    return version == 3 && trimmed.startsWith(QLatin1Char('?')) ? trimmed.mid(1) : trimmed;
+}
+
+} // namespace
+
+QString TAGSReader::FileHeadingDesc(const QString &group, const QString &heading) const
+{
+    return fFileHeadingDescs.value(headingKey(group, heading));
+}
+
+void TAGSReader::takeHeadingDescs()
+{
+    const TInputBlock &b = *fBlock;
+    int descColumn = -1;
+    for (int c = 0; c < b.ColTitles.size() && descColumn < 0; ++c) {
+        if (b.ColTitles.at(c).trimmed().compare(QLatin1String("DICT_DESC"), Qt::CaseInsensitive) == 0)
+            descColumn = c;
+    }
+    if (descColumn < 0)
+        return;
+    for (int r = 0; r < b.LineCount(); ++r) {
+        const QString desc = b.Cell(r, descColumn).trimmed();
+        if (b.Cell(r, 0).trimmed() != QLatin1String("HEADING") || desc.isEmpty())
+            continue;
+        const QString key = headingKey(definedName(b.Cell(r, 1), Version()), definedName(b.Cell(r, 2), Version()));
+        if (!fFileHeadingDescs.contains(key))
+            fFileHeadingDescs.insert(key, desc);
+    }
+}
+
 void TAGSReader::readSpecial(const QString &name, const QString &title)
 {
     fBlock->Clear();
@@ -696,6 +775,7 @@ void TAGSReader::GetAvailableBlocks()
     if (dict)
         dict->CloseAbbrHdng();
     FileAbbrs.clear();
+    fFileHeadingDescs.clear();
     const auto fileAbbr = [this](const QString &hdng, const QString &code, const QString &desc) {
         if (!code.isEmpty())
             FileAbbrs[hdng.toUpper()].append({code, desc});
@@ -728,9 +808,10 @@ void TAGSReader::GetAvailableBlocks()
                     fFILE.append(cell(r, 0) + QLatin1Char('=') + cell(r, 1));
             } else if (n == QLatin1String("ABBR")) {
                 for (int r = 0; r < rows; ++r) {
-                    fileAbbr(cell(r, 0), cell(r, 1), cell(r, 2));
-                    if (dict && (!cell(r, 0).isEmpty() || !cell(r, 1).isEmpty()))
-                        dict->InsertAbbr(cell(r, 0), cell(r, 1), cell(r, 2));
+                    const QString hdng = definedName(cell(r, 0), Version());
+                    fileAbbr(hdng, cell(r, 1), cell(r, 2));
+                    if (dict && (!hdng.isEmpty() || !cell(r, 1).isEmpty()))
+                        dict->InsertAbbr(hdng, cell(r, 1), cell(r, 2));
                 }
             } else if (n == QLatin1String("CODE")) {
                 for (int r = 0; r < rows; ++r) {
@@ -748,8 +829,10 @@ void TAGSReader::GetAvailableBlocks()
                     if (!cell(r, 0).isEmpty())
                         dict->InsertType(cell(r, 0), cell(r, 1));
                 }
-            } else if (dict && n == QLatin1String("DICT")) {
-                dict->ImportDict(*fBlock, Version() == 3);
+            } else if (n == QLatin1String("DICT")) {
+                takeHeadingDescs();
+                if (dict)
+                    dict->ImportDict(*fBlock, Version() == 3);
             }
             fBlock->Clear();
             continue;
@@ -1096,6 +1179,7 @@ void TAGS3Reader::takeRow(const QString &row)
                        .arg(b.Name));
             return;
         }
+        CheckContRow(fields);
         // The parts join as the file has them: with one blank where either side held
         // one inside its quotes, with none where neither did.
         const int last = b.LineCount() - 1;
@@ -1188,15 +1272,20 @@ void TAGS4Reader::ReadBlock()
         QStringList fields;
         for (TAgsField &field : ScanRow(row).Fields)
             fields << std::move(field.Text);
-        const QString role = fields.takeFirst().toUpper();
+        const QString descriptor = fields.takeFirst();
+        const QString role = descriptor.toUpper();
         if (role == QLatin1String("HEADING"))
             SetTitles(fields);
         else if (role == QLatin1String("UNIT"))
             StoreUnits(fields);
         else if (role == QLatin1String("TYPE"))
             StoreTypes(fields);
-        else
+        else if (role == QLatin1String("DATA"))
             StoreDataRow(fields);
+        else
+            // Read as data, a row that lost its descriptor would lose its first
+            // value and put each other one under the heading before its own.
+            SkipUnknownRow(descriptor);
     }
     while (AgsBlock()->ColTypes.size() < fBlock->ColCount)
         AgsBlock()->ColTypes.append(QString());

@@ -102,6 +102,9 @@ public:
     QHash<QString, QList<TAgsAbbr>> FileAbbrs;
     // The codes the file defines for a heading (any letter case); empty when none.
     QList<TAgsAbbr> FileAbbrsOf(const QString &heading) const;
+    // The description the file's DICT group gives a heading of a group (any letter
+    // case, the first one given); empty when it gives none.
+    QString FileHeadingDesc(const QString &group, const QString &heading) const;
 
     // The most lines a quoted value may run over before its row is ended as it stands.
     static constexpr int MaxJoinedLines = 100;
@@ -129,6 +132,11 @@ protected:
     // values are counted for the group's report.
     TAgsRowScan ScanRow(const QString &row);
     void StoreDataRow(const QStringList &fields);
+    // A row of another role than the version's record roles: left out, and
+    // reported with the group.
+    void SkipUnknownRow(const QString &role);
+    // A continuation row's values, counted against the headings as a data row's are.
+    void CheckContRow(const QStringList &fields);
     void StoreUnits(const QStringList &units);
     void StoreTypes(const QStringList &types);
     void SetTitles(const QStringList &titles);
@@ -171,6 +179,12 @@ private:
     void planGroups(const QList<QPair<QString, TOccurrence>> &occurrences);
     void reportRepeated(const TGroupPlan &first, const QList<const TGroupPlan *> &apart);
 
+    // Upper-case group and heading, a unit separator between -> the description
+    // the file's DICT group gives the heading.
+    QHash<QString, QString> fFileHeadingDescs;
+    // Takes the descriptions of the DICT group in the current block.
+    void takeHeadingDescs();
+
     QStringList fFileGroupsReported;
     QSet<int> fUnclosedReported;
     // Whether the row read last is the first of its kind found too long there.
@@ -199,6 +213,11 @@ private:
     TNamedRows fLongRows;
     // Rows with fewer values than headings.
     TNamedRows fShortRows;
+    // Continuation rows with more or fewer values than headings.
+    TNamedRows fContRows;
+    // Rows of no known role, and the role the first of them gives.
+    TNamedRows fUnknownRows;
+    QString fUnknownRole;
 
 protected:
     // The line index where the last row read by ReadRow starts.

@@ -94,17 +94,17 @@ public:
 };
 
 // A code replaced by its description: first as the file itself defines it for the
-// heading (its exact letter case, then any), then as the dictionary's list has it
-// (any letter case); a cell that is no code passes unchanged. The file's own codes
-// come first, since the dictionary holds every file's codes and the standard's,
-// and another file may describe the same code otherwise.
+// heading (its exact letter case, then any), then as the standard's dictionary has
+// it (any letter case); a cell that is no code passes unchanged. The codes other
+// files added to the dictionary are never asked: a project's own code may mean
+// something else in another project.
 class TImportLookupTransform : public TImportTransform {
 public:
     TImportLookupTransform(const TInputBlock &block, const QString &aWrField, const QString &aAGSField,
                            const QList<TAgsAbbr> &abbrs, const QList<TAgsAbbr> &fileAbbrs = {});
     QString ASGValue(const TInputBlock &block, int lineNo) const override;
 
-    // The dictionary's codes of the heading.
+    // The standard's codes of the heading.
     TIdCodeList LookupList;
     // The codes the file defines for the heading, in file order.
     TIdCodeList FileList;
