@@ -552,9 +552,9 @@ TEST_F(AgsImportEditor, AFileWithAValuePastTheBoundIsRefusedAndImportsNothing)
     command->trigger();
     EXPECT_EQ(int(editors().size()), editorsBefore);
     QStringList errors;
-    for (const TMessageRequest &r : messages->Seen)
-        if (r.Type == TMsgDlgType::mtError)
-            errors << r.Text;
+    for (const TStatusWindowMessage &w : messages->Windows)
+        if (w.Kind == TMsgDlgType::mtError)
+            errors << w.MemoText;
     ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).left(400).toStdString();
     EXPECT_TRUE(errors[0].contains(file));
     EXPECT_TRUE(errors[0].contains(QStringLiteral("line %1 ").arg(line))) << errors[0].toStdString();
