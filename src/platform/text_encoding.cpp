@@ -1,5 +1,6 @@
 #include "platform/text_encoding.h"
 
+#include "platform/input_bounds.h"
 #include "platform/large_pages.h"
 
 #include <QFile>
@@ -274,38 +275,83 @@ QStringList SplitLines(const QString &text)
 
 QByteArray EncodeSystemText(const QString &text) { return text.toUtf8(); }
 
-bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *errorText)
+namespace {
+
+// The 1-based number of the line that begins at offset: the line breaks before it
+// counted, CR LF as one.
+qint64 lineNumberAt(QByteArrayView bytes, qsizetype offset)
+{
+    qint64 line = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// Where the line open at the end of bytes[from, to) begins: just past its last
+// line break, or start when the range holds none.
+qsizetype openLineStart(const char *bytes, qsizetype from, qsizetype to, qsizetype start)
+{
+    for (qsizetype i = to; i > from; --i)
+        if (bytes[i - 1] == '\n' || bytes[i - 1] == '\r')
+            return i;
+    return start;
+}
+
+} // namespace
+
+bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *errorText, qsizetype maxLineBytes)
 {
     bytes.clear();
     QFile file(path);
-    const auto fail = [&] {
+    const auto fail = [&](const QString &why) {
         bytes.clear();
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = why;
         return false;
     };
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail();
+        return fail(file.errorString());
     const qint64 size = file.size();
     bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
     AdviseLargePages(bytes.data(), size_t(bytes.size()));
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
+    // With a bound the file is read a piece at a time and refused as soon as a line
+    // runs past it; the pages of the rest are never touched.
+    const qsizetype piece = maxLineBytes > 0 ? std::max<qsizetype>(maxLineBytes / 2, 1 << 16) : qsizetype(size);
+    qsizetype limit = maxLineBytes;
+    qsizetype lineStart = 0;
+    qsizetype got = 0;
+    for (;;) {
+        qint64 n = 0;
+        if (got < bytes.size()) {
+            n = file.read(bytes.data() + got, std::min<qsizetype>(piece, bytes.size() - got));
+        } else {
+            // A file still being written may have grown since its size was taken.
+            char more[1 << 16];
+            n = file.read(more, sizeof more);
+            if (n > 0)
+                bytes.append(more, qsizetype(n));
+        }
         if (n < 0)
-            return fail();
+            return fail(file.errorString());
         if (n == 0)
             break;
-        got += n;
+        if (maxLineBytes > 0) {
+            // UTF-16 text takes two bytes a character.
+            if (got == 0 && n >= 2) {
+                const TBom bom = DetectBom(bytes.first(2));
+                if (bom == TBom::Utf16LE || bom == TBom::Utf16BE)
+                    limit = 2 * maxLineBytes;
+            }
+            lineStart = openLineStart(bytes.constData(), got, got + qsizetype(n), lineStart);
+            if (got + n - lineStart > limit)
+                return fail(LineTooLongText(lineNumberAt(QByteArrayView(bytes.constData(), got + n), lineStart)));
+        }
+        got += qsizetype(n);
     }
-    bytes.truncate(qsizetype(got));
-    if (got == size) {
-        // A file still being written may have grown since its size was taken.
-        const QByteArray rest = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return fail();
-        bytes += rest;
-    }
+    bytes.truncate(got);
     return true;
 }
 

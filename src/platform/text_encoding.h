@@ -46,9 +46,11 @@ QStringList SplitLines(const QString &text);
 // Bytes for a file "in the system's default code page": UTF-8 without a mark.
 QByteArray EncodeSystemText(const QString &text);
 
-// Reads a whole file into bytes in one piece. False, with bytes empty and
-// errorText saying why, when the file cannot be read.
-bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *errorText = nullptr);
+// Reads a whole file into bytes. False, with bytes empty and errorText saying why,
+// when the file cannot be read, or, with maxLineBytes above 0, as soon as one line
+// runs past that many bytes (twice as many in UTF-16 text), so a file of one
+// gigabyte line is refused after reading a few megabytes of it.
+bool ReadFileBytes(const QString &path, QByteArray &bytes, QString *errorText = nullptr, qsizetype maxLineBytes = 0);
 
 // Reads a whole text file with DecodeText. Returns false (and leaves text empty)
 // when the file cannot be read; errorText then says why.

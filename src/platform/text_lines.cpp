@@ -1,5 +1,6 @@
 #include "platform/text_lines.h"
 
+#include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
 
 #include <climits>
@@ -18,7 +19,7 @@ void TTextLines::Clear()
 bool TTextLines::LoadFile(const QString &path, QString *errorText)
 {
     Clear();
-    if (!ReadFileBytes(path, fBytes, errorText))
+    if (!ReadFileBytes(path, fBytes, errorText, kMaxLineBytes))
         return false;
     qsizetype from = 0;
     switch (DetectBom(fBytes)) {
@@ -34,18 +35,14 @@ bool TTextLines::LoadFile(const QString &path, QString *errorText)
         fUtf8 = IsValidUtf8(fBytes);
         break;
     }
-    if (splitLines(from))
-        return true;
-    if (errorText)
-        *errorText = QStringLiteral("The file has too many lines");
-    return false;
+    return splitLines(from, errorText);
 }
 
-bool TTextLines::SetUtf8Text(QByteArray text, qsizetype from)
+bool TTextLines::SetUtf8Text(QByteArray text, qsizetype from, QString *errorText)
 {
     Clear();
     fBytes = std::move(text);
-    return splitLines(from);
+    return splitLines(from, errorText);
 }
 
 void TTextLines::SetLines(const QStringList &lines)
@@ -58,7 +55,7 @@ void TTextLines::SetLines(const QStringList &lines)
     splitLines(0);
 }
 
-bool TTextLines::splitLines(qsizetype from)
+bool TTextLines::splitLines(qsizetype from, QString *errorText)
 {
     // Lines end at CR LF, CR or LF; a final break does not start an empty line.
     const char *const base = fBytes.constData();
@@ -69,16 +66,25 @@ bool TTextLines::splitLines(qsizetype from)
         fStarts.push_back(p - base);
         const void *lf = std::memchr(p, '\n', size_t(end - p));
         const char *lineEnd = lf ? static_cast<const char *>(lf) : end;
+        const char *next = lf ? lineEnd + 1 : end;
         if (const void *cr = std::memchr(p, '\r', size_t(lineEnd - p))) {
-            const char *crAt = static_cast<const char *>(cr);
-            p = crAt + 1 < end && crAt[1] == '\n' ? crAt + 2 : crAt + 1;
-        } else {
-            p = lf ? lineEnd + 1 : end;
+            lineEnd = static_cast<const char *>(cr);
+            next = lineEnd + 1 < end && lineEnd[1] == '\n' ? lineEnd + 2 : lineEnd + 1;
         }
+        if (lineEnd - p > kMaxLineBytes) {
+            const qint64 line = qint64(fStarts.size());
+            Clear();
+            if (errorText)
+                *errorText = LineTooLongText(line);
+            return false;
+        }
+        p = next;
     }
     if (fStarts.size() < size_t(INT_MAX))
         return true;
     Clear();
+    if (errorText)
+        *errorText = QStringLiteral("The file has too many lines");
     return false;
 }
 

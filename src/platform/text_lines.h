@@ -16,12 +16,14 @@ public:
     // Reads the file as ReadTextFile does (byte-order mark honoured; without one
     // UTF-8 when the bytes are valid UTF-8, else Windows-1252) and splits it at
     // CR LF, CR or LF, a final line break ending the last line. False, with the
-    // lines emptied and errorText saying why, when the file cannot be read or
-    // holds more lines than an int counts.
+    // lines emptied and errorText saying why, when the file cannot be read, holds
+    // more lines than an int counts or a line longer than kMaxLineBytes; such a
+    // line is refused while the file is read.
     bool LoadFile(const QString &path, QString *errorText = nullptr);
     // Holds text that is UTF-8 from the byte from on (TextAsUtf8's), split as
-    // LoadFile splits; false, with the lines emptied, for more lines than an int counts.
-    bool SetUtf8Text(QByteArray text, qsizetype from);
+    // LoadFile splits; false, with the lines emptied and errorText saying why, for
+    // more lines than an int counts or a line longer than kMaxLineBytes.
+    bool SetUtf8Text(QByteArray text, qsizetype from, QString *errorText = nullptr);
     // Holds a copy of lines.
     void SetLines(const QStringList &lines);
     void Clear();
@@ -34,7 +36,7 @@ public:
     QByteArrayView Bytes(int index) const;
 
 private:
-    bool splitLines(qsizetype from);
+    bool splitLines(qsizetype from, QString *errorText = nullptr);
 
     QByteArray fBytes;
     bool fUtf8 = true;

@@ -1,10 +1,12 @@
 #include "platform/xlsx_reader.h"
 
+#include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
 #include "platform/xml_tree.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <zip.h>
 
@@ -32,6 +34,10 @@ namespace {
 {
     refuse(fileName, QStringLiteral("its part \"%1\" is damaged (%2).").arg(part, problem));
 }
+
+// The bytes a value's UTF-8 may reach before it surely holds more characters than
+// kMaxValueChars; a value is gathered no further.
+constexpr qsizetype kMaxUtf8ValueBytes = 4 * kMaxValueChars;
 
 // ---- Names -------------------------------------------------------------------
 
@@ -136,8 +142,13 @@ public:
                     return event;
             } catch (const TMore &) {
                 // The token runs past what is inflated: read on and take it again.
+                // Texts come in pieces, so only markup waits whole; markup past the
+                // bound is no part of a workbook and is refused rather than scanned
+                // again after every chunk.
                 const qsizetype at = token - buf_.constData();
                 p_ = buf_.constData() + at;
+                if (end_ - p_ > kMaxLineBytes)
+                    refuse(QStringLiteral("markup longer than %1 bytes").arg(kMaxLineBytes));
                 attributes_.clear();
                 pendingEnd_ = false;
                 fill(true);
@@ -172,6 +183,8 @@ public:
             throw TMore();
         refuse(problem);
     }
+    // A problem of the workbook's content rather than of the part's form.
+    [[noreturn]] void refuseFile(const QString &problem) const { wm::refuse(fileName_, problem); }
     // A problem wherever the scanner stands.
     [[noreturn]] void refuse(const QString &problem) const
     {
@@ -233,10 +246,16 @@ private:
         }
         if (*p_ != '<') {
             const char *start = p_;
-            while (p_ < end_ && *p_ != '<')
-                ++p_;
-            if (p_ >= end_ && !eof_)
-                throw TMore();
+            const void *open = std::memchr(p_, '<', size_t(end_ - p_));
+            p_ = open ? static_cast<const char *>(open) : end_;
+            if (p_ >= end_ && !eof_) {
+                // A text running past what is inflated is handed out in pieces, each
+                // scanned once: taking it again after every chunk would cost the
+                // square of its length.
+                p_ = pieceEnd(start, end_);
+                if (p_ == start)
+                    throw TMore();
+            }
             if (stack_.empty()) {
                 for (const char *q = start; q < p_; ++q)
                     if (!isBlank(*q))
@@ -332,6 +351,26 @@ private:
         name_ = localPart(name);
         event = Start;
         return true;
+    }
+
+    // Where a piece of a text that runs on past to may end: never inside an entity
+    // nor between the CR and LF of a line end, which decode as one. start when
+    // no such place is left.
+    static const char *pieceEnd(const char *start, const char *to)
+    {
+        constexpr qsizetype kLongestEntity = 12;
+        const char *cut = to;
+        for (const char *q = to; q > start && to - q < kLongestEntity; --q) {
+            if (q[-1] == ';')
+                break;
+            if (q[-1] == '&') {
+                cut = q - 1;
+                break;
+            }
+        }
+        if (cut > start && cut[-1] == '\r')
+            --cut;
+        return cut;
     }
 
     bool startsWith(const char *text) const
@@ -755,6 +794,7 @@ struct TXlsxReader::TState {
     zip_t *Archive = nullptr;
     bool Date1904 = false;
     QList<QString> Strings;
+    QSet<qsizetype> TooLongStrings; // shared strings past kMaxValueChars, held empty
     QList<bool> DateStyles; // by cell style index
 
     ~TState()
@@ -991,6 +1031,7 @@ void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
         // Kinds: 1 si, 2 t to keep, 3 r, 0 anything else (phonetic runs).
         std::vector<int> kinds;
         QByteArray text;
+        bool tooLong = false;
         for (TXmlScanner::TEvent event; (event = scan.Next()) != TXmlScanner::Done;) {
             if (event == TXmlScanner::Start) {
                 const int parent = kinds.empty() ? -1 : kinds.back();
@@ -998,18 +1039,29 @@ void TXlsxReader::OpenBytes(const QByteArray &bytes, const QString &fileName)
                 if (parent == -1)
                     kind = 4;
                 else if (parent == 4 && scan.Name() == "si")
-                    kind = 1, text.clear();
+                    kind = 1, text.clear(), tooLong = false;
                 else if ((parent == 1 || parent == 3) && scan.Name() == "t")
                     kind = 2;
                 else if (parent == 1 && scan.Name() == "r")
                     kind = 3;
                 kinds.push_back(kind);
             } else if (event == TXmlScanner::End) {
-                if (kinds.back() == 1)
-                    state->Strings << decodeEscapes(QString::fromUtf8(text));
+                if (kinds.back() == 1) {
+                    // A string past the bound is kept out; a cell that shows it is refused.
+                    if (tooLong || Utf8ValueTooLong(text)) {
+                        state->TooLongStrings.insert(state->Strings.size());
+                        state->Strings << QString();
+                    } else {
+                        state->Strings << decodeEscapes(QString::fromUtf8(text));
+                    }
+                }
                 kinds.pop_back();
-            } else if (!kinds.empty() && kinds.back() == 2) {
+            } else if (!kinds.empty() && kinds.back() == 2 && !tooLong) {
                 text += scan.TextBytes();
+                if (text.size() > kMaxUtf8ValueBytes) {
+                    tooLong = true;
+                    text = QByteArray();
+                }
             }
         }
     }
@@ -1054,9 +1106,9 @@ public:
                 kinds_.pop_back();
             } else if (!kinds_.empty()) {
                 if (kinds_.back() == Value)
-                    value_ += scan_.TextBytes();
+                    Gather(value_);
                 else if (kinds_.back() == InlineText)
-                    inlineText_ += scan_.TextBytes();
+                    Gather(inlineText_);
             }
         }
     }
@@ -1132,8 +1184,23 @@ private:
         hasValue_ = hasInline_ = false;
     }
 
+    void Gather(QByteArray &to)
+    {
+        to += scan_.TextBytes();
+        if (to.size() > kMaxUtf8ValueBytes)
+            TooLong();
+    }
+
+    [[noreturn]] void TooLong() const
+    {
+        scan_.refuseFile(ValueTooLongText(
+            QStringLiteral("cell %1 of the worksheet \"%2\"").arg(XlsxCellName(cellRow_, columnNo_), sheet_.Name)));
+    }
+
     void FinishCell()
     {
+        if (Utf8ValueTooLong(value_) || Utf8ValueTooLong(inlineText_))
+            TooLong();
         if (cellType_ == "inlineStr") {
             if (hasInline_)
                 StoreText(TXlsxCellKind::Text, decodeEscapes(QString::fromUtf8(inlineText_)));
@@ -1163,6 +1230,8 @@ private:
         qint64 index = -1;
         if (!parseIndex(value_, index) || index < 0 || index >= state_.Strings.size())
             CellProblem(QStringLiteral("names the shared string %1, which the workbook does not hold").arg(ValueStart(20)));
+        if (state_.TooLongStrings.contains(qsizetype(index)))
+            TooLong();
         TXlsxSheet::TStored stored = Stored(TXlsxCellKind::Text);
         stored.Text = quint32(index);
         sheet_.cells_.push_back(stored);

@@ -23,6 +23,7 @@
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "platform/input_bounds.h"
 #include "resources/key_list.h"
 #include "editor_window_test.h"
 #include "image_probes.h"
@@ -522,6 +523,42 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
     EXPECT_EQ(ErrorObj(), nullptr);
     EXPECT_EQ(ImportKeyList(), nullptr);
     EXPECT_EQ(dmAGS, nullptr);
+}
+
+// A file holding a value past the most a value may hold is refused when it is
+// chosen: an error box names the file, the line and the bound, no page of it
+// stays, and Import makes no borehole, not even those of the groups before it.
+TEST_F(AgsImportEditor, AFileWithAValuePastTheBoundIsRefusedAndImportsNothing)
+{
+    auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+    QAction *command = page->NamedAction(QStringLiteral("miAGSImport"));
+    QString text = QString::fromUtf8(test::ReadBytes(agsFixture(QStringLiteral("ags4_import.ags"))));
+    const QString sand = QStringLiteral("\"Dense brown SAND\"");
+    ASSERT_TRUE(text.contains(sand));
+    const int line = int(text.left(text.indexOf(sand)).count(QLatin1Char('\n'))) + 1;
+    text.replace(sand, QLatin1Char('"') + QString(kMaxValueChars + 1, u'S') + QLatin1Char('"'));
+    const QString file = dir.filePath(QStringLiteral("huge.ags"));
+    test::WriteBytes(file, text.toUtf8());
+    const int editorsBefore = int(editors().size());
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        load(*wizard, file);
+        EXPECT_TRUE(wizard->FieldMapPages().isEmpty());
+        EXPECT_FALSE(wizard->Session().FileLoaded());
+        wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+        wizard->btnImport->click();
+    });
+    command->trigger();
+    EXPECT_EQ(int(editors().size()), editorsBefore);
+    QStringList errors;
+    for (const TStatusWindowMessage &w : messages->Windows)
+        if (w.Kind == TMsgDlgType::mtError)
+            errors << w.MemoText;
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).left(400).toStdString();
+    EXPECT_TRUE(errors[0].contains(file));
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("line %1 ").arg(line))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QString::number(kMaxValueChars)));
 }
 
 // A real file of the team's sample folder through the editor's command and the

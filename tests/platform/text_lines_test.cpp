@@ -1,6 +1,10 @@
 #include "platform/text_lines.h"
 
+#include "platform/input_bounds.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +18,15 @@ QStringList allLines(const TTextLines &lines)
     for (int i = 0; i < lines.Count(); ++i)
         out << lines.Line(i);
     return out;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
 }
 
 // The lines held as bytes split where the decoded text would, and each line's
@@ -57,19 +70,61 @@ TEST(TextLines, LoadsEveryFormAFileComesIn)
         {QByteArray("\xFF\xFE" "a\0\n\0b\0", 8), {"a", "b"}},
     };
     for (const auto &c : cases) {
-        const QString path = dir.filePath(QStringLiteral("lines.txt"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
         TTextLines lines;
-        ASSERT_TRUE(lines.LoadFile(path));
+        ASSERT_TRUE(lines.LoadFile(writeFile(dir, c.bytes)));
         EXPECT_EQ(allLines(lines), c.lines) << c.bytes.toHex().constData();
     }
     TTextLines lines;
     QString error;
     EXPECT_FALSE(lines.LoadFile(dir.filePath(QStringLiteral("missing.txt")), &error));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(lines.Count(), 0);
+}
+
+// A line longer than the bound is refused, naming its line and the bound, however
+// its lines end; one of exactly the bound is read whole, in UTF-16 as well.
+TEST(TextLines, ALineLongerThanTheBoundIsRefusedWithItsNumber)
+{
+    QTemporaryDir dir;
+    const QByteArray atBound(kMaxLineBytes, 'x');
+    const QByteArray pastBound(kMaxLineBytes + 1, 'x');
+    QByteArray utf16("\xFF\xFE", 2);
+    for (int i = 0; i < kMaxLineBytes; ++i)
+        utf16.append("y\0", 2);
+    utf16.append("\n\0z\0", 4);
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        int Lines; // 0: refused
+        const char *Says;
+    } cases[] = {
+        {"at the bound between LF lines", "a\n" + atBound + "\nb", 3, ""},
+        {"at the bound at the end", "a\r\n" + atBound, 2, ""},
+        {"past it between CR LF lines", "a\r\nb\r\n" + pastBound + "\r\nc", 0, "line 3 "},
+        {"past it between CR lines", "a\rb\r" + pastBound + "\rc", 0, "line 3 "},
+        {"past it at the end", "a\n" + pastBound, 0, "line 2 "},
+        {"UTF-16 at the bound", utf16, 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextLines lines;
+        QString error;
+        EXPECT_EQ(lines.LoadFile(writeFile(dir, c.Bytes), &error), c.Lines > 0) << error.toStdString();
+        EXPECT_EQ(lines.Count(), c.Lines);
+        if (c.Lines > 0) {
+            qsizetype longest = 0;
+            for (int i = 0; i < lines.Count(); ++i)
+                longest = std::max(longest, lines.Line(i).size());
+            EXPECT_EQ(longest, kMaxLineBytes);
+        } else {
+            EXPECT_TRUE(error.contains(QLatin1String(c.Says))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QString::number(kMaxLineBytes))) << error.toStdString();
+        }
+    }
+    TTextLines lines;
+    QString error;
+    EXPECT_FALSE(lines.SetUtf8Text("a\n" + pastBound, 0, &error));
+    EXPECT_TRUE(error.startsWith(QLatin1String("line 2 "))) << error.toStdString();
     EXPECT_EQ(lines.Count(), 0);
 }
 

@@ -1,6 +1,7 @@
 // Workbooks read from hand-made packages and from our own writer, and the files
 // and values both refuse.
 #include "platform/xlsx_reader.h"
+#include "platform/input_bounds.h"
 #include "platform/xlsx_writer.h"
 
 #include "test_support.h"
@@ -207,7 +208,8 @@ QByteArray sheetPackage(const QTemporaryDir &dir, const QByteArray &sheetXml)
 TEST(XlsxReader, TokensLongerThanAChunkAndCutByItsEndRead)
 {
     QTemporaryDir dir;
-    const QString longText(1'500'000, u'x');
+    // Longer than a chunk in bytes, within the most characters a value may hold.
+    const QString longText(700'000, QChar(0xE9));
     QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
                      "<!-- " + QByteArray(1'200'000, '-').replace("--", "- ") + " -->"
                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longText.toUtf8() + "</t></is></c></row>";
@@ -223,6 +225,87 @@ TEST(XlsxReader, TokensLongerThanAChunkAndCutByItsEndRead)
     EXPECT_EQ(sheet.ValueCount(), 120'000);
     for (int r : {2, 5000, 65'537, 119'999, 120'000})
         EXPECT_EQ(sheet.Cell(r, 2), TXlsxCell::Number(r % 97)) << r;
+}
+
+// A package of the usual parts with its shared strings and its sheet given.
+QByteArray bookPackage(const QTemporaryDir &dir, const QByteArray &sharedXml, const QByteArray &sheetXml)
+{
+    QList<test::TZipFixtureEntry> entries = packageEntries(
+        without(without(withSheet(QStringLiteral("sheet_plain.xml")), QStringLiteral("xl/worksheets/sheet1.xml")),
+                QStringLiteral("xl/sharedStrings.xml")));
+    entries << test::TZipFixtureEntry{QStringLiteral("xl/sharedStrings.xml"), sharedXml}
+            << test::TZipFixtureEntry{QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml};
+    return zipBytes(dir, entries);
+}
+
+// A value past the most characters one may hold is refused where a cell shows it,
+// naming the cell and the bound; a string no cell shows costs nothing. Texts of
+// exactly the bound, their entities and line ends cut by every chunk's end, read whole.
+TEST(XlsxReader, ValuesPastTheBoundAreRefusedNamingTheirCell)
+{
+    QTemporaryDir dir;
+    const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const QByteArray head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    const QByteArray tail = "</sheetData></worksheet>";
+    const QByteArray past(kMaxValueChars + 1, 'p');
+    const QByteArray half(kMaxValueChars / 2, 'h');
+    const QByteArray strings = sst + "<si><t>short</t></si><si><t>" + past + "</t></si><si><r><t>" + half +
+                               "</t></r><r><t>" + half + "h</t></r></si></sst>";
+    const struct {
+        const char *Name;
+        QByteArray Sheet;
+        const char *Cell; // empty: read
+    } cases[] = {
+        {"a shared string", head + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" t=\"s\"><v>1</v></c></row>" + tail,
+         "cell B2 of the worksheet \"Data\""},
+        {"rich runs together", head + "<row r=\"3\"><c r=\"C3\" t=\"s\"><v>2</v></c></row>" + tail, "cell C3"},
+        {"an inline string", head + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + past + "</t></is></c></row>" + tail,
+         "cell A1"},
+        {"a formula's text", head + "<row r=\"4\"><c r=\"D4\" t=\"str\"><f>A1</f><v>" + past + "</v></c></row>" + tail,
+         "cell D4"},
+        {"a string no cell shows", head + "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>" + tail, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(QStringLiteral("Long Values.xlsx"));
+        test::WriteBytes(path, bookPackage(dir, strings, c.Sheet));
+        TXlsxReader reader;
+        try {
+            reader.Open(path);
+            const TXlsxSheet sheet = reader.ReadSheet(1);
+            EXPECT_STREQ(c.Cell, "") << "not refused";
+            EXPECT_EQ(sheet.Cell(1, 1), TXlsxCell::Text(QStringLiteral("short")));
+        } catch (const EXlsxError &e) {
+            const std::string said = e.Message().left(400).toStdString();
+            ASSERT_STRNE(c.Cell, "") << said;
+            EXPECT_TRUE(e.Message().contains(path)) << said;
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.Cell))) << said;
+            EXPECT_TRUE(e.Message().contains(QString::number(kMaxValueChars))) << said;
+        }
+    }
+
+    // Nine bytes a pattern and four characters: the chunk's ends fall on every byte
+    // of it across the strings, each of exactly the bound.
+    QByteArray pattern;
+    QString expected;
+    for (qsizetype i = 0; i < kMaxValueChars / 4; ++i) {
+        pattern += "ab&amp;\r\n";
+        expected += QStringLiteral("ab&\n");
+    }
+    QByteArray atBound = sst;
+    QByteArray sheetXml = head + "<row r=\"1\">";
+    for (int i = 0; i < 5; ++i) {
+        atBound += "<si><t>" + pattern + "</t></si>";
+        sheetXml += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\" t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
+    }
+    atBound += "</sst>";
+    sheetXml += "<c r=\"F1\" t=\"inlineStr\"><is><t>" + pattern + "</t></is></c></row>" + tail;
+    TXlsxReader reader;
+    reader.OpenBytes(bookPackage(dir, atBound, sheetXml), QStringLiteral("at-bound.xlsx"));
+    const TXlsxSheet sheet = reader.ReadSheet(1);
+    ASSERT_EQ(expected.size(), kMaxValueChars);
+    for (int column = 1; column <= 6; ++column)
+        EXPECT_TRUE(sheet.Cell(1, column) == TXlsxCell::Text(expected)) << column;
 }
 
 // Damaged files and files that are no workbook: each refused with a message that

@@ -227,6 +227,8 @@ bool TAGSFieldMap::ImportData(IJobFeedback &feedback)
         fTable->ImportData(feedback);
     } catch (const EZaruroAbort &) {
         throw;
+    } catch (const EInputTooLong &) {
+        throw; // the file is refused whole, not this page alone
     } catch (const Exception &e) {
         ShowWarningMessage(e.Message(), 0);
     }

@@ -4,12 +4,15 @@
 #include "exchange/ags/ags_reader.h"
 #include "exchange/ags/import_template.h"
 #include "foundation/error_obj.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 
 #include <QFileInfo>
+
+#include <new>
 
 namespace wm {
 
@@ -23,6 +26,21 @@ void reportAssignError(const QString &message)
         reporter->ReportError(esError, QStringLiteral("Error assigning table"), message, -1);
     else if (Logger)
         Logger->Add(QStringLiteral("ERROR: Error assigning table: ") + message);
+}
+
+// What the exception being handled says: a read that ran out of memory, or
+// anything else that is no exception of the program's own, is said as well.
+QString failureText(const QString &fileName)
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("There is not enough memory to read \"%1\".").arg(fileName);
+    } catch (const std::exception &e) {
+        return ExceptionMessage(e);
+    } catch (...) {
+        return QStringLiteral("Reading \"%1\" failed.").arg(fileName);
+    }
 }
 
 } // namespace
@@ -85,10 +103,25 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
             if (!sameName(group, location))
                 addPage(group);
         }
-    } catch (const Exception &e) {
-        reportAssignError(e.Message());
+    } catch (const EInputTooLong &e) {
+        // A file refused whole keeps no page, since none could import what it
+        // holds, and is said on screen whatever the data warnings are set to.
+        dropFile();
+        ShowErrorMessage(e.Message(), 0);
+    } catch (const std::bad_alloc &) {
+        dropFile();
+        ShowErrorMessage(failureText(fileName), 0);
+    } catch (...) {
+        reportAssignError(failureText(fileName));
     }
     return true;
+}
+
+void TAGSImportSession::dropFile()
+{
+    fPages.clear();
+    fControl->Reader.reset();
+    fFileName.clear();
 }
 
 void TAGSImportSession::addPage(const QString &group)
@@ -166,8 +199,16 @@ bool TAGSImportSession::Import(IJobFeedback &feedback)
         if (Logger)
             Logger->Add(OperationAbortedText());
         return false;
+    } catch (const EInputTooLong &e) {
+        // The file is refused whole: no borehole of it is handed over.
+        fControl->WrDataList.Clear();
+        ShowErrorMessage(e.Message(), 0);
     } catch (const Exception &e) {
+        fControl->WrDataList.Clear();
         ShowWarningMessage(e.Message(), 0);
+    } catch (...) {
+        fControl->WrDataList.Clear();
+        ShowErrorMessage(failureText(fFileName), 0);
     }
     return true;
 }

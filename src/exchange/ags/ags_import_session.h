@@ -32,8 +32,11 @@ public:
 
     // Loads the file into a fresh control (the separator kept) and makes the pages.
     // Nothing happens, and false comes back, when that file is loaded already or
-    // does not exist. A failure is reported to ErrorObj as "Error assigning
-    // table"; the pages made before it stay. True when the pages were rebuilt.
+    // does not exist. Any failure (memory running out included) is reported to
+    // ErrorObj as "Error assigning table"; the pages made before it stay. A file
+    // refused whole (a value or line past the bounds, memory running out) is
+    // said in an error box and leaves no page and no file loaded. True when the
+    // pages were rebuilt.
     bool LoadFile(const QString &fileName, const QString &dictFolder);
     // Whether LoadFile would rebuild the pages for that file.
     bool WouldLoad(const QString &fileName) const;
@@ -59,8 +62,11 @@ public:
     void ApplyTemplate(const TXMLImportTemplateType &importTemplate);
 
     // Every page in order, the location page first, into fresh data sets. A page's
-    // failure is shown by that page and the others still import. A Cancel drops
-    // every data set made and gives false.
+    // failure is shown by that page and the others still import. A failure no page
+    // handles (a file refused for a value past the bounds, memory running out) is
+    // shown and drops every data set made; the result is true, so the wizard
+    // closes with nothing imported. A Cancel drops every data set made and gives
+    // false.
     bool Import(IJobFeedback &feedback);
     // The data sets of the last import, handed over.
     std::vector<std::unique_ptr<TWRDataModule>> TakeDataSets();
@@ -72,6 +78,8 @@ public:
 
 private:
     void addPage(const QString &group);
+    // No reader, no page: a refused file is not half loaded.
+    void dropFile();
 
     std::unique_ptr<TImportControl> fControl;
     std::vector<std::unique_ptr<TAGSFieldMap>> fPages;

@@ -6,6 +6,7 @@
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
 #include "platform/format_settings.h"
+#include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
@@ -370,6 +371,8 @@ bool TAGSReader::ReadRow(QString &row)
         if (endsWithBlank(raw) || beginsWithBlank(nextRaw))
             joined += QLatin1Char(' ');
         joined += QLatin1Char('\n') + next;
+        if (joined.size() > kMaxLineBytes)
+            throw EInputTooLong(CannotReadText(fFilename, QStringLiteral("the row at ") + LineTooLongText(fRowStart + 1)));
         raw = nextRaw;
         if (!rowOpen(joined)) {
             closed = true;
@@ -395,11 +398,20 @@ bool TAGSReader::ReadRow(QString &row)
 TAgsRowScan TAGSReader::ScanRow(const QString &row)
 {
     TAgsRowScan scan = ScanAgsRow(row);
+    if (row.size() > kMaxValueChars)
+        for (const TAgsField &field : scan.Fields)
+            checkValue(field.Text, fRowStart);
     if (scan.StrayQuotes > 0 && ReadData) {
         fStrayQuotes += scan.StrayQuotes;
         fStrayRows.Add(fRowStart + 1);
     }
     return scan;
+}
+
+void TAGSReader::checkValue(const QString &value, int line) const
+{
+    if (value.size() > kMaxValueChars)
+        throw EInputTooLong(CannotReadText(fFilename, ValueTooLongText(QStringLiteral("line %1").arg(line + 1))));
 }
 
 void TAGSReader::TNamedRows::Add(int line)
@@ -848,6 +860,9 @@ void TAGSReader::GetAvailableBlocks()
         ReadData = false;
         try {
             ReadBlock();
+        } catch (const EInputTooLong &) {
+            ReadData = readData; // a file past the bounds is refused whole, at once
+            throw;
         } catch (const Exception &) {
             // A group whose headings cannot be read is refused when it is read, not here.
         }
@@ -1200,6 +1215,8 @@ void TAGS3Reader::takeRow(const QString &row)
             joined[c] += (blank ? QStringLiteral(" ") : QString()) + part.Text;
             fTrailingBlank[std::size_t(c)] = part.TrailingBlank;
         }
+        for (const QString &value : std::as_const(joined))
+            checkValue(value, fRowStart);
         b.SetLineCount(last);
         b.AddRow(joined);
     } else {
@@ -1217,13 +1234,14 @@ void TAGS3Reader::ReadBlock()
     QString row;
     QString held;
     while (ReadGroupRow(row)) {
-        const QString complete = held + row;
-        if (complete.endsWith(QLatin1Char(','))) {
-            held = complete;
+        held += row;
+        if (held.endsWith(QLatin1Char(','))) {
+            if (held.size() > kMaxLineBytes)
+                throw EInputTooLong(CannotReadText(fFilename, QStringLiteral("the row at ") + LineTooLongText(fRowStart + 1)));
             continue;
         }
+        takeRow(held);
         held.clear();
-        takeRow(complete);
     }
     // A row still waiting for its continuation when the group ends is kept.
     if (!held.isEmpty())

@@ -129,8 +129,11 @@ protected:
     // positioned before it.
     bool ReadGroupRow(QString &row);
     // The fields of a row of the block being read; undoubled quotes kept in its
-    // values are counted for the group's report.
+    // values are counted for the group's report. A value longer than
+    // kMaxValueChars raises EInputTooLong naming the file and the line.
     TAgsRowScan ScanRow(const QString &row);
+    // Raises EInputTooLong for a value longer than kMaxValueChars at the 0-based line.
+    void checkValue(const QString &value, int line) const;
     void StoreDataRow(const QStringList &fields);
     // A row of another role than the version's record roles: left out, and
     // reported with the group.

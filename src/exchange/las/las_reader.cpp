@@ -9,6 +9,7 @@
 #include "foundation/us_dates.h"
 #include "foundation/us_numbers.h"
 #include "platform/format_settings.h"
+#include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
 
 #include <QFileInfo>
@@ -345,13 +346,15 @@ void TLASReader::LoadFile(const QString &fileName)
 {
     QByteArray raw;
     QString problem;
-    if (!ReadFileBytes(fileName, raw, &problem))
-        throw EInOutError(problem);
+    // A line past the bound is refused while the file is read, before a gigabyte
+    // of it is held.
+    if (!ReadFileBytes(fileName, raw, &problem, kMaxLineBytes))
+        throw EInOutError(CannotReadText(fileName, problem));
     fLooksUtf16 = DetectBom(raw) == TBom::None && LooksLikeUtf16(raw);
     qsizetype textStart = 0;
     QByteArray text = TextAsUtf8(std::move(raw), textStart);
-    if (!fLines.SetUtf8Text(std::move(text), textStart))
-        throw Exception(QStringLiteral("The file has too many lines"));
+    if (!fLines.SetUtf8Text(std::move(text), textStart, &problem))
+        throw EInOutError(CannotReadText(fileName, problem));
     Filename = fileName;
     fFileCntr = -1;
 }
@@ -483,6 +486,15 @@ bool TLASReader::ParseFile(const QString &fileName)
     } catch (const std::exception &ex) {
         problem = QString::fromLocal8Bit(ex.what());
     }
+    // A file refused before its first line names no line; a long line is shown by its start.
+    if (fFileCntr < 0) {
+        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
+                                + problem);
+        return false;
+    }
+    constexpr qsizetype shownChars = 200;
+    if (line.size() > shownChars)
+        line = line.left(shownChars) + QStringLiteral("...");
     ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName)
                             + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
                             + line + QLatin1Char('\r') + problem);
@@ -787,6 +799,14 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
         }
     } else if (var->Desc.isEmpty()) {
         var->Desc = line.mid(pos).trimmed();
+    }
+    // Only a line longer than the bound can hold a part longer than it.
+    if (n > kMaxValueChars) {
+        QStringList parts = var->Value;
+        parts << var->Name << var->Units << var->Desc;
+        for (const QString &part : std::as_const(parts))
+            if (part.size() > kMaxValueChars)
+                throw Exception(ValueTooLongText(QStringLiteral("line %1").arg(fFileCntr + 1)));
     }
     return var;
 }
@@ -1128,6 +1148,10 @@ bool TLASReader::ReadDataRow(bool countOnly)
     TPendingValue pending(fTokenCopy);
     int next = 0;
     int firstBad = -1; // the first value that is no value of its column
+    auto checkValueLength = [&](const char *b, const char *f) {
+        if (Utf8ValueTooLong(QByteArrayView(b, f - b)))
+            throw ELASRowError(RowPlace(fFileCntr) + ValueTooLongText(QStringLiteral("column %1").arg(next + 1)));
+    };
     auto store = [&] {
         if (!countOnly) {
             if (next >= count)
@@ -1135,6 +1159,7 @@ bool TLASReader::ReadDataRow(bool countOnly)
             const char *b = nullptr;
             const char *f = nullptr;
             pending.Value(p, b, f);
+            checkValueLength(b, f);
             if (!DataLine[size_t(next)]->StoreText(b, f) && firstBad < 0)
                 firstBad = next;
         }
@@ -1195,6 +1220,7 @@ bool TLASReader::ReadDataRow(bool countOnly)
                     // straight from the line.
                     const char *f = q;
                     TrimBlankBytes(p, f);
+                    checkValueLength(p, f);
                     if (!DataLine[size_t(next)]->StoreText(p, f) && firstBad < 0)
                         firstBad = next;
                     ++next;

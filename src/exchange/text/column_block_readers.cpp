@@ -5,11 +5,13 @@
 #include "foundation/logger_inf.h"
 #include "exchange/workbook/xlsx_cell_text.h"
 #include "foundation/dn_text.h"
+#include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
 #include "platform/xlsx_reader.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace wm {
@@ -441,7 +443,7 @@ void TCustomASCIIReader::OpenFile()
     TCustomReader::OpenFile();
     QString problem;
     if (!ASCIIFile.LoadFile(fFilename, &problem))
-        throw EInOutError(QStringLiteral("Cannot read \"%1\": %2").arg(fFilename, problem));
+        throw EInOutError(CannotReadText(fFilename, problem));
     fLineIndex = -1;
 }
 
@@ -481,6 +483,22 @@ void TCustomASCIIReader::OpenFromStringList(const QStringList &source)
 TASCIIReader::TASCIIReader() : TCustomASCIIReader(std::make_unique<TInputBlock>()) {}
 
 bool TASCIIReader::ReadLine(QString &s)
+{
+    if (!readTrimmedLine(s))
+        return false;
+    // Only a line longer than the bound can hold a value longer than it; such a
+    // line is split both ways a line is (quotes protecting a delimiter or not).
+    if (s.size() <= kMaxValueChars)
+        return true;
+    const auto tooLong = [](const QStringList &fields) {
+        return std::any_of(fields.begin(), fields.end(), [](const QString &f) { return f.size() > kMaxValueChars; });
+    };
+    if (tooLong(TInputBlock::SplitDataLine(s, Delim)) || tooLong(TInputBlock::SplitTitleLine(s, Delim)))
+        throw EInputTooLong(CannotReadText(fFilename, ValueTooLongText(QStringLiteral("line %1").arg(fLineIndex + 1))));
+    return true;
+}
+
+bool TASCIIReader::readTrimmedLine(QString &s)
 {
     if (Delim != QLatin1Char('\t'))
         return TCustomASCIIReader::ReadLine(s);

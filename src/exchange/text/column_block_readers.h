@@ -17,6 +17,14 @@
 
 namespace wm {
 
+// A value or line of the source past the bounds of platform/input_bounds.h: the
+// whole source is refused, not one row, since the file is damaged or no source of
+// this kind.
+class EInputTooLong : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // One block: column titles, units and rows of text. Rows keep only the fields
 // they were given: every row reads LineWidth strings, empty beyond its own, so one
 // very wide line does not widen the memory of every other row. The cells lie one
@@ -200,12 +208,14 @@ public:
     bool FindBlockN(const QString &blockName, int &idx) override;
     bool TestDelimiter(QChar &aDelim) override;
     // With a tab delimiter only blanks and line ends are trimmed, so an empty
-    // first field keeps its place.
+    // first field keeps its place. A line holding a value longer than
+    // kMaxValueChars raises EInputTooLong naming the file and the line.
     bool ReadLine(QString &s) override;
 
     QChar Delim = QLatin1Char('\t');
 
 private:
+    bool readTrimmedLine(QString &s);
     // The closing tag ends the block; a name other than the opening one is reported.
     void closeBlock(const QString &line, const QString &openName);
     bool addLine(const QString &line);

@@ -13,6 +13,7 @@
 #include "foundation/dn_help.h"
 #include "foundation/dna_resources.h"
 #include "foundation/dna.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/rtf_reader.h"
@@ -36,6 +37,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace wm {
 
@@ -321,8 +324,15 @@ void TdlgImportAGS::edtFilenameDialogExecute()
     // installation keeps them in its share folder, not in the user's program data.
     fSession->LoadFile(fileName, ShippedFileFolder(QStringLiteral("AGS4DD.sdb")));
     edtDecimalSeparatorChange();
-    for (int i = 0; i < fSession->PageCount(); ++i)
-        addFieldMapPage(i);
+    // A page that fails to show its group is said; the pages before it stay.
+    try {
+        for (int i = 0; i < fSession->PageCount(); ++i)
+            addFieldMapPage(i);
+    } catch (const std::bad_alloc &) {
+        ShowErrorMessage(QStringLiteral("There is not enough memory to read \"%1\".").arg(fileName), 0);
+    } catch (const std::exception &e) {
+        ShowErrorMessage(ExceptionMessage(e), 0);
+    }
     rebuildMenu();
     pcWizard->setCurrentIndex(fSession->PageCount() > 0 ? 1 : 0);
     UpdateButtons();

@@ -1,0 +1,30 @@
+#pragma once
+// The longest value and line the readers of outside files (AGS, LAS, delimited
+// text, workbooks) take. A real value is at most a few thousand characters and a
+// real line a few hundred kilobytes (a LAS row of 100,000 curves); anything longer
+// is a damaged or foreign file. Each reader checks these while it reads, so such a
+// file is refused in time linear in its size and in memory a small multiple of the
+// bounds, never after a gigabyte line or value has been taken in whole.
+#include <QByteArrayView>
+#include <QString>
+
+namespace wm {
+
+// Characters one value may hold (UTF-16 code units of a decoded text, characters
+// of a UTF-8 one).
+constexpr qsizetype kMaxValueChars = qsizetype(1) << 20;
+// Bytes one line of a text file may hold, its line break not counted.
+constexpr qsizetype kMaxLineBytes = qsizetype(8) << 20;
+
+// "the value at <where> is longer than ... characters (1 MiB), the most a value may hold."
+QString ValueTooLongText(const QString &where);
+// "line <line> is longer than ... bytes (8 MiB), the most a line may hold."
+QString LineTooLongText(qint64 line);
+// The message of a file refused for such a problem: "Cannot read "<file>": <problem>".
+QString CannotReadText(const QString &fileName, const QString &problem);
+
+// Whether UTF-8 bytes hold more than kMaxValueChars characters; the characters are
+// counted only when the bytes alone are past the bound.
+bool Utf8ValueTooLong(QByteArrayView bytes);
+
+} // namespace wm
