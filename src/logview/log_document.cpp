@@ -823,6 +823,8 @@ TOnePageSheet::TOnePageSheet(TLogDocument &doc, int header, int footer, double s
     // A stored choice out of range counts as none, for the height and the drawing alike.
     header = header >= 0 && header <= 2 ? header : 0;
     footer = footer >= 0 && footer <= 2 ? footer : 0;
+    // The sheet is the log itself: a title page would take the one page.
+    h.Report = false;
     h.FirstPageHeader = THeaderType(header);
     h.PageStyle = psContinuous;
     h.YScale = scale / h.UnitScalar;

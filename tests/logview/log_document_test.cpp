@@ -374,6 +374,24 @@ TEST_F(LogDocument, OnePageRasterEndsWithTheFooterChosenForIt)
     }
 }
 
+// A log with a title page shows the log on its one page, as one without.
+TEST_F(LogDocument, OnePageRasterOfALogWithATitlePageShowsTheLog)
+{
+    settings->EndDepth = 45;
+    const std::unique_ptr<TWRCompiler> compiler = CompileSample();
+    ASSERT_TRUE(compiler);
+    TLogDocument doc;
+    doc.LoadFromList(compiler->WRList);
+    const QImage plain = doc.OnePageToRaster(1, 1, 10.0, 96, 1.0, 0, 0);
+    TViewOptions options = doc.FillViewOptions();
+    options.Title = true;
+    ASSERT_TRUE(doc.ApplyViewOptions(options));
+    ASSERT_TRUE(doc.WRList().Header->Report);
+    const QImage titled = doc.OnePageToRaster(1, 1, 10.0, 96, 1.0, 0, 0);
+    EXPECT_EQ(ImageDifferences(titled, plain), "");
+    EXPECT_TRUE(doc.WRList().Header->Report);
+}
+
 TEST_F(LogDocument, OnePageRasterRefusesAScaleNotAboveZero)
 {
     std::unique_ptr<TLogDocument> doc = FixtureDocument();
