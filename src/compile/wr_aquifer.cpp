@@ -49,8 +49,9 @@ void TwrAquifer::Draw(TWRDraw &draw)
     const int count = RecordCount(Data, TAquiferRecord::Size);
     for (int i = 0; i < count; ++i) {
         const TAquiferRecord level = RecordAt<TAquiferRecord>(Data, i);
-        // A level without a depth has nowhere to stand.
-        if (IsMissingValue(level.Top))
+        // A level without a depth has nowhere to stand; one below the log's
+        // end is not in the log, though its symbol would reach up into it.
+        if (IsMissingValue(level.Top) || level.Top > draw.FTotalDepth)
             continue;
         const bool hasBase = !IsMissingValue(level.Base);
         const int yT = draw.DepthToPixels(level.Top);

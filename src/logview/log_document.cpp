@@ -63,15 +63,18 @@ double sectionHeight(int choice, double first, double second, double margin)
 class THeaderRestore {
 public:
     THeaderRestore(TLVHeader &header, TWRDraw &screen)
-        : header_(header), screen_(screen), saved_(false), calcDepth_(header.CalcDepth)
+        : header_(header), screen_(screen), saved_(false), calcDepth_(header.CalcDepth),
+          screenCalcDepth_(screen.CalcDepth)
     {
         saved_.Assign(header);
     }
     ~THeaderRestore()
     {
         header_.Assign(saved_);
-        // Assign leaves the calculated depth, which the one page may raise.
+        // Assign leaves the calculated depth, which the one page sets for its
+        // own scale, as it does the screen's that its drawings start from.
         header_.CalcDepth = calcDepth_;
+        screen_.CalcDepth = screenCalcDepth_;
         screen_.Changed = true;
     }
     THeaderRestore(const THeaderRestore &) = delete;
@@ -82,6 +85,7 @@ private:
     TWRDraw &screen_;
     TLVHeader saved_;
     double calcDepth_;
+    double screenCalcDepth_;
 };
 
 
@@ -728,8 +732,16 @@ QImage TLogDocument::RasterBand(const TLVPages &pages, int index, int W, int H, 
     return rasterRows(pages, index, W, H, dpi, density, xm, ym, y0, rows);
 }
 
+double TLogDocument::ReachedDepth(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                                  int ym) const
+{
+    double reached = -999.0;
+    rasterRows(pages, index, W, H, dpi, density, xm, ym, 0, 1, &reached);
+    return reached;
+}
+
 QImage TLogDocument::rasterRows(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
-                                int ym, int y0, int rows) const
+                                int ym, int y0, int rows, double *reached) const
 {
     const TWRDraw &screen = fRenderer.Context();
     try {
@@ -760,10 +772,14 @@ QImage TLogDocument::rasterRows(const TLVPages &pages, int index, int W, int H, 
         draw.PageCount = pages.Count();
         draw.PattFactor = screen.PattFactor * density;
         draw.FYScale = fRenderer.Log().Header->YScale;
+        if (reached)
+            draw.CalcDepth = -999.0;
 
         const int pgNum = index + fRasterStartPage;
         TPageList pageList;
         fRenderer.DrawOnSheet(draw, pages, index, image, W, H, mx, my, pgNum, pageList, y0);
+        if (reached)
+            *reached = draw.CalcDepth;
         return image;
     } catch (const Exception &e) {
         throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
@@ -807,26 +823,50 @@ TOnePageSheet::TOnePageSheet(TLogDocument &doc, int header, int footer, double s
     // A stored choice out of range counts as none, for the height and the drawing alike.
     header = header >= 0 && header <= 2 ? header : 0;
     footer = footer >= 0 && footer <= 2 ? footer : 0;
+    // The sheet is the log itself: a title page would take the one page.
+    h.Report = false;
     h.FirstPageHeader = THeaderType(header);
     h.PageStyle = psContinuous;
     h.YScale = scale / h.UnitScalar;
     const double t = ym / 1000.0;
     const double head = sectionHeight(header, h.Header1Ht, h.Header2Ht, h.HeaderMargin) + t;
+    // A continuous log ends with its last page's footer: the one chosen here is
+    // the one the page makes room for.
     h.FirstPageFooter = TFooterType(footer);
+    h.LastPageFooter = TFooterType(footer);
     const double foot = sectionHeight(footer, h.Footer1Ht, h.Footer2Ht, h.HeaderMargin) + t;
-    const double pageHeight = ((h.BaseDepth - h.TopDepth) / h.YScale + head + foot) * 1000.0;
-    if (!std::isfinite(pageHeight) || std::abs(pageHeight) > 2e9)
+    // The page holds the header, the log down to a depth and the footer.
+    const auto heightTo = [&](double depth) { return ((depth - h.TopDepth) / h.YScale + head + foot) * 1000.0; };
+    const auto drawable = [](double height) { return std::isfinite(height) && std::abs(height) <= 2e9; };
+    const double pageHeight = heightTo(h.BaseDepth);
+    if (!drawable(pageHeight))
         throw Exception(FormatLocal(QStringLiteral("%s creating bitmap (%dx%d)"),
                                     {TFmtArg(QStringLiteral("Out of memory")),
                                      TFmtArg(MulDiv(h.PageWidth, dpi, 1000)), TFmtArg(0)}));
     h.PageHeight = int(Round(pageHeight));
 
+    // Texts pushed below the end of the log take their room in pixels, so the
+    // depth they reach is this sheet's own, not the view's: it is measured on
+    // the sheet laid out to the end depth, and the page runs on below the end
+    // for them, the footer after them, as a continuous log does.
+    h.CalcDepth = h.BaseDepth;
+    double reached = h.BaseDepth;
+    if (dpi > 0) {
+        TLVPages measuring(h);
+        measuring.CalculatePages();
+        reached = doc.ReachedDepth(measuring, 0, MulDiv(h.PageWidth, dpi, 1000), MulDiv(h.PageHeight, dpi, 1000),
+                                   dpi, density, xm, ym);
+    }
+    // A reach no image could hold is a damaged depth: the log ends at its end.
+    const bool runsOn = reached > h.BaseDepth && drawable(heightTo(reached));
+    if (runsOn) {
+        h.PageHeight = int(Round(heightTo(reached)));
+        h.CalcDepth = reached;
+    }
+    // The sheet's drawings start from that depth, not from the view's.
+    doc.ScreenDraw().CalcDepth = h.CalcDepth;
+
     fPages = std::make_unique<TLVPages>(h);
-    // The sheet is as tall as the depth range and has one page: the depth that
-    // texts pushed below the end reach was found at the view's scale, not at
-    // this one, and a piece after the first would not be drawn. They stop at
-    // the footer.
-    fPages->RunOnDepth = fPages->DBase;
     fPages->CalculatePages();
     fW = MulDiv(h.PageWidth, dpi, 1000);
     fH = MulDiv(h.PageHeight, dpi, 1000);

@@ -224,9 +224,16 @@ private:
     QImage RasterBand(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
                       int rows) const;
     // RasterPage and RasterBand: the sheet's rows from y0 on, to its end when
-    // rows is negative.
+    // rows is negative. Given reached, the drawing starts from no known depth of
+    // the content and reached gets the depth the columns raised it to.
     QImage rasterRows(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm, int ym, int y0,
-                      int rows) const;
+                      int rows, double *reached = nullptr) const;
+    // The depth the content reaches on page index of pages drawn on that sheet:
+    // texts pushed below the log's end take room in pixels, so the depth they
+    // reach depends on the scale and resolution. Every column lays out the whole
+    // log while it draws, so drawing one row tells.
+    double ReachedDepth(const TLVPages &pages, int index, int W, int H, int dpi, double density, int xm,
+                        int ym) const;
 
     TLogPageRenderer fRenderer;
     TPageList fViewPages;

@@ -924,11 +924,14 @@ TEST_F(DrawnLog, TheWholeLogImageEndsTheBodyAtTheFooter)
                     << "a line through the footer at x " << x;
         }
         // The description column's side lines and the divider reach the end of
-        // the log, a margin above the footer.
-        const int above = footerTop - MulDiv(250, dpi, 1000) - 3;
+        // the log; the texts pushed below it and the total depth under them
+        // come before the footer.
+        const TLVHeader &h = *doc->WRList().Header;
+        const int end = int(std::lround((h.Header1Ht + h.HeaderMargin + (h.BaseDepth - h.TopDepth) / h.YScale) * dpi));
+        EXPECT_LT(end, footerTop - MulDiv(250, dpi, 1000));
         for (int units : {columnAt(1).Left, columnAt(2).Right, kDividerX}) {
             const int x = MulDiv(units, dpi, 1000);
-            EXPECT_GT(CountPixels(image, QRect(x - 1, above - 8, 3, 8), dark), 4)
+            EXPECT_GT(CountPixels(image, QRect(x - 1, end - 16, 3, 16), dark), 4)
                 << "no line at " << units;
         }
     }

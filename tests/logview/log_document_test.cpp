@@ -6,6 +6,7 @@
 #include "resources/symbol_list.h"
 #include "foundation/dn_math.h"
 #include "log_fixture.h"
+#include "sample_one_page.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,11 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 using namespace wm;
 using namespace wm::test;
@@ -294,7 +298,10 @@ TEST_F(LogDocument, OnePageRasterHoldsTheWholeLogAndPutsTheLayoutBack)
         const double sections = (h.Header1Ht + h.HeaderMargin + 0.25) + (h.Footer1Ht + h.HeaderMargin + 0.25);
         const int onePageHeight = int(Round(((h.BaseDepth - h.TopDepth) / yScale + sections) * 1000.0));
         EXPECT_EQ(image.width(), MulDiv(h.PageWidth, 150, 1000));
-        EXPECT_EQ(image.height(), MulDiv(onePageHeight, 150, 1000) + 2 * MulDiv(250, 150, 1000));
+        // The total depth written under the log's base runs it on a little.
+        const int rangeHeight = MulDiv(onePageHeight, 150, 1000) + 2 * MulDiv(250, 150, 1000);
+        EXPECT_GT(image.height(), rangeHeight);
+        EXPECT_LT(image.height(), rangeHeight + MulDiv(250, 150, 1000));
 
         EXPECT_EQ(doc->GetPageCount(), kLogFixturePages);
         EXPECT_EQ(h.PageStyle, style);
@@ -305,6 +312,84 @@ TEST_F(LogDocument, OnePageRasterHoldsTheWholeLogAndPutsTheLayoutBack)
         EXPECT_EQ(doc->ScreenDraw().PageHeight, pageHeight);
         EXPECT_EQ(doc->PageToRaster(4, 816, 1056, 96, 1.0, 0, 0).size(), QSize(816, 1056));
     }
+}
+
+// The image runs on below the end of the log by the depth its texts reach there at
+// its own scale and resolution, then shows the footer; a log without such texts
+// gets the depth range with its header and footer. The view's layout comes back.
+TEST_F(LogDocument, OnePageRasterRunsOnForTheTextsPushedBelowTheEnd)
+{
+    settings->EndDepth = 45;
+    for (const bool descriptions : {true, false}) {
+        SCOPED_TRACE(descriptions ? "descriptions" : "no descriptions");
+        std::vector<DesignType> kinds(std::begin(kSampleRoadKinds), std::end(kSampleRoadKinds));
+        if (!descriptions)
+            kinds.erase(std::remove(kinds.begin(), kinds.end(), ldLithDesc), kinds.end());
+        const std::unique_ptr<TWRCompiler> compiler = CompileSample(kinds);
+        ASSERT_TRUE(compiler);
+        TLogDocument doc;
+        doc.LoadFromList(compiler->WRList);
+        ASSERT_GT(doc.GetPageCount(), 0);
+        const TLVHeader &h = *doc.WRList().Header;
+        const double calcDepth = h.CalcDepth;
+        const double screenCalcDepth = doc.ScreenDraw().CalcDepth;
+
+        const QImage image = doc.OnePageToRaster(1, 1, 10.0, 96, 1.0, 0, 0);
+        const double sections = h.Header1Ht + h.HeaderMargin + h.Footer1Ht + h.HeaderMargin;
+        const int rangeHeight = MulDiv(int(Round(((h.BaseDepth - h.TopDepth) / 10.0 + sections) * 1000.0)), 96, 1000);
+        if (descriptions)
+            EXPECT_GT(image.height(), rangeHeight + 96) << "an inch of descriptions below the end";
+        else
+            EXPECT_EQ(image.height(), rangeHeight);
+        EXPECT_DOUBLE_EQ(h.CalcDepth, calcDepth);
+        EXPECT_DOUBLE_EQ(doc.ScreenDraw().CalcDepth, screenCalcDepth);
+    }
+}
+
+// The footer chosen for the image is the one it ends with, whichever footer the
+// log's own last page carries.
+TEST_F(LogDocument, OnePageRasterEndsWithTheFooterChosenForIt)
+{
+    settings->EndDepth = 45;
+    const struct Case {
+        TFooterType logFooter;
+        int chosen;
+    } cases[] = {{fNone, 1}, {fFooter1, 0}, {fFooter2, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "last page footer " << int(c.logFooter) << ", chosen " << c.chosen);
+        settings->PageNFooter = c.logFooter;
+        const std::unique_ptr<TWRCompiler> compiler = CompileSample();
+        ASSERT_TRUE(compiler);
+        TLogDocument doc;
+        doc.LoadFromList(compiler->WRList);
+        const QImage image = doc.OnePageToRaster(1, c.chosen, 10.0, 96, 1.0, 0, 0);
+        ASSERT_FALSE(image.isNull());
+        const int note = FirstRowOf(image, kSampleFooterNote, kSampleFooterNoteLeft, kSampleFooterNoteRight, 96, 0);
+        if (c.chosen == 1) {
+            ASSERT_GT(note, 0);
+            EXPECT_GE(image.height() - note, MulDiv(604 - 52, 96, 1000) - 2) << "the footer is cut";
+        } else {
+            EXPECT_EQ(note, -1);
+        }
+    }
+}
+
+// A log with a title page shows the log on its one page, as one without.
+TEST_F(LogDocument, OnePageRasterOfALogWithATitlePageShowsTheLog)
+{
+    settings->EndDepth = 45;
+    const std::unique_ptr<TWRCompiler> compiler = CompileSample();
+    ASSERT_TRUE(compiler);
+    TLogDocument doc;
+    doc.LoadFromList(compiler->WRList);
+    const QImage plain = doc.OnePageToRaster(1, 1, 10.0, 96, 1.0, 0, 0);
+    TViewOptions options = doc.FillViewOptions();
+    options.Title = true;
+    ASSERT_TRUE(doc.ApplyViewOptions(options));
+    ASSERT_TRUE(doc.WRList().Header->Report);
+    const QImage titled = doc.OnePageToRaster(1, 1, 10.0, 96, 1.0, 0, 0);
+    EXPECT_EQ(ImageDifferences(titled, plain), "");
+    EXPECT_TRUE(doc.WRList().Header->Report);
 }
 
 TEST_F(LogDocument, OnePageRasterRefusesAScaleNotAboveZero)

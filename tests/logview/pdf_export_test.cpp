@@ -152,8 +152,11 @@ TEST_F(PdfExport, OnePageIsRenderedAtTheRasterResolutionInTheLogsOwnUnit)
         const TPdfSummary pdf = ReadPdf(fileName);
         ASSERT_EQ(pdf.Pages.size(), 1);
         ASSERT_EQ(pdf.Images.size(), 1);
-        EXPECT_EQ(pdf.Images[0], pixels);
-        EXPECT_NEAR(pdf.Pages[0].height(), pixels.height() * 72.0 / dpi, 1.0);
+        // The total depth written under the log's base runs it on a little.
+        EXPECT_EQ(pdf.Images[0].width(), pixels.width());
+        EXPECT_GT(pdf.Images[0].height(), pixels.height());
+        EXPECT_LT(pdf.Images[0].height(), pixels.height() + MulDiv(250, dpi, 1000));
+        EXPECT_NEAR(pdf.Pages[0].height(), pdf.Images[0].height() * 72.0 / dpi, 1.0);
         // Both logs run 100 units at 2.5 and 2.54 units per inch: about 40 in
         // of body either way.
         EXPECT_GT(pdf.Pages[0].height(), 39 * 72.0);

@@ -13,6 +13,7 @@
 #include "foundation/dn_text.h"
 #include "logview/document_handover.h"
 #include "platform/shell_service.h"
+#include "sample_one_page.h"
 #include "sample_road_fixture.h"
 #include "us_date_cases.h"
 
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace wm::test {
@@ -597,6 +599,33 @@ TEST_F(TextCommands, OutputsAreWrittenAndTheRunEndsClean)
     ASSERT_NE(ShellRecorder(), nullptr);
     EXPECT_TRUE(ShellRecorder()->Requests.isEmpty());
     EXPECT_EQ(settings->DesignFile, In(QStringLiteral("sample-log.ldfx8")));
+}
+
+// The whole log as one image at the log's own scale: the descriptions pushed below
+// the end of the hole are written whole, the total depth under them, then the footer.
+TEST_F(TextCommands, AWholeLogPngWritesEveryDescriptionAboveTheFooter)
+{
+    settings->PdfAutoDisplay = false;
+    // The log's own pages end with the first footer, as the program's default pages do.
+    settings->PageNFooter = fFooter1;
+    const TOnePageChoice choice{.Header = 1, .Footer = 1, .Scale = 10.0, .Dpi = 96,
+                                .XMargin = settings->ExportXMargin, .YMargin = settings->ExportYMargin};
+    settings->OnePageScale = choice.Scale;
+    settings->OnePageHeader = choice.Header;
+    settings->OnePageFooter = choice.Footer;
+    ASSERT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\n"
+                                                        "PNG=BH-101.png\nDPI=96\nCLOSE\n"))))
+        << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    const QImage image(In(QStringLiteral("BH-101.png")));
+    const QString review = TestOutputPath(QStringLiteral("one-page/BH-101-sample-log-10-m-per-inch.png"));
+    EXPECT_TRUE(image.save(review));
+    std::printf("the one-page image: %s\n", qPrintable(review));
+    const std::unique_ptr<TWRCompiler> compiler = CompileSample();
+    ASSERT_TRUE(compiler);
+    TLogDocument doc;
+    doc.LoadFromList(compiler->WRList);
+    // Nine descriptions and the note of the water strike.
+    EXPECT_EQ(ExpectEveryDescriptionAboveTheFooter(image, doc, choice), 10);
 }
 
 TEST_F(TextCommands, DataFileOfThePreviousVersionIsImportedAndCompiled)

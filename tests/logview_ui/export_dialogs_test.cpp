@@ -1,5 +1,7 @@
 #include "viewer_fixture.h"
 
+#include "logview/sample_one_page.h"
+
 #include "foundation/log_file.h"
 #include "foundation/zaruro.h"
 #include "foundation/ui/dn_file_edit.h"
@@ -254,6 +256,35 @@ TEST_F(ExportDialogs, ARasterExportOpensItsFileOnlyWhenAskedAndShowsNoWindow)
         EXPECT_TRUE(ReadBytes(runLog).contains(
             QStringLiteral("INFO: The file was written to \"%1\".").arg(file).toUtf8()));
     }
+}
+
+// "Entire Log on One Page" of the sample log at 10 m an inch: the descriptions
+// pushed below the end of the hole are written whole, then the footer.
+TEST_F(ExportDialogs, TheWholeLogOnOnePageWritesEveryDescriptionAboveTheFooter)
+{
+    // The whole hole, its own pages ending with the first footer, as the program's
+    // default pages do.
+    settings->EndDepth = 45;
+    settings->PageNFooter = fFooter1;
+    const std::unique_ptr<TWRCompiler> compiler = CompileSample();
+    ASSERT_TRUE(compiler);
+    std::unique_ptr<TWRBaseList> log = std::move(compiler->WRList);
+    ASSERT_NE(Show(log, QStringLiteral("BH-101")), nullptr);
+    settings->ExportDpi = 96;
+    const QString file = dir.filePath(QStringLiteral("whole.png"));
+    RunWith<TRasterOptionsFrm>(viewer->alPNG, [&](TRasterOptionsFrm *form) {
+        form->SetChoice(4);
+        form->FilenameEd->SetFilename(file);
+        form->OnePageHeaderCmb->setCurrentIndex(1);
+        form->OnePageFooterCmb->setCurrentIndex(1);
+        form->ScaleEd->setValue(10.0);
+        form->DisplayCb->setChecked(false);
+        form->accept();
+    });
+    const TOnePageChoice choice{.Header = 1, .Footer = 1, .Scale = settings->OnePageScale, .Dpi = 96,
+                                .XMargin = settings->ExportXMargin, .YMargin = settings->ExportYMargin};
+    EXPECT_DOUBLE_EQ(choice.Scale, 10.0);
+    EXPECT_EQ(ExpectEveryDescriptionAboveTheFooter(QImage(file), viewer->Document(), choice), 10);
 }
 
 // ---- HTML -------------------------------------------------------------------------------
