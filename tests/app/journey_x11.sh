@@ -372,18 +372,16 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 # borehole's page before it, with its grey text, shows hardly any.
 crop="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3 - 10))+$((Y + HEIGHT / 4))"
 coloured=0
-# A coloured pixel is one whose brightest and darkest channels lie more than 80
-# apart: its chroma in HCL, counted by ImageMagick over the crop alone. The
-# compile's status window stands over the page until it is done, and its title
-# bar is coloured too: the image counts only when the main window stood alone
-# before and after it was taken (the status window may come up a moment after
-# Log Settings has gone).
+# A coloured pixel is one whose brightest and darkest channels lie more than
+# 102 apart (its chroma in HCL), counted by ImageMagick over the crop alone.
+# The compile's status window stands over the page until it is done, and
+# while the program is busy its pixels stay on the screen after it has gone;
+# its blue title bar stays below that chroma.
 log_drawn() {
   one_window || return 1
   shot 05-compiled-log
-  one_window || return 1
   coloured="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage -colorspace HCL -channel G -separate +channel \
-    -threshold 31.4% -format '%[fx:int(mean * w * h + 0.5)]' info:)"
+    -threshold 40% -format '%[fx:int(mean * w * h + 0.5)]' info:)"
   [ "${coloured:-0}" -gt 2000 ]
 }
 wait_for 120 log_drawn || fail "no log drawn ($coloured coloured pixels in $crop)"
