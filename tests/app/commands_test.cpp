@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QHelpEvent>
 #include <QImage>
@@ -232,6 +233,46 @@ TEST_F(Commands, CtrlDigitsSelectTabsFromTheTopRowAndTheKeypad)
         window->MainPc->setCurrentIndex(c.from);
         QTest::keyClick(window.get(), Qt::Key(c.key), c.modifiers);
         EXPECT_EQ(window->MainPc->currentIndex(), c.to) << c.key << " " << int(c.modifiers);
+    }
+}
+
+TEST_F(Commands, CtrlDigitsSelectTabsWhereverTheFocusIsInTheWindow)
+{
+    CommandPage *editor = open(TPage::pEditor);
+    open(TPage::pViewer);
+    open(TPage::pVertDesigner);
+    // A closed combo box takes a typed digit as the start of an item's text.
+    auto *choice = new QComboBox(editor);
+    choice->addItems({QStringLiteral("0 none"), QStringLiteral("1 one"), QStringLiteral("3 three")});
+    editor->layout()->addWidget(choice);
+    window->ProjFolderCmb->addItems({QStringLiteral("1"), QStringLiteral("3")});
+    struct Case {
+        QWidget *focus;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int from;
+        int to;
+    };
+    const QList<Case> cases = {
+        {window->ProjFolderCmb, Qt::Key_1, Qt::ControlModifier, 1, 0},
+        {window->ProjFolderCmb, Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier, 0, 2},
+        {window->ProjectTree, Qt::Key_2, Qt::ControlModifier, 0, 1},
+        {choice, Qt::Key_3, Qt::ControlModifier, 0, 2},
+        {choice, Qt::Key_2, Qt::ControlModifier | Qt::KeypadModifier, 0, 1},
+        {editor->Field, Qt::Key_3, Qt::ControlModifier, 0, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focus->objectName().toStdString() + " " + std::to_string(c.key) + " from " +
+                     std::to_string(c.from));
+        window->MainPc->setCurrentIndex(c.from);
+        c.focus->setFocus();
+        ASSERT_TRUE(c.focus->hasFocus());
+        const int choiceIndex = choice->currentIndex();
+        const int folderIndex = window->ProjFolderCmb->currentIndex();
+        QTest::keyClick(c.focus, Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(window->MainPc->currentIndex(), c.to);
+        EXPECT_EQ(choice->currentIndex(), choiceIndex);
+        EXPECT_EQ(window->ProjFolderCmb->currentIndex(), folderIndex);
     }
 }
 

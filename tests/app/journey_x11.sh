@@ -10,7 +10,9 @@
 # process gone. Screenshots of each step are kept in the work folder. Each step
 # waits for what it needs on the screen or on disk (a window, the page in front,
 # the selection drawn, a file written), never a fixed time, so a loaded machine
-# only makes the journey slower.
+# only makes the journey slower. Every wait ends by the clock, whatever one try
+# costs, and a check on the screen reads only the pixels it asks about: under
+# load a try that turned a whole screenshot into text took seconds.
 # Usage: journey_x11.sh <welmora executable> <staged program data> <source tree> <work folder>
 set -euo pipefail
 exe="$1"; staged="$2"; src="$3"; work="$4"
@@ -45,11 +47,15 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-# True once the command holds, tried every 0.2 s for up to the seconds given.
+# True once the command holds, tried every 0.2 s until the seconds given have
+# passed by the clock; the last try starts before the deadline.
 wait_for() { # seconds, command...
-  local seconds="$1"; shift
-  for _ in $(seq $((seconds * 5))); do "$@" && return 0; sleep 0.2; done
-  return 1
+  local end=$((SECONDS + $1)); shift
+  while :; do
+    "$@" && return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
 }
 display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 
@@ -94,23 +100,27 @@ one_window() { [ "$(visible_windows | wc -l)" -eq 1 ]; }
 # Every mapped window of the program, menus and other popups without a title too.
 mapped_windows() { xdotool search --all --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
 more_windows_than() { [ "$(mapped_windows)" -gt "$1" ]; }
-wait_window() { # name pattern, seconds
-  for _ in $(seq $(($2 * 10))); do
-    local w; w="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)"
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+# The first visible window whose name matches, printed; false when there is none.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 | grep .; }
+no_window_named() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+wait_window() { wait_for "$2" window_named "$1"; } # name pattern, seconds
 
 # ---- Roads of the designer's nudge and the data editor's two saves ----
+
+# The pixels of one colour in an image, or in the part of it that the crop
+# options given cut out, "x y" a line: ImageMagick itself drops every other
+# pixel, so only the few asked about are written out as text.
+colour_pixels() { # image, colour, crop options...
+  local image="$1" colour="$2"; shift 2
+  convert "$image" "$@" -fill black +opaque "$colour" -transparent black sparse-color:- |
+    tr ' ' '\n' | awk -F, 'NF >= 2 { print $1, $2 }'
+}
 
 # The blue grab handles in a window image: a point inside a selected item
 # (between two handles of the row holding most of them, above their middle
 # row), the leftmost handle's x and the number of blue pixels: "x y left count".
 handles() {
-  convert "$1" txt:- | awk -F'[,: ()]+' '/^[0-9]/ { if ($3 == 0 && $4 == 0 && $5 == 255) print $1, $2 }' |
-    sort -n -k1 | awk '
+  colour_pixels "$1" 'rgb(0,0,255)' | sort -n -k1 | awk '
       { n++; row[$2]++; xs[$2] = xs[$2] " " $1 }
       END {
         best = -1; for (y in row) if (best < 0 || row[y] > row[best]) best = y
@@ -120,19 +130,17 @@ handles() {
         print cx, best - 30, cl[0], n }'
 }
 
-# Rows of the main window's image in one colour: the widest run of pixels of
-# that colour in any row.
-widest_row() { # image, red, green, blue
-  convert "$1" txt:- | awk -F'[,: ()]+' -v r="$2" -v g="$3" -v b="$4" '
-    /^[0-9]/ { if ($3 == r && $4 == g && $5 == b) row[$2]++ }
-    END { m = 0; for (y in row) if (row[y] > m) m = row[y]; print m }'
+# Rows of the main window's image in one colour: the most pixels of that
+# colour in any one row of the part the crop options cut out.
+widest_row() { # image, colour, crop options...
+  colour_pixels "$@" | awk '{ row[$2]++ } END { m = 0; for (y in row) if (row[y] > m) m = row[y]; print m }'
 }
 # The main window as it is now, kept under the name given.
 window_shot() { import -window "$main" "$work/$1.png" 2>/dev/null; }
-# The designer's page is in front when its yellow ruler runs across the window;
-# no other page draws a row of that yellow so wide.
+# The designer's page is in front when its yellow ruler runs across the top
+# quarter of the window; no other page draws a row of that yellow so wide.
 designer_in_front() { # image
-  [ "$(widest_row "$work/$1.png" 255 255 0)" -gt 300 ]
+  [ "$(widest_row "$work/$1.png" 'rgb(255,255,0)' -crop 100%x25%+0+0)" -gt 300 ]
 }
 designer_shown() { window_shot "$1" && designer_in_front "$1"; }
 designer_gone() { window_shot "$1" && ! designer_in_front "$1"; }
@@ -189,8 +197,11 @@ road_designer_nudge() {
 # The data file as the file system has it: a save replaces it by a new file.
 file_state() { stat -c '%i %s %y' "$1" 2>/dev/null; }
 file_changed() { [ "$(file_state "$1")" != "$2" ]; }
-# The Lithology grid is drawn once rows of its even colour run across it.
-lithology_shown() { window_shot "$1" && [ "$(widest_row "$work/$1.png" 221 255 221)" -gt 300 ]; }
+# The Lithology grid is drawn once rows of its even colour run across the
+# middle of the window.
+lithology_shown() {
+  window_shot "$1" && [ "$(widest_row "$work/$1.png" 'rgb(221,255,221)' -gravity center -crop 100%x50%+0+0)" -gt 300 ]
+}
 # The column widths of a data file, one table a line ("element widths..."),
 # without the name column of the header texts and notes: it is fitted to the
 # names when the page is filled, and the save writes what the page shows.
@@ -261,8 +272,7 @@ road_paste_empty_clipboard() {
   xdotool windowactivate --sync "$editor" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers ctrl+v
   xdotool key --clearmodifiers Escape
-  gone() { ! xdotool search --onlyvisible --name '^Text Editor' >/dev/null 2>&1; }
-  wait_for 30 gone || { shot fail-text-editor-open; fail "the Text Editor stayed open after Ctrl+V and Escape"; }
+  wait_for 30 no_window_named '^Text Editor' || { shot fail-text-editor-open; fail "the Text Editor stayed open after Ctrl+V and Escape"; }
   kill -0 "$app" 2>/dev/null || fail "the program ended at Ctrl+V with an empty clipboard: $(tail -c 400 "$work/welmora.out")"
   shot 14b-after-empty-paste
   only_main_window "after the empty paste"
@@ -320,12 +330,12 @@ road_batch_from_tree() {
   shot 14-batch-dialog
   xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
   xdotool key --clearmodifiers Return
-  for _ in $(seq 1200); do
+  # Done when the PDF is there and only the dialog stands over the main window.
+  batch_done() {
     pdf="$(find "$home" -name 'BH-101.pdf' -newer "$mark" 2>/dev/null | head -n1)"
-    # Done when the PDF is there and only the dialog stands over the main window.
-    [ -n "$pdf" ] && [ "$(visible_windows | wc -l)" -eq 2 ] && break
-    sleep 0.1
-  done
+    [ -n "$pdf" ] && [ "$(visible_windows | wc -l)" -eq 2 ]
+  }
+  wait_for 120 batch_done || true
   sleep 1
   shot 15-batch-done
   [ -n "$pdf" ] || fail "the batch wrote no PDF: $(window_names)"
@@ -353,11 +363,7 @@ xdotool windowactivate --sync "$settings" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers Return
 sleep 0.3
 shot 04-during-compile
-for _ in $(seq 600); do
-  xdotool search --onlyvisible --name '^Log Settings' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Log Settings' >/dev/null 2>&1 && { shot fail-settings; fail "Log Settings stayed open"; }
+wait_for 60 no_window_named '^Log Settings' || { shot fail-settings; fail "Log Settings stayed open"; }
 
 step="the log"
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -366,11 +372,16 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 # borehole's page before it, with its grey text, shows hardly any.
 crop="$((WIDTH * 2 / 3))x$((HEIGHT / 2))+$((X + WIDTH / 3 - 10))+$((Y + HEIGHT / 4))"
 coloured=0
+# A coloured pixel is one whose brightest and darkest channels lie more than
+# 102 apart (its chroma in HCL), counted by ImageMagick over the crop alone.
+# The compile's status window stands over the page until it is done, and
+# while the program is busy its pixels stay on the screen after it has gone;
+# its blue title bar stays below that chroma.
 log_drawn() {
+  one_window || return 1
   shot 05-compiled-log
-  coloured="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage txt:- | awk -F'[,: ()]+' '/^[0-9]/ {
-    hi = $3; lo = $3; if ($4 > hi) hi = $4; if ($5 > hi) hi = $5; if ($4 < lo) lo = $4; if ($5 < lo) lo = $5
-    if (hi - lo > 80) n++ } END { print n + 0 }')"
+  coloured="$(convert "$work/05-compiled-log.png" -crop "$crop" +repage -colorspace HCL -channel G -separate +channel \
+    -threshold 40% -format '%[fx:int(mean * w * h + 0.5)]' info:)"
   [ "${coloured:-0}" -gt 2000 ]
 }
 wait_for 120 log_drawn || fail "no log drawn ($coloured coloured pixels in $crop)"
@@ -394,13 +405,12 @@ xdotool key --clearmodifiers Return
 # The file is done when the progress window has gone; with no program to show
 # it, one status line says where it is and no box is left open.
 pdf=""
-for _ in $(seq 900); do
-  if ! xdotool search --onlyvisible --name '^PDF Export Options' >/dev/null 2>&1; then
-    pdf="$(find "$home" "$work" -name '*.pdf' -newer "$work/05-compiled-log.png" 2>/dev/null | head -n1)"
-    [ -n "$pdf" ] && [ "$(visible_windows | wc -l)" -eq 1 ] && break
-  fi
-  sleep 0.1
-done
+pdf_written() {
+  no_window_named '^PDF Export Options' || return 1
+  pdf="$(find "$home" "$work" -name '*.pdf' -newer "$work/05-compiled-log.png" 2>/dev/null | head -n1)"
+  [ -n "$pdf" ] && [ "$(visible_windows | wc -l)" -eq 1 ]
+}
+wait_for 90 pdf_written || true
 sleep 1
 shot 07-after-pdf-export
 [ -n "$pdf" ] || fail "no PDF was written"
@@ -422,12 +432,12 @@ step="close"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
 # A question about the unsaved log is answered No: the log is not kept. The
-# process must be gone within 10 s.
+# process must be gone within 30 s.
 status=""
-for _ in $(seq 50); do
+closed() {
   if ! kill -0 "$app" 2>/dev/null; then
     wait "$app" && status=0 || status=$?
-    break
+    return 0
   fi
   q="$(visible_windows | grep -v "^$main\$" | head -n1 || true)"
   if [ -n "$q" ]; then
@@ -435,8 +445,9 @@ for _ in $(seq 50); do
     xdotool windowactivate --sync "$q" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers alt+n
   fi
-  sleep 0.2
-done
-[ -n "$status" ] || { shot fail-close; fail "the process still runs 10 s after the main window was closed"; }
+  return 1
+}
+wait_for 30 closed || true
+[ -n "$status" ] || { shot fail-close; fail "the process still runs 30 s after the main window was closed"; }
 [ "$status" -eq 0 ] || fail "the process ended with exit code $status"
 echo "journey: started offline, compiled the sample log, exported it as PDF, nudged the design, saved an edit twice, ran the sample batch from the tree, closed; screenshots in $work"

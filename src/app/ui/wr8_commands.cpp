@@ -128,6 +128,24 @@ void TWr8MainFrm::BuildCommands()
     connect(alHelp, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("index")); });
     addAction(alHelp);
     alHotKeys.append(alHelp);
+    // Ctrl+1 to Ctrl+9, from the top row or the keypad, bring the first nine
+    // tabs forward wherever the focus is in the window. As the window's own
+    // shortcuts they come before the focused control, which could otherwise
+    // take the digit as typing: a closed combo box selects its first item
+    // starting with "1" and the tab stays.
+    for (int digit = 1; digit <= 9; ++digit) {
+        auto *action = new QAction(QStringLiteral("Page %1").arg(digit), this);
+        action->setObjectName(QStringLiteral("Page_%1").arg(digit));
+        const auto key = Qt::Key(Qt::Key_0 + digit);
+        action->setShortcuts({QKeySequence(Qt::CTRL | key), QKeySequence(Qt::CTRL | Qt::KeypadModifier | key)});
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, digit] {
+            if (digit <= MainPc->count())
+                MainPc->setCurrentIndex(digit - 1);
+        });
+        addAction(action);
+        alHotKeys.append(action);
+    }
 
     // The page actions of the "Windows" category.
     const auto pageAction = [this](const char *name, const QString &caption) {
@@ -226,15 +244,6 @@ void TWr8MainFrm::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
-    }
-    if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_0 && key <= Qt::Key_9) {
-        // The top row and the keypad give the same key here; the keypad
-        // modifier tells them apart, and both count from the 1 key.
-        const int index = key - Qt::Key_1;
-        if (index >= 0 && index < MainPc->count())
-            MainPc->setCurrentIndex(index);
-        event->accept();
-        return;
     }
     QMainWindow::keyPressEvent(event);
 }
