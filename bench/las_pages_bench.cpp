@@ -1,12 +1,16 @@
 // A LAS log imported as the wizard does ("Point Data", every curve) and shown on
 // the data editor's pages, as the import's new data set is: the file parsed, the
 // curves written through TLASWriter into an empty data set, then LoadEditor builds
-// the pages. Two kinds of file: many curves of three rows (one page of many
-// columns) and a 50 MB log of 8 curves (one page of many rows). Reported: the
-// import's own time (parse and write) and the pages' time apart, wall and CPU, and
-// the peak resident memory of the import alone and of the whole road, above what
-// was resident before the parse, against the file size. Goals: the pages within twice the import's time,
-// the peak under five times the file.
+// the pages, and SaveEditor builds the data set back from them (as every export,
+// import and Save does first). Two kinds of file: many curves of three rows (one
+// page of many columns) and a 50 MB log of 8 curves (one page of many rows).
+// Reported: the import's own time (parse and write), the pages' time and the
+// save's time apart, wall and CPU; the peak resident memory of the import alone
+// and of the road up to the pages, and the resident memory after the pages and
+// after the save, each above what was resident before the parse, against the
+// file size. Goals: the pages within twice the import's time, the save of many
+// curves within twice the import's time, the peak and the resident memory after
+// the save under five times the file.
 #include "bench_session.h"
 #include "las_bench_file.h"
 #include "peak_memory.h"
@@ -44,6 +48,10 @@ struct TSummary {
     double ImportCpuS = 0;
     double PagesS = 0;
     double PagesCpuS = 0;
+    double SaveS = 0;
+    double SaveCpuS = 0;
+    double PagesRssMB = 0;
+    double SavedRssMB = 0;
     double PeakMB = 0;
     double ImportPeakMB = 0;
     int PageColumns = 0;
@@ -132,6 +140,14 @@ void BM_LasPages(benchmark::State &state)
             }
         }
         s.PeakMB = double(wm::bench::StatusKb("VmHWM") - beforeKb) * 1024.0 / 1e6;
+        s.PagesRssMB = double(wm::bench::StatusKb("VmRSS") - beforeKb) * 1024.0 / 1e6;
+
+        const auto saveStart = std::chrono::steady_clock::now();
+        const double saveCpu = cpuSeconds();
+        editor.SaveEditor(wm::NoJobFeedback());
+        s.SaveS = secondsSince(saveStart);
+        s.SaveCpuS = cpuSeconds() - saveCpu;
+        s.SavedRssMB = double(wm::bench::StatusKb("VmRSS") - beforeKb) * 1024.0 / 1e6;
     }
     gSummary[{curves, rows}] = s;
     state.counters["import_s"] = s.ImportS;
@@ -140,6 +156,10 @@ void BM_LasPages(benchmark::State &state)
     state.counters["peak_MB"] = s.PeakMB;
     state.counters["import_peak_MB"] = s.ImportPeakMB;
     state.counters["peak/file"] = s.PeakMB / s.Megabytes;
+    state.counters["save_s"] = s.SaveS;
+    state.counters["save/import"] = s.SaveS / s.ImportS;
+    state.counters["saved_rss_MB"] = s.SavedRssMB;
+    state.counters["saved_rss/file"] = s.SavedRssMB / s.Megabytes;
 }
 BENCHMARK(BM_LasPages)
     ->ArgNames({"curves", "rows"})
@@ -166,7 +186,14 @@ int main(int argc, char **argv)
                         s.Curves, static_cast<long long>(s.Rows), s.Megabytes, s.ImportS, s.ImportCpuS, s.PagesS,
                         s.PagesCpuS, s.PagesS / s.ImportS, s.PageColumns, s.PageRows, s.ImportPeakMB, s.PeakMB,
                         s.PeakMB / s.Megabytes);
+        std::printf("\n curves     rows   save s (CPU)   save/import  RSS after pages MB  RSS after save MB  "
+                    "saved RSS/file\n");
+        for (const auto &[key, s] : gSummary)
+            std::printf("%7d  %7lld  %6.2f (%6.2f)  %11.2f  %18.1f  %17.1f  %14.2f\n", s.Curves,
+                        static_cast<long long>(s.Rows), s.SaveS, s.SaveCpuS, s.SaveS / s.ImportS, s.PagesRssMB,
+                        s.SavedRssMB, s.SavedRssMB / s.Megabytes);
         std::printf("Goals: the pages within 2 x the import's time, the peak (above what was resident before the "
-                    "parse) under 5 x the file.\n");
+                    "parse) under 5 x the file; the save of 100,000 curves within 2 x the import's time, the "
+                    "resident memory after the save of the 50 MB file under 5 x the file.\n");
     });
 }

@@ -329,6 +329,8 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     }
     StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
 
+    // A file of many tables: each is found or added by a hash probe.
+    TDataListIndex index(*data);
     for (const TXmlNode &node : root.children()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;

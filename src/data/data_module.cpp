@@ -51,6 +51,11 @@ TBaseDataList *TWRDataModule::Items(int index) const
 
 int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)
 {
+    if (fIndex && table) {
+        const TIndexKey key = indexKey(table->TableName, table->TableType());
+        if (!fIndex->contains(key))  // an earlier table of the name stays the first
+            fIndex->insert(key, table.get());
+    }
     fTables.push_back(std::move(table));
     return Count() - 1;
 }
@@ -61,6 +66,19 @@ std::unique_ptr<TBaseDataList> TWRDataModule::Extract(int index)
         ListIndexError(index);
     std::unique_ptr<TBaseDataList> table = std::move(fTables[size_t(index)]);
     fTables.erase(fTables.begin() + index);
+    if (fIndex && table) {
+        // A later table of the same kind and name becomes the first one.
+        const TIndexKey key = indexKey(table->TableName, table->TableType());
+        if (fIndex->value(key, nullptr) == table.get()) {
+            fIndex->remove(key);
+            for (const auto &other : fTables) {
+                if (other->TableType() == table->TableType() && SameTextAZ(other->TableName, table->TableName)) {
+                    fIndex->insert(key, other.get());
+                    break;
+                }
+            }
+        }
+    }
     return table;
 }
 
@@ -77,13 +95,15 @@ void TWRDataModule::ClearLists()
 {
     while (!fTables.empty())
         fTables.pop_back();
+    if (fIndex)
+        fIndex->clear();
     Comments.clear();
 }
 
 TBaseDataList *TWRDataModule::AddNewList(const QString &tableName, const QString &groupName,
                                          TWRData dataType)
 {
-    if (TBaseDataList *existing = FindDataList(tableName, TWRDataSet{dataType}))
+    if (TBaseDataList *existing = findExact(tableName, dataType))
         return existing;
     return AddList(tableName, groupName, dataType);
 }
@@ -115,6 +135,35 @@ TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRDataSet l
             return table.get();
     }
     return nullptr;
+}
+
+TWRDataModule::TIndexKey TWRDataModule::indexKey(const QString &tableName, TWRData kind)
+{
+    return qMakePair(int(kind), FoldedAZ(tableName));
+}
+
+TBaseDataList *TWRDataModule::findExact(const QString &tableName, TWRData kind) const
+{
+    if (!fIndex)
+        return FindDataList(tableName, TWRDataSet{kind});
+    TBaseDataList *table = fIndex->value(indexKey(tableName, kind), nullptr);
+    // A table renamed behind the hash's back would be found under its old name.
+    if (table && !SameTextAZ(table->TableName, tableName)) {
+        const_cast<TWRDataModule *>(this)->rebuildIndex();
+        table = fIndex->value(indexKey(tableName, kind), nullptr);
+    }
+    return table;
+}
+
+void TWRDataModule::rebuildIndex()
+{
+    fIndex->clear();
+    fIndex->reserve(Count());
+    for (const auto &table : fTables) {
+        const TIndexKey key = indexKey(table->TableName, table->TableType());
+        if (!fIndex->contains(key))
+            fIndex->insert(key, table.get());
+    }
 }
 
 TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRData listType) const
@@ -182,33 +231,30 @@ void TWRDataModule::UpdateMinMaxDepth()
 
 // ---- Table index -------------------------------------------------------------------
 
-TDataListIndex::TDataListIndex(TWRDataModule &data) : fData(data) { Rebuild(); }
-
-void TDataListIndex::Rebuild()
+TDataListIndex::TDataListIndex(TWRDataModule &data) : fData(data)
 {
-    fTables.clear();
-    fTables.reserve(fData.Count());
-    for (int i = 0; i < fData.Count(); ++i) {
-        TBaseDataList *table = fData.Items(i);
-        const auto key = qMakePair(int(table->TableType()), FoldedAZ(table->TableName));
-        if (!fTables.contains(key))
-            fTables.insert(key, table);
+    if (fData.fIndexUsers++ == 0) {
+        fData.fIndex = std::make_unique<QHash<TWRDataModule::TIndexKey, TBaseDataList *>>();
+        fData.rebuildIndex();
     }
 }
 
+TDataListIndex::~TDataListIndex()
+{
+    if (--fData.fIndexUsers == 0)
+        fData.fIndex.reset();
+}
+
+void TDataListIndex::Rebuild() { fData.rebuildIndex(); }
+
 TBaseDataList *TDataListIndex::Find(const QString &tableName, TWRData kind) const
 {
-    return fTables.value(qMakePair(int(kind), FoldedAZ(tableName)), nullptr);
+    return fData.findExact(tableName, kind);
 }
 
 TBaseDataList *TDataListIndex::AddNewList(const QString &tableName, const QString &groupName, TWRData kind)
 {
-    const auto key = qMakePair(int(kind), FoldedAZ(tableName));
-    if (TBaseDataList *existing = fTables.value(key, nullptr))
-        return existing;
-    TBaseDataList *result = fData.AddList(tableName, groupName, kind);
-    fTables.insert(key, result);
-    return result;
+    return fData.AddNewList(tableName, groupName, kind);
 }
 
 } // namespace wm

@@ -87,19 +87,35 @@ public:
     double LastModified = 0;  // days since 30 December 1899
 
 private:
+    friend class TDataListIndex;
+    using TIndexKey = QPair<int, QString>;
+    static TIndexKey indexKey(const QString &tableName, TWRData kind);
+    // The first table of that kind and name, through the hash while one is kept
+    // (TDataListIndex), else by a walk.
+    TBaseDataList *findExact(const QString &tableName, TWRData kind) const;
+    void rebuildIndex();
+
     std::vector<std::unique_ptr<TBaseDataList>> fTables;
+    // The first table of each kind and name, while a TDataListIndex lives.
+    std::unique_ptr<QHash<TIndexKey, TBaseDataList *>> fIndex;
+    int fIndexUsers = 0;
     double fMaxDepth = 0;
     double fMinDepth = 0;
 };
 
-// The tables of one data set by kind and name, as AddNewList and FindDataList with
-// a single kind compare them (the first table of a name wins), for a job that looks
-// up or adds many tables: each lookup is a hash probe, not a walk over the tables.
-// Made from the data set once; it knows the tables it adds itself, so the job must
-// add and remove the tables of those kinds through it (or Rebuild it).
+// While it lives, the data set finds its tables by kind and name through a hash:
+// AddNewList, and Find here, cost a probe each instead of a walk over every table,
+// so a job that looks up or adds a table per column (the editor's save, an
+// import, a template) stays linear in the tables. Tables added, extracted or
+// cleared meanwhile are kept in the hash by the data set itself; no table may be
+// renamed while it lives (Rebuild after one). Several may live at once.
 class TDataListIndex {
 public:
     explicit TDataListIndex(TWRDataModule &data);
+    ~TDataListIndex();
+    TDataListIndex(const TDataListIndex &) = delete;
+    TDataListIndex &operator=(const TDataListIndex &) = delete;
+
     // The table of exactly that kind with that name; null when none.
     TBaseDataList *Find(const QString &tableName, TWRData kind) const;
     // As TWRDataModule::AddNewList.
@@ -108,7 +124,6 @@ public:
 
 private:
     TWRDataModule &fData;
-    QHash<QPair<int, QString>, TBaseDataList *> fTables;
 };
 
 } // namespace wm

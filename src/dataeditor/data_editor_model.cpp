@@ -419,6 +419,9 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
     data->Collar = fHeader[hfCollar];
     data->Comments = WrData ? WrData->Comments : fKeptComments;
     data->LastModified = DateTimeToDaySerial(NowLocal());
+    // A page of many columns makes a table per column: each is found or added by a
+    // hash probe, not by a walk over the tables made so far.
+    TDataListIndex index(*data);
     const int total = PageCount();
     for (int i = 0; i < total; ++i) {
         throwIfCancelled(feedback);
@@ -456,6 +459,7 @@ std::unique_ptr<TWRDataModule> TDataEditorModel::BuildTemplateDataSet(const TldB
     data->TopDepth = DNA->StartDepth;
     data->BaseDepth = DNA->EndDepth;
     data->LastModified = DateTimeToDaySerial(NowLocal());
+    TDataListIndex index(*data);
     for (const TDataPage &page : fPages) {
         std::unique_ptr<TLoadBase> loader = loaderOf(page.Kind);
         if (auto *entities = dynamic_cast<TLoadText *>(loader.get()))

@@ -57,16 +57,30 @@ QStringList ClipboardLines(const QString &text)
 {
     QStringList lines;
     qsizetype start = 0;
-    while (start < text.size()) {
-        const qsizetype cr = text.indexOf(kCr, start);
-        if (cr < 0) {
-            lines << text.mid(start);
-            break;
-        }
-        lines << text.mid(start, cr - start);
-        start = cr + 2;  // the LF after the CR is skipped, whatever it is
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar ch = text[i];
+        if (ch != kCr && ch != kLf)
+            continue;
+        lines << text.mid(start, i - start);
+        if (ch == kCr && i + 1 < size && text[i + 1] == kLf)
+            ++i;
+        start = i + 1;
     }
+    if (start < size)
+        lines << text.mid(start);
     return lines;
+}
+
+int ClipboardLineEnds(const QString &text)
+{
+    int ends = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] == kLf || (text[i] == kCr && (i + 1 == size || text[i + 1] != kLf)))
+            ++ends;
+    }
+    return ends;
 }
 
 QStringList ClipboardFields(const QString &line) { return line.isEmpty() ? QStringList() : line.split(kTab); }
@@ -263,21 +277,19 @@ void TGridBuffer::PasteAction(TGridRect &selection)
     GridObj.SaveKey(kbCtrlV);
     PushFromBuffer();
     const QString text = ClipboardText();
-    const bool block = text.contains(kTab) || text.contains(kCr);
+    const bool block = text.contains(kTab) || text.contains(kCr) || text.contains(kLf);
     if (!block) {
         TBaseGridModel::TUpdate update(fGrid);
         if (selection.Width() == 1 && selection.Height() == 1) {
             fGrid.SetCells(selection.Left, selection.Top, EscapeUnknownTags(text.trimmed()));
         } else {
-            QString value = text;
-            value.remove(kTab).remove(kCr).remove(kLf);
-            value = EscapeUnknownTags(value);
+            const QString value = EscapeUnknownTags(text);
             for (int r = selection.Top; r <= selection.Bottom; ++r)
                 for (int c = selection.Left; c <= selection.Right; ++c)
                     fGrid.SetCells(c, r, value);
         }
     } else {
-        const int lines = int(text.count(kCr));
+        const int lines = ClipboardLineEnds(text);
         if (fGrid.RowCount() < selection.Top + lines + 1)
             fGrid.SetRowCount(selection.Top + lines + 2);
         writeText(text, selection, true, 10, ClipboardCol, true);

@@ -69,9 +69,12 @@ public:
 // The clipboard text of a block: each row's cells joined by TAB, CR LF after every
 // row, each cell without the thousands separators of a number.
 QString BlockClipboardText(const TBaseGridModel &grid, const TGridRect &block);
-// The lines of a clipboard text (split at CR, the LF after it skipped; nothing
-// after a final CR LF) and the fields of a line (split at TAB).
+// The lines of a clipboard text and the fields of a line (split at TAB). A line
+// ends at CR LF, LF or a lone CR alike, as the programs a block is copied from
+// write it; a final line end adds no line.
 QStringList ClipboardLines(const QString &text);
+// The line ends of a clipboard text, each CR LF counted once.
+int ClipboardLineEnds(const QString &text);
 QStringList ClipboardFields(const QString &line);
 
 // The system clipboard's text; empty without an application or a text.

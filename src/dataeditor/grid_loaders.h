@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace wm {
 
@@ -162,6 +163,11 @@ protected:
     QString keyTitle() const;
     // The kind's row is worth keeping.
     virtual bool keep(const TBaseData &row) const;
+    // Writes the rows of value column c into the empty curve list as packed rows
+    // over the page's packed depths; false, and the list left without rows, when
+    // the list is no empty curve or a cell of the column cannot be packed.
+    bool fillPacked(const TBaseGridModel &grid, int c, const std::shared_ptr<const std::vector<double>> &depths,
+                    TBaseDataList &list) const;
 };
 
 class TLoadPoint : public TLoadGrouped {

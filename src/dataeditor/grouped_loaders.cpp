@@ -222,6 +222,44 @@ TMergeRules rulesOf(TWRData kind, int keyCount)
 
 QString trimmedCell(const TBaseGridModel &grid, int c, int r) { return grid.CellRef(c, r).trimmed(); }
 
+// A cell that a packed curve row gives back exactly: empty, or a number written in
+// its shortest form (as an imported curve shows it). Its number (NaN when empty)
+// goes to number. Any other cell (text, a number typed with trailing zeros) keeps
+// a row object of its own, so its text and decimals stay as typed.
+bool packableCell(const QString &text, QString &shortest, double &number)
+{
+    const TFloatValue cell = CellNumber(text);
+    if (cell.IsEmpty()) {
+        number = std::nan("");
+        return true;
+    }
+    if (!cell.IsReal())
+        return false;
+    TFloatValue packed = EmptyFloatValue();
+    packed.SetValue(cell.Value, fkReal);
+    packed.AsText(shortest);
+    number = cell.Value;
+    return shortest == text;
+}
+
+// The depths of the rows a Point Data page keeps (those with a depth), packed
+// when every one of them is; null when one is not.
+std::shared_ptr<const std::vector<double>> packedDepths(const TBaseGridModel &grid)
+{
+    auto depths = std::make_shared<std::vector<double>>();
+    depths->reserve(size_t(std::max(grid.RowCount() - TBaseGridModel::FixedRows, 0)));
+    QString shortest;
+    for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+        if (grid.CellIsEmpty(0, r))
+            continue;
+        double depth = 0;
+        if (!packableCell(grid.CellRef(0, r), shortest, depth) || std::isnan(depth))
+            return nullptr;
+        depths->push_back(depth);
+    }
+    return depths;
+}
+
 } // namespace
 
 // ---- Shared ----
@@ -279,6 +317,10 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
                                      bool copyData)
 {
     const int fixed = FixedColumns();
+    // The curves of a large log hold their rows packed, as its import made them:
+    // a row object per sample costs about fifteen times the number.
+    const std::shared_ptr<const std::vector<double>> depths =
+        copyData && fType == wrPoint ? packedDepths(grid) : nullptr;
     for (int c = fixed; c < grid.ColCount(); ++c) {
         TBaseDataList *list = dataSet.AddNewList(grid.CellRef(c, 0), caption, fType);
         if (!list)
@@ -289,6 +331,8 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
         list->Columns[fixed] = grid.ColWidths(c);
         if (!copyData)
             continue;
+        if (depths && fillPacked(grid, c, depths, *list))
+            continue;
         list->SetCapacity(list->Count() + grid.RowCount());
         for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
             TTableRowProgress::Report(qint64(c - fixed) * grid.RowCount() + r,
@@ -298,6 +342,33 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
                 list->AddData(std::move(row));
         }
     }
+}
+
+bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c,
+                              const std::shared_ptr<const std::vector<double>> &depths, TBaseDataList &list) const
+{
+    auto *curve = dynamic_cast<TPointDataList *>(&list);
+    if (!curve || !curve->BeginPacked(depths))
+        return false;
+    curve->SetCapacity(int(depths->size()));
+    QString shortest;
+    qint32 position = 0;
+    const qint64 rows = grid.RowCount();
+    const int fixed = FixedColumns();
+    for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+        TTableRowProgress::Report(qint64(c - fixed) * rows + r, qint64(grid.ColCount() - fixed) * rows);
+        if (grid.CellIsEmpty(0, r))
+            continue;
+        double value = 0;
+        if (!packableCell(trimmedCell(grid, c, r), shortest, value)) {
+            // The whole curve as row objects, as any other table.
+            curve->ClearRows();
+            return false;
+        }
+        curve->AppendPacked(position++, value);
+    }
+    curve->TrimPacked();
+    return true;
 }
 
 // ---- Point ----

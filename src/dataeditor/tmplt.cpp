@@ -79,6 +79,7 @@ void TTmplt::Process(const TldBaseList &design)
 {
     if (!fBigMama)
         throw Exception(QStringLiteral("The template data set was already handed over."));
+    TDataListIndex index(*fBigMama);
     for (const TldBase *item : design) {
         for (const TTemplateTable &table : tablesOf(*item)) {
             if (std::unique_ptr<TLoadBase> loader = NewLoader(table.Kind))

@@ -358,8 +358,21 @@ void TZaruro::Show()
     Sync();
 }
 
+void TZaruro::ResetToProgressForm()
+{
+    fIcon = TZaruroIcon::None;
+    fCancelVisible = true;
+    fGaugeVisible = true;
+    fContinueVisible = false;
+    fHaltVisible = false;
+    fYesNoVisible = false;
+}
+
 void TZaruro::Close()
 {
+    // A warning or error shown during a job ends with it: the next job's window
+    // has its Cancel again, not the last message's Continue.
+    ResetToProgressForm();
     fProgress = 0;
     // The next job starts from the window's own caption, not the last one's share.
     fCaptionShowsProgress = false;
@@ -372,7 +385,10 @@ void TZaruro::Close()
 
 void TZaruro::BeginOperation()
 {
-    ++fOperations;
+    // A message prepared while the window was hidden (a reader's warning) is no
+    // part of this job: it starts with its Cancel.
+    if (fOperations++ == 0 && !fVisible)
+        ResetToProgressForm();
     Sync();
 }
 

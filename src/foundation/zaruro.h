@@ -105,12 +105,14 @@ public:
     // Shows the (modeless) window.
     void Show();
     // The user's close box and every other close: memo and gauge cleared, the
-    // caption back to "Please stand by ...", the hourglass gone, the window
-    // hidden (not freed).
+    // caption back to "Please stand by ...", the window back to its progress form
+    // (no icon; Cancel and the gauge, no other button), the hourglass gone, the
+    // window hidden (not freed).
     void Close();
 
     // A job the user waits for runs (see TStatusOperation); nested jobs count.
     bool InOperation() const { return fOperations > 0; }
+    // The first job begun on a hidden window starts it in its progress form.
     void BeginOperation();
     // The last job ending hides the window (Hides).
     void EndOperation();
@@ -146,6 +148,8 @@ public:
 
 private:
     void Sync();
+    // No icon; Cancel and the gauge shown, Continue, Halt, Yes and No hidden.
+    void ResetToProgressForm();
     void ClearMemo();
     bool MemoBlank() const;
     void LookUpMessage(const QString &special_message, int message_number);

@@ -30,11 +30,17 @@
 #include "logview/ui/log_viewer_frm.h"
 #include "app/ui/horz_design_frm.h"
 #include "foundation/ui/dn_file_edit.h"
+#include "foundation/ui/zaruro_frm.h"
+#include "exchange/common/ui/exchange_registration.h"
+#include "exchange/las/ui/las_import_wizard.h"
+#include "logview/ui/export_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -43,6 +49,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace wm::test {
 namespace {
@@ -233,6 +240,88 @@ TEST_F(CompileCommands, CancelInTheStatusWindowOpensNoViewerAndTheNextCompileRun
     press(Qt::Key_L, Qt::ControlModifier);
     ASSERT_EQ(viewers().size(), 1);
     EXPECT_EQ(tabOf(viewers()[0]), QStringLiteral("View - BH-101 (1)")) << "a cancelled compile counts no log";
+}
+
+// A LAS file with a warning (its ~TOPS section) read in the import wizard, then
+// the wizard cancelled: no status window stays, and the progress window of a
+// long PDF export afterwards has its Cancel (no warning, no Continue), which
+// stops the export and keeps the earlier file.
+TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCancel)
+{
+    const TZaruroViewFactory savedFactory = SetZaruroViewFactory(StatusWindowViewFactory());
+    AttachStatusWindowView();
+    ILogger *savedLogger = std::exchange(Logger, StatusWindow());
+    struct TRestore {
+        TZaruroViewFactory Factory;
+        ILogger *Logger;
+        ~TRestore()
+        {
+            wm::Logger = Logger;
+            SetZaruroViewFactory(Factory);
+        }
+    } restore{savedFactory, savedLogger};
+    RegisterExchangeDialogs();  // before the page is made: its menus list the entries
+    TDataEditorFrm *editor = openEditor(dataFile);
+    ASSERT_NE(editor, nullptr);
+
+    bool read = false;
+    DriveNextModal([&](QWidget *modal) {
+        auto *wizard = qobject_cast<TLASWrImport3Dlg *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizard->edFile->SetFilename(FixturePath(QStringLiteral("las/las20_basic.las")));
+        read = wizard->btnNext->isEnabled();
+        wizard->btnCancel->click();
+    });
+    editor->NamedAction(QStringLiteral("miLASImport"))->trigger();
+    ASSERT_TRUE(read);
+    QApplication::processEvents();
+    EXPECT_FALSE(StatusWindow()->Visible());
+    EXPECT_FALSE(StatusWindowForm()->isVisible());
+
+    answerLogSettings(true);
+    press(Qt::Key_L, Qt::ControlModifier);
+    ASSERT_EQ(viewers().size(), 1);
+    TLogViewerFrm *viewer = viewers()[0];
+    TViewOptions view = viewer->Document().FillViewOptions();
+    view.Scale = 0.05;
+    ASSERT_TRUE(viewer->Document().ApplyViewOptions(view));
+    ASSERT_GE(viewer->Document().GetPageCount(), 30);
+
+    const QString pdf = QDir(settings->ProjectFolder).filePath(QStringLiteral("long.pdf"));
+    WriteBytes(pdf, "%PDF-1.4 the earlier export");
+    // The progress window as it first shows, then its Cancel pressed.
+    bool seen = false, cancelShown = false, continueShown = true;
+    TZaruroIcon icon = TZaruroIcon::Error;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        TZaruroForm *form = StatusWindowForm();
+        if (seen || !form->isVisible())
+            return;
+        seen = true;
+        cancelShown = form->CancelButton()->isVisible();
+        continueShown = form->ContinueButton()->isVisible();
+        icon = form->VisibleIcon();
+        if (cancelShown)
+            form->CancelButton()->click();
+    });
+    presser.start(1);
+    DriveNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<TPDFExportFrm *>(modal);
+        ASSERT_NE(form, nullptr);
+        form->FilenameEd->SetFilename(pdf);
+        form->DpiCmb->setCurrentIndex(0);
+        form->AutoDisplayCb->setChecked(false);
+        form->accept();
+    });
+    viewer->alPDF->trigger();
+    presser.stop();
+    ASSERT_TRUE(seen) << "the export showed no progress window";
+    EXPECT_TRUE(cancelShown);
+    EXPECT_FALSE(continueShown);
+    EXPECT_EQ(icon, TZaruroIcon::None);
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted"))) << windowTexts().join('|').toStdString();
+    EXPECT_EQ(ReadBytes(pdf), QByteArray("%PDF-1.4 the earlier export"));
+    EXPECT_FALSE(StatusWindowForm()->isVisible());
 }
 
 TEST_F(CompileCommands, TheOpenDesignersListIsNeverChangedByTheDialog)

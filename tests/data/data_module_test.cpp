@@ -50,6 +50,36 @@ TEST(DataModule, AddNewListFindsByNameAndExactKind)
     EXPECT_EQ(ds[1], b);
 }
 
+// While an index lives, the data set keeps it up to date whichever way its tables
+// come and go, and a lookup gives what a walk over the tables would.
+TEST(DataModule, ATableIndexFollowsEveryChangeOfTheDataSet)
+{
+    TWRDataModule ds;
+    TBaseDataList *first = ds.AddNewList("Gamma", "G", wrPoint);
+    TDataListIndex index(ds);
+    TBaseDataList *added = ds.AddList("Density", "G", wrPoint);
+    EXPECT_EQ(index.Find("DENSITY", wrPoint), added);
+    EXPECT_EQ(ds.AddNewList("density", "", wrPoint), added);
+    EXPECT_EQ(index.Find("Density", wrLithology), nullptr);
+
+    TBaseDataList *second = ds.AddList("gamma", "H", wrPoint);
+    EXPECT_EQ(index.Find("Gamma", wrPoint), first) << "the first table of a name wins";
+    std::unique_ptr<TBaseDataList> gone = ds.Extract(first);
+    EXPECT_EQ(index.Find("Gamma", wrPoint), second);
+    EXPECT_EQ(ds.AddNewList("GAMMA", "", wrPoint), second);
+
+    {
+        TDataListIndex nested(ds);
+        added->TableName = "Sonic";
+        nested.Rebuild();
+        EXPECT_EQ(ds.AddNewList("Sonic", "", wrPoint), added);
+    }
+    EXPECT_EQ(index.Find("Density", wrPoint), nullptr) << "the outer index lives on";
+    ds.ClearLists();
+    EXPECT_EQ(index.Find("Sonic", wrPoint), nullptr);
+    EXPECT_EQ(ds.Count(), 0);
+}
+
 TEST(DataModule, AddNewListCreatesTheClassOfEveryKind)
 {
     TWRDataModule ds;

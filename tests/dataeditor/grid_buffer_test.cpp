@@ -136,15 +136,95 @@ TEST_P(PasteCases, ValueOrBlock)
 INSTANTIATE_TEST_SUITE_P(
     DataEditor, PasteCases,
     ::testing::Values(
-        TPasteCase{"OneValueIntoOneCellTrimmedAndEscaped", "  <x> 5 \n", {1, 1, 1, 1},
+        TPasteCase{"OneValueIntoOneCellTrimmedAndEscaped", "  <x> 5 ", {1, 1, 1, 1},
                    {"c0r1|&lt;x&gt; 5|c2r1|c3r1", "c0r2|c1r2|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
-        TPasteCase{"OneValueIntoEverySelectedCell", "a\nb", {1, 1, 2, 2},
-                   {"c0r1|ab|ab|c3r1", "c0r2|ab|ab|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
+        TPasteCase{"OneLineIsABlockOfOneCellAsWithCrLf", "  <x> 5 \n", {1, 1, 2, 2},
+                   {"c0r1|  &lt;x&gt; 5 |c2r1|c3r1", "c0r2|c1r2|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
+        TPasteCase{"OneValueIntoEverySelectedCell", "a b", {1, 1, 2, 2},
+                   {"c0r1|a b|a b|c3r1", "c0r2|a b|a b|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
+        TPasteCase{"LinesWithoutTabsIntoASelectionAreABlock", "a\nb\n", {1, 1, 2, 2},
+                   {"c0r1|a|c2r1|c3r1", "c0r2|b|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
         TPasteCase{"FieldTabCrLfIntoABlockIsABlock", "x\t\r\n", {0, 1, 2, 3},
                    {"x||c2r1|c3r1", "c0r2|c1r2|c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}},
         TPasteCase{"ShortLineClearsTheCellAfterIt", "1\t2\t3\r\n4\r\n", {0, 1, 0, 1},
                    {"1|2|3|c3r1", "4||c2r2|c3r2", "c0r3|c1r3|c2r3|c3r3"}}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// The same 5 x 3 block as each kind of program writes it: CR LF (this grid's own
+// copy), LF (most Linux programs) or a lone CR, with and without a final line end.
+struct TLineEndCase {
+    const char *Name;
+    const char *LineEnd;
+    bool FinalEnd;
+};
+
+class LineEndCases : public GridBufferTest, public ::testing::WithParamInterface<TLineEndCase> {};
+
+TEST_P(LineEndCases, ABlockFillsItsCellsWhateverItsLineEnds)
+{
+    const TLineEndCase &c = GetParam();
+    QStringList lines;
+    for (int r = 0; r < 5; ++r)
+        lines << QStringLiteral("v%1a\tv%1b\tv%1c").arg(r);
+    const QString end = QString::fromLatin1(c.LineEnd);
+    SetClipboardText(lines.join(end) + (c.FinalEnd ? end : QString()));
+    const int cols = grid.ColCount();
+    TGridRect selection{0, 1, 0, 1};
+    buffer.PasteAction(selection);
+    EXPECT_EQ(block({0, 1, 3, 6}), (QStringList{"v0a|v0b|v0c|c3r1", "v1a|v1b|v1c|c3r2", "v2a|v2b|v2c|c3r3",
+                                                "v3a|v3b|v3c|c3r4", "v4a|v4b|v4c|c3r5", "c0r6|c1r6|c2r6|c3r6"}));
+    EXPECT_EQ(selection, (TGridRect{0, 1, 2, 5}));
+    EXPECT_EQ(grid.ColCount(), cols);
+    buffer.Undo(selection);
+    EXPECT_EQ(block({0, 1, 2, 2}), (QStringList{"c0r1|1,234.50|a\tb", "c0r2|line\r\nbreak|N,E,S"}));
+    EXPECT_EQ(block({0, 5, 2, 5}), (QStringList{"c0r5|c1r5|c2r5"}));
+    EXPECT_EQ(grid.ColCount(), cols);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataEditor, LineEndCases,
+                         ::testing::Values(TLineEndCase{"CrLf", "\r\n", true}, TLineEndCase{"Lf", "\n", true},
+                                           TLineEndCase{"LoneCr", "\r", true},
+                                           TLineEndCase{"LfWithoutFinalEnd", "\n", false}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST_F(GridBufferTest, ClipboardLinesSplitAtEveryKindOfLineEnd)
+{
+    EXPECT_EQ(ClipboardLines("a\r\n\nb\rc\r\r\nd"), (QStringList{"a", "", "b", "c", "", "d"}));
+    EXPECT_EQ(ClipboardLines("a\rb"), (QStringList{"a", "b"}));
+    EXPECT_EQ(ClipboardLineEnds("a\r\n\nb\rc\r\r\nd\n"), 6);
+}
+
+// A block of 100,000 LF-ended rows fills one row per line, and a 10 MB text of
+// many lines without a TAB is a column of rows, not one cell.
+TEST_F(GridBufferTest, ALargeBlockFillsOneRowPerLine)
+{
+    constexpr int kRows = 100'000;
+    QString block;
+    block.reserve(kRows * 24);
+    for (int r = 0; r < kRows; ++r)
+        block += QString::number(r) + QLatin1Char('\t') + QString::number(r * 2) + QLatin1Char('\t') +
+                 QString::number(r * 3) + QLatin1Char('\n');
+    SetClipboardText(block);
+    TGridRect selection{0, 1, 0, 1};
+    buffer.PasteAction(selection);
+    EXPECT_EQ(selection, (TGridRect{0, 1, 2, kRows}));
+    int wrong = 0;
+    for (int r = 0; r < kRows; ++r)
+        wrong += grid.Cells(0, r + 1) != QString::number(r) || grid.Cells(2, r + 1) != QString::number(r * 3);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(grid.ColCount(), 6);
+
+    const QString line(99, QLatin1Char('x'));
+    QString text;
+    for (int r = 0; r < kRows; ++r)
+        text += line + QLatin1Char('\n');
+    SetClipboardText(text);
+    TGridRect cell{4, 1, 4, 1};
+    buffer.PasteAction(cell);
+    EXPECT_EQ(grid.Cells(4, 1), line);
+    EXPECT_EQ(grid.Cells(4, kRows), line);
+    EXPECT_EQ(cell, (TGridRect{4, 1, 4, kRows}));
+}
 
 TEST_F(GridBufferTest, EscapeTakesTypingBackWithoutWriting)
 {

@@ -156,6 +156,42 @@ TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesEveryDepth)
     EXPECT_EQ(bare[1]->Count(), 0) << "tables without rows";
 }
 
+// A curve whose cells read as its packed rows would show them (numbers in their
+// shortest form, empty cells) is saved packed over the page's one depth column;
+// a curve with a cell typed otherwise, and every curve of a page whose depths are
+// typed otherwise, keeps its rows as typed.
+TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
+{
+    const auto loader = NewLoader(wrPoint);
+    TBaseGridModel grid;
+    loader->InitializeGrid(grid);
+    grid.SetColCount(4);
+    grid.SetRowCount(6);
+    const QStringList rows[] = {{"Depth", "A", "B", "C"}, {"1", "10", "1.50", ""},     {"2.5", "", "x", "3"},
+                                {"", "7", "", ""},        {"3", "0.25", "2", ""},      {"", "", "", ""}};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c)
+            grid.SetCells(c, r, rows[r][c]);
+
+    TWRDataModule saved;
+    loader->FillListDataSheet("G", saved, grid, true);
+    ASSERT_EQ(saved.Count(), 3);
+    EXPECT_TRUE(saved[0]->IsPacked());
+    EXPECT_FALSE(saved[1]->IsPacked());
+    EXPECT_TRUE(saved[2]->IsPacked());
+    EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "2.5=", "3=0.25"}));
+    EXPECT_EQ(pointRows(*saved[1]), QStringList({"1=1.50", "2.5=x", "3=2"}));
+    EXPECT_EQ(pointRows(*saved[2]), QStringList({"1=", "2.5=3", "3="}));
+
+    grid.SetCells(0, 4, "3.0");
+    TWRDataModule typed;
+    loader->FillListDataSheet("G", typed, grid, true);
+    ASSERT_EQ(typed.Count(), 3);
+    EXPECT_FALSE(typed[0]->IsPacked());
+    EXPECT_FALSE(typed[2]->IsPacked());
+    EXPECT_EQ(pointRows(*typed[0]), QStringList({"1=10", "2.5=", "3.0=0.25"}));
+}
+
 TEST(GroupedLoaders, AFreshPageTakesTheKindsColumnsAndRowCount)
 {
     struct Case {

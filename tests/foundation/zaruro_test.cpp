@@ -462,6 +462,38 @@ TEST_F(ZaruroTest, LoggerSinkAddsWithoutShowingAndPercentShows)
     EXPECT_EQ(Logger, nullptr) << "the sink must not outlive the window";
 }
 
+// A reader's warning turns the window into a warning with Continue; that ends
+// with the window's close, and a job begun on the hidden window is never shown
+// without its Cancel.
+TEST_F(ZaruroTest, AWarningEndsWithItsJobAndTheNextJobHasItsCancel)
+{
+    const auto progressForm = [&] {
+        return status().VisibleIcon() == TZaruroIcon::None && status().CancelVisible() &&
+               status().GetGaugeVisible() && !status().ContinueVisible() && !status().HaltVisible() &&
+               !status().YesNoVisible();
+    };
+    EXPECT_TRUE(progressForm());
+    status().Add(QStringLiteral("Warning: \"a.las\", line 30: the section \"~TOPS\" is not a LAS section"));
+    EXPECT_TRUE(status().ContinueVisible());
+    EXPECT_FALSE(status().CancelVisible());
+    status().Percent(100, 100);
+    status().Hides();
+    EXPECT_TRUE(progressForm());
+
+    status().Add(QStringLiteral("Warning: a warning on the hidden window"));
+    {
+        const TStatusOperation job;
+        EXPECT_TRUE(progressForm());
+        StatusWindowFeedback().Progress(1, 2);
+        EXPECT_TRUE(status().Visible());
+        // A warning during the job is the job's own: it shows until the job ends.
+        status().Add(QStringLiteral("Warning: within the job"));
+        EXPECT_TRUE(status().ContinueVisible());
+    }
+    EXPECT_FALSE(status().Visible());
+    EXPECT_TRUE(progressForm());
+}
+
 TEST_F(ZaruroTest, OnlyTheFreedStatusWindowLogsShuttingDown)
 {
     // A warning answered in the middle of a session (a raster export's missing

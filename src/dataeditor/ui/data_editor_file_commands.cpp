@@ -420,11 +420,13 @@ void TDataEditorFrm::RunExchange(const QString &itemName)
             run(*this, answer.Path);
         return;
     }
-    case TExchangeStep::RewritesDataSet:
+    case TExchangeStep::RewritesDataSet: {
         // The wizard writes into the data set; the pages are made from it again
-        // afterwards, also when it was cancelled or failed.
+        // afterwards, also when it failed, but not when it was cancelled: nothing
+        // changed then. The progress of the pages' making never stays behind.
+        const THideStatusWhenIdle hide;
         SaveEditor();
-        ClearEditor(false);
+        fDataSetUntouched = false;
         try {
             if (run)
                 run(*this, argument);
@@ -432,8 +434,10 @@ void TDataEditorFrm::RunExchange(const QString &itemName)
             reloadKeepingModified();
             throw;
         }
-        reloadKeepingModified();
+        if (!fDataSetUntouched)
+            reloadKeepingModified();
         break;
+    }
     case TExchangeStep::SavesFirst:
         SaveEditor();
         if (run)

@@ -73,6 +73,9 @@ public:
     void miImportClick(const QString &itemName);
     // An Import or Export menu item: the page's part around the entry of that name.
     void RunExchange(const QString &itemName);
+    // Said by an entry that rewrites the data set when it was cancelled and left
+    // the data set as it was: its pages then stay as they are, not made again.
+    void NoteDataSetUntouched() { fDataSetUntouched = true; }
 
     // The grid of the active page and its kind; null and wrBase on "BH Info".
     TBaseGrid *GetActiveGrid(TWRData &kind) const;
@@ -174,6 +177,7 @@ private:
     Qt::KeyboardModifiers fShiftDown;
     bool fUndoRanSinceKeyDown = false;
     bool fSyncingTabs = false;
+    bool fDataSetUntouched = false;
 };
 
 // The data editor's page factory, registered by RegisterDataEditor.

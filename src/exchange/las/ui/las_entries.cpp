@@ -18,8 +18,10 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
     wizard.TheList = editor.DataSet();
     // Without a main window no page could take a new data set.
     wizard.SetNewEditorAllowed(shell != nullptr);
-    if (wizard.exec() != QDialog::Accepted)
+    if (wizard.exec() != QDialog::Accepted) {
+        editor.NoteDataSetUntouched();
         return;
+    }
     if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet(); fresh && shell) {
         if (auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false))) {
             // The WELL value names the data set; its file name is made safe.
