@@ -588,13 +588,21 @@ TEST_F(Openers, TheTreeOpensItsSelectedFilesThroughTheOpeners)
 TEST_F(Openers, PageSetupOfAnEditorIsTheDesignersWhenOneIsOpen)
 {
     auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
-    bool shown = false;
-    test::DriveNextModal([&shown](QWidget *dialog) { shown = qobject_cast<QDialog *>(dialog) != nullptr; },
-                         QString(), 500);
+    // The driver gives up after half a second without a dialog; on a loaded machine
+    // that can be much later by the clock, so wait until it has run, not a fixed time.
+    auto ran = std::make_shared<bool>(false);
+    auto sawDialog = std::make_shared<bool>(false);
+    test::DriveNextModal(
+        [ran, sawDialog](QWidget *dialog) {
+            *sawDialog = qobject_cast<QDialog *>(dialog) != nullptr;
+            *ran = true;
+        },
+        QString(), 500);
     page->NamedAction(QStringLiteral("cmdPageSetup"))->trigger();
-    QTest::qWait(600);
-    EXPECT_FALSE(shown) << "without a designer nothing happens";
+    ASSERT_TRUE(QTest::qWaitFor([ran] { return *ran; }, 60000));
+    EXPECT_FALSE(*sawDialog) << "without a designer nothing happens";
 
+    bool shown = false;
     window->CreatePage(TPage::pVertDesigner, false);
     test::DriveNextModal([&shown](QWidget *dialog) { shown = qobject_cast<QDialog *>(dialog) != nullptr; });
     page->NamedAction(QStringLiteral("cmdPageSetup"))->trigger();
