@@ -160,8 +160,8 @@ private:
 };
 
 // Page index of the renderer's (settled) pages drawn at a resolution, the way
-// its own sheets draw it: the pages above entered into the page list, the page
-// inside the sheet's margins.
+// the view and its exports draw it: every page entered into the page list, the
+// page inside the sheet's margins.
 inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi)
 {
     TDrawnPage drawn;
@@ -181,8 +181,10 @@ inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi)
     draw.SetOffsetX(0);
     draw.SetOffsetY(0);
     draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(width + 2 * mx), draw.PixelsToUnits(sheetHeight)});
+    // Every page is entered, above and below this one, as the view and its
+    // exports enter them.
     TPageList pageList;
-    for (int k = 0; k <= index; ++k) {
+    for (int k = 0; k < pages->Count(); ++k) {
         const TLVPage &page = *pages->Items(k);
         const int top = my + (k - index) * sheetHeight;
         draw.CurrPage = page;
@@ -191,6 +193,11 @@ inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi)
         draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
         pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
     }
+    const TLVPage &page = *pages->Items(index);
+    draw.CurrPage = page;
+    draw.CurrPageRect = TRect{mx, my, mx + width, my + height};
+    draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+    draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
     draw.PageInfo = &pageList;
     renderer.DrawPage(draw);
     draw.PageInfo = nullptr;

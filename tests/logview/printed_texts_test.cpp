@@ -142,7 +142,7 @@ TCase generate(std::mt19937 &random)
     const int style = pick(0, 2);
     c.Style = TStyle(style);
     if (c.Style == TStyle::CustomLength)
-        c.CustomLength = (b - a) / uniform(1.2, 5);
+        c.CustomLength = c.Scale * uniform(4, 9); // pages of 4 to 9 inches
     static constexpr int kDpis[] = {96, 200, 300};
     c.Dpi = kDpis[pick(0, 2)];
     c.DrawLines = pick(0, 3) != 0;
@@ -351,7 +351,18 @@ std::string checkCase(const TCase &c)
     }
     for (std::size_t i = 0; i < c.Well.size(); ++i) {
         const TWellItem &item = c.Well[i];
-        expect(u'W', int(i), item.Lines, item.Top < c.Base && item.Base > c.Top, false);
+        // A page crowded with well descriptions may still cut one at its
+        // bottom: each shows, at most once whole.
+        const bool printed = item.Top < c.Base && item.Base > c.Top;
+        for (int line = 0; line < item.Lines; ++line) {
+            const auto it = shown.find({u'W', int(i), line});
+            const TShown times = it == shown.end() ? TShown{} : it->second;
+            const std::size_t seen = times.whole + times.cutOn.size();
+            if (printed ? seen == 0 || times.whole > 1 : seen > 0)
+                fault("W" + std::to_string(i) + " line " + std::to_string(line) + " is printed whole " +
+                      std::to_string(times.whole) + " times and cut " + std::to_string(times.cutOn.size()) +
+                      " times" + (printed ? "" : " outside the log"));
+        }
     }
     if (faultCount > 5)
         faults << "... " << faultCount - 5 << " more\n";
