@@ -94,19 +94,21 @@ TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, 
 namespace {
 
 // Moves each block that would overlap the one above it down below that one;
-// blocks go in the order of their intervals.
-void moveApart(std::vector<TTextItem> &items, int margin)
+// blocks go in the order of their intervals. Once a block's place is settled,
+// room gives it what a page break there takes.
+template <class Room>
+void moveApart(std::vector<TTextItem> &items, int margin, Room room)
 {
     std::stable_sort(items.begin(), items.end(), [](const TTextItem &a, const TTextItem &b) {
         return a.Top != b.Top ? a.Top < b.Top : a.Base < b.Base;
     });
-    for (std::size_t k = 1; k < items.size(); ++k) {
-        const TTextItem &p = items[k - 1];
+    for (std::size_t k = 0; k < items.size(); ++k) {
         TTextItem &q = items[k];
-        if (q.Top < p.AdjBase) {
-            q.AdjTop = p.AdjBase;
+        if (k > 0 && q.Top < items[k - 1].AdjBase) {
+            q.AdjTop = items[k - 1].AdjBase;
             q.AdjBase = std::max(q.AdjBase, capRow(qint64(q.AdjTop) + q.TxtHt + margin));
         }
+        room(q);
     }
 }
 
@@ -332,14 +334,37 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // of the blocks inside it away.
         if (block.Base <= draw.FStartDepth || block.Top >= draw.FTotalDepth)
             continue;
-        TTextItem item(block.Text, rowOf(block.Top), rowOf(block.Base), block.Height + gap, m, vAlign);
+        // One crossing the log's top is placed from there, its text whole.
+        TTextItem item(block.Text, rowOf(std::max(block.Top, draw.FStartDepth)), rowOf(block.Base), block.Height + gap,
+                       m, vAlign);
         item.Bottoms = block.Bottoms;
         item.Record = int(i);
         items.push_back(std::move(item));
     }
 
+    // A top-aligned text cut by a page break shows its first line not yet
+    // whole again at the top of the next page, up to a line lower than the
+    // block's place: the block takes that line more, so that the next block
+    // and its box start below it. The breaks down to this page tell it.
+    std::vector<int> breakRows;
+    if (!draw.Continuous && draw.PageInfo && vAlign == 0)
+        for (const TPageEntry &entry : draw.PageInfo->List)
+            if (entry.BaseDepth > entry.TopDepth && entry.BaseDepth < draw.FTotalDepth)
+                breakRows.push_back(rowOf(entry.BaseDepth));
+    std::sort(breakRows.begin(), breakRows.end());
+    const auto breakRoom = [&](TTextItem &item) {
+        const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
+        if (breakRows.empty() || block.Bottoms.isEmpty())
+            return;
+        int top = item.AdjTop;
+        int bottom = item.AdjBase;
+        placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
+        const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
+        if (cut != breakRows.end() && *cut <= qint64(bottom) + descent)
+            item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + block.Bottoms.first() + m));
+    };
     if (AutoOffset && items.size() >= 2)
-        moveApart(items, m);
+        moveApart(items, m, breakRoom);
 
     // The depth the blocks reach below the log's end, where a continuous log
     // runs on for them: a block's box holds its text. A block whose interval

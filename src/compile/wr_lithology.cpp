@@ -345,6 +345,43 @@ QString depthNumber(double value, int decimals, bool trailingZeros)
     return FloatToStrDec(value, decimals);
 }
 
+// The depths at which one page of a paged log ends and the next begins, as far
+// as the pages entered so far show them (those down to the page drawn): the
+// texts above a page's base are placed by them alone. None on a continuous log.
+std::vector<double> pageBreaks(const TWRDraw &draw)
+{
+    std::vector<double> breaks;
+    if (draw.Continuous || !draw.PageInfo)
+        return breaks;
+    for (const TPageEntry &page : draw.PageInfo->List)
+        if (page.BaseDepth > page.TopDepth && page.BaseDepth < draw.FTotalDepth)
+            breaks.push_back(page.BaseDepth);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    return breaks;
+}
+
+// Whether a page break lies between from and to, from itself counted when
+// fromIncluded.
+bool breakWithin(const std::vector<double> &breaks, double from, double to, bool fromIncluded)
+{
+    const auto it = fromIncluded ? std::lower_bound(breaks.begin(), breaks.end(), from)
+                                 : std::upper_bound(breaks.begin(), breaks.end(), from);
+    return it != breaks.end() && *it < to;
+}
+
+// A text cut by a page break starts the line the break leaves out a whole
+// ascent below the top of the next page, up to a line lower than it lay: it
+// takes a line's height more (the first line's and the font's descent).
+void giveBreakRoom(const TWRDraw &draw, TLithItem &item, int descent)
+{
+    if (item.BreakRoom || item.Text.isEmpty() || item.Bottoms.isEmpty())
+        return;
+    item.TextHt += item.Bottoms.first() + descent + 1;
+    item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
+    item.BreakRoom = true;
+}
+
 } // namespace
 
 TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, int textRight) const
@@ -357,8 +394,6 @@ TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, in
     const TRect measure{textLeft, 0, textRight, 0x3FFFFFFF};
     const int G = int(Round(draw.DPI() * 0.05));
     const int styleBits = FontStylesToInt(KeyFontStyle);
-    const TPageList *pages = draw.PageInfo;
-    auto pageOf = [pages](double depth) { return pages ? pages->DepthToPage(depth) : -1; };
     // The height of the text in pixels (its line bottoms into item), the gap not
     // included.
     auto measureText = [&](TLithItem &item) {
@@ -371,8 +406,6 @@ TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, in
     for (int i = 0, j = 0; i < records && j + 1 < DText.size(); ++i, j += 2) {
         const TLith lith = ReadLith(Data, i);
         TLithItem item(lith.Top, lith.Base);
-        item.TopPage = pageOf(item.Top);
-        item.BasePage = pageOf(item.Base);
         const QString &keyword = DText.at(j);
         const QString &description = DText.at(j + 1);
         const bool colon = PlotKeywordColon && !description.isEmpty();
@@ -387,12 +420,6 @@ TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, in
                 continue;
             item.Text = AppendBreakTag(text);
             item.TextHt = measureText(item) + G;
-            if (!draw.Continuous) {
-                item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
-                item.BasePage = pageOf(item.Top + item.DTextHt);
-                if (item.BasePage != item.TopPage && !item.Bottoms.isEmpty())
-                    item.TextHt += item.Bottoms.first();
-            }
             item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
             item.AdjTop = item.Top;
             item.Base = item.AdjBase = item.Top + item.DTextHt;
@@ -430,15 +457,53 @@ TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, in
         if (!text.isEmpty()) {
             item.Text = AppendBreakTag(text);
             item.TextHt = measureText(item) + G;
-            if (!draw.Continuous && item.TopPage != item.BasePage && !item.Bottoms.isEmpty())
-                item.TextHt += item.Bottoms.first();
             item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
         }
         item.Contact = i < Contacts.size() ? Contacts.at(i) : QString();
         layout.LithList.push_back(std::move(item));
     }
     font.Restore();
+    layout.Descent = QFontMetrics(MakeQFont(canvas.Font)).descent();
     return layout;
+}
+
+TLithLayout TWRLithologyDescription::PrintedLayout(const TWRDraw &draw, const TLithLayout &measured) const
+{
+    TLithLayout printed;
+    printed.Descent = measured.Descent;
+    const double top = draw.FStartDepth;
+    const double end = draw.FTotalDepth;
+    const std::vector<double> breaks = pageBreaks(draw);
+    printed.LithList.reserve(measured.LithList.size());
+    for (const TLithItem &source : measured.LithList) {
+        // An interval starting at the log's end shows only its top contact,
+        // which closes the log there; one wholly outside shows nothing.
+        if (!(source.Top <= end && source.Base > top))
+            continue;
+        TLithItem &item = printed.LithList.emplace_back(source);
+        if (item.Top >= end) {
+            item.Text.clear();
+            item.Bottoms.clear();
+            item.TextHt = 0;
+            item.DTextHt = 0.0;
+        }
+        // Crossing the log's top, the interval is laid out from there, as a
+        // log of the whole hole cut to this range shows it.
+        if (item.Top < top)
+            item.Top = item.AdjTop = top;
+        if (breakWithin(breaks, item.Top, item.Base, true))
+            giveBreakRoom(draw, item, measured.Descent);
+    }
+    for (const TLithItem &source : measured.Comments) {
+        if (!(source.Top >= top && source.Top <= end))
+            continue;
+        TLithItem &note = printed.Comments.emplace_back(source);
+        if (breakWithin(breaks, note.Top, note.Top + note.DTextHt, true)) {
+            giveBreakRoom(draw, note, measured.Descent);
+            note.Base = note.AdjBase = note.Top + note.DTextHt;
+        }
+    }
+    return printed;
 }
 
 void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const
@@ -447,88 +512,118 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
         return;
     std::vector<TLithItem> &LithList = layout.LithList;
     std::vector<TLithItem> &Comments = layout.Comments;
-    // Every draw starts from the places the layout gave: adjusting texts that an
-    // earlier draw already moved would move them again.
-    for (TLithItem &item : LithList) {
-        item.AdjTop = item.Top;
-        item.AdjBase = item.Base;
-    }
-    for (TLithItem &note : Comments) {
-        note.AdjTop = note.Top;
-        note.AdjBase = note.Base;
-    }
-
-    // Spreading the intervals.
-    double P = WRNoValue;
-    bool F = false;
     const std::size_t n = LithList.size();
-    for (std::size_t idx = 0; idx < n; ++idx) {
-        TLithItem &q = LithList[idx];
-        const double s = q.GetTextSpace();
-        if (MoveUp && idx > 0 && s < 0) {
-            if (idx + 2 < n)
-                F = q.Top + q.DTextHt > LithList[idx + 1].Top;
-            if (F) {
-                TLithItem &p = LithList[idx - 1];
-                const double t = p.GetTextSpace();
-                if (t > 0)
-                    p.AdjBase -= std::min(t, std::fabs(s));
-                q.AdjTop = std::max(p.AdjBase, q.AdjTop + s);
-                q.AdjBase = q.AdjTop + q.DTextHt;
-                P = q.AdjBase;
-                continue;
-            }
-        }
-        if (P > q.Top)
-            q.AdjTop = P;
-        if (q.AdjBase < q.AdjTop + q.DTextHt)
-            q.AdjBase = q.AdjTop + q.DTextHt;
-        P = q.AdjBase;
-    }
-
-    // Placing the notes.
     const double D2 = draw.PixelsToLinearDepth(2 * int(Round(draw.DPI() * 0.05)));
-    for (std::size_t ci = 0; ci < Comments.size(); ++ci) {
-        TLithItem &c = Comments[ci];
-        std::size_t found = n;
-        for (std::size_t idx = 0; idx < n; ++idx) {
-            if (LithList[idx].Top <= c.Top && c.Top <= LithList[idx].Base) {
-                found = idx;
-                break;
-            }
+    // Where a text finally lies decides whether a page break cuts it: one
+    // pushed across a break takes the room of the line shown again there, or
+    // the next contact would run through that line. A row's rounding counts
+    // as reaching the break.
+    const std::vector<double> breaks = pageBreaks(draw);
+    const double onePixel = draw.PixelsToLinearDepth(1);
+    const auto roomAtBreak = [&](TLithItem &item) {
+        if (item.BreakRoom || item.Text.isEmpty() ||
+            !breakWithin(breaks, item.AdjTop, item.AdjTop + item.DTextHt + onePixel, false))
+            return false;
+        giveBreakRoom(draw, item, layout.Descent);
+        return true;
+    };
+
+    // A text given room moves the ones below it: the places are worked out
+    // again from the layout's until no text lies across a break without room.
+    // Each round gives room to at least one more text.
+    for (std::size_t round = 0; round <= n + Comments.size(); ++round) {
+        for (TLithItem &item : LithList) {
+            item.AdjTop = item.Top;
+            item.AdjBase = item.Base;
         }
-        if (found < n) {
-            TLithItem &p = LithList[found];
-            if (p.AdjTop + p.DTextHt > c.Top) {
-                c.AdjTop = p.AdjTop + p.DTextHt + D2;
-                c.AdjBase = c.AdjTop + c.DTextHt;
-            }
-            if (c.AdjBase > p.AdjBase) {
-                const double delta = c.AdjBase - p.AdjBase;
-                p.AdjBase = c.AdjBase;
-                for (std::size_t later = found + 1; later < n; ++later) {
-                    TLithItem &item = LithList[later];
-                    item.AdjTop += delta;
-                    if (item.AdjBase >= item.AdjTop + item.DTextHt)
-                        break;
-                    item.AdjBase += delta;
+        for (TLithItem &note : Comments) {
+            note.AdjTop = note.Top;
+            note.AdjBase = note.Base;
+        }
+
+        // Spreading the intervals.
+        double P = WRNoValue;
+        bool F = false;
+        for (std::size_t idx = 0; idx < n; ++idx) {
+            TLithItem &q = LithList[idx];
+            const double s = q.GetTextSpace();
+            if (MoveUp && idx > 0 && s < 0) {
+                if (idx + 2 < n)
+                    F = q.Top + q.DTextHt > LithList[idx + 1].Top;
+                if (F) {
+                    TLithItem &p = LithList[idx - 1];
+                    const double t = p.GetTextSpace();
+                    if (t > 0)
+                        p.AdjBase -= std::min(t, std::fabs(s));
+                    q.AdjTop = std::max(p.AdjBase, q.AdjTop + s);
+                    roomAtBreak(q);
+                    q.AdjBase = q.AdjTop + q.DTextHt;
+                    P = q.AdjBase;
+                    continue;
                 }
             }
-        } else if (n > 0) {
-            const TLithItem &L = LithList.back();
-            if (L.AdjTop <= c.Top && c.Top <= L.AdjBase) {
-                const bool afterPrevious = ci > 0 && Comments[ci - 1].AdjBase >= L.AdjBase;
-                c.AdjTop = afterPrevious ? Comments[ci - 1].AdjBase : L.AdjBase;
+            if (P > q.Top)
+                q.AdjTop = P;
+            roomAtBreak(q);
+            if (q.AdjBase < q.AdjTop + q.DTextHt)
+                q.AdjBase = q.AdjTop + q.DTextHt;
+            P = q.AdjBase;
+        }
+
+        // Placing the notes.
+        for (std::size_t ci = 0; ci < Comments.size(); ++ci) {
+            TLithItem &c = Comments[ci];
+            std::size_t found = n;
+            for (std::size_t idx = 0; idx < n; ++idx) {
+                if (LithList[idx].Top <= c.Top && c.Top <= LithList[idx].Base) {
+                    found = idx;
+                    break;
+                }
+            }
+            if (found < n) {
+                TLithItem &p = LithList[found];
+                if (p.AdjTop + p.DTextHt > c.Top)
+                    c.AdjTop = p.AdjTop + p.DTextHt + D2;
+                roomAtBreak(c);
+                c.AdjBase = c.AdjTop + c.DTextHt;
+                if (c.AdjBase > p.AdjBase) {
+                    const double delta = c.AdjBase - p.AdjBase;
+                    p.AdjBase = c.AdjBase;
+                    for (std::size_t later = found + 1; later < n; ++later) {
+                        TLithItem &item = LithList[later];
+                        item.AdjTop += delta;
+                        if (item.AdjBase >= item.AdjTop + item.DTextHt)
+                            break;
+                        item.AdjBase += delta;
+                    }
+                }
+            } else if (n > 0) {
+                const TLithItem &L = LithList.back();
+                if (L.AdjTop <= c.Top && c.Top <= L.AdjBase) {
+                    const bool afterPrevious = ci > 0 && Comments[ci - 1].AdjBase >= L.AdjBase;
+                    c.AdjTop = afterPrevious ? Comments[ci - 1].AdjBase : L.AdjBase;
+                }
+                roomAtBreak(c);
                 c.AdjBase = c.AdjTop + c.DTextHt;
             }
         }
+
+        bool moreRoom = false;
+        if (!breaks.empty()) {
+            for (TLithItem &item : LithList)
+                moreRoom = roomAtBreak(item) || moreRoom;
+            for (TLithItem &note : Comments)
+                moreRoom = roomAtBreak(note) || moreRoom;
+        }
+        if (!moreRoom)
+            break;
     }
 }
 
 std::shared_ptr<const TLithLayout> TWRLithologyDescription::Layout() const
 {
     const std::lock_guard<std::mutex> lock(fLayoutLock);
-    return fLayout;
+    return fPrinted;
 }
 
 QString TWRLithologyDescription::FirstTextBelow(double depth) const
@@ -570,7 +665,7 @@ struct TDescriptionPage {
     // Where a moved contact's leaders meet the line across, and how far an
     // extended contact runs level before it slants.
     int leaderLeft = 0, leaderRight = 0, level = 0;
-    int descent = 0, internalLeading = 0;
+    int ascent = 0, descent = 0;
 
     void drawText(const TLithItem &item, const TRect &box) const
     {
@@ -579,23 +674,39 @@ struct TDescriptionPage {
     }
 };
 
-// Whether the log shows the interval or the note: those outside it are left
-// out, as their texts would reach into it.
-bool intervalOnLog(const TWRDraw &draw, const TLithItem &item)
-{
-    return item.Top <= draw.FTotalDepth && item.Base > draw.FStartDepth;
-}
-
 // Whether the log shows the interval's text: one starting at the log's end
-// shows only its top contact, which closes the log there.
-bool textOnLog(const TWRDraw &draw, const TLithItem &item)
+// shows only its top contact, which closes the log there. (The printed layout
+// holds only what lies on the log.)
+bool textOnLog(const TWRDraw &draw, const TLithItem &item) { return item.Top < draw.FTotalDepth; }
+
+// The rows from a page break down to a text's top, worked out from depths
+// alone, so that the page above the break and the page below it reckon the
+// same and agree on which lines the first one shows.
+int rowsBelowBreak(const TWRDraw &draw, double textTop, double breakDepth)
 {
-    return intervalOnLog(draw, item) && item.Top < draw.FTotalDepth;
+    return HeldPixel((textTop - breakDepth) / draw.FYScale * draw.DPI());
 }
 
-bool noteOnLog(const TWRDraw &draw, const TLithItem &note)
+// Whether line k of a text whose top lies off rows below a page break (above
+// it when negative) shows whole above the break: its descenders too end above
+// the break's row, where the column may close with a line.
+bool lineAboveBreak(const TDescriptionPage &page, const QVector<int> &bottoms, int k, int off)
 {
-    return note.Top >= draw.FStartDepth && note.Top <= draw.FTotalDepth;
+    return off + bottoms[k] + page.descent <= -1;
+}
+
+// The lines of the text in box whose baselines lie above limit, drawn whole;
+// none where not one fits.
+void drawLinesAbove(const TDescriptionPage &page, const TLithItem &item, const TRect &box, int limit)
+{
+    int cut = box.Top;
+    for (const int bottom : item.Bottoms)
+        if (box.Top + bottom + page.descent < limit)
+            cut = box.Top + bottom;
+    if (cut > box.Top) {
+        selectRegion(page.canvas, regionOf(TRect{box.Left, page.draw.BodyMrgnRect.Top, box.Right, cut + page.descent}));
+        page.drawText(item, box);
+    }
 }
 
 // The text of an interval whose rows are rTop..rBottom: whole where it fits on
@@ -611,16 +722,16 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
             draw.SelectBodyRegion(cBodyWithMargin);
             page.drawText(item, box);
         } else {
-            // The text began on an earlier page: from the first line not
-            // yet shown whole, drawn from the top of the body.
+            // The text began on an earlier page: from the first line that
+            // page did not show, drawn from the top of the body. That line's
+            // baseline goes a whole ascent below the body's top, so that no
+            // resolution's rounding cuts the tops of its letters.
             const QVector<int> &bottoms = item.Bottoms;
+            const int off = rowsBelowBreak(draw, item.AdjTop, draw.CurrPage.Top);
             for (int k = 0; k < bottoms.size(); ++k) {
-                const int excess = rTop + bottoms[k] - mrgn.Top;
-                if (excess <= 1)
+                if (lineAboveBreak(page, bottoms, k, off))
                     continue;
-                const int a = excess - 1;
-                const int d = k > 0 ? bottoms[k] - bottoms[k - 1] : bottoms[0];
-                const int shift = d - a - std::max(page.internalLeading + page.descent, 1);
+                const int shift = mrgn.Top + page.ascent - (rTop + bottoms[k]);
                 box.Top += shift;
                 box.Bottom += shift;
                 if (draw.CurrPage.LastPage) {
@@ -632,39 +743,26 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
                 }
                 // Moved down, the last lines may pass the page's end (on a
                 // page the custom length cuts short, its base-depth row):
-                // whole lines only, and none where not one fits.
-                int cut = box.Top;
-                for (const int bottom : bottoms)
-                    if (box.Top + bottom < mrgn.Bottom)
-                        cut = box.Top + bottom;
-                if (cut > box.Top) {
-                    selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
-                    page.drawText(item, box);
-                }
+                // whole lines only.
+                drawLinesAbove(page, item, box, mrgn.Bottom - 1);
                 break;
             }
         }
         draw.SelectBodyRegion(cBodyWithMargin);
         return;
     }
-    // The text runs past the body's bottom: whole lines only here, the rest on
-    // the next page.
-    int cut = box.Top;
-    for (int bottom : item.Bottoms) {
-        const int t = box.Top + bottom;
-        if (t < mrgn.Bottom) {
-            cut = t;
-        } else if (t == mrgn.Bottom) {
-            cut = t;
-            const int up = std::max(page.internalLeading, 1);
-            box.Top -= up;
-            box.Bottom -= up;
-        } else {
-            break;
-        }
-    }
-    if (cut > box.Top) {
-        selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, cut + page.descent}));
+    // The text runs past the body's bottom: the lines that end above the
+    // break here, the rest on the next page.
+    const int breakRow = draw.DepthToPixels(draw.CurrPage.Base);
+    const int off = rowsBelowBreak(draw, item.AdjTop, draw.CurrPage.Base);
+    const int shift = breakRow + off - box.Top;
+    box.Top += shift;
+    box.Bottom += shift;
+    int shown = 0;
+    while (shown < item.Bottoms.size() && lineAboveBreak(page, item.Bottoms, shown, off))
+        ++shown;
+    if (shown > 0) {
+        selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, box.Top + item.Bottoms[shown - 1] + page.descent}));
         page.drawText(item, box);
     }
     draw.SelectBodyRegion(cBodyWithMargin);
@@ -786,8 +884,7 @@ double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLay
             reached = std::max(reached, item.AdjBase + labelDepth);
     }
     for (const TLithItem &note : layout.Comments)
-        if (noteOnLog(draw, note))
-            reached = std::max(reached, reachOf(note));
+        reached = std::max(reached, reachOf(note));
     return reached;
 }
 
@@ -802,8 +899,7 @@ std::shared_ptr<const TLithLayout> TWRLithologyDescription::layoutFor(TWRDraw &d
         if (fLayout && fLayoutKey == key)
             return fLayout;
     }
-    auto made = std::make_shared<TLithLayout>(BuildLayout(draw, textLeft, textRight));
-    AdjustLayout(draw, *made);
+    auto made = std::make_shared<const TLithLayout>(BuildLayout(draw, textLeft, textRight));
     const std::lock_guard<std::mutex> lock(fLayoutLock);
     fLayout = made;
     fLayoutKey = key;
@@ -826,12 +922,21 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const int H = I / 2;
     const TDescriptionPage page{
         draw, canvas, font, *this, r.Left, r.Right, r.Left + I, r.Right - I, r.Left + H, r.Right - H, H / 2,
+        metrics.ascent(),
         metrics.descent(),
-        std::max(0, metrics.ascent() + metrics.descent() -
-                        FontPixelSize(canvas.Font.Name, canvas.Font.Height, canvas.Font.Style)),
     };
 
-    const std::shared_ptr<const TLithLayout> layout = layoutFor(draw, page.textLeft, page.textRight);
+    // What the log prints, placed for the page breaks down to this page: a
+    // layout of this drawing's own, kept afterwards for the questions asked of
+    // the column.
+    const std::shared_ptr<const TLithLayout> measured = layoutFor(draw, page.textLeft, page.textRight);
+    auto printed = std::make_shared<TLithLayout>(PrintedLayout(draw, *measured));
+    AdjustLayout(draw, *printed);
+    {
+        const std::lock_guard<std::mutex> lock(fLayoutLock);
+        fPrinted = printed;
+    }
+    const std::shared_ptr<const TLithLayout> layout = printed;
     const std::vector<TLithItem> &LithList = layout->LithList;
     const std::vector<TLithItem> &Comments = layout->Comments;
 
@@ -850,10 +955,6 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const std::size_t n = LithList.size();
     for (std::size_t idx = 0; idx < n; ++idx) {
         const TLithItem &item = LithList[idx];
-        if (item.Top > draw.FTotalDepth)
-            break;
-        if (!intervalOnLog(draw, item))
-            continue;
         const int rTop = draw.DepthToPixels(item.AdjTop);
         const int rBottom = std::min(draw.DepthToPixels(item.AdjBase), body.Bottom);
         if (!(rTop <= body.Bottom && rBottom >= body.Top))
@@ -874,15 +975,12 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         DrawLine(draw, r.Left, Y0, r.Right, Y0);
     }
 
+    // Notes are cut at page breaks as interval texts are: whole lines only.
     for (const TLithItem &note : Comments) {
-        if (!noteOnLog(draw, note))
-            continue;
         const int rTop = draw.DepthToPixels(note.AdjTop);
-        const int rBottom = draw.DepthToPixels(note.AdjBase);
-        if (rTop <= body.Bottom && rBottom >= body.Top) {
-            draw.SelectBodyRegion(cBodyWithMargin);
-            page.drawText(note, TRect{page.textLeft, rTop, page.textRight, rBottom});
-        }
+        const int rBottom = std::min(draw.DepthToPixels(note.AdjBase), body.Bottom);
+        if (rTop <= body.Bottom && rBottom >= body.Top)
+            drawIntervalText(page, note, TRect{page.textLeft, rTop, page.textRight, rBottom}, rTop, rBottom);
     }
 
     if (!DrawLines) {

@@ -98,6 +98,10 @@ public:
     int TopPage = -1;
     int BasePage = -1;
     QString Contact;
+    // The text has been given the room a page break takes: a line's height,
+    // as the next page starts the line the break leaves out a whole ascent
+    // below its top.
+    bool BreakRoom = false;
 };
 
 // The laid-out texts of a description column for one output: the intervals
@@ -105,6 +109,9 @@ public:
 struct TLithLayout {
     std::vector<TLithItem> LithList;
     std::vector<TLithItem> Comments;
+    // The descent of the column's font, pixels: with the first line's height
+    // it makes the room a text takes at a page break.
+    int Descent = 0;
 };
 
 // ---- Columns -------------------------------------------------------------------------
@@ -156,13 +163,19 @@ public:
     void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
 
-    // The two steps Draw takes before drawing; textLeft and textRight are the
-    // pixel edges of the text rectangle. BuildLayout measures on the context's
-    // canvas (empty without one); AdjustLayout moves texts that do not fit
-    // (with AutoOffset), from the places the layout gave.
+    // The three steps Draw takes before drawing; textLeft and textRight are the
+    // pixel edges of the text rectangle. BuildLayout measures every record on
+    // the context's canvas (empty without one). PrintedLayout keeps of it what
+    // the log prints: the intervals and notes within its top and base, an
+    // interval crossing its top laid out from there, and on a paged log the
+    // room a text takes where its interval crosses a page break. AdjustLayout
+    // moves texts that do not fit (with AutoOffset), from the places the
+    // layout gave, and gives room at a page break to every text that finally
+    // lies across one.
     TLithLayout BuildLayout(TWRDraw &draw, int textLeft, int textRight) const;
+    TLithLayout PrintedLayout(const TWRDraw &draw, const TLithLayout &measured) const;
     void AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const;
-    // The layout kept from the last drawing that made one; null before.
+    // The printed layout of the last drawing, as adjusted there; null before.
     std::shared_ptr<const TLithLayout> Layout() const;
     // The first interval or note text of that layout reaching below the depth.
     QString FirstTextBelow(double depth) const override;
@@ -207,7 +220,7 @@ protected:
     bool closesBelowTextOnLastPage() const override { return false; }
 
 private:
-    // The layout kept for this output, else one made and kept now.
+    // The measured layout kept for this output, else one made and kept now.
     std::shared_ptr<const TLithLayout> layoutFor(TWRDraw &draw, int textLeft, int textRight);
     // The depth the texts this log shows reach, the total depth's label
     // included; the layout holds at least one interval, the canvas has the font.
@@ -223,11 +236,13 @@ private:
         bool operator==(const TLayoutKey &) const = default;
     };
 
-    // The layout kept for the next drawing of the same output, and its output;
-    // drawings on other threads may read and replace it at the same time.
+    // The measured layout kept for the next drawing of the same output, and its
+    // output; drawings on other threads may read and replace it at the same
+    // time. The printed layout of the last drawing goes with it.
     mutable std::mutex fLayoutLock;
     std::shared_ptr<const TLithLayout> fLayout;
     TLayoutKey fLayoutKey;
+    std::shared_ptr<const TLithLayout> fPrinted;
 };
 
 // Registers both columns by their class names.

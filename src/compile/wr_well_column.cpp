@@ -157,19 +157,23 @@ void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const in
         d.Base = d.AdjBase = d.Center + d.ht / 2;
     }
 
-    TWellDesc &first = list.front();
-    if (first.Top < bodyTop && first.Base > bodyTop)
-        first.AdjTop = bodyTop;
-    first.AdjBase = first.AdjTop + first.ht;
-    const int gap = first.FirstLine / 2;
-
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        TWellDesc &d = list[i];
-        const TWellDesc &previous = list[i - 1];
-        if (d.Top < previous.AdjBase)
-            d.AdjTop = previous.AdjBase + gap;
-        d.AdjBase = d.AdjTop + d.ht;
-    }
+    const int gap = list.front().FirstLine / 2;
+    const auto downwards = [&list, gap, bodyTop] {
+        TWellDesc &first = list.front();
+        first.AdjTop = first.Top;
+        if (first.Top < bodyTop && first.Base > bodyTop)
+            first.AdjTop = bodyTop;
+        first.AdjBase = first.AdjTop + first.ht;
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            TWellDesc &d = list[i];
+            const TWellDesc &previous = list[i - 1];
+            d.AdjTop = d.Top;
+            if (d.Top < previous.AdjBase)
+                d.AdjTop = previous.AdjBase + gap;
+            d.AdjBase = d.AdjTop + d.ht;
+        }
+    };
+    downwards();
 
     if (!moveUpTo)
         return;
@@ -186,6 +190,11 @@ void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const in
         d.AdjBase = nextTop - gap;
         d.AdjTop = d.AdjBase - d.ht;
     }
+    // Texts the body cannot hold above its base are not pushed out over its
+    // top, where they would be lost: they run on downwards from the top.
+    const TWellDesc &first = list.front();
+    if (first.AdjTop < bodyTop)
+        downwards();
 }
 
 // ---- Column ----------------------------------------------------------------------------------
@@ -290,9 +299,15 @@ void TWRWellColumn::Draw(TWRDraw &draw)
             }
         }
         const QString description = j + 1 < DText.size() ? DText.at(j + 1) : QString();
-        if (PlotText && !description.isEmpty()) {
-            descriptions.emplace_back(AppendBreakTag(description), y1, y2, tip);
-            onPage.push_back(draw.LabelDepthOnPage((record.Top + record.Base) / 2));
+        // A description belongs to the part of its interval the log shows: its
+        // leader points at the middle of that part, and an interval wholly
+        // outside the log has none to show and pushes none of the others.
+        const double shownTop = std::max(record.Top, draw.FStartDepth);
+        const double shownBase = std::min(record.Base, draw.FTotalDepth);
+        if (PlotText && !description.isEmpty() && shownTop < shownBase) {
+            descriptions.emplace_back(AppendBreakTag(description), draw.DepthToPixels(shownTop),
+                                      draw.DepthToPixels(shownBase), tip);
+            onPage.push_back(draw.LabelDepthOnPage((shownTop + shownBase) / 2));
         }
     }
 

@@ -70,7 +70,8 @@ public:
 // that straddles the body's top moved down onto it, each later one that would
 // overlap the one before moved below it with a gap of half a first line. With
 // moveUpTo (the page's last body row, on the log's last page only) the last ones
-// that would end below it are pushed back up, each only as far as needed.
+// that would end below it are pushed back up, each only as far as needed, but
+// never over the body's top: texts the body cannot hold run on down from it.
 void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const int *moveUpTo);
 
 class TWRWellColumn : public TWRBodyRect {

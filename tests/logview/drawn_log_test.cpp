@@ -968,20 +968,7 @@ protected:
     void SetUp() override
     {
         TSampleRoad::SetUp();
-        const TDNA defaults(QStringList{});
-        settings->PageWidth = defaults.PageWidth;
-        settings->PageHeight = defaults.PageHeight;
-        settings->MarginX = defaults.MarginX;
-        settings->MarginY = defaults.MarginY;
-        settings->ScaleY = defaults.ScaleY;
-        settings->HeaderMargin = defaults.HeaderMargin;
-        settings->BaseMargin = defaults.BaseMargin;
-        settings->Page1Header = defaults.Page1Header;
-        settings->Page1Footer = defaults.Page1Footer;
-        settings->PageMidHeader = defaults.PageMidHeader;
-        settings->PageMidFooter = defaults.PageMidFooter;
-        settings->PageNHeader = defaults.PageNHeader;
-        settings->PageNFooter = defaults.PageNFooter;
+        UseProgramPages();
         settings->StartDepth = 0;
         settings->EndDepth = 45;
     }

@@ -109,6 +109,26 @@ protected:
         FreeMunsell();
     }
 
+    // The program's default page, margins, sections and scale in place of the
+    // fixture's, as the demo's batch pages the sample.
+    void UseProgramPages()
+    {
+        const TDNA defaults(QStringList{});
+        settings->PageWidth = defaults.PageWidth;
+        settings->PageHeight = defaults.PageHeight;
+        settings->MarginX = defaults.MarginX;
+        settings->MarginY = defaults.MarginY;
+        settings->ScaleY = defaults.ScaleY;
+        settings->HeaderMargin = defaults.HeaderMargin;
+        settings->BaseMargin = defaults.BaseMargin;
+        settings->Page1Header = defaults.Page1Header;
+        settings->Page1Footer = defaults.Page1Footer;
+        settings->PageMidHeader = defaults.PageMidHeader;
+        settings->PageMidFooter = defaults.PageMidFooter;
+        settings->PageNHeader = defaults.PageNHeader;
+        settings->PageNFooter = defaults.PageNFooter;
+    }
+
     // The sample borehole compiled with the sample design, nothing asked; null
     // (with a test failure) when either does not load or the compile fails.
     // The data and design stay with the fixture. Given kinds, the design keeps

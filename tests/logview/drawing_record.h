@@ -1,0 +1,240 @@
+#pragma once
+// What the columns of a compiled log actually draw, page by page: every run of
+// text with the rectangle its ink covers and whether the clip in force shows
+// it whole, in part or not at all, and every line drawn with a visible pen. A
+// paint device of its own answers the page's resolution, so that fonts are
+// measured as on a sheet, and rasterises nothing.
+#include "compile/wr_draw.h"
+#include "logview/log_page_renderer.h"
+#include "platform/canvas.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTextItem>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace wm::test {
+
+struct TDrawnText {
+    QString Text;
+    // Device pixels, the ink of the glyphs (not the line's box).
+    QRectF Ink;
+    // The clip shows the ink whole; shows some of it.
+    bool Whole = false;
+    bool Visible = false;
+};
+
+struct TDrawnPage {
+    std::vector<TDrawnText> Texts;
+    // The lines drawn with a pen, each with the part of it the clip shows
+    // (null when none).
+    std::vector<QLineF> Lines;
+    std::vector<QRegion> LineClips;
+};
+
+class TDrawingRecordEngine final : public QPaintEngine {
+public:
+    explicit TDrawingRecordEngine(TDrawnPage &page) : QPaintEngine(QPaintEngine::AllFeatures), page_(page) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QString text = item.text();
+        if (text.trimmed().isEmpty())
+            return;
+        const QFontMetricsF metrics(item.font(), paintDevice());
+        const QRectF ink = transform().mapRect(metrics.tightBoundingRect(text).translated(p));
+        // A glyph's antialiased edge is no cut: a pixel's leeway on each side.
+        const QRect inner = ink.toAlignedRect().adjusted(1, 1, -1, -1);
+        TDrawnText drawn{text, ink};
+        if (inner.isEmpty())
+            return;
+        if (!painter()->hasClipping()) {
+            drawn.Whole = drawn.Visible = true;
+        } else {
+            const QRegion clip = deviceClip();
+            drawn.Whole = (QRegion(inner) - clip).isEmpty();
+            drawn.Visible = !(QRegion(inner) & clip).isEmpty();
+        }
+        page_.Texts.push_back(drawn);
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            addLine(lines[i]);
+    }
+    void drawLines(const QLine *lines, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            addLine(QLineF(lines[i]));
+    }
+    void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
+    {
+        for (int i = 1; i < count; ++i)
+            addLine(QLineF(points[i - 1], points[i]));
+        if (mode != PolylineMode && count > 2)
+            addLine(QLineF(points[count - 1], points[0]));
+    }
+    void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override
+    {
+        std::vector<QPointF> converted(points, points + count);
+        drawPolygon(converted.data(), count, mode);
+    }
+    void drawPath(const QPainterPath &path) override
+    {
+        for (const QPolygonF &polygon : path.toSubpathPolygons())
+            drawPolygon(polygon.constData(), int(polygon.size()), PolylineMode);
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QRectF &r = rects[i];
+            drawPolygon(QPolygonF(r).constData(), 5, PolylineMode);
+        }
+    }
+    void drawRects(const QRect *rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QRectF r(rects[i]);
+            drawPolygon(QPolygonF(r).constData(), 5, PolylineMode);
+        }
+    }
+
+private:
+    QTransform transform() const { return painter()->combinedTransform(); }
+    QRegion deviceClip() const { return transform().map(painter()->clipRegion()); }
+    void addLine(const QLineF &line)
+    {
+        if (painter()->pen().style() == Qt::NoPen)
+            return;
+        page_.Lines.push_back(transform().map(line));
+        page_.LineClips.push_back(painter()->hasClipping() ? deviceClip() : QRegion(-1000000, -1000000, 2000000, 2000000));
+    }
+
+    TDrawnPage &page_;
+};
+
+class TDrawingRecordDevice final : public QPaintDevice {
+public:
+    TDrawingRecordDevice(QSize size, int dpi, TDrawnPage &page) : size_(size), dpi_(dpi), engine_(page) {}
+    ~TDrawingRecordDevice() override = default;
+    QPaintEngine *paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return size_.width();
+        case PdmHeight: return size_.height();
+        case PdmWidthMM: return int(size_.width() * 25.4 / dpi_);
+        case PdmHeightMM: return int(size_.height() * 25.4 / dpi_);
+        case PdmNumColors: return 1 << 24;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return dpi_;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    QSize size_;
+    int dpi_;
+    mutable TDrawingRecordEngine engine_;
+};
+
+// Page index of the renderer's (settled) pages drawn at a resolution, the way
+// the view and its exports draw it: every page entered into the page list, the
+// page inside the sheet's margins.
+inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi)
+{
+    TDrawnPage drawn;
+    const TLVPages *pages = renderer.Pages();
+    if (!pages || index < 0 || index >= pages->Count())
+        return drawn;
+    TWRDraw &draw = renderer.Context();
+    draw.SetDPI(dpi);
+    const int width = draw.PageWidthP(), height = draw.PageHeightP();
+    const int mx = draw.HorzMarginP(), my = draw.VertMarginP();
+    const int sheetHeight = height + 2 * my;
+    TDrawingRecordDevice device(QSize(width + 2 * mx, sheetHeight), dpi, drawn);
+    QPainter painter(&device);
+    TCanvas canvas(painter);
+    draw.SetCanvas(&canvas);
+    draw.BufferHt = sheetHeight;
+    draw.SetOffsetX(0);
+    draw.SetOffsetY(0);
+    draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(width + 2 * mx), draw.PixelsToUnits(sheetHeight)});
+    // Every page is entered, above and below this one, as the view and its
+    // exports enter them.
+    TPageList pageList;
+    for (int k = 0; k < pages->Count(); ++k) {
+        const TLVPage &page = *pages->Items(k);
+        const int top = my + (k - index) * sheetHeight;
+        draw.CurrPage = page;
+        draw.CurrPageRect = TRect{mx, top, mx + width, top + height};
+        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+        pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
+    }
+    const TLVPage &page = *pages->Items(index);
+    draw.CurrPage = page;
+    draw.CurrPageRect = TRect{mx, my, mx + width, my + height};
+    draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+    draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+    draw.PageInfo = &pageList;
+    renderer.DrawPage(draw);
+    draw.PageInfo = nullptr;
+    draw.SetCanvas(nullptr);
+    painter.end();
+    return drawn;
+}
+
+// Whether the visible part of a line runs through the rectangle (shrunk by a
+// pixel, so that a line just touching it does not count).
+inline bool LineCrosses(const QLineF &line, const QRegion &clip, const QRectF &rect)
+{
+    const QRectF r = rect.adjusted(1, 1, -1, -1);
+    if (r.isEmpty())
+        return false;
+    // The part of the line inside r (Liang-Barsky), then whether the clip
+    // shows its middle.
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = line.dx(), dy = line.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.x1() - r.left(), r.right() - line.x1(), line.y1() - r.top(), r.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF middle = line.pointAt((t0 + t1) / 2);
+    return clip.contains(QPoint(int(std::floor(middle.x())), int(std::floor(middle.y()))));
+}
+
+} // namespace wm::test

@@ -1,0 +1,388 @@
+// The texts a log prints, read from what its columns draw: generated boreholes
+// logged over generated depth ranges, on paged, continuous and custom-length
+// pages at several resolutions, must show every text of the log's range once,
+// in whole lines, inside its column, and no text from outside it, with no line
+// of the column drawn through a text.
+#include "compile/lv_header.h"
+#include "compile/wr_lithology.h"
+#include "compile/wr_registry.h"
+#include "compile/wr_well_column.h"
+#include "foundation/history_list.h"
+#include "foundation/zaruro.h"
+#include "logview/log_page_renderer.h"
+#include "platform/screen_metrics.h"
+#include "resources/key_list.h"
+#include "test_support.h"
+
+#include "drawing_record.h"
+#include "wr_column_records.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <map>
+#include <random>
+#include <sstream>
+
+using namespace wm;
+using namespace wm::test;
+
+namespace {
+
+// The description column and the well column side by side.
+const TRect kDescUnits{1000, 0, 4000, 10000};
+const TRect kWellUnits{4300, 0, 7800, 10000};
+
+enum class TStyle { Paged, Continuous, CustomLength };
+
+struct TInterval {
+    double Top, Base;
+    int Lines;
+};
+struct TNote {
+    double Depth;
+    int Lines;
+};
+struct TWellItem {
+    double Top, Base;
+    int Lines;
+};
+
+struct TCase {
+    std::vector<TInterval> Intervals;
+    std::vector<TNote> Notes;
+    std::vector<TWellItem> Well;
+    double Top = 0, Base = 0;
+    TStyle Style = TStyle::Paged;
+    double CustomLength = 0;
+    double Scale = 1;
+    int Dpi = 96;
+    // Texts are always moved out of each other's way: without it each text
+    // shows only what its interval holds.
+    bool DrawLines = true, MoveUp = false, ExtendLine = false;
+
+    std::string Describe() const
+    {
+        std::ostringstream out;
+        out << Intervals.size() << " intervals, " << Notes.size() << " notes, " << Well.size()
+            << " well items; log " << Top << ".." << Base << ", scale " << Scale << ", "
+            << (Style == TStyle::Paged ? "paged" : Style == TStyle::Continuous ? "continuous" : "custom length ")
+            << (Style == TStyle::CustomLength ? std::to_string(CustomLength) : std::string()) << ", " << Dpi
+            << " dpi, lines " << DrawLines << ", move up " << MoveUp << ", extend "
+            << ExtendLine;
+        return out.str();
+    }
+};
+
+// The text of a record: one word a line, naming the record and the line, with
+// capitals and descenders so that a cut at either end shows.
+QString tokens(const char *kind, int record, int lines)
+{
+    QStringList parts;
+    for (int l = 0; l < lines; ++l)
+        parts.append(QStringLiteral("H%1g%2q%3").arg(QLatin1String(kind)).arg(record).arg(l));
+    return parts.join(QStringLiteral("<br>"));
+}
+
+TCase generate(std::mt19937 &random)
+{
+    TCase c;
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    // Mostly small boreholes, now and then a long one.
+    const int size = pick(0, 19);
+    const int count = size < 14 ? pick(1, 12) : size < 19 ? pick(13, 60) : pick(61, 200);
+    double depth = 0;
+    for (int i = 0; i < count; ++i) {
+        const double thick = std::exp(uniform(std::log(0.05), std::log(50.0)));
+        const int shape = pick(0, 9);
+        const int lines = shape < 2 ? 0 : shape < 7 ? pick(1, 4) : pick(5, 20);
+        c.Intervals.push_back({depth, depth + thick, lines});
+        depth += thick;
+    }
+    const double end = depth;
+    const int notes = pick(0, 3) == 0 ? pick(1, 4) : 0;
+    for (int i = 0; i < notes; ++i)
+        c.Notes.push_back({uniform(0, end), pick(1, 3)});
+    const int wells = pick(0, 4);
+    for (int i = 0; i < wells; ++i) {
+        const double a = uniform(0, end), b = uniform(0, end);
+        if (std::fabs(a - b) > 0.01)
+            c.Well.push_back({std::min(a, b), std::max(a, b), pick(1, 3)});
+    }
+
+    // A depth of the range: the hole's ends, an interval's bound or a depth
+    // inside an interval.
+    auto rangeDepth = [&] {
+        switch (pick(0, 3)) {
+        case 0: return 0.0;
+        case 1: return end;
+        case 2: {
+            const TInterval &interval = c.Intervals[std::size_t(pick(0, int(c.Intervals.size()) - 1))];
+            return pick(0, 1) ? interval.Top : interval.Base;
+        }
+        default: return uniform(0, end);
+        }
+    };
+    double a = rangeDepth(), b = rangeDepth();
+    if (a > b)
+        std::swap(a, b);
+    if (b - a < 0.05) {
+        a = 0;
+        b = end;
+    }
+    c.Top = a;
+    c.Base = b;
+    // A log of one to six pages of 10 inches of body.
+    c.Scale = (b - a) / uniform(3, 60);
+    const int style = pick(0, 2);
+    c.Style = TStyle(style);
+    if (c.Style == TStyle::CustomLength)
+        c.CustomLength = c.Scale * uniform(4, 9); // pages of 4 to 9 inches
+    static constexpr int kDpis[] = {96, 200, 300};
+    c.Dpi = kDpis[pick(0, 2)];
+    c.DrawLines = pick(0, 3) != 0;
+    c.MoveUp = pick(0, 2) == 0;
+    c.ExtendLine = pick(0, 2) == 0;
+    return c;
+}
+
+std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
+{
+    auto log = std::make_unique<TWRBaseList>();
+    TLVHeader &h = *log->Header;
+    h.PageStyle = c.Style == TStyle::Continuous ? psContinuous : psPaged;
+    h.EnableCustomPage = c.Style == TStyle::CustomLength;
+    h.CustomPageLength = c.CustomLength;
+    h.PageWidth = 8500;
+    h.PageHeight = 11000;
+    h.marginX = 250;
+    h.marginY = 250;
+    h.YScale = c.Scale;
+    h.XScale = 1.0;
+    h.TopDepth = c.Top;
+    h.BaseDepth = c.Base;
+    h.HeaderMargin = 0.25;
+    h.BaseMargin = 0.25;
+    h.Report = false;
+    h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = hNone;
+    h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = fNone;
+
+    auto *column = log->AddNew<TWRLithologyDescription>();
+    column->SetBoundRect(kDescUnits);
+    column->Font.Name = QStringLiteral("Arial");
+    column->Font.Height = -13;
+    column->PlotDescription = true;
+    column->AutoOffset = true;
+    column->MoveUp = c.MoveUp;
+    column->DrawLines = c.DrawLines;
+    column->ExtendLine = c.ExtendLine;
+    for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
+        const TInterval &interval = c.Intervals[i];
+        AppendLith(column->Data, TLith{interval.Top, interval.Base, 0.0, 0});
+        column->DText.append(QStringLiteral("KEY"));
+        column->DText.append(tokens("I", int(i), interval.Lines));
+        column->Contacts.append(i % 3 == 1 ? QStringLiteral("2/1/0/0") : QString());
+    }
+    for (std::size_t i = 0; i < c.Notes.size(); ++i) {
+        AppendLith(column->Data, TLith{c.Notes[i].Depth, -1e27, 0.0, 0});
+        column->DText.append(QStringLiteral("NOTE"));
+        column->DText.append(tokens("N", int(i), c.Notes[i].Lines));
+        column->Contacts.append(QString());
+    }
+
+    if (!c.Well.empty()) {
+        auto *well = log->AddNew<TWRWellColumn>();
+        well->SetBoundRect(kWellUnits);
+        well->Diameter = 10;
+        well->Margin = 0.0625;
+        well->Split = 40;
+        well->PlotText = true;
+        well->PlotLeaders = true;
+        well->Font.Name = QStringLiteral("Arial");
+        well->Font.Height = -13;
+        for (std::size_t i = 0; i < c.Well.size(); ++i) {
+            putDouble(well->Data, c.Well[i].Top);
+            putDouble(well->Data, c.Well[i].Base);
+            putDouble(well->Data, i % 2 ? 0.0 : 4.0);
+            putDouble(well->Data, 6.0);
+            putDouble(well->Data, 0.0);
+            well->DText.append(QStringLiteral("STEEL"));
+            well->DText.append(tokens("W", int(i), c.Well[i].Lines));
+        }
+    }
+    return log;
+}
+
+class PrintedTexts : public testing::Test {
+protected:
+    static void SetUpTestSuite() { registerCompiledClasses(); }
+    void SetUp() override
+    {
+        metrics.PixelsPerInch = 96;
+        SetScreenMetrics(&metrics);
+        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
+        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
+    }
+    void TearDown() override
+    {
+        FreeStatusWindow();
+        SetScreenMetrics(nullptr);
+    }
+    test::ScopedScriptedMessages messages;
+    QTemporaryDir dir;
+    test::ScopedSettings settings;
+    TScreenMetrics metrics;
+};
+
+// What one case breaks, or empty.
+std::string checkCase(const TCase &c)
+{
+    TLogPageRenderer renderer(makeLog(c));
+    const int pages = renderer.PageCount();
+    if (pages <= 0)
+        return "no pages";
+    const auto *column = dynamic_cast<const TWRLithologyDescription *>(renderer.Log().Items(0));
+
+    static const QRegularExpression token(QStringLiteral("^H([INW])g(\\d+)q(\\d+)$"));
+    // Where each line of each record shows: whole, and cut (pages).
+    struct TShown {
+        int whole = 0;
+        std::vector<int> cutOn;
+    };
+    std::map<std::tuple<QChar, int, int>, TShown> shown;
+    std::ostringstream faults;
+    int faultCount = 0;
+    auto fault = [&](const std::string &what) {
+        if (++faultCount <= 5)
+            faults << what << "\n";
+    };
+
+    for (int index = 0; index < pages; ++index) {
+        const TDrawnPage page = RecordPage(renderer, index, c.Dpi);
+        const TWRDraw &ctx = renderer.Context();
+        const int pageLeft = ctx.CurrPageRect.Left;
+        const double descLeft = pageLeft + ctx.UnitsToPixels(kDescUnits.Left);
+        const double descRight = pageLeft + ctx.UnitsToPixels(kDescUnits.Right);
+        const double wellLeft = pageLeft + ctx.UnitsToPixels(kWellUnits.Left);
+        const double wellRight = pageLeft + ctx.UnitsToPixels(kWellUnits.Right);
+        std::vector<QRectF> texts;
+        for (const TDrawnText &text : page.Texts) {
+            if (!text.Visible)
+                continue;
+            const QRegularExpressionMatch m = token.match(text.Text);
+            const std::string where = " on page " + std::to_string(index + 1);
+            if (!m.hasMatch()) {
+                fault("a text not of whole words" + where + ": \"" + text.Text.toStdString() + "\"");
+                continue;
+            }
+            const QChar kind = m.captured(1).at(0);
+            TShown &record = shown[{kind, m.captured(2).toInt(), m.captured(3).toInt()}];
+            if (text.Whole)
+                ++record.whole;
+            else
+                record.cutOn.push_back(index);
+            const bool wellText = kind == u'W';
+            const double left = wellText ? wellLeft : descLeft, right = wellText ? wellRight : descRight;
+            if (text.Ink.left() < left || text.Ink.right() > right)
+                fault(text.Text.toStdString() + where + " lies outside its column");
+            texts.push_back(text.Ink);
+        }
+        for (std::size_t i = 0; i < page.Lines.size(); ++i)
+            for (const QRectF &ink : texts)
+                if (LineCrosses(page.Lines[i], page.LineClips[i], ink)) {
+                    std::ostringstream line;
+                    line << "page " << index + 1 << ": a line (" << page.Lines[i].x1() << "," << page.Lines[i].y1()
+                         << ")-(" << page.Lines[i].x2() << "," << page.Lines[i].y2() << ") runs through a text at rows "
+                         << ink.top() << ".." << ink.bottom();
+                    fault(line.str());
+                }
+    }
+
+    // A paged log ends with its last page: texts pushed below that page's
+    // body are cut there (and a warning names them), the only ones that may
+    // be missing.
+    const TLVPage &last = *renderer.Page(pages - 1);
+    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * c.Scale;
+    const std::shared_ptr<const TLithLayout> layout = column->Layout();
+    auto cutAtTheEnd = [&](const std::vector<TLithItem> &items, double top) {
+        if (c.Style == TStyle::Continuous || !layout)
+            return false;
+        for (const TLithItem &item : items)
+            if (std::fabs(std::max(item.Top, c.Top) - std::max(top, c.Top)) < 1e-12 &&
+                item.AdjTop + item.DTextHt > bottom - 1e-9)
+                return true;
+        return false;
+    };
+    // A line shows once: whole, or on a continuous log cut by the break
+    // between two pieces and shown in part on both; on a paged log a text cut
+    // at the end of the last page may show in part there, or not at all.
+    auto expect = [&](QChar kind, int record, int lines, bool printed, bool mayBeCut) {
+        for (int line = 0; line < lines; ++line) {
+            const auto it = shown.find({kind, record, line});
+            const TShown times = it == shown.end() ? TShown{} : it->second;
+            const std::string name = std::string(1, char(kind.unicode())) + std::to_string(record) + " line " +
+                                     std::to_string(line);
+            const std::size_t cuts = times.cutOn.size();
+            const bool rolled = c.Style == TStyle::Continuous && times.whole + cuts == 2 && times.whole < 2 &&
+                                cuts > 0 && (times.whole == 1 || times.cutOn[1] == times.cutOn[0] + 1);
+            const bool endCut =
+                mayBeCut && times.whole == 0 && (cuts == 0 || (cuts == 1 && times.cutOn[0] == pages - 1));
+            if (!printed && (times.whole > 0 || cuts > 0))
+                fault(name + " lies outside the log but is printed");
+            else if (printed && !(times.whole == 1 && cuts == 0) && !rolled && !endCut)
+                fault(name + " is printed whole " + std::to_string(times.whole) + " times and cut " +
+                      std::to_string(cuts) + " times");
+        }
+    };
+    for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
+        const TInterval &interval = c.Intervals[i];
+        const bool printed = interval.Top < c.Base && interval.Base > c.Top;
+        expect(u'I', int(i), interval.Lines, printed, layout && cutAtTheEnd(layout->LithList, interval.Top));
+    }
+    for (std::size_t i = 0; i < c.Notes.size(); ++i) {
+        const TNote &note = c.Notes[i];
+        const bool printed = note.Depth >= c.Top && note.Depth <= c.Base;
+        expect(u'N', int(i), note.Lines, printed, layout && cutAtTheEnd(layout->Comments, note.Depth));
+    }
+    for (std::size_t i = 0; i < c.Well.size(); ++i) {
+        const TWellItem &item = c.Well[i];
+        // A page crowded with well descriptions may still cut one at its
+        // bottom: each shows, at most once whole.
+        const bool printed = item.Top < c.Base && item.Base > c.Top;
+        for (int line = 0; line < item.Lines; ++line) {
+            const auto it = shown.find({u'W', int(i), line});
+            const TShown times = it == shown.end() ? TShown{} : it->second;
+            const std::size_t seen = times.whole + times.cutOn.size();
+            if (printed ? seen == 0 || times.whole > 1 : seen > 0)
+                fault("W" + std::to_string(i) + " line " + std::to_string(line) + " is printed whole " +
+                      std::to_string(times.whole) + " times and cut " + std::to_string(times.cutOn.size()) +
+                      " times" + (printed ? "" : " outside the log"));
+        }
+    }
+    if (faultCount > 5)
+        faults << "... " << faultCount - 5 << " more\n";
+    return faults.str();
+}
+
+TEST_F(PrintedTexts, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
+{
+    std::mt19937 random(95021);
+    constexpr int kCases = 1000;
+    int failed = 0;
+    for (int n = 0; n < kCases; ++n) {
+        const TCase c = generate(random);
+        const std::string faults = checkCase(c);
+        if (faults.empty())
+            continue;
+        if (++failed <= 5)
+            ADD_FAILURE() << "case " << n << ": " << c.Describe() << "\n" << faults;
+    }
+    EXPECT_EQ(failed, 0) << "of " << kCases << " cases";
+}
+
+} // namespace

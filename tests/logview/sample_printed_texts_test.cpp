@@ -1,0 +1,192 @@
+// The sample borehole's texts as its two designs print them over part of the
+// hole and on custom-length pages, read from what the columns draw: each text
+// beside its interval, whole, and struck through by no line.
+#include "compile/lv_header.h"
+#include "compile/wr_lithology.h"
+#include "compile/wr_well_column.h"
+#include "foundation/dna.h"
+#include "logview/log_page_renderer.h"
+
+#include "drawing_record.h"
+#include "sample_road_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <optional>
+
+using namespace wm;
+using namespace wm::test;
+
+namespace {
+
+class SamplePrintedTexts : public TSampleRoad {
+protected:
+    void SetUp() override
+    {
+        TSampleRoad::SetUp();
+        // The program's own page, sections and scale (20 metres to the inch),
+        // as the batch uses them.
+        UseProgramPages();
+        settings->ProjectFolder = ResourcePath(QStringLiteral("samples/"));
+    }
+
+    // The sample compiled with a design over top..base, pages cut to a custom
+    // length (metres) when one is given.
+    std::unique_ptr<TLogPageRenderer> Render(const char *design, double top, double base, TPageStyle style,
+                                             double customLength = 0)
+    {
+        settings->PageStyle = style;
+        settings->StartDepth = top;
+        settings->EndDepth = base;
+        const std::unique_ptr<TWRCompiler> compiler =
+            CompileSample({}, ResourcePath(QStringLiteral("samples/%1.ldfx8").arg(QLatin1String(design))));
+        if (!compiler)
+            return nullptr;
+        if (customLength > 0) {
+            compiler->WRList->Header->EnableCustomPage = true;
+            compiler->WRList->Header->CustomPageLength = customLength;
+        }
+        auto renderer = std::make_unique<TLogPageRenderer>(std::move(compiler->WRList));
+        if (renderer->PageCount() <= 0) {
+            ADD_FAILURE() << "no pages";
+            return nullptr;
+        }
+        return renderer;
+    }
+
+    // The footer prints the day.
+    FakeClock clock{QDateTime(QDate(2024, 5, 14), QTime(9, 0))};
+};
+
+// The pixel columns of the first column of a kind on the page last drawn.
+template <class Column>
+std::pair<double, double> columnSpan(TLogPageRenderer &renderer)
+{
+    const TWRDraw &ctx = renderer.Context();
+    for (int i = 0; i < renderer.Log().Count(); ++i)
+        if (const auto *column = dynamic_cast<const Column *>(renderer.Log().Items(i))) {
+            const TRect r = column->BoundRect();
+            return {ctx.CurrPageRect.Left + ctx.UnitsToPixels(r.Left), ctx.CurrPageRect.Left + ctx.UnitsToPixels(r.Right)};
+        }
+    return {0, 0};
+}
+
+// The visible texts of a column's span in the body of the page last drawn
+// (the header's legend names lithologies too).
+std::vector<TDrawnText> textsIn(const TDrawnPage &page, std::pair<double, double> span, const TWRDraw &ctx)
+{
+    std::vector<TDrawnText> found;
+    for (const TDrawnText &text : page.Texts) {
+        const QPointF centre = text.Ink.center();
+        if (text.Visible && centre.x() > span.first && centre.x() < span.second &&
+            text.Ink.bottom() > ctx.BodyRect.Top && text.Ink.top() < ctx.BodyRect.Bottom)
+            found.push_back(text);
+    }
+    return found;
+}
+
+// The first visible run holding a word, if any.
+std::optional<TDrawnText> firstWith(const std::vector<TDrawnText> &texts, const QString &word)
+{
+    for (const TDrawnText &text : texts)
+        if (text.Text.contains(word))
+            return text;
+    return std::nullopt;
+}
+
+struct RangeText {
+    const char *word;
+    double top; // the depth its text should start at (its interval's, or the log's top)
+};
+
+struct RangeCase {
+    const char *design;
+    double top, base;
+    TPageStyle style;
+    std::vector<RangeText> texts;
+    bool well; // the texts are the well column's
+    double reach; // inches a text may be pushed below its place by those above it
+};
+
+TEST_F(SamplePrintedTexts, ALogOfPartOfTheHolePrintsEachTextBesideTheIntervalItShows)
+{
+    const RangeCase cases[] = {
+        {"sample-log", 38, 45, psPaged, {{"Siltstone", 38}, {"Limestone", 38.6}}, false, 1},
+        {"sample-log", 38, 45, psContinuous, {{"Siltstone", 38}, {"Limestone", 38.6}}, false, 1},
+        {"sample-log", 10, 30, psPaged, {{"Gravel", 10}}, false, 1},
+        {"sample-well", 2, 6, psPaged,
+         {{"Steel", 2}, {"Bentonite", 2}, {"Gravel", 3}, {"riser", 2}, {"Slotted", 4}}, true, 3},
+        {"sample-well", 10, 30, psPaged, {{"Steel", 10}, {"Gravel", 10}, {"Slotted", 10}}, true, 3},
+    };
+    for (const RangeCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.design << " " << c.top << ".." << c.base
+                                        << (c.style == psContinuous ? " continuous" : " paged"));
+        const std::unique_ptr<TLogPageRenderer> renderer = Render(c.design, c.top, c.base, c.style);
+        ASSERT_TRUE(renderer);
+        for (int dpi : {96, 300}) {
+            SCOPED_TRACE(dpi);
+            const TDrawnPage page = RecordPage(*renderer, 0, dpi);
+            const TWRDraw &ctx = renderer->Context();
+            const auto span = c.well ? columnSpan<TWRWellColumn>(*renderer)
+                                     : columnSpan<TWRLithologyDescription>(*renderer);
+            const std::vector<TDrawnText> texts = textsIn(page, span, renderer->Context());
+            const double inch = dpi;
+            for (const RangeText &t : c.texts) {
+                SCOPED_TRACE(t.word);
+                const std::optional<TDrawnText> text = firstWith(texts, QString::fromLatin1(t.word));
+                ASSERT_TRUE(text) << "not printed";
+                EXPECT_TRUE(text->Whole);
+                EXPECT_GE(text->Ink.top(), ctx.BodyRect.Top);
+                // Beside its interval: pushed down only by the texts printed
+                // above it.
+                EXPECT_LT(text->Ink.top(), ctx.DepthToPixels(t.top) + c.reach * inch) << "starts "
+                    << (text->Ink.top() - ctx.DepthToPixels(t.top)) / inch << " in below its place";
+            }
+        }
+    }
+}
+
+struct PagesCase {
+    const char *what;
+    double customLength; // metres, 0 for the program's page
+    std::vector<int> dpis;
+};
+
+TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
+{
+    const PagesCase cases[] = {
+        {"15 m pages", 15, {96, 150, 200, 300, 600}},
+        {"20 m pages", 20, {96, 200, 300}},
+        {"the program's pages", 0, {96, 200}},
+    };
+    for (const PagesCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, c.customLength);
+        ASSERT_TRUE(renderer);
+        const int pages = renderer->PageCount();
+        for (int dpi : c.dpis) {
+            for (int index = 0; index < pages; ++index) {
+                SCOPED_TRACE(testing::Message() << dpi << " dpi, page " << index + 1);
+                const TDrawnPage page = RecordPage(*renderer, index, dpi);
+                const auto span = columnSpan<TWRLithologyDescription>(*renderer);
+                const std::vector<TDrawnText> texts = textsIn(page, span, renderer->Context());
+                for (const TDrawnText &text : texts)
+                    EXPECT_TRUE(text.Whole) << "\"" << text.Text.toStdString() << "\" is cut at rows "
+                                            << text.Ink.top() << ".." << text.Ink.bottom();
+                for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+                    const QLineF &line = page.Lines[i];
+                    if (std::max(line.x1(), line.x2()) < span.first || std::min(line.x1(), line.x2()) > span.second)
+                        continue;
+                    for (const TDrawnText &text : texts)
+                        EXPECT_FALSE(LineCrosses(line, page.LineClips[i], text.Ink))
+                            << "a line at row " << line.y1() << " runs through \"" << text.Text.toStdString()
+                            << "\" at rows " << text.Ink.top() << ".." << text.Ink.bottom();
+                }
+            }
+        }
+    }
+}
+
+} // namespace
