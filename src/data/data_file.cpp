@@ -59,6 +59,10 @@ QDateTime DaySerialToDateTime(double serial)
 {
     if (!std::isfinite(serial))
         serial = 0;
+    // Past the days a date can count (and a whole number can hold) it names no date.
+    constexpr double kMostDays = 1e11;
+    if (std::fabs(serial) > kMostDays)
+        return QDateTime();
     const double whole = std::trunc(serial);
     qint64 ms = qint64(std::llround(std::fabs(serial - whole) * double(kMsPerDay)));
     qint64 days = qint64(whole);

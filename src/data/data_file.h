@@ -46,6 +46,8 @@ QByteArray DataFileBytes(const TWRDataModule &dataSet);
 QString ReduceToProjectFolder(const QString &fileName);
 
 // Days since 30 December 1899 (fraction: time of day) and back, in local time.
+// A serial beyond any date (more than 1e11 days either way) gives an invalid
+// date-time.
 QDateTime DaySerialToDateTime(double serial);
 double DateTimeToDaySerial(const QDateTime &value);
 

@@ -147,15 +147,15 @@ void TLoadText::FillListDataSheet(const QString &caption, TWRDataModule &dataSet
     list->Columns[1] = grid.ColWidths(1);
     list->SetCapacity(list->Count() + grid.RowCount());
     for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
-        const QString &name = grid.CellRef(0, r);
-        QString text;
+        auto row = std::make_unique<TEditData>(caption, grid.CellRef(0, r), QString(), r);
+        // A curve's unit row is no design's text, whatever its name.
         if (!copyData)
-            text = designText(DesignList, fType, name);
+            row->Text = IsCurveUnitRow(*row) ? QString() : designText(DesignList, fType, row->FieldName);
         else if (fType == wrNote)
-            text = EscapeUnknownTags(grid.CellRef(1, r));
+            row->Text = EscapeUnknownTags(grid.CellRef(1, r));
         else
-            text = grid.CellRef(1, r);
-        list->AddData(std::make_unique<TEditData>(caption, name, text, r));
+            row->Text = grid.CellRef(1, r);
+        list->AddData(std::move(row));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/header_texts.h"
 #include "design/ld_base.h"
 #include "design/ld_base_list.h"
 #include "design/ld_body_lines.h"
@@ -13,6 +14,8 @@
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "platform/clock.h"
+
+#include <QSet>
 
 #include <vector>
 
@@ -93,6 +96,40 @@ std::unique_ptr<TWRDataModule> DataSetFromDesign(const TldBaseList &design)
     TTmplt builder;
     builder.Process(design);
     return builder.TakeBigMama();
+}
+
+bool AddMissingFromTemplate(TWRDataModule &data, const TWRDataModule &tmplt)
+{
+    bool changed = false;
+    for (int i = 0; i < tmplt.Count(); ++i) {
+        const TBaseDataList &table = *tmplt.Items(i);
+        const TWRData kind = table.TableType();
+        TBaseDataList *own = data.FindDataList(table.TableName, TWRDataSet{kind});
+        if (!own) {
+            own = data.AddNewList(table.TableName, table.GroupName, kind);
+            changed = true;
+        }
+        if (!own || (kind != wrNote && kind != wrText))
+            continue;
+        // The names held, apart for the unit rows and the other texts.
+        QSet<QString> names[2];
+        const auto key = [](const TEditData &row) { return row.FieldName.toCaseFolded(); };
+        for (int r = 0; r < own->Count(); ++r)
+            if (const auto *row = dynamic_cast<const TEditData *>(own->GetData(r)))
+                names[IsCurveUnitRow(*row)].insert(key(*row));
+        for (int r = 0; r < table.Count(); ++r) {
+            const auto *row = dynamic_cast<const TEditData *>(table.GetData(r));
+            if (!row)
+                continue;
+            QSet<QString> &held = names[IsCurveUnitRow(*row)];
+            if (held.contains(key(*row)))
+                continue;
+            own->AddData(std::make_unique<TEditData>(row->Group, row->FieldName, row->Text, 0));
+            held.insert(key(*row));
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 } // namespace wm

@@ -40,4 +40,11 @@ private:
 // range (TTmplt, processed once and taken over).
 std::unique_ptr<TWRDataModule> DataSetFromDesign(const TldBaseList &design);
 
+// Brings a data set up to date with a template made from a design: each table of
+// the template it lacks (by name and kind) is added empty, and each header text
+// (Edit Text, Edit Note) it lacks is added with the template's group, name and
+// text. A curve's unit row of a LAS import named like a design's text ("Depth")
+// is not that text, nor the other way round. True when anything was added.
+bool AddMissingFromTemplate(TWRDataModule &data, const TWRDataModule &tmplt);
+
 } // namespace wm

@@ -261,7 +261,8 @@ TMessageAnswer TScriptedMessages::Show(const TMessageRequest &request)
     if (!request.CustomButtons.isEmpty())
         return {mrOk, request.HideChecked,
                 request.UnansweredButton >= 0 ? request.UnansweredButton : request.DefaultButton};
-    const int result = request.DefaultResult != mrNone ? request.DefaultResult : DefaultModalResult(request.Buttons);
+    // As a run nobody watches answers, so that a test takes the road a batch takes.
+    const int result = request.DefaultResult != mrNone ? request.DefaultResult : UnattendedAnswer(request.Buttons);
     return {result, request.HideChecked};
 }
 

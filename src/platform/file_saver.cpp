@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -331,16 +332,23 @@ int TestFileWritable(const QString &fileName)
         // Without truncation: the file keeps what it holds until its output is
         // written whole.
         const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
+        if (fd >= 0) {
+            ::close(fd);
+            return 0;
+        }
+        // Gone since it was looked at: the folder decides, as for a new file.
+        if (errno != ENOENT)
             return errno;
-        ::close(fd);
-        return 0;
     }
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file of its own in the output's folder, never one under the output's
+    // name: another run may be creating the output at this moment, and a name
+    // taken or removed here would fail that run or lose its file.
+    QByteArray probe = QFile::encodeName(info.absolutePath()) + "/.probe.XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
     ::close(fd);
-    ::unlink(path.constData());
+    ::unlink(probe.constData());
     return 0;
 }
 

@@ -100,8 +100,9 @@ void ClearSaveFaultForTesting();
 int SaveFaultHitsForTesting();
 
 // Whether an output could be written at fileName, without touching what is
-// there: an existing file is opened for writing without truncation and closed,
-// a missing one created and removed again. 0 when it could, else the error
+// there: an existing file is opened for writing without truncation and closed;
+// for a missing one a file of another name is created beside it and removed
+// again, so nothing ever stands under the output's name. 0 when it could, else the error
 // number (EISDIR for a folder, EINVAL for a pipe or device, which would make
 // the test wait for a reader).
 int TestFileWritable(const QString &fileName);

@@ -742,11 +742,18 @@ QList<TXlsxRow> TXlsxSheet::Block(int firstRow, int firstColumn, int lastRow, in
     if (firstRow < 1 || firstColumn < 1 || lastRow < firstRow || lastColumn < firstColumn)
         return rows;
     const qint64 count = qint64(lastRow - firstRow + 1) * qint64(lastColumn - firstColumn + 1);
-    if (count > kXlsxMaxBlockCells)
+    if (count > kXlsxMaxBlockCells) {
+        // Named as the sheet spans it: a caller reading the used range a part at a
+        // time would otherwise name the end of its first part.
+        const int top = range_.IsEmpty() ? firstRow : std::min(firstRow, range_.FirstRow);
+        const int left = range_.IsEmpty() ? firstColumn : std::min(firstColumn, range_.FirstColumn);
+        const int bottom = std::max(lastRow, range_.LastRow);
+        const int right = std::max(lastColumn, range_.LastColumn);
         throw EXlsxError(QStringLiteral("The worksheet \"%1\" spans %2 cells from %3 to %4, more than can be read at once.")
                              .arg(Name)
-                             .arg(count)
-                             .arg(XlsxCellName(firstRow, firstColumn), XlsxCellName(lastRow, lastColumn)));
+                             .arg(qint64(bottom - top + 1) * qint64(right - left + 1))
+                             .arg(XlsxCellName(top, left), XlsxCellName(bottom, right)));
+    }
     const int width = lastColumn - firstColumn + 1;
     rows.reserve(lastRow - firstRow + 1);
     auto it = std::lower_bound(cells_.begin(), cells_.end(), 0,

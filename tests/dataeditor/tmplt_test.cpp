@@ -295,6 +295,46 @@ TEST_F(TmpltTest, UngroupedEntriesShowOnTheirKindsPages)
     EXPECT_EQ(editor.Grid(note).Cells(0, 1), "Remarks");
 }
 
+// After a LAS import the data set holds a unit row per curve, one named "Depth";
+// the design's own "Depth" text is still missing and is added, so the header
+// shows the design's text, not the unit. A unit row the data set lacks is added
+// whatever texts share its name, and what the data set holds stays as it is.
+TEST_F(TmpltTest, UpdateFromTheDesignAddsTheTextsAUnitRowOfTheSameNameDoesNotHold)
+{
+    TDesign design;
+    design.add<TldCurve>("GR", "Logs");
+    design.add<TldEditText>("Depth").Text = "Total depth";
+    design.add<TldEditText>("Client").Text = "ACME";
+    const std::unique_ptr<TWRDataModule> tmplt = DataSetFromDesign(design.list);
+    auto *tmpltTexts = static_cast<TEditList *>(tmplt->FindDataList(QString(), TWRDataSet{wrText}));
+    ASSERT_NE(tmpltTexts, nullptr);
+    tmpltTexts->AddData(std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), "Client", "FT", 0));
+
+    TWRDataModule data;
+    auto *texts = static_cast<TEditList *>(data.AddNewList(QString(), QString(), wrText));
+    texts->AddData(std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), "Depth", "M", 1));
+    texts->AddData(std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), "GR", "GAPI", 2));
+    texts->AddData(std::make_unique<TEditData>("Edit-Text", "client", "Own", 3));
+
+    EXPECT_TRUE(AddMissingFromTemplate(data, *tmplt));
+    EXPECT_EQ(describe(data), QStringList({"Edit Text  /", "  Curve Units|Depth|M|1", "  Curve Units|GR|GAPI|2",
+                                           "  Edit-Text|client|Own|3", "  Edit-Text|Depth|Total depth|0",
+                                           "  Curve Units|Client|FT|0", "Point Data GR /Logs"}));
+    EXPECT_EQ(texts->FindShownText("Depth"), "Total depth");
+    // Nothing missing any more: nothing changes.
+    EXPECT_FALSE(AddMissingFromTemplate(data, *tmplt));
+
+    // A template saved from the editor's pages gives no unit row the design's text.
+    TDataEditorModel editor;
+    editor.WrData = std::make_unique<TWRDataModule>();
+    auto *shown = static_cast<TEditList *>(editor.WrData->AddNewList(QString(), QString(), wrText));
+    shown->AddData(std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), "Depth", "M", 1));
+    shown->AddData(std::make_unique<TEditData>("Edit-Text", "Depth", "", 2));
+    editor.LoadEditor(NoJobFeedback());
+    const std::unique_ptr<TWRDataModule> saved = editor.BuildTemplateDataSet(&design.list);
+    EXPECT_EQ(describe(*saved), QStringList({"Edit Text  /", "  Curve Units|Depth||1", "  Edit-Text|Depth|Total depth|1"}));
+}
+
 // ---- The widths a template page starts with ----
 
 struct TWidthCase {

@@ -691,6 +691,41 @@ TEST_F(AgsImportTableTest, RowsOfUnknownOrEmptyReferencesAreSkippedAndTheOthersI
                            "row 6."}));
 }
 
+// A depth that is no number stays in its cell as text, where no depth column
+// finds it: the group says how many and names the first, once.
+TEST_F(AgsImportTableTest, DepthsThatAreNoNumberAreKeptAsTextAndCounted)
+{
+    const QString path = writeAgs(QStringLiteral("depths.ags"), QStringLiteral(R"("GROUP","LOCA"
+"HEADING","LOCA_ID"
+"UNIT",""
+"TYPE","ID"
+"DATA","BH1"
+
+"GROUP","GEOL"
+"HEADING","LOCA_ID","GEOL_TOP","GEOL_BASE","GEOL_DESC"
+"UNIT","","m","m",""
+"TYPE","ID","2DP","2DP","X"
+"DATA","BH1","0.00","0.30","Topsoil"
+"DATA","BH1","0.30","c. 2","Clay"
+"DATA","BH1","2,10","3.00","Sand"
+"DATA","BH1","3.00","","Gravel"
+)"));
+    openFile(path);
+    importLocations();
+    auto geol = table(QStringLiteral("GEOL"), QStringLiteral("Lithology"));
+    mapField(*geol, QStringLiteral("Top"), QStringLiteral("GEOL_TOP"));
+    mapField(*geol, QStringLiteral("Base"), QStringLiteral("GEOL_BASE"));
+    mapField(*geol, QStringLiteral("Description"), QStringLiteral("GEOL_DESC"));
+    geol->ImportData(feedback);
+    EXPECT_EQ(reports(), (QStringList{"Not a Number: Group 'GEOL': 2 values are kept as text because the depth is not a "
+                                      "number: row 2 (BH1, GEOL_BASE \"c. 2\"), row 3 (BH1, GEOL_TOP \"2,10\")."}));
+    const auto *list = dynamic_cast<TLithologyList *>(dataSet("BH1")->FindDataList("GEOL", TWRDataSet{wrLithology}));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->GetData(1)->Base.FloatKind, fkString);
+    EXPECT_EQ(list->GetData(1)->Base.Text, QStringLiteral("c. 2"));
+}
+
 TEST_F(AgsImportTableTest, FailuresLeaveTheRowsWrittenBeforeThem)
 {
     TImportTable bare;

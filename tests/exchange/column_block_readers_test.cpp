@@ -3,6 +3,7 @@
 #include "dbf_test_support.h"
 #include "foundation/error_obj.h"
 #include "platform/text_encoding.h"
+#include "platform/xlsx_cell.h"
 #include "platform/xlsx_reader.h"
 #include "platform/xlsx_writer.h"
 #include "recording_logger.h"
@@ -213,6 +214,45 @@ TEST_F(BlockReaderTest, CancelStopsReadingAndAnOverlongLineEndsTheBlock)
     EXPECT_TRUE(reports().at(0).contains(QStringLiteral("Line 3 of \"%1\"").arg(wide.Filename())));
 }
 
+// Values past the last column title reach no column of an import: each block
+// that has them says how many rows and where the first stands, once; an empty
+// field past the titles, a file without titles and a listing of the fields say
+// nothing.
+TEST_F(BlockReaderTest, RowsLongerThanTheirTitlesAreReportedOncePerBlock)
+{
+    const QString file = dir.filePath(QStringLiteral("long rows.csv"));
+    test::WriteBytes(file, "<Lith>\nTop,Base\n1,2\n3,4,sand\n5,6,\n7,8,9,10\n</Lith>\n<Water>\nDepth,Level\n1,2\n</Water>\n");
+    TASCIIReader reader;
+    reader.Delim = QLatin1Char(',');
+    reader.SetFilename(file);
+    reader.GetAvailableBlocks();
+    ASSERT_TRUE(reader.MoveNext());
+    EXPECT_EQ(reader.Current()->LineCount(), 4);
+    ASSERT_TRUE(reader.MoveNext());
+    EXPECT_EQ(reports(), QStringList({QStringLiteral("Values left out: Block \"Lith\" of \"%1\": 2 row(s) hold more "
+                                                     "values than its 2 column titles; the values past the last title are "
+                                                     "not imported (the first on line 4).")
+                                          .arg(file)}));
+
+    // Reading the block again says it again; without its rows, or without
+    // titles, there is nothing to say.
+    messages->Seen.clear();
+    reader.FirstBlock();
+    ASSERT_TRUE(reader.MoveNext());
+    EXPECT_EQ(reports().size(), 1);
+    messages->Seen.clear();
+    reader.FirstBlock();
+    reader.ReadData = false;
+    ASSERT_TRUE(reader.MoveNext());
+    EXPECT_EQ(reader.Current()->LineCount(), 0);
+    reader.ReadData = true;
+    reader.Current()->hasColTitles = false;
+    reader.FirstBlock();
+    ASSERT_TRUE(reader.MoveNext());
+    EXPECT_EQ(reader.Current()->ColCount, 4);
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('\n').toStdString();
+}
+
 TEST_F(BlockReaderTest, RealAgsFilesSplitAsQuotedCommaText)
 {
     // Every line of an AGS 4 file is quoted fields joined by commas, and text
@@ -305,6 +345,25 @@ TEST_F(BlockReaderTest, AWorkbookWrittenByLibreOffice)
     reader.FirstBlock();
     EXPECT_FALSE(reader.MoveNext());
     EXPECT_EQ(reports(), QStringList({"Error reading worksheet: 'Gone' not found."}));
+}
+
+// A sheet too large to read names the cells it really spans, not the end of the
+// first part a read takes.
+TEST_F(BlockReaderTest, ASheetTooLargeToReadNamesItsWholeSpan)
+{
+    TXlsxWriter writer;
+    const int sheet = writer.AddSheet(QStringLiteral("Spread"));
+    writer.WriteRows(sheet, 1, 1, {{TXlsxCell::Text(QStringLiteral("Depth"))}, {TXlsxCell::Number(1)}});
+    writer.WriteRows(sheet, kXlsxMaxRows, kXlsxMaxColumns, {{TXlsxCell::Number(2)}});
+    const QString path = dir.filePath(QStringLiteral("spread.xlsx"));
+    ASSERT_TRUE(writer.Save(path).Ok);
+    TExcelReader reader;
+    reader.SetFilename(path);
+    reader.GetAvailableBlocks();
+    EXPECT_FALSE(reader.MoveNext());
+    ASSERT_EQ(reports().size(), 1);
+    EXPECT_TRUE(reports().at(0).contains(QStringLiteral("spans 17179869184 cells from A1 to XFD1048576")))
+        << reports().at(0).toStdString();
 }
 
 TEST_F(BlockReaderTest, RefusedAndMissingFiles)

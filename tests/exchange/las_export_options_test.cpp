@@ -148,7 +148,7 @@ TEST(LasExportOptions, WellDepthRowsAndAddedFields)
     UpdateWellDepths(options);
     EXPECT_EQ(options.StepText, QStringLiteral("1"));
     const std::pair<const char *, const char *> expected[] = {
-        {"-0.0000", "FATH"}, {"-11.0000", "FATH"}, {"-1.0000", "FATH"}, {"-999.25", ""}};
+        {"-0.0000", "FATH"}, {"-10.0000", "FATH"}, {"-1.0000", "FATH"}, {"-999.25", ""}};
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(options.WellInfo[size_t(r)].Data, QLatin1String(expected[r].first)) << r;
         EXPECT_EQ(options.WellInfo[size_t(r)].Units, QLatin1String(expected[r].second)) << r;

@@ -309,7 +309,8 @@ TEST_F(LasExportTest, DepthGridAndFields)
         const char *stopText;
     } cases[] = {
         {10, true, true, true, 11, "   10.0000   55.0000", "10.0000"},
-        {10.5, true, true, true, 12, "   10.0000   55.0000", "11.0000"},
+        // No line past the stop: its readings would come from beyond the range.
+        {10.5, true, true, true, 11, "   10.0000   55.0000", "10.0000"},
         {10, true, false, false, 11, "  -10.0000   55.0000", "-10.0000"},
         {10, false, true, false, 11, " 10.0000 55.0000", "10.0000"},
     };
@@ -337,6 +338,16 @@ TEST_F(LasExportTest, DepthGridAndFields)
                 QLatin1String(" -0.0000 ")));
         }
     }
+
+    // The last step lies at or above the stop, also where the stop misses a whole
+    // number of steps only by the rounding of its decimals.
+    const struct {
+        double start, stop, step;
+        qint64 steps;
+    } grids[] = {{0, 10, 1, 11}, {0, 10.5, 1, 11}, {10, 10.3, 0.5, 1}, {10, 10.5, 0.5, 2}, {0, 0.3, 0.1, 4},
+                 {0, 0.7, 0.1, 8}, {100, 100.0999, 0.1, 1}};
+    for (const auto &g : grids)
+        EXPECT_EQ(LASStepCount(g.start, g.stop, g.step), g.steps) << g.start << " " << g.stop << " " << g.step;
 
     // A depth and a missing value of a fixed column of 10 with 4 decimals.
     TLASExport writer(dir.filePath("fields.las"), 4, 4);

@@ -66,17 +66,18 @@ protected:
     }
 
     // Every remaining row of the prepared section as the items' values.
-    QList<QVariantList> readRows()
+    static QList<QVariantList> rowsOf(TLASReader &r)
     {
         QList<QVariantList> rows;
-        while (reader.NextLine()) {
+        while (r.NextLine()) {
             QVariantList row;
-            for (const auto &item : reader.DataLine)
+            for (const auto &item : r.DataLine)
                 row << item->Value();
             rows << row;
         }
         return rows;
     }
+    QList<QVariantList> readRows() { return rowsOf(reader); }
 
     static QVariantList doubles(std::initializer_list<double> values)
     {
@@ -563,7 +564,7 @@ TEST_F(LasReaderTest, ShortAndLongRowsWithoutWrap)
     EXPECT_TRUE(warning.startsWith(QStringLiteral("Warning:")));
     EXPECT_TRUE(warning.contains(QStringLiteral("\"short-rows.las\", section Log")));
     EXPECT_TRUE(warning.contains(QStringLiteral(": 1 row(s) with fewer values")));
-    EXPECT_TRUE(warning.contains(QStringLiteral(", 1 row(s) with more values")));
+    EXPECT_TRUE(warning.contains(QStringLiteral("; 1 row(s) with more values")));
     // Reading the section again reports nothing new.
     reader.SetFileCntr(int(data->FilePtr));
     EXPECT_EQ(readRows().size(), 4);
@@ -591,6 +592,44 @@ TEST_F(LasReaderTest, ShortAndLongRowsWithoutWrap)
     ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, typedData));
     r.PrepToExtractData(typedData, QString());
     EXPECT_THROW(r.NextLine(), Exception);
+}
+
+// The warning of a section names what was changed, and only that: a count of
+// none is no news. A date column given a number no calendar day has reads it as
+// null and says so, as it does for text that is no date.
+TEST_F(LasReaderTest, SectionWarningsCountOnlyWhatHappenedAndDatesNoCalendarHolds)
+{
+    const QString dated = QStringLiteral("~Version\nVERS. 3.0 :\nWRAP. NO :\nDLM . COMMA :\n~Well\nNULL. -999.25 :\n"
+                                         "~Log_Definition\nDEPT.M : Depth {F}\nSDAT. : Sample date {mm/dd/yyyy}\n"
+                                         "~Log_Data | Log_Definition\n");
+    constexpr double N = -999.25;
+    const struct {
+        const char *name;
+        QString text;
+        QList<QVariantList> rows;
+        QStringList warnings; // the section's one warning, after the file's name
+    } cases[] = {
+        {"short rows only", QString::fromLatin1(kThreeColumns) + QStringLiteral("10 11 12\n1 2\n"),
+         {doubles({10, 11, 12}), doubles({1, 2, N})},
+         {"section Log: 1 row(s) with fewer values than columns (the missing values read as null)"}},
+        {"long rows only", QString::fromLatin1(kThreeColumns) + QStringLiteral("10 11 12 13\n"),
+         {doubles({10, 11, 12})},
+         {"section Log: 1 row(s) with more values than columns (the extra value dropped)"}},
+        {"dates no calendar holds", dated + QStringLiteral("1,1e30\n2,43600\n3,-1e19\n4,2958465.5\n5,-693593\n"),
+         {doubles({1, N}), doubles({2, 43600}), doubles({3, N}), doubles({4, 2958465.5}), doubles({5, -693593})},
+         {"section Log: 2 date value(s) that no calendar holds, read as null (the first: value 2 on line 11)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        logger.Lines.clear();
+        TLASReader r;
+        ASSERT_TRUE(r.ParseFile(writeLas(QStringLiteral("w.las"), c.text)));
+        TLASSection *data = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
+        r.PrepToExtractData(data, QString());
+        EXPECT_EQ(rowsOf(r), c.rows);
+        EXPECT_EQ(r.DataWarnings, c.warnings);
+    }
 }
 
 // Files written by other programs: values never move to another curve, a section the
@@ -673,14 +712,7 @@ TEST_F(LasReaderTest, FilesFromOtherProgramsKeepEveryValueUnderItsCurve)
         TLASSection *data = nullptr;
         ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
         r.PrepToExtractData(data, QString());
-        QList<QVariantList> rows;
-        while (r.NextLine()) {
-            QVariantList row;
-            for (const auto &item : r.DataLine)
-                row << item->Value();
-            rows << row;
-        }
-        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(rowsOf(r), c.rows);
         qsizetype at = 0;
         for (const QString &w : c.warnings) {
             while (at < logger.Lines.size() && !logger.Lines[at].contains(w))

@@ -28,12 +28,36 @@ TEST(MessageService, ScriptedResponderRecordsAndAnswersInOrder)
     q.Text = QStringLiteral("Save?");
     q.Buttons = mbYesNo;
     EXPECT_EQ(Messages().Show(q).ModalResult, mrNo);
-    EXPECT_EQ(Messages().Show(q).ModalResult, mrYes); // queue empty: the default
+    EXPECT_EQ(Messages().Show(q).ModalResult, mrNo); // queue empty: as nobody there would answer
     ErrorBox(QStringLiteral("T"), QStringLiteral("x"));
     ASSERT_EQ(messages->Seen.size(), 3);
     EXPECT_EQ(messages->Seen[2].Type, TMsgDlgType::mtError);
     EXPECT_EQ(messages->Seen[2].Title, QStringLiteral("T"));
     EXPECT_EQ(messages->Seen[2].Buttons, TMsgDlgButtons(mbOK));
+}
+
+// A test that queued no answer takes the road a batch run takes.
+TEST(MessageService, ScriptedResponderWithNothingQueuedAnswersAsTheHeadlessService)
+{
+    struct TCase {
+        TMsgDlgButtons Buttons;
+        int Preset;
+        int Answer;
+    } cases[] = {
+        {mbYesNo, mrNone, mrNo},           {mbYesNoCancel, mrNone, mrCancel}, {mbOKCancel, mrNone, mrOk},
+        {mbYes | mbYesToAll, mrNone, mrYes}, {mbYesNo, mrYes, mrYes},         {mbAbort | mbRetry | mbIgnore, mrNone, mrAbort},
+    };
+    THeadlessMessages headless;
+    for (const TCase &c : cases) {
+        TMessageRequest q;
+        q.Type = TMsgDlgType::mtConfirmation;
+        q.Text = QStringLiteral("Go on?");
+        q.Buttons = c.Buttons;
+        q.DefaultResult = c.Preset;
+        TScriptedMessages scripted;
+        EXPECT_EQ(scripted.Show(q).ModalResult, c.Answer) << c.Buttons;
+        EXPECT_EQ(headless.Show(q).ModalResult, c.Answer) << c.Buttons;
+    }
 }
 
 TEST(MessageService, HeadlessLogsEveryMessageWithItsKindAndItsPresetAnswer)

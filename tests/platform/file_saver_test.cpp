@@ -10,10 +10,18 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace wm {
 namespace {
@@ -232,6 +240,96 @@ TEST_F(FileSaver, OnlyLeftoversOfTheSameFileAreRemoved)
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("well.ldat8.Folder"))).isDir());
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("well.ldat8.Linked"))).isSymLink());
     EXPECT_EQ(test::ReadBytes(Path(QStringLiteral("well.ldat8"))), QByteArray("saved"));
+}
+
+
+// The check a batch makes before it runs creates nothing under the output's name,
+// where another run may be making the same output at that moment.
+TEST_F(FileSaver, TheWritableCheckCreatesNothingUnderTheOutputsName)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+    const QString output = Path(QStringLiteral("BH-101.pdf"));
+    EXPECT_EQ(TestFileWritable(output), 0);
+    QStringList created;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->len > 0)
+                created << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_FALSE(created.contains(QStringLiteral("BH-101.pdf"))) << created.join(' ').toStdString();
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(' ').toStdString();
+
+    // What the check tells: a file there is opened, a folder or a missing folder refuses.
+    test::WriteBytes(output, "old");
+    EXPECT_EQ(TestFileWritable(output), 0);
+    EXPECT_EQ(test::ReadBytes(output), QByteArray("old"));
+    EXPECT_EQ(TestFileWritable(dir.path()), EISDIR);
+    EXPECT_EQ(TestFileWritable(Path(QStringLiteral("gone/BH-101.pdf"))), ENOENT);
+}
+
+// Two runs checking and writing the same new output at once: both succeed, and
+// the output is the whole file of one of them.
+TEST_F(FileSaver, TwoWritersOfOneNewOutputBothSucceedAndLeaveAWholeFile)
+{
+    constexpr int kRounds = 150;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Both writers start each round together; a writer that never comes lets the
+    // other go at the deadline, which the test then fails.
+    std::mutex lock;
+    std::condition_variable arrived;
+    int waiting = 0;
+    int generation = 0;
+    bool late = false;
+    const auto meet = [&] {
+        std::unique_lock<std::mutex> guard(lock);
+        const int mine = generation;
+        if (++waiting == 2) {
+            waiting = 0;
+            ++generation;
+            arrived.notify_all();
+            return;
+        }
+        if (!arrived.wait_until(guard, deadline, [&] { return generation != mine; }))
+            late = true;
+    };
+    const QByteArray payload[2] = {QByteArray(300000, 'a'), QByteArray(200000, 'b')};
+    std::atomic<int> failures{0};
+    QStringList problems[2];
+    const auto writer = [&](int me) {
+        for (int round = 0; round < kRounds && !late; ++round) {
+            const QString output = Path(QStringLiteral("BH-%1.pdf").arg(round));
+            meet();
+            if (const int code = TestFileWritable(output); code != 0) {
+                ++failures;
+                problems[me] << QStringLiteral("round %1: check %2").arg(round).arg(code);
+                continue;
+            }
+            const TSaveResult saved = SaveFileBytes(output, payload[me]);
+            if (!saved.Ok) {
+                ++failures;
+                problems[me] << QStringLiteral("round %1: %2").arg(round).arg(saved.Error);
+            }
+        }
+    };
+    std::thread first(writer, 0), second(writer, 1);
+    first.join();
+    second.join();
+    ASSERT_FALSE(late) << "a writer did not reach a round in time";
+    EXPECT_EQ(failures.load(), 0) << (problems[0] + problems[1]).join('\n').toStdString();
+    int whole = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const QByteArray bytes = test::ReadBytes(Path(QStringLiteral("BH-%1.pdf").arg(round)));
+        whole += bytes == payload[0] || bytes == payload[1];
+    }
+    EXPECT_EQ(whole, kRounds);
+    EXPECT_EQ(Files().size(), kRounds) << "no leftover or probe stays";
 }
 
 } // namespace

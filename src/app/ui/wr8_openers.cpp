@@ -2,6 +2,7 @@
 // line's file and the pages a start arranges, new data made from a design, the
 // duplicate and empty-editor checks, the recent-file entries and file drops.
 #include "dataeditor/data_editor_page.h"
+#include "dataeditor/tmplt.h"
 #include "app/ui/wr8_main_frm.h"
 
 #include "data/data_module.h"
@@ -272,30 +273,7 @@ void TWr8MainFrm::UpdateTemplate(TPageForm *sender)
     TWRDataModule *data = editor->DataSet();
     if (!data)
         return;
-    bool changed = false;
-    for (int i = 0; i < tmplt->Count(); ++i) {
-        const TBaseDataList &table = *tmplt->Items(i);
-        const TWRData kind = table.TableType();
-        TBaseDataList *own = data->FindDataList(table.TableName, TWRDataSet{kind});
-        if (!own) {
-            own = data->AddNewList(table.TableName, table.GroupName, kind);
-            changed = true;
-        }
-        if (kind != wrNote && kind != wrText)
-            continue;
-        QStringList names;
-        for (int r = 0; r < own->Count(); ++r)
-            if (const auto *row = dynamic_cast<const TEditData *>(own->GetData(r)))
-                names.append(row->FieldName);
-        for (int r = 0; r < table.Count(); ++r) {
-            const auto *row = dynamic_cast<const TEditData *>(table.GetData(r));
-            if (!row || names.contains(row->FieldName, Qt::CaseInsensitive))
-                continue;
-            own->AddData(std::make_unique<TEditData>(row->Group, row->FieldName, row->Text, 0));
-            names.append(row->FieldName);
-            changed = true;
-        }
-    }
+    const bool changed = AddMissingFromTemplate(*data, *tmplt);
     if (!changed)
         return;
     editor->ReloadPages();

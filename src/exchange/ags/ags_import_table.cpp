@@ -188,6 +188,7 @@ struct TRowOutcome {
 };
 constexpr TRowOutcome kRowSkipped{"row is", "rows are", "skipped", "the row is skipped"};
 constexpr TRowOutcome kValueReadAsZero{"value is", "values are", "read as 0", "it reads as 0"};
+constexpr TRowOutcome kValueKeptAsText{"value is", "values are", "kept as text", "it is kept as text"};
 
 // Rows of a group skipped for one reason: each goes to the import's log as it
 // comes, and the group ends with one warning that counts them and names the first
@@ -461,6 +462,14 @@ void TImportTable::ImportData(IJobFeedback &feedback)
     TSkippedRows unknown(QStringLiteral("Unknown Borehole"), fImportTable,
                          QStringLiteral("the borehole is not in the location group"));
     TSkippedRows unnamed(QStringLiteral("Missing Borehole"), fImportTable, QStringLiteral("the row names no borehole"));
+    // A depth the savers cannot read as a number stays in its cell as text, where
+    // no depth column finds it.
+    TSkippedRows notDepths(QStringLiteral("Not a Number"), fImportTable, QStringLiteral("the depth is not a number"),
+                           kValueKeptAsText);
+    std::vector<bool> isDepth;
+    isDepth.reserve(transforms.size());
+    for (const auto &transform : transforms)
+        isDepth.push_back(dynamic_cast<const TImportDepthTransform *>(transform.get()) != nullptr);
     TRowProgress progress(feedback, passes * block.LineCount());
     for (int pass = 1; pass <= passes; ++pass) {
         const TImportValueTransform *value = valueGroups.empty() ? nullptr : valueGroups[std::size_t(pass - 1)];
@@ -487,9 +496,15 @@ void TImportTable::ImportData(IJobFeedback &feedback)
                 list = lists.Get(*dataSet, block.Name, QString(), WrDataType);
 
             QStringList record;
-            for (const auto &transform : transforms) {
-                if (transform->Val_Idx == 0 || transform->Val_Idx == pass)
-                    setRecordValue(record, transform->WrField, transform->ASGValue(block, row));
+            for (std::size_t t = 0; t < transforms.size(); ++t) {
+                const TImportTransform &transform = *transforms[t];
+                if (transform.Val_Idx != 0 && transform.Val_Idx != pass)
+                    continue;
+                const QString value = transform.ASGValue(block, row);
+                double depth = 0;
+                if (pass == 1 && isDepth[t] && !value.trimmed().isEmpty() && !TryStrToFloatFmt(value, depth, format))
+                    notDepths.Add(row, QStringLiteral("%1, %2 \"%3\"").arg(block.Cell(row, refColumn), transform.AGSField, value));
+                setRecordValue(record, transform.WrField, value);
             }
             saver->WriteData(record, *list, format);
             progress.RowDone();
@@ -497,6 +512,7 @@ void TImportTable::ImportData(IJobFeedback &feedback)
         if (pass == 1) {
             unknown.Report();
             unnamed.Report();
+            notDepths.Report();
         }
     }
 }

@@ -192,7 +192,11 @@ QString LASPlainText(const QString &formatted)
 
 qint64 LASStepCount(double start, double stop, double step)
 {
-    const double steps = std::nearbyint(std::fabs(stop - start) / std::fabs(step) + 1.49);
+    // Whole steps that reach no further than the stop: a row past it would give a
+    // depth, and readings resampled there, that the range does not hold. A stop
+    // that misses a whole number of steps only by the rounding of its decimals
+    // still gets its row.
+    const double steps = std::floor(std::fabs(stop - start) / std::fabs(step) + kStepTolerance) + 1;
     if (!std::isfinite(steps) || steps > double(MaxLASSteps))
         return MaxLASSteps + 1;
     return qint64(steps);

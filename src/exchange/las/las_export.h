@@ -65,7 +65,8 @@ QString FormatLASLine(const QString &mnemonic, const QString &units, const QStri
 // out, entities decoded.
 QString LASPlainText(const QString &formatted);
 
-// Steps of the depth grid from start to stop (both ends given as typed).
+// Steps of the depth grid from start to stop (both ends given as typed): the last
+// one lies at or above the stop.
 qint64 LASStepCount(double start, double stop, double step);
 // A depth as the data block writes it: fixed decimals, negative unless positive.
 QString LASDepthText(double depth, int decimals, bool positive);

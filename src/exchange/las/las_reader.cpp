@@ -29,6 +29,13 @@ bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
 
 bool sameValue(double a, double b) { return std::fabs(a - b) <= kNullTolerance; }
 
+// The day serials a calendar holds: 1 January of the year 1 to the end of
+// 31 December 9999. A number beyond them is no date of a date column.
+constexpr double kBeforeFirstDay = -693594;
+constexpr double kAfterLastDay = 2958466;
+
+bool isCalendarDay(double serial) { return serial > kBeforeFirstDay && serial < kAfterLastDay; }
+
 // A date-time in the files' US form: a date, a time of day or both.
 bool tryUSDateTime(const QString &text, double &serial)
 {
@@ -248,7 +255,12 @@ bool TLASDateItem::StoreText(const char *begin, const char *end)
 {
     double v = 0;
     if (ReadUsNumber(begin, end, v)) {
-        fValue = v;
+        if (isCalendarDay(v)) {
+            fValue = v;
+        } else {
+            fValue = fReader->NullVal;
+            fReader->NoteDateBeyondCalendar(Indx);
+        }
         return true;
     }
     fValue = fReader->NullVal;
@@ -1308,15 +1320,17 @@ void TLASReader::DropUnattributed(int firstBad)
 
 void TLASReader::EndOfSection()
 {
-    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0 || fNotNumberRows > 0) && fPrepared
+    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0 || fNotNumberRows > 0 || fBeyondCalendar > 0)
+        && fPrepared
         && !fReported.contains(fPrepared->FilePtr)) {
         fReported.insert(fPrepared->FilePtr);
         QStringList counts;
-        if (fShortRows > 0 || fLongRows > 0)
+        if (fShortRows > 0)
             counts << QString::number(fShortRows)
                           + QStringLiteral(" row(s) with fewer values than columns (the missing values read as "
-                                           "null), ")
-                          + QString::number(fLongRows)
+                                           "null)");
+        if (fLongRows > 0)
+            counts << QString::number(fLongRows)
                           + QStringLiteral(" row(s) with more values than columns (the extra value dropped)");
         if (fUnattributedRows > 0)
             counts << QString::number(fUnattributedRows)
@@ -1327,6 +1341,10 @@ void TLASReader::EndOfSection()
                           + QStringLiteral(" row(s) with a value that is not a number of its curve, read as null "
                                            "(the first: ")
                           + fFirstNotNumber + QLatin1Char(')');
+        if (fBeyondCalendar > 0)
+            counts << QString::number(fBeyondCalendar)
+                          + QStringLiteral(" date value(s) that no calendar holds, read as null (the first: ")
+                          + fFirstBeyondCalendar + QLatin1Char(')');
         WarnOfData(QStringLiteral(", section ") + fPrepared->SectionName() + QStringLiteral(": ")
                    + counts.join(QStringLiteral("; ")));
     }
@@ -1340,6 +1358,14 @@ void TLASReader::ClearRowCounts()
     fUnattributedRows = 0;
     fNotNumberRows = 0;
     fFirstNotNumber.clear();
+    fBeyondCalendar = 0;
+    fFirstBeyondCalendar.clear();
+}
+
+void TLASReader::NoteDateBeyondCalendar(int item)
+{
+    if (fBeyondCalendar++ == 0)
+        fFirstBeyondCalendar = QStringLiteral("value %1 on line %2").arg(item + 1).arg(fFileCntr + 1);
 }
 
 void TLASReader::NoteNotNumbers(int firstBad)

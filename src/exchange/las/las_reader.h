@@ -243,6 +243,9 @@ public:
 
     // Format codes: {F10.4}, {E0.00E+00}, {mm/dd/yyyy} ...
     static TLASFormat ParseFormatCode(const QString &code);
+    // A date item of the row being read was given a number no calendar day has
+    // (it reads as null): the section's warning counts it.
+    void NoteDateBeyondCalendar(int item);
 
     QString SectionTitle;
     QString WellName;
@@ -343,6 +346,8 @@ private:
     int fUnattributedRows = 0;
     int fNotNumberRows = 0;
     QString fFirstNotNumber;           // where the first of them stands: "value n on line m"
+    int fBeyondCalendar = 0;           // date values that are no calendar day
+    QString fFirstBeyondCalendar;
     bool fVersionSeen = false;         // the file has a VERS line
     bool fLooksUtf16 = false;          // every second byte of the start is zero
     QSet<unsigned> fReported;          // data sections whose odd rows were reported

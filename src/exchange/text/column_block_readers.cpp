@@ -560,8 +560,20 @@ bool TASCIIReader::addLine(const QString &line)
         dest = TInputBlock::dUnits;
     if (dest == TInputBlock::dData && !ReadData)
         return true;
-    if (b.AddDelimString(line, dest, Delim))
+    if (b.AddDelimString(line, dest, Delim)) {
+        if (dest == TInputBlock::dData && !b.ColTitles.isEmpty()) {
+            const int row = b.LineCount() - 1;
+            // An empty field past the titles (a delimiter too many) loses nothing.
+            for (int c = b.RowWidth(row) - 1; c >= b.ColCount; --c) {
+                if (!b.CellView(row, c).isEmpty()) {
+                    if (fLongRows++ == 0)
+                        fFirstLongLine = fLineIndex + 1;
+                    break;
+                }
+            }
+        }
         return true;
+    }
     if (ErrorObj())
         ErrorObj()->ReportError(esError, QStringLiteral("ASCII Reader error:"),
                                 QStringLiteral("Line %1 of \"%2\" holds more than %3 fields; the block ends there.")
@@ -570,6 +582,23 @@ bool TASCIIReader::addLine(const QString &line)
                                     .arg(TInputBlock::MaxLineFields),
                                 0);
     return false;
+}
+
+void TASCIIReader::reportLongRows()
+{
+    if (fLongRows == 0)
+        return;
+    const QString msg = QStringLiteral("Block \"%1\" of \"%2\": %3 row(s) hold more values than its %4 column titles; "
+                                       "the values past the last title are not imported (the first on line %5).")
+                            .arg(fBlock->Title, fFilename)
+                            .arg(fLongRows)
+                            .arg(fBlock->ColCount)
+                            .arg(fFirstLongLine);
+    fLongRows = 0;
+    if (ErrorObj())
+        ErrorObj()->ReportError(esWarning, QStringLiteral("Values left out"), msg, 0);
+    else if (Logger)
+        Logger->Add(QStringLiteral("Warning: ") + msg);
 }
 
 bool TASCIIReader::MoveNext()
@@ -594,7 +623,9 @@ bool TASCIIReader::MoveNext()
             fBlock->Title = QStringLiteral("untitled");
             pending = true;
         }
+        fLongRows = 0;
         const auto finish = [this, restore](bool result) {
+            reportLongRows();
             if (restore)
                 ReadData = false;
             return result;

@@ -219,9 +219,15 @@ private:
     // The closing tag ends the block; a name other than the opening one is reported.
     void closeBlock(const QString &line, const QString &openName);
     bool addLine(const QString &line);
+    // Rows of the block being read with values past its last column title, which
+    // no column of an import reaches: reported once when the block ends.
+    void reportLongRows();
     bool isTag(const QString &line) const;
     static QString openingName(const QString &line);
     static QString closingName(const QString &line);
+
+    int fLongRows = 0;
+    int fFirstLongLine = 0; // 1-based
 };
 
 class TXlsxReader;
