@@ -259,7 +259,7 @@ void TLogPageRenderer::DrawSheet(int index, int dpi, QImage &image, int bandTop)
                 fDraw.VertMarginP(), index + fLog->Header->StartPage, fPageList, bandTop);
 }
 
-void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width,
+void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QPaintDevice &image, int width,
                                    int height, int mx, int my, int pgNum, TPageList &pageList, int bandTop) const
 {
     const int sheetHeight = height + 2 * my;

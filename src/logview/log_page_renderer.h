@@ -83,12 +83,13 @@ public:
     QImage RenderBand(int index, int dpi, int y0, int rows);
 
     // Draws page index of pages with a context of the caller's (resolution,
-    // scales and lists set) on an image: the page at (mx, my) of width x height
-    // pixels, the pages before it entered into pageList as if they stood on the
-    // sheets above, pgNum as its printed number. The image holds the sheet's rows
-    // from bandTop on (all of them by default): a band of the sheet is drawn with
-    // the same pixels it has on the whole sheet.
-    void DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QImage &image, int width, int height, int mx,
+    // scales and lists set) on an image or another paint device: the page at
+    // (mx, my) of width x height pixels, the pages before it entered into
+    // pageList as if they stood on the sheets above, pgNum as its printed
+    // number. The device holds the sheet's rows from bandTop on (all of them by
+    // default): a band of the sheet is drawn with the same pixels it has on the
+    // whole sheet.
+    void DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int index, QPaintDevice &image, int width, int height, int mx,
                      int my, int pgNum, TPageList &pageList, int bandTop = 0) const;
     // Draws the log on the context's current page (CurrPage, CurrPageRect and
     // the body rows set, a canvas attached): a known depth of the header goes

@@ -38,6 +38,9 @@ struct TDrawnPage {
     // (null when none).
     std::vector<QLineF> Lines;
     std::vector<QRegion> LineClips;
+    // Also the one-pixel lines the canvas steps itself (fills a pixel thick,
+    // single pixels), as a reader sees them.
+    bool SteppedLines = false;
 };
 
 class TDrawingRecordEngine final : public QPaintEngine {
@@ -100,25 +103,43 @@ public:
     }
     void drawRects(const QRectF *rects, int count) override
     {
-        for (int i = 0; i < count; ++i) {
-            const QRectF &r = rects[i];
-            drawPolygon(QPolygonF(r).constData(), 5, PolylineMode);
-        }
+        for (int i = 0; i < count; ++i)
+            addRect(rects[i]);
     }
     void drawRects(const QRect *rects, int count) override
     {
-        for (int i = 0; i < count; ++i) {
-            const QRectF r(rects[i]);
-            drawPolygon(QPolygonF(r).constData(), 5, PolylineMode);
-        }
+        for (int i = 0; i < count; ++i)
+            addRect(QRectF(rects[i]));
+    }
+    // The canvas steps one-pixel lines itself: level and upright ones as
+    // filled rectangles a pixel thick, slanting ones pixel by pixel.
+    void drawPoints(const QPointF *points, int count) override
+    {
+        for (int i = 0; i < count && page_.SteppedLines; ++i)
+            addLine(QLineF(points[i], points[i]), true);
+    }
+    void drawPoints(const QPoint *points, int count) override
+    {
+        for (int i = 0; i < count && page_.SteppedLines; ++i)
+            addLine(QLineF(QPointF(points[i]), QPointF(points[i])), true);
     }
 
 private:
     QTransform transform() const { return painter()->combinedTransform(); }
     QRegion deviceClip() const { return transform().map(painter()->clipRegion()); }
-    void addLine(const QLineF &line)
+    void addRect(const QRectF &r)
     {
-        if (painter()->pen().style() == Qt::NoPen)
+        // A fill a pixel thick or less is a line as a reader sees it.
+        if (page_.SteppedLines && painter()->brush().style() != Qt::NoBrush && (r.height() <= 1.0 || r.width() <= 1.0)) {
+            const QPointF from = r.height() <= 1.0 ? QPointF(r.left(), r.center().y()) : QPointF(r.center().x(), r.top());
+            const QPointF to = r.height() <= 1.0 ? QPointF(r.right(), r.center().y()) : QPointF(r.center().x(), r.bottom());
+            addLine(QLineF(from, to), true);
+        }
+        drawPolygon(QPolygonF(r).constData(), 5, PolylineMode);
+    }
+    void addLine(const QLineF &line, bool filled = false)
+    {
+        if (!filled && painter()->pen().style() == Qt::NoPen)
             return;
         page_.Lines.push_back(transform().map(line));
         page_.LineClips.push_back(painter()->hasClipping() ? deviceClip() : QRegion(-1000000, -1000000, 2000000, 2000000));
@@ -162,9 +183,10 @@ private:
 // Page index of the renderer's (settled) pages drawn at a resolution, the way
 // the view and its exports draw it: every page entered into the page list, the
 // page inside the sheet's margins.
-inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi)
+inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
 {
     TDrawnPage drawn;
+    drawn.SteppedLines = steppedLines;
     const TLVPages *pages = renderer.Pages();
     if (!pages || index < 0 || index >= pages->Count())
         return drawn;
@@ -203,6 +225,27 @@ inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi)
     draw.PageInfo = nullptr;
     draw.SetCanvas(nullptr);
     painter.end();
+    return drawn;
+}
+
+// Page index drawn at a resolution the way the page exports draw it: the
+// renderer's own context, the pages down to this one entered into the page
+// list by the renderer itself.
+inline TDrawnPage RecordSheet(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
+{
+    TDrawnPage drawn;
+    drawn.SteppedLines = steppedLines;
+    const TLVPages *pages = renderer.Pages();
+    if (!pages || index < 0 || index >= pages->Count())
+        return drawn;
+    TWRDraw &draw = renderer.Context();
+    draw.SetDPI(dpi);
+    const int width = draw.PageWidthP(), height = draw.PageHeightP();
+    const int mx = draw.HorzMarginP(), my = draw.VertMarginP();
+    TDrawingRecordDevice device(QSize(width + 2 * mx, height + 2 * my), dpi, drawn);
+    TPageList pageList;
+    renderer.DrawOnSheet(draw, *pages, index, device, width, height, mx, my, index + 1, pageList);
+    draw.PageInfo = nullptr;
     return drawn;
 }
 

@@ -154,6 +154,26 @@ struct PagesCase {
     std::vector<int> dpis;
 };
 
+// Every text of the description column on the page whole, and no line drawn
+// over the column, solid, dashed or stepped pixel by pixel, through one.
+void expectWholeAndUnstruck(const TDrawnPage &page, TLogPageRenderer &renderer)
+{
+    const auto span = columnSpan<TWRLithologyDescription>(renderer);
+    const std::vector<TDrawnText> texts = textsIn(page, span, renderer.Context());
+    for (const TDrawnText &text : texts)
+        EXPECT_TRUE(text.Whole) << "\"" << text.Text.toStdString() << "\" is cut at rows " << text.Ink.top() << ".."
+                                << text.Ink.bottom();
+    for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+        const QLineF &line = page.Lines[i];
+        if (std::max(line.x1(), line.x2()) < span.first || std::min(line.x1(), line.x2()) > span.second)
+            continue;
+        for (const TDrawnText &text : texts)
+            EXPECT_FALSE(LineCrosses(line, page.LineClips[i], text.Ink))
+                << "a line at row " << line.y1() << " runs through \"" << text.Text.toStdString() << "\" at rows "
+                << text.Ink.top() << ".." << text.Ink.bottom();
+    }
+}
+
 TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
 {
     const PagesCase cases[] = {
@@ -166,23 +186,16 @@ TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
         const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, c.customLength);
         ASSERT_TRUE(renderer);
         const int pages = renderer->PageCount();
-        for (int dpi : c.dpis) {
-            for (int index = 0; index < pages; ++index) {
-                SCOPED_TRACE(testing::Message() << dpi << " dpi, page " << index + 1);
-                const TDrawnPage page = RecordPage(*renderer, index, dpi);
-                const auto span = columnSpan<TWRLithologyDescription>(*renderer);
-                const std::vector<TDrawnText> texts = textsIn(page, span, renderer->Context());
-                for (const TDrawnText &text : texts)
-                    EXPECT_TRUE(text.Whole) << "\"" << text.Text.toStdString() << "\" is cut at rows "
-                                            << text.Ink.top() << ".." << text.Ink.bottom();
-                for (std::size_t i = 0; i < page.Lines.size(); ++i) {
-                    const QLineF &line = page.Lines[i];
-                    if (std::max(line.x1(), line.x2()) < span.first || std::min(line.x1(), line.x2()) > span.second)
-                        continue;
-                    for (const TDrawnText &text : texts)
-                        EXPECT_FALSE(LineCrosses(line, page.LineClips[i], text.Ink))
-                            << "a line at row " << line.y1() << " runs through \"" << text.Text.toStdString()
-                            << "\" at rows " << text.Ink.top() << ".." << text.Ink.bottom();
+        // The view enters every page of the log, the page exports those down
+        // to the page drawn.
+        for (const bool exported : {false, true}) {
+            for (int dpi : c.dpis) {
+                for (int index = 0; index < pages; ++index) {
+                    SCOPED_TRACE(testing::Message() << (exported ? "exported, " : "viewed, ") << dpi << " dpi, page "
+                                                    << index + 1);
+                    expectWholeAndUnstruck(exported ? RecordSheet(*renderer, index, dpi, true)
+                                                    : RecordPage(*renderer, index, dpi, true),
+                                           *renderer);
                 }
             }
         }
