@@ -278,6 +278,7 @@ TEST_F(OptionsDialogTest, HelpDownloadFetchesAndUnpacksTheArchiveBesideTheHelpFo
     d.Help_From_Folder->click();
     const QString help = dir.filePath(QStringLiteral("local/WebHelp"));
     d.Help_Folder->SetText(help);
+    scripted->Answers << TMessageAnswer{mrYes, false, -1}; // "Download is complete, do you wish to open it?"
     d.Help_Download->click();
     EXPECT_EQ(d.Help_Folder->Text(), help + QStringLiteral("/"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(help + QStringLiteral("/whnjs.htm")); }, 20000));

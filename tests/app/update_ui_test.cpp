@@ -166,6 +166,8 @@ TEST_F(UpdateWindowTest, DownloadProgressCancelsAndClosingAsksWhileADownloadRuns
 TEST_F(UpdateWindowTest, AFinishedInstallerIsStartedAndTheWindowCloses)
 {
     server.Route(QStringLiteral("/files/") + kInstaller, kInstallerBytes);
+    // The note that the download runs in the background, then "open it?" answered Yes.
+    scripted->Answers << TMessageAnswer{mrOk, false, -1} << TMessageAnswer{mrYes, false, -1};
     test::DriveNextModal([](QWidget *dialog) { qobject_cast<TUpdateFormDN *>(dialog)->btnDownload->click(); });
     CheckForUpdates();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kRoadMs));

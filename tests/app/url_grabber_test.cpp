@@ -341,6 +341,8 @@ TEST_F(UrlGrabberTest, TheInstallerRoadChecksWhatArrivesBeforeStartingIt)
         handedOver.clear();
         progressTexts.clear();
         closeRequests = 0;
+        scripted->Answers.clear();
+        Answer({mrOk, mrYes}); // the note that the download runs in the background, then "open it?"
         const QByteArray link = c.link == "FULL" ? (server.Base() + QStringLiteral("/files/") + kInstaller).toLatin1() : c.link;
         RouteInstallerRoad(link, c.served);
         grabber->CheckforUpdate(false, QStringLiteral("Welmora64&id=abc"));
@@ -430,6 +432,8 @@ TEST_F(UrlGrabberTest, APreviouslyDownloadedInstallerIsOfferedAndCheckedAgain)
         server.Route(QStringLiteral("/downloads/directtm.php"),
                      VersionReply(grabber->ExecDate.addDays(10).toString(QStringLiteral("'Welmora64 build of' d M yyyy"))));
         scripted->Seen.clear();
+        scripted->Answers.clear();
+        Answer({mrYes}); // "Close and install the new version now?"
         ShellRecorder()->Requests.clear();
         grabber->CheckforUpdate(false, QStringLiteral("Welmora64&id=abc"));
         Settle();
@@ -491,6 +495,7 @@ TEST_F(HelpArchiveTest, ArchiveAndChecksumAreFetchedAndUnpackedIntoTheParent)
 {
     Publish({{QStringLiteral("WebHelp/whnjs.htm"), "<html>help</html>"},
              {QStringLiteral("WebHelp/topics/system_settings.htm"), "<html>settings</html>"}});
+    Answer({mrYes}); // "Download is complete, do you wish to open it?"
     Download();
     ASSERT_EQ(server.Seen.size(), 2);
     EXPECT_EQ(server.Seen[0].Target, QStringLiteral("/welmora8/WebHelp/WR8WebHelp.zip.sha256"));
@@ -531,6 +536,8 @@ TEST_F(HelpArchiveTest, ABadArchiveOrChecksumWritesNothing)
         QDir(root).removeRecursively();
         QDir().mkpath(helpFolder);
         scripted->Seen.clear();
+        scripted->Answers.clear();
+        Answer({mrYes}); // opening the download is what unpacks it
         Publish(c.entries);
         if (!c.published.isEmpty())
             server.Route(QStringLiteral("/welmora8/WebHelp/WR8WebHelp.zip.sha256"), c.published.toLatin1());

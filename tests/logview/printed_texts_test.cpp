@@ -369,20 +369,35 @@ std::string checkCase(const TCase &c)
     return faults.str();
 }
 
-TEST_F(PrintedTexts, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
+// The thousand cases run as eight tests so that each stays well inside the
+// per-test time limit under the sanitizers on a loaded machine; every slice
+// draws the same stream of cases and checks its own share of them.
+class PrintedTextsSlice : public PrintedTexts, public ::testing::WithParamInterface<int>
 {
-    std::mt19937 random(95021);
+};
+
+TEST_P(PrintedTextsSlice, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
+{
     constexpr int kCases = 1000;
+    constexpr int kSlices = 8;
+    const int slice = GetParam();
+    std::mt19937 random(95021);
     int failed = 0;
+    int checked = 0;
     for (int n = 0; n < kCases; ++n) {
         const TCase c = generate(random);
+        if (n % kSlices != slice)
+            continue;
+        ++checked;
         const std::string faults = checkCase(c);
         if (faults.empty())
             continue;
         if (++failed <= 5)
             ADD_FAILURE() << "case " << n << ": " << c.Describe() << "\n" << faults;
     }
-    EXPECT_EQ(failed, 0) << "of " << kCases << " cases";
+    EXPECT_EQ(failed, 0) << "of " << checked << " cases";
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, PrintedTextsSlice, ::testing::Range(0, 8));
 
 } // namespace
