@@ -370,16 +370,19 @@ bool breakWithin(const std::vector<double> &breaks, double from, double to, bool
     return it != breaks.end() && *it < to;
 }
 
-// A text cut by a page break starts the line the break leaves out a whole
-// ascent below the top of the next page, up to a line lower than it lay: it
-// takes a line's height more (the first line's and the font's descent).
-void giveBreakRoom(const TWRDraw &draw, TLithItem &item, int descent)
+// The room a text takes at each page break it runs across: the next page
+// starts the line the break leaves out a whole ascent below its top, up to a
+// line lower than it lay (the first line's height and the font's descent).
+int breakRoomRows(const TLithItem &item, int descent) { return item.Bottoms.first() + descent + 1; }
+
+// Gives a text the room of rooms page breaks.
+void setBreakRooms(const TWRDraw &draw, TLithItem &item, int rooms, int descent)
 {
-    if (item.BreakRoom || item.Text.isEmpty() || item.Bottoms.isEmpty())
+    if (item.Text.isEmpty() || item.Bottoms.isEmpty() || rooms <= item.BreakRooms)
         return;
-    item.TextHt += item.Bottoms.first() + descent + 1;
+    item.TextHt += (rooms - item.BreakRooms) * breakRoomRows(item, descent);
     item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
-    item.BreakRoom = true;
+    item.BreakRooms = rooms;
 }
 
 } // namespace
@@ -492,17 +495,21 @@ TLithLayout TWRLithologyDescription::PrintedLayout(const TWRDraw &draw, const TL
         if (item.Top < top)
             item.Top = item.AdjTop = top;
         if (breakWithin(breaks, item.Top, item.Base, true))
-            giveBreakRoom(draw, item, measured.Descent);
+            setBreakRooms(draw, item, 1, measured.Descent);
     }
     for (const TLithItem &source : measured.Comments) {
         if (!(source.Top >= top && source.Top <= end))
             continue;
         TLithItem &note = printed.Comments.emplace_back(source);
         if (breakWithin(breaks, note.Top, note.Top + note.DTextHt, true)) {
-            giveBreakRoom(draw, note, measured.Descent);
+            setBreakRooms(draw, note, 1, measured.Descent);
             note.Base = note.AdjBase = note.Top + note.DTextHt;
         }
     }
+    // Notes are placed down the column one below the other, whatever order
+    // the data file lists them in.
+    std::stable_sort(printed.Comments.begin(), printed.Comments.end(),
+                     [](const TLithItem &a, const TLithItem &b) { return a.Top < b.Top; });
     return printed;
 }
 
@@ -520,18 +527,31 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
     // as reaching the break.
     const std::vector<double> breaks = pageBreaks(draw);
     const double onePixel = draw.PixelsToLinearDepth(1);
+    // A text long enough runs across several breaks, each taking its room.
     const auto roomAtBreak = [&](TLithItem &item) {
-        if (item.BreakRoom || item.Text.isEmpty() ||
-            !breakWithin(breaks, item.AdjTop, item.AdjTop + item.DTextHt + onePixel, false))
+        if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
             return false;
-        giveBreakRoom(draw, item, layout.Descent);
+        const int room = breakRoomRows(item, layout.Descent);
+        const int natural = item.TextHt - item.BreakRooms * room;
+        const auto first = std::upper_bound(breaks.begin(), breaks.end(), item.AdjTop);
+        int rooms = item.BreakRooms;
+        for (;;) {
+            const double reach = item.AdjTop + draw.PixelsToLinearDepth(natural + rooms * room) + onePixel;
+            const int crossed = int(std::lower_bound(first, breaks.end(), reach) - first);
+            if (crossed <= rooms)
+                break;
+            rooms = crossed;
+        }
+        if (rooms == item.BreakRooms)
+            return false;
+        setBreakRooms(draw, item, rooms, layout.Descent);
         return true;
     };
 
     // A text given room moves the ones below it: the places are worked out
     // again from the layout's until no text lies across a break without room.
-    // Each round gives room to at least one more text.
-    for (std::size_t round = 0; round <= n + Comments.size(); ++round) {
+    // Each round gives room for at least one more break.
+    for (std::size_t round = 0; round <= n + Comments.size() + breaks.size(); ++round) {
         for (TLithItem &item : LithList) {
             item.AdjTop = item.Top;
             item.AdjBase = item.Base;
@@ -570,7 +590,11 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
             P = q.AdjBase;
         }
 
-        // Placing the notes.
+        // Placing the notes, none over the note above it.
+        const auto belowPrevious = [&](std::size_t ci) {
+            if (ci > 0 && Comments[ci - 1].AdjBase > Comments[ci].AdjTop)
+                Comments[ci].AdjTop = Comments[ci - 1].AdjBase + D2;
+        };
         for (std::size_t ci = 0; ci < Comments.size(); ++ci) {
             TLithItem &c = Comments[ci];
             std::size_t found = n;
@@ -584,6 +608,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                 TLithItem &p = LithList[found];
                 if (p.AdjTop + p.DTextHt > c.Top)
                     c.AdjTop = p.AdjTop + p.DTextHt + D2;
+                belowPrevious(ci);
                 roomAtBreak(c);
                 c.AdjBase = c.AdjTop + c.DTextHt;
                 if (c.AdjBase > p.AdjBase) {
@@ -603,6 +628,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                     const bool afterPrevious = ci > 0 && Comments[ci - 1].AdjBase >= L.AdjBase;
                     c.AdjTop = afterPrevious ? Comments[ci - 1].AdjBase : L.AdjBase;
                 }
+                belowPrevious(ci);
                 roomAtBreak(c);
                 c.AdjBase = c.AdjTop + c.DTextHt;
             }
@@ -666,6 +692,8 @@ struct TDescriptionPage {
     // extended contact runs level before it slants.
     int leaderLeft = 0, leaderRight = 0, level = 0;
     int ascent = 0, descent = 0;
+    // The page breaks the pages entered so far set.
+    std::vector<double> breaks;
 
     void drawText(const TLithItem &item, const TRect &box) const
     {
@@ -687,82 +715,97 @@ int rowsBelowBreak(const TWRDraw &draw, double textTop, double breakDepth)
     return HeldPixel((textTop - breakDepth) / draw.FYScale * draw.DPI());
 }
 
-// Whether line k of a text whose top lies off rows below a page break (above
-// it when negative) shows whole above the break: its descenders too end above
-// the break's row, where the column may close with a line.
-bool lineAboveBreak(const TDescriptionPage &page, const QVector<int> &bottoms, int k, int off)
-{
-    return off + bottoms[k] + page.descent <= -1;
-}
+// The lines of a text shown on one page: from first up to end, the first
+// piece at the text's top, each later one from the top of the page after a
+// break; all but the last end at a break.
+struct TTextPiece {
+    double top; // the depth of the text's top, or of the page after a break
+    int lead; // rows from top's row to the top of the text's box
+    int first, end;
+    double cut; // the break below it, none for the last piece
+};
 
-// The lines of the text in box whose baselines lie above limit, drawn whole;
-// none where not one fits.
-void drawLinesAbove(const TDescriptionPage &page, const TLithItem &item, const TRect &box, int limit)
+// How page breaks cut a text into pieces: the lines whose descenders end above
+// a break's row stay above it, and the next page starts the first line left
+// out a whole ascent below its top, so that no resolution's rounding cuts the
+// tops of its letters. The rows are worked out from depths alone, so that
+// the pages on both sides of a break reckon the same pieces.
+std::vector<TTextPiece> textPieces(const TDescriptionPage &page, const TLithItem &item)
 {
-    int cut = box.Top;
-    for (const int bottom : item.Bottoms)
-        if (box.Top + bottom + page.descent < limit)
-            cut = box.Top + bottom;
-    if (cut > box.Top) {
-        selectRegion(page.canvas, regionOf(TRect{box.Left, page.draw.BodyMrgnRect.Top, box.Right, cut + page.descent}));
-        page.drawText(item, box);
+    std::vector<TTextPiece> pieces;
+    const QVector<int> &bottoms = item.Bottoms;
+    const int lines = int(bottoms.size());
+    TTextPiece piece{item.AdjTop, 0, 0, lines, WRNoValue};
+    for (auto it = std::upper_bound(page.breaks.begin(), page.breaks.end(), piece.top);
+         it != page.breaks.end() && piece.first < lines; ++it) {
+        const int off = rowsBelowBreak(page.draw, piece.top, *it) + piece.lead;
+        int k = piece.first;
+        while (k < lines && off + bottoms[k] + page.descent <= -1)
+            ++k;
+        if (k == lines)
+            break;
+        pieces.push_back({piece.top, piece.lead, piece.first, k, *it});
+        piece = {*it, page.ascent - bottoms[k], k, lines, WRNoValue};
     }
+    pieces.push_back(piece);
+    return pieces;
 }
 
-// The text of an interval whose rows are rTop..rBottom: whole where it fits on
-// the page, else the lines this page shows.
-void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect box, int rTop, int rBottom)
+// The text of an interval placed in box: whole where it fits on the page, else
+// the lines this page shows.
+void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect box)
 {
     TWRDraw &draw = page.draw;
     const TRect &mrgn = draw.BodyMrgnRect;
-    const bool continuous = draw.Continuous;
-    draw.SelectBodyRegion(cCalcDepth);
-    if (draw.CurrPage.LastPage || continuous || rTop + item.TextHt < mrgn.Bottom) {
-        if (continuous || rTop >= mrgn.Top || rBottom <= mrgn.Top) {
-            draw.SelectBodyRegion(cBodyWithMargin);
-            page.drawText(item, box);
-        } else {
-            // The text began on an earlier page: from the first line that
-            // page did not show, drawn from the top of the body. That line's
-            // baseline goes a whole ascent below the body's top, so that no
-            // resolution's rounding cuts the tops of its letters.
-            const QVector<int> &bottoms = item.Bottoms;
-            const int off = rowsBelowBreak(draw, item.AdjTop, draw.CurrPage.Top);
-            for (int k = 0; k < bottoms.size(); ++k) {
-                if (lineAboveBreak(page, bottoms, k, off))
-                    continue;
-                const int shift = mrgn.Top + page.ascent - (rTop + bottoms[k]);
-                box.Top += shift;
-                box.Bottom += shift;
-                if (draw.CurrPage.LastPage) {
-                    // Where the log ends the rest runs on below the end, as
-                    // every text there does: no page follows to show it.
-                    draw.SelectBodyRegion(cBodyWithMargin);
-                    page.drawText(item, box);
-                    break;
-                }
-                // Moved down, the last lines may pass the page's end (on a
-                // page the custom length cuts short, its base-depth row):
-                // whole lines only.
-                drawLinesAbove(page, item, box, mrgn.Bottom - 1);
-                break;
-            }
-        }
+    if (draw.Continuous || item.Bottoms.isEmpty()) {
         draw.SelectBodyRegion(cBodyWithMargin);
+        page.drawText(item, box);
         return;
     }
-    // The text runs past the body's bottom: the lines that end above the
-    // break here, the rest on the next page.
-    const int breakRow = draw.DepthToPixels(draw.CurrPage.Base);
-    const int off = rowsBelowBreak(draw, item.AdjTop, draw.CurrPage.Base);
-    const int shift = breakRow + off - box.Top;
-    box.Top += shift;
-    box.Bottom += shift;
-    int shown = 0;
-    while (shown < item.Bottoms.size() && lineAboveBreak(page, item.Bottoms, shown, off))
-        ++shown;
-    if (shown > 0) {
-        selectRegion(page.canvas, regionOf(TRect{box.Left, mrgn.Top, box.Right, box.Top + item.Bottoms[shown - 1] + page.descent}));
+    const std::vector<TTextPiece> pieces = textPieces(page, item);
+    // The piece this page shows: the first where the text starts on it, else
+    // the one carried on from the break at its top. Depths decide, as a text
+    // starting a hair above a break lies on the row of the page's top.
+    const TTextPiece *piece = nullptr;
+    if (item.AdjTop >= draw.CurrPage.Top - 1e-9)
+        piece = &pieces.front();
+    else
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            if (std::fabs(pieces[i].top - draw.CurrPage.Top) < 1e-9)
+                piece = &pieces[i];
+    if (!piece)
+        return;
+    const QVector<int> &bottoms = item.Bottoms;
+    const int height = box.Bottom - box.Top;
+    const bool last = piece == &pieces.back();
+    const bool continued = piece != &pieces.front();
+    // A piece cut by a break lies as the break's row reckons it.
+    if (!last)
+        box.Top = draw.DepthToPixels(piece->cut) + rowsBelowBreak(draw, piece->top, piece->cut) + piece->lead;
+    else if (continued)
+        box.Top = mrgn.Top + piece->lead;
+    box.Bottom = box.Top + height;
+    // Lines before the piece's first were shown on the page above.
+    const int from = continued ? mrgn.Top : draw.BodyRect.Top;
+    int end = piece->end;
+    if (last && draw.CurrPage.LastPage) {
+        // Where the log ends the rest runs on below the end, as every text
+        // there does: no page follows to show it.
+        end = int(bottoms.size());
+    } else if (last) {
+        // Whole lines only, none past the page's end (on a page the custom
+        // length cuts short, its base-depth row).
+        while (end > piece->first && box.Top + bottoms[end - 1] + page.descent > mrgn.Bottom - 1)
+            --end;
+    }
+    if (end > piece->first) {
+        draw.SelectBodyRegion(cBodyWithMargin);
+        const TRect &body = draw.BodyRect;
+        if (continued || end < int(bottoms.size())) {
+            const int to = end < int(bottoms.size()) ? box.Top + bottoms[end - 1] + page.descent : body.Bottom;
+            selectRegion(page.canvas,
+                         regionOf(TRect{box.Left, std::max(from, body.Top), box.Right, std::min(to, body.Bottom)}));
+        }
         page.drawText(item, box);
     }
     draw.SelectBodyRegion(cBodyWithMargin);
@@ -924,6 +967,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         draw, canvas, font, *this, r.Left, r.Right, r.Left + I, r.Right - I, r.Left + H, r.Right - H, H / 2,
         metrics.ascent(),
         metrics.descent(),
+        pageBreaks(draw),
     };
 
     // What the log prints, placed for the page breaks down to this page: a
@@ -962,7 +1006,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         if (Y0 >= rTop && Y0 <= rBottom)
             covered = true;
         if (!item.Text.isEmpty() && textOnLog(draw, item))
-            drawIntervalText(page, item, TRect{page.textLeft, rTop, page.textRight, rBottom}, rTop, rBottom);
+            drawIntervalText(page, item, TRect{page.textLeft, rTop, page.textRight, rBottom});
         else
             draw.SelectBodyRegion(cCalcDepth);
         if (DrawLines)
@@ -980,7 +1024,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const int rTop = draw.DepthToPixels(note.AdjTop);
         const int rBottom = std::min(draw.DepthToPixels(note.AdjBase), body.Bottom);
         if (rTop <= body.Bottom && rBottom >= body.Top)
-            drawIntervalText(page, note, TRect{page.textLeft, rTop, page.textRight, rBottom}, rTop, rBottom);
+            drawIntervalText(page, note, TRect{page.textLeft, rTop, page.textRight, rBottom});
     }
 
     if (!DrawLines) {

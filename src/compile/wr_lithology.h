@@ -98,10 +98,10 @@ public:
     int TopPage = -1;
     int BasePage = -1;
     QString Contact;
-    // The text has been given the room a page break takes: a line's height,
-    // as the next page starts the line the break leaves out a whole ascent
-    // below its top.
-    bool BreakRoom = false;
+    // The page breaks the text has been given room for: each takes a line's
+    // height, as the next page starts the line the break leaves out a whole
+    // ascent below its top.
+    int BreakRooms = 0;
 };
 
 // The laid-out texts of a description column for one output: the intervals

@@ -177,8 +177,10 @@ void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const in
 
     if (!moveUpTo)
         return;
+    // The gap below a text holds its descenders: a text within it of the
+    // base would be cut there.
     TWellDesc &last = list.back();
-    if (last.AdjBase <= *moveUpTo)
+    if (last.AdjBase + gap <= *moveUpTo)
         return;
     last.AdjBase = *moveUpTo - gap;
     last.AdjTop = last.AdjBase - last.ht;

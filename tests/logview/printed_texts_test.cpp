@@ -2,7 +2,8 @@
 // logged over generated depth ranges, on paged, continuous and custom-length
 // pages at several resolutions, must show every text of the log's range once,
 // in whole lines, inside its column, and no text from outside it, with no line
-// of the column drawn through a text.
+// of the column drawn through a text and no text over another. Custom pages
+// may be shorter than a long description, which then runs across several.
 #include "compile/lv_header.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_registry.h"
@@ -142,7 +143,7 @@ TCase generate(std::mt19937 &random)
     const int style = pick(0, 2);
     c.Style = TStyle(style);
     if (c.Style == TStyle::CustomLength)
-        c.CustomLength = c.Scale * uniform(4, 9); // pages of 4 to 9 inches
+        c.CustomLength = c.Scale * uniform(1, 9); // pages of 1 to 9 inches
     static constexpr int kDpis[] = {96, 200, 300};
     c.Dpi = kDpis[pick(0, 2)];
     c.DrawLines = pick(0, 3) != 0;
@@ -263,14 +264,14 @@ std::string checkCase(const TCase &c)
     };
 
     for (int index = 0; index < pages; ++index) {
-        const TDrawnPage page = RecordPage(renderer, index, c.Dpi);
+        const TDrawnPage page = RecordPage(renderer, index, c.Dpi, true);
         const TWRDraw &ctx = renderer.Context();
         const int pageLeft = ctx.CurrPageRect.Left;
         const double descLeft = pageLeft + ctx.UnitsToPixels(kDescUnits.Left);
         const double descRight = pageLeft + ctx.UnitsToPixels(kDescUnits.Right);
         const double wellLeft = pageLeft + ctx.UnitsToPixels(kWellUnits.Left);
         const double wellRight = pageLeft + ctx.UnitsToPixels(kWellUnits.Right);
-        std::vector<QRectF> texts;
+        std::vector<TDrawnText> texts;
         for (const TDrawnText &text : page.Texts) {
             if (!text.Visible)
                 continue;
@@ -290,15 +291,26 @@ std::string checkCase(const TCase &c)
             const double left = wellText ? wellLeft : descLeft, right = wellText ? wellRight : descRight;
             if (text.Ink.left() < left || text.Ink.right() > right)
                 fault(text.Text.toStdString() + where + " lies outside its column");
-            texts.push_back(text.Ink);
+            texts.push_back(text);
         }
+        // No text printed over another.
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (texts[i].Ink.adjusted(1, 1, -1, -1).intersects(texts[j].Ink.adjusted(1, 1, -1, -1))) {
+                    std::ostringstream overlap;
+                    overlap << "page " << index + 1 << ": " << texts[i].Text.toStdString() << " at rows "
+                            << texts[i].Ink.top() << ".." << texts[i].Ink.bottom() << " overlaps "
+                            << texts[j].Text.toStdString() << " at rows " << texts[j].Ink.top() << ".."
+                            << texts[j].Ink.bottom();
+                    fault(overlap.str());
+                }
         for (std::size_t i = 0; i < page.Lines.size(); ++i)
-            for (const QRectF &ink : texts)
-                if (LineCrosses(page.Lines[i], page.LineClips[i], ink)) {
+            for (const TDrawnText &text : texts)
+                if (LineCrosses(page.Lines[i], page.LineClips[i], text.Ink)) {
                     std::ostringstream line;
                     line << "page " << index + 1 << ": a line (" << page.Lines[i].x1() << "," << page.Lines[i].y1()
                          << ")-(" << page.Lines[i].x2() << "," << page.Lines[i].y2() << ") runs through a text at rows "
-                         << ink.top() << ".." << ink.bottom();
+                         << text.Ink.top() << ".." << text.Ink.bottom();
                     fault(line.str());
                 }
     }
@@ -351,18 +363,7 @@ std::string checkCase(const TCase &c)
     }
     for (std::size_t i = 0; i < c.Well.size(); ++i) {
         const TWellItem &item = c.Well[i];
-        // A page crowded with well descriptions may still cut one at its
-        // bottom: each shows, at most once whole.
-        const bool printed = item.Top < c.Base && item.Base > c.Top;
-        for (int line = 0; line < item.Lines; ++line) {
-            const auto it = shown.find({u'W', int(i), line});
-            const TShown times = it == shown.end() ? TShown{} : it->second;
-            const std::size_t seen = times.whole + times.cutOn.size();
-            if (printed ? seen == 0 || times.whole > 1 : seen > 0)
-                fault("W" + std::to_string(i) + " line " + std::to_string(line) + " is printed whole " +
-                      std::to_string(times.whole) + " times and cut " + std::to_string(times.cutOn.size()) +
-                      " times" + (printed ? "" : " outside the log"));
-        }
+        expect(u'W', int(i), item.Lines, item.Top < c.Base && item.Base > c.Top, false);
     }
     if (faultCount > 5)
         faults << "... " << faultCount - 5 << " more\n";
