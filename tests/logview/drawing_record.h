@@ -180,73 +180,77 @@ private:
     mutable TDrawingRecordEngine engine_;
 };
 
-// Page index of the renderer's (settled) pages drawn at a resolution, the way
-// the view and its exports draw it: every page entered into the page list, the
-// page inside the sheet's margins.
-inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
+// Page index of the renderer's (settled) pages recorded at a resolution on a
+// sheet of the page and its margins: draw(context, pages, device, width,
+// height, mx, my) draws it.
+template <class Draw>
+TDrawnPage RecordOn(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines, Draw draw)
 {
     TDrawnPage drawn;
     drawn.SteppedLines = steppedLines;
     const TLVPages *pages = renderer.Pages();
     if (!pages || index < 0 || index >= pages->Count())
         return drawn;
-    TWRDraw &draw = renderer.Context();
-    draw.SetDPI(dpi);
-    const int width = draw.PageWidthP(), height = draw.PageHeightP();
-    const int mx = draw.HorzMarginP(), my = draw.VertMarginP();
-    const int sheetHeight = height + 2 * my;
-    TDrawingRecordDevice device(QSize(width + 2 * mx, sheetHeight), dpi, drawn);
-    QPainter painter(&device);
-    TCanvas canvas(painter);
-    draw.SetCanvas(&canvas);
-    draw.BufferHt = sheetHeight;
-    draw.SetOffsetX(0);
-    draw.SetOffsetY(0);
-    draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(width + 2 * mx), draw.PixelsToUnits(sheetHeight)});
-    // Every page is entered, above and below this one, as the view and its
-    // exports enter them.
-    TPageList pageList;
-    for (int k = 0; k < pages->Count(); ++k) {
-        const TLVPage &page = *pages->Items(k);
-        const int top = my + (k - index) * sheetHeight;
-        draw.CurrPage = page;
-        draw.CurrPageRect = TRect{mx, top, mx + width, top + height};
-        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
-        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
-        pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
-    }
-    const TLVPage &page = *pages->Items(index);
-    draw.CurrPage = page;
-    draw.CurrPageRect = TRect{mx, my, mx + width, my + height};
-    draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
-    draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
-    draw.PageInfo = &pageList;
-    renderer.DrawPage(draw);
-    draw.PageInfo = nullptr;
-    draw.SetCanvas(nullptr);
-    painter.end();
+    TWRDraw &context = renderer.Context();
+    context.SetDPI(dpi);
+    const int width = context.PageWidthP(), height = context.PageHeightP();
+    const int mx = context.HorzMarginP(), my = context.VertMarginP();
+    TDrawingRecordDevice device(QSize(width + 2 * mx, height + 2 * my), dpi, drawn);
+    draw(context, *pages, device, width, height, mx, my);
+    context.PageInfo = nullptr;
     return drawn;
 }
 
+// Page index drawn at a resolution the way the view draws it: every page
+// entered into the page list, above and below this one, the page inside the
+// sheet's margins.
+inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
+{
+    return RecordOn(renderer, index, dpi, steppedLines,
+                    [&](TWRDraw &draw, const TLVPages &pages, QPaintDevice &device, int width, int height, int mx,
+                        int my) {
+                        const int sheetHeight = height + 2 * my;
+                        QPainter painter(&device);
+                        TCanvas canvas(painter);
+                        draw.SetCanvas(&canvas);
+                        draw.BufferHt = sheetHeight;
+                        draw.SetOffsetX(0);
+                        draw.SetOffsetY(0);
+                        draw.SetViewRect(
+                            TRect{0, 0, draw.PixelsToUnits(width + 2 * mx), draw.PixelsToUnits(sheetHeight)});
+                        TPageList pageList;
+                        for (int k = 0; k < pages.Count(); ++k) {
+                            const TLVPage &page = *pages.Items(k);
+                            const int top = my + (k - index) * sheetHeight;
+                            draw.CurrPage = page;
+                            draw.CurrPageRect = TRect{mx, top, mx + width, top + height};
+                            draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+                            draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+                            pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
+                        }
+                        const TLVPage &page = *pages.Items(index);
+                        draw.CurrPage = page;
+                        draw.CurrPageRect = TRect{mx, my, mx + width, my + height};
+                        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+                        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+                        draw.PageInfo = &pageList;
+                        renderer.DrawPage(draw);
+                        draw.PageInfo = nullptr;
+                        draw.SetCanvas(nullptr);
+                    });
+}
+
 // Page index drawn at a resolution the way the page exports draw it: the
-// renderer's own context, the pages down to this one entered into the page
-// list by the renderer itself.
+// renderer's own sheet drawing, the pages down to this one entered into the
+// page list by the renderer itself.
 inline TDrawnPage RecordSheet(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
 {
-    TDrawnPage drawn;
-    drawn.SteppedLines = steppedLines;
-    const TLVPages *pages = renderer.Pages();
-    if (!pages || index < 0 || index >= pages->Count())
-        return drawn;
-    TWRDraw &draw = renderer.Context();
-    draw.SetDPI(dpi);
-    const int width = draw.PageWidthP(), height = draw.PageHeightP();
-    const int mx = draw.HorzMarginP(), my = draw.VertMarginP();
-    TDrawingRecordDevice device(QSize(width + 2 * mx, height + 2 * my), dpi, drawn);
     TPageList pageList;
-    renderer.DrawOnSheet(draw, *pages, index, device, width, height, mx, my, index + 1, pageList);
-    draw.PageInfo = nullptr;
-    return drawn;
+    return RecordOn(renderer, index, dpi, steppedLines,
+                    [&](TWRDraw &draw, const TLVPages &pages, QPaintDevice &device, int width, int height, int mx,
+                        int my) {
+                        renderer.DrawOnSheet(draw, pages, index, device, width, height, mx, my, index + 1, pageList);
+                    });
 }
 
 // Whether the visible part of a line runs through the rectangle (shrunk by a

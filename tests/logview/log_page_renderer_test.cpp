@@ -10,6 +10,7 @@
 #include "platform/screen_metrics.h"
 #include "resources/grids.h"
 
+#include "renderer_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TTestFillColumn *addFill(TWRBaseList &log)
     return column;
 }
 
-class LogPageRenderer : public testing::Test {
+class LogPageRenderer : public test::TRendererTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -163,23 +164,6 @@ protected:
         UnregisterWRClass(QStringLiteral("TTestRendererDepth"));
         UnregisterWRClass(QStringLiteral("TTestRendererFill"));
     }
-    void SetUp() override
-    {
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        // Saving and loading a log add it to the recent-log list file.
-        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-    }
-    void TearDown() override
-    {
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
-    }
-    test::ScopedScriptedMessages messages;
-    QTemporaryDir dir;
-    test::ScopedSettings settings;
-    TScreenMetrics metrics;
 };
 
 QString testOutputFolder()

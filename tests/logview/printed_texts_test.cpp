@@ -13,6 +13,7 @@
 #include "logview/log_page_renderer.h"
 #include "platform/screen_metrics.h"
 #include "resources/key_list.h"
+#include "renderer_fixture.h"
 #include "test_support.h"
 
 #include "drawing_record.h"
@@ -219,26 +220,7 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     return log;
 }
 
-class PrintedTexts : public testing::Test {
-protected:
-    static void SetUpTestSuite() { registerCompiledClasses(); }
-    void SetUp() override
-    {
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-    }
-    void TearDown() override
-    {
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
-    }
-    test::ScopedScriptedMessages messages;
-    QTemporaryDir dir;
-    test::ScopedSettings settings;
-    TScreenMetrics metrics;
-};
+using PrintedTexts = TRendererTest;
 
 // What one case breaks, or empty.
 std::string checkCase(const TCase &c)

@@ -10,6 +10,7 @@
 #include "logview/log_page_renderer.h"
 #include "platform/screen_metrics.h"
 #include "resources/key_list.h"
+#include "renderer_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -134,26 +135,7 @@ std::vector<std::pair<int, int>> bands(const std::vector<int> &rows)
     return result;
 }
 
-class LithologyRender : public testing::Test {
-protected:
-    static void SetUpTestSuite() { registerCompiledClasses(); }
-    void SetUp() override
-    {
-        metrics.PixelsPerInch = 96;
-        SetScreenMetrics(&metrics);
-        QDir().mkpath(QFileInfo(settings->WrLogHistory->FileName()).absolutePath());
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-    }
-    void TearDown() override
-    {
-        FreeStatusWindow();
-        SetScreenMetrics(nullptr);
-    }
-    test::ScopedScriptedMessages messages;
-    QTemporaryDir dir;
-    test::ScopedSettings settings;
-    TScreenMetrics metrics;
-};
+using LithologyRender = test::TRendererTest;
 
 // ---- Pattern column ----
 
