@@ -3,6 +3,7 @@
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_properties.h"
 #include "compile/wr_records.h"
+#include "compile/wr_pixels.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_html_convert.h"
 #include "foundation/dn_html_render.h"
@@ -199,6 +200,60 @@ void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const in
         downwards();
 }
 
+namespace {
+
+// The part of its interval a description belongs to, as depths.
+struct TShownSpan {
+    double top, base;
+    double middle() const { return (top + base) / 2; }
+};
+
+// The descriptions of one page arranged on it, rows counted from its top, and
+// those its body cannot hold, which run on at the top of the next page rather
+// than being cut at its base. Rows are worked out from depths alone, so that
+// the page and those below it, which repeat its arrangement, reckon alike.
+struct TPageArrangement {
+    std::vector<TWellDesc> placed;
+    std::vector<int> carried; // indexes into the column's descriptions
+};
+
+TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &all,
+                             const std::vector<TShownSpan> &spans, double top, double base, bool lastPage,
+                             bool moveUp, const std::vector<int> &carriedIn)
+{
+    const auto rows = [&](double depth) { return HeldPixel((depth - top) / draw.FYScale * draw.DPI()); };
+    TPageArrangement page;
+    for (int index : carriedIn) {
+        TWellDesc d = all[std::size_t(index)];
+        // Ahead of the page's own: centred on its top, moved down onto it.
+        d.Top = d.Base = d.Center = 0;
+        page.placed.push_back(d);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double label = spans[i].middle();
+        if (!(label >= top && (label < base || (lastPage && label <= base))))
+            continue;
+        TWellDesc d = all[i];
+        d.Top = rows(spans[i].top);
+        d.Base = rows(spans[i].base);
+        d.Center = middle(d.Top, d.Base);
+        page.placed.push_back(d);
+    }
+    const int bodyBase = rows(std::min(base, draw.FTotalDepth));
+    ArrangeWellDescriptions(page.placed, 0, moveUp || !lastPage ? &bodyBase : nullptr);
+    if (lastPage || page.placed.empty())
+        return page;
+    // One taller than the body starts at its top and is cut there, as no page
+    // would hold it whole.
+    const int gap = page.placed.front().FirstLine / 2;
+    for (const TWellDesc &d : page.placed)
+        if (d.AdjBase + gap > bodyBase && d.AdjTop > 0)
+            page.carried.push_back(d.Index);
+    return page;
+}
+
+} // namespace
+
 // ---- Column ----------------------------------------------------------------------------------
 
 TWRWellColumn::TWRWellColumn() { FGType = TWRGType::gConstr; }
@@ -279,6 +334,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     const TRect limit = fillLimit(draw, p1);
     draw.SelectBodyRegion(cBodyBaseDepth);
     std::vector<TWellDesc> descriptions;
+    std::vector<TShownSpan> spans;
     // Whether the description's leader points at a depth of this page.
     std::vector<bool> onPage;
     const int records = RecordCount(Data, TWellRecord::Size);
@@ -309,6 +365,8 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         if (PlotText && !description.isEmpty() && shownTop < shownBase) {
             descriptions.emplace_back(AppendBreakTag(description), draw.DepthToPixels(shownTop),
                                       draw.DepthToPixels(shownBase), tip);
+            descriptions.back().Index = int(spans.size());
+            spans.push_back({shownTop, shownBase});
             onPage.push_back(draw.LabelDepthOnPage((shownTop + shownBase) / 2));
         }
     }
@@ -336,11 +394,51 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     // drawn here, and the ones pushed down past the end of a page move back
     // up above it rather than onto the next sheet without their arrows. Where
     // the log ends they do so with MoveUp; without it they run on below.
+    // Only a page whose body cannot hold them all leaves the last ones to the
+    // top of the next page, their leaders pointing up at their intervals: the
+    // pages above the one arranged here are arranged again for those they
+    // leave to it. A piece a continuous log runs on with below its end shows
+    // the rest of the last piece's descriptions.
+    double pageTop = draw.CurrPage.Top, pageBase = draw.CurrPage.Base;
+    const bool runOn = draw.Continuous && lastPage && pageBase < pageTop;
+    std::vector<const TPageEntry *> entries;
+    if (draw.PageInfo)
+        for (const TPageEntry &entry : draw.PageInfo->List)
+            if (entry.BaseDepth > entry.TopDepth)
+                entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const TPageEntry *a, const TPageEntry *b) { return a->TopDepth < b->TopDepth; });
+    if (runOn && !entries.empty()) {
+        pageTop = entries.back()->TopDepth;
+        pageBase = entries.back()->BaseDepth;
+    }
+    std::vector<int> carried;
+    for (const TPageEntry *entry : entries)
+        if (entry->BaseDepth <= pageTop + 1e-9)
+            carried = arrangePage(draw, descriptions, spans, entry->TopDepth, entry->BaseDepth, false, MoveUp, carried)
+                          .carried;
+    const TPageArrangement here =
+        arrangePage(draw, descriptions, spans, pageTop, pageBase, lastPage, MoveUp, carried);
     std::vector<TWellDesc> shown;
-    for (std::size_t i = 0; i < descriptions.size(); ++i)
-        if (onPage[i])
-            shown.push_back(descriptions[i]);
-    ArrangeWellDescriptions(shown, draw.CurrPageBodyTop, MoveUp || !lastPage ? &bodyBase : nullptr);
+    if (carried.empty() && here.carried.empty() && !runOn) {
+        for (std::size_t i = 0; i < descriptions.size(); ++i)
+            if (onPage[i])
+                shown.push_back(descriptions[i]);
+        ArrangeWellDescriptions(shown, draw.CurrPageBodyTop, MoveUp || !lastPage ? &bodyBase : nullptr);
+    } else {
+        // Those run on from above point up at their intervals; those left to
+        // the next page are not drawn here.
+        const int shift = draw.DepthToPixels(pageTop);
+        for (TWellDesc d : here.placed) {
+            if (std::find(here.carried.begin(), here.carried.end(), d.Index) != here.carried.end())
+                continue;
+            const int tip = draw.DepthToPixels(spans[std::size_t(d.Index)].middle());
+            d.AdjTop += shift;
+            d.AdjBase += shift;
+            d.Top = d.Base = tip;
+            shown.push_back(d);
+        }
+    }
     // The depth the descriptions reach is that of all of them laid out at once.
     ArrangeWellDescriptions(descriptions, draw.CurrPageBodyTop, MoveUp && lastPage ? &bodyBase : nullptr);
 

@@ -55,6 +55,7 @@ public:
     int Arrow; // x of the leader's tip
     int ht = 0; // text height
     int FirstLine = 0; // bottom of the text's first line, below its top
+    int Index = -1; // the description's place in the column's records
 };
 
 // Orders descriptions by Center, ties by Top, ascending.

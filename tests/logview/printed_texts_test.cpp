@@ -110,7 +110,8 @@ TCase generate(std::mt19937 &random)
     const int notes = pick(0, 3) == 0 ? pick(1, 4) : 0;
     for (int i = 0; i < notes; ++i)
         c.Notes.push_back({uniform(0, end), pick(1, 3)});
-    const int wells = pick(0, 4);
+    // Now and then more well items than a short page holds.
+    const int wells = pick(0, 4) == 0 ? pick(5, 15) : pick(0, 4);
     for (int i = 0; i < wells; ++i) {
         const double a = uniform(0, end), b = uniform(0, end);
         if (std::fabs(a - b) > 0.01)

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 
+#include <map>
 #include <optional>
 
 using namespace wm;
@@ -198,6 +199,35 @@ TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
                                            *renderer);
                 }
             }
+        }
+    }
+}
+
+// Fifteen-metre pages hold the first metres of the well on a body under an
+// inch tall: the descriptions its page cannot hold go on at the top of the
+// pages after it, each printed once and whole, rather than cut at its base.
+TEST_F(SamplePrintedTexts, WellDescriptionsAPageCannotHoldGoOnAtTheTopOfTheNextPages)
+{
+    const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-well", 0, 45, psPaged, 15);
+    ASSERT_TRUE(renderer);
+    const char *firstWords[] = {"Steel", "Cement-", "Bentonite", "Gravel", "PVC riser", "Slotted"};
+    for (const bool exported : {false, true}) {
+        for (int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << (exported ? "exported, " : "viewed, ") << dpi << " dpi");
+            std::map<std::string, int> printed;
+            for (int index = 0; index < renderer->PageCount(); ++index) {
+                const TDrawnPage page =
+                    exported ? RecordSheet(*renderer, index, dpi) : RecordPage(*renderer, index, dpi);
+                const auto span = columnSpan<TWRWellColumn>(*renderer);
+                for (const TDrawnText &text : textsIn(page, span, renderer->Context())) {
+                    EXPECT_TRUE(text.Whole) << "\"" << text.Text.toStdString() << "\" is cut on page " << index + 1;
+                    for (const char *word : firstWords)
+                        if (text.Text.startsWith(QString::fromUtf8(word)))
+                            ++printed[word];
+                }
+            }
+            for (const char *word : firstWords)
+                EXPECT_EQ(printed[word], 1) << word;
         }
     }
 }
