@@ -334,9 +334,10 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // of the blocks inside it away.
         if (block.Base <= draw.FStartDepth || block.Top >= draw.FTotalDepth)
             continue;
-        // One crossing the log's top is placed from there, its text whole.
-        TTextItem item(block.Text, rowOf(std::max(block.Top, draw.FStartDepth)), rowOf(block.Base), block.Height + gap,
-                       m, vAlign);
+        // One crossing the log's top is placed from there, its text whole; one
+        // crossing its end is aligned in the part the log shows.
+        TTextItem item(block.Text, rowOf(std::max(block.Top, draw.FStartDepth)),
+                       rowOf(std::min(block.Base, draw.FTotalDepth)), block.Height + gap, m, vAlign);
         item.Bottoms = block.Bottoms;
         item.Record = int(i);
         items.push_back(std::move(item));
@@ -371,9 +372,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     // runs on past the end reaches no further than a text at its top.
     qint64 reached = yEnd;
     for (const TTextItem &item : items) {
-        if ((*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth)
+        if ((*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth || vAlign != 0)
             reached = std::max<qint64>(reached, item.AdjBase);
-        else if (vAlign == 0)
+        else
             reached = std::max(reached, qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m);
     }
     if (rowsPerUnit > 0)
@@ -402,9 +403,11 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // A block pushed below the log's end is boxed where the last page shows it.
         if (SampleBox && spanTop <= std::max(yEnd, breakRow) && spanBottom >= draw.BodyRect.Top) {
             blackPen();
+            // An interval running on past the log's end has no base on it.
+            const bool baseShown = block.Base <= draw.FTotalDepth && item.Base <= yEnd;
             if (!AutoOffset) {
                 DrawLine(draw, C.Left, item.Top, C.Right, item.Top);
-                if (item.Base <= yEnd)
+                if (baseShown)
                     DrawLine(draw, C.Left, item.Base, C.Right, item.Base);
             } else {
                 if (spanBottom > yEnd)
@@ -412,7 +415,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                 DrawLine(draw, C.Left, item.Top, C.Left + m, item.AdjTop);
                 DrawLine(draw, C.Left + m, item.AdjTop, C.Right - m, item.AdjTop);
                 DrawLine(draw, C.Right - m, item.AdjTop, C.Right, item.Top);
-                if (item.Base <= yEnd) {
+                if (baseShown) {
                     DrawLine(draw, C.Left, item.Base, C.Left + m, item.AdjBase);
                     DrawLine(draw, C.Left + m, item.AdjBase, C.Right - m, item.AdjBase);
                     DrawLine(draw, C.Right - m, item.AdjBase, C.Right, item.Base);

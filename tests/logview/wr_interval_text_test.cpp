@@ -300,6 +300,30 @@ TEST_F(WRIntervalTextTest, ALogOfPartOfTheHoleShowsTheBlocksInsideItAtTheirPlace
     }
 }
 
+// An interval running on past the log's end: a block aligned to its middle or
+// bottom is aligned in the part the log shows, and its box has no base there.
+TEST_F(WRIntervalTextTest, ABlockOfAnIntervalCrossingTheLogsEndIsAlignedInThePartShown)
+{
+    for (const std::uint8_t vAlign : {std::uint8_t(1), std::uint8_t(2)}) {
+        for (const int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << "aligned " << int(vAlign) << ", " << dpi << " dpi");
+            auto log = MakeColumnLog(20, 60);
+            TWRIntervaltext *column = AddColumn(*log, IntervalRecords({{40, 200}}), {Lines(3, "#FF0000")});
+            column->VAlign = vAlign;
+            column->AutoOffset = true;
+            column->SampleBox = true;
+            TSheet sheet = RenderSheet(std::move(log), dpi);
+            const auto [x0, x1] = Inside(dpi);
+            const auto red = Bands(sheet.image, x0, x1, 0, sheet.image.height(), IsRed);
+            ASSERT_EQ(red.size(), 3u);
+            EXPECT_GE(red.front().first, sheet.Row(40));
+            EXPECT_LE(red.back().second, sheet.Row(60));
+            for (int y = red.back().second + 2; y <= sheet.Row(60) + 2; ++y)
+                EXPECT_FALSE(LineAt(sheet.image, x0, x1, y)) << "a base line at " << y;
+        }
+    }
+}
+
 TEST_F(WRIntervalTextTest, BlocksPushedBelowTheLogsEndFillTheRestOfTheLastPage)
 {
     // Three blocks of four lines at the end of a one-page log: the second and
