@@ -82,7 +82,9 @@ bool usableDepth(double depth) { return std::isfinite(depth) && !IsMissingValue(
 TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, int vAlign)
     : Text(text), Top(top), Base(base), AdjTop(top), TxtHt(h)
 {
-    AdjBase = qint64(top) + h < base ? base : capRow(qint64(top) + h + 2 * qint64(margin));
+    // The text lies a margin inside the box: a box only just taller than the
+    // text would have its base line run through the last line.
+    AdjBase = std::max(base, capRow(qint64(top) + h + 2 * qint64(margin)));
     switch (vAlign) {
     case 1: TxtBase = capRow(qint64(halfOf(qint64(top) + base)) + h / 2); break;
     case 2: TxtBase = capRow(qint64(base) - margin); break;
@@ -143,6 +145,8 @@ struct TTextPage {
     // The body's top row, and the first row that belongs to the next page.
     int bodyTop = 0, breakRow = 0;
     int fontHeight = 0, descent = 0;
+    // The inner margin of each block.
+    int margin = 0;
 
     void drawText(const QString &text, int top, int height) const
     {
@@ -153,11 +157,17 @@ struct TTextPage {
 };
 
 // A block's text (its line bottoms and height) placed at rows top..bottom, its
-// first line at textTop: whole, or on a paged log only the lines this page shows.
+// first line at textTop, in a box from boxTop: whole, or on a paged log only the
+// lines this page shows.
 void drawOnPage(const TTextPage &page, const QString &text, const QVector<int> &bottoms, int height, int top,
-                int bottom, int textTop, bool fits)
+                int bottom, int textTop, int boxTop, bool fits)
 {
     const int descent = page.descent;
+    // A bottom-aligned block that overhangs a page break by less than a line
+    // moves up to show that line above it, as far as its own box lets it.
+    const auto movesUp = [&](qint64 overhang) {
+        return page.vAlign == 2 && overhang < page.fontHeight && textTop - overhang >= qint64(boxTop) + page.margin;
+    };
     if (page.paged && !fits) {
         // Runs past the body's bottom: the whole lines that fit here, the rest
         // on the next page.
@@ -165,8 +175,7 @@ void drawOnPage(const TTextPage &page, const QString &text, const QVector<int> &
         for (const int b : bottoms) {
             const int d = textTop + b + descent - page.breakRow;
             if (d > 0) {
-                // Bottom-aligned blocks that overhang by less than a line move up to fit it.
-                if (page.vAlign == 2 && d < page.fontHeight) {
+                if (movesUp(d)) {
                     textTop -= d;
                     cut = textTop + b;
                 }
@@ -178,7 +187,8 @@ void drawOnPage(const TTextPage &page, const QString &text, const QVector<int> &
             page.canvas.IntersectClip(page.left, textTop, page.right, cut + descent);
             page.drawText(text, textTop, height);
         }
-    } else if (page.paged && top < page.bodyTop && bottom > page.bodyTop) {
+    } else if (page.paged && top < page.bodyTop && qint64(bottom) + descent > page.bodyTop) {
+        // (A last line whose descenders alone crossed the break is one of them.)
         // Began on the page before: the lines not shown there, the first of them
         // at the body's top.
         const int bodyTop = page.bodyTop;
@@ -187,7 +197,7 @@ void drawOnPage(const TTextPage &page, const QString &text, const QVector<int> &
             ++j;
 
         // A bottom-aligned block moved up on the page before to show this line.
-        if (j < bottoms.size() && page.vAlign == 2 && textTop + bottoms[j] + descent - bodyTop < page.fontHeight)
+        if (j < bottoms.size() && movesUp(qint64(textTop) + bottoms[j] + descent - bodyTop))
             ++j;
         if (j < bottoms.size()) {
             const int above = j > 0 ? bottoms[j - 1] + descent : 0;
@@ -348,7 +358,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     // block's place: the block takes that line more, so that the next block
     // and its box start below it. The breaks down to this page tell it.
     std::vector<int> breakRows;
-    if (!draw.Continuous && draw.PageInfo && vAlign == 0)
+    if (!draw.Continuous && draw.PageInfo)
         for (const TPageEntry &entry : draw.PageInfo->List)
             if (entry.BaseDepth > entry.TopDepth && entry.BaseDepth < draw.FTotalDepth)
                 breakRows.push_back(rowOf(entry.BaseDepth));
@@ -361,8 +371,17 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         int bottom = item.AdjBase;
         placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
         const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
-        if (cut != breakRows.end() && *cut <= qint64(bottom) + descent)
-            item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + block.Bottoms.first() + m));
+        if (cut == breakRows.end() || *cut > qint64(bottom) + descent)
+            return;
+        const int room = capRow(qint64(block.Bottoms.first()) + m);
+        if (vAlign == 0) {
+            item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + room));
+        } else {
+            // A text aligned to its box's middle or bottom would move with
+            // the box: the room goes below the box the text is aligned in.
+            item.BreakRoom = room;
+            item.AdjBase = capRow(qint64(item.AdjBase) + room);
+        }
     };
     if (AutoOffset && items.size() >= 2)
         moveApart(items, m, breakRoom);
@@ -392,7 +411,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         canvas.TextAlign = taLeft | taTop;
     };
     const TTextPage textPage{canvas, font, r.Left, r.Right, HAlign, vAlign,
-                             paged, bodyTop, breakRow, fontHeight, descent};
+                             paged, bodyTop, breakRow, fontHeight, descent, m};
 
     for (const TTextItem &item : items) {
         const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
@@ -426,7 +445,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             continue;
 
         int top = spanTop;
-        int bottom = spanBottom;
+        int bottom = capRow(qint64(spanBottom) - (AutoOffset ? item.BreakRoom : 0));
         placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
         const bool split = labels && block.Labelled;
         // Each depth label is written on the page its row lies on, whatever
@@ -439,7 +458,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             if (spanBottom > bodyTop && spanBottom <= breakRow)
                 label(spanBottom, taBottom, block.BaseLabel);
         }
-        if (bottom < bodyTop || top >= breakRow)
+        if (qint64(bottom) + descent < bodyTop || top >= breakRow)
             continue;
 
         const QString &text = split ? block.Rest : block.Text;
@@ -450,7 +469,10 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         const int lastBottom = block.Bottoms.isEmpty() ? 0 : block.Bottoms.last();
         const bool fits = qint64(top) + lastBottom + descent <= breakRow;
 
-        drawOnPage(textPage, text, bottoms, height, top, bottom, top + labelLine, fits);
+        // Blocks left in their intervals are not moved apart, and may move
+        // up whatever lies above them.
+        const int boxTop = AutoOffset ? spanTop : capRow(-kRowCap);
+        drawOnPage(textPage, text, bottoms, height, top, bottom, top + labelLine, boxTop, fits);
         draw.SelectBodyRegion(cBodyWithMargin);
     }
 

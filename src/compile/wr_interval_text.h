@@ -43,6 +43,10 @@ public:
     QVector<int> Bottoms;
     // The record the block was made from.
     int Record = -1;
+    // Rows added below a middle- or bottom-aligned text a page break cuts,
+    // for its lines shown again lower on the next page: the text is aligned
+    // in the box without them.
+    int BreakRoom = 0;
 };
 
 // A block's text as measured for one output: the whole text, and when it carries

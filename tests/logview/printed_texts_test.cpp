@@ -1,10 +1,12 @@
 // The texts a log prints, read from what its columns draw: generated boreholes
 // logged over generated depth ranges, on paged, continuous and custom-length
-// pages at several resolutions, must show every text of the log's range once,
+// pages at several resolutions, must show every text of the log's range once
+// (descriptions, notes, well descriptions and interval text blocks),
 // in whole lines, inside its column, and no text from outside it, with no line
 // of the column drawn through a text and no text over another. Custom pages
 // may be shorter than a long description, which then runs across several.
 #include "compile/lv_header.h"
+#include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_registry.h"
 #include "compile/wr_well_column.h"
@@ -35,15 +37,18 @@ using namespace wm::test;
 
 namespace {
 
-// The description column and the well column side by side.
+// The description column, the well column and an interval text column side
+// by side.
 const TRect kDescUnits{1000, 0, 4000, 10000};
-const TRect kWellUnits{4300, 0, 7800, 10000};
+const TRect kWellUnits{4300, 0, 6300, 10000};
+const TRect kTextUnits{6400, 0, 8400, 10000};
 
 enum class TStyle { Paged, Continuous, CustomLength };
 
 struct TInterval {
     double Top, Base;
     int Lines;
+    int TextLines; // of its block in the interval text column
 };
 struct TNote {
     double Depth;
@@ -63,6 +68,8 @@ struct TCase {
     double CustomLength = 0;
     double Scale = 1;
     int Dpi = 96;
+    std::uint8_t VAlign = 0;
+    bool SampleBox = false;
     // Texts are always moved out of each other's way: without it each text
     // shows only what its interval holds.
     bool DrawLines = true, MoveUp = false, ExtendLine = false;
@@ -75,7 +82,7 @@ struct TCase {
             << (Style == TStyle::Paged ? "paged" : Style == TStyle::Continuous ? "continuous" : "custom length ")
             << (Style == TStyle::CustomLength ? std::to_string(CustomLength) : std::string()) << ", " << Dpi
             << " dpi, lines " << DrawLines << ", move up " << MoveUp << ", extend "
-            << ExtendLine;
+            << ExtendLine << ", blocks aligned " << int(VAlign) << ", sample box " << SampleBox;
         return out.str();
     }
 };
@@ -103,7 +110,8 @@ TCase generate(std::mt19937 &random)
         const double thick = std::exp(uniform(std::log(0.05), std::log(50.0)));
         const int shape = pick(0, 9);
         const int lines = shape < 2 ? 0 : shape < 7 ? pick(1, 4) : pick(5, 20);
-        c.Intervals.push_back({depth, depth + thick, lines});
+        const int textLines = pick(0, 2) == 0 ? 0 : pick(1, 6);
+        c.Intervals.push_back({depth, depth + thick, lines, textLines});
         depth += thick;
     }
     const double end = depth;
@@ -151,6 +159,8 @@ TCase generate(std::mt19937 &random)
     c.DrawLines = pick(0, 3) != 0;
     c.MoveUp = pick(0, 2) == 0;
     c.ExtendLine = pick(0, 2) == 0;
+    c.VAlign = std::uint8_t(pick(0, 2));
+    c.SampleBox = pick(0, 1) == 1;
     return c;
 }
 
@@ -198,6 +208,20 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         column->Contacts.append(QString());
     }
 
+    auto *blocks = log->AddNew<TWRIntervaltext>();
+    blocks->SetBoundRect(kTextUnits);
+    blocks->Font.Name = QStringLiteral("Arial");
+    blocks->Font.Height = -13;
+    blocks->Margin = 0.0625;
+    blocks->AutoOffset = true;
+    blocks->VAlign = c.VAlign;
+    blocks->SampleBox = c.SampleBox;
+    for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
+        putDouble(blocks->Data, c.Intervals[i].Top);
+        putDouble(blocks->Data, c.Intervals[i].Base);
+        blocks->DText.append(tokens("T", int(i), c.Intervals[i].TextLines));
+    }
+
     if (!c.Well.empty()) {
         auto *well = log->AddNew<TWRWellColumn>();
         well->SetBoundRect(kWellUnits);
@@ -232,7 +256,7 @@ std::string checkCase(const TCase &c)
         return "no pages";
     const auto *column = dynamic_cast<const TWRLithologyDescription *>(renderer.Log().Items(0));
 
-    static const QRegularExpression token(QStringLiteral("^H([INW])g(\\d+)q(\\d+)$"));
+    static const QRegularExpression token(QStringLiteral("^H([INWT])g(\\d+)q(\\d+)$"));
     // Where each line of each record shows: whole, and cut (pages).
     struct TShown {
         int whole = 0;
@@ -254,6 +278,8 @@ std::string checkCase(const TCase &c)
         const double descRight = pageLeft + ctx.UnitsToPixels(kDescUnits.Right);
         const double wellLeft = pageLeft + ctx.UnitsToPixels(kWellUnits.Left);
         const double wellRight = pageLeft + ctx.UnitsToPixels(kWellUnits.Right);
+        const double blockLeft = pageLeft + ctx.UnitsToPixels(kTextUnits.Left);
+        const double blockRight = pageLeft + ctx.UnitsToPixels(kTextUnits.Right);
         std::vector<TDrawnText> texts;
         for (const TDrawnText &text : page.Texts) {
             if (!text.Visible)
@@ -270,8 +296,8 @@ std::string checkCase(const TCase &c)
                 ++record.whole;
             else
                 record.cutOn.push_back(index);
-            const bool wellText = kind == u'W';
-            const double left = wellText ? wellLeft : descLeft, right = wellText ? wellRight : descRight;
+            const double left = kind == u'W' ? wellLeft : kind == u'T' ? blockLeft : descLeft;
+            const double right = kind == u'W' ? wellRight : kind == u'T' ? blockRight : descRight;
             if (text.Ink.left() < left || text.Ink.right() > right)
                 fault(text.Text.toStdString() + where + " lies outside its column");
             texts.push_back(text);
@@ -338,6 +364,22 @@ std::string checkCase(const TCase &c)
         const TInterval &interval = c.Intervals[i];
         const bool printed = interval.Top < c.Base && interval.Base > c.Top;
         expect(u'I', int(i), interval.Lines, printed, layout && cutAtTheEnd(layout->LithList, interval.Top));
+    }
+    // Blocks pushed past the end of a paged log's last page are cut there, in
+    // their order: once one is, none after it shows whole.
+    bool blocksCut = false;
+    for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
+        const TInterval &interval = c.Intervals[i];
+        const bool printed = interval.Top < c.Base && interval.Base > c.Top;
+        for (int line = 0; printed && line < interval.TextLines && c.Style != TStyle::Continuous; ++line) {
+            const auto it = shown.find({u'T', int(i), line});
+            const bool whole = it != shown.end() && it->second.whole == 1 && it->second.cutOn.empty();
+            if (!whole)
+                blocksCut = true;
+            else if (blocksCut)
+                fault("T" + std::to_string(i) + " line " + std::to_string(line) + " is printed after a block cut");
+        }
+        expect(u'T', int(i), interval.TextLines, printed, blocksCut);
     }
     for (std::size_t i = 0; i < c.Notes.size(); ++i) {
         const TNote &note = c.Notes[i];
