@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace wm {
@@ -108,7 +109,8 @@ void moveApart(std::vector<TTextItem> &items, int margin, Room room)
         TTextItem &q = items[k];
         if (k > 0 && q.Top < items[k - 1].AdjBase) {
             q.AdjTop = items[k - 1].AdjBase;
-            q.AdjBase = std::max(q.AdjBase, capRow(qint64(q.AdjTop) + q.TxtHt + margin));
+            // Its box holds its text a margin inside it at either end.
+            q.AdjBase = std::max(q.AdjBase, capRow(qint64(q.AdjTop) + q.TxtHt + 2 * qint64(margin)));
         }
         room(q);
     }
@@ -124,10 +126,17 @@ void placeInSpan(int &top, int &bottom, int margin, int height, qsizetype lines,
     }
     switch (vAlign) {
     case 1: {
+        const int spanTop = top, spanBottom = bottom;
         const int c = halfOf(qint64(top) + bottom);
         const int half = (height + 1) / 2;
         top = capRow(qint64(c) - half - lines);
         bottom = capRow(qint64(c) + half);
+        // Raised a row a line, a text of many lines would reach above a span
+        // that holds it, over the line at the box's top.
+        if (top < spanTop && qint64(spanBottom) - spanTop >= height) {
+            bottom = capRow(qint64(bottom) + spanTop - top);
+            top = spanTop;
+        }
         break;
     }
     case 2: top = capRow(qint64(bottom) - height); break;
@@ -156,55 +165,89 @@ struct TTextPage {
     }
 };
 
-// A block's text (its line bottoms and height) placed at rows top..bottom, its
-// first line at textTop, in a box from boxTop: whole, or on a paged log only the
-// lines this page shows.
-void drawOnPage(const TTextPage &page, const QString &text, const QVector<int> &bottoms, int height, int top,
-                int bottom, int textTop, int boxTop, bool fits)
-{
-    const int descent = page.descent;
-    // A bottom-aligned block that overhangs a page break by less than a line
-    // moves up to show that line above it, as far as its own box lets it.
-    const auto movesUp = [&](qint64 overhang) {
-        return page.vAlign == 2 && overhang < page.fontHeight && textTop - overhang >= qint64(boxTop) + page.margin;
-    };
-    if (page.paged && !fits) {
-        // Runs past the body's bottom: the whole lines that fit here, the rest
-        // on the next page.
-        int cut = textTop;
-        for (const int b : bottoms) {
-            const int d = textTop + b + descent - page.breakRow;
-            if (d > 0) {
-                if (movesUp(d)) {
-                    textTop -= d;
-                    cut = textTop + b;
-                }
-                break;
-            }
-            cut = textTop + b;
-        }
-        if (cut > textTop) {
-            page.canvas.IntersectClip(page.left, textTop, page.right, cut + descent);
-            page.drawText(text, textTop, height);
-        }
-    } else if (page.paged && top < page.bodyTop && qint64(bottom) + descent > page.bodyTop) {
-        // (A last line whose descenders alone crossed the break is one of them.)
-        // Began on the page before: the lines not shown there, the first of them
-        // at the body's top.
-        const int bodyTop = page.bodyTop;
-        qsizetype j = 0;
-        while (j < bottoms.size() && textTop + bottoms[j] + descent - bodyTop < 1)
-            ++j;
+// One page's share of a block: its lines first..end-1, drawn with the block's
+// first line at row origin.
+struct TTextPiece {
+    qint64 origin = 0;
+    qsizetype first = 0, end = 0;
+};
 
-        // A bottom-aligned block moved up on the page before to show this line.
-        if (j < bottoms.size() && movesUp(qint64(textTop) + bottoms[j] + descent - bodyTop))
-            ++j;
-        if (j < bottoms.size()) {
-            const int above = j > 0 ? bottoms[j - 1] + descent : 0;
-            page.drawText(text, bodyTop - above, height);
+// Cuts a block whose first line lies at textTop, in a box from boxTop, into the
+// pieces the page breaks (rows, sorted) leave whole: the lines above a break,
+// then on each later page the lines not yet shown, the first of them at the
+// page's top. A block taller than a page so goes on over several pages, and
+// each page computes the same pieces from the same breaks.
+std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int> &breaks,
+                                   const QVector<int> &bottoms, int textTop, int boxTop)
+{
+    std::vector<TTextPiece> pieces;
+    const qsizetype n = bottoms.size();
+    const int descent = page.descent;
+    qint64 origin = textTop;
+    qint64 start = textTop;
+    qsizetype j = 0;
+    bool atBreak = false;
+    while (j < n) {
+        const auto next = std::upper_bound(breaks.begin(), breaks.end(), start);
+        const bool last = next == breaks.end();
+        const qint64 limit = last ? std::numeric_limits<qint64>::max() : *next;
+        qsizetype e = j;
+        while (e < n && (last || origin + bottoms[e] + descent <= limit))
+            ++e;
+        // A bottom-aligned block that overhangs its first break by less than
+        // a line moves up to show that line above it, as far as its own box
+        // and its page let it.
+        if (!atBreak && e < n) {
+            const qint64 overhang = origin + bottoms[e] + descent - limit;
+            const qint64 ceiling = std::max<qint64>(qint64(boxTop) + page.margin,
+                                                    next == breaks.begin() ? qint64(boxTop) : *(next - 1));
+            if (page.vAlign == 2 && overhang < page.fontHeight && origin - overhang >= ceiling) {
+                origin -= overhang;
+                ++e;
+            }
         }
-    } else {
+        // A line taller than a page is shown cut rather than never.
+        if (atBreak && e == j)
+            ++e;
+        if (e > j)
+            pieces.push_back({origin, j, e});
+        if (last || e >= n)
+            break;
+        origin = limit - (e > 0 ? bottoms[e - 1] + descent : 0);
+        start = limit;
+        j = e;
+        atBreak = true;
+    }
+    return pieces;
+}
+
+// A block's text (its line bottoms and height) placed with its first line at
+// textTop in a box from boxTop: whole, or on a paged log only the lines this
+// page shows.
+void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QString &text,
+                const QVector<int> &bottoms, int height, int textTop, int boxTop)
+{
+    if (!page.paged || bottoms.isEmpty()) {
         page.drawText(text, textTop, height);
+        return;
+    }
+    const int descent = page.descent;
+    for (const TTextPiece &piece : textPieces(page, breaks, bottoms, textTop, boxTop)) {
+        const qint64 linesTop = piece.origin + (piece.first > 0 ? bottoms[piece.first - 1] + descent : 0);
+        const qint64 linesBottom = piece.origin + bottoms[piece.end - 1] + descent;
+        if (linesTop >= page.breakRow || linesBottom <= page.bodyTop)
+            continue;
+        // Lines shown on another page are left out; the block's first and
+        // last lines keep whatever reaches beyond their rows.
+        const int clipTop =
+            capRow(piece.first > 0 ? linesTop : std::min<qint64>(linesTop, page.bodyTop) - page.fontHeight);
+        const int clipBottom = capRow(piece.end < bottoms.size()
+                                          ? linesBottom
+                                          : std::max<qint64>(linesBottom, page.breakRow) + page.fontHeight);
+        const TClipState clip = page.canvas.SaveClip();
+        page.canvas.IntersectClip(page.left, clipTop, page.right, clipBottom);
+        page.drawText(text, capRow(piece.origin), height);
+        page.canvas.RestoreClip(clip);
     }
 }
 
@@ -362,7 +405,13 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         for (const TPageEntry &entry : draw.PageInfo->List)
             if (entry.BaseDepth > entry.TopDepth && entry.BaseDepth < draw.FTotalDepth)
                 breakRows.push_back(rowOf(entry.BaseDepth));
+    // A text begins on no page above the log's top.
+    if (!breakRows.empty())
+        breakRows.push_back(rowOf(draw.FStartDepth));
     std::sort(breakRows.begin(), breakRows.end());
+    const bool paged = !draw.Continuous;
+    const TTextPage textPage{canvas, font, r.Left, r.Right, HAlign, vAlign,
+                             paged, bodyTop, breakRow, fontHeight, descent, m};
     const auto breakRoom = [&](TTextItem &item) {
         const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
         if (breakRows.empty() || block.Bottoms.isEmpty())
@@ -370,10 +419,15 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         int top = item.AdjTop;
         int bottom = item.AdjBase;
         placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
+        // Each break the text crosses may show a line of it again lower down.
+        const std::vector<TTextPiece> pieces = textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop);
+        const qint64 shift = pieces.empty() ? 0 : std::max<qint64>(0, pieces.back().origin - top);
         const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
-        if (cut == breakRows.end() || *cut > qint64(bottom) + descent)
+        const auto past = std::upper_bound(cut, breakRows.end(), qint64(bottom) + descent + shift,
+                                           [](qint64 row, int breakRow) { return row < breakRow; });
+        if (cut == past)
             return;
-        const int room = capRow(qint64(block.Bottoms.first()) + m);
+        const int room = capRow(std::max(qint64(past - cut) * block.Bottoms.first(), shift) + m);
         if (vAlign == 0) {
             item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + room));
         } else {
@@ -399,7 +453,6 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     if (rowsPerUnit > 0)
         draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, page.Top + (reached - bodyTop) / rowsPerUnit});
 
-    const bool paged = !draw.Continuous;
     const bool labels = IncludeDepth || IncludeElev;
     bool endedInBox = false;
     auto blackPen = [&] { canvas.Pen = TCanvasPen{Qt::black, draw.ScalePenWidth(1), psSolid}; };
@@ -410,8 +463,14 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         canvas.TextOut(r.Left, y, text);
         canvas.TextAlign = taLeft | taTop;
     };
-    const TTextPage textPage{canvas, font, r.Left, r.Right, HAlign, vAlign,
-                             paged, bodyTop, breakRow, fontHeight, descent, m};
+    // The breaks the blocks of this page are cut at: every page's, the log's
+    // top, and this page's top and base, whatever the page list holds.
+    std::vector<int> pageBreaks = breakRows;
+    pageBreaks.push_back(rowOf(draw.FStartDepth));
+    pageBreaks.push_back(bodyTop);
+    pageBreaks.push_back(breakRow);
+    std::sort(pageBreaks.begin(), pageBreaks.end());
+    pageBreaks.erase(std::unique(pageBreaks.begin(), pageBreaks.end()), pageBreaks.end());
 
     for (const TTextItem &item : items) {
         const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
@@ -447,6 +506,12 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         int top = spanTop;
         int bottom = capRow(qint64(spanBottom) - (AutoOffset ? item.BreakRoom : 0));
         placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
+        // A text taller than its interval, aligned to its middle or bottom,
+        // would reach above the log's top and be cut there: it starts there.
+        if (const int logTop = rowOf(draw.FStartDepth); top < logTop) {
+            bottom = capRow(qint64(bottom) + logTop - top);
+            top = logTop;
+        }
         const bool split = labels && block.Labelled;
         // Each depth label is written on the page its row lies on, whatever
         // becomes of the text between them: a block cut by a page break shows
@@ -458,7 +523,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             if (spanBottom > bodyTop && spanBottom <= breakRow)
                 label(spanBottom, taBottom, block.BaseLabel);
         }
-        if (qint64(bottom) + descent < bodyTop || top >= breakRow)
+        // On a paged log the lines a break cuts go on lower down: the pieces
+        // tell where a block ends.
+        if (top >= breakRow || (!paged && qint64(bottom) + descent < bodyTop))
             continue;
 
         const QString &text = split ? block.Rest : block.Text;
@@ -466,13 +533,10 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         const int height = split ? block.RestHeight : block.Height;
         // The top label's line: the text between the labels starts below it.
         const int labelLine = split && !block.Bottoms.isEmpty() ? block.Bottoms.first() : 0;
-        const int lastBottom = block.Bottoms.isEmpty() ? 0 : block.Bottoms.last();
-        const bool fits = qint64(top) + lastBottom + descent <= breakRow;
-
         // Blocks left in their intervals are not moved apart, and may move
         // up whatever lies above them.
         const int boxTop = AutoOffset ? spanTop : capRow(-kRowCap);
-        drawOnPage(textPage, text, bottoms, height, top, bottom, top + labelLine, boxTop, fits);
+        drawOnPage(textPage, pageBreaks, text, bottoms, height, capRow(qint64(top) + labelLine), boxTop);
         draw.SelectBodyRegion(cBodyWithMargin);
     }
 

@@ -110,7 +110,7 @@ TCase generate(std::mt19937 &random)
         const double thick = std::exp(uniform(std::log(0.05), std::log(50.0)));
         const int shape = pick(0, 9);
         const int lines = shape < 2 ? 0 : shape < 7 ? pick(1, 4) : pick(5, 20);
-        const int textLines = pick(0, 2) == 0 ? 0 : pick(1, 6);
+        const int textLines = pick(0, 2) == 0 ? 0 : pick(0, 4) == 0 ? pick(7, 16) : pick(1, 6);
         c.Intervals.push_back({depth, depth + thick, lines, textLines});
         depth += thick;
     }

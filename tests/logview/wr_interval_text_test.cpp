@@ -274,6 +274,49 @@ TEST_F(WRIntervalTextTest, ABlockCrossingThePageBreakShowsEveryLineOnceWholeLine
     }
 }
 
+TEST_F(WRIntervalTextTest, ABlockTallerThanAPageGoesOnOverTheNextPagesEveryLineOnceWhole)
+{
+    // Far more lines than a page holds, starting just above the first break.
+    constexpr int kLines = 150;
+    const double pageBase = FirstPageBase(0, 600);
+    for (const std::uint8_t vAlign : {std::uint8_t(0), std::uint8_t(2)}) {
+        for (const int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << "aligned " << int(vAlign) << ", " << dpi << " dpi");
+            auto log = MakeColumnLog(0, 600);
+            TWRIntervaltext *column =
+                AddColumn(*log, IntervalRecords({{pageBase - 4, pageBase - 3}}), {Lines(kLines, "#FF0000")});
+            column->VAlign = vAlign;
+            TLogPageRenderer renderer(std::move(log));
+            const auto [x0, x1] = Inside(dpi);
+            std::size_t count = 0;
+            int pagesShowing = 0;
+            std::vector<int> heights;
+            for (int page = 0; page < renderer.PageCount(); ++page) {
+                const QImage sheet = renderer.RenderPage(page, dpi);
+                const TRect body = renderer.Context().BodyMrgnRect;
+                const auto bands = Bands(sheet, x0, x1, 0, sheet.height(), IsRed);
+                if (bands.empty())
+                    continue;
+                ++pagesShowing;
+                count += bands.size();
+                for (const auto &band : bands) {
+                    EXPECT_GE(band.first, body.Top) << page;
+                    EXPECT_LT(band.second, body.Bottom) << page;
+                    heights.push_back(band.second - band.first);
+                }
+                if (page > 0)
+                    EXPECT_LT(bands.front().first - body.Top, 2 * (bands.front().second - bands.front().first) + 2)
+                        << "page " << page + 1 << " does not go on at its top";
+            }
+            EXPECT_GE(pagesShowing, 3);
+            EXPECT_EQ(count, std::size_t(kLines));
+            ASSERT_FALSE(heights.empty());
+            const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+            EXPECT_LE(*high - *low, 1) << "a line was cut";
+        }
+    }
+}
+
 TEST_F(WRIntervalTextTest, ALogOfPartOfTheHoleShowsTheBlocksInsideItAtTheirPlacesAndNoneOutsideIt)
 {
     // The log shows 20 to 60. The block of 10 to 12 would be pushed down into
