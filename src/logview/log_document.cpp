@@ -668,21 +668,8 @@ QImage TLogDocument::ViewPage(const TViewGeometry &g, int index) const
     } detach{d};
     d.BufferHt = image.height();
     TPageList pageList;
-    const int count = std::min(g.Count, pages->Count());
-    for (int k = 0; k < count; ++k) {
-        const TLVPage &p = *pages->Items(k);
-        const int top = (k - index) * g.SheetHeight();
-        d.CurrPage = p;
-        d.CurrPageRect = TRect{0, top, g.Width, top + g.Height};
-        d.CurrPageBodyTop = d.DepthToPixels(p.Top);
-        d.CurrPageBodyBase = d.DepthToPixels(std::min(p.Base, d.FTotalDepth));
-        pageList.AddPage(p.Top, p.Base, d.CurrPageBodyTop, d.CurrPageBodyBase);
-    }
-    const TLVPage &p = *pages->Items(index);
-    d.CurrPage = p;
-    d.CurrPageRect = TRect{0, 0, g.Width, g.Height};
-    d.CurrPageBodyTop = d.DepthToPixels(p.Top);
-    d.CurrPageBodyBase = d.DepthToPixels(std::min(p.Base, d.FTotalDepth));
+    EnterPages(d, *pages, index, std::min(g.Count, pages->Count()), TRect{0, 0, g.Width, g.Height}, g.SheetHeight(),
+               pageList);
     canvas.Pen.Color = Qt::black;
     canvas.Pen.Width = 1;
     canvas.Pen.Style = psSolid;

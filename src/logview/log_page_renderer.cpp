@@ -277,19 +277,28 @@ void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int ind
 
     // The pages before this one are entered as if they stood on the sheets above
     // it, so that depth and page lookups see the whole log up to here.
-    pageList.Clear();
-    for (int k = 0; k <= index; ++k) {
-        const TLVPage &page = *pages.Items(k);
-        const int top = my + (k - index) * sheetHeight;
-        draw.CurrPage = page;
-        draw.CurrPageRect = TRect{mx, top, mx + width, top + height};
-        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
-        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
-        pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
-    }
+    EnterPages(draw, pages, index, index + 1, TRect{mx, my, mx + width, my + height}, sheetHeight, pageList);
     draw.CurrPage.PgNum = pgNum;
     draw.PageInfo = &pageList;
     DrawPage(draw);
+}
+
+void EnterPages(TWRDraw &draw, const TLVPages &pages, int index, int count, const TRect &pageRect, int sheetHeight,
+                TPageList &pageList)
+{
+    const auto enter = [&](const TLVPage &page, int offset) {
+        draw.CurrPage = page;
+        draw.CurrPageRect = TRect{pageRect.Left, pageRect.Top + offset, pageRect.Right, pageRect.Bottom + offset};
+        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
+        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+    };
+    pageList.Clear();
+    for (int k = 0; k < count; ++k) {
+        const TLVPage &page = *pages.Items(k);
+        enter(page, (k - index) * sheetHeight);
+        pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
+    }
+    enter(*pages.Items(index), 0);
 }
 
 void TLogPageRenderer::DrawPage(TWRDraw &draw) const

@@ -122,4 +122,12 @@ private:
     bool fDepthSettled = false;
 };
 
+// Enters pages 0..count-1 into pageList as if each stood on a sheet of its own,
+// sheetHeight rows apart, above or below the sheet of page index, whose page
+// lies at pageRect; leaves the context on page index with its body rows set.
+// Depth and page lookups of a drawing then see the pages around it.
+void EnterPages(TWRDraw &draw, const TLVPages &pages, int index, int count, const TRect &pageRect, int sheetHeight,
+                TPageList &pageList);
+
+
 } // namespace wm

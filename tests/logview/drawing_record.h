@@ -219,20 +219,8 @@ inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, boo
                         draw.SetViewRect(
                             TRect{0, 0, draw.PixelsToUnits(width + 2 * mx), draw.PixelsToUnits(sheetHeight)});
                         TPageList pageList;
-                        for (int k = 0; k < pages.Count(); ++k) {
-                            const TLVPage &page = *pages.Items(k);
-                            const int top = my + (k - index) * sheetHeight;
-                            draw.CurrPage = page;
-                            draw.CurrPageRect = TRect{mx, top, mx + width, top + height};
-                            draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
-                            draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
-                            pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
-                        }
-                        const TLVPage &page = *pages.Items(index);
-                        draw.CurrPage = page;
-                        draw.CurrPageRect = TRect{mx, my, mx + width, my + height};
-                        draw.CurrPageBodyTop = draw.DepthToPixels(page.Top);
-                        draw.CurrPageBodyBase = draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth));
+                        EnterPages(draw, pages, index, pages.Count(), TRect{mx, my, mx + width, my + height},
+                                   sheetHeight, pageList);
                         draw.PageInfo = &pageList;
                         renderer.DrawPage(draw);
                         draw.PageInfo = nullptr;
