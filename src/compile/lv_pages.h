@@ -2,6 +2,7 @@
 // The page model of a compiled log: how its depth range is cut into pages, where
 // on each page the header, body and footer lie, and the viewer's record of where
 // the drawn pages lie in pixels.
+#include "compile/output_layouts.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 
@@ -75,6 +76,9 @@ public:
     // Owned by this object; valid as long as it lives.
     TLVPage *Items(int index) const { return fPages.at(std::size_t(index)).get(); }
     TLVPage *Last() const { return fPages.empty() ? nullptr : fPages.back().get(); }
+    // What the columns lay out for this paging, kept per output; only the
+    // layouts change, so pages that only read may be drawn side by side.
+    TOutputLayouts &Layouts() const { return *fLayouts; }
 
     bool Done = false;
     double DTop = 0.0;
@@ -107,6 +111,7 @@ private:
     int Append(std::unique_ptr<TLVPage> page);
 
     std::vector<std::unique_ptr<TLVPage>> fPages;
+    std::unique_ptr<TOutputLayouts> fLayouts = std::make_unique<TOutputLayouts>();
 };
 
 // Where one drawn page lies on the view.
@@ -118,10 +123,15 @@ struct TPageEntry {
 };
 
 // The viewer's map of drawn pages, for turning a mouse row into a depth and a
-// depth into a page.
+// depth into a page. Entered for a drawing, it holds every page of the output
+// and the layouts kept for that output's paging.
 class TPageList {
 public:
-    void Clear() { List.clear(); }
+    void Clear()
+    {
+        List.clear();
+        Layouts = nullptr;
+    }
     int Count() const { return int(List.size()); }
     // Depths first, then pixels.
     void AddPage(double topDepth, double baseDepth, int topPix, int basePix);
@@ -132,6 +142,9 @@ public:
     double PixelToDepth(int row) const;
 
     std::vector<TPageEntry> List;
+    // The layouts of the paging the pages come from; null when none is kept
+    // (the columns then lay out for each drawing).
+    TOutputLayouts *Layouts = nullptr;
 };
 
 } // namespace wm

@@ -2,6 +2,7 @@
 
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_properties.h"
+#include "foundation/dn_html_convert.h"
 #include "foundation/dn_math.h"
 #include "resources/grids.h"
 
@@ -27,6 +28,15 @@ QStringList SplitTextLines(const QString &text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+QString ShortPlainText(const QString &formatted)
+{
+    QString text = HtmlToPlainText(formatted).simplified();
+    constexpr int kShown = 40;
+    if (text.size() > kShown)
+        text = text.left(kShown).trimmed() + QChar(0x2026);
+    return text;
 }
 
 

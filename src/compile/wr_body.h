@@ -24,6 +24,9 @@ class TWRProperties;
 // The lines of a column's text block: lines end at CR LF, CR or LF; a last piece
 // without an ending is a line when it is not empty.
 QStringList SplitTextLines(const QString &text);
+// A formatted text as a message names it: plain, its white space folded, cut
+// after 40 characters with an ellipsis.
+QString ShortPlainText(const QString &formatted);
 
 class THorzGrid;
 class TVertGrid;

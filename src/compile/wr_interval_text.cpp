@@ -94,6 +94,20 @@ TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, 
     AdjBase = std::max(AdjBase, TxtBase);
 }
 
+// The blocks of a column placed for one output, on rows of a grid that runs
+// down the whole log from its top (row 0), and the page breaks on that grid.
+struct TPlacedBlocks {
+    std::vector<TTextItem> Items;
+    std::vector<int> BreakRows;
+    // The lowest row a block's box or text reaches.
+    qint64 Reached = 0;
+    // The grid: row 0 at the log's top depth, so many rows to a depth unit.
+    double StartDepth = 0.0;
+    double RowsPerUnit = 0.0;
+    // The lowest row each block reaches, by item.
+    std::vector<qint64> Reaches;
+};
+
 namespace {
 
 // Moves each block that would overlap the one above it down below that one;
@@ -360,7 +374,12 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     const int fontHeight = metrics.height();
     const int descent = metrics.descent();
     const int vAlign = VAlign <= 2 ? VAlign : 0;
-    const std::shared_ptr<const TMeasures> blocks = measures(draw, r.Left, r.Right);
+    // The layouts kept for the output's paging, when its pages keep them.
+    TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TMeasures> blocks =
+        layouts ? layouts->Get<TMeasures>(this, TOutputKey(draw).Add(0).Add(r.Right - r.Left),
+                                          [&] { return std::make_shared<TMeasures>(measure(draw, r.Left, r.Right)); })
+                : measures(draw, r.Left, r.Right);
 
     // The rows of the blocks lie on one grid for the whole log, set on each page
     // at the row of its top depth: a block cut at a page break then lies the
@@ -372,95 +391,136 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         return qint64(Round(std::clamp((depth - draw.FStartDepth) * rowsPerUnit, -kGridLimit, kGridLimit)));
     };
     const qint64 pageTopRow = gridRow(page.Top);
+    // Grid rows become this page's rows.
+    const qint64 shift = bodyTop - pageTopRow;
+    auto onPage = [&](int gridRowValue) { return capRow(qint64(gridRowValue) + shift); };
     auto rowOf = [&](double depth) { return capRow(bodyTop + gridRow(depth) - pageTopRow); };
     // The first row that belongs to the next page. After the last page there is
     // none: blocks pushed on below the log's end fill the rest of its body.
     const int breakRow = unknownBase || page.LastPage ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
-
-    std::vector<TTextItem> items;
-    items.reserve(blocks->size());
-    for (std::size_t i = 0; i < blocks->size(); ++i) {
-        const TIntervalMeasure &block = (*blocks)[i];
-        if (!usableDepth(block.Top) || !usableDepth(block.Base))
-            continue;
-        // An interval wholly outside the log has no place on it, and pushes none
-        // of the blocks inside it away.
-        if (block.Base <= draw.FStartDepth || block.Top >= draw.FTotalDepth)
-            continue;
-        // One crossing the log's top is placed from there, its text whole; one
-        // crossing its end is aligned in the part the log shows.
-        TTextItem item(block.Text, rowOf(std::max(block.Top, draw.FStartDepth)),
-                       rowOf(std::min(block.Base, draw.FTotalDepth)), block.Height + gap, m, vAlign);
-        item.Bottoms = block.Bottoms;
-        item.Record = int(i);
-        items.push_back(std::move(item));
-    }
-
-    // A top-aligned text cut by a page break shows its first line not yet
-    // whole again at the top of the next page, up to a line lower than the
-    // block's place: the block takes that line more, so that the next block
-    // and its box start below it. The breaks down to this page tell it.
-    std::vector<int> breakRows;
-    if (!draw.Continuous && draw.PageInfo)
-        for (const TPageEntry &entry : draw.PageInfo->List)
-            if (entry.BaseDepth > entry.TopDepth && entry.BaseDepth < draw.FTotalDepth)
-                breakRows.push_back(rowOf(entry.BaseDepth));
-    // A text begins on no page above the log's top.
-    if (!breakRows.empty())
-        breakRows.push_back(rowOf(draw.FStartDepth));
-    std::sort(breakRows.begin(), breakRows.end());
     const bool paged = !draw.Continuous;
     const TTextPage textPage{canvas, font, r.Left, r.Right, HAlign, vAlign,
                              paged, bodyTop, breakRow, fontHeight, descent, m};
-    const auto breakRoom = [&](TTextItem &item) {
-        const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
-        if (breakRows.empty() || block.Bottoms.isEmpty())
-            return;
-        int top = item.AdjTop;
-        int bottom = item.AdjBase;
-        placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
-        // Each break the text crosses may show a line of it again lower down.
-        const std::vector<TTextPiece> pieces = textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop);
-        const qint64 shift = pieces.empty() ? 0 : std::max<qint64>(0, pieces.back().origin - top);
-        const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
-        const auto past = std::upper_bound(cut, breakRows.end(), qint64(bottom) + descent + shift,
-                                           [](qint64 row, int breakRow) { return row < breakRow; });
-        if (cut == past)
-            return;
-        const int room = capRow(std::max(qint64(past - cut) * block.Bottoms.first(), shift) + m);
-        if (vAlign == 0) {
-            item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + room));
-        } else {
-            // A text aligned to its box's middle or bottom would move with
-            // the box: the room goes below the box the text is aligned in.
-            item.BreakRoom = room;
-            item.AdjBase = capRow(qint64(item.AdjBase) + room);
-        }
-    };
-    if (AutoOffset && items.size() >= 2)
-        moveApart(items, m, breakRoom);
 
-    // The depth the blocks reach below the log's end, where a continuous log
-    // runs on for them: a block's box holds its text. A block whose interval
-    // runs on past the end reaches no further than a text at its top.
-    qint64 reached = yEnd;
-    for (const TTextItem &item : items) {
-        if ((*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth || vAlign != 0)
-            reached = std::max<qint64>(reached, item.AdjBase);
-        else
-            reached = std::max(reached, qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m);
+    // The blocks placed on the grid for every page break of the output, once
+    // for the output when its pages keep layouts.
+    const auto place = [&] {
+        auto placed = std::make_shared<TPlacedBlocks>();
+        auto gridOf = [&](double depth) { return capRow(gridRow(depth)); };
+        std::vector<TTextItem> &items = placed->Items;
+        items.reserve(blocks->size());
+        for (std::size_t i = 0; i < blocks->size(); ++i) {
+            const TIntervalMeasure &block = (*blocks)[i];
+            if (!usableDepth(block.Top) || !usableDepth(block.Base))
+                continue;
+            // An interval wholly outside the log has no place on it, and pushes
+            // none of the blocks inside it away.
+            if (block.Base <= draw.FStartDepth || block.Top >= draw.FTotalDepth)
+                continue;
+            // One crossing the log's top is placed from there, its text whole;
+            // one crossing its end is aligned in the part the log shows.
+            TTextItem item(block.Text, gridOf(std::max(block.Top, draw.FStartDepth)),
+                           gridOf(std::min(block.Base, draw.FTotalDepth)), block.Height + gap, m, vAlign);
+            item.Bottoms = block.Bottoms;
+            item.Record = int(i);
+            items.push_back(std::move(item));
+        }
+
+        // A top-aligned text cut by a page break shows its first line not yet
+        // whole again at the top of the next page, up to a line lower than the
+        // block's place: the block takes that line more, so that the next block
+        // and its box start below it. Every break of the output tells it.
+        std::vector<int> &breakRows = placed->BreakRows;
+        if (!draw.Continuous && draw.PageInfo)
+            for (const TPageEntry &entry : draw.PageInfo->List)
+                if (entry.BaseDepth > entry.TopDepth && entry.BaseDepth < draw.FTotalDepth)
+                    breakRows.push_back(gridOf(entry.BaseDepth));
+        // A text begins on no page above the log's top.
+        if (!breakRows.empty())
+            breakRows.push_back(gridOf(draw.FStartDepth));
+        std::sort(breakRows.begin(), breakRows.end());
+        const auto breakRoom = [&](TTextItem &item) {
+            const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
+            if (breakRows.empty() || block.Bottoms.isEmpty())
+                return;
+            int top = item.AdjTop;
+            int bottom = item.AdjBase;
+            placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
+            // Each break the text crosses may show a line of it again lower down.
+            const std::vector<TTextPiece> pieces = textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop);
+            const qint64 pieceShift = pieces.empty() ? 0 : std::max<qint64>(0, pieces.back().origin - top);
+            const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
+            const auto past = std::upper_bound(cut, breakRows.end(), qint64(bottom) + descent + pieceShift,
+                                               [](qint64 row, int breakRow) { return row < breakRow; });
+            if (cut == past)
+                return;
+            const int room = capRow(std::max(qint64(past - cut) * block.Bottoms.first(), pieceShift) + m);
+            if (vAlign == 0) {
+                item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + room));
+            } else {
+                // A text aligned to its box's middle or bottom would move with
+                // the box: the room goes below the box the text is aligned in.
+                item.BreakRoom = room;
+                item.AdjBase = capRow(qint64(item.AdjBase) + room);
+            }
+        };
+        if (AutoOffset && items.size() >= 2)
+            moveApart(items, m, breakRoom);
+
+        // The row the blocks reach below the log's end, where a continuous log
+        // runs on for them: a block's box holds its text. A block whose
+        // interval runs on past the end reaches no further than a text at its
+        // top.
+        qint64 reached = std::numeric_limits<int>::min();
+        for (const TTextItem &item : items) {
+            const qint64 reach = (*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth || vAlign != 0
+                                     ? qint64(item.AdjBase)
+                                     : qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m;
+            placed->Reaches.push_back(reach);
+            reached = std::max(reached, reach);
+        }
+        placed->Reached = reached;
+        placed->StartDepth = draw.FStartDepth;
+        placed->RowsPerUnit = rowsPerUnit;
+        return placed;
+    };
+    const std::shared_ptr<const TPlacedBlocks> placed =
+        layouts ? layouts->Get<TPlacedBlocks>(this, TOutputKey(draw).Add(1).Add(r.Right - r.Left), place)
+                : place();
+
+    {
+        const std::lock_guard<std::mutex> lock(fLock);
+        fPlaced = placed;
     }
+
+    // The blocks as this page's rows.
+    std::vector<TTextItem> items;
+    items.reserve(placed->Items.size());
+    for (TTextItem item : placed->Items) {
+        for (int *row : {&item.Top, &item.Base, &item.AdjTop, &item.AdjBase, &item.TxtBase})
+            *row = onPage(*row);
+        items.push_back(std::move(item));
+    }
+    std::vector<int> breakRows;
+    breakRows.reserve(placed->BreakRows.size());
+    for (int row : placed->BreakRows)
+        breakRows.push_back(onPage(row));
+
+    const qint64 reached = placed->Items.empty() ? yEnd : std::max<qint64>(yEnd, placed->Reached + shift);
     if (rowsPerUnit > 0)
         draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, page.Top + (reached - bodyTop) / rowsPerUnit});
 
     const bool labels = IncludeDepth || IncludeElev;
     bool endedInBox = false;
     auto blackPen = [&] { canvas.Pen = TCanvasPen{Qt::black, draw.ScalePenWidth(1), psSolid}; };
+    // A pushed box's slanted lines bend at the labels' corner: the labels
+    // keep a pen's width and a little white clear of them.
+    const int labelLeft = r.Left + (SampleBox && AutoOffset ? draw.ScalePenWidth(1) + std::max(2, gap / 2) : 0);
     auto label = [&](int y, unsigned vertical, const QString &text) {
         canvas.Font = font;
         canvas.SetClearBrush();
         canvas.TextAlign = taLeft | vertical;
-        canvas.TextOut(r.Left, y, text);
+        canvas.TextOut(labelLeft, y, text);
         canvas.TextAlign = taLeft | taTop;
     };
     // The breaks the blocks of this page are cut at: every page's, the log's
@@ -552,6 +612,34 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     }
     canvas.Font = font;
     draw.UnselectClipRegion();
+}
+
+QString TWRIntervaltext::FirstTextBelow(double depth) const
+{
+    std::shared_ptr<const TPlacedBlocks> placed;
+    {
+        const std::lock_guard<std::mutex> lock(fLock);
+        placed = fPlaced;
+    }
+    if (!placed || !(placed->RowsPerUnit > 0))
+        return {};
+    const double row = (depth - placed->StartDepth) * placed->RowsPerUnit;
+    // The first block down the column with words to show whose box runs on
+    // below the row.
+    const TTextItem *first = nullptr;
+    QString named;
+    for (std::size_t i = 0; i < placed->Items.size(); ++i) {
+        const TTextItem &item = placed->Items[i];
+        const int top = AutoOffset ? item.AdjTop : item.Top;
+        if (!(double(placed->Reaches[i]) > row + 0.5) || (first && top >= (AutoOffset ? first->AdjTop : first->Top)))
+            continue;
+        const QString text = ShortPlainText(item.Text);
+        if (text.isEmpty())
+            continue;
+        first = &item;
+        named = text;
+    }
+    return named;
 }
 
 void TWRIntervaltext::DescribeProperties(TWRProperties &properties)

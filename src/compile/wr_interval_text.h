@@ -23,6 +23,7 @@
 namespace wm {
 
 class TWRProperties;
+struct TPlacedBlocks;
 
 // One block while a page is drawn; pixel rows of that page.
 class TTextItem {
@@ -84,6 +85,8 @@ public:
     // its labels and the text between them; false, leaving the three empty, when
     // no label can be split off.
     static bool SplitLabels(const QString &text, QString &topLabel, QString &baseLabel, QString &rest);
+    // The first block of the last drawing whose box runs on below the depth.
+    QString FirstTextBelow(double depth) const override;
 
     TCanvasFont Font;
     // A block in its interval: 0 top, 1 middle, 2 bottom.
@@ -121,6 +124,8 @@ private:
     mutable std::mutex fLock;
     mutable std::shared_ptr<const TMeasures> fMeasures;
     mutable TMeasureKey fKey;
+    // The blocks as placed for the last drawing.
+    std::shared_ptr<const TPlacedBlocks> fPlaced;
 };
 
 // Registers the column by its class name.

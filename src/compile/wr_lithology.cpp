@@ -527,16 +527,21 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
     // as reaching the break.
     const std::vector<double> breaks = pageBreaks(draw);
     const double onePixel = draw.PixelsToLinearDepth(1);
+    // The rows a text's lines take, their last descenders included: a break
+    // below them cuts no line, however much of the gap after them it cuts.
+    const auto lineRows = [&](const TLithItem &item) {
+        return *std::max_element(item.Bottoms.begin(), item.Bottoms.end()) + layout.Descent;
+    };
     // A text long enough runs across several breaks, each taking its room.
     const auto roomAtBreak = [&](TLithItem &item) {
         if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
             return false;
         const int room = breakRoomRows(item, layout.Descent);
-        const int natural = item.TextHt - item.BreakRooms * room;
+        const int lines = lineRows(item);
         const auto first = std::upper_bound(breaks.begin(), breaks.end(), item.AdjTop);
         int rooms = item.BreakRooms;
         for (;;) {
-            const double reach = item.AdjTop + draw.PixelsToLinearDepth(natural + rooms * room) + onePixel;
+            const double reach = item.AdjTop + draw.PixelsToLinearDepth(lines + rooms * room) + onePixel;
             const int crossed = int(std::lower_bound(first, breaks.end(), reach) - first);
             if (crossed <= rooms)
                 break;
@@ -546,6 +551,19 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
             return false;
         setBreakRooms(draw, item, rooms, layout.Descent);
         return true;
+    };
+
+    // Where a text's place ends: below its lines and the gap after them. A
+    // break that cuts only that gap ends it, so that the next page starts
+    // with what follows rather than with the rest of an empty gap.
+    const auto textEnd = [&](const TLithItem &item) {
+        const double end = item.AdjTop + item.DTextHt;
+        if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
+            return end;
+        const double lines =
+            item.AdjTop + draw.PixelsToLinearDepth(lineRows(item) + item.BreakRooms * breakRoomRows(item, layout.Descent));
+        const auto cut = std::lower_bound(breaks.begin(), breaks.end(), lines + onePixel);
+        return cut != breaks.end() && *cut < end ? *cut : end;
     };
 
     // A text given room moves the ones below it: the places are worked out
@@ -577,7 +595,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                         p.AdjBase -= std::min(t, std::fabs(s));
                     q.AdjTop = std::max(p.AdjBase, q.AdjTop + s);
                     roomAtBreak(q);
-                    q.AdjBase = q.AdjTop + q.DTextHt;
+                    q.AdjBase = std::max(q.AdjTop, textEnd(q));
                     P = q.AdjBase;
                     continue;
                 }
@@ -585,8 +603,8 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
             if (P > q.Top)
                 q.AdjTop = P;
             roomAtBreak(q);
-            if (q.AdjBase < q.AdjTop + q.DTextHt)
-                q.AdjBase = q.AdjTop + q.DTextHt;
+            if (q.AdjBase < textEnd(q))
+                q.AdjBase = textEnd(q);
             P = q.AdjBase;
         }
 
@@ -610,7 +628,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                     c.AdjTop = p.AdjTop + p.DTextHt + D2;
                 belowPrevious(ci);
                 roomAtBreak(c);
-                c.AdjBase = c.AdjTop + c.DTextHt;
+                c.AdjBase = textEnd(c);
                 if (c.AdjBase > p.AdjBase) {
                     const double delta = c.AdjBase - p.AdjBase;
                     p.AdjBase = c.AdjBase;
@@ -630,7 +648,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                 }
                 belowPrevious(ci);
                 roomAtBreak(c);
-                c.AdjBase = c.AdjTop + c.DTextHt;
+                c.AdjBase = textEnd(c);
             }
         }
 
@@ -667,13 +685,7 @@ QString TWRLithologyDescription::FirstTextBelow(double depth) const
                 first = &item;
             break;
         }
-    if (!first)
-        return {};
-    QString text = HtmlToPlainText(first->Text).simplified();
-    constexpr int kShown = 40;
-    if (text.size() > kShown)
-        text = text.left(kShown).trimmed() + QChar(0x2026);
-    return text;
+    return first ? ShortPlainText(first->Text) : QString();
 }
 
 namespace {
@@ -767,6 +779,11 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
     // the one carried on from the break at its top. Depths decide, as a text
     // starting a hair above a break lies on the row of the page's top.
     const TTextPiece *piece = nullptr;
+    // A text starting at or below the page's base is the next page's, even
+    // where the margin below this body would show its first lines.
+    const bool belowPage = !draw.CurrPage.LastPage && item.AdjTop >= draw.CurrPage.Base - 1e-9;
+    if (belowPage)
+        return;
     if (item.AdjTop >= draw.CurrPage.Top - 1e-9)
         piece = &pieces.front();
     else
@@ -857,6 +874,31 @@ void drawDepthLabel(const TDescriptionPage &page, int labelRow)
     draw.SelectBodyRegion(cBodyNoMargin);
 }
 
+// The row a leader starts from at a depth: a depth on a page above or below
+// this one is reached across the body's top or bottom edge, not through the
+// margins or the header beyond it.
+int leaderRow(const TWRDraw &draw, double depth)
+{
+    return std::clamp(draw.DepthToPixels(depth), draw.CurrPageBodyTop,
+                      std::max(draw.CurrPageBodyTop, draw.BodyMrgnRect.Bottom));
+}
+
+// Whether a line across the column at the depth, on row row of the page, is
+// this page's to draw: a page holds its depths from its top down to, not
+// including, the next page's top, so that a contact on or near a break is
+// drawn once, never in the margin below a body. The last pages, where texts
+// run on below the log's end, hold whatever their body shows below their top.
+bool lineOnPage(const TWRDraw &draw, double depth, int row)
+{
+    const TLVPage &page = draw.CurrPage;
+    if (row > draw.BodyMrgnRect.Bottom)
+        return false;
+    // A piece that only carries texts run on below the end shows no depths.
+    if (page.Base < page.Top)
+        return row >= draw.CurrPageBodyTop;
+    return depth >= page.Top && (page.LastPage || depth < page.Base);
+}
+
 // The contact at the top of an interval whose text starts at row rTop, and its
 // base line when the next interval does not start there; a base on this page
 // may carry the total depth's label.
@@ -867,13 +909,10 @@ void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLi
     draw.SelectBodyRegion(draw.CurrPage.LastPage ? cBodyWithMargin : cCalcDepth);
     const LType line = contactLine(item.Contact);
     setContactPen(draw, line);
-    if (rTop >= draw.CurrPageBodyTop) {
+    if (lineOnPage(draw, item.AdjTop, rTop)) {
         draw.SelectBodyRegion(cBodyNoMargin);
         if (item.AdjTop != item.Top) {
-            int yT = draw.DepthToPixels(item.Top);
-            if (yT < 0)
-                yT = draw.CurrPageBodyTop;
-            drawMovedContact(page, yT, rTop, true, line.WavAmp);
+            drawMovedContact(page, leaderRow(draw, item.Top), rTop, true, line.WavAmp);
         } else {
             column.DrawWavyLine(draw, page.left, rTop, page.right, rTop, line.WavAmp);
         }
@@ -881,11 +920,15 @@ void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLi
 
     if ((next && next->Top == item.Base) || draw.DepthToPixels(item.Base) > draw.CurrPageBodyBase)
         return;
+    // A base line in place is a contact like any other; one moved with its
+    // text runs its leaders across the break and shows on both pages.
+    if (item.AdjBase == item.Base && !lineOnPage(draw, item.Base, rBottom))
+        return;
     setBlackPen(draw);
     int labelRow = rBottom;
     if (item.AdjBase != item.Base) {
         const int yA = draw.DepthToPixels(item.AdjBase);
-        drawMovedContact(page, draw.DepthToPixels(item.Base), yA, column.ExtendLine, line.WavAmp);
+        drawMovedContact(page, leaderRow(draw, item.Base), yA, column.ExtendLine, line.WavAmp);
         labelRow = yA;
     } else {
         column.DrawLine(draw, page.left, rBottom, page.right, rBottom);
@@ -970,17 +1013,23 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         pageBreaks(draw),
     };
 
-    // What the log prints, placed for the page breaks down to this page: a
-    // layout of this drawing's own, kept afterwards for the questions asked of
-    // the column.
-    const std::shared_ptr<const TLithLayout> measured = layoutFor(draw, page.textLeft, page.textRight);
-    auto printed = std::make_shared<TLithLayout>(PrintedLayout(draw, *measured));
-    AdjustLayout(draw, *printed);
+    // What the log prints, placed for every page break of the output: made
+    // once for the output's pages when they keep layouts, else for this
+    // drawing; kept afterwards for the questions asked of the column.
+    const auto makePrinted = [&] {
+        const std::shared_ptr<const TLithLayout> measured = layoutFor(draw, page.textLeft, page.textRight);
+        auto printed = std::make_shared<TLithLayout>(PrintedLayout(draw, *measured));
+        AdjustLayout(draw, *printed);
+        return printed;
+    };
+    TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TLithLayout> layout =
+        layouts ? layouts->Get<TLithLayout>(this, TOutputKey(draw).Add(page.textRight - page.textLeft), makePrinted)
+                : makePrinted();
     {
         const std::lock_guard<std::mutex> lock(fLayoutLock);
-        fPrinted = printed;
+        fPrinted = layout;
     }
-    const std::shared_ptr<const TLithLayout> layout = printed;
     const std::vector<TLithItem> &LithList = layout->LithList;
     const std::vector<TLithItem> &Comments = layout->Comments;
 
@@ -1001,12 +1050,16 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         const TLithItem &item = LithList[idx];
         const int rTop = draw.DepthToPixels(item.AdjTop);
         const int rBottom = std::min(draw.DepthToPixels(item.AdjBase), body.Bottom);
-        if (!(rTop <= body.Bottom && rBottom >= body.Top))
+        // A text left in place may run on past its interval's base, and so
+        // onto the next page.
+        const int textBottom =
+            std::min(draw.DepthToPixels(std::max(item.AdjBase, item.AdjTop + item.DTextHt)), body.Bottom);
+        if (!(rTop <= body.Bottom && textBottom >= body.Top))
             continue;
         if (Y0 >= rTop && Y0 <= rBottom)
             covered = true;
         if (!item.Text.isEmpty() && textOnLog(draw, item))
-            drawIntervalText(page, item, TRect{page.textLeft, rTop, page.textRight, rBottom});
+            drawIntervalText(page, item, TRect{page.textLeft, rTop, page.textRight, textBottom});
         else
             draw.SelectBodyRegion(cCalcDepth);
         if (DrawLines)

@@ -252,6 +252,12 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
     return page;
 }
 
+// The pages of an output arranged one after the other, by their top depths.
+struct TArrangedPages {
+    std::vector<double> Tops;
+    std::vector<TPageArrangement> Pages;
+};
+
 } // namespace
 
 // ---- Column ----------------------------------------------------------------------------------
@@ -283,6 +289,17 @@ std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::Measures(TWRDraw 
             fMeasures->Heights.size() == list.size())
             return fMeasures;
     }
+    std::shared_ptr<const TMeasures> made = measure(draw, list, textLeft, textRight);
+    const std::lock_guard<std::mutex> lock(fMeasureLock);
+    fMeasures = made;
+    return made;
+}
+
+std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::measure(TWRDraw &draw,
+                                                                        const std::vector<TWellDesc> &list,
+                                                                        int textLeft, int textRight) const
+{
+    const int width = textRight - textLeft;
     auto made = std::make_shared<TMeasures>();
     made->DPI = draw.DPI();
     made->Width = width;
@@ -296,8 +313,6 @@ std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::Measures(TWRDraw 
         made->FirstLines.push_back(bottoms.isEmpty() ? 0 : bottoms.first());
     }
     canvas.Font = font;
-    const std::lock_guard<std::mutex> lock(fMeasureLock);
-    fMeasures = made;
     return made;
 }
 
@@ -383,7 +398,12 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     const TldPen pen = ScaledPen(draw, Pen);
     SetCanvasPen(canvas, pen);
 
-    const std::shared_ptr<const TMeasures> measures = Measures(draw, descriptions, text.Left, text.Right);
+    // The layouts kept for the output's paging, when its pages keep them.
+    TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TMeasures> measures =
+        layouts ? layouts->Get<TMeasures>(this, TOutputKey(draw).Add(0).Add(text.Right - text.Left),
+                                          [&] { return measure(draw, descriptions, text.Left, text.Right); })
+                : Measures(draw, descriptions, text.Left, text.Right);
     for (std::size_t i = 0; i < descriptions.size(); ++i) {
         descriptions[i].ht = measures->Heights[i];
         descriptions[i].FirstLine = measures->FirstLines[i];
@@ -412,13 +432,43 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         pageTop = entries.back()->TopDepth;
         pageBase = entries.back()->BaseDepth;
     }
+    // The arrangement of every page of the output, worked out once for the
+    // output when its pages keep layouts: each page takes what the one above
+    // leaves to it.
+    const auto arrangeAll = [&] {
+        auto chain = std::make_shared<TArrangedPages>();
+        std::vector<int> left;
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const TPageEntry &entry = *entries[k];
+            chain->Tops.push_back(entry.TopDepth);
+            chain->Pages.push_back(arrangePage(draw, descriptions, spans, entry.TopDepth, entry.BaseDepth,
+                                               k + 1 == entries.size(), MoveUp, left));
+            left = chain->Pages.back().carried;
+        }
+        return chain;
+    };
+    const std::shared_ptr<const TArrangedPages> chain =
+        layouts ? layouts->Get<TArrangedPages>(this, TOutputKey(draw).Add(1).Add(text.Right - text.Left), arrangeAll)
+                : arrangeAll();
+    // The pages above this one, and what the lowest of them leaves to it.
+    const std::size_t count = chain->Pages.size();
+    const std::size_t above = std::size_t(
+        std::partition_point(entries.begin(), entries.end(),
+                             [&](const TPageEntry *entry) { return entry->BaseDepth <= pageTop + 1e-9; }) -
+        entries.begin());
     std::vector<int> carried;
-    for (const TPageEntry *entry : entries)
-        if (entry->BaseDepth <= pageTop + 1e-9)
-            carried = arrangePage(draw, descriptions, spans, entry->TopDepth, entry->BaseDepth, false, MoveUp, carried)
-                          .carried;
+    if (above > 0 && above < count)
+        carried = chain->Pages[above - 1].carried;
+    else if (above > 0)
+        carried = arrangePage(draw, descriptions, spans, entries[above - 1]->TopDepth, entries[above - 1]->BaseDepth,
+                              false, MoveUp, above > 1 ? chain->Pages[above - 2].carried : std::vector<int>{})
+                      .carried;
+    // This page's own arrangement, from the chain when it is the page there.
+    const bool chained = above < count && std::fabs(chain->Tops[above] - pageTop) <= 1e-9 &&
+                         (above + 1 == count) == lastPage;
     const TPageArrangement here =
-        arrangePage(draw, descriptions, spans, pageTop, pageBase, lastPage, MoveUp, carried);
+        chained ? chain->Pages[above]
+                : arrangePage(draw, descriptions, spans, pageTop, pageBase, lastPage, MoveUp, carried);
     std::vector<TWellDesc> shown;
     if (carried.empty() && here.carried.empty() && !runOn) {
         for (std::size_t i = 0; i < descriptions.size(); ++i)

@@ -119,6 +119,9 @@ private:
     // else new ones measured on the context's canvas (and kept).
     std::shared_ptr<const TMeasures> Measures(TWRDraw &draw, const std::vector<TWellDesc> &list, int textLeft,
                                               int textRight) const;
+    // New heights measured on the context's canvas.
+    std::shared_ptr<const TMeasures> measure(TWRDraw &draw, const std::vector<TWellDesc> &list, int textLeft,
+                                             int textRight) const;
 
     mutable std::mutex fMeasureLock;
     mutable std::shared_ptr<const TMeasures> fMeasures;

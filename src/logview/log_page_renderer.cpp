@@ -2,6 +2,8 @@
 
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
+#include "compile/wr_interval_text.h"
+#include "compile/wr_lithology.h"
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
@@ -153,11 +155,34 @@ void TLogPageRenderer::WarnOfTextsCutAtTheEnd()
 {
     if (!fPages || fPages->Count() == 0)
         return;
-    const TLVPage &last = *fPages->Items(fPages->Count() - 1);
-    // The depth at the bottom of the last page's body.
-    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * fLog->Header->YScale;
-    if (!(fLog->Header->CalcDepth > bottom + 1e-9))
+    // Only texts pushed on below their places run on past the last page.
+    bool pushed = false;
+    for (int i = 0; i < fLog->Count() && !pushed; ++i)
+        pushed = dynamic_cast<const TWRLithologyDescription *>(fLog->Items(i)) ||
+                 dynamic_cast<const TWRIntervaltext *>(fLog->Items(i));
+    if (!pushed)
         return;
+    // The texts lie where the pages of the log put them, every page break
+    // known: the last page drawn at the reference resolution lays them out so.
+    const int lastIndex = fPages->Count() - 1;
+    QImage scratch = NewSheet(ReferencePPI);
+    if (scratch.isNull())
+        return;
+    fDraw.CalcDepth = fLog->Header->CalcDepth;
+    DrawSheet(lastIndex, ReferencePPI, scratch);
+    // Room given at page breaks pushes texts further down than the first
+    // drawing, which knew no break, found: every road starts from this depth.
+    // (A continuous log has no breaks, and its pieces run on by that depth.)
+    TLVHeader &header = *fLog->Header;
+    const double reached = fDraw.CalcDepth;
+    if (!fPages->Continuous && reached > header.CalcDepth)
+        header.CalcDepth = reached;
+    const TLVPage &last = *fPages->Items(lastIndex);
+    // The depth at the bottom of the last page's body.
+    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * header.YScale;
+    if (!(reached > bottom + 1e-9))
+        return;
+    QStringList cut;
     for (int i = 0; i < fLog->Count(); ++i) {
         const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
         if (!column)
@@ -166,13 +191,16 @@ void TLogPageRenderer::WarnOfTextsCutAtTheEnd()
         if (text.isEmpty())
             continue;
         const QString name = column->Caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(column->Caption);
-        ShowWarningMessage(QStringLiteral("The texts of the description column%1 run on past the bottom of the last "
-                                          "page and are cut off there, from \"%2\" on.\rA wider column, a smaller "
-                                          "font or a larger scale makes room for them.")
-                               .arg(name, text),
-                           0);
-        return;
+        const QString kind = dynamic_cast<const TWRIntervaltext *>(column) ? QStringLiteral("interval text")
+                                                                           : QStringLiteral("description");
+        cut.append(QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page and are cut "
+                                  "off there, from \"%3\" on.")
+                       .arg(kind, name, text));
     }
+    if (!cut.isEmpty())
+        ShowWarningMessage(cut.join(QLatin1Char('\r')) +
+                               QStringLiteral("\rA wider column, a smaller font or a larger scale makes room for them."),
+                           0);
 }
 
 bool TLogPageRenderer::LayoutCurrent() const
@@ -275,9 +303,10 @@ void TLogPageRenderer::DrawOnSheet(TWRDraw &draw, const TLVPages &pages, int ind
     // one-page sheet is far taller than the context's page.
     draw.SetViewRect(TRect{0, 0, draw.PixelsToUnits(image.width()), draw.PixelsToUnits(sheetHeight)});
 
-    // The pages before this one are entered as if they stood on the sheets above
-    // it, so that depth and page lookups see the whole log up to here.
-    EnterPages(draw, pages, index, index + 1, TRect{mx, my, mx + width, my + height}, sheetHeight, pageList);
+    // Every page of the output is entered as if it stood on a sheet above or
+    // below this one: texts placed for page breaks further down lie where the
+    // whole log has them, so a page drawn alone shows what it shows among all.
+    EnterPages(draw, pages, index, pages.Count(), TRect{mx, my, mx + width, my + height}, sheetHeight, pageList);
     draw.CurrPage.PgNum = pgNum;
     draw.PageInfo = &pageList;
     DrawPage(draw);
@@ -298,6 +327,7 @@ void EnterPages(TWRDraw &draw, const TLVPages &pages, int index, int count, cons
         enter(page, (k - index) * sheetHeight);
         pageList.AddPage(page.Top, page.Base, draw.CurrPageBodyTop, draw.CurrPageBodyBase);
     }
+    pageList.Layouts = &pages.Layouts();
     enter(*pages.Items(index), 0);
 }
 

@@ -35,8 +35,8 @@ public:
     const TWRBaseList &Log() const { return *fLog; }
     TWRDraw &Context() { return fDraw; }
     const TWRDraw &Context() const { return fDraw; }
-    // The pages up to the one drawn last, where they lie on a column of sheets
-    // whose last one is that sheet.
+    // The pages of the sheet drawn last, where they lie on a column of sheets
+    // around that sheet.
     const TPageList &PageList() const { return fPageList; }
 
     // Copies the header into the drawing context, the calculated depth as not
@@ -84,8 +84,8 @@ public:
 
     // Draws page index of pages with a context of the caller's (resolution,
     // scales and lists set) on an image or another paint device: the page at
-    // (mx, my) of width x height pixels, the pages before it entered into
-    // pageList as if they stood on the sheets above, pgNum as its printed
+    // (mx, my) of width x height pixels, every page of pages entered into
+    // pageList as if they stood on the sheets above and below, pgNum as its printed
     // number. The device holds the sheet's rows from bandTop on (all of them by
     // default): a band of the sheet is drawn with the same pixels it has on the
     // whole sheet.
@@ -125,7 +125,8 @@ private:
 // Enters pages 0..count-1 into pageList as if each stood on a sheet of its own,
 // sheetHeight rows apart, above or below the sheet of page index, whose page
 // lies at pageRect; leaves the context on page index with its body rows set.
-// Depth and page lookups of a drawing then see the pages around it.
+// Depth and page lookups of a drawing then see the pages around it, and the
+// columns find the layouts kept for the paging. Outputs enter every page.
 void EnterPages(TWRDraw &draw, const TLVPages &pages, int index, int count, const TRect &pageRect, int sheetHeight,
                 TPageList &pageList);
 

@@ -84,39 +84,25 @@ TOutputResult printerError(const QString &title, const QString &reason)
 // Drawing takes a context of its own, so workers may draw pages side by side.
 class TPrintSheets {
 public:
-    // Places the pages up to last (an index): a page sees those above it, as
-    // depth and page lookups expect.
-    TPrintSheets(TLogDocument &doc, const TLVPages &pages, int dpi, QSize pagePixels, int last)
+    TPrintSheets(TLogDocument &doc, const TLVPages &pages, int dpi, QSize pagePixels)
         : fScreen(doc.ScreenDraw()), fLog(doc.WRList()), fPages(pages), fDpi(dpi),
           fPageRect{0, 0, pagePixels.width(), pagePixels.height()}
     {
-        TWRDraw draw;
-        setUp(draw);
-        for (int i = 0; i <= last; ++i) {
-            const TLVPage &page = *fPages.Items(i);
-            draw.CurrPage = page;
-            draw.CurrPageRect = fPageRect;
-            fPlaced.AddPage(page.Top, page.Base, draw.DepthToPixels(page.Top),
-                            draw.DepthToPixels(std::min(page.Base, draw.FTotalDepth)));
-        }
     }
 
-    // Draws page i onto a painter on the printer or on a recording of it.
+    // Draws page i onto a painter on the printer or on a recording of it. The
+    // pages are entered as if the sheets lay one below the other, every one of
+    // them: a page printed shows what the view shows of it.
     void DrawPage(int i, QPainter &target) const
     {
         TWRDraw draw;
         setUp(draw);
         TPageList pageList;
-        pageList.List.assign(fPlaced.List.begin(), fPlaced.List.begin() + i + 1);
+        EnterPages(draw, fPages, i, fPages.Count(), fPageRect, fPageRect.Bottom - fPageRect.Top, pageList);
         draw.PageInfo = &pageList;
-        // A copy: the page's printed number is this output's, not the view's.
-        TLVPage page = *fPages.Items(i);
-        page.PgNum = i + fLog.Header->StartPage;
-        draw.CurrPage = page;
-        draw.CurrPageRect = fPageRect;
+        // The page's printed number is this output's, not the view's.
+        draw.CurrPage.PgNum = i + fLog.Header->StartPage;
         draw.BufferHt = fPageRect.Bottom;
-        draw.CurrPageBodyTop = pageList.List.back().TopPix;
-        draw.CurrPageBodyBase = pageList.List.back().BasePix;
         TCanvas canvas(target);
         struct TCanvasRelease {
             TWRDraw &draw;
@@ -144,7 +130,6 @@ private:
     const TLVPages &fPages;
     int fDpi;
     TRect fPageRect;
-    TPageList fPlaced;
 };
 
 // The sheets of pages first to first + count - 1, in the order printed.
@@ -258,7 +243,7 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
 
     const int f = first - 1;
     const int t = std::min(last, pages->Count()) - 1;
-    const TPrintSheets sheets(doc, *pages, d, pagePixels, t);
+    const TPrintSheets sheets(doc, *pages, d, pagePixels);
 
     const QString title = QStringLiteral("Welmora - ") + doc.Filename;
     std::unique_ptr<IPrintJob> job = printers.BeginJob(title);

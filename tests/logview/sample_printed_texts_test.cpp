@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 
+#include <QRegularExpression>
+
 #include <map>
 #include <optional>
 
@@ -187,8 +189,8 @@ TEST_F(SamplePrintedTexts, TextsCutByPageBreaksAreWholeAndStruckByNoLine)
         const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, c.customLength);
         ASSERT_TRUE(renderer);
         const int pages = renderer->PageCount();
-        // The view enters every page of the log, the page exports those down
-        // to the page drawn.
+        // The view's road and the page exports' road, which draws each page
+        // alone.
         for (const bool exported : {false, true}) {
             for (int dpi : c.dpis) {
                 for (int index = 0; index < pages; ++index) {
@@ -228,6 +230,143 @@ TEST_F(SamplePrintedTexts, WellDescriptionsAPageCannotHoldGoOnAtTheTopOfTheNextP
             }
             for (const char *word : firstWords)
                 EXPECT_EQ(printed[word], 1) << word;
+        }
+    }
+}
+
+// ---- One layout for every road ----------------------------------------------------------
+
+// How often each line of the thin clay's text is printed whole on the pages of
+// a road; a line printed cut counts as not printed.
+std::map<int, int> clayLinesPrinted(TLogPageRenderer &renderer, int dpi, bool exported)
+{
+    static const QRegularExpression line(QStringLiteral("Clay line (\\d\\d)"));
+    std::map<int, int> whole;
+    for (int index = 0; index < renderer.PageCount(); ++index) {
+        const TDrawnPage page = exported ? RecordSheet(renderer, index, dpi) : RecordPage(renderer, index, dpi);
+        for (const TDrawnText &text : page.Texts) {
+            const QRegularExpressionMatch m = line.match(text.Text);
+            if (m.hasMatch() && text.Visible)
+                whole[m.captured(1).toInt()] += text.Whole ? 1 : 0;
+        }
+    }
+    return whole;
+}
+
+// A description moved up runs across page breaks further down: every road
+// (the view, and each page export drawing its page alone) lays it out with
+// all of the log's breaks, and prints each line once, whole; lines pushed past
+// the last page are named in the warning.
+TEST_F(SamplePrintedTexts, ATextMovedUpIsPrintedWholeOnceByTheViewAndByEachPageDrawnAlone)
+{
+    for (const int lines : {12, 20, 40}) {
+        for (const double scale : {2.0, 3.0, 5.0, 8.0}) {
+            SCOPED_TRACE(testing::Message() << lines << " lines, " << scale << " m per inch");
+            settings->ScaleY = scale;
+            settings->StartDepth = 0;
+            settings->EndDepth = 45;
+            const std::unique_ptr<TWRCompiler> compiler =
+                CompileSample({}, {}, [&](TWRDataModule &data) { ThinClayOfManyLines(data, lines); });
+            ASSERT_TRUE(compiler);
+            // Short pages: a body of half an inch below the sample's header.
+            compiler->WRList->Header->PageHeight = 4100;
+            TLogPageRenderer renderer(std::move(compiler->WRList));
+            for (int i = 0; i < renderer.Log().Count(); ++i)
+                if (auto *description = dynamic_cast<TWRLithologyDescription *>(renderer.Log().Items(i)))
+                    description->MoveUp = true;
+            renderer.SetHeaderInfo();
+            const qsizetype warningsBefore = messages->Windows.size();
+            ASSERT_GT(renderer.PageCount(), 0);
+            bool clayCut = false;
+            for (qsizetype i = warningsBefore; i < messages->Windows.size(); ++i)
+                clayCut = clayCut || messages->Windows[i].MemoText.contains(QStringLiteral("from \"(20.0,21.0) Clay"));
+            for (const int dpi : {96, 300}) {
+                if (dpi == 300 && !(lines == 12 && scale == 2.0))
+                    continue;
+                SCOPED_TRACE(dpi);
+                const std::map<int, int> viewed = clayLinesPrinted(renderer, dpi, false);
+                const std::map<int, int> exported = clayLinesPrinted(renderer, dpi, true);
+                EXPECT_EQ(viewed, exported);
+                for (int line = 1; line <= lines; ++line) {
+                    const int times = viewed.count(line) ? viewed.at(line) : 0;
+                    EXPECT_TRUE(times == 1 || (times == 0 && clayCut)) << "line " << line << " printed " << times
+                                                                      << " times";
+                }
+            }
+        }
+    }
+}
+
+// A contact on or near a page break is drawn on the page that holds its depth
+// only: never in the margin below a body (where the 38.6 m contact showed
+// under page 1's end at 38.25 m) nor above one.
+TEST_F(SamplePrintedTexts, ContactsAreDrawnOnlyOnThePageHoldingThem)
+{
+    settings->ScaleY = 5;
+    for (const TPageStyle style : {psPaged, psContinuous}) {
+        const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, style);
+        ASSERT_TRUE(renderer);
+        for (const bool exported : {false, true}) {
+            for (const int dpi : {96, 300}) {
+                int contactsAt38_6 = 0;
+                for (int index = 0; index < renderer->PageCount(); ++index) {
+                    SCOPED_TRACE(testing::Message() << (style == psPaged ? "paged, " : "continuous, ")
+                                                    << (exported ? "exported, " : "viewed, ") << dpi
+                                                    << " dpi, page " << index + 1);
+                    const TDrawnPage page = exported ? RecordSheet(*renderer, index, dpi, true)
+                                                     : RecordPage(*renderer, index, dpi, true);
+                    const TWRDraw &ctx = renderer->Context();
+                    const auto span = columnSpan<TWRLithologyDescription>(*renderer);
+                    const bool holds38_6 = ctx.CurrPage.Top <= 38.6 && 38.6 < ctx.CurrPage.Base;
+                    for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+                        const QLineF &line = page.Lines[i];
+                        const QPointF middle = line.center();
+                        if (middle.x() <= span.first + 2 || middle.x() >= span.second - 2 ||
+                            !page.LineClips[i].contains(
+                                QPoint(int(std::floor(middle.x())), int(std::floor(middle.y())))))
+                            continue;
+                        // The margins above and below the body (the header and
+                        // footer draw lines of their own beyond them).
+                        const bool inMargin = (middle.y() > ctx.BodyRect.Top + 1 &&
+                                               middle.y() < ctx.BodyMrgnRect.Top - 1) ||
+                                              (middle.y() > ctx.BodyMrgnRect.Bottom &&
+                                               middle.y() < ctx.BodyRect.Bottom - 1);
+                        EXPECT_FALSE(inMargin) << "a line in the margin of the body at row " << middle.y();
+                        if (holds38_6 && std::fabs(line.y1() - line.y2()) < 0.5 &&
+                            std::fabs(line.y1() - ctx.DepthToPixels(38.6)) <= 1)
+                            ++contactsAt38_6;
+                    }
+                }
+                EXPECT_GT(contactsAt38_6, 0) << "the 38.6 m contact is not drawn";
+            }
+        }
+    }
+}
+
+// On 15 m pages the Sand description ends just above the break at 30 m, only
+// the gap after its last line crossing it: the next page opens with the
+// Gravel text at its top, not with an empty box closed below it, and no
+// leader reaches up through the margin above the body.
+TEST_F(SamplePrintedTexts, APageOpensWithTheTextThatFollowsWhenOnlyAGapCrossedTheBreak)
+{
+    const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, 15);
+    ASSERT_TRUE(renderer);
+    ASSERT_EQ(renderer->PageCount(), 3);
+    for (const bool exported : {false, true}) {
+        SCOPED_TRACE(exported ? "exported" : "viewed");
+        const TDrawnPage page = exported ? RecordSheet(*renderer, 2, 96, true) : RecordPage(*renderer, 2, 96, true);
+        const TWRDraw &ctx = renderer->Context();
+        const auto span = columnSpan<TWRLithologyDescription>(*renderer);
+        const std::optional<TDrawnText> gravel = firstWith(textsIn(page, span, ctx), QStringLiteral("Gravel"));
+        ASSERT_TRUE(gravel);
+        const int lineHeight = int(std::lround(gravel->Ink.height()));
+        EXPECT_LT(gravel->Ink.top() - ctx.BodyMrgnRect.Top, 1.5 * lineHeight) << "the page opens with an empty box";
+        for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+            const QPointF middle = page.Lines[i].center();
+            if (middle.x() > span.first + 2 && middle.x() < span.second - 2 &&
+                page.LineClips[i].contains(QPoint(int(std::floor(middle.x())), int(std::floor(middle.y())))))
+                EXPECT_FALSE(middle.y() > ctx.BodyRect.Top + 1 && middle.y() < ctx.BodyMrgnRect.Top - 1)
+                    << "a line in the margin above the body at row " << middle.y();
         }
     }
 }

@@ -4,6 +4,7 @@
 // names, letter pages at 4 metres per inch, no headers or footers, and every builder
 // of the body and header kinds (put back as they were afterwards).
 #include "compile/compile_registrations.h"
+#include "compile/data_rows.h"
 #include "compile/compile_builders.h"
 #include "compile/data_compile.h"
 #include "compile/wr_graphics.h"
@@ -45,6 +46,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,36 @@ inline constexpr DesignType kSampleRoadKinds[] = {
     ldLith, ldLithDesc, ldCurve, ldCrossFill, ldHistogram, ldHistValues, ldScaleBar, ldBodyLine, ldAquifer, ldBMPCol,
     ldFillCol, ldWellCol, ldPatPerc, ldSymCol, ldIntervalText, ldVertText, ldHorzLine, ldTextCol, ldTadpole,
     ldFracture, ldOutline};
+
+// BH-101 with its lithology replaced by a thin clay of many description lines
+// between thick layers of one line each: moved up into the topsoil, the clay's
+// text lies where page breaks further down put it.
+inline void ThinClayOfManyLines(TWRDataModule &data, int clayLines)
+{
+    TBaseDataList *lithology = data.FindDataList(QStringLiteral("Lithology"), wrLithology);
+    ASSERT_TRUE(lithology);
+    lithology->ClearRows();
+    QStringList clay;
+    for (int line = 1; line <= clayLines; ++line)
+        clay << QStringLiteral("Clay line %1 gq").arg(line, 2, 10, QLatin1Char('0'));
+    const struct {
+        double Top, Base;
+        const char *Key;
+        QString Description;
+    } layers[] = {
+        {0, 20, "Topsoil", QStringLiteral("Topsoil line gq")},
+        {20, 21, "Clay", clay.join(QStringLiteral("<br>"))},
+        {21, 25, "Sand", QStringLiteral("Sand line gq")},
+        {25, 30, "Gravel", QStringLiteral("Gravel line gq")},
+        {30, 35, "Shale", QStringLiteral("Shale line gq")},
+        {35, 45, "Limestone", QStringLiteral("Limestone line gq")},
+    };
+    for (const auto &layer : layers) {
+        auto &row = addSpan<TLithologyData>(*lithology, layer.Top, layer.Base);
+        row.Key = QString::fromLatin1(layer.Key);
+        row.Description = layer.Description;
+    }
+}
 
 class TSampleRoad : public ::testing::Test {
 protected:
@@ -133,14 +165,17 @@ protected:
     // (with a test failure) when either does not load or the compile fails.
     // The data and design stay with the fixture. Given kinds, the design keeps
     // only its items of those kinds; another design file may stand in for the
-    // sample design.
+    // sample design, and the borehole may be changed before the compile.
     std::unique_ptr<TWRCompiler> CompileSample(const std::vector<DesignType> &onlyKinds = {},
-                                               const QString &designFile = QString())
+                                               const QString &designFile = QString(),
+                                               const std::function<void(TWRDataModule &)> &changeData = {})
     {
         if (!LoadDataFile(ResourcePath(QStringLiteral("samples/BH-101.ldat8")), sampleData) || !sampleData) {
             ADD_FAILURE() << "the sample borehole does not load";
             return nullptr;
         }
+        if (changeData)
+            changeData(*sampleData);
         sampleDesign.Clear(); // a design loads on top of what the list holds
         const QString design =
             designFile.isEmpty() ? ResourcePath(QStringLiteral("samples/sample-log.ldfx8")) : designFile;

@@ -628,6 +628,36 @@ TEST_F(TextCommands, AWholeLogPngWritesEveryDescriptionAboveTheFooter)
     EXPECT_EQ(ExpectEveryDescriptionAboveTheFooter(image, doc, choice), 10);
 }
 
+// A description moved up lies where every page break of the log puts it: a
+// thin clay of forty lines pushes the texts below it past the last page, and
+// the batch's warning names the first of them, as the pages lay it out.
+TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
+{
+    settings->PdfAutoDisplay = false;
+    UseProgramPages();
+    std::unique_ptr<TWRDataModule> data;
+    ASSERT_TRUE(LoadDataFile(In(QStringLiteral("BH-101.ldat8")), data));
+    ThinClayOfManyLines(*data, 40);
+    SaveDataFile(In(QStringLiteral("BH-101.ldat8")), data.get());
+    QString design = QString::fromUtf8(ReadBytes(In(QStringLiteral("sample-log.ldfx8"))));
+    ASSERT_TRUE(design.contains(QStringLiteral("<MOVE>false</MOVE>")));
+    design.replace(QStringLiteral("<MOVE>false</MOVE>"), QStringLiteral("<MOVE>true</MOVE>"));
+    // Short pages: a body of half an inch below the header.
+    ASSERT_TRUE(design.contains(QStringLiteral("<PAGEHEIGHT>11000</PAGEHEIGHT>")));
+    design.replace(QStringLiteral("<PAGEHEIGHT>11000</PAGEHEIGHT>"), QStringLiteral("<PAGEHEIGHT>4100</PAGEHEIGHT>"));
+    WriteBytes(In(QStringLiteral("sample-log.ldfx8")), design.toUtf8());
+    ASSERT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\n"
+                                                        "SCALE=5\nPDF=BH-101.pdf\nDPI=96\nCLOSE\n"))))
+        << MessageTexts().join(QLatin1Char('\n')).toStdString();
+    QStringList warnings;
+    for (const TStatusWindowMessage &window : messages->Windows)
+        if (window.MemoText.contains(QStringLiteral("run on past the bottom of the last page")))
+            warnings << window.MemoText;
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains(QStringLiteral("from \"(30.0,35.0) Shale: Shale line gq\" on")))
+        << warnings.front().toStdString();
+}
+
 TEST_F(TextCommands, DataFileOfThePreviousVersionIsImportedAndCompiled)
 {
     QFile::copy(FixturePath(QStringLiteral("dat/every_command.dat")), In(QStringLiteral("old.dat")));

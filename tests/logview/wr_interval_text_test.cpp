@@ -5,6 +5,7 @@
 #include "compile/wr_reader_writer.h"
 #include "foundation/dn_math.h"
 
+#include "drawing_record.h"
 #include "wr_column_records.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,48 @@ TEST_F(WRIntervalTextTest, DepthOrElevationLabelsHeadAndEndTheBlock)
     }
     // The shapes tell the numbers apart.
     ASSERT_NE(LabelShape(QStringLiteral("90")), LabelShape(QStringLiteral("10")));
+}
+
+// Blocks pushed down by the ones above them keep their depth labels clear of
+// the sample box's slanted lines, which bend at the labels' corners.
+TEST_F(WRIntervalTextTest, LeadersOfPushedBoxesKeepClearOfTheDepthLabels)
+{
+    for (const int dpi : kDpis) {
+        for (const double scale : {10.0, 100.0}) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, " << scale << " units per inch");
+            auto log = MakeColumnLog(0, 20 * scale);
+            log->Header->YScale = scale;
+            const double u = scale / 10;
+            TWRIntervaltext *column =
+                AddColumn(*log, IntervalRecords({{50 * u, 51 * u}, {51 * u, 52 * u}, {52 * u, 58 * u}, {58 * u, 85 * u}}),
+                          {Lines(4, "#FF0000"), Lines(4, "#0000FF"), Lines(4, "#FF0000"), Lines(4, "#0000FF")});
+            column->AutoOffset = true;
+            column->SampleBox = true;
+            column->IncludeDepth = true;
+            TLogPageRenderer renderer(std::move(log));
+            const TDrawnPage page = RecordPage(renderer, 0, dpi, true);
+            int labels = 0;
+            for (const TDrawnText &text : page.Texts) {
+                bool digits = false;
+                text.Text.toDouble(&digits);
+                if (!digits || !text.Visible)
+                    continue;
+                ++labels;
+                // A pixel of white around the label's ink.
+                const QRectF clear = text.Ink.adjusted(-1, -1, 1, 1);
+                for (std::size_t i = 0; i < page.Lines.size(); ++i) {
+                    const QLineF &line = page.Lines[i];
+                    for (int step = 0; step <= 100; ++step) {
+                        const QPointF at = line.pointAt(step / 100.0);
+                        EXPECT_FALSE(clear.contains(at) && page.LineClips[i].contains(at.toPoint()))
+                            << "a line from (" << line.x1() << "," << line.y1() << ") to (" << line.x2() << ","
+                            << line.y2() << ") touches the label " << text.Text.toStdString();
+                    }
+                }
+            }
+            EXPECT_GE(labels, 6);
+        }
+    }
 }
 
 TEST_F(WRIntervalTextTest, ABlockCrossingThePageBreakShowsEveryLineOnceWholeLinesOnly)

@@ -11,14 +11,17 @@
 #include "resources/key_list.h"
 #include "resources/symbol_list.h"
 
+#include "drawing_record.h"
 #include "wr_column_records.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -221,6 +224,78 @@ TEST_F(WRSimpleColumnsTest, ALogOfPartOfTheHoleShowsNoTextsOfDepthsOutsideIt)
     const int left = pixelX(sheet, kColumnUnits.Left), right = pixelX(sheet, kColumnUnits.Right);
     EXPECT_EQ(sheet.Inked(left + 2, right - 2, 0, sheet.Row(30) - 1), 0);
     EXPECT_GT(sheet.Inked(left + 2, right - 2, sheet.Row(30), sheet.Row(32)), 0);
+}
+
+// A log of 30 to 90 on pages of 20 (breaks at 50 and 70), three point text
+// columns (top, middle and bottom at the depth), texts of three lines on the
+// log's top and end, just above and on the breaks: each is printed once and
+// whole inside a body, moved the least that keeps it inside the page holding
+// its depth, or left on the page above a break where it lies whole. Pages
+// drawn alone print what the view prints.
+TEST_F(WRSimpleColumnsTest, PointTextsArePrintedWholeOnceAtTheLogsTopAndEndAndAtPageBreaks)
+{
+    const double depths[] = {30, 30.2, 49.9, 50, 69.95, 70, 89.9, 90};
+    static const QRegularExpression token(QStringLiteral("^Hg(\\d)q(\\d)y(\\d)$"));
+    for (const TPageStyle style : {psPaged, psContinuous}) {
+        auto log = MakeColumnLog(30, 90);
+        log->Header->PageStyle = style;
+        log->Header->EnableCustomPage = style == psPaged;
+        log->Header->CustomPageLength = 20;
+        for (int align = 0; align < 3; ++align) {
+            auto *column = log->AddNew<TWRTextColumn>();
+            column->SetBoundRect(TRect{1000 + 2200 * align, 0, 3000 + 2200 * align, 10000});
+            column->DepthAlign = std::uint8_t(align);
+            for (std::size_t i = 0; i < std::size(depths); ++i) {
+                column->Data.append(TextDepthBytes(depths[i]));
+                QStringList lines;
+                for (int l = 0; l < 3; ++l)
+                    lines << QStringLiteral("Hg%1q%2y%3").arg(align).arg(i).arg(l);
+                column->DText.append(lines.join(QStringLiteral("<br>")));
+            }
+        }
+        TLogPageRenderer renderer(std::move(log));
+        const int pages = renderer.PageCount();
+        ASSERT_EQ(pages, style == psPaged ? 3 : 1);
+        for (const int dpi : kDpis) {
+            SCOPED_TRACE(testing::Message() << (style == psPaged ? "paged, " : "continuous, ") << dpi << " DPI");
+            std::vector<std::string> printed[2];
+            for (const bool exported : {false, true}) {
+                std::map<std::tuple<int, int, int>, std::vector<int>> whole;
+                for (int index = 0; index < pages; ++index) {
+                    const TDrawnPage page =
+                        exported ? RecordSheet(renderer, index, dpi) : RecordPage(renderer, index, dpi);
+                    std::string all;
+                    for (const TDrawnText &text : page.Texts) {
+                        const QRegularExpressionMatch m = token.match(text.Text);
+                        if (!text.Visible || !m.hasMatch())
+                            continue;
+                        EXPECT_TRUE(text.Whole) << text.Text.toStdString() << " is cut on page " << index + 1;
+                        if (text.Whole)
+                            whole[{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()}].push_back(
+                                index);
+                        all += text.Text.toStdString() + "@" + std::to_string(std::lround(text.Ink.top())) + " ";
+                    }
+                    printed[exported ? 1 : 0].push_back(all);
+                }
+                for (int align = 0; align < 3; ++align)
+                    for (int i = 0; i < int(std::size(depths)); ++i)
+                        for (int l = 0; l < 3; ++l) {
+                            const auto it = whole.find({align, i, l});
+                            EXPECT_TRUE(it != whole.end() && it->second.size() == 1)
+                                << (exported ? "exported: " : "viewed: ") << "aligned " << align << ", depth "
+                                << depths[i] << ", line " << l << " printed whole "
+                                << (it == whole.end() ? 0 : it->second.size()) << " times";
+                        }
+                if (style == psPaged) {
+                    // Bottom at the break, the text lies whole on the page above it.
+                    const auto onBreak = whole.find({2, 3, 2});
+                    ASSERT_TRUE(onBreak != whole.end());
+                    EXPECT_EQ(onBreak->second.front(), 0);
+                }
+            }
+            EXPECT_EQ(printed[0], printed[1]);
+        }
+    }
 }
 
 TEST_F(WRSimpleColumnsTest, TextMarginsKeepTextsInsideTheColumnAndUnreadableMarginsAreHeld)
