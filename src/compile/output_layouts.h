@@ -46,6 +46,21 @@ public:
             kept->Layout = std::shared_ptr<const T>(make());
         return std::static_pointer_cast<const T>(kept->Layout);
     }
+    // The layout kept under the key, null when none was made.
+    template <class T>
+    std::shared_ptr<const T> Find(const void *column, const TOutputKey &key) const
+    {
+        std::shared_ptr<TEntry> kept;
+        {
+            const std::lock_guard<std::mutex> lock(fLock);
+            const auto it = fEntries.find({column, key.Bytes()});
+            if (it == fEntries.end())
+                return nullptr;
+            kept = it->second;
+        }
+        const std::lock_guard<std::mutex> lock(kept->Lock);
+        return std::static_pointer_cast<const T>(kept->Layout);
+    }
     // How many layouts were asked for (made, or being made).
     int Count() const;
 

@@ -80,12 +80,14 @@ public:
     // not stored (empty in a log read from its file).
     QString Caption;
 
-    // The first of the column's texts, as plain text, that as last drawn runs on
-    // below the depth; empty when none does. Columns whose texts may be pushed
-    // below their intervals answer.
-    virtual QString FirstTextBelow(double depth) const
+    // The first of the column's texts, as plain text, whose words run on below
+    // the depth as the output the context draws lays them out (once a page of
+    // it has been drawn; else as last drawn); empty when none does. Columns
+    // whose texts may be pushed below their intervals answer.
+    virtual QString FirstTextBelow(double depth, const TWRDraw &draw) const
     {
         Q_UNUSED(depth);
+        Q_UNUSED(draw);
         return {};
     }
 

@@ -104,8 +104,9 @@ struct TPlacedBlocks {
     // The grid: row 0 at the log's top depth, so many rows to a depth unit.
     double StartDepth = 0.0;
     double RowsPerUnit = 0.0;
-    // The lowest row each block reaches, by item.
-    std::vector<qint64> Reaches;
+    // The row each block's words end at, by item (lowest for a block with
+    // none).
+    std::vector<qint64> TextEnds;
 };
 
 namespace {
@@ -265,6 +266,49 @@ void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QSt
     }
 }
 
+// Where a block's text goes, as the drawing places it: the span of its box,
+// the text drawn there (its depth labels split off when it has them), and the
+// row of that text's first line.
+struct TTextPlace {
+    int spanTop = 0, spanBottom = 0;
+    bool split = false;
+    const QString *text = nullptr;
+    const QVector<int> *bottoms = nullptr;
+    int height = 0;
+    // The text's top in its span, and where its first line starts below the
+    // top label.
+    int top = 0, bottom = 0, first = 0;
+    // The row a bottom-aligned block may move up to.
+    int boxTop = 0;
+};
+
+TTextPlace placeText(const TTextItem &item, const TIntervalMeasure &block, bool autoOffset, bool labels, int margin,
+                     int vAlign, int logTop)
+{
+    TTextPlace place;
+    place.spanTop = autoOffset ? item.AdjTop : item.Top;
+    place.spanBottom = autoOffset ? item.AdjBase : item.Base;
+    place.top = place.spanTop;
+    place.bottom = capRow(qint64(place.spanBottom) - (autoOffset ? item.BreakRoom : 0));
+    placeInSpan(place.top, place.bottom, margin, block.Height, block.Bottoms.size(), vAlign);
+    // A text taller than its interval, aligned to its middle or bottom,
+    // would reach above the log's top and be cut there: it starts there.
+    if (place.top < logTop) {
+        place.bottom = capRow(qint64(place.bottom) + logTop - place.top);
+        place.top = logTop;
+    }
+    place.split = labels && block.Labelled;
+    place.text = place.split ? &block.Rest : &block.Text;
+    place.bottoms = place.split ? &block.RestBottoms : &block.Bottoms;
+    place.height = place.split ? block.RestHeight : block.Height;
+    // The top label's line: the text between the labels starts below it.
+    place.first = capRow(qint64(place.top) + (place.split && !block.Bottoms.isEmpty() ? block.Bottoms.first() : 0));
+    // Blocks left in their intervals are not moved apart, and may move up
+    // whatever lies above them.
+    place.boxTop = autoOffset ? place.spanTop : capRow(-kRowCap);
+    return place;
+}
+
 } // namespace
 
 // ---- TWRIntervaltext ------------------------------------------------------------------
@@ -358,8 +402,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
-    const double margin = std::isfinite(Margin) ? std::clamp(Margin, 0.0, kMaxMargin) : 0.0;
-    const int m = draw.RealToPixels(margin);
+    const int m = marginPixels(draw);
     const int gap = draw.RealToPixels(0.05);
     const TLVPage &page = draw.CurrPage;
     const bool unknownBase = std::fabs(page.Base - kUnknownPageBase) < 1e-27;
@@ -472,12 +515,32 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // interval runs on past the end reaches no further than a text at its
         // top.
         qint64 reached = std::numeric_limits<int>::min();
+        const bool labels = IncludeDepth || IncludeElev;
         for (const TTextItem &item : items) {
-            const qint64 reach = (*blocks)[std::size_t(item.Record)].Base <= draw.FTotalDepth || vAlign != 0
+            const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
+            const qint64 reach = block.Base <= draw.FTotalDepth || vAlign != 0
                                      ? qint64(item.AdjBase)
                                      : qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m;
-            placed->Reaches.push_back(reach);
             reached = std::max(reached, reach);
+            // Where the block's words end, pieces carried past breaks and its
+            // base label included.
+            qint64 end = std::numeric_limits<int>::min();
+            if (!block.Text.isEmpty()) {
+                const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, gridOf(draw.FStartDepth));
+                if (!place.bottoms->isEmpty()) {
+                    qint64 origin = place.first;
+                    if (!breakRows.empty()) {
+                        const std::vector<TTextPiece> pieces =
+                            textPieces(textPage, breakRows, *place.bottoms, place.first, place.boxTop);
+                        if (!pieces.empty())
+                            origin = pieces.back().origin;
+                    }
+                    end = origin + place.bottoms->last() + descent;
+                }
+                if (place.split)
+                    end = std::max<qint64>(end, place.spanBottom);
+            }
+            placed->TextEnds.push_back(end);
         }
         placed->Reached = reached;
         placed->StartDepth = draw.FStartDepth;
@@ -563,21 +626,12 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         if (block.Text.isEmpty())
             continue;
 
-        int top = spanTop;
-        int bottom = capRow(qint64(spanBottom) - (AutoOffset ? item.BreakRoom : 0));
-        placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
-        // A text taller than its interval, aligned to its middle or bottom,
-        // would reach above the log's top and be cut there: it starts there.
-        if (const int logTop = rowOf(draw.FStartDepth); top < logTop) {
-            bottom = capRow(qint64(bottom) + logTop - top);
-            top = logTop;
-        }
-        const bool split = labels && block.Labelled;
+        const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, rowOf(draw.FStartDepth));
         // Each depth label is written on the page its row lies on, whatever
         // becomes of the text between them: a block cut by a page break shows
         // its top label on the page it starts on and its base label on the
         // page it ends on.
-        if (split) {
+        if (place.split) {
             if (spanTop >= bodyTop && spanTop < breakRow)
                 label(spanTop, taTop, block.TopLabel);
             if (spanBottom > bodyTop && spanBottom <= breakRow)
@@ -585,18 +639,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         }
         // On a paged log the lines a break cuts go on lower down: the pieces
         // tell where a block ends.
-        if (top >= breakRow || (!paged && qint64(bottom) + descent < bodyTop))
+        if (place.top >= breakRow || (!paged && qint64(place.bottom) + descent < bodyTop))
             continue;
-
-        const QString &text = split ? block.Rest : block.Text;
-        const QVector<int> &bottoms = split ? block.RestBottoms : block.Bottoms;
-        const int height = split ? block.RestHeight : block.Height;
-        // The top label's line: the text between the labels starts below it.
-        const int labelLine = split && !block.Bottoms.isEmpty() ? block.Bottoms.first() : 0;
-        // Blocks left in their intervals are not moved apart, and may move
-        // up whatever lies above them.
-        const int boxTop = AutoOffset ? spanTop : capRow(-kRowCap);
-        drawOnPage(textPage, pageBreaks, text, bottoms, height, capRow(qint64(top) + labelLine), boxTop);
+        drawOnPage(textPage, pageBreaks, *place.text, *place.bottoms, place.height, place.first, place.boxTop);
         draw.SelectBodyRegion(cBodyWithMargin);
     }
 
@@ -614,24 +659,31 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     draw.UnselectClipRegion();
 }
 
-QString TWRIntervaltext::FirstTextBelow(double depth) const
+int TWRIntervaltext::marginPixels(const TWRDraw &draw) const
+{
+    return draw.RealToPixels(std::isfinite(Margin) ? std::clamp(Margin, 0.0, kMaxMargin) : 0.0);
+}
+
+QString TWRIntervaltext::FirstTextBelow(double depth, const TWRDraw &draw) const
 {
     std::shared_ptr<const TPlacedBlocks> placed;
-    {
+    if (const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr) {
+        const TRect C = Frame(draw);
+        placed = layouts->Find<TPlacedBlocks>(this, TOutputKey(draw).Add(1).Add(C.Right - C.Left - 2 * marginPixels(draw)));
+    } else {
         const std::lock_guard<std::mutex> lock(fLock);
         placed = fPlaced;
     }
     if (!placed || !(placed->RowsPerUnit > 0))
         return {};
     const double row = (depth - placed->StartDepth) * placed->RowsPerUnit;
-    // The first block down the column with words to show whose box runs on
-    // below the row.
+    // The first block down the column whose words run on below the row.
     const TTextItem *first = nullptr;
     QString named;
     for (std::size_t i = 0; i < placed->Items.size(); ++i) {
         const TTextItem &item = placed->Items[i];
         const int top = AutoOffset ? item.AdjTop : item.Top;
-        if (!(double(placed->Reaches[i]) > row + 0.5) || (first && top >= (AutoOffset ? first->AdjTop : first->Top)))
+        if (!(double(placed->TextEnds[i]) > row + 0.5) || (first && top >= (AutoOffset ? first->AdjTop : first->Top)))
             continue;
         const QString text = ShortPlainText(item.Text);
         if (text.isEmpty())

@@ -85,8 +85,8 @@ public:
     // its labels and the text between them; false, leaving the three empty, when
     // no label can be split off.
     static bool SplitLabels(const QString &text, QString &topLabel, QString &baseLabel, QString &rest);
-    // The first block of the last drawing whose box runs on below the depth.
-    QString FirstTextBelow(double depth) const override;
+    // The first block of the last drawing whose words run on below the depth.
+    QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
 
     TCanvasFont Font;
     // A block in its interval: 0 top, 1 middle, 2 bottom.
@@ -116,6 +116,8 @@ private:
     };
     using TMeasures = std::vector<TIntervalMeasure>;
 
+    // The inner margin, pixels.
+    int marginPixels(const TWRDraw &draw) const;
     // The block text of a record, labels included.
     QString composeText(const TWRDraw &draw, const QString &line, double top, double base) const;
     TMeasures measure(TWRDraw &draw, int left, int right) const;

@@ -670,16 +670,35 @@ std::shared_ptr<const TLithLayout> TWRLithologyDescription::Layout() const
     return fPrinted;
 }
 
-QString TWRLithologyDescription::FirstTextBelow(double depth) const
+int TWRLithologyDescription::textInset(const TWRDraw &draw) const
 {
-    const std::shared_ptr<const TLithLayout> layout = Layout();
+    const int inset = draw.RealToPixels(std::max(Margin, 0.0) + 0.0625);
+    return DrawLines && ExtendLine ? 2 * inset : inset;
+}
+
+QString TWRLithologyDescription::FirstTextBelow(double depth, const TWRDraw &draw) const
+{
+    const TRect r = Frame(draw);
+    const int I = textInset(draw);
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TLithLayout> layout =
+        layouts ? layouts->Find<TLithLayout>(this, TOutputKey(draw).Add((r.Right - I) - (r.Left + I))) : Layout();
     if (!layout)
         return {};
+    // Where a text's lines end, their descenders and the room given at
+    // breaks included: the gap after them cuts no word.
+    const auto linesEnd = [&](const TLithItem &item) {
+        if (item.Bottoms.isEmpty() || item.TextHt <= 0)
+            return item.AdjTop + item.DTextHt;
+        const int rows = *std::max_element(item.Bottoms.begin(), item.Bottoms.end()) + layout->Descent +
+                         item.BreakRooms * breakRoomRows(item, layout->Descent);
+        return item.AdjTop + item.DTextHt * std::min(1.0, double(rows) / item.TextHt);
+    };
     // The texts in the order they lie down the column: intervals and notes.
     const TLithItem *first = nullptr;
     for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
         for (const TLithItem &item : *list) {
-            if (item.Text.isEmpty() || !(std::max(item.AdjBase, item.AdjTop + item.DTextHt) > depth + 1e-9))
+            if (item.Text.isEmpty() || !(linesEnd(item) > depth + 1e-9))
                 continue;
             if (!first || item.AdjTop < first->AdjTop)
                 first = &item;
@@ -999,9 +1018,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         return;
     TCanvas &canvas = *draw.Canvas();
     draw.SelectBodyRegion(cBodyWithMargin);
-    int I = draw.RealToPixels(std::max(Margin, 0.0) + 0.0625);
-    if (DrawLines && ExtendLine)
-        I *= 2;
+    const int I = textInset(draw);
     draw.SetFont(Font, false);
     TFontKeeper font(canvas);
     const QFontMetrics metrics(MakeQFont(canvas.Font));

@@ -177,8 +177,9 @@ public:
     void AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const;
     // The printed layout of the last drawing, as adjusted there; null before.
     std::shared_ptr<const TLithLayout> Layout() const;
-    // The first interval or note text of that layout reaching below the depth.
-    QString FirstTextBelow(double depth) const override;
+    // The first interval or note text of the output's layout reaching below
+    // the depth.
+    QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
 
     TCanvasFont Font;
     // 0 left, 1 centred, 2 right.
@@ -220,6 +221,8 @@ protected:
     bool closesBelowTextOnLastPage() const override { return false; }
 
 private:
+    // How far inside the column's edges its texts stand, pixels.
+    int textInset(const TWRDraw &draw) const;
     // The measured layout kept for this output, else one made and kept now.
     std::shared_ptr<const TLithLayout> layoutFor(TWRDraw &draw, int textLeft, int textRight);
     // The depth the texts this log shows reach, the total depth's label

@@ -277,6 +277,12 @@ void TLogDocument::RequireLayout()
         throw Exception(error);
 }
 
+void TLogDocument::WarnOfTextsCutAtTheEnd(int dpi)
+{
+    if (GetPageCount() > 0)
+        fRenderer.WarnOfTextsCutAtTheEnd(dpi);
+}
+
 void TLogDocument::ReloadSystemFiles()
 {
     TLVHeader &h = *fRenderer.Log().Header;

@@ -132,6 +132,9 @@ public:
     // Raises Exception(LayoutError()) when the layout fails; outputs that need
     // pages call it first.
     void RequireLayout();
+    // Names in a warning the texts an output at that resolution cannot hold
+    // at the end of its last page; outputs call it before drawing their pages.
+    void WarnOfTextsCutAtTheEnd(int dpi);
 
     // ---- Texts the viewer shows ----
     // "View - " + fTabFileName, else + Filename's base name, else "untitled".

@@ -107,6 +107,8 @@ bool TLogPageRenderer::Paginate()
     fPaged = true;
     fDraw.PageCount = 0;
     fPagingError.clear();
+    fWarned.clear();
+    fCheckedDpis.clear();
     auto pages = std::make_unique<TLVPages>(*fLog->Header);
     try {
         pages->CalculatePages();
@@ -148,38 +150,59 @@ void TLogPageRenderer::SettleCalcDepth()
     }
     fDepthSettled = true;
     Paginate();
-    WarnOfTextsCutAtTheEnd();
+    if (!PushesTexts())
+        return;
+    // Room given at page breaks pushes texts further down than that drawing,
+    // which knew no break, found: laid out with every break, the last page
+    // tells how far they reach, and every road starts from there. (A
+    // continuous log has no breaks, and its pieces run on by that depth.)
+    const double reached = LayOutLastPage(dpi);
+    TLVHeader &header = *fLog->Header;
+    if (fPages && !fPages->Continuous && reached > header.CalcDepth)
+        header.CalcDepth = reached;
 }
 
-void TLogPageRenderer::WarnOfTextsCutAtTheEnd()
+bool TLogPageRenderer::PushesTexts() const
 {
-    if (!fPages || fPages->Count() == 0)
-        return;
-    // Only texts pushed on below their places run on past the last page.
-    bool pushed = false;
-    for (int i = 0; i < fLog->Count() && !pushed; ++i)
-        pushed = dynamic_cast<const TWRLithologyDescription *>(fLog->Items(i)) ||
-                 dynamic_cast<const TWRIntervaltext *>(fLog->Items(i));
-    if (!pushed)
-        return;
-    // The texts lie where the pages of the log put them, every page break
-    // known: the last page drawn at the reference resolution lays them out so.
-    const int lastIndex = fPages->Count() - 1;
-    QImage scratch = NewSheet(ReferencePPI);
-    if (scratch.isNull())
-        return;
+    for (int i = 0; i < fLog->Count(); ++i)
+        if (dynamic_cast<const TWRLithologyDescription *>(fLog->Items(i)) ||
+            dynamic_cast<const TWRIntervaltext *>(fLog->Items(i)))
+            return true;
+    return false;
+}
+
+double TLogPageRenderer::LayOutLastPage(int dpi)
+{
     fDraw.CalcDepth = fLog->Header->CalcDepth;
-    DrawSheet(lastIndex, ReferencePPI, scratch);
-    // Room given at page breaks pushes texts further down than the first
-    // drawing, which knew no break, found: every road starts from this depth.
-    // (A continuous log has no breaks, and its pieces run on by that depth.)
-    TLVHeader &header = *fLog->Header;
-    const double reached = fDraw.CalcDepth;
-    if (!fPages->Continuous && reached > header.CalcDepth)
-        header.CalcDepth = reached;
-    const TLVPage &last = *fPages->Items(lastIndex);
+    if (!fPages || fPages->Count() == 0)
+        return fDraw.CalcDepth;
+    // One row of the sheet: the columns lay out the whole output all the same.
+    QImage band = NewSheet(dpi, 1);
+    if (!band.isNull())
+        DrawSheet(fPages->Count() - 1, dpi, band);
+    return fDraw.CalcDepth;
+}
+
+void TLogPageRenderer::WarnOfTextsCutAtTheEnd(int dpi)
+{
+    TakeDrawingSettings();
+    SettleCalcDepth();
+    if (!fPages || fPages->Count() == 0 || dpi <= 0 || fCheckedDpis.contains(dpi) || !PushesTexts())
+        return;
+    fCheckedDpis.insert(dpi);
+    // The context is the screen's: it comes back as it was.
+    const int screen = fDraw.DPI();
+    const double calcDepth = fDraw.CalcDepth;
+    WarnOfTextsCut(LayOutLastPage(dpi));
+    fDraw.SetDPI(screen);
+    fDraw.CalcDepth = calcDepth;
+}
+
+void TLogPageRenderer::WarnOfTextsCut(double reached)
+{
+    const TLVPage &last = *fPages->Items(fPages->Count() - 1);
     // The depth at the bottom of the last page's body.
-    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * header.YScale;
+    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * fLog->Header->YScale;
     if (!(reached > bottom + 1e-9))
         return;
     QStringList cut;
@@ -187,15 +210,20 @@ void TLogPageRenderer::WarnOfTextsCutAtTheEnd()
         const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
         if (!column)
             continue;
-        const QString text = column->FirstTextBelow(bottom);
+        const QString text = column->FirstTextBelow(bottom, fDraw);
         if (text.isEmpty())
             continue;
         const QString name = column->Caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(column->Caption);
         const QString kind = dynamic_cast<const TWRIntervaltext *>(column) ? QStringLiteral("interval text")
                                                                            : QStringLiteral("description");
-        cut.append(QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page and are cut "
-                                  "off there, from \"%3\" on.")
-                       .arg(kind, name, text));
+        const QString line = QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page "
+                                            "and are cut off there, from \"%3\" on.")
+                                 .arg(kind, name, text);
+        // Each output that cuts them says so once for the paging.
+        if (fWarned.contains(line))
+            continue;
+        fWarned.insert(line);
+        cut.append(line);
     }
     if (!cut.isEmpty())
         ShowWarningMessage(cut.join(QLatin1Char('\r')) +

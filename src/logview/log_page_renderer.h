@@ -12,6 +12,7 @@
 #include "compile/wr_graphics.h"
 
 #include <QImage>
+#include <QSet>
 #include <QSize>
 
 #include <memory>
@@ -65,6 +66,11 @@ public:
 
     // The pages of PageCount(); null when the paging failed.
     const TLVPages *Pages();
+    // Paging ends at the end of the log, so texts pushed on below it that do
+    // not fit the rest of the last page's body are cut: an output drawn at a
+    // resolution names them in one warning, as it lays them out, once for the
+    // paging and resolution. Main thread, before the output's pages are drawn.
+    void WarnOfTextsCutAtTheEnd(int dpi);
     // The message of the last paging that failed, else empty.
     const QString &PagingError() const { return fPagingError; }
 
@@ -103,10 +109,16 @@ private:
     // Draws the first page of a paging made without a known depth, so that the
     // columns can raise it, and pages the log again with it.
     void SettleCalcDepth();
-    // Paging ends at the end of the log, so texts pushed on below it that do not
-    // fit the rest of the last page's body are cut: one warning names the
-    // column and the first text cut.
-    void WarnOfTextsCutAtTheEnd();
+    // Whether the log has columns whose texts are pushed on below their places.
+    bool PushesTexts() const;
+    // Lays the last page out at a resolution (drawing one row of its sheet)
+    // and answers the depth its content reaches; the context stays on that
+    // page, its pages entered.
+    double LayOutLastPage(int dpi);
+    // One warning names, for each column, the first text the last page cannot
+    // hold as the context's output lays them out, unless it was named before
+    // for this paging.
+    void WarnOfTextsCut(double reached);
     // A white image of the sheet's width and the given rows (all of them when
     // negative) at the resolution.
     QImage NewSheet(int dpi, int rows = -1);
@@ -118,6 +130,10 @@ private:
     // Null when not paged yet or when the paging failed.
     std::unique_ptr<TLVPages> fPages;
     QString fPagingError;
+    // The warnings of texts cut at the end given for this paging, and the
+    // resolutions checked for them.
+    QSet<QString> fWarned;
+    QSet<int> fCheckedDpis;
     bool fPaged = false;
     bool fDepthSettled = false;
 };

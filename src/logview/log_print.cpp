@@ -243,6 +243,7 @@ TOutputResult WritePrintJob(TLogDocument &doc, IPrinterService &printers, const 
 
     const int f = first - 1;
     const int t = std::min(last, pages->Count()) - 1;
+    doc.WarnOfTextsCutAtTheEnd(d);
     const TPrintSheets sheets(doc, *pages, d, pagePixels);
 
     const QString title = QStringLiteral("Welmora - ") + doc.Filename;

@@ -159,8 +159,10 @@ TPagedSheets::TPagedSheets(TLogDocument &doc, int first, int count, int W, int H
     : fDoc(doc), fFirst(first), fCount(count), fW(W), fH(H), fDpi(dpi), fDensity(density), fXMargin(xm),
       fYMargin(ym)
 {
-    // Paged here, once, so that the workers only read the layout.
+    // Paged here, once, so that the workers only read the layout; texts this
+    // output cannot hold at the end of the log are named before it is drawn.
     doc.RequireLayout();
+    doc.WarnOfTextsCutAtTheEnd(dpi);
 }
 
 QSize TPagedSheets::Size() const

@@ -984,6 +984,7 @@ TEST_F(SampleLogPages, EveryDescriptionEndsOnASheetAboveTheFooter)
     TLogPageRenderer renderer(std::move(compiler->WRList));
     const int pages = renderer.PageCount();
     ASSERT_GE(pages, 1);
+    renderer.WarnOfTextsCutAtTheEnd(96);
     EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.value(0).MemoText.toStdString();
     auto *description = dynamic_cast<TWRLithologyDescription *>([&]() -> TWRBase * {
         for (int i = 0; i < renderer.Log().Count(); ++i)
@@ -995,7 +996,8 @@ TEST_F(SampleLogPages, EveryDescriptionEndsOnASheetAboveTheFooter)
     // The texts as laid out end above the bottom of the last page's body.
     const TLVPage &last = *renderer.Page(pages - 1);
     const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * renderer.Log().Header->YScale;
-    EXPECT_TRUE(description->FirstTextBelow(bottom).isEmpty()) << description->FirstTextBelow(bottom).toStdString();
+    const QString cut = description->FirstTextBelow(bottom, renderer.Context());
+    EXPECT_TRUE(cut.isEmpty()) << cut.toStdString();
     for (int page = 0; page < pages; ++page) {
         SCOPED_TRACE(page);
         const QImage sheet = renderer.RenderPage(page, 96);
@@ -1017,8 +1019,11 @@ TEST_F(DrawnLogWithTooLongATail, DescriptionsCutAtTheEndOfTheLastPageAreNamedOnc
     const std::unique_ptr<TLogPageRenderer> renderer = Compile();
     ASSERT_TRUE(renderer);
     const int pages = renderer->PageCount();
+    renderer->WarnOfTextsCutAtTheEnd(96);
     for (int page = 0; page < pages; ++page)
         renderer->RenderPage(page, 96);
+    // Asked again for the same output, the paging's warning is not repeated.
+    renderer->WarnOfTextsCutAtTheEnd(96);
     ASSERT_EQ(messages->Windows.size(), 1);
     EXPECT_EQ(messages->Windows[0].Kind, TMsgDlgType::mtWarning);
     const QString text = messages->Windows[0].MemoText;

@@ -316,6 +316,8 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     const int pages = renderer.PageCount();
     if (pages <= 0)
         return "no pages";
+    // As an output at the case's resolution does before drawing its pages.
+    renderer.WarnOfTextsCutAtTheEnd(c.Dpi);
     const bool warned = warnedOfCutTexts(messages, seenBefore, windowsBefore);
     const auto *column = dynamic_cast<const TWRLithologyDescription *>(renderer.Log().Items(0));
 

@@ -275,15 +275,17 @@ TEST_F(SamplePrintedTexts, ATextMovedUpIsPrintedWholeOnceByTheViewAndByEachPageD
                 if (auto *description = dynamic_cast<TWRLithologyDescription *>(renderer.Log().Items(i)))
                     description->MoveUp = true;
             renderer.SetHeaderInfo();
-            const qsizetype warningsBefore = messages->Windows.size();
             ASSERT_GT(renderer.PageCount(), 0);
-            bool clayCut = false;
-            for (qsizetype i = warningsBefore; i < messages->Windows.size(); ++i)
-                clayCut = clayCut || messages->Windows[i].MemoText.contains(QStringLiteral("from \"(20.0,21.0) Clay"));
             for (const int dpi : {96, 300}) {
                 if (dpi == 300 && !(lines == 12 && scale == 2.0))
                     continue;
                 SCOPED_TRACE(dpi);
+                const qsizetype warningsBefore = messages->Windows.size();
+                renderer.WarnOfTextsCutAtTheEnd(dpi);
+                bool clayCut = false;
+                for (qsizetype i = warningsBefore; i < messages->Windows.size(); ++i)
+                    clayCut = clayCut ||
+                              messages->Windows[i].MemoText.contains(QStringLiteral("from \"(20.0,21.0) Clay"));
                 const std::map<int, int> viewed = clayLinesPrinted(renderer, dpi, false);
                 const std::map<int, int> exported = clayLinesPrinted(renderer, dpi, true);
                 EXPECT_EQ(viewed, exported);

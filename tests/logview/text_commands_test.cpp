@@ -634,6 +634,7 @@ TEST_F(TextCommands, AWholeLogPngWritesEveryDescriptionAboveTheFooter)
 TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
 {
     settings->PdfAutoDisplay = false;
+    settings->PdfDpi = 96;
     UseProgramPages();
     std::unique_ptr<TWRDataModule> data;
     ASSERT_TRUE(LoadDataFile(In(QStringLiteral("BH-101.ldat8")), data));

@@ -347,9 +347,10 @@ TEST_F(WRIntervalTextTest, ABlockTallerThanAPageGoesOnOverTheNextPagesEveryLineO
                     EXPECT_LT(band.second, body.Bottom) << page;
                     heights.push_back(band.second - band.first);
                 }
-                if (page > 0)
+                if (page > 0) {
                     EXPECT_LT(bands.front().first - body.Top, 2 * (bands.front().second - bands.front().first) + 2)
                         << "page " << page + 1 << " does not go on at its top";
+                }
             }
             EXPECT_GE(pagesShowing, 3);
             EXPECT_EQ(count, std::size_t(kLines));

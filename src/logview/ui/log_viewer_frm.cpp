@@ -414,6 +414,9 @@ void TLogViewerFrm::UpdatePageSizeText() { Panels[3]->setText(fDoc.PageSizeText(
 void TLogViewerFrm::Repaint()
 {
     UpdateActions();
+    // The view's own layout tells which texts its last page cannot hold.
+    if (std::as_const(fDoc).WRList().Count() > 0)
+        fDoc.WarnOfTextsCutAtTheEnd(ScreenPPI());
     PB->update();
 }
 
