@@ -104,15 +104,23 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
                 addPage(group);
         }
     } catch (const EInputTooLong &e) {
-        // A file refused whole keeps no page, since none could import what it
-        // holds, and is said on screen whatever the data warnings are set to.
+        // A file refused whole (a value or a line past the bounds, a file that
+        // cannot be read) keeps no page, since none could import what it holds, and
+        // is said on screen in the reader's words whatever the data warnings are
+        // set to.
+        dropFile();
+        ShowErrorMessage(e.Message(), 0);
+    } catch (const EInOutError &e) {
         dropFile();
         ShowErrorMessage(e.Message(), 0);
     } catch (const std::bad_alloc &) {
         dropFile();
         ShowErrorMessage(failureText(fileName), 0);
     } catch (...) {
-        reportAssignError(failureText(fileName));
+        // Any other failure: no page of a file half read stays either.
+        const QString text = failureText(fileName);
+        dropFile();
+        reportAssignError(text);
     }
     return true;
 }
