@@ -223,9 +223,12 @@ bool TAGSImportSession::Import(IJobFeedback &feedback)
 
 std::vector<std::unique_ptr<TWRDataModule>> TAGSImportSession::TakeDataSets()
 {
-    std::vector<std::unique_ptr<TWRDataModule>> sets;
-    while (!fControl->WrDataList.IsEmpty())
-        sets.push_back(fControl->WrDataList.ExtractAt(0));
+    // Taken from the end, where each one leaves the list at once; the whole list
+    // is handed over in time linear in its boreholes.
+    TOwnedList<TWRDataModule> &list = fControl->WrDataList;
+    std::vector<std::unique_ptr<TWRDataModule>> sets(size_t(list.Count()));
+    for (size_t i = sets.size(); i-- > 0;)
+        sets[i] = list.ExtractAt(int(i));
     return sets;
 }
 
