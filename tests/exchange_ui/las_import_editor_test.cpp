@@ -163,12 +163,15 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
         QByteArray Rows;
         bool Wrap;
         const char *Why;
+        bool Cancel = false; // Cancel pressed in the status window instead
     } cases[] = {
         {"too many values", "1200 10 2.5\n1200.5 11 2.6 9 9\n1201 12 2.7\n", false,
-         "line 16: Too many values in the data row"},
-        {"a wrapped row the file ends in", "1200\n10 2.5\n1200.5\n11\n", true, "line 17: Unexpected end-of-line"},
+         "Error saving Log\r\n\"damaged.las\", line 16: Too many values in the data row"},
+        {"a wrapped row the file ends in", "1200\n10 2.5\n1200.5\n11\n", true,
+         "Error saving Log\r\n\"damaged.las\", line 17: Unexpected end-of-line"},
         {"a value past the bound", "1200 10 2.5\n1200.5 " + QByteArray(kMaxValueChars + 1, 'x') + " 2.6\n", false,
-         "line 16: the value at column 2 is longer than"},
+         "Error saving Log\r\n\"damaged.las\", line 16: the value at column 2 is longer than"},
+        {"a Cancel", "1200 10 2.5\n1200.5 11 2.6\n", false, "The import was cancelled.", true},
     };
     for (const auto &c : cases) {
         for (const bool newEditor : {false, true}) {
@@ -201,7 +204,10 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
                 wizard.SectionFrames().at(0)->btnColAll->click();
                 while (wizard.btnNext->text() != "Finish")
                     wizard.Next();
+                if (c.Cancel)
+                    StatusWindow()->SetAborted(true);
                 wizard.btnNext->click();
+                StatusWindow()->SetAborted(false);
                 EXPECT_TRUE(wizard.isVisible()) << "a failed import leaves the wizard open";
                 EXPECT_EQ(wizard.result(), 0);
                 wizard.btnCancel->click();
@@ -212,8 +218,9 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
                 if (w.Kind == TMsgDlgType::mtError)
                     errors << w.MemoText;
             ASSERT_EQ(errors.size(), 1) << errors.join('|').left(400).toStdString();
-            EXPECT_TRUE(errors[0].trimmed().startsWith("Error saving Log")) << errors[0].left(300).toStdString();
-            EXPECT_TRUE(errors[0].contains("\"damaged.las\", " + QLatin1String(c.Why))) << errors[0].left(300).toStdString();
+            QString said = errors[0].trimmed();
+            said.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
+            EXPECT_TRUE(said.startsWith(QLatin1String(c.Why))) << said.left(300).toStdString();
             EXPECT_TRUE(errors[0].trimmed().endsWith("Nothing of \"damaged.las\" was imported.")) << errors[0].left(300).toStdString();
             EXPECT_EQ(DataFileBytes(*page->DataSet()), before);
             EXPECT_EQ(page->DataSet()->FindDataList("GR", TWRDataSet{wrPoint})->Count(), 2);
