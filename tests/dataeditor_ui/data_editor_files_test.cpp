@@ -305,6 +305,7 @@ TEST_F(DataEditorFiles, AFailedBoreholeReadLeavesThePageAsItWas)
     EXPECT_TRUE(scripted->Seen[0].Text.endsWith("The disk went away.")) << scripted->Seen[0].Text.toStdString();
     EXPECT_EQ(page->Model().PageCount(), pages);
     EXPECT_EQ(page->DataSource(), source);
+    ASSERT_NE(page->DataSet(), nullptr);
     EXPECT_EQ(DataFileBytes(*page->DataSet()), before);
 }
 
