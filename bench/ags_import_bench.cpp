@@ -2,8 +2,10 @@
 // determinand codes over 50 boreholes, mapped as Point Data with the code as the
 // column title, so each borehole gets 200 tables. Timed: the group's ImportData,
 // after the location table made the data sets and the group was read into its
-// block. Reported: rows per second.
+// block. Reported: rows per second. Then the handover of an import's boreholes
+// (50,000 to 1,000,000 data sets) to the wizard's caller.
 #include "data/data_module.h"
+#include "exchange/ags/ags_import_session.h"
 #include "exchange/ags/ags_import_table.h"
 #include "exchange/ags/ags_reader.h"
 #include "foundation/job_feedback.h"
@@ -84,6 +86,35 @@ void BM_ImportChemistryGroup(benchmark::State &state)
     state.counters["rows/s"] = benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ImportChemistryGroup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Handing the boreholes of an import over to the wizard's caller: TakeDataSets on
+// a session holding that many data sets (made, and freed afterwards, untimed).
+void BM_HandOverDataSets(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<wm::TAGSImportSession>();
+        wm::TOwnedList<wm::TWRDataModule> &list = session->Control().WrDataList;
+        list.Reserve(count);
+        for (int i = 0; i < count; ++i)
+            list.Add(std::make_unique<wm::TWRDataModule>());
+        state.ResumeTiming();
+
+        std::vector<std::unique_ptr<wm::TWRDataModule>> sets = session->TakeDataSets();
+
+        state.PauseTiming();
+        benchmark::DoNotOptimize(sets.data());
+        if (int(sets.size()) != count)
+            state.SkipWithError("not every data set was handed over");
+        sets.clear();
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["boreholes"] = count;
+}
+BENCHMARK(BM_HandOverDataSets)->Arg(50'000)->Arg(200'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -8,8 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace wm {
+
+TTableRows::TTableRows() = default;
+TTableRows::~TTableRows() = default;
+TTableRows::TTableRows(TTableRows &&) noexcept = default;
+TTableRows &TTableRows::operator=(TTableRows &&) noexcept = default;
 
 TBaseDataList::TBaseDataList(const QString &tableName, const QString &groupName)
     : GroupName(groupName), TableName(tableName)
@@ -70,6 +76,32 @@ void TBaseDataList::ClearRows()
 {
     fPacked.reset();
     fRows.clear();
+}
+
+TTableRows TBaseDataList::TakeRows()
+{
+    TTableRows rows;
+    rows.Rows = std::exchange(fRows, {});
+    rows.Packed = std::move(fPacked);
+    return rows;
+}
+
+void TBaseDataList::PutRows(TTableRows rows)
+{
+    fRows = std::move(rows.Rows);
+    fPacked = std::move(rows.Packed);
+}
+
+void TBaseDataList::TruncateRows(int count)
+{
+    if (count >= Count())
+        return;
+    if (count <= 0) {
+        ClearRows();
+        return;
+    }
+    Unpack();
+    fRows.erase(fRows.begin() + count, fRows.end());
 }
 
 int TBaseDataList::AddData(std::unique_ptr<TBaseData> data)

@@ -16,6 +16,18 @@ class TPackedPoints;
 template <typename Row>
 Row *RowAs(const TBaseDataList &list, int index);
 
+// The rows of a table moved out whole, as row objects or packed rows, to be put
+// back later (TBaseDataList::TakeRows, PutRows).
+struct TTableRows {
+    TTableRows();
+    ~TTableRows();
+    TTableRows(TTableRows &&) noexcept;
+    TTableRows &operator=(TTableRows &&) noexcept;
+
+    std::vector<std::unique_ptr<TBaseData>> Rows;
+    std::unique_ptr<TPackedPoints> Packed;
+};
+
 // A strict weak order on stored numbers for sorting: numbers ascending (a text
 // cell's +infinity after every finite number), NaN (an empty cell) after all of
 // them, NaNs equivalent to each other.
@@ -80,6 +92,14 @@ public:
     void DeleteData(int index);
     // Frees every row; the names, the group and the column widths stay.
     void ClearRows();
+    // The rows handed over whole, packed ones still packed; the table is left
+    // without rows, as ClearRows leaves it.
+    TTableRows TakeRows();
+    // Rows taken before (or made apart) in place of the table's own, which are freed.
+    void PutRows(TTableRows rows);
+    // Frees the rows from index count on; nothing happens to a table of count
+    // rows or fewer.
+    void TruncateRows(int count);
     // Appends a column width; returns the number of widths now held.
     int AddColumn(qint32 width);
     // ConvertDepth of every row in order.

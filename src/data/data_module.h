@@ -88,6 +88,7 @@ public:
 
 private:
     friend class TDataListIndex;
+    friend class TDataSetChange;
     using TIndexKey = QPair<int, QString>;
     static TIndexKey indexKey(const QString &tableName, TWRData kind);
     // The first table of that kind and name, through the hash while one is kept

@@ -339,7 +339,8 @@ void TCommands::HandleLine(const QString &line, int index)
         return;
     const int key = commandKey(line);
     if (key == kKeyCount) {
-        ParseMessage(QStringLiteral("Invalid command on line %1: %2").arg(index).arg(line));
+        // Counted from 1, as an editor shows the file's lines.
+        ParseMessage(QStringLiteral("Invalid command on line %1: %2").arg(index + 1).arg(line));
         return;
     }
     const QString value = line.mid(qsizetype(qstrlen(kKeys[key])));

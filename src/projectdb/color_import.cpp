@@ -2,6 +2,7 @@
 
 #include "data/base_data_list.h"
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "data/interval_data.h"
 #include "foundation/compare_az.h"
 #include "projectdb/lookup_tables.h"
@@ -55,10 +56,13 @@ void setBound(TFloatValue &cell, const QVariant &value)
 } // namespace
 
 void ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QString &projectTable,
-                      const QList<TColorRange> &ranges, bool clear)
+                      const QList<TColorRange> &ranges, bool clear, TDataSetChange *change)
 {
     if (clear) {
-        target.ClearRows();
+        if (change)
+            change->ClearRows(target);
+        else
+            target.ClearRows();
         target.TableName = FreeColorTableName(dataSet, &target, projectTable);
     }
     target.SetCapacity(target.Count() + int(ranges.size()));
@@ -72,10 +76,10 @@ void ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QStri
 }
 
 void ImportProjectColorTable(TDbConnection &conn, const QString &projectTable, TWRDataModule &dataSet,
-                             TBaseDataList &target, bool clear)
+                             TBaseDataList &target, bool clear, TDataSetChange *change)
 {
     const QList<TColorRange> ranges = ReadProjectColorTable(conn, projectTable);
-    ApplyColorRanges(dataSet, target, projectTable, ranges, clear);
+    ApplyColorRanges(dataSet, target, projectTable, ranges, clear, change);
 }
 
 } // namespace wm

@@ -11,6 +11,7 @@
 namespace wm {
 
 class TBaseDataList;
+class TDataSetChange;
 class TDbConnection;
 class TWRDataModule;
 
@@ -30,12 +31,13 @@ QList<TColorRange> ReadProjectColorTable(TDbConnection &conn, const QString &nam
 QString FreeColorTableName(const TWRDataModule &dataSet, const TBaseDataList *target, const QString &name);
 
 // Puts the ranges into target: with clear its rows are replaced and it takes the
-// project table's name (made free as above), else they are appended.
+// project table's name (made free as above), else they are appended. The rows
+// replaced are emptied through change when one is given, which can give them back.
 void ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QString &projectTable,
-                      const QList<TColorRange> &ranges, bool clear);
+                      const QList<TColorRange> &ranges, bool clear, TDataSetChange *change = nullptr);
 
-// Both: the read, then the change. On an error target is untouched.
+// Both: the read, then the change. On an error in the read target is untouched.
 void ImportProjectColorTable(TDbConnection &conn, const QString &projectTable, TWRDataModule &dataSet,
-                             TBaseDataList &target, bool clear);
+                             TBaseDataList &target, bool clear, TDataSetChange *change = nullptr);
 
 } // namespace wm

@@ -15,6 +15,7 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "foundation/dna.h"
+#include "foundation/exceptions.h"
 #include "foundation/history_list.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/qt_messages.h"
@@ -46,7 +47,15 @@ namespace {
 class FakeProjectDb final : public IProjectDbService {
 public:
     QStringList ListBoreholes(const QString &) override { return {}; }
-    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *) override { return false; }
+    bool ReadBorehole(const QString &, const QString &, TWRDataModule &data, QString *) override
+    {
+        if (ReadFailure.isEmpty())
+            return false;
+        // Half read when it fails.
+        data.Name = QStringLiteral("half");
+        data.AddNewList(QStringLiteral("Half"), QString(), wrPoint);
+        throw Exception(ReadFailure);
+    }
     TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) override
     {
         Folders << folder;
@@ -58,6 +67,7 @@ public:
 
     TDbWriteResult Answer{TDbWriteResult::Written, QString()};
     QStringList Folders, Names, Comments;
+    QString ReadFailure;  // the read raises this when set
 };
 
 class DataEditorFiles : public test::EditorWindowFixture {
@@ -273,6 +283,30 @@ TEST_F(DataEditorFiles, ADeclinedDuplicateLeavesTheNewPageEmptyAndUntitled)
     auto *second = static_cast<TDataEditorFrm *>(window->FindForm(TPage::pEditor));
     EXPECT_EQ(second->Caption(), "Data - untitled");
     EXPECT_EQ(second->Model().PageCount(), 0);
+}
+
+// A borehole read that fails part-way is said and leaves the page it was asked
+// for as it was: its pages, its data set and its source.
+TEST_F(DataEditorFiles, AFailedBoreholeReadLeavesThePageAsItWas)
+{
+    TDataEditorFrm *page = openCopy(QStringLiteral("BH-101.ldat8"));
+    page->SaveEditor();
+    const QByteArray before = DataFileBytes(*page->DataSet());
+    const int pages = page->Model().PageCount();
+    const QString source = page->DataSource();
+    FakeProjectDb db;
+    db.ReadFailure = QStringLiteral("The disk went away.");
+    IProjectDbService *savedDb = RegisterProjectDb(&db);
+    test::ScopedScriptedMessages scripted;
+    EXPECT_THROW(page->OpenBhLog(QStringLiteral("BH-9")), Exception);
+    RegisterProjectDb(savedDb);
+    ASSERT_EQ(scripted->Seen.size(), 1);
+    EXPECT_EQ(scripted->Seen[0].Title, "Data Load Failure");
+    EXPECT_TRUE(scripted->Seen[0].Text.endsWith("The disk went away.")) << scripted->Seen[0].Text.toStdString();
+    EXPECT_EQ(page->Model().PageCount(), pages);
+    EXPECT_EQ(page->DataSource(), source);
+    ASSERT_NE(page->DataSet(), nullptr);
+    EXPECT_EQ(DataFileBytes(*page->DataSet()), before);
 }
 
 // ---- Imports ----

@@ -211,6 +211,80 @@ TEST_F(GridUserRoad, ALetterWithoutAKeyOfItsOwnOpensTheCellsEditor)
     EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("é"));
 }
 
+// A lithology page: Top and Base are numbers.
+class GridTypedNumbers : public GridViewFixture {
+protected:
+    void SetUp() override
+    {
+        GridViewFixture::SetUp();
+        Layout({{QStringLiteral("Top"), ctNumber}, {QStringLiteral("Base"), ctNumber},
+                {QStringLiteral("Lithology"), ctKeyword}},
+               4);
+        model().SetModified(false);
+        Show();
+    }
+    // Each key to the widget that has it: the grid until the editor opens.
+    void Type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QWidget *to = grid->InplaceEditor() ? static_cast<QWidget *>(grid->InplaceEditor()) : grid.get();
+            QTest::keyClick(to, char(c.unicode()));
+        }
+    }
+    void Leave()
+    {
+        QWidget *to = grid->InplaceEditor() ? static_cast<QWidget *>(grid->InplaceEditor()) : grid.get();
+        QTest::keyClick(to, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+};
+
+// What is typed on a selected cell arrives whole: the sign, point or slash a
+// number begins with opens the editor holding it, as a digit does, and as F2 on
+// the cell does first.
+TEST_F(GridTypedNumbers, ASignPointOrSlashTypedOnASelectedCellIsKept)
+{
+    for (const bool f2 : {false, true}) {
+        for (const QString &text : {QStringLiteral("-12.5"), QStringLiteral(".5"), QStringLiteral("+3"),
+                                    QStringLiteral("1/2")}) {
+            SCOPED_TRACE((text + (f2 ? QStringLiteral(" after F2") : QString())).toStdString());
+            Click(0, 1);
+            ASSERT_EQ(grid->GridMode(), rgmSelection);
+            if (f2)
+                QTest::keyClick(grid.get(), Qt::Key_F2);
+            Type(text);
+            ASSERT_NE(grid->InplaceEditor(), nullptr);
+            EXPECT_EQ(grid->InplaceEditor()->text(), text);
+            Leave();
+            EXPECT_EQ(model().Cells(0, 1), text);
+            EXPECT_EQ(grid->Col(), 1) << "Tab went on to Base";
+            model().SetCells(0, 1, QString());
+        }
+    }
+    EXPECT_TRUE(model().Modified());
+
+    // The keypad's minus and point, and a sign on a picker column's cell, alike.
+    Click(1, 2);
+    QTest::keyClick(grid.get(), Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_7, Qt::KeypadModifier);
+    Leave();
+    EXPECT_EQ(model().Cells(1, 2), QStringLiteral("-.7"));
+    Click(2, 3);
+    Type(QStringLiteral("-"));
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("-"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
+
+    // A blank opens nothing on a cell that is no boolean, and a key with Ctrl types nothing.
+    Click(0, 3);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    QTest::keyClick(grid.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->GridMode(), rgmSelection);
+    EXPECT_TRUE(model().Cells(0, 3).isEmpty());
+}
+
 TEST_F(GridUserRoad, MovingIntoTheLastRowOrColumnGrowsTheGridWhenAsked)
 {
     model().AutoRowAdd = true;

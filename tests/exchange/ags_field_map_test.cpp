@@ -310,6 +310,27 @@ TEST_F(AgsFieldMapTest, CancelDropsEveryDataSetAndTheNextImportStartsAfresh)
     EXPECT_EQ(sets.front()->Name, QStringLiteral("BH1"));
 }
 
+// The boreholes change owner once, every one of them, in the order of the file.
+TEST_F(AgsFieldMapTest, TheDataSetsAreHandedOverWholeInTheirOrder)
+{
+    TAGSImportSession one;
+    std::vector<const TWRDataModule *> made;
+    for (int i = 0; i < 7; ++i) {
+        auto set = std::make_unique<TWRDataModule>();
+        set->Name = QStringLiteral("BH%1").arg(i);
+        made.push_back(set.get());
+        one.Control().WrDataList.Add(std::move(set));
+    }
+    const std::vector<std::unique_ptr<TWRDataModule>> sets = one.TakeDataSets();
+    ASSERT_EQ(sets.size(), made.size());
+    for (size_t i = 0; i < sets.size(); ++i) {
+        EXPECT_EQ(sets[i].get(), made[i]);
+        EXPECT_EQ(sets[i]->Name, QStringLiteral("BH%1").arg(i));
+    }
+    EXPECT_TRUE(one.Control().WrDataList.IsEmpty());
+    EXPECT_TRUE(one.TakeDataSets().empty());
+}
+
 TEST_F(AgsFieldMapTest, AGroupThatFailsLeavesTheOtherGroupsToImport)
 {
     load(fixture(QStringLiteral("ags4_import.ags")));

@@ -116,11 +116,15 @@ TEST_F(InputBoundsTest, LasHeaderAndDataValuesPastTheBoundAreRefusedWithTheirLin
         EXPECT_TRUE(reader.DataLine[1]->AsString() == atBound);
     }
     {
+        // One line, counted from 1, in the box's header and in its reason alike.
         TLASReader reader;
         messages->Seen.clear();
         EXPECT_FALSE(reader.ParseFile(write(las(pastBound, QStringLiteral("x")))));
         ASSERT_EQ(messages->Seen.size(), 1);
-        expectNamed(messages->Seen[0].Text, QStringLiteral("bounds.las"), QStringLiteral("line 9"));
+        const QString text = messages->Seen[0].Text;
+        expectNamed(text, QStringLiteral("bounds.las"), QStringLiteral("the value at line 9 "));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error Reading File \"bounds.las\", line no.: 9\rWELL. vvv")))
+            << text.left(300).toStdString();
     }
     {
         TLASReader reader;
@@ -140,6 +144,53 @@ TEST_F(InputBoundsTest, LasHeaderAndDataValuesPastTheBoundAreRefusedWithTheirLin
             expectNamed(e.Message(), QStringLiteral("bounds.las"), QStringLiteral("line 14"));
             EXPECT_TRUE(e.Message().contains(QStringLiteral("column 2"))) << e.Message().left(300).toStdString();
         }
+    }
+}
+
+// The ~Other lines (and the lines of a section no LAS file defines, kept with
+// them) are values like any other: a line past the bound refuses the file with
+// its line, before a text of it is made, and none of it is kept.
+TEST_F(InputBoundsTest, LasOtherLinesPastTheBoundAreRefusedWithTheirLine)
+{
+    const auto las = [](const QString &other) {
+        return QStringLiteral("~V\nVERS. 2.0 : version\nWRAP. NO : wrap\n~W\nSTRT.M 0 : start\nSTOP.M 1 : stop\n"
+                              "STEP.M 1 : step\nNULL. -999.25 : null\n")
+               + other + QStringLiteral("\n~C\nDEPT.M : depth\nA. : a\n~A\n0 1\n1 2\n");
+    };
+    const QString path = dir.filePath(QStringLiteral("other.las"));
+    const QString five(5 << 20, u'o');
+    const struct {
+        const char *Name;
+        QString Other;
+        int Line; // 0: read, the other lines whole
+        QStringList Kept;
+    } cases[] = {
+        {"~Other line at the bound", QStringLiteral("~Other\nfirst\n") + atBound, 0, {"first", atBound}},
+        {"~Other line past it", QStringLiteral("~Other\nfirst\n") + pastBound, 11, {}},
+        {"lines of 5 MB", QStringLiteral("~O\n") + five + QLatin1Char('\n') + five, 10, {}},
+        {"line of an unknown section past it", QStringLiteral("~Tops\n") + pastBound, 10, {}},
+        {"title past it", QStringLiteral("~Other ") + pastBound, 9, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteBytes(path, las(c.Other).toUtf8());
+        messages->Seen.clear();
+        TLASReader reader;
+        const bool read = reader.ParseFile(path);
+        if (c.Line == 0) {
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(reader.Other == c.Kept);
+            EXPECT_TRUE(messages->Seen.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(read);
+        ASSERT_EQ(messages->Seen.size(), 1);
+        const QString text = messages->Seen[0].Text;
+        expectNamed(text, QStringLiteral("other.las"), QStringLiteral("the value at line %1 ").arg(c.Line));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error Reading File \"other.las\", line no.: %1\r").arg(c.Line)))
+            << text.left(300).toStdString();
+        for (const QString &line : std::as_const(reader.Other))
+            EXPECT_LE(line.size(), kMaxValueChars);
     }
 }
 

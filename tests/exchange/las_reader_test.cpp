@@ -494,15 +494,15 @@ TEST_F(LasReaderTest, DamagedFilesAreRefusedWithTheirLineAndProblem)
     };
     const TCase cases[] = {
         {"bad-version.las",
-         QStringLiteral("Error Reading File \"bad-version.las\", line no.: 1\r"
+         QStringLiteral("Error Reading File \"bad-version.las\", line no.: 2\r"
                         "VERS.   4.0 : A version the reader does not know\rUnknown LAS file version (4.0)"),
          0},
         {"bad-index.las",
-         QStringLiteral("Error Reading File \"bad-index.las\", line no.: 7\r~Log_Data[1] | Log_Definition[2]\r"
+         QStringLiteral("Error Reading File \"bad-index.las\", line no.: 8\r~Log_Data[1] | Log_Definition[2]\r"
                         "Data and definition indexes do not agree\r\n~Log_Data[1] | Log_Definition[2]"),
          2},
         {"no-colon.las",
-         QStringLiteral("Error Reading File \"no-colon.las\", line no.: 5\rWELL.   HARLOW FEN 2  WELL NAME\r"
+         QStringLiteral("Error Reading File \"no-colon.las\", line no.: 6\rWELL.   HARLOW FEN 2  WELL NAME\r"
                         "Could not parse line:\r\n  WELL.   HARLOW FEN 2  WELL NAME"),
          1},
     };

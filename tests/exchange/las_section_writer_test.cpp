@@ -12,6 +12,7 @@
 #include "exchange/las/las_curve_units.h"
 #include "foundation/compare_az.h"
 #include "foundation/dna.h"
+#include "foundation/exceptions.h"
 #include "foundation/zaruro.h"
 #include "platform/file_saver.h"
 #include "resources/key_list.h"
@@ -237,6 +238,7 @@ TEST_F(LasSectionWriterTest, CancelEndsTheSectionWithTheSameRowsInEveryCurve)
     TLASWriter writer(reader, data, cancelling);
     importSection(writer, wrPoint);
     ASSERT_GE(cancelling.Reports.size(), 2);
+    EXPECT_TRUE(writer.Cancelled());
     const int kept = table("A")->Count();
     EXPECT_GT(kept, 0);
     EXPECT_LT(kept, 20000);
@@ -540,11 +542,17 @@ TEST_F(LasSectionWriterTest, ASaverErrorEndsTheSectionWithItsMessage)
     cols[2].FieldName = QStringLiteral("Sample Date");
     reader.PrepToExtractData(tops, cols, false);
     TLASWriter writer(reader, data, feedback);
-    writer.ImportDataSection(wrWaterLevel, cols);
-    ASSERT_EQ(messages->Windows.size(), 1);
-    const QString text = messages->Windows[0].MemoText;
-    EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Error saving Tops"))) << text.toStdString();
+    QString text;
+    try {
+        writer.ImportDataSection(wrWaterLevel, cols);
+        ADD_FAILURE() << "the section's error is not let out";
+    } catch (const Exception &e) {
+        text = e.Message();
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error saving Tops\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("'Sandstone' is not a valid ISO 8601 date"))) << text.toStdString();
+    EXPECT_TRUE(messages->Windows.isEmpty()) << "the import that called it says it, once";
+    EXPECT_FALSE(writer.Cancelled());
 }
 
 TEST_F(LasSectionWriterTest, NewKeywordsAreSavedAtTheEndAndAFailedSaveIsShown)

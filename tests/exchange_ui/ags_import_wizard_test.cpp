@@ -525,40 +525,57 @@ TEST_F(AgsImportEditor, EveryBoreholeOpensInANewPageWithTheNotesAsComments)
     EXPECT_EQ(dmAGS, nullptr);
 }
 
-// A file holding a value past the most a value may hold is refused when it is
-// chosen: an error box names the file, the line and the bound, no page of it
-// stays, and Import makes no borehole, not even those of the groups before it.
-TEST_F(AgsImportEditor, AFileWithAValuePastTheBoundIsRefusedAndImportsNothing)
+// A file holding a value past the most a value may hold, or a line past the most
+// a line may hold, is refused when it is chosen: an error box names the file, the
+// line and the bound in the reader's own words, no page and no file of it stays
+// loaded, and Import makes no borehole, not even those of the groups before it.
+TEST_F(AgsImportEditor, AFileWithAValueOrALinePastTheBoundIsRefusedAndImportsNothing)
 {
     auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
     QAction *command = page->NamedAction(QStringLiteral("miAGSImport"));
-    QString text = QString::fromUtf8(test::ReadBytes(agsFixture(QStringLiteral("ags4_import.ags"))));
+    const QString original = QString::fromUtf8(test::ReadBytes(agsFixture(QStringLiteral("ags4_import.ags"))));
     const QString sand = QStringLiteral("\"Dense brown SAND\"");
-    ASSERT_TRUE(text.contains(sand));
-    const int line = int(text.left(text.indexOf(sand)).count(QLatin1Char('\n'))) + 1;
-    text.replace(sand, QLatin1Char('"') + QString(kMaxValueChars + 1, u'S') + QLatin1Char('"'));
-    const QString file = dir.filePath(QStringLiteral("huge.ags"));
-    test::WriteBytes(file, text.toUtf8());
-    const int editorsBefore = int(editors().size());
-    test::DriveNextModal([&](QWidget *modal) {
-        auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
-        ASSERT_NE(wizard, nullptr);
-        load(*wizard, file);
-        EXPECT_TRUE(wizard->FieldMapPages().isEmpty());
-        EXPECT_FALSE(wizard->Session().FileLoaded());
-        wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
-        wizard->btnImport->click();
-    });
-    command->trigger();
-    EXPECT_EQ(int(editors().size()), editorsBefore);
-    QStringList errors;
-    for (const TStatusWindowMessage &w : messages->Windows)
-        if (w.Kind == TMsgDlgType::mtError)
-            errors << w.MemoText;
-    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).left(400).toStdString();
-    EXPECT_TRUE(errors[0].contains(file));
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("line %1 ").arg(line))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QString::number(kMaxValueChars)));
+    ASSERT_TRUE(original.contains(sand));
+    const int line = int(original.left(original.indexOf(sand)).count(QLatin1Char('\n'))) + 1;
+    const struct {
+        const char *Name;
+        qsizetype Length;
+        qsizetype Bound;
+    } cases[] = {
+        {"value past the bound", kMaxValueChars + 1, kMaxValueChars},
+        {"line past the bound", kMaxLineBytes + 1, kMaxLineBytes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString text = original;
+        text.replace(sand, QLatin1Char('"') + QString(c.Length, u'S') + QLatin1Char('"'));
+        const QString file = dir.filePath(QStringLiteral("huge.ags"));
+        test::WriteBytes(file, text.toUtf8());
+        messages->Windows.clear();
+        const int editorsBefore = int(editors().size());
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+            ASSERT_NE(wizard, nullptr);
+            load(*wizard, file);
+            EXPECT_TRUE(wizard->FieldMapPages().isEmpty());
+            EXPECT_FALSE(wizard->Session().FileLoaded());
+            EXPECT_FALSE(wizard->btnNext->isEnabled());
+            EXPECT_FALSE(wizard->btnViewPROJ->isEnabled());
+            wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+            wizard->btnImport->click();
+        });
+        command->trigger();
+        EXPECT_EQ(int(editors().size()), editorsBefore);
+        QStringList errors;
+        for (const TStatusWindowMessage &w : messages->Windows)
+            if (w.Kind == TMsgDlgType::mtError)
+                errors << w.Caption + QLatin1Char('|') + w.MemoText;
+        ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).left(400).toStdString();
+        EXPECT_FALSE(errors[0].contains(QStringLiteral("Error assigning table"))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(file));
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("line %1 ").arg(line))) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(QString::number(c.Bound)));
+    }
 }
 
 // A real file of the team's sample folder through the editor's command and the

@@ -17,6 +17,7 @@
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
+#include "platform/input_bounds.h"
 #include "editor_window_test.h"
 #include "test_support.h"
 
@@ -101,7 +102,7 @@ TEST_F(LasImportEditor, ImportIntoANewEditorOpensAModifiedPage)
     EXPECT_EQ(texts->GetData(0)->Group, "Well Information");
     EXPECT_NE(data->FindDataList("RHOB", TWRDataSet{wrPoint}), nullptr);
     EXPECT_TRUE(fresh->Modified());
-    EXPECT_TRUE(page->Modified());
+    EXPECT_FALSE(page->Modified()) << "the page the import came from holds nothing new to save";
     EXPECT_EQ(page->DataSet()->Count(), 1) << "the calling data set is not touched";
 }
 
@@ -121,6 +122,7 @@ TEST_F(LasImportEditor, ImportIntoTheCurrentEditorAddsTheTablesAndStaysModified)
 
 TEST_F(LasImportEditor, CancelLeavesTheDataSetAsItWas)
 {
+    const test::FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     TDataEditorFrm *page = pageWithData();
     page->SaveEditor(); // as the command does before the wizard opens
     const QByteArray before = DataFileBytes(*page->DataSet());
@@ -133,6 +135,100 @@ TEST_F(LasImportEditor, CancelLeavesTheDataSetAsItWas)
     EXPECT_EQ(page->Model().PageCount(), pagesBefore);
     EXPECT_FALSE(page->Modified());
     EXPECT_EQ(editors().size(), 1);
+}
+
+// A LAS file of a GR and a RHOB curve whose data rows stop at a damaged one.
+QByteArray damagedLas(const QByteArray &rows, bool wrap)
+{
+    return QByteArray("~VERSION INFORMATION\n VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n WRAP. ")
+           + (wrap ? "YES" : "NO")
+           + " : LINES\n~WELL INFORMATION\n STRT.M 1200.0 : START DEPTH\n STOP.M 1201.0 : STOP DEPTH\n"
+             " STEP.M 0.5 : STEP\n NULL. -999.25 : NULL VALUE\n WELL. BH-7 : WELL\n~CURVE INFORMATION\n"
+             " DEPT.M : DEPTH\n GR .GAPI : GAMMA RAY\n RHOB.K/M3 : DENSITY\n~A\n"
+           + rows;
+}
+
+// An import that a damaged row stops, into the open data set (its GR curve to be
+// replaced) or into a new editor: the wizard says it failed, naming the file and
+// the line, and stays open; nothing of the file is kept, the open data set is as
+// it was, whole, and Cancel then leaves the page unmodified with no page added.
+TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("damaged.las"));
+    // The data set's save stamp stands still, so the data set compares whole.
+    const test::FakeClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    const struct {
+        const char *Name;
+        QByteArray Rows;
+        bool Wrap;
+        const char *Why;
+        bool Cancel = false; // Cancel pressed in the status window instead
+    } cases[] = {
+        {"too many values", "1200 10 2.5\n1200.5 11 2.6 9 9\n1201 12 2.7\n", false,
+         "Error saving Log\r\n\"damaged.las\", line 16: Too many values in the data row"},
+        {"a wrapped row the file ends in", "1200\n10 2.5\n1200.5\n11\n", true,
+         "Error saving Log\r\n\"damaged.las\", line 17: Unexpected end-of-line"},
+        {"a value past the bound", "1200 10 2.5\n1200.5 " + QByteArray(kMaxValueChars + 1, 'x') + " 2.6\n", false,
+         "Error saving Log\r\n\"damaged.las\", line 16: the value at column 2 is longer than"},
+        {"a Cancel", "1200 10 2.5\n1200.5 11 2.6\n", false, "The import was cancelled.", true},
+    };
+    for (const auto &c : cases) {
+        for (const bool newEditor : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (newEditor ? " into a new editor" : " into the open one"));
+            test::WriteBytes(file, damagedLas(c.Rows, c.Wrap));
+            TDataEditorFrm *page = newPage();
+            auto dataSet = std::make_unique<TWRDataModule>();
+            dataSet->Name = "BH-7";
+            dataSet->Comments = "Logged twice.<br>";
+            TBaseDataList *gr = dataSet->AddNewList("GR", "Point Data", wrPoint);
+            for (const double depth : {1200.0, 1200.5}) {
+                auto row = std::make_unique<TPointData>();
+                row->Depth.SetValue(depth, fkReal);
+                row->Value.SetValue(40 + depth / 100, fkReal);
+                gr->AddData(std::move(row));
+            }
+            dataSet->AddNewList(QString(), QString(), wrText)
+                ->AddData(std::make_unique<TEditData>("Well Information", "WELL", "old name", 0));
+            page->Model().WrData = std::move(dataSet);
+            page->LoadEditor();
+            page->UpdateCommands();
+            page->SaveEditor(); // as the command does before the wizard opens
+            const QByteArray before = DataFileBytes(*page->DataSet());
+            messages->Windows.clear();
+            const int editorsBefore = int(editors().size());
+
+            runImport(page, [&](TLASWrImport3Dlg &wizard) {
+                wizard.edFile->SetFilename(file);
+                (newEditor ? wizard.rbNewEditor : wizard.rbCurrentEditor)->setChecked(true);
+                wizard.SectionFrames().at(0)->btnColAll->click();
+                while (wizard.btnNext->text() != "Finish")
+                    wizard.Next();
+                if (c.Cancel)
+                    StatusWindow()->SetAborted(true);
+                wizard.btnNext->click();
+                StatusWindow()->SetAborted(false);
+                EXPECT_TRUE(wizard.isVisible()) << "a failed import leaves the wizard open";
+                EXPECT_EQ(wizard.result(), 0);
+                wizard.btnCancel->click();
+            });
+
+            QStringList errors;
+            for (const TStatusWindowMessage &w : messages->Windows)
+                if (w.Kind == TMsgDlgType::mtError)
+                    errors << w.MemoText;
+            ASSERT_EQ(errors.size(), 1) << errors.join('|').left(400).toStdString();
+            QString said = errors[0].trimmed();
+            said.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
+            EXPECT_TRUE(said.startsWith(QLatin1String(c.Why))) << said.left(300).toStdString();
+            EXPECT_TRUE(errors[0].trimmed().endsWith("Nothing of \"damaged.las\" was imported.")) << errors[0].left(300).toStdString();
+            EXPECT_EQ(DataFileBytes(*page->DataSet()), before);
+            EXPECT_EQ(page->DataSet()->FindDataList("GR", TWRDataSet{wrPoint})->Count(), 2);
+            EXPECT_FALSE(page->Modified());
+            EXPECT_EQ(int(editors().size()), editorsBefore);
+            page->close();
+        }
+    }
 }
 
 } // namespace

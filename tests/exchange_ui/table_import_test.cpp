@@ -22,6 +22,7 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/zaruro.h"
 #include "image_probes.h"
+#include "platform/input_bounds.h"
 #include "platform/shell_service.h"
 #include "editor_window_test.h"
 #include "test_support.h"
@@ -212,6 +213,61 @@ TEST_F(TableImport, AReaderErrorOffersTheLogOnClosing)
     EXPECT_EQ(messages->Seen.constLast().Text, QStringLiteral("Do you wish to review the log file?"));
     ASSERT_FALSE(ShellRecorder()->Requests.isEmpty());
     EXPECT_EQ(ShellRecorder()->Requests.constLast().Target, QDir(dir.path()).filePath(QStringLiteral("ImportError.log")));
+}
+
+// A source that fails to load leaves nothing loaded: not its own rows read before
+// the failure, nor the block of the file read before it. The reader's message is
+// shown, Next and Finish stay disabled and the page's grid is as it was.
+TEST_F(TableImport, ASourceThatFailsToLoadLeavesNothingToImport)
+{
+    const QString good = dir.filePath(QStringLiteral("good.csv"));
+    test::WriteBytes(good, "Depth,Value\n1,2\n3,4\n");
+    const struct {
+        const char *Name;
+        QByteArray Text;
+        QString Said;
+    } cases[] = {
+        {"value past the bound", "Depth,Value\n5,6\n7," + QByteArray(kMaxValueChars + 1, 'v') + "\n",
+         QStringLiteral("the value at line 3 is longer than")},
+        {"line past the bound", "Depth,Value\n5,6\n7," + QByteArray(kMaxLineBytes + 1, '8') + "\n",
+         QStringLiteral("line 3 is longer than")},
+    };
+    page->pcEdit->setCurrentIndex(1);
+    const auto cells = [this] {
+        TBaseGridModel &grid = activeGrid();
+        QStringList all;
+        for (int r = 0; r < grid.RowCount(); ++r)
+            for (int c = 0; c < grid.ColCount(); ++c)
+                all << grid.Cells(c, r);
+        return all;
+    };
+    const QStringList gridBefore = cells();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString bad = dir.filePath(QStringLiteral("bad.csv"));
+        test::WriteBytes(bad, c.Text);
+        TdlgImport dialog(page);
+        dialog.SetReader(QStringLiteral("text"));
+        dialog.show();
+        dialog.cbColTitlesTxt->setChecked(true);
+        dialog.edtFilename->SetFilterIndex(2);
+        choose(dialog, good);
+        ASSERT_TRUE(dialog.SourceLoaded());
+        EXPECT_EQ(fieldsOf(dialog), QStringLiteral("Depth|Value"));
+        messages->Seen.clear();
+        dialog.edtFilename->SetFilename(bad); // the box's change reads it
+        ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join('|').left(500).toStdString();
+        EXPECT_TRUE(shownTexts()[0].contains(bad)) << shownTexts()[0].left(300).toStdString();
+        EXPECT_TRUE(shownTexts()[0].contains(c.Said)) << shownTexts()[0].left(300).toStdString();
+        EXPECT_FALSE(dialog.SourceLoaded());
+        EXPECT_EQ(dialog.Reader()->Current()->LineCount(), 0);
+        EXPECT_EQ(fieldsOf(dialog), QString());
+        EXPECT_FALSE(dialog.btnNext->isEnabled());
+        dialog.btnNext->click();
+        EXPECT_EQ(dialog.pcWizard->currentIndex(), 0);
+        EXPECT_FALSE(dialog.ImportToGrid(activeGrid()));
+        EXPECT_EQ(cells(), gridBefore);
+    }
 }
 
 TEST_F(TableImport, WorkbookAndDbaseSourcePages)

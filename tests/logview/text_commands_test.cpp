@@ -224,7 +224,7 @@ TEST_F(TextCommands, CommentsAndEmptyLinesCountInTheLineNumberOfAnError)
     TCommands commands(FixturePath(QStringLiteral("batch/line_numbers.txt")));
     EXPECT_TRUE(commands.ParseBatchFile());
     EXPECT_TRUE(commands.bDisplay); // the byte order mark and CR LF are read past
-    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Invalid command on line 3: FOO=1")});
+    EXPECT_EQ(MessageTexts(), QStringList{QStringLiteral("Invalid command on line 4: FOO=1")});
     EXPECT_FALSE(commands.Succeeded());
 }
 

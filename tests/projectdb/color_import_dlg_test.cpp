@@ -179,6 +179,16 @@ TEST_F(ColorImportDialog, AnEditorWithoutColourTablesMayGetOne)
     EXPECT_TRUE(colorTables().isEmpty());
     EXPECT_FALSE(page->Modified());
 
+    // A table added for an import that is then cancelled goes again.
+    messages->Answers = {TMessageAnswer{mrYes}};
+    run([](TdlgColorImport &dialog) {
+        EXPECT_EQ(dialog.pnlPage->text(), "Colors");
+        dialog.btnCancel->click();
+    });
+    EXPECT_TRUE(colorTables().isEmpty());
+    EXPECT_EQ(page->Model().FindDataPage("Colors", wrColorTable), -1);
+    EXPECT_FALSE(page->Modified());
+
     messages->Answers = {TMessageAnswer{mrYes}};
     run([](TdlgColorImport &dialog) {
         EXPECT_EQ(dialog.pnlPage->text(), "Colors");

@@ -31,14 +31,6 @@ namespace {
 
 constexpr int kFixed = TBaseGridModel::FixedRows;
 
-// F2, the digits of the top row and of the keypad, and A to Z: the keys that open
-// the in-place editor from the selection mode.
-bool opensEditor(const QKeyEvent &event)
-{
-    const int key = event.key();
-    return key == Qt::Key_F2 || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
-}
-
 bool withCommandModifier(const QKeyEvent &event)
 {
     return event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -52,6 +44,20 @@ QChar typedChar(const QKeyEvent &event)
         return {};
     const QChar c = text.at(0);
     return c >= u' ' || c == u'\b' ? c : QChar();
+}
+
+// The keys that open the in-place editor from the selection mode, holding what
+// they type: F2, the digits of the top row and of the keypad, A to Z, and every
+// other printable character but a letter, a digit or a blank, so that the sign,
+// the point or the slash a number begins with is never lost. A letter without a
+// key of its own opens the cell's picker instead; a blank toggles booleans.
+bool opensEditor(const QKeyEvent &event)
+{
+    const int key = event.key();
+    if (key == Qt::Key_F2 || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return true;
+    const QChar typed = typedChar(event);
+    return !typed.isNull() && typed.isPrint() && !typed.isLetterOrNumber() && !typed.isSpace();
 }
 
 } // namespace

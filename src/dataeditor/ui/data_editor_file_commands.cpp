@@ -195,14 +195,21 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
     if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(bhName))
         return;
     const QString folder = projectFolderBare();
+    // The borehole is read whole into a data set of its own: a read that fails
+    // leaves the page as it was.
+    auto data = std::make_unique<TWRDataModule>();
     try {
-        auto data = std::make_unique<TWRDataModule>();
         QString error;
         if (!ProjectDb().ReadBorehole(folder, bhName, *data, &error)) {
             if (!error.isEmpty())
                 ShowDataLoadFailure(bhName, error);
             return;
         }
+    } catch (const std::exception &e) {
+        ShowDataLoadFailure(bhName, ExceptionMessage(e));
+        throw;
+    }
+    try {
         ClearEditor(true);
         fModel.WrData = std::move(data);
         LoadEditor();

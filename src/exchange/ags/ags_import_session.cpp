@@ -104,15 +104,23 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
                 addPage(group);
         }
     } catch (const EInputTooLong &e) {
-        // A file refused whole keeps no page, since none could import what it
-        // holds, and is said on screen whatever the data warnings are set to.
+        // A file refused whole (a value or a line past the bounds, a file that
+        // cannot be read) keeps no page, since none could import what it holds, and
+        // is said on screen in the reader's words whatever the data warnings are
+        // set to.
+        dropFile();
+        ShowErrorMessage(e.Message(), 0);
+    } catch (const EInOutError &e) {
         dropFile();
         ShowErrorMessage(e.Message(), 0);
     } catch (const std::bad_alloc &) {
         dropFile();
         ShowErrorMessage(failureText(fileName), 0);
     } catch (...) {
-        reportAssignError(failureText(fileName));
+        // Any other failure: no page of a file half read stays either.
+        const QString text = failureText(fileName);
+        dropFile();
+        reportAssignError(text);
     }
     return true;
 }
@@ -215,9 +223,12 @@ bool TAGSImportSession::Import(IJobFeedback &feedback)
 
 std::vector<std::unique_ptr<TWRDataModule>> TAGSImportSession::TakeDataSets()
 {
-    std::vector<std::unique_ptr<TWRDataModule>> sets;
-    while (!fControl->WrDataList.IsEmpty())
-        sets.push_back(fControl->WrDataList.ExtractAt(0));
+    // Taken from the end, where each one leaves the list at once; the whole list
+    // is handed over in time linear in its boreholes.
+    TOwnedList<TWRDataModule> &list = fControl->WrDataList;
+    std::vector<std::unique_ptr<TWRDataModule>> sets(size_t(list.Count()));
+    for (size_t i = sets.size(); i-- > 0;)
+        sets[i] = list.ExtractAt(int(i));
     return sets;
 }
 

@@ -24,6 +24,9 @@ namespace wm {
 namespace {
 
 constexpr double kNullTolerance = 1e-4;
+// The characters of a refused line its message shows; a UTF-8 character is at
+// most four bytes.
+constexpr qsizetype kShownChars = 200;
 
 bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
 
@@ -420,6 +423,15 @@ bool TLASReader::ParseFile(const QString &fileName)
                 continue;
             if (*b != '~' && currentType == lasColumnData)
                 continue; // rows are read when a section is prepared
+            if (*b != '~' && currentType == lasUnknown && !unknownSection)
+                continue; // lines before the first title are no part of any section
+            // A title, or a line kept whole with the other information, is one value:
+            // past the bound it is refused before a text of it is made.
+            if ((*b == '~' || currentType == lasOther || currentType == lasUnknown)
+                && Utf8ValueTooLong(QByteArrayView(b, e - b))) {
+                line = LineText(b, b + std::min<qsizetype>(e - b, 4 * kShownChars));
+                throw Exception(ValueTooLongText(QStringLiteral("line %1").arg(fFileCntr + 1)));
+            }
             line = LineText(b, e);
             if (*b == '~') {
                 TTitle title = ParseSectionTitle(line);
@@ -459,9 +471,7 @@ bool TLASReader::ParseFile(const QString &fileName)
                 Other << line;
                 break;
             case lasUnknown:
-                // Lines before the first title are no part of any section.
-                if (unknownSection)
-                    Other << line;
+                Other << line;
                 break;
             case lasVersion:
                 ParseVersionLine(line);
@@ -498,17 +508,17 @@ bool TLASReader::ParseFile(const QString &fileName)
     } catch (const std::exception &ex) {
         problem = QString::fromLocal8Bit(ex.what());
     }
-    // A file refused before its first line names no line; a long line is shown by its start.
-    if (fFileCntr < 0) {
+    // A file refused before its first line, or after its last, names no line; a
+    // long line is shown by its start. Lines count from 1, as an editor shows them.
+    if (fFileCntr < 0 || fFileCntr >= FileLineCount()) {
         ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
                                 + problem);
         return false;
     }
-    constexpr qsizetype shownChars = 200;
-    if (line.size() > shownChars)
-        line = line.left(shownChars) + QStringLiteral("...");
+    if (line.size() > kShownChars)
+        line = line.left(kShownChars) + QStringLiteral("...");
     ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName)
-                            + QStringLiteral("\", line no.: ") + QString::number(fFileCntr) + QLatin1Char('\r')
+                            + QStringLiteral("\", line no.: ") + QString::number(fFileCntr + 1) + QLatin1Char('\r')
                             + line + QLatin1Char('\r') + problem);
     return false;
 }

@@ -221,7 +221,8 @@ public:
     int FileLineCount() const { return fLines.Count(); }
 
     // Loads and parses the file; true when it holds more than two sections. Every
-    // refusal is shown with the file's name and the reason.
+    // refusal is shown with the file's name and the reason, and the line (counted
+    // from 1) where one is to blame.
     bool ParseFile(const QString &fileName);
     bool FindSection(const QString &sectionName, unsigned index, TLASSectionType sectType,
                      TLASSection *&section) const;
@@ -269,7 +270,8 @@ public:
     TUnits DepthUnit = tuFeet;
     std::vector<std::unique_ptr<TLASDataItem>> DataLine;
     std::vector<std::unique_ptr<TLASSection>> Sections;
-    // The lines of the ~Other sections.
+    // The lines of the ~Other sections (and of sections no LAS file defines, title
+    // included), each at most kMaxValueChars characters: a longer one refuses the file.
     QStringList Other;
     // The warnings of this file that tell of values changed or left out (text read
     // as null, rows read short, curves without rows), as the run log has them but

@@ -2,6 +2,7 @@
 
 #include "data/data_fields.h"
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "data/header_texts.h"
 #include "data/packed_points.h"
 #include "data/point_data.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace wm {
 
@@ -161,6 +163,7 @@ void TLASWriter::Finish()
 
 void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, bool checkExisting)
 {
+    const bool held = fIndex.Find(QString(), wrText) != nullptr;
     auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText));
     if (!list)
         return;
@@ -192,7 +195,7 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
         list->AddData(std::make_unique<TEditData>(title, name, text, order));
         ++order;
     }
-    if (list->Count() == 0) {
+    if (list->Count() == 0 && !held) {
         fList.Extract(list);
         fIndex.Rebuild();
     }
@@ -212,9 +215,13 @@ void TLASWriter::ImportDataSection(TWRData kind, const TLasColList &dataCols)
             ImportCurves(*saver, kind, dataCols);
         else
             ImportRecords(*saver, kind, dataCols);
+    } catch (const std::bad_alloc &) {
+        throw Exception(QStringLiteral("Error saving ") + fReader.BlockTitle() + QStringLiteral("\r\n")
+                        + QStringLiteral("There is not enough memory to import \"%1\".")
+                              .arg(ExtractFileName(fReader.Filename)));
     } catch (const std::exception &e) {
-        ShowErrorMessage(QStringLiteral("Error saving ") + fReader.BlockTitle() + QStringLiteral("\r\n") + ExceptionMessage(e),
-                         0);
+        throw Exception(QStringLiteral("Error saving ") + fReader.BlockTitle() + QStringLiteral("\r\n")
+                        + ExceptionMessage(e));
     }
 }
 
@@ -249,7 +256,7 @@ void TLASWriter::ImportOrientation(TLASSection *section, const QString &azimuth,
     const QString table = QString::fromLatin1(LASOrientationTable);
     if (TBaseDataList *existing = fIndex.Find(table, wrOrientation);
         existing && !fWritten.count(existing)) {
-        existing->ClearRows();
+        EmptyTable(*existing);
         fWritten.insert(existing);
     }
     const int savedDecimation = fReader.DecimateInterval;
@@ -272,7 +279,17 @@ bool TLASWriter::KeepGoing(int row, int total)
     if (row % kRowsPerReport != 0)
         return true;
     fFeedback.Progress(row, total);
-    return !fFeedback.Cancelled();
+    if (fFeedback.Cancelled())
+        fCancelled = true;
+    return !fCancelled;
+}
+
+void TLASWriter::EmptyTable(TBaseDataList &table)
+{
+    if (Change)
+        Change->ClearRows(table);
+    else
+        table.ClearRows();
 }
 
 void TLASWriter::AddedRow(TBaseDataList &table) const
@@ -289,7 +306,7 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
             return existing;
         switch (fReader.ReplaceOpt) {
         case lroReplace:
-            existing->ClearRows();
+            EmptyTable(*existing);
             fWritten.insert(existing);
             return existing;
         case lroRename: {

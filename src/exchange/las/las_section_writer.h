@@ -18,6 +18,7 @@ namespace wm {
 
 class IJobFeedback;
 class TBaseDataList;
+class TDataSetChange;
 class TWRDataModule;
 
 // What an import does with a curve or section table whose name and kind exist in
@@ -74,10 +75,14 @@ public:
     // Included header variables into Edit Text rows of the group title. A row takes
     // the entry's FieldName, or the variable's name when that is empty; a name the
     // list holds already is replaced in its row (checkExisting) or made unique as
-    // "%s (%d)", and the variable and the entry take the new name.
+    // "%s (%d)", and the variable and the entry take the new name. An Edit Text list
+    // made for them and left without rows is taken out again.
     void ImportDataParams(const QString &title, TLasColList &params, bool checkExisting);
-    // The rows of the data section the reader was prepared for with dataCols.
-    // Errors end the section with an error window; the rows saved before remain.
+    // The rows of the data section the reader was prepared for with dataCols. An
+    // error ends the section and leaves here as an Exception "Error saving <section>"
+    // with the reason on the next line; the rows saved before it stay in the tables
+    // (the caller gives them back through its TDataSetChange). A Cancel ends the
+    // section quietly and is told by Cancelled().
     void ImportDataSection(TWRData kind, const TLasColList &dataCols);
     // The depth column and the two named columns of a data section into the table
     // "Log Orientation", whose earlier rows are replaced; decimate (1 = every row)
@@ -87,6 +92,12 @@ public:
     // Writes the keyword list back when the savers added to it; a failed write is
     // shown as an error. Call once at the end of the import.
     void Finish();
+
+    // When set, a table the import replaces is emptied through the change, so that
+    // the caller can give the data set back whole.
+    TDataSetChange *Change = nullptr;
+    // Whether the user pressed Cancel while a section was saved.
+    bool Cancelled() const { return fCancelled; }
 
     // Point curves of plain numbers go into packed tables (data/packed_points.h)
     // with the rows their records would give; false sends every row through its
@@ -115,6 +126,8 @@ private:
     TBaseDataList *CurveTable(const QString &name, TWRData kind, std::set<const TBaseDataList *> &taken);
     // Reports every so many rows; false once the user cancelled.
     bool KeepGoing(int row, int total);
+    // Empties a table the import replaces.
+    void EmptyTable(TBaseDataList &table);
     // The rows the section really holds, for reserving.
     int SectionRows();
     void AddedRow(TBaseDataList &table) const;
@@ -128,6 +141,7 @@ private:
     TImportKeyListHolder fKeys;
     std::set<const TBaseDataList *> fWritten; // tables this import has written into
     std::vector<TDroppedNulls> fDropped;
+    bool fCancelled = false;
 };
 
 } // namespace wm

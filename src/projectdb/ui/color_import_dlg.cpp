@@ -2,6 +2,7 @@
 
 #include "data/base_data_list.h"
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "foundation/dna.h"
@@ -110,6 +111,8 @@ TdlgColorImport::~TdlgColorImport()
     // The table maker works on DB's connection.
     fTableMaker.reset();
     DB.reset();
+    // An import not made: a colour table added for it goes again.
+    fChange.reset();
 }
 
 void TdlgColorImport::showEvent(QShowEvent *event)
@@ -144,6 +147,8 @@ void TdlgColorImport::FormShow()
         return;
     }
     cbxTables->setCurrentIndex(0);
+    if (TheList && !fChange)
+        fChange = std::make_unique<TDataSetChange>(*TheList);
     ColorTbls = TheList ? TheList->FindDataLists(TWRDataSet{wrColorTable}) : std::vector<TBaseDataList *>{};
     if (ColorTbls.empty()) {
         // The question is asked in an error box.
@@ -187,12 +192,16 @@ void TdlgColorImport::btnOkClick()
         TBaseDataList *target = ColorTbls[fColorTblsIndex];
         // The project table is read whole before the target changes: a failed read
         // leaves the user's colour table as it was, and the import ends cancelled.
-        ImportProjectColorTable(*DB->Conn, cbxTables->currentText(), *TheList, *target, cbClear->isChecked());
+        ImportProjectColorTable(*DB->Conn, cbxTables->currentText(), *TheList, *target, cbClear->isChecked(),
+                                fChange.get());
     } catch (const std::exception &e) {
+        fChange.reset();
         ErrorBox(QString(), ExceptionMessage(e));
         reject();
         return;
     }
+    if (fChange)
+        fChange->Commit();
     accept();
 }
 
@@ -202,8 +211,12 @@ void RunColorImport(TDataEditorFrm &editor, const QString &)
         editor.Model().WrData = std::make_unique<TWRDataModule>();
     TdlgColorImport dialog(&editor);
     dialog.TheList = editor.DataSet();
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
         editor.SetModified(true);
+        return;
+    }
+    // The dialog gives back what it added when it ends; the pages need no rebuild.
+    editor.NoteDataSetUntouched();
 }
 
 void RegisterColorImportEntry()

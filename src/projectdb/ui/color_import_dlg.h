@@ -18,6 +18,7 @@ namespace wm {
 
 class TBaseDataList;
 class TDBBaseData;
+class TDataSetChange;
 class TDataEditorFrm;
 class TMTableMaker;
 class TWRDataModule;
@@ -41,7 +42,8 @@ public:
     QLabel *pnlPage = nullptr;
     QCheckBox *cbClear = nullptr;
 
-    // The data set to import into; set by the caller.
+    // The data set to import into; set by the caller. It is as it was unless the
+    // dialog ends with OK (a colour table it offered to add included).
     TWRDataModule *TheList = nullptr;
 
     void BackBtnClick(QObject *sender);
@@ -59,6 +61,7 @@ private:
 
     std::unique_ptr<TDBBaseData> DB;
     std::unique_ptr<TMTableMaker> fTableMaker;
+    std::unique_ptr<TDataSetChange> fChange;
     std::vector<TBaseDataList *> ColorTbls;
     int fColorTblsIndex = 0;
     bool fShown = false;

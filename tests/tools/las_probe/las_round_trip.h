@@ -41,7 +41,12 @@ inline QString LasRoundTrip(const QString &source, const QString &target, TWRDat
                 cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->VarName(),
                                 definition->Items(i)});
             reader.PrepToExtractData(section.get(), cols, true);
-            writer.ImportDataSection(wrPoint, cols);
+            // A section that cannot be imported ends the round trip with its reason.
+            try {
+                writer.ImportDataSection(wrPoint, cols);
+            } catch (const Exception &e) {
+                return e.Message();
+            }
         }
         writer.Finish();
     }

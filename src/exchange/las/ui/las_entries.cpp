@@ -22,8 +22,8 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         editor.NoteDataSetUntouched();
         return;
     }
-    if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet(); fresh && shell) {
-        if (auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false))) {
+    if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet()) {
+        if (auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr) {
             // The WELL value names the data set; its file name is made safe.
             const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
             page->Model().WrData = std::move(fresh);
@@ -31,6 +31,9 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
             page->LoadEditor();
             page->SetModified(true);
         }
+        // The page the import started from holds what it held: nothing to save there.
+        editor.NoteDataSetUntouched();
+        return;
     }
     editor.SetModified(true);
 }

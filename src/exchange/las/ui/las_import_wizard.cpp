@@ -1,6 +1,7 @@
 #include "exchange/las/ui/las_import_wizard.h"
 
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "exchange/las/las_section_writer.h"
 #include "exchange/common/ui/dn_string_grid.h"
 #include "exchange/common/ui/dn_wizard_header.h"
@@ -38,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <new>
 
 static void initExchangeUiResources() { Q_INIT_RESOURCE(exchange_ui); }
 
@@ -817,54 +819,89 @@ void TLASWrImport3Dlg::optionsIntoReader()
         r.Other = chkImportComments->isChecked() ? memOther->toPlainText().split(QLatin1Char('\n')) : QStringList();
 }
 
-void TLASWrImport3Dlg::importAll()
+bool TLASWrImport3Dlg::importAll()
 {
     TLASReader &r = *fReader;
+    // A new editor's data set is made apart and handed over only when whole.
+    std::unique_ptr<TWRDataModule> fresh;
+    TWRDataModule *target = TheList;
     if (rbNewEditor->isChecked() && fNewEditorAllowed) {
-        fNewList = std::make_unique<TWRDataModule>();
-        fNewList->Name = r.WellName;
-        SetLASBoreholeDepths(*fNewList, r);
+        fresh = std::make_unique<TWRDataModule>();
+        fresh->Name = r.WellName;
+        SetLASBoreholeDepths(*fresh, r);
+        target = fresh.get();
+    }
+    if (!target)
+        return false;
+    // The data set the user has open is given back as it was unless all of the
+    // import arrives.
+    TDataSetChange change(*target);
+    QString failure;
+    {
+        TLASWriter writer(r, *target);
+        writer.Change = &change;
+        try {
+            importInto(*target, writer);
+        } catch (const std::bad_alloc &) {
+            failure = QStringLiteral("There is not enough memory to import \"%1\".").arg(ExtractFileName(r.Filename));
+        } catch (const std::exception &e) {
+            failure = ExceptionMessage(e);
+        }
+        if (failure.isEmpty() && writer.Cancelled())
+            failure = QStringLiteral("The import was cancelled.");
+        // Keywords the savers added belong to an import that arrived.
+        if (failure.isEmpty())
+            writer.Finish();
+    }
+    if (!failure.isEmpty()) {
+        change.Rollback();
+        if (StatusWindow())
+            StatusWindow()->Hides();
+        ShowErrorMessage(failure + QStringLiteral("\r\n\r\nNothing of \"") + ExtractFileName(r.Filename)
+                             + QStringLiteral("\" was imported."),
+                         0);
+        return false;
+    }
+    change.Commit();
+    if (fresh) {
+        fNewList = std::move(fresh);
         TheList = fNewList.get();
     }
-    if (!TheList)
-        return;
+    return true;
+}
+
+void TLASWrImport3Dlg::importInto(TWRDataModule &target, TLASWriter &writer)
+{
+    TLASReader &r = *fReader;
     if (chkUpdateBorehole->isChecked())
-        SetLASBoreholeDepths(*TheList, r);
-    TLASWriter writer(r, *TheList);
-    try {
-        for (size_t i = 0; i < WellIdent.size(); ++i) {
-            if (TLASVar *var = WellIdent[i].LVar) {
-                // The whole value, as on the section pages.
-                var->Value = QStringList{grdHeader->Cell(cpValue, int(i))};
-                WellIdent[i].FieldName = grdHeader->Cell(cpField, int(i));
-            }
+        SetLASBoreholeDepths(target, r);
+    for (size_t i = 0; i < WellIdent.size(); ++i) {
+        if (TLASVar *var = WellIdent[i].LVar) {
+            // The whole value, as on the section pages.
+            var->Value = QStringList{grdHeader->Cell(cpValue, int(i))};
+            WellIdent[i].FieldName = grdHeader->Cell(cpField, int(i));
         }
-        if (tsOtherInfo) {
-            const QString other = r.Other.join(QStringLiteral("\r\n"));
-            const QString &comments = TheList->Comments;
-            TheList->Comments = comments.isEmpty() || comments == QLatin1String("<br>")
-                                    ? other + QStringLiteral("<br>")
-                                    : comments + other + QStringLiteral("<br>");
-        }
-        writer.ImportDataParams(QStringLiteral("Well Information"), WellIdent, chkUpdateBorehole->isChecked());
-        // From the page before Options back to the first section page.
-        for (int i = pcWizard->indexOf(tsOptions) - 1; i >= 1; --i) {
-            QWidget *page = pcWizard->widget(i);
-            if (page == tsOrientation) {
-                if (PageShown(tsOrientation) && chkImportOrientation->isChecked()) {
-                    if (TfrLasCurve *frame = logFrame())
-                        writer.ImportOrientation(frame->Section(), cbAzimuth->currentText(),
-                                                 cbInclination->currentText(),
-                                                 chkOrientDecimate->isChecked() ? seOrientDecimate->value() : 1);
-                }
-            } else if (auto *frame = page->findChild<TfrLasCurve *>()) {
-                frame->ImportDataSection(*TheList, writer);
-            }
-        }
-    } catch (const std::exception &e) {
-        ShowErrorMessage(ExceptionMessage(e), 0);
     }
-    writer.Finish();
+    if (tsOtherInfo) {
+        const QString other = r.Other.join(QStringLiteral("\r\n"));
+        const QString &comments = target.Comments;
+        target.Comments = comments.isEmpty() || comments == QLatin1String("<br>") ? other + QStringLiteral("<br>")
+                                                                                   : comments + other + QStringLiteral("<br>");
+    }
+    writer.ImportDataParams(QStringLiteral("Well Information"), WellIdent, chkUpdateBorehole->isChecked());
+    // From the page before Options back to the first section page.
+    for (int i = pcWizard->indexOf(tsOptions) - 1; i >= 1 && !writer.Cancelled(); --i) {
+        QWidget *page = pcWizard->widget(i);
+        if (page == tsOrientation) {
+            if (PageShown(tsOrientation) && chkImportOrientation->isChecked()) {
+                if (TfrLasCurve *frame = logFrame())
+                    writer.ImportOrientation(frame->Section(), cbAzimuth->currentText(), cbInclination->currentText(),
+                                             chkOrientDecimate->isChecked() ? seOrientDecimate->value() : 1);
+            }
+        } else if (auto *frame = page->findChild<TfrLasCurve *>()) {
+            frame->ImportDataSection(target, writer);
+        }
+    }
 }
 
 bool TLASWrImport3Dlg::Finish()
@@ -872,7 +909,9 @@ bool TLASWrImport3Dlg::Finish()
     if (!fReader || !checkChoices() || !confirmCurves())
         return false;
     optionsIntoReader();
-    importAll();
+    // A failed import has said so and changed nothing: the wizard stays open.
+    if (!importAll())
+        return false;
     if (StatusWindow())
         StatusWindow()->Hides();
     showDataWarnings();

@@ -31,6 +31,7 @@ class TDNFileEdit;
 class TDnStringGrid;
 class TDnWizardHeader;
 class TfrLasCurve;
+class TLASWriter;
 class TWRDataModule;
 
 // The suffix a renamed curve takes from the file: "_" + its name without folder,
@@ -47,7 +48,8 @@ public:
     ~TLASWrImport3Dlg() override;
 
     // The target data set: the editor's before the wizard runs; after OK with
-    // "Import into a new editor" the new data set, which TakeNewDataSet hands over.
+    // "Import into a new editor" the new data set, which TakeNewDataSet hands over
+    // (the editor's data set is then untouched).
     TWRDataModule *TheList = nullptr;
     std::unique_ptr<TWRDataModule> TakeNewDataSet();
     // Whether "Import into a new editor" can be chosen (a window to take it exists).
@@ -62,7 +64,9 @@ public:
     void Next();
     void Back();
     // Checks the choices, imports and closes with OK; false when a check stopped it
-    // (or the user, asked because no curve is ticked, chose not to go on).
+    // (or the user, asked because no curve is ticked, chose not to go on), and when
+    // the import failed or was cancelled: then nothing of it is kept, the target
+    // data set is as it was, and the wizard stays open.
     bool Finish();
     // Columns beyond the depth ticked on the section pages that have a kind, and
     // the orientation import when it is chosen.
@@ -162,7 +166,11 @@ private:
     bool checkChoices();
     bool confirmCurves();
     void optionsIntoReader();
-    void importAll();
+    // Imports into TheList, or into a new data set handed over as TheList; false,
+    // with the data set as it was and the failure (or the Cancel) said, when any
+    // of it could not be imported.
+    bool importAll();
+    void importInto(TWRDataModule &target, TLASWriter &writer);
     // After the import: the file's warnings of values changed or left out in one
     // message, unless there are none or data warnings are switched off.
     void showDataWarnings() const;

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace wm {
 
 namespace {
@@ -395,12 +397,27 @@ void TdlgImport::applyDelimiter(QChar tried)
     }
 }
 
+void TdlgImport::dropSource()
+{
+    // A source that failed to load is not half loaded: no block, no fields.
+    fLoaded = false;
+    if (fReader) {
+        fReader->Current()->Clear();
+        fReader->CloseFile();
+        fReader->SetFilename(QString());
+    }
+    grdCurve->clearContents();
+    grdCurve->setRowCount(1);
+    cbxCurFields->hide();
+}
+
 void TdlgImport::readSource(const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile() || !fReader || fileName.compare(fReader->Filename(), Qt::CaseInsensitive) == 0) {
         UpdateCtrls();
         return;
     }
+    fLoaded = false;
     try {
         fReader->CloseFile();
         fReader->SetFilename(fileName);
@@ -452,19 +469,34 @@ void TdlgImport::readSource(const QString &fileName)
         }
         case TKind::None: break;
         }
-    } catch (const EAbort &) {
-        // Reported where it was met.
-        fReader->SetFilename(QString());
-    } catch (const Exception &e) {
-        fReader->SetFilename(QString());
-        showError(e.Message());
-    } catch (const EXlsxError &e) {
-        fReader->SetFilename(QString());
-        showError(e.Message());
+        fLoaded = fKind != TKind::None;
+    } catch (...) {
+        readFailed();
     }
     if (Logger)
         Logger->Hides();
     UpdateCtrls();
+}
+
+void TdlgImport::readFailed()
+{
+    QString message;
+    try {
+        throw;
+    } catch (const EAbort &) {
+        // Reported where it was met.
+    } catch (const Exception &e) {
+        message = e.Message();
+    } catch (const EXlsxError &e) {
+        message = e.Message();
+    } catch (const std::bad_alloc &) {
+        message = QStringLiteral("There is not enough memory to read \"%1\".").arg(edtFilename->Filename());
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    dropSource();
+    if (!message.isEmpty())
+        showError(message);
 }
 
 void TdlgImport::cbxDelimiterChange()
@@ -479,10 +511,10 @@ void TdlgImport::cbxDelimiterChange()
     try {
         applyDelimiter(chosen);
         LoadFieldList();
-    } catch (const EAbort &) {
-    } catch (const Exception &e) {
-        showError(e.Message());
+    } catch (...) {
+        readFailed();
     }
+    UpdateCtrls();
 }
 
 void TdlgImport::cbxWorksheetChange()
@@ -494,14 +526,12 @@ void TdlgImport::cbxWorksheetChange()
         fReader->FindBlock(name);
         fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};
         LoadFieldList();
-    } catch (const EAbort &) {
-    } catch (const Exception &e) {
-        showError(e.Message());
-    } catch (const EXlsxError &e) {
-        showError(e.Message());
+    } catch (...) {
+        readFailed();
     }
     if (Logger)
         Logger->Hides();
+    UpdateCtrls();
 }
 
 void TdlgImport::LoadFieldList()
@@ -557,7 +587,8 @@ void TdlgImport::UpdateCtrls()
     const bool last = page == pcWizard->count() - 1;
     btnNext->setVisible(!last);
     btnFinish->setVisible(last);
-    btnNext->setEnabled(fileExists());
+    btnNext->setEnabled(fileExists() && fLoaded);
+    btnFinish->setEnabled(fLoaded);
     btnBack->setEnabled(page > 0);
 }
 
@@ -571,7 +602,7 @@ void TdlgImport::btnBackClick()
 void TdlgImport::btnNextClick()
 {
     if (pcWizard->currentIndex() < pcWizard->count() - 1) {
-        if (fileExists())
+        if (fileExists() && fLoaded)
             pcWizard->setCurrentIndex(pcWizard->currentIndex() + 1);
         UpdateCtrls();
         return;
@@ -584,7 +615,7 @@ void TdlgImport::btnNextClick()
 
 bool TdlgImport::ImportToGrid(TBaseGridModel &grid)
 {
-    if (!fReader)
+    if (!fReader || !fLoaded)
         return false;
     QStringList targets;
     for (int r = 0; r < grdCurve->rowCount(); ++r)

@@ -35,8 +35,12 @@ public:
     // "dbf", "excel" or "text" (ignoring case); any other leaves no reader.
     void SetReader(const QString &readerType);
     TCustomReader *Reader() const { return fReader.get(); }
+    // Whether the chosen source was read whole; a source that failed to load
+    // leaves nothing to import (and Next and Finish disabled).
+    bool SourceLoaded() const { return fLoaded; }
     // Copies the current block into grid; false, with the reason shown, when the
-    // first column has no field or the block does not fit.
+    // first column has no field or the block does not fit, and without a word
+    // when no source is loaded.
     bool ImportToGrid(TBaseGridModel &grid);
     void LoadFieldList();
     void UpdateCtrls();
@@ -99,6 +103,9 @@ private:
     QWidget *makeFilePage();
     QWidget *makeFieldsPage();
     void readSource(const QString &fileName);
+    // In a handler of a failed read: the source dropped and the reader's message shown.
+    void readFailed();
+    void dropSource();
     // Tries a delimiter on the text source and keeps it or the reader's candidate.
     void applyDelimiter(QChar tried);
     void fillDestinationList();
@@ -112,6 +119,7 @@ private:
     QString fLogFile;
     std::unique_ptr<TErrorObjHolder> fErrors;
     bool fShown = false;
+    bool fLoaded = false;
 };
 
 // The table import of a data editor page: the wizard for the reader "dbf",

@@ -1,0 +1,128 @@
+#include "data/data_set_change.h"
+
+#include "data/data_module.h"
+#include "data/header_texts.h"
+
+namespace wm {
+
+namespace {
+
+// A copy of the rows of a header text table; false when a row is of another
+// class, which could not be copied.
+bool copyHeaderTexts(const TBaseDataList &table, TTableRows &copy)
+{
+    if (!dynamic_cast<const TEditList *>(&table))
+        return false;
+    copy.Rows.reserve(size_t(table.Count()));
+    for (const auto &row : table.Rows()) {
+        const auto *text = dynamic_cast<const TEditData *>(row.get());
+        if (!text) {
+            copy.Rows.clear();
+            return false;
+        }
+        copy.Rows.push_back(std::make_unique<TEditData>(*text));
+    }
+    return true;
+}
+
+} // namespace
+
+TDataSetChange::TDataSetChange(TWRDataModule &data)
+    : fData(data), fName(data.Name), fElevation(data.Elevation), fNorthing(data.Northing), fCollar(data.Collar),
+      fEasting(data.Easting), fBaseDepth(data.BaseDepth), fTopDepth(data.TopDepth),
+      fLastModified(data.LastModified), fMinDepth(data.fMinDepth), fMaxDepth(data.fMaxDepth),
+      fComments(data.Comments)
+{
+    fTables.resize(size_t(data.Count()));
+    fPlace.reserve(fTables.size());
+    for (size_t i = 0; i < fTables.size(); ++i) {
+        TKept &kept = fTables[i];
+        kept.Table = data.fTables[i].get();
+        kept.TableName = kept.Table->TableName;
+        kept.GroupName = kept.Table->GroupName;
+        kept.Columns = kept.Table->Columns;
+        kept.ColCount = kept.Table->ColCount;
+        kept.Count = kept.Table->Count();
+        kept.Copied = copyHeaderTexts(*kept.Table, kept.Rows);
+        fPlace.emplace(kept.Table, i);
+    }
+}
+
+TDataSetChange::~TDataSetChange() { Rollback(); }
+
+void TDataSetChange::ClearRows(TBaseDataList &table)
+{
+    const auto at = fOpen ? fPlace.find(&table) : fPlace.end();
+    if (at == fPlace.end()) {
+        table.ClearRows();
+        return;
+    }
+    TKept &kept = fTables[at->second];
+    if (kept.Aside || kept.Copied) {
+        // What it held is aside or copied already.
+        table.ClearRows();
+        return;
+    }
+    kept.Rows = table.TakeRows();
+    kept.Aside = true;
+}
+
+void TDataSetChange::Commit()
+{
+    fOpen = false;
+    fTables.clear();
+    fPlace.clear();
+}
+
+void TDataSetChange::Rollback()
+{
+    if (!fOpen)
+        return;
+    fOpen = false;
+    // The tables held when the change began, in their order; the others go. One
+    // pass, whatever the number of tables added.
+    std::vector<std::unique_ptr<TBaseDataList>> held(fTables.size());
+    std::vector<std::unique_ptr<TBaseDataList>> added;
+    for (auto &table : fData.fTables) {
+        const auto at = fPlace.find(table.get());
+        if (at != fPlace.end() && !held[at->second])
+            held[at->second] = std::move(table);
+        else
+            added.push_back(std::move(table));
+    }
+    fData.fTables.clear();
+    fData.fTables.reserve(held.size());
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (!held[i])
+            continue;
+        TKept &kept = fTables[i];
+        if (kept.Aside || kept.Copied)
+            held[i]->PutRows(std::move(kept.Rows));
+        held[i]->TruncateRows(kept.Count);
+        held[i]->TableName = kept.TableName;
+        held[i]->GroupName = kept.GroupName;
+        held[i]->Columns = kept.Columns;
+        held[i]->ColCount = kept.ColCount;
+        fData.fTables.push_back(std::move(held[i]));
+    }
+    if (fData.fIndex)
+        fData.rebuildIndex();
+    fData.Name = fName;
+    fData.Elevation = fElevation;
+    fData.Northing = fNorthing;
+    fData.Collar = fCollar;
+    fData.Easting = fEasting;
+    fData.BaseDepth = fBaseDepth;
+    fData.TopDepth = fTopDepth;
+    fData.LastModified = fLastModified;
+    fData.fMinDepth = fMinDepth;
+    fData.fMaxDepth = fMaxDepth;
+    fData.Comments = fComments;
+    fTables.clear();
+    fPlace.clear();
+    // The tables added go last first, as the data set frees its own.
+    while (!added.empty())
+        added.pop_back();
+}
+
+} // namespace wm

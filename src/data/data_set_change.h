@@ -1,0 +1,71 @@
+#pragma once
+// A change to a data set that is kept whole or not at all. A job that writes into a
+// data set the user has open (an import) makes one first; unless the job ends with
+// Commit, the data set is given back exactly as it was: its header fields, its
+// tables in their order and each table's rows.
+//
+// It notes little: the header fields, each table's names, column widths and row
+// count, and a copy of the header texts (Edit Text, Edit Note), which are few. So,
+// while it lives, the job may
+// - change the header fields, and the names and column widths of any table;
+// - add tables, and free tables it added;
+// - append rows to any table;
+// - change rows in place in the header text tables only;
+// - empty a table the data set held through ClearRows here, which sets the rows
+//   aside instead of freeing them (the table takes new rows as after ClearRows).
+// It must not free, extract or reorder a table the data set held, nor delete or
+// change that table's rows in any other way.
+#include "data/base_data_list.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace wm {
+
+class TWRDataModule;
+
+class TDataSetChange {
+public:
+    explicit TDataSetChange(TWRDataModule &data);
+    // Gives the data set back unless the change was committed.
+    ~TDataSetChange();
+    TDataSetChange(const TDataSetChange &) = delete;
+    TDataSetChange &operator=(const TDataSetChange &) = delete;
+
+    // Empties a table of the data set: the rows it held when the change began are
+    // set aside; rows the job gave it are freed.
+    void ClearRows(TBaseDataList &table);
+    // The job's work is kept: what was set aside is freed.
+    void Commit();
+    // The data set as it was when the change began; the change is over either way.
+    void Rollback();
+
+private:
+    struct TKept {
+        TBaseDataList *Table = nullptr;
+        QString TableName, GroupName;
+        QList<qint32> Columns;
+        qint32 ColCount = 0;
+        int Count = 0;
+        bool Aside = false;
+        TTableRows Rows;  // the rows set aside, or a copy of the header texts
+        bool Copied = false;
+    };
+
+    TWRDataModule &fData;
+    bool fOpen = true;
+    std::vector<TKept> fTables;  // in the data set's order
+    std::unordered_map<const TBaseDataList *, size_t> fPlace;
+    // The header fields.
+    QString fName;
+    double fElevation = 0, fNorthing = 0, fCollar = 0, fEasting = 0;
+    double fBaseDepth = 0, fTopDepth = 0, fLastModified = 0;
+    double fMinDepth = 0, fMaxDepth = 0;
+    QString fComments;
+};
+
+} // namespace wm
