@@ -219,6 +219,9 @@ bool TLogDocument::OpenLogFile(const QString &fn)
 bool TLogDocument::SaveFile(const QString &fn)
 {
     Quiesce();
+    // The file keeps the depth the log's texts reach; it is settled here so
+    // that what is written does not depend on whether a view drew it first.
+    GetPageCount();
     if (!fRenderer.Log().SaveToFile(fn))
         return false;
     Filename = fn;

@@ -366,9 +366,10 @@ TEST_F(SamplePrintedTexts, APageOpensWithTheTextThatFollowsWhenOnlyAGapCrossedTh
         for (std::size_t i = 0; i < page.Lines.size(); ++i) {
             const QPointF middle = page.Lines[i].center();
             if (middle.x() > span.first + 2 && middle.x() < span.second - 2 &&
-                page.LineClips[i].contains(QPoint(int(std::floor(middle.x())), int(std::floor(middle.y())))))
+                page.LineClips[i].contains(QPoint(int(std::floor(middle.x())), int(std::floor(middle.y()))))) {
                 EXPECT_FALSE(middle.y() > ctx.BodyRect.Top + 1 && middle.y() < ctx.BodyMrgnRect.Top - 1)
                     << "a line in the margin above the body at row " << middle.y();
+            }
         }
     }
 }
