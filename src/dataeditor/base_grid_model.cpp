@@ -240,17 +240,24 @@ void TBaseGridModel::MoveRowCells(int from, int to)
         indexError();
     if (from == to)
         return;
+    // The rows trade slots once the target's cells are let go: row to names the
+    // cells of row from, and row from an empty slot.
     const qint32 fromSlot = fRowSlots[size_t(from)];
     const qint32 toSlot = fRowSlots[size_t(to)];
+    std::vector<int> changed;
     for (int c = 0; c < fColCount; ++c) {
-        const TCellText source = cellAt(c, fromSlot);
-        if (source == 0 && cellAt(c, toSlot) == 0)
+        const TCellText target = cellAt(c, toSlot);
+        if (target == 0 && cellAt(c, fromSlot) == 0)
             continue;
-        TCellText &target = cellRef(c, toSlot);
-        fTexts.Release(target);
-        target = source;
-        if (source != 0)
-            cellRef(c, fromSlot) = 0;
+        if (target != 0) {
+            fTexts.Release(target);
+            cellRef(c, toSlot) = 0;
+        }
+        if (signalling())
+            changed.push_back(c);
+    }
+    std::swap(fRowSlots[size_t(from)], fRowSlots[size_t(to)]);
+    for (const int c : changed) {
         cellChanged(c, to);
         cellChanged(c, from);
     }
