@@ -1,6 +1,7 @@
 #pragma once
 // The large LAS 2.0 logs the LAS benchmarks read: a depth column sampled every
-// 0.1 ft and a number of curves of invented values, one value in a thousand null.
+// 0.1 ft and a number of curves of invented values, by default one value in a
+// thousand null, each null drawn apart so the curves miss different depths.
 // Written a megabyte at a time, so making a file does not raise the peak memory.
 #include <QByteArray>
 #include <QFile>
@@ -15,6 +16,7 @@ struct TLasShape {
     int Curves = 20;
     int Width = 10;   // characters of a value
     int Decimals = 4; // decimals of a value
+    int NullPerMille = 1; // values in a thousand that are the null value
 };
 
 inline constexpr double kBenchLasNull = -999.25;
@@ -70,7 +72,7 @@ inline qint64 WriteBenchLasFile(const QString &path, const TLasShape &shape, qin
         for (int c = 0; c < shape.Curves; ++c) {
             seed = seed * 1103515245u + 12345u;
             const double value =
-                (seed >> 8) % 1000 == 0 ? kBenchLasNull : double((seed >> 8) % 2000000) / 1000.0 - 50.0;
+                int((seed >> 8) % 1000) < shape.NullPerMille ? kBenchLasNull : double((seed >> 8) % 2000000) / 1000.0 - 50.0;
             n = std::snprintf(line, sizeof line, " %*.*f", shape.Width, shape.Decimals, value);
             out.append(line, n);
         }

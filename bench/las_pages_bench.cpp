@@ -1,16 +1,19 @@
-// A LAS log imported as the wizard does ("Point Data", every curve) and shown on
-// the data editor's pages, as the import's new data set is: the file parsed, the
-// curves written through TLASWriter into an empty data set, then LoadEditor builds
-// the pages, and SaveEditor builds the data set back from them (as every export,
-// import and Save does first). Two kinds of file: many curves of three rows (one
-// page of many columns) and a 50 MB log of 8 curves (one page of many rows).
-// Reported: the import's own time (parse and write), the pages' time and the
-// save's time apart, wall and CPU; the peak resident memory of the import alone
-// and of the road up to the pages, and the resident memory after the pages and
-// after the save, each above what was resident before the parse, against the
-// file size. Goals: the pages within twice the import's time, the save of many
-// curves within twice the import's time, the peak and the resident memory after
-// the save under five times the file.
+// A LAS log imported as the wizard does with its defaults ("Point Data", every
+// curve, null readings left out: no row at their depth) and shown on the data
+// editor's pages, as the import's new data set is: the file parsed, the curves
+// written through TLASWriter into an empty data set, then LoadEditor builds the
+// pages, and SaveEditor builds the data set back from them (as every export,
+// import and Save does first). Two kinds of file, 3 % of their readings null and
+// scattered, so the curves miss different depths: many curves of three rows (one
+// page of many columns) and a 50 MB log of 8 curves (one page of many rows); the
+// 50 MB log is read a second time with its null readings kept as numbers (every
+// curve then has every depth). Reported: the import's own time (parse and
+// write), the pages' time and the save's time apart, wall and CPU; the peak
+// resident memory of the import alone and of the road up to the pages, and the
+// resident memory after the pages and after the save, each above what was
+// resident before the parse, against the file size. Goals: the pages and the
+// save each within twice the import's time, the peak and the resident memory
+// after the save under five times the file.
 #include "bench_session.h"
 #include "las_bench_file.h"
 #include "peak_memory.h"
@@ -33,15 +36,22 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace {
 
 constexpr qint64 kFileBytes = 50'000'000;
+// Readings in a thousand that are null.
+constexpr int kNullPerMille = 30;
+
+// How the null readings are read.
+enum TNulls { nullsLeftOut = 0, nullsKept = 1 };
 
 QTemporaryDir *gFolder = nullptr;
 
 struct TSummary {
     int Curves = 0;
+    bool NullsKept = false;
     qint64 Rows = 0;
     double Megabytes = 0;
     double ImportS = 0;
@@ -57,7 +67,7 @@ struct TSummary {
     int PageColumns = 0;
     int PageRows = 0;
 };
-std::map<std::pair<int, int>, TSummary> gSummary;
+std::map<std::tuple<int, int, int>, TSummary> gSummary;
 
 double cpuSeconds()
 {
@@ -74,7 +84,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 // The file of that many curves: rows rows, or 50 MB of rows when rows is 0.
 QString benchFile(int curves, int rows)
 {
-    const wm::bench::TLasShape shape{curves, 7, 2};
+    const wm::bench::TLasShape shape{curves, 7, 2, kNullPerMille};
     const QString path = gFolder->filePath(QStringLiteral("pages_%1_%2.las").arg(curves).arg(rows));
     if (QFileInfo::exists(path))
         return path;
@@ -82,11 +92,12 @@ QString benchFile(int curves, int rows)
     return wm::bench::WriteBenchLasFile(path, shape, bytes) > 0 ? path : QString();
 }
 
-// Args: curves, rows (0: a 50 MB file).
+// Args: curves, rows (0: a 50 MB file), nulls (TNulls).
 void BM_LasPages(benchmark::State &state)
 {
     const int curves = int(state.range(0));
     const int rows = int(state.range(1));
+    const auto nulls = TNulls(state.range(2));
     const QString file = benchFile(curves, rows);
     if (file.isEmpty()) {
         state.SkipWithError("could not write the LAS file");
@@ -94,6 +105,7 @@ void BM_LasPages(benchmark::State &state)
     }
     TSummary s;
     s.Curves = curves;
+    s.NullsKept = nulls == nullsKept;
     s.Megabytes = double(QFileInfo(file).size()) / 1e6;
 
     malloc_trim(0);
@@ -111,6 +123,10 @@ void BM_LasPages(benchmark::State &state)
                 state.SkipWithError("the LAS file did not parse");
                 return;
             }
+            // The wizard's "Convert Null Values to" is ticked with the file's own null
+            // value in its box: a null reading gives no row.
+            reader.ConvertNullVals = nulls == nullsLeftOut;
+            reader.NullConversion = reader.NullVal;
             wm::TLASSection *definition = wm::LASColumnDefinition(reader, section);
             wm::TLasColList cols;
             for (int i = 0; definition && i < definition->Count(); ++i)
@@ -149,7 +165,7 @@ void BM_LasPages(benchmark::State &state)
         s.SaveCpuS = cpuSeconds() - saveCpu;
         s.SavedRssMB = double(wm::bench::StatusKb("VmRSS") - beforeKb) * 1024.0 / 1e6;
     }
-    gSummary[{curves, rows}] = s;
+    gSummary[{rows == 0 ? 1 : 0, int(nulls), curves}] = s;
     state.counters["import_s"] = s.ImportS;
     state.counters["pages_s"] = s.PagesS;
     state.counters["pages/import"] = s.PagesS / s.ImportS;
@@ -162,12 +178,13 @@ void BM_LasPages(benchmark::State &state)
     state.counters["saved_rss/file"] = s.SavedRssMB / s.Megabytes;
 }
 BENCHMARK(BM_LasPages)
-    ->ArgNames({"curves", "rows"})
-    ->Args({10'000, 3})
-    ->Args({20'000, 3})
-    ->Args({40'000, 3})
-    ->Args({100'000, 3})
-    ->Args({8, 0})
+    ->ArgNames({"curves", "rows", "nulls_kept"})
+    ->Args({10'000, 3, nullsLeftOut})
+    ->Args({20'000, 3, nullsLeftOut})
+    ->Args({40'000, 3, nullsLeftOut})
+    ->Args({100'000, 3, nullsLeftOut})
+    ->Args({8, 0, nullsLeftOut})
+    ->Args({8, 0, nullsKept})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
@@ -179,21 +196,21 @@ int main(int argc, char **argv)
     QTemporaryDir files;
     gFolder = &files;
     return wm::bench::RunBenchmarkSession(argc, argv, {}, [] {
-        std::printf("\n curves     rows  file MB  import s (CPU)   pages s (CPU)   pages/import  page cols x rows  "
+        std::printf("\n curves  nulls     rows  file MB  import s (CPU)   pages s (CPU)   pages/import  page cols x rows  "
                     "import peak MB  peak MB  peak/file\n");
         for (const auto &[key, s] : gSummary)
-            std::printf("%7d  %7lld  %7.1f  %6.2f (%6.2f)  %6.2f (%6.2f)  %12.2f  %8d x %-7d  %14.1f  %7.1f  %9.2f\n",
-                        s.Curves, static_cast<long long>(s.Rows), s.Megabytes, s.ImportS, s.ImportCpuS, s.PagesS,
-                        s.PagesCpuS, s.PagesS / s.ImportS, s.PageColumns, s.PageRows, s.ImportPeakMB, s.PeakMB,
-                        s.PeakMB / s.Megabytes);
-        std::printf("\n curves     rows   save s (CPU)   save/import  RSS after pages MB  RSS after save MB  "
+            std::printf("%7d  %5s  %7lld  %7.1f  %6.2f (%6.2f)  %6.2f (%6.2f)  %12.2f  %8d x %-7d  %14.1f  %7.1f  "
+                        "%9.2f\n",
+                        s.Curves, s.NullsKept ? "kept" : "out", static_cast<long long>(s.Rows), s.Megabytes, s.ImportS,
+                        s.ImportCpuS, s.PagesS, s.PagesCpuS, s.PagesS / s.ImportS, s.PageColumns, s.PageRows,
+                        s.ImportPeakMB, s.PeakMB, s.PeakMB / s.Megabytes);
+        std::printf("\n curves  nulls     rows   save s (CPU)   save/import  RSS after pages MB  RSS after save MB  "
                     "saved RSS/file\n");
         for (const auto &[key, s] : gSummary)
-            std::printf("%7d  %7lld  %6.2f (%6.2f)  %11.2f  %18.1f  %17.1f  %14.2f\n", s.Curves,
-                        static_cast<long long>(s.Rows), s.SaveS, s.SaveCpuS, s.SaveS / s.ImportS, s.PagesRssMB,
-                        s.SavedRssMB, s.SavedRssMB / s.Megabytes);
-        std::printf("Goals: the pages within 2 x the import's time, the peak (above what was resident before the "
-                    "parse) under 5 x the file; the save of 100,000 curves within 2 x the import's time, the "
-                    "resident memory after the save of the 50 MB file under 5 x the file.\n");
+            std::printf("%7d  %5s  %7lld  %6.2f (%6.2f)  %11.2f  %18.1f  %17.1f  %14.2f\n", s.Curves,
+                        s.NullsKept ? "kept" : "out", static_cast<long long>(s.Rows), s.SaveS, s.SaveCpuS,
+                        s.SaveS / s.ImportS, s.PagesRssMB, s.SavedRssMB, s.SavedRssMB / s.Megabytes);
+        std::printf("Goals: the pages and the save each within 2 x the import's time, the peak (above what was "
+                    "resident before the parse) and the resident memory after the save under 5 x the file.\n");
     });
 }

@@ -84,6 +84,9 @@ public:
     // fn(row) for every row in order without unpacking packed rows: those come as
     // rows made for the call (TPackedPoints::ForEachRow), so fn must not keep them.
     void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
+    // The packed rows, null unless the table holds its rows packed: a reader of
+    // their numbers alone needs no row made.
+    const TPackedPoints *Packed() const { return fPacked.get(); }
 
     // Stamps the row's identifier, appends it and returns its index.
     int AddData(std::unique_ptr<TBaseData> data);
@@ -135,8 +138,6 @@ protected:
     // plus or minus 9.99999e26.
     static void WidenRange(double value, double &minDepth, double &maxDepth);
 
-    // The packed rows, null unless the table holds its rows packed.
-    const TPackedPoints *Packed() const { return fPacked.get(); }
     // Takes the rows packed; only for a table without rows.
     void SetPacked(std::unique_ptr<TPackedPoints> packed);
     TPackedPoints *PackedRows() { return fPacked.get(); }

@@ -23,24 +23,23 @@ constexpr int kMaxDecimals = 340;
 // The "%.15g" text of v when v reads back from a text of at most 8 decimals and
 // 15 digits in fixed notation: the fewest decimals that read back as v, found by
 // scaling as a reader of the text would divide, give the shortest form, which
-// "%.15g" then writes in full. False for other numbers.
-bool fewDecimals(double v, QChar separator, QString &text)
+// "%.15g" then writes in full. Into out; its length, 0 for other numbers.
+int fewDecimals(double v, QChar separator, char16_t *out)
 {
     static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
     const double magnitude = std::fabs(v);
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
-        return false;
+        return 0;
     for (int k = 0; k <= 8; ++k) {
         const double scaled = std::nearbyint(magnitude * kPowers[k]);
         if (scaled >= 1e15)
-            return false;
+            return 0;
         if (scaled / kPowers[k] != magnitude)
             continue;
         char digits[24];
         int count = 0;
         for (quint64 whole = quint64(scaled); whole != 0 || count <= k; whole /= 10)
             digits[count++] = char('0' + whole % 10);
-        char16_t out[32];
         int n = 0;
         if (v < 0)
             out[n++] = u'-';
@@ -51,31 +50,29 @@ bool fewDecimals(double v, QChar separator, QString &text)
             for (int i = k - 1; i >= 0; --i)
                 out[n++] = char16_t(digits[i]);
         }
-        text.resize(n);
-        std::copy(out, out + n, reinterpret_cast<char16_t *>(text.data()));
-        return true;
+        return n;
     }
-    return false;
+    return 0;
 }
 
 // The "%.15g" text of v as QString::asprintf gives it (0 for -0), when v is a
 // normal number whose shortest round-trip form has at most 15 significant
 // digits: that form is then the nearest 15-digit decimal to v, so no rounding
-// rule decides and its digits are taken as they are. False for other numbers.
-bool shortGeneral(double v, QChar separator, QString &text)
+// rule decides and its digits are taken as they are. Into out; its length, 0 for
+// other numbers.
+int shortGeneral(double v, QChar separator, char16_t *out)
 {
     if (v == 0) {
-        text.resize(1);
-        text[0] = QLatin1Char('0');
-        return true;
+        out[0] = u'0';
+        return 1;
     }
     // Subnormal numbers carry fewer digits than the argument needs.
     if (!std::isnormal(v))
-        return false;
+        return 0;
     char raw[40];
     const auto [end, error] = std::to_chars(raw, raw + sizeof raw, v, std::chars_format::scientific);
     if (error != std::errc())
-        return false;
+        return 0;
     const char *p = raw;
     const bool negative = *p == '-';
     if (negative)
@@ -86,11 +83,11 @@ bool shortGeneral(double v, QChar separator, QString &text)
         if (*p == '.')
             continue;
         if (count == 15)
-            return false;
+            return 0;
         digits[count++] = *p;
     }
     if (p == end)
-        return false;
+        return 0;
     ++p;  // the exponent: 'e', its sign, its digits
     const bool negativePower = *p == '-';
     int exponent = 0;
@@ -100,7 +97,6 @@ bool shortGeneral(double v, QChar separator, QString &text)
         exponent = -exponent;
     while (count > 1 && digits[count - 1] == '0')
         --count;
-    char16_t out[48];
     int n = 0;
     if (negative)
         out[n++] = u'-';
@@ -134,16 +130,26 @@ bool shortGeneral(double v, QChar separator, QString &text)
                 out[n++] = char16_t(digits[i]);
         }
     }
+    return n;
+}
+
+// The shortest text of a number by the quick roads above into out (room for
+// TFloatValue::ShortestRoom); its length, 0 when neither takes it.
+int quickGeneral(double v, QChar separator, char16_t *out)
+{
+    const int n = fewDecimals(v, separator, out);
+    return n > 0 ? n : shortGeneral(v, separator, out);
+}
+
+bool quickGeneral(double v, QChar separator, QString &text)
+{
+    char16_t out[TFloatValue::ShortestRoom];
+    const int n = quickGeneral(v, separator, out);
+    if (n == 0)
+        return false;
     text.resize(n);
     std::copy(out, out + n, reinterpret_cast<char16_t *>(text.data()));
     return true;
-}
-
-// The shortest text of a number by the quick roads above; false when neither
-// takes it.
-bool quickGeneral(double v, QChar separator, QString &text)
-{
-    return fewDecimals(v, separator, text) || shortGeneral(v, separator, text);
 }
 
 // Shortest form of up to 15 significant digits, in fixed or exponent notation as
@@ -282,6 +288,11 @@ void TFloatValue::AsText(QString &text) const
     if (FloatKind == fkReal && Decimals < 0 && quickGeneral(Value, LocalFormatSettings.DecimalSeparator, text))
         return;
     text = formatCell(*this, LocalFormatSettings);
+}
+
+int TFloatValue::ShortestChars(double v, char16_t (&out)[ShortestRoom])
+{
+    return quickGeneral(v, LocalFormatSettings.DecimalSeparator, out);
 }
 
 QString TFloatValue::AsUSText() const { return formatCell(*this, USFormatSettings); }

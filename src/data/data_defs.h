@@ -155,6 +155,11 @@ struct TFloatValue {
     void AsText(QString &text) const;
     // In US notation, as data files hold it.
     QString AsUSText() const;
+    // The text AsText gives a real number in its shortest form (Decimals -1), into
+    // out without a QString: its length, or 0 where only AsText can tell (more
+    // than 15 digits, say). A loop over millions of cells needs no text made.
+    static constexpr int ShortestRoom = 48;
+    static int ShortestChars(double v, char16_t (&out)[ShortestRoom]);
 
     void SetValue(double v, TFloatKind kind);
     // Text typed by the user: the locale's notation first, then US notation.

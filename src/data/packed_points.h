@@ -59,6 +59,13 @@ public:
     template <typename Fn>
     void ForEach(Fn &&fn) const
     {
+        ForEachAt([&fn](size_t, double depth, double value) { fn(depth, value); });
+    }
+    // fn(position, depth, value) for every row in order, position its place in
+    // the depth column.
+    template <typename Fn>
+    void ForEachAt(Fn &&fn) const
+    {
         const std::vector<double> &depths = *fDepths;
         size_t position = 0;
         size_t skip = 0;
@@ -69,7 +76,7 @@ public:
                 ++position;
                 ++skip;
             }
-            fn(depths[position], value);
+            fn(position, depths[position], value);
             ++position;
         }
     }

@@ -202,7 +202,20 @@ void TPointDataList::DoSort(TSortField sortKind)
     const bool guarded = TableType() == wrPoint;
     if (sortKind == sfDepth) {
         if (guarded) {
-            // Read without unpacking: an imported curve in depth order stays packed.
+            // Read without unpacking: an imported curve in depth order stays packed,
+            // and one whose depths rise is seen so without a copy of them.
+            if (const TPackedPoints *packed = Packed(); packed && Count() > 1) {
+                bool rising = true;
+                bool first = true;
+                double last = 0;
+                packed->ForEach([&](double depth, double) {
+                    rising = rising && (first || last < depth);
+                    first = false;
+                    last = depth;
+                });
+                if (rising)
+                    return;
+            }
             std::vector<double> depths;
             depths.reserve(size_t(Count()));
             if (const TPackedPoints *packed = Packed()) {

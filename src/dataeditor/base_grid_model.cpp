@@ -22,7 +22,9 @@ constexpr double kNotNumberKey = 1e27;
 
 TBaseGridModel::TBaseGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    fCells.resize(size_t(fRowCount) * size_t(fColCount));
+    fColumns.resize(size_t(fColCount));
+    for (int r = 0; r < fRowCount; ++r)
+        fRowSlots.push_back(takeSlot());
     fColWidths.assign(size_t(fColCount), fDefaultColWidth);
 }
 
@@ -51,18 +53,22 @@ void TBaseGridModel::SetRowCount(int value)
     if (value > old) {
         if (signalling())
             beginInsertRows(QModelIndex(), old - FixedRows, value - FixedRows - 1);
-        fCells.resize(size_t(value) * size_t(fStride));
+        if (size_t(value) > fRowSlots.capacity())
+            fRowSlots.reserve(std::max(size_t(value), fRowSlots.capacity() + fRowSlots.capacity() / 2));
+        while (int(fRowSlots.size()) < value)
+            fRowSlots.push_back(takeSlot());
         fRowCount = value;
         if (signalling())
             endInsertRows();
     } else {
         if (tellView)
             beginRemoveRows(QModelIndex(), value - FixedRows, old - FixedRows - 1);
-        for (auto it = fCells.begin() + cellIndex(0, value); it != fCells.end(); ++it)
-            fTexts.Release(*it);
-        fCells.resize(size_t(value) * size_t(fStride));
+        for (int r = value; r < old; ++r)
+            releaseSlot(fRowSlots[size_t(r)]);
+        fRowSlots.resize(size_t(value));
         fRowCount = value;
         fRowHeights.erase(fRowHeights.lower_bound(value), fRowHeights.end());
+        packSlots();
         if (tellView)
             endRemoveRows();
     }
@@ -82,20 +88,11 @@ void TBaseGridModel::SetColCount(int value)
         else
             beginRemoveColumns(QModelIndex(), value, old - 1);
     }
-    if (value < old) {
+    if (value < old)
         clearColumns(value);
-    } else if (value > fStride) {
-        // Room for half as many columns again, so columns added one at a time
-        // move the rows a few times in all rather than once each.
-        const int stride = int(std::min<qint64>(std::max<qint64>(value, qint64(fStride) + fStride / 2), MaxCells));
-        std::vector<TCellText> cells(size_t(fRowCount) * size_t(stride));
-        for (int r = 0; r < fRowCount; ++r) {
-            auto from = fCells.begin() + cellIndex(0, r);
-            std::copy(from, from + old, cells.begin() + qint64(r) * stride);
-        }
-        fCells = std::move(cells);
-        fStride = stride;
-    }
+    // New columns hold no cells until one is written: adding a column moves no
+    // other column's cells.
+    fColumns.resize(size_t(value));
     fColCount = value;
     fColWidths.resize(size_t(value), fDefaultColWidth);
     if (signalling()) {
@@ -111,25 +108,90 @@ void TBaseGridModel::SetColCount(int value)
 
 void TBaseGridModel::clearColumns(int from)
 {
-    for (int r = 0; r < fRowCount; ++r) {
-        for (int c = from; c < fColCount; ++c) {
-            TCellText &cell = fCells[size_t(cellIndex(c, r))];
-            fTexts.Release(cell);
-            cell = 0;
-        }
+    for (int c = from; c < fColCount; ++c) {
+        TCellColumn &column = fColumns[size_t(c)];
+        for (const TCellText handle : column)
+            fTexts.Release(handle);
+        column = TCellColumn();
     }
 }
 
-void TBaseGridModel::storeCell(TCellText &cell, QStringView value)
+TCellText &TBaseGridModel::cellRef(int col, qint32 slot)
 {
-    fTexts.Release(cell);
-    cell = fTexts.Store(value);
+    TCellColumn &column = fColumns[size_t(col)];
+    if (size_t(slot) >= column.size()) {
+        // A column is given room for every slot at once, and an eighth more when
+        // rows come one at a time: room enough, not twice as much.
+        const size_t length = std::max(size_t(slot) + 1, size_t(fSlotCount));
+        if (length > column.capacity())
+            column.reserve(std::max(length, column.capacity() + column.capacity() / 8 + 16));
+        column.resize(length);
+    }
+    return column[size_t(slot)];
+}
+
+void TBaseGridModel::storeAt(int col, qint32 slot, QStringView value)
+{
+    if (value.isEmpty() && cellAt(col, slot) == 0)
+        return;
+    TCellText &handle = cellRef(col, slot);
+    fTexts.Release(handle);
+    handle = fTexts.Store(value);
+}
+
+qint32 TBaseGridModel::takeSlot()
+{
+    if (!fFreeSlots.empty()) {
+        const qint32 slot = fFreeSlots.back();
+        fFreeSlots.pop_back();
+        return slot;
+    }
+    return fSlotCount++;
+}
+
+void TBaseGridModel::releaseSlot(qint32 slot)
+{
+    for (TCellColumn &column : fColumns) {
+        if (size_t(slot) < column.size()) {
+            fTexts.Release(column[size_t(slot)]);
+            column[size_t(slot)] = 0;
+        }
+    }
+    fFreeSlots.push_back(slot);
+}
+
+void TBaseGridModel::packSlots()
+{
+    // Worth a walk over every cell only where the unused slots are most of them.
+    if (fFreeSlots.size() < 1024 || fFreeSlots.size() < fRowSlots.size())
+        return;
+    for (TCellColumn &column : fColumns) {
+        TCellColumn packed;
+        for (size_t r = 0; r < fRowSlots.size(); ++r) {
+            const TCellText handle = size_t(fRowSlots[r]) < column.size() ? column[size_t(fRowSlots[r])] : 0;
+            if (handle != 0) {
+                if (packed.empty())
+                    packed.reserve(fRowSlots.size());
+                packed.resize(r + 1);
+                packed[r] = handle;
+            }
+        }
+        column = std::move(packed);
+    }
+    std::iota(fRowSlots.begin(), fRowSlots.end(), 0);
+    fFreeSlots = std::vector<qint32>();
+    fSlotCount = qint32(fRowSlots.size());
 }
 
 void TBaseGridModel::compactTexts()
 {
-    if (!fRebuilding && fTexts.WantsCompaction())
-        fTexts.Compact({&fCells});
+    if (!fTexts.WantsCompaction())
+        return;
+    std::vector<TCellColumn *> columns;
+    columns.reserve(fColumns.size());
+    for (TCellColumn &column : fColumns)
+        columns.push_back(&column);
+    fTexts.Compact(columns);
 }
 
 void TBaseGridModel::sizeChanged()
@@ -145,27 +207,29 @@ QString TBaseGridModel::Cells(int col, int row) const { return CellRef(col, row)
 
 QString TBaseGridModel::CellRef(int col, int row) const
 {
-    return inGrid(col, row) ? fTexts.Text(fCells[size_t(cellIndex(col, row))]) : QString();
+    return inGrid(col, row) ? fTexts.Text(cell(col, row)) : QString();
 }
 
-bool TBaseGridModel::CellIsEmpty(int col, int row) const
-{
-    return !inGrid(col, row) || fCells[size_t(cellIndex(col, row))] == 0;
-}
+bool TBaseGridModel::CellIsEmpty(int col, int row) const { return !inGrid(col, row) || cell(col, row) == 0; }
 
 bool TBaseGridModel::CellEquals(int col, int row, QStringView text) const
 {
-    return inGrid(col, row) ? fTexts.Equals(fCells[size_t(cellIndex(col, row))], text) : text.isEmpty();
+    return inGrid(col, row) ? fTexts.Equals(cell(col, row), text) : text.isEmpty();
+}
+
+bool TBaseGridModel::CellLatin1(int col, int row, QLatin1StringView &text) const
+{
+    return fTexts.Latin1(inGrid(col, row) ? cell(col, row) : 0, text);
 }
 
 void TBaseGridModel::SetCells(int col, int row, const QString &value)
 {
     if (!inGrid(col, row))
         indexError();
-    TCellText &cell = fCells[size_t(cellIndex(col, row))];
-    if (fTexts.Equals(cell, value))
+    const qint32 slot = fRowSlots[size_t(row)];
+    if (fTexts.Equals(cellAt(col, slot), value))
         return;
-    storeCell(cell, value);
+    storeAt(col, slot, value);
     cellChanged(col, row);
     compactTexts();
 }
@@ -176,14 +240,24 @@ void TBaseGridModel::MoveRowCells(int from, int to)
         indexError();
     if (from == to)
         return;
+    // The rows trade slots once the target's cells are let go: row to names the
+    // cells of row from, and row from an empty slot.
+    const qint32 fromSlot = fRowSlots[size_t(from)];
+    const qint32 toSlot = fRowSlots[size_t(to)];
+    std::vector<int> changed;
     for (int c = 0; c < fColCount; ++c) {
-        TCellText &source = fCells[size_t(cellIndex(c, from))];
-        TCellText &target = fCells[size_t(cellIndex(c, to))];
-        if (source == 0 && target == 0)
+        const TCellText target = cellAt(c, toSlot);
+        if (target == 0 && cellAt(c, fromSlot) == 0)
             continue;
-        fTexts.Release(target);
-        target = source;
-        source = 0;
+        if (target != 0) {
+            fTexts.Release(target);
+            cellRef(c, toSlot) = 0;
+        }
+        if (signalling())
+            changed.push_back(c);
+    }
+    std::swap(fRowSlots[size_t(from)], fRowSlots[size_t(to)]);
+    for (const int c : changed) {
         cellChanged(c, to);
         cellChanged(c, from);
     }
@@ -193,7 +267,7 @@ void TBaseGridModel::SetEditText(int col, int row, const QString &value)
 {
     if (!inGrid(col, row))
         indexError();
-    if (!fTexts.Equals(fCells[size_t(cellIndex(col, row))], value))
+    if (!fTexts.Equals(cell(col, row), value))
         SetModified(true);
     SetCells(col, row, value);
 }
@@ -264,12 +338,9 @@ void TBaseGridModel::DeleteColumn(int col)
         indexError();
     if (signalling())
         beginRemoveColumns(QModelIndex(), col, col);
-    for (int r = 0; r < fRowCount; ++r) {
-        auto first = fCells.begin() + cellIndex(0, r);
-        fTexts.Release(first[col]);
-        std::copy(first + col + 1, first + fColCount, first + col);
-        first[fColCount - 1] = 0;
-    }
+    for (const TCellText handle : fColumns[size_t(col)])
+        fTexts.Release(handle);
+    fColumns.erase(fColumns.begin() + col);
     fColWidths.erase(fColWidths.begin() + col);
     --fColCount;
     if (signalling())
@@ -287,11 +358,10 @@ void TBaseGridModel::DeleteRow(int row)
         beginResetModel();
     else if (signalling())
         beginRemoveRows(QModelIndex(), row - FixedRows, row - FixedRows);
-    auto first = fCells.begin() + cellIndex(0, row);
-    for (auto it = first; it != first + fColCount; ++it)
-        fTexts.Release(*it);
-    fCells.erase(first, first + fStride);
+    releaseSlot(fRowSlots[size_t(row)]);
+    fRowSlots.erase(fRowSlots.begin() + row);
     --fRowCount;
+    packSlots();
     std::map<int, int> heights;
     for (const auto &[r, h] : fRowHeights) {
         if (r != row)
@@ -362,13 +432,11 @@ void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRo
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), less);
 
-    // The rows move once, into a store of the range alone.
-    std::vector<TCellText> moved(size_t(n) * size_t(fStride));
-    for (int i = 0; i < n; ++i) {
-        auto from = fCells.begin() + cellIndex(0, startRow + sorted[size_t(i)]);
-        std::copy(from, from + fStride, moved.begin() + qint64(i) * fStride);
-    }
-    std::copy(moved.begin(), moved.end(), fCells.begin() + cellIndex(0, startRow));
+    // The rows take their new places by their slot numbers; no cell moves.
+    std::vector<qint32> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = fRowSlots[size_t(startRow + sorted[size_t(i)])];
+    std::copy(order.begin(), order.end(), fRowSlots.begin() + startRow);
 
     if (!signalling())
         return;
@@ -450,26 +518,28 @@ void TBaseGridModel::BeginUpdate()
 
 void TBaseGridModel::EndUpdate()
 {
-    if (fUpdateDepth > 0 && --fUpdateDepth == 0)
+    if (fUpdateDepth > 0 && --fUpdateDepth == 0) {
+        fSpareSlots = std::vector<qint32>();
         endResetModel();
+    }
 }
 
 TBaseGridModel::TForwardRebuild::TForwardRebuild(TBaseGridModel &grid, int firstRow)
     : fGrid(grid), fUpdate(grid)
 {
-    const int stride = fGrid.fStride;
-    fGrid.fRebuilding = true;
-    fOld = std::move(fGrid.fCells);
+    fOld = std::move(fGrid.fRowSlots);
     fOldRows = fGrid.fRowCount;
     fOldHeights = std::move(fGrid.fRowHeights);
-    fGrid.fCells.clear();
-    fGrid.fCells.reserve(fOld.size() + size_t(stride) * 16);
     fGrid.fRowHeights.clear();
-    fHead = std::clamp(firstRow, 0, fOldRows);
-    fGrid.fCells.insert(fGrid.fCells.end(), fOld.begin(), fOld.begin() + qint64(fHead) * stride);
-    for (auto it = fOldHeights.begin(); it != fOldHeights.end() && it->first < fHead; ++it)
+    // The row numbers of the last rebuild hold room enough for this one's.
+    fGrid.fRowSlots = std::move(fGrid.fSpareSlots);
+    fGrid.fRowSlots.clear();
+    fGrid.fRowSlots.reserve(fOld.size() + fOld.size() / 8 + 16);
+    fHead = size_t(std::clamp(firstRow, 0, fOldRows));
+    fGrid.fRowSlots.insert(fGrid.fRowSlots.end(), fOld.begin(), fOld.begin() + qint64(fHead));
+    for (auto it = fOldHeights.begin(); it != fOldHeights.end() && it->first < int(fHead); ++it)
         fGrid.fRowHeights.insert(*it);
-    fNextHeight = fOldHeights.lower_bound(fHead);
+    fNextHeight = fOldHeights.lower_bound(int(fHead));
 }
 
 TBaseGridModel::TForwardRebuild::~TForwardRebuild()
@@ -478,95 +548,83 @@ TBaseGridModel::TForwardRebuild::~TForwardRebuild()
         Finish();
 }
 
-void TBaseGridModel::TForwardRebuild::EnsureHead()
-{
-    if (fHead < fOldRows || fPendingEmpty > 0)
-        return;
-    AppendRow();
-}
-
-TCellText *TBaseGridModel::TForwardRebuild::headRow()
-{
-    const int stride = fGrid.fStride;
-    if (fHead < fOldRows)
-        return fOld.data() + qint64(fHead) * stride;
-    if (!fEmptyHeadLive) {
-        fEmptyHead.assign(size_t(stride), 0);
-        fEmptyHeadLive = true;
-    }
-    return fEmptyHead.data();
-}
-
-TCellText TBaseGridModel::TForwardRebuild::headCell(int col) const
+void TBaseGridModel::TForwardRebuild::checkColumn(int col) const
 {
     if (col < 0 || col >= fGrid.fColCount)
         indexError();
-    if (fHead < fOldRows)
-        return fOld[size_t(qint64(fHead) * fGrid.fStride + col)];
-    return fEmptyHeadLive ? fEmptyHead[size_t(col)] : 0;
 }
 
-QString TBaseGridModel::TForwardRebuild::HeadCell(int col) const { return fGrid.fTexts.Text(headCell(col)); }
+void TBaseGridModel::TForwardRebuild::checkRoom() const
+{
+    checkSize(qint64(fGrid.fRowSlots.size()) + qint64(fOld.size() - fHead) + 1, fGrid.fColCount);
+}
 
-bool TBaseGridModel::TForwardRebuild::HeadCellIsEmpty(int col) const { return headCell(col) == 0; }
+qint32 TBaseGridModel::TForwardRebuild::headSlot() const
+{
+    if (fHead >= fOld.size())
+        indexError();
+    return fOld[fHead];
+}
+
+void TBaseGridModel::TForwardRebuild::EnsureHead()
+{
+    if (fHead >= fOld.size())
+        AppendRow();
+}
+
+QString TBaseGridModel::TForwardRebuild::HeadCell(int col) const
+{
+    checkColumn(col);
+    return fGrid.fTexts.Text(fGrid.cellAt(col, headSlot()));
+}
+
+bool TBaseGridModel::TForwardRebuild::HeadCellIsEmpty(int col) const
+{
+    checkColumn(col);
+    return fGrid.cellAt(col, headSlot()) == 0;
+}
 
 bool TBaseGridModel::TForwardRebuild::HeadCellEquals(int col, QStringView text) const
 {
-    return fGrid.fTexts.Equals(headCell(col), text);
+    checkColumn(col);
+    return fGrid.fTexts.Equals(fGrid.cellAt(col, headSlot()), text);
 }
 
 void TBaseGridModel::TForwardRebuild::SetHeadCell(int col, const QString &value)
 {
-    if (col < 0 || col >= fGrid.fColCount || (fHead >= fOldRows && fPendingEmpty == 0))
-        indexError();
-    fGrid.storeCell(headRow()[col], value);
+    checkColumn(col);
+    fGrid.storeAt(col, headSlot(), value);
 }
 
 void TBaseGridModel::TForwardRebuild::KeepHead()
 {
-    const int stride = fGrid.fStride;
-    const int outRow = int(fGrid.fCells.size() / size_t(stride));
-    if (fHead < fOldRows) {
-        const TCellText *row = headRow();
-        fGrid.fCells.insert(fGrid.fCells.end(), row, row + stride);
-        if (fNextHeight != fOldHeights.end() && fNextHeight->first == fHead) {
-            fGrid.fRowHeights.emplace(outRow, fNextHeight->second);
-            ++fNextHeight;
-        }
-        ++fHead;
-        return;
+    const qint32 slot = headSlot();
+    if (fNextHeight != fOldHeights.end() && fNextHeight->first == int(fHead)) {
+        fGrid.fRowHeights.emplace(int(fGrid.fRowSlots.size()), fNextHeight->second);
+        ++fNextHeight;
     }
-    if (fPendingEmpty == 0)
-        indexError();
-    if (fEmptyHeadLive)
-        fGrid.fCells.insert(fGrid.fCells.end(), fEmptyHead.begin(), fEmptyHead.end());
-    else
-        fGrid.fCells.resize(fGrid.fCells.size() + size_t(stride));
-    fEmptyHeadLive = false;
-    --fPendingEmpty;
+    fGrid.fRowSlots.push_back(slot);
+    ++fHead;
 }
 
 void TBaseGridModel::TForwardRebuild::InsertRow()
 {
-    const int stride = fGrid.fStride;
-    checkSize(qint64(fGrid.fCells.size() / size_t(stride)) + (fOldRows - fHead) + fPendingEmpty + 1,
-              fGrid.fColCount);
-    fGrid.fCells.resize(fGrid.fCells.size() + size_t(stride));
+    checkRoom();
+    fGrid.fRowSlots.push_back(fGrid.takeSlot());
 }
 
 void TBaseGridModel::TForwardRebuild::SetNewCell(int col, const QString &value)
 {
-    const int stride = fGrid.fStride;
-    if (col < 0 || col >= fGrid.fColCount || fGrid.fCells.empty())
+    checkColumn(col);
+    if (fGrid.fRowSlots.empty())
         indexError();
-    fGrid.storeCell(fGrid.fCells[fGrid.fCells.size() - size_t(stride) + size_t(col)], value);
+    fGrid.storeAt(col, fGrid.fRowSlots.back(), value);
 }
 
 void TBaseGridModel::TForwardRebuild::AppendRow()
 {
-    checkSize(qint64(fGrid.fCells.size() / size_t(fGrid.fStride)) + (fOldRows - fHead) + fPendingEmpty + 1,
-              fGrid.fColCount);
-    ++fPendingEmpty;
+    checkRoom();
+    fOld.push_back(fGrid.takeSlot());
 }
 
 void TBaseGridModel::TForwardRebuild::Finish()
@@ -574,13 +632,12 @@ void TBaseGridModel::TForwardRebuild::Finish()
     if (fFinished)
         return;
     fFinished = true;
-    while (fHead < fOldRows || fPendingEmpty > 0)
+    while (fHead < fOld.size())
         KeepHead();
     fOld.clear();
-    fOld.shrink_to_fit();
+    fGrid.fSpareSlots = std::move(fOld);
     const int oldCount = fOldRows;
-    fGrid.fRowCount = int(fGrid.fCells.size() / size_t(fGrid.fStride));
-    fGrid.fRebuilding = false;
+    fGrid.fRowCount = int(fGrid.fRowSlots.size());
     if (fGrid.fRowCount != oldCount)
         fGrid.sizeChanged();
     fGrid.compactTexts();

@@ -1,8 +1,9 @@
 #pragma once
-// The model of the data editor's typed grid: every cell as text in one flat store
-// (a handle per cell, row after row, the texts in a TGridTextPool), the column
-// types, the Modified flag and the rules of the grid that need no widget. The view shows it through QAbstractTableModel; the loaders, the
-// clipboard, undo and the row tools work on it alone.
+// The model of the data editor's typed grid: every cell as text (a handle per
+// cell, a column of handles per grid column, the texts in a TGridTextPool), the
+// column types, the Modified flag and the rules of the grid that need no widget.
+// The view shows it through QAbstractTableModel; the loaders, the clipboard, undo
+// and the row tools work on it alone.
 //
 // Coordinates are the grid's own: (column, row), row 0 is the title row and
 // RowCount() counts it; there is one fixed row and no fixed column. The Qt side of
@@ -74,6 +75,10 @@ public:
     // The cell holds exactly that text (outside the grid: the empty text); makes
     // no copy.
     bool CellEquals(int col, int row, QStringView text) const;
+    // The cell's text where the grid keeps it a byte a character (true; empty
+    // outside the grid), without a copy; false for other texts (read those with
+    // CellRef). The view lasts until the grid next changes.
+    bool CellLatin1(int col, int row, QLatin1StringView &text) const;
     // Writes a cell as the program does, leaving Modified alone; throws
     // EInvalidGridOperation outside the grid.
     void SetCells(int col, int row, const QString &value);
@@ -178,8 +183,9 @@ public:
     // Rebuilds the grid's rows in one forward pass inside one update, for merges
     // that walk the grid once: the rows before firstRow are kept; then the old rows
     // are taken in order at the head, each kept (as it is or after writes into it)
-    // or preceded by new rows. Every step costs the same however long the grid.
-    // Finish (or the destructor) puts the rows not yet taken after the new ones.
+    // or preceded by new rows. A step moves a row's number, never its cells, so it
+    // costs the same however long and however wide the grid. Finish (or the
+    // destructor) puts the rows not yet taken after the new ones.
     class TForwardRebuild {
     public:
         TForwardRebuild(TBaseGridModel &grid, int firstRow);
@@ -206,19 +212,19 @@ public:
         void Finish();
 
     private:
-        TCellText *headRow();
-        TCellText headCell(int col) const;
+        qint32 headSlot() const;
+        void checkColumn(int col) const;
+        void checkRoom() const;
 
         TBaseGridModel &fGrid;
         TUpdate fUpdate;
-        std::vector<TCellText> fOld;
+        // The slots of the rows from the head on: the old rows not yet taken, then
+        // the rows appended.
+        std::vector<qint32> fOld;
+        size_t fHead = 0;
         int fOldRows = 0;
         std::map<int, int> fOldHeights;
         std::map<int, int>::const_iterator fNextHeight;
-        int fHead = 0;          // next old row to take
-        int fPendingEmpty = 0;  // empty rows after the old ones
-        std::vector<TCellText> fEmptyHead;
-        bool fEmptyHeadLive = false;
         bool fFinished = false;
     };
 
@@ -236,28 +242,47 @@ signals:
     void RowHeightChanged(int row);
 
 private:
-    // Rows lie fStride handles apart; the handles past the column count are 0, so
-    // columns added at the right within the stride need no move.
-    qint64 cellIndex(int col, int row) const { return qint64(row) * fStride + col; }
+    // A row's cells lie at one slot of every column. Rows name their slots, so
+    // rows inserted, deleted or sorted move slot numbers, never cells, and a
+    // column added is one more array, empty until a cell of it is written. A
+    // column shorter than the slots holds empty cells past its end; a slot no row
+    // names is empty in every column.
     bool inGrid(int col, int row) const { return col >= 0 && row >= 0 && col < fColCount && row < fRowCount; }
+    TCellText cellAt(int col, qint32 slot) const
+    {
+        const TCellColumn &column = fColumns[size_t(col)];
+        return size_t(slot) < column.size() ? column[size_t(slot)] : 0;
+    }
+    TCellText cell(int col, int row) const { return cellAt(col, fRowSlots[size_t(row)]); }
+    // The handle at the slot, the column made long enough to hold it.
+    TCellText &cellRef(int col, qint32 slot);
+    // Writes a cell's handle, letting its old text go.
+    void storeAt(int col, qint32 slot, QStringView value);
+    // A slot for a new row: one let go before, or a new one; empty in every column.
+    qint32 takeSlot();
+    // The row's cells let go and the slot kept for a later row.
+    void releaseSlot(qint32 slot);
+    // Renumbers the slots in row order when most of them are unused.
+    void packSlots();
     static void checkSize(qint64 rows, qint64 cols);
     // The string grid's SizeChanged: types grow to the column count, Modified set.
     void sizeChanged();
     void cellChanged(int col, int row);
     bool signalling() const { return fUpdateDepth == 0; }
-    // Writes a cell's handle, letting its old text go.
-    void storeCell(TCellText &cell, QStringView value);
-    // The cells of columns from..fColCount-1 of every row let go and cleared.
+    // The cells of columns from..fColCount-1 let go.
     void clearColumns(int from);
-    // Packs the texts when garbage outweighs them (never while rows are rebuilt).
+    // Packs the texts when garbage outweighs them.
     void compactTexts();
 
-    std::vector<TCellText> fCells;  // row after row, fStride handles each
+    std::vector<TCellColumn> fColumns;  // by column, then slot
+    std::vector<qint32> fRowSlots;                 // by row
+    std::vector<qint32> fFreeSlots;
+    qint32 fSlotCount = 0;
+    // The row numbers a rebuild made last, kept for the next one while an update lasts.
+    std::vector<qint32> fSpareSlots;
     TGridTextPool fTexts;
     int fRowCount = 5;
     int fColCount = 5;
-    int fStride = 5;
-    bool fRebuilding = false;
     std::vector<TColType> fColTypes;
     std::vector<int> fColWidths;
     std::map<int, int> fRowHeights;

@@ -334,7 +334,8 @@ void TDataEditorModel::fillHeader()
     fShowLastMod = true;
 }
 
-void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified, TLoadUpdates &updates)
+void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified, TLoadUpdates &updates,
+                                 TDepthTexts &depthTexts)
 {
     const TWRData kind = table.TableType();
     std::unique_ptr<TLoadBase> loader = loaderOf(kind);
@@ -356,6 +357,8 @@ void TDataEditorModel::loadTable(TBaseDataList &table, TGroupNamer &namer, bool 
         grid = &AddNewSheet(table.TableName, kind);
     }
     updates.Hold(*grid);
+    if (auto *grouped = dynamic_cast<TLoadGrouped *>(loader.get()))
+        grouped->DepthTexts = &depthTexts;
     loader->FillDataSheet(table, *grid);
     if (markModified)
         grid->SetModified(true);
@@ -369,6 +372,7 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
     const int firstNew = PageCount();
     TGroupNamer namer;
     TLoadUpdates updates;
+    TDepthTexts depthTexts;
     const int total = WrData->Count();
     try {
         for (int i = 0; i < total; ++i) {
@@ -377,7 +381,7 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
             feedback.Step(QStringLiteral("Loading %1 \"%2\"").arg(WRDataName(table.TableType()), table.TableName));
             feedback.Progress(i, total);
             TTableRowProgress rows(feedback, i, total);
-            loadTable(table, namer, false, updates);
+            loadTable(table, namer, false, updates, depthTexts);
         }
         throwIfCancelled(feedback);
     } catch (...) {
@@ -400,10 +404,11 @@ void TDataEditorModel::LoadEditor(TWRData kind)
         return;
     TGroupNamer namer;
     TLoadUpdates updates;
+    TDepthTexts depthTexts;
     for (int i = 0; i < WrData->Count(); ++i) {
         TBaseDataList &table = *WrData->Items(i);
         if (table.TableType() == kind)
-            loadTable(table, namer, true, updates);
+            loadTable(table, namer, true, updates, depthTexts);
     }
 }
 

@@ -19,6 +19,7 @@ namespace wm {
 class IJobFeedback;
 class TBaseDataList;
 class TBaseGridModel;
+class TDepthTexts;
 class TldBaseList;
 class TWRDataModule;
 
@@ -156,7 +157,8 @@ public:
 
 private:
     void fillHeader();
-    void loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified, TLoadUpdates &updates);
+    void loadTable(TBaseDataList &table, TGroupNamer &namer, bool markModified, TLoadUpdates &updates,
+                   TDepthTexts &depthTexts);
 
     std::vector<TDataPage> fPages;
     std::array<double, HeaderFieldCount> fHeader{};

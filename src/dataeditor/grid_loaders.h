@@ -29,6 +29,7 @@ namespace wm {
 class TBaseData;
 class TBaseDataList;
 class TBaseGridModel;
+class TPackedRoom;
 class TldBase;
 class TldBaseList;
 class TWRDataModule;
@@ -137,6 +138,22 @@ public:
 
 // ---- Grouped kinds ----
 
+// The cell texts of the depths that the packed curves of one import share, each
+// made once while a data set is loaded: a page of n such curves would otherwise
+// write every depth n times. Holds one depth column at a time.
+class TDepthTexts {
+public:
+    // The text of the depth at that position of the column, as a curve's Depth
+    // cell shows it.
+    void Text(const std::shared_ptr<const std::vector<double>> &column, size_t position, QString &text);
+
+private:
+    std::shared_ptr<const std::vector<double>> fColumn;
+    std::vector<quint32> fStart;  // where a position's text starts in fChars, plus 1; 0 until made
+    std::vector<quint8> fLength;
+    std::vector<char> fChars;     // a byte a character (a text beyond Latin-1 is made each time)
+};
+
 // What the grouped kinds share: the page set-up, the merge of a table into the
 // page and the tables built back from it. A kind gives its key columns, its cell
 // texts and its rows.
@@ -156,6 +173,9 @@ public:
     // none for it.
     virtual std::unique_ptr<TBaseData> RowFromCells(const TBaseGridModel &grid, int r, int c) const = 0;
 
+    // Where a load keeps the depth texts of packed curves; none: each is made anew.
+    TDepthTexts *DepthTexts = nullptr;
+
 protected:
     using TLoadBase::TLoadBase;
 
@@ -164,10 +184,11 @@ protected:
     // The kind's row is worth keeping.
     virtual bool keep(const TBaseData &row) const;
     // Writes the rows of value column c into the empty curve list as packed rows
-    // over the page's packed depths; false, and the list left without rows, when
-    // the list is no empty curve or a cell of the column cannot be packed.
+    // over the page's packed depths, their values in the column's part of the
+    // page's room; false, and the list left without rows, when the list is no
+    // empty curve or a cell of the column cannot be packed.
     bool fillPacked(const TBaseGridModel &grid, int c, const std::shared_ptr<const std::vector<double>> &depths,
-                    TBaseDataList &list) const;
+                    const std::shared_ptr<TPackedRoom> &room, TBaseDataList &list) const;
 };
 
 class TLoadPoint : public TLoadGrouped {

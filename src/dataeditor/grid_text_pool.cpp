@@ -1,6 +1,8 @@
 #include "dataeditor/grid_text_pool.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace wm {
 
@@ -47,14 +49,25 @@ char *TGridTextPool::room(qint64 bytes, bool wide, quint64 &place)
     if (fBlocks.empty() || at + bytes > kBlockBytes) {
         if (!fBlocks.empty())
             fUsed += kBlockBytes - fBlockUsed;
-        fBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(kBlockBytes)));
+        if (fSlabBlocksLeft > 0) {
+            fBlocks.push_back(fBlocks.back() + kBlockBytes);
+            --fSlabBlocksLeft;
+        } else {
+            const size_t blocks = std::clamp<size_t>(fBlocks.size(), 1, 8);
+            char *slab = static_cast<char *>(AllocateLargeArray(blocks * size_t(kBlockBytes)));
+            if (!slab)
+                throw std::bad_alloc();
+            fSlabs.emplace_back(slab);
+            fBlocks.push_back(slab);
+            fSlabBlocksLeft = int(blocks) - 1;
+        }
         fBlockUsed = 0;
         at = 0;
     }
     fUsed += at + bytes - fBlockUsed;
     fBlockUsed = at + bytes;
     place = (quint64(fBlocks.size() - 1) << kBlockShift) | quint64(at);
-    return fBlocks.back().get() + at;
+    return fBlocks.back() + at;
 }
 
 TCellText TGridTextPool::Store(QStringView text)
@@ -87,7 +100,7 @@ QString TGridTextPool::Text(TCellText cell) const
         return {};
     if (cell & kLongBit)
         return fLong[size_t(cell & ~kLongBit)];
-    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)].get() + (cell & kOffsetMask);
+    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)] + (cell & kOffsetMask);
     const qsizetype length = qsizetype((cell >> kLengthShift) & kLengthMask);
     if (cell & kWideBit)
         return QString(reinterpret_cast<const QChar *>(at), length);
@@ -103,10 +116,23 @@ bool TGridTextPool::Equals(TCellText cell, QStringView text) const
     const qsizetype length = qsizetype((cell >> kLengthShift) & kLengthMask);
     if (length != text.size())
         return false;
-    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)].get() + (cell & kOffsetMask);
+    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)] + (cell & kOffsetMask);
     if (cell & kWideBit)
         return QStringView(reinterpret_cast<const QChar *>(at), length) == text;
     return QLatin1StringView(at, length) == text;
+}
+
+bool TGridTextPool::Latin1(TCellText cell, QLatin1StringView &text) const
+{
+    if (cell == 0) {
+        text = QLatin1StringView();
+        return true;
+    }
+    if (cell & (kLongBit | kWideBit))
+        return false;
+    const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)] + (cell & kOffsetMask);
+    text = QLatin1StringView(at, qsizetype((cell >> kLengthShift) & kLengthMask));
+    return true;
 }
 
 void TGridTextPool::Release(TCellText cell)
@@ -124,10 +150,10 @@ void TGridTextPool::Release(TCellText cell)
 
 bool TGridTextPool::WantsCompaction() const { return fUsed > kCompactFloor && fUsed - fLive > fLive; }
 
-void TGridTextPool::Compact(const std::vector<std::vector<TCellText> *> &arrays)
+void TGridTextPool::Compact(const std::vector<TCellColumn *> &arrays)
 {
     TGridTextPool fresh;
-    for (std::vector<TCellText> *cells : arrays) {
+    for (TCellColumn *cells : arrays) {
         for (TCellText &cell : *cells) {
             if (cell == 0)
                 continue;
@@ -143,13 +169,15 @@ void TGridTextPool::Compact(const std::vector<std::vector<TCellText> *> &arrays)
             const qint64 bytes = textBytes(cell);
             quint64 place = 0;
             char *to = fresh.room(bytes, wide, place);
-            std::memcpy(to, fBlocks[size_t((cell >> kBlockShift) & kBlockMask)].get() + (cell & kOffsetMask),
+            std::memcpy(to, fBlocks[size_t((cell >> kBlockShift) & kBlockMask)] + (cell & kOffsetMask),
                         size_t(bytes));
             fresh.fLive += bytes;
             cell = (cell & (kWideBit | (kLengthMask << kLengthShift))) | place;
         }
     }
+    fSlabs = std::move(fresh.fSlabs);
     fBlocks = std::move(fresh.fBlocks);
+    fSlabBlocksLeft = fresh.fSlabBlocksLeft;
     fBlockUsed = fresh.fBlockUsed;
     fLong = std::move(fresh.fLong);
     fLive = fresh.fLive;

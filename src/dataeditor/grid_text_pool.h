@@ -9,6 +9,8 @@
 // any other as UTF-16. Writing a cell adds its new text and leaves the old one
 // behind as garbage; the owner of the handles calls Compact when WantsCompaction
 // says the garbage outweighs the live texts.
+#include "platform/large_pages.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -19,6 +21,8 @@ namespace wm {
 
 // A cell's text in a TGridTextPool; 0 is the empty text.
 using TCellText = quint64;
+// A column of a grid's cells (a page's column of a large log holds millions).
+using TCellColumn = std::vector<TCellText, TLargeArrayAllocator<TCellText>>;
 
 class TGridTextPool {
 public:
@@ -31,6 +35,9 @@ public:
     TCellText Store(QStringView text);
     QString Text(TCellText cell) const;
     bool Equals(TCellText cell, QStringView text) const;
+    // The text where it is kept a byte a character (true; empty for 0), without a
+    // copy; false for any other.
+    bool Latin1(TCellText cell, QLatin1StringView &text) const;
     // The handle's text is no longer used; 0 is ignored.
     void Release(TCellText cell);
 
@@ -38,7 +45,7 @@ public:
     bool WantsCompaction() const;
     // Keeps only the texts of the handles in the arrays, rewriting the handles;
     // every live handle must be in one of them, each once.
-    void Compact(const std::vector<std::vector<TCellText> *> &arrays);
+    void Compact(const std::vector<TCellColumn *> &arrays);
 
     // Bytes held for texts (live and garbage), for tests and benchmarks.
     qint64 HeldBytes() const;
@@ -48,7 +55,15 @@ private:
     // offset for UTF-16; the handle's block and offset bits.
     char *room(qint64 bytes, bool wide, quint64 &place);
 
-    std::vector<std::unique_ptr<char[]>> fBlocks;
+    struct TFree {
+        void operator()(char *memory) const { std::free(memory); }
+    };
+    // Blocks are cut from slabs of up to eight at a time, so that a large page's
+    // texts lie on large pages (AllocateLargeArray) rather than on fresh memory
+    // faulted in 4 KiB at a time.
+    std::vector<std::unique_ptr<char, TFree>> fSlabs;
+    std::vector<char *> fBlocks;
+    int fSlabBlocksLeft = 0;  // blocks of the last slab not yet begun
     qint64 fBlockUsed = 0;    // bytes taken of the last block
     std::vector<QString> fLong; // texts too long for a block
     qint64 fLive = 0;         // bytes of the texts in use (an upper bound)

@@ -7,11 +7,14 @@
 #include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "foundation/dn_html_convert.h"
+#include "platform/format_settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -105,9 +108,17 @@ private:
     // cannot read as an infinity (a date never does).
     bool sameKeyText(int k, const QString &text, bool equalText) const
     {
-        return equalText
-               && (k == fRules.DateKey
-                   || (text.size() <= 24 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)));
+        if (!equalText)
+            return false;
+        if (k == fRules.DateKey)
+            return true;
+        if (text.size() > 24)
+            return false;
+        for (const QChar c : text) {
+            if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+                return false;
+        }
+        return true;
     }
 
     // The order of the grid's keys against the row's; keysEmpty when the grid row
@@ -222,6 +233,20 @@ TMergeRules rulesOf(TWRData kind, int keyCount)
 
 QString trimmedCell(const TBaseGridModel &grid, int c, int r) { return grid.CellRef(c, r).trimmed(); }
 
+// The texts of a curve's row: its Depth and Value cells.
+void pointTexts(const TFloatValue &depth, const TFloatValue &value, TKeyTexts &keys, QString &valueText)
+{
+    NumberCellText(depth, keys[0]);
+    NumberCellText(value, valueText);
+}
+
+// The cell text of a packed curve's number (NaN: an empty cell), reusing cell.
+void packedCellText(double number, TFloatValue &cell, QString &text)
+{
+    cell.SetValue(number, fkReal);
+    NumberCellText(cell, text);
+}
+
 // A cell that a packed curve row gives back exactly: empty, or a number written in
 // its shortest form (as an imported curve shows it). Its number (NaN when empty)
 // goes to number. Any other cell (text, a number typed with trailing zeros) keeps
@@ -242,6 +267,57 @@ bool packableCell(const QString &text, QString &shortest, double &number)
     return shortest == text;
 }
 
+// True, with its number, for a text that is exactly the shortest form of a number
+// in the user's locale (as packableCell would find it); false where that takes
+// packableCell itself to tell. Reads the text where it lies and makes none.
+bool plainShortestNumber(QLatin1StringView text, double &number)
+{
+    const TFormatSettings &fs = LocalFormatSettings;
+    const char16_t separator = fs.DecimalSeparator.unicode();
+    const auto plainChar = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-' || c == u'E'; };
+    // A thousands separator among the characters of a number is taken out before
+    // it is read: such a locale reads its cells the long way.
+    if (separator > 0xFF || plainChar(separator)
+        || (!fs.ThousandSeparator.isNull()
+            && (plainChar(fs.ThousandSeparator.unicode()) || fs.ThousandSeparator.unicode() == separator)))
+        return false;
+    char ascii[TFloatValue::ShortestRoom];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof ascii))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i].toLatin1();
+        if (plainChar(char16_t(uchar(c))))
+            ascii[i] = c == 'E' ? 'e' : c;
+        else if (char16_t(uchar(c)) == separator)
+            ascii[i] = '.';
+        else
+            return false;
+    }
+    const char *end = ascii + text.size();
+    const auto [stop, error] = std::from_chars(ascii, end, number);
+    if (error != std::errc() || stop != end)
+        return false;
+    // Read by the rules the cell is read by, the text gives the same number, since
+    // both are the nearest to its digits.
+    char16_t shortest[TFloatValue::ShortestRoom];
+    const int length = TFloatValue::ShortestChars(number, shortest);
+    return length > 0 && QStringView(shortest, length) == text;
+}
+
+// packableCell of a grid cell (trimmed first with trim): a cell that is plainly a
+// shortest number, as an imported curve's cells are, is read in place.
+bool packableGridCell(const TBaseGridModel &grid, int c, int r, bool trim, QString &shortest, double &number)
+{
+    if (grid.CellIsEmpty(c, r)) {
+        number = std::nan("");
+        return true;
+    }
+    QLatin1StringView text;
+    if (grid.CellLatin1(c, r, text) && plainShortestNumber(text, number))
+        return true;
+    return packableCell(trim ? trimmedCell(grid, c, r) : grid.CellRef(c, r), shortest, number);
+}
+
 // The depths of the rows a Point Data page keeps (those with a depth), packed
 // when every one of them is; null when one is not.
 std::shared_ptr<const std::vector<double>> packedDepths(const TBaseGridModel &grid)
@@ -253,7 +329,7 @@ std::shared_ptr<const std::vector<double>> packedDepths(const TBaseGridModel &gr
         if (grid.CellIsEmpty(0, r))
             continue;
         double depth = 0;
-        if (!packableCell(grid.CellRef(0, r), shortest, depth) || std::isnan(depth))
+        if (!packableGridCell(grid, 0, r, false, shortest, depth) || std::isnan(depth))
             return nullptr;
         depths->push_back(depth);
     }
@@ -263,6 +339,37 @@ std::shared_ptr<const std::vector<double>> packedDepths(const TBaseGridModel &gr
 } // namespace
 
 // ---- Shared ----
+
+void TDepthTexts::Text(const std::shared_ptr<const std::vector<double>> &column, size_t position, QString &text)
+{
+    if (column != fColumn) {
+        fColumn = column;
+        fStart.assign(column ? column->size() : 0, 0);
+        fLength.assign(fStart.size(), 0);
+        fChars.clear();
+    }
+    TFloatValue cell = EmptyFloatValue();
+    if (position >= fStart.size()) {
+        packedCellText(position < fColumn->size() ? (*fColumn)[position] : std::nan(""), cell, text);
+        return;
+    }
+    if (const quint32 start = fStart[position]; start != 0) {
+        text = QLatin1StringView(fChars.data() + (start - 1), fLength[position]);
+        return;
+    }
+    packedCellText((*fColumn)[position], cell, text);
+    // A number's text is short; a store that would outgrow its offsets keeps no more.
+    if (text.size() > 255 || fChars.size() + size_t(text.size()) >= size_t(UINT32_MAX))
+        return;
+    for (const QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return;
+    }
+    fStart[position] = quint32(fChars.size() + 1);
+    fLength[position] = quint8(text.size());
+    for (const QChar c : text)
+        fChars.push_back(char(c.unicode()));
+}
 
 QString TLoadGrouped::keyTitle() const
 {
@@ -302,13 +409,29 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     TMergeRow row;
     const qint64 count = table.Count();
     qint64 read = 0;
-    table.ForEachRow([&](const TBaseData &data) {
-        TTableRowProgress::Report(++read, count);
-        if (!RowTexts(data, row.Keys, row.Value))
-            return;
-        row.NumbersRead = false;
-        merge.Add(row);
-    });
+    if (const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr) {
+        // A packed curve's rows are its numbers: their cells are made from them
+        // without a row object each.
+        TFloatValue cell = EmptyFloatValue();
+        packed->ForEachAt([&](size_t position, double depth, double value) {
+            TTableRowProgress::Report(++read, count);
+            if (DepthTexts)
+                DepthTexts->Text(packed->Depths(), position, row.Keys[0]);
+            else
+                packedCellText(depth, cell, row.Keys[0]);
+            packedCellText(value, cell, row.Value);
+            row.NumbersRead = false;
+            merge.Add(row);
+        });
+    } else {
+        table.ForEachRow([&](const TBaseData &data) {
+            TTableRowProgress::Report(++read, count);
+            if (!RowTexts(data, row.Keys, row.Value))
+                return;
+            row.NumbersRead = false;
+            merge.Add(row);
+        });
+    }
     merge.Finish();
     grid.SetModified(false);
 }
@@ -321,6 +444,11 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
     // a row object per sample costs about fifteen times the number.
     const std::shared_ptr<const std::vector<double>> depths =
         copyData && fType == wrPoint ? packedDepths(grid) : nullptr;
+    // Their values side by side in one block: fresh memory taken a page at a time
+    // can cost more than the save's own work.
+    std::shared_ptr<TPackedRoom> room;
+    if (depths && grid.ColCount() > fixed)
+        room = std::make_shared<TPackedRoom>(grid.ColCount() - fixed, int(depths->size()));
     for (int c = fixed; c < grid.ColCount(); ++c) {
         TBaseDataList *list = dataSet.AddNewList(grid.CellRef(c, 0), caption, fType);
         if (!list)
@@ -331,7 +459,7 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
         list->Columns[fixed] = grid.ColWidths(c);
         if (!copyData)
             continue;
-        if (depths && fillPacked(grid, c, depths, *list))
+        if (depths && fillPacked(grid, c, depths, room, *list))
             continue;
         list->SetCapacity(list->Count() + grid.RowCount());
         for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
@@ -345,10 +473,11 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
 }
 
 bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c,
-                              const std::shared_ptr<const std::vector<double>> &depths, TBaseDataList &list) const
+                              const std::shared_ptr<const std::vector<double>> &depths,
+                              const std::shared_ptr<TPackedRoom> &room, TBaseDataList &list) const
 {
     auto *curve = dynamic_cast<TPointDataList *>(&list);
-    if (!curve || !curve->BeginPacked(depths))
+    if (!curve || !curve->BeginPacked(depths, room, c - FixedColumns()))
         return false;
     curve->SetCapacity(int(depths->size()));
     QString shortest;
@@ -360,7 +489,7 @@ bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c,
         if (grid.CellIsEmpty(0, r))
             continue;
         double value = 0;
-        if (!packableCell(trimmedCell(grid, c, r), shortest, value)) {
+        if (!packableGridCell(grid, c, r, true, shortest, value)) {
             // The whole curve as row objects, as any other table.
             curve->ClearRows();
             return false;
@@ -384,8 +513,7 @@ bool TLoadPoint::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value)
     const auto *point = dynamic_cast<const TPointData *>(&row);
     if (!point)
         return false;
-    NumberCellText(point->Depth, keys[0]);
-    NumberCellText(point->Value, value);
+    pointTexts(point->Depth, point->Value, keys, value);
     return true;
 }
 

@@ -28,6 +28,21 @@ void AdviseLargePages(void *data, std::size_t size)
 #endif
 }
 
+void *AllocateLargeArray(std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    if (bytes >= kLargePage && bytes <= std::size_t(-1) - kLargePage) {
+        const std::size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+        void *memory = std::aligned_alloc(kLargePage, rounded);
+        if (memory)
+            madvise(memory, rounded, MADV_HUGEPAGE);
+        return memory;
+    }
+#endif
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
 namespace {
 constexpr const char *kTunables = "GLIBC_TUNABLES";
 constexpr const char *kLargeHeap = "glibc.malloc.hugetlb=1";

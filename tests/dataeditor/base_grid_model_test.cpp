@@ -350,8 +350,8 @@ TEST(GridSortRows, AHundredThousandRowsSortLikeAComparisonSortOfTheSameKeys)
     }
 }
 
-// The cells keep their texts packed, rows a stride of handles apart with room
-// for more columns: every change of shape and every move of a row's cells is
+// The cells keep their texts packed, a column of handles at a time with rows
+// naming their slots: every change of shape and every move of a row's cells is
 // checked against a plain grid of strings through a long random script, with
 // texts beyond Latin-1, texts too long for the blocks, and enough overwrites for
 // the texts to be packed anew.

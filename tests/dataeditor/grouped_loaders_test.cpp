@@ -7,6 +7,7 @@
 #include "dataeditor/grid_loaders.h"
 #include "foundation/dn_text.h"
 #include "platform/format_settings.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,53 @@ TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
     EXPECT_FALSE(typed[0]->IsPacked());
     EXPECT_FALSE(typed[2]->IsPacked());
     EXPECT_EQ(pointRows(*typed[0]), QStringList({"1=10", "2.5=", "3.0=0.25"}));
+}
+
+// Whether a cell saves packed, and the value it saves, by the form it was typed
+// in: only the shortest form of a number in the user's locale packs; a thousands
+// separator, a sign or exponent written otherwise, a dot ending the number or
+// more than 15 digits keep the row as typed.
+TEST(GroupedLoaders, ACellSavesPackedOnlyInTheShortestFormOfItsLocale)
+{
+    struct Case {
+        const char *locale;
+        QString cell;
+        bool packed;
+        QString saved;
+    } cases[] = {
+        {"en_US", "12.5", true, "12.5"},
+        {"en_US", "-0.0001", true, "-0.0001"},
+        {"en_US", "1E20", true, "1E20"},
+        {"en_US", "1.5E-7", true, "1.5E-7"},
+        {"en_US", " 5 ", true, "5"},
+        {"en_US", "1,5", false, "15"},
+        {"en_US", "-0", false, "0"},
+        {"en_US", "+5", false, "5"},
+        {"en_US", "5.", false, "5"},
+        {"en_US", "1e20", false, "1E20"},
+        {"en_US", "1234567890123456", false, "1.23456789012346E15"},
+        {"en_US", "12.5x", false, "12.5x"},
+        {"de_DE", "12,5", true, "12,5"},
+        {"de_DE", "1E20", true, "1E20"},
+        {"de_DE", "12.5", false, "125"},
+        {"de_DE", "1.000", false, "1000"},
+    };
+    const auto loader = NewLoader(wrPoint);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " '" + c.cell.toStdString() + "'");
+        test::ScopedLocale locale{QString::fromLatin1(c.locale)};
+        TBaseGridModel grid;
+        loader->InitializeGrid(grid);
+        grid.SetRowCount(2);
+        grid.SetCells(1, 0, "A");
+        grid.SetCells(0, 1, "1");
+        grid.SetCells(1, 1, c.cell);
+        TWRDataModule saved;
+        loader->FillListDataSheet("G", saved, grid, true);
+        ASSERT_EQ(saved.Count(), 1);
+        EXPECT_EQ(saved[0]->IsPacked(), c.packed);
+        EXPECT_EQ(pointRows(*saved[0]), QStringList("1=" + c.saved));
+    }
 }
 
 TEST(GroupedLoaders, AFreshPageTakesTheKindsColumnsAndRowCount)

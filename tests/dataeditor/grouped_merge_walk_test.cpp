@@ -7,9 +7,12 @@
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "dataeditor/base_grid_model.h"
+#include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "foundation/dn_text.h"
+#include "foundation/job_feedback.h"
 #include "platform/format_settings.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace wm {
@@ -284,6 +290,143 @@ TEST(GroupedMergeWalk, AHundredThousandInterleavedRowsMergeIntoOnePage)
     for (int r = 1; r <= 2 * rows; ++r) {
         ASSERT_EQ(StrToFloatDefLocal(grid.CellRef(0, r), -1), double(r - 1)) << r;
         ASSERT_EQ(grid.CellRef(r % 2 == 1 ? 1 : 2, r).isEmpty(), false) << r;
+    }
+}
+
+// ---- Curves with null readings left out ----
+
+// A curve as a LAS import leaves it with its null readings left out: packed over
+// the depth column of its section, at the positions it has a reading for.
+struct TGappedCurve {
+    QString Name;
+    QString Group;
+    int Column = 0;                        // which of the case's depth columns
+    std::vector<std::pair<int, double>> Readings;  // position, value (NaN: an empty cell)
+};
+
+struct TGappedCase {
+    const char *Name;
+    std::vector<std::vector<double>> Columns;
+    std::vector<TGappedCurve> Curves;
+};
+
+// Readings at every position of a column of n but those in gaps.
+std::vector<std::pair<int, double>> readingsBut(int n, std::initializer_list<int> gaps, double offset)
+{
+    std::vector<std::pair<int, double>> readings;
+    for (int i = 0; i < n; ++i) {
+        if (std::find(gaps.begin(), gaps.end(), i) == gaps.end())
+            readings.emplace_back(i, offset + i * 0.25);
+    }
+    return readings;
+}
+
+std::vector<double> depthColumn(int n, double top, double step)
+{
+    std::vector<double> depths;
+    for (int i = 0; i < n; ++i)
+        depths.push_back(top + i * step);
+    return depths;
+}
+
+std::vector<TGappedCase> gappedCases()
+{
+    constexpr double kEmpty = std::numeric_limits<double>::quiet_NaN();
+    std::vector<TGappedCase> cases;
+    // The first curve lacks the top, a run in the middle and the last eight depths
+    // (more than the empty rows a fresh page keeps); each later curve has readings
+    // where every curve before it had none, and lacks depths of its own.
+    cases.push_back({"curves missing different depths",
+                     {depthColumn(24, 1000.1, 0.1)},
+                     {{"GR", "Log", 0, readingsBut(24, {0, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}, 40)},
+                      {"RHOB", "Log", 0, readingsBut(24, {1, 6, 12, 23}, 2.1)},
+                      {"NPHI", "Log", 0, readingsBut(24, {0, 2, 3, 5, 7, 9, 22}, -0.5)},
+                      {"DT", "Log", 0, {{0, 88}, {7, kEmpty}, {23, 91.125}}},
+                      {"SP", "Log", 0, {}}}});
+    // Two sections' curves on two pages, the curves of one page interleaved with
+    // the other's; a depth column of negative and fractional depths.
+    cases.push_back({"two depth columns on two pages",
+                     {depthColumn(12, -3.5, 0.5), depthColumn(9, 0.001, 0.002)},
+                     {{"A1", "Log", 0, readingsBut(12, {0, 11}, 1)},
+                      {"B1", "Tops", 1, readingsBut(9, {4}, 7)},
+                      {"A2", "Log", 0, readingsBut(12, {3, 4, 5, 6, 7, 8, 9, 10}, 2)},
+                      {"B2", "Tops", 1, readingsBut(9, {0, 1, 2, 3, 5, 6, 7, 8}, 8)},
+                      {"A3", "Log", 0, readingsBut(12, {1, 2}, 3)}}});
+    // Random gaps through many curves, a few percent of the readings missing.
+    std::mt19937 random(103);
+    TGappedCase scattered{"scattered nulls", {depthColumn(400, 250, 0.125)}, {}};
+    for (int c = 0; c < 12; ++c) {
+        TGappedCurve curve{QStringLiteral("CV%1").arg(c), "Log", 0, {}};
+        for (int i = 0; i < 400; ++i) {
+            if (random() % 100 >= 4)
+                curve.Readings.emplace_back(i, double(int(random() % 200000)) / 1000.0 - 50);
+        }
+        scattered.Curves.push_back(curve);
+    }
+    cases.push_back(scattered);
+    return cases;
+}
+
+// Shown on the editor's pages, curves each missing different depths give each
+// page the cells the row-by-row walk gives from their rows (later curves' rows
+// merged in before, between and after the page's rows); saved back, every curve
+// holds a row at every depth of its page, packed, with the page's cell texts.
+// In the user's locale of a decimal comma as well.
+TEST(GroupedMergeWalk, CurvesMissingDifferentDepthsMergeAsTheWalkDoes)
+{
+    test::ScopedSettings settings;
+    for (const char *locale : {"en_US", "de_DE"}) {
+        test::ScopedLocale scoped{QString::fromLatin1(locale)};
+        for (const TGappedCase &c : gappedCases()) {
+            SCOPED_TRACE(std::string(c.Name) + " in " + locale);
+            TDataEditorModel editor;
+            editor.WrData = std::make_unique<TWRDataModule>();
+            std::vector<std::shared_ptr<const std::vector<double>>> columns;
+            for (const auto &column : c.Columns)
+                columns.push_back(std::make_shared<const std::vector<double>>(column));
+            for (const TGappedCurve &curve : c.Curves) {
+                auto *points = dynamic_cast<TPointDataList *>(editor.WrData->AddNewList(curve.Name, curve.Group, wrPoint));
+                ASSERT_TRUE(points && points->BeginPacked(columns[size_t(curve.Column)]));
+                for (const auto &[position, value] : curve.Readings)
+                    ASSERT_TRUE(points->AppendPacked(position, value));
+            }
+            editor.LoadEditor(NoJobFeedback());
+
+            // The walk over each page's curves in the data set's order; reading
+            // their rows makes row objects of them, so only after the load.
+            std::map<QString, TPlainGrid> expected;
+            for (int t = 0; t < editor.WrData->Count(); ++t) {
+                TBaseDataList &table = *editor.WrData->Items(t);
+                TPlainGrid &page = expected.try_emplace(table.GroupName, TPlainGrid(5, std::vector<QString>(5))).first->second;
+                literalWalk(page, wrPoint, table.TableName, table.Count(), walkRows(table));
+            }
+            ASSERT_EQ(editor.PageCount(), int(expected.size()));
+            for (int p = 0; p < editor.PageCount(); ++p) {
+                const QString &caption = editor.Page(p).Caption;
+                ASSERT_EQ(snapshot(editor.Grid(p)), expected.at(caption)) << caption.toStdString();
+            }
+
+            editor.SaveEditor(NoJobFeedback());
+            for (int p = 0; p < editor.PageCount(); ++p) {
+                const TBaseGridModel &grid = editor.Grid(p);
+                for (int col = 1; col < grid.ColCount(); ++col) {
+                    TBaseDataList *saved = editor.WrData->FindDataList(grid.Cells(col, 0), wrPoint);
+                    ASSERT_NE(saved, nullptr);
+                    EXPECT_TRUE(saved->IsPacked()) << grid.Cells(col, 0).toStdString();
+                    std::vector<QString> rows;
+                    for (const auto &row : saved->Rows()) {
+                        const auto &point = dynamic_cast<const TPointData &>(*row);
+                        rows.push_back(point.Depth.AsText() + "=" + point.Value.AsText());
+                    }
+                    std::vector<QString> cells;
+                    for (int r = 1; r < grid.RowCount(); ++r) {
+                        if (!grid.CellIsEmpty(0, r))
+                            cells.push_back(grid.Cells(0, r) + "=" + grid.Cells(col, r));
+                    }
+                    ASSERT_EQ(rows, cells) << grid.Cells(col, 0).toStdString();
+                }
+            }
+        }
     }
 }
 
