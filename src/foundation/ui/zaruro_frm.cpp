@@ -89,8 +89,9 @@ TZaruroForm::TZaruroForm(TZaruro *model, QWidget *parent)
         // The status window lives for the whole run but never keeps the program
         // running once the main window has closed.
         setAttribute(Qt::WA_QuitOnClose, false);
-        // What the window system focuses while a job's window is up is needed
-        // when the job ends (SyncFromModel).
+        // Qt's active window is kept to the window system's focus around the
+        // jobs this window shows, from the start, so that the focus is known
+        // when a job ends (SyncFromModel).
         WatchWindowSystemFocus();
     }
 
