@@ -10,13 +10,13 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
   unixodbc odbc-mdbtools tdsodbc
   qt6-image-formats-plugins libqt6svg6
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev libxcb1-dev
   libpugixml-dev libzip-dev libfreeimage-dev libtiff-dev libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth libxml2-utils desktop-file-utils shared-mime-info
-  xdotool openbox imagemagick python3-openpyxl poppler-utils shapelib
+  xdotool x11-utils openbox imagemagick python3-openpyxl poppler-utils shapelib
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(clang libclang-rt-14-dev)

@@ -334,7 +334,9 @@ void TZaruro::Percent(double n, double total)
 
 void TZaruro::Hides()
 {
-    Clear();
+    // Close empties the window as Clear does, in the same step that hides it: a
+    // view brought up to date in between would show the window once more, no
+    // longer modal, for an instant after every job.
     Close();
     fAborted = false;
     Suppress = false;

@@ -47,53 +47,11 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 
-# True once the command holds, tried every 0.2 s until the seconds given have
-# passed by the clock; the last try starts before the deadline.
-wait_for() { # seconds, command...
-  local end=$((SECONDS + $1)); shift
-  while :; do
-    "$@" && return 0
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.2
-  done
-}
-display_answers() { xdotool getdisplaygeometry >/dev/null 2>&1; }
-
-# A display of its own, whichever number is free, or the one JOURNEY_DISPLAY
-# names where several people share the machine. Servers started at once can
-# race for one number, and the loser may name a display that never answers
-# (seen beside the installed journey): the display is used only once a client
-# reaches it, and a server whose display does not is ended for another.
-start_x() { # attempt
-  : >"$work/display"
-  if [ -n "${JOURNEY_DISPLAY:-}" ]; then
-    Xvfb ":$JOURNEY_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb-$1.log" 2>&1 &
-    xvfb=$!
-    echo "$JOURNEY_DISPLAY" >"$work/display"
-  else
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb-$1.log" 2>&1 &
-    xvfb=$!
-  fi
-  pids+=("$xvfb")
-  wait_for 10 test -s "$work/display" || return 1
-  export DISPLAY=":$(head -n1 "$work/display")"
-  wait_for 10 display_answers
-}
-xvfb=""
-started=""
-for attempt in 1 2 3; do
-  if start_x "$attempt"; then started=1; break; fi
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-done
-[ -n "$started" ] || fail "no X server display answered in 3 starts: $(tail -c 300 "$work/xvfb-3.log")"
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!; pids+=("$wm")
+# shellcheck source=x11_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
+start_x11_session
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
-# The window manager is up once it has made its own window.
-wait_for 30 xdotool search --class '[Oo]penbox' >/dev/null 2>&1 \
-  || fail "openbox did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(head -c 300 "$work/openbox.log")"
 # The visible top-level windows of the program: mapped, with a title, made by it.
 visible_windows() { xdotool search --all --onlyvisible --pid "$app" --name '.+' 2>/dev/null || true; }
 one_window() { [ "$(visible_windows | wc -l)" -eq 1 ]; }

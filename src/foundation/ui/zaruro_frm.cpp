@@ -1,6 +1,7 @@
 #include "foundation/ui/zaruro_frm.h"
 
 #include "foundation/ui/qt_messages.h"
+#include "platform/window_focus.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -88,6 +89,10 @@ TZaruroForm::TZaruroForm(TZaruro *model, QWidget *parent)
         // The status window lives for the whole run but never keeps the program
         // running once the main window has closed.
         setAttribute(Qt::WA_QuitOnClose, false);
+        // Qt's active window is kept to the window system's focus around the
+        // jobs this window shows, from the start, so that the focus is known
+        // when a job ends (SyncFromModel).
+        WatchWindowSystemFocus();
     }
 
     auto *iconPanel = new QWidget(this);
@@ -250,6 +255,7 @@ void TZaruroForm::SyncFromModel()
         if (isVisible())
             hide();
         setWindowModality(modality);
+        fJobEnded = modality == Qt::NonModal;
     }
 
     const QStringList &lines = fModel->MemoLines();
@@ -270,6 +276,15 @@ void TZaruroForm::SyncFromModel()
         raise();
     } else if (!fModel->Visible() && isVisible()) {
         hide();
+    }
+
+    // While the job ran, Qt handed the window system's focus-ins of the windows
+    // it blocked on to this window; one the window manager did not act on
+    // before the job ended would leave the window it focused without Qt's
+    // activation, and every hot key refused there.
+    if (fJobEnded && !isVisible()) {
+        fJobEnded = false;
+        RestoreWindowSystemFocus();
     }
 }
 

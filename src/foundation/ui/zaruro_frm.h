@@ -57,6 +57,9 @@ private:
 
     TZaruro *fModel = nullptr;
     bool fModal = false;
+    // A job has ended; once the window is hidden the window system's focus is
+    // given back to Qt where they part.
+    bool fJobEnded = false;
     int fShownGeneration = -1;
     qsizetype fShownLines = 0;
     QLabel *fIcons[4] = {};
