@@ -137,7 +137,8 @@ void TWr8MainFrm::BuildCommands()
         auto *action = new QAction(QStringLiteral("Page %1").arg(digit), this);
         action->setObjectName(QStringLiteral("Page_%1").arg(digit));
         const auto key = Qt::Key(Qt::Key_0 + digit);
-        action->setShortcuts({QKeySequence(Qt::CTRL | key), QKeySequence(Qt::CTRL | Qt::KeypadModifier | key)});
+        action->setShortcuts({QKeySequence(Qt::CTRL | key),
+                              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, key))});
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, digit] {
             if (digit <= MainPc->count())
