@@ -466,7 +466,9 @@ TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, in
         layout.LithList.push_back(std::move(item));
     }
     font.Restore();
-    layout.Descent = QFontMetrics(MakeQFont(canvas.Font)).descent();
+    const QFontMetrics metrics(MakeQFont(canvas.Font));
+    layout.Descent = metrics.descent();
+    layout.Ascent = metrics.ascent();
     return layout;
 }
 
@@ -474,6 +476,7 @@ TLithLayout TWRLithologyDescription::PrintedLayout(const TWRDraw &draw, const TL
 {
     TLithLayout printed;
     printed.Descent = measured.Descent;
+    printed.Ascent = measured.Ascent;
     const double top = draw.FStartDepth;
     const double end = draw.FTotalDepth;
     const std::vector<double> breaks = pageBreaks(draw);
@@ -676,37 +679,6 @@ int TWRLithologyDescription::textInset(const TWRDraw &draw) const
     return DrawLines && ExtendLine ? 2 * inset : inset;
 }
 
-QString TWRLithologyDescription::FirstTextBelow(double depth, const TWRDraw &draw) const
-{
-    const TRect r = Frame(draw);
-    const int I = textInset(draw);
-    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
-    const std::shared_ptr<const TLithLayout> layout =
-        layouts ? layouts->Find<TLithLayout>(this, TOutputKey(draw).Add((r.Right - I) - (r.Left + I))) : Layout();
-    if (!layout)
-        return {};
-    // Where a text's lines end, their descenders and the room given at
-    // breaks included: the gap after them cuts no word.
-    const auto linesEnd = [&](const TLithItem &item) {
-        if (item.Bottoms.isEmpty() || item.TextHt <= 0)
-            return item.AdjTop + item.DTextHt;
-        const int rows = *std::max_element(item.Bottoms.begin(), item.Bottoms.end()) + layout->Descent +
-                         item.BreakRooms * breakRoomRows(item, layout->Descent);
-        return item.AdjTop + item.DTextHt * std::min(1.0, double(rows) / item.TextHt);
-    };
-    // The texts in the order they lie down the column: intervals and notes.
-    const TLithItem *first = nullptr;
-    for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
-        for (const TLithItem &item : *list) {
-            if (item.Text.isEmpty() || !(linesEnd(item) > depth + 1e-9))
-                continue;
-            if (!first || item.AdjTop < first->AdjTop)
-                first = &item;
-            break;
-        }
-    return first ? ShortPlainText(first->Text) : QString();
-}
-
 namespace {
 
 // What drawing the texts and contact lines of a description column on one page
@@ -761,25 +733,31 @@ struct TTextPiece {
 // out a whole ascent below its top, so that no resolution's rounding cuts the
 // tops of its letters. The rows are worked out from depths alone, so that
 // the pages on both sides of a break reckon the same pieces.
-std::vector<TTextPiece> textPieces(const TDescriptionPage &page, const TLithItem &item)
+std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double> &breaks, int ascent, int descent,
+                                   const TLithItem &item)
 {
     std::vector<TTextPiece> pieces;
     const QVector<int> &bottoms = item.Bottoms;
     const int lines = int(bottoms.size());
     TTextPiece piece{item.AdjTop, 0, 0, lines, WRNoValue};
-    for (auto it = std::upper_bound(page.breaks.begin(), page.breaks.end(), piece.top);
-         it != page.breaks.end() && piece.first < lines; ++it) {
-        const int off = rowsBelowBreak(page.draw, piece.top, *it) + piece.lead;
+    for (auto it = std::upper_bound(breaks.begin(), breaks.end(), piece.top); it != breaks.end() && piece.first < lines;
+         ++it) {
+        const int off = rowsBelowBreak(draw, piece.top, *it) + piece.lead;
         int k = piece.first;
-        while (k < lines && off + bottoms[k] + page.descent <= -1)
+        while (k < lines && off + bottoms[k] + descent <= -1)
             ++k;
         if (k == lines)
             break;
         pieces.push_back({piece.top, piece.lead, piece.first, k, *it});
-        piece = {*it, page.ascent - bottoms[k], k, lines, WRNoValue};
+        piece = {*it, ascent - bottoms[k], k, lines, WRNoValue};
     }
     pieces.push_back(piece);
     return pieces;
+}
+
+std::vector<TTextPiece> textPieces(const TDescriptionPage &page, const TLithItem &item)
+{
+    return textPieces(page.draw, page.breaks, page.ascent, page.descent, item);
 }
 
 // The text of an interval placed in box: whole where it fits on the page, else
@@ -957,6 +935,39 @@ void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLi
 }
 
 } // namespace
+
+QString TWRLithologyDescription::FirstTextBelow(double depth, const TWRDraw &draw) const
+{
+    const TRect r = Frame(draw);
+    const int I = textInset(draw);
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TLithLayout> layout =
+        layouts ? layouts->Find<TLithLayout>(this, TOutputKey(draw).Add((r.Right - I) - (r.Left + I))) : Layout();
+    if (!layout)
+        return {};
+    // Where a text's last line ends, its descenders included, as the pages
+    // cut it: the gap after the lines cuts no word, and room given for a
+    // break its lines do not cross (the interval's own) moves none of them.
+    const std::vector<double> breaks = pageBreaks(draw);
+    const auto linesEnd = [&](const TLithItem &item) {
+        if (item.Bottoms.isEmpty() || item.TextHt <= 0)
+            return item.AdjTop + item.DTextHt;
+        const TTextPiece last = textPieces(draw, breaks, layout->Ascent, layout->Descent, item).back();
+        const int lines = *std::max_element(item.Bottoms.begin(), item.Bottoms.end()) + layout->Descent;
+        return last.top + draw.PixelsToLinearDepth(last.lead + lines);
+    };
+    // The texts in the order they lie down the column: intervals and notes.
+    const TLithItem *first = nullptr;
+    for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
+        for (const TLithItem &item : *list) {
+            if (item.Text.isEmpty() || !(linesEnd(item) > depth + 1e-9))
+                continue;
+            if (!first || item.AdjTop < first->AdjTop)
+                first = &item;
+            break;
+        }
+    return first ? ShortPlainText(first->Text) : QString();
+}
 
 double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLayout &layout, TCanvas &canvas) const
 {

@@ -110,8 +110,10 @@ struct TLithLayout {
     std::vector<TLithItem> LithList;
     std::vector<TLithItem> Comments;
     // The descent of the column's font, pixels: with the first line's height
-    // it makes the room a text takes at a page break.
+    // it makes the room a text takes at a page break. The ascent places the
+    // first line a break leaves out on the next page.
     int Descent = 0;
+    int Ascent = 0;
 };
 
 // ---- Columns -------------------------------------------------------------------------

@@ -331,6 +331,7 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     // What each road prints on each page: every text whole or cut, at its row.
     std::vector<std::string> printed[2];
     bool cutWithoutWarning = false;
+    bool anyCutAtTheEnd = false;
 
     for (const TRoad road : {TRoad::View, TRoad::Export}) {
         const std::string roadName = road == TRoad::View ? "view" : "export";
@@ -450,8 +451,10 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                 else if (inRange && !(times.whole == 1 && cuts == 0) && !rolled && !endCut)
                     fault(name + " is printed whole " + std::to_string(times.whole) + " times and cut " +
                           std::to_string(cuts) + " times");
-                else if (inRange && endCut)
+                else if (inRange && endCut) {
                     cutWithoutWarning = cutWithoutWarning || !warned;
+                    anyCutAtTheEnd = true;
+                }
             }
         };
         for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
@@ -492,6 +495,8 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     }
     if (cutWithoutWarning)
         fault("texts are cut at the end of the last page and no warning names them");
+    if (warned && !anyCutAtTheEnd)
+        fault("a warning names texts cut at the end of the last page, yet every text is printed whole");
     for (int index = 0; index < pages; ++index)
         if (printed[0][std::size_t(index)] != printed[1][std::size_t(index)])
             fault("page " + std::to_string(index + 1) + ": the view prints " + printed[0][std::size_t(index)] +

@@ -634,7 +634,6 @@ TEST_F(TextCommands, AWholeLogPngWritesEveryDescriptionAboveTheFooter)
 TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
 {
     settings->PdfAutoDisplay = false;
-    settings->PdfDpi = 96;
     UseProgramPages();
     std::unique_ptr<TWRDataModule> data;
     ASSERT_TRUE(LoadDataFile(In(QStringLiteral("BH-101.ldat8")), data));
@@ -647,16 +646,33 @@ TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
     ASSERT_TRUE(design.contains(QStringLiteral("<PAGEHEIGHT>11000</PAGEHEIGHT>")));
     design.replace(QStringLiteral("<PAGEHEIGHT>11000</PAGEHEIGHT>"), QStringLiteral("<PAGEHEIGHT>4100</PAGEHEIGHT>"));
     WriteBytes(In(QStringLiteral("sample-log.ldfx8")), design.toUtf8());
-    ASSERT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\n"
-                                                        "SCALE=5\nPDF=BH-101.pdf\nDPI=96\nCLOSE\n"))))
-        << MessageTexts().join(QLatin1Char('\n')).toStdString();
-    QStringList warnings;
-    for (const TStatusWindowMessage &window : messages->Windows)
-        if (window.MemoText.contains(QStringLiteral("run on past the bottom of the last page")))
-            warnings << window.MemoText;
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.front().contains(QStringLiteral("from \"(30.0,35.0) Shale: Shale line gq\" on")))
-        << warnings.front().toStdString();
+    // The PDF's resolution decides how the lines wrap: at 96 dpi the last
+    // page cannot hold the Shale and Limestone texts; at 300 dpi it holds
+    // them whole (the Limestone box below its text reaches past the body),
+    // and no warning is given.
+    const struct {
+        int dpi;
+        const char *cutFrom;
+    } cases[] = {{96, "(30.0,35.0) Shale: Shale line gq"}, {300, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dpi);
+        settings->PdfDpi = c.dpi;
+        messages->Windows.clear();
+        ASSERT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-log.ldfx8\n"
+                                                            "SCALE=5\nPDF=BH-101.pdf\nCLOSE\n"))))
+            << MessageTexts().join(QLatin1Char('\n')).toStdString();
+        QStringList warnings;
+        for (const TStatusWindowMessage &window : messages->Windows)
+            if (window.MemoText.contains(QStringLiteral("run on past the bottom of the last page")))
+                warnings << window.MemoText;
+        if (!c.cutFrom) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.value(0).toStdString();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings.front().contains(QStringLiteral("from \"%1\" on").arg(QLatin1String(c.cutFrom))))
+            << warnings.front().toStdString();
+    }
 }
 
 TEST_F(TextCommands, DataFileOfThePreviousVersionIsImportedAndCompiled)
