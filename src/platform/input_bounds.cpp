@@ -24,6 +24,15 @@ QString LineTooLongText(qint64 line)
         .arg(mebibytes(kMaxLineBytes));
 }
 
+QString TextCutText(const QString &what)
+{
+    return QStringLiteral("%1 is longer than %2 characters (%3), the most it may hold; it is cut before this line "
+                          "and its later lines are left out")
+        .arg(what)
+        .arg(kMaxTextChars)
+        .arg(mebibytes(kMaxTextChars));
+}
+
 QString CannotReadText(const QString &fileName, const QString &problem)
 {
     return QStringLiteral("Cannot read \"%1\": %2").arg(fileName, problem);

@@ -15,11 +15,19 @@ namespace wm {
 constexpr qsizetype kMaxValueChars = qsizetype(1) << 20;
 // Bytes one line of a text file may hold, its line break not counted.
 constexpr qsizetype kMaxLineBytes = qsizetype(8) << 20;
+// Characters a text gathered from many short lines may hold in all: the other
+// information of a LAS file, which becomes the borehole's comments. Each line
+// keeps the value bound; without this the lines of a damaged file add up to
+// gigabytes.
+constexpr qsizetype kMaxTextChars = qsizetype(4) << 20;
 
 // "the value at <where> is longer than ... characters (1 MiB), the most a value may hold."
 QString ValueTooLongText(const QString &where);
 // "line <line> is longer than ... bytes (8 MiB), the most a line may hold."
 QString LineTooLongText(qint64 line);
+// "<what> is longer than ... characters (4 MiB), the most it may hold; it is cut
+// before this line and its later lines are left out"
+QString TextCutText(const QString &what);
 // The message of a file refused for such a problem: "Cannot read "<file>": <problem>".
 QString CannotReadText(const QString &fileName, const QString &problem);
 

@@ -21,7 +21,7 @@ QList<TColorRange> ReadProjectColorTable(TDbConnection &conn, const QString &nam
     QList<TColorRange> ranges;
     ranges.reserve(ds.RecordCount());
     for (int p = 0; p < ds.RecordCount(); ++p)
-        ranges.append({ds.ValueAt(p, lo), ds.ValueAt(p, hi), ds.ValueAt(p, color).toLongLong()});
+        ranges.append({ds.ValueAt(p, lo), ds.ValueAt(p, hi), ds.ValueAt(p, color)});
     return ranges;
 }
 
@@ -45,18 +45,28 @@ QString FreeColorTableName(const TWRDataModule &dataSet, const TBaseDataList *ta
 
 namespace {
 
-void setBound(TFloatValue &cell, const QVariant &value)
+// A value the project left NULL is empty rather than 0; text that is no number
+// (the database keeps it as it was written) is left out, never read as 0.
+bool isNumber(const QVariant &value)
 {
-    // A bound the project left NULL stays empty rather than becoming 0.
-    if (value.isNull() || !value.isValid())
-        return;
-    cell.SetValue(value.toDouble(), fkReal);
+    if (value.typeId() != QMetaType::QString)
+        return true;
+    bool ok = false;
+    value.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+bool isEmpty(const QVariant &value) { return value.isNull() || !value.isValid(); }
+
+QString notANumber(int row, const char *column, const QVariant &value)
+{
+    return QStringLiteral("row %1: %2 \"%3\" is not a number").arg(row).arg(QLatin1String(column), value.toString());
 }
 
 } // namespace
 
-void ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QString &projectTable,
-                      const QList<TColorRange> &ranges, bool clear, TDataSetChange *change)
+QStringList ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QString &projectTable,
+                             const QList<TColorRange> &ranges, bool clear, TDataSetChange *change)
 {
     if (clear) {
         if (change)
@@ -65,21 +75,37 @@ void ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QStri
             target.ClearRows();
         target.TableName = FreeColorTableName(dataSet, &target, projectTable);
     }
+    QStringList leftOut;
     target.SetCapacity(target.Count() + int(ranges.size()));
-    for (const TColorRange &range : ranges) {
+    for (int i = 0; i < int(ranges.size()); ++i) {
+        const TColorRange &range = ranges[i];
+        if (!isEmpty(range.Color) && !isNumber(range.Color)) {
+            leftOut << notANumber(i + 1, "Color", range.Color) + QStringLiteral("; the range is left out");
+            continue;
+        }
         auto row = std::make_unique<TColorData>();
-        setBound(row->MinValue(), range.MinValue);
-        setBound(row->MaxValue(), range.MaxValue);
-        row->Color = TColor(range.Color);
+        const auto bound = [&](TFloatValue &cell, const QVariant &value, const char *column) {
+            if (isEmpty(value))
+                return;
+            if (!isNumber(value)) {
+                leftOut << notANumber(i + 1, column, value) + QStringLiteral("; it is left empty");
+                return;
+            }
+            cell.SetValue(value.toDouble(), fkReal);
+        };
+        bound(row->MinValue(), range.MinValue, "Minimum");
+        bound(row->MaxValue(), range.MaxValue, "Maximum");
+        row->Color = TColor(range.Color.toLongLong());
         target.AddData(std::move(row));
     }
+    return leftOut;
 }
 
-void ImportProjectColorTable(TDbConnection &conn, const QString &projectTable, TWRDataModule &dataSet,
-                             TBaseDataList &target, bool clear, TDataSetChange *change)
+QStringList ImportProjectColorTable(TDbConnection &conn, const QString &projectTable, TWRDataModule &dataSet,
+                                    TBaseDataList &target, bool clear, TDataSetChange *change)
 {
     const QList<TColorRange> ranges = ReadProjectColorTable(conn, projectTable);
-    ApplyColorRanges(dataSet, target, projectTable, ranges, clear, change);
+    return ApplyColorRanges(dataSet, target, projectTable, ranges, clear, change);
 }
 
 } // namespace wm

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace wm {
@@ -19,7 +20,7 @@ class TWRDataModule;
 struct TColorRange {
     QVariant MinValue;
     QVariant MaxValue;
-    qint64 Color = 0;
+    QVariant Color;
 };
 
 // The rows of the project's colour fill table name, in its index order. Raises
@@ -33,11 +34,15 @@ QString FreeColorTableName(const TWRDataModule &dataSet, const TBaseDataList *ta
 // Puts the ranges into target: with clear its rows are replaced and it takes the
 // project table's name (made free as above), else they are appended. The rows
 // replaced are emptied through change when one is given, which can give them back.
-void ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QString &projectTable,
-                      const QList<TColorRange> &ranges, bool clear, TDataSetChange *change = nullptr);
+// A bound the project holds as text that is no number is left empty, and a range
+// whose colour is no number is left out; the result names each of them ("row 2:
+// Minimum "x1" is not a number; it is left empty"), rows counted from 1.
+QStringList ApplyColorRanges(TWRDataModule &dataSet, TBaseDataList &target, const QString &projectTable,
+                             const QList<TColorRange> &ranges, bool clear, TDataSetChange *change = nullptr);
 
-// Both: the read, then the change. On an error in the read target is untouched.
-void ImportProjectColorTable(TDbConnection &conn, const QString &projectTable, TWRDataModule &dataSet,
-                             TBaseDataList &target, bool clear, TDataSetChange *change = nullptr);
+// Both: the read, then the change, and what the change left out. On an error in
+// the read target is untouched.
+QStringList ImportProjectColorTable(TDbConnection &conn, const QString &projectTable, TWRDataModule &dataSet,
+                                    TBaseDataList &target, bool clear, TDataSetChange *change = nullptr);
 
 } // namespace wm

@@ -91,6 +91,18 @@ bool TDataDict::WrDataType(const QString &dnTableName, TWRData &wrData)
     return false;
 }
 
+QList<QPair<QString, TWRData>> TDataDict::MappedTables()
+{
+    loadTables();
+    QList<QPair<QString, TWRData>> mapped;
+    for (const TRow &row : fTables) {
+        TWRData kind = wrBase;
+        if (kindOfName(row.Value, kind))
+            mapped.append({row.Name, kind});
+    }
+    return mapped;
+}
+
 QString TDataDict::DnTablename(const QString &wrTablename, TWRData wrData)
 {
     loadTables();

@@ -6,6 +6,7 @@
 #include "data/data_defs.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     // The data kind of a suite table (name ignoring case); false for a table the
     // dictionary lacks or maps to no kind.
     virtual bool WrDataType(const QString &dnTableName, TWRData &wrData);
+    // Every suite table the dictionary maps to a data kind, with that kind, by name
+    // (a table of two kinds twice).
+    QList<QPair<QString, TWRData>> MappedTables();
     // The suite table a data list of kind wrData named wrTablename goes to; empty
     // when no table holds the kind or the user skipped the list.
     virtual QString DnTablename(const QString &wrTablename, TWRData wrData);

@@ -3,6 +3,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "foundation/data_warnings.h"
 #include "foundation/dna_resources.h"
 #include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
@@ -86,6 +87,24 @@ void readHeader(TDbCursor &location, TWRDataModule &data)
     }
 }
 
+// The tables the dictionary maps to a kind read here that a project of this
+// version should hold and does not, each as "Point" (Point Data): the borehole is
+// read without the rows they would give.
+QStringList missingTables(TDBBaseData &db, TDataDict &dict, const QStringList &tables)
+{
+    QStringList missing;
+    QStringList named;
+    for (const auto &[table, kind] : dict.MappedTables()) {
+        const TSheetDescription *sheet = SheetOf(kind, table);
+        if (!sheet || db.DBVersion() < sheet->FirstVersion || tables.contains(table, Qt::CaseInsensitive)
+            || named.contains(table, Qt::CaseInsensitive))
+            continue;
+        named << table;
+        missing << QStringLiteral("\"%1\" (%2)").arg(table, WRDataName(kind));
+    }
+    return missing;
+}
+
 } // namespace
 
 QString BoreholeNotFoundText(const QString &bhName, const QString &folder)
@@ -141,6 +160,7 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
         return false;
     IJobFeedback &feedback = settings.Feedback ? *settings.Feedback : StatusWindowFeedback();
     auto data = std::make_unique<TWRDataModule>();
+    QStringList missing;
     try {
         TDataDict dict;
         QStringList tables;
@@ -166,6 +186,7 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
             reader.TableList = &tables;
             reader.ReadData(table, bhId, *data);
         }
+        missing = missingTables(db, dict, tables);
         data->LastModified = DateTimeToDaySerial(NowLocal());
     } catch (...) {
         // Nothing read is kept: the keyword table goes without being saved.
@@ -176,6 +197,10 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
     hideStatusWindow();
     theList = std::move(data);
     FreeKeyWordFile();
+    ShowDataWarnings(QStringLiteral("The borehole \"%1\" was read without the tables the Terrafold project at \"%2\" "
+                                    "lacks:")
+                         .arg(settings.BhName, settings.FileFldr),
+                     missing, QString(), true);
     return true;
 }
 

@@ -166,9 +166,16 @@ QVariant typedValue(TColumnType type, const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return {};
+    // A number column the database holds text in (SQLite keeps what it cannot
+    // read as a number) keeps the text: made 0 it would be lost without a word,
+    // and written back it would overwrite the text.
+    const bool text = value.typeId() == QMetaType::QString;
+    bool number = !text;
     switch (type) {
     case T::ctFloat:
-        return value.toDouble();
+        if (text)
+            value.toString().trimmed().toDouble(&number);
+        return number ? QVariant(value.toDouble()) : value;
     case T::ctBoolean:
         if (value.typeId() == QMetaType::QString)
             return IsTrueText(value.toString());
@@ -181,7 +188,9 @@ QVariant typedValue(TColumnType type, const QVariant &value)
     case T::ctString:
         return value.toString();
     default:
-        return value.toLongLong();
+        if (text)
+            value.toString().trimmed().toLongLong(&number);
+        return number ? QVariant(value.toLongLong()) : value;
     }
 }
 

@@ -52,6 +52,11 @@ public:
         d.*flag = true;
         return *this;
     }
+    TSheet &Since(int version)
+    {
+        d.FirstVersion = version;
+        return *this;
+    }
     TSheet &Note(const QString &caption, const QString &text)
     {
         d.NoteCaption = caption;
@@ -406,7 +411,9 @@ std::vector<TSheetDescription> makeSheets()
                          .d);
     sheets.push_back(lithology(QStringLiteral("Lithology"), QStringLiteral("LithType"), false));
     sheets.push_back(lithology(QStringLiteral("Stratigraphy"), QStringLiteral("StratType"), true));
+    // Projects hold aquifers from version 15 on.
     sheets.push_back(TSheet<TWaterLevelData>(wrWaterLevel, S::Layer, QStringLiteral("Aquifer"))
+                         .Since(15)
                          .Type(QStringLiteral("AquiferType"), QStringLiteral("AquiferTypeId"))
                          .List(QStringLiteral("Water Levels"))
                          .Interval()

@@ -67,6 +67,9 @@ struct TSheetDescription {
     QString ListName;
     // The list's group is the name of the table read.
     bool GroupIsTable = false;
+    // The database version from which the suite's projects hold the table: an
+    // older project lacks it, and a read does not miss it.
+    int FirstVersion = 0;
     // A warning reported once for every list written, and its caption.
     QString NoteCaption;
     QString Note;

@@ -10,6 +10,7 @@
 #include "data/header_texts.h"
 #include "exchange/ags/import_template.h"
 #include "exchange/common/record_savers.h"
+#include "foundation/zaruro.h"
 #include "test_feedback.h"
 
 #include <QDir>
@@ -81,15 +82,21 @@ TEST_F(AgsFieldMapTest, PagesFollowTheFileWithTheLocationGroupFirst)
     EXPECT_FALSE(geol.Rows().at(0).Description.isEmpty());
     EXPECT_EQ(geol.DnTable(), QString());
 
-    // The same file again changes nothing; a file that is not AGS reports and keeps no pages.
+    // The same file again changes nothing; a file that is not AGS keeps no pages and
+    // is said in an error window in the reader's words (the wizard's status window).
     EXPECT_FALSE(session.LoadFile(fixture(QStringLiteral("ags4_import.ags")), BuiltAgsDictionaries()));
     EXPECT_EQ(session.PageCount(), 4);
     const QString text = writeAgs(QStringLiteral("not.ags"), QStringLiteral("just words\n"));
+    CreateStatusWindow(QString(), dir.filePath(QStringLiteral("run.log")));
+    messages->Seen.clear();
     EXPECT_TRUE(session.LoadFile(text, BuiltAgsDictionaries()));
+    FreeStatusWindow();
     EXPECT_EQ(session.PageCount(), 0);
     EXPECT_FALSE(session.FileLoaded());
-    ASSERT_FALSE(reports().isEmpty());
-    EXPECT_EQ(reports().last(), QStringLiteral("Error assigning table: The file is not an AGS file."));
+    EXPECT_TRUE(reports().isEmpty()) << reports().join('|').toStdString();
+    ASSERT_EQ(messages->Windows.size(), 1);
+    EXPECT_EQ(messages->Windows[0].Kind, TMsgDlgType::mtError);
+    EXPECT_EQ(messages->Windows[0].MemoText.trimmed(), QStringLiteral("The file is not an AGS file."));
 
     // A file with only the location group gives one page.
     const QString only = writeAgs(QStringLiteral("only.ags"),

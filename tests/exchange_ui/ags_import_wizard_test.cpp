@@ -202,14 +202,42 @@ TEST_F(AgsImportWizard, AFileMakesOnePagePerGroupWithTheLocationFirst)
     EXPECT_EQ(menu(wizard).size(), 3);
     EXPECT_EQ(wizard.pcWizard->currentIndex(), 1);
 
-    // A file that is not AGS: reported, the Source page stays.
+    // A file that is not AGS after one that loaded, with data warnings on or off:
+    // said on screen in the reader's words (and kept in the import's log), the
+    // Source page stays, and nothing of either file is offered: the summary has
+    // no input file, and Import neither shows nor closes the wizard.
     const QString text = dir.filePath(QStringLiteral("words.ags"));
     test::WriteBytes(text, "just words\r\n");
-    wizard.pcWizard->setCurrentIndex(0);
-    load(wizard, text);
-    EXPECT_EQ(wizard.pcWizard->currentIndex(), 0);
-    EXPECT_TRUE(seen().contains(QStringLiteral("The file is not an AGS file.")));
-    wizard.done(QDialog::Rejected);
+    for (const bool warningsOn : {true, false}) {
+        SCOPED_TRACE(warningsOn ? "data warnings on" : "data warnings off");
+        settings->ShowDataWarnings = warningsOn;
+        TdlgImportAGS failed;
+        failed.show();
+        load(failed, only);
+        messages->Seen.clear();
+        messages->Windows.clear();
+        failed.pcWizard->setCurrentIndex(0);
+        load(failed, text);
+        EXPECT_EQ(failed.pcWizard->currentIndex(), 0);
+        EXPECT_EQ(tabs(failed), (QStringList{"Source", "Summary/Import"}));
+        EXPECT_TRUE(messages->Seen.isEmpty()) << seen().join('|').toStdString();
+        ASSERT_EQ(messages->Windows.size(), 1);
+        EXPECT_EQ(messages->Windows[0].Kind, TMsgDlgType::mtError);
+        EXPECT_EQ(messages->Windows[0].MemoText.trimmed(), QStringLiteral("The file is not an AGS file."));
+        const QString log = QString::fromUtf8(test::ReadBytes(QDir(dir.path()).filePath(QStringLiteral("ImportError.log"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("Error - Error assigning table: "))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("The file is not an AGS file."))) << log.toStdString();
+
+        failed.PopupMenu1->actions().last()->trigger();
+        EXPECT_EQ(failed.pcWizard->currentIndex(), 1);
+        EXPECT_EQ(failed.memSummary->toPlainText(), QStringLiteral("No Input file assigned"));
+        EXPECT_FALSE(failed.btnImport->isVisible());
+        EXPECT_FALSE(failed.btnImport->isEnabled());
+        failed.btnImportClick();
+        EXPECT_TRUE(failed.isVisible());
+        EXPECT_NE(failed.result(), int(QDialog::Accepted));
+        failed.done(QDialog::Rejected);
+    }
 }
 
 TEST_F(AgsImportWizard, ATypedFileNameLoadsWhenConfirmed)

@@ -12,6 +12,7 @@
 #include "foundation/job_feedback.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/zaruro.h"
+#include "platform/input_bounds.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -364,35 +365,72 @@ TEST_F(LasImportWizard, HeaderValuesWithBlanksOrCommasAreImportedOnce)
 // Finish; not when the file gives none, nor with data warnings switched off.
 TEST_F(LasImportWizard, FinishShowsTheWarningsOfValuesChangedOrLeftOut)
 {
+    // ~OTHER lines past the most a text of many lines may hold: those from the line
+    // that passes it on are left out, and said with that line.
+    const QString basic = QString::fromUtf8(test::ReadBytes(fixture("las20_basic.las")));
+    const qsizetype dataAt = basic.indexOf(QStringLiteral("~A "));
+    const QString filler(79, u'o');
+    // The file's own other lines (~TOPS, ~OTHER) come first.
+    TLASReader basicReader;
+    ASSERT_TRUE(basicReader.ParseFile(fixture("las20_basic.las")));
+    qsizetype chars = 0;
+    for (const QString &line : std::as_const(basicReader.Other))
+        chars += line.size();
+    const int firstFiller = int(basic.left(dataAt).count(QLatin1Char('\n'))) + 1;
+    constexpr int kFillers = 60000;
+    int cutLine = 0;
+    QString fillers;
+    for (int i = 0; i < kFillers; ++i) {
+        fillers += filler + QLatin1Char('\n');
+        if (cutLine == 0 && chars + filler.size() > kMaxTextChars)
+            cutLine = firstFiller + i;
+        else if (cutLine == 0)
+            chars += filler.size();
+    }
+    ASSERT_GT(cutLine, 0);
+    const QString longOther = dir.filePath(QStringLiteral("long_other.las"));
+    test::WriteBytes(longOther, (basic.left(dataAt) + fillers + basic.mid(dataAt)).toUtf8());
+
+    const QString changed = QStringLiteral("The import of \"las30_data_warnings.las\" changed or left out values:\r\n"
+                                           "- the curves of Core have no data section; they are read with no rows\r\n"
+                                           "- section Log: 1 row(s) with a value that is not a number of its curve, "
+                                           "read as null (the first: value 2 on line 18)\r\n\r\n"
+                                           "The run log has the details.");
     const struct Case {
-        const char *file;
+        QString file;
         bool warningsOn;
-        bool shown;
+        QString shown; // empty: nothing shown
     } cases[] = {
-        {"las30_data_warnings.las", true, true},
-        {"las30_data_warnings.las", false, false},
+        {fixture("las30_data_warnings.las"), true, changed},
+        {fixture("las30_data_warnings.las"), false, QString()},
         // An unknown section (~TOPS) and the file's own nulls change no value.
-        {"las20_basic.las", true, false},
+        {fixture("las20_basic.las"), true, QString()},
+        {longOther, true,
+         QStringLiteral("The import of \"long_other.las\" changed or left out values:\r\n"
+                        "- line %1: the other information is longer than 4194304 characters (4 MiB), the most it may "
+                        "hold; it is cut before this line and its later lines are left out\r\n\r\n"
+                        "The run log has the details.")
+             .arg(cutLine)},
     };
     test::ScopedSettings settings;
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.warningsOn ? ", warnings on" : ", warnings off"));
+        SCOPED_TRACE(c.file.toStdString() + (c.warningsOn ? ", warnings on" : ", warnings off"));
         settings->ShowDataWarnings = c.warningsOn;
         messages->Seen.clear();
         TWRDataModule target;
-        importAllTicked(fixture(c.file), target);
-        ASSERT_EQ(messages->Seen.size(), c.shown ? 1 : 0);
-        if (!c.shown)
+        importAllTicked(c.file, target);
+        ASSERT_EQ(messages->Seen.size(), c.shown.isEmpty() ? 0 : 1);
+        if (c.shown.isEmpty())
             continue;
         const TMessageRequest &shown = messages->Seen[0];
         EXPECT_EQ(shown.Type, TMsgDlgType::mtWarning);
-        EXPECT_EQ(shown.Text,
-                  "The import of \"las30_data_warnings.las\" changed or left out values:\r\n"
-                  "- the curves of Core have no data section; they are read with no rows\r\n"
-                  "- section Log: 1 row(s) with a value that is not a number of its curve, read as null (the first: "
-                  "value 2 on line 18)\r\n\r\n"
-                  "The run log has the details.")
-            << shown.Text.toStdString();
+        EXPECT_EQ(shown.Text, c.shown) << shown.Text.toStdString();
+        if (c.file == longOther) {
+            // The comments hold the lines kept, and the curves were imported.
+            EXPECT_LE(target.Comments.size(), kMaxTextChars + 2 * kFillers);
+            EXPECT_TRUE(target.Comments.endsWith(filler + QStringLiteral("<br>")));
+            EXPECT_NE(target.FindDataList(QStringLiteral("GR"), TWRDataSet{wrPoint}), nullptr);
+        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include "platform/shell_service.h"
 #include "editor_window_test.h"
 #include "test_support.h"
+#include "zip_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,20 +218,62 @@ TEST_F(TableImport, AReaderErrorOffersTheLogOnClosing)
 
 // A source that fails to load leaves nothing loaded: not its own rows read before
 // the failure, nor the block of the file read before it. The reader's message is
-// shown, Next and Finish stay disabled and the page's grid is as it was.
+// shown (a worksheet's also with data warnings off), Next and Finish stay disabled
+// and the page's grid is as it was.
 TEST_F(TableImport, ASourceThatFailsToLoadLeavesNothingToImport)
 {
-    const QString good = dir.filePath(QStringLiteral("good.csv"));
-    test::WriteBytes(good, "Depth,Value\n1,2\n3,4\n");
+    const QByteArray goodCsv = "Depth,Value\n1,2\n3,4\n";
+    // A worksheet "Logs" whose cell B3 is an inline string (no writer makes a cell
+    // past the most Excel shows).
+    const auto book = [this](const QByteArray &value) {
+        const QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                                "2006/relationships/";
+        const QByteArray sheet =
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Depth</t></is></c>"
+            "<c r=\"B1\" t=\"inlineStr\"><is><t>Value</t></is></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>2</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>" +
+            value + "</t></is></c></row></sheetData></worksheet>";
+        const QString path = dir.filePath(QStringLiteral("made.xlsx"));
+        EXPECT_TRUE(test::MakeZip(
+            path,
+            {{QStringLiteral("[Content_Types].xml"),
+              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+              "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+              "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+              "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+              "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>"},
+             {QStringLiteral("_rels/.rels"), rels + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+             {QStringLiteral("xl/workbook.xml"),
+              "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+              "<sheet name=\"Logs\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+             {QStringLiteral("xl/_rels/workbook.xml.rels"),
+              rels + "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+             {QStringLiteral("xl/worksheets/sheet1.xml"), sheet}}));
+        return test::ReadBytes(path);
+    };
+    const QByteArray longCell(kMaxValueChars + 1, 'v');
     const struct {
         const char *Name;
-        QByteArray Text;
+        const char *Reader; // "text" or "excel"
+        QByteArray Good;
+        QByteArray Bad;
         QString Said;
+        bool WarningsOn = true;
     } cases[] = {
-        {"value past the bound", "Depth,Value\n5,6\n7," + QByteArray(kMaxValueChars + 1, 'v') + "\n",
+        {"value past the bound", "text", goodCsv, "Depth,Value\n5,6\n7," + QByteArray(kMaxValueChars + 1, 'v') + "\n",
          QStringLiteral("the value at line 3 is longer than")},
-        {"line past the bound", "Depth,Value\n5,6\n7," + QByteArray(kMaxLineBytes + 1, '8') + "\n",
+        {"line past the bound", "text", goodCsv, "Depth,Value\n5,6\n7," + QByteArray(kMaxLineBytes + 1, '8') + "\n",
          QStringLiteral("line 3 is longer than")},
+        {"worksheet cell past the bound", "excel", book("4"), book(longCell),
+         QStringLiteral("cell B3 of the worksheet \"Logs\"")},
+        {"worksheet cell past the bound, data warnings off", "excel", book("4"), book(longCell),
+         QStringLiteral("cell B3 of the worksheet \"Logs\""), false},
     };
     page->pcEdit->setCurrentIndex(1);
     const auto cells = [this] {
@@ -244,13 +287,18 @@ TEST_F(TableImport, ASourceThatFailsToLoadLeavesNothingToImport)
     const QStringList gridBefore = cells();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        const QString bad = dir.filePath(QStringLiteral("bad.csv"));
-        test::WriteBytes(bad, c.Text);
+        const bool excel = qstrcmp(c.Reader, "excel") == 0;
+        const QString suffix = excel ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+        const QString good = dir.filePath(QStringLiteral("good") + suffix);
+        const QString bad = dir.filePath(QStringLiteral("bad") + suffix);
+        test::WriteBytes(good, c.Good);
+        test::WriteBytes(bad, c.Bad);
+        settings->ShowDataWarnings = c.WarningsOn;
         TdlgImport dialog(page);
-        dialog.SetReader(QStringLiteral("text"));
+        dialog.SetReader(QLatin1String(c.Reader));
         dialog.show();
-        dialog.cbColTitlesTxt->setChecked(true);
-        dialog.edtFilename->SetFilterIndex(2);
+        (excel ? dialog.cbColTitlesXls : dialog.cbColTitlesTxt)->setChecked(true);
+        dialog.edtFilename->SetFilterIndex(excel ? 1 : 2);
         choose(dialog, good);
         ASSERT_TRUE(dialog.SourceLoaded());
         EXPECT_EQ(fieldsOf(dialog), QStringLiteral("Depth|Value"));
@@ -265,6 +313,7 @@ TEST_F(TableImport, ASourceThatFailsToLoadLeavesNothingToImport)
         EXPECT_FALSE(dialog.btnNext->isEnabled());
         dialog.btnNext->click();
         EXPECT_EQ(dialog.pcWizard->currentIndex(), 0);
+        EXPECT_FALSE(dialog.btnFinish->isEnabled());
         EXPECT_FALSE(dialog.ImportToGrid(activeGrid()));
         EXPECT_EQ(cells(), gridBefore);
     }

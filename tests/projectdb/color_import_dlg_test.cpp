@@ -262,21 +262,41 @@ TEST_F(ColorImportDialog, AFailedReadLeavesTheTargetAsItWas)
     EXPECT_FALSE(page->Modified());
 }
 
-TEST_F(ColorImportDialog, TheTargetTakesAFreeNameAndNullBoundsStayEmpty)
+// A bound the project left NULL stays empty; one it holds as text that is no
+// number stays empty too, and a range whose colour is no number is left out: the
+// import says which, once, after it arrived.
+TEST_F(ColorImportDialog, TheTargetTakesAFreeNameAndNullOrTextBoundsStayEmpty)
 {
     const QString db = currentProject();
-    fill(db, "Fill A", {{0, QVariant(), 255}});
+    fill(db, "Fill A", {{0, QVariant(), 255}, {"x1", 20, 65280}, {30, 40, "red"}, {" 50 ", 60, 16711680}});
     open({"Colors", "fill a", "Fill A (1)"});
     run([](TdlgColorImport &dialog) { dialog.btnOk->click(); });
     const QList<TBaseDataList *> tables = colorTables();
     ASSERT_EQ(tables.size(), 3);
     EXPECT_EQ(tables[0]->TableName, "Fill A (2)");
-    ASSERT_EQ(tables[0]->Count(), 1);
-    const auto &row = static_cast<const TColorData &>(*tables[0]->Rows()[0]);
-    EXPECT_EQ(row.MinValue().Value, 0);
-    EXPECT_EQ(row.MinValue().FloatKind, fkReal);
-    EXPECT_TRUE(row.MaxValue().IsEmpty()) << "a NULL bound is no 0";
-    EXPECT_EQ(row.Color, 255);
+    ASSERT_EQ(tables[0]->Count(), 3);
+    const auto rowAt = [&](int i) -> const TColorData & { return static_cast<const TColorData &>(*tables[0]->Rows()[i]); };
+    EXPECT_EQ(rowAt(0).MinValue().Value, 0);
+    EXPECT_EQ(rowAt(0).MinValue().FloatKind, fkReal);
+    EXPECT_TRUE(rowAt(0).MaxValue().IsEmpty()) << "a NULL bound is no 0";
+    EXPECT_EQ(rowAt(0).Color, 255);
+    EXPECT_TRUE(rowAt(1).MinValue().IsEmpty()) << "a text bound is no 0";
+    EXPECT_EQ(rowAt(1).MaxValue().Value, 20);
+    EXPECT_EQ(rowAt(1).Color, 65280);
+    EXPECT_EQ(rowAt(2).MinValue().Value, 50) << "a number written as text with blanks";
+    EXPECT_EQ(rowAt(2).Color, 16711680);
+    EXPECT_TRUE(page->Modified());
+    EXPECT_EQ(texts(), QStringList{"The import of the Color Fill Table \"Fill A\" left out values:\r\n"
+                                   "- row 2: Minimum \"x1\" is not a number; it is left empty\r\n"
+                                   "- row 3: Color \"red\" is not a number; the range is left out"});
+    EXPECT_EQ(messages->Seen[0].Type, TMsgDlgType::mtWarning);
+
+    // With data warnings off it is only logged.
+    settings->ShowDataWarnings = false;
+    messages->Seen.clear();
+    run([](TdlgColorImport &dialog) { dialog.btnOk->click(); });
+    EXPECT_TRUE(messages->Seen.isEmpty());
+    EXPECT_EQ(colorTables()[0]->Count(), 3);
 
     TWRDataModule data;
     TBaseDataList *own = data.AddNewList("Fill B", QString(), wrColorTable);

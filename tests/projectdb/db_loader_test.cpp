@@ -4,6 +4,7 @@
 #include "data/interval_data.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
+#include "foundation/data_warnings.h"
 #include "foundation/log_file.h"
 #include "foundation/zaruro.h"
 #include "platform/db_connection.h"
@@ -285,6 +286,52 @@ TEST_F(BoreholeDb, TablesWithoutRowsOrWithoutAReaderAddNoList)
 }
 
 // ---- Mended faults --------------------------------------------------------------------------
+
+// A table the dictionary maps to a kind read here that the project lacks leaves
+// its rows out of the borehole: the read says which, once, unless data warnings
+// are off; a project older than the table misses nothing.
+TEST_F(BoreholeDb, TablesTheProjectLacksAreNamedOnce)
+{
+    const struct {
+        const char *Name;
+        int Version;
+        QStringList Dropped;
+        QStringList Said;
+        bool WarningsOn = true;
+    } cases[] = {
+        {"Point", 17, {"Point"}, {"\"Point\" (Point Data)"}},
+        {"PointFracture", 17, {"Point", "Fracture"}, {"\"Fracture\" (Fracture)", "\"Point\" (Point Data)"}},
+        {"WarningsOff", 17, {"Fracture"}, {}, false},
+        {"Version14", 14, {}, {}},
+        {"Whole", 17, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TProjectLayout layout;
+        layout.Name = QLatin1String(c.Name);
+        layout.Version = c.Version;
+        const QString folder = Project(layout);
+        for (const QString &table : c.Dropped)
+            test::ExecSql(database, {QStringLiteral("DROP TABLE \"%1\"").arg(table)});
+        settings->ShowDataWarnings = c.WarningsOn;
+        messages->Seen.clear();
+        const auto data = Read(folder, QStringLiteral("BH-1"));
+        ASSERT_TRUE(data);
+        EXPECT_EQ(List(*data, QStringLiteral("Gamma"), wrPoint) != nullptr, !c.Dropped.contains("Point"));
+        if (c.Said.isEmpty()) {
+            EXPECT_TRUE(messages->Seen.isEmpty()) << messages->Seen.value(0).Text.toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen[0].Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(messages->Seen[0].Text,
+                  DataWarningsText(QStringLiteral("The borehole \"BH-1\" was read without the tables the Terrafold "
+                                                  "project at \"%1/\" lacks:")
+                                       .arg(folder),
+                                   c.Said));
+    }
+}
+
 
 TEST_F(BoreholeDb, NullNumbersGiveEmptyCellsAndTextNumbersIgnoreTheLocale)
 {

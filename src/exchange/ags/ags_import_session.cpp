@@ -12,35 +12,29 @@
 
 #include <QFileInfo>
 
-#include <new>
-
 namespace wm {
 
 namespace {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void reportAssignError(const QString &message)
+// A file that fails to load is said on screen in the reader's words, whatever
+// the data warnings are set to, and kept in the import's log under the heading
+// its failures have always had there.
+void reportLoadFailure(const QString &message)
 {
-    if (TErrorObj *reporter = ErrorObj())
-        reporter->ReportError(esError, QStringLiteral("Error assigning table"), message, -1);
-    else if (Logger)
-        Logger->Add(QStringLiteral("ERROR: Error assigning table: ") + message);
-}
-
-// What the exception being handled says: a read that ran out of memory, or
-// anything else that is no exception of the program's own, is said as well.
-QString failureText(const QString &fileName)
-{
+    if (message.isEmpty())
+        return; // said where it was met
     try {
-        throw;
-    } catch (const std::bad_alloc &) {
-        return QStringLiteral("There is not enough memory to read \"%1\".").arg(fileName);
-    } catch (const std::exception &e) {
-        return ExceptionMessage(e);
-    } catch (...) {
-        return QStringLiteral("Reading \"%1\" failed.").arg(fileName);
+        if (TErrorObj *reporter = ErrorObj())
+            reporter->LogError(esError, QStringLiteral("Error assigning table"), message);
+    } catch (const Exception &) {
+        // A log that cannot be written takes nothing from the box.
     }
+    if (StatusWindow())
+        ShowErrorMessage(message, 0);
+    else
+        ErrorBox(QString(), message);
 }
 
 } // namespace
@@ -103,24 +97,11 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
             if (!sameName(group, location))
                 addPage(group);
         }
-    } catch (const EInputTooLong &e) {
-        // A file refused whole (a value or a line past the bounds, a file that
-        // cannot be read) keeps no page, since none could import what it holds, and
-        // is said on screen in the reader's words whatever the data warnings are
-        // set to.
-        dropFile();
-        ShowErrorMessage(e.Message(), 0);
-    } catch (const EInOutError &e) {
-        dropFile();
-        ShowErrorMessage(e.Message(), 0);
-    } catch (const std::bad_alloc &) {
-        dropFile();
-        ShowErrorMessage(failureText(fileName), 0);
     } catch (...) {
-        // Any other failure: no page of a file half read stays either.
-        const QString text = failureText(fileName);
+        // No page of a file half read stays, since none could import what it holds.
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
         dropFile();
-        reportAssignError(text);
+        reportLoadFailure(message);
     }
     return true;
 }
@@ -216,7 +197,7 @@ bool TAGSImportSession::Import(IJobFeedback &feedback)
         ShowWarningMessage(e.Message(), 0);
     } catch (...) {
         fControl->WrDataList.Clear();
-        ShowErrorMessage(failureText(fFileName), 0);
+        ShowErrorMessage(CaughtExceptionMessage(NoMemoryToReadText(fFileName)), 0);
     }
     return true;
 }

@@ -32,10 +32,9 @@ public:
 
     // Loads the file into a fresh control (the separator kept) and makes the pages.
     // Nothing happens, and false comes back, when that file is loaded already or
-    // does not exist. A failure leaves no page and no file loaded: a file refused
-    // whole (a value or line past the bounds, a file that cannot be read, memory
-    // running out) is said in an error box in the reader's words, any other failure
-    // is reported to ErrorObj as "Error assigning table". True when the pages
+    // does not exist. A failure leaves no page and no file loaded, and is said in
+    // an error box in the reader's words whatever the data warnings are set to
+    // (and logged to ErrorObj as "Error assigning table"). True when the pages
     // were rebuilt (or dropped).
     bool LoadFile(const QString &fileName, const QString &dictFolder);
     // Whether LoadFile would rebuild the pages for that file.

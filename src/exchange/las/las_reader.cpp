@@ -417,6 +417,22 @@ bool TLASReader::ParseFile(const QString &fileName)
         const char *b = nullptr;
         const char *e = nullptr;
         bool anyText = false;
+        // The other information is one text in the end (the borehole's comments):
+        // its lines are kept up to the bound on such a text, and the rest left out.
+        qsizetype otherChars = 0;
+        bool otherCut = false;
+        const auto keepOther = [&](const QString &text) {
+            if (otherCut)
+                return;
+            if (otherChars + text.size() > kMaxTextChars) {
+                otherCut = true;
+                WarnOfData(QStringLiteral(", line %1: ").arg(fFileCntr + 1)
+                           + TextCutText(QStringLiteral("the other information")));
+                return;
+            }
+            otherChars += text.size();
+            Other << text;
+        };
         while (ReadRawBytes(b, e)) {
             anyText = anyText || b != e;
             if (b == e || *b == '#')
@@ -425,6 +441,8 @@ bool TLASReader::ParseFile(const QString &fileName)
                 continue; // rows are read when a section is prepared
             if (*b != '~' && currentType == lasUnknown && !unknownSection)
                 continue; // lines before the first title are no part of any section
+            if (*b != '~' && otherCut && (currentType == lasOther || currentType == lasUnknown))
+                continue; // left out whole, never made a text
             // A title, or a line kept whole with the other information, is one value:
             // past the bound it is refused before a text of it is made.
             if ((*b == '~' || currentType == lasOther || currentType == lasUnknown)
@@ -445,7 +463,7 @@ bool TLASReader::ParseFile(const QString &fileName)
                                         "with the other information")
                              .arg(fFileCntr + 1)
                              .arg(line));
-                    Other << line;
+                    keepOther(line);
                     continue;
                 }
                 if (title.Type == lasVersion || title.Type == lasOther)
@@ -468,10 +486,8 @@ bool TLASReader::ParseFile(const QString &fileName)
             }
             switch (currentType) {
             case lasOther:
-                Other << line;
-                break;
             case lasUnknown:
-                Other << line;
+                keepOther(line);
                 break;
             case lasVersion:
                 ParseVersionLine(line);

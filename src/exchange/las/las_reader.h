@@ -272,6 +272,8 @@ public:
     std::vector<std::unique_ptr<TLASSection>> Sections;
     // The lines of the ~Other sections (and of sections no LAS file defines, title
     // included), each at most kMaxValueChars characters: a longer one refuses the file.
+    // Together at most kMaxTextChars: the lines from the one that would pass it on
+    // are left out, with a data warning naming that line.
     QStringList Other;
     // The warnings of this file that tell of values changed or left out (text read
     // as null, rows read short, curves without rows), as the run log has them but

@@ -824,6 +824,7 @@ bool TExcelReader::FindBlockN(const QString &blockName, int &idx)
 
 bool TExcelReader::MoveNext()
 {
+    fSheetError.clear();
     if (!TCustomReader::MoveNext())
         return false;
     ++fCurExBlock;
@@ -838,14 +839,16 @@ bool TExcelReader::MoveNext()
             ReadData = false;
         return result;
     };
-    const int position = fWorkbook->FindSheet(name);
-    if (position == 0) {
+    const auto failed = [&](const QString &message) {
+        fSheetError = message;
         if (ErrorObj())
-            ErrorObj()->ReportError(esWarning, QStringLiteral("Error reading worksheet"),
-                                    QLatin1Char('\'') + name + QStringLiteral("' not found."), 0);
+            ErrorObj()->ReportError(esWarning, QStringLiteral("Error reading worksheet"), message, 0);
         fBlock->Clear();
         return finish(false);
-    }
+    };
+    const int position = fWorkbook->FindSheet(name);
+    if (position == 0)
+        return failed(QLatin1Char('\'') + name + QStringLiteral("' not found."));
     if (!ReadData && !fBlock->hasColTitles)
         return finish(true);
     if (Logger)
@@ -861,17 +864,9 @@ bool TExcelReader::MoveNext()
                                             range.LastColumn),
                                 LocalFormatSettings);
     } catch (const EXlsxError &e) {
-        if (ErrorObj())
-            ErrorObj()->ReportError(esWarning, QStringLiteral("Error reading worksheet"),
-                                    name + QStringLiteral("\r\n") + e.Message(), 0);
-        fBlock->Clear();
-        return finish(false);
+        return failed(name + QStringLiteral("\r\n") + e.Message());
     } catch (const std::exception &e) {
-        if (ErrorObj())
-            ErrorObj()->ReportError(esWarning, QStringLiteral("Error reading worksheet"),
-                                    name + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what()), 0);
-        fBlock->Clear();
-        return finish(false);
+        return failed(name + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what()));
     }
     return finish(true);
 }

@@ -246,9 +246,14 @@ public:
     void GetAvailableBlocks() override;
     bool FindBlock(const QString &blockName) override;
     bool FindBlockN(const QString &blockName, int &idx) override;
+    // Why the last MoveNext read no worksheet, as it was reported ("'Name' not
+    // found.", or the name, a line break and the reader's message); empty when it
+    // read one or ran past the last.
+    const QString &SheetError() const { return fSheetError; }
 
 private:
     int fCurExBlock = -1;
+    QString fSheetError;
     std::unique_ptr<TXlsxReader> fWorkbook;
 };
 

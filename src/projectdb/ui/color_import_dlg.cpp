@@ -5,6 +5,7 @@
 #include "data/data_set_change.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
+#include "foundation/data_warnings.h"
 #include "foundation/dna.h"
 #include "foundation/exception_message.h"
 #include "foundation/message_service.h"
@@ -120,7 +121,17 @@ void TdlgColorImport::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!fShown) {
         fShown = true;
-        FormShow();
+        // Run from the event loop: a project that cannot be read is said here.
+        try {
+            FormShow();
+        } catch (...) {
+            const QString message = CaughtExceptionMessage(QStringLiteral("There is not enough memory to read the project."));
+            fTableMaker.reset();
+            DB.reset();
+            if (!message.isEmpty())
+                ErrorBox(QString(), message);
+            closeSoon();
+        }
     }
 }
 
@@ -186,22 +197,28 @@ void TdlgColorImport::btnOkClick()
         reject();
         return;
     }
+    const QString table = cbxTables->currentText();
+    QStringList leftOut;
     try {
         // The table shown, itself: a search by its name would find the first of
         // two tables that share one.
         TBaseDataList *target = ColorTbls[fColorTblsIndex];
         // The project table is read whole before the target changes: a failed read
         // leaves the user's colour table as it was, and the import ends cancelled.
-        ImportProjectColorTable(*DB->Conn, cbxTables->currentText(), *TheList, *target, cbClear->isChecked(),
-                                fChange.get());
-    } catch (const std::exception &e) {
+        leftOut = ImportProjectColorTable(*DB->Conn, table, *TheList, *target, cbClear->isChecked(), fChange.get());
+    } catch (...) {
+        const QString message = CaughtExceptionMessage(
+            QStringLiteral("There is not enough memory to import the Color Fill Table \"%1\".").arg(table));
         fChange.reset();
-        ErrorBox(QString(), ExceptionMessage(e));
+        if (!message.isEmpty())
+            ErrorBox(QString(), message);
         reject();
         return;
     }
     if (fChange)
         fChange->Commit();
+    ShowDataWarnings(QStringLiteral("The import of the Color Fill Table \"%1\" left out values:").arg(table), leftOut,
+                     QString(), true);
     accept();
 }
 

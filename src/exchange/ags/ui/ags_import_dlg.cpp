@@ -38,8 +38,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <new>
-
 namespace wm {
 
 namespace {
@@ -328,10 +326,10 @@ void TdlgImportAGS::edtFilenameDialogExecute()
     try {
         for (int i = 0; i < fSession->PageCount(); ++i)
             addFieldMapPage(i);
-    } catch (const std::bad_alloc &) {
-        ShowErrorMessage(QStringLiteral("There is not enough memory to read \"%1\".").arg(fileName), 0);
-    } catch (const std::exception &e) {
-        ShowErrorMessage(ExceptionMessage(e), 0);
+    } catch (...) {
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+        if (!message.isEmpty())
+            ShowErrorMessage(message, 0);
     }
     rebuildMenu();
     pcWizard->setCurrentIndex(fSession->PageCount() > 0 ? 1 : 0);
@@ -358,8 +356,10 @@ void TdlgImportAGS::OpenFromTemplate(const QString &fileName)
     } catch (const EInterfaceCastError &) {
         showMessage(QStringLiteral("The Template file is invalid (XML root should be \"ImportTemplate\".)"));
         return;
-    } catch (const Exception &e) {
-        showMessage(e.Message());
+    } catch (...) {
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+        if (!message.isEmpty())
+            showMessage(message);
         return;
     }
     const QString source = importTemplate->ConnectionString();
@@ -412,7 +412,17 @@ void TdlgImportAGS::ViewGroup(const QString &group, bool vertical)
     }
     TAGSReader &reader = *fSession->Control().Reader;
     const bool current = reader.Current()->Name.compare(group, Qt::CaseInsensitive) == 0;
-    if (!current && !(reader.FindBlock(group) && reader.MoveNext())) {
+    bool found = current;
+    try {
+        found = found || (reader.FindBlock(group) && reader.MoveNext());
+    } catch (...) {
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fSession->FileName()));
+        hideStatusWindow();
+        if (!message.isEmpty())
+            ShowErrorMessage(message, 0);
+        return;
+    }
+    if (!found) {
         showMessage(QStringLiteral("Block '") + group + QStringLiteral("' was not found."));
         hideStatusWindow();
         return;
@@ -468,9 +478,12 @@ void TdlgImportAGS::UpdateButtons()
         return;
     }
     memSummary->clear();
+    // A file that failed to load is no input: nothing of it is offered.
     const QString file = edtFilename->Text();
-    if (file.isEmpty()) {
+    if (file.isEmpty() || !loaded) {
         memSummary->setPlainText(QStringLiteral("No Input file assigned"));
+        btnImport->setVisible(false);
+        btnImport->setEnabled(false);
         return;
     }
     QString summary = fSession->Summary(file, edtTemplateFile->Text());
@@ -482,6 +495,8 @@ void TdlgImportAGS::UpdateButtons()
 
 void TdlgImportAGS::btnImportClick()
 {
+    if (!fSession->FileLoaded())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     bool finished = false;

@@ -3,7 +3,7 @@
 #include "data/data_fields.h"
 #include "exchange/las/las_section_writer.h"
 #include "exchange/common/ui/dn_string_grid.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/form_helpers.h"
 #include "foundation/zaruro.h"
@@ -396,10 +396,12 @@ void TfrLasCurve::ScanMinMax()
     std::vector<TLASMinMax> bounds;
     try {
         fReader->GetMinMaxVals(fSection, chkIgnoreNulls->isChecked(), bounds);
-    } catch (const Exception &e) {
+    } catch (...) {
         // A row the reader cannot read (the message names file and line) ends the
         // scan; what the file gives stays for the import to report again.
-        ShowErrorMessage(e.Message(), 0);
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fReader->Filename));
+        if (!message.isEmpty())
+            ShowErrorMessage(message, 0);
         return;
     }
     if (ColDefCols.Min < 0) {

@@ -6,6 +6,7 @@
 #include "exchange/common/ui/dn_string_grid.h"
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/las/ui/las_curve_frame.h"
+#include "foundation/data_warnings.h"
 #include "foundation/dn_help.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
@@ -553,6 +554,24 @@ void TLASWrImport3Dlg::ReadFile(bool force)
         return;
     if (fReader && !force && fReader->Filename.compare(fileName, Qt::CaseInsensitive) == 0)
         return;
+    try {
+        readFile(fileName);
+    } catch (...) {
+        // Run from the file box and the buttons: nothing may reach the event loop,
+        // and nothing of a file that failed to read stays.
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+        showPage(0);
+        clearFilePages();
+        fReader.reset();
+        initialise();
+        updateControls();
+        if (!message.isEmpty())
+            ErrorBox(QString(), message);
+    }
+}
+
+void TLASWrImport3Dlg::readFile(const QString &fileName)
+{
     showPage(0);
     clearFilePages();
     initialise();
@@ -841,11 +860,14 @@ bool TLASWrImport3Dlg::importAll()
         TLASWriter writer(r, *target);
         writer.Change = &change;
         try {
+            optionsIntoReader();
             importInto(*target, writer);
         } catch (const std::bad_alloc &) {
             failure = QStringLiteral("There is not enough memory to import \"%1\".").arg(ExtractFileName(r.Filename));
         } catch (const std::exception &e) {
             failure = ExceptionMessage(e);
+        } catch (...) {
+            failure = CaughtExceptionMessage(QString());
         }
         if (failure.isEmpty() && writer.Cancelled())
             failure = QStringLiteral("The import was cancelled.");
@@ -908,7 +930,6 @@ bool TLASWrImport3Dlg::Finish()
 {
     if (!fReader || !checkChoices() || !confirmCurves())
         return false;
-    optionsIntoReader();
     // A failed import has said so and changed nothing: the wizard stays open.
     if (!importAll())
         return false;
@@ -923,18 +944,11 @@ void TLASWrImport3Dlg::showDataWarnings() const
 {
     // The status window that showed them is hidden by now; the run log keeps them,
     // with the null readings each curve left out.
-    if (!fReader || fReader->DataWarnings.isEmpty() || (DNA && !DNA->ShowDataWarnings))
+    if (!fReader)
         return;
-    constexpr qsizetype kListed = 20;
-    QStringList lines;
-    for (qsizetype i = 0; i < std::min(kListed, fReader->DataWarnings.size()); ++i)
-        lines << QStringLiteral("- ") + fReader->DataWarnings[i];
-    if (fReader->DataWarnings.size() > kListed)
-        lines << QStringLiteral("- and %1 more").arg(fReader->DataWarnings.size() - kListed);
-    AskUser(TMsgDlgType::mtWarning, QString(),
-            QStringLiteral("The import of \"%1\" changed or left out values:\r\n").arg(ExtractFileName(fReader->Filename))
-                + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\nThe run log has the details."),
-            mbOK);
+    ShowDataWarnings(
+        QStringLiteral("The import of \"%1\" changed or left out values:").arg(ExtractFileName(fReader->Filename)),
+        fReader->DataWarnings, QStringLiteral("The run log has the details."));
 }
 
 std::unique_ptr<TWRDataModule> TLASWrImport3Dlg::TakeNewDataSet() { return std::move(fNewList); }

@@ -154,6 +154,8 @@ private:
     QWidget *buildOptionsPage();
     void initialise();
     void clearFilePages();
+    // The file's pages made anew; raises what the reader or the pages could not take.
+    void readFile(const QString &fileName);
     void setView(bool showAll);
     void fillWellGrid();
     void addSectionPage(TLASSection *section, int index);

@@ -11,14 +11,13 @@
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
-#include "foundation/exceptions.h"
+#include "foundation/exception_message.h"
 #include "foundation/logger_inf.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/edit_text_dialog.h"
 #include "foundation/ui/font_crud.h"
 #include "foundation/zaruro.h"
-#include "platform/xlsx_cell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,8 +35,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <new>
 
 namespace wm {
 
@@ -419,6 +416,7 @@ void TdlgImport::readSource(const QString &fileName)
     }
     fLoaded = false;
     try {
+        bool worksheetOk = true;
         fReader->CloseFile();
         fReader->SetFilename(fileName);
         fReader->FirstBlock();
@@ -433,7 +431,7 @@ void TdlgImport::readSource(const QString &fileName)
                 const QString name = fReader->AvailableBlocks.at(0);
                 fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};
             }
-            LoadFieldList();
+            worksheetOk = LoadFieldList();
             break;
         }
         case TKind::Text: {
@@ -470,6 +468,8 @@ void TdlgImport::readSource(const QString &fileName)
         case TKind::None: break;
         }
         fLoaded = fKind != TKind::None;
+        if (fKind == TKind::Excel)
+            worksheetRead(worksheetOk);
     } catch (...) {
         readFailed();
     }
@@ -480,23 +480,27 @@ void TdlgImport::readSource(const QString &fileName)
 
 void TdlgImport::readFailed()
 {
-    QString message;
-    try {
-        throw;
-    } catch (const EAbort &) {
-        // Reported where it was met.
-    } catch (const Exception &e) {
-        message = e.Message();
-    } catch (const EXlsxError &e) {
-        message = e.Message();
-    } catch (const std::bad_alloc &) {
-        message = QStringLiteral("There is not enough memory to read \"%1\".").arg(edtFilename->Filename());
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-    }
+    // An EAbort was reported where it was met.
+    const QString message = CaughtExceptionMessage(NoMemoryToReadText(edtFilename->Filename()));
     dropSource();
     if (!message.isEmpty())
         showError(message);
+}
+
+void TdlgImport::worksheetRead(bool read)
+{
+    fLoaded = read;
+    if (read)
+        return;
+    // The reader's warning box says why, unless data warnings are off: a worksheet
+    // that fails to load is said whatever they are set to.
+    const QString &why = static_cast<TExcelReader *>(fReader.get())->SheetError();
+    if (!why.isEmpty() && (!ErrorObj() || ErrorObj()->SuppressDlg()))
+        showError(why);
+    fReader->Current()->Clear();
+    grdCurve->clearContents();
+    grdCurve->setRowCount(1);
+    cbxCurFields->hide();
 }
 
 void TdlgImport::cbxDelimiterChange()
@@ -525,7 +529,7 @@ void TdlgImport::cbxWorksheetChange()
     try {
         fReader->FindBlock(name);
         fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};
-        LoadFieldList();
+        worksheetRead(LoadFieldList());
     } catch (...) {
         readFailed();
     }
@@ -534,9 +538,9 @@ void TdlgImport::cbxWorksheetChange()
     UpdateCtrls();
 }
 
-void TdlgImport::LoadFieldList()
+bool TdlgImport::LoadFieldList()
 {
-    fReader->MoveNext();
+    const bool read = fReader->MoveNext();
     const TInputBlock &block = *fReader->Current();
     grdCurve->clearContents();
     grdCurve->setRowCount(std::max(block.ColCount, 1));
@@ -546,6 +550,7 @@ void TdlgImport::LoadFieldList()
         setCell(grdCurve, i, 1, QString());
     }
     cbxCurFields->hide();
+    return read;
 }
 
 void TdlgImport::fillDestinationList()
@@ -609,7 +614,16 @@ void TdlgImport::btnNextClick()
     }
     TWRData kind;
     TBaseGrid *page = PC ? PC->GetActiveGrid(kind) : nullptr;
-    if (page && ImportToGrid(page->Model()))
+    bool imported = false;
+    try {
+        imported = page && ImportToGrid(page->Model());
+    } catch (...) {
+        const QString message = CaughtExceptionMessage(
+            QStringLiteral("There is not enough memory to import \"%1\".").arg(edtFilename->Filename()));
+        if (!message.isEmpty())
+            showError(message);
+    }
+    if (imported)
         accept();
 }
 
@@ -650,8 +664,10 @@ void TdlgImport::btnViewClick()
         }
         case TKind::None: break;
         }
-    } catch (const Exception &e) {
-        showError(e.Message());
+    } catch (...) {
+        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+        if (!message.isEmpty())
+            showError(message);
     }
 }
 

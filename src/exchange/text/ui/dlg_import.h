@@ -42,7 +42,9 @@ public:
     // first column has no field or the block does not fit, and without a word
     // when no source is loaded.
     bool ImportToGrid(TBaseGridModel &grid);
-    void LoadFieldList();
+    // Reads the next block and lists its fields; false when no block was read (a
+    // worksheet that could not be read has said why).
+    bool LoadFieldList();
     void UpdateCtrls();
 
     // The handlers, public for the tests that drive the dialog.
@@ -105,6 +107,9 @@ private:
     void readSource(const QString &fileName);
     // In a handler of a failed read: the source dropped and the reader's message shown.
     void readFailed();
+    // A worksheet that could not be read leaves nothing loaded (and is said); the
+    // workbook stays open, so that another of its worksheets can be chosen.
+    void worksheetRead(bool read);
     void dropSource();
     // Tries a delimiter on the text source and keeps it or the reader's candidate.
     void applyDelimiter(QChar tried);

@@ -9,6 +9,7 @@
 #include "foundation/dn_help.h"
 #include "foundation/dna.h"
 #include "foundation/error_obj.h"
+#include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/font_crud.h"
@@ -295,6 +296,9 @@ void ImportFromExcel(const QString &fileName)
         ErrorBox(QString(), e.Message());
     } catch (const Exception &e) {
         ErrorBox(QString(), e.Message());
+    } catch (...) {
+        // Nothing of the import may reach the event loop.
+        ErrorBox(QString(), CaughtExceptionMessage(NoMemoryToReadText(fileName)));
     }
     if (reporter.ErrorCount > 0 && YesNoBox(QString(), QStringLiteral("Do you wish to review the log file?"))) {
         reporter.CloseErrFile();
