@@ -280,9 +280,34 @@ bool TWR7Import::BuildDataLists(const QString &fn)
     fLastCommand.clear();
     fReporting = true;
     fNextReport = 0;
+    fCutInside = -1;
     ReadLines();
     ApplyComments();
+    if (fCutInside >= 0)
+        ShowWarningMessage(CutShortText(fn), 0);
     return true;
+}
+
+void TWR7Import::EndedInside(qsizetype commandLine)
+{
+    if (fCutInside < 0)
+        fCutInside = commandLine;
+}
+
+QString TWR7Import::CutShortText(const QString &fn) const
+{
+    qsizetype last = fLines.size() - 1;
+    while (last > 0 && fLines.at(last).trimmed().isEmpty())
+        --last;
+    QString lastText = fLines.at(last);
+    lastText.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    constexpr qsizetype kShown = 80;
+    if (lastText.size() > kShown)
+        lastText = lastText.left(kShown) + QStringLiteral("...");
+    return QStringLiteral("The file \"%1\" is cut short: it ends inside the command \"%2\" of line %3, before its "
+                          "\"END-DATA:\". Its last line, line %4, reads \"%5\". What it holds up to there is read.")
+        .arg(fn, commandOf(fLines.at(fCutInside)).Text(), QString::number(fCutInside + 1), QString::number(last + 1),
+             lastText);
 }
 
 QDate TWR7Import::ParseDate(const QString &text)
@@ -509,9 +534,12 @@ void TWR7Import::ReadTableBlock(TBlock block)
     const auto entry = std::find_if(std::begin(kCommands), std::end(kCommands),
                                     [block](const TCommandEntry &e) { return e.Block == block; });
     const QString name = NextField();
+    const qsizetype blockLine = fCurrLine;
     TBaseDataList *table = fDataModule.AddNewList(name, entry->GroupIsName ? name : QString(), entry->Kind);
     while (NextLine() && !AtEndData())
         ReadRow(block, *table);
+    if (!atLine())
+        EndedInside(blockLine);
     if (NextLine())
         ReadColWidths(&table->Columns);
 }
@@ -656,11 +684,13 @@ void TWR7Import::ReadRow(TBlock block, TBaseDataList &table)
 void TWR7Import::ReadPercentBlock(const QString &name)
 {
     const qsizetype blockLine = fCurrLine;
-    if (!NextLine())
+    if (!NextLine()) {
+        EndedInside(blockLine);
         return;
+    }
     const QStringList names = readQuotedNames(Line());
     if (names.isEmpty()) {
-        SkipBlock();
+        SkipBlock(blockLine);
         return;
     }
     auto &table = tableAs<TPercentDataList>(fDataModule.AddNewList(name, QString(), wrPercentage));
@@ -678,6 +708,8 @@ void TWR7Import::ReadPercentBlock(const QString &name)
             row->Values.Values[size_t(column)].USSetValue(NextField());
         table.AddData(std::move(row));
     }
+    if (!atLine())
+        EndedInside(blockLine);
     if (NextLine())
         ReadColWidths(&table.Columns);
 }
@@ -689,11 +721,13 @@ void TWR7Import::ReadCurveBlock(TBlock block)
     const qsizetype blockLine = fCurrLine;
     QStringList names;
     if (block == TBlock::MultiCurve || block == TBlock::MultiHistogram) {
-        if (!NextLine())
+        if (!NextLine()) {
+            EndedInside(blockLine);
             return;
+        }
         names = readQuotedNames(Line());
         if (names.isEmpty()) {
-            SkipBlock();
+            SkipBlock(blockLine);
             return;
         }
     } else {
@@ -718,6 +752,8 @@ void TWR7Import::ReadCurveBlock(TBlock block)
         }
         ++rows;
     }
+    if (!atLine())
+        EndedInside(blockLine);
     QList<qint32> widths;
     if (NextLine())
         ReadColWidths(&widths);
@@ -751,12 +787,14 @@ void TWR7Import::ReadCurveBlock(TBlock block)
     }
 }
 
-void TWR7Import::SkipBlock()
+void TWR7Import::SkipBlock(qsizetype blockLine)
 {
     if (!AtEndData()) {
         while (NextLine() && !AtEndData()) {
         }
     }
+    if (!atLine())
+        EndedInside(blockLine);
     if (NextLine())
         ReadColWidths(nullptr);
 }

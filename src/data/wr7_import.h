@@ -28,7 +28,10 @@ public:
     TWR7Import &operator=(const TWR7Import &) = delete;
 
     // Reads the file fn into the data set: false when fn does not exist (and
-    // nothing else happens), true after a complete import. Every other failure
+    // nothing else happens), true after the import. A file that ends inside a
+    // block (no "END-DATA:", a names line missing) is read up to its end, and a
+    // warning says it is cut short, naming the block's command and the file's
+    // last line. Every other failure
     // raises Exception with a message for the user ("The file is empty.", "No
     // SETUP: command was found.", an entry cut short or a date that is none,
     // naming its line) and a cancel EZaruroAbort "Operation aborted"; the data
@@ -60,6 +63,8 @@ private:
     // is kept); fields then start at its beginning. False past the last line.
     bool NextLine();
     const QString &Line() const { return fLines.at(fCurrLine); }
+    // False once NextLine went past the last line.
+    bool atLine() const { return fCurrLine < fLines.size(); }
     // The field from the current position up to the next tab or the line's end;
     // the position moves past the tab.
     QString NextField();
@@ -91,7 +96,11 @@ private:
     void ReadCurveBlock(TBlock block);
     // A block whose names line named nothing: its rows and width line are read
     // and dropped.
-    void SkipBlock();
+    void SkipBlock(qsizetype blockLine);
+    // The file ended inside the block whose command stands on that line; the
+    // first such block is the one named.
+    void EndedInside(qsizetype commandLine);
+    QString CutShortText(const QString &fn) const;
     // The width line of a block into widths (null: read and dropped). A command
     // line standing there is given back to be read as such.
     void ReadColWidths(QList<qint32> *widths);
@@ -108,6 +117,7 @@ private:
     bool fReporting = false;
     qsizetype fNextReport = 0;
     qint64 fCellBudget = 0;
+    qsizetype fCutInside = -1;  // the command line of the block the file ends inside
 
     // What lives only while the lines are read.
     QString fGroup;

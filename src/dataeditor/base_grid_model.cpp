@@ -42,7 +42,9 @@ void TBaseGridModel::checkSize(qint64 rows, qint64 cols)
 
 // ---- Size ----
 
-void TBaseGridModel::SetRowCount(int value)
+void TBaseGridModel::SetRowCount(int value) { resizeRows(value, true); }
+
+void TBaseGridModel::resizeRows(int value, bool marks)
 {
     value = std::max(value, 1);
     if (value == fRowCount)
@@ -72,10 +74,12 @@ void TBaseGridModel::SetRowCount(int value)
         if (tellView)
             endRemoveRows();
     }
-    sizeChanged();
+    sizeChanged(marks);
 }
 
-void TBaseGridModel::SetColCount(int value)
+void TBaseGridModel::SetColCount(int value) { resizeColumns(value, true); }
+
+void TBaseGridModel::resizeColumns(int value, bool marks)
 {
     value = std::max(value, 1);
     if (value == fColCount)
@@ -103,7 +107,7 @@ void TBaseGridModel::SetColCount(int value)
         if (value > old)
             emit headerDataChanged(Qt::Horizontal, old, value - 1);
     }
-    sizeChanged();
+    sizeChanged(marks);
 }
 
 void TBaseGridModel::clearColumns(int from)
@@ -194,11 +198,12 @@ void TBaseGridModel::compactTexts()
     fTexts.Compact(columns);
 }
 
-void TBaseGridModel::sizeChanged()
+void TBaseGridModel::sizeChanged(bool marks)
 {
     if (fColTypes.size() < size_t(fColCount))
         fColTypes.resize(size_t(fColCount), ctString);
-    SetModified(true);
+    if (marks)
+        SetModified(true);
 }
 
 // ---- Cells ----
@@ -323,10 +328,12 @@ void TBaseGridModel::SetGridMode(TGridMode value)
 
 void TBaseGridModel::SelectCell(int col, int row)
 {
+    // The row or column a move adds is empty room for typing, not a change: a
+    // page the user only looked through stays unmodified.
     if (AutoRowAdd && row == fRowCount - 1)
-        SetRowCount(fRowCount + 1);
+        resizeRows(fRowCount + 1, false);
     if (AutoColAdd && col == fColCount - 1 && fColCount < MaxAutoColumns)
-        SetColCount(fColCount + 1);
+        resizeColumns(fColCount + 1, false);
     SetGridMode(rgmSelection);
 }
 
@@ -345,7 +352,7 @@ void TBaseGridModel::DeleteColumn(int col)
     --fColCount;
     if (signalling())
         endRemoveColumns();
-    sizeChanged();
+    sizeChanged(true);
 }
 
 void TBaseGridModel::DeleteRow(int row)
@@ -372,7 +379,7 @@ void TBaseGridModel::DeleteRow(int row)
         endResetModel();
     else if (signalling())
         endRemoveRows();
-    sizeChanged();
+    sizeChanged(true);
 }
 
 void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRow, int endRow, bool inclFixedCols)
@@ -639,7 +646,7 @@ void TBaseGridModel::TForwardRebuild::Finish()
     const int oldCount = fOldRows;
     fGrid.fRowCount = int(fGrid.fRowSlots.size());
     if (fGrid.fRowCount != oldCount)
-        fGrid.sizeChanged();
+        fGrid.sizeChanged(true);
     fGrid.compactTexts();
 }
 

@@ -119,6 +119,7 @@ public:
     // The view accepted the selection of a cell: with AutoRowAdd a cell of the last
     // row appends a row; with AutoColAdd a cell of the last column appends a column
     // while there are fewer than MaxAutoColumns; the grid returns to rgmSelection.
+    // Growing so leaves Modified alone.
     void SelectCell(int col, int row);
 
     // ---- Rows and columns ----
@@ -265,8 +266,12 @@ private:
     // Renumbers the slots in row order when most of them are unused.
     void packSlots();
     static void checkSize(qint64 rows, qint64 cols);
-    // The string grid's SizeChanged: types grow to the column count, Modified set.
-    void sizeChanged();
+    // SetRowCount and SetColCount, marking the grid modified or not.
+    void resizeRows(int value, bool marks);
+    void resizeColumns(int value, bool marks);
+    // The string grid's SizeChanged: types grow to the column count, Modified set
+    // when the change marks.
+    void sizeChanged(bool marks);
     void cellChanged(int col, int row);
     bool signalling() const { return fUpdateDepth == 0; }
     // The cells of columns from..fColCount-1 let go.

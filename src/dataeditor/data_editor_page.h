@@ -25,8 +25,10 @@ public:
     // Failures are shown to the user and leave the page empty and untitled.
     virtual void OpenDataFile(bool noDupe, const QString &fileName, bool isTemplate) = 0;
     // Converts a previous-version data file into the page, which ends modified
-    // with the converted file's future ".ldat8" path as its source.
-    virtual void OpenWR7(const QString &fileName) = 0;
+    // with the converted file's future ".ldat8" path as its source. False when
+    // the file did not convert (shown to the user): the page is left empty and
+    // untitled, for the opener to close.
+    virtual bool OpenWR7(const QString &fileName) = 0;
     // Reads a project-database borehole into the page. A failure is shown and
     // raised again.
     virtual void OpenBhLog(const QString &bhName) = 0;

@@ -182,8 +182,9 @@ void TLogDocument::LoadFromList(std::unique_ptr<TWRBaseList> &log)
     fRenderer.SetLog(std::move(log));
     log.reset();
     SetHeaderInfo();
-    SetModified(true);
     Filename.clear();
+    SetModified(true);
+    namesChanged();
 }
 
 bool TLogDocument::LoadFromFile(const QString &fn)
@@ -204,8 +205,10 @@ bool TLogDocument::LoadFromFile(const QString &fn)
     Touch();
     fRenderer.SetLog(std::move(list));
     SetHeaderInfo();
-    SetModified(false);
     Filename = fn;
+    fTabFileName.clear();
+    SetModified(false);
+    namesChanged();
     return true;
 }
 
@@ -225,8 +228,16 @@ bool TLogDocument::SaveFile(const QString &fn)
     if (!fRenderer.Log().SaveToFile(fn))
         return false;
     Filename = fn;
+    fTabFileName.clear();
     SetModified(false);
+    namesChanged();
     return true;
+}
+
+void TLogDocument::namesChanged()
+{
+    if (OnNameChange)
+        OnNameChange();
 }
 
 // ---- Layout ----
@@ -478,6 +489,7 @@ bool TLogDocument::ApplyViewOptions(const TViewOptions &o)
         // The changed log is no longer that file.
         fTabFileName = ExtractFileName(Filename);
         Filename.clear();
+        namesChanged();
     }
     SetHeaderInfo();
     return true;

@@ -104,17 +104,23 @@ public:
     // Told of every SetModified, also by the batch runners writing from a
     // viewer's document, so a view's close question follows the document.
     std::function<void(bool)> OnModifiedChange;
+    // Told whenever the log the document holds came from or went to another
+    // file, or stopped being its file (Caption() may have changed): a batch
+    // runner saving a viewer's document renames its view.
+    std::function<void()> OnNameChange;
 
     // ---- Loading and saving ----
     // Takes the log over (log is null afterwards); modified, no file name.
     void LoadFromList(std::unique_ptr<TWRBaseList> &log);
     // Loads a *.wrt8 file; on failure the load has reported why and the
-    // document is unchanged. Not modified afterwards, Filename = fn.
+    // document is unchanged. Not modified afterwards, Filename = fn and no
+    // fTabFileName: the caption names the file.
     bool LoadFromFile(const QString &fn);
     // False when the file does not exist or does not load.
     bool OpenLogFile(const QString &fn);
     // Writes the log (temporary file renamed on success); on success Filename
-    // = fn and not modified.
+    // = fn, no fTabFileName and not modified: the caption names the file that
+    // Save writes to next.
     bool SaveFile(const QString &fn);
 
     // ---- Layout ----
@@ -212,6 +218,7 @@ private:
     // its own, and the symbol file always.
     void ReloadSystemFiles();
     void ReportLoadFailure(const QString &file, const QString &message);
+    void namesChanged();
     // The pages a raster of page index is drawn from; raises when there is no
     // such page or the log cannot be paged.
     const TLVPages &PagesForRaster(int index);

@@ -186,6 +186,11 @@ TEST_F(CompileCommands, CtrlLCompilesIntoNumberedViewersAndCancelCompilesNothing
     TLogViewerFrm *first = viewers()[0];
     EXPECT_EQ(tabOf(first), QStringLiteral("View - BH-101 (1)"));
     EXPECT_EQ(first->Panels[1]->text(), QStringLiteral("Modified"));
+    // No file holds the log yet: Save asks where to write it.
+    messages->FileAnswers << TFileDialogAnswer{};
+    first->alSave_->trigger();
+    EXPECT_EQ(messages->FileDialogs.size(), 1);
+    EXPECT_TRUE(first->Modified());
     first->PB->repaint();
     EXPECT_EQ(first->Panels[0]->text(), QStringLiteral("1 of %1").arg(first->Document().GetPageCount()));
     EXPECT_GT(first->Document().WRList().Count(), 0);
@@ -703,16 +708,20 @@ TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunW
     messages->Windows.clear();
     TBtc8List list;
     ASSERT_TRUE(list.LoadFromFile(batch));
-    DriveNextModal([](QWidget *modal) {
-        auto *form = qobject_cast<TBatchFrm *>(modal);
-        ASSERT_NE(form, nullptr);
-        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
-        form->Modified = false;
-    });
-    ShowBatchCompile(list);
+    // "Batch Compile" as the tree opens it, answered with "Compile Logs".
+    const auto compileLogs = [&list] {
+        DriveNextModal([](QWidget *modal) {
+            auto *form = qobject_cast<TBatchFrm *>(modal);
+            ASSERT_NE(form, nullptr);
+            QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+            form->Modified = false;
+        });
+        ShowBatchCompile(list);
+    };
+    compileLogs();
     EXPECT_FALSE(statusShown()) << StatusWindow()->Caption().toStdString();
     EXPECT_TRUE(messages->Windows.isEmpty()) << messages->Windows.value(0).MemoText.toStdString();
-    EXPECT_EQ(viewers().size(), 1) << "the log stays open in the window";
+    ASSERT_EQ(viewers().size(), 1) << "the log stays open in the window";
     for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
         SCOPED_TRACE(name);
         const QByteArray line = lineRun.value(QString::fromLatin1(name));
@@ -720,6 +729,27 @@ TEST_F(CompileCommands, TheSampleBatchRunFromTheTreeWritesWhatTheCommandLineRunW
         ASSERT_FALSE(line.isEmpty());
         EXPECT_EQ(withoutDates(tree), withoutDates(line));
     }
+
+    // The tab names the log the batch saved, and File > Save writes there.
+    TLogViewerFrm *viewer = viewers()[0];
+    EXPECT_EQ(tabOf(viewer), QStringLiteral("View - BH-101"));
+    const QString log = folder.filePath(QStringLiteral("BH-101.WRT8"));
+    QFile::remove(log);
+    viewer->SetModified(true);
+    viewer->alSave_->trigger();
+    EXPECT_TRUE(messages->FileDialogs.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(log));
+    EXPECT_FALSE(viewer->Modified());
+
+    // An entry that saves no log leaves its view untitled, and Save asks for a name.
+    list.Items(0).Actions &= TBatchActions(~BatchActionBit(baSave));
+    compileLogs();
+    ASSERT_EQ(viewers().size(), 2);
+    viewer = viewers()[1];
+    EXPECT_EQ(tabOf(viewer), QStringLiteral("View - untitled"));
+    messages->FileAnswers << TFileDialogAnswer{};
+    viewer->alSave_->trigger();
+    EXPECT_EQ(messages->FileDialogs.size(), 1);
 }
 
 TEST_F(CompileCommands, TheTreeListsAndOpensTheBoreholesOfAProjectDatabase)

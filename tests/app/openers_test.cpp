@@ -202,7 +202,7 @@ TEST_F(Openers, EachExtensionOpensItsPageAndAnswersItsCode)
         {"a template", writeTemplate(QStringLiteral("tmplt.ldat8x")), IPageShell::orTemplate, TPage::pEditor,
          "Data - untitled"},
         {"a design", design, IPageShell::orDesign, TPage::pVertDesigner, nullptr},
-        {"a compiled log", log, IPageShell::orLog, TPage::pViewer, nullptr},
+        {"a compiled log", log, IPageShell::orLog, TPage::pViewer, "View - BH-101"},
         {"a batch file", copySample(QStringLiteral("BH-101.btc8")), IPageShell::orBatch, TPage::pHorzDesigner,
          nullptr},
         {"a text file", dir.filePath(QStringLiteral("x.txt")), IPageShell::orNothing, TPage::pHorzDesigner, nullptr},
@@ -269,6 +269,56 @@ TEST_F(Openers, APreviousVersionFileConvertsAndYesSavesBesideIt)
     EXPECT_TRUE(page->Modified());
     EXPECT_EQ(page->StatusPanels[2]->text(), dir.filePath(QStringLiteral("BH2.ldat8")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("BH2.ldat8"))));
+}
+
+// A file that does not load says why and leaves no page behind; one cut in half
+// opens with what it holds after a warning naming its last line.
+TEST_F(Openers, AFileThatDoesNotLoadLeavesNoPageAndACutOneSaysSo)
+{
+    const struct {
+        const char *Name;
+        const char *File;
+        QByteArray Bytes;
+        TPage Kind;
+        QString Said;      // the first message, the file's path for %1
+        bool PageStays;
+    } cases[] = {
+        {"a previous-version file without SETUP:", "nosetup.dat", "CURVE:\tGR\n10\t1\nEND-DATA:\n", TPage::pEditor,
+         QStringLiteral("Loading the file \"%1\" failed.\r\nNo SETUP: command was found."), false},
+        {"a previous-version file cut in half", "cut.dat", "SETUP:\t0\t50\nCURVE:\tGR\n10\t1\n20", TPage::pEditor,
+         QStringLiteral("The file \"%1\" is cut short: it ends inside the command \"CURVE:\" of line 2, before its "
+                        "\"END-DATA:\". Its last line, line 4, reads \"20\". What it holds up to there is read."),
+         true},
+        {"a compiled log that is none", "broken.WRT8", "not a log", TPage::pViewer, QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QLatin1String(c.File));
+        test::WriteBytes(file, c.Bytes);
+        const int before = pages(c.Kind).size();
+        const int tabs = window->MainPc->count();
+        // Nobody answers: the warning is read, the save question gets No.
+        test::ScopedScriptedMessages scripted;
+        window->OpenAnyFile(file);
+        QStringList said;
+        for (const TMessageRequest &box : scripted->Seen)
+            said << box.Text;
+        for (const TStatusWindowMessage &w : scripted->Windows)
+            said << w.MemoText.trimmed();
+        ASSERT_FALSE(said.isEmpty()) << "a failure is never silent";
+        if (!c.Said.isEmpty())
+            EXPECT_EQ(said[0], c.Said.arg(file));
+        EXPECT_EQ(pages(c.Kind).size(), before + (c.PageStays ? 1 : 0));
+        EXPECT_EQ(window->MainPc->count(), tabs + (c.PageStays ? 1 : 0));
+        if (c.PageStays) {
+            TDataEditorFrm *page = editor();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(pageCaptions(page), QStringList{"GR"});
+            EXPECT_EQ(page->Model().Grid(0).Cells(1, 1), "1");
+            EXPECT_TRUE(page->Modified());
+            EXPECT_EQ(said.last(), "This file has been converted to a Welmora format. Do you want to save it now?");
+        }
+    }
 }
 
 // ---- Duplicates and empty editors --------------------------------------------------

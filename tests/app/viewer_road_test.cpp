@@ -149,6 +149,7 @@ TEST_F(ViewerRoad, ACommandFileWithoutCloseRunsInTheWindowAndLeavesItsViewer)
 {
     const QString folder = dir.filePath(QStringLiteral("batch"));
     const QString noClose = DemoCopy(folder, QStringLiteral("no-close.txt"), false);
+    WriteBytes(noClose, ReadBytes(noClose) + "SAVEFILE=BH-101.WRT8\n");
     window->CommandLine = {QStringLiteral("BATCH=") + noClose};
     window->show();
     QCoreApplication::processEvents();
@@ -160,6 +161,10 @@ TEST_F(ViewerRoad, ACommandFileWithoutCloseRunsInTheWindowAndLeavesItsViewer)
     ASSERT_NE(view, nullptr);
     EXPECT_GT(view->Document().WRList().Count(), 0);
     EXPECT_FALSE(view->Modified()) << "the outputs are written; nothing is left to ask about";
+    // The log the run saved is the file the view names and saves to.
+    const QString log = QDir(folder).filePath(QStringLiteral("BH-101.WRT8"));
+    EXPECT_EQ(window->MainPc->tabText(window->MainPc->indexOf(view)), QStringLiteral("View - BH-101"));
+    EXPECT_EQ(view->Filename(), log);
 }
 
 TEST_F(ViewerRoad, TheRoadChoice)

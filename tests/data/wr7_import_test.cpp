@@ -614,6 +614,68 @@ TEST_F(WR7ImportTest, TextColumnAtTheEndOfTheFileKeepsWhatItGathered)
     EXPECT_EQ(text->GetData(0)->Text, QStringLiteral("a &lt; band c"));
 }
 
+// A file cut in half keeps what it holds, and a warning says so once, naming
+// the command it ends inside and its last line.
+TEST_F(WR7ImportTest, AFileEndingInsideACommandIsReadAndSaidToBeCut)
+{
+    const auto cut = [](const char *command, int commandLine, int lastLine, const char *lastText) {
+        return QStringLiteral("The file \"%1\" is cut short: it ends inside the command \"%2\" of line %3, before its "
+                              "\"END-DATA:\". Its last line, line %4, reads \"%5\". What it holds up to there is read.")
+            .arg(QStringLiteral("%FILE%"), QLatin1String(command), QString::number(commandLine),
+                 QString::number(lastLine), QLatin1String(lastText));
+    };
+    const struct {
+        const char *label;
+        QStringList lines;
+        QString warning;  // empty: none
+        int rows;         // of the first table
+    } cases[] = {
+        {"a whole file", {QStringLiteral("SETUP:|0|10"), QStringLiteral("CURVE:|GR"), QStringLiteral("1|2"),
+                          QStringLiteral("END-DATA:")},
+         QString(), 1},
+        {"a curve command without values",
+         {QStringLiteral("SETUP:|0|10"), QStringLiteral("CURVE:|GR")}, cut("CURVE:", 2, 2, "CURVE: GR"), 0},
+        {"rows running to the end, blank lines after",
+         {QStringLiteral("SETUP:|0|10"), QStringLiteral("LITH:|L"), QStringLiteral("0|1|Sand^"),
+          QStringLiteral("1|2|Clay^"), QString(), QString()},
+         cut("LITH:", 2, 4, "1 2 Clay^"), 2},
+        {"a names line missing", {QStringLiteral("SETUP:|0|10"), QStringLiteral("MULTICURVE:")},
+         cut("MULTICURVE:", 2, 2, "MULTICURVE:"), -1},
+        {"percentages ending in a comment",
+         {QStringLiteral("SETUP:|0|10"), QStringLiteral("PERCENT:|P"), QStringLiteral("\"A\" \"B\""),
+          QStringLiteral("0|1|50|50"), QStringLiteral(":checked")},
+         cut("PERCENT:", 2, 5, ":checked"), 1},
+        {"a point text without its mark",
+         {QStringLiteral("SETUP:|0|10"), QStringLiteral("TEXT-COLUMN:|T"), QStringLiteral("5|first"),
+          QStringLiteral("second")},
+         cut("TEXT-COLUMN:", 2, 4, "second"), 1},
+        {"a block after a closed one", {QStringLiteral("SETUP:|0|10"), QStringLiteral("VERT-TEXT:|V"),
+                                         QStringLiteral("0|1|a"), QStringLiteral("END-DATA:"),
+                                         QStringLiteral("HISTOGRAM:|H"), QStringLiteral("0|1|7")},
+         cut("HISTOGRAM:", 5, 6, "0 1 7"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        messages->Windows.clear();
+        const QString file = write(QStringLiteral("cut.dat"), c.lines);
+        auto ds = import(file);
+        QStringList warnings;
+        for (const TStatusWindowMessage &w : messages->Windows)
+            warnings << w.MemoText.trimmed();
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(warnings.size(), 1);
+            EXPECT_EQ(messages->Windows[0].Kind, TMsgDlgType::mtWarning);
+            EXPECT_EQ(warnings[0], QString(c.warning).replace(QStringLiteral("%FILE%"), file));
+        }
+        if (c.rows >= 0) {
+            ASSERT_GT(ds->Count(), 0);
+            EXPECT_EQ(ds->Items(0)->Count(), c.rows);
+        }
+    }
+}
+
 TEST_F(WR7ImportTest, EntriesCutShortFailNamingTheirLine)
 {
     const struct {

@@ -124,16 +124,23 @@ TEST(GridModelRules, TableOfCases)
              return QString::number(grown) + " " + QString::number(g.ColCount());
          },
          "200 200"},
-        {"AutoRowAdd: a cell of the last row appends one row, another cell none",
-         [](TBaseGridModel &g, QStringList &) {
+        {"AutoRowAdd: a cell of the last row appends one row, another cell none, and neither marks",
+         [](TBaseGridModel &g, QStringList &log) {
              g.AutoRowAdd = true;
              g.SelectCell(0, 3);
              const int before = g.RowCount();
              g.SelectCell(2, 4);
              return QString::number(before) + " " + QString::number(g.RowCount()) + " " +
-                    QString::number(g.Modified());
+                    QString::number(g.Modified()) + " [" + log.join(' ') + "]";
          },
-         "5 6 1"},
+         "5 6 0 []"},
+        {"AutoColAdd: the column a move adds leaves Modified alone",
+         [](TBaseGridModel &g, QStringList &log) {
+             g.AutoColAdd = true;
+             g.SelectCell(4, 1);
+             return QString::number(g.ColCount()) + " " + QString::number(g.Modified()) + " [" + log.join(' ') + "]";
+         },
+         "6 0 []"},
         {"without the switches selecting the last cell adds nothing and returns to selection mode",
          [](TBaseGridModel &g, QStringList &) {
              g.SetGridMode(rgmEdit);

@@ -270,6 +270,34 @@ TEST_F(DataEditorFiles, OpenCommandsAskAboutAForeignExtensionAndNoOpensNothing)
     EXPECT_GT(opened->Model().PageCount(), 0);
 }
 
+TEST_F(DataEditorFiles, APreviousVersionFileThatDoesNotConvertLeavesNoPage)
+{
+    TDataEditorFrm *page = newPage();
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        int Pages;  // editor pages afterwards
+    } cases[] = {
+        {"no SETUP: line", "CURVE:\tGR\n10\t1\nEND-DATA:\n", 1},
+        {"an entry without its text line", "SETUP:\t0\t10\nEDIT-TEXT:\tClient\n", 1},
+        {"a whole file", "SETUP:\t0\t10\nCURVE:\tGR\n10\t1\nEND-DATA:\n", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = dir.filePath(QStringLiteral("old.dat"));
+        test::WriteBytes(file, c.Bytes);
+        test::ScopedScriptedMessages scripted;
+        scripted->FileAnswers = {TFileDialogAnswer{true, file}};
+        page->NamedAction(QStringLiteral("cmdWr7FileOpen"))->trigger();
+        EXPECT_EQ(editors().size(), c.Pages);
+        const bool failed = c.Pages == 1;
+        ASSERT_EQ(scripted->Seen.size(), failed ? 1 : 0);
+        if (failed)
+            EXPECT_TRUE(scripted->Seen[0].Text.startsWith("Loading the file \"" + file + "\" failed."));
+        EXPECT_EQ(page->Caption(), "Data - untitled") << "the asking page is left alone";
+    }
+}
+
 TEST_F(DataEditorFiles, ADeclinedDuplicateLeavesTheNewPageEmptyAndUntitled)
 {
     TDataEditorFrm *first = openCopy(QStringLiteral("BH-101.ldat8"));

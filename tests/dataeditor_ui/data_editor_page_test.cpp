@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -179,6 +180,87 @@ TEST_F(DataEditorPage, WidePasteWarnsOnceAndEscapeTakesTypingBack)
 }
 
 // ---- Closing ----
+
+TEST_F(DataEditorPage, MovingSelectingAndScrollingMarkNoPageAndCloseAsksNothing)
+{
+    TDataEditorFrm *page = openSample();
+    const auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](TBaseGrid *grid) { QTest::keyClick(grid, Qt::Key(k), m); };
+    };
+    const struct {
+        const char *Name;
+        std::function<void(TBaseGrid *)> Run;
+    } gestures[] = {
+        {"a click into a cell",
+         [this](TBaseGrid *grid) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCenter(grid, 0, 1));
+         }},
+        {"Ctrl+End", key(Qt::Key_End, Qt::ControlModifier)},
+        {"Ctrl+End once more, now in the row it added", key(Qt::Key_End, Qt::ControlModifier)},
+        {"Ctrl+Home", key(Qt::Key_Home, Qt::ControlModifier)},
+        {"End", key(Qt::Key_End)},
+        {"Home", key(Qt::Key_Home)},
+        {"Page Down", key(Qt::Key_PageDown)},
+        {"Page Up", key(Qt::Key_PageUp)},
+        {"the arrows", [](TBaseGrid *grid) {
+             for (int k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left})
+                 QTest::keyClick(grid, Qt::Key(k));
+         }},
+        {"Down from the last row",
+         [](TBaseGrid *grid) {
+             QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClick(grid, Qt::Key_Down);
+         }},
+        {"Tab", key(Qt::Key_Tab)},
+        {"Shift+Ctrl+End selecting to the end", key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier)},
+        {"a click on a title selecting the column",
+         [](TBaseGrid *grid) {
+             QHeaderView *titles = grid->horizontalHeader();
+             QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                               QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+         }},
+        {"a block dragged out", [this](TBaseGrid *grid) { dragBlock(grid, 0, 1, 1, 2); }},
+        {"the wheel",
+         [this](TBaseGrid *grid) {
+             const QPoint at = cellCenter(grid, 0, 1);
+             for (int delta : {-360, 360}) {
+                 QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                   Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QApplication::sendEvent(grid->viewport(), &wheel);
+             }
+         }},
+    };
+    // The first page of every kind the sample holds.
+    QSet<int> kinds;
+    for (int i = 0; i < page->Model().PageCount(); ++i) {
+        if (kinds.contains(page->Model().Page(i).Kind))
+            continue;
+        kinds.insert(page->Model().Page(i).Kind);
+        SCOPED_TRACE(page->Model().Page(i).Caption.toStdString());
+        TBaseGrid *grid = page->PageGrid(i);
+        page->pcEdit->setCurrentWidget(grid->parentWidget());
+        grid->setFocus();
+        QApplication::processEvents();
+        for (const auto &g : gestures) {
+            SCOPED_TRACE(g.Name);
+            g.Run(grid);
+            QApplication::processEvents();
+            EXPECT_FALSE(grid->Model().Modified());
+            EXPECT_FALSE(page->Modified());
+            EXPECT_EQ(panel(page, 1).toStdString(), "");
+            // Each gesture is judged by itself.
+            grid->Model().SetModified(false);
+            page->SetModified(false);
+        }
+    }
+    EXPECT_GT(kinds.size(), 10);
+
+    test::ScopedScriptedMessages scripted;
+    bool canClose = false;
+    page->FormCloseQuery(canClose);
+    EXPECT_TRUE(canClose);
+    EXPECT_TRUE(scripted->Seen.isEmpty()) << "closing asks nothing";
+}
 
 TEST_F(DataEditorPage, CloseQuestionAfterAHeaderEdit)
 {

@@ -64,7 +64,8 @@ public:
     void CreateNewDataFile_Execute() override;
     void UpdateTemplate(TPageForm *sender) override;
     // A new data editor showing the file (isWR7: a previous-version file,
-    // converted); null when the user declined opening it twice.
+    // converted); null when the user declined opening it twice or the
+    // previous-version file did not convert.
     TPageForm *OpenLogDataFile(const QString &fn, bool isWR7);
     // Runs a batch file's dialog once its list loads.
     void OpenLogBatchFile(const QString &fn);

@@ -137,8 +137,10 @@ bool TWr8MainFrm::OpenVertDesign(const QString &fn)
 
 void TWr8MainFrm::OpenLogView(const QString &fn)
 {
-    if (auto *viewer = dynamic_cast<TLogViewerFrm *>(CreatePage(TPage::pViewer, false)))
-        viewer->LoadFromFile(fn);
+    // A log that does not load has said why; no empty, untitled view stays for it.
+    auto *viewer = dynamic_cast<TLogViewerFrm *>(CreatePage(TPage::pViewer, false));
+    if (viewer && !viewer->LoadFromFile(fn))
+        viewer->close();
 }
 
 TPageForm *TWr8MainFrm::OpenLogDataFile(const QString &fn, bool isWR7)
@@ -150,10 +152,15 @@ TPageForm *TWr8MainFrm::OpenLogDataFile(const QString &fn, bool isWR7)
     IDataEditorPage *editor = asEditor(page);
     if (!editor)
         return page;
-    if (isWR7)
-        editor->OpenWR7(fn);
-    else
+    if (isWR7) {
+        // A file that did not convert has said why and leaves no page behind.
+        if (!editor->OpenWR7(fn)) {
+            page->close();
+            return nullptr;
+        }
+    } else {
         editor->OpenDataFile(true, fn, sameText(extensionOf(fn), ".ldat8x"));
+    }
     const int index = MainPc->indexOf(page);
     if (index >= 0)
         MainPc->setTabText(index, page->Caption());

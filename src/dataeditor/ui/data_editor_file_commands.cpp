@@ -116,10 +116,13 @@ void openFileCommand(TDataEditorFrm &page, const QString &title, const QString &
     TDataEditorFrm *target = newEditorPage(page);
     if (!target)
         return;
-    if (wr7)
-        target->OpenWR7(answer.Path);
-    else
+    if (!wr7) {
         target->OpenDataFile(false, answer.Path, isTemplate);
+        return;
+    }
+    // The page made for a file that did not convert goes with it.
+    if (!target->OpenWR7(answer.Path) && target != &page)
+        target->close();
 }
 
 } // namespace
@@ -166,14 +169,14 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
     }
 }
 
-void TDataEditorFrm::OpenWR7(const QString &aFilename)
+bool TDataEditorFrm::OpenWR7(const QString &aFilename)
 {
     ClearEditor(true);
     auto data = std::make_unique<TWRDataModule>();
     try {
         TWR7Import import(*data);
         if (!import.BuildDataLists(aFilename))
-            return;
+            return false;
         fModel.WrData = std::move(data);
         LoadEditor();
         SetModified(true);
@@ -183,11 +186,12 @@ void TDataEditorFrm::OpenWR7(const QString &aFilename)
     } catch (const std::exception &e) {
         ClearEditor(true);
         ShowDataLoadFailure(aFilename, ExceptionMessage(e));
-        return;
+        return false;
     }
     if (ConfirmMessage(QStringLiteral("This file has been converted to a Welmora format. Do you want to save it now?"),
                        0))
         cmdFileSaveExecute();
+    return true;
 }
 
 void TDataEditorFrm::OpenBhLog(const QString &bhName)

@@ -58,7 +58,7 @@ public:
 
     // ---- Files (data_editor_file_commands.cpp) ----
     void OpenDataFile(bool noDupe, const QString &aFilename, bool isTemplate) override;
-    void OpenWR7(const QString &aFilename) override;
+    bool OpenWR7(const QString &aFilename) override;
     void OpenBhLog(const QString &bhName) override;
     TWRDataModule *DataSet() const override { return fModel.WrData.get(); }
     void ShowTemplate(std::unique_ptr<TWRDataModule> data) override;

@@ -102,6 +102,9 @@ TLogViewerFrm::TLogViewerFrm(QWidget *owner) : TPageForm(TPage::pViewer, owner)
     TLogPaintBox *box = PB;
     fCache->OnPageReady = [box] { QMetaObject::invokeMethod(box, [box] { box->update(); }, Qt::QueuedConnection); };
     fDoc.OnModifiedChange = [this](bool modified) { ModifiedChanged(modified); };
+    // Whoever loads or saves the log (this page, a batch runner writing from
+    // it), the caption names the file Save writes to.
+    fDoc.OnNameChange = [this] { UpdateCaption(); };
     SetModified(false);
     const bool shown = !DNA || DNA->ShowViewOptions;
     SetViewOptionsShown(shown);
@@ -354,20 +357,19 @@ void TLogViewerFrm::LoadFromList(std::unique_ptr<TWRBaseList> &log)
     fDoc.LoadFromList(log);
     FillViewOptions();
     UpdatePageSizeText();
-    UpdateCaption();
     SetModified(true);
     Repaint();
 }
 
-void TLogViewerFrm::LoadFromFile(const QString &fn)
+bool TLogViewerFrm::LoadFromFile(const QString &fn)
 {
     if (!fDoc.LoadFromFile(fn))
-        return;
+        return false;
     FillViewOptions();
     UpdatePageSizeText();
     SetModified(false);
-    UpdateCaption();
     Repaint();
+    return true;
 }
 
 bool TLogViewerFrm::OpenLogFile(const QString &fn)
@@ -380,7 +382,6 @@ bool TLogViewerFrm::OpenLogFile(const QString &fn)
     FillViewOptions();
     UpdatePageSizeText();
     SetModified(false);
-    UpdateCaption();
     VertSb->setValue(0);
     Repaint();
     return true;
@@ -391,10 +392,8 @@ bool TLogViewerFrm::SaveFile(const QString &fn)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = fDoc.SaveFile(fn);
     QApplication::restoreOverrideCursor();
-    if (saved) {
-        UpdateCaption();
+    if (saved)
         SetModified(false);
-    }
     return saved;
 }
 
@@ -478,7 +477,6 @@ void TLogViewerFrm::ApplyBtnClick()
     if (!fDoc.ApplyViewOptions(ReadViewOptions()))
         return;
     SetModified(true);
-    UpdateCaption();
     UpdatePageSizeText();
     Repaint();
 }
@@ -588,7 +586,6 @@ void TLogViewerFrm::DoOpenFile()
     const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
     if (!answer.Accepted)
         return;
-    fDoc.fTabFileName.clear();
     OpenLogFile(answer.Path);
 }
 
@@ -599,7 +596,6 @@ void TLogViewerFrm::Save()
         return;
     }
     SetModified(!fDoc.SaveFile(fDoc.Filename));
-    UpdateCaption();
 }
 
 void TLogViewerFrm::SaveAs()
@@ -616,10 +612,7 @@ void TLogViewerFrm::SaveAs()
     const QString path = AskSaveFileName(request);
     if (path.isEmpty())
         return;
-    if (SaveFile(path)) {
-        fDoc.fTabFileName.clear();
-        UpdateCaption();
-    }
+    SaveFile(path);
 }
 
 void TLogViewerFrm::OpenRecent(QObject *sender)
@@ -630,7 +623,6 @@ void TLogViewerFrm::OpenRecent(QObject *sender)
     const QString file = DNA->WrLogHistory->Lines().value(entry->data().toInt());
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
-    fDoc.fTabFileName.clear();
     if (OpenLogFile(file))
         DNA->WrLogHistory->AddFile(file);
 }

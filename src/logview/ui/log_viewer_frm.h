@@ -59,8 +59,9 @@ public:
     // ---- Taking a log ----
     // Takes the log over (log is null afterwards): modified, no file name.
     void LoadFromList(std::unique_ptr<TWRBaseList> &log);
-    // Loads a *.wrt8 file; a file that does not load leaves the view as it was.
-    void LoadFromFile(const QString &fn);
+    // Loads a *.wrt8 file; a file that does not load leaves the view as it was
+    // (false, the load has said why).
+    bool LoadFromFile(const QString &fn);
     bool OpenLogFile(const QString &fn);
     bool SaveFile(const QString &fn);
     int GetPageCount() { return fDoc.GetPageCount(); }
