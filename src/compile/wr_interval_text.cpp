@@ -221,9 +221,8 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
                 ++e;
             }
         }
-        // A line taller than a page is shown cut rather than never.
-        if (atBreak && e == j)
-            ++e;
+        // A page too short for the next line shows none of it: the line goes
+        // on to the next page that holds it, or the last one.
         if (e > j)
             pieces.push_back({origin, j, e});
         if (last || e >= n)
@@ -497,7 +496,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                                                [](qint64 row, int breakRow) { return row < breakRow; });
             if (cut == past)
                 return;
-            const int room = capRow(std::max(qint64(past - cut) * block.Bottoms.first(), pieceShift) + m);
+            const int room = capRow(pieceShift + m);
             if (vAlign == 0) {
                 item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + room));
             } else {

@@ -98,10 +98,10 @@ public:
     int TopPage = -1;
     int BasePage = -1;
     QString Contact;
-    // The page breaks the text has been given room for: each takes a line's
-    // height, as the next page starts the line the break leaves out a whole
-    // ascent below its top.
-    int BreakRooms = 0;
+    // The rows the page breaks add to the text where it lies: each page starts
+    // the first line a break leaves out a whole ascent below its top, lower
+    // than the line lay on the page above.
+    int BreakRows = 0;
 };
 
 // The laid-out texts of a description column for one output: the intervals

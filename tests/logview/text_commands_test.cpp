@@ -629,15 +629,15 @@ TEST_F(TextCommands, AWholeLogPngWritesEveryDescriptionAboveTheFooter)
 }
 
 // A description moved up lies where every page break of the log puts it: a
-// thin clay of forty lines pushes the texts below it past the last page, and
-// the batch's warning names the first of them, as the pages lay it out.
+// thin clay of fifty-four lines pushes the texts below it past the last page,
+// and the batch's warning names the first of them, as the pages lay it out.
 TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
 {
     settings->PdfAutoDisplay = false;
     UseProgramPages();
     std::unique_ptr<TWRDataModule> data;
     ASSERT_TRUE(LoadDataFile(In(QStringLiteral("BH-101.ldat8")), data));
-    ThinClayOfManyLines(*data, 40);
+    ThinClayOfManyLines(*data, 54);
     SaveDataFile(In(QStringLiteral("BH-101.ldat8")), data.get());
     QString design = QString::fromUtf8(ReadBytes(In(QStringLiteral("sample-log.ldfx8"))));
     ASSERT_TRUE(design.contains(QStringLiteral("<MOVE>false</MOVE>")));
@@ -648,12 +648,11 @@ TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
     WriteBytes(In(QStringLiteral("sample-log.ldfx8")), design.toUtf8());
     // The PDF's resolution decides how the lines wrap: at 96 dpi the last
     // page cannot hold the Shale and Limestone texts; at 300 dpi it holds
-    // them whole (the Limestone box below its text reaches past the body),
-    // and no warning is given.
+    // the Shale text whole, and the warning names the Limestone text.
     const struct {
         int dpi;
         const char *cutFrom;
-    } cases[] = {{96, "(30.0,35.0) Shale: Shale line gq"}, {300, nullptr}};
+    } cases[] = {{96, "(30.0,35.0) Shale: Shale line gq"}, {300, "(35.0,45.0) Limestone: Limestone line gq"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dpi);
         settings->PdfDpi = c.dpi;
@@ -665,10 +664,6 @@ TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
         for (const TStatusWindowMessage &window : messages->Windows)
             if (window.MemoText.contains(QStringLiteral("run on past the bottom of the last page")))
                 warnings << window.MemoText;
-        if (!c.cutFrom) {
-            EXPECT_TRUE(warnings.isEmpty()) << warnings.value(0).toStdString();
-            continue;
-        }
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings.front().contains(QStringLiteral("from \"%1\" on").arg(QLatin1String(c.cutFrom))))
             << warnings.front().toStdString();
