@@ -668,6 +668,68 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     return faults.str();
 }
 
+// A two-line text at the end of a log shorter than it (0.7 in the scale's ten
+// units to the inch: a log a fifteenth of an inch long) runs on below the end
+// into the last page's body, or on a continuous log onto the run the log makes
+// for it; where the body cannot hold its second line, the warning names it.
+// On pages that hold a line each, a text of three lines goes on whole line by
+// whole line at the top of the pages after its own.
+TEST_F(PrintedTexts, PointTextsTallerThanTheirPageGoOnOrAreNamedAtTheEnd)
+{
+    struct Case {
+        const char *what;
+        double top, base, depth, customLength;
+        int pageHeight, lines;
+        TPageStyle style;
+        bool named;
+        std::vector<int> pages; // where each line is printed whole
+    } cases[] = {
+        {"a log shorter than the text", 9.3, 10, 10, 0, 11000, 2, psPaged, false, {0, 0}},
+        {"continuous", 9.3, 10, 10, 0, 11000, 2, psContinuous, false, {0, 0}},
+        {"a body shorter than the text", 9.3, 10, 10, 0, 500, 2, psPaged, true, {0}},
+        {"pages of a line", 0, 8, 2.6, 2.5, 11000, 3, psPaged, false, {1, 2, 3}},
+    };
+    static const QRegularExpression token(QStringLiteral("^Hgq(\\d)$"));
+    for (const Case &c : cases) {
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << dpi << " DPI");
+            auto log = MakeColumnLog(c.top, c.base);
+            log->Header->PageStyle = c.style;
+            log->Header->PageHeight = c.pageHeight;
+            log->Header->EnableCustomPage = c.customLength > 0;
+            log->Header->CustomPageLength = c.customLength;
+            auto *column = log->AddNew<TWRTextColumn>();
+            column->SetBoundRect(kColumnUnits);
+            column->Font.Height = -13;
+            column->Data = DepthRecords({c.depth});
+            QStringList lines;
+            for (int l = 0; l < c.lines; ++l)
+                lines << QStringLiteral("Hgq%1").arg(l);
+            column->DText = {lines.join(QStringLiteral("<br>"))};
+            TLogPageRenderer renderer(std::move(log));
+            const qsizetype before = messages->Windows.size();
+            renderer.WarnOfTextsCutAtTheEnd(dpi);
+            bool named = false;
+            for (qsizetype i = before; i < messages->Windows.size(); ++i)
+                named = named || messages->Windows[i].MemoText.contains(
+                                     QStringLiteral("The texts of the point text column run on past the bottom of the "
+                                                    "last page and are cut off there, from \"Hgq0 Hgq1\" on."));
+            EXPECT_EQ(named, c.named);
+            for (const bool exported : {false, true}) {
+                std::vector<int> printed;
+                for (int index = 0; index < renderer.PageCount(); ++index) {
+                    const TDrawnPage page =
+                        exported ? RecordSheet(renderer, index, dpi) : RecordPage(renderer, index, dpi);
+                    for (const TDrawnText &text : page.Texts)
+                        if (text.Visible && text.Whole && token.match(text.Text).hasMatch())
+                            printed.push_back(index);
+                }
+                EXPECT_EQ(printed, c.pages) << (exported ? "exported" : "viewed");
+            }
+        }
+    }
+}
+
 // The thousand cases run as 32 tests so that each stays well inside the
 // per-test time limit under the sanitizers on a loaded machine; every slice
 // draws the same stream of cases and checks its own share of them.
