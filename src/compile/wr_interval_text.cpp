@@ -468,10 +468,10 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             items.push_back(std::move(item));
         }
 
-        // A top-aligned text cut by a page break shows its first line not yet
-        // whole again at the top of the next page, up to a line lower than the
-        // block's place: the block takes that line more, so that the next block
-        // and its box start below it. Every break of the output tells it.
+        // A text cut by a page break goes on at the top of the next page with
+        // its first line not yet whole, lower than that line lay: the block
+        // takes the rows its lines are carried down by, so that the next block
+        // and its box start below them. Every break of the output tells it.
         std::vector<int> &breakRows = placed->BreakRows;
         if (!draw.Continuous && draw.PageInfo)
             for (const TPageEntry &entry : draw.PageInfo->List)
@@ -488,7 +488,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             int top = item.AdjTop;
             int bottom = item.AdjBase;
             placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
-            // Each break the text crosses may show a line of it again lower down.
+            // Where the last piece starts, against where its lines would lie.
             const std::vector<TTextPiece> pieces = textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop);
             const qint64 pieceShift = pieces.empty() ? 0 : std::max<qint64>(0, pieces.back().origin - top);
             const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);

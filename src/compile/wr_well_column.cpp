@@ -559,11 +559,11 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         // above, those below it go on to the next.
         int bottom = d.AdjBase;
         const TClipState kept = canvas.SaveClip();
-        if (d.Lift > 0 || d.ToLine >= 0) {
+        if (d.FromLine > 0 || d.ToLine >= 0) {
             const QVector<int> &b = measures->Bottoms[std::size_t(d.Index)];
             if (d.ToLine > 0)
                 bottom = d.AdjTop - d.Lift + b[d.ToLine - 1] + measures->Descent;
-            canvas.IntersectClip(text.Left, d.Lift > 0 ? d.AdjTop : draw.BodyRect.Top, text.Right,
+            canvas.IntersectClip(text.Left, d.FromLine > 0 ? d.AdjTop : draw.BodyRect.Top, text.Right,
                                  d.ToLine >= 0 ? bottom + 1 : draw.BodyRect.Bottom);
         }
         DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop - d.Lift, text.Right, d.AdjBase}, true, nullptr, 0,
