@@ -668,6 +668,28 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     return faults.str();
 }
 
+// A description of twenty lines left in its place on custom pages that hold
+// three lines each runs down over seven of them: every line is printed, none
+// lost below the sixth page.
+TEST_F(PrintedTexts, ATextLeftInPlaceCrossingManyShortPagesPrintsEveryLine)
+{
+    for (const int dpi : {96, 300}) {
+        for (const bool moveUp : {false, true}) {
+            TCase c;
+            c.Intervals = {{0, 0.2, 20, 0}, {0.2, 80, 1, 0}};
+            c.Top = 0;
+            c.Base = 80;
+            c.Scale = 2.27;
+            c.Style = TStyle::CustomLength;
+            c.CustomLength = 1.307;
+            c.Dpi = dpi;
+            c.AutoOffset = false;
+            c.MoveUp = moveUp;
+            EXPECT_EQ(checkCase(c, *messages), "") << c.Describe();
+        }
+    }
+}
+
 // A two-line text at the end of a log shorter than it (0.7 in the scale's ten
 // units to the inch: a log a fifteenth of an inch long) runs on below the end
 // into the last page's body, or on a continuous log onto the run the log makes
