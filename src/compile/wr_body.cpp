@@ -6,6 +6,8 @@
 #include "foundation/dn_math.h"
 #include "resources/grids.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +34,10 @@ QStringList SplitTextLines(const QString &text)
 
 QString ShortPlainText(const QString &formatted)
 {
-    QString text = HtmlToPlainText(formatted).simplified();
+    // The words on either side of a line break are two words.
+    static const QRegularExpression lineBreak(QStringLiteral("<\\s*/?\\s*(br|p|div)\\b[^>]*>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QString text = HtmlToPlainText(QString(formatted).replace(lineBreak, QStringLiteral(" "))).simplified();
     constexpr int kShown = 40;
     if (text.size() > kShown)
         text = text.left(kShown).trimmed() + QChar(0x2026);

@@ -24,8 +24,8 @@ class TWRProperties;
 // The lines of a column's text block: lines end at CR LF, CR or LF; a last piece
 // without an ending is a line when it is not empty.
 QStringList SplitTextLines(const QString &text);
-// A formatted text as a message names it: plain, its white space folded, cut
-// after 40 characters with an ellipsis.
+// A formatted text as a message names it: plain, a blank where its lines break,
+// its white space folded, cut after 40 characters with an ellipsis.
 QString ShortPlainText(const QString &formatted);
 
 class THorzGrid;
@@ -80,10 +80,11 @@ public:
     // not stored (empty in a log read from its file).
     QString Caption;
 
-    // The first of the column's texts, as plain text, whose words run on below
-    // the depth as the output the context draws lays them out (once a page of
-    // it has been drawn; else as last drawn); empty when none does. Columns
-    // whose texts may be pushed below their intervals answer.
+    // The first of the column's texts, as plain text, whose words (their last
+    // descenders included) reach the row of the depth on the page the context
+    // stands on, the last page of the output it draws, as that output lays
+    // them out (once a page of it has been drawn; else as last drawn); empty
+    // when none does. Columns whose texts may run on past their places answer.
     virtual QString FirstTextBelow(double depth, const TWRDraw &draw) const
     {
         Q_UNUSED(depth);

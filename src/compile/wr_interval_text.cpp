@@ -221,9 +221,8 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
                 ++e;
             }
         }
-        // A line taller than a page is shown cut rather than never.
-        if (atBreak && e == j)
-            ++e;
+        // A page too short for the next line shows none of it: the line goes
+        // on to the next page that holds it, or the last one.
         if (e > j)
             pieces.push_back({origin, j, e});
         if (last || e >= n)
@@ -469,10 +468,10 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             items.push_back(std::move(item));
         }
 
-        // A top-aligned text cut by a page break shows its first line not yet
-        // whole again at the top of the next page, up to a line lower than the
-        // block's place: the block takes that line more, so that the next block
-        // and its box start below it. Every break of the output tells it.
+        // A text cut by a page break goes on at the top of the next page with
+        // its first line not yet whole, lower than that line lay: the block
+        // takes the rows its lines are carried down by, so that the next block
+        // and its box start below them. Every break of the output tells it.
         std::vector<int> &breakRows = placed->BreakRows;
         if (!draw.Continuous && draw.PageInfo)
             for (const TPageEntry &entry : draw.PageInfo->List)
@@ -489,7 +488,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             int top = item.AdjTop;
             int bottom = item.AdjBase;
             placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
-            // Each break the text crosses may show a line of it again lower down.
+            // Where the last piece starts, against where its lines would lie.
             const std::vector<TTextPiece> pieces = textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop);
             const qint64 pieceShift = pieces.empty() ? 0 : std::max<qint64>(0, pieces.back().origin - top);
             const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
@@ -497,7 +496,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                                                [](qint64 row, int breakRow) { return row < breakRow; });
             if (cut == past)
                 return;
-            const int room = capRow(std::max(qint64(past - cut) * block.Bottoms.first(), pieceShift) + m);
+            const int room = capRow(pieceShift + m);
             if (vAlign == 0) {
                 item.AdjBase = std::max(item.AdjBase, capRow(qint64(bottom) + room));
             } else {

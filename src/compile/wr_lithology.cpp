@@ -361,28 +361,75 @@ std::vector<double> pageBreaks(const TWRDraw &draw)
     return breaks;
 }
 
-// Whether a page break lies between from and to, from itself counted when
-// fromIncluded.
-bool breakWithin(const std::vector<double> &breaks, double from, double to, bool fromIncluded)
+// The rows from a page break down to a text's top, worked out from depths
+// alone, so that the page above the break and the page below it reckon the
+// same and agree on which lines the first one shows.
+int rowsBelowBreak(const TWRDraw &draw, double textTop, double breakDepth)
 {
-    const auto it = fromIncluded ? std::lower_bound(breaks.begin(), breaks.end(), from)
-                                 : std::upper_bound(breaks.begin(), breaks.end(), from);
-    return it != breaks.end() && *it < to;
+    return HeldPixel((textTop - breakDepth) / draw.FYScale * draw.DPI());
 }
 
-// The room a text takes at each page break it runs across: the next page
-// starts the line the break leaves out a whole ascent below its top, up to a
-// line lower than it lay (the first line's height and the font's descent).
-int breakRoomRows(const TLithItem &item, int descent) { return item.Bottoms.first() + descent + 1; }
+// The lines of a text shown on one page: from first up to end, the first
+// piece at the text's top, each later one from the top of the page after a
+// break; all but the last end at a break.
+struct TTextPiece {
+    double top; // the depth of the text's top, or of the page after a break
+    int lead; // rows from top's row to the top of the text's box
+    int first, end;
+    double cut; // the break below it, none for the last piece
+};
 
-// Gives a text the room of rooms page breaks.
-void setBreakRooms(const TWRDraw &draw, TLithItem &item, int rooms, int descent)
+// How page breaks cut a text into pieces: the lines whose descenders end above
+// a break's row stay above it, and the next page starts the first line left
+// out a whole ascent below its top, so that no resolution's rounding cuts the
+// tops of its letters. The rows are worked out from depths alone, so that
+// the pages on both sides of a break reckon the same pieces.
+std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double> &breaks, int ascent, int descent,
+                                   const TLithItem &item)
 {
-    if (item.Text.isEmpty() || item.Bottoms.isEmpty() || rooms <= item.BreakRooms)
-        return;
-    item.TextHt += (rooms - item.BreakRooms) * breakRoomRows(item, descent);
+    std::vector<TTextPiece> pieces;
+    const QVector<int> &bottoms = item.Bottoms;
+    const int lines = int(bottoms.size());
+    TTextPiece piece{item.AdjTop, 0, 0, lines, WRNoValue};
+    for (auto it = std::upper_bound(breaks.begin(), breaks.end(), piece.top); it != breaks.end() && piece.first < lines;
+         ++it) {
+        const int off = rowsBelowBreak(draw, piece.top, *it) + piece.lead;
+        int k = piece.first;
+        while (k < lines && off + bottoms[k] + descent <= -1)
+            ++k;
+        if (k == lines)
+            break;
+        pieces.push_back({piece.top, piece.lead, piece.first, k, *it});
+        piece = {*it, ascent - bottoms[k], k, lines, WRNoValue};
+    }
+    pieces.push_back(piece);
+    return pieces;
+}
+
+// The rows the page breaks add below a text's lines where it lies: its last
+// piece starts on the page after the last break it crosses, its first line
+// lower there than it would have lain.
+int breakRowsAt(const TWRDraw &draw, const std::vector<double> &breaks, int ascent, int descent,
+                const TLithItem &item)
+{
+    if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
+        return 0;
+    const std::vector<TTextPiece> pieces = textPieces(draw, breaks, ascent, descent, item);
+    if (pieces.size() == 1)
+        return 0;
+    const TTextPiece &last = pieces.back();
+    return std::max(0, last.lead - rowsBelowBreak(draw, item.AdjTop, last.top));
+}
+
+// Gives a text the rows the page breaks add to it; whether they changed.
+bool setBreakRows(const TWRDraw &draw, TLithItem &item, int rows)
+{
+    if (item.Text.isEmpty() || item.Bottoms.isEmpty() || rows == item.BreakRows)
+        return false;
+    item.TextHt += rows - item.BreakRows;
     item.DTextHt = draw.PixelsToLinearDepth(item.TextHt);
-    item.BreakRooms = rooms;
+    item.BreakRows = rows;
+    return true;
 }
 
 } // namespace
@@ -497,17 +544,16 @@ TLithLayout TWRLithologyDescription::PrintedLayout(const TWRDraw &draw, const TL
         // log of the whole hole cut to this range shows it.
         if (item.Top < top)
             item.Top = item.AdjTop = top;
-        if (breakWithin(breaks, item.Top, item.Base, true))
-            setBreakRooms(draw, item, 1, measured.Descent);
+        // A text left in its place runs across the breaks below it as they
+        // cut it.
+        setBreakRows(draw, item, breakRowsAt(draw, breaks, measured.Ascent, measured.Descent, item));
     }
     for (const TLithItem &source : measured.Comments) {
         if (!(source.Top >= top && source.Top <= end))
             continue;
         TLithItem &note = printed.Comments.emplace_back(source);
-        if (breakWithin(breaks, note.Top, note.Top + note.DTextHt, true)) {
-            setBreakRooms(draw, note, 1, measured.Descent);
+        if (setBreakRows(draw, note, breakRowsAt(draw, breaks, measured.Ascent, measured.Descent, note)))
             note.Base = note.AdjBase = note.Top + note.DTextHt;
-        }
     }
     // Notes are placed down the column one below the other, whatever order
     // the data file lists them in.
@@ -524,10 +570,10 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
     std::vector<TLithItem> &Comments = layout.Comments;
     const std::size_t n = LithList.size();
     const double D2 = draw.PixelsToLinearDepth(2 * int(Round(draw.DPI() * 0.05)));
-    // Where a text finally lies decides whether a page break cuts it: one
-    // pushed across a break takes the room of the line shown again there, or
-    // the next contact would run through that line. A row's rounding counts
-    // as reaching the break.
+    // Where a text finally lies decides how the page breaks cut it: a text
+    // pushed across a break takes the rows its lines are carried on by there,
+    // or the next text and contact would run through them. A row's rounding
+    // counts as reaching the break.
     const std::vector<double> breaks = pageBreaks(draw);
     const double onePixel = draw.PixelsToLinearDepth(1);
     // The rows a text's lines take, their last descenders included: a break
@@ -535,25 +581,14 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
     const auto lineRows = [&](const TLithItem &item) {
         return *std::max_element(item.Bottoms.begin(), item.Bottoms.end()) + layout.Descent;
     };
-    // A text long enough runs across several breaks, each taking its room.
-    const auto roomAtBreak = [&](TLithItem &item) {
-        if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
-            return false;
-        const int room = breakRoomRows(item, layout.Descent);
-        const int lines = lineRows(item);
-        const auto first = std::upper_bound(breaks.begin(), breaks.end(), item.AdjTop);
-        int rooms = item.BreakRooms;
-        for (;;) {
-            const double reach = item.AdjTop + draw.PixelsToLinearDepth(lines + rooms * room) + onePixel;
-            const int crossed = int(std::lower_bound(first, breaks.end(), reach) - first);
-            if (crossed <= rooms)
-                break;
-            rooms = crossed;
-        }
-        if (rooms == item.BreakRooms)
-            return false;
-        setBreakRooms(draw, item, rooms, layout.Descent);
-        return true;
+    const auto breakRows = [&](const TLithItem &item) {
+        return breakRowsAt(draw, breaks, layout.Ascent, layout.Descent, item);
+    };
+    // The rows the breaks add where the text lies now, and at least those a
+    // later place of it asked for (a note below pushed it on).
+    std::vector<int> lithFloor(n, 0), noteFloor(Comments.size(), 0);
+    const auto roomAtBreak = [&](TLithItem &item, int floor) {
+        setBreakRows(draw, item, std::max(floor, breakRows(item)));
     };
 
     // Where a text's place ends: below its lines and the gap after them. A
@@ -563,8 +598,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
         const double end = item.AdjTop + item.DTextHt;
         if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
             return end;
-        const double lines =
-            item.AdjTop + draw.PixelsToLinearDepth(lineRows(item) + item.BreakRooms * breakRoomRows(item, layout.Descent));
+        const double lines = item.AdjTop + draw.PixelsToLinearDepth(lineRows(item) + item.BreakRows);
         const auto cut = std::lower_bound(breaks.begin(), breaks.end(), lines + onePixel);
         return cut != breaks.end() && *cut < end ? *cut : end;
     };
@@ -597,7 +631,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                     if (t > 0)
                         p.AdjBase -= std::min(t, std::fabs(s));
                     q.AdjTop = std::max(p.AdjBase, q.AdjTop + s);
-                    roomAtBreak(q);
+                    roomAtBreak(q, lithFloor[idx]);
                     q.AdjBase = std::max(q.AdjTop, textEnd(q));
                     P = q.AdjBase;
                     continue;
@@ -605,16 +639,25 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
             }
             if (P > q.Top)
                 q.AdjTop = P;
-            roomAtBreak(q);
+            roomAtBreak(q, lithFloor[idx]);
             if (q.AdjBase < textEnd(q))
                 q.AdjBase = textEnd(q);
             P = q.AdjBase;
         }
 
-        // Placing the notes, none over the note above it.
+        // Placing the notes, none over the note above it. A page break in the
+        // gap between a note and the text above it ends the gap: the next page
+        // starts with the note.
+        const auto belowGap = [&](const TLithItem &above, double top) {
+            if (above.Text.isEmpty() || above.Bottoms.isEmpty() || breaks.empty())
+                return top;
+            const double lines = above.AdjTop + draw.PixelsToLinearDepth(lineRows(above) + above.BreakRows);
+            const auto cut = std::lower_bound(breaks.begin(), breaks.end(), lines + onePixel);
+            return cut != breaks.end() && *cut < top ? *cut : top;
+        };
         const auto belowPrevious = [&](std::size_t ci) {
             if (ci > 0 && Comments[ci - 1].AdjBase > Comments[ci].AdjTop)
-                Comments[ci].AdjTop = Comments[ci - 1].AdjBase + D2;
+                Comments[ci].AdjTop = belowGap(Comments[ci - 1], Comments[ci - 1].AdjBase + D2);
         };
         for (std::size_t ci = 0; ci < Comments.size(); ++ci) {
             TLithItem &c = Comments[ci];
@@ -628,9 +671,9 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
             if (found < n) {
                 TLithItem &p = LithList[found];
                 if (p.AdjTop + p.DTextHt > c.Top)
-                    c.AdjTop = p.AdjTop + p.DTextHt + D2;
+                    c.AdjTop = belowGap(p, p.AdjTop + p.DTextHt + D2);
                 belowPrevious(ci);
-                roomAtBreak(c);
+                roomAtBreak(c, noteFloor[ci]);
                 c.AdjBase = textEnd(c);
                 if (c.AdjBase > p.AdjBase) {
                     const double delta = c.AdjBase - p.AdjBase;
@@ -650,18 +693,26 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
                     c.AdjTop = afterPrevious ? Comments[ci - 1].AdjBase : L.AdjBase;
                 }
                 belowPrevious(ci);
-                roomAtBreak(c);
+                roomAtBreak(c, noteFloor[ci]);
                 c.AdjBase = textEnd(c);
             }
         }
 
+        // A text a note pushed on across a break after its place was worked
+        // out takes the rows it needs there in the next round.
         bool moreRoom = false;
-        if (!breaks.empty()) {
-            for (TLithItem &item : LithList)
-                moreRoom = roomAtBreak(item) || moreRoom;
-            for (TLithItem &note : Comments)
-                moreRoom = roomAtBreak(note) || moreRoom;
-        }
+        const auto needsMore = [&](TLithItem &item, int &floor) {
+            const int needed = breakRows(item);
+            if (needed <= item.BreakRows)
+                return;
+            floor = needed;
+            setBreakRows(draw, item, needed);
+            moreRoom = true;
+        };
+        for (std::size_t idx = 0; idx < n && !breaks.empty(); ++idx)
+            needsMore(LithList[idx], lithFloor[idx]);
+        for (std::size_t ci = 0; ci < Comments.size() && !breaks.empty(); ++ci)
+            needsMore(Comments[ci], noteFloor[ci]);
         if (!moreRoom)
             break;
     }
@@ -709,51 +760,6 @@ struct TDescriptionPage {
 // shows only its top contact, which closes the log there. (The printed layout
 // holds only what lies on the log.)
 bool textOnLog(const TWRDraw &draw, const TLithItem &item) { return item.Top < draw.FTotalDepth; }
-
-// The rows from a page break down to a text's top, worked out from depths
-// alone, so that the page above the break and the page below it reckon the
-// same and agree on which lines the first one shows.
-int rowsBelowBreak(const TWRDraw &draw, double textTop, double breakDepth)
-{
-    return HeldPixel((textTop - breakDepth) / draw.FYScale * draw.DPI());
-}
-
-// The lines of a text shown on one page: from first up to end, the first
-// piece at the text's top, each later one from the top of the page after a
-// break; all but the last end at a break.
-struct TTextPiece {
-    double top; // the depth of the text's top, or of the page after a break
-    int lead; // rows from top's row to the top of the text's box
-    int first, end;
-    double cut; // the break below it, none for the last piece
-};
-
-// How page breaks cut a text into pieces: the lines whose descenders end above
-// a break's row stay above it, and the next page starts the first line left
-// out a whole ascent below its top, so that no resolution's rounding cuts the
-// tops of its letters. The rows are worked out from depths alone, so that
-// the pages on both sides of a break reckon the same pieces.
-std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double> &breaks, int ascent, int descent,
-                                   const TLithItem &item)
-{
-    std::vector<TTextPiece> pieces;
-    const QVector<int> &bottoms = item.Bottoms;
-    const int lines = int(bottoms.size());
-    TTextPiece piece{item.AdjTop, 0, 0, lines, WRNoValue};
-    for (auto it = std::upper_bound(breaks.begin(), breaks.end(), piece.top); it != breaks.end() && piece.first < lines;
-         ++it) {
-        const int off = rowsBelowBreak(draw, piece.top, *it) + piece.lead;
-        int k = piece.first;
-        while (k < lines && off + bottoms[k] + descent <= -1)
-            ++k;
-        if (k == lines)
-            break;
-        pieces.push_back({piece.top, piece.lead, piece.first, k, *it});
-        piece = {*it, ascent - bottoms[k], k, lines, WRNoValue};
-    }
-    pieces.push_back(piece);
-    return pieces;
-}
 
 std::vector<TTextPiece> textPieces(const TDescriptionPage &page, const TLithItem &item)
 {
@@ -814,11 +820,13 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
     }
     if (end > piece->first) {
         draw.SelectBodyRegion(cBodyWithMargin);
+        // Whatever runs on past the body, on the last page too, is cut at
+        // its end, as it is for a text that starts there.
         const TRect &body = draw.BodyRect;
         if (continued || end < int(bottoms.size())) {
-            const int to = end < int(bottoms.size()) ? box.Top + bottoms[end - 1] + page.descent : body.Bottom;
+            const int to = end < int(bottoms.size()) ? box.Top + bottoms[end - 1] + page.descent : mrgn.Bottom;
             selectRegion(page.canvas,
-                         regionOf(TRect{box.Left, std::max(from, body.Top), box.Right, std::min(to, body.Bottom)}));
+                         regionOf(TRect{box.Left, std::max(from, body.Top), box.Right, std::min(to, mrgn.Bottom)}));
         }
         page.drawText(item, box);
     }
@@ -945,22 +953,24 @@ QString TWRLithologyDescription::FirstTextBelow(double depth, const TWRDraw &dra
         layouts ? layouts->Find<TLithLayout>(this, TOutputKey(draw).Add((r.Right - I) - (r.Left + I))) : Layout();
     if (!layout)
         return {};
-    // Where a text's last line ends, its descenders included, as the pages
-    // cut it: the gap after the lines cuts no word, and room given for a
-    // break its lines do not cross (the interval's own) moves none of them.
+    // The row below a text's last line and its descenders as the pages cut
+    // it, on the page the context is on (the last one): the gap after the
+    // lines cuts no word, and room given for a break its lines do not cross
+    // moves none of them.
     const std::vector<double> breaks = pageBreaks(draw);
-    const auto linesEnd = [&](const TLithItem &item) {
+    const int limit = draw.DepthToPixels(depth);
+    const auto cut = [&](const TLithItem &item) {
         if (item.Bottoms.isEmpty() || item.TextHt <= 0)
-            return item.AdjTop + item.DTextHt;
+            return draw.DepthToPixels(item.AdjTop + item.DTextHt) > limit;
         const TTextPiece last = textPieces(draw, breaks, layout->Ascent, layout->Descent, item).back();
         const int lines = *std::max_element(item.Bottoms.begin(), item.Bottoms.end()) + layout->Descent;
-        return last.top + draw.PixelsToLinearDepth(last.lead + lines);
+        return draw.DepthToPixels(last.top) + last.lead + lines >= limit;
     };
     // The texts in the order they lie down the column: intervals and notes.
     const TLithItem *first = nullptr;
     for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
         for (const TLithItem &item : *list) {
-            if (item.Text.isEmpty() || !(linesEnd(item) > depth + 1e-9))
+            if (item.Text.isEmpty() || !cut(item))
                 continue;
             if (!first || item.AdjTop < first->AdjTop)
                 first = &item;

@@ -98,10 +98,10 @@ public:
     int TopPage = -1;
     int BasePage = -1;
     QString Contact;
-    // The page breaks the text has been given room for: each takes a line's
-    // height, as the next page starts the line the break leaves out a whole
-    // ascent below its top.
-    int BreakRooms = 0;
+    // The rows the page breaks add to the text where it lies: each page starts
+    // the first line a break leaves out a whole ascent below its top, lower
+    // than the line lay on the page above.
+    int BreakRows = 0;
 };
 
 // The laid-out texts of a description column for one output: the intervals
@@ -109,9 +109,9 @@ public:
 struct TLithLayout {
     std::vector<TLithItem> LithList;
     std::vector<TLithItem> Comments;
-    // The descent of the column's font, pixels: with the first line's height
-    // it makes the room a text takes at a page break. The ascent places the
-    // first line a break leaves out on the next page.
+    // The descent and ascent of the column's font, pixels: a line ends with
+    // its descenders, and the page after a break starts the first line the
+    // break leaves out a whole ascent below its top.
     int Descent = 0;
     int Ascent = 0;
 };
@@ -170,10 +170,9 @@ public:
     // the context's canvas (empty without one). PrintedLayout keeps of it what
     // the log prints: the intervals and notes within its top and base, an
     // interval crossing its top laid out from there, and on a paged log the
-    // room a text takes where its interval crosses a page break. AdjustLayout
-    // moves texts that do not fit (with AutoOffset), from the places the
-    // layout gave, and gives room at a page break to every text that finally
-    // lies across one.
+    // rows the page breaks add to a text in its place. AdjustLayout moves
+    // texts that do not fit (with AutoOffset), from the places the layout
+    // gave, each taking the rows the breaks add to it where it finally lies.
     TLithLayout BuildLayout(TWRDraw &draw, int textLeft, int textRight) const;
     TLithLayout PrintedLayout(const TWRDraw &draw, const TLithLayout &measured) const;
     void AdjustLayout(const TWRDraw &draw, TLithLayout &layout) const;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -26,17 +27,6 @@ constexpr qint64 kPixelLimit = 1000000000;
 constexpr double kGridLimit = 1e15;
 
 int heldEdge(qint64 x) { return int(std::clamp(x, -kPixelLimit, kPixelLimit)); }
-
-// The number of lines of a measured text: its runs' line bottoms, in order, with
-// one bottom for every run of a line.
-int lineCount(const QVector<int> &bottoms)
-{
-    int lines = 0;
-    for (int i = 0; i < bottoms.size(); ++i)
-        if (i == 0 || bottoms.at(i) != bottoms.at(i - 1))
-            ++lines;
-    return lines;
-}
 
 } // namespace
 
@@ -66,15 +56,21 @@ void TWRTextColumn::DescribeProperties(TWRProperties &properties)
 
 namespace {
 
-// One text of the column placed for an output: its top on a grid of rows that
-// runs down the whole log from its top (row 0), and the page that prints it.
+// One text of the column placed for an output, or the part of it one page
+// prints: its top on a grid of rows that runs down the whole log from its top
+// (row 0), and the page that prints it.
 struct TPlacedText {
     int Record = 0;
     QString Text;
     qint64 Top = 0;
     int Height = 0;
-    // The height with the last line's descenders.
-    int Extent = 0;
+    // The lines the page prints, from First up to, not including, End, of
+    // Lines: a text its page cannot hold goes on at the top of the pages
+    // after it, whole line by whole line.
+    int First = 0, End = 0, Lines = 0;
+    // The rows of those lines: from the first one's top (the page's top for a
+    // part carried on) to below the last one's descenders.
+    qint64 From = 0, To = 0;
     // Index into the output's pages (0 for every text of a continuous log).
     int Page = 0;
 };
@@ -86,27 +82,39 @@ struct TPlacedTexts {
     std::vector<std::pair<qint64, qint64>> PageRows;
     // By page, then by top.
     std::vector<TPlacedText> Texts;
+    // The grid: row 0 at the log's top, so many rows to a depth unit.
+    double StartDepth = 0.0;
+    double RowsPerUnit = 0.0;
+    // The lowest row the texts' lines reach.
+    qint64 Reach = std::numeric_limits<qint64>::min();
 };
 
 } // namespace
 
+int TWRTextColumn::textWidth(const TWRDraw &draw, const TRect &frame) const
+{
+    const qint64 m = draw.RealToPixels(Margin);
+    return heldEdge(frame.Right - m) - heldEdge(frame.Left + m);
+}
+
 void TWRTextColumn::Draw(TWRDraw &draw)
 {
-    TRect r = DrawFrame(draw);
+    const TRect frame = DrawFrame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
-    draw.SelectBodyRegion(cBodyBaseDepth);
     const qint64 m = draw.RealToPixels(Margin);
+    TRect r = frame;
     r.Left = heldEdge(r.Left + m);
     r.Right = heldEdge(r.Right - m);
 
     const TLVPage &page = draw.CurrPage;
     const double rowsPerUnit = draw.FYScale > 0 ? draw.DPI() / draw.FYScale : 0.0;
-    if (!(rowsPerUnit > 0) || !(page.Base > page.Top)) {
-        draw.UnselectClipRegion();
+    // A page that shows no depths draws nothing, but for the pieces a
+    // continuous log runs on with below its end.
+    const bool showsDepths = page.Base > page.Top || (draw.Continuous && page.LastPage);
+    if (!(rowsPerUnit > 0) || (!draw.PageInfo && !showsDepths))
         return;
-    }
     // Rows of a grid for the whole log: a text lies the same rows off a page
     // break whichever page is drawn.
     const auto gridRow = [&](double depth) {
@@ -116,10 +124,16 @@ void TWRTextColumn::Draw(TWRDraw &draw)
     // Every text of the log's range is printed once and whole inside a body:
     // where it lies across the log's top or end or a page break, it moves the
     // least that keeps it inside the page that holds its depth (or the page
-    // above, where it lies whole on that one). A continuous log has one body,
-    // whose pieces each show what of it falls on them.
+    // above, where it lies whole on that one). One taller than what that page
+    // holds goes on at the top of the pages after it, whole line by whole
+    // line; the last page holds what lies below its base down to the end of
+    // its body, where the rest of a text runs on. A continuous log has one
+    // body, whose pieces each show what of it falls on them, and which runs
+    // on below the end for the texts there.
     const auto place = [&] {
         auto placed = std::make_shared<TPlacedTexts>();
+        placed->StartDepth = draw.FStartDepth;
+        placed->RowsPerUnit = rowsPerUnit;
         // Whether the last page of the list is the log's last, which also
         // holds its base and what lies below that down to the log's end.
         bool lastKnown = true;
@@ -153,7 +167,8 @@ void TWRTextColumn::Draw(TWRDraw &draw)
         const int count = int(std::min<qsizetype>(RecordCount(Data, TTextDepthSize), DText.size()));
         QVector<int> bottoms;
         draw.SetFont(Font, false);
-        const int descent = QFontMetrics(MakeQFont(canvas.Font)).descent();
+        const QFontMetrics metrics(MakeQFont(canvas.Font));
+        const int ascent = metrics.ascent(), descent = metrics.descent();
         for (int i = 0; i < count && pages > 0; ++i) {
             const double depth = TextDepthAt(Data, i);
             if (!(depth >= draw.FStartDepth && depth <= draw.FTotalDepth))
@@ -163,27 +178,27 @@ void TWRTextColumn::Draw(TWRDraw &draw)
             const int holder = int(std::upper_bound(tops.begin(), tops.end(), depth) - tops.begin()) - 1;
             if (holder < 0 || ((holder + 1 < pages || !lastKnown) && depth >= placed->PageBases[std::size_t(holder)]))
                 continue;
-            TPlacedText text;
-            text.Record = i;
-            text.Text = AppendBreakTag(DText.at(i));
+            const QString text = AppendBreakTag(DText.at(i));
             draw.SetFont(Font, false);
-            const int bottom = DrawHtmlText(canvas, text.Text, TRect{r.Left, 0, r.Right, 0x3FFFFFFF}, true, &bottoms,
+            const int height = DrawHtmlText(canvas, text, TRect{r.Left, 0, r.Right, 0x3FFFFFFF}, true, &bottoms,
                                             int(Alignment), true);
             // A text without a run (empty, or only breaks) has no height to place.
             if (bottoms.isEmpty())
                 continue;
-            text.Height = bottom;
+            // One baseline a line: runs of one line share it.
+            QVector<int> lines = bottoms;
+            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
             const qint64 at = gridRow(depth);
             // The measure ends at the last line's baseline: its descenders
             // reach below it.
-            const int extent = text.Height + descent;
+            const int extent = height + descent;
             qint64 top = at;
             if (DepthAlign == 1)
-                top -= lineCount(bottoms) == 1 ? MulDiv(text.Height, 2, 3) : text.Height / 2;
+                top -= lines.size() == 1 ? MulDiv(height, 2, 3) : height / 2;
             else if (DepthAlign == 2)
-                top -= text.Height;
-            const auto fits = [&](int k, int height) {
-                return top >= rows[std::size_t(k)].first && top + height <= rows[std::size_t(k)].second;
+                top -= height;
+            const auto fits = [&](int k, int rowsNeeded) {
+                return top >= rows[std::size_t(k)].first && top + rowsNeeded <= rows[std::size_t(k)].second;
             };
             // A text above its depth whose descenders alone cross the break
             // belongs to the page above it, raised by them; so does one the
@@ -192,14 +207,46 @@ void TWRTextColumn::Draw(TWRDraw &draw)
             const auto span = [&](int k) { return rows[std::size_t(k)].second - rows[std::size_t(k)].first; };
             int chosen = holder;
             if (!fits(holder, extent) && holder > 0 &&
-                (fits(holder - 1, text.Height) || (span(holder) < extent && span(holder - 1) > span(holder))))
+                (fits(holder - 1, height) || (span(holder) < extent && span(holder - 1) > span(holder))))
                 chosen = holder - 1;
             const auto &[spanTop, spanBottom] = rows[std::size_t(chosen)];
             top = std::max(std::min(top, spanBottom - extent), spanTop);
-            text.Top = top;
-            text.Extent = extent;
-            text.Page = chosen;
-            placed->Texts.push_back(std::move(text));
+
+            // The lines each page prints, from the chosen one on.
+            const int n = int(lines.size());
+            qint64 origin = top;
+            int first = 0;
+            for (int k = chosen;;) {
+                int end = n;
+                if (!draw.Continuous && !(k + 1 == pages && lastKnown)) {
+                    const qint64 limit = rows[std::size_t(k)].second;
+                    end = first;
+                    while (end < n && origin + lines[end] + descent <= limit)
+                        ++end;
+                }
+                if (end > first) {
+                    TPlacedText piece;
+                    piece.Record = i;
+                    piece.Text = text;
+                    piece.Top = origin;
+                    piece.Height = height;
+                    piece.First = first;
+                    piece.End = end;
+                    piece.Lines = n;
+                    piece.From = first > 0 ? rows[std::size_t(k)].first : origin;
+                    piece.To = origin + lines[end - 1] + descent;
+                    piece.Page = k;
+                    placed->Reach = std::max(placed->Reach, piece.To);
+                    placed->Texts.push_back(std::move(piece));
+                }
+                if (end == n || k + 1 >= pages)
+                    break;
+                // The next page starts the first line left out a whole ascent
+                // below its top.
+                ++k;
+                origin = rows[std::size_t(k)].first + ascent - lines[end];
+                first = end;
+            }
         }
         std::stable_sort(placed->Texts.begin(), placed->Texts.end(), [](const TPlacedText &a, const TPlacedText &b) {
             return a.Page != b.Page ? a.Page < b.Page : a.Top < b.Top;
@@ -210,32 +257,66 @@ void TWRTextColumn::Draw(TWRDraw &draw)
     const std::shared_ptr<const TPlacedTexts> placed =
         layouts ? layouts->Get<TPlacedTexts>(this, TOutputKey(draw).Add(r.Right - r.Left), place) : place();
 
+    // Texts run on below the end of a log shorter than they are: the depth
+    // they reach is the log's, where a continuous log runs on for them.
+    if (placed->Reach > gridRow(draw.FTotalDepth))
+        draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth,
+                                   draw.FStartDepth + double(placed->Reach) / rowsPerUnit});
+    if (!showsDepths)
+        return;
+
     // This page's texts: on a paged log those placed on it, on a continuous
     // log every text whose rows reach into this piece.
     const qint64 pageTopRow = gridRow(page.Top);
-    const qint64 pageBaseRow = gridRow(std::min(page.Base, draw.FTotalDepth));
+    const qint64 pageBottomRow = pageTopRow + (draw.BodyMrgnRect.Bottom - draw.BodyMrgnRect.Top);
     const qint64 shift = draw.BodyMrgnRect.Top - pageTopRow;
     int mine = 0;
     if (!draw.Continuous) {
         const auto found = std::lower_bound(placed->PageTops.begin(), placed->PageTops.end(), page.Top - 1e-9);
-        if (found == placed->PageTops.end() || std::fabs(*found - page.Top) > 1e-9) {
-            draw.UnselectClipRegion();
+        if (found == placed->PageTops.end() || std::fabs(*found - page.Top) > 1e-9)
             return;
-        }
         mine = int(found - placed->PageTops.begin());
     }
+    // The last page, where the log ends, shows its whole body: the texts run
+    // on below the end there.
+    draw.SelectBodyRegion(page.LastPage ? cBodyWithMargin : cBodyBaseDepth);
     const auto first = std::lower_bound(placed->Texts.begin(), placed->Texts.end(), mine,
                                         [](const TPlacedText &text, int pageIndex) { return text.Page < pageIndex; });
+    const auto held = [](qint64 row) { return int(std::clamp<qint64>(row, -kPixelLimit, kPixelLimit)); };
     for (auto it = first; it != placed->Texts.end() && it->Page == mine; ++it) {
-        if (draw.Continuous && (it->Top > pageBaseRow || it->Top + it->Extent < pageTopRow))
+        if (draw.Continuous && (it->From > pageBottomRow || it->To < pageTopRow))
             continue;
-        const int top = int(std::clamp<qint64>(it->Top + shift, -kPixelLimit, kPixelLimit));
+        const int top = held(it->Top + shift);
         const TRect box{r.Left, top, r.Right, int(std::min<qint64>(qint64(top) + it->Height, kPixelLimit))};
+        // A part of a text shows its own lines only.
+        const TClipState kept = canvas.SaveClip();
+        if (it->First > 0 || it->End < it->Lines)
+            canvas.IntersectClip(frame.Left, held(it->From + shift), frame.Right, held(it->To + shift + 1));
         // Measuring left the font of the text's last run on the canvas.
         draw.SetFont(Font, false);
         DrawHtmlText(canvas, it->Text, box, true, nullptr, int(Alignment), false);
+        canvas.RestoreClip(kept);
     }
     draw.UnselectClipRegion();
+}
+
+QString TWRTextColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    if (!layouts)
+        return {};
+    const std::shared_ptr<const TPlacedTexts> placed =
+        layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw, Frame(draw))));
+    if (!placed || placed->Texts.empty() || !(placed->RowsPerUnit > 0))
+        return {};
+    // The texts of the last page, from the top down, against the depth's row.
+    const double row = (depth - placed->StartDepth) * placed->RowsPerUnit;
+    const int last = placed->Texts.back().Page;
+    const TPlacedText *cut = nullptr;
+    for (const TPlacedText &text : placed->Texts)
+        if (text.Page == last && text.End == text.Lines && double(text.To) >= row - 0.5 && (!cut || text.Top < cut->Top))
+            cut = &text;
+    return cut ? ShortPlainText(cut->Text) : QString();
 }
 
 void registerTextColumnClasses() { RegisterWRClass<TWRTextColumn>(QStringLiteral("TWRTextColumn")); }

@@ -30,8 +30,11 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRTextColumn"); }
 
     // A record without its text line is not drawn, nor is a text whose depth lies
-    // outside the page body or that has nothing to show.
+    // outside the log or that has nothing to show.
     void Draw(TWRDraw &draw) override;
+    // The first text of the last page, as the output lays its texts out,
+    // whose lines run on to the depth's row.
+    QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
     // The body column's tags, then the font, wrAlign, wrDepthAlign (one raw byte),
     // wrMargin and wrForceBase.
     void DescribeProperties(TWRProperties &properties) override;
@@ -50,6 +53,10 @@ public:
 
 protected:
     bool drawsTopBase() const override { return ForceBaseLine; }
+
+private:
+    // The width texts are laid out in within the frame.
+    int textWidth(const TWRDraw &draw, const TRect &frame) const;
 };
 
 // Registers TWRTextColumn by its class name.

@@ -13,6 +13,8 @@
 #include "resources/pattern_list.h"
 #include "resources/xml_props.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,12 +150,16 @@ int TWellCompare::Compare(const TWellDesc &a, const TWellDesc &b) const
     return 0;
 }
 
-void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const int *moveUpTo)
+void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const int *moveUpTo, std::size_t runOn)
 {
     if (list.empty())
         return;
-    std::stable_sort(list.begin(), list.end(), TWellCompare());
-    for (TWellDesc &d : list) {
+    runOn = std::min(runOn, list.size());
+    std::stable_sort(list.begin() + std::ptrdiff_t(runOn), list.end(), TWellCompare());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        TWellDesc &d = list[i];
+        if (i < runOn)
+            d.Center = bodyTop;
         d.Top = d.AdjTop = d.Center - d.ht / 2;
         d.Base = d.AdjBase = d.Center + d.ht / 2;
     }
@@ -208,27 +214,53 @@ struct TShownSpan {
     double middle() const { return (top + base) / 2; }
 };
 
+// A description, or the rest of one from a line on, that goes on at the top
+// of the next page.
+struct TWellPiece {
+    int Index = 0; // into the column's descriptions
+    int FromLine = 0;
+};
+
 // The descriptions of one page arranged on it, rows counted from its top, and
 // those its body cannot hold, which run on at the top of the next page rather
 // than being cut at its base. Rows are worked out from depths alone, so that
 // the page and those below it, which repeat its arrangement, reckon alike.
 struct TPageArrangement {
     std::vector<TWellDesc> placed;
-    std::vector<int> carried; // indexes into the column's descriptions
+    std::vector<TWellPiece> carried;
+};
+
+// What arranging pages needs of the descriptions' measures: each one's line
+// bottoms and the font's ascent and descent.
+struct TLineMeasures {
+    const std::vector<QVector<int>> &bottoms;
+    int ascent, descent;
+
+    // The rows a description's box is raised by for its lines from line on to
+    // start at the top of a page, a whole ascent below it.
+    int lift(int index, int line) const
+    {
+        const QVector<int> &b = bottoms[std::size_t(index)];
+        return line > 0 && line < b.size() ? std::max(0, b[line] - ascent) : 0;
+    }
 };
 
 TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &all,
-                             const std::vector<TShownSpan> &spans, double top, double base, bool lastPage,
-                             bool moveUp, const std::vector<int> &carriedIn)
+                             const std::vector<TShownSpan> &spans, const TLineMeasures &lines, double top,
+                             double base, bool lastPage, bool moveUp, const std::vector<TWellPiece> &carriedIn)
 {
     const auto rows = [&](double depth) { return HeldPixel((depth - top) / draw.FYScale * draw.DPI()); };
     TPageArrangement page;
-    for (int index : carriedIn) {
-        TWellDesc d = all[std::size_t(index)];
-        // Ahead of the page's own: centred on its top, moved down onto it.
+    for (const TWellPiece &piece : carriedIn) {
+        TWellDesc d = all[std::size_t(piece.Index)];
+        // Ahead of the page's own, from its top down.
+        d.FromLine = piece.FromLine;
+        d.Lift = lines.lift(piece.Index, piece.FromLine);
+        d.ht -= d.Lift;
         d.Top = d.Base = d.Center = 0;
         page.placed.push_back(d);
     }
+    const std::size_t runOn = page.placed.size();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const double label = spans[i].middle();
         if (!(label >= top && (label < base || (lastPage && label <= base))))
@@ -240,15 +272,30 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
         page.placed.push_back(d);
     }
     const int bodyBase = rows(std::min(base, draw.FTotalDepth));
-    ArrangeWellDescriptions(page.placed, 0, moveUp || !lastPage ? &bodyBase : nullptr);
+    ArrangeWellDescriptions(page.placed, 0, moveUp || !lastPage ? &bodyBase : nullptr, runOn);
     if (lastPage || page.placed.empty())
         return page;
-    // One taller than the body starts at its top and is cut there, as no page
-    // would hold it whole.
     const int gap = page.placed.front().FirstLine / 2;
-    for (const TWellDesc &d : page.placed)
-        if (d.AdjBase + gap > bodyBase && d.AdjTop > 0)
-            page.carried.push_back(d.Index);
+    for (TWellDesc &d : page.placed) {
+        if (d.AdjBase + gap <= bodyBase)
+            continue;
+        // One below others goes on whole.
+        if (d.AdjTop > 0) {
+            page.carried.push_back({d.Index, d.FromLine});
+            d.ToLine = d.FromLine;
+            continue;
+        }
+        // One at the top of a body too short for it shows the lines that end
+        // above the body's base; the rest goes on.
+        const QVector<int> &b = lines.bottoms[std::size_t(d.Index)];
+        int end = d.FromLine;
+        while (end < b.size() && d.AdjTop - d.Lift + b[end] + lines.descent <= bodyBase - 1)
+            ++end;
+        if (end == b.size())
+            continue;
+        page.carried.push_back({d.Index, end});
+        d.ToLine = end;
+    }
     return page;
 }
 
@@ -311,8 +358,14 @@ std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::measure(TWRDraw &
         canvas.Font = font;
         made->Heights.push_back(DrawHtmlText(canvas, d.descr, measure, true, &bottoms, 0, true));
         made->FirstLines.push_back(bottoms.isEmpty() ? 0 : bottoms.first());
+        // One bottom a run: runs of one line share it.
+        bottoms.erase(std::unique(bottoms.begin(), bottoms.end()), bottoms.end());
+        made->Bottoms.push_back(bottoms);
     }
     canvas.Font = font;
+    const QFontMetrics metrics(MakeQFont(font));
+    made->Ascent = metrics.ascent();
+    made->Descent = metrics.descent();
     return made;
 }
 
@@ -326,13 +379,9 @@ void TWRWellColumn::Draw(TWRDraw &draw)
 
     // The drawing area, and with descriptions the text area beside it.
     TRect area = r;
-    int xs = r.Right;
-    TRect text = r;
-    if (PlotText) {
-        xs = r.Left + MulDiv(r.Right - r.Left, std::clamp(Split, 0, 100), 100);
-        area.Right = xs;
-        text = TRect{xs + m, r.Top, r.Right - m, r.Bottom};
-    }
+    const TRect text = textArea(draw, r);
+    const int xs = PlotText ? text.Left - m : r.Right;
+    area.Right = xs;
     area.Left += m;
     area.Right -= m;
     const double W = area.Right - area.Left;
@@ -408,6 +457,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         descriptions[i].ht = measures->Heights[i];
         descriptions[i].FirstLine = measures->FirstLines[i];
     }
+    const TLineMeasures lines{measures->Bottoms, measures->Ascent, measures->Descent};
     const bool lastPage = draw.CurrPage.LastPage;
     const int bodyBase = draw.CurrPageBodyBase;
     // A description stays on the page its leader points at: only those are
@@ -417,10 +467,10 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     // Only a page whose body cannot hold them all leaves the last ones to the
     // top of the next page, their leaders pointing up at their intervals: the
     // pages above the one arranged here are arranged again for those they
-    // leave to it. A piece a continuous log runs on with below its end shows
-    // the rest of the last piece's descriptions.
+    // leave to it. A continuous log is one long page, arranged once down the
+    // whole of it: each of its pieces, those it runs on with below its end
+    // too, shows what falls on it.
     double pageTop = draw.CurrPage.Top, pageBase = draw.CurrPage.Base;
-    const bool runOn = draw.Continuous && lastPage && pageBase < pageTop;
     std::vector<const TPageEntry *> entries;
     if (draw.PageInfo)
         for (const TPageEntry &entry : draw.PageInfo->List)
@@ -428,20 +478,24 @@ void TWRWellColumn::Draw(TWRDraw &draw)
                 entries.push_back(&entry);
     std::sort(entries.begin(), entries.end(),
               [](const TPageEntry *a, const TPageEntry *b) { return a->TopDepth < b->TopDepth; });
-    if (runOn && !entries.empty()) {
-        pageTop = entries.back()->TopDepth;
-        pageBase = entries.back()->BaseDepth;
+    TPageEntry whole;
+    const bool oneLongPage = draw.Continuous && !entries.empty();
+    if (oneLongPage) {
+        whole.TopDepth = pageTop = entries.front()->TopDepth;
+        whole.BaseDepth = pageBase = entries.back()->BaseDepth;
+        entries = {&whole};
     }
+    const bool arrangedLast = lastPage || oneLongPage;
     // The arrangement of every page of the output, worked out once for the
     // output when its pages keep layouts: each page takes what the one above
     // leaves to it.
     const auto arrangeAll = [&] {
         auto chain = std::make_shared<TArrangedPages>();
-        std::vector<int> left;
+        std::vector<TWellPiece> left;
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const TPageEntry &entry = *entries[k];
             chain->Tops.push_back(entry.TopDepth);
-            chain->Pages.push_back(arrangePage(draw, descriptions, spans, entry.TopDepth, entry.BaseDepth,
+            chain->Pages.push_back(arrangePage(draw, descriptions, spans, lines, entry.TopDepth, entry.BaseDepth,
                                                k + 1 == entries.size(), MoveUp, left));
             left = chain->Pages.back().carried;
         }
@@ -456,31 +510,33 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         std::partition_point(entries.begin(), entries.end(),
                              [&](const TPageEntry *entry) { return entry->BaseDepth <= pageTop + 1e-9; }) -
         entries.begin());
-    std::vector<int> carried;
+    std::vector<TWellPiece> carried;
     if (above > 0 && above < count)
         carried = chain->Pages[above - 1].carried;
     else if (above > 0)
-        carried = arrangePage(draw, descriptions, spans, entries[above - 1]->TopDepth, entries[above - 1]->BaseDepth,
-                              false, MoveUp, above > 1 ? chain->Pages[above - 2].carried : std::vector<int>{})
+        carried = arrangePage(draw, descriptions, spans, lines, entries[above - 1]->TopDepth,
+                              entries[above - 1]->BaseDepth, false, MoveUp,
+                              above > 1 ? chain->Pages[above - 2].carried : std::vector<TWellPiece>{})
                       .carried;
     // This page's own arrangement, from the chain when it is the page there.
     const bool chained = above < count && std::fabs(chain->Tops[above] - pageTop) <= 1e-9 &&
-                         (above + 1 == count) == lastPage;
+                         (above + 1 == count) == arrangedLast;
     const TPageArrangement here =
         chained ? chain->Pages[above]
-                : arrangePage(draw, descriptions, spans, pageTop, pageBase, lastPage, MoveUp, carried);
+                : arrangePage(draw, descriptions, spans, lines, pageTop, pageBase, arrangedLast, MoveUp, carried);
     std::vector<TWellDesc> shown;
-    if (carried.empty() && here.carried.empty() && !runOn) {
+    if (carried.empty() && here.carried.empty() && !oneLongPage) {
         for (std::size_t i = 0; i < descriptions.size(); ++i)
             if (onPage[i])
                 shown.push_back(descriptions[i]);
         ArrangeWellDescriptions(shown, draw.CurrPageBodyTop, MoveUp || !lastPage ? &bodyBase : nullptr);
     } else {
-        // Those run on from above point up at their intervals; those left to
-        // the next page are not drawn here.
+        // Those run on from above point up at their intervals; those left
+        // whole to the next page are not drawn here.
         const int shift = draw.DepthToPixels(pageTop);
         for (TWellDesc d : here.placed) {
-            if (std::find(here.carried.begin(), here.carried.end(), d.Index) != here.carried.end())
+            if (d.ToLine == d.FromLine || d.AdjBase + shift < draw.BodyRect.Top ||
+                d.AdjTop - d.Lift + shift > draw.BodyRect.Bottom)
                 continue;
             const int tip = draw.DepthToPixels(spans[std::size_t(d.Index)].middle());
             d.AdjTop += shift;
@@ -499,11 +555,25 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     for (const TWellDesc &d : shown) {
         canvas.Font = font;
         draw.SelectBodyRegion(clip);
-        DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop, text.Right, d.AdjBase}, true, nullptr, 0, false);
-        if (!PlotLeaders)
+        // The lines of a piece only: those above it were shown on the page
+        // above, those below it go on to the next.
+        int bottom = d.AdjBase;
+        const TClipState kept = canvas.SaveClip();
+        if (d.FromLine > 0 || d.ToLine >= 0) {
+            const QVector<int> &b = measures->Bottoms[std::size_t(d.Index)];
+            if (d.ToLine > 0)
+                bottom = d.AdjTop - d.Lift + b[d.ToLine - 1] + measures->Descent;
+            canvas.IntersectClip(text.Left, d.FromLine > 0 ? d.AdjTop : draw.BodyRect.Top, text.Right,
+                                 d.ToLine >= 0 ? bottom + 1 : draw.BodyRect.Bottom);
+        }
+        DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop - d.Lift, text.Right, d.AdjBase}, true, nullptr, 0,
+                     false);
+        canvas.RestoreClip(kept);
+        // A description's leader goes from its first lines.
+        if (!PlotLeaders || d.FromLine > 0)
             continue;
         SetCanvasPen(canvas, pen);
-        const int y = middle(d.AdjTop, d.AdjBase);
+        const int y = middle(d.AdjTop, bottom);
         const int tipY = middle(d.Top, d.Base);
         DrawLine(draw, xs, y, d.Arrow, tipY);
         if (!Arrows)
@@ -519,6 +589,39 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     const int reached = descriptions.back().AdjBase + descriptions.front().FirstLine / 2;
     draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, draw.PixelsToDepth(reached)});
     draw.UnselectClipRegion();
+}
+
+TRect TWRWellColumn::textArea(const TWRDraw &draw, const TRect &frame) const
+{
+    if (!PlotText)
+        return frame;
+    const int m = draw.RealToPixels(std::isfinite(Margin) ? Margin : 0.0);
+    const int xs = frame.Left + MulDiv(frame.Right - frame.Left, std::clamp(Split, 0, 100), 100);
+    return TRect{xs + m, frame.Top, frame.Right - m, frame.Bottom};
+}
+
+QString TWRWellColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    if (!PlotText || !layouts)
+        return {};
+    const TRect text = textArea(draw, Frame(draw));
+    const int width = text.Right - text.Left;
+    const std::shared_ptr<const TMeasures> measures = layouts->Find<TMeasures>(this, TOutputKey(draw).Add(0).Add(width));
+    const std::shared_ptr<const TArrangedPages> chain =
+        layouts->Find<TArrangedPages>(this, TOutputKey(draw).Add(1).Add(width));
+    if (!measures || !chain || chain->Pages.empty())
+        return {};
+    // The last page's descriptions, rows from its top, against the depth's row.
+    const double limit = (depth - chain->Tops.back()) / draw.FYScale * draw.DPI();
+    for (const TWellDesc &d : chain->Pages.back().placed) {
+        const QVector<int> &b = measures->Bottoms[std::size_t(d.Index)];
+        if (b.isEmpty())
+            continue;
+        if (d.AdjTop - d.Lift + b.last() + measures->Descent >= limit - 0.5)
+            return ShortPlainText(d.descr);
+    }
+    return {};
 }
 
 void registerWellColumnClasses() { RegisterWRClass<TWRWellColumn>(QStringLiteral("TWRWellColumn")); }

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <mutex>
@@ -56,6 +57,13 @@ public:
     int ht = 0; // text height
     int FirstLine = 0; // bottom of the text's first line, below its top
     int Index = -1; // the description's place in the column's records
+    // The lines a page shows, from FromLine up to, not including, ToLine (-1:
+    // to the last). A description too tall for the body it starts at the top
+    // of goes on at the top of the next page with the first line it leaves
+    // out, its box raised by Lift rows so that that line starts there.
+    int FromLine = 0;
+    int ToLine = -1;
+    int Lift = 0;
 };
 
 // Orders descriptions by Center, ties by Top, ascending.
@@ -73,7 +81,10 @@ public:
 // moveUpTo (the page's last body row, on the log's last page only) the last ones
 // that would end below it are pushed back up, each only as far as needed, but
 // never over the body's top: texts the body cannot hold run on down from it.
-void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const int *moveUpTo);
+// The first runOn descriptions go on from the page above: they keep their
+// order, ahead of the others, from the body's top down.
+void ArrangeWellDescriptions(std::vector<TWellDesc> &list, int bodyTop, const int *moveUpTo,
+                             std::size_t runOn = 0);
 
 class TWRWellColumn : public TWRBodyRect {
 public:
@@ -86,6 +97,9 @@ public:
     void Draw(TWRDraw &draw) override;
     void DescribeProperties(TWRProperties &properties) override;
     bool OptionsDialog() override { return false; }
+    // The first description of the last page, as the output lays its pages
+    // out, whose lines run on to the depth's row.
+    QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
 
     TCanvasFont Font; // the descriptions' font
     // The diameter that spans the drawing's whole width: the scale of every
@@ -114,7 +128,13 @@ private:
         int Width = 0;
         std::vector<int> Heights;
         std::vector<int> FirstLines;
+        // Each description's line bottoms, and the font's ascent and descent.
+        std::vector<QVector<int>> Bottoms;
+        int Ascent = 0;
+        int Descent = 0;
     };
+    // The text area beside the drawing, pixels, on the context's page.
+    TRect textArea(const TWRDraw &draw, const TRect &frame) const;
     // The kept heights when they fit this output and the context did not change,
     // else new ones measured on the context's canvas (and kept).
     std::shared_ptr<const TMeasures> Measures(TWRDraw &draw, const std::vector<TWellDesc> &list, int textLeft,

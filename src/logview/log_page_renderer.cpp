@@ -2,8 +2,11 @@
 
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
+#include "compile/wr_header_legends.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_text_column.h"
+#include "compile/wr_well_column.h"
 #include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
@@ -166,7 +169,8 @@ bool TLogPageRenderer::PushesTexts() const
 {
     for (int i = 0; i < fLog->Count(); ++i)
         if (dynamic_cast<const TWRLithologyDescription *>(fLog->Items(i)) ||
-            dynamic_cast<const TWRIntervaltext *>(fLog->Items(i)))
+            dynamic_cast<const TWRIntervaltext *>(fLog->Items(i)) ||
+            dynamic_cast<const TWRWellColumn *>(fLog->Items(i)) || dynamic_cast<const TWRTextColumn *>(fLog->Items(i)))
             return true;
     return false;
 }
@@ -198,12 +202,62 @@ void TLogPageRenderer::WarnOfTextsCutAtTheEnd(int dpi)
     fDraw.CalcDepth = calcDepth;
 }
 
+namespace {
+
+// What a warning calls a column of texts.
+QString columnKind(const TWRBodyRect &column)
+{
+    if (dynamic_cast<const TWRIntervaltext *>(&column))
+        return QStringLiteral("interval text");
+    if (dynamic_cast<const TWRWellColumn *>(&column))
+        return QStringLiteral("well");
+    if (dynamic_cast<const TWRTextColumn *>(&column))
+        return QStringLiteral("point text");
+    return QStringLiteral("description");
+}
+
+// The name a warning gives a column: its design item's, or in a log read from
+// its file, which keeps no such name, the heading that stands over it.
+QString columnName(const TWRBaseList &log, const TWRBodyRect &column)
+{
+    if (!column.Caption.isEmpty())
+        return column.Caption;
+    const TRect own = column.BoundRect();
+    const TWRColumnLegend *heading = nullptr;
+    int widest = 0;
+    for (int i = 0; i < log.Count(); ++i) {
+        const auto *legend = dynamic_cast<const TWRColumnLegend *>(log.Items(i));
+        if (!legend)
+            continue;
+        const TRect r = legend->BoundRect();
+        const int overlap = std::min(r.Right, own.Right) - std::max(r.Left, own.Left);
+        if (overlap > widest) {
+            widest = overlap;
+            heading = legend;
+        }
+    }
+    if (!heading)
+        return {};
+    QStringList titles;
+    for (const QString &title : {heading->Title, heading->Title2, heading->Title3})
+        if (!title.trimmed().isEmpty())
+            titles << title.trimmed();
+    return titles.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 void TLogPageRenderer::WarnOfTextsCut(double reached)
 {
     const TLVPage &last = *fPages->Items(fPages->Count() - 1);
-    // The depth at the bottom of the last page's body.
-    const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * fLog->Header->YScale;
-    if (!(reached > bottom + 1e-9))
+    // The depth of the first row below the last page's body, where the
+    // context has just laid that page out at the output's resolution.
+    const bool laidOut = fDraw.CurrPage.Top == last.Top && fDraw.CurrPage.LastPage;
+    const double bottom = laidOut ? fDraw.PixelsToDepth(fDraw.BodyMrgnRect.Bottom)
+                                  : last.Top + (last.BodyEnd - last.BodyStart) * fLog->Header->YScale;
+    // A continuous log runs on for what its texts reach; a paged log ends with
+    // its last page, which each column's texts are measured against.
+    if (fPages->Continuous && !(reached > bottom + 1e-9))
         return;
     QStringList cut;
     for (int i = 0; i < fLog->Count(); ++i) {
@@ -213,12 +267,11 @@ void TLogPageRenderer::WarnOfTextsCut(double reached)
         const QString text = column->FirstTextBelow(bottom, fDraw);
         if (text.isEmpty())
             continue;
-        const QString name = column->Caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(column->Caption);
-        const QString kind = dynamic_cast<const TWRIntervaltext *>(column) ? QStringLiteral("interval text")
-                                                                           : QStringLiteral("description");
+        const QString caption = columnName(*fLog, *column);
+        const QString name = caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption);
         const QString line = QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page "
                                             "and are cut off there, from \"%3\" on.")
-                                 .arg(kind, name, text);
+                                 .arg(columnKind(*column), name, text);
         // Each output that cuts them says so once for the paging.
         if (fWarned.contains(line))
             continue;

@@ -109,7 +109,8 @@ private:
     // Draws the first page of a paging made without a known depth, so that the
     // columns can raise it, and pages the log again with it.
     void SettleCalcDepth();
-    // Whether the log has columns whose texts are pushed on below their places.
+    // Whether the log has columns whose texts may be pushed on below their
+    // places or run on past the end of the log.
     bool PushesTexts() const;
     // Lays the last page out at a resolution (drawing one row of its sheet)
     // and answers the depth its content reaches; the context stays on that

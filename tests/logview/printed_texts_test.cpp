@@ -5,20 +5,26 @@
 // texts), in whole lines, inside its column, and no text from outside it, with
 // no line of the column drawn through a text and no text over another. Custom
 // pages may be shorter than a long description, which then runs across
-// several. The view's road and the page exports' road (each page drawn alone)
-// print the same texts on every page, and texts cut at the end of the last
-// page are named in a warning.
+// several, and pages may hold a body of a line or two, or a log be shorter than
+// a text. The view's road and the page exports' road (each page drawn alone)
+// print the same texts on every page; each column whose texts are cut at the
+// end of the last page is named in the warning, with the first words of one of
+// them, and no other is; and no page between a text and its interval is left
+// empty of that column's texts where the text could have stood.
 #include "compile/lv_header.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_registry.h"
 #include "compile/wr_text_column.h"
 #include "compile/wr_well_column.h"
+#include "foundation/dn_math.h"
 #include "foundation/history_list.h"
 #include "foundation/zaruro.h"
 #include "logview/log_page_renderer.h"
+#include "platform/canvas.h"
 #include "platform/screen_metrics.h"
 #include "resources/key_list.h"
+#include "resources/xml_props.h"
 #include "renderer_fixture.h"
 #include "test_support.h"
 
@@ -28,12 +34,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 using namespace wm;
@@ -76,6 +84,8 @@ struct TCase {
     double Top = 0, Base = 0;
     TStyle Style = TStyle::Paged;
     double CustomLength = 0;
+    // Thousandths of an inch: a short page holds a body of a few lines.
+    int PageHeight = 11000;
     double Scale = 1;
     int Dpi = 96;
     std::uint8_t VAlign = 0;
@@ -85,6 +95,9 @@ struct TCase {
     // Without AutoOffset a description longer than its interval runs on over
     // the next one: only its lines' being printed once, whole, is checked.
     bool DrawLines = true, AutoOffset = true, MoveUp = false, ExtendLine = false;
+    // The interval text blocks pushed apart; the well's descriptions moved up
+    // at the end of the log.
+    bool BlocksApart = true, WellMoveUp = false;
 
     std::string Describe() const
     {
@@ -93,9 +106,10 @@ struct TCase {
             << " well items, " << Points.size() << " point texts; log " << Top << ".." << Base << ", scale "
             << Scale << ", "
             << (Style == TStyle::Paged ? "paged" : Style == TStyle::Continuous ? "continuous" : "custom length ")
-            << (Style == TStyle::CustomLength ? std::to_string(CustomLength) : std::string()) << ", " << Dpi
-            << " dpi, lines " << DrawLines << ", auto offset " << AutoOffset << ", move up " << MoveUp
-            << ", extend " << ExtendLine << ", blocks aligned " << int(VAlign) << ", sample box " << SampleBox
+            << (Style == TStyle::CustomLength ? std::to_string(CustomLength) : std::string()) << ", page height "
+            << PageHeight << ", " << Dpi << " dpi, lines " << DrawLines << ", auto offset " << AutoOffset
+            << ", move up " << MoveUp << ", extend " << ExtendLine << ", blocks aligned " << int(VAlign)
+            << ", sample box " << SampleBox << ", blocks apart " << BlocksApart << ", well move up " << WellMoveUp
             << ", point texts aligned " << int(DepthAlign);
         return out.str();
     }
@@ -162,12 +176,32 @@ TCase generate(std::mt19937 &random)
     }
     c.Top = a;
     c.Base = b;
-    // A log of one to six pages of 10 inches of body.
-    c.Scale = (b - a) / uniform(3, 60);
     const int style = pick(0, 2);
     c.Style = TStyle(style);
-    if (c.Style == TStyle::CustomLength)
-        c.CustomLength = c.Scale * uniform(1, 9); // pages of 1 to 9 inches
+    const int shape = pick(0, 9);
+    if (shape < 6) {
+        // A log of one to six pages of 10 inches of body.
+        c.Scale = (b - a) / uniform(3, 60);
+        if (c.Style == TStyle::CustomLength)
+            c.CustomLength = c.Scale * uniform(1, 9); // pages of 1 to 9 inches
+    } else if (shape < 9) {
+        // Pages that hold a line or a few (a line is about a sixth of an inch),
+        // cut short by a custom length or short themselves, and a log of up
+        // to 25 of them.
+        const double body = uniform(0.15, 0.7);
+        c.Scale = (b - a) / (body * uniform(1, 25));
+        if (c.Style == TStyle::CustomLength)
+            c.CustomLength = c.Scale * body;
+        else
+            c.PageHeight = 250 + int(body * 1000);
+    } else {
+        // A log shorter than a text, on a page of any length.
+        c.Scale = (b - a) / uniform(0.02, 0.3);
+        if (c.Style == TStyle::CustomLength)
+            c.CustomLength = c.Scale * uniform(0.02, 9);
+        else if (pick(0, 1) == 0)
+            c.PageHeight = 250 + int(uniform(0.15, 0.7) * 1000);
+    }
     static constexpr int kDpis[] = {96, 200, 300};
     c.Dpi = kDpis[pick(0, 2)];
     // Point texts at any depth of the hole, now and then on the range's ends
@@ -190,6 +224,8 @@ TCase generate(std::mt19937 &random)
     c.ExtendLine = pick(0, 2) == 0;
     c.VAlign = std::uint8_t(pick(0, 2));
     c.SampleBox = pick(0, 1) == 1;
+    c.BlocksApart = pick(0, 3) != 0;
+    c.WellMoveUp = pick(0, 1) == 0;
     return c;
 }
 
@@ -201,7 +237,7 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     h.EnableCustomPage = c.Style == TStyle::CustomLength;
     h.CustomPageLength = c.CustomLength;
     h.PageWidth = 8500;
-    h.PageHeight = 11000;
+    h.PageHeight = c.PageHeight;
     h.marginX = 250;
     h.marginY = 250;
     h.YScale = c.Scale;
@@ -242,7 +278,7 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     blocks->Font.Name = QStringLiteral("Arial");
     blocks->Font.Height = -13;
     blocks->Margin = 0.0625;
-    blocks->AutoOffset = true;
+    blocks->AutoOffset = c.BlocksApart;
     blocks->VAlign = c.VAlign;
     blocks->SampleBox = c.SampleBox;
     for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
@@ -272,6 +308,7 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         well->Split = 40;
         well->PlotText = true;
         well->PlotLeaders = true;
+        well->MoveUp = c.WellMoveUp;
         well->Font.Name = QStringLiteral("Arial");
         well->Font.Height = -13;
         for (std::size_t i = 0; i < c.Well.size(); ++i) {
@@ -289,18 +326,35 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
 
 using PrintedTexts = TRendererTest;
 
-// Whether a warning shown since the given counts says texts are cut at the
-// end of the last page.
-bool warnedOfCutTexts(TScriptedMessages &messages, qsizetype seen, qsizetype windows)
+// The column a kind of text is printed in: descriptions and notes share one.
+char columnOf(QChar kind)
 {
-    static const QString kCut = QStringLiteral("run on past the bottom of the last page");
+    return kind == u'I' || kind == u'N' ? 'D' : char(kind.unicode());
+}
+
+// What the warnings shown since the given counts say of texts cut at the end
+// of the last page: for each column they name, the words they quote.
+std::map<char, QString> warnedColumns(TScriptedMessages &messages, qsizetype seen, qsizetype windows)
+{
+    static const QRegularExpression cut(
+        QStringLiteral("The texts of the (description|interval text|well|point text) column(?: \"[^\"]*\")? run on "
+                       "past the bottom of the last page and are cut off there, from \"(.*?)\" on\\."));
+    static const std::map<QString, char> columns = {{QStringLiteral("description"), 'D'},
+                                                    {QStringLiteral("interval text"), 'T'},
+                                                    {QStringLiteral("well"), 'W'},
+                                                    {QStringLiteral("point text"), 'P'}};
+    QStringList texts;
     for (qsizetype i = seen; i < messages.Seen.size(); ++i)
-        if (messages.Seen.at(i).Text.contains(kCut))
-            return true;
+        texts << messages.Seen.at(i).Text;
     for (qsizetype i = windows; i < messages.Windows.size(); ++i)
-        if (messages.Windows.at(i).MemoText.contains(kCut))
-            return true;
-    return false;
+        texts << messages.Windows.at(i).MemoText;
+    std::map<char, QString> named;
+    for (const QString &text : std::as_const(texts))
+        for (auto it = cut.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            named[columns.at(m.captured(1))] = m.captured(2);
+        }
+    return named;
 }
 
 // The two roads a page is drawn by: the view's (every page entered around
@@ -318,8 +372,8 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
         return "no pages";
     // As an output at the case's resolution does before drawing its pages.
     renderer.WarnOfTextsCutAtTheEnd(c.Dpi);
-    const bool warned = warnedOfCutTexts(messages, seenBefore, windowsBefore);
-    const auto *column = dynamic_cast<const TWRLithologyDescription *>(renderer.Log().Items(0));
+    const std::map<char, QString> named = warnedColumns(messages, seenBefore, windowsBefore);
+    const bool paged = c.Style != TStyle::Continuous;
 
     static const QRegularExpression token(QStringLiteral("^H([INWTP])g(\\d+)q(\\d+)$"));
     std::ostringstream faults;
@@ -330,10 +384,41 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     };
     // What each road prints on each page: every text whole or cut, at its row.
     std::vector<std::string> printed[2];
-    bool cutWithoutWarning = false;
-    bool anyCutAtTheEnd = false;
+    // The records whose last lines each road finds cut at the end of the last
+    // page, by column.
+    std::map<char, std::set<std::pair<QChar, int>>> cutAtTheEnd[2];
+    // The records whose last line on the last page ends within a pixel of the
+    // body's end: printed whole as far as the ink tells, their descenders'
+    // tips may be cut, and the warning may name them or not.
+    std::set<std::pair<QChar, int>> touchingTheEnd;
+
+    // The rows a page needs to hold a line of a column's text: the line and
+    // its descenders, and for a block its margins and the gap below the box
+    // above it; a well description keeps half a line clear below the one above.
+    TCanvasFont font;
+    font.Name = QStringLiteral("Arial");
+    font.Height = -13;
+    font.Height = -MulDiv(FontPointSize(font), c.Dpi, 72);
+    const QFontMetrics metrics(MakeQFont(font));
+    const int lineRows = metrics.height() + metrics.descent() + 1;
+    const int margin = int(std::lround(0.0625 * c.Dpi));
+    const auto holdsALine = [&](char column, const TLVPage &page) {
+        const double rows = (page.Base - page.Top) / c.Scale * c.Dpi;
+        const int needed = column == 'T'   ? lineRows + 2 * margin + int(std::lround(0.05 * c.Dpi))
+                           : column == 'W' ? lineRows + metrics.height() / 2
+                                           : lineRows;
+        return rows >= needed;
+    };
+    // The page holding a depth: the last one holds what lies below its top.
+    const auto pageOf = [&](double depth) {
+        for (int index = 0; index + 1 < pages; ++index)
+            if (depth < renderer.Page(index)->Base)
+                return index;
+        return pages - 1;
+    };
 
     for (const TRoad road : {TRoad::View, TRoad::Export}) {
+        const int r = road == TRoad::View ? 0 : 1;
         const std::string roadName = road == TRoad::View ? "view" : "export";
         // Where each line of each record shows: whole, and cut (pages).
         struct TShown {
@@ -341,6 +426,10 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             std::vector<int> cutOn;
         };
         std::map<std::tuple<QChar, int, int>, TShown> shown;
+        // The first page showing a line of each record, and the columns each
+        // page shows texts of.
+        std::map<std::pair<QChar, int>, int> firstPage, lastPage;
+        std::vector<std::set<char>> columnsOnPage(static_cast<std::size_t>(pages));
         for (int index = 0; index < pages; ++index) {
             const TDrawnPage page = road == TRoad::View ? RecordPage(renderer, index, c.Dpi, true)
                                                         : RecordSheet(renderer, index, c.Dpi, true);
@@ -359,11 +448,17 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                     continue;
                 }
                 const QChar kind = m.captured(1).at(0);
-                TShown &record = shown[{kind, m.captured(2).toInt(), m.captured(3).toInt()}];
+                const int record = m.captured(2).toInt();
+                TShown &line = shown[{kind, record, m.captured(3).toInt()}];
                 if (text.Whole)
-                    ++record.whole;
+                    ++line.whole;
                 else
-                    record.cutOn.push_back(index);
+                    line.cutOn.push_back(index);
+                firstPage.try_emplace({kind, record}, index);
+                lastPage[{kind, record}] = index;
+                if (index == pages - 1 && text.Ink.bottom() >= ctx.BodyMrgnRect.Bottom - 1.5)
+                    touchingTheEnd.insert({kind, record});
+                columnsOnPage[std::size_t(index)].insert(columnOf(kind));
                 const TRect &units = kind == u'W'   ? kWellUnits
                                      : kind == u'T' ? kTextUnits
                                      : kind == u'P' ? kPointUnits
@@ -380,12 +475,14 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             std::ostringstream all;
             for (const std::string &one : signature)
                 all << one << "; ";
-            printed[road == TRoad::View ? 0 : 1].push_back(all.str());
+            printed[r].push_back(all.str());
 
             // Texts left where their data put them may lie over one another:
-            // point texts, and descriptions not moved out of each other's way.
+            // point texts, and descriptions or blocks not moved out of each
+            // other's way.
             const auto unmoved = [&](QChar kind) {
-                return kind == u'P' || (!c.AutoOffset && (kind == u'I' || kind == u'N'));
+                return kind == u'P' || (!c.AutoOffset && (kind == u'I' || kind == u'N')) ||
+                       (!c.BlocksApart && kind == u'T');
             };
             for (std::size_t i = 0; i < texts.size(); ++i)
                 for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -402,8 +499,9 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                 }
             for (std::size_t i = 0; i < page.Lines.size(); ++i)
                 for (const auto &[kind, text] : texts) {
-                    // A description running on over the next interval meets its contact.
-                    if (!c.AutoOffset && (kind == u'I' || kind == u'N'))
+                    // A description running on over the next interval meets its
+                    // contact, a block left in place the next one's box.
+                    if (unmoved(kind) && kind != u'P')
                         continue;
                     if (LineCrosses(page.Lines[i], page.LineClips[i], text.Ink)) {
                         std::ostringstream line;
@@ -416,59 +514,85 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                 }
         }
 
-        // A paged log ends with its last page: texts pushed below that page's
-        // body are cut there (and a warning names them), the only ones that
-        // may be missing.
-        const TLVPage &last = *renderer.Page(pages - 1);
-        const double bottom = last.Top + (last.BodyEnd - last.BodyStart) * c.Scale;
-        const std::shared_ptr<const TLithLayout> layout = column->Layout();
-        auto cutAtTheEnd = [&](const std::vector<TLithItem> &items, double top) {
-            if (c.Style == TStyle::Continuous || !layout)
-                return false;
-            for (const TLithItem &item : items)
-                if (std::fabs(std::max(item.Top, c.Top) - std::max(top, c.Top)) < 1e-12 &&
-                    item.AdjTop + item.DTextHt > bottom - 1e-9)
-                    return true;
-            return false;
-        };
         // A line shows once: whole, or on a continuous log cut by the break
-        // between two pieces and shown in part on both; on a paged log a text
-        // cut at the end of the last page may show in part there, or not at
-        // all, and the warning names it.
-        auto expect = [&](QChar kind, int record, int lines, bool inRange, bool mayBeCut) {
+        // between two pieces and shown in part on both. A paged log ends with
+        // its last page: a text pushed below that page's body loses its last
+        // lines there (shown in part, or not at all), the ones before them
+        // printed whole, and the warning names its column.
+        // Where each text of the range is printed, by the depth it belongs to.
+        struct TPlaced {
+            double anchor;
+            QChar kind;
+            int record;
+            bool pushedByEmpty;
+        };
+        std::vector<TPlaced> placed;
+        auto expect = [&](QChar kind, int record, int lines, bool inRange, double anchor, bool pushedByEmpty = false) {
+            const std::string name = std::string(1, char(kind.unicode())) + std::to_string(record);
+            bool lost = false;
             for (int line = 0; line < lines; ++line) {
                 const auto it = shown.find({kind, record, line});
                 const TShown times = it == shown.end() ? TShown{} : it->second;
-                const std::string name = std::string(1, char(kind.unicode())) + std::to_string(record) +
-                                         " line " + std::to_string(line) + " (" + roadName + ")";
+                const std::string lineName = name + " line " + std::to_string(line) + " (" + roadName + ")";
                 const std::size_t cuts = times.cutOn.size();
-                const bool rolled = c.Style == TStyle::Continuous && times.whole + cuts == 2 && times.whole < 2 &&
-                                    cuts > 0 && (times.whole == 1 || times.cutOn[1] == times.cutOn[0] + 1);
+                const bool rolled = !paged && times.whole + cuts == 2 && times.whole < 2 && cuts > 0 &&
+                                    (times.whole == 1 || times.cutOn[1] == times.cutOn[0] + 1);
                 const bool endCut =
-                    mayBeCut && times.whole == 0 && (cuts == 0 || (cuts == 1 && times.cutOn[0] == pages - 1));
-                if (!inRange && (times.whole > 0 || cuts > 0))
-                    fault(name + " lies outside the log but is printed");
-                else if (inRange && !(times.whole == 1 && cuts == 0) && !rolled && !endCut)
-                    fault(name + " is printed whole " + std::to_string(times.whole) + " times and cut " +
+                    paged && times.whole == 0 && (cuts == 0 || (cuts == 1 && times.cutOn[0] == pages - 1));
+                if (!inRange) {
+                    if (times.whole > 0 || cuts > 0)
+                        fault(lineName + " lies outside the log but is printed");
+                } else if (endCut) {
+                    lost = true;
+                } else if (!(times.whole == 1 && cuts == 0) && !rolled) {
+                    fault(lineName + " is printed whole " + std::to_string(times.whole) + " times and cut " +
                           std::to_string(cuts) + " times");
-                else if (inRange && endCut) {
-                    cutWithoutWarning = cutWithoutWarning || !warned;
-                    anyCutAtTheEnd = true;
+                } else if (lost) {
+                    fault(lineName + " is printed after a line of its text lost at the end");
                 }
+            }
+            const auto last = lastPage.find({kind, record});
+            if (lost && last != lastPage.end() && last->second != pages - 1)
+                fault(name + " (" + roadName + ") loses its last lines, printed down to page " +
+                      std::to_string(last->second + 1) + " of " + std::to_string(pages));
+            else if (lost)
+                cutAtTheEnd[r][columnOf(kind)].insert({kind, record});
+            if (inRange && paged && firstPage.count({kind, record}))
+                placed.push_back({anchor, kind, record, pushedByEmpty});
+        };
+        // A page between a text's interval and the text, below the texts of
+        // its column that lie above it, that shows none of the column's texts
+        // though it could hold a line.
+        const auto checkEmptyPages = [&] {
+            std::stable_sort(placed.begin(), placed.end(),
+                             [](const TPlaced &a, const TPlaced &b) { return a.anchor < b.anchor; });
+            std::map<char, int> lowest;
+            for (const TPlaced &p : placed) {
+                const char column = columnOf(p.kind);
+                const int first = firstPage.at({p.kind, p.record});
+                const auto above = lowest.find(column);
+                const int from = std::max(pageOf(p.anchor), above == lowest.end() ? -1 : above->second);
+                for (int q = from + 1; q < first && !p.pushedByEmpty; ++q)
+                    if (!columnsOnPage[std::size_t(q)].count(column) && holdsALine(column, *renderer.Page(q)))
+                        fault(std::string(1, char(p.kind.unicode())) + std::to_string(p.record) + " (" + roadName +
+                              ") is printed on page " + std::to_string(first + 1) + ", below page " +
+                              std::to_string(q + 1) + ", which shows no text of its column");
+                lowest[column] = std::max(lowest[column], lastPage.at({p.kind, p.record}));
             }
         };
         for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
             const TInterval &interval = c.Intervals[i];
             const bool inRange = interval.Top < c.Base && interval.Base > c.Top;
-            expect(u'I', int(i), interval.Lines, inRange, layout && cutAtTheEnd(layout->LithList, interval.Top));
+            expect(u'I', int(i), interval.Lines, inRange, std::max(interval.Top, c.Top));
         }
         // Blocks pushed past the end of a paged log's last page are cut there,
         // in their order: once one is, none after it shows whole.
         bool blocksCut = false;
+        bool emptyBlocksAbove = false;
         for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
             const TInterval &interval = c.Intervals[i];
             const bool inRange = interval.Top < c.Base && interval.Base > c.Top;
-            for (int line = 0; inRange && line < interval.TextLines && c.Style != TStyle::Continuous; ++line) {
+            for (int line = 0; inRange && c.BlocksApart && line < interval.TextLines && paged; ++line) {
                 const auto it = shown.find({u'T', int(i), line});
                 const bool whole = it != shown.end() && it->second.whole == 1 && it->second.cutOn.empty();
                 if (!whole)
@@ -477,26 +601,64 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                     fault("T" + std::to_string(i) + " line " + std::to_string(line) + " (" + roadName +
                           ") is printed after a block cut");
             }
-            expect(u'T', int(i), interval.TextLines, inRange, blocksCut);
+            // A block lies at the top, the middle or the bottom of the part of
+            // its interval the log shows. Blocks without a text take their
+            // boxes' room all the same, which may fill the pages between the
+            // next block and its interval.
+            const double top = std::max(interval.Top, c.Top), base = std::min(interval.Base, c.Base);
+            expect(u'T', int(i), interval.TextLines, inRange,
+                   c.VAlign == 0 ? top : c.VAlign == 1 ? (top + base) / 2 : base, emptyBlocksAbove);
+            if (inRange && c.BlocksApart)
+                emptyBlocksAbove = interval.TextLines == 0;
         }
         for (std::size_t i = 0; i < c.Notes.size(); ++i) {
             const TNote &note = c.Notes[i];
-            const bool inRange = note.Depth >= c.Top && note.Depth <= c.Base;
-            expect(u'N', int(i), note.Lines, inRange, layout && cutAtTheEnd(layout->Comments, note.Depth));
+            expect(u'N', int(i), note.Lines, note.Depth >= c.Top && note.Depth <= c.Base, note.Depth);
         }
         for (std::size_t i = 0; i < c.Well.size(); ++i) {
             const TWellItem &item = c.Well[i];
-            expect(u'W', int(i), item.Lines, item.Top < c.Base && item.Base > c.Top, false);
+            const double top = std::max(item.Top, c.Top), base = std::min(item.Base, c.Base);
+            expect(u'W', int(i), item.Lines, top < base, (top + base) / 2);
         }
         for (std::size_t i = 0; i < c.Points.size(); ++i) {
             const TPoint &point = c.Points[i];
-            expect(u'P', int(i), point.Lines, point.Depth >= c.Top && point.Depth <= c.Base, false);
+            expect(u'P', int(i), point.Lines, point.Depth >= c.Top && point.Depth <= c.Base, point.Depth);
         }
+        checkEmptyPages();
     }
-    if (cutWithoutWarning)
-        fault("texts are cut at the end of the last page and no warning names them");
-    if (warned && !anyCutAtTheEnd)
-        fault("a warning names texts cut at the end of the last page, yet every text is printed whole");
+
+    // Each column with texts cut at the end is named, with the first words of
+    // one of them, a blank where its lines break; no other column is.
+    static const QRegularExpression word(QStringLiteral("^H([INWTP])g(\\d+)q\\d+$"));
+    for (const char column : {'D', 'T', 'W', 'P'}) {
+        const auto found = cutAtTheEnd[0].find(column);
+        const std::set<std::pair<QChar, int>> cut =
+            found == cutAtTheEnd[0].end() ? std::set<std::pair<QChar, int>>{} : found->second;
+        const auto it = named.find(column);
+        const std::string name(1, column);
+        if (it == named.end()) {
+            if (!cut.empty())
+                fault("texts of column " + name + " are cut at the end of the last page and no warning names them");
+            continue;
+        }
+        const QString &quote = it->second;
+        QStringList words = quote.split(QLatin1Char(' '));
+        if (quote.endsWith(QChar(0x2026)))
+            words.removeLast();
+        const QRegularExpressionMatch first = word.match(words.value(0));
+        bool wellFormed = !words.isEmpty() && first.hasMatch();
+        for (const QString &w : std::as_const(words))
+            wellFormed = wellFormed && word.match(w).hasMatch();
+        const std::pair<QChar, int> quoted =
+            wellFormed ? std::pair<QChar, int>{first.captured(1).at(0), first.captured(2).toInt()}
+                       : std::pair<QChar, int>{};
+        if (!wellFormed)
+            fault("the warning quotes \"" + quote.toStdString() + "\" for column " + name);
+        else if (!cut.count(quoted) && !touchingTheEnd.count(quoted))
+            fault("the warning quotes \"" + quote.toStdString() + "\", which is printed whole, for column " + name);
+    }
+    if (cutAtTheEnd[0] != cutAtTheEnd[1])
+        fault("the view and the export cut other texts at the end");
     for (int index = 0; index < pages; ++index)
         if (printed[0][std::size_t(index)] != printed[1][std::size_t(index)])
             fault("page " + std::to_string(index + 1) + ": the view prints " + printed[0][std::size_t(index)] +
@@ -504,6 +666,90 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     if (faultCount > 5)
         faults << "... " << faultCount - 5 << " more\n";
     return faults.str();
+}
+
+// A description of twenty lines left in its place on custom pages that hold
+// three lines each runs down over seven of them: every line is printed, none
+// lost below the sixth page.
+TEST_F(PrintedTexts, ATextLeftInPlaceCrossingManyShortPagesPrintsEveryLine)
+{
+    for (const int dpi : {96, 300}) {
+        for (const bool moveUp : {false, true}) {
+            TCase c;
+            c.Intervals = {{0, 0.2, 20, 0}, {0.2, 80, 1, 0}};
+            c.Top = 0;
+            c.Base = 80;
+            c.Scale = 2.27;
+            c.Style = TStyle::CustomLength;
+            c.CustomLength = 1.307;
+            c.Dpi = dpi;
+            c.AutoOffset = false;
+            c.MoveUp = moveUp;
+            EXPECT_EQ(checkCase(c, *messages), "") << c.Describe();
+        }
+    }
+}
+
+// A two-line text at the end of a log shorter than it (0.7 in the scale's ten
+// units to the inch: a log a fifteenth of an inch long) runs on below the end
+// into the last page's body, or on a continuous log onto the run the log makes
+// for it; where the body cannot hold its second line, the warning names it.
+// On pages that hold a line each, a text of three lines goes on whole line by
+// whole line at the top of the pages after its own.
+TEST_F(PrintedTexts, PointTextsTallerThanTheirPageGoOnOrAreNamedAtTheEnd)
+{
+    struct Case {
+        const char *what;
+        double top, base, depth, customLength;
+        int pageHeight, lines;
+        TPageStyle style;
+        bool named;
+        std::vector<int> pages; // where each line is printed whole
+    } cases[] = {
+        {"a log shorter than the text", 9.3, 10, 10, 0, 11000, 2, psPaged, false, {0, 0}},
+        {"continuous", 9.3, 10, 10, 0, 11000, 2, psContinuous, false, {0, 0}},
+        {"a body shorter than the text", 9.3, 10, 10, 0, 500, 2, psPaged, true, {0}},
+        {"pages of a line", 0, 8, 2.6, 2.5, 11000, 3, psPaged, false, {1, 2, 3}},
+    };
+    static const QRegularExpression token(QStringLiteral("^Hgq(\\d)$"));
+    for (const Case &c : cases) {
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << dpi << " DPI");
+            auto log = MakeColumnLog(c.top, c.base);
+            log->Header->PageStyle = c.style;
+            log->Header->PageHeight = c.pageHeight;
+            log->Header->EnableCustomPage = c.customLength > 0;
+            log->Header->CustomPageLength = c.customLength;
+            auto *column = log->AddNew<TWRTextColumn>();
+            column->SetBoundRect(kColumnUnits);
+            column->Font.Height = -13;
+            column->Data = DepthRecords({c.depth});
+            QStringList lines;
+            for (int l = 0; l < c.lines; ++l)
+                lines << QStringLiteral("Hgq%1").arg(l);
+            column->DText = {lines.join(QStringLiteral("<br>"))};
+            TLogPageRenderer renderer(std::move(log));
+            const qsizetype before = messages->Windows.size();
+            renderer.WarnOfTextsCutAtTheEnd(dpi);
+            bool named = false;
+            for (qsizetype i = before; i < messages->Windows.size(); ++i)
+                named = named || messages->Windows[i].MemoText.contains(
+                                     QStringLiteral("The texts of the point text column run on past the bottom of the "
+                                                    "last page and are cut off there, from \"Hgq0 Hgq1\" on."));
+            EXPECT_EQ(named, c.named);
+            for (const bool exported : {false, true}) {
+                std::vector<int> printed;
+                for (int index = 0; index < renderer.PageCount(); ++index) {
+                    const TDrawnPage page =
+                        exported ? RecordSheet(renderer, index, dpi) : RecordPage(renderer, index, dpi);
+                    for (const TDrawnText &text : page.Texts)
+                        if (text.Visible && text.Whole && token.match(text.Text).hasMatch())
+                            printed.push_back(index);
+                }
+                EXPECT_EQ(printed, c.pages) << (exported ? "exported" : "viewed");
+            }
+        }
+    }
 }
 
 // The thousand cases run as 32 tests so that each stays well inside the

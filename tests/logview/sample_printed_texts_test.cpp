@@ -234,6 +234,55 @@ TEST_F(SamplePrintedTexts, WellDescriptionsAPageCannotHoldGoOnAtTheTopOfTheNextP
     }
 }
 
+// The sample log at 20 metres to the inch on custom pages of 4.2 or 5 metres:
+// a body that holds about a line of its texts. Each description starts on the
+// page holding its interval's top or, pushed down by the texts above it, on
+// the first page below with room: no page between is left without a text.
+TEST_F(SamplePrintedTexts, OnPagesOfAboutALineEachDescriptionStartsWhereTheTextsAboveItLeaveRoom)
+{
+    static const QRegularExpression depths(QStringLiteral("\\((\\d+\\.\\d),(\\d+\\.\\d)\\)"));
+    settings->ScaleY = 20;
+    for (const double length : {4.2, 5.0}) {
+        const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, length);
+        ASSERT_TRUE(renderer);
+        const int pages = renderer->PageCount();
+        for (const bool exported : {false, true}) {
+            for (const int dpi : {96, 300}) {
+                SCOPED_TRACE(testing::Message() << length << " m pages, " << (exported ? "exported, " : "viewed, ")
+                                                << dpi << " dpi");
+                // The first page each description's depths are printed on, and
+                // the pages that print any description.
+                std::map<double, int> first;
+                std::vector<bool> printing(std::size_t(pages), false);
+                for (int index = 0; index < pages; ++index) {
+                    const TDrawnPage page =
+                        exported ? RecordSheet(*renderer, index, dpi) : RecordPage(*renderer, index, dpi);
+                    const auto span = columnSpan<TWRLithologyDescription>(*renderer);
+                    for (const TDrawnText &text : textsIn(page, span, renderer->Context())) {
+                        printing[std::size_t(index)] = true;
+                        const QRegularExpressionMatch m = depths.match(text.Text);
+                        if (m.hasMatch())
+                            first.try_emplace(m.captured(1).toDouble(), index);
+                    }
+                }
+                const auto pageOf = [&](double depth) {
+                    int index = 0;
+                    while (index + 1 < pages && renderer->Page(index)->Base <= depth)
+                        ++index;
+                    return index;
+                };
+                ASSERT_TRUE(first.count(0.6)) << "the Clay description is not printed";
+                for (const auto &[top, page] : first) {
+                    for (int between = pageOf(top) + 1; between < page; ++between)
+                        EXPECT_TRUE(printing[std::size_t(between)])
+                            << "the description of the interval from " << top << " m is printed on page " << page + 1
+                            << ", below page " << between + 1 << ", which prints none";
+                }
+            }
+        }
+    }
+}
+
 // ---- One layout for every road ----------------------------------------------------------
 
 // How often each line of the thin clay's text is printed whole on the pages of

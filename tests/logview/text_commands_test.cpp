@@ -12,6 +12,7 @@
 #include "terrafold_fixture.h"
 #include "foundation/dn_text.h"
 #include "logview/document_handover.h"
+#include "logview/log_page_renderer.h"
 #include "platform/shell_service.h"
 #include "sample_one_page.h"
 #include "sample_road_fixture.h"
@@ -629,15 +630,15 @@ TEST_F(TextCommands, AWholeLogPngWritesEveryDescriptionAboveTheFooter)
 }
 
 // A description moved up lies where every page break of the log puts it: a
-// thin clay of forty lines pushes the texts below it past the last page, and
-// the batch's warning names the first of them, as the pages lay it out.
+// thin clay of fifty-four lines pushes the texts below it past the last page,
+// and the batch's warning names the first of them, as the pages lay it out.
 TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
 {
     settings->PdfAutoDisplay = false;
     UseProgramPages();
     std::unique_ptr<TWRDataModule> data;
     ASSERT_TRUE(LoadDataFile(In(QStringLiteral("BH-101.ldat8")), data));
-    ThinClayOfManyLines(*data, 40);
+    ThinClayOfManyLines(*data, 54);
     SaveDataFile(In(QStringLiteral("BH-101.ldat8")), data.get());
     QString design = QString::fromUtf8(ReadBytes(In(QStringLiteral("sample-log.ldfx8"))));
     ASSERT_TRUE(design.contains(QStringLiteral("<MOVE>false</MOVE>")));
@@ -648,12 +649,11 @@ TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
     WriteBytes(In(QStringLiteral("sample-log.ldfx8")), design.toUtf8());
     // The PDF's resolution decides how the lines wrap: at 96 dpi the last
     // page cannot hold the Shale and Limestone texts; at 300 dpi it holds
-    // them whole (the Limestone box below its text reaches past the body),
-    // and no warning is given.
+    // the Shale text whole, and the warning names the Limestone text.
     const struct {
         int dpi;
         const char *cutFrom;
-    } cases[] = {{96, "(30.0,35.0) Shale: Shale line gq"}, {300, nullptr}};
+    } cases[] = {{96, "(30.0,35.0) Shale: Shale line gq"}, {300, "(35.0,45.0) Limestone: Limestone line gq"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dpi);
         settings->PdfDpi = c.dpi;
@@ -665,13 +665,61 @@ TEST_F(TextCommands, TextsPushedPastTheLastPageAreNamedInAWarning)
         for (const TStatusWindowMessage &window : messages->Windows)
             if (window.MemoText.contains(QStringLiteral("run on past the bottom of the last page")))
                 warnings << window.MemoText;
-        if (!c.cutFrom) {
-            EXPECT_TRUE(warnings.isEmpty()) << warnings.value(0).toStdString();
-            continue;
-        }
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_TRUE(warnings.front().contains(QStringLiteral("from \"%1\" on").arg(QLatin1String(c.cutFrom))))
             << warnings.front().toStdString();
+    }
+}
+
+// The sample well design on a page of 1.9 inches holds a body of a few lines:
+// over part of the hole the well column's descriptions run on past the last
+// page's body and the warning names the column and the first of them; the log
+// saved by the batch and read back, which keeps no column names, names the
+// column by the heading over it.
+TEST_F(TextCommands, TheWellColumnsTextsCutOnAShortPageAreNamedAlsoInTheLogReadBack)
+{
+    settings->PdfAutoDisplay = false;
+    settings->PdfDpi = 300;
+    UseProgramPages();
+    QFile::copy(ResourcePath(QStringLiteral("samples/sample-well.ldfx8")), In(QStringLiteral("sample-well.ldfx8")));
+    QString design = QString::fromUtf8(ReadBytes(In(QStringLiteral("sample-well.ldfx8"))));
+    ASSERT_TRUE(design.contains(QStringLiteral("<PAGEHEIGHT>17000</PAGEHEIGHT>")));
+    design.replace(QStringLiteral("<PAGEHEIGHT>17000</PAGEHEIGHT>"), QStringLiteral("<PAGEHEIGHT>1900</PAGEHEIGHT>"));
+    WriteBytes(In(QStringLiteral("sample-well.ldfx8")), design.toUtf8());
+    const auto wellWarning = [](const QString &name, const char *from) {
+        return QStringLiteral("The texts of the well column \"%1\" run on past the bottom of the last page and are "
+                              "cut off there, from \"%2\" on.")
+            .arg(name, QLatin1String(from));
+    };
+    const auto warnings = [&] {
+        QString all;
+        for (const TStatusWindowMessage &window : messages->Windows)
+            all += window.MemoText;
+        return all;
+    };
+    const struct {
+        const char *top, *base, *from;
+    } cases[] = {{"4.5", "5", "Steel surface casing, 150 mm"},
+                 {"11", "12", "Slotted PVC screen, 0.5 mm slots"},
+                 {"2", "4", "Steel surface casing, 150 mm"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " to " << c.base << " m");
+        messages->Windows.clear();
+        ASSERT_TRUE(RunCommandBatch(Commands(QStringLiteral("DATAFILE=BH-101.ldat8\nFORMATFILE=sample-well.ldfx8\n"
+                                                            "SCALE=10\nINCHES=Y\nTOP=%1\nBOTTOM=%2\nCONTINUOUS=N\n"
+                                                            "SAVEFILE=BH-101.WRT8\nPDF=BH-101.pdf\nCLOSE\n")
+                                                 .arg(QLatin1String(c.top), QLatin1String(c.base)))))
+            << MessageTexts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(warnings().contains(wellWarning(QStringLiteral("Construction"), c.from)))
+            << warnings().toStdString();
+
+        auto log = std::make_unique<TWRBaseList>();
+        ASSERT_TRUE(log->LoadFromFile(In(QStringLiteral("BH-101.WRT8"))));
+        TLogPageRenderer reopened(std::move(log));
+        messages->Windows.clear();
+        reopened.WarnOfTextsCutAtTheEnd(settings->PdfDpi);
+        EXPECT_TRUE(warnings().contains(wellWarning(QStringLiteral("Well construction"), c.from)))
+            << warnings().toStdString();
     }
 }
 
