@@ -30,10 +30,13 @@
 #include "design/ld_curve.h"
 #include "design/ld_registry.h"
 #include "foundation/dna.h"
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "logview/pdf_export.h"
 #include "platform/large_blocks.h"
+#include "platform/large_pages.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -41,6 +44,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -62,6 +66,7 @@ struct TRoad {
     double LasMB = 0;
     double DataFileMB = 0;
     int Pages = 0;
+    bool SameBytes = false;
     std::array<wm::bench::TStepFigures, kStepCount> Steps{};
 };
 std::map<int, TRoad> gRoads;
@@ -95,6 +100,10 @@ void BM_DataFileRoad(benchmark::State &state)
     road.Curves = curves;
     road.LasMB = double(QFileInfo(las).size()) / 1e6;
 
+    // The status window takes its lines and logs them, as in the program (a data
+    // file's load shows it even where the session kept it quiet).
+    if (wm::TZaruro *status = wm::StatusWindow())
+        status->Suppress = false;
     malloc_trim(0);
     const long baseKb = wm::bench::StatusKb("VmRSS");
     auto &steps = road.Steps;
@@ -107,7 +116,6 @@ void BM_DataFileRoad(benchmark::State &state)
             state.SkipWithError("the LAS file did not parse");
             return;
         }
-        road.Rows = data->Count() > 0 ? data->Items(0)->Count() : 0;
         const QString group = data->Count() > 0 ? data->Items(0)->GroupName : QString();
         steps[stPages] = wm::bench::TimeStep(baseKb, [&] {
             editor->WrData = std::move(data);
@@ -116,6 +124,15 @@ void BM_DataFileRoad(benchmark::State &state)
         steps[stEditorSave] = wm::bench::TimeStep(baseKb, [&] { editor->SaveEditor(wm::NoJobFeedback()); });
         steps[stSaveFile] = wm::bench::TimeStep(baseKb, [&] { wm::SaveDataFile(dataFile, editor->WrData.get()); });
         road.DataFileMB = double(QFileInfo(dataFile).size()) / 1e6;
+        for (int i = 0; i < editor->WrData->Count(); ++i) {
+            if (editor->WrData->Items(i)->TableType() == wm::wrPoint)
+                road.Rows = std::max<qint64>(road.Rows, editor->WrData->Items(i)->Count());
+        }
+        // Untimed: the file holds what the document built whole holds.
+        {
+            QFile written(dataFile);
+            road.SameBytes = written.open(QIODevice::ReadOnly) && written.readAll() == wm::DataFileBytes(*editor->WrData);
+        }
         editor.reset();
         malloc_trim(0);
 
@@ -178,21 +195,24 @@ BENCHMARK(BM_DataFileRoad)
 void printRoads()
 {
     for (const auto &[key, r] : gRoads) {
-        std::printf("\n%d curves x %lld rows: LAS file %.1f MB, data file %.1f MB, log of %d pages\n", r.Curves,
-                    static_cast<long long>(r.Rows), r.LasMB, r.DataFileMB, r.Pages);
+        std::printf("\n%d curves x %lld rows: LAS file %.1f MB, data file %.1f MB (%s the document built whole), log "
+                    "of %d pages\n",
+                    r.Curves, static_cast<long long>(r.Rows), r.LasMB, r.DataFileMB,
+                    r.SameBytes ? "the same bytes as" : "NOT the bytes of", r.Pages);
         std::printf("  %-13s %8s %8s %10s %9s %9s %12s\n", "step", "CPU s", "wall s", "CPU/import", "peak MB",
-                    "peak/LAS", "RSS after MB");
+                    "peak/LAS", "held MB");
         const double import = r.Steps[stImport].CpuS;
         for (int s = 0; s < kStepCount; ++s) {
             const wm::bench::TStepFigures &f = r.Steps[size_t(s)];
             std::printf("  %-13s %8.2f %8.2f %10.2f %9.1f %9.2f %12.1f\n", kStepNames[s], f.CpuS, f.WallS,
                         f.CpuS / import, f.PeakMB, f.PeakMB / r.LasMB, f.AfterMB);
         }
-        std::printf("  resident after SaveDataFile: %.2f x the LAS file\n", r.Steps[stSaveFile].AfterMB / r.LasMB);
+        std::printf("  held after SaveDataFile: %.2f x the LAS file\n", r.Steps[stSaveFile].AfterMB / r.LasMB);
     }
-    std::printf("\nMemory is counted above what was resident before the import; each step's peak is reset before it.\n"
+    std::printf("\nMemory is counted above what was resident before the import; each step's peak is reset before it;\n"
+                "held: resident after the step once freed memory went back to the system.\n"
                 "Goals: 50 MB log, every step within 2 x the import's CPU and every peak within 5 x the LAS file;\n"
-                "100,000 curves, SaveDataFile and LoadDataFile within 2 x the import, resident after the save\n"
+                "100,000 curves, SaveDataFile and LoadDataFile within 2 x the import, memory held after the save\n"
                 "within 10 x the LAS file.\n");
 }
 
@@ -200,7 +220,8 @@ void printRoads()
 
 int main(int argc, char **argv)
 {
-    // As the program does it (RunMainBlock).
+    // As the program does it (main, RunMainBlock).
+    wm::StartWithLargePageHeap(argv);
     wm::ReleaseLargeBlocksWhenFreed();
     QTemporaryDir files;
     gFolder = &files;

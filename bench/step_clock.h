@@ -4,6 +4,7 @@
 // other programs' turns; the CPU time is the step's own.
 #include "peak_memory.h"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <chrono>
@@ -29,7 +30,9 @@ struct TStepFigures {
     double WallS = 0;
     double CpuS = 0;
     // The peak resident memory during the step above the base given, in MB
-    // (10^6 bytes), and the resident memory after it likewise.
+    // (10^6 bytes), and the resident memory after it likewise, once what was
+    // freed has gone back to the system (malloc_trim): what the step's results
+    // hold.
     double PeakMB = 0;
     double AfterMB = 0;
 };
@@ -45,6 +48,7 @@ inline TStepFigures TimeStep(long baseKb, const std::function<void()> &step)
     f.CpuS = CpuSeconds() - startCpu;
     f.WallS = SecondsSince(start);
     f.PeakMB = double(StatusKb("VmHWM") - baseKb) * 1024.0 / 1e6;
+    malloc_trim(0);
     f.AfterMB = double(StatusKb("VmRSS") - baseKb) * 1024.0 / 1e6;
     return f;
 }

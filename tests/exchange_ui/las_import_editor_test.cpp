@@ -224,6 +224,8 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
             EXPECT_TRUE(errors[0].trimmed().endsWith("Nothing of \"damaged.las\" was imported.")) << errors[0].left(300).toStdString();
             EXPECT_EQ(DataFileBytes(*page->DataSet()), before);
             EXPECT_EQ(page->DataSet()->FindDataList("GR", TWRDataSet{wrPoint})->Count(), 2);
+            EXPECT_TRUE(page->DataSet()->FindDataList("GR", TWRDataSet{wrPoint})->IsPacked())
+                << "the curve comes back as the page's save made it, packed";
             EXPECT_FALSE(page->Modified());
             EXPECT_EQ(int(editors().size()), editorsBefore);
             page->close();
