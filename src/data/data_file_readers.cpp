@@ -412,6 +412,17 @@ private:
     void writeRows(TXmlOut &out, const TBaseDataList &list) const;
     void readText(const QString &text, const TXmlNode &node, TBaseDataList &list);
     void readRows(QByteArrayView text, TBaseDataList &list) const;
+    // A row of the cells of a plain line, cut off it from the left.
+    template <typename View>
+    void addPlainRow(View line, TBaseDataList &list) const
+    {
+        std::unique_ptr<TBaseData> row = newRow(fType);
+        for (const TDataField &field : KindFields(fType)) {
+            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
+                (*cell)(*row) = plainCell(cutField(line));
+        }
+        list.AddData(std::move(row));
+    }
     // Reads the rows of a curve packed; false, having read nothing, where the
     // table takes no packed rows.
     bool readPacked(QByteArrayView text, qsizetype lines, TBaseDataList &list) const;
@@ -572,25 +583,13 @@ void TReadTabRows::readText(const QString &text, const TXmlNode &node, TBaseData
             ReadItem(list, node);
             return;
         }
-        std::unique_ptr<TBaseData> row = newRow(fType);
-        for (const TDataField &field : KindFields(fType)) {
-            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
-                (*cell)(*row) = plainCell(cutField(line));
-        }
-        list.AddData(std::move(row));
+        addPlainRow(line, list);
     });
 }
 
 void TReadTabRows::readRows(QByteArrayView text, TBaseDataList &list) const
 {
-    forEachRowLine(text, isBlankOrTabByte, [&](QByteArrayView line) {
-        std::unique_ptr<TBaseData> row = newRow(fType);
-        for (const TDataField &field : KindFields(fType)) {
-            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
-                (*cell)(*row) = plainCell(cutField(line));
-        }
-        list.AddData(std::move(row));
-    });
+    forEachRowLine(text, isBlankOrTabByte, [&](QByteArrayView line) { addPlainRow(line, list); });
 }
 
 bool TReadTabRows::readPacked(QByteArrayView text, qsizetype lines, TBaseDataList &list) const
