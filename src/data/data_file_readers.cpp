@@ -9,6 +9,7 @@
 #include "data/stored_text.h"
 #include "foundation/dn_text.h"
 #include "platform/clock.h"
+#include "platform/large_pages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,16 +242,26 @@ void forEachRowLine(View all, IsBlankOrTab blankOrTab, Fn &&fn)
 }
 
 // The next tab-separated field of a line, cut off it.
-template <typename View, typename Char>
-View cutField(View &line, Char tabChar)
+QStringView cutField(QStringView &line)
 {
-    const qsizetype tab = line.indexOf(tabChar);
-    const View field = tab < 0 ? line : line.first(tab);
-    line = tab < 0 ? View() : line.sliced(tab + 1);
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    const QStringView field = tab < 0 ? line : line.first(tab);
+    line = tab < 0 ? QStringView() : line.sliced(tab + 1);
     return field;
 }
-QStringView cutField(QStringView &line) { return cutField(line, QLatin1Char('\t')); }
-QByteArrayView cutField(QByteArrayView &line) { return cutField(line, '\t'); }
+QByteArrayView cutField(QByteArrayView &line)
+{
+    const void *tab = line.isEmpty() ? nullptr : std::memchr(line.data(), '\t', size_t(line.size()));
+    if (!tab) {
+        const QByteArrayView field = line;
+        line = QByteArrayView();
+        return field;
+    }
+    const qsizetype at = static_cast<const char *>(tab) - line.data();
+    const QByteArrayView field = line.first(at);
+    line = line.sliced(at + 1);
+    return field;
+}
 
 // A cell of a plain line as TFloatValue::USSetValue reads it, a quoted field
 // unquoted first.
@@ -294,6 +305,45 @@ void appendPacked(QByteArrayView field, std::vector<double> &numbers, TCellForms
     TFloatValue cell = plainCell(field);
     numbers.push_back(cell.Value);
     forms.AppendOdd(std::move(cell));
+}
+
+// What a row block holds, found in one pass eight bytes at a time (a block may
+// be tens of megabytes): about how many lines (the LFs, or the CRs where those
+// are more, so that a CR LF counts once), and whether every byte is ASCII.
+struct TBlockShape {
+    qsizetype Lines = 1;
+    bool Ascii = true;
+};
+
+TBlockShape blockShape(QByteArrayView text)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7Full;
+    // The bytes of the word equal to c: the high bit of each that is not, summed
+    // a bit a byte by one multiplication.
+    const auto count = [](quint64 word, uchar c) {
+        const quint64 x = word ^ (kOnes * c);
+        const quint64 equal = ~(((x & kLow) + kLow) | x) & kHigh;
+        return qsizetype(((equal >> 7) * kOnes) >> 56);
+    };
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    qsizetype lf = 0, cr = 0;
+    quint64 high = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, at, 8);
+        lf += count(word, '\n');
+        cr += count(word, '\r');
+        high |= word;
+    }
+    for (; at < end; ++at) {
+        lf += *at == '\n';
+        cr += *at == '\r';
+        high |= uchar(*at);
+    }
+    return TBlockShape{std::max(lf, cr) + 1, (high & kHigh) == 0};
 }
 
 bool sameNumbers(const std::vector<double> &a, const std::vector<double> &b)
@@ -550,21 +600,16 @@ void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
     fEscaped = block && IsEscaped(block);
     QByteArray joined;
     const QByteArrayView text = block ? XmlTextView(block, joined) : QByteArrayView();
-    // A CR LF ends one line: room is made for the lines there are.
-    qsizetype lineCount = 1;
-    bool ascii = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        lineCount += c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-        ascii = ascii && uchar(c) < 0x80;
-    }
+    const TBlockShape shape = blockShape(text);
+    const qsizetype lineCount = shape.Lines;
+    const bool ascii = shape.Ascii;
     if (fEscaped || !ascii) {
         readText(QString::fromUtf8(text), node, list);
         return;
     }
     if (readPacked(text, lineCount, list))
         return;
-    // The line count comes from text that is actually there, so it bounds the rows.
+    // The lines counted are in the block, so the room is bounded by the file.
     list.SetCapacity(list.Count() + int(std::min<qsizetype>(lineCount, std::numeric_limits<int>::max() - list.Count())));
     readRows(text, list);
 }
@@ -600,8 +645,12 @@ bool TReadTabRows::readPacked(QByteArrayView text, qsizetype lines, TBaseDataLis
     std::vector<double> depths, values;
     TCellForms depthForms, valueForms;
     const size_t room = size_t(std::min<qsizetype>(lines, std::numeric_limits<int>::max()));
-    depths.reserve(room);
-    values.reserve(room);
+    // Room of a large curve is taken at once, on large pages: fresh memory
+    // faulted in 4 KiB at a time costs more than reading the numbers.
+    for (std::vector<double> *numbers : {&depths, &values}) {
+        numbers->reserve(room);
+        AdviseLargePages(numbers->data(), numbers->capacity() * sizeof(double));
+    }
     depthForms.Reserve(room);
     valueForms.Reserve(room);
     forEachRowLine(text, isBlankOrTabByte, [&](QByteArrayView line) {

@@ -331,32 +331,32 @@ TXmlOut::TXmlOut(TSink sink) : fSink(std::move(sink)) {}
 
 void TXmlOut::Append(const char *data, qsizetype size)
 {
-    if (fFailed)
+    if (fFailed || size <= 0)
         return;
-    fBuffer.append(data, size);
+    fBuffer.append(data, size_t(size));
     // A megabyte at a time: few writes, and little held.
-    if (fSink && fBuffer.size() >= (1 << 20))
+    if (fSink && fBuffer.size() >= (1u << 20))
         Flush();
 }
 
 void TXmlOut::Indent(int depth)
 {
     if (!fFailed && depth > 0)
-        fBuffer.append(depth, '\t');
+        fBuffer.append(size_t(depth), '\t');
 }
 
 bool TXmlOut::Flush()
 {
     if (fFailed)
         return false;
-    if (!fSink || fBuffer.isEmpty())
+    if (!fSink || fBuffer.empty())
         return true;
-    if (!fSink(fBuffer)) {
+    if (!fSink(QByteArray::fromRawData(fBuffer.data(), qsizetype(fBuffer.size())))) {
         fFailed = true;
-        fBuffer = QByteArray();
+        fBuffer = std::string();
         return false;
     }
-    fBuffer.resize(0);  // keeps its room for the next megabyte
+    fBuffer.clear();  // keeps its room for the next megabyte
     return true;
 }
 

@@ -108,10 +108,10 @@ public:
     bool Flush();
     bool Failed() const { return fFailed; }
     // What is gathered and not yet handed on.
-    const QByteArray &Bytes() const { return fBuffer; }
+    QByteArray Bytes() const { return QByteArray(fBuffer.data(), qsizetype(fBuffer.size())); }
 
 private:
-    QByteArray fBuffer;
+    std::string fBuffer;  // takes a few bytes at a time at the cost of a copy
     TSink fSink;
     bool fFailed = false;
 };
