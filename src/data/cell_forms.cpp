@@ -24,12 +24,6 @@ constexpr int kGroupedBase = 33;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool sameCell(const TFloatValue &a, const TFloatValue &b)
-{
-    const bool sameValue = a.Value == b.Value || (std::isnan(a.Value) && std::isnan(b.Value));
-    return a.FloatKind == b.FloatKind && a.Decimals == b.Decimals && sameValue && a.Text == b.Text;
-}
-
 } // namespace
 
 quint8 TCellForms::FixedCode(int decimals, bool grouped)
@@ -190,6 +184,25 @@ void TCellForms::Trim()
     fOdd.shrink_to_fit();
 }
 
+bool TCellForms::SameCell(const TFloatValue &a, const TFloatValue &b)
+{
+    const bool sameValue = a.Value == b.Value || (std::isnan(a.Value) && std::isnan(b.Value));
+    return a.FloatKind == b.FloatKind && a.Decimals == b.Decimals && sameValue && a.Text == b.Text;
+}
+
+TCellForms TCellForms::Prefix(size_t count) const
+{
+    TCellForms prefix;
+    prefix.fCount = std::min(count, fCount);
+    if (!fCodes.empty())
+        prefix.fCodes.assign(fCodes.begin(), fCodes.begin() + std::ptrdiff_t(prefix.fCount));
+    for (const auto &odd : fOdd) {
+        if (odd.first < prefix.fCount)
+            prefix.fOdd.push_back(odd);
+    }
+    return prefix;
+}
+
 bool TCellForms::operator==(const TCellForms &other) const
 {
     if (fCount != other.fCount || fOdd.size() != other.fOdd.size())
@@ -203,7 +216,7 @@ bool TCellForms::operator==(const TCellForms &other) const
         return false;
     }
     for (size_t i = 0; i < fOdd.size(); ++i) {
-        if (fOdd[i].first != other.fOdd[i].first || !sameCell(fOdd[i].second, other.fOdd[i].second))
+        if (fOdd[i].first != other.fOdd[i].first || !SameCell(fOdd[i].second, other.fOdd[i].second))
             return false;
     }
     return true;

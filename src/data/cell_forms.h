@@ -66,7 +66,12 @@ public:
     // Frees room not taken, and the codes when every cell is imported.
     void Trim();
 
+    // The forms of the first count cells.
+    TCellForms Prefix(size_t count) const;
+
     bool operator==(const TCellForms &other) const;
+    // Cells alike in kind, decimals, number (NaN alike) and text.
+    static bool SameCell(const TFloatValue &a, const TFloatValue &b);
 
 private:
     std::vector<quint8> fCodes; // empty while every cell appended is imported

@@ -291,21 +291,98 @@ TFloatValue plainCell(QByteArrayView field)
     return cell;
 }
 
-// Appends the cell of a field of ASCII bytes to a packed column: its number and
-// its form.
-void appendPacked(QByteArrayView field, std::vector<double> &numbers, TCellForms &forms)
-{
-    double number = std::numeric_limits<double>::quiet_NaN();
-    quint8 code = TCellForms::Imported;
-    if (field.isEmpty() || TCellForms::ReadFixed(field.data(), field.size(), number, code)) {
-        numbers.push_back(number);
-        forms.Append(code);
-        return;
+// One column of a curve read packed, a field of ASCII bytes at a time. Given the
+// column of the curve before, the cells are only compared with it while they
+// match: the curves of one page of a log file hold the same depths, and a curve
+// that matches to its end takes that column instead of room of its own.
+template <typename Numbers>
+class TPackedColumnReader {
+public:
+    TPackedColumnReader(size_t room, const std::vector<double> *like = nullptr, const TCellForms *likeForms = nullptr)
+        : fRoom(room), fLike(like), fLikeForms(likeForms), fMatching(like != nullptr)
+    {
+        if (!fMatching)
+            reserve();
     }
-    TFloatValue cell = plainCell(field);
-    numbers.push_back(cell.Value);
-    forms.AppendOdd(std::move(cell));
-}
+
+    void Add(QByteArrayView field)
+    {
+        double number = std::numeric_limits<double>::quiet_NaN();
+        quint8 code = TCellForms::Imported;
+        TFloatValue odd;
+        if (!field.isEmpty() && !TCellForms::ReadFixed(field.data(), field.size(), number, code)) {
+            odd = plainCell(field);
+            number = odd.Value;
+            code = TCellForms::Odd;
+        }
+        if (fMatching) {
+            if (fMatched < fLike->size() && std::memcmp(&number, fLike->data() + fMatched, sizeof number) == 0
+                && likeCode(fMatched) == code
+                && (code != TCellForms::Odd || TCellForms::SameCell(odd, fLikeForms->OddCell(fMatched)))) {
+                ++fMatched;
+                return;
+            }
+            own();
+        }
+        fNumbers.push_back(number);
+        if (code == TCellForms::Odd)
+            fForms.AppendOdd(std::move(odd));
+        else
+            fForms.Append(code);
+    }
+
+    // The column read: the one given where every cell matched it to its end.
+    bool SameAsLike() const { return fMatching && fMatched == fLike->size(); }
+    Numbers TakeNumbers()
+    {
+        if (fMatching)
+            own();
+        // A copy to give back room is worth it only where much is left over.
+        if (fNumbers.capacity() - fNumbers.size() > fNumbers.size() / 8)
+            fNumbers.shrink_to_fit();
+        return std::move(fNumbers);
+    }
+    TCellForms TakeForms()
+    {
+        if (fMatching)
+            own();
+        fForms.Trim();
+        return std::move(fForms);
+    }
+
+private:
+    quint8 likeCode(size_t index) const { return fLikeForms ? fLikeForms->Code(index) : TCellForms::Imported; }
+    void reserve()
+    {
+        // Room of a large curve is taken at once, on large pages where it is
+        // large enough: fresh memory faulted in 4 KiB at a time costs more than
+        // reading the numbers (the values' room is taken so, TPackedValues).
+        fNumbers.reserve(std::max(fRoom, fMatched));
+        AdviseLargePages(fNumbers.data(), fNumbers.capacity() * sizeof(double));
+        fForms.Reserve(std::max(fRoom, fMatched));
+    }
+    // The cells matched so far become the column's own.
+    void own()
+    {
+        fMatching = false;
+        reserve();
+        fNumbers.assign(fLike->begin(), fLike->begin() + std::ptrdiff_t(fMatched));
+        if (fLikeForms) {
+            fForms = fLikeForms->Prefix(fMatched);
+        } else {
+            for (size_t i = 0; i < fMatched; ++i)
+                fForms.Append(TCellForms::Imported);
+        }
+    }
+
+    size_t fRoom;
+    const std::vector<double> *fLike;
+    const TCellForms *fLikeForms;
+    bool fMatching;
+    size_t fMatched = 0;
+    Numbers fNumbers;
+    TCellForms fForms;
+};
 
 // What a row block holds, found in one pass eight bytes at a time (a block may
 // be tens of megabytes): about how many lines (the LFs, or the CRs where those
@@ -344,11 +421,6 @@ TBlockShape blockShape(QByteArrayView text)
         high |= uchar(*at);
     }
     return TBlockShape{std::max(lf, cr) + 1, (high & kHigh) == 0};
-}
-
-bool sameNumbers(const std::vector<double> &a, const std::vector<double> &b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 // The bytes a cell of a packed curve is written as into out (TReadCustom::CellText),
@@ -642,43 +714,26 @@ bool TReadTabRows::readPacked(QByteArrayView text, qsizetype lines, TBaseDataLis
     auto *curve = dynamic_cast<TPointDataList *>(&list);
     if (fType != wrPoint || !curve || list.TableType() != wrPoint || list.Count() > 0 || list.IsPacked())
         return false;
-    std::vector<double> depths, values;
-    TCellForms depthForms, valueForms;
     const size_t room = size_t(std::min<qsizetype>(lines, std::numeric_limits<int>::max()));
-    // Room of a large curve is taken at once, on large pages: fresh memory
-    // faulted in 4 KiB at a time costs more than reading the numbers.
-    for (std::vector<double> *numbers : {&depths, &values}) {
-        numbers->reserve(room);
-        AdviseLargePages(numbers->data(), numbers->capacity() * sizeof(double));
-    }
-    depthForms.Reserve(room);
-    valueForms.Reserve(room);
+    const TPackedPoints *before = fPrevious && fPrevious->TableType() == wrPoint ? fPrevious->Packed() : nullptr;
+    TPackedColumnReader<std::vector<double>> depths(room, before ? before->Depths().get() : nullptr,
+                                                    before ? before->DepthForms() : nullptr);
+    TPackedColumnReader<TPackedValues> values(room);
     forEachRowLine(text, isBlankOrTabByte, [&](QByteArrayView line) {
-        appendPacked(cutField(line), depths, depthForms);
-        appendPacked(cutField(line), values, valueForms);
+        depths.Add(cutField(line));
+        values.Add(cutField(line));
     });
-    depthForms.Trim();
-    valueForms.Trim();
-    // A copy to give back room is worth it only where much is left over.
-    for (std::vector<double> *numbers : {&depths, &values}) {
-        if (numbers->capacity() - numbers->size() > numbers->size() / 8)
-            numbers->shrink_to_fit();
-    }
-    // The curves of one page of a log file hold the same depths: the curve before
-    // this one lends its column when they are equal.
     std::shared_ptr<const std::vector<double>> column;
     std::shared_ptr<const TCellForms> columnForms;
-    const TPackedPoints *before = fPrevious && fPrevious->TableType() == wrPoint ? fPrevious->Packed() : nullptr;
-    if (before && sameNumbers(*before->Depths(), depths)
-        && (before->DepthForms() ? *before->DepthForms() == depthForms : depthForms.Plain())) {
+    if (depths.SameAsLike()) {
         column = before->Depths();
         columnForms = before->SharedDepthForms();
     } else {
-        column = std::make_shared<const std::vector<double>>(std::move(depths));
-        columnForms = std::make_shared<const TCellForms>(std::move(depthForms));
+        column = std::make_shared<const std::vector<double>>(depths.TakeNumbers());
+        columnForms = std::make_shared<const TCellForms>(depths.TakeForms());
     }
     return curve->TakePacked(
-        std::make_unique<TPackedPoints>(std::move(column), std::move(columnForms), std::move(values), std::move(valueForms)));
+        std::make_unique<TPackedPoints>(std::move(column), std::move(columnForms), values.TakeNumbers(), values.TakeForms()));
 }
 
 // ---- Percentages ----------------------------------------------------------------------

@@ -21,7 +21,7 @@ TPackedPoints::TPackedPoints(std::shared_ptr<const std::vector<double>> depths) 
 }
 
 TPackedPoints::TPackedPoints(std::shared_ptr<const std::vector<double>> depths,
-                             std::shared_ptr<const TCellForms> depthForms, std::vector<double> values,
+                             std::shared_ptr<const TCellForms> depthForms, TPackedValues values,
                              TCellForms valueForms)
     : TPackedPoints(std::move(depths))
 {
@@ -47,7 +47,7 @@ bool TPackedPoints::UseRoom(std::shared_ptr<TPackedRoom> room, int part)
 {
     if (!room || part < 0 || part >= room->Parts() || valueCount() > 0 || !fSkipped.empty())
         return false;
-    fValues = std::vector<double>();
+    fValues = TPackedValues();
     fRoom = std::move(room);
     fPart = fRoom->Part(part);
     fInRoom = 0;
@@ -56,7 +56,7 @@ bool TPackedPoints::UseRoom(std::shared_ptr<TPackedRoom> room, int part)
 
 void TPackedPoints::OwnValues(size_t rows)
 {
-    std::vector<double> own;
+    TPackedValues own;
     own.reserve(std::max(rows, fInRoom));
     own.assign(fPart, fPart + fInRoom);
     fValues = std::move(own);

@@ -3,6 +3,7 @@
 // samples, and a row object per sample costs about 120 bytes where the number
 // itself needs 8.
 #include "data/cell_forms.h"
+#include "platform/large_pages.h"
 
 #include <QtGlobal>
 
@@ -14,6 +15,10 @@
 namespace wm {
 
 class TBaseData;
+
+// The values of a curve of its own: a large curve's on large pages, which its
+// first filling does not fault in 4 KiB at a time.
+using TPackedValues = std::vector<double, TLargeArrayAllocator<double>>;
 
 // Room for the values of several curves, taken as one block: a curve of a large log
 // fills a few MiB, too little for large pages of its own, and in 4 KiB pages
@@ -49,7 +54,7 @@ public:
     // the depth cells of the forms given with the column, the values and their
     // forms (one each per position).
     TPackedPoints(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<const TCellForms> depthForms,
-                  std::vector<double> values, TCellForms valueForms);
+                  TPackedValues values, TCellForms valueForms);
 
     int Count() const { return int(valueCount()); }
     int Capacity() const { return fRoom ? fRoom->Rows() : int(fValues.capacity()); }
@@ -146,7 +151,7 @@ private:
     }
 
     std::shared_ptr<const std::vector<double>> fDepths;
-    std::vector<double> fValues; // the values, unless they are in a shared room
+    TPackedValues fValues; // the values, unless they are in a shared room
     std::shared_ptr<TPackedRoom> fRoom;
     double *fPart = nullptr;
     size_t fInRoom = 0;
