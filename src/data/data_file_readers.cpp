@@ -615,7 +615,8 @@ bool TReadTabRows::anyQuoted(const TBaseDataList &list) const
         return false;
     }
     // Only a cell kept whole can be a text.
-    if (packed->ValueForms().OddCells().empty() && (!packed->DepthForms() || packed->DepthForms()->OddCells().empty()))
+    const auto noneOdd = [](const TCellForms *forms) { return !forms || forms->OddCells().empty(); };
+    if (noneOdd(packed->ValueForms()) && noneOdd(packed->DepthForms()))
         return false;
     packed->ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
         const auto odd = [](const TCellForms *forms, size_t index) {
@@ -623,7 +624,7 @@ bool TReadTabRows::anyQuoted(const TBaseDataList &list) const
         };
         if (!quoted && odd(packed->DepthForms(), position))
             LineCellText(packed->DepthCell(position, depth), true, false, quoted);
-        if (!quoted && odd(&packed->ValueForms(), row))
+        if (!quoted && odd(packed->ValueForms(), row))
             LineCellText(packed->ValueCell(row, value), false, true, quoted);
     });
     return quoted;
@@ -648,7 +649,7 @@ void TReadTabRows::writeRows(TXmlOut &out, const TBaseDataList &list) const
     char valueText[TCellForms::TextRoom];
     packed->ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
         const int depthLength = packedCellChars(packed->DepthForms(), position, depth, depthText);
-        const int valueLength = packedCellChars(&packed->ValueForms(), row, value, valueText);
+        const int valueLength = packedCellChars(packed->ValueForms(), row, value, valueText);
         if (depthLength < 0 || valueLength < 0) {
             made.Depth = packed->DepthCell(position, depth);
             made.Value = packed->ValueCell(row, value);

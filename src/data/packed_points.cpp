@@ -29,7 +29,8 @@ TPackedPoints::TPackedPoints(std::shared_ptr<const std::vector<double>> depths,
     // every part holds are left out.
     values.resize(std::min({fDepths->size(), values.size(), valueForms.Count()}));
     fValues = std::move(values);
-    fValueForms = std::move(valueForms);
+    if (!valueForms.Plain())
+        fValueForms = std::make_unique<TCellForms>(std::move(valueForms));
     fDepthForms = depthForms && depthForms->Count() >= fValues.size() ? std::move(depthForms) : nullptr;
 }
 
@@ -75,7 +76,8 @@ void TPackedPoints::Trim()
         fValues.shrink_to_fit();
     }
     fSkipped.shrink_to_fit();
-    fValueForms.Trim();
+    if (fValueForms)
+        fValueForms->Trim();
 }
 
 bool TPackedPoints::Append(qint32 position, double value)
@@ -91,7 +93,8 @@ bool TPackedPoints::Append(qint32 position, double value)
         fPart[fInRoom++] = value;
     else
         fValues.push_back(value);
-    fValueForms.Append(TCellForms::Imported);
+    if (fValueForms)
+        fValueForms->Append(TCellForms::Imported);
     return true;
 }
 

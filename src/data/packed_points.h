@@ -72,7 +72,7 @@ public:
 
     // Whether every cell has the imported form: then the numbers alone tell the
     // cells (ForEach, ForEachAt), and their texts are the numbers' own.
-    bool PlainCells() const { return (!fDepthForms || fDepthForms->Plain()) && fValueForms.Plain(); }
+    bool PlainCells() const { return (!fDepthForms || fDepthForms->Plain()) && !fValueForms; }
 
     // fn(depth, value) for every row in order: the numbers of its cells (NaN for
     // an empty cell, +infinity for a text).
@@ -112,7 +112,7 @@ public:
     void ForEachReal(Fn &&fn) const
     {
         ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
-            fn(realIn(fDepthForms.get(), position, depth), realIn(&fValueForms, row, value));
+            fn(realIn(fDepthForms.get(), position, depth), realIn(fValueForms.get(), row, value));
         });
     }
 
@@ -121,10 +121,13 @@ public:
     {
         return fDepthForms ? fDepthForms->Cell(position, depth) : TCellForms::ImportedCell(depth);
     }
-    TFloatValue ValueCell(size_t row, double value) const { return fValueForms.Cell(row, value); }
-    // The forms of the depth cells (null: all imported) and of the values.
+    TFloatValue ValueCell(size_t row, double value) const
+    {
+        return fValueForms ? fValueForms->Cell(row, value) : TCellForms::ImportedCell(value);
+    }
+    // The forms of the depth cells and of the values; null where all are imported.
     const TCellForms *DepthForms() const { return fDepthForms.get(); }
-    const TCellForms &ValueForms() const { return fValueForms; }
+    const TCellForms *ValueForms() const { return fValueForms.get(); }
 
     // The rows as point rows, in order, their identifiers firstId, firstId + 1, ...
     void MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const;
@@ -157,7 +160,7 @@ private:
     size_t fInRoom = 0;
     std::vector<qint32> fSkipped; // positions of the column left out, ascending
     std::shared_ptr<const TCellForms> fDepthForms; // null: every depth imported
-    TCellForms fValueForms;
+    std::unique_ptr<TCellForms> fValueForms;        // null: every value imported
 };
 
 } // namespace wm
