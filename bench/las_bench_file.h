@@ -4,7 +4,9 @@
 // thousand null, each null drawn apart so the curves miss different depths.
 // Written a megabyte at a time, so making a file does not raise the peak memory.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -86,6 +88,20 @@ inline qint64 WriteBenchLasFile(const QString &path, const TLasShape &shape, qin
     if (file.write(out) != out.size() || !file.flush())
         return 0;
     return rows;
+}
+
+// The log the page and road benchmarks read, with 3 % of its readings null (the
+// wizard leaves them out by default): curves curves of rows rows, or about bytes
+// when rows is 0, written into folder under a name of its shape unless it is there
+// already. Empty when it could not be written.
+inline QString PagesBenchLasFile(const QString &folder, int curves, int rows, qint64 bytes)
+{
+    const TLasShape shape{curves, 7, 2, 30};
+    const QString path = QDir(folder).filePath(QStringLiteral("pages_%1_%2.las").arg(curves).arg(rows));
+    if (QFileInfo::exists(path))
+        return path;
+    const qint64 size = rows > 0 ? qint64(rows) * BenchLasRowBytes(shape) : bytes;
+    return WriteBenchLasFile(path, shape, size) > 0 ? path : QString();
 }
 
 } // namespace wm::bench

@@ -13,6 +13,7 @@
 #include "bench_session.h"
 #include "las_bench_file.h"
 #include "peak_memory.h"
+#include "step_clock.h"
 
 #include "data/data_module.h"
 #include "exchange/las/las_reader.h"
@@ -63,20 +64,6 @@ struct TSummary {
 };
 TSummary gSummary[kShapeCount];
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// CPU seconds of the process: on a busy machine the wall time also counts the
-// time other programs had the cores.
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 void BM_ImportLas(benchmark::State &state)
 {
     const int shape = int(state.range(0));
@@ -98,18 +85,18 @@ void BM_ImportLas(benchmark::State &state)
     qint64 iterations = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double startCpu = cpuSeconds();
+        const double startCpu = wm::bench::CpuSeconds();
         wm::TLASReader reader;
         wm::TLASSection *section = nullptr;
         if (!reader.ParseFile(file) || !reader.FindSection(QStringLiteral("Log"), 0, wm::lasColumnData, section)) {
             state.SkipWithError("the LAS file did not parse");
             return;
         }
-        figures.ParseS += secondsSince(start);
-        figures.ParseCpuS += cpuSeconds() - startCpu;
+        figures.ParseS += wm::bench::SecondsSince(start);
+        figures.ParseCpuS += wm::bench::CpuSeconds() - startCpu;
 
         const auto importStart = std::chrono::steady_clock::now();
-        const double importStartCpu = cpuSeconds();
+        const double importStartCpu = wm::bench::CpuSeconds();
         wm::TLASSection *definition = wm::LASColumnDefinition(reader, section);
         wm::TLasColList cols;
         for (int i = 0; definition && i < definition->Count(); ++i)
@@ -119,8 +106,8 @@ void BM_ImportLas(benchmark::State &state)
         wm::TLASWriter writer(reader, data, wm::NoJobFeedback());
         writer.ImportDataSection(wm::wrPoint, cols);
         writer.Finish();
-        figures.ImportS += secondsSince(importStart);
-        figures.ImportCpuS += cpuSeconds() - importStartCpu;
+        figures.ImportS += wm::bench::SecondsSince(importStart);
+        figures.ImportCpuS += wm::bench::CpuSeconds() - importStartCpu;
 
         // The curve tables; the header texts that keep the curves' units are not one.
         figures.Tables = 0;

@@ -16,13 +16,13 @@
 // after the save under five times the file.
 #include "bench_session.h"
 #include "las_bench_file.h"
+#include "las_wizard_import.h"
 #include "peak_memory.h"
+#include "step_clock.h"
 
 #include "data/data_module.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/data_editor_model.h"
-#include "exchange/las/las_reader.h"
-#include "exchange/las/las_section_writer.h"
 #include "foundation/job_feedback.h"
 
 #include <QFileInfo>
@@ -41,9 +41,6 @@
 namespace {
 
 constexpr qint64 kFileBytes = 50'000'000;
-// Readings in a thousand that are null.
-constexpr int kNullPerMille = 30;
-
 // How the null readings are read.
 enum TNulls { nullsLeftOut = 0, nullsKept = 1 };
 
@@ -69,36 +66,13 @@ struct TSummary {
 };
 std::map<std::tuple<int, int, int>, TSummary> gSummary;
 
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The file of that many curves: rows rows, or 50 MB of rows when rows is 0.
-QString benchFile(int curves, int rows)
-{
-    const wm::bench::TLasShape shape{curves, 7, 2, kNullPerMille};
-    const QString path = gFolder->filePath(QStringLiteral("pages_%1_%2.las").arg(curves).arg(rows));
-    if (QFileInfo::exists(path))
-        return path;
-    const qint64 bytes = rows > 0 ? qint64(rows) * wm::bench::BenchLasRowBytes(shape) : kFileBytes;
-    return wm::bench::WriteBenchLasFile(path, shape, bytes) > 0 ? path : QString();
-}
-
 // Args: curves, rows (0: a 50 MB file), nulls (TNulls).
 void BM_LasPages(benchmark::State &state)
 {
     const int curves = int(state.range(0));
     const int rows = int(state.range(1));
     const auto nulls = TNulls(state.range(2));
-    const QString file = benchFile(curves, rows);
+    const QString file = wm::bench::PagesBenchLasFile(gFolder->path(), curves, rows, kFileBytes);
     if (file.isEmpty()) {
         state.SkipWithError("could not write the LAS file");
         return;
@@ -113,42 +87,24 @@ void BM_LasPages(benchmark::State &state)
     const long beforeKb = wm::bench::StatusKb("VmRSS");
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const double startCpu = cpuSeconds();
+        const double startCpu = wm::bench::CpuSeconds();
         auto data = std::make_unique<wm::TWRDataModule>();
-        {
-            wm::TLASReader reader;
-            wm::TLASSection *section = nullptr;
-            if (!reader.ParseFile(file)
-                || !reader.FindSection(QStringLiteral("Log"), 0, wm::lasColumnData, section)) {
-                state.SkipWithError("the LAS file did not parse");
-                return;
-            }
-            // The wizard's "Convert Null Values to" is ticked with the file's own null
-            // value in its box: a null reading gives no row.
-            reader.ConvertNullVals = nulls == nullsLeftOut;
-            reader.NullConversion = reader.NullVal;
-            wm::TLASSection *definition = wm::LASColumnDefinition(reader, section);
-            wm::TLasColList cols;
-            for (int i = 0; definition && i < definition->Count(); ++i)
-                cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->VarName(),
-                                definition->Items(i)});
-            reader.PrepToExtractData(section, cols, true);
-            wm::TLASWriter writer(reader, *data, wm::NoJobFeedback());
-            writer.ImportDataSection(wm::wrPoint, cols);
-            writer.Finish();
+        if (!wm::bench::ImportLasAsWizard(file, *data, nulls == nullsKept)) {
+            state.SkipWithError("the LAS file did not parse");
+            return;
         }
-        s.ImportS = secondsSince(start);
-        s.ImportCpuS = cpuSeconds() - startCpu;
+        s.ImportS = wm::bench::SecondsSince(start);
+        s.ImportCpuS = wm::bench::CpuSeconds() - startCpu;
         s.Rows = data->Count() > 0 ? data->Items(0)->Count() : 0;
         s.ImportPeakMB = double(wm::bench::StatusKb("VmHWM") - beforeKb) * 1024.0 / 1e6;
 
         const auto pagesStart = std::chrono::steady_clock::now();
-        const double pagesCpu = cpuSeconds();
+        const double pagesCpu = wm::bench::CpuSeconds();
         wm::TDataEditorModel editor;
         editor.WrData = std::move(data);
         editor.LoadEditor(wm::NoJobFeedback());
-        s.PagesS = secondsSince(pagesStart);
-        s.PagesCpuS = cpuSeconds() - pagesCpu;
+        s.PagesS = wm::bench::SecondsSince(pagesStart);
+        s.PagesCpuS = wm::bench::CpuSeconds() - pagesCpu;
         for (int i = 0; i < editor.PageCount(); ++i) {
             if (editor.Page(i).Kind == wm::wrPoint) {
                 s.PageColumns = editor.Grid(i).ColCount();
@@ -159,10 +115,10 @@ void BM_LasPages(benchmark::State &state)
         s.PagesRssMB = double(wm::bench::StatusKb("VmRSS") - beforeKb) * 1024.0 / 1e6;
 
         const auto saveStart = std::chrono::steady_clock::now();
-        const double saveCpu = cpuSeconds();
+        const double saveCpu = wm::bench::CpuSeconds();
         editor.SaveEditor(wm::NoJobFeedback());
-        s.SaveS = secondsSince(saveStart);
-        s.SaveCpuS = cpuSeconds() - saveCpu;
+        s.SaveS = wm::bench::SecondsSince(saveStart);
+        s.SaveCpuS = wm::bench::CpuSeconds() - saveCpu;
         s.SavedRssMB = double(wm::bench::StatusKb("VmRSS") - beforeKb) * 1024.0 / 1e6;
     }
     gSummary[{rows == 0 ? 1 : 0, int(nulls), curves}] = s;

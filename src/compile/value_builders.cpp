@@ -12,6 +12,7 @@
 #include "data/base_data_list.h"
 #include "data/data_module.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "design/ld_curve.h"
 #include "design/ld_histogram.h"
@@ -110,17 +111,26 @@ void readCurve(TWRCompiler &compiler, TWRCurve &column, const TldCurve &item, TB
     column.Data.clear();
     InitMinMax(column.DataTop, column.DataBase);
     InitMinMax(column.DataMin, column.DataMax);
-    for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
-        const auto *point = dynamic_cast<const TPointData *>(row.get());
-        if (!point || !point->Depth.IsReal())
-            continue;
-        UpdateMinMax(column.DataTop, column.DataBase, point->Depth.Value);
-        double value = CompiledMissingValue;
-        if (point->Value.IsReal()) {
-            value = point->Value.Value;
+    const auto add = [&column](double depth, double value) {
+        UpdateMinMax(column.DataTop, column.DataBase, depth);
+        if (std::isnan(value))
+            value = CompiledMissingValue;
+        else
             UpdateMinMax(column.DataMin, column.DataMax, value);
+        column.Data.append(RecordBytes(TDepthValue{depth, value}));
+    };
+    // A curve kept packed is read from its numbers, without a row made for each.
+    if (const TPackedPoints *packed = table->TableType() == wrPoint ? table->Packed() : nullptr) {
+        packed->ForEachReal([&add](double depth, double value) {
+            if (!std::isnan(depth))
+                add(depth, value);
+        });
+    } else {
+        for (const std::unique_ptr<TBaseData> &row : table->Rows()) {
+            const auto *point = dynamic_cast<const TPointData *>(row.get());
+            if (point && point->Depth.IsReal())
+                add(point->Depth.Value, point->Value.IsReal() ? point->Value.Value : std::nan(""));
         }
-        column.Data.append(RecordBytes(TDepthValue{point->Depth.Value, value}));
     }
     finishCurve(column, item);
     copyScaleTable(compiler, item.ScaleName, true, column.UserScale);

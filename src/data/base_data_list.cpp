@@ -51,8 +51,19 @@ void TBaseDataList::Unpack() const
     std::vector<std::unique_ptr<TBaseData>> rows;
     fPacked->MakeRows(rows, TickCount64());
     fRows = std::move(rows);
+    if (fKeepPacked && !fKeptPacked)
+        fKeptPacked = std::move(fPacked);
     fPacked.reset();
 }
+
+void TBaseDataList::KeepPackedWhenUnpacked(bool keep)
+{
+    fKeepPacked = keep;
+    if (!keep)
+        fKeptPacked.reset();
+}
+
+std::unique_ptr<TPackedPoints> TBaseDataList::TakeKeptPacked() { return std::move(fKeptPacked); }
 
 void TBaseDataList::ForEachRow(const std::function<void(const TBaseData &)> &fn) const
 {

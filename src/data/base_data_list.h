@@ -103,6 +103,13 @@ public:
     // Frees the rows from index count on; nothing happens to a table of count
     // rows or fewer.
     void TruncateRows(int count);
+    // While on, packed rows that are made into row objects are kept aside instead
+    // of freed, so that a change to the data set given back can put them back as
+    // they were (data/data_set_change.h). Off frees what was kept.
+    void KeepPackedWhenUnpacked(bool keep);
+    // The packed rows kept aside, which the table then no longer keeps; null when
+    // none were.
+    std::unique_ptr<TPackedPoints> TakeKeptPacked();
     // Appends a column width; returns the number of widths now held.
     int AddColumn(qint32 width);
     // ConvertDepth of every row in order.
@@ -150,6 +157,8 @@ private:
 
     mutable std::vector<std::unique_ptr<TBaseData>> fRows;
     mutable std::unique_ptr<TPackedPoints> fPacked;
+    mutable std::unique_ptr<TPackedPoints> fKeptPacked;
+    bool fKeepPacked = false;
 };
 
 // The table of the kind Kind with rows of class Row: GetData gives a row as Row

@@ -295,6 +295,11 @@ int TFloatValue::ShortestChars(double v, char16_t (&out)[ShortestRoom])
     return quickGeneral(v, LocalFormatSettings.DecimalSeparator, out);
 }
 
+int TFloatValue::ShortestUSChars(double v, char16_t (&out)[ShortestRoom])
+{
+    return quickGeneral(v, USFormatSettings.DecimalSeparator, out);
+}
+
 QString TFloatValue::AsUSText() const { return formatCell(*this, USFormatSettings); }
 
 void TFloatValue::SetValue(double v, TFloatKind kind)

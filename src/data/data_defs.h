@@ -160,6 +160,8 @@ struct TFloatValue {
     // than 15 digits, say). A loop over millions of cells needs no text made.
     static constexpr int ShortestRoom = 48;
     static int ShortestChars(double v, char16_t (&out)[ShortestRoom]);
+    // The same in US notation (AsUSText).
+    static int ShortestUSChars(double v, char16_t (&out)[ShortestRoom]);
 
     void SetValue(double v, TFloatKind kind);
     // Text typed by the user: the locale's notation first, then US notation.

@@ -14,6 +14,7 @@
 #include "platform/known_folders.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cmath>
@@ -124,6 +125,8 @@ bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
     TBaseDataList *table = list.AddNewList(name, group, fType);
     if (!table)
         return false;
+    const int count = list.Count();
+    fPrevious = count > 1 && list.Items(count - 1) == table ? list.Items(count - 2) : nullptr;
     ReadItems(node, *table);
     ReadColumnWidths(node, *table, fColCnt);
     return true;
@@ -138,6 +141,22 @@ void TReadCustom::WriteData(TXmlNode node, TBaseDataList &list)
     WriteItems(element, list);
     WriteColumnWidths(element, list, fColCnt);
 }
+
+void TReadCustom::StreamData(TXmlOut &out, TBaseDataList &list, TXmlDocument &scratch)
+{
+    scratch.reset();
+    const TXmlNode holder = scratch.append_child("table");
+    fStreaming = true;
+    WriteData(holder, list);
+    fStreaming = false;
+    const TXmlReplace own = [&](const TXmlNode &element, int depth) {
+        return WriteOwnElement(out, element, depth, list);
+    };
+    for (const TXmlNode &element : holder.children())
+        XmlWriteElement(out, element, 1, own);
+}
+
+bool TReadCustom::WriteOwnElement(TXmlOut &, const TXmlNode &, int, const TBaseDataList &) { return false; }
 
 void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count)
 {
@@ -303,10 +322,13 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
 
     THideStatusOnExit hideStatus;
     auto data = std::make_unique<TWRDataModule>();
+    // The file's bytes hold the document's texts (so the file is in memory once)
+    // and outlive it.
+    QByteArray bytes;
     TXmlDocument doc;
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
     try {
-        XmlLoadFromFile(doc, path);
+        XmlLoadFromFileInPlace(doc, bytes, path);
     } catch (const EXmlError &e) {
         // A damaged file is refused like a file of the wrong format, naming it.
         ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
@@ -335,6 +357,11 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
 
     // A file of many tables: each is found or added by a hash probe.
     TDataListIndex index(*data);
+    // Each line costs a log entry and a repaint: a file of 100,000 curves would
+    // spend most of its load on them. The line is shown again for another kind,
+    // or a tenth of a second after the last, which keeps the window painted.
+    int shownKind = -1;
+    QElapsedTimer sinceShown;
     for (const TXmlNode &node : root.children()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
@@ -349,7 +376,11 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
                     QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)), mbOK);
             continue;
         }
-        StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+        if (kind != shownKind || sinceShown.hasExpired(100)) {
+            StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+            shownKind = kind;
+            sinceShown.start();
+        }
         std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
         reader->ReadData(node, *data);
     }
@@ -359,7 +390,11 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
 
 // ---- Saving --------------------------------------------------------------------------
 
-void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc)
+namespace {
+
+// The root element with its attributes, the version and the header: all of the
+// document but the tables.
+TXmlNode buildRootAndHeader(const TWRDataModule &dataSet, TXmlDocument &doc)
 {
     doc.reset();
     TXmlNode root = doc.append_child("WelmoraData");
@@ -376,13 +411,27 @@ void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc)
     XmlAddText(header, "startDepth", XmlHeaderFloat(dataSet.TopDepth));
     XmlAddText(header, "endDepth", XmlHeaderFloat(dataSet.BaseDepth));
     TReadCustom::WriteString(header, "comments", dataSet.Comments);
+    return root;
+}
 
+// fn(writer, table) for every table of the data set in order.
+template <typename Fn>
+void forEachTableWriter(const TWRDataModule &dataSet, Fn &&fn)
+{
     for (int i = 0; i < dataSet.Count(); ++i) {
         TBaseDataList *table = dataSet.Items(i);
         std::unique_ptr<TReadCustom> writer = NewDataReader(table->TableType());
         if (writer && table->TableType() != wrBase)
-            writer->WriteData(root, *table);
+            fn(*writer, *table);
     }
+}
+
+} // namespace
+
+void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc)
+{
+    TXmlNode root = buildRootAndHeader(dataSet, doc);
+    forEachTableWriter(dataSet, [&](TReadCustom &writer, TBaseDataList &table) { writer.WriteData(root, table); });
 }
 
 QByteArray DataFileBytes(const TWRDataModule &dataSet)
@@ -390,6 +439,22 @@ QByteArray DataFileBytes(const TWRDataModule &dataSet)
     TXmlDocument doc;
     BuildDataDocument(dataSet, doc);
     return XmlWriteReadable(doc);
+}
+
+void WriteDataFile(const TWRDataModule &dataSet, TXmlOut &out)
+{
+    TXmlDocument doc;
+    const TXmlNode root = buildRootAndHeader(dataSet, doc);
+    out.Append(XmlReadableDeclaration, qsizetype(sizeof XmlReadableDeclaration - 1));
+    XmlWriteOpen(out, root, 0);
+    for (const TXmlNode &element : root.children())
+        XmlWriteElement(out, element, 1);
+    TXmlDocument scratch;
+    forEachTableWriter(dataSet, [&](TReadCustom &writer, TBaseDataList &table) {
+        if (!out.Failed())
+            writer.StreamData(out, table, scratch);
+    });
+    XmlWriteClose(out, root, 0);
 }
 
 QString ImportedDataSource(const QString &projectFolder, const QString &value)
@@ -404,10 +469,17 @@ void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)
         ErrorBox(QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
         return;
     }
-    const QByteArray bytes = DataFileBytes(*dataSet);
     BackupFile(fileName);
-    // The old file is replaced only once the new one is complete.
-    const TSaveResult saved = SaveFileBytes(fileName, bytes);
+    // The old file is replaced only once the new one is complete; a writer that
+    // throws on the way leaves it as it was.
+    TFileSaver saver(fileName);
+    if (saver.Open()) {
+        TXmlOut out([&saver](const QByteArray &bytes) { return saver.Write(bytes); });
+        WriteDataFile(*dataSet, out);
+        if (out.Flush())
+            saver.Commit();
+    }
+    const TSaveResult &saved = saver.Result();
     if (!saved.Ok && saved.FailedStep == TSaveStep::Open)
         throw EInOutError(QStringLiteral("Unable to create file \"%1\": %2").arg(fileName, saved.Reason));
     if (!saved.Ok)

@@ -27,17 +27,24 @@ inline constexpr std::array<const char *, WRDataCount> WRDataElementNames = {
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet);
 
 // Backs up the old file, then writes the data set through a temporary file in the
-// same folder that replaces the target only when complete. Without a data set only
+// same folder that replaces the target only when complete. The document goes to
+// the file as it is made (WriteDataFile), never held whole. Without a data set only
 // a message is shown. Throws EInOutError when the file cannot be written; the old
 // file is then left as it was.
 void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet);
+// The data set's document in the readable layout, written to out piece by piece:
+// each table's element is built and written in turn, and the rows of the kinds
+// kept as row lines go from the table to out a line at a time.
+void WriteDataFile(const TWRDataModule &dataSet, TXmlOut &out);
 // The data file of a data set an import makes from a value of its file (a well or
 // borehole name): that name made safe (SafeFileName) with the data file's
 // extension, in the project folder (alone when the folder is empty), so a value
 // with dots ("BH1.5") keeps them all. The data set keeps the value as its Name.
 QString ImportedDataSource(const QString &projectFolder, const QString &value);
 
-// The document a data set is written as, and its bytes in the readable layout.
+// The document a data set is written as, built whole, and its bytes in the
+// readable layout: what WriteDataFile writes, for small data sets and for
+// checking it.
 void BuildDataDocument(const TWRDataModule &dataSet, TXmlDocument &doc);
 QByteArray DataFileBytes(const TWRDataModule &dataSet);
 
@@ -66,6 +73,10 @@ public:
     virtual void ReadNames(const TXmlNode &node, QString &name, QString &group);
     virtual bool ReadData(const TXmlNode &node, TWRDataModule &list);
     virtual void WriteData(TXmlNode node, TBaseDataList &list);
+    // Writes the table's element(s) to out at the first level below the root: as
+    // WriteData builds them in scratch (emptied first), save for the elements
+    // WriteOwnElement writes itself.
+    void StreamData(TXmlOut &out, TBaseDataList &list, TXmlDocument &scratch);
 
     void ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count);
     void WriteColumnWidths(TXmlNode node, const TBaseDataList &list, int count);
@@ -101,6 +112,15 @@ public:
 
 protected:
     const char *ElementName() const { return WRDataElementNames[size_t(fType)]; }
+    // While StreamData writes: an element WriteData built that this writer
+    // writes to out itself, from the table; false for the others.
+    virtual bool WriteOwnElement(TXmlOut &out, const TXmlNode &element, int depth, const TBaseDataList &list);
+
+    // Set while StreamData builds the element, so that WriteData may leave out
+    // what WriteOwnElement will write.
+    bool fStreaming = false;
+    // The table read before this one, when this one was added last (ReadData).
+    const TBaseDataList *fPrevious = nullptr;
 };
 
 // The reader-writer of a kind; null for an ordinal beyond the kinds.

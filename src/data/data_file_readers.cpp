@@ -4,11 +4,16 @@
 #include "data/data_file.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
+#include "data/point_data.h"
 #include "data/stored_text.h"
 #include "foundation/dn_text.h"
 #include "platform/clock.h"
+#include "platform/large_pages.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <variant>
 
@@ -211,9 +216,242 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
 // ---- Tab-separated row lines -----------------------------------------------------
 
 bool isBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlankOrTabByte(char c) { return c == ' ' || c == '\t'; }
+
+// fn(line) for every line of the text that holds a row: CR LF, CR and LF each
+// end a line; blanks at both ends are no part of it (a row may begin with an
+// empty cell, so the tab in front of the next cell stays), and a line of blanks
+// and tabs holds none.
+template <typename View, typename IsBlankOrTab, typename Fn>
+void forEachRowLine(View all, IsBlankOrTab blankOrTab, Fn &&fn)
+{
+    qsizetype at = 0;
+    while (at <= all.size()) {
+        qsizetype end = at;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        View line = all.sliced(at, end - at);
+        at = end + ((end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n') ? 2 : 1);
+        while (!line.isEmpty() && line.front() == u' ')
+            line = line.sliced(1);
+        while (!line.isEmpty() && line.back() == u' ')
+            line.chop(1);
+        if (!std::all_of(line.begin(), line.end(), blankOrTab))
+            fn(line);
+    }
+}
+
+// The next tab-separated field of a line, cut off it.
+QStringView cutField(QStringView &line)
+{
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+    const QStringView field = tab < 0 ? line : line.first(tab);
+    line = tab < 0 ? QStringView() : line.sliced(tab + 1);
+    return field;
+}
+QByteArrayView cutField(QByteArrayView &line)
+{
+    const void *tab = line.isEmpty() ? nullptr : std::memchr(line.data(), '\t', size_t(line.size()));
+    if (!tab) {
+        const QByteArrayView field = line;
+        line = QByteArrayView();
+        return field;
+    }
+    const qsizetype at = static_cast<const char *>(tab) - line.data();
+    const QByteArrayView field = line.first(at);
+    line = line.sliced(at + 1);
+    return field;
+}
+
+// A cell of a plain line as TFloatValue::USSetValue reads it, a quoted field
+// unquoted first.
+TFloatValue plainCell(QStringView field)
+{
+    TFloatValue cell = EmptyFloatValue();
+    if (field.size() > 1 && field.front() == u'"' && field.back() == u'"')
+        cell.USSetValue(UnquotedField(field));
+    else if (!field.isEmpty())
+        cell.USSetValue(field.toString());
+    return cell;
+}
+
+// The same for a field of ASCII bytes: the numbers a data file holds are read
+// from their digits, without a text made for each unless the cell keeps one.
+TFloatValue plainCell(QByteArrayView field)
+{
+    double number = 0;
+    quint8 code = TCellForms::Imported;
+    if (!TCellForms::ReadFixed(field.data(), field.size(), number, code))
+        return plainCell(QStringView(QString::fromLatin1(field)));
+    TFloatValue cell = EmptyFloatValue();
+    cell.FloatKind = fkReal;
+    cell.Decimals = TCellForms::Decimals(code);
+    cell.Value = number;
+    cell.Text = QString::fromLatin1(field);
+    return cell;
+}
+
+// One column of a curve read packed, a field of ASCII bytes at a time. Given the
+// column of the curve before, the cells are only compared with it while they
+// match: the curves of one page of a log file hold the same depths, and a curve
+// that matches to its end takes that column instead of room of its own.
+template <typename Numbers>
+class TPackedColumnReader {
+public:
+    TPackedColumnReader(size_t room, const std::vector<double> *like = nullptr, const TCellForms *likeForms = nullptr)
+        : fRoom(room), fLike(like), fLikeForms(likeForms), fMatching(like != nullptr)
+    {
+        if (!fMatching)
+            reserve();
+    }
+
+    void Add(QByteArrayView field)
+    {
+        double number = std::numeric_limits<double>::quiet_NaN();
+        quint8 code = TCellForms::Imported;
+        TFloatValue odd;
+        if (!field.isEmpty() && !TCellForms::ReadFixed(field.data(), field.size(), number, code)) {
+            odd = plainCell(field);
+            number = odd.Value;
+            code = TCellForms::Odd;
+        }
+        if (fMatching) {
+            if (fMatched < fLike->size() && std::memcmp(&number, fLike->data() + fMatched, sizeof number) == 0
+                && likeCode(fMatched) == code
+                && (code != TCellForms::Odd || TCellForms::SameCell(odd, fLikeForms->OddCell(fMatched)))) {
+                ++fMatched;
+                return;
+            }
+            own();
+        }
+        fNumbers.push_back(number);
+        if (code == TCellForms::Odd)
+            fForms.AppendOdd(std::move(odd));
+        else
+            fForms.Append(code);
+    }
+
+    // The column read: the one given where every cell matched it to its end.
+    bool SameAsLike() const { return fMatching && fMatched == fLike->size(); }
+    Numbers TakeNumbers()
+    {
+        if (fMatching)
+            own();
+        // A copy to give back room is worth it only where much is left over.
+        if (fNumbers.capacity() - fNumbers.size() > fNumbers.size() / 8)
+            fNumbers.shrink_to_fit();
+        return std::move(fNumbers);
+    }
+    TCellForms TakeForms()
+    {
+        if (fMatching)
+            own();
+        fForms.Trim();
+        return std::move(fForms);
+    }
+
+private:
+    quint8 likeCode(size_t index) const { return fLikeForms ? fLikeForms->Code(index) : TCellForms::Imported; }
+    void reserve()
+    {
+        // Room of a large curve is taken at once, on large pages where it is
+        // large enough: fresh memory faulted in 4 KiB at a time costs more than
+        // reading the numbers (the values' room is taken so, TPackedValues).
+        fNumbers.reserve(std::max(fRoom, fMatched));
+        AdviseLargePages(fNumbers.data(), fNumbers.capacity() * sizeof(double));
+        fForms.Reserve(std::max(fRoom, fMatched));
+    }
+    // The cells matched so far become the column's own.
+    void own()
+    {
+        fMatching = false;
+        reserve();
+        fNumbers.assign(fLike->begin(), fLike->begin() + std::ptrdiff_t(fMatched));
+        if (fLikeForms) {
+            fForms = fLikeForms->Prefix(fMatched);
+        } else {
+            for (size_t i = 0; i < fMatched; ++i)
+                fForms.Append(TCellForms::Imported);
+        }
+    }
+
+    size_t fRoom;
+    const std::vector<double> *fLike;
+    const TCellForms *fLikeForms;
+    bool fMatching;
+    size_t fMatched = 0;
+    Numbers fNumbers;
+    TCellForms fForms;
+};
+
+// What a row block holds, found in one pass eight bytes at a time (a block may
+// be tens of megabytes): about how many lines (the LFs, or the CRs where those
+// are more, so that a CR LF counts once), and whether every byte is ASCII.
+struct TBlockShape {
+    qsizetype Lines = 1;
+    bool Ascii = true;
+};
+
+TBlockShape blockShape(QByteArrayView text)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7Full;
+    // The bytes of the word equal to c: the high bit of each that is not, summed
+    // a bit a byte by one multiplication.
+    const auto count = [](quint64 word, uchar c) {
+        const quint64 x = word ^ (kOnes * c);
+        const quint64 equal = ~(((x & kLow) + kLow) | x) & kHigh;
+        return qsizetype(((equal >> 7) * kOnes) >> 56);
+    };
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    qsizetype lf = 0, cr = 0;
+    quint64 high = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, at, 8);
+        lf += count(word, '\n');
+        cr += count(word, '\r');
+        high |= word;
+    }
+    for (; at < end; ++at) {
+        lf += *at == '\n';
+        cr += *at == '\r';
+        high |= uchar(*at);
+    }
+    return TBlockShape{std::max(lf, cr) + 1, (high & kHigh) == 0};
+}
+
+// The bytes a cell of a packed curve is written as into out (TReadCustom::CellText),
+// where they are plain digits: their count (0 for an empty cell), or -1 where
+// only the cell itself can tell.
+int packedCellChars(const TCellForms *forms, size_t index, double number, char (&out)[TCellForms::TextRoom])
+{
+    const quint8 code = forms ? forms->Code(index) : TCellForms::Imported;
+    if (code == TCellForms::Odd)
+        return -1;
+    const int decimals = code == TCellForms::Imported ? -1 : TCellForms::Decimals(code);
+    if (code == TCellForms::Imported && std::isnan(number))
+        return 0;
+    if (decimals >= 0) {
+        // A fixed count of decimals is written grouped, and with its point even
+        // when there are none; a negative zero as the formatter writes it.
+        const int n = number == 0 && std::signbit(number)
+                          ? 0
+                          : TCellForms::FixedChars(number, TCellForms::FixedCode(decimals, true), out);
+        return n > 0 ? n : -1;
+    }
+    char16_t shortest[TFloatValue::ShortestRoom];
+    const int n = TFloatValue::ShortestUSChars(number, shortest);
+    for (int i = 0; i < n; ++i)
+        out[i] = char(shortest[i]);
+    return n > 0 ? n : -1;
+}
 
 // All rows in one "rowData" text, a line per row and a tab between cells, in
-// column order. Only cells are held this way.
+// column order. Only cells are held this way. Point Data tables read from a file
+// keep their rows packed (data/packed_points.h), as an import makes them.
 class TReadTabRows : public TReadCustom {
 public:
     explicit TReadTabRows(TWRData kind)
@@ -235,15 +473,30 @@ public:
     {
         // The block is marked only when one of its cells is quoted, so that a file
         // with no such text keeps the bytes it always had.
+        if (fStreaming) {
+            // The rows go to the output from the table (WriteOwnElement).
+            fBlock = XmlAddChild(node, "rowData");
+            if (anyQuoted(list))
+                XmlSetAttribute(fBlock, EscapedAttribute, QStringLiteral("1"));
+            return;
+        }
         bool quoted = false;
         QString text;
-        for (const auto &row : list.Rows())
-            text += RowText(*row, quoted) + QStringLiteral("\r\n");
+        list.ForEachRow([&](const TBaseData &row) { text += RowText(row, quoted) + QStringLiteral("\r\n"); });
         TXmlNode block = XmlAddCData(node, "rowData", text);
         if (quoted)
             XmlSetAttribute(block, EscapedAttribute, QStringLiteral("1"));
     }
     void WriteItem(TXmlNode, const TBaseData &) override {}
+
+protected:
+    bool WriteOwnElement(TXmlOut &out, const TXmlNode &element, int depth, const TBaseDataList &list) override
+    {
+        if (element != fBlock)
+            return false;
+        XmlWriteCData(out, element, depth, [&] { writeRows(out, list); });
+        return true;
+    }
 
 private:
     QString RowText(const TBaseData &row, bool &quoted) const
@@ -266,8 +519,36 @@ private:
             line.prepend(QStringLiteral("\"\""));
         return line;
     }
+    bool hasTextCell(const TBaseData &row) const
+    {
+        for (const TDataField &field : KindFields(fType)) {
+            const TCellRef *cell = std::get_if<TCellRef>(&field.Ref);
+            if (cell && ValueIn(*cell, row).FloatKind == fkString)
+                return true;
+        }
+        return false;
+    }
+    // Whether a cell of the rows is written quoted.
+    bool anyQuoted(const TBaseDataList &list) const;
+    // The rows as the lines of the block.
+    void writeRows(TXmlOut &out, const TBaseDataList &list) const;
+    void readText(const QString &text, const TXmlNode &node, TBaseDataList &list);
+    void readRows(QByteArrayView text, TBaseDataList &list) const;
+    // A row of the cells of a plain line, cut off it from the left.
+    template <typename View>
+    void addPlainRow(View line, TBaseDataList &list) const
+    {
+        std::unique_ptr<TBaseData> row = newRow(fType);
+        for (const TDataField &field : KindFields(fType)) {
+            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
+                (*cell)(*row) = plainCell(cutField(line));
+        }
+        list.AddData(std::move(row));
+    }
+    // Reads the rows of a curve packed; false, having read nothing, where the
+    // table takes no packed rows.
+    bool readPacked(QByteArrayView text, qsizetype lines, TBaseDataList &list) const;
     static QString LineCellText(const TFloatValue &cell, bool first, bool last, bool &quoted);
-    static TFloatValue CellOfField(QStringView &line);
     TFloatValue NextCell()
     {
         if (tempStr.isEmpty())
@@ -293,6 +574,7 @@ private:
 
     QString tempStr;
     bool fEscaped = false;
+    TXmlNode fBlock;
 };
 
 // A text cell goes in quotes, its quotes doubled, where the line as it stands
@@ -319,65 +601,140 @@ QString TReadTabRows::LineCellText(const TFloatValue &cell, bool first, bool las
     return quote + doubled + quote;
 }
 
+bool TReadTabRows::anyQuoted(const TBaseDataList &list) const
+{
+    bool quoted = false;
+    const TPackedPoints *packed = list.Packed();
+    if (!packed) {
+        for (const auto &row : list.Rows()) {
+            if (hasTextCell(*row))
+                RowText(*row, quoted);
+            if (quoted)
+                return true;
+        }
+        return false;
+    }
+    // Only a cell kept whole can be a text.
+    const auto noneOdd = [](const TCellForms *forms) { return !forms || forms->OddCells().empty(); };
+    if (noneOdd(packed->ValueForms()) && noneOdd(packed->DepthForms()))
+        return false;
+    packed->ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
+        const auto odd = [](const TCellForms *forms, size_t index) {
+            return forms && forms->Code(index) == TCellForms::Odd;
+        };
+        if (!quoted && odd(packed->DepthForms(), position))
+            LineCellText(packed->DepthCell(position, depth), true, false, quoted);
+        if (!quoted && odd(packed->ValueForms(), row))
+            LineCellText(packed->ValueCell(row, value), false, true, quoted);
+    });
+    return quoted;
+}
+
+void TReadTabRows::writeRows(TXmlOut &out, const TBaseDataList &list) const
+{
+    bool quoted = false;
+    const auto writeLine = [&](const TBaseData &row) {
+        XmlAppendCDataText(out, XmlTextBytes(RowText(row, quoted) + QStringLiteral("\r\n")));
+    };
+    const TPackedPoints *packed = list.Packed();
+    if (!packed) {
+        for (const auto &row : list.Rows())
+            writeLine(*row);
+        return;
+    }
+    // A packed row's line is made from its numbers; a row whose cells only
+    // the cells can tell goes as any other row.
+    TPointData made;
+    char depthText[TCellForms::TextRoom];
+    char valueText[TCellForms::TextRoom];
+    packed->ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
+        const int depthLength = packedCellChars(packed->DepthForms(), position, depth, depthText);
+        const int valueLength = packedCellChars(packed->ValueForms(), row, value, valueText);
+        if (depthLength < 0 || valueLength < 0) {
+            made.Depth = packed->DepthCell(position, depth);
+            made.Value = packed->ValueCell(row, value);
+            writeLine(made);
+            return;
+        }
+        if (depthLength == 0 && valueLength == 0) {
+            out.Append("\"\"\t\r\n", 5);
+            return;
+        }
+        out.Append(depthText, depthLength);
+        out.Append("\t", 1);
+        out.Append(valueText, valueLength);
+        out.Append("\r\n", 2);
+    });
+}
+
 void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
 {
     const TXmlNode block = XmlFindChild(node, "rowData");
     fEscaped = block && IsEscaped(block);
-    const QString text = block ? XmlText(block) : QString();
-    // CR LF, CR and LF each end a line. The rows are read off the text where it
-    // lies: a long table is hundreds of thousands of lines, and a copy of each
-    // line and of each cell's rest cost more than reading the numbers.
+    QByteArray joined;
+    const QByteArrayView text = block ? XmlTextView(block, joined) : QByteArrayView();
+    const TBlockShape shape = blockShape(text);
+    const qsizetype lineCount = shape.Lines;
+    const bool ascii = shape.Ascii;
+    if (fEscaped || !ascii) {
+        readText(QString::fromUtf8(text), node, list);
+        return;
+    }
+    if (readPacked(text, lineCount, list))
+        return;
+    // The lines counted are in the block, so the room is bounded by the file.
+    list.SetCapacity(list.Count() + int(std::min<qsizetype>(lineCount, std::numeric_limits<int>::max() - list.Count())));
+    readRows(text, list);
+}
+
+void TReadTabRows::readText(const QString &text, const TXmlNode &node, TBaseDataList &list)
+{
     const QStringView all(text);
     qsizetype lineCount = 1;
     for (const QChar c : all)
         if (c == u'\n' || c == u'\r')
             ++lineCount;
-    // The line count comes from text that is actually there, so it bounds the rows.
     list.SetCapacity(list.Count() + int(std::min<qsizetype>(lineCount, std::numeric_limits<int>::max() - list.Count())));
-    qsizetype at = 0;
-    while (at <= all.size()) {
-        qsizetype end = at;
-        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r')
-            ++end;
-        QStringView line = all.mid(at, end - at);
-        at = end + ((end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n') ? 2 : 1);
-        // A row may begin with an empty cell: the tab in front of the next cell
-        // belongs to the row, so only blanks are stripped.
-        while (!line.isEmpty() && line.front() == u' ')
-            line = line.mid(1);
-        while (!line.isEmpty() && line.back() == u' ')
-            line.chop(1);
-        if (std::all_of(line.begin(), line.end(), isBlankOrTab))
-            continue;
+    forEachRowLine(all, isBlankOrTab, [&](QStringView line) {
         if (fEscaped) {
             tempStr = line.toString();
             ReadItem(list, node);
-            continue;
+            return;
         }
-        std::unique_ptr<TBaseData> row = newRow(fType);
-        for (const TDataField &field : KindFields(fType)) {
-            if (const TCellRef *cell = std::get_if<TCellRef>(&field.Ref))
-                (*cell)(*row) = CellOfField(line);
-        }
-        list.AddData(std::move(row));
-    }
+        addPlainRow(line, list);
+    });
 }
 
-// The next tab-separated cell of a plain line, cut off it: as NextCell reads an
-// unescaped line.
-TFloatValue TReadTabRows::CellOfField(QStringView &line)
+void TReadTabRows::readRows(QByteArrayView text, TBaseDataList &list) const
 {
-    if (line.isEmpty())
-        return EmptyFloatValue();
-    const qsizetype tab = line.indexOf(u'\t');
-    QStringView field = tab < 0 ? line : line.left(tab);
-    line = tab < 0 ? QStringView() : line.mid(tab + 1);
-    TFloatValue cell = EmptyFloatValue();
-    if (field.size() > 1 && field.front() == u'"' && field.back() == u'"')
-        cell.USSetValue(UnquotedField(field));
-    else
-        cell.USSetValue(field.toString());
-    return cell;
+    forEachRowLine(text, isBlankOrTabByte, [&](QByteArrayView line) { addPlainRow(line, list); });
+}
+
+bool TReadTabRows::readPacked(QByteArrayView text, qsizetype lines, TBaseDataList &list) const
+{
+    auto *curve = dynamic_cast<TPointDataList *>(&list);
+    if (fType != wrPoint || !curve || list.TableType() != wrPoint || list.Count() > 0 || list.IsPacked())
+        return false;
+    const size_t room = size_t(std::min<qsizetype>(lines, std::numeric_limits<int>::max()));
+    const TPackedPoints *before = fPrevious && fPrevious->TableType() == wrPoint ? fPrevious->Packed() : nullptr;
+    TPackedColumnReader<std::vector<double>> depths(room, before ? before->Depths().get() : nullptr,
+                                                    before ? before->DepthForms() : nullptr);
+    TPackedColumnReader<TPackedValues> values(room);
+    forEachRowLine(text, isBlankOrTabByte, [&](QByteArrayView line) {
+        depths.Add(cutField(line));
+        values.Add(cutField(line));
+    });
+    std::shared_ptr<const std::vector<double>> column;
+    std::shared_ptr<const TCellForms> columnForms;
+    if (depths.SameAsLike()) {
+        column = before->Depths();
+        columnForms = before->SharedDepthForms();
+    } else {
+        column = std::make_shared<const std::vector<double>>(depths.TakeNumbers());
+        columnForms = std::make_shared<const TCellForms>(depths.TakeForms());
+    }
+    return curve->TakePacked(
+        std::make_unique<TPackedPoints>(std::move(column), std::move(columnForms), values.TakeNumbers(), values.TakeForms()));
 }
 
 // ---- Percentages ----------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "data/packed_points.h"
 
 namespace wm {
 
@@ -44,6 +45,9 @@ TDataSetChange::TDataSetChange(TWRDataModule &data)
         kept.ColCount = kept.Table->ColCount;
         kept.Count = kept.Table->Count();
         kept.Copied = copyHeaderTexts(*kept.Table, kept.Rows);
+        // Rows appended to a packed curve make row objects of it first: the packed
+        // rows are kept, to be given back as they were.
+        kept.Table->KeepPackedWhenUnpacked(kept.Table->IsPacked());
         fPlace.emplace(kept.Table, i);
     }
 }
@@ -63,12 +67,21 @@ void TDataSetChange::ClearRows(TBaseDataList &table)
         table.ClearRows();
         return;
     }
-    kept.Rows = table.TakeRows();
+    if (std::unique_ptr<TPackedPoints> packed = table.TakeKeptPacked()) {
+        table.ClearRows();
+        kept.Rows.Packed = std::move(packed);
+    } else {
+        kept.Rows = table.TakeRows();
+    }
     kept.Aside = true;
 }
 
 void TDataSetChange::Commit()
 {
+    if (fOpen) {
+        for (const TKept &kept : fTables)
+            kept.Table->KeepPackedWhenUnpacked(false);
+    }
     fOpen = false;
     fTables.clear();
     fPlace.clear();
@@ -98,6 +111,12 @@ void TDataSetChange::Rollback()
         TKept &kept = fTables[i];
         if (kept.Aside || kept.Copied)
             held[i]->PutRows(std::move(kept.Rows));
+        else if (std::unique_ptr<TPackedPoints> packed = held[i]->TakeKeptPacked()) {
+            TTableRows rows;
+            rows.Packed = std::move(packed);
+            held[i]->PutRows(std::move(rows));
+        }
+        held[i]->KeepPackedWhenUnpacked(false);
         held[i]->TruncateRows(kept.Count);
         held[i]->TableName = kept.TableName;
         held[i]->GroupName = kept.GroupName;

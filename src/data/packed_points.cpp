@@ -7,19 +7,6 @@
 
 namespace wm {
 
-namespace {
-
-// The cell an imported number gives: the number in its shortest form, or empty
-// for NaN.
-TFloatValue cellOf(double number)
-{
-    TFloatValue cell = EmptyFloatValue();
-    cell.SetValue(number, fkReal);
-    return cell;
-}
-
-} // namespace
-
 TPackedRoom::TPackedRoom(int parts, int rows)
     : fData(std::make_unique_for_overwrite<double[]>(size_t(std::max(parts, 0)) * size_t(std::max(rows, 0)))),
       fParts(std::max(parts, 0)), fRows(std::max(rows, 0))
@@ -31,6 +18,20 @@ TPackedPoints::TPackedPoints(std::shared_ptr<const std::vector<double>> depths) 
 {
     if (!fDepths)
         fDepths = std::make_shared<const std::vector<double>>();
+}
+
+TPackedPoints::TPackedPoints(std::shared_ptr<const std::vector<double>> depths,
+                             std::shared_ptr<const TCellForms> depthForms, TPackedValues values,
+                             TCellForms valueForms)
+    : TPackedPoints(std::move(depths))
+{
+    // A row needs its depth, its value and the forms of both: rows beyond what
+    // every part holds are left out.
+    values.resize(std::min({fDepths->size(), values.size(), valueForms.Count()}));
+    fValues = std::move(values);
+    if (!valueForms.Plain())
+        fValueForms = std::make_unique<TCellForms>(std::move(valueForms));
+    fDepthForms = depthForms && depthForms->Count() >= fValues.size() ? std::move(depthForms) : nullptr;
 }
 
 void TPackedPoints::Reserve(int rows)
@@ -47,7 +48,7 @@ bool TPackedPoints::UseRoom(std::shared_ptr<TPackedRoom> room, int part)
 {
     if (!room || part < 0 || part >= room->Parts() || valueCount() > 0 || !fSkipped.empty())
         return false;
-    fValues = std::vector<double>();
+    fValues = TPackedValues();
     fRoom = std::move(room);
     fPart = fRoom->Part(part);
     fInRoom = 0;
@@ -56,7 +57,7 @@ bool TPackedPoints::UseRoom(std::shared_ptr<TPackedRoom> room, int part)
 
 void TPackedPoints::OwnValues(size_t rows)
 {
-    std::vector<double> own;
+    TPackedValues own;
     own.reserve(std::max(rows, fInRoom));
     own.assign(fPart, fPart + fInRoom);
     fValues = std::move(own);
@@ -75,6 +76,8 @@ void TPackedPoints::Trim()
         fValues.shrink_to_fit();
     }
     fSkipped.shrink_to_fit();
+    if (fValueForms)
+        fValueForms->Trim();
 }
 
 bool TPackedPoints::Append(qint32 position, double value)
@@ -90,6 +93,8 @@ bool TPackedPoints::Append(qint32 position, double value)
         fPart[fInRoom++] = value;
     else
         fValues.push_back(value);
+    if (fValueForms)
+        fValueForms->Append(TCellForms::Imported);
     return true;
 }
 
@@ -97,10 +102,10 @@ void TPackedPoints::MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint
 {
     rows.reserve(rows.size() + valueCount());
     qint64 id = firstId;
-    ForEach([&](double depth, double value) {
+    ForEachRowAt([&](size_t at, size_t position, double depth, double value) {
         auto row = std::make_unique<TPointData>();
-        row->Depth = cellOf(depth);
-        row->Value = cellOf(value);
+        row->Depth = DepthCell(position, depth);
+        row->Value = ValueCell(at, value);
         row->xID = id++;
         rows.push_back(std::move(row));
     });
@@ -109,9 +114,9 @@ void TPackedPoints::MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint
 void TPackedPoints::ForEachRow(const std::function<void(const TBaseData &)> &fn) const
 {
     TPointData row;
-    ForEach([&](double depth, double value) {
-        row.Depth = cellOf(depth);
-        row.Value = cellOf(value);
+    ForEachRowAt([&](size_t at, size_t position, double depth, double value) {
+        row.Depth = DepthCell(position, depth);
+        row.Value = ValueCell(at, value);
         fn(row);
     });
 }

@@ -2,15 +2,23 @@
 // The rows of a curve as plain numbers: a 100 MB log file holds millions of
 // samples, and a row object per sample costs about 120 bytes where the number
 // itself needs 8.
+#include "data/cell_forms.h"
+#include "platform/large_pages.h"
+
 #include <QtGlobal>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace wm {
 
 class TBaseData;
+
+// The values of a curve of its own: a large curve's on large pages, which its
+// first filling does not fault in 4 KiB at a time.
+using TPackedValues = std::vector<double, TLargeArrayAllocator<double>>;
 
 // Room for the values of several curves, taken as one block: a curve of a large log
 // fills a few MiB, too little for large pages of its own, and in 4 KiB pages
@@ -29,17 +37,24 @@ private:
     int fRows;
 };
 
-// The packed rows of one curve table. Every row is a depth cell and a value cell
-// holding exactly what an imported record gives: the number with the shortest
-// form (Decimals -1), or an empty cell for NaN. The depths live in a column the
-// curves of one import share; each curve keeps its own values and the positions of
-// the column it leaves out (its nulls), so a curve needs no depth copy.
+// The packed rows of one curve table. Every row is a depth cell and a value cell.
+// The depths live in a column the curves of one import share; each curve keeps its
+// own values and the positions of the column it leaves out (its nulls), so a curve
+// needs no depth copy. An imported curve's cells hold exactly what an imported
+// record gives: the number with the shortest form (Decimals -1), or an empty cell
+// for NaN. A curve read from a data file keeps, besides each number, the form its
+// text had in the file (data/cell_forms.h), the depths' forms with the column.
 //
 // The shared column is never written once handed over: a table that would change
 // its depths makes row objects of its own first.
 class TPackedPoints {
 public:
     explicit TPackedPoints(std::shared_ptr<const std::vector<double>> depths);
+    // Rows read from a data file: a row at every position of the depth column,
+    // the depth cells of the forms given with the column, the values and their
+    // forms (one each per position).
+    TPackedPoints(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<const TCellForms> depthForms,
+                  TPackedValues values, TCellForms valueForms);
 
     int Count() const { return int(valueCount()); }
     int Capacity() const { return fRoom ? fRoom->Rows() : int(fValues.capacity()); }
@@ -55,7 +70,12 @@ public:
     // behind the last row or outside the column.
     bool Append(qint32 position, double value);
 
-    // fn(depth, value) for every row in order.
+    // Whether every cell has the imported form: then the numbers alone tell the
+    // cells (ForEach, ForEachAt), and their texts are the numbers' own.
+    bool PlainCells() const { return (!fDepthForms || fDepthForms->Plain()) && !fValueForms; }
+
+    // fn(depth, value) for every row in order: the numbers of its cells (NaN for
+    // an empty cell, +infinity for a text).
     template <typename Fn>
     void ForEach(Fn &&fn) const
     {
@@ -65,6 +85,12 @@ public:
     // the depth column.
     template <typename Fn>
     void ForEachAt(Fn &&fn) const
+    {
+        ForEachRowAt([&fn](size_t, size_t position, double depth, double value) { fn(position, depth, value); });
+    }
+    // fn(row, position, depth, value) for every row in order, row its index.
+    template <typename Fn>
+    void ForEachRowAt(Fn &&fn) const
     {
         const std::vector<double> &depths = *fDepths;
         size_t position = 0;
@@ -76,10 +102,32 @@ public:
                 ++position;
                 ++skip;
             }
-            fn(position, depths[position], value);
+            fn(i, position, depths[position], value);
             ++position;
         }
     }
+    // fn(depth, value) for every row in order, each number NaN unless its cell
+    // holds a number (fkReal): what a reader of the numbers alone wants.
+    template <typename Fn>
+    void ForEachReal(Fn &&fn) const
+    {
+        ForEachRowAt([&](size_t row, size_t position, double depth, double value) {
+            fn(realIn(fDepthForms.get(), position, depth), realIn(fValueForms.get(), row, value));
+        });
+    }
+
+    // The cells of the row at that index and position (ForEachRowAt).
+    TFloatValue DepthCell(size_t position, double depth) const
+    {
+        return fDepthForms ? fDepthForms->Cell(position, depth) : TCellForms::ImportedCell(depth);
+    }
+    TFloatValue ValueCell(size_t row, double value) const
+    {
+        return fValueForms ? fValueForms->Cell(row, value) : TCellForms::ImportedCell(value);
+    }
+    // The forms of the depth cells and of the values; null where all are imported.
+    const TCellForms *DepthForms() const { return fDepthForms.get(); }
+    const TCellForms *ValueForms() const { return fValueForms.get(); }
 
     // The rows as point rows, in order, their identifiers firstId, firstId + 1, ...
     void MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const;
@@ -89,19 +137,30 @@ public:
     void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
 
     const std::shared_ptr<const std::vector<double>> &Depths() const { return fDepths; }
+    const std::shared_ptr<const TCellForms> &SharedDepthForms() const { return fDepthForms; }
 
 private:
     size_t valueCount() const { return fRoom ? fInRoom : fValues.size(); }
     const double *valueData() const { return fRoom ? fPart : fValues.data(); }
     // Moves the values out of the shared room into room of their own for rows.
     void OwnValues(size_t rows);
+    // The number of a cell when it holds one, else NaN.
+    static double realIn(const TCellForms *forms, size_t index, double number)
+    {
+        const quint8 code = forms ? forms->Code(index) : TCellForms::Imported;
+        if (code == TCellForms::Odd)
+            return forms->OddCell(index).IsReal() ? number : std::numeric_limits<double>::quiet_NaN();
+        return number;
+    }
 
     std::shared_ptr<const std::vector<double>> fDepths;
-    std::vector<double> fValues; // the values, unless they are in a shared room
+    TPackedValues fValues; // the values, unless they are in a shared room
     std::shared_ptr<TPackedRoom> fRoom;
     double *fPart = nullptr;
     size_t fInRoom = 0;
     std::vector<qint32> fSkipped; // positions of the column left out, ascending
+    std::shared_ptr<const TCellForms> fDepthForms; // null: every depth imported
+    std::unique_ptr<TCellForms> fValueForms;        // null: every value imported
 };
 
 } // namespace wm

@@ -276,11 +276,18 @@ void TPointDataList::GetMinMaxDepth(double &minDepth, double &maxDepth) const
 bool TPointDataList::BeginPacked(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<TPackedRoom> room,
                                  int part)
 {
-    if (TableType() != wrPoint || Count() > 0 || Packed() || !depths)
+    if (!depths)
         return false;
     auto packed = std::make_unique<TPackedPoints>(std::move(depths));
     if (room)
         packed->UseRoom(std::move(room), part);
+    return TakePacked(std::move(packed));
+}
+
+bool TPointDataList::TakePacked(std::unique_ptr<TPackedPoints> packed)
+{
+    if (TableType() != wrPoint || Count() > 0 || Packed() || !packed)
+        return false;
     SetPacked(std::move(packed));
     return true;
 }

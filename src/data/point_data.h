@@ -9,6 +9,7 @@
 
 namespace wm {
 
+class TPackedPoints;
 class TPackedRoom;
 
 // ---- Rows ------------------------------------------------------------------------
@@ -124,6 +125,9 @@ public:
     bool AppendPacked(qint32 position, double value);
     // Frees the room reserved for packed rows that the rows did not take.
     void TrimPacked();
+    // Takes rows packed elsewhere (a data file's curve), on the terms of
+    // BeginPacked; false, and nothing changes, where those do not hold.
+    bool TakePacked(std::unique_ptr<TPackedPoints> packed);
 };
 
 using TPointTextList = TTypedDataList<TPointTextData, TPointDataList, wrPointText>;

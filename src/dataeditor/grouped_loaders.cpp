@@ -409,9 +409,11 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     TMergeRow row;
     const qint64 count = table.Count();
     qint64 read = 0;
-    if (const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr) {
-        // A packed curve's rows are its numbers: their cells are made from them
-        // without a row object each.
+    const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
+    if (packed && packed->PlainCells()) {
+        // An imported curve's rows are its numbers: their cells are made from
+        // them without a row object each. (A curve read from a data file keeps
+        // the texts its cells were written with, and goes by its rows.)
         TFloatValue cell = EmptyFloatValue();
         packed->ForEachAt([&](size_t position, double depth, double value) {
             TTableRowProgress::Report(++read, count);

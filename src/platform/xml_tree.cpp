@@ -1,6 +1,7 @@
 #include "platform/xml_tree.h"
 
 #include "platform/file_names.h"
+#include "platform/large_pages.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -30,8 +31,6 @@ bool sameNameFolded(const char *a, const char *b)
 }
 
 QString fromUtf8(const char *s) { return QString::fromUtf8(s); }
-
-void appendIndent(QByteArray &out, int depth) { out.append(depth, '\t'); }
 
 bool isTextNode(const TXmlNode &n)
 {
@@ -101,66 +100,42 @@ bool isXmlChar(char16_t u)
     return u == u'\t' || u == u'\n' || u == u'\r' || (u >= 0x20 && u < 0xD800) || (u > 0xDFFF && u < 0xFFFE);
 }
 
-void appendCData(QByteArray &out, const char *value)
+// The section's text, its "]]>" split over two sections.
+QByteArray cdataText(const char *text, qsizetype size)
 {
-    // A "]]>" inside the text would end the section early: split it over two.
-    QByteArray text = xmlCharsOnly(value);
-    text.replace("]]>", "]]]]><![CDATA[>");
-    out.append("<![CDATA[").append(text).append("]]>");
+    QByteArray kept = xmlCharsOnly(text, size);
+    kept.replace("]]>", "]]]]><![CDATA[>");
+    return kept;
 }
 
-void writeElement(QByteArray &out, const TXmlNode &node, int depth)
+void appendCData(TXmlOut &out, const char *value)
 {
-    appendIndent(out, depth);
-    out.append('<').append(node.name());
+    out.Append("<![CDATA[", 9);
+    out.Append(cdataText(value, qsizetype(std::strlen(value))));
+    out.Append("]]>", 3);
+}
+
+void appendName(TXmlOut &out, const char *name) { out.Append(name, qsizetype(std::strlen(name))); }
+
+// "<name attributes" of the element.
+void appendTagStart(TXmlOut &out, const TXmlNode &node)
+{
+    out.Append("<", 1);
+    appendName(out, node.name());
     for (const pugi::xml_attribute &a : node.attributes()) {
-        out.append(' ').append(a.name()).append("=\"");
-        out.append(XmlEscape(QByteArray(a.value()), true)).append('"');
+        out.Append(" ", 1);
+        appendName(out, a.name());
+        out.Append("=\"", 2);
+        out.Append(XmlEscape(QByteArray(a.value()), true));
+        out.Append("\"", 1);
     }
-    TXmlNode first = node.first_child();
-    if (!first) {
-        out.append("/>\r\n");
-        return;
-    }
-    bool onlyText = true;
-    for (const TXmlNode &c : node.children())
-        if (!isTextNode(c))
-            onlyText = false;
-    out.append('>');
-    if (onlyText) {
-        for (const TXmlNode &c : node.children()) {
-            if (c.type() == pugi::node_cdata)
-                appendCData(out, c.value());
-            else
-                out.append(XmlEscape(QByteArray(c.value()), false));
-        }
-    } else {
-        out.append("\r\n");
-        for (const TXmlNode &c : node.children()) {
-            switch (c.type()) {
-            case pugi::node_element:
-                writeElement(out, c, depth + 1);
-                break;
-            case pugi::node_pcdata:
-                appendIndent(out, depth + 1);
-                out.append(XmlEscape(QByteArray(c.value()), false)).append("\r\n");
-                break;
-            case pugi::node_cdata:
-                appendIndent(out, depth + 1);
-                appendCData(out, c.value());
-                out.append("\r\n");
-                break;
-            case pugi::node_comment:
-                appendIndent(out, depth + 1);
-                out.append("<!--").append(xmlCharsOnly(c.value())).append("-->\r\n");
-                break;
-            default:
-                break;
-            }
-        }
-        appendIndent(out, depth);
-    }
-    out.append("</").append(node.name()).append(">\r\n");
+}
+
+void appendLine(TXmlOut &out, int depth, const QByteArray &text)
+{
+    out.Indent(depth);
+    out.Append(text);
+    out.Append("\r\n", 2);
 }
 
 bool twoDigits(const QString &text, int from, int &value)
@@ -172,17 +147,27 @@ bool twoDigits(const QString &text, int from, int &value)
 
 } // namespace
 
+namespace {
+
+// Line ends are kept so the CR LF inside CDATA and text comes back unchanged.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute
+                                   | pugi::parse_ws_pcdata_single | pugi::parse_comments;
+
+EXmlError parseError(const pugi::xml_parse_result &result, const QString &sourceName)
+{
+    return EXmlError(QStringLiteral("The file \"%1\" is not well-formed XML: %2 (at byte %3).")
+                         .arg(sourceName, fromUtf8(result.description()))
+                         .arg(qlonglong(result.offset)));
+}
+
+} // namespace
+
 void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString &sourceName)
 {
-    // Line ends are kept so the CR LF inside CDATA and text comes back unchanged.
-    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
-                             pugi::parse_ws_pcdata_single | pugi::parse_comments;
     const pugi::xml_parse_result result =
-        doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
     if (!result)
-        throw EXmlError(QStringLiteral("The file \"%1\" is not well-formed XML: %2 (at byte %3).")
-                            .arg(sourceName, fromUtf8(result.description()))
-                            .arg(qlonglong(result.offset)));
+        throw parseError(result, sourceName);
 }
 
 namespace {
@@ -202,17 +187,41 @@ bool openNative(QFile &file, const QString &fileName)
     return false;
 }
 
-} // namespace
-
-void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName)
+QByteArray readWhole(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) && !openNative(file, fileName))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !openNative(file, fileName))
         throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // Read into room of the file's size taken at once, on large pages where it
+    // is large; what a file still being written gained since is read after.
+    QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
+    AdviseLargePages(bytes.data(), size_t(bytes.size()));
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += qsizetype(n);
+    }
+    bytes.truncate(got);
+    if (got == qsizetype(file.size()))
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
-    XmlLoadFromBytes(doc, bytes, fileName);
+    return bytes;
+}
+
+} // namespace
+
+void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName) { XmlLoadFromBytes(doc, readWhole(fileName), fileName); }
+
+void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName)
+{
+    bytes = readWhole(fileName);
+    const pugi::xml_parse_result result =
+        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
+    if (!result)
+        throw parseError(result, fileName);
 }
 
 TXmlNode XmlRoot(const TXmlDocument &doc) { return doc.document_element(); }
@@ -239,6 +248,25 @@ QString XmlText(const TXmlNode &node)
         if (isTextNode(c))
             text.append(c.value());
     return QString::fromUtf8(text);
+}
+
+QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined)
+{
+    TXmlNode only;
+    int pieces = 0;
+    for (const TXmlNode &c : node.children()) {
+        if (isTextNode(c)) {
+            only = c;
+            ++pieces;
+        }
+    }
+    if (pieces == 1)
+        return QByteArrayView(only.value(), qsizetype(std::strlen(only.value())));
+    joined.clear();
+    for (const TXmlNode &c : node.children())
+        if (isTextNode(c))
+            joined.append(c.value());
+    return QByteArrayView(joined);
 }
 
 QString XmlChildText(const TXmlNode &node, const char *name, const QString &def)
@@ -299,16 +327,131 @@ void XmlSetAttribute(TXmlNode node, const char *name, const QString &value)
     a.set_value(XmlTextBytes(value).constData());
 }
 
+TXmlOut::TXmlOut(TSink sink) : fSink(std::move(sink)) {}
+
+void TXmlOut::Append(const char *data, qsizetype size)
+{
+    if (fFailed || size <= 0)
+        return;
+    fBuffer.append(data, size_t(size));
+    // A megabyte at a time: few writes, and little held.
+    if (fSink && fBuffer.size() >= (1u << 20))
+        Flush();
+}
+
+void TXmlOut::Indent(int depth)
+{
+    if (!fFailed && depth > 0)
+        fBuffer.append(size_t(depth), '\t');
+}
+
+bool TXmlOut::Flush()
+{
+    if (fFailed)
+        return false;
+    if (!fSink || fBuffer.empty())
+        return true;
+    if (!fSink(QByteArray::fromRawData(fBuffer.data(), qsizetype(fBuffer.size())))) {
+        fFailed = true;
+        fBuffer = std::string();
+        return false;
+    }
+    fBuffer.clear();  // keeps its room for the next megabyte
+    return true;
+}
+
+void XmlWriteOpen(TXmlOut &out, const TXmlNode &element, int depth)
+{
+    out.Indent(depth);
+    appendTagStart(out, element);
+    out.Append(">\r\n", 3);
+}
+
+void XmlWriteClose(TXmlOut &out, const TXmlNode &element, int depth)
+{
+    out.Indent(depth);
+    out.Append("</", 2);
+    appendName(out, element.name());
+    out.Append(">\r\n", 3);
+}
+
+void XmlWriteCData(TXmlOut &out, const TXmlNode &element, int depth, const std::function<void()> &body)
+{
+    out.Indent(depth);
+    appendTagStart(out, element);
+    out.Append("><![CDATA[", 10);
+    body();
+    out.Append("]]></", 5);
+    appendName(out, element.name());
+    out.Append(">\r\n", 3);
+}
+
+void XmlAppendCDataText(TXmlOut &out, const QByteArray &utf8) { out.Append(cdataText(utf8.constData(), utf8.size())); }
+
+void XmlWriteElement(TXmlOut &out, const TXmlNode &node, int depth, const TXmlReplace &replace)
+{
+    if (replace && replace(node, depth))
+        return;
+    if (!node.first_child()) {
+        out.Indent(depth);
+        appendTagStart(out, node);
+        out.Append("/>\r\n", 4);
+        return;
+    }
+    bool onlyText = true;
+    for (const TXmlNode &c : node.children())
+        if (!isTextNode(c))
+            onlyText = false;
+    if (onlyText) {
+        out.Indent(depth);
+        appendTagStart(out, node);
+        out.Append(">", 1);
+        for (const TXmlNode &c : node.children()) {
+            if (c.type() == pugi::node_cdata)
+                appendCData(out, c.value());
+            else
+                out.Append(XmlEscape(QByteArray(c.value()), false));
+        }
+        out.Append("</", 2);
+        appendName(out, node.name());
+        out.Append(">\r\n", 3);
+        return;
+    }
+    XmlWriteOpen(out, node, depth);
+    for (const TXmlNode &c : node.children()) {
+        switch (c.type()) {
+        case pugi::node_element:
+            XmlWriteElement(out, c, depth + 1, replace);
+            break;
+        case pugi::node_pcdata:
+            appendLine(out, depth + 1, XmlEscape(QByteArray(c.value()), false));
+            break;
+        case pugi::node_cdata:
+            out.Indent(depth + 1);
+            appendCData(out, c.value());
+            out.Append("\r\n", 2);
+            break;
+        case pugi::node_comment:
+            appendLine(out, depth + 1, "<!--" + xmlCharsOnly(c.value()) + "-->");
+            break;
+        default:
+            break;
+        }
+    }
+    XmlWriteClose(out, node, depth);
+}
+
 QByteArray XmlWriteReadable(const TXmlDocument &doc)
 {
-    QByteArray out("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n");
+    TXmlOut out;
+    out.Append(XmlReadableDeclaration, qsizetype(sizeof XmlReadableDeclaration - 1));
     for (const TXmlNode &c : doc.children()) {
         if (c.type() == pugi::node_element)
-            writeElement(out, c, 0);
+            XmlWriteElement(out, c, 0);
         else if (c.type() == pugi::node_comment)
-            out.append("<!--").append(xmlCharsOnly(c.value())).append("-->\r\n");
+            appendLine(out, 0, "<!--" + xmlCharsOnly(c.value()) + "-->");
     }
-    return out;
+    return out.Bytes();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // lookup without regard to case, the readable writer layout and the number, Boolean
 // and date-time text forms the files use.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -10,6 +11,7 @@ class QIODevice;
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,9 @@ using TXmlNode = pugi::xml_node;
 void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString &sourceName);
 // Reads the file whole and parses it; throws EXmlError when it cannot be read.
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
+// The same, parsed where it lies in bytes, which hold the file and must outlive
+// the document: a large file is then in memory once, not twice.
+void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName);
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);
@@ -48,6 +53,9 @@ TXmlNode XmlFindChild(const TXmlNode &node, const char *name);
 // text and CDATA children.
 QString XmlName(const TXmlNode &node);
 QString XmlText(const TXmlNode &node);
+// The same text as the UTF-8 bytes the tree holds: its one text or CDATA child
+// where it lies, or its pieces joined into joined. Valid while both live.
+QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined);
 // The text of the first matching child; def when there is none.
 QString XmlChildText(const TXmlNode &node, const char *name, const QString &def = QString());
 // An attribute by its exact name; def when missing.
@@ -79,6 +87,50 @@ void XmlSetAttribute(TXmlNode node, const char *name, const QString &value);
 // Characters XML 1.0 cannot hold, and bytes that are no UTF-8, are left out of text,
 // CDATA, attributes and comments, whichever way they came into the tree.
 QByteArray XmlWriteReadable(const TXmlDocument &doc);
+
+// The first line of the readable layout.
+inline constexpr char XmlReadableDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+
+// The readable layout on its way out: bytes gathered and handed to the sink a
+// megabyte at a time, so that a document of any size is written piece by piece
+// without being held whole; without a sink they are kept (Bytes).
+class TXmlOut {
+public:
+    // Takes bytes on; false when it cannot, which fails this output for good.
+    using TSink = std::function<bool(const QByteArray &bytes)>;
+    explicit TXmlOut(TSink sink = {});
+
+    void Append(const char *data, qsizetype size);
+    void Append(const QByteArray &bytes) { Append(bytes.constData(), bytes.size()); }
+    // Tabs for the level.
+    void Indent(int depth);
+    // Hands what is gathered to the sink; false once the sink failed.
+    bool Flush();
+    bool Failed() const { return fFailed; }
+    // What is gathered and not yet handed on.
+    QByteArray Bytes() const { return QByteArray(fBuffer.data(), qsizetype(fBuffer.size())); }
+
+private:
+    std::string fBuffer;  // takes a few bytes at a time at the cost of a copy
+    TSink fSink;
+    bool fFailed = false;
+};
+
+// An element below which a writer may write some elements its own way: called
+// for the element and every element inside it before it is written; true when
+// it wrote that element (at that depth, in the readable layout) itself.
+using TXmlReplace = std::function<bool(const TXmlNode &element, int depth)>;
+// The element, at depth, in the readable layout.
+void XmlWriteElement(TXmlOut &out, const TXmlNode &element, int depth, const TXmlReplace &replace = {});
+// The start and end lines of an element holding elements.
+void XmlWriteOpen(TXmlOut &out, const TXmlNode &element, int depth);
+void XmlWriteClose(TXmlOut &out, const TXmlNode &element, int depth);
+// An element (its name and attributes; its content is not looked at) holding one
+// CDATA section whose text body appends through XmlAppendCDataText, on its line.
+void XmlWriteCData(TXmlOut &out, const TXmlNode &element, int depth, const std::function<void()> &body);
+// Text inside a CDATA section as the layout writes it: what XML cannot hold left
+// out and a "]]>" split over two sections. A "]]>" across two calls is not seen.
+void XmlAppendCDataText(TXmlOut &out, const QByteArray &utf8);
 // Text and attribute escaping of the writer (&, <, >, and " in attributes), with
 // what XML 1.0 cannot hold left out.
 QByteArray XmlEscape(const QByteArray &utf8, bool attribute);

@@ -89,6 +89,24 @@ protected:
         settings->HideZeroInterval = false;
         data.Elevation = 253.5;
     }
+
+    // Compiles curves of the tables "Packed" and "Rows", which hold the same rows,
+    // and expects the same curve of count points from both.
+    void expectPackedCurveAsRows(std::size_t count)
+    {
+        for (const char *name : {"Packed", "Rows"})
+            addColumn<TldCurve>(QString::fromLatin1(name)).ScaleStyle = ssAutomatic;
+        const auto compiler = compile();
+        const auto &fromPacked = column<TWRCurve>(*compiler, 0);
+        const auto &fromRows = column<TWRCurve>(*compiler, 1);
+        EXPECT_EQ(points(fromPacked.Data).size(), count);
+        EXPECT_EQ(fromPacked.Data, fromRows.Data);
+        EXPECT_EQ(fromPacked.DataMin, fromRows.DataMin);
+        EXPECT_EQ(fromPacked.DataMax, fromRows.DataMax);
+        EXPECT_EQ(fromPacked.DataTop, fromRows.DataTop);
+        EXPECT_EQ(fromPacked.DataBase, fromRows.DataBase);
+        EXPECT_TRUE(errors().isEmpty());
+    }
 };
 
 // ---- Curves -----------------------------------------------------------------------------
@@ -444,20 +462,31 @@ TEST_F(ValueBuilders, PackedCurveGivesTheSameCurveBlock)
         point.Value.SetValue(value, fkReal);
         rows.AddData(std::move(row));
     }
+    expectPackedCurveAsRows(5);
+}
+
+// A curve read from a data file compiles from its numbers as kept packed, as the
+// same rows made as objects do, and stays packed: a text ("N/A") or an empty
+// value gives a point without a value.
+TEST_F(ValueBuilders, CurveReadFromADataFileCompilesWhilePacked)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("curve.ldat8"));
+    WriteBytes(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData><version>1</version>"
+                     "<point><name>Gamma</name><rowData><![CDATA[1\t40.50\r\n2\tN/A\r\n3\t\r\n5\t-3.25\r\n"
+                     "1,004.5\t12\r\n]]></rowData></point></WelmoraData>\r\n");
     for (const char *name : {"Packed", "Rows"}) {
-        TldCurve &curve = addColumn<TldCurve>(QString::fromLatin1(name));
-        curve.ScaleStyle = ssAutomatic;
+        std::unique_ptr<TWRDataModule> loaded;
+        ASSERT_TRUE(LoadDataFile(file, loaded));
+        std::unique_ptr<TBaseDataList> table = loaded->Extract(0);
+        ASSERT_TRUE(table->IsPacked());
+        table->TableName = QString::fromLatin1(name);
+        if (table->TableName == QLatin1String("Rows"))
+            table->Rows();
+        data.Add(std::move(table));
     }
-    const auto compiler = compile();
-    const auto &fromPacked = column<TWRCurve>(*compiler, 0);
-    const auto &fromRows = column<TWRCurve>(*compiler, 1);
-    EXPECT_EQ(points(fromPacked.Data).size(), 5u);
-    EXPECT_EQ(fromPacked.Data, fromRows.Data);
-    EXPECT_EQ(fromPacked.DataMin, fromRows.DataMin);
-    EXPECT_EQ(fromPacked.DataMax, fromRows.DataMax);
-    EXPECT_EQ(fromPacked.DataTop, fromRows.DataTop);
-    EXPECT_EQ(fromPacked.DataBase, fromRows.DataBase);
-    EXPECT_TRUE(errors().isEmpty());
+    expectPackedCurveAsRows(5);
+    EXPECT_TRUE(data.FindDataList(QStringLiteral("Packed"), TWRDataSet{wrPoint})->IsPacked());
 }
 
 } // namespace

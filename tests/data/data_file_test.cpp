@@ -2,12 +2,14 @@
 #include "data/data_file.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "data_set_cells.h"
 #include "full_data_set.h"
 #include "test_support.h"
 #include "xml_text_cases.h"
@@ -236,7 +238,14 @@ TEST_F(DataFileTest, EveryShippedDataFileSavesToItsKnownBytes)
         SaveDataFile(out, ds.get());
         const QByteArray expected = c.saved.isEmpty() ? original : test::ReadBytes(c.saved);
         ASSERT_FALSE(expected.isEmpty());
-        EXPECT_EQ(test::ReadBytes(out), expected);
+        const QByteArray saved = test::ReadBytes(out);
+        EXPECT_EQ(saved, expected);
+        // The file is written as it is made; the document built whole holds the
+        // same bytes, and the file reads back cell for cell.
+        EXPECT_EQ(saved, DataFileBytes(*ds));
+        auto back = load(out);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(test::DataSetCells(*back), test::DataSetCells(*ds));
     }
 }
 
@@ -789,6 +798,90 @@ TEST_F(DataFileTest, RowLinesEndAtAnyLineBreak)
         expectCell(point->GetData(i)->Depth, fkReal, depths[i], -1, "depth");
     expectCell(point->GetData(3)->Value, fkReal, 8, -1, "blanks at the line's end");
     EXPECT_EQ(point->GetData(4)->Value.FloatKind, fkEmpty);
+}
+
+// Point Data tables read from a file hold their rows packed, curves with the same
+// depths share them, and whatever only reads them leaves them so: their count,
+// depth range, sort by depth, a save, a look at every cell. The first edit makes
+// the rows, each cell as reading its text gives it.
+TEST_F(DataFileTest, CurvesReadFromAFileStayPackedUntilAnEdit)
+{
+    const QStringList gamma = {"1000.5\t12.50", "1,001.25\tN/A", "1002\t", "1003\t-0.0", "1004\t1.5E-7"};
+    const QStringList resistivity = {"1000.5\t3", "1,001.25\t4", "1002\t5", "1003\t6", "1004\t7"};
+    const QStringList odd = {"\t7", "007\t+5", "2"};
+    const auto block = [](const QStringList &lines) { return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); };
+    const QString file = path(QStringLiteral("curves.ldat8"));
+    test::WriteBytes(file, (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n"
+                                           "<version>1</version>\r\n"
+                                           "<point><name>GR</name><group>Logs</group><rowData><![CDATA[")
+                            + block(gamma) + QStringLiteral("]]></rowData></point>\r\n"
+                                                            "<point><name>RES</name><group>Logs</group><rowData><![CDATA[")
+                            + block(resistivity) + QStringLiteral("]]></rowData></point>\r\n"
+                                                                  "<point><name>Odd</name><rowData><![CDATA[")
+                            + block(odd) + QStringLiteral("]]></rowData></point>\r\n</WelmoraData>\r\n"))
+                               .toUtf8());
+    // Each cell as reading its text gives it, with the text it keeps.
+    const auto cells = [](const QStringList &lines) {
+        QStringList out;
+        for (const QString &line : lines) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            for (int i = 0; i < 2; ++i) {
+                const TFloatValue c = us(i < fields.size() ? fields[i] : QString());
+                out << test::CellText(c) + QLatin1Char('|') + c.Text;
+            }
+        }
+        return out;
+    };
+    const auto cellsOf = [](const TBaseDataList &table) {
+        QStringList out;
+        table.ForEachRow([&](const TBaseData &row) {
+            const auto &point = static_cast<const TPointData &>(row);
+            for (const TFloatValue *c : {&point.Depth, &point.Value})
+                out << test::CellText(*c) + QLatin1Char('|') + c->Text;
+        });
+        return out;
+    };
+
+    auto ds = load(file);
+    ASSERT_TRUE(ds);
+    ASSERT_EQ(ds->Count(), 3);
+    TBaseDataList &gr = *ds->Items(0);
+    TBaseDataList &res = *ds->Items(1);
+    TBaseDataList &other = *ds->Items(2);
+    for (const TBaseDataList *table : {&gr, &res, &other})
+        ASSERT_TRUE(table->IsPacked()) << table->TableName.toStdString();
+    EXPECT_EQ(gr.Packed()->Depths(), res.Packed()->Depths()) << "one column for the depths of both";
+    EXPECT_NE(other.Packed()->Depths(), gr.Packed()->Depths());
+
+    EXPECT_EQ(gr.Count(), 5);
+    double top = 0, base = 0;
+    gr.GetMinMaxDepth(top, base);
+    EXPECT_EQ(top, 1000.5);
+    EXPECT_EQ(base, 1004);
+    gr.DoSort(sfDepth);
+    SaveDataFile(path(QStringLiteral("again.ldat8")), ds.get());
+    EXPECT_EQ(cellsOf(gr), cells(gamma));
+    EXPECT_EQ(cellsOf(res), cells(resistivity));
+    EXPECT_EQ(cellsOf(other), cells(odd));
+    for (const TBaseDataList *table : {&gr, &res, &other})
+        EXPECT_TRUE(table->IsPacked()) << table->TableName.toStdString();
+
+    auto added = std::make_unique<TPointData>();
+    added->Depth = us(QStringLiteral("1005"));
+    gr.AddData(std::move(added));
+    EXPECT_FALSE(gr.IsPacked());
+    EXPECT_EQ(cellsOf(gr), cells(gamma + QStringList{"1005"}));
+    EXPECT_TRUE(res.IsPacked()) << "a curve sharing the depths changes alone";
+    EXPECT_EQ(cellsOf(res), cells(resistivity));
+
+    // Saved packed or not, the file holds the same bytes.
+    auto back = load(path(QStringLiteral("again.ldat8")));
+    ASSERT_TRUE(back);
+    const QByteArray packedBytes = DataFileBytes(*back);
+    for (int i = 0; i < back->Count(); ++i)
+        back->Items(i)->Rows();
+    EXPECT_EQ(DataFileBytes(*back), packedBytes);
+    EXPECT_EQ(test::ReadBytes(path(QStringLiteral("again.ldat8"))), packedBytes);
 }
 
 TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)

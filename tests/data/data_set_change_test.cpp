@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace wm {
 namespace {
 
@@ -117,23 +119,52 @@ TEST(DataSetChange, ARollbackGivesTheDataSetBackWholeAndACommitKeepsTheChange)
     EXPECT_EQ(table(*data, QStringLiteral("Packed"), wrPoint)->Count(), 1);
 }
 
-TEST(DataSetChange, APackedCurveEmptiedAndRefilledComesBackPacked)
+// A packed curve an import appends to or empties, in any order, comes back packed
+// when the import is given back, holding its rows: the row objects its appends
+// made go.
+TEST(DataSetChange, APackedCurveComesBackPacked)
 {
-    std::unique_ptr<TWRDataModule> data = dataSet();
-    TBaseDataList *packed = table(*data, QStringLiteral("Packed"), wrPoint);
-    ASSERT_TRUE(packed->IsPacked());
-    {
+    struct Case {
+        const char *what;
+        std::function<void(TDataSetChange &, TBaseDataList &)> job;
+    };
+    const Case cases[] = {
+        {"emptied and refilled", [](TDataSetChange &change, TBaseDataList &t) {
+             change.ClearRows(t);
+             addPoint(t, 7, 7);
+         }},
+        {"appended to", [](TDataSetChange &, TBaseDataList &t) { addPoint(t, 7, 7); }},
+        {"appended to, then emptied", [](TDataSetChange &change, TBaseDataList &t) {
+             addPoint(t, 7, 7);
+             change.ClearRows(t);
+             addPoint(t, 8, 8);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TWRDataModule> data = dataSet();
+        TBaseDataList *packed = table(*data, QStringLiteral("Packed"), wrPoint);
+        ASSERT_TRUE(packed->IsPacked());
+        {
+            TDataSetChange change(*data);
+            c.job(change, *packed);
+            EXPECT_FALSE(packed->IsPacked());
+        }
+        EXPECT_TRUE(packed->IsPacked());
+        QStringList rows;
+        packed->ForEachRow([&rows](const TBaseData &row) {
+            const auto &point = static_cast<const TPointData &>(row);
+            rows << QStringLiteral("%1:%2").arg(point.Depth.Value).arg(point.Value.Value);
+        });
+        EXPECT_EQ(rows, (QStringList{"1:0", "2:10", "3:20"}));
+
+        // Kept, the appends stay, and nothing is kept aside any more.
         TDataSetChange change(*data);
-        change.ClearRows(*packed);
-        addPoint(*packed, 7, 7);
+        c.job(change, *packed);
+        change.Commit();
+        EXPECT_FALSE(packed->IsPacked());
+        EXPECT_EQ(packed->TakeKeptPacked(), nullptr);
     }
-    EXPECT_TRUE(packed->IsPacked());
-    QStringList rows;
-    packed->ForEachRow([&rows](const TBaseData &row) {
-        const auto &point = static_cast<const TPointData &>(row);
-        rows << QStringLiteral("%1:%2").arg(point.Depth.Value).arg(point.Value.Value);
-    });
-    EXPECT_EQ(rows, (QStringList{"1:0", "2:10", "3:20"}));
 }
 
 TEST(DataSetChange, TablesOfAnEmptyDataSetAndRowsOfTheJobsOwnTablesGo)

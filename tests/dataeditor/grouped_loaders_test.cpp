@@ -6,12 +6,14 @@
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "foundation/dn_text.h"
+#include "foundation/zaruro.h"
 #include "platform/format_settings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -238,6 +240,40 @@ TEST(GroupedLoaders, ACellSavesPackedOnlyInTheShortestFormOfItsLocale)
         EXPECT_EQ(saved[0]->IsPacked(), c.packed);
         EXPECT_EQ(pointRows(*saved[0]), QStringList("1=" + c.saved));
     }
+}
+
+// A curve read from a data file stays packed on its way to the page, which shows
+// its cells as they were written ("12.50" keeps its decimals, "N/A" its text), as
+// the same rows made as objects show them.
+TEST(GroupedLoaders, ACurveReadFromADataFileShowsItsCellsAsWritten)
+{
+    test::ScopedLocale locale{QStringLiteral("en_US")};
+    QTemporaryDir dir;
+    CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
+    const QString file = dir.filePath(QStringLiteral("curve.ldat8"));
+    test::WriteBytes(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData><version>1</version>"
+                           "<point><name>A</name><group>G</group><rowData><![CDATA[1000.5\t12.50\r\n"
+                           "1,001.25\tN/A\r\n1002\t\r\n1003\t7\r\n]]></rowData></point></WelmoraData>\r\n");
+    std::unique_ptr<TWRDataModule> loaded;
+    ASSERT_TRUE(LoadDataFile(file, loaded));
+    FreeStatusWindow();
+    TBaseDataList &packed = *loaded->Items(0);
+    ASSERT_TRUE(packed.IsPacked());
+
+    const auto loader = NewLoader(wrPoint);
+    TBaseGridModel fromPacked;
+    loader->FillDataSheet(packed, fromPacked);
+    EXPECT_TRUE(packed.IsPacked());
+    packed.Rows();
+    TBaseGridModel fromRows;
+    loader->FillDataSheet(packed, fromRows);
+    QStringList shown;
+    for (int r = 1; r <= 4; ++r) {
+        shown << fromPacked.CellRef(0, r) + QLatin1Char('=') + fromPacked.CellRef(1, r);
+        EXPECT_EQ(fromPacked.CellRef(0, r), fromRows.CellRef(0, r));
+        EXPECT_EQ(fromPacked.CellRef(1, r), fromRows.CellRef(1, r));
+    }
+    EXPECT_EQ(shown, QStringList({"1,000.5=12.50", "1,001.25=N/A", "1002=", "1003=7"}));
 }
 
 TEST(GroupedLoaders, AFreshPageTakesTheKindsColumnsAndRowCount)

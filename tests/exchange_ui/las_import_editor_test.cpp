@@ -149,9 +149,10 @@ QByteArray damagedLas(const QByteArray &rows, bool wrap)
 }
 
 // An import that a damaged row stops, into the open data set (its GR curve to be
-// replaced) or into a new editor: the wizard says it failed, naming the file and
-// the line, and stays open; nothing of the file is kept, the open data set is as
-// it was, whole, and Cancel then leaves the page unmodified with no page added.
+// replaced, or appended to) or into a new editor: the wizard says it failed,
+// naming the file and the line, and stays open; nothing of the file is kept, the
+// open data set is as it was, whole, its curve packed as the page's save made it,
+// and Cancel then leaves the page unmodified with no page added.
 TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
 {
     QTemporaryDir dir;
@@ -164,6 +165,7 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
         bool Wrap;
         const char *Why;
         bool Cancel = false; // Cancel pressed in the status window instead
+        bool Append = false; // the file's curves appended to the data set's
     } cases[] = {
         {"too many values", "1200 10 2.5\n1200.5 11 2.6 9 9\n1201 12 2.7\n", false,
          "Error saving Log\r\n\"damaged.las\", line 16: Too many values in the data row"},
@@ -172,6 +174,8 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
         {"a value past the bound", "1200 10 2.5\n1200.5 " + QByteArray(kMaxValueChars + 1, 'x') + " 2.6\n", false,
          "Error saving Log\r\n\"damaged.las\", line 16: the value at column 2 is longer than"},
         {"a Cancel", "1200 10 2.5\n1200.5 11 2.6\n", false, "The import was cancelled.", true},
+        {"too many values, appended", "1200 10 2.5\n1200.5 11 2.6 9 9\n1201 12 2.7\n", false,
+         "Error saving Log\r\n\"damaged.las\", line 16: Too many values in the data row", false, true},
     };
     for (const auto &c : cases) {
         for (const bool newEditor : {false, true}) {
@@ -202,6 +206,8 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
                 wizard.edFile->SetFilename(file);
                 (newEditor ? wizard.rbNewEditor : wizard.rbCurrentEditor)->setChecked(true);
                 wizard.SectionFrames().at(0)->btnColAll->click();
+                if (c.Append)
+                    wizard.miAppend->trigger();
                 while (wizard.btnNext->text() != "Finish")
                     wizard.Next();
                 if (c.Cancel)
@@ -224,6 +230,7 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
             EXPECT_TRUE(errors[0].trimmed().endsWith("Nothing of \"damaged.las\" was imported.")) << errors[0].left(300).toStdString();
             EXPECT_EQ(DataFileBytes(*page->DataSet()), before);
             EXPECT_EQ(page->DataSet()->FindDataList("GR", TWRDataSet{wrPoint})->Count(), 2);
+            EXPECT_TRUE(page->DataSet()->FindDataList("GR", TWRDataSet{wrPoint})->IsPacked());
             EXPECT_FALSE(page->Modified());
             EXPECT_EQ(int(editors().size()), editorsBefore);
             page->close();

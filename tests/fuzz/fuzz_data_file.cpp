@@ -1,8 +1,10 @@
-// The borehole data file (*.ldat8), read as the program opens it.
+// The borehole data file (*.ldat8), read as the program opens it, then written
+// both ways: as it is made, and as the document built whole, which must agree.
 #include "fuzz_support.h"
 
 #include "data/data_file.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace wm::fuzz {
@@ -11,7 +13,12 @@ namespace {
 void fuzzOne(const QByteArray &input)
 {
     std::unique_ptr<TWRDataModule> dataSet;
-    LoadDataFile(InputFile(input, QStringLiteral(".ldat8")), dataSet);
+    if (!LoadDataFile(InputFile(input, QStringLiteral(".ldat8")), dataSet) || !dataSet)
+        return;
+    TXmlOut streamed;
+    WriteDataFile(*dataSet, streamed);
+    if (streamed.Bytes() != DataFileBytes(*dataSet))
+        std::abort();
 }
 
 const THarness harness{"data_file", fuzzOne};

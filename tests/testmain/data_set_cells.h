@@ -72,8 +72,8 @@ std::map<QString, QStringList> DataSetCells(const TWRDataModule &data, Skip skip
             key += QLatin1Char('@') + sheet.GroupName;
         QStringList &rows = sheets[key];
         const QStringList left = skip(sheet.TableType());
-        for (const auto &row : sheet.Rows())
-            rows << RowText(*row, left);
+        // Packed rows are read as they lie, so that looking leaves them packed.
+        sheet.ForEachRow([&](const TBaseData &row) { rows << RowText(row, left); });
     }
     return sheets;
 }

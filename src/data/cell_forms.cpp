@@ -1,0 +1,225 @@
+#include "data/cell_forms.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wm {
+
+namespace {
+
+// Every power of ten up to MaxDecimals is a double exactly, so a whole number of
+// at most 15 digits divided by one is the number nearest to the decimal text, as
+// reading the text gives it.
+constexpr double kPowers[TCellForms::MaxDecimals + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The largest whole number of 15 digits; such a number and its scaled double
+// round back to each other.
+constexpr quint64 kMostDigits = 999'999'999'999'999ull;
+constexpr int kMaxDigits = 15;
+
+// Codes of the fixed forms: plain from 1, grouped from 33, by decimals + 1.
+constexpr int kPlainBase = 1;
+constexpr int kGroupedBase = 33;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+quint8 TCellForms::FixedCode(int decimals, bool grouped)
+{
+    return quint8((grouped ? kGroupedBase : kPlainBase) + std::clamp(decimals, -1, MaxDecimals) + 1);
+}
+
+int TCellForms::Decimals(quint8 code) { return int(code) - (Grouped(code) ? kGroupedBase : kPlainBase) - 1; }
+
+bool TCellForms::Grouped(quint8 code) { return code >= kGroupedBase && code != Odd; }
+
+bool TCellForms::ReadFixed(const char *text, qsizetype size, double &number, quint8 &code)
+{
+    const char *p = text;
+    const char *const end = text + size;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    quint64 whole = 0;
+    int digits = 0;  // from the first digit that is not 0
+    const auto take = [&](char c) {
+        if (whole == 0 && c == '0')
+            return true;
+        whole = whole * 10 + quint64(c - '0');
+        return ++digits <= kMaxDigits;
+    };
+    const char *const start = p;
+    while (p < end && isDigit(*p)) {
+        if (!take(*p++))
+            return false;
+    }
+    const qsizetype run = p - start;
+    // "007" and "0,123" read as numbers, but no fixed form writes them.
+    if (run == 0 || (run > 1 && *start == '0'))
+        return false;
+    bool grouped = false;
+    if (p < end && *p == ',') {
+        if (run > 3 || *start == '0')
+            return false;
+        grouped = true;
+        while (p < end && *p == ',') {
+            ++p;
+            for (int k = 0; k < 3; ++k) {
+                if (p >= end || !isDigit(*p) || !take(*p))
+                    return false;
+                ++p;
+            }
+        }
+        if (p < end && isDigit(*p))
+            return false;
+    }
+    int decimals = -1;
+    if (p < end && *p == '.') {
+        ++p;
+        decimals = 0;
+        while (p < end && isDigit(*p)) {
+            if (!take(*p++))
+                return false;
+            ++decimals;
+        }
+    }
+    if (p != end || decimals > MaxDecimals || whole > kMostDigits)
+        return false;
+    number = double(whole) / kPowers[std::max(decimals, 0)];
+    if (negative)
+        number = -number;
+    code = FixedCode(decimals, grouped);
+    return true;
+}
+
+int TCellForms::FixedChars(double number, quint8 code, char (&out)[TextRoom])
+{
+    if (!IsFixed(code))
+        return 0;
+    const int decimals = Decimals(code);
+    const int scale = std::max(decimals, 0);
+    const double scaled = std::fabs(number) * kPowers[scale];
+    if (!(scaled <= double(kMostDigits) + 0.5))
+        return 0;
+    quint64 whole = quint64(std::llround(scaled));
+    char reversed[24];
+    int count = 0;
+    for (; whole != 0 || count <= scale; whole /= 10)
+        reversed[count++] = char('0' + whole % 10);
+    int n = 0;
+    if (std::signbit(number))
+        out[n++] = '-';
+    for (int i = count - 1; i >= scale; --i) {
+        out[n++] = reversed[i];
+        const int left = i - scale;  // integer digits still to come
+        if (Grouped(code) && left > 0 && left % 3 == 0)
+            out[n++] = ',';
+    }
+    if (decimals >= 0) {
+        out[n++] = '.';
+        for (int i = scale - 1; i >= 0; --i)
+            out[n++] = reversed[i];
+    }
+    return n;
+}
+
+TFloatValue TCellForms::ImportedCell(double number)
+{
+    TFloatValue cell = EmptyFloatValue();
+    cell.SetValue(number, fkReal);
+    return cell;
+}
+
+TFloatValue TCellForms::Cell(size_t index, double number) const
+{
+    const quint8 code = Code(index);
+    if (code == Odd)
+        return OddCell(index);
+    if (code == Imported)
+        return ImportedCell(number);
+    TFloatValue cell = EmptyFloatValue();
+    char text[TextRoom];
+    cell.FloatKind = fkReal;
+    cell.Decimals = Decimals(code);
+    cell.Value = number;
+    cell.Text = QString::fromLatin1(text, FixedChars(number, code, text));
+    return cell;
+}
+
+const TFloatValue &TCellForms::OddCell(size_t index) const
+{
+    static const TFloatValue empty = EmptyFloatValue();
+    const auto at = std::lower_bound(fOdd.begin(), fOdd.end(), index,
+                                     [](const std::pair<size_t, TFloatValue> &odd, size_t i) { return odd.first < i; });
+    return at != fOdd.end() && at->first == index ? at->second : empty;
+}
+
+void TCellForms::Append(quint8 code)
+{
+    const bool coded = !fCodes.empty() || code != Imported;
+    if (coded) {
+        if (fCodes.size() < fCount)
+            fCodes.resize(fCount, Imported);
+        fCodes.push_back(code);
+    }
+    ++fCount;
+}
+
+void TCellForms::AppendOdd(TFloatValue cell)
+{
+    fOdd.emplace_back(fCount, std::move(cell));
+    Append(Odd);
+}
+
+void TCellForms::Reserve(size_t cells) { fCodes.reserve(cells); }
+
+void TCellForms::Trim()
+{
+    if (std::all_of(fCodes.begin(), fCodes.end(), [](quint8 c) { return c == Imported; }))
+        fCodes = std::vector<quint8>();
+    else if (fCodes.capacity() - fCodes.size() > fCodes.size() / 8)
+        fCodes.shrink_to_fit();
+    fOdd.shrink_to_fit();
+}
+
+bool TCellForms::SameCell(const TFloatValue &a, const TFloatValue &b)
+{
+    const bool sameValue = a.Value == b.Value || (std::isnan(a.Value) && std::isnan(b.Value));
+    return a.FloatKind == b.FloatKind && a.Decimals == b.Decimals && sameValue && a.Text == b.Text;
+}
+
+TCellForms TCellForms::Prefix(size_t count) const
+{
+    TCellForms prefix;
+    prefix.fCount = std::min(count, fCount);
+    if (!fCodes.empty())
+        prefix.fCodes.assign(fCodes.begin(), fCodes.begin() + std::ptrdiff_t(prefix.fCount));
+    for (const auto &odd : fOdd) {
+        if (odd.first < prefix.fCount)
+            prefix.fOdd.push_back(odd);
+    }
+    return prefix;
+}
+
+bool TCellForms::operator==(const TCellForms &other) const
+{
+    if (fCount != other.fCount || fOdd.size() != other.fOdd.size())
+        return false;
+    if (fCodes.empty() != other.fCodes.empty()) {
+        for (size_t i = 0; i < fCount; ++i) {
+            if (Code(i) != other.Code(i))
+                return false;
+        }
+    } else if (fCodes != other.fCodes) {
+        return false;
+    }
+    for (size_t i = 0; i < fOdd.size(); ++i) {
+        if (fOdd[i].first != other.fOdd[i].first || !SameCell(fOdd[i].second, other.fOdd[i].second))
+            return false;
+    }
+    return true;
+}
+
+} // namespace wm
