@@ -10,6 +10,7 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
@@ -418,7 +419,11 @@ void TdlgImport::readSource(const QString &fileName)
         return;
     }
     fLoaded = false;
+    // Reading a large file takes a while: a job the user waits for, whose
+    // window hears Cancel between the lines.
+    const TStatusOperation job;
     try {
+        StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
         fReader->CloseFile();
         fReader->SetFilename(fileName);
         fReader->FirstBlock();
@@ -481,10 +486,14 @@ void TdlgImport::readSource(const QString &fileName)
 void TdlgImport::readFailed()
 {
     QString message;
+    bool cancelled = false;
+    const QString fileName = fReader ? fReader->Filename() : QString();
     try {
         throw;
     } catch (const EAbort &) {
         // Reported where it was met.
+    } catch (const EZaruroAbort &) {
+        cancelled = true;
     } catch (const Exception &e) {
         message = e.Message();
     } catch (const EXlsxError &e) {
@@ -495,7 +504,10 @@ void TdlgImport::readFailed()
         message = QString::fromLocal8Bit(e.what());
     }
     dropSource();
-    if (!message.isEmpty())
+    if (cancelled)
+        ShowCancelledMessage(QStringLiteral("Reading \"%1\" was cancelled; nothing of it was imported.")
+                                 .arg(ExtractFileName(fileName)));
+    else if (!message.isEmpty())
         showError(message);
 }
 
@@ -508,6 +520,7 @@ void TdlgImport::cbxDelimiterChange()
         edtFilename->SetFilterIndex(cbxDelimiter->currentIndex() + 1);
         return;
     }
+    const TStatusOperation job;
     try {
         applyDelimiter(chosen);
         LoadFieldList();
@@ -522,6 +535,7 @@ void TdlgImport::cbxWorksheetChange()
     if (fKind != TKind::Excel || !fReader)
         return;
     const QString name = cbxWorksheet->currentText();
+    const TStatusOperation job;
     try {
         fReader->FindBlock(name);
         fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};
