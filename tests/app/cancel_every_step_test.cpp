@@ -178,7 +178,7 @@ public:
         fDialogPoll.setInterval(10);
         QObject::connect(&fDialogPoll, &QTimer::timeout, [this] {
             QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || !fDrive)
+            if (!dialog || dialog->objectName() == QLatin1String("StatusWindow") || !fDrive)
                 return;
             fDialogPoll.stop();
             const std::function<void(QWidget *)> drive = std::move(fDrive);

@@ -107,6 +107,8 @@ protected:
     test::ScopedSettings settings;
     test::ScopedScriptedMessages messages;
     test::ScopedExchangeEntries entries;
+    // The data set's save stamp stands still, so the data set compares whole.
+    const test::FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
     TZaruroViewFactory savedFactory;
     TPageFactory savedPages;
     std::unique_ptr<TWr8MainFrm> window;
