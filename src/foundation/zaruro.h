@@ -196,12 +196,12 @@ void LetStatusEventsRun();
 // looked up at every call; without one nothing is shown and nothing cancels.
 IJobFeedback &StatusWindowFeedback();
 
-// One job the user waits for in the status window: an export, a print. While it
-// lives the window is modal to the program, so the user can watch, move it and
-// press Cancel but start nothing else (no command can close the log being
-// drawn), and the status window's feedback lets the event loop run at every
-// progress report and cancel question, so the windows repaint and Cancel is
-// heard between pages. Its end hides the window, also when the job raised.
+// One job the user waits for in the status window: an import, an open or save,
+// a compile, an export, a print, a batch. While it lives the window is modal to
+// the program, so the user can watch, move it and press Cancel but start
+// nothing else (no command can close what the job works on), and the job's
+// reports let the event loop run (LetStatusEventsRun), so the windows repaint
+// and Cancel is heard. Its end hides the window, also when the job raised.
 // Without a status window it does nothing.
 class TStatusOperation {
 public:

@@ -32,11 +32,13 @@
 #include "logview/ui/export_dialogs.h"
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
+#include "platform/db_connection.h"
 #include "projectdb/lookup_tables.h"
 #include "projectdb/projectdb_service.h"
 #include "projectdb/ui/color_import_dlg.h"
 #include "cancel_fixtures.h"
 #include "scoped_exchange_entries.h"
+#include "scripted_transfer_task.h"
 #include "two_borehole_workbook.h"
 #include "terrafold_fixture.h"
 
@@ -146,6 +148,23 @@ struct TJob {
     // it (a compile sorts its rows): only what the pages give back counts.
     bool OwnDataSet = false;
 };
+
+// What a project database holds: its boreholes and the rows of every table.
+QByteArray databaseState(const QString &database)
+{
+    TDbConnection conn(QStringLiteral("DriverId=SQLite;Database=") + database);
+    QByteArray out;
+    for (const QStringList &row :
+         conn.Select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")).Rows) {
+        const QString table = row.value(0);
+        out += table.toUtf8() + ' '
+               + conn.Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).Rows.value(0).value(0).toUtf8()
+               + '\n';
+    }
+    for (const QStringList &row : conn.Select(QStringLiteral("SELECT Name FROM Location ORDER BY Name")).Rows)
+        out += row.value(0).toUtf8() + '\n';
+    return out;
+}
 
 class CancelEveryStep : public TWindowRoad {
 public:
@@ -296,6 +315,8 @@ public:
             page->SetModified(modified);
         }
         out[QStringLiteral("viewers")] = QByteArray::number(viewers().size());
+        if (!database.isEmpty())
+            out[QStringLiteral("database")] = databaseState(database);
         for (const QString &file : std::as_const(watched))
             out[QStringLiteral("file ") + QFileInfo(file).fileName()] =
                 QFileInfo::exists(file) ? withoutDates(ReadBytes(file)) : QByteArray("absent");
@@ -310,6 +331,7 @@ public:
         ownDataSet = job.OwnDataSet;
         cancel->Restart(0);
         watched.clear();
+        database.clear();
         editor = nullptr;
         viewer = nullptr;
         job.Prepare(*this);
@@ -337,27 +359,22 @@ public:
         return snapshot();
     }
 
-    // The messages shown since Cancel was pressed.
-    QStringList messagesAfterPress()
+    // The messages shown since Cancel was pressed, each with whether it was an
+    // error.
+    QList<QPair<QString, bool>> messagesAfterPress()
     {
-        QStringList texts;
+        QList<QPair<QString, bool>> said;
         for (qsizetype i = cancel->SeenAtPress; i < messages->Seen.size(); ++i)
-            texts << messages->Seen[i].Text;
+            said << qMakePair(messages->Seen[i].Text, messages->Seen[i].Type == TMsgDlgType::mtError);
         for (qsizetype i = cancel->WindowsAtPress; i < messages->Windows.size(); ++i)
-            texts << messages->Windows[i].MemoText.trimmed();
-        return texts;
+            said << qMakePair(messages->Windows[i].MemoText.trimmed(), messages->Windows[i].Kind == TMsgDlgType::mtError);
+        return said;
     }
 
     static bool saysCancel(const QString &text)
     {
         return text.contains(QStringLiteral("cancel"), Qt::CaseInsensitive)
                || text.contains(QStringLiteral("abort"), Qt::CaseInsensitive);
-    }
-    // The questions a job asks that are no part of what it says of its end.
-    static bool aQuestion(const QString &text)
-    {
-        return text == QLatin1String("Do you wish to review the log file?")
-               || text.startsWith(QLatin1String("You have not clicked on \"Import\""));
     }
 
     void check(const TJob &job)
@@ -394,12 +411,19 @@ public:
                         ADD_FAILURE() << where << ": " << it.key().toStdString() << " is neither as before nor as after";
             }
             if (got == before && cancel->Pressed) {
+                // One message tells the Cancel; the job may still have warned
+                // of the step it was in, but no failure is told.
                 ++keptNothing;
-                const QStringList said = messagesAfterPress();
-                EXPECT_EQ(std::count_if(said.begin(), said.end(), saysCancel), 1)
-                    << where << ": " << said.join(QLatin1Char('|')).toStdString();
-                for (const QString &text : said)
-                    EXPECT_TRUE(saysCancel(text) || aQuestion(text)) << where << " said: " << text.toStdString();
+                int cancels = 0;
+                QStringList texts;
+                for (const auto &[text, error] : messagesAfterPress()) {
+                    texts << text;
+                    if (saysCancel(text))
+                        ++cancels;
+                    else
+                        EXPECT_FALSE(error) << where << " told a failure: " << text.toStdString();
+                }
+                EXPECT_EQ(cancels, 1) << where << ": " << texts.join(QLatin1Char('|')).toStdString();
             }
             closePages();
         }
@@ -412,6 +436,8 @@ public:
     TDataEditorFrm *editor = nullptr;
     TLogViewerFrm *viewer = nullptr;
     QStringList watched;
+    // A project database the job writes to.
+    QString database;
     QString project;
     QMap<QString, QByteArray> prepared;
     bool ownDataSet = false;
@@ -566,6 +592,25 @@ const TJob kJobs[] = {
          bh1->setSelected(true);
          emit t.window->ProjectTree->itemDoubleClicked(bh1, 0);
      }},
+    {"Project database write",
+     [](CancelEveryStep &t) {
+         const TProjectLayout layout;
+         const QString folder = QDir(t.project).filePath(QStringLiteral("Written"));
+         QDir(folder).removeRecursively();
+         TProjectLayout written = layout;
+         written.Name = QStringLiteral("Written");
+         MakeTerrafoldProject(t.project, written);
+         t.database = ProjectDatabaseFile(folder, written);
+         SeedBoreholeOne(t.database, written);
+         t.settings->ProjectFolder = folder;
+         t.editor = t.editorOf(t.dataFile);
+         t.editor->SetDataSource(QDir(folder).filePath(QStringLiteral("BH-101.ldat8")));
+     },
+     [](CancelEveryStep &t) {
+         const ScopedScriptedTransfer transfer;
+         t.editor->Commands.value(QStringLiteral("cmdSaveToDb"))->trigger();
+     },
+     1, false, true},
     {"Previous-version file",
      [](CancelEveryStep &t) {
          WriteBytes(t.path(QStringLiteral("old.dat")), ReadBytes(FixturePath(QStringLiteral("dat/every_command.dat"))));

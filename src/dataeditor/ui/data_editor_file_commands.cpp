@@ -326,6 +326,7 @@ void TDataEditorFrm::reloadAfterExchange(bool modifiedBefore)
         SetModified(modifiedBefore);
         return;
     } else {
+        const TStatusOperation job;
         try {
             fModel.ReloadPages(StatusWindowFeedback());
         } catch (const EZaruroAbort &) {
@@ -350,6 +351,7 @@ void TDataEditorFrm::reloadAfterExchange(bool modifiedBefore)
 
 bool TDataEditorFrm::saveBeforeExchange(TExchangeMenu menu)
 {
+    const TStatusOperation job;
     try {
         SaveEditor();
     } catch (const EZaruroAbort &) {
@@ -533,7 +535,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
 
 void TDataEditorFrm::miImportClick(const QString &itemName)
 {
-    const TStatusOperation job;
+    const THideStatusWhenIdle hideAtEnd;
     if (fModel.PageCount() == 0) {
         ShowWarningMessage(QStringLiteral("The data will be imported to an existing Data page, please add one "
                                           "first.\r\n\r\nFor instance use the Menu items 'Data' | 'New Data Page' | "
@@ -561,9 +563,11 @@ void TDataEditorFrm::RunExchange(const QString &itemName)
     const TExchangeEntry entry = *found;
     const TExchangeHandler &run = entry.Run;
     const QString &argument = entry.Argument;
-    // Every entry is a job the user waits for: the status window it shows is
-    // modal to the program, hears its Cancel, and is gone when the entry ends.
-    const TStatusOperation job;
+    // The entry's jobs (the pages' save before it, its own import or export,
+    // the pages made again after it) are each a job the user waits for, whose
+    // status window is modal, hears its Cancel and goes with it; between them
+    // the user works in the entry's dialogs. Nothing of them stays on screen.
+    const THideStatusWhenIdle hideAtEnd;
     switch (entry.Step) {
     case TExchangeStep::IntoActivePage:
         miImportClick(itemName);

@@ -487,11 +487,16 @@ void TdlgImportAGS::btnImportClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     bool finished = false;
-    try {
-        finished = fSession->Import(StatusWindowFeedback());
-    } catch (const Exception &e) {
-        ShowWarningMessage(e.Message(), 0);
-        finished = true;
+    {
+        // A job the user waits for: its window paints and hears Cancel.
+        const TStatusOperation job;
+        try {
+            finished = fSession->Import(StatusWindowFeedback());
+        } catch (const Exception &e) {
+            hideStatusWindow();
+            ShowWarningMessage(e.Message(), 0);
+            finished = true;
+        }
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
@@ -536,6 +541,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
     std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
     const QString folder = DNA ? DNA->ProjectFolder : QString();
     QList<TDataEditorFrm *> opened;
+    const TStatusOperation job;
     try {
         for (std::unique_ptr<TWRDataModule> &set : sets) {
             if (!notes.isEmpty())

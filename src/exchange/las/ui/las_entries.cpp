@@ -33,6 +33,7 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         editor.NoteDataSetUntouched();
         // The WELL value names the data set; its file name is made safe.
         const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
+        const TStatusOperation job;
         try {
             OpenDataSetInNewPage(std::move(fresh), source, true);
         } catch (const EZaruroAbort &) {
