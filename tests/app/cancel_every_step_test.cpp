@@ -367,7 +367,8 @@ public:
         for (qsizetype i = cancel->SeenAtPress; i < messages->Seen.size(); ++i)
             said << qMakePair(messages->Seen[i].Text, messages->Seen[i].Type == TMsgDlgType::mtError);
         for (qsizetype i = cancel->WindowsAtPress; i < messages->Windows.size(); ++i)
-            said << qMakePair(messages->Windows[i].MemoText.trimmed(), messages->Windows[i].Kind == TMsgDlgType::mtError);
+            said << qMakePair(messages->Windows[i].MemoText.trimmed(),
+                              messages->Windows[i].Kind == TMsgDlgType::mtError);
         return said;
     }
 
@@ -408,7 +409,8 @@ public:
                     << where << " kept part of the job: " << mixed.join(QStringLiteral(", ")).toStdString();
                 for (auto it = got.begin(); it != got.end(); ++it)
                     if (it.value() != before.value(it.key()) && it.value() != after.value(it.key()))
-                        ADD_FAILURE() << where << ": " << it.key().toStdString() << " is neither as before nor as after";
+                        ADD_FAILURE() << where << ": " << it.key().toStdString()
+                                      << " is neither as before nor as after";
             }
             if (got == before && cancel->Pressed) {
                 // One message tells the Cancel; the job may still have warned
@@ -616,7 +618,8 @@ const TJob kJobs[] = {
          WriteBytes(t.path(QStringLiteral("old.dat")), ReadBytes(FixturePath(QStringLiteral("dat/every_command.dat"))));
      },
      [](CancelEveryStep &t) { t.window->OpenAnyFile(t.path(QStringLiteral("old.dat"))); }},
-    {"Opening a data file", [](CancelEveryStep &t) { t.copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("other.ldat8")); },
+    {"Opening a data file",
+     [](CancelEveryStep &t) { t.copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("other.ldat8")); },
      [](CancelEveryStep &t) { t.window->OpenAnyFile(t.path(QStringLiteral("other.ldat8"))); }},
     {"Saving a data file",
      [](CancelEveryStep &t) {

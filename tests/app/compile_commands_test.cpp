@@ -120,7 +120,8 @@ TEST_F(CompileCommands, CancelInTheStatusWindowOpensNoViewerAndTheNextCompileRun
     answerLogSettings(true);
     press(Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(viewers().isEmpty());
-    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The compilation was cancelled; no log was made."))) << windowTexts().join('|').toStdString();
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The compilation was cancelled; no log was made.")))
+        << windowTexts().join('|').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     for (std::size_t i = 0; i < builders.size(); ++i)
@@ -208,7 +209,8 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
     EXPECT_TRUE(cancelShown);
     EXPECT_FALSE(continueShown);
     EXPECT_EQ(icon, TZaruroIcon::None);
-    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The export was cancelled; no file was left half written."))) << windowTexts().join('|').toStdString();
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The export was cancelled; no file was left half written.")))
+        << windowTexts().join('|').toStdString();
     EXPECT_EQ(ReadBytes(pdf), QByteArray("%PDF-1.4 the earlier export"));
     EXPECT_FALSE(StatusWindowForm()->isVisible());
 }
@@ -553,7 +555,8 @@ TEST_F(CompileCommands, ACancelStopsCompileAllLogsAtTheEditorBeingCompiled)
         RegisterBuilder(kSampleRoadKinds[i], builders[i]);
     EXPECT_EQ(viewers().size(), 1);
     EXPECT_EQ(compilers->size(), 2) << "the third editor is not compiled";
-    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The compilation was cancelled; the logs compiled before it stay open.")));
+    EXPECT_TRUE(windowTexts().contains(
+        QStringLiteral("The compilation was cancelled; the logs compiled before it stay open.")));
 }
 
 // A PDF with the dates it was written at blanked: two writes of the same pages

@@ -414,7 +414,8 @@ TEST_F(ZaruroTest, ACancelIsToldAfterTheWindowHasGone)
     EXPECT_FALSE(status().GetAborted());
     ASSERT_EQ(scripted->Windows.size(), 1);
     EXPECT_EQ(scripted->Windows[0].Kind, TMsgDlgType::mtInformation);
-    EXPECT_EQ(scripted->Windows[0].MemoText.trimmed(), QStringLiteral("The import was cancelled; nothing was imported."));
+    EXPECT_EQ(scripted->Windows[0].MemoText.trimmed(),
+              QStringLiteral("The import was cancelled; nothing was imported."));
 }
 
 TEST_F(ZaruroTest, StatusMessageShowsAddsLogsAndSetsTheHourglass)
