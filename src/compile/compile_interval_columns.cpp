@@ -27,7 +27,6 @@
 #include "platform/known_folders.h"
 #include "resources/en_raster_tools.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <memory>
@@ -141,10 +140,9 @@ void reportPicture(int done, int total)
 {
     if (!StatusWindow())
         return;
+    // Percent lets the window repaint and its Cancel be clicked while the
+    // pictures load.
     StatusPercent(done, total);
-    // Lets the window repaint and its Cancel be clicked while the pictures load.
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     if (const TZaruro *status = StatusWindow())
         status->TestAborted();
 }

@@ -43,15 +43,6 @@ QString withSlashes(QString path)
 
 QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
 
-// Hides the status window when the load ends, however it ends.
-struct THideStatusOnExit {
-    ~THideStatusOnExit()
-    {
-        if (TZaruro *w = StatusWindow())
-            w->Hides();
-    }
-};
-
 } // namespace
 
 // ---- Helpers ----------------------------------------------------------------------
@@ -320,7 +311,9 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
         return false;
     }
 
-    THideStatusOnExit hideStatus;
+    // Hidden when the load ends, however it ends; inside a job the user waits
+    // for, the job's end hides it, and a Cancel pressed meanwhile is still heard.
+    const THideStatusWhenIdle hideStatus;
     auto data = std::make_unique<TWRDataModule>();
     // The file's bytes hold the document's texts (so the file is in memory once)
     // and outlive it.

@@ -14,7 +14,6 @@
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -232,16 +231,6 @@ Table &tableAs(TBaseDataList *table)
     return *typed;
 }
 
-// Hides the status window when the import ends, however it ends; that also
-// clears a Cancel, so the next job starts afresh.
-struct THideStatusOnExit {
-    ~THideStatusOnExit()
-    {
-        if (TZaruro *w = StatusWindow())
-            w->Hides();
-    }
-};
-
 } // namespace
 
 TWR7Import::TWR7Import(TWRDataModule &dataModule) : TWR7Import(dataModule, StatusWindowFeedback()) {}
@@ -256,7 +245,9 @@ bool TWR7Import::BuildDataLists(const QString &fn)
     const QFileInfo info(fn);
     if (!info.exists())
         return false;
-    THideStatusOnExit hideStatus;
+    // Hidden when the import ends, however it ends (which also clears a Cancel,
+    // so the next job starts afresh); inside a job the user waits for, at its end.
+    const THideStatusWhenIdle hideStatus;
     fFeedback.Step(QStringLiteral("Reading data from \"%1\" ...").arg(info.fileName()));
     QString text;
     QString error;
@@ -383,9 +374,6 @@ void TWR7Import::ReportProgress()
     // The gauge takes ints; a file of more lines than that is shown in thousands.
     const qsizetype scale = total > std::numeric_limits<int>::max() ? 1000 : 1;
     fFeedback.Progress(int(fCurrLine / scale), int(total / scale));
-    // Lets the status window repaint and its Cancel be clicked.
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
     if (fFeedback.Cancelled())
         throw EZaruroAbort(OperationAbortedText());
 }

@@ -230,7 +230,7 @@ TBaseGridModel &TDataEditorModel::GetGrid(const QString &aCaption, TWRData kind,
 
 int TDataEditorModel::FindDataPage(const QString &aCaption, TWRData kind) const
 {
-    for (int i = 0; i < PageCount(); ++i) {
+    for (int i = fLoadFrom; i < PageCount(); ++i) {
         const TDataPage &page = fPages[size_t(i)];
         if (page.Kind == kind && page.Caption.compare(aCaption, Qt::CaseInsensitive) == 0)
             return i;
@@ -383,6 +383,9 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
             TTableRowProgress rows(feedback, i, total);
             loadTable(table, namer, false, updates, depthTexts);
         }
+        // A Cancel at the last report is heard too: the load is the step it
+        // was pressed in.
+        feedback.Progress(total, total);
         throwIfCancelled(feedback);
     } catch (...) {
         updates.Release();
@@ -392,7 +395,6 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
         throw;
     }
     updates.Release();
-    feedback.Progress(total, total);
     SetModified(false);
 }
 
@@ -410,6 +412,27 @@ void TDataEditorModel::LoadEditor(TWRData kind)
         if (table.TableType() == kind)
             loadTable(table, namer, true, updates, depthTexts);
     }
+}
+
+void TDataEditorModel::ReloadPages(IJobFeedback &feedback)
+{
+    const int replaced = PageCount();
+    const std::array<double, HeaderFieldCount> header = fHeader;
+    const QString title = fTitle;
+    const bool showLastMod = fShowLastMod;
+    fLoadFrom = replaced;
+    try {
+        LoadEditor(feedback);
+    } catch (...) {
+        fLoadFrom = 0;
+        fHeader = header;
+        fTitle = title;
+        fShowLastMod = showLastMod;
+        throw;
+    }
+    fLoadFrom = 0;
+    for (int i = replaced - 1; i >= 0; --i)
+        RemovePage(i);
 }
 
 void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
@@ -436,8 +459,8 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
         TTableRowProgress rows(feedback, i, total);
         loaderOf(page.Kind)->FillListDataSheet(page.Caption, *data, *page.Grid, true);
     }
-    throwIfCancelled(feedback);
     feedback.Progress(total, total);
+    throwIfCancelled(feedback);
     // Only a finished save makes the pages unmodified: a cancelled one keeps
     // the old data set and so leaves every page's edits unsaved.
     for (const TDataPage &page : fPages)

@@ -136,6 +136,11 @@ public:
     void LoadEditor();
     // The pages of one kind from WrData, their grids marked modified.
     void LoadEditor(TWRData kind);
+    // The pages made again from WrData (which must be set), ending not modified.
+    // The pages shown stay until the new ones are whole and only then go, so a
+    // cancel (EZaruroAbort) or a failure while the new ones are made removes
+    // them, gives the header back and throws: the page shows what it showed.
+    void ReloadPages(IJobFeedback &feedback);
     // A new data set from the header and the pages replaces WrData. Each grid's
     // Modified is cleared (which, through the grids, marks the page modified);
     // callers clear Modified after a successful write. A cancel throws and keeps
@@ -161,6 +166,9 @@ private:
                    TDepthTexts &depthTexts);
 
     std::vector<TDataPage> fPages;
+    // Pages before it are left alone by the page look-ups of a load: a reload
+    // makes its pages beside the ones it replaces.
+    int fLoadFrom = 0;
     std::array<double, HeaderFieldCount> fHeader{};
     bool fModified = false;
     bool fBhInfoModified = false;

@@ -27,4 +27,22 @@ public:
 // Shows nothing and never asks a job to stop.
 IJobFeedback &NoJobFeedback();
 
+// A step that, once begun, runs to its end (the pages of a data set already
+// changed): it reports through another feedback and still asks it, which lets
+// that feedback's events run, but never stops.
+class TRunToEndFeedback final : public IJobFeedback {
+public:
+    explicit TRunToEndFeedback(IJobFeedback &shown) : fShown(shown) {}
+    void Progress(int done, int total) override { fShown.Progress(done, total); }
+    void Step(const QString &text) override { fShown.Step(text); }
+    bool Cancelled() override
+    {
+        fShown.Cancelled();
+        return false;
+    }
+
+private:
+    IJobFeedback &fShown;
+};
+
 } // namespace wm

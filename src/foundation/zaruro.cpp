@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,25 @@ bool &hourglassSet()
 {
     static bool set = false;
     return set;
+}
+
+// When pending events last ran for a job.
+std::chrono::steady_clock::time_point &lastEventsRun()
+{
+    static std::chrono::steady_clock::time_point last;
+    return last;
+}
+
+// True, and the time noted, once a tenth of a second has passed since events
+// last ran: often enough for a click to be heard within half a second.
+bool eventsDue()
+{
+    constexpr std::chrono::milliseconds kInterval{100};
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEventsRun() < kInterval)
+        return false;
+    lastEventsRun() = now;
+    return true;
 }
 
 bool HaveGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
@@ -310,6 +330,13 @@ void TZaruro::Add(const QString &value)
     Log_Message(value);
 }
 
+bool TZaruro::GetAborted()
+{
+    if (this == StatusWindow())
+        LetStatusEventsRun();
+    return fAborted.load();
+}
+
 void TZaruro::Overall_Percent(const QString &, double, double) {}
 
 void TZaruro::Percent(double n, double total)
@@ -445,16 +472,14 @@ void FreeStatusWindow()
     window.reset();
 }
 
-namespace {
-
-// Lets the status window repaint and its Cancel be pressed while a job the user
-// waits for runs; a job outside an operation keeps the event loop out.
-void pumpInOperation()
+void LetStatusEventsRun()
 {
     const TZaruro *status = StatusWindow();
-    if (status && status->InOperation() && QCoreApplication::instance())
+    if (status && status->InOperation() && QCoreApplication::instance() && eventsDue())
         QCoreApplication::processEvents();
 }
+
+namespace {
 
 class TStatusWindowFeedback final : public IJobFeedback {
 public:
@@ -462,7 +487,7 @@ public:
     {
         if (TZaruro *status = StatusWindow())
             status->Percent(done, total);
-        pumpInOperation();
+        LetStatusEventsRun();
     }
     void Step(const QString &text) override
     {
@@ -471,7 +496,6 @@ public:
     }
     bool Cancelled() override
     {
-        pumpInOperation();
         TZaruro *status = StatusWindow();
         return status && status->GetAborted();
     }
@@ -529,7 +553,7 @@ void StatusMessage(const QString &text)
     window.AddMemoLine(text);
     window.Show();
     // Lets the window repaint and Cancel be clicked while the job runs.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance() && eventsDue())
         QCoreApplication::processEvents();
     // The events may have freed the window.
     if (TZaruro *still = StatusWindow())
@@ -538,7 +562,11 @@ void StatusMessage(const QString &text)
 
 void LogMessage(const QString &text) { requireStatusWindow().Log_Message(text); }
 
-void StatusPercent(double done, double total) { requireStatusWindow().Percent(done, total); }
+void StatusPercent(double done, double total)
+{
+    requireStatusWindow().Percent(done, total);
+    LetStatusEventsRun();
+}
 
 int ShowMessageWindow(TMsgDlgType kind, const QString &text, int number)
 {
@@ -577,6 +605,13 @@ void ShowErrorMessage(const QString &text, int number)
 }
 
 void ShowErrorNumber(int number) { ShowErrorMessage(QString(), number); }
+
+void ShowCancelledMessage(const QString &text)
+{
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
+    ShowInfoMessage(text, 0);
+}
 
 int ShowWarningMessage(const QString &text, int number)
 {

@@ -75,8 +75,10 @@ public:
     void Log_Message(TMsgDlgType message_type, const QString &special_message, int message_number);
     void Log_Message(const QString &value);
 
-    // ILogger
-    bool GetAborted() override { return fAborted.load(); }
+    // ILogger. Asked by a job the user waits for, the status window's Aborted
+    // first lets pending events run when they are due (LetStatusEventsRun), so a
+    // reader that only polls the flag hears Cancel.
+    bool GetAborted() override;
     int GetProgress() override { return fProgress; }
     bool GetGaugeVisible() override { return fGaugeVisible; }
     void SetProgress(int value) override;
@@ -180,19 +182,26 @@ TZaruro *StatusWindow();
 // Logger when it referred to it.
 void FreeStatusWindow();
 
+// While a job the user waits for runs (TStatusOperation), lets pending events
+// run, so its windows repaint and the status window's Cancel is heard, once a
+// tenth of a second has passed since they last ran: a job reports far more often
+// than a window needs, and a report then costs a clock read. Outside such a job
+// it does nothing, so no other command can start in the middle of a step.
+void LetStatusEventsRun();
+
 // The status window as the feedback of a long job: Progress moves its gauge (and
 // shows it), Step is a StatusMessage, Cancelled is its Aborted flag (set by
-// Cancel, and by Cancel or Halt in an error window). Inside a TStatusOperation,
-// Progress and Cancelled first let pending events run. The window is looked up
-// at every call; without one nothing is shown and nothing cancels.
+// Cancel, and by Cancel or Halt in an error window). Progress and Cancelled first
+// let pending events run when they are due (LetStatusEventsRun). The window is
+// looked up at every call; without one nothing is shown and nothing cancels.
 IJobFeedback &StatusWindowFeedback();
 
-// One job the user waits for in the status window: an export, a print. While it
-// lives the window is modal to the program, so the user can watch, move it and
-// press Cancel but start nothing else (no command can close the log being
-// drawn), and the status window's feedback lets the event loop run at every
-// progress report and cancel question, so the windows repaint and Cancel is
-// heard between pages. Its end hides the window, also when the job raised.
+// One job the user waits for in the status window: an import, an open or save,
+// a compile, an export, a print, a batch. While it lives the window is modal to
+// the program, so the user can watch, move it and press Cancel but start
+// nothing else (no command can close what the job works on), and the job's
+// reports let the event loop run (LetStatusEventsRun), so the windows repaint
+// and Cancel is heard. Its end hides the window, also when the job raised.
 // Without a status window it does nothing.
 class TStatusOperation {
 public:
@@ -230,9 +239,12 @@ TTerminateHook SetTerminateHook(TTerminateHook hook);
 // the error table. The Fmt forms format with FormatLocal (logger_inf.h).
 
 // Unless Suppress is set: hourglass, window shown, text added to the memo, pending
-// events processed (so Cancel can be clicked), text logged.
+// events processed (so Cancel can be clicked; at most every tenth of a second, as
+// LetStatusEventsRun, but also outside a TStatusOperation), text logged.
 void StatusMessage(const QString &text);
 void LogMessage(const QString &text);
+// Percent on the status window; then pending events run when they are due
+// (LetStatusEventsRun).
 void StatusPercent(double done, double total);
 // One modal message window; its modal result (0 for a message only logged in
 // batch mode).
@@ -245,6 +257,11 @@ int ShowWarningMessage(const QString &text, int number);
 int ShowInfoMessage(const QString &text, int number);
 // True when the answer is Yes.
 bool ConfirmMessage(const QString &text, int number);
+
+// Tells the user that a job stopped at their Cancel, and what of it was kept, in
+// one information message: the status window is hidden first (no progress stands
+// behind the message, and Aborted is reset for what comes next).
+void ShowCancelledMessage(const QString &text);
 
 template <typename... A>
 void StatusMessageFmt(const QString &format, const A &...args)

@@ -188,6 +188,8 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
             if (!printed && shown.isEmpty())
                 ShowErrorMessage(QStringLiteral("Unable to print [") + doc.Caption() + QStringLiteral("]."), 0);
             ok = ok && printed;
+        } catch (const EZaruroAbort &) {
+            throw;
         } catch (const std::exception &e) {
             ShowErrorMessage(ExceptionMessage(e), 0);
             ok = false;
@@ -205,6 +207,8 @@ bool makeOutputs(TBtc8Rec &rec, TLogDocument &doc, const QList<TBatchInput> &inp
                 CreatePdfMass(doc, rec.Resolve(rec.PdfName));
                 noteWritten(rec.Resolve(rec.PdfName));
             }
+        } catch (const EZaruroAbort &) {
+            throw;
         } catch (const std::exception &e) {
             ShowErrorMessage(ExceptionMessage(e) + QStringLiteral(" - Unable to write [") + ExtractFileName(rec.PdfName) +
                                  QStringLiteral("]."),
@@ -458,8 +462,10 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
 
         TWRCompiler compiler(*data, design, dataFile, &filter);
         if (!compiler.Process(StatusWindowFeedback()))
-            return false;
+            throw EZaruroAbort(OperationAbortedText());
         page = compiler.DisplayFromList();
+    } catch (const EZaruroAbort &) {
+        throw;
     } catch (const std::exception &e) {
         ShowErrorMessage(ExceptionMessage(e), 0);
         return false;
@@ -473,14 +479,31 @@ bool TBtc8Rec::Compile(bool commandLine, const QList<TBatchInput> &runInputs)
                          0);
         return false;
     }
-    const bool ok = makeOutputs(*this, *doc, inputs);
-    if (commandLine) {
+    // Without a window nobody looks at the log again, however its outputs end.
+    const auto release = [&] {
+        if (!commandLine)
+            return;
         doc->SetModified(false);
-        // Without a window nobody looks at the log again.
         if (auto *handover = dynamic_cast<TDocumentHandover *>(&LogViewHandover()))
             handover->Release(page);
+    };
+    bool ok = false;
+    try {
+        ok = makeOutputs(*this, *doc, inputs);
+    } catch (...) {
+        release();
+        throw;
     }
+    release();
     return ok;
+}
+
+QString BatchCancelledText(int made, int count)
+{
+    return QStringLiteral("The batch was cancelled at entry %1 of %2; the entries before it were made, the rest were "
+                          "not run.")
+        .arg(made + 1)
+        .arg(count);
 }
 
 // ---- TBtc8List -------------------------------------------------------------------
@@ -584,8 +607,14 @@ bool RunBatchFile(const QString &fileName)
     // One job from the first entry to the last: no progress of an entry outlives the run.
     const TStatusOperation job;
     bool result = list.GetCount() > 0;
-    for (int i = 0; i < list.GetCount() && result; ++i)
-        result = list.Items(i).Compile(true, inputs);
+    int made = 0;
+    try {
+        for (; made < list.GetCount() && result; ++made)
+            result = list.Items(made).Compile(true, inputs);
+    } catch (const EZaruroAbort &) {
+        ShowCancelledMessage(BatchCancelledText(made, list.GetCount()));
+        return false;
+    }
     return result;
 }
 

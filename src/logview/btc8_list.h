@@ -42,7 +42,8 @@ public:
     // load or the compile fails, the design keeps no column it knows, or a
     // requested output is not written (each reported). An output naming the
     // entry's data or design file, or one of runInputs (the other files the run
-    // reads), is refused.
+    // reads), is refused. A Cancel in the status window raises EZaruroAbort,
+    // leaving every file the entry would have replaced as it was.
     bool Compile(bool commandLine, const QList<TBatchInput> &runInputs = {});
 
     // Relative names in DataName, DesignName, LogName and PdfName resolve
@@ -76,6 +77,9 @@ public:
     bool PdfDisplay = false;
     int DpiOut = 0;
 };
+
+// What a batch run cancelled in its entry made+1 (of count) says.
+QString BatchCancelledText(int made, int count);
 
 class TBtc8List {
 public:

@@ -24,12 +24,6 @@ namespace wm {
 
 namespace {
 
-void hideStatusWindow()
-{
-    if (TZaruro *window = StatusWindow())
-        window->Hides();
-}
-
 // Edit Text rows of the Location fields that are not the suite's own.
 void readOptionalFields(TDbCursor &location, TDataDict &dict, TWRDataModule &data)
 {
@@ -159,6 +153,9 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
     if (!db.Conn)
         return false;
     IJobFeedback &feedback = settings.Feedback ? *settings.Feedback : StatusWindowFeedback();
+    // Hidden when the read ends, however it ends; inside a job the user waits for,
+    // at the job's end, so that a Cancel pressed meanwhile is still heard.
+    const THideStatusWhenIdle hideStatus;
     auto data = std::make_unique<TWRDataModule>();
     QStringList missing;
     try {
@@ -181,6 +178,9 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
                 continue;
             if (!SheetOf(kind))
                 continue;
+            // A Cancel pressed while the last table was read stops the read here.
+            if (feedback.Cancelled())
+                throw EZaruroAbort(OperationAbortedText());
             feedback.Step(QStringLiteral("  Adding data for \"%1\" from \"%2\" table ...").arg(WRDataName(kind), table));
             TDBSheetReader reader(settings, *db.Conn, fContext, kind);
             reader.TableList = &tables;
@@ -188,13 +188,13 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
         }
         missing = missingTables(db, dict, tables);
         data->LastModified = DateTimeToDaySerial(NowLocal());
+        if (feedback.Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
     } catch (...) {
         // Nothing read is kept: the keyword table goes without being saved.
         fContext.Discard();
-        hideStatusWindow();
         throw;
     }
-    hideStatusWindow();
     theList = std::move(data);
     FreeKeyWordFile();
     ShowDataWarnings(QStringLiteral("The borehole \"%1\" was read without the tables the Terrafold project at \"%2\" "

@@ -310,7 +310,10 @@ TDbWriteResult TDBLoader::DB_Write(TLoaderSettings &settings, TWRDataModule &the
             }
         } catch (const EZaruroAbort &) {
             info(log, QStringLiteral("Operation aborted"), OperationAbortedText());
-            StatusMessage(OperationAbortedText());
+            // The transaction was rolled back: the project holds what it held.
+            ShowCancelledMessage(QStringLiteral("Saving \"%1\" to the Terrafold project was cancelled; nothing was "
+                                                "written.")
+                                     .arg(settings.BhName));
             result = {TDbWriteResult::Cancelled, QString()};
         } catch (const Exception &e) {
             log.ReportError(esError, QStringLiteral("Error writing to Terrafold database"), e.Message(), 0);

@@ -12,7 +12,6 @@
 #include "platform/hook_slot.h"
 #include "platform/zip_archive.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -124,13 +123,11 @@ void writeArchive(const QString &projectFolder, const QString &databasePath, con
     progress.TotalFiles = [](int count) { logLine(QStringLiteral("%1 files to be processed").arg(count)); };
     progress.TotalSize = [](qint64 bytes) { logLine(QStringLiteral("Total size of archive: %1 Kb").arg(bytes / 1024)); };
     progress.Step = [](double done) {
-        if (Logger)
-            Logger->Percent(done * 100.0, 100.0);
         // The status window repaints and hears its Cancel while a large
         // database is compressed.
-        const TZaruro *status = StatusWindow();
-        if (status && status->InOperation() && QCoreApplication::instance())
-            QCoreApplication::processEvents();
+        if (Logger)
+            Logger->Percent(done * 100.0, 100.0);
+        LetStatusEventsRun();
     };
     progress.Cancel = [&terminated]() {
         const bool aborted = Logger && Logger->GetAborted();

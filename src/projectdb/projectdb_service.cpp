@@ -2,6 +2,7 @@
 
 #include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
+#include "foundation/zaruro.h"
 #include "data/data_module.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/db_loader.h"
@@ -54,6 +55,9 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
             return true;
         }
         // No database at all: the callers say so in their own words.
+    } catch (const EZaruroAbort &) {
+        // A Cancel is no failure: the caller tells it as the Cancel it is.
+        throw;
     } catch (const std::exception &e) {
         // The batch and the compile command catch only Exception: nothing else may escape.
         reason = ExceptionMessage(e);

@@ -1,6 +1,7 @@
 // The data editor's compile commands in the main window: a data file opened in
 // an editor, the design from the open designer or the settings, "Log Settings",
 // and the viewer pages the compiled logs open in.
+#include "window_road_fixture.h"
 #include "app/ui/design_for_compile.h"
 #include "app/ui/viewer_handover.h"
 #include "app/ui/wr8_main_frm.h"
@@ -54,119 +55,7 @@
 namespace wm::test {
 namespace {
 
-class CompileCommands : public TLogFixture {
-protected:
-    void SetUp() override
-    {
-        TLogFixture::SetUp();
-        for (TPage kind : {TPage::pEditor, TPage::pVertDesigner, TPage::pViewer})
-            savedFactories[int(kind)] = RegisterPageFactory(kind, {});
-        RegisterDataEditor();
-        RegisterDesignerPages();
-        RegisterLogViewer();
-        RegisterAppPages();
-        savedSource = SetCompileDesignSource(DesignForCompile);
-        CreateLogViewCounters();
-        CreateIconModule();
-        CreateImageListModule();
-        savedHandover = SetLogViewHandover(std::make_shared<TViewerHandover>());
-        const QString project = settings->ProjectFolder;
-        dataFile = copySample(QStringLiteral("BH-101.ldat8"), project);
-        designFile = copySample(QStringLiteral("sample-log.ldfx8"), project);
-        settings->DesignFile = designFile;
-        QDir().mkpath(QFileInfo(settings->WrVertHistory->FileName()).path());
-        window = std::make_unique<TWr8MainFrm>();
-        window->CommandLine.clear();
-        window->resize(1100, 760);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetLogViewHandover(savedHandover);
-        FreeImageListModule();
-        FreeIconModule();
-        SetCompileDesignSource(savedSource);
-        for (int k = 0; k < PageKindCount; ++k)
-            if (k != int(TPage::pHorzDesigner))
-                RegisterPageFactory(TPage(k), savedFactories[k]);
-        TLogFixture::TearDown();
-    }
-
-    static QString copySample(const QString &name, const QString &folder, const QString &as = QString())
-    {
-        const QString to = QDir(folder).filePath(as.isEmpty() ? name : as);
-        WriteBytes(to, ReadBytes(ResourcePath(QStringLiteral("samples/") + name)));
-        return to;
-    }
-    // A data file opened in a new editor through the editor's own load; an empty
-    // name gives an untitled editor.
-    TDataEditorFrm *openEditor(const QString &file)
-    {
-        auto *editor = dynamic_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
-        if (!editor)
-            return nullptr;
-        if (!file.isEmpty()) {
-            std::unique_ptr<TWRDataModule> data;
-            EXPECT_TRUE(LoadDataFile(file, data));
-            editor->Model().WrData = std::move(data);
-            editor->LoadEditor();
-            editor->SetDataSource(file);
-        }
-        window->ShowForm(editor);
-        QApplication::processEvents();
-        return editor;
-    }
-    // The key pressed on the page the user sees.
-    void press(int key, Qt::KeyboardModifiers modifiers)
-    {
-        // A closed modal dialog leaves no active window offscreen; the user's
-        // window has the keys.
-        QApplication::setActiveWindow(window.get());
-        QWidget *target = window->MainPc->currentWidget() ? window->MainPc->currentWidget() : window.get();
-        QTest::keyClick(target, Qt::Key(key), modifiers);
-        QApplication::processEvents();
-    }
-    // "Log Settings" answered with Process (or Cancel), after look ran on it.
-    void answerLogSettings(bool process, std::function<void(TLogSettingFrm &)> look = {})
-    {
-        DriveNextModal([process, look](QWidget *modal) {
-            auto *form = qobject_cast<TLogSettingFrm *>(modal);
-            ASSERT_NE(form, nullptr);
-            if (look)
-                look(*form);
-            if (process)
-                QTest::mouseClick(form->btnProcess, Qt::LeftButton);
-            else
-                form->reject();
-        });
-    }
-    QList<TLogViewerFrm *> viewers() const
-    {
-        QList<TLogViewerFrm *> list;
-        for (TPageForm *form : window->FindAllForms(TPage::pViewer))
-            list.prepend(dynamic_cast<TLogViewerFrm *>(form));
-        return list;
-    }
-    QString tabOf(TPageForm *page) const { return window->MainPc->tabText(window->MainPc->indexOf(page)); }
-    QStringList windowTexts()
-    {
-        QStringList texts;
-        for (const TStatusWindowMessage &w : messages->Windows)
-            texts << w.MemoText.trimmed();
-        return texts;
-    }
-
-    TPageFactory savedFactories[PageKindCount];
-    TCompileDesignSource savedSource;
-    std::shared_ptr<ILogViewHandover> savedHandover;
-    std::unique_ptr<TWr8MainFrm> window;
-    QString dataFile;
-    QString designFile;
-};
+using CompileCommands = TWindowRoad;
 
 TEST_F(CompileCommands, CtrlLCompilesIntoNumberedViewersAndCancelCompilesNothing)
 {
@@ -236,7 +125,8 @@ TEST_F(CompileCommands, CancelInTheStatusWindowOpensNoViewerAndTheNextCompileRun
     answerLogSettings(true);
     press(Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(viewers().isEmpty());
-    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted"))) << windowTexts().join('|').toStdString();
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The compilation was cancelled; no log was made.")))
+        << windowTexts().join('|').toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     for (std::size_t i = 0; i < builders.size(); ++i)
@@ -324,7 +214,8 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
     EXPECT_TRUE(cancelShown);
     EXPECT_FALSE(continueShown);
     EXPECT_EQ(icon, TZaruroIcon::None);
-    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted"))) << windowTexts().join('|').toStdString();
+    EXPECT_TRUE(windowTexts().contains(QStringLiteral("The export was cancelled; no file was left half written.")))
+        << windowTexts().join('|').toStdString();
     EXPECT_EQ(ReadBytes(pdf), QByteArray("%PDF-1.4 the earlier export"));
     EXPECT_FALSE(StatusWindowForm()->isVisible());
 }
@@ -669,7 +560,8 @@ TEST_F(CompileCommands, ACancelStopsCompileAllLogsAtTheEditorBeingCompiled)
         RegisterBuilder(kSampleRoadKinds[i], builders[i]);
     EXPECT_EQ(viewers().size(), 1);
     EXPECT_EQ(compilers->size(), 2) << "the third editor is not compiled";
-    EXPECT_TRUE(windowTexts().contains(QStringLiteral("Operation aborted")));
+    EXPECT_TRUE(windowTexts().contains(
+        QStringLiteral("The compilation was cancelled; the logs compiled before it stay open.")));
 }
 
 // A PDF with the dates it was written at blanked: two writes of the same pages

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The hot key tests that need a real X server and window manager (the
-# HotKeysX11 suite of the app tests), run in an X session of their own.
-# Usage: hot_keys_x11.sh <app test executable> <work folder>
+# The app tests that need a real X server and window manager (the HotKeysX11
+# suite, or the suites a gtest filter names), run in an X session of their own.
+# Usage: hot_keys_x11.sh <app test executable> <work folder> [gtest filter]
 set -euo pipefail
-exe="$1"; work="$2"
+exe="$1"; work="$2"; filter="${3:-HotKeysX11.*}"
 rm -rf "$work"
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
@@ -22,4 +22,4 @@ trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/x11_session.sh"
 start_x11_session
 
-WELMORA_X11_WM_PID="$wm" QT_QPA_PLATFORM=xcb "$exe" --gtest_filter='HotKeysX11.*' --gtest_brief=0
+WELMORA_X11_WM_PID="$wm" QT_QPA_PLATFORM=xcb "$exe" --gtest_filter="$filter" --gtest_brief=0

@@ -184,7 +184,9 @@ protected:
                 QString text;
                 if (auto *box = qobject_cast<QMessageBox *>(w))
                     text = box->text();
-                else if (auto *message = qobject_cast<TZaruroForm *>(w); message && message->isModal())
+                // The status window is modal while a job runs, and no box.
+                else if (auto *message = qobject_cast<TZaruroForm *>(w);
+                         message && message->isModal() && message != StatusWindowForm())
                     text = message->Memo()->toPlainText();
                 else
                     continue;

@@ -620,8 +620,12 @@ TEST_F(DataEditorFiles, CancelHalfwayLeavesAnOpenEmptyAndASaveUndone)
         EXPECT_EQ(page->DataSet(), nullptr);
         EXPECT_EQ(page->Caption(), "Data - untitled");
         EXPECT_FALSE(page->Modified());
-        ASSERT_EQ(scripted->Seen.size(), 1);
-        EXPECT_EQ(scripted->Seen[0].Title, "Data Load Failure");
+        // Told as a Cancel, after the status window has gone.
+        EXPECT_TRUE(scripted->Seen.isEmpty()) << "no Data Load Failure";
+        ASSERT_EQ(scripted->Windows.size(), 1);
+        EXPECT_EQ(scripted->Windows[0].MemoText.trimmed(),
+                  "Opening \"big.ldat8\" was cancelled; nothing of it was opened.");
+        EXPECT_FALSE(StatusWindow()->Visible());
     }
 
     page->OpenDataFile(true, file, false);
@@ -635,8 +639,11 @@ TEST_F(DataEditorFiles, CancelHalfwayLeavesAnOpenEmptyAndASaveUndone)
         EXPECT_FALSE(page->cmdFileSaveExecute());
         StatusWindow()->SetView(nullptr);
         EXPECT_EQ(CancelHalfway::Cancels, 1);
-        ASSERT_EQ(scripted->Seen.size(), 1);
-        EXPECT_EQ(scripted->Seen[0].Title, "Data Save Failure");
+        EXPECT_TRUE(scripted->Seen.isEmpty()) << "no Data Save Failure";
+        ASSERT_EQ(scripted->Windows.size(), 1);
+        EXPECT_EQ(scripted->Windows[0].MemoText.trimmed(),
+                  "Saving \"big.ldat8\" was cancelled; nothing was written and the page keeps its changes.");
+        EXPECT_FALSE(StatusWindow()->Visible());
     }
     EXPECT_TRUE(page->Modified());
     EXPECT_EQ(test::ReadBytes(file), before);

@@ -24,6 +24,7 @@
 #include "editor_window_test.h"
 #include "test_page_shell.h"
 #include "test_support.h"
+#include "two_borehole_workbook.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -239,33 +240,7 @@ TEST_F(ExcelCommands, WithoutADataEditorOnTheActivePageNothingIsExported)
     EXPECT_TRUE(messages->FileDialogs.isEmpty());
 }
 
-// A workbook of two boreholes, one named with a folder separator, and a sheet of
-// unknown kind.
-QString twoBoreholes(const QString &path)
-{
-    TXlsxWriter writer;
-    const auto sheet = [&writer](const QString &name, const QList<QStringList> &rows) {
-        const int index = writer.AddSheet(name);
-        QList<QList<TXlsxCell>> cells;
-        for (const QStringList &texts : rows) {
-            QList<TXlsxCell> row;
-            for (const QString &text : texts) {
-                bool ok = false;
-                const double v = text.toDouble(&ok);
-                row << (ok ? TXlsxCell::Number(v) : TXlsxCell::Text(text));
-            }
-            cells << row;
-        }
-        writer.WriteRows(index, 1, 1, cells);
-    };
-    sheet("SETUPGRD", {{"Bore", "Start Depth", "End Depth", "Easting", "Northing", "Elevation"},
-                       {"BH/01", "0", "10", "1", "2", "3"},
-                       {"BH-02", "0", "20", "4", "5", "6"}});
-    sheet("CRV_Logs", {{"Bore", "Depth", "GR"}, {"BH-02", "1", "20"}, {"BH/01", "1", "10"}});
-    sheet("XYZ_Unknown", {{"Bore"}});
-    EXPECT_TRUE(writer.Save(path).Ok);
-    return path;
-}
+QString twoBoreholes(const QString &path) { return test::TwoBoreholeWorkbook(path); }
 
 TEST_F(ExcelCommands, AnImportOpensOnePagePerBoreholeAndClosesTheEmptyEditor)
 {

@@ -164,7 +164,7 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
         QByteArray Rows;
         bool Wrap;
         const char *Why;
-        bool Cancel = false; // Cancel pressed in the status window instead
+        bool Cancel = false; // Cancel pressed in the status window instead, said as information
         bool Append = false; // the file's curves appended to the data set's
     } cases[] = {
         {"too many values", "1200 10 2.5\n1200.5 11 2.6 9 9\n1201 12 2.7\n", false,
@@ -219,10 +219,12 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
                 wizard.btnCancel->click();
             });
 
+            // A failure is an error; a Cancel is told as one, no error.
             QStringList errors;
             for (const TStatusWindowMessage &w : messages->Windows)
-                if (w.Kind == TMsgDlgType::mtError)
+                if (w.Kind == (c.Cancel ? TMsgDlgType::mtInformation : TMsgDlgType::mtError))
                     errors << w.MemoText;
+            ASSERT_EQ(errors.size(), messages->Windows.size());
             ASSERT_EQ(errors.size(), 1) << errors.join('|').left(400).toStdString();
             QString said = errors[0].trimmed();
             said.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -364,6 +365,57 @@ TEST_F(ZaruroTest, OperationsHideTheWindowWhenTheLastEnds)
     EXPECT_EQ(StatusWindowFeedback().CancelFlag(), nullptr);
     { const TStatusOperation nothing; }
     CreateStatusWindow(tablePath, logPath);
+}
+
+// A job's reports let pending events run, so the window paints and Cancel is
+// heard, only while a job the user waits for runs: at its progress reports, its
+// cancel questions, a reader's poll of the window's Aborted and StatusPercent,
+// each within the tenth of a second it waits between two runs. Outside a job
+// they run nothing, so no command starts in the middle of a step.
+TEST_F(ZaruroTest, AJobsReportsLetEventsRunOnlyInsideTheJob)
+{
+    const std::pair<const char *, std::function<void()>> reports[] = {
+        {"progress", [] { StatusWindowFeedback().Progress(1, 4); }},
+        {"cancel question", [] { StatusWindowFeedback().Cancelled(); }},
+        {"reader's poll", [] { StatusWindow()->GetAborted(); }},
+        {"StatusPercent", [] { StatusPercent(1, 4); }},
+    };
+    for (const auto &[name, report] : reports) {
+        SCOPED_TRACE(name);
+        bool delivered = false;
+        QObject receiver;
+        QMetaObject::invokeMethod(&receiver, [&] { delivered = true; }, Qt::QueuedConnection);
+        // Outside a job: well past the tenth of a second, nothing ran.
+        const QDeadlineTimer outside(300);
+        while (!outside.hasExpired())
+            report();
+        EXPECT_FALSE(delivered);
+        {
+            const TStatusOperation job;
+            const QDeadlineTimer deadline(10000);
+            while (!delivered && !deadline.hasExpired())
+                report();
+        }
+        EXPECT_TRUE(delivered);
+    }
+}
+
+// A Cancel is told in one information message, with the window gone first and
+// its Aborted reset for what comes next.
+TEST_F(ZaruroTest, ACancelIsToldAfterTheWindowHasGone)
+{
+    const TStatusOperation job;
+    StatusWindowFeedback().Progress(2, 3);
+    status().CancelButtonClick();
+    StatusWindowFeedback().Progress(2, 3);
+    ASSERT_TRUE(status().Visible());
+    ShowCancelledMessage(QStringLiteral("The import was cancelled; nothing was imported."));
+    EXPECT_FALSE(status().Visible());
+    EXPECT_FALSE(status().GetAborted());
+    ASSERT_EQ(scripted->Windows.size(), 1);
+    EXPECT_EQ(scripted->Windows[0].Kind, TMsgDlgType::mtInformation);
+    EXPECT_EQ(scripted->Windows[0].MemoText.trimmed(),
+              QStringLiteral("The import was cancelled; nothing was imported."));
 }
 
 TEST_F(ZaruroTest, StatusMessageShowsAddsLogsAndSetsTheHourglass)

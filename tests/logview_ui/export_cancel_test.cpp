@@ -197,7 +197,7 @@ TEST_F(ExportCancel, CancelFromTheProgressWindowStopsASixtyPageExport)
 }
 
 // The viewer's command: the HTML export of 60 pages cancelled from the progress
-// window says "Operation aborted", keeps the earlier HTML file, and leaves the
+// window says it was cancelled, keeps the earlier HTML file, and leaves the
 // status window hidden and modeless.
 TEST_F(ExportCancel, TheViewersExportSaysItWasCancelled)
 {
@@ -220,7 +220,7 @@ TEST_F(ExportCancel, TheViewersExportSaysItWasCancelled)
     viewer->alHTML->trigger();
     ASSERT_TRUE(asked);
     EXPECT_TRUE(pressed.load());
-    EXPECT_TRUE(Shown(QStringLiteral("Operation aborted")));
+    EXPECT_TRUE(Shown(QStringLiteral("The export was cancelled; no file was left half written.")));
     EXPECT_EQ(ReadBytes(page), QByteArray("<p>the earlier export</p>"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("log60.png"))));
     EXPECT_FALSE(StatusWindowForm()->isVisible());

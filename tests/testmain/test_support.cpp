@@ -217,6 +217,9 @@ void DriveNextModal(std::function<void(QWidget *dialog)> drive, const QString &s
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [drive, screenshot, timeoutMs, waited, poll] {
         QWidget *dialog = QApplication::activeModalWidget();
+        // The status window is modal while a job runs: it is no dialog to drive.
+        if (dialog && dialog->objectName() == QLatin1String("StatusWindow"))
+            dialog = nullptr;
         if (!dialog && waited->elapsed() < timeoutMs) {
             QTimer::singleShot(10, *poll);
             return;

@@ -141,7 +141,8 @@ QString SaveReviewPicture(const QImage &picture, const QString &name);
 QString SaveScreenshot(QWidget *widget, const QString &name);
 
 // Drives the next modal dialog: once the event loop runs, drive is called with
-// the active modal widget (tests send it QtTest events there), the dialog is
+// the active modal widget other than the status window, modal while a job runs
+// (tests send it QtTest events there), the dialog is
 // grabbed into "<screenshot>.png" when a name is given, and closed with reject()
 // unless drive closed it. With no modal widget within timeoutMs, drive gets
 // null. Call it before the code that opens the dialog.

@@ -99,7 +99,7 @@ void TWr8MainFrm::CompileAllSelectedMnuClick()
             }
             CompileIntoNewViewer(*data, *design.Design(), name, &filter);
         }
-    });
+    }, QStringLiteral("The compilation was cancelled; the logs compiled before it stay open."));
 }
 
 } // namespace wm

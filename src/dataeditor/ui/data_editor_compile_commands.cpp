@@ -74,15 +74,13 @@ TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 
-void RunCompileCommand(const std::function<void()> &command)
+void RunCompileCommand(const std::function<void()> &command, const QString &cancelText)
 {
-    const THideStatusWhenIdle hide;
+    const TStatusOperation job;
     try {
         command();
     } catch (const EZaruroAbort &) {
-        if (StatusWindow())
-            StatusWindow()->Hides();
-        ShowInfoMessage(OperationAbortedText(), 0);
+        ShowCancelledMessage(cancelText);
     }
 }
 
@@ -209,7 +207,7 @@ void cmdCompileAllLogsExecute(TDataEditorFrm &editor)
             each->SaveEditor();
             CompileIntoNewViewer(*each->Model().WrData, *design.Design(), each->DataSource(), &filter);
         }
-    });
+    }, QStringLiteral("The compilation was cancelled; the logs compiled before it stay open."));
     editor.update();
 }
 
@@ -227,7 +225,7 @@ void cmdCheckDataExecute(TDataEditorFrm &editor)
         const std::unique_ptr<TWRDataModule> designSet = DataSetFromDesign(*design);
         ShowTextList(CheckDataReport(*editor.Model().WrData, *designSet),
                      QStringLiteral("Check Data against LogDesign"));
-    });
+    }, QStringLiteral("The check was cancelled; no report was made."));
     editor.update();
 }
 
@@ -247,7 +245,7 @@ void cmdUpdateFromDesignExecute(TDataEditorFrm &editor)
         editor.SaveEditor();
         if (IPageShell *shell = Wr8MainFrm())
             shell->UpdateTemplate(&editor);
-    });
+    }, QStringLiteral("The update was cancelled; the pages are as they were."));
 }
 
 void RegisterCompileCommands()

@@ -55,10 +55,12 @@ public:
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
 
-// Runs a command. A cancel in the status window, wherever it stopped the
-// command, is reported as such; the status window closes at the end (which
-// also clears the cancel for the next command). Other exceptions pass on.
-void RunCompileCommand(const std::function<void()> &command);
+// Runs a command as a job the user waits for (TStatusOperation). A cancel in
+// the status window, wherever it stopped the command, is told with cancelText;
+// the status window closes at the end (which also clears the cancel for the
+// next command). Other exceptions pass on.
+void RunCompileCommand(const std::function<void()> &command,
+                       const QString &cancelText = QStringLiteral("The compilation was cancelled; no log was made."));
 // "Log Settings" for compiling several data sets with one design: false when it
 // was cancelled or no design could be loaded, else design and filter are set.
 bool ShowCompileAllSettings(TCompileDesign &design, TTimeDateFilter &filter);

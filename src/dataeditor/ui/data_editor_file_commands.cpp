@@ -5,6 +5,7 @@
 
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "data/project_db_service.h"
 #include "data/wr7_import.h"
 #include "design/ld_designer_page.h"
@@ -14,6 +15,7 @@
 #include "foundation/exception_message.h"
 #include "foundation/exceptions.h"
 #include "foundation/history_list.h"
+#include "foundation/job_feedback.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 
@@ -139,6 +141,31 @@ void ShowDataSaveFailure(const QString &fileName, const QString &message)
              QStringLiteral("Saving the file \"") + fileName + QStringLiteral("\" failed.\r\n") + message);
 }
 
+namespace {
+
+// No progress stands behind the box that says how a job failed.
+void hideStatusWindow()
+{
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
+}
+
+// What a Cancel while a page's data set is read or converted leaves: an empty,
+// untitled page, the file as it was.
+void showOpenCancelled(const QString &source)
+{
+    ShowCancelledMessage(QStringLiteral("Opening \"") + ExtractFileName(source)
+                         + QStringLiteral("\" was cancelled; nothing of it was opened."));
+}
+
+void showSaveCancelled(const QString &target)
+{
+    ShowCancelledMessage(QStringLiteral("Saving \"") + ExtractFileName(target)
+                         + QStringLiteral("\" was cancelled; nothing was written and the page keeps its changes."));
+}
+
+} // namespace
+
 // ---- Openers ----
 
 void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool isTemplate)
@@ -147,11 +174,16 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
         if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(aFilename))
             return;
     ClearEditor(true);
-    const THideStatusWhenIdle hide;
+    // A job the user waits for: its window hears Cancel and is gone before
+    // anything is said.
+    const TStatusOperation job;
     try {
         std::unique_ptr<TWRDataModule> data;
         if (!LoadDataFile(aFilename, data))
             return;
+        // A Cancel pressed while the file was read.
+        if (StatusWindowFeedback().Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
         fModel.WrData = std::move(data);
         LoadEditor();
         if (isTemplate) {
@@ -162,9 +194,13 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
             fModel.fTitle = aFilename;
         }
         noteRecent(aFilename);
+    } catch (const EZaruroAbort &) {
+        ClearEditor(true);
+        showOpenCancelled(aFilename);
     } catch (const std::exception &e) {
         // Whatever was read goes: the page is left empty and untitled.
         ClearEditor(true);
+        hideStatusWindow();
         ShowDataLoadFailure(aFilename, ExceptionMessage(e));
     }
 }
@@ -173,6 +209,7 @@ bool TDataEditorFrm::OpenWR7(const QString &aFilename)
 {
     ClearEditor(true);
     auto data = std::make_unique<TWRDataModule>();
+    const TStatusOperation job;
     try {
         TWR7Import import(*data);
         if (!import.BuildDataLists(aFilename))
@@ -183,11 +220,17 @@ bool TDataEditorFrm::OpenWR7(const QString &aFilename)
         // The source names the ".ldat8" file beside it, where Save writes.
         SetDataSource(aFilename);
         noteRecent(aFilename);
+    } catch (const EZaruroAbort &) {
+        ClearEditor(true);
+        showOpenCancelled(aFilename);
+        return;
     } catch (const std::exception &e) {
         ClearEditor(true);
+        hideStatusWindow();
         ShowDataLoadFailure(aFilename, ExceptionMessage(e));
         return false;
     }
+    hideStatusWindow();
     if (ConfirmMessage(QStringLiteral("This file has been converted to a Welmora format. Do you want to save it now?"),
                        0))
         cmdFileSaveExecute();
@@ -202,6 +245,7 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
     // The borehole is read whole into a data set of its own: a read that fails
     // leaves the page as it was.
     auto data = std::make_unique<TWRDataModule>();
+    const TStatusOperation job;
     try {
         QString error;
         if (!ProjectDb().ReadBorehole(folder, bhName, *data, &error)) {
@@ -209,6 +253,9 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
                 ShowDataLoadFailure(bhName, error);
             return;
         }
+    } catch (const EZaruroAbort &) {
+        showOpenCancelled(bhName);
+        return;
     } catch (const std::exception &e) {
         ShowDataLoadFailure(bhName, ExceptionMessage(e));
         throw;
@@ -218,8 +265,12 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
         fModel.WrData = std::move(data);
         LoadEditor();
         SetDataSource(folder + QLatin1Char('$') + bhName);
+    } catch (const EZaruroAbort &) {
+        ClearEditor(true);
+        showOpenCancelled(bhName);
     } catch (const std::exception &e) {
         ClearEditor(true);
+        hideStatusWindow();
         ShowDataLoadFailure(bhName, ExceptionMessage(e));
         throw;
     }
@@ -243,21 +294,106 @@ void TDataEditorFrm::ShowTemplate(std::unique_ptr<TWRDataModule> data)
     SetModified(false);
 }
 
-void TDataEditorFrm::reloadKeepingModified()
+void TDataEditorFrm::ReloadPages()
 {
+    if (!fModel.WrData) {
+        ClearEditor(false);
+        return;
+    }
+    // The data set already holds what the pages are made for: once begun, the
+    // pages are made to the end, or they would show less than the data set
+    // holds and the next save would lose the rest.
+    const TStatusOperation job;
+    TRunToEndFeedback feedback(StatusWindowFeedback());
+    fModel.ReloadPages(feedback);
+    showHeader();
+}
+
+void TDataEditorFrm::HoldDataSetChange(std::unique_ptr<TDataSetChange> change, const QString &cancelText)
+{
+    fHeldChange = std::move(change);
+    fHeldCancelText = cancelText;
+}
+
+void TDataEditorFrm::reloadAfterExchange(bool modifiedBefore)
+{
+    const std::unique_ptr<TDataSetChange> change = std::move(fHeldChange);
+    const QString cancelText = std::move(fHeldCancelText);
+    fHeldCancelText.clear();
     // The reload ends unmodified; a page the handler marked modified (an import
     // into its data set) has to stay so, or the import could be lost unsaved.
     const bool modified = Modified();
-    ReloadPages();
+    if (!change) {
+        ReloadPages();
+    } else if (!fModel.WrData) {
+        change->Rollback();
+        SetModified(modifiedBefore);
+        return;
+    } else {
+        const TStatusOperation job;
+        try {
+            fModel.ReloadPages(StatusWindowFeedback());
+        } catch (const EZaruroAbort &) {
+            // The pages shown are the data set as it was before the entry ran.
+            change->Rollback();
+            SetModified(modifiedBefore);
+            showHeader();
+            ShowCancelledMessage(cancelText);
+            return;
+        } catch (...) {
+            change->Rollback();
+            SetModified(modifiedBefore);
+            showHeader();
+            throw;
+        }
+        change->Commit();
+        showHeader();
+    }
     if (modified)
         SetModified(true);
 }
 
-void TDataEditorFrm::ReloadPages()
+bool TDataEditorFrm::saveBeforeExchange(TExchangeMenu menu)
 {
-    ClearEditor(false);
-    if (fModel.WrData)
-        LoadEditor();
+    const TStatusOperation job;
+    try {
+        SaveEditor();
+    } catch (const EZaruroAbort &) {
+        // A cancelled save keeps the data set it would have replaced.
+        ShowCancelledMessage(menu == TExchangeMenu::Import
+                                 ? QStringLiteral("The import was cancelled; nothing was imported.")
+                                 : QStringLiteral("The export was cancelled; nothing was exported."));
+        return false;
+    }
+    return true;
+}
+
+TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const QString &source, bool modified)
+{
+    IPageShell *shell = Wr8MainFrm();
+    auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr;
+    if (!page)
+        return nullptr;
+    page->Model().WrData = std::move(data);
+    page->SetDataSource(source);
+    try {
+        page->LoadEditor();
+    } catch (...) {
+        // The page would show nothing of its data set, and save nothing of it.
+        CloseJobPages({page});
+        throw;
+    }
+    if (modified)
+        page->SetModified(true);
+    return page;
+}
+
+void CloseJobPages(const QList<TDataEditorFrm *> &pages)
+{
+    for (TDataEditorFrm *page : pages) {
+        page->ClearEditor(true);
+        page->close();
+    }
 }
 
 // ---- Saving ----
@@ -270,11 +406,15 @@ bool TDataEditorFrm::cmdFileSaveExecute()
     if (fModel.GetSourceKind() == 1)
         return cmdSaveToDbExecute();
     const QString target = GetFilename();
-    const THideStatusWhenIdle hide;
+    const TStatusOperation job;
     try {
         SaveEditor();
         SaveDataFile(target, fModel.WrData.get());
+    } catch (const EZaruroAbort &) {
+        showSaveCancelled(target);
+        return false;
     } catch (const std::exception &e) {
+        hideStatusWindow();
         ShowDataSaveFailure(target, ExceptionMessage(e));
         return false;
     }
@@ -297,11 +437,15 @@ bool TDataEditorFrm::cmdFileSaveAsExecute()
         ShowDataSaveFailure(kUntitled, QStringLiteral("The file must have a name"));
         return false;
     }
-    const THideStatusWhenIdle hide;
+    const TStatusOperation job;
     try {
         SaveEditor();
         SaveDataFile(answer.Path, fModel.WrData.get());
+    } catch (const EZaruroAbort &) {
+        showSaveCancelled(answer.Path);
+        return false;
     } catch (const std::exception &e) {
+        hideStatusWindow();
         ShowDataSaveFailure(answer.Path, ExceptionMessage(e));
         return false;
     }
@@ -357,6 +501,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
     }
     bool written = false;
     QString writtenName = bhName;
+    const TStatusOperation job;
     try {
         SaveEditor();
         const TDbWriteResult result = ProjectDb().WriteDataSet(projectFolderBare(), bhName, *fModel.WrData);
@@ -366,6 +511,10 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
         written = result.written();
         if (written && !result.Name.isEmpty())
             writtenName = result.Name;
+    } catch (const EZaruroAbort &) {
+        // The pages' save was cancelled: nothing went to the project.
+        ShowCancelledMessage(QStringLiteral("Saving \"") + bhName
+                             + QStringLiteral("\" to the Terrafold project was cancelled; nothing was written."));
     } catch (const std::exception &e) {
         ShowDataSaveFailure(source, ExceptionMessage(e));
     }
@@ -390,6 +539,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
 
 void TDataEditorFrm::miImportClick(const QString &itemName)
 {
+    const THideStatusWhenIdle hideAtEnd;
     if (fModel.PageCount() == 0) {
         ShowWarningMessage(QStringLiteral("The data will be imported to an existing Data page, please add one "
                                           "first.\r\n\r\nFor instance use the Menu items 'Data' | 'New Data Page' | "
@@ -402,7 +552,8 @@ void TDataEditorFrm::miImportClick(const QString &itemName)
         throw Exception(QStringLiteral("Unknown Import Request"));
     // The save may reach other parts of the program; the entry is copied first.
     const TExchangeEntry import = *entry;
-    SaveEditor();
+    if (!saveBeforeExchange(TExchangeMenu::Import))
+        return;
     if (import.Run)
         import.Run(*this, import.Argument);
     update();
@@ -416,6 +567,11 @@ void TDataEditorFrm::RunExchange(const QString &itemName)
     const TExchangeEntry entry = *found;
     const TExchangeHandler &run = entry.Run;
     const QString &argument = entry.Argument;
+    // The entry's jobs (the pages' save before it, its own import or export,
+    // the pages made again after it) are each a job the user waits for, whose
+    // status window is modal, hears its Cancel and goes with it; between them
+    // the user works in the entry's dialogs. Nothing of them stays on screen.
+    const THideStatusWhenIdle hideAtEnd;
     switch (entry.Step) {
     case TExchangeStep::IntoActivePage:
         miImportClick(itemName);
@@ -434,23 +590,39 @@ void TDataEditorFrm::RunExchange(const QString &itemName)
     case TExchangeStep::RewritesDataSet: {
         // The wizard writes into the data set; the pages are made from it again
         // afterwards, also when it failed, but not when it was cancelled: nothing
-        // changed then. The progress of the pages' making never stays behind.
-        const THideStatusWhenIdle hide;
-        SaveEditor();
+        // changed then.
+        const bool modified = Modified();
+        if (!saveBeforeExchange(entry.Menu))
+            return;
         fDataSetUntouched = false;
+        fHeldChange.reset();
         try {
             if (run)
                 run(*this, argument);
+        } catch (const EZaruroAbort &) {
+            // A Cancel the entry did not say itself: what it changed goes back
+            // where it can, and the pages show the data set either way.
+            if (fHeldChange) {
+                fHeldChange.reset();
+                SetModified(modified);
+            } else if (!fDataSetUntouched) {
+                reloadAfterExchange(modified);
+            }
+            ShowCancelledMessage(QStringLiteral("The import was cancelled."));
+            return;
         } catch (...) {
-            reloadKeepingModified();
+            reloadAfterExchange(modified);
             throw;
         }
         if (!fDataSetUntouched)
-            reloadKeepingModified();
+            reloadAfterExchange(modified);
+        else if (fHeldChange)
+            fHeldChange.reset();
         break;
     }
     case TExchangeStep::SavesFirst:
-        SaveEditor();
+        if (!saveBeforeExchange(entry.Menu))
+            return;
         if (run)
             run(*this, argument);
         break;

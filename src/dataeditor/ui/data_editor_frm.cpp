@@ -1,6 +1,7 @@
 #include "dataeditor/ui/data_editor_frm.h"
 
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "dataeditor/ui/base_grid.h"
@@ -573,9 +574,11 @@ void TDataEditorFrm::LoadEditor(TWRData kind) { fModel.LoadEditor(kind); }
 void TDataEditorFrm::SaveEditor()
 {
     // The save shows its pages' progress; what follows it (Log Settings, a
-    // report, the file write) is no part of it.
+    // wizard, a report, the file write) is no part of it, also inside a job.
     const THideStatusWhenIdle hide;
     fModel.SaveEditor();
+    if (TZaruro *status = StatusWindow())
+        status->Hides();
 }
 
 // ---- Pages ----

@@ -32,6 +32,7 @@ namespace wm {
 
 class TBaseGrid;
 class TCommentsBox;
+class TDataSetChange;
 
 // The six grid edit actions: on an edit control each does the control's own
 // operation, on a grid the block operation.
@@ -76,6 +77,12 @@ public:
     // Said by an entry that rewrites the data set when it was cancelled and left
     // the data set as it was: its pages then stay as they are, not made again.
     void NoteDataSetUntouched() { fDataSetUntouched = true; }
+    // Handed over by an entry that rewrote the data set in place: its change,
+    // still open. The pages are then made again beside the ones shown, and the
+    // change is kept only once they are whole; a Cancel while they are made
+    // gives the data set back through it, keeps the pages shown and says
+    // cancelText. Without a change the pages are made again to the end.
+    void HoldDataSetChange(std::unique_ptr<TDataSetChange> change, const QString &cancelText);
 
     // The grid of the active page and its kind; null and wrBase on "BH Info".
     TBaseGrid *GetActiveGrid(TWRData &kind) const;
@@ -148,8 +155,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // ReloadPages that leaves a modified page modified.
-    void reloadKeepingModified();
+    // The pages made again after an entry rewrote the data set, leaving a
+    // modified page modified; modifiedBefore is the mark before the entry ran,
+    // which a Cancel gives back with the data set.
+    void reloadAfterExchange(bool modifiedBefore);
+    // The pages saved into the data set before an entry of the menu runs; false
+    // after a Cancel, which was said, with data set and pages as they were.
+    bool saveBeforeExchange(TExchangeMenu menu);
     void buildActions();
     void buildMenus();
     void buildHeaderPage();
@@ -178,7 +190,18 @@ private:
     bool fUndoRanSinceKeyDown = false;
     bool fSyncingTabs = false;
     bool fDataSetUntouched = false;
+    std::unique_ptr<TDataSetChange> fHeldChange;
+    QString fHeldCancelText;
 };
+
+// Opens a data set a job made (an import, a read) in a new data editor page of
+// the main window, with source as its data source, marked modified when asked.
+// A Cancel while its pages are made closes the page again and throws
+// EZaruroAbort. Null without a main window.
+TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const QString &source, bool modified);
+// Closes pages a job opened and that it takes back (after a Cancel), without
+// asking to save them.
+void CloseJobPages(const QList<TDataEditorFrm *> &pages);
 
 // The data editor's page factory, registered by RegisterDataEditor.
 void RegisterDataEditorPage();

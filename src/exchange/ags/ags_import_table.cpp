@@ -302,6 +302,10 @@ bool TImportTable::SelectBlock()
     }
     TAGSReader &reader = *Control->Reader;
     if (!reader.FindBlock(fImportTable) || !reader.MoveNext()) {
+        // The reader stops at a Cancel as it stops at a group that is not there:
+        // the Cancel is told as one.
+        if (Logger && Logger->GetAborted())
+            throw EZaruroAbort(OperationAbortedText());
         warn(QStringLiteral("Missing Block"), QStringLiteral("Block '") + fImportTable + QStringLiteral("' was not found."));
         return false;
     }

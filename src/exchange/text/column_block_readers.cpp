@@ -3,6 +3,7 @@
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
 #include "exchange/workbook/xlsx_cell_text.h"
 #include "foundation/dn_text.h"
 #include "platform/input_bounds.h"
@@ -454,9 +455,32 @@ void TCustomASCIIReader::FirstBlock()
     fLineIndex = -1;
 }
 
+namespace {
+
+// Raises EZaruroAbort once the user cancelled the read.
+void throwIfAborted()
+{
+    if (Logger && Logger->GetAborted())
+        throw EZaruroAbort(OperationAbortedText());
+}
+
+// Rows read between two questions whether the user cancelled.
+constexpr int kRowsPerPoll = 4096;
+
+} // namespace
+
+void TCustomASCIIReader::pollCancel()
+{
+    if (++fLinesSincePoll < kRowsPerPoll)
+        return;
+    fLinesSincePoll = 0;
+    throwIfAborted();
+}
+
 bool TCustomASCIIReader::ReadLine(QString &s)
 {
     while (fLineIndex + 1 < ASCIIFile.Count()) {
+        pollCancel();
         ++fLineIndex;
         const QString line = TrimControl(ASCIIFile.Line(fLineIndex));
         if (!line.isEmpty()) {
@@ -504,6 +528,7 @@ bool TASCIIReader::readTrimmedLine(QString &s)
         return TCustomASCIIReader::ReadLine(s);
     const auto isEdge = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
     while (fLineIndex + 1 < ASCIIFile.Count()) {
+        pollCancel();
         ++fLineIndex;
         const QString line = ASCIIFile.Line(fLineIndex);
         if (TrimControl(line).isEmpty())
@@ -857,12 +882,17 @@ bool TExcelReader::MoveNext()
         const TXlsxSheet sheet = fWorkbook->ReadSheet(position);
         // A few thousand rows of cells at a time: the texts are all the block keeps,
         // so a sheet of a million values never stands in memory twice over.
-        constexpr int kRowsAtOnce = 4096;
+        constexpr int kRowsAtOnce = kRowsPerPoll;
         const TXlsxRange range = sheet.UsedRange();
-        for (int first = range.FirstRow; !range.IsEmpty() && first <= range.LastRow; first += kRowsAtOnce)
+        for (int first = range.FirstRow; !range.IsEmpty() && first <= range.LastRow; first += kRowsAtOnce) {
+            throwIfAborted();
             fBlock->AddVarArray(sheet.Block(first, range.FirstColumn, std::min(range.LastRow, first + kRowsAtOnce - 1),
                                             range.LastColumn),
                                 LocalFormatSettings);
+        }
+    } catch (const EZaruroAbort &) {
+        fBlock->Clear();
+        throw;
     } catch (const EXlsxError &e) {
         return failed(name + QStringLiteral("\r\n") + e.Message());
     } catch (const std::exception &e) {
@@ -932,6 +962,8 @@ bool TDBFReadr::MoveNext()
     const int fields = fDbfReader.FieldCount();
     QStringList row;
     for (quint32 r = 1; r <= fDbfReader.RecordCount(); ++r) {
+        if (r % kRowsPerPoll == 0)
+            throwIfAborted();
         fDbfReader.Go(r);
         if (fDbfReader.Deleted())
             continue;

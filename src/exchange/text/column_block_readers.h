@@ -184,6 +184,8 @@ public:
     void FirstBlock() override;
     // Advances to the next line that is not empty once trimmed of blanks and
     // control characters at both ends and gives it trimmed; false at the end.
+    // Every few thousand lines it asks whether the user cancelled, and raises
+    // EZaruroAbort then: a large file stops within a moment.
     virtual bool ReadLine(QString &s);
     // Reads from a copy of lines instead of a file, then lists the blocks.
     void OpenFromStringList(const QStringList &source);
@@ -192,9 +194,13 @@ public:
 
 protected:
     using TCustomReader::TCustomReader;
+    void pollCancel();
 
     int fLineIndex = -1;
     TTextLines ASCIIFile;
+
+private:
+    int fLinesSincePoll = 0;
 };
 
 // A delimited text file, with or without tagged blocks ("<Name>" ... "</Name>").

@@ -86,6 +86,9 @@ TZaruroForm::TZaruroForm(TZaruro *model, QWidget *parent)
     font.setPointSizeF(kFontPoints);
     setFont(font);
     if (fModel) {
+        // Named, so that a driver of the dialogs a job opens can tell the
+        // status window, modal while the job runs, from them.
+        setObjectName(QStringLiteral("StatusWindow"));
         // The status window lives for the whole run but never keeps the program
         // running once the main window has closed.
         setAttribute(Qt::WA_QuitOnClose, false);

@@ -318,11 +318,16 @@ void TBatchFrm::OKBtnClick()
     const TStatusOperation job;
     IJobFeedback &feedback = StatusWindowFeedback();
     for (int i = 0; i < count; ++i) {
-        if (i > 0 && feedback.Cancelled())
+        try {
+            if (feedback.Cancelled())
+                throw EZaruroAbort(OperationAbortedText());
+            feedback.Step(QStringLiteral("Batch entry %1 of %2").arg(i + 1).arg(count));
+            // A failed entry is reported by the entry itself; the others still run.
+            BatList.Items(i).Compile(false);
+        } catch (const EZaruroAbort &) {
+            ShowCancelledMessage(BatchCancelledText(i, count));
             break;
-        feedback.Step(QStringLiteral("Batch entry %1 of %2").arg(i + 1).arg(count));
-        // A failed entry is reported by the entry itself; the others still run.
-        BatList.Items(i).Compile(false);
+        }
     }
     if (status)
         status->SetAborted(false);

@@ -32,9 +32,10 @@ private:
 // Runs one output as a job the user waits for in the status window
 // (TStatusOperation): the windows repaint and Cancel is heard while the pages are
 // drawn, and the window is gone when the output ends. A cancelled output says so
-// as a cancelled compile does; its atomic saves have left every file it would
-// have replaced as it was. True when the output ran to its end.
-bool runOutput(const std::function<void()> &output)
+// and what it kept: its atomic saves have left every file it would have
+// replaced as it was, and a print job is taken back from the printer. True when
+// the output ran to its end.
+bool runOutput(const std::function<void()> &output, bool printing = false)
 {
     try {
         const TStatusOperation operation;
@@ -42,7 +43,9 @@ bool runOutput(const std::function<void()> &output)
         return true;
     } catch (const EZaruroAbort &) {
         LogMessage(QStringLiteral("Output cancelled; files it would have replaced keep their earlier contents."));
-        ShowInfoMessage(OperationAbortedText(), 0);
+        ShowCancelledMessage(printing ? QStringLiteral("Printing was cancelled; the job was taken back from the "
+                                                       "printer.")
+                                      : QStringLiteral("The export was cancelled; no file was left half written."));
         return false;
     }
 }
@@ -67,7 +70,7 @@ void TLogViewerFrm::alPrint_Execute()
     int last = count;
     if (!printers.PrintDialog(count, first, last))
         return;
-    runOutput([&] { PrintLog(fDoc, true, first, last); });
+    runOutput([&] { PrintLog(fDoc, true, first, last); }, true);
 }
 
 void TLogViewerFrm::alPrintSetup_Execute() { Printers().PrinterSetup(); }

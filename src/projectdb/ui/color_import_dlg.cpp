@@ -113,8 +113,12 @@ TdlgColorImport::~TdlgColorImport()
     fTableMaker.reset();
     DB.reset();
     // An import not made: a colour table added for it goes again.
+    if (fChange && result() == QDialog::Accepted)
+        fChange->Commit();
     fChange.reset();
 }
+
+std::unique_ptr<TDataSetChange> TdlgColorImport::TakeOpenChange() { return std::move(fChange); }
 
 void TdlgColorImport::showEvent(QShowEvent *event)
 {
@@ -215,8 +219,7 @@ void TdlgColorImport::btnOkClick()
         reject();
         return;
     }
-    if (fChange)
-        fChange->Commit();
+    // The change stays open for the pages made from the data set afterwards.
     ShowDataWarnings(QStringLiteral("The import of the Color Fill Table \"%1\" left out values:").arg(table), leftOut,
                      QString(), true);
     accept();
@@ -229,6 +232,8 @@ void RunColorImport(TDataEditorFrm &editor, const QString &)
     TdlgColorImport dialog(&editor);
     dialog.TheList = editor.DataSet();
     if (dialog.exec() == QDialog::Accepted) {
+        editor.HoldDataSetChange(dialog.TakeOpenChange(),
+                                 QStringLiteral("The colour table import was cancelled; nothing of it was imported."));
         editor.SetModified(true);
         return;
     }

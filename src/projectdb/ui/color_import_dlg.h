@@ -45,6 +45,10 @@ public:
     // The data set to import into; set by the caller. It is as it was unless the
     // dialog ends with OK (a colour table it offered to add included).
     TWRDataModule *TheList = nullptr;
+    // After OK: the import's change to TheList, still open, so that whoever makes
+    // the pages again can give the data set back when that is cancelled. Not
+    // taken, it is kept when the dialog goes.
+    std::unique_ptr<TDataSetChange> TakeOpenChange();
 
     void BackBtnClick(QObject *sender);
     void btnOkClick();

@@ -59,6 +59,8 @@ void showMessage(const QString &text, TMsgDlgType type = TMsgDlgType::mtInformat
     AskUser(type, QString(), text, mbOK);
 }
 
+QString cancelledText() { return QStringLiteral("The AGS import was cancelled; nothing of it was imported."); }
+
 void hideStatusWindow()
 {
     if (TZaruro *window = StatusWindow())
@@ -500,11 +502,16 @@ void TdlgImportAGS::btnImportClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     bool finished = false;
-    try {
-        finished = fSession->Import(StatusWindowFeedback());
-    } catch (const Exception &e) {
-        ShowWarningMessage(e.Message(), 0);
-        finished = true;
+    {
+        // A job the user waits for: its window paints and hears Cancel.
+        const TStatusOperation job;
+        try {
+            finished = fSession->Import(StatusWindowFeedback());
+        } catch (const Exception &e) {
+            hideStatusWindow();
+            ShowWarningMessage(e.Message(), 0);
+            finished = true;
+        }
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
@@ -512,6 +519,8 @@ void TdlgImportAGS::btnImportClick()
     // After a Cancel the wizard stays on the summary, so Import can run again.
     if (finished)
         accept();
+    else
+        ShowCancelledMessage(cancelledText());
 }
 
 std::vector<std::unique_ptr<TWRDataModule>> TdlgImportAGS::TakeDataSets() { return fSession->TakeDataSets(); }
@@ -545,20 +554,23 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
         notes = converter.Html();
     }
     std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
-    IPageShell *shell = Wr8MainFrm();
     const QString folder = DNA ? DNA->ProjectFolder : QString();
-    for (std::unique_ptr<TWRDataModule> &set : sets) {
-        auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr;
-        if (!page)
-            continue;
-        if (!notes.isEmpty())
-            set->Comments = notes;
-        // The id names the data set as the file gives it; only the file name is made safe.
-        const QString source = ImportedDataSource(folder, set->Name);
-        page->Model().WrData = std::move(set);
-        page->LoadEditor();
-        page->SetModified(true);
-        page->SetDataSource(source);
+    QList<TDataEditorFrm *> opened;
+    const TStatusOperation job;
+    try {
+        for (std::unique_ptr<TWRDataModule> &set : sets) {
+            if (!notes.isEmpty())
+                set->Comments = notes;
+            // The id names the data set as the file gives it; only the file name is made safe.
+            const QString source = ImportedDataSource(folder, set->Name);
+            if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true))
+                opened << page;
+        }
+    } catch (const EZaruroAbort &) {
+        // The boreholes come as one: a Cancel while their pages are made takes
+        // back those already opened.
+        CloseJobPages(opened);
+        ShowCancelledMessage(cancelledText());
     }
     wizard.reset();
 }

@@ -2,12 +2,15 @@
 
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "exchange/las/ui/las_export_frm.h"
 #include "exchange/las/ui/las_import_wizard.h"
 #include "foundation/dna.h"
+#include "foundation/dn_text.h"
 #include "foundation/ui/page_form.h"
+#include "foundation/zaruro.h"
 
 namespace wm {
 
@@ -22,19 +25,23 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         editor.NoteDataSetUntouched();
         return;
     }
+    const QString cancelled = QStringLiteral("The import was cancelled.\r\n\r\nNothing of \"")
+                              + ExtractFileName(wizard.Reader() ? wizard.Reader()->Filename : QString())
+                              + QStringLiteral("\" was imported.");
     if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet()) {
-        if (auto *page = shell ? dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false)) : nullptr) {
-            // The WELL value names the data set; its file name is made safe.
-            const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
-            page->Model().WrData = std::move(fresh);
-            page->SetDataSource(source);
-            page->LoadEditor();
-            page->SetModified(true);
-        }
         // The page the import started from holds what it held: nothing to save there.
         editor.NoteDataSetUntouched();
+        // The WELL value names the data set; its file name is made safe.
+        const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
+        const TStatusOperation job;
+        try {
+            OpenDataSetInNewPage(std::move(fresh), source, true);
+        } catch (const EZaruroAbort &) {
+            ShowCancelledMessage(cancelled);
+        }
         return;
     }
+    editor.HoldDataSetChange(wizard.TakeOpenChange(), cancelled);
     editor.SetModified(true);
 }
 

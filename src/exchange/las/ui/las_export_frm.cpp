@@ -6,6 +6,7 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
@@ -652,27 +653,38 @@ bool TLASExportFrm::Finish()
     if (!TheList)
         return false;
     TSaveResult result;
-    try {
-        // The proposed depths come from the borehole's top and base, which a file's
-        // STRT and STOP may have set far from its readings.
-        if (const QString question = LASEmptyCurvesQuestion(options, *TheList, check.Start, check.Stop, check.Step);
-            !question.isEmpty() && !YesNoBox(QString(), question)) {
-            pcWizard->setCurrentIndex(1);
-            edtStartDepth->setFocus();
-            edtStartDepth->selectAll();
+    {
+        // A job the user waits for: its window hears Cancel, and is gone before
+        // anything is said of the export, however it ended.
+        const TStatusOperation job;
+        try {
+            // The proposed depths come from the borehole's top and base, which a file's
+            // STRT and STOP may have set far from its readings.
+            if (const QString question = LASEmptyCurvesQuestion(options, *TheList, check.Start, check.Stop, check.Step);
+                !question.isEmpty() && !YesNoBox(QString(), question)) {
+                pcWizard->setCurrentIndex(1);
+                edtStartDepth->setFocus();
+                edtStartDepth->selectAll();
+                return false;
+            }
+            if (DNA && DNA->WrINI) {
+                WriteLASSettings(options, *DNA->WrINI);
+                DNA->WrINI->UpdateFile();
+            }
+            result = RunLASExport(options, *TheList, StatusWindowFeedback());
+        } catch (const Exception &e) {
+            if (StatusWindow())
+                StatusWindow()->Hides();
+            ErrorBox(QString(), e.Message());
             return false;
         }
-        if (DNA && DNA->WrINI) {
-            WriteLASSettings(options, *DNA->WrINI);
-            DNA->WrINI->UpdateFile();
-        }
-        result = RunLASExport(options, *TheList, StatusWindowFeedback());
-    } catch (const Exception &e) {
-        ErrorBox(QString(), e.Message());
-        return false;
+        if (StatusWindow())
+            StatusWindow()->Hides();
     }
     if (result.Abandoned) {
-        StatusMessage(OperationAbortedText());
+        // The file is written whole or not at all.
+        ShowCancelledMessage(QStringLiteral("The LAS export was cancelled; \"") + ExtractFileName(options.FileName)
+                             + QStringLiteral("\" was not written."));
         accept();
         return false;
     }

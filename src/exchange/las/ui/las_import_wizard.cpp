@@ -178,7 +178,13 @@ TLASWrImport3Dlg::TLASWrImport3Dlg(QWidget *parent) : QDialog(parent)
     showPage(0);
 }
 
-TLASWrImport3Dlg::~TLASWrImport3Dlg() = default;
+TLASWrImport3Dlg::~TLASWrImport3Dlg()
+{
+    if (fChange)
+        fChange->Commit();
+}
+
+std::unique_ptr<TDataSetChange> TLASWrImport3Dlg::TakeOpenChange() { return std::move(fChange); }
 
 bool TLASWrImport3Dlg::eventFilter(QObject *watched, QEvent *event)
 {
@@ -853,41 +859,53 @@ bool TLASWrImport3Dlg::importAll()
     if (!target)
         return false;
     // The data set the user has open is given back as it was unless all of the
-    // import arrives.
-    TDataSetChange change(*target);
+    // import arrives. The import is a job the user waits for: its window is
+    // painted and hears Cancel, and is gone when the import ends.
+    const TStatusOperation job;
+    auto change = std::make_unique<TDataSetChange>(*target);
     QString failure;
+    bool cancelled = false;
     {
         TLASWriter writer(r, *target);
-        writer.Change = &change;
+        writer.Change = change.get();
         try {
             optionsIntoReader();
             importInto(*target, writer);
         } catch (const std::bad_alloc &) {
             failure = QStringLiteral("There is not enough memory to import \"%1\".").arg(ExtractFileName(r.Filename));
+        } catch (const EZaruroAbort &) {
+            cancelled = true;
         } catch (const std::exception &e) {
             failure = ExceptionMessage(e);
         } catch (...) {
             failure = CaughtExceptionMessage(QString());
         }
-        if (failure.isEmpty() && writer.Cancelled())
-            failure = QStringLiteral("The import was cancelled.");
+        cancelled = cancelled || (failure.isEmpty() && writer.Cancelled());
         // Keywords the savers added belong to an import that arrived.
-        if (failure.isEmpty())
+        if (failure.isEmpty() && !cancelled)
             writer.Finish();
     }
-    if (!failure.isEmpty()) {
-        change.Rollback();
-        if (StatusWindow())
-            StatusWindow()->Hides();
-        ShowErrorMessage(failure + QStringLiteral("\r\n\r\nNothing of \"") + ExtractFileName(r.Filename)
-                             + QStringLiteral("\" was imported."),
-                         0);
+    const QString nothing =
+        QStringLiteral("Nothing of \"") + ExtractFileName(r.Filename) + QStringLiteral("\" was imported.");
+    if (cancelled) {
+        change->Rollback();
+        ShowCancelledMessage(QStringLiteral("The import was cancelled.\r\n\r\n") + nothing);
         return false;
     }
-    change.Commit();
+    if (!failure.isEmpty()) {
+        change->Rollback();
+        if (StatusWindow())
+            StatusWindow()->Hides();
+        ShowErrorMessage(failure + QStringLiteral("\r\n\r\n") + nothing, 0);
+        return false;
+    }
     if (fresh) {
+        change->Commit();
         fNewList = std::move(fresh);
         TheList = fNewList.get();
+    } else {
+        // Kept open for the pages made from the data set afterwards.
+        fChange = std::move(change);
     }
     return true;
 }

@@ -29,6 +29,7 @@ namespace wm {
 
 class TDNFileEdit;
 class TDnStringGrid;
+class TDataSetChange;
 class TDnWizardHeader;
 class TfrLasCurve;
 class TLASWriter;
@@ -52,6 +53,10 @@ public:
     // (the editor's data set is then untouched).
     TWRDataModule *TheList = nullptr;
     std::unique_ptr<TWRDataModule> TakeNewDataSet();
+    // After OK into the editor's data set: the import's change to it, still
+    // open, so that whoever makes the pages again can give the data set back
+    // when that is cancelled. Not taken, it is kept when the wizard goes.
+    std::unique_ptr<TDataSetChange> TakeOpenChange();
     // Whether "Import into a new editor" can be chosen (a window to take it exists).
     void SetNewEditorAllowed(bool allowed);
 
@@ -180,6 +185,7 @@ private:
 
     std::unique_ptr<TLASReader> fReader;
     std::unique_ptr<TWRDataModule> fNewList;
+    std::unique_ptr<TDataSetChange> fChange;
     std::vector<QWidget *> fHidden;
     bool fShowAll = false;
     bool fNewEditorAllowed = true;

@@ -10,6 +10,7 @@
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna.h"
 #include "foundation/exception_message.h"
 #include "foundation/logger_inf.h"
@@ -415,8 +416,12 @@ void TdlgImport::readSource(const QString &fileName)
         return;
     }
     fLoaded = false;
+    // Reading a large file takes a while: a job the user waits for, whose
+    // window hears Cancel between the lines.
+    const TStatusOperation job;
     try {
         bool worksheetOk = true;
+        StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
         fReader->CloseFile();
         fReader->SetFilename(fileName);
         fReader->FirstBlock();
@@ -480,10 +485,22 @@ void TdlgImport::readSource(const QString &fileName)
 
 void TdlgImport::readFailed()
 {
-    // An EAbort was reported where it was met.
-    const QString message = CaughtExceptionMessage(NoMemoryToReadText(edtFilename->Filename()));
+    QString message;
+    bool cancelled = false;
+    const QString fileName = fReader ? fReader->Filename() : QString();
+    try {
+        throw;
+    } catch (const EZaruroAbort &) {
+        cancelled = true;
+    } catch (...) {
+        // An EAbort was reported where it was met.
+        message = CaughtExceptionMessage(NoMemoryToReadText(edtFilename->Filename()));
+    }
     dropSource();
-    if (!message.isEmpty())
+    if (cancelled)
+        ShowCancelledMessage(QStringLiteral("Reading \"%1\" was cancelled; nothing of it was imported.")
+                                 .arg(ExtractFileName(fileName)));
+    else if (!message.isEmpty())
         showError(message);
 }
 
@@ -512,6 +529,7 @@ void TdlgImport::cbxDelimiterChange()
         edtFilename->SetFilterIndex(cbxDelimiter->currentIndex() + 1);
         return;
     }
+    const TStatusOperation job;
     try {
         applyDelimiter(chosen);
         LoadFieldList();
@@ -526,6 +544,7 @@ void TdlgImport::cbxWorksheetChange()
     if (fKind != TKind::Excel || !fReader)
         return;
     const QString name = cbxWorksheet->currentText();
+    const TStatusOperation job;
     try {
         fReader->FindBlock(name);
         fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};

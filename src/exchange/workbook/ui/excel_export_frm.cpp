@@ -244,6 +244,7 @@ void ExportToExcel(TDataEditorFrm &editor)
             return;
         }
     } catch (const EZaruroAbort &) {
+        ShowCancelledMessage(QStringLiteral("The Excel export was cancelled; no workbook was written."));
         return;
     } catch (const EXlsxError &e) {
         ErrorBox(QString(), e.Message());
@@ -267,30 +268,32 @@ void ImportFromExcel(const QString &fileName)
     reporter.ShowDisableMsgCbx = true;
     reporter.SetSuppressDlg(!DNA->ShowDataWarnings);
     reporter.SetMode(elmScreenAndFile);
+    // The boreholes come as one: a Cancel while their pages are made takes back
+    // those already opened.
+    QList<TDataEditorFrm *> opened;
     try {
-        bool read = false;
-        {
-            TStatusOperation operation;
-            read = importer.ImportSheets(StatusWindowFeedback());
-        }
+        const TStatusOperation operation;
+        const bool read = importer.ImportSheets(StatusWindowFeedback());
         if (!read) {
+            if (StatusWindow())
+                StatusWindow()->Hides();
             ErrorBox(QString(), importer.Error);
         } else if (IPageShell *shell = Wr8MainFrm()) {
             shell->CloseEmptyEditor();
             for (std::unique_ptr<TWRDataModule> &dataSet : importer.TakeDataSets()) {
-                auto *page = dynamic_cast<TDataEditorFrm *>(shell->CreatePage(TPage::pEditor, false));
-                if (!page)
-                    break;
                 // The name comes from a cell: as a file name it must not reach
                 // into other folders when the page is saved.
                 const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), dataSet->Name);
-                page->Model().WrData = std::move(dataSet);
-                page->LoadEditor();
-                page->SetDataSource(source);
-                page->SetModified(true);
+                TDataEditorFrm *page = OpenDataSetInNewPage(std::move(dataSet), source, true);
+                if (!page)
+                    break;
+                opened << page;
             }
         }
     } catch (const EZaruroAbort &) {
+        CloseJobPages(opened);
+        if (StatusWindow())
+            StatusWindow()->Hides();
         ShowErrorMessage(QStringLiteral("User aborted."), 0);
     } catch (const EXlsxError &e) {
         ErrorBox(QString(), e.Message());

@@ -1,0 +1,744 @@
+// Every long job of the program, cancelled at each of its progress steps: the
+// status window's view presses Cancel at step k, for every k of the job's run on
+// a small fixture (and at a sample of the steps of a large one). Whatever k, the
+// data the user has open, the pages that show it and the files the job writes are
+// either exactly as before the job or as after the whole job, nothing escapes the
+// command, the status window is gone at the end, and a job that kept nothing
+// says it was cancelled, and nothing else.
+#include "window_road_fixture.h"
+
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/point_data.h"
+#include "data/project_db_service.h"
+#include "dataeditor/ui/data_editor_compile_commands.h"
+#include "dataeditor/ui/data_editor_frm.h"
+#include "dataeditor/ui/dataeditor_registration.h"
+#include "designer/ui/log_design_vert_frm.h"
+#include "exchange/ags/ui/ags_import_dlg.h"
+#include "exchange/common/ui/exchange_registration.h"
+#include "exchange/las/ui/las_curve_frame.h"
+#include "exchange/las/ui/las_export_frm.h"
+#include "exchange/las/ui/las_import_wizard.h"
+#include "exchange/text/ui/dlg_import.h"
+#include "exchange/workbook/ui/excel_export_frm.h"
+#include "foundation/ui/dn_file_edit.h"
+#include "foundation/ui/icon_module.h"
+#include "foundation/ui/image_list_module.h"
+#include "foundation/zaruro.h"
+#include "logview/btc8_list.h"
+#include "logview/log_fixture.h"
+#include "logview/ui/batch_dialogs.h"
+#include "logview/ui/export_dialogs.h"
+#include "logview/ui/log_setting_frm.h"
+#include "logview/ui/log_viewer_frm.h"
+#include "platform/db_connection.h"
+#include "projectdb/lookup_tables.h"
+#include "projectdb/projectdb_service.h"
+#include "projectdb/ui/color_import_dlg.h"
+#include "cancel_fixtures.h"
+#include "scoped_exchange_entries.h"
+#include "scripted_transfer_task.h"
+#include "two_borehole_workbook.h"
+#include "terrafold_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace wm::test {
+namespace {
+
+// The status window's view for the test: counts the job's steps (each time the
+// window, shown, moves its gauge or adds a line) and presses Cancel at step At
+// (0: never), noting how many messages had been shown by then.
+class TCancelAtStep final : public IZaruroView {
+public:
+    TCancelAtStep(TZaruro &window, TScriptedMessages &messages) : fWindow(window), fMessages(messages) {}
+    void Sync() override
+    {
+        if (!Counting || fInside)
+            return;
+        if (!fWindow.Visible()) {
+            fShown = false;
+            return;
+        }
+        const int progress = fWindow.GetProgress();
+        const qsizetype lines = fWindow.MemoLines().size();
+        if (fShown && progress == fProgress && lines == fLines)
+            return;
+        fShown = true;
+        fProgress = progress;
+        fLines = lines;
+        if (++Steps != At || Pressed)
+            return;
+        Pressed = true;
+        SeenAtPress = fMessages.Seen.size();
+        WindowsAtPress = fMessages.Windows.size();
+        fInside = true;
+        fWindow.CancelButtonClick();
+        fInside = false;
+    }
+    void Restart(int at)
+    {
+        At = at;
+        Steps = 0;
+        Pressed = false;
+        fShown = false;
+    }
+
+    bool Counting = true;
+    int At = 0;
+    int Steps = 0;
+    bool Pressed = false;
+    qsizetype SeenAtPress = 0;
+    qsizetype WindowsAtPress = 0;
+
+private:
+    TZaruro &fWindow;
+    TScriptedMessages &fMessages;
+    bool fInside = false;
+    bool fShown = false;
+    int fProgress = -1;
+    qsizetype fLines = -1;
+};
+
+// A PDF with the dates it was written at blanked.
+QByteArray withoutDates(const QByteArray &pdf)
+{
+    static const QRegularExpression dates(QStringLiteral("\\((D:[0-9+\\-Z']+)\\)"));
+    QString text = QString::fromLatin1(pdf);
+    text.replace(dates, QStringLiteral("(D:)"));
+    return text.toLatin1();
+}
+
+class CancelEveryStep;
+
+// One long job: Prepare opens what it starts from (pages, files), Run starts
+// it as the user does, answering its dialogs. Every Sample-th step is
+// cancelled at.
+struct TJob {
+    const char *Name;
+    std::function<void(CancelEveryStep &)> Prepare;
+    std::function<void(CancelEveryStep &)> Run;
+    int Sample = 1;
+    // A job of several outputs, each of which is whole or untouched on its own.
+    bool EachOutputApart = false;
+    // The job builds the page's data set from the pages for itself and works on
+    // it (a compile sorts its rows): only what the pages give back counts.
+    bool OwnDataSet = false;
+};
+
+// What a project database holds: its boreholes and the rows of every table.
+QByteArray databaseState(const QString &database)
+{
+    TDbConnection conn(QStringLiteral("DriverId=SQLite;Database=") + database);
+    QByteArray out;
+    for (const QStringList &row :
+         conn.Select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")).Rows) {
+        const QString table = row.value(0);
+        out += table.toUtf8() + ' '
+               + conn.Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).Rows.value(0).value(0).toUtf8()
+               + '\n';
+    }
+    for (const QStringList &row : conn.Select(QStringLiteral("SELECT Name FROM Location ORDER BY Name")).Rows)
+        out += row.value(0).toUtf8() + '\n';
+    return out;
+}
+
+class CancelEveryStep : public TWindowRoad {
+public:
+    using TWindowRoad::dataFile;
+    using TWindowRoad::messages;
+    using TWindowRoad::settings;
+    using TWindowRoad::window;
+
+    void SetUp() override
+    {
+        TWindowRoad::SetUp();
+        RegisterExchangeDialogs();
+        RegisterColorImportEntry();
+        savedDb = RegisterProjectDb(&projectDb);
+        project = settings->ProjectFolder;
+        // The imports and the database read add keywords: to a copy of the list.
+        const QString keywords = QDir(project).filePath(QStringLiteral("keys.wrkey"));
+        WriteBytes(keywords, ReadBytes(settings->GetWrKeyWords()));
+        settings->SetWrKeyWords(keywords);
+        QDir().mkpath(settings->PrgData);
+        for (const char *name : {"AGS3DD.sdb", "AGS4DD.sdb"})
+            QFile::copy(QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES) + QLatin1String(name),
+                        settings->PrgData + QLatin1String(name));
+        QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings->PrgData + QStringLiteral("LocFields.sqlite"));
+        settings->ShowDataWarnings = false;
+        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
+        auto view = std::make_unique<TCancelAtStep>(*StatusWindow(), *messages);
+        cancel = view.get();
+        StatusWindow()->SetView(std::move(view));
+        fDialogPoll.setInterval(10);
+        QObject::connect(&fDialogPoll, &QTimer::timeout, [this] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() == QLatin1String("StatusWindow") || !fDrive)
+                return;
+            fDialogPoll.stop();
+            const std::function<void(QWidget *)> drive = std::move(fDrive);
+            fDrive = nullptr;
+            QPointer<QWidget> guard(dialog);
+            drive(dialog);
+            if (guard && guard->isVisible()) {
+                if (auto *asDialog = qobject_cast<QDialog *>(guard.data()))
+                    asDialog->reject();
+                else
+                    guard->close();
+            }
+        });
+    }
+    void TearDown() override
+    {
+        closePages();
+        StatusWindow()->SetView(nullptr);
+        RegisterProjectDb(savedDb);
+        TWindowRoad::TearDown();
+    }
+
+    QString copySample(const QString &name, const QString &as = QString())
+    {
+        QFile::remove(path(as.isEmpty() ? name : as));
+        return TWindowRoad::copySample(name, project, as);
+    }
+    QString path(const QString &name) const { return QDir(project).filePath(name); }
+
+    QList<TDataEditorFrm *> editors() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<TDataEditorFrm *> list;
+        for (TPageForm *form : window->FindAllForms(TPage::pEditor))
+            list << static_cast<TDataEditorFrm *>(form);
+        return list;
+    }
+    void closePages()
+    {
+        for (TPageForm *page : window->FindAllForms(TPage::pEditor) + window->FindAllForms(TPage::pViewer)) {
+            page->SetModified(false);
+            page->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A new editor page showing a data file of the project, its commands enabled.
+    TDataEditorFrm *editorOf(const QString &file)
+    {
+        TDataEditorFrm *page = openEditor(file);
+        page->UpdateCommands();
+        return page;
+    }
+    // A new editor page with two curve tables of 50 readings on one page, GR
+    // one of them.
+    TDataEditorFrm *curvesEditor()
+    {
+        auto *editor = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+        auto data = CurveTables({QStringLiteral("Caliper"), QStringLiteral("GR")}, 50);
+        editor->Model().WrData = std::move(data);
+        editor->LoadEditor();
+        editor->SetDataSource(path(QStringLiteral("BH-7.ldat8")));
+        editor->UpdateCommands();
+        editor->pcEdit->setCurrentIndex(1);
+        return editor;
+    }
+    // The sample compiled into a viewer page, which the job then writes from.
+    void compileSample()
+    {
+        TDataEditorFrm *editor = editorOf(dataFile);
+        answerLogSettings(true);
+        editor->Commands.value(QStringLiteral("cmdCompileLog"))->trigger();
+        ASSERT_EQ(viewers().size(), 1);
+        viewer = viewers().first();
+        editor->SetModified(false);
+        editor->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void processLogSettings(QWidget *modal)
+    {
+        auto *form = qobject_cast<TLogSettingFrm *>(modal);
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->btnProcess, Qt::LeftButton);
+    }
+
+    // Drives the first dialog the job opens, if it opens one (a Cancel in the
+    // pages' save before it opens none), and closes it when drive left it open.
+    void onDialog(std::function<void(QWidget *)> drive)
+    {
+        fDrive = std::move(drive);
+        fDialogPoll.start();
+    }
+
+    // What a job may change: every editor page that holds something (its mark,
+    // its data set, and the data set its pages give back), the viewers open, and
+    // the files watched. The pages' save that reads them is no step of a job.
+    QMap<QString, QByteArray> snapshot()
+    {
+        cancel->Counting = false;
+        QMap<QString, QByteArray> out;
+        for (TDataEditorFrm *page : editors()) {
+            if (!page->DataSet() && page->Model().PageCount() == 0 && !page->Modified())
+                continue;
+            const bool modified = page->Modified();
+            QByteArray &part = out[QStringLiteral("editor ") + page->DataSource() + page->Caption()];
+            part += modified ? "modified\n" : "not modified\n";
+            // When a reader stamped the data set is none of the user's data.
+            static const QRegularExpression stamp(QStringLiteral("<modified>[^<]*</modified>"));
+            if (!ownDataSet)
+                part += page->DataSet()
+                            ? QString::fromUtf8(DataFileBytes(*page->DataSet())).replace(stamp, QString()).toUtf8()
+                            : QByteArray("no data set\n");
+            page->SaveEditor();
+            part += "pages give back\n" + DataFileBytes(*page->DataSet());
+            page->SetModified(modified);
+        }
+        out[QStringLiteral("viewers")] = QByteArray::number(viewers().size());
+        if (!database.isEmpty())
+            out[QStringLiteral("database")] = databaseState(database);
+        for (const QString &file : std::as_const(watched))
+            out[QStringLiteral("file ") + QFileInfo(file).fileName()] =
+                QFileInfo::exists(file) ? withoutDates(ReadBytes(file)) : QByteArray("absent");
+        cancel->Counting = true;
+        return out;
+    }
+
+    // The job run with Cancel pressed at step `at` (0: never), from what its
+    // Prepare made: no exception leaves it, and the status window is gone.
+    QMap<QString, QByteArray> run(const TJob &job, int at)
+    {
+        ownDataSet = job.OwnDataSet;
+        cancel->Restart(0);
+        watched.clear();
+        database.clear();
+        editor = nullptr;
+        viewer = nullptr;
+        job.Prepare(*this);
+        snapshot(); // the pages' own save, once, as every job makes it first
+        const QMap<QString, QByteArray> before = snapshot();
+        if (!prepared.isEmpty() && before != prepared)
+            ADD_FAILURE() << job.Name << ": the job does not start from the same data each time";
+        prepared = before;
+        messages->Seen.clear();
+        messages->Windows.clear();
+        messages->Answers.clear();
+        messages->FileAnswers.clear();
+        cancel->Restart(at);
+        try {
+            job.Run(*this);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << job.Name << ", Cancel at step " << at << ": " << e.what() << " left the command";
+        }
+        fDialogPoll.stop();
+        fDrive = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(StatusWindow()->Visible()) << job.Name << ", Cancel at step " << at;
+        EXPECT_FALSE(StatusWindow()->InOperation()) << job.Name << ", Cancel at step " << at;
+        EXPECT_FALSE(StatusWindow()->GetAborted()) << job.Name << ", Cancel at step " << at;
+        return snapshot();
+    }
+
+    // The messages shown since Cancel was pressed, each with whether it was an
+    // error.
+    QList<QPair<QString, bool>> messagesAfterPress()
+    {
+        QList<QPair<QString, bool>> said;
+        for (qsizetype i = cancel->SeenAtPress; i < messages->Seen.size(); ++i)
+            said << qMakePair(messages->Seen[i].Text, messages->Seen[i].Type == TMsgDlgType::mtError);
+        for (qsizetype i = cancel->WindowsAtPress; i < messages->Windows.size(); ++i)
+            said << qMakePair(messages->Windows[i].MemoText.trimmed(),
+                              messages->Windows[i].Kind == TMsgDlgType::mtError);
+        return said;
+    }
+
+    static bool saysCancel(const QString &text)
+    {
+        return text.contains(QStringLiteral("cancel"), Qt::CaseInsensitive)
+               || text.contains(QStringLiteral("abort"), Qt::CaseInsensitive);
+    }
+
+    void check(const TJob &job)
+    {
+        SCOPED_TRACE(job.Name);
+        prepared.clear();
+        const QMap<QString, QByteArray> after = run(job, 0);
+        const QMap<QString, QByteArray> before = prepared;
+        const int steps = cancel->Steps;
+        closePages();
+        ASSERT_GT(steps, 0) << job.Name << " showed no progress";
+        ASSERT_NE(after, before) << job.Name << " changed nothing";
+        int keptNothing = 0;
+        for (int k = 1; k <= steps; k += job.Sample) {
+            const QMap<QString, QByteArray> got = run(job, k);
+            const std::string where = std::string(job.Name) + ", Cancel at step " + std::to_string(k) + " of "
+                                      + std::to_string(steps);
+            EXPECT_TRUE(cancel->Pressed) << where << " never came";
+            if (job.EachOutputApart) {
+                QStringList parts = got.keys() + before.keys() + after.keys();
+                parts.removeDuplicates();
+                for (const QString &part : std::as_const(parts))
+                    EXPECT_TRUE(got.value(part) == before.value(part) || got.value(part) == after.value(part))
+                        << where << ": " << part.toStdString() << " is neither as before nor as after";
+            } else {
+                QStringList mixed;
+                for (auto it = got.begin(); it != got.end(); ++it)
+                    mixed << it.key() + (it.value() == before.value(it.key()) ? QStringLiteral(" as before")
+                                                                              : QStringLiteral(" as after"));
+                EXPECT_TRUE(got == before || got == after)
+                    << where << " kept part of the job: " << mixed.join(QStringLiteral(", ")).toStdString();
+                for (auto it = got.begin(); it != got.end(); ++it)
+                    if (it.value() != before.value(it.key()) && it.value() != after.value(it.key()))
+                        ADD_FAILURE() << where << ": " << it.key().toStdString()
+                                      << " is neither as before nor as after";
+            }
+            if (got == before && cancel->Pressed) {
+                // One message tells the Cancel; the job may still have warned
+                // of the step it was in, but no failure is told.
+                ++keptNothing;
+                int cancels = 0;
+                QStringList texts;
+                for (const auto &[text, error] : messagesAfterPress()) {
+                    texts << text;
+                    if (saysCancel(text))
+                        ++cancels;
+                    else
+                        EXPECT_FALSE(error) << where << " told a failure: " << text.toStdString();
+                }
+                EXPECT_EQ(cancels, 1) << where << ": " << texts.join(QLatin1Char('|')).toStdString();
+            }
+            closePages();
+        }
+        EXPECT_GT(keptNothing, 0) << job.Name << ": no Cancel stopped it";
+        RecordProperty("steps", steps);
+        RecordProperty("keptNothing", keptNothing);
+    }
+
+    TCancelAtStep *cancel = nullptr;
+    TDataEditorFrm *editor = nullptr;
+    TLogViewerFrm *viewer = nullptr;
+    QStringList watched;
+    // A project database the job writes to.
+    QString database;
+    QString project;
+    QMap<QString, QByteArray> prepared;
+    bool ownDataSet = false;
+    ScopedExchangeEntries entries;
+    const FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
+    TProjectDbService projectDb;
+
+private:
+    std::function<void(QWidget *)> fDrive;
+    QTimer fDialogPoll;
+    IProjectDbService *savedDb = nullptr;
+};
+
+// ---- The jobs ------------------------------------------------------------------
+
+void importLas(CancelEveryStep &t, const QString &file, bool newEditor)
+{
+    t.onDialog([file, newEditor](QWidget *modal) {
+        auto *wizard = qobject_cast<TLASWrImport3Dlg *>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizard->edFile->SetFilename(file);
+        (newEditor ? wizard->rbNewEditor : wizard->rbCurrentEditor)->setChecked(true);
+        if (wizard->chkImportComments)
+            wizard->chkImportComments->setChecked(false);
+        ASSERT_FALSE(wizard->SectionFrames().empty()) << "the file was not read";
+        wizard->SectionFrames().at(0)->btnColAll->click();
+        while (wizard->btnNext->text() != QLatin1String("Finish"))
+            wizard->Next();
+        wizard->btnNext->click();
+    });
+    t.editor->NamedAction(QStringLiteral("miLASImport"))->trigger();
+}
+
+const TJob kJobs[] = {
+    {"LAS import into the open page",
+     [](CancelEveryStep &t) {
+         WriteBytes(t.path(QStringLiteral("small.las")), LasOfTwoCurves(12));
+         t.editor = t.curvesEditor();
+     },
+     [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("small.las")), false); }},
+    {"LAS import of a large file into the open page",
+     [](CancelEveryStep &t) {
+         WriteBytes(t.path(QStringLiteral("large.las")), LasOfTwoCurves(30000));
+         t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8")));
+     },
+     [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("large.las")), false); }, 9},
+    {"LAS import into a new page",
+     [](CancelEveryStep &t) {
+         WriteBytes(t.path(QStringLiteral("small.las")), LasOfTwoCurves(12));
+         t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8")));
+     },
+     [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("small.las")), true); }},
+    {"AGS import",
+     [](CancelEveryStep &t) { t.editor = t.curvesEditor(); },
+     [](CancelEveryStep &t) {
+         t.onDialog([&t](QWidget *modal) {
+             auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+             ASSERT_NE(wizard, nullptr);
+             wizard->edtFilename->SetText(FixturePath(QStringLiteral("ags/ags4_import.ags")));
+             wizard->edtFilenameDialogExecute();
+             wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+             wizard->btnImport->click();
+             // After a Cancel the wizard stays open: leaving it without an
+             // import is answered Yes.
+             if (wizard->isVisible()) {
+                 t.messages->Answers.prepend(TMessageAnswer{mrYes});
+                 wizard->reject();
+             }
+         });
+         t.editor->NamedAction(QStringLiteral("miAGSImport"))->trigger();
+     }},
+    {"Text table import into the active page",
+     [](CancelEveryStep &t) {
+         QStringList lines = {QStringLiteral("Depth,Value")};
+         for (int r = 0; r < 20000; ++r)
+             lines << QStringLiteral("%1,%2").arg(200 + r).arg(r * 0.5);
+         WriteBytes(t.path(QStringLiteral("rows.csv")), lines.join(QLatin1Char('\n')).toUtf8());
+         t.editor = t.curvesEditor();
+     },
+     [](CancelEveryStep &t) {
+         const QString csv = t.path(QStringLiteral("rows.csv"));
+         t.onDialog([csv](QWidget *modal) {
+             auto *dialog = qobject_cast<TdlgImport *>(modal);
+             ASSERT_NE(dialog, nullptr);
+             dialog->cbColTitlesTxt->setChecked(true);
+             dialog->edtFilename->SetFilename(csv);
+             dialog->edtFileNameChange();
+             if (!dialog->btnNext->isEnabled())
+                 return;  // the read was cancelled
+             dialog->btnNext->click();
+             dialog->MapField(0, QStringLiteral("Depth"));
+             dialog->MapField(1, QStringLiteral("Caliper"));
+             dialog->btnFinish->click();
+         });
+         t.editor->NamedAction(QStringLiteral("miTextImport"))->trigger();
+     }},
+    {"Workbook import",
+     [](CancelEveryStep &t) {
+         TwoBoreholeWorkbook(t.path(QStringLiteral("two.xlsx")));
+         t.editor = t.curvesEditor();
+     },
+     [](CancelEveryStep &t) {
+         t.messages->FileAnswers << TFileDialogAnswer{true, t.path(QStringLiteral("two.xlsx"))};
+         t.editor->NamedAction(QStringLiteral("cmdExcelOpen"))->trigger();
+     }},
+    {"Colour table import",
+     [](CancelEveryStep &t) {
+         const TProjectLayout layout;
+         const QString folder = QDir(t.project).filePath(layout.Name);
+         const QString database = ProjectDatabaseFile(folder, layout);
+         if (!QFileInfo::exists(database)) {
+             MakeTerrafoldProject(t.project, layout);
+             const QString kind = TableKind(TMTableType::mttMinMaxColor).TypeName;
+             const qlonglong id = SeedRows(database, QStringLiteral("ProjectTables"),
+                                           {{{QStringLiteral("TableName"), QStringLiteral("Fills")},
+                                             {QStringLiteral("TableType"), kind}}})
+                                      .value(0);
+             QList<QVariantMap> rows;
+             for (int i = 0; i < 3; ++i)
+                 rows.append({{QStringLiteral("ProjectTablesId"), id}, {QStringLiteral("SortOrder"), i + 1},
+                              {QStringLiteral("MinValue"), i * 10}, {QStringLiteral("MaxValue"), i * 10 + 10},
+                              {QStringLiteral("Color"), 255 * i}});
+             SeedRows(database, QStringLiteral("t") + kind, rows);
+         }
+         t.settings->ProjectFolder = folder;
+         t.editor = t.curvesEditor();
+     },
+     [](CancelEveryStep &t) {
+         // "There are no Color tables in the Editor. Would you like to add one?"
+         t.messages->Answers << TMessageAnswer{mrYes};
+         t.onDialog([](QWidget *modal) {
+             auto *dialog = qobject_cast<TdlgColorImport *>(modal);
+             ASSERT_NE(dialog, nullptr);
+             dialog->btnOk->click();
+         });
+         t.editor->NamedAction(QStringLiteral("miDnColorTbl"))->trigger();
+     }},
+    {"Project database read",
+     [](CancelEveryStep &t) {
+         const TProjectLayout layout;
+         const QString folder = QDir(t.project).filePath(layout.Name);
+         if (!QFileInfo::exists(ProjectDatabaseFile(folder, layout))) {
+             MakeTerrafoldProject(t.project, layout);
+             SeedBoreholeOne(ProjectDatabaseFile(folder, layout), layout);
+         }
+         t.window->SetProjectFolder(folder);
+     },
+     [](CancelEveryStep &t) {
+         QTreeWidgetItem *bh1 = t.window->BHSection->child(0);
+         ASSERT_NE(bh1, nullptr);
+         t.window->ProjectTree->clearSelection();
+         bh1->setSelected(true);
+         emit t.window->ProjectTree->itemDoubleClicked(bh1, 0);
+     }},
+    {"Project database write",
+     [](CancelEveryStep &t) {
+         const TProjectLayout layout;
+         const QString folder = QDir(t.project).filePath(QStringLiteral("Written"));
+         QDir(folder).removeRecursively();
+         TProjectLayout written = layout;
+         written.Name = QStringLiteral("Written");
+         MakeTerrafoldProject(t.project, written);
+         t.database = ProjectDatabaseFile(folder, written);
+         SeedBoreholeOne(t.database, written);
+         t.settings->ProjectFolder = folder;
+         t.editor = t.editorOf(t.dataFile);
+         t.editor->SetDataSource(QDir(folder).filePath(QStringLiteral("BH-101.ldat8")));
+     },
+     [](CancelEveryStep &t) {
+         const ScopedScriptedTransfer transfer;
+         t.editor->Commands.value(QStringLiteral("cmdSaveToDb"))->trigger();
+     },
+     1, false, true},
+    {"Previous-version file",
+     [](CancelEveryStep &t) {
+         WriteBytes(t.path(QStringLiteral("old.dat")), ReadBytes(FixturePath(QStringLiteral("dat/every_command.dat"))));
+     },
+     [](CancelEveryStep &t) { t.window->OpenAnyFile(t.path(QStringLiteral("old.dat"))); }},
+    {"Opening a data file",
+     [](CancelEveryStep &t) { t.copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("other.ldat8")); },
+     [](CancelEveryStep &t) { t.window->OpenAnyFile(t.path(QStringLiteral("other.ldat8"))); }},
+    {"Saving a data file",
+     [](CancelEveryStep &t) {
+         const QString file = t.copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("saved.ldat8"));
+         t.editor = t.editorOf(file);
+         t.editor->Model().EditHeaderField(hfEasting, 1234.5);
+         t.watched = {file};
+     },
+     [](CancelEveryStep &t) { t.editor->Commands.value(QStringLiteral("cmdFileSave"))->trigger(); }},
+    {"Compiling",
+     [](CancelEveryStep &t) { t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8"))); },
+     [](CancelEveryStep &t) {
+         t.onDialog(CancelEveryStep::processLogSettings);
+         t.editor->Commands.value(QStringLiteral("cmdCompileLog"))->trigger();
+     },
+     3, false, true},
+    {"PDF export",
+     [](CancelEveryStep &t) {
+         t.compileSample();
+         WriteBytes(t.path(QStringLiteral("log.pdf")), "%PDF-1.4 the earlier export");
+         t.watched = {t.path(QStringLiteral("log.pdf"))};
+     },
+     [](CancelEveryStep &t) {
+         const QString pdf = t.path(QStringLiteral("log.pdf"));
+         t.onDialog([pdf](QWidget *modal) {
+             auto *form = qobject_cast<TPDFExportFrm *>(modal);
+             ASSERT_NE(form, nullptr);
+             form->FilenameEd->SetFilename(pdf);
+             form->DpiCmb->setCurrentIndex(0);
+             form->AutoDisplayCb->setChecked(false);
+             form->accept();
+         });
+         t.viewer->alPDF->trigger();
+     }},
+    {"HTML export",
+     [](CancelEveryStep &t) {
+         t.compileSample();
+         WriteBytes(t.path(QStringLiteral("log.html")), "<p>the earlier export</p>");
+         t.watched = {t.path(QStringLiteral("log.html"))};
+     },
+     [](CancelEveryStep &t) {
+         const QString html = t.path(QStringLiteral("log.html"));
+         t.onDialog([html](QWidget *modal) {
+             auto *form = qobject_cast<THtmlOptionsFrm *>(modal);
+             ASSERT_NE(form, nullptr);
+             form->HtmlNameEd->SetFilename(html);
+             form->DpiEd->setValue(20);
+             form->DisplayCb->setChecked(false);
+             form->accept();
+         });
+         t.viewer->alHTML->trigger();
+     }},
+    {"LAS export",
+     [](CancelEveryStep &t) {
+         t.editor = t.curvesEditor();
+         WriteBytes(t.path(QStringLiteral("out.las")), "the earlier export");
+         t.watched = {t.path(QStringLiteral("out.las"))};
+     },
+     [](CancelEveryStep &t) {
+         const QString las = t.path(QStringLiteral("out.las"));
+         t.messages->Answers << TMessageAnswer{mrYes};
+         t.onDialog([las](QWidget *modal) {
+             auto *wizard = qobject_cast<TLASExportFrm *>(modal);
+             ASSERT_NE(wizard, nullptr);
+             wizard->edtLASName->SetFilename(las);
+             wizard->pcWizard->setCurrentIndex(4);
+             wizard->btnFinish->click();
+         });
+         t.editor->NamedAction(QStringLiteral("miLASExport"))->trigger();
+     }},
+    {"Excel export",
+     [](CancelEveryStep &t) {
+         t.editor = t.curvesEditor();
+         WriteBytes(t.path(QStringLiteral("out.xlsx")), "the earlier export");
+         t.watched = {t.path(QStringLiteral("out.xlsx"))};
+     },
+     [](CancelEveryStep &t) {
+         t.messages->FileAnswers << TFileDialogAnswer{true, t.path(QStringLiteral("out.xlsx"))};
+         t.onDialog([](QWidget *modal) {
+             auto *form = qobject_cast<TExcelExportFrm *>(modal);
+             ASSERT_NE(form, nullptr);
+             form->OKBtn->click();
+         });
+         t.editor->NamedAction(QStringLiteral("miExcelExport"))->trigger();
+     }},
+    {"Batch",
+     [](CancelEveryStep &t) {
+         for (const char *name : {"BH-101.btc8", "sample-log.ldfx8"})
+             t.copySample(QString::fromLatin1(name));
+         t.copySample(QStringLiteral("BH-101.ldat8"));
+         for (const char *name : {"BH-101.WRT8", "BH-101.pdf"}) {
+             WriteBytes(t.path(QString::fromLatin1(name)), "the earlier output");
+             t.watched << t.path(QString::fromLatin1(name));
+         }
+     },
+     [](CancelEveryStep &t) {
+         TBtc8List list;
+         ASSERT_TRUE(list.LoadFromFile(t.path(QStringLiteral("BH-101.btc8"))));
+         t.onDialog([](QWidget *modal) {
+             auto *form = qobject_cast<TBatchFrm *>(modal);
+             ASSERT_NE(form, nullptr);
+             QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+             form->Modified = false;
+         });
+         ShowBatchCompile(list);
+     },
+     1, true},
+};
+
+class CancelEveryStepOf : public CancelEveryStep, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelEveryStepOf, KeepsTheDataWholeAndSaysSo) { check(kJobs[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CancelEveryStepOf, ::testing::Range(0, int(std::size(kJobs))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             QString name = QString::fromLatin1(kJobs[info.param].Name);
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+                             return name.toStdString();
+                         });
+
+} // namespace
+} // namespace wm::test

@@ -1,0 +1,49 @@
+#pragma once
+// The inputs of the tests that cancel long jobs: a LAS file of two curves and a
+// data set of curve tables.
+#include "data/data_module.h"
+#include "data/point_data.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <memory>
+
+namespace wm::test {
+
+// A LAS 2.0 file of a GR and a RHOB curve, one row every half metre from 1200 m.
+inline QByteArray LasOfTwoCurves(int rows)
+{
+    QByteArray text("~VERSION INFORMATION\n VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n WRAP. NO : ONE LINE\n"
+                    "~WELL INFORMATION\n STRT.M 1200.0 : START DEPTH\n");
+    text += " STOP.M " + QByteArray::number(1200 + 0.5 * (rows - 1)) + " : STOP DEPTH\n";
+    text += " STEP.M 0.5 : STEP\n NULL. -999.25 : NULL VALUE\n WELL. BH-7 : WELL\n~CURVE INFORMATION\n"
+            " DEPT.M : DEPTH\n GR .GAPI : GAMMA RAY\n RHOB.K/M3 : DENSITY\n~A\n";
+    text.reserve(text.size() + qsizetype(rows) * 24);
+    for (int r = 0; r < rows; ++r)
+        text += QByteArray::number(1200 + 0.5 * r) + ' ' + QByteArray::number(10 + r % 90) + ' '
+                + QByteArray::number(2.1 + (r % 7) * 0.1) + '\n';
+    return text;
+}
+
+// A data set "BH-7" over 1 to rows m with a curve table of each name in the group
+// "Logs", one reading a metre.
+inline std::unique_ptr<TWRDataModule> CurveTables(const QStringList &names, int rows)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->Name = QStringLiteral("BH-7");
+    data->TopDepth = 1;
+    data->BaseDepth = rows;
+    for (const QString &name : names) {
+        TBaseDataList *curve = data->AddNewList(name, QStringLiteral("Logs"), wrPoint);
+        for (int d = 1; d <= rows; ++d) {
+            auto row = std::make_unique<TPointData>();
+            row->Depth.SetValue(d, fkReal);
+            row->Value.SetValue(100 + d, fkReal);
+            curve->AddData(std::move(row));
+        }
+    }
+    return data;
+}
+
+} // namespace wm::test
