@@ -223,7 +223,7 @@ bool TDataEditorFrm::OpenWR7(const QString &aFilename)
     } catch (const EZaruroAbort &) {
         ClearEditor(true);
         showOpenCancelled(aFilename);
-        return;
+        return false;
     } catch (const std::exception &e) {
         ClearEditor(true);
         hideStatusWindow();
