@@ -33,6 +33,7 @@
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/db_connection.h"
+#include "platform/printer_service.h"
 #include "projectdb/lookup_tables.h"
 #include "projectdb/projectdb_service.h"
 #include "projectdb/ui/color_import_dlg.h"
@@ -59,6 +60,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -179,6 +181,11 @@ public:
         RegisterExchangeDialogs();
         RegisterColorImportEntry();
         savedDb = RegisterProjectDb(&projectDb);
+        // Prints go to a PDF file the job is judged by, on a printer already chosen.
+        printer = std::make_shared<TPdfFilePrinter>(QDir(settings->ProjectFolder).filePath(QStringLiteral("printed.pdf")));
+        printer->Dpi = 50;
+        printer->Index = 0;
+        savedPrinter = SetPrinterService(printer);
         project = settings->ProjectFolder;
         // The imports and the database read add keywords: to a copy of the list.
         const QString keywords = QDir(project).filePath(QStringLiteral("keys.wrkey"));
@@ -217,6 +224,7 @@ public:
         closePages();
         StatusWindow()->SetView(nullptr);
         RegisterProjectDb(savedDb);
+        SetPrinterService(savedPrinter);
         TWindowRoad::TearDown();
     }
 
@@ -388,7 +396,7 @@ public:
         closePages();
         ASSERT_GT(steps, 0) << job.Name << " showed no progress";
         ASSERT_NE(after, before) << job.Name << " changed nothing";
-        int keptNothing = 0;
+        int stopCount = 0;
         for (int k = 1; k <= steps; k += job.Sample) {
             const QMap<QString, QByteArray> got = run(job, k);
             const std::string where = std::string(job.Name) + ", Cancel at step " + std::to_string(k) + " of "
@@ -412,10 +420,13 @@ public:
                         ADD_FAILURE() << where << ": " << it.key().toStdString()
                                       << " is neither as before nor as after";
             }
-            if (got == before && cancel->Pressed) {
+            // A job of several outputs may have finished some when Cancel came:
+            // it stopped when it left any of them as they were.
+            const bool stopped = job.EachOutputApart ? got != after : got == before;
+            if (stopped && cancel->Pressed) {
                 // One message tells the Cancel; the job may still have warned
                 // of the step it was in, but no failure is told.
-                ++keptNothing;
+                ++stopCount;
                 int cancels = 0;
                 QStringList texts;
                 for (const auto &[text, error] : messagesAfterPress()) {
@@ -429,9 +440,9 @@ public:
             }
             closePages();
         }
-        EXPECT_GT(keptNothing, 0) << job.Name << ": no Cancel stopped it";
+        EXPECT_GT(stopCount, 0) << job.Name << ": no Cancel stopped it";
         RecordProperty("steps", steps);
-        RecordProperty("keptNothing", keptNothing);
+        RecordProperty("stopped", stopCount);
     }
 
     TCancelAtStep *cancel = nullptr;
@@ -446,14 +457,64 @@ public:
     ScopedExchangeEntries entries;
     const FakeClock clock{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
     TProjectDbService projectDb;
+    std::shared_ptr<TPdfFilePrinter> printer;
 
 private:
     std::function<void(QWidget *)> fDrive;
     QTimer fDialogPoll;
     IProjectDbService *savedDb = nullptr;
+    std::shared_ptr<IPrinterService> savedPrinter;
 };
 
 // ---- The jobs ------------------------------------------------------------------
+
+// The table import wizard of the entry, reading file into the page's Caliper.
+void importTable(CancelEveryStep &t, const QString &entry, const QString &file)
+{
+    t.onDialog([file](QWidget *modal) {
+        auto *dialog = qobject_cast<TdlgImport *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->cbColTitlesTxt->setChecked(true);
+        dialog->edtFilename->SetFilename(file);
+        dialog->edtFileNameChange();
+        if (!dialog->btnNext->isEnabled())
+            return;  // the read was cancelled
+        dialog->btnNext->click();
+        dialog->MapField(0, QStringLiteral("Depth"));
+        dialog->MapField(1, QStringLiteral("Caliper"));
+        dialog->btnFinish->click();
+    });
+    t.editor->NamedAction(entry)->trigger();
+}
+
+// A dBase table of Depth and Value with rows records: one record written by
+// shapelib's dbfadd, repeated, the record count set to match.
+QByteArray DbfOfRows(const QString &folder, int rows)
+{
+    const QString base = QDir(folder).filePath(QStringLiteral("seed"));
+    QProcess run;
+    run.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("dbfcreate \"$0\" -n DEPTH 10 2 -n VALUE 10 2 "
+                                                                              "&& dbfadd \"$0\" 200 1.5"),
+                                     base});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0) {
+        ADD_FAILURE() << "shapelib's dbfcreate and dbfadd are needed (scripts/install-deps.sh)";
+        return {};
+    }
+    QByteArray seed = ReadBytes(base + QStringLiteral(".dbf"));
+    const int header = quint8(seed[8]) | (quint8(seed[9]) << 8);
+    const int record = quint8(seed[10]) | (quint8(seed[11]) << 8);
+    QByteArray out = seed.left(header);
+    for (int r = 0; r < rows; ++r) {
+        QByteArray line = seed.mid(header, record);
+        const QByteArray depth = QByteArray::number(200 + r * 0.5, 'f', 2).rightJustified(10, ' ');
+        line.replace(1, 10, depth);
+        out += line;
+    }
+    out += '\x1a';
+    for (int i = 0; i < 4; ++i)
+        out[4 + i] = char((rows >> (8 * i)) & 0xff);
+    return out;
+}
 
 void importLas(CancelEveryStep &t, const QString &file, bool newEditor)
 {
@@ -519,23 +580,13 @@ const TJob kJobs[] = {
          WriteBytes(t.path(QStringLiteral("rows.csv")), lines.join(QLatin1Char('\n')).toUtf8());
          t.editor = t.curvesEditor();
      },
+     [](CancelEveryStep &t) { importTable(t, QStringLiteral("miTextImport"), t.path(QStringLiteral("rows.csv"))); }},
+    {"dBase table import into the active page",
      [](CancelEveryStep &t) {
-         const QString csv = t.path(QStringLiteral("rows.csv"));
-         t.onDialog([csv](QWidget *modal) {
-             auto *dialog = qobject_cast<TdlgImport *>(modal);
-             ASSERT_NE(dialog, nullptr);
-             dialog->cbColTitlesTxt->setChecked(true);
-             dialog->edtFilename->SetFilename(csv);
-             dialog->edtFileNameChange();
-             if (!dialog->btnNext->isEnabled())
-                 return;  // the read was cancelled
-             dialog->btnNext->click();
-             dialog->MapField(0, QStringLiteral("Depth"));
-             dialog->MapField(1, QStringLiteral("Caliper"));
-             dialog->btnFinish->click();
-         });
-         t.editor->NamedAction(QStringLiteral("miTextImport"))->trigger();
-     }},
+         WriteBytes(t.path(QStringLiteral("rows.dbf")), DbfOfRows(t.project, 20000));
+         t.editor = t.curvesEditor();
+     },
+     [](CancelEveryStep &t) { importTable(t, QStringLiteral("miDBFImport"), t.path(QStringLiteral("rows.dbf"))); }},
     {"Workbook import",
      [](CancelEveryStep &t) {
          TwoBoreholeWorkbook(t.path(QStringLiteral("two.xlsx")));
@@ -672,6 +723,35 @@ const TJob kJobs[] = {
          });
          t.viewer->alHTML->trigger();
      }},
+    {"PNG export",
+     [](CancelEveryStep &t) {
+         t.compileSample();
+         for (const char *name : {"log1.png", "log2.png"}) {
+             WriteBytes(t.path(QString::fromLatin1(name)), "the earlier export");
+             t.watched << t.path(QString::fromLatin1(name));
+         }
+     },
+     [](CancelEveryStep &t) {
+         const QString png = t.path(QStringLiteral("log.png"));
+         t.onDialog([png](QWidget *modal) {
+             auto *form = qobject_cast<TRasterOptionsFrm *>(modal);
+             ASSERT_NE(form, nullptr);
+             form->AllPagesRb->setChecked(true);
+             form->AllRootFilenameEd->SetFilename(png);
+             form->DpiEd->setValue(20);
+             form->DisplayCb->setChecked(false);
+             form->accept();
+         });
+         t.viewer->alPNG->trigger();
+     },
+     1, true},
+    {"Printing",
+     [](CancelEveryStep &t) {
+         t.compileSample();
+         QFile::remove(t.printer->FileName);
+         t.watched = {t.printer->FileName};
+     },
+     [](CancelEveryStep &t) { t.viewer->alPrint_->trigger(); }},
     {"LAS export",
      [](CancelEveryStep &t) {
          t.editor = t.curvesEditor();
