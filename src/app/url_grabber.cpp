@@ -588,8 +588,7 @@ void ExtractArchive(const QString &path, const QString &targetFolder)
     const TZipResult result = ExtractZip(path, targetFolder, progress);
     if (result.Code != 0)
         box(TMsgDlgType::mtWarning, QStringLiteral("Error Extracting files.\r\n") + result.Error);
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
+    HideStatusWindow();
 }
 
 void OpenDownloadedFile(TUrlGrabber *grabber, const QString &path)

@@ -34,8 +34,7 @@ struct THideStatusAtEnd {
     THideStatusAtEnd &operator=(const THideStatusAtEnd &) = delete;
     ~THideStatusAtEnd()
     {
-        if (TZaruro *window = StatusWindow())
-            window->Hides();
+        HideStatusWindow();
     }
 };
 

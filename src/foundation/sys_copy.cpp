@@ -284,8 +284,7 @@ void CopySamples(TDNA &dna)
         UpdateFolder(source, dest, true, true, QStringLiteral("*"), &record);
     record.Save();
     dna.SetCopyTutorialsMode(2);
-    if (StatusWindow())
-        StatusWindow()->Hides();
+    HideStatusWindow();
 }
 
 void CopyStarterFiles(TDNA &dna)

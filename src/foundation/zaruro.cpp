@@ -606,10 +606,15 @@ void ShowErrorMessage(const QString &text, int number)
 
 void ShowErrorNumber(int number) { ShowErrorMessage(QString(), number); }
 
-void ShowCancelledMessage(const QString &text)
+void HideStatusWindow()
 {
     if (TZaruro *status = StatusWindow())
         status->Hides();
+}
+
+void ShowCancelledMessage(const QString &text)
+{
+    HideStatusWindow();
     ShowInfoMessage(text, 0);
 }
 

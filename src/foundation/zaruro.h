@@ -258,6 +258,10 @@ int ShowInfoMessage(const QString &text, int number);
 // True when the answer is Yes.
 bool ConfirmMessage(const QString &text, int number);
 
+// Hides the status window, if there is one, before a box says how a job ended:
+// no progress stands behind it.
+void HideStatusWindow();
+
 // Tells the user that a job stopped at their Cancel, and what of it was kept, in
 // one information message: the status window is hidden first (no progress stands
 // behind the message, and Aborted is reset for what comes next).

@@ -236,8 +236,7 @@ void TWr8MainFrm::FormShow()
         OpenDefaultPages();
     // Opening the start pages reports in the status window; once they are open
     // nothing runs that the window could speak for.
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
+    HideStatusWindow();
     // After the start's pages: the check waits for the window on screen.
     StartUpdateCheck();
 }
@@ -320,8 +319,7 @@ void TWr8MainFrm::FormClose()
     for (const QPointer<TPageForm> &form : std::as_const(fForms))
         if (form && form->isWindow())
             form->hide();
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
+    HideStatusWindow();
 }
 
 void TWr8MainFrm::FormDestroy()

@@ -143,12 +143,6 @@ void ShowDataSaveFailure(const QString &fileName, const QString &message)
 
 namespace {
 
-// No progress stands behind the box that says how a job failed.
-void hideStatusWindow()
-{
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
-}
 
 // What a Cancel while a page's data set is read or converted leaves: an empty,
 // untitled page, the file as it was.
@@ -200,7 +194,7 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
     } catch (const std::exception &e) {
         // Whatever was read goes: the page is left empty and untitled.
         ClearEditor(true);
-        hideStatusWindow();
+        HideStatusWindow();
         ShowDataLoadFailure(aFilename, ExceptionMessage(e));
     }
 }
@@ -226,11 +220,11 @@ bool TDataEditorFrm::OpenWR7(const QString &aFilename)
         return false;
     } catch (const std::exception &e) {
         ClearEditor(true);
-        hideStatusWindow();
+        HideStatusWindow();
         ShowDataLoadFailure(aFilename, ExceptionMessage(e));
         return false;
     }
-    hideStatusWindow();
+    HideStatusWindow();
     if (ConfirmMessage(QStringLiteral("This file has been converted to a Welmora format. Do you want to save it now?"),
                        0))
         cmdFileSaveExecute();
@@ -270,7 +264,7 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
         showOpenCancelled(bhName);
     } catch (const std::exception &e) {
         ClearEditor(true);
-        hideStatusWindow();
+        HideStatusWindow();
         ShowDataLoadFailure(bhName, ExceptionMessage(e));
         throw;
     }
@@ -414,7 +408,7 @@ bool TDataEditorFrm::cmdFileSaveExecute()
         showSaveCancelled(target);
         return false;
     } catch (const std::exception &e) {
-        hideStatusWindow();
+        HideStatusWindow();
         ShowDataSaveFailure(target, ExceptionMessage(e));
         return false;
     }
@@ -445,7 +439,7 @@ bool TDataEditorFrm::cmdFileSaveAsExecute()
         showSaveCancelled(answer.Path);
         return false;
     } catch (const std::exception &e) {
-        hideStatusWindow();
+        HideStatusWindow();
         ShowDataSaveFailure(answer.Path, ExceptionMessage(e));
         return false;
     }

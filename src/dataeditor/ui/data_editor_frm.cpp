@@ -577,8 +577,7 @@ void TDataEditorFrm::SaveEditor()
     // wizard, a report, the file write) is no part of it, also inside a job.
     const THideStatusWhenIdle hide;
     fModel.SaveEditor();
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
+    HideStatusWindow();
 }
 
 // ---- Pages ----

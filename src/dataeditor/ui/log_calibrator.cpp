@@ -215,8 +215,7 @@ bool TLogCalForm::LoadPicture(const QString &fileName)
         Size->setValue(percent);
     setWindowTitle(QStringLiteral("Raster Log Calibrator (") + fileName + QLatin1Char(')'));
     WorkSpace->show();
-    if (TZaruro *status = StatusWindow())
-        status->Hides();
+    HideStatusWindow();
     return true;
 }
 

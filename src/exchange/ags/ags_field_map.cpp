@@ -16,11 +16,6 @@ namespace {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-void hideStatusWindow()
-{
-    if (TZaruro *window = StatusWindow())
-        window->Hides();
-}
 
 } // namespace
 
@@ -64,7 +59,7 @@ void TAGSFieldMap::SetImportTable(const QString &value)
                 fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
         }
     }
-    hideStatusWindow();
+    HideStatusWindow();
 }
 
 void TAGSFieldMap::SetDnTable(const QString &value)

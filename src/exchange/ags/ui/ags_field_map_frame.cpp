@@ -305,8 +305,7 @@ void TfrAGSFieldMap::btnViewTableClick()
     TAGSReader &reader = *control->Reader;
     if (reader.Current()->Name.compare(fMap->ImportTable(), Qt::CaseInsensitive) != 0) {
         fMap->Table().SetImportTable(fMap->ImportTable());
-        if (TZaruro *window = StatusWindow())
-            window->Hides();
+        HideStatusWindow();
     }
     if (OnViewAGSData)
         OnViewAGSData(fMap->TableDesc(), reader.AgsBlock());

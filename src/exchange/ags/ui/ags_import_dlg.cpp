@@ -61,11 +61,6 @@ void showMessage(const QString &text, TMsgDlgType type = TMsgDlgType::mtInformat
 
 QString cancelledText() { return QStringLiteral("The AGS import was cancelled; nothing of it was imported."); }
 
-void hideStatusWindow()
-{
-    if (TZaruro *window = StatusWindow())
-        window->Hides();
-}
 
 } // namespace
 
@@ -419,14 +414,14 @@ void TdlgImportAGS::ViewGroup(const QString &group, bool vertical)
         found = found || (reader.FindBlock(group) && reader.MoveNext());
     } catch (...) {
         const QString message = CaughtExceptionMessage(NoMemoryToReadText(fSession->FileName()));
-        hideStatusWindow();
+        HideStatusWindow();
         if (!message.isEmpty())
             ShowErrorMessage(message, 0);
         return;
     }
     if (!found) {
         showMessage(QStringLiteral("Block '") + group + QStringLiteral("' was not found."));
-        hideStatusWindow();
+        HideStatusWindow();
         return;
     }
     QString title;
@@ -442,7 +437,7 @@ void TdlgImportAGS::ViewGroup(const QString &group, bool vertical)
     else
         viewer.SetBlock(title, reader.AgsBlock());
     viewer.exec();
-    hideStatusWindow();
+    HideStatusWindow();
 }
 
 void TdlgImportAGS::showAGSViewer(const QString &title, TInputBlockAgs *block)
@@ -508,14 +503,14 @@ void TdlgImportAGS::btnImportClick()
         try {
             finished = fSession->Import(StatusWindowFeedback());
         } catch (const Exception &e) {
-            hideStatusWindow();
+            HideStatusWindow();
             ShowWarningMessage(e.Message(), 0);
             finished = true;
         }
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
-    hideStatusWindow();
+    HideStatusWindow();
     // After a Cancel the wizard stays on the summary, so Import can run again.
     if (finished)
         accept();

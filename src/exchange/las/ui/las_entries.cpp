@@ -8,7 +8,6 @@
 #include "exchange/las/ui/las_export_frm.h"
 #include "exchange/las/ui/las_import_wizard.h"
 #include "foundation/dna.h"
-#include "foundation/dn_text.h"
 #include "foundation/ui/page_form.h"
 #include "foundation/zaruro.h"
 
@@ -25,9 +24,7 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         editor.NoteDataSetUntouched();
         return;
     }
-    const QString cancelled = QStringLiteral("The import was cancelled.\r\n\r\nNothing of \"")
-                              + ExtractFileName(wizard.Reader() ? wizard.Reader()->Filename : QString())
-                              + QStringLiteral("\" was imported.");
+    const QString cancelled = LASImportCancelledText(wizard.Reader() ? wizard.Reader()->Filename : QString());
     if (std::unique_ptr<TWRDataModule> fresh = wizard.TakeNewDataSet()) {
         // The page the import started from holds what it held: nothing to save there.
         editor.NoteDataSetUntouched();

@@ -673,13 +673,11 @@ bool TLASExportFrm::Finish()
             }
             result = RunLASExport(options, *TheList, StatusWindowFeedback());
         } catch (const Exception &e) {
-            if (StatusWindow())
-                StatusWindow()->Hides();
+            HideStatusWindow();
             ErrorBox(QString(), e.Message());
             return false;
         }
-        if (StatusWindow())
-            StatusWindow()->Hides();
+        HideStatusWindow();
     }
     if (result.Abandoned) {
         // The file is written whole or not at all.

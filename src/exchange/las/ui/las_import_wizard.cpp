@@ -75,7 +75,18 @@ void warn(TMsgDlgType type, const QString &text)
     AskUser(type, QString(), text, mbOK);
 }
 
+// "Nothing of "<file>" was imported."
+QString nothingImportedText(const QString &fileName)
+{
+    return QStringLiteral("Nothing of \"") + ExtractFileName(fileName) + QStringLiteral("\" was imported.");
+}
+
 } // namespace
+
+QString LASImportCancelledText(const QString &fileName)
+{
+    return QStringLiteral("The import was cancelled.\r\n\r\n") + nothingImportedText(fileName);
+}
 
 QString LASCurveSuffix(const QString &fileName)
 {
@@ -885,18 +896,15 @@ bool TLASWrImport3Dlg::importAll()
         if (failure.isEmpty() && !cancelled)
             writer.Finish();
     }
-    const QString nothing =
-        QStringLiteral("Nothing of \"") + ExtractFileName(r.Filename) + QStringLiteral("\" was imported.");
     if (cancelled) {
         change->Rollback();
-        ShowCancelledMessage(QStringLiteral("The import was cancelled.\r\n\r\n") + nothing);
+        ShowCancelledMessage(LASImportCancelledText(r.Filename));
         return false;
     }
     if (!failure.isEmpty()) {
         change->Rollback();
-        if (StatusWindow())
-            StatusWindow()->Hides();
-        ShowErrorMessage(failure + QStringLiteral("\r\n\r\n") + nothing, 0);
+        HideStatusWindow();
+        ShowErrorMessage(failure + QStringLiteral("\r\n\r\n") + nothingImportedText(r.Filename), 0);
         return false;
     }
     if (fresh) {
@@ -951,8 +959,7 @@ bool TLASWrImport3Dlg::Finish()
     // A failed import has said so and changed nothing: the wizard stays open.
     if (!importAll())
         return false;
-    if (StatusWindow())
-        StatusWindow()->Hides();
+    HideStatusWindow();
     showDataWarnings();
     accept();
     return true;

@@ -41,6 +41,9 @@ QString LASCurveSuffix(const QString &fileName);
 // The ~Other lines as one text: lower-cased, a capital at the start and after
 // every ".", tabs and line ends as blanks, runs of blanks as one.
 QString FormatLASComments(const QStringList &lines);
+// What a LAS import stopped by the user's Cancel says: that it was cancelled and
+// nothing of the file was imported.
+QString LASImportCancelledText(const QString &fileName);
 
 class TLASWrImport3Dlg : public QDialog {
     Q_OBJECT

@@ -275,8 +275,7 @@ void ImportFromExcel(const QString &fileName)
         const TStatusOperation operation;
         const bool read = importer.ImportSheets(StatusWindowFeedback());
         if (!read) {
-            if (StatusWindow())
-                StatusWindow()->Hides();
+            HideStatusWindow();
             ErrorBox(QString(), importer.Error);
         } else if (IPageShell *shell = Wr8MainFrm()) {
             shell->CloseEmptyEditor();
@@ -292,8 +291,7 @@ void ImportFromExcel(const QString &fileName)
         }
     } catch (const EZaruroAbort &) {
         CloseJobPages(opened);
-        if (StatusWindow())
-            StatusWindow()->Hides();
+        HideStatusWindow();
         ShowErrorMessage(QStringLiteral("User aborted."), 0);
     } catch (const EXlsxError &e) {
         ErrorBox(QString(), e.Message());
