@@ -34,7 +34,21 @@ start_x() { # attempt
   pids+=("$xvfb")
   wait_for 10 test -s "$work/display" || return 1
   export DISPLAY=":$(head -n1 "$work/display")"
-  wait_for 10 display_answers
+  wait_for 10 display_answers && display_is_ours
+}
+
+# The server that answers is this session's own: its process holds the socket
+# the display listens on. Another session's server on the same number answers
+# too, and ends with that session (seen as openbox failing to open a display
+# that had just answered).
+display_is_ours() {
+  kill -0 "$xvfb" 2>/dev/null || return 1
+  local inode fds
+  fds="$(ls -l "/proc/$xvfb/fd" 2>/dev/null)"
+  for inode in $(awk -v p="/tmp/.X11-unix/X${DISPLAY#:}" '$8 == p || $8 == "@" p { print $7 }' /proc/net/unix); do
+    case "$fds" in *"socket:[$inode]"*) return 0 ;; esac
+  done
+  return 1
 }
 
 start_x11_session() {
