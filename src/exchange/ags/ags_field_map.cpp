@@ -46,6 +46,9 @@ TAGSFieldMap::~TAGSFieldMap() = default;
 
 void TAGSFieldMap::SetImportTable(const QString &value)
 {
+    // Inside a job (the wizard's load of a file) the job's end hides the window:
+    // hidden here, it would lose a Cancel pressed while the group was read.
+    const THideStatusWhenIdle hideWhenDone;
     fTable->SetImportTable(value);
     fRows.clear();
     TImportControl *control = fTable->Control;
@@ -59,7 +62,6 @@ void TAGSFieldMap::SetImportTable(const QString &value)
                 fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
         }
     }
-    HideStatusWindow();
 }
 
 void TAGSFieldMap::SetDnTable(const QString &value)
