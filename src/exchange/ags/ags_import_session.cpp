@@ -220,14 +220,10 @@ QString TAGSImportSession::NoBoreholeReason() const
     if (page == fPages.cend())
         return QStringLiteral("\"%1\" has no location group (%2): no borehole can be imported from it.")
             .arg(file, location);
-    // The group's page read it when it was made; a group read again since (the
-    // viewer) is looked at as its page has it.
-    const TAGSFieldMap &map = **page;
-    if (map.Rows().isEmpty()) {
-        for (const auto &group : reader.GroupsWithoutHeadings) {
-            if (sameName(group.Group, map.ImportTable()))
-                return group.Text + QStringLiteral(" No borehole can be imported from \"%1\".").arg(file);
-        }
+    // Without its headings no column of the group names the boreholes.
+    for (const auto &group : reader.GroupsWithoutHeadings) {
+        if (sameName(group.Group, (*page)->ImportTable()))
+            return group.Text + QStringLiteral(" No borehole can be imported from \"%1\".").arg(file);
     }
     return QString();
 }
