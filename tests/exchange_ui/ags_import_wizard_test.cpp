@@ -285,6 +285,15 @@ TEST_F(AgsImportWizard, AnImportOfNoBoreholeSaysWhyAndAGroupWithoutHeadingsIsNam
         QString AtImport; // said once by Import, which then hands nothing over; empty: it imports
         bool InSummary = true; // the summary says it before
     } cases[] = {
+        {"empty groups", [] {
+             QByteArray text;
+             for (int g = 0; g < 40; ++g)
+                 text += "\"GROUP\",\"G" + QByteArray::number(g) + "\"\r\n";
+             return text;
+         }(),
+         QString(), QStringLiteral("\"case.ags\" has no location group (LOCA): no borehole can be imported from it.")},
+        {"a PROJ group and binary bytes", proj + QByteArray("\x01\x02\xff\xfe\x00\x7f\r\n\x10\x11", 10), QString(),
+         QStringLiteral("\"case.ags\" has no location group (LOCA): no borehole can be imported from it.")},
         {"a location group of no rows", "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n"
                                         "\"TYPE\",\"ID\"\r\n" + geol,
          QString(), QStringLiteral("The location group LOCA of \"case.ags\" holds no rows: no borehole can be imported."),

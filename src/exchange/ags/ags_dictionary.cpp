@@ -3,6 +3,7 @@
 #include "exchange/text/column_block_readers.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
+#include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 #include "platform/db_connection.h"
 #include "platform/file_saver.h"
@@ -43,6 +44,15 @@ void reportError(TErrorSeverity severity, const QString &caption, const QString 
 {
     if (ErrorObj())
         ErrorObj()->ReportError(severity, caption, msg, 0);
+}
+
+// A file's definitions may run to many thousands of rows: every so many of them
+// the user's Cancel is asked for, and stops the taking (the caller drops them all).
+void pollCancel(int done)
+{
+    constexpr int kRowsPerPoll = 1024;
+    if (done % kRowsPerPoll == kRowsPerPoll - 1 && Logger && Logger->GetAborted())
+        throw EZaruroAbort(OperationAbortedText());
 }
 
 } // namespace
@@ -644,6 +654,7 @@ void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
     bool missing = false;
     QStringList badTypeRows; // said once for the group, not once a row
     for (int r = 0; r < block.LineCount(); ++r) {
+        pollCancel(r);
         const QString type = block.Cell(r, 0).trimmed();
         const QString grp = stripUser(block.Cell(r, 1).trimmed(), stripUserMark);
         const QString hdng = stripUser(block.Cell(r, 2).trimmed(), stripUserMark);
@@ -738,6 +749,7 @@ bool TdmAGS::AddFileGroup(const TAgsFileGroup &group)
     }
     SetFieldTable(id);
     for (int c = 0; c < group.Headings.size(); ++c) {
+        pollCancel(c);
         const QString name = group.Headings.at(c).trimmed();
         if (name.isEmpty() || FindField(name))
             continue;
