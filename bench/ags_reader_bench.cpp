@@ -4,10 +4,19 @@
 // every listed group found and read. Reported: file megabytes per second and the
 // peak resident memory of the read, above what was resident before it (making the
 // file leaves memory of its own behind), against the file size.
+//
+// Then two shapes the wizard's load must read in time linear in their size: one
+// group of 1,000 to 20,000 headings the dictionary does not know (each load a group
+// of a new name, so its headings go into the dictionary every time), and an AGS 3
+// record continued by 50,000 <CONT> rows. Each is loaded as the wizard loads a file
+// (TAGSImportSession::LoadFile: the reader, the listing, a page per group with its
+// group read and its headings described); CPU time.
 #include "exchange/ags/ags_dictionary.h"
+#include "exchange/ags/ags_import_session.h"
 #include "exchange/ags/ags_reader.h"
 #include "ags_bench.h"
 #include "peak_memory.h"
+#include "step_clock.h"
 #include "platform/format_settings.h"
 
 #include <QCoreApplication>
@@ -161,13 +170,105 @@ void BM_ReadAgsFile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadAgsFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// ---- Wide groups and long records --------------------------------------------------
+
+QString writeText(const QString &name, const QByteArray &text)
+{
+    const QString path = tempDir().filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text);
+    return path;
+}
+
+// An AGS 4 file of a location group and one group of the given name with headings
+// headings (the borehole reference first) and three rows.
+QString wideGroupFile(const QString &group, int headings)
+{
+    QByteArray heading = "\"HEADING\",\"LOCA_ID\"";
+    QByteArray unit = "\"UNIT\",\"\"";
+    QByteArray type = "\"TYPE\",\"ID\"";
+    for (int h = 1; h < headings; ++h) {
+        heading += ",\"" + group.toLatin1() + "_H" + QByteArray::number(h) + '"';
+        unit += h % 2 ? ",\"m\"" : ",\"\"";
+        type += ",\"2DP\"";
+    }
+    QByteArray text = "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\",\"LOCA_NATE\"\r\n\"UNIT\",\"\",\"m\"\r\n"
+                      "\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"BH1\",\"1.00\"\r\n\r\n\"GROUP\",\"" + group.toLatin1() + "\"\r\n";
+    text += heading + "\r\n" + unit + "\r\n" + type + "\r\n";
+    for (int r = 0; r < 3; ++r) {
+        text += "\"DATA\",\"BH1\"";
+        for (int h = 1; h < headings; ++h)
+            text += ",\"" + QByteArray::number(r + h * 0.01, 'f', 2) + '"';
+        text += "\r\n";
+    }
+    return writeText(group + QStringLiteral(".ags"), text);
+}
+
+// An AGS 3 file whose one GEOL record is continued by conts <CONT> rows, each
+// adding to two of its columns.
+QString continuedRecordFile(int conts)
+{
+    QByteArray text = "\"**PROJ\"\r\n\"*PROJ_ID\",\"*PROJ_NAME\"\r\n\"<UNITS>\",\"\"\r\n\"P1\",\"Bench\"\r\n\r\n"
+                      "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_NATE\"\r\n\"<UNITS>\",\"m\"\r\n\"BH1\",\"1.00\"\r\n\r\n"
+                      "\"**GEOL\"\r\n\"*HOLE_ID\",\"*GEOL_TOP\",\"*GEOL_DESC\",\"*GEOL_REM\"\r\n"
+                      "\"<UNITS>\",\"m\",\"\",\"\"\r\n\"BH1\",\"0.00\",\"Firm brown CLAY\",\"seen\"\r\n";
+    for (int c = 0; c < conts; ++c)
+        text += "\"<CONT>\",\"\",\" part " + QByteArray::number(c % 1000) + "\",\" r" + QByteArray::number(c % 100) + "\"\r\n";
+    return writeText(QStringLiteral("cont%1.ags").arg(conts), text);
+}
+
+// Loads file as the wizard does and checks what the pages hold.
+void loadAsTheWizard(benchmark::State &state, const QString &file, int expectedRows)
+{
+    wm::TdmAGSHolder dictionary;
+    wm::TAGSImportSession session;
+    session.LoadFile(file, QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES "/"));
+    int rows = 0;
+    for (int p = 0; p < session.PageCount(); ++p)
+        rows = std::max(rows, int(session.Page(p).Rows().size()));
+    if (rows != expectedRows)
+        state.SkipWithError("the pages do not hold the group's headings");
+}
+
+void BM_LoadWideGroup(benchmark::State &state)
+{
+    const int headings = int(state.range(0));
+    static int made = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A group the dictionary has not met: its headings are added every time.
+        const QString file = wideGroupFile(QStringLiteral("W%1X").arg(++made), headings);
+        state.ResumeTiming();
+        const double start = wm::bench::CpuSeconds();
+        loadAsTheWizard(state, file, headings - 1);
+        cpu += wm::bench::CpuSeconds() - start;
+    }
+    state.counters["headings"] = headings;
+    state.counters["cpu_ms_per_load"] = 1000 * cpu / double(state.iterations());
+}
+BENCHMARK(BM_LoadWideGroup)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadContinuedRecord(benchmark::State &state)
+{
+    const int conts = int(state.range(0));
+    const QString file = continuedRecordFile(conts);
+    for (auto _ : state)
+        loadAsTheWizard(state, file, 3);
+    state.counters["cont_rows"] = conts;
+}
+BENCHMARK(BM_LoadContinuedRecord)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     wm::bench::PrepareAgsBenchmarks(argc, argv, tempDir());
-    if (bigAgsFile().isEmpty())
+    // The large file only for the benchmark that reads it.
+    if (benchmark::GetBenchmarkFilter().find("Wide") == std::string::npos
+        && benchmark::GetBenchmarkFilter().find("Continued") == std::string::npos && bigAgsFile().isEmpty())
         return 1;
     summary.baselineRss = peakRssBytes();
     benchmark::RunSpecifiedBenchmarks();

@@ -189,7 +189,8 @@ public:
         project = settings->ProjectFolder;
         // The imports and the database read add keywords: to a copy of the list.
         const QString keywords = QDir(project).filePath(QStringLiteral("keys.wrkey"));
-        WriteBytes(keywords, ReadBytes(settings->GetWrKeyWords()));
+        keywordBytes = ReadBytes(settings->GetWrKeyWords());
+        WriteBytes(keywords, keywordBytes);
         settings->SetWrKeyWords(keywords);
         QDir().mkpath(settings->PrgData);
         for (const char *name : {"AGS3DD.sdb", "AGS4DD.sdb"})
@@ -201,6 +202,9 @@ public:
         auto view = std::make_unique<TCancelAtStep>(*StatusWindow(), *messages);
         cancel = view.get();
         StatusWindow()->SetView(std::move(view));
+        // The readers report to the program's logger, the status window, and hear
+        // its Cancel there, as the program has them.
+        savedLogger = std::exchange(Logger, StatusWindow());
         fDialogPoll.setInterval(10);
         QObject::connect(&fDialogPoll, &QTimer::timeout, [this] {
             QWidget *dialog = QApplication::activeModalWidget();
@@ -222,6 +226,7 @@ public:
     void TearDown() override
     {
         closePages();
+        Logger = savedLogger;
         StatusWindow()->SetView(nullptr);
         RegisterProjectDb(savedDb);
         SetPrinterService(savedPrinter);
@@ -464,6 +469,11 @@ private:
     QTimer fDialogPoll;
     IProjectDbService *savedDb = nullptr;
     std::shared_ptr<IPrinterService> savedPrinter;
+    ILogger *savedLogger = nullptr;
+
+public:
+    // The keyword list as every job starts from it.
+    QByteArray keywordBytes;
 };
 
 // ---- The jobs ------------------------------------------------------------------
@@ -525,7 +535,8 @@ void importLas(CancelEveryStep &t, const QString &file, bool newEditor)
         (newEditor ? wizard->rbNewEditor : wizard->rbCurrentEditor)->setChecked(true);
         if (wizard->chkImportComments)
             wizard->chkImportComments->setChecked(false);
-        ASSERT_FALSE(wizard->SectionFrames().empty()) << "the file was not read";
+        if (wizard->SectionFrames().empty())
+            return; // the read was cancelled
         wizard->SectionFrames().at(0)->btnColAll->click();
         while (wizard->btnNext->text() != QLatin1String("Finish"))
             wizard->Next();
@@ -554,13 +565,20 @@ const TJob kJobs[] = {
      },
      [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("small.las")), true); }},
     {"AGS import",
-     [](CancelEveryStep &t) { t.editor = t.curvesEditor(); },
+     [](CancelEveryStep &t) {
+         t.editor = t.curvesEditor();
+         // The savers add the file's lithology codes to the keyword list.
+         WriteBytes(t.settings->GetWrKeyWords(), t.keywordBytes);
+         t.watched = {t.settings->GetWrKeyWords()};
+     },
      [](CancelEveryStep &t) {
          t.onDialog([&t](QWidget *modal) {
              auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
              ASSERT_NE(wizard, nullptr);
              wizard->edtFilename->SetText(FixturePath(QStringLiteral("ags/ags4_import.ags")));
              wizard->edtFilenameDialogExecute();
+             // A load cancelled made no page.
+             MapGeolAsLithology(*wizard);
              wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
              wizard->btnImport->click();
              // After a Cancel the wizard stays open: leaving it without an

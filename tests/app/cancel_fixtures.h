@@ -1,8 +1,13 @@
 #pragma once
 // The inputs of the tests that cancel long jobs: a LAS file of two curves and a
-// data set of curve tables.
+// data set of curve tables; the AGS wizard's GEOL page mapped as lithology.
 #include "data/data_module.h"
 #include "data/point_data.h"
+#include "exchange/ags/ags_field_map.h"
+#include "exchange/ags/ui/ags_field_map_frame.h"
+#include "exchange/ags/ui/ags_import_dlg.h"
+
+#include <QComboBox>
 
 #include <QByteArray>
 #include <QStringList>
@@ -44,6 +49,22 @@ inline std::unique_ptr<TWRDataModule> CurveTables(const QStringList &names, int 
         }
     }
     return data;
+}
+
+// The wizard's GEOL page, when it has one, as Lithology with its legend code as the
+// lithology: the import's savers add the codes to the keyword list.
+inline void MapGeolAsLithology(TdlgImportAGS &wizard)
+{
+    for (TfrAGSFieldMap *page : wizard.FieldMapPages()) {
+        if (page->Map().ImportTable() != QLatin1String("GEOL"))
+            continue;
+        page->cbWrDataType->setCurrentText(QStringLiteral("Lithology"));
+        page->cbWrDataTypeCloseUp();
+        TAGSFieldMap &map = page->Map();
+        for (int r = 0; r < map.Rows().size(); ++r)
+            if (map.Rows().at(r).Heading == QLatin1String("GEOL_LEG"))
+                map.Assign(r, map.AvailableIndexOf(QStringLiteral("Lithology")));
+    }
 }
 
 } // namespace wm::test

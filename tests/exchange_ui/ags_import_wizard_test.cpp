@@ -244,15 +244,118 @@ TEST_F(AgsImportWizard, ATypedFileNameLoadsWhenConfirmed)
 {
     TdlgImportAGS wizard;
     wizard.show();
-    wizard.edtFilename->Edit->setText(agsFixture(QStringLiteral("no_such_file.ags")));
+    const QString missing = agsFixture(QStringLiteral("no_such_file.ags"));
+    const QString said = QStringLiteral("The file \"%1\" does not exist.").arg(missing);
+    wizard.edtFilename->Edit->setText(missing);
     emit wizard.edtFilename->Edit->editingFinished();
     EXPECT_EQ(tabs(wizard), (QStringList{"Source", "Summary/Import"}));
     EXPECT_FALSE(wizard.btnNext->isEnabled());
+    EXPECT_EQ(seen(), QStringList{said});
 
     wizard.edtFilename->Edit->setText(agsFixture(QStringLiteral("ags4_import.ags")));
     emit wizard.edtFilename->Edit->editingFinished();
-    EXPECT_EQ(tabs(wizard), (QStringList{"Source", "LOCA", "GEOL", "ISPT", "ERES", "Summary/Import"}));
+    const QStringList loaded{"Source", "LOCA", "GEOL", "ISPT", "ERES", "Summary/Import"};
+    EXPECT_EQ(tabs(wizard), loaded);
     EXPECT_TRUE(wizard.btnNext->isEnabled());
+
+    // A name of no file typed after a file loaded is said, and the file stays loaded.
+    messages->Seen.clear();
+    wizard.edtFilename->Edit->setText(missing);
+    emit wizard.edtFilename->Edit->editingFinished();
+    EXPECT_EQ(seen(), QStringList{said});
+    EXPECT_EQ(tabs(wizard), loaded);
+}
+
+// An Import that would hand over no borehole says why, with data warnings on or
+// off, and the wizard stays open on the summary; a group without its headings row
+// is named with its line when the file is loaded.
+TEST_F(AgsImportWizard, AnImportOfNoBoreholeSaysWhyAndAGroupWithoutHeadingsIsNamed)
+{
+    const QByteArray loca = "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\",\"LOCA_NATE\"\r\n\"UNIT\",\"\",\"m\"\r\n"
+                            "\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"BH1\",\"1.00\"\r\n\"DATA\",\"BH2\",\"2.00\"\r\n";
+    const QByteArray geol = "\"GROUP\",\"GEOL\"\r\n\"HEADING\",\"LOCA_ID\",\"GEOL_TOP\",\"GEOL_BASE\"\r\n"
+                            "\"UNIT\",\"\",\"m\",\"m\"\r\n\"TYPE\",\"ID\",\"2DP\",\"2DP\"\r\n"
+                            "\"DATA\",\"BH1\",\"0.00\",\"1.00\"\r\n";
+    const QByteArray proj = "\"GROUP\",\"PROJ\"\r\n\"HEADING\",\"PROJ_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n"
+                            "\"DATA\",\"P1\"\r\n";
+    const struct {
+        const char *Name;
+        QByteArray Text;
+        QString AtLoad;   // said once when the file is loaded; empty: nothing said
+        QString AtImport; // said once by Import, which then hands nothing over; empty: it imports
+        bool InSummary = true; // the summary says it before
+    } cases[] = {
+        {"empty groups", [] {
+             QByteArray text;
+             for (int g = 0; g < 40; ++g)
+                 text += "\"GROUP\",\"G" + QByteArray::number(g) + "\"\r\n";
+             return text;
+         }(),
+         QString(), QStringLiteral("\"case.ags\" has no location group (LOCA): no borehole can be imported from it.")},
+        {"a PROJ group and binary bytes", proj + QByteArray("\x01\x02\xff\xfe\x00\x7f\r\n\x10\x11", 10), QString(),
+         QStringLiteral("\"case.ags\" has no location group (LOCA): no borehole can be imported from it.")},
+        {"a location group of no rows", "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n"
+                                        "\"TYPE\",\"ID\"\r\n" + geol,
+         QString(), QStringLiteral("The location group LOCA of \"case.ags\" holds no rows: no borehole can be imported."),
+         false},
+        {"no location group", proj + geol, QString(),
+         QStringLiteral("\"case.ags\" has no location group (LOCA): no borehole can be imported from it.")},
+        {"a location group without HEADING",
+         "\"GROUP\",\"LOCA\"\r\n\"UNIT\",\"\",\"m\"\r\n\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"BH1\",\"1.00\"\r\n" + geol,
+         QStringLiteral("The group 'LOCA' at line 1 has no HEADING row: its 3 row(s) have no columns, and nothing of it "
+                        "can be imported."),
+         QStringLiteral("No borehole can be imported from \"case.ags\".")},
+        {"another group without HEADING", loca + "\"GROUP\",\"SAMP\"\r\n\"UNIT\",\"\",\"m\"\r\n\"DATA\",\"BH1\",\"2\"\r\n",
+         QStringLiteral("The group 'SAMP' at line 7 has no HEADING row: its 2 row(s) have no columns, and nothing of it "
+                        "can be imported."),
+         QString()},
+        {"an AGS 3 group without its headings row",
+         "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_NATE\"\r\n\"<UNITS>\",\"m\"\r\n\"BH1\",\"1.00\"\r\n\r\n\"**GEOL\"\r\n"
+         "\"<UNITS>\",\"m\"\r\n\"BH1\",\"0.50\"\r\n",
+         QStringLiteral("The group 'GEOL' at line 6 has no headings (\"*\") row: its 2 row(s) have no columns, and "
+                        "nothing of it can be imported."),
+         QString()},
+    };
+    const QString file = dir.filePath(QStringLiteral("case.ags"));
+    const auto saidOnce = [this](const QString &text) {
+        QStringList all = seen();
+        for (const TStatusWindowMessage &w : messages->Windows)
+            all << w.MemoText.trimmed();
+        return all.filter(text).size() == 1 ? QString() : all.join(QLatin1Char('|'));
+    };
+    for (const auto &c : cases) {
+        for (const bool warningsOn : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (warningsOn ? ", data warnings on" : ", data warnings off"));
+            settings->ShowDataWarnings = warningsOn;
+            test::WriteBytes(file, c.Text);
+            messages->Seen.clear();
+            messages->Windows.clear();
+            TdlgImportAGS wizard;
+            wizard.show();
+            load(wizard, file);
+            ASSERT_TRUE(wizard.Session().FileLoaded());
+            if (!c.AtLoad.isEmpty())
+                EXPECT_EQ(saidOnce(c.AtLoad), QString());
+            wizard.pcWizard->setCurrentIndex(wizard.pcWizard->count() - 1);
+            ASSERT_TRUE(wizard.btnImport->isEnabled());
+            if (!c.AtImport.isEmpty() && c.InSummary)
+                EXPECT_TRUE(wizard.memSummary->toPlainText().contains(c.AtImport)) << "the summary says it before";
+            messages->Seen.clear();
+            messages->Windows.clear();
+            wizard.btnImportClick();
+            if (c.AtImport.isEmpty()) {
+                EXPECT_EQ(wizard.result(), int(QDialog::Accepted));
+                EXPECT_FALSE(wizard.Session().Control().WrDataList.IsEmpty());
+                continue;
+            }
+            EXPECT_EQ(saidOnce(c.AtImport), QString());
+            EXPECT_TRUE(wizard.isVisible()) << "the wizard stays open";
+            EXPECT_NE(wizard.result(), int(QDialog::Accepted));
+            EXPECT_TRUE(wizard.Session().Control().WrDataList.IsEmpty());
+            messages->Answers << TMessageAnswer{mrYes};
+            wizard.done(QDialog::Rejected);
+        }
+    }
 }
 
 TEST_F(AgsImportWizard, SeparatorTemplatesAndTheCloseQuestion)

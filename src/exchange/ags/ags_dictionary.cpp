@@ -3,6 +3,7 @@
 #include "exchange/text/column_block_readers.h"
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
+#include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 #include "platform/db_connection.h"
 #include "platform/file_saver.h"
@@ -13,6 +14,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 namespace wm {
 
@@ -42,6 +44,15 @@ void reportError(TErrorSeverity severity, const QString &caption, const QString 
 {
     if (ErrorObj())
         ErrorObj()->ReportError(severity, caption, msg, 0);
+}
+
+// A file's definitions may run to many thousands of rows: every so many of them
+// the user's Cancel is asked for, and stops the taking (the caller drops them all).
+void pollCancel(int done)
+{
+    constexpr int kRowsPerPoll = 1024;
+    if (done % kRowsPerPoll == kRowsPerPoll - 1 && Logger && Logger->GetAborted())
+        throw EZaruroAbort(OperationAbortedText());
 }
 
 } // namespace
@@ -83,8 +94,7 @@ void TdmAGS::SetVersion(int agsVer, const QString &folder)
 {
     const bool wasWriting = fWriting;
     fAbbrOpen = false;
-    fFieldGroup = -1;
-    fFields.clear();
+    setFields({}, -1);
     fAbbrs.clear();
     fWriting = false;
     if (agsVer != 3 && agsVer != 4) {
@@ -385,15 +395,16 @@ void TdmAGS::SetFieldTable(qint64 id)
     // descriptions, each import table): read once while the lists hold.
     const auto known = fGroupFields.constFind(id);
     if (known != fGroupFields.cend()) {
-        fFields = known.value();
-        fFieldGroup = id;
+        if (id != fFieldGroup || fFields.size() != known.value().size())
+            setFields(known.value(), id);
         return;
     }
     const TDbRows rows = conn().Select(
         QStringLiteral("SELECT {id UNITID}, {id DTYPID}, {id GRPID}, {id DICT_HDNG}, {id DICT_DESC}, {id DICT_STAT}, "
                        "{id DICT_EXMP}, {id Temp}, {id RevMarker} FROM {id HDNG} WHERE {id GRPID} = :Id"),
         {{QStringLiteral("Id"), id}});
-    fFields.clear();
+    QList<TAgsHeading> fields;
+    fields.reserve(rows.Rows.size());
     for (const QStringList &r : rows.Rows) {
         TAgsHeading h;
         h.UnitId = idOrNull(r.value(0));
@@ -405,10 +416,18 @@ void TdmAGS::SetFieldTable(qint64 id)
         h.Example = r.value(6);
         h.Temp = isTrue(r.value(7));
         h.RevMarker = r.value(8);
-        fFields.append(h);
+        fields.append(h);
     }
-    fFieldGroup = id;
+    setFields(fields, id);
     fGroupFields.insert(id, fFields);
+}
+
+void TdmAGS::setFields(const QList<TAgsHeading> &fields, qint64 group)
+{
+    fFields = fields;
+    fFieldGroup = group;
+    fFieldIndex.clear();
+    fFieldIndexed = false;
 }
 
 void TdmAGS::SetFieldTable(const QString &grp)
@@ -429,11 +448,15 @@ void TdmAGS::SetFieldTable(const QString &grp, bool &succeed)
 
 const TAgsHeading *TdmAGS::FindField(const QString &name) const
 {
-    for (const TAgsHeading &h : fFields) {
-        if (h.Name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return &h;
+    if (!fFieldIndexed) {
+        fFieldIndex.reserve(fFields.size());
+        // From the end, so the first heading of a name wins, as a scan from the start finds it.
+        for (int i = int(fFields.size()) - 1; i >= 0; --i)
+            fFieldIndex.insert(fFields.at(i).Name.toCaseFolded(), i);
+        fFieldIndexed = true;
     }
-    return nullptr;
+    const auto it = fFieldIndex.constFind(name.trimmed().toCaseFolded());
+    return it == fFieldIndex.cend() ? nullptr : &fFields.at(it.value());
 }
 
 // ---- Abbreviations -------------------------------------------------------------------
@@ -601,6 +624,13 @@ void TdmAGS::insertHeading(const TAgsHeading &h)
     const auto known = fGroupFields.find(h.GroupId);
     if (known != fGroupFields.end())
         known->append(h);
+    // The loaded group's headings take it in their place, so the next lookup sees
+    // it without the group's headings being loaded again.
+    if (h.GroupId == fFieldGroup) {
+        fFields.append(h);
+        if (fFieldIndexed && !fFieldIndex.contains(h.Name.toCaseFolded()))
+            fFieldIndex.insert(h.Name.toCaseFolded(), int(fFields.size()) - 1);
+    }
 }
 
 void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
@@ -624,6 +654,7 @@ void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
     bool missing = false;
     QStringList badTypeRows; // said once for the group, not once a row
     for (int r = 0; r < block.LineCount(); ++r) {
+        pollCancel(r);
         const QString type = block.Cell(r, 0).trimmed();
         const QString grp = stripUser(block.Cell(r, 1).trimmed(), stripUserMark);
         const QString hdng = stripUser(block.Cell(r, 2).trimmed(), stripUserMark);
@@ -688,7 +719,6 @@ void TdmAGS::ImportDict(TInputBlock &block, bool stripUserMark)
                 h.TypeId = TypeIdOf(value);
         }
         insertHeading(h);
-        SetFieldTable(current);
     }
     if (badTypeRows.size() == 1) {
         reportError(esError, QStringLiteral("Dictionary Type"),
@@ -719,6 +749,7 @@ bool TdmAGS::AddFileGroup(const TAgsFileGroup &group)
     }
     SetFieldTable(id);
     for (int c = 0; c < group.Headings.size(); ++c) {
+        pollCancel(c);
         const QString name = group.Headings.at(c).trimmed();
         if (name.isEmpty() || FindField(name))
             continue;
@@ -738,10 +769,21 @@ bool TdmAGS::AddFileGroup(const TAgsFileGroup &group)
             h.TypeId = TypeIdOf(type);
         }
         insertHeading(h);
-        SetFieldTable(id);
         added = true;
     }
     return added;
+}
+
+void TAgsAdditions::Drop()
+{
+    if (!fDictionary)
+        return;
+    TdmAGS *dictionary = std::exchange(fDictionary, nullptr);
+    try {
+        dictionary->RollbackAdditions();
+    } catch (const std::exception &) {
+        // The dictionary reads its lists again; the file's additions are not kept.
+    }
 }
 
 TAgsAdditions::~TAgsAdditions()

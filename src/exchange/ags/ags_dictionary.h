@@ -117,6 +117,8 @@ public:
     void SetFieldTable(const QString &grp, bool &succeed);
     const QList<TAgsHeading> &Fields() const { return fFields; }
     // The heading of the loaded group of that name ignoring case; null when none.
+    // Looked up by name, so a group of many headings is described in time linear
+    // in them.
     const TAgsHeading *FindField(const QString &name) const;
 
     // ---- Abbreviations (qAbbr) ----
@@ -186,8 +188,13 @@ private:
     bool fTypesOpen = false;
     QList<TAgsUnit> fTypes;
     QHash<QString, qint64> fTypeIndex;
+    // The headings of the group loaded last, with an index by case-folded name
+    // made at the first FindField after they were loaded.
+    void setFields(const QList<TAgsHeading> &fields, qint64 group);
     qint64 fFieldGroup = -1;
     QList<TAgsHeading> fFields;
+    mutable QHash<QString, int> fFieldIndex;
+    mutable bool fFieldIndexed = false;
     // The headings of each group read since the lists were last read, by group key.
     QHash<qint64, QList<TAgsHeading>> fGroupFields;
     QList<TAgsAbbr> fAbbrs;
@@ -226,8 +233,9 @@ private:
 };
 
 // The additions of one file as one transaction of the dictionary (none: nothing
-// happens). Committed when it goes, however the reading ends: what the file
-// defined before a failure stays, as it would row by row.
+// happens). Committed when it goes, however the reading ends, unless dropped: what
+// the file defined before a failure stays, as it would row by row; a Cancel drops
+// them. Scopes nest: the outermost one commits.
 class TAgsAdditions {
 public:
     explicit TAgsAdditions(TdmAGS *dictionary) : fDictionary(dictionary)
@@ -236,6 +244,9 @@ public:
             fDictionary->BeginAdditions();
     }
     ~TAgsAdditions();
+    // The additions of the file dropped, also those of any scope around this one:
+    // a Cancel writes nothing of the file into the dictionary.
+    void Drop();
     TAgsAdditions(const TAgsAdditions &) = delete;
     TAgsAdditions &operator=(const TAgsAdditions &) = delete;
 

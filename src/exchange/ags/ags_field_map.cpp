@@ -46,6 +46,9 @@ TAGSFieldMap::~TAGSFieldMap() = default;
 
 void TAGSFieldMap::SetImportTable(const QString &value)
 {
+    // Inside a job (the wizard's load of a file) the job's end hides the window:
+    // hidden here, it would lose a Cancel pressed while the group was read.
+    const THideStatusWhenIdle hideWhenDone;
     fTable->SetImportTable(value);
     fRows.clear();
     TImportControl *control = fTable->Control;
@@ -54,12 +57,13 @@ void TAGSFieldMap::SetImportTable(const QString &value)
         block->SetColDescs();
         // The borehole reference is no column to map, wherever the group has it.
         const int reference = ReferenceColumnOf(*block, fTable->FieldMap, control->Reader->BhRefName);
-        for (int i = 0; i < block->ColCount; ++i) {
+        // A group without its headings row has values in no named column: nothing to map.
+        const int columns = block->ColTitles.isEmpty() ? 0 : block->ColCount;
+        for (int i = 0; i < columns; ++i) {
             if (i != reference)
                 fRows.append({block->ColTitles.value(i), block->ColDescs.value(i), QString()});
         }
     }
-    HideStatusWindow();
 }
 
 void TAGSFieldMap::SetDnTable(const QString &value)

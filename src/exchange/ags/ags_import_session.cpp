@@ -1,6 +1,7 @@
 #include "exchange/ags/ags_import_session.h"
 
 #include "data/data_module.h"
+#include "exchange/ags/ags_dictionary.h"
 #include "exchange/ags/ags_reader.h"
 #include "exchange/ags/import_template.h"
 #include "foundation/error_obj.h"
@@ -11,6 +12,9 @@
 #include "foundation/zaruro.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
 
 namespace wm {
 
@@ -76,12 +80,16 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
     fControl = std::make_unique<TImportControl>();
     fControl->FmtSettings = settings;
     fFileName.clear();
+    std::optional<TAgsAdditions> additions;
     try {
         std::unique_ptr<TAGSReader> reader = CreateAGSReader(fileName, dictFolder);
         if (!reader)
             throw Exception(QStringLiteral("The file \"%1\" was not found.").arg(fileName));
         fControl->Reader = std::move(reader);
         fFileName = fileName;
+        // What the file adds to the dictionary is written when the whole load has
+        // run: a Cancel in any of its steps leaves the dictionary as it was.
+        additions.emplace(dmAGS && !dmAGS->Database().isEmpty() ? dmAGS : nullptr);
         TAGSReader &r = *fControl->Reader;
         r.GetAvailableBlocks();
         const QString location = FieldMapValue(r.ExpectedBlocks, QStringLiteral("Location"));
@@ -97,13 +105,41 @@ bool TAGSImportSession::LoadFile(const QString &fileName, const QString &dictFol
             if (!sameName(group, location))
                 addPage(group);
         }
+        // A group's own pages read it whole, so a Cancel after the last poll is
+        // still the user's: nothing of the file stays.
+        if (Logger && Logger->GetAborted())
+            throw EZaruroAbort(OperationAbortedText());
+    } catch (const EZaruroAbort &) {
+        if (additions)
+            additions->Drop();
+        dropFile();
+        throw;
     } catch (...) {
         // No page of a file half read stays, since none could import what it holds.
         const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
         dropFile();
         reportLoadFailure(message);
+        return true;
     }
+    sayGroupsWithoutHeadings();
     return true;
+}
+
+void TAGSImportSession::sayGroupsWithoutHeadings() const
+{
+    const auto &groups = fControl->Reader->GroupsWithoutHeadings;
+    // With data warnings on the reader's report has shown them; with them off
+    // they would go to the log alone, and the pages of those groups offer nothing.
+    if (groups.isEmpty() || (ErrorObj() && !ErrorObj()->SuppressDlg()))
+        return;
+    QStringList texts;
+    for (const auto &group : groups)
+        texts << group.Text;
+    const QString text = texts.join(QStringLiteral("\r\n"));
+    if (StatusWindow())
+        ShowWarningMessage(text, 0);
+    else
+        AskUser(TMsgDlgType::mtWarning, QString(), text, mbOK);
 }
 
 void TAGSImportSession::dropFile()
@@ -146,6 +182,8 @@ QString TAGSImportSession::Summary(const QString &fileText, const QString &templ
         if (!text.isEmpty())
             lines << text;
     }
+    if (const QString why = NoBoreholeReason(); !why.isEmpty())
+        lines << why;
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -171,17 +209,56 @@ void TAGSImportSession::ApplyTemplate(const TXMLImportTemplateType &importTempla
     }
 }
 
+QString TAGSImportSession::NoBoreholeReason() const
+{
+    if (!FileLoaded())
+        return QString();
+    const TAGSReader &reader = *fControl->Reader;
+    const QString location = FieldMapValue(reader.ExpectedBlocks, QStringLiteral("Location"));
+    const QString file = QFileInfo(fFileName).fileName();
+    const auto page = std::find_if(fPages.cbegin(), fPages.cend(), [](const auto &p) { return p->IsLocation(); });
+    if (page == fPages.cend())
+        return QStringLiteral("\"%1\" has no location group (%2): no borehole can be imported from it.")
+            .arg(file, location);
+    // Without its headings no column of the group names the boreholes.
+    for (const auto &group : reader.GroupsWithoutHeadings) {
+        if (sameName(group.Group, (*page)->ImportTable()))
+            return group.Text + QStringLiteral(" No borehole can be imported from \"%1\".").arg(file);
+    }
+    return QString();
+}
+
 bool TAGSImportSession::Import(IJobFeedback &feedback)
 {
     // A second Import after a Cancel or a failure starts from nothing again.
     fControl->WrDataList.Clear();
+    const auto nothing = [this](const QString &why) {
+        fControl->WrDataList.Clear();
+        // Said after the window of the job has gone, never over it.
+        HideStatusWindow();
+        if (StatusWindow())
+            ShowWarningMessage(why, 0);
+        else
+            AskUser(TMsgDlgType::mtWarning, QString(), why, mbOK);
+    };
     try {
+        if (const QString why = NoBoreholeReason(); !why.isEmpty()) {
+            nothing(why);
+            return true;
+        }
         for (const auto &page : fPages) {
             feedback.Step(QStringLiteral("Importing ") + page->ImportTable());
             page->ImportData(feedback);
             // A small group never reaches a progress report, where the tables ask.
             if (feedback.Cancelled())
                 throw EZaruroAbort(OperationAbortedText());
+            // The other groups' rows go to the location group's boreholes: without
+            // one there is nothing to hand over, and their rows are not looked at.
+            if (page->IsLocation() && fControl->WrDataList.IsEmpty()) {
+                nothing(QStringLiteral("The location group %1 of \"%2\" holds no rows: no borehole can be imported.")
+                            .arg(page->ImportTable(), QFileInfo(fFileName).fileName()));
+                return true;
+            }
         }
     } catch (const EZaruroAbort &) {
         fControl->WrDataList.Clear();

@@ -35,7 +35,11 @@ public:
     // does not exist. A failure leaves no page and no file loaded, and is said in
     // an error box in the reader's words whatever the data warnings are set to
     // (and logged to ErrorObj as "Error assigning table"). True when the pages
-    // were rebuilt (or dropped).
+    // were rebuilt (or dropped). A Cancel at any step (the listing, a page's group)
+    // leaves no page, no file and nothing of the file in the dictionary, and
+    // raises EZaruroAbort for the caller to say. Groups without their headings
+    // row are said in a warning box when data warnings are off (the reader's
+    // report shows them when they are on).
     bool LoadFile(const QString &fileName, const QString &dictFolder);
     // Whether LoadFile would rebuild the pages for that file.
     bool WouldLoad(const QString &fileName) const;
@@ -50,9 +54,12 @@ public:
     // thousands separator moves that: blank or comma to a point, point to a comma.
     QString SetDecimalSeparator(const QString &text);
 
-    // "No Input file assigned" without a file name, else the file, the template
-    // and every page's summary.
+    // "No Input file assigned" without a file name, else the file, the template,
+    // every page's summary and, when no borehole could be imported, why.
     QString Summary(const QString &fileText, const QString &templateText);
+    // Why an Import of the loaded file would hand over no borehole (no location
+    // group, a location group without headings); empty when it may.
+    QString NoBoreholeReason() const;
 
     // Every page's mapping into a new template, the source file's text with it when
     // includeSource; raises EInOutError when the file cannot be written.
@@ -63,9 +70,11 @@ public:
     // Every page in order, the location page first, into fresh data sets. A page's
     // failure is shown by that page and the others still import. A failure no page
     // handles (a file refused for a value past the bounds, memory running out) is
-    // shown and drops every data set made; the result is true, so the wizard
-    // closes with nothing imported. A Cancel drops every data set made and gives
-    // false.
+    // shown and drops every data set made. An import that would make no borehole
+    // (NoBoreholeReason, or a location group without rows) says why in a warning
+    // box, whatever the data warnings are set to, and imports no other group.
+    // The result is true in all these cases, with no data set where nothing is to
+    // be handed over. A Cancel drops every data set made and gives false.
     bool Import(IJobFeedback &feedback);
     // The data sets of the last import, handed over.
     std::vector<std::unique_ptr<TWRDataModule>> TakeDataSets();
@@ -77,6 +86,7 @@ public:
 
 private:
     void addPage(const QString &group);
+    void sayGroupsWithoutHeadings() const;
     // No reader, no page: a refused file is not half loaded.
     void dropFile();
 

@@ -5,6 +5,7 @@
 #include "foundation/error_obj.h"
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
+#include "foundation/zaruro.h"
 #include "platform/format_settings.h"
 #include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
@@ -431,6 +432,10 @@ QString TAGSReader::TNamedRows::Text() const
 void TAGSReader::FinishBlock()
 {
     padUnits();
+    // Rows without the headings that name their columns can go nowhere: said with
+    // the group and its line, since a page of it offers nothing to map.
+    if (fBlock->ColTitles.isEmpty() && fGroupRows > 0)
+        reportNoHeadings();
     const int stray = fStrayQuotes;
     const TNamedRows strayRows = fStrayRows;
     const TNamedRows longRows = std::exchange(fLongRows, {});
@@ -496,7 +501,8 @@ QStringList TAGSReader::fitToHeadings(const QStringList &row, const QString &wha
         list.append(QString());
     // The listing's look at the headings leaves the report to the reading, and a
     // group read again (each page, the viewer) is not reported again.
-    if (list.size() > fBlock->ColCount && ReadData && firstMismatch(what))
+    // A group without headings is said as such, not as "0 headings".
+    if (list.size() > fBlock->ColCount && fBlock->ColCount > 0 && ReadData && firstMismatch(what))
         Report(esError, QStringLiteral("Column Mismatch"),
                QStringLiteral("%1 headings, %2 %3").arg(fBlock->ColCount).arg(list.size()).arg(what));
     return list;
@@ -562,16 +568,36 @@ bool TAGSReader::ReadGroupRow(QString &row)
             Rewind(fRowStart);
             return false;
         }
-        if (row.startsWith(QLatin1Char('"')))
+        if (row.startsWith(QLatin1Char('"'))) {
+            ++fGroupRows;
             return true;
+        }
     }
     return false;
 }
 
-void TAGSReader::LogReading()
+void TAGSReader::BeginGroup()
 {
+    fGroupLine = fRowStart;
+    fGroupRows = 0;
     if (ReadData && Logger)
         Logger->Add(QStringLiteral("Reading '%1' data...").arg(fBlock->Title));
+}
+
+void TAGSReader::reportNoHeadings()
+{
+    const QString key = QStringLiteral("no headings %1").arg(fGroupLine);
+    if (fQuiet || fRepairsReported.contains(key))
+        return;
+    fRepairsReported.insert(key);
+    const QString text = QStringLiteral("The group '%1' at line %2 has no %3 row: its %4 row(s) have no columns, and "
+                                        "nothing of it can be imported.")
+                             .arg(fBlock->Name)
+                             .arg(fGroupLine + 1)
+                             .arg(Version() == 3 ? QStringLiteral("headings (\"*\")") : QStringLiteral("HEADING"))
+                             .arg(fGroupRows);
+    GroupsWithoutHeadings.append({fBlock->Name, text});
+    Report(esError, QStringLiteral("Missing Headings"), text);
 }
 
 QString TAGSReader::titleOf(const QString &name) const
@@ -667,6 +693,18 @@ bool TAGSReader::MoveNext()
 {
     if (!TCustomASCIIReader::MoveNext())
         return false;
+    try {
+        return readNext();
+    } catch (...) {
+        // A group read part-way (a Cancel, a row past the bounds) is no group: a
+        // later step that finds the block current must not take it as whole.
+        fBlock->Clear();
+        throw;
+    }
+}
+
+bool TAGSReader::readNext()
+{
     if (fPendingPlan >= 0) {
         const int plan = std::exchange(fPendingPlan, -1);
         readPlan(fPlans.at(plan));
@@ -786,14 +824,26 @@ void TAGSReader::GetAvailableBlocks()
     TdmAGS *dict = openDictionary();
     if (dict)
         dict->CloseAbbrHdng();
+    // The file's definitions go into the dictionary as one transaction; a Cancel
+    // writes none of them.
+    TAgsAdditions additions(dict);
+    try {
+        listGroups(dict);
+    } catch (const EZaruroAbort &) {
+        additions.Drop();
+        fBlock->Clear();
+        throw;
+    }
+}
+
+void TAGSReader::listGroups(TdmAGS *dict)
+{
     FileAbbrs.clear();
     fFileHeadingDescs.clear();
     const auto fileAbbr = [this](const QString &hdng, const QString &code, const QString &desc) {
         if (!code.isEmpty())
             FileAbbrs[hdng.toUpper()].append({code, desc});
     };
-    // The file's definitions go into the dictionary as one transaction.
-    TAgsAdditions additions(dict);
     fLineIndex = -1;
     QList<TAgsFileGroup> fileGroups;
     QList<QPair<QString, TOccurrence>> occurrences;
@@ -862,6 +912,9 @@ void TAGSReader::GetAvailableBlocks()
             ReadBlock();
         } catch (const EInputTooLong &) {
             ReadData = readData; // a file past the bounds is refused whole, at once
+            throw;
+        } catch (const EZaruroAbort &) {
+            ReadData = readData; // the user's Cancel ends the listing, never one group
             throw;
         } catch (const Exception &) {
             // A group whose headings cannot be read is refused when it is read, not here.
@@ -984,6 +1037,10 @@ void TAGSReader::planGroups(const QList<QPair<QString, TOccurrence>> &occurrence
                 joined = true;
             }
             fBlock = std::move(current);
+        } catch (const EZaruroAbort &) {
+            fQuiet = false;
+            ReadData = readData;
+            throw;
         } catch (const Exception &) {
             // A reading that fails here fails again, and is reported, when the group is read.
         }
@@ -1161,6 +1218,17 @@ bool TAGS3Reader::IsGroupHeader(const QString &row, QString &name) const
 
 bool TAGS3Reader::BeginsRecord(const QString &line) const { return line.startsWith(QLatin1Char('"')); }
 
+void TAGS3Reader::storeContinued()
+{
+    if (!fContinuing)
+        return;
+    fContinuing = false;
+    TInputBlock &b = *fBlock;
+    b.SetLineCount(b.LineCount() - 1);
+    b.AddRow(fContinued);
+    fContinued.clear();
+}
+
 void TAGS3Reader::takeRow(const QString &row)
 {
     const TAgsRowScan scan = ScanRow(row);
@@ -1171,6 +1239,9 @@ void TAGS3Reader::takeRow(const QString &row)
         return;
     TInputBlock &b = *fBlock;
     const QString first = fields.first();
+    const bool cont = first.compare(QLatin1String("<CONT>"), Qt::CaseInsensitive) == 0;
+    if (!cont)
+        storeContinued();
     if (b.ColTitles.isEmpty() && first.startsWith(QLatin1Char('*'))) {
         for (QString &f : fields) {
             if (f.isEmpty())
@@ -1185,7 +1256,7 @@ void TAGS3Reader::takeRow(const QString &row)
     } else if (first.compare(QLatin1String("<UNITS>"), Qt::CaseInsensitive) == 0) {
         fields[0].clear();
         StoreUnits(fields);
-    } else if (first.compare(QLatin1String("<CONT>"), Qt::CaseInsensitive) == 0) {
+    } else if (cont) {
         if (!ReadData)
             return;
         if (b.LineCount() == 0) {
@@ -1195,14 +1266,19 @@ void TAGS3Reader::takeRow(const QString &row)
             return;
         }
         CheckContRow(fields);
-        // The parts join as the file has them: with one blank where either side held
-        // one inside its quotes, with none where neither did.
-        const int last = b.LineCount() - 1;
-        QStringList joined = b.Row(last);
+        // The row continued is held apart until its last part has come and stored
+        // then: a record of many <CONT> rows costs its characters once, not once a row.
+        if (!fContinuing) {
+            fContinued = b.Row(b.LineCount() - 1);
+            fContinuing = true;
+        }
+        QStringList &joined = fContinued;
         if (joined.size() < fields.size())
             joined.resize(fields.size());
         if (fTrailingBlank.size() < std::size_t(fields.size()))
             fTrailingBlank.resize(std::size_t(fields.size()), false);
+        // The parts join as the file has them: with one blank where either side held
+        // one inside its quotes, with none where neither did.
         for (int c = 1; c < fields.size(); ++c) {
             const TAgsField &part = scan.Fields.at(c);
             if (part.Text.isEmpty()) {
@@ -1212,13 +1288,12 @@ void TAGS3Reader::takeRow(const QString &row)
                 continue;
             }
             const bool blank = !joined.at(c).isEmpty() && (fTrailingBlank[std::size_t(c)] || part.LeadingBlank);
-            joined[c] += (blank ? QStringLiteral(" ") : QString()) + part.Text;
+            if (blank)
+                joined[c] += QLatin1Char(' ');
+            joined[c] += part.Text;
             fTrailingBlank[std::size_t(c)] = part.TrailingBlank;
+            checkValue(joined.at(c), fRowStart);
         }
-        for (const QString &value : std::as_const(joined))
-            checkValue(value, fRowStart);
-        b.SetLineCount(last);
-        b.AddRow(joined);
     } else {
         fTrailingBlank.assign(std::size_t(fields.size()), false);
         for (int c = 0; c < fields.size(); ++c)
@@ -1229,8 +1304,10 @@ void TAGS3Reader::takeRow(const QString &row)
 
 void TAGS3Reader::ReadBlock()
 {
-    LogReading();
+    BeginGroup();
     fTrailingBlank.clear();
+    fContinuing = false;
+    fContinued.clear();
     QString row;
     QString held;
     while (ReadGroupRow(row)) {
@@ -1246,6 +1323,7 @@ void TAGS3Reader::ReadBlock()
     // A row still waiting for its continuation when the group ends is kept.
     if (!held.isEmpty())
         takeRow(held);
+    storeContinued();
     FinishBlock();
 }
 
@@ -1281,7 +1359,7 @@ bool TAGS4Reader::BeginsRecord(const QString &line) const
 
 void TAGS4Reader::ReadBlock()
 {
-    LogReading();
+    BeginGroup();
     QString row;
     while (ReadGroupRow(row)) {
         // Listing wants the headings, units and types only.

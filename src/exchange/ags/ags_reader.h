@@ -106,6 +106,14 @@ public:
     // case, the first one given); empty when it gives none.
     QString FileHeadingDesc(const QString &group, const QString &heading) const;
 
+    // Each group met without its headings row, as it was reported (its name and
+    // line); a page of such a group has nothing to map.
+    struct TGroupWithoutHeadings {
+        QString Group;
+        QString Text;
+    };
+    QList<TGroupWithoutHeadings> GroupsWithoutHeadings;
+
     // The most lines a quoted value may run over before its row is ended as it stands.
     static constexpr int MaxJoinedLines = 100;
 
@@ -143,7 +151,9 @@ protected:
     void StoreUnits(const QStringList &units);
     void StoreTypes(const QStringList &types);
     void SetTitles(const QStringList &titles);
-    void LogReading();
+    // The group whose header row was read last begins: its line and rows counted,
+    // its reading logged.
+    void BeginGroup();
     // Units padded with empty ones up to ColCount.
     void padUnits();
     // Units padded, and the quotes the group's values kept reported.
@@ -169,6 +179,11 @@ private:
         QStringList Keys; // of the joined occurrences
     };
 
+    // MoveNext once the base part has run.
+    bool readNext();
+    // GetAvailableBlocks once the base part has run, the file's additions to dict
+    // (null: none) taken.
+    void listGroups(TdmAGS *dict);
     void readSpecial(const QString &name, const QString &title);
     void takeProject();
     QString titleOf(const QString &name) const;
@@ -189,6 +204,10 @@ private:
     void takeHeadingDescs();
 
     QStringList fFileGroupsReported;
+    // The header line of the group being read (0-based) and its rows so far.
+    int fGroupLine = -1;
+    int fGroupRows = 0;
+    void reportNoHeadings();
     QSet<int> fUnclosedReported;
     // Whether the row read last is the first of its kind found too long there.
     bool firstMismatch(const QString &row);
@@ -247,9 +266,14 @@ protected:
 
 private:
     void takeRow(const QString &row);
+    // The data row the <CONT> rows since it continue, stored in its place.
+    void storeContinued();
     // Of the last data row, per column: its value's last part ended with a blank
     // inside its quotes.
     std::vector<bool> fTrailingBlank;
+    // The last data row with its continuations so far, while <CONT> rows come.
+    QStringList fContinued;
+    bool fContinuing = false;
 };
 
 class TAGS4Reader final : public TAGSReader {

@@ -36,6 +36,25 @@ TImportKeyListHolder::TImportKeyListHolder()
 
 TImportKeyListHolder::~TImportKeyListHolder() { gImportKeyList = fPrevious; }
 
+void TImportKeyListHolder::Mark()
+{
+    fMarked.clear();
+    fMarked.reserve(fList->Count());
+    for (int i = 0; i < fList->Count(); ++i)
+        fMarked.insert(fList->Data(i));
+    fMarkedModified = fList->Modified;
+}
+
+void TImportKeyListHolder::Revert()
+{
+    // The savers only add keywords, each under a name the list did not hold.
+    for (int i = fList->Count() - 1; i >= 0; --i) {
+        if (!fMarked.contains(fList->Data(i)))
+            fList->Extract(i);
+    }
+    fList->Modified = fMarkedModified;
+}
+
 bool TImportKeyListHolder::SaveIfModified()
 {
     if (!fList->Modified || fList->CurrFile.isEmpty())

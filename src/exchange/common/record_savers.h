@@ -5,6 +5,7 @@
 #include "data/data_defs.h"
 #include "platform/format_settings.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,10 +36,17 @@ public:
     // Writes the list back to the file it was loaded from when the savers added to
     // it; true when written. Raises EInOutError when the file cannot be written.
     bool SaveIfModified();
+    // An import run begins: what the savers add from here on is taken back by
+    // Revert, so a run that is cancelled (or hands nothing over) leaves the list,
+    // and the file it is saved to, as before it.
+    void Mark();
+    void Revert();
 
 private:
     std::unique_ptr<TKeyList> fList;
     TKeyList *fPrevious = nullptr;
+    QSet<QString> fMarked;
+    bool fMarkedModified = false;
 };
 
 // ---- Savers -------------------------------------------------------------------------

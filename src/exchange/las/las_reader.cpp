@@ -8,6 +8,7 @@
 #include "foundation/message_service.h"
 #include "foundation/us_dates.h"
 #include "foundation/us_numbers.h"
+#include "foundation/zaruro.h"
 #include "platform/format_settings.h"
 #include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
@@ -24,6 +25,8 @@ namespace wm {
 namespace {
 
 constexpr double kNullTolerance = 1e-4;
+// Lines of a file parsed between two questions whether the user cancelled.
+constexpr int kLinesPerPoll = 1 << 14;
 // The characters of a refused line its message shows; a UTF-8 character is at
 // most four bytes.
 constexpr qsizetype kShownChars = 200;
@@ -433,7 +436,18 @@ bool TLASReader::ParseFile(const QString &fileName)
             otherChars += text.size();
             Other << text;
         };
+        int sincePoll = 0;
         while (ReadRawBytes(b, e)) {
+            // A file of millions of rows takes a while even when only its header
+            // is parsed: the gauge moves and a Cancel stops it.
+            if (++sincePoll == kLinesPerPoll) {
+                sincePoll = 0;
+                if (Logger) {
+                    Logger->Percent(fFileCntr + 1, FileLineCount());
+                    if (Logger->GetAborted())
+                        throw EZaruroAbort(OperationAbortedText());
+                }
+            }
             anyText = anyText || b != e;
             if (b == e || *b == '#')
                 continue;
@@ -519,6 +533,8 @@ bool TLASReader::ParseFile(const QString &fileName)
         ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
                                 + reason);
         return false;
+    } catch (const EZaruroAbort &) {
+        throw; // the caller says the Cancel
     } catch (const Exception &ex) {
         problem = ex.Message();
     } catch (const std::exception &ex) {

@@ -222,7 +222,8 @@ public:
 
     // Loads and parses the file; true when it holds more than two sections. Every
     // refusal is shown with the file's name and the reason, and the line (counted
-    // from 1) where one is to blame.
+    // from 1) where one is to blame. The lines parsed move the Logger's gauge, and
+    // a Cancel it reports raises EZaruroAbort for the caller to say.
     bool ParseFile(const QString &fileName);
     bool FindSection(const QString &sectionName, unsigned index, TLASSectionType sectType,
                      TLASSection *&section) const;

@@ -474,6 +474,9 @@ void TCustomASCIIReader::pollCancel()
     if (++fLinesSincePoll < kRowsPerPoll)
         return;
     fLinesSincePoll = 0;
+    // The gauge follows the pass over the lines, so a long read shows it moves.
+    if (Logger)
+        Logger->Percent(fLineIndex + 1, ASCIIFile.Count());
     throwIfAborted();
 }
 
@@ -628,6 +631,17 @@ void TASCIIReader::reportLongRows()
 
 bool TASCIIReader::MoveNext()
 {
+    try {
+        return readNext();
+    } catch (...) {
+        // A block read part-way (a Cancel, a line past the bounds) is no block.
+        fBlock->Clear();
+        throw;
+    }
+}
+
+bool TASCIIReader::readNext()
+{
     while (true) {
         if (!TCustomReader::MoveNext())
             return false;
@@ -703,6 +717,8 @@ void TASCIIReader::GetAvailableBlocks()
     FirstBlock();
     for (QString &name : AvailableBlocks)
         name = ProperCase(name);
+    // Hiding the window clears its Cancel: one pressed during the listing ends it first.
+    throwIfAborted();
     if (Logger)
         Logger->Hides();
 }
@@ -821,6 +837,8 @@ void TExcelReader::GetAvailableBlocks()
         AvailableBlocks << ProperCase(sheet.Name);
         BlockPositions << sheet.Position;
     }
+    // Hiding the window clears its Cancel: one pressed while the workbook opened ends the read first.
+    throwIfAborted();
     if (Logger)
         Logger->Hides();
 }
@@ -961,16 +979,26 @@ bool TDBFReadr::MoveNext()
     b.SetLineWidth(b.ColCount);
     const int fields = fDbfReader.FieldCount();
     QStringList row;
-    for (quint32 r = 1; r <= fDbfReader.RecordCount(); ++r) {
-        if (r % kRowsPerPoll == 0)
-            throwIfAborted();
-        fDbfReader.Go(r);
-        if (fDbfReader.Deleted())
-            continue;
-        row.clear();
-        for (int i = 0; i < fields; ++i)
-            row << fDbfReader.AsString(i);
-        b.AddRow(row);
+    const quint32 records = fDbfReader.RecordCount();
+    try {
+        for (quint32 r = 1; r <= records; ++r) {
+            if (r % kRowsPerPoll == 0) {
+                if (Logger)
+                    Logger->Percent(r, records);
+                throwIfAborted();
+            }
+            fDbfReader.Go(r);
+            if (fDbfReader.Deleted())
+                continue;
+            row.clear();
+            for (int i = 0; i < fields; ++i)
+                row << fDbfReader.AsString(i);
+            b.AddRow(row);
+        }
+    } catch (...) {
+        // A table read part-way is no table.
+        b.Clear();
+        throw;
     }
     return true;
 }

@@ -221,6 +221,8 @@ public:
     QChar Delim = QLatin1Char('\t');
 
 private:
+    // MoveNext; a block it leaves part-read is cleared by MoveNext.
+    bool readNext();
     bool readTrimmedLine(QString &s);
     // The closing tag ends the block; a name other than the opening one is reported.
     void closeBlock(const QString &line, const QString &openName);

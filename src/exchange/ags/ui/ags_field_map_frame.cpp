@@ -2,6 +2,7 @@
 
 #include "exchange/ags/ags_field_map.h"
 #include "exchange/ags/ags_reader.h"
+#include "foundation/exception_message.h"
 #include "foundation/message_service.h"
 #include "foundation/ui/font_crud.h"
 #include "foundation/zaruro.h"
@@ -304,8 +305,26 @@ void TfrAGSFieldMap::btnViewTableClick()
         return;
     TAGSReader &reader = *control->Reader;
     if (reader.Current()->Name.compare(fMap->ImportTable(), Qt::CaseInsensitive) != 0) {
-        fMap->Table().SetImportTable(fMap->ImportTable());
-        HideStatusWindow();
+        // Reading a large group is a job with its window and Cancel.
+        bool read = false;
+        {
+            const TStatusOperation job;
+            try {
+                fMap->Table().SetImportTable(fMap->ImportTable());
+                read = reader.Current()->Name.compare(fMap->ImportTable(), Qt::CaseInsensitive) == 0;
+            } catch (const EZaruroAbort &) {
+                ShowCancelledMessage(QStringLiteral("Reading the group %1 was cancelled.").arg(fMap->ImportTable()));
+                return;
+            } catch (...) {
+                const QString message = CaughtExceptionMessage(NoMemoryToReadText(reader.Filename()));
+                HideStatusWindow();
+                if (!message.isEmpty())
+                    ShowErrorMessage(message, 0);
+                return;
+            }
+        }
+        if (!read)
+            return;
     }
     if (OnViewAGSData)
         OnViewAGSData(fMap->TableDesc(), reader.AgsBlock());

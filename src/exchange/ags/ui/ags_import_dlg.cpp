@@ -11,6 +11,7 @@
 #include "exchange/ags/ui/ags_field_map_frame.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
+#include "foundation/dn_text.h"
 #include "foundation/dna_resources.h"
 #include "foundation/dna.h"
 #include "foundation/exception_message.h"
@@ -245,6 +246,10 @@ TdlgImportAGS::~TdlgImportAGS()
     removeGroupPages();
     delete fAGSViewer.data();
     fSession.reset();
+}
+
+void TdlgImportAGS::SaveKeywords()
+{
     try {
         fKeys.SaveIfModified();
     } catch (const Exception &e) {
@@ -311,26 +316,47 @@ void TdlgImportAGS::addFieldMapPage(int index)
 void TdlgImportAGS::edtFilenameDialogExecute()
 {
     const QString fileName = edtFilename->Text();
+    if (!fileName.trimmed().isEmpty() && !QFileInfo(fileName).isFile()) {
+        // A name typed (or given by a template) that names no file is said; what
+        // is loaded stays.
+        showMessage(QStringLiteral("The file \"%1\" does not exist.").arg(fileName), TMsgDlgType::mtWarning);
+        return;
+    }
     if (!fSession->WouldLoad(fileName))
         return;
     removeGroupPages();
     delete fAGSViewer.data();
-    // The AGS dictionaries ship read-only beside the other shipped files; an
-    // installation keeps them in its share folder, not in the user's program data.
-    fSession->LoadFile(fileName, ShippedFileFolder(QStringLiteral("AGS4DD.sdb")));
-    edtDecimalSeparatorChange();
-    // A page that fails to show its group is said; the pages before it stay.
-    try {
-        for (int i = 0; i < fSession->PageCount(); ++i)
-            addFieldMapPage(i);
-    } catch (...) {
-        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
-        if (!message.isEmpty())
-            ShowErrorMessage(message, 0);
+    bool cancelled = false;
+    {
+        // The read, the listing and every page's group read: a job the user waits
+        // for, with its window and Cancel.
+        const TStatusOperation job;
+        try {
+            StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
+            // The AGS dictionaries ship read-only beside the other shipped files; an
+            // installation keeps them in its share folder, not in the user's program data.
+            fSession->LoadFile(fileName, ShippedFileFolder(QStringLiteral("AGS4DD.sdb")));
+        } catch (const EZaruroAbort &) {
+            cancelled = true;
+        }
+        edtDecimalSeparatorChange();
+        // A page that fails to show its group is said; the pages before it stay.
+        try {
+            for (int i = 0; i < fSession->PageCount(); ++i)
+                addFieldMapPage(i);
+        } catch (...) {
+            const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+            HideStatusWindow();
+            if (!message.isEmpty())
+                ShowErrorMessage(message, 0);
+        }
     }
     rebuildMenu();
     pcWizard->setCurrentIndex(fSession->PageCount() > 0 ? 1 : 0);
     UpdateButtons();
+    if (cancelled)
+        ShowCancelledMessage(
+            QStringLiteral("Reading \"%1\" was cancelled; nothing of it was loaded.").arg(ExtractFileName(fileName)));
 }
 
 void TdlgImportAGS::edtDecimalSeparatorChange()
@@ -497,6 +523,9 @@ void TdlgImportAGS::btnImportClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     bool finished = false;
+    // The keywords the savers add belong to this run: a run cancelled or handing
+    // nothing over takes them back, so a later run (or none) writes only its own.
+    fKeys.Mark();
     {
         // A job the user waits for: its window paints and hears Cancel.
         const TStatusOperation job;
@@ -511,10 +540,14 @@ void TdlgImportAGS::btnImportClick()
     QApplication::restoreOverrideCursor();
     setEnabled(true);
     HideStatusWindow();
-    // After a Cancel the wizard stays on the summary, so Import can run again.
-    if (finished)
+    const bool handedOver = finished && !fSession->Control().WrDataList.IsEmpty();
+    if (!handedOver)
+        fKeys.Revert();
+    // After a Cancel, or an import that made no borehole (it said why), the wizard
+    // stays on the summary, so Import can run again.
+    if (handedOver)
         accept();
-    else
+    else if (!finished)
         ShowCancelledMessage(cancelledText());
 }
 
@@ -551,22 +584,30 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
     std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
     const QString folder = DNA ? DNA->ProjectFolder : QString();
     QList<TDataEditorFrm *> opened;
-    const TStatusOperation job;
-    try {
-        for (std::unique_ptr<TWRDataModule> &set : sets) {
-            if (!notes.isEmpty())
-                set->Comments = notes;
-            // The id names the data set as the file gives it; only the file name is made safe.
-            const QString source = ImportedDataSource(folder, set->Name);
-            if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true))
-                opened << page;
+    bool whole = false;
+    {
+        const TStatusOperation job;
+        try {
+            for (std::unique_ptr<TWRDataModule> &set : sets) {
+                if (!notes.isEmpty())
+                    set->Comments = notes;
+                // The id names the data set as the file gives it; only the file name is made safe.
+                const QString source = ImportedDataSource(folder, set->Name);
+                if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true))
+                    opened << page;
+            }
+            whole = true;
+        } catch (const EZaruroAbort &) {
+            // The boreholes come as one: a Cancel while their pages are made takes
+            // back those already opened.
+            CloseJobPages(opened);
+            ShowCancelledMessage(cancelledText());
         }
-    } catch (const EZaruroAbort &) {
-        // The boreholes come as one: a Cancel while their pages are made takes
-        // back those already opened.
-        CloseJobPages(opened);
-        ShowCancelledMessage(cancelledText());
     }
+    // The keywords of the import are the user's once its boreholes are: a Cancel
+    // leaves the keyword file as it was.
+    if (whole)
+        wizard->SaveKeywords();
     wizard.reset();
 }
 

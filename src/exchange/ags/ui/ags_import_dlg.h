@@ -38,15 +38,19 @@ class TWRDataModule;
 class TdlgImportAGS : public QDialog {
 public:
     explicit TdlgImportAGS(QWidget *owner = nullptr);
-    // Frees the pages, the reader and any data sets not handed over; writes the
-    // keyword list back when the savers added to it (a failure is shown).
+    // Frees the pages, the reader and any data sets not handed over.
     ~TdlgImportAGS() override;
+    // Writes the keyword list back when the savers of the import handed over
+    // added to it (a failure is shown): once its boreholes are the user's.
+    void SaveKeywords();
 
     TAGSImportSession &Session() const { return *fSession; }
     // The group pages between Source and Summary/Import.
     QList<TfrAGSFieldMap *> FieldMapPages() const;
 
-    // The file box's file loaded, the pages made anew (nothing when it is loaded).
+    // The file box's file loaded, the pages made anew (nothing when it is loaded),
+    // as a job with its window and Cancel; a Cancel leaves nothing loaded and is
+    // said. A name of no file is said and changes nothing.
     void edtFilenameDialogExecute();
     void edtTemplateFileDialogExecute();
     void edtDecimalSeparatorChange();

@@ -571,20 +571,36 @@ void TLASWrImport3Dlg::ReadFile(bool force)
         return;
     if (fReader && !force && fReader->Filename.compare(fileName, Qt::CaseInsensitive) == 0)
         return;
-    try {
-        readFile(fileName);
-    } catch (...) {
-        // Run from the file box and the buttons: nothing may reach the event loop,
-        // and nothing of a file that failed to read stays.
-        const QString message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+    bool cancelled = false;
+    QString message;
+    {
+        // Reading a large file is a job the user waits for, with its window and Cancel.
+        const TStatusOperation job;
+        try {
+            StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
+            readFile(fileName);
+            // A Cancel pressed after the parse's last look is still the user's.
+            if (Logger && Logger->GetAborted())
+                throw EZaruroAbort(OperationAbortedText());
+            return;
+        } catch (const EZaruroAbort &) {
+            cancelled = true;
+        } catch (...) {
+            // Run from the file box and the buttons: nothing may reach the event loop,
+            // and nothing of a file that failed to read stays.
+            message = CaughtExceptionMessage(NoMemoryToReadText(fileName));
+        }
         showPage(0);
         clearFilePages();
         fReader.reset();
         initialise();
         updateControls();
-        if (!message.isEmpty())
-            ErrorBox(QString(), message);
     }
+    if (cancelled)
+        ShowCancelledMessage(QStringLiteral("Reading \"%1\" was cancelled; nothing of it was loaded.")
+                                 .arg(ExtractFileName(fileName)));
+    else if (!message.isEmpty())
+        ErrorBox(QString(), message);
 }
 
 void TLASWrImport3Dlg::readFile(const QString &fileName)

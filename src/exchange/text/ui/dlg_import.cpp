@@ -409,6 +409,35 @@ void TdlgImport::dropSource()
     cbxCurFields->hide();
 }
 
+namespace {
+
+// Whether the user pressed Cancel during the read: a reader that heard it may have
+// answered "no more rows" for a source cut short, which is no end of the source.
+void throwIfReadCancelled()
+{
+    if (Logger && Logger->GetAborted())
+        throw EZaruroAbort(OperationAbortedText());
+}
+
+} // namespace
+
+template <typename TRead>
+void TdlgImport::runRead(TRead &&read)
+{
+    // Reading a large file takes a while: a job the user waits for, whose
+    // window hears Cancel between the lines.
+    const TStatusOperation job;
+    try {
+        read();
+        throwIfReadCancelled();
+    } catch (...) {
+        readFailed();
+    }
+    if (Logger)
+        Logger->Hides();
+    UpdateCtrls();
+}
+
 void TdlgImport::readSource(const QString &fileName)
 {
     if (!QFileInfo(fileName).isFile() || !fReader || fileName.compare(fReader->Filename(), Qt::CaseInsensitive) == 0) {
@@ -416,15 +445,13 @@ void TdlgImport::readSource(const QString &fileName)
         return;
     }
     fLoaded = false;
-    // Reading a large file takes a while: a job the user waits for, whose
-    // window hears Cancel between the lines.
-    const TStatusOperation job;
-    try {
-        bool worksheetOk = true;
+    runRead([&] {
+        bool read = true;
         StatusMessage(QStringLiteral("Reading \"%1\" ...").arg(ExtractFileName(fileName)));
         fReader->CloseFile();
         fReader->SetFilename(fileName);
         fReader->FirstBlock();
+        throwIfReadCancelled();
         switch (fKind) {
         case TKind::Excel: {
             fReader->Current()->hasColTitles = cbColTitlesXls->isChecked();
@@ -436,7 +463,7 @@ void TdlgImport::readSource(const QString &fileName)
                 const QString name = fReader->AvailableBlocks.at(0);
                 fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};
             }
-            worksheetOk = LoadFieldList();
+            read = LoadFieldList();
             break;
         }
         case TKind::Text: {
@@ -447,7 +474,7 @@ void TdlgImport::readSource(const QString &fileName)
             cbxDelimiter->setCurrentIndex(item);
             applyDelimiter(cbxDelimiter->itemData(item).toChar());
             fReader->GetAvailableBlocks();
-            LoadFieldList();
+            read = LoadFieldList();
             break;
         }
         case TKind::Dbf: {
@@ -467,20 +494,19 @@ void TdlgImport::readSource(const QString &fileName)
                 setCell(grdDBFStruct, i, 2, QString::number(f.FieldLen));
                 setCell(grdDBFStruct, i, 3, QString::number(f.FieldDec));
             }
-            fReader->MoveNext();
+            read = fReader->MoveNext();
             break;
         }
         case TKind::None: break;
         }
+        // A reader says "no more blocks" at a Cancel too: the Cancel is told as one.
+        throwIfReadCancelled();
         fLoaded = fKind != TKind::None;
         if (fKind == TKind::Excel)
-            worksheetRead(worksheetOk);
-    } catch (...) {
-        readFailed();
-    }
-    if (Logger)
-        Logger->Hides();
-    UpdateCtrls();
+            worksheetRead(read);
+        else if (!read && fKind == TKind::Dbf)
+            throw Exception(QStringLiteral("\"%1\" holds no table that could be read.").arg(fileName));
+    });
 }
 
 void TdlgImport::readFailed()
@@ -499,7 +525,7 @@ void TdlgImport::readFailed()
     dropSource();
     if (cancelled)
         ShowCancelledMessage(QStringLiteral("Reading \"%1\" was cancelled; nothing of it was imported.")
-                                 .arg(ExtractFileName(fileName)));
+                                 .arg(ExtractFileName(fileName.isEmpty() ? edtFilename->Filename() : fileName)));
     else if (!message.isEmpty())
         showError(message);
 }
@@ -529,14 +555,15 @@ void TdlgImport::cbxDelimiterChange()
         edtFilename->SetFilterIndex(cbxDelimiter->currentIndex() + 1);
         return;
     }
-    const TStatusOperation job;
-    try {
+    fLoaded = false;
+    runRead([&] {
         applyDelimiter(chosen);
+        // A tagged block the file ends inside is read whole though MoveNext says
+        // false; only a Cancel makes that answer an end cut short.
         LoadFieldList();
-    } catch (...) {
-        readFailed();
-    }
-    UpdateCtrls();
+        throwIfReadCancelled();
+        fLoaded = true;
+    });
 }
 
 void TdlgImport::cbxWorksheetChange()
@@ -544,17 +571,14 @@ void TdlgImport::cbxWorksheetChange()
     if (fKind != TKind::Excel || !fReader)
         return;
     const QString name = cbxWorksheet->currentText();
-    const TStatusOperation job;
-    try {
+    fLoaded = false;
+    runRead([&] {
         fReader->FindBlock(name);
         fReader->ExpectedBlocks = {name + QLatin1Char('=') + name};
-        worksheetRead(LoadFieldList());
-    } catch (...) {
-        readFailed();
-    }
-    if (Logger)
-        Logger->Hides();
-    UpdateCtrls();
+        const bool read = LoadFieldList();
+        throwIfReadCancelled();
+        worksheetRead(read);
+    });
 }
 
 bool TdlgImport::LoadFieldList()

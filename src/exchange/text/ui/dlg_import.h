@@ -105,6 +105,10 @@ private:
     QWidget *makeFilePage();
     QWidget *makeFieldsPage();
     void readSource(const QString &fileName);
+    // One read of the source as a job the user waits for: a Cancel pressed at any
+    // moment of it, or a failure, leaves nothing loaded (readFailed says which).
+    template <typename TRead>
+    void runRead(TRead &&read);
     // In a handler of a failed read: the source dropped and the reader's message shown.
     void readFailed();
     // A worksheet that could not be read leaves nothing loaded (and is said); the
