@@ -52,17 +52,30 @@ display_is_ours() {
 }
 
 start_x11_session() {
-  xvfb=""
-  local started="" attempt
+  xvfb="" wm=""
+  local attempt
   for attempt in 1 2 3; do
-    if start_x "$attempt"; then started=1; break; fi
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
+    if start_x "$attempt" && start_wm; then return 0; fi
+    kill "$wm" "$xvfb" 2>/dev/null || true
+    wait "$wm" "$xvfb" 2>/dev/null || true
+    wm=""
   done
-  [ -n "$started" ] || fail "no X server display answered in 3 starts: $(tail -c 300 "$work/xvfb-3.log")"
+  fail "no X session started in 3 tries: server $(tail -c 300 "$work/xvfb-3.log"); openbox $(head -c 300 "$work/openbox.log" 2>/dev/null)"
+}
+
+# A display that answered can still be gone before openbox reaches it when
+# servers of several sessions start and end at once: openbox ends at once then,
+# and the session is started again on another display.
+start_wm() {
   openbox >"$work/openbox.log" 2>&1 &
   wm=$!; pids+=("$wm")
-  # The window manager is up once it has made its own window.
-  wait_for 30 xdotool search --class '[Oo]penbox' >/dev/null 2>&1 \
-    || fail "openbox did not start on $DISPLAY ($(kill -0 "$wm" 2>/dev/null && echo running || echo ended)): $(head -c 300 "$work/openbox.log")"
+  # The window manager is up once it has made its own window; tried by the
+  # clock as wait_for does, and given up at once when openbox has ended.
+  local end=$((SECONDS + 30))
+  while kill -0 "$wm" 2>/dev/null; do
+    xdotool search --class '[Oo]penbox' >/dev/null 2>&1 && return 0
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.2
+  done
+  return 1
 }
