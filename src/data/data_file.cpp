@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,23 @@ QString withSlashes(QString path)
 }
 
 QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
+
+// The fewest digits that read back as the number, in the exponent notation of the
+// shortest form (1.7976931348623157E308).
+QString roundTripText(double value)
+{
+    char buffer[48];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const QString text = QString::fromLatin1(buffer, end - buffer);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return text;
+    QString digits = text.mid(e + 2);
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    return text.left(e) + QLatin1Char('E') + (text.at(e + 1) == QLatin1Char('-') ? QStringLiteral("-") : QString()) + digits;
+}
+
 
 } // namespace
 
@@ -287,6 +305,14 @@ void TReadCustom::WriteCell(TXmlNode node, const char *name, const TFloatValue &
 QString TReadCustom::CellText(const TFloatValue &cell)
 {
     QString text = cell.AsUSText();
+    // Within a rounding of the largest double the fifteen digits of the shortest
+    // form lie past it and would read back as text: such a number is written with
+    // as many digits as give it back.
+    bool readsBack = true;
+    if (cell.FloatKind == fkReal && cell.Decimals < 0 && std::isfinite(cell.Value) && std::fabs(cell.Value) > 1e308)
+        text.toDouble(&readsBack);
+    if (!readsBack)
+        return roundTripText(cell.Value);
     // A number with no decimals written as "3,599" would come back in the shortest
     // form ("3599"); the point it was typed with keeps its count of decimals at none.
     if (cell.FloatKind == fkReal && cell.Decimals == 0 && std::isfinite(cell.Value))

@@ -677,7 +677,7 @@ void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
     const qsizetype lineCount = shape.Lines;
     const bool ascii = shape.Ascii;
     if (fEscaped || !ascii) {
-        readText(QString::fromUtf8(text), node, list);
+        readText(XmlTextString(text), node, list);
         return;
     }
     if (readPacked(text, lineCount, list))

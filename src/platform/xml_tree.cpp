@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ bool sameNameFolded(const char *a, const char *b)
     return *a == *b;
 }
 
-QString fromUtf8(const char *s) { return QString::fromUtf8(s); }
+QString fromUtf8(const char *s) { return XmlTextString(QByteArrayView(s, qsizetype(std::strlen(s)))); }
 
 bool isTextNode(const TXmlNode &n)
 {
@@ -247,7 +248,16 @@ QString XmlText(const TXmlNode &node)
     for (const TXmlNode &c : node.children())
         if (isTextNode(c))
             text.append(c.value());
-    return QString::fromUtf8(text);
+    return XmlTextString(text);
+}
+
+QString XmlTextString(QByteArrayView utf8)
+{
+    // QString::fromUtf8 takes a leading mark for a mark of the encoding and drops it.
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(utf8);
 }
 
 QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined)

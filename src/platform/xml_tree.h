@@ -56,6 +56,9 @@ QString XmlText(const TXmlNode &node);
 // The same text as the UTF-8 bytes the tree holds: its one text or CDATA child
 // where it lies, or its pieces joined into joined. Valid while both live.
 QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined);
+// UTF-8 bytes of the tree as text. A byte-order mark at their start is the
+// character it is (U+FEFF), part of a value like any other, and is kept.
+QString XmlTextString(QByteArrayView utf8);
 // The text of the first matching child; def when there is none.
 QString XmlChildText(const TXmlNode &node, const char *name, const QString &def = QString());
 // An attribute by its exact name; def when missing.

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -739,6 +741,63 @@ TEST_F(DataFileTest, TextCellsComeBackExactlyAsTyped)
 
         SaveDataFile(file, back.get());
         EXPECT_EQ(test::ReadBytes(file), bytes) << "saved again";
+    }
+}
+
+// Cells at the edges of what a file's text gives back, each through a save and
+// two reopens in every place a cell is written: the largest numbers, whose
+// fifteen-digit form lies past the largest double, and texts that begin with a
+// byte-order mark, first in a row block among them.
+TEST_F(DataFileTest, EdgeCellsKeepTheirKindAndNumberThroughTwoReopens)
+{
+    const double most = std::numeric_limits<double>::max();
+    const QChar bom(0xFEFF);
+    const auto number = [](double v) {
+        TFloatValue cell = EmptyFloatValue();
+        cell.SetValue(v, fkReal);
+        return cell;
+    };
+    const TFloatValue cells[] = {
+        number(most),
+        number(-most),
+        number(std::nextafter(most, 0.0)),
+        number(1.7976931348623e308),
+        number(std::numeric_limits<double>::denorm_min()),
+        TReadCustom::TextCell(QString(bom) + QStringLiteral("5")),
+        TReadCustom::TextCell(QString(bom) + QStringLiteral("N/A")),
+        TReadCustom::TextCell(QString(bom)),
+    };
+    const auto same = [](const TFloatValue &got, const TFloatValue &want, const char *where) {
+        EXPECT_EQ(got.FloatKind, want.FloatKind) << where;
+        if (want.FloatKind == fkReal)
+            EXPECT_EQ(got.Value, want.Value) << where;
+        else
+            EXPECT_EQ(got.Text, want.Text) << where;
+    };
+    for (const TFloatValue &cell : cells) {
+        SCOPED_TRACE(cell.AsUSText().toStdString());
+        TWRDataModule ds;
+        auto *point = ds.AddNewList(QStringLiteral("Gamma"), QString(), wrPoint);
+        auto &first = addRow<TPointData>(point);
+        first.Depth = cell;
+        first.Value = cell;
+        addRow<TPointData>(point).Depth = number(2);
+        auto *timed = ds.AddNewList(QStringLiteral("Level"), QString(), wrTmInterval);
+        addRow<TTmIntervalData>(timed).Value = cell;
+        const QString file = path(QStringLiteral("edges.ldat8"));
+        SaveDataFile(file, &ds);
+        std::unique_ptr<TWRDataModule> back = load(file);
+        for (int reopen = 1; reopen <= 2 && back; ++reopen) {
+            SCOPED_TRACE(reopen);
+            auto *points = dynamic_cast<TPointDataList *>(back->Items(0));
+            auto *times = dynamic_cast<TTmIntervalDataList *>(back->Items(1));
+            ASSERT_TRUE(points && times && points->Count() == 2 && times->Count() == 1);
+            same(points->GetData(0)->Depth, cell, "the first cell of a row block");
+            same(points->GetData(0)->Value, cell, "the last cell of a line");
+            same(times->GetData(0)->Value, cell, "an item's cell");
+            SaveDataFile(file, back.get());
+            back = load(file);
+        }
     }
 }
 
