@@ -216,9 +216,12 @@ QByteArray readWhole(const QString &fileName)
 
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName) { XmlLoadFromBytes(doc, readWhole(fileName), fileName); }
 
-void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName)
+void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
+                            const std::function<void(const QByteArray &)> &beforeParse)
 {
     bytes = readWhole(fileName);
+    if (beforeParse)
+        beforeParse(bytes);
     const pugi::xml_parse_result result =
         doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
     if (!result)

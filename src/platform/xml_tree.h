@@ -40,7 +40,9 @@ void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString 
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 // The same, parsed where it lies in bytes, which hold the file and must outlive
 // the document: a large file is then in memory once, not twice.
-void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName);
+// beforeParse, when given, sees the bytes first and may refuse them by throwing.
+void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
+                            const std::function<void(const QByteArray &)> &beforeParse = {});
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);
