@@ -2,12 +2,13 @@
 // 200,000 samples are common, and both directions must stay quick.
 //
 // BM_LoadPastBounds: files a damaged or foreign data file can be, read by
-// LoadDataFile: a row line of one 500 MB cell, 10,000,000 tiny tables (about
-// 600 MB) and one curve in a 1.2 GB file; the CPU time, the peak resident
+// LoadDataFile: a row line of one 500 MB cell, 10,000,000 tiny tables (360 MB)
+// and one curve in a 1.2 GB file; the CPU time, the peak resident
 // memory (reset before the read) above what was resident before it, against
 // the file, and whether the file was refused. Goal: the first two refused in
 // time and memory a small multiple of the file, the third read within a few
-// times the file.
+// times the file. A fourth file holds as many tiny tables as a data set may
+// (1,000,000): read, it shows what a table costs.
 #include "step_clock.h"
 
 #include "data/data_file.h"
@@ -94,7 +95,8 @@ bool writeBoundsFile(const QString &path, const QByteArray &head, const std::fun
     return file.write(out) == out.size() && file.flush();
 }
 
-// Arg: 0 a row line of one 500 MB cell, 1 10,000,000 tiny tables, 2 one curve of 1.2 GB.
+// Arg: 0 a row line of one 500 MB cell, 1 10,000,000 tiny tables, 2 one curve of 1.2 GB,
+// 3 1,000,000 tiny tables (as many as a data set may hold).
 void BM_LoadPastBounds(benchmark::State &state)
 {
     const int shape = int(state.range(0));
@@ -110,6 +112,13 @@ void BM_LoadPastBounds(benchmark::State &state)
         made = writeBoundsFile(
             file, head, [](qint64 i) { return "<point><name>c" + QByteArray::number(i % 1000) + "</name></point>\r\n"; },
             10'000'000LL * 36, "</WelmoraData>\r\n");
+    } else if (shape == 3) {
+        made = writeBoundsFile(
+            file, head,
+            [](qint64 i) {
+                return "<point><name>c" + QByteArray::number(1000 + i % 1000).mid(1) + "</name></point>\r\n";
+            },
+            head.size() + 1'000'000LL * 34, "</WelmoraData>\r\n");
     } else {
         made = writeBoundsFile(
             file, head + curveHead,
@@ -141,7 +150,7 @@ void BM_LoadPastBounds(benchmark::State &state)
     state.counters["refused"] = read ? 0 : 1;
     QFile::remove(file);
 }
-BENCHMARK(BM_LoadPastBounds)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LoadPastBounds)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

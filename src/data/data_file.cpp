@@ -112,8 +112,9 @@ public:
     {
         if (node.type() != pugi::node_element || XmlNameIs(node, "rowData"))
             return true;
-        size_t bytes = 0;
-        const char *first = nullptr;
+        // The first text of an element parsed in place is its value.
+        size_t bytes = std::strlen(node.value());
+        const char *first = bytes > 0 ? node.value() : nullptr;
         for (const TXmlNode &c : node.children()) {
             if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata)
                 continue;
@@ -123,7 +124,7 @@ public:
         const qsizetype most = valueBound(node);
         if (bytes <= size_t(most))
             return true;
-        qint64 chars = 0;
+        qint64 chars = utf8Chars(node.value(), std::strlen(node.value()));
         for (const TXmlNode &c : node.children())
             if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
                 chars += utf8Chars(c.value(), std::strlen(c.value()));

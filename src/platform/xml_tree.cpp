@@ -223,7 +223,10 @@ void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString 
     if (beforeParse)
         beforeParse(bytes);
     const pugi::xml_parse_result result =
-        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
+        // An element's first text is held as its value, a node fewer for every
+        // field of a large file (64 bytes each); XmlText and XmlTextView read it.
+        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions | pugi::parse_embed_pcdata,
+                                pugi::encoding_auto);
     if (!result)
         throw parseError(result, fileName);
 }
@@ -247,7 +250,8 @@ QString XmlName(const TXmlNode &node) { return fromUtf8(node.name()); }
 
 QString XmlText(const TXmlNode &node)
 {
-    QByteArray text;
+    // A tree parsed in place holds an element's first text as its value.
+    QByteArray text(node.value());
     for (const TXmlNode &c : node.children())
         if (isTextNode(c))
             text.append(c.value());
@@ -265,17 +269,18 @@ QString XmlTextString(QByteArrayView utf8)
 
 QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined)
 {
-    TXmlNode only;
-    int pieces = 0;
+    // A tree parsed in place holds an element's first text as its value.
+    const char *only = *node.value() ? node.value() : nullptr;
+    int pieces = only ? 1 : 0;
     for (const TXmlNode &c : node.children()) {
         if (isTextNode(c)) {
-            only = c;
+            only = c.value();
             ++pieces;
         }
     }
     if (pieces == 1)
-        return QByteArrayView(only.value(), qsizetype(std::strlen(only.value())));
-    joined.clear();
+        return QByteArrayView(only, qsizetype(std::strlen(only)));
+    joined = node.value();
     for (const TXmlNode &c : node.children())
         if (isTextNode(c))
             joined.append(c.value());
