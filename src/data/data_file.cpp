@@ -5,20 +5,26 @@
 #include "foundation/dn_backup.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
+#include "foundation/exception_message.h"
 #include "foundation/dna.h"
 #include "foundation/exceptions.h"
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "platform/file_names.h"
 #include "platform/file_saver.h"
+#include "platform/input_bounds.h"
 #include "platform/known_folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
 
 namespace wm {
 
@@ -42,6 +48,118 @@ QString withSlashes(QString path)
 }
 
 QString projectFolder() { return DNA ? DNA->ProjectFolder : QString(); }
+
+// Tags a data file may hold (its "<" counted before it is parsed, each at most
+// one node of the document) and table elements a data set read from one may
+// hold: a borehole of 100,000 curves has about 1,400,000 tags and 100,000 tables.
+// Past them a file is refused before its document or tables take gigabytes.
+constexpr qint64 kMaxDataFileTags = 16'000'000;
+constexpr qint64 kMaxDataFileTables = 1'000'000;
+qint64 gMaxTags = kMaxDataFileTags;
+qint64 gMaxTables = kMaxDataFileTables;
+
+// The "<" of the bytes, eight at a time.
+qint64 countTags(QByteArrayView bytes)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7Full;
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    qint64 count = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, at, 8);
+        const quint64 x = word ^ (kOnes * quint64('<'));
+        const quint64 equal = ~(((x & kLow) + kLow) | x) & kHigh;
+        count += qint64(((equal >> 7) * kOnes) >> 56);
+    }
+    for (; at < end; ++at)
+        count += *at == '<';
+    return count;
+}
+
+// The line of the file a byte lies on, from 1; 0 when it is not among the file's
+// bytes (a document the XML layer converted from another encoding).
+qint64 lineAt(const QByteArray &bytes, const char *at)
+{
+    if (at < bytes.constData() || at > bytes.constData() + bytes.size())
+        return 0;
+    return 1 + qint64(std::count(bytes.constData(), at, '\n'));
+}
+
+// Characters of UTF-8 bytes: every byte but a continuation byte starts one.
+qint64 utf8Chars(const char *text, size_t size)
+{
+    qint64 chars = 0;
+    for (size_t i = 0; i < size; ++i)
+        chars += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return chars;
+}
+
+// The most characters the text of an element may hold: the comments, which an
+// import gathers from many lines, as much as such a text; any other a value.
+qsizetype valueBound(const TXmlNode &element)
+{
+    return XmlNameIs(element, "comments") ? kMaxTextChars : kMaxValueChars;
+}
+
+// Every element's text within its bound, but the row blocks, whose reader bounds
+// their lines and cells: throws EDataFileBound at the first that is not.
+class TValueBounds final : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (node.type() != pugi::node_element || XmlNameIs(node, "rowData"))
+            return true;
+        // The first text of an element parsed in place is its value.
+        size_t bytes = std::strlen(node.value());
+        const char *first = bytes > 0 ? node.value() : nullptr;
+        for (const TXmlNode &c : node.children()) {
+            if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata)
+                continue;
+            bytes += std::strlen(c.value());
+            first = first ? first : c.value();
+        }
+        const qsizetype most = valueBound(node);
+        if (bytes <= size_t(most))
+            return true;
+        qint64 chars = utf8Chars(node.value(), std::strlen(node.value()));
+        for (const TXmlNode &c : node.children())
+            if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+                chars += utf8Chars(c.value(), std::strlen(c.value()));
+        if (chars > most)
+            throw EDataFileBound(EDataFileBound::TKind::Value, first, most);
+        return true;
+    }
+};
+
+// The message of a file refused for a line or value past its bound.
+QString boundText(const QString &path, const QByteArray &bytes, const EDataFileBound &bound)
+{
+    const qint64 line = lineAt(bytes, bound.At);
+    if (line <= 0)
+        return CannotReadText(path, ValueTooLongText(QStringLiteral("an element of the file"), bound.Most));
+    if (bound.Kind == EDataFileBound::TKind::Line)
+        return CannotReadText(path, LineTooLongText(line));
+    return CannotReadText(path, ValueTooLongText(QStringLiteral("line %1").arg(line), bound.Most));
+}
+
+// The fewest digits that read back as the number, in the exponent notation of the
+// shortest form (1.7976931348623157E308).
+QString roundTripText(double value)
+{
+    char buffer[48];
+    const char *end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+    const QString text = QString::fromLatin1(buffer, end - buffer);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return text;
+    QString digits = text.mid(e + 2);
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    return text.left(e) + QLatin1Char('E') + (text.at(e + 1) == QLatin1Char('-') ? QStringLiteral("-") : QString()) + digits;
+}
 
 } // namespace
 
@@ -287,6 +405,14 @@ void TReadCustom::WriteCell(TXmlNode node, const char *name, const TFloatValue &
 QString TReadCustom::CellText(const TFloatValue &cell)
 {
     QString text = cell.AsUSText();
+    // Within a rounding of the largest double the fifteen digits of the shortest
+    // form lie past it and would read back as text: such a number is written with
+    // as many digits as give it back.
+    bool readsBack = true;
+    if (cell.FloatKind == fkReal && cell.Decimals < 0 && std::isfinite(cell.Value) && std::fabs(cell.Value) > 1e308)
+        text.toDouble(&readsBack);
+    if (!readsBack)
+        return roundTripText(cell.Value);
     // A number with no decimals written as "3,599" would come back in the shortest
     // form ("3599"); the point it was typed with keeps its count of decimals at none.
     if (cell.FloatKind == fkReal && cell.Decimals == 0 && std::isfinite(cell.Value))
@@ -295,6 +421,105 @@ QString TReadCustom::CellText(const TFloatValue &cell)
 }
 
 // ---- Loading -----------------------------------------------------------------------
+
+namespace {
+
+// The data set of the file at path, read into bytes; null, having said why, when
+// the file is refused. Throws EDataFileBound for a line or value past its bound.
+std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &bytes)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    TXmlDocument doc;
+    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
+    try {
+        // A file of more tags than any data set has is refused before its document
+        // is built.
+        XmlLoadFromFileInPlace(doc, bytes, path, [&path](const QByteArray &read) {
+            if (countTags(read) > gMaxTags)
+                throw EXmlError(CannotReadText(
+                    path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
+                              .arg(gMaxTags)));
+        });
+    } catch (const EXmlError &e) {
+        // A damaged file is refused like a file of the wrong format, naming it.
+        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
+        return nullptr;
+    }
+    data->Name = path;
+
+    const TXmlNode root = XmlRoot(doc);
+    if (qstrcmp(root.name(), "WelmoraData") != 0) {
+        ErrorBox(kLoadFailure,
+                QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
+        return nullptr;
+    }
+
+    double version = 0;
+    const TXmlNode versionNode = XmlFindChild(root, "version");
+    if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version) || version < 1) {
+        if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version))
+            version = 0;
+        ErrorBox(kLoadFailure,
+                FormatLocal(QStringLiteral("The file \"%s\" is not the correct version (required:%f actual:%f)."),
+                            {TFmtArg(path), TFmtArg(1.0), TFmtArg(version)}));
+        return nullptr;
+    }
+    StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
+
+    // Every value within its bound before any is read, so that a damaged file
+    // is refused before a gigabyte value is taken in.
+    TValueBounds bounds;
+    TXmlNode walked = root;
+    walked.traverse(bounds);
+
+    // A file of many tables: each is found or added by a hash probe.
+    TDataListIndex index(*data);
+    // Each line costs a log entry and a repaint: a file of 100,000 curves would
+    // spend most of its load on them. The line is shown again for another kind,
+    // or a tenth of a second after the last, which keeps the window painted.
+    int shownKind = -1;
+    QElapsedTimer sinceShown;
+    qint64 tables = 0;
+    for (const TXmlNode &node : root.children()) {
+        if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
+            continue;
+        int kind = -1;
+        for (int k = 0; k < WRDataCount; ++k)
+            if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
+                kind = k;
+                break;
+            }
+        if (kind < 0) {
+            AskUser(TMsgDlgType::mtWarning, kLoadFailure,
+                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)), mbOK);
+            continue;
+        }
+        if (kind != wrBase && ++tables > gMaxTables) {
+            ErrorBox(kLoadFailure,
+                    CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
+                                                        "hold.")
+                                             .arg(lineAt(bytes, node.name()))
+                                             .arg(gMaxTables)));
+            return nullptr;
+        }
+        if (kind != shownKind || sinceShown.hasExpired(100)) {
+            StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+            shownKind = kind;
+            sinceShown.start();
+        }
+        std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+        reader->ReadData(node, *data);
+    }
+    return data;
+}
+
+} // namespace
+
+void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables)
+{
+    gMaxTags = tags > 0 ? tags : kMaxDataFileTags;
+    gMaxTables = tables > 0 ? tables : kMaxDataFileTables;
+}
 
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)
 {
@@ -314,71 +539,22 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     // Hidden when the load ends, however it ends; inside a job the user waits
     // for, the job's end hides it, and a Cancel pressed meanwhile is still heard.
     const THideStatusWhenIdle hideStatus;
-    auto data = std::make_unique<TWRDataModule>();
     // The file's bytes hold the document's texts (so the file is in memory once)
     // and outlive it.
     QByteArray bytes;
-    TXmlDocument doc;
-    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
     try {
-        XmlLoadFromFileInPlace(doc, bytes, path);
-    } catch (const EXmlError &e) {
-        // A damaged file is refused like a file of the wrong format, naming it.
-        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
-        return false;
+        std::unique_ptr<TWRDataModule> data = readDataFile(path, bytes);
+        if (!data)
+            return false;
+        dataSet = std::move(data);
+        return true;
+    } catch (const EDataFileBound &bound) {
+        ErrorBox(kLoadFailure, boundText(path, bytes, bound));
+    } catch (const std::bad_alloc &) {
+        // What was read so far is freed on the way here; the open data stays as it was.
+        ErrorBox(kLoadFailure, NoMemoryToReadText(path));
     }
-    data->Name = path;
-
-    const TXmlNode root = XmlRoot(doc);
-    if (qstrcmp(root.name(), "WelmoraData") != 0) {
-        ErrorBox(kLoadFailure,
-                QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
-        return false;
-    }
-
-    double version = 0;
-    const TXmlNode versionNode = XmlFindChild(root, "version");
-    if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version) || version < 1) {
-        if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version))
-            version = 0;
-        ErrorBox(kLoadFailure,
-                FormatLocal(QStringLiteral("The file \"%s\" is not the correct version (required:%f actual:%f)."),
-                            {TFmtArg(path), TFmtArg(1.0), TFmtArg(version)}));
-        return false;
-    }
-    StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
-
-    // A file of many tables: each is found or added by a hash probe.
-    TDataListIndex index(*data);
-    // Each line costs a log entry and a repaint: a file of 100,000 curves would
-    // spend most of its load on them. The line is shown again for another kind,
-    // or a tenth of a second after the last, which keeps the window painted.
-    int shownKind = -1;
-    QElapsedTimer sinceShown;
-    for (const TXmlNode &node : root.children()) {
-        if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
-            continue;
-        int kind = -1;
-        for (int k = 0; k < WRDataCount; ++k)
-            if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
-                kind = k;
-                break;
-            }
-        if (kind < 0) {
-            AskUser(TMsgDlgType::mtWarning, kLoadFailure,
-                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)), mbOK);
-            continue;
-        }
-        if (kind != shownKind || sinceShown.hasExpired(100)) {
-            StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
-            shownKind = kind;
-            sinceShown.start();
-        }
-        std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
-        reader->ReadData(node, *data);
-    }
-    dataSet = std::move(data);
-    return true;
+    return false;
 }
 
 // ---- Saving --------------------------------------------------------------------------

@@ -3,11 +3,13 @@
 // per data set, read into a new TWRDataModule and written from one.
 #include "data/data_module.h"
 #include "foundation/dn_records.h"
+#include "platform/input_bounds.h"
 #include "platform/xml_tree.h"
 
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <memory>
 
 namespace wm {
@@ -22,9 +24,15 @@ inline constexpr std::array<const char *, WRDataCount> WRDataElementNames = {
 
 // Reads the file into a new data set (true; the caller owns it) or shows why it
 // cannot (false, no data set). A bare file name is taken in the project folder.
-// Errors of the XML layer and conversion errors pass to the caller; once the file
-// was found the status window is hidden in every outcome.
+// A file past the reader's bounds (a row line or a value longer than those of
+// platform/input_bounds.h, more elements or tables than any data set holds) or
+// one there is not enough memory for is refused with a message naming it (and
+// the line, where one is at fault). Conversion errors pass to the caller; once
+// the file was found the status window is hidden in every outcome.
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet);
+// Lowers the tags and tables a data file may hold, so that a test needs no file of
+// millions; 0 puts back the bound.
+void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables);
 
 // Backs up the old file, then writes the data set through a temporary file in the
 // same folder that replaces the target only when complete. The document goes to
@@ -121,6 +129,21 @@ protected:
     bool fStreaming = false;
     // The table read before this one, when this one was added last (ReadData).
     const TBaseDataList *fPrevious = nullptr;
+};
+
+// A row line or a value of a data file past the bounds of platform/input_bounds.h,
+// thrown by a reader and told by LoadDataFile as the file's refusal: At points
+// into the file's bytes where the line or value begins (or at the element that
+// holds it).
+class EDataFileBound : public std::exception {
+public:
+    enum class TKind { Line, Value };
+    EDataFileBound(TKind kind, const char *at, qsizetype most = kMaxValueChars) : Kind(kind), At(at), Most(most) {}
+    const char *what() const noexcept override { return "a line or value of a data file past its bound"; }
+    TKind Kind;
+    const char *At;
+    // The bound of a value: characters it may hold.
+    qsizetype Most;
 };
 
 // The reader-writer of a kind; null for an ordinal beyond the kinds.

@@ -9,11 +9,14 @@
 #include "data/stored_text.h"
 #include "foundation/dn_text.h"
 #include "platform/clock.h"
+#include "platform/input_bounds.h"
 #include "platform/large_pages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <variant>
 
@@ -386,10 +389,12 @@ private:
 
 // What a row block holds, found in one pass eight bytes at a time (a block may
 // be tens of megabytes): about how many lines (the LFs, or the CRs where those
-// are more, so that a CR LF counts once), and whether every byte is ASCII.
+// are more, so that a CR LF counts once), whether every byte is ASCII, and where
+// the first line longer than a value may be begins (-1 for none).
 struct TBlockShape {
     qsizetype Lines = 1;
     bool Ascii = true;
+    qsizetype FirstLongLine = -1;
 };
 
 TBlockShape blockShape(QByteArrayView text)
@@ -397,30 +402,77 @@ TBlockShape blockShape(QByteArrayView text)
     constexpr quint64 kOnes = 0x0101010101010101ull;
     constexpr quint64 kHigh = 0x8080808080808080ull;
     constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7Full;
-    // The bytes of the word equal to c: the high bit of each that is not, summed
-    // a bit a byte by one multiplication.
-    const auto count = [](quint64 word, uchar c) {
+    // The bytes of the word equal to c: the high bit of each that is, the bits
+    // summed a bit a byte by one multiplication.
+    const auto equal = [](quint64 word, uchar c) {
         const quint64 x = word ^ (kOnes * c);
-        const quint64 equal = ~(((x & kLow) + kLow) | x) & kHigh;
-        return qsizetype(((equal >> 7) * kOnes) >> 56);
+        return ~(((x & kLow) + kLow) | x) & kHigh;
     };
-    const char *at = text.data();
+    const auto count = [](quint64 bits) { return qsizetype(((bits >> 7) * kOnes) >> 56); };
+    const char *const begin = text.data();
+    const char *at = begin;
     const char *const end = at + text.size();
     qsizetype lf = 0, cr = 0;
     quint64 high = 0;
+    TBlockShape shape;
+    // Where the line being walked begins.
+    qsizetype lineStart = 0;
+    const auto lineEnds = [&](qsizetype breakAt) {
+        if (shape.FirstLongLine < 0 && breakAt - lineStart > kMaxValueChars)
+            shape.FirstLongLine = lineStart;
+    };
     for (; end - at >= 8; at += 8) {
         quint64 word = 0;
         std::memcpy(&word, at, 8);
-        lf += count(word, '\n');
-        cr += count(word, '\r');
+        const quint64 lfBits = equal(word, '\n');
+        const quint64 crBits = equal(word, '\r');
+        lf += count(lfBits);
+        cr += count(crBits);
         high |= word;
+        if (const quint64 breaks = lfBits | crBits) {
+            const qsizetype base = at - begin;
+            lineEnds(base + std::countr_zero(breaks) / 8);
+            lineStart = base + (63 - std::countl_zero(breaks)) / 8 + 1;
+        }
     }
     for (; at < end; ++at) {
         lf += *at == '\n';
         cr += *at == '\r';
         high |= uchar(*at);
+        if (*at == '\n' || *at == '\r') {
+            lineEnds(at - begin);
+            lineStart = at - begin + 1;
+        }
     }
-    return TBlockShape{std::max(lf, cr) + 1, (high & kHigh) == 0};
+    lineEnds(end - begin);
+    shape.Lines = std::max(lf, cr) + 1;
+    shape.Ascii = (high & kHigh) == 0;
+    return shape;
+}
+
+// The lines of a row block from the first long one on, each within the line bound
+// and each of its cells within the value bound: throws EDataFileBound at the
+// first that is not, at (the place in the file of) where it begins.
+void checkLongLines(QByteArrayView text, qsizetype from, const std::function<const char *(const char *)> &inFile)
+{
+    qsizetype at = from;
+    while (at < text.size()) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const QByteArrayView line = text.sliced(at, end - at);
+        if (line.size() > kMaxLineBytes)
+            throw EDataFileBound(EDataFileBound::TKind::Line, inFile(line.data()));
+        for (qsizetype cell = 0; line.size() > kMaxValueChars && cell < line.size();) {
+            qsizetype tab = line.indexOf('\t', cell);
+            if (tab < 0)
+                tab = line.size();
+            if (Utf8ValueTooLong(line.sliced(cell, tab - cell)))
+                throw EDataFileBound(EDataFileBound::TKind::Value, inFile(line.data() + cell));
+            cell = tab + 1;
+        }
+        at = end + 1;
+    }
 }
 
 // The bytes a cell of a packed curve is written as into out (TReadCustom::CellText),
@@ -674,10 +726,16 @@ void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
     QByteArray joined;
     const QByteArrayView text = block ? XmlTextView(block, joined) : QByteArrayView();
     const TBlockShape shape = blockShape(text);
+    if (shape.FirstLongLine >= 0) {
+        // Where the text lies in the file, the place itself; where it was joined
+        // from pieces, the block's element.
+        checkLongLines(text, shape.FirstLongLine,
+                       [&](const char *at) { return joined.isEmpty() ? at : block.name(); });
+    }
     const qsizetype lineCount = shape.Lines;
     const bool ascii = shape.Ascii;
     if (fEscaped || !ascii) {
-        readText(QString::fromUtf8(text), node, list);
+        readText(XmlTextString(text), node, list);
         return;
     }
     if (readPacked(text, lineCount, list))

@@ -136,6 +136,36 @@ public:
     // way keeps them packed.
     void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
 
+    // Walks the rows in order a row at a time, for a reader that takes them at
+    // its own pace: each row's numbers as ForEachReal gives them. Valid while the
+    // rows are neither changed nor freed.
+    class TCursor {
+    public:
+        explicit TCursor(const TPackedPoints &points) : fPoints(&points) {}
+        // The next row's depth and value; false past the last row.
+        bool NextReal(double &depth, double &value)
+        {
+            const TPackedPoints &p = *fPoints;
+            if (fRow >= p.valueCount())
+                return false;
+            while (fSkip < p.fSkipped.size() && size_t(p.fSkipped[fSkip]) == fPosition) {
+                ++fPosition;
+                ++fSkip;
+            }
+            depth = realIn(p.fDepthForms.get(), fPosition, (*p.fDepths)[fPosition]);
+            value = realIn(p.fValueForms.get(), fRow, p.valueData()[fRow]);
+            ++fPosition;
+            ++fRow;
+            return true;
+        }
+
+    private:
+        const TPackedPoints *fPoints;
+        size_t fRow = 0;
+        size_t fPosition = 0;
+        size_t fSkip = 0;
+    };
+
     const std::shared_ptr<const std::vector<double>> &Depths() const { return fDepths; }
     const std::shared_ptr<const TCellForms> &SharedDepthForms() const { return fDepthForms; }
 

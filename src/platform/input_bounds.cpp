@@ -8,12 +8,12 @@ QString mebibytes(qsizetype bytes) { return QStringLiteral("%1 MiB").arg(bytes >
 
 } // namespace
 
-QString ValueTooLongText(const QString &where)
+QString ValueTooLongText(const QString &where, qsizetype most)
 {
     return QStringLiteral("the value at %1 is longer than %2 characters (%3), the most a value may hold.")
         .arg(where)
-        .arg(kMaxValueChars)
-        .arg(mebibytes(kMaxValueChars));
+        .arg(most)
+        .arg(mebibytes(most));
 }
 
 QString LineTooLongText(qint64 line)

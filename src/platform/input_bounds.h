@@ -22,7 +22,8 @@ constexpr qsizetype kMaxLineBytes = qsizetype(8) << 20;
 constexpr qsizetype kMaxTextChars = qsizetype(4) << 20;
 
 // "the value at <where> is longer than ... characters (1 MiB), the most a value may hold."
-QString ValueTooLongText(const QString &where);
+// (most: the bound, where a value has one of its own).
+QString ValueTooLongText(const QString &where, qsizetype most = kMaxValueChars);
 // "line <line> is longer than ... bytes (8 MiB), the most a line may hold."
 QString LineTooLongText(qint64 line);
 // "<what> is longer than ... characters (4 MiB), the most it may hold; it is cut

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ bool sameNameFolded(const char *a, const char *b)
     return *a == *b;
 }
 
-QString fromUtf8(const char *s) { return QString::fromUtf8(s); }
+QString fromUtf8(const char *s) { return XmlTextString(QByteArrayView(s, qsizetype(std::strlen(s)))); }
 
 bool isTextNode(const TXmlNode &n)
 {
@@ -215,11 +216,17 @@ QByteArray readWhole(const QString &fileName)
 
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName) { XmlLoadFromBytes(doc, readWhole(fileName), fileName); }
 
-void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName)
+void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
+                            const std::function<void(const QByteArray &)> &beforeParse)
 {
     bytes = readWhole(fileName);
+    if (beforeParse)
+        beforeParse(bytes);
     const pugi::xml_parse_result result =
-        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions, pugi::encoding_auto);
+        // An element's first text is held as its value, a node fewer for every
+        // field of a large file (64 bytes each); XmlText and XmlTextView read it.
+        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions | pugi::parse_embed_pcdata,
+                                pugi::encoding_auto);
     if (!result)
         throw parseError(result, fileName);
 }
@@ -243,26 +250,37 @@ QString XmlName(const TXmlNode &node) { return fromUtf8(node.name()); }
 
 QString XmlText(const TXmlNode &node)
 {
-    QByteArray text;
+    // A tree parsed in place holds an element's first text as its value.
+    QByteArray text(node.value());
     for (const TXmlNode &c : node.children())
         if (isTextNode(c))
             text.append(c.value());
-    return QString::fromUtf8(text);
+    return XmlTextString(text);
+}
+
+QString XmlTextString(QByteArrayView utf8)
+{
+    // QString::fromUtf8 takes a leading mark for a mark of the encoding and drops it.
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(utf8);
 }
 
 QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined)
 {
-    TXmlNode only;
-    int pieces = 0;
+    // A tree parsed in place holds an element's first text as its value.
+    const char *only = *node.value() ? node.value() : nullptr;
+    int pieces = only ? 1 : 0;
     for (const TXmlNode &c : node.children()) {
         if (isTextNode(c)) {
-            only = c;
+            only = c.value();
             ++pieces;
         }
     }
     if (pieces == 1)
-        return QByteArrayView(only.value(), qsizetype(std::strlen(only.value())));
-    joined.clear();
+        return QByteArrayView(only, qsizetype(std::strlen(only)));
+    joined = node.value();
     for (const TXmlNode &c : node.children())
         if (isTextNode(c))
             joined.append(c.value());

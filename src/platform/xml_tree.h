@@ -40,7 +40,9 @@ void XmlLoadFromBytes(TXmlDocument &doc, const QByteArray &bytes, const QString 
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 // The same, parsed where it lies in bytes, which hold the file and must outlive
 // the document: a large file is then in memory once, not twice.
-void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName);
+// beforeParse, when given, sees the bytes first and may refuse them by throwing.
+void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
+                            const std::function<void(const QByteArray &)> &beforeParse = {});
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);
@@ -56,6 +58,9 @@ QString XmlText(const TXmlNode &node);
 // The same text as the UTF-8 bytes the tree holds: its one text or CDATA child
 // where it lies, or its pieces joined into joined. Valid while both live.
 QByteArrayView XmlTextView(const TXmlNode &node, QByteArray &joined);
+// UTF-8 bytes of the tree as text. A byte-order mark at their start is the
+// character it is (U+FEFF), part of a value like any other, and is kept.
+QString XmlTextString(QByteArrayView utf8);
 // The text of the first matching child; def when there is none.
 QString XmlChildText(const TXmlNode &node, const char *name, const QString &def = QString());
 // An attribute by its exact name; def when missing.

@@ -9,6 +9,7 @@
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "platform/input_bounds.h"
 #include "data_set_cells.h"
 #include "full_data_set.h"
 #include "test_support.h"
@@ -21,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -740,6 +743,137 @@ TEST_F(DataFileTest, TextCellsComeBackExactlyAsTyped)
         SaveDataFile(file, back.get());
         EXPECT_EQ(test::ReadBytes(file), bytes) << "saved again";
     }
+}
+
+// Cells at the edges of what a file's text gives back, each through a save and
+// two reopens in every place a cell is written: the largest numbers, whose
+// fifteen-digit form lies past the largest double, and texts that begin with a
+// byte-order mark, first in a row block among them.
+TEST_F(DataFileTest, EdgeCellsKeepTheirKindAndNumberThroughTwoReopens)
+{
+    const double most = std::numeric_limits<double>::max();
+    const QChar bom(0xFEFF);
+    const auto number = [](double v) {
+        TFloatValue cell = EmptyFloatValue();
+        cell.SetValue(v, fkReal);
+        return cell;
+    };
+    const TFloatValue cells[] = {
+        number(most),
+        number(-most),
+        number(std::nextafter(most, 0.0)),
+        number(1.7976931348623e308),
+        number(std::numeric_limits<double>::denorm_min()),
+        TReadCustom::TextCell(QString(bom) + QStringLiteral("5")),
+        TReadCustom::TextCell(QString(bom) + QStringLiteral("N/A")),
+        TReadCustom::TextCell(QString(bom)),
+    };
+    const auto same = [](const TFloatValue &got, const TFloatValue &want, const char *where) {
+        EXPECT_EQ(got.FloatKind, want.FloatKind) << where;
+        if (want.FloatKind == fkReal)
+            EXPECT_EQ(got.Value, want.Value) << where;
+        else
+            EXPECT_EQ(got.Text, want.Text) << where;
+    };
+    for (const TFloatValue &cell : cells) {
+        SCOPED_TRACE(cell.AsUSText().toStdString());
+        TWRDataModule ds;
+        auto *point = ds.AddNewList(QStringLiteral("Gamma"), QString(), wrPoint);
+        auto &first = addRow<TPointData>(point);
+        first.Depth = cell;
+        first.Value = cell;
+        addRow<TPointData>(point).Depth = number(2);
+        auto *timed = ds.AddNewList(QStringLiteral("Level"), QString(), wrTmInterval);
+        addRow<TTmIntervalData>(timed).Value = cell;
+        const QString file = path(QStringLiteral("edges.ldat8"));
+        SaveDataFile(file, &ds);
+        std::unique_ptr<TWRDataModule> back = load(file);
+        for (int reopen = 1; reopen <= 2 && back; ++reopen) {
+            SCOPED_TRACE(reopen);
+            auto *points = dynamic_cast<TPointDataList *>(back->Items(0));
+            auto *times = dynamic_cast<TTmIntervalDataList *>(back->Items(1));
+            ASSERT_TRUE(points && times && points->Count() == 2 && times->Count() == 1);
+            same(points->GetData(0)->Depth, cell, "the first cell of a row block");
+            same(points->GetData(0)->Value, cell, "the last cell of a line");
+            same(times->GetData(0)->Value, cell, "an item's cell");
+            SaveDataFile(file, back.get());
+            back = load(file);
+        }
+    }
+}
+
+// Files past the reader's bounds are refused with a message naming the file and
+// the line at fault, before a long line or value is taken in; a data set read
+// before stays as it was. Files within them read.
+TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n<version>1</version>\r\n";
+    const QByteArray tail = "</WelmoraData>\r\n";
+    const auto curve = [](const QByteArray &rows) {
+        return "<point>\r\n<name>GR</name>\r\n<rowData><![CDATA[1\t2\r\n" + rows + "]]></rowData>\r\n</point>\r\n";
+    };
+    const auto tinyTables = [](int count) {
+        QByteArray tables;
+        for (int i = 0; i < count; ++i)
+            tables += "<point><name>c" + QByteArray::number(i) + "</name></point>\r\n";
+        return tables;
+    };
+    const QByteArray longValue(kMaxValueChars + 1, 'x');
+    // A character of two bytes: the bound counts characters.
+    const QByteArray twoByteValue = QString(kMaxValueChars / 2 + 1, QChar(0x00E9)).toUtf8();
+    const struct {
+        const char *Name;
+        QByteArray Body;
+        QString Said; // %1 the file; empty where the file reads
+    } cases[] = {
+        {"a row line past the line bound", curve("3\t" + QByteArray(kMaxLineBytes, '4') + "\r\n"),
+         QStringLiteral("Cannot read \"%1\": line 7 is longer than 8388608 bytes (8 MiB), the most a line may hold.")},
+        {"a row cell past the value bound", curve("3\t4\r\n5\t" + longValue + "\r\n"),
+         QStringLiteral("Cannot read \"%1\": the value at line 8 is longer than 1048576 characters (1 MiB), the most "
+                        "a value may hold.")},
+        {"an item's value past the value bound",
+         "<lithology>\r\n<name>L</name>\r\n<item>\r\n<top>1</top>\r\n<description>" + longValue +
+             "</description>\r\n</item>\r\n</lithology>\r\n",
+         QStringLiteral("Cannot read \"%1\": the value at line 8 is longer than 1048576 characters (1 MiB), the most "
+                        "a value may hold.")},
+        {"a value of as many characters as the bound, in more bytes",
+         "<lithology>\r\n<name>L</name>\r\n<item>\r\n<description>" + twoByteValue.left(twoByteValue.size() - 2) +
+             "</description>\r\n</item>\r\n</lithology>\r\n",
+         QString()},
+        {"comments within the text bound", "<header>\r\n<comments>" + longValue + "</comments>\r\n</header>\r\n",
+         QString()},
+        {"comments past the text bound",
+         "<header>\r\n<comments>" + QByteArray(kMaxTextChars + 1, 'c') + "</comments>\r\n</header>\r\n",
+         QStringLiteral("Cannot read \"%1\": the value at line 5 is longer than 4194304 characters (4 MiB), the most "
+                        "a value may hold.")},
+        {"as many tiny tables as the bound", tinyTables(50), QString()},
+        {"a tiny table past the bound", tinyTables(51),
+         QStringLiteral("Cannot read \"%1\": the table at line 54 is one more than the 50 a data set may hold.")},
+        {"more tags than the bound", tinyTables(60) + "<!--" + QByteArray(1000, '<') + "-->\r\n",
+         QStringLiteral("Cannot read \"%1\": it holds more than 1000 elements, the most a data file may hold.")},
+    };
+    SetDataFileCountBoundsForTesting(1000, 50);
+    std::unique_ptr<TWRDataModule> open = load(loadFixture(QStringLiteral("every_kind.ldat8")));
+    ASSERT_TRUE(open);
+    const QByteArray openBytes = DataFileBytes(*open);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = path(QStringLiteral("bounds.ldat8"));
+        test::WriteBytes(file, head + c.Body + tail);
+        messages->Seen.clear();
+        std::unique_ptr<TWRDataModule> ds;
+        EXPECT_EQ(LoadDataFile(file, ds), c.Said.isEmpty());
+        EXPECT_EQ(ds != nullptr, c.Said.isEmpty());
+        if (c.Said.isEmpty()) {
+            EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join('\n').left(300).toStdString();
+        } else {
+            ASSERT_EQ(boxTexts().size(), 1);
+            EXPECT_EQ(boxTexts()[0].toStdString(), ("Data Load Failure | " + c.Said.arg(file)).toStdString());
+        }
+        EXPECT_FALSE(StatusWindow()->Visible());
+    }
+    SetDataFileCountBoundsForTesting(0, 0);
+    EXPECT_EQ(DataFileBytes(*open), openBytes) << "the data set read before is as it was";
 }
 
 // Files written before text cells were escaped read as they always did: a row

@@ -3,6 +3,7 @@
 // resamplings, the mended header texts, and a failed or cancelled save.
 #include "exchange/las/las_export.h"
 
+#include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
@@ -14,9 +15,11 @@
 #include "foundation/exceptions.h"
 #include "foundation/logger_inf.h"
 #include "foundation/us_ini_file.h"
+#include "foundation/zaruro.h"
 #include "test_feedback.h"
 #include "test_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -391,6 +394,7 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
         const TLASExportJob job = BuildLASExport(options);
         writer.InitData(0, v.stop, 1, options.NullText, true, true, "FT", int(job.Curves.size()));
         ASSERT_TRUE(writer.ExportLas(*data, job.Curves, job.Info, v.closest, NoJobFeedback()).Ok);
+        const std::vector<std::vector<double>> block = writer.DataBlock(*data, job.Curves, v.closest);
 
         TLASReader reader;
         ASSERT_TRUE(reader.ParseFile(options.FileName)) << v.name;
@@ -429,7 +433,7 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
             for (size_t c = 0; c < job.Curves.size(); ++c) {
                 double read = 0;
                 ASSERT_TRUE(reader.DataLine[c]->NumericValue(read));
-                const double written = writer.Output[c][size_t(row)];
+                const double written = block[c][size_t(row)];
                 if (c == 0) {
                     EXPECT_EQ(read, -written) << v.name << " row " << row;
                 } else if (written == MissingValue) {
@@ -473,8 +477,7 @@ TEST_F(LasExportTest, Resampling)
     for (const TPointCase &c : points) {
         TLASExport writer(QString(), 4, 4);
         writer.InitData(0, 10, 1, "-999.25", true, true, "FT", 2);
-        writer.ResamplePoints(c.readings, 1, c.closest);
-        EXPECT_EQ(writer.Output[1][size_t(c.step)], c.expected) << c.what;
+        EXPECT_EQ(writer.ResamplePoints(c.readings, c.closest)[size_t(c.step)], c.expected) << c.what;
     }
 
     using TRows = std::vector<std::array<double, 3>>;
@@ -494,25 +497,24 @@ TEST_F(LasExportTest, Resampling)
     for (const TIntervalCase &c : intervals) {
         TLASExport writer(QString(), 4, 4);
         writer.InitData(0, 10, 1, "-999.25", true, true, "FT", 2);
-        writer.ResampleIntervals(c.rows, 1);
-        EXPECT_EQ(writer.Output[1][size_t(c.step)], c.expected) << c.what;
+        EXPECT_EQ(writer.ResampleIntervals(c.rows)[size_t(c.step)], c.expected) << c.what;
     }
 
     // Orientation readings sparser than the steps, and every 0.1 (each step takes
     // the reading at its own depth, not one from ever shallower depths).
     TLASExport sparse(QString(), 4, 4);
     sparse.InitData(0, 10, 1, "-999.25", true, true, "FT", 3);
-    sparse.ResampleOrientation({{2.5, 10, 1}, {5, 20, 2}}, 1);
-    EXPECT_EQ(sparse.Output[1], std::vector<double>({10, 10, 10, 10, 10, 20, 20, 20, 20, 20, 20}));
-    EXPECT_EQ(sparse.Output[2][4], 1.0);
+    const auto [azimuth, dip] = sparse.ResampleOrientation({{2.5, 10, 1}, {5, 20, 2}});
+    EXPECT_EQ(azimuth, std::vector<double>({10, 10, 10, 10, 10, 20, 20, 20, 20, 20, 20}));
+    EXPECT_EQ(dip[4], 1.0);
     TLASExport dense(QString(), 4, 4);
     dense.InitData(0, 10, 1, "-999.25", true, true, "FT", 3);
     TRows readings;
     for (int i = 0; i <= 100; ++i)
         readings.push_back({i / 10.0, i * 1.0, i / 100.0});
-    dense.ResampleOrientation(readings, 1);
+    const std::vector<double> denseAzimuth = dense.ResampleOrientation(readings)[0];
     for (int step = 0; step <= 10; ++step)
-        EXPECT_EQ(dense.Output[1][size_t(step)], step * 10.0) << step;
+        EXPECT_EQ(denseAzimuth[size_t(step)], step * 10.0) << step;
 }
 
 // A 0.5 curve with a hole from 2 to 5 (a run of nulls the import left out), on a
@@ -545,21 +547,20 @@ TEST_F(LasExportTest, PointsNeverBridgeAHole)
     for (const bool closest : {true, false}) {
         TLASExport writer(QString(), 4, 4);
         writer.InitData(0, 7, 0.1, "-999.25", true, true, "M", 2);
-        writer.ResamplePoints(readings, 1, closest);
+        const std::vector<double> column = writer.ResamplePoints(readings, closest);
         for (const Case &c : cases) {
             const size_t step = size_t(std::lround(c.depth * 10));
             const double expected = closest ? c.closest : c.weighted;
             if (expected == M)
-                EXPECT_EQ(writer.Output[1][step], M) << c.what << (closest ? " (closest)" : " (weighted)");
+                EXPECT_EQ(column[step], M) << c.what << (closest ? " (closest)" : " (weighted)");
             else
-                EXPECT_NEAR(writer.Output[1][step], expected, 1e-9) << c.what << (closest ? " (closest)" : " (weighted)");
+                EXPECT_NEAR(column[step], expected, 1e-9) << c.what << (closest ? " (closest)" : " (weighted)");
         }
     }
     // A single null of a regular curve (two spacings between its neighbours) stays null.
     TLASExport single(QString(), 4, 4);
     single.InitData(0, 2, 0.5, "-999.25", true, true, "M", 2);
-    single.ResamplePoints({{0, 1}, {0.5, 2}, {1.5, 4}, {2, 5}}, 1, true);
-    EXPECT_EQ(single.Output[1], std::vector<double>({1, 2, M, 4, 5}));
+    EXPECT_EQ(single.ResamplePoints({{0, 1}, {0.5, 2}, {1.5, 4}, {2, 5}}, true), std::vector<double>({1, 2, M, 4, 5}));
 }
 
 // A curve whose NULL runs (left out by the import) meet its readings at both ends
@@ -589,9 +590,9 @@ TEST_F(LasExportTest, NullRunsGetNoReadingAtTheirEnds)
             TLASExport writer(QString(), 4, 4);
             writer.InitData(c.start, c.start + c.steps * c.step, c.step, "-999.25", true, true, "M", 2);
             ASSERT_EQ(writer.OutRowCnt, c.steps + 1);
-            writer.ResamplePoints(readings, 1, closest);
+            const std::vector<double> column = writer.ResamplePoints(readings, closest);
             for (int i = 0; i <= c.steps; ++i)
-                EXPECT_EQ(writer.Output[1][size_t(i)], c.nulls.contains(i) ? MissingValue : 1000.0 + i) << "step " << i;
+                EXPECT_EQ(column[size_t(i)], c.nulls.contains(i) ? MissingValue : 1000.0 + i) << "step " << i;
         }
     }
 }
@@ -678,8 +679,9 @@ TEST_F(LasExportTest, TableFieldsAndAnInvalidSubCurve)
     TLASExport writer(dir.filePath("fields.las"), 4, 4);
     writer.InitData(0, 4, 1, "-999.25", true, true, "FT", int(curves.size()));
     ASSERT_TRUE(writer.ExportLas(data, curves, {}, true, NoJobFeedback()).Ok);
+    const std::vector<std::vector<double>> block = writer.DataBlock(data, curves, true);
     for (size_t i = 0; i < std::size(columns); ++i)
-        EXPECT_EQ(writer.Output[i + 1][2], std::get<3>(columns[i])) << std::get<1>(columns[i]);
+        EXPECT_EQ(block[i + 1][2], std::get<3>(columns[i])) << std::get<1>(columns[i]);
 
     TDataRec foo;
     foo.WRData = wrTadpole;
@@ -735,6 +737,103 @@ TEST_F(LasExportTest, MendedHeaderTexts)
     const QByteArray step = exportBytes(options, *data);
     EXPECT_GE(fileLines(step).indexOf(QRegularExpression(QStringLiteral("^STEP\\.FT\\s+0\\.125\\s+:Step\\r$"))), 0);
     EXPECT_EQ(lasProblems(step, "-999.25"), QStringList());
+}
+
+// A data set whose export runs to many blocks of lines: a packed curve with gaps,
+// empty values and a hole, a curve of row objects in reverse order with text
+// cells, overlapping intervals and orientation readings.
+std::unique_ptr<TWRDataModule> longData()
+{
+    // Numbers a data file gives back exactly, so that the set read back from
+    // one is the same.
+    const auto decimal = [](double v, int decimals) { return QString::number(v, 'f', decimals).toDouble(); };
+    auto data = std::make_unique<TWRDataModule>();
+    data->Name = "BH-40";
+    auto depths = std::make_shared<std::vector<double>>();
+    for (int i = 0; i < 180000; ++i)
+        depths->push_back(decimal(i * 0.04 + 0.013, 3));
+    auto *gr = dynamic_cast<TPointDataList *>(data->AddNewList("GR", "Logs", wrPoint));
+    EXPECT_TRUE(gr && gr->BeginPacked(depths));
+    for (int i = 0; i < 180000; ++i) {
+        if (i % 37 == 5 || (i > 50000 && i < 52000))
+            continue;
+        gr->AppendPacked(i, i % 101 == 7 ? std::nan("") : decimal(40 + 30 * std::sin(i * 0.001), 6));
+    }
+    TBaseDataList *res = data->AddNewList("RES", "Logs", wrPoint);
+    for (int i = 0; i < 24000; ++i) {
+        auto row = std::make_unique<TPointData>();
+        row->Depth.SetValue(decimal(7200 - i * 0.3, 1), fkReal);
+        if (i % 500 == 3)
+            row->Value.USSetValue("n/a");
+        else
+            row->Value.USSetValue(QString::number(2 + std::cos(i * 0.01), 'f', 3));
+        res->AddData(std::move(row));
+    }
+    TBaseDataList *poro = data->AddNewList("PORO", "Logs", wrInterval);
+    for (int i = 0; i < 2000; ++i)
+        addInterval(poro, i * 3.5, i * 3.5 + (i % 3 == 0 ? 6 : 3), i * 0.01);
+    TBaseDataList *dips = data->AddNewList("DIPS", "Orientation", wrOrientation);
+    for (int i = 0; i < 500; ++i) {
+        auto row = std::make_unique<TOrientationData>();
+        row->Depth.SetValue(i * 13.7, fkReal);
+        row->Azimuth.SetValue((i * 37) % 360, fkReal);
+        row->Dip.SetValue(i % 90, fkReal);
+        dips->AddData(std::move(row));
+    }
+    return data;
+}
+
+QByteArray longExport(const TWRDataModule &data, const QString &path, bool closest, bool fixed)
+{
+    std::vector<TDataRec> curves(1);
+    curves[0].Name = QStringLiteral("Depth");
+    const std::tuple<TWRData, const char *, const char *> columns[] = {
+        {wrPoint, "GR", "Logs"}, {wrPoint, "RES", "Logs"}, {wrInterval, "PORO", "Logs"},
+        {wrOrientation, "Azimuth", "DIPS"}, {wrOrientation, "Dip", "DIPS"}};
+    for (const auto &[kind, name, group] : columns) {
+        TDataRec rec;
+        rec.WRData = kind;
+        rec.Name = QLatin1String(name);
+        rec.Group = QLatin1String(group);
+        curves.push_back(rec);
+    }
+    for (TDataRec &curve : curves)
+        curve.ColWidth = fixed ? 11 : -1;
+    TLASExport writer(path, 3, 4);
+    writer.InitData(0, 7000, 0.05, QStringLiteral("-999.25"), true, !fixed, QStringLiteral("M"),
+                    int(curves.size()));
+    EXPECT_TRUE(writer.ExportLas(data, curves, {}, closest, NoJobFeedback()).Ok);
+    return test::ReadBytes(path);
+}
+
+std::string sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+}
+
+// The bytes of a long export are those the writer gave when it held the whole
+// grid of values at once, whether the curves are packed, row objects or read
+// back from a data file.
+TEST_F(LasExportTest, ALongExportWritesTheBytesItAlwaysWrote)
+{
+    const auto data = longData();
+    const QByteArray closest = longExport(*data, dir.filePath("closest.las"), true, true);
+    const QByteArray weighted = longExport(*data, dir.filePath("weighted.las"), false, false);
+    EXPECT_GT(closest.count('\n'), 140000);
+    EXPECT_EQ(sha256(closest), "a82b859fd33581038588ac6878c36123107fb8208fe54af45a162663c3c30829");
+    EXPECT_EQ(sha256(weighted), "39f18e2090568cf563ddef5c10a11763f35463bdfb437c980080458abcad788b");
+
+    const QString file = dir.filePath("long.ldat8");
+    SaveDataFile(file, data.get());
+    std::unique_ptr<TWRDataModule> read;
+    CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
+    const bool loaded = LoadDataFile(file, read);
+    FreeStatusWindow();
+    Logger = &silent;
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(longExport(*read, dir.filePath("read.las"), true, true) == closest);
+    for (int t = 0; t < read->Count(); ++t)
+        EXPECT_EQ(read->Items(t)->IsPacked(), read->Items(t)->TableType() == wrPoint) << t;
 }
 
 TEST_F(LasExportTest, FailedAndCancelledSavesLeaveTheEarlierFile)

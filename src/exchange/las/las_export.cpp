@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "foundation/dn_html_convert.h"
 #include "foundation/dn_math.h"
@@ -20,9 +21,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <queue>
 
 namespace wm {
@@ -37,10 +40,12 @@ constexpr double kSameDepth = 0.0000001;
 constexpr double kStepTolerance = 1e-6;
 // How close to the null value a number reads as null (as the LAS reader takes it).
 constexpr double kNullTolerance = 1e-4;
-// Data lines between two progress steps, and bytes gathered before a write.
+// Data lines between two progress steps at most: a block of the data block.
 constexpr qint64 kLinesPerStep = 65536;
-// A progress step of the data block is written as this many pieces, each
-// formatted on a worker of its own.
+// Values a block holds at most (8 MB): a block of a wide export has fewer lines.
+constexpr qint64 kBlockValues = qint64(1) << 20;
+// A block is written as at least this many pieces, each formatted on a worker of
+// its own.
 constexpr qint64 kPiecesPerStep = 4;
 // Room for any finite double in fixed notation with up to 9 decimals.
 constexpr int kNumberRoom = 400;
@@ -69,20 +74,58 @@ QString lasUnits(const QString &units)
     return result;
 }
 
-// Appends value in fixed notation with decimals, right-aligned in width (left-
-// aligned in -width when width is negative).
-void appendField(QByteArray &out, const char *text, int length, int width)
+// Puts text at out right-aligned in width (left-aligned in -width when width is
+// negative); returns the end of what it put.
+char *putField(char *out, const char *text, int length, int width)
 {
     const int pad = std::abs(width) - length;
-    if (width > 0 && pad > 0)
-        out.append(pad, ' ');
-    out.append(text, length);
-    if (width < 0 && pad > 0)
-        out.append(pad, ' ');
+    if (width > 0 && pad > 0) {
+        std::memset(out, ' ', size_t(pad));
+        out += pad;
+    }
+    std::memcpy(out, text, size_t(length));
+    out += length;
+    if (width < 0 && pad > 0) {
+        std::memset(out, ' ', size_t(pad));
+        out += pad;
+    }
+    return out;
 }
 
+constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// Value in fixed notation with decimals into buffer (room for kNumberRoom), as
+// std::to_chars writes it: the exact binary value rounded, half to even.
 int fixedText(char *buffer, double value, int decimals)
 {
+    // The common case without the general formatter: below 2^43 the scaled
+    // product lies within 2^-10 of the exact one, so unless it lies that near a
+    // half its rounding is the exact value's.
+    if (decimals >= 0 && decimals < int(std::size(kPowers))) {
+        const double scaled = std::fabs(value) * kPowers[decimals];
+        if (scaled < 8796093022208.0) {
+            const double whole = std::floor(scaled);
+            const double part = scaled - whole;
+            if (std::fabs(part - 0.5) > 1.0 / 256) {
+                quint64 rounded = quint64(whole) + (part > 0.5 ? 1 : 0);
+                char digits[24];
+                int count = 0;
+                for (; rounded != 0 || count <= decimals; rounded /= 10)
+                    digits[count++] = char('0' + rounded % 10);
+                int n = 0;
+                if (std::signbit(value))
+                    buffer[n++] = '-';
+                for (int i = count - 1; i >= decimals; --i)
+                    buffer[n++] = digits[i];
+                if (decimals > 0) {
+                    buffer[n++] = '.';
+                    for (int i = decimals - 1; i >= 0; --i)
+                        buffer[n++] = digits[i];
+                }
+                return n;
+            }
+        }
+    }
     const auto result = std::to_chars(buffer, buffer + kNumberRoom, value, std::chars_format::fixed, decimals);
     return int(result.ptr - buffer);
 }
@@ -259,128 +302,287 @@ void TLASExport::InitData(double startDepth, double stopDepth, double incr, cons
         throw Exception(QStringLiteral("The depth range and step give more than %1 data lines for the LAS file.")
                             .arg(MaxLASSteps));
     ColCnt = cols;
-    Output.assign(size_t(std::max(cols, 0)), std::vector<double>(size_t(OutRowCnt), MissingValue));
-    if (!Output.empty()) {
-        const double first = std::fabs(Start);
-        for (qint64 i = 0; i < OutRowCnt; ++i)
-            Output[0][size_t(i)] = -(first + double(i) * Interval);
-    }
 }
 
-void TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &rows, int column, bool closest)
-{
-    if (rows.empty())
-        return;
-    // Readings compare with the negative depths of the grid: "at or below" a step is
-    // a key at or under the step's. Walked in that order (deepest last), the first
-    // reading at or below a step only moves on as the steps go down.
-    const auto key = [&](size_t i) { return InputPos ? -rows[i].first : rows[i].first; };
-    const std::vector<size_t> order = stableOrder(rows.size(), [&](size_t i) { return -key(i); });
-    const std::vector<double> &depths = Output[0];
-    std::vector<double> &out = Output[size_t(column)];
-    const size_t n = order.size();
-    // The usual spacing of the readings: the median step between neighbours.
-    std::vector<double> steps;
-    steps.reserve(n);
-    for (size_t i = 1; i < n; ++i)
-        if (const double d = key(order[i - 1]) - key(order[i]); d > kSameDepth)
-            steps.push_back(d);
-    double spacing = 0;
-    if (!steps.empty()) {
-        const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
-        std::nth_element(steps.begin(), middle, steps.end());
-        spacing = *middle;
-    }
-    // Depths written in decimals miss a multiple of the spacing by a rounding error,
-    // and the grid's depths, sums of binary fractions, miss a multiple of the step:
-    // a reading one whole step from a step lies "less than one step" away only by
-    // such an error, so the ends allow a small part of the step.
-    const double slack = std::max(kSameDepth, spacing * 1e-9);
-    const double reach = Interval * (1 - kStepTolerance);
-    size_t below = 0;
-    for (size_t step = 0; step < depths.size(); ++step) {
-        const double x = depths[step];
-        while (below < n && key(order[below]) > x)
-            ++below;
-        double value = MissingValue;
-        if (below < n && std::fabs(key(order[below]) - x) < kSameDepth) {
-            value = rows[order[below]].second;
-        } else if (below == 0) {
-            if (x - key(order[0]) < reach)
-                value = rows[order[0]].second;
-        } else if (below == n) {
-            if (key(order[n - 1]) - x < reach)
-                value = rows[order[n - 1]].second;
-        } else {
-            const auto &above = rows[order[below - 1]];
-            const auto &under = rows[order[below]];
-            const double a = key(order[below - 1]) - x;
-            const double b = x - key(order[below]);
-            if (spacing > 0 && a + b >= 2 * spacing - slack) {
-                // A hole in the data: only a step within one usual spacing of a
-                // reading takes its value, as at the ends of a curve.
-                if (a < spacing - slack)
-                    value = above.second;
-                else if (b < spacing - slack)
-                    value = under.second;
-            } else if (closest) {
-                value = a < b ? above.second : under.second;
-            } else if (above.second != MissingValue && under.second != MissingValue) {
-                value = above.second * (1 - a / (a + b)) + under.second * (1 - b / (a + b));
-            }
-        }
-        out[step] = value;
-    }
-}
-
-void TLASExport::ResampleIntervals(const std::vector<std::array<double, 3>> &rows, int column)
-{
-    // Steps go down; the intervals that have begun wait in a heap by row order, the
-    // first row being the answer once those that ended above the step are dropped.
-    std::vector<size_t> byTop(rows.size());
-    std::iota(byTop.begin(), byTop.end(), size_t(0));
-    std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) { return rows[a][0] < rows[b][0]; });
-    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> open;
-    const std::vector<double> &depths = Output[0];
-    std::vector<double> &out = Output[size_t(column)];
-    size_t next = 0;
-    for (size_t step = 0; step < depths.size(); ++step) {
-        const double depth = -depths[step];
-        while (next < byTop.size() && rows[byTop[next]][0] <= depth)
-            open.push(byTop[next++]);
-        while (!open.empty() && rows[open.top()][1] < depth)
-            open.pop();
-        out[step] = open.empty() ? MissingValue : rows[open.top()][2];
-    }
-}
-
-void TLASExport::ResampleOrientation(const std::vector<std::array<double, 3>> &rows, int column)
-{
-    if (rows.empty() || column + 1 >= ColCnt)
-        return;
-    // The pair at a step is the last reading at or above its depth (the first
-    // reading's before any), however many readings lie between two steps.
-    const std::vector<size_t> order = stableOrder(rows.size(), [&](size_t i) { return std::fabs(rows[i][0]); });
-    const std::vector<double> &depths = Output[0];
-    std::vector<double> &azimuth = Output[size_t(column)];
-    std::vector<double> &dip = Output[size_t(column) + 1];
-    size_t current = 0;
-    size_t next = 0;
-    for (size_t step = 0; step < depths.size(); ++step) {
-        const double depth = std::fabs(depths[step]);
-        while (next < order.size() && std::fabs(rows[order[next]][0]) <= depth)
-            current = next++;
-        azimuth[step] = rows[order[current]][1];
-        dip[step] = rows[order[current]][2];
-    }
-}
+// ---- Resampling --------------------------------------------------------------------
 
 namespace {
+
+// Fills one column of the data block (two for orientation) a block of steps at a
+// time; the blocks come in grid order, each after the one before.
+class TColumnFill {
+public:
+    virtual ~TColumnFill() = default;
+    // The values at count steps of the depths given (negative, as the grid holds
+    // them) into out (and second, for the dip of an orientation table).
+    virtual void Fill(const double *depths, size_t count, double *out, double *second) = 0;
+    // Back to the grid's first step.
+    virtual void Restart() = 0;
+    // Whether the fill gives two columns.
+    virtual bool Pair() const { return false; }
+};
+
+// Point readings as (key, value), ordered by key from the shallowest, taken one
+// at a time: keys compare with the negative depths of the grid, so "at or below"
+// a step is a key at or under the step's. A packed curve whose rows already run
+// in that order is read where it lies; other readings are held, keyed and sorted.
+class TPointReadings {
+public:
+    TPointReadings(std::vector<std::pair<double, double>> rows, const TPackedPoints *packed, bool inputPos)
+        : fRows(std::move(rows)), fPacked(packed), fInputPos(inputPos)
+    {
+        if (fPacked) {
+            bool ordered = true;
+            double before = 0;
+            size_t count = 0;
+            double depth = 0;
+            double value = 0;
+            TPackedPoints::TCursor cursor(*fPacked);
+            while (cursor.NextReal(depth, value)) {
+                if (!std::isfinite(depth))
+                    continue;
+                const double key = fInputPos ? -depth : depth;
+                ordered = ordered && (count == 0 || !(key > before));
+                before = key;
+                ++count;
+            }
+            if (ordered) {
+                fCount = count;
+                return;
+            }
+            fRows.reserve(count);
+            fPacked->ForEachReal([this](double d, double v) {
+                if (std::isfinite(d))
+                    fRows.emplace_back(d, std::isfinite(v) ? v : MissingValue);
+            });
+            fPacked = nullptr;
+        }
+        if (fInputPos)
+            for (auto &row : fRows)
+                row.first = -row.first;
+        const auto deeper = [](const std::pair<double, double> &a, const std::pair<double, double> &b) {
+            return a.first > b.first;
+        };
+        if (!std::is_sorted(fRows.begin(), fRows.end(), deeper))
+            std::stable_sort(fRows.begin(), fRows.end(), deeper);
+        fCount = fRows.size();
+    }
+
+    size_t Count() const { return fCount; }
+    void Restart()
+    {
+        fAt = 0;
+        if (fPacked)
+            fCursor.emplace(*fPacked);
+    }
+    bool Next(std::pair<double, double> &reading)
+    {
+        if (!fPacked) {
+            if (fAt >= fRows.size())
+                return false;
+            reading = fRows[fAt++];
+            return true;
+        }
+        double depth = 0;
+        double value = 0;
+        while (fCursor->NextReal(depth, value)) {
+            if (!std::isfinite(depth))
+                continue;
+            reading = {fInputPos ? -depth : depth, std::isfinite(value) ? value : MissingValue};
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<double, double>> fRows;
+    const TPackedPoints *fPacked;
+    bool fInputPos;
+    size_t fCount = 0;
+    size_t fAt = 0;
+    std::optional<TPackedPoints::TCursor> fCursor;
+};
+
+// Walked in key order (deepest last), the first reading at or below a step only
+// moves on as the steps go down.
+class TPointFill final : public TColumnFill {
+public:
+    TPointFill(std::vector<std::pair<double, double>> readings, const TPackedPoints *packed, bool inputPos,
+               double interval, bool closest)
+        : fReadings(std::move(readings), packed, inputPos), fCount(fReadings.Count()), fClosest(closest)
+    {
+        // The usual spacing of the readings: the median step between neighbours.
+        std::vector<double> steps;
+        steps.reserve(fCount);
+        fReadings.Restart();
+        std::pair<double, double> reading;
+        for (size_t i = 0; fReadings.Next(reading); ++i) {
+            if (i == 0)
+                fFirst = reading;
+            else if (const double d = fLast.first - reading.first; d > kSameDepth)
+                steps.push_back(d);
+            fLast = reading;
+        }
+        if (!steps.empty()) {
+            const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
+            std::nth_element(steps.begin(), middle, steps.end());
+            fSpacing = *middle;
+        }
+        // Depths written in decimals miss a multiple of the spacing by a rounding
+        // error, and the grid's depths, sums of binary fractions, miss a multiple of
+        // the step: a reading one whole step from a step lies "less than one step"
+        // away only by such an error, so the ends allow a small part of the step.
+        fSlack = std::max(kSameDepth, fSpacing * 1e-9);
+        fReach = interval * (1 - kStepTolerance);
+        Restart();
+    }
+
+    void Fill(const double *depths, size_t count, double *out, double *) override
+    {
+        const size_t n = fCount;
+        if (n == 0) {
+            std::fill(out, out + count, MissingValue);
+            return;
+        }
+        for (size_t step = 0; step < count; ++step) {
+            const double x = depths[step];
+            while (fBelow < n && fAt.first > x) {
+                fAbove = fAt;
+                if (++fBelow < n)
+                    fReadings.Next(fAt);
+            }
+            double value = MissingValue;
+            if (fBelow < n && std::fabs(fAt.first - x) < kSameDepth) {
+                value = fAt.second;
+            } else if (fBelow == 0) {
+                if (x - fFirst.first < fReach)
+                    value = fFirst.second;
+            } else if (fBelow == n) {
+                if (fLast.first - x < fReach)
+                    value = fLast.second;
+            } else {
+                const double a = fAbove.first - x;
+                const double b = x - fAt.first;
+                if (fSpacing > 0 && a + b >= 2 * fSpacing - fSlack) {
+                    // A hole in the data: only a step within one usual spacing of a
+                    // reading takes its value, as at the ends of a curve.
+                    if (a < fSpacing - fSlack)
+                        value = fAbove.second;
+                    else if (b < fSpacing - fSlack)
+                        value = fAt.second;
+                } else if (fClosest) {
+                    value = a < b ? fAbove.second : fAt.second;
+                } else if (fAbove.second != MissingValue && fAt.second != MissingValue) {
+                    value = fAbove.second * (1 - a / (a + b)) + fAt.second * (1 - b / (a + b));
+                }
+            }
+            out[step] = value;
+        }
+    }
+    void Restart() override
+    {
+        fReadings.Restart();
+        fBelow = 0;
+        if (fCount > 0)
+            fReadings.Next(fAt);
+    }
+
+private:
+    TPointReadings fReadings;
+    size_t fCount;
+    bool fClosest;
+    std::pair<double, double> fFirst;
+    std::pair<double, double> fLast;
+    double fSpacing = 0;
+    double fSlack = kSameDepth;
+    double fReach = 0;
+    // The first reading at or below the last step, its index and the one before.
+    size_t fBelow = 0;
+    std::pair<double, double> fAt;
+    std::pair<double, double> fAbove;
+};
+
+// Steps go down; the intervals that have begun wait in a heap by row order, the
+// first row being the answer once those that ended above the step are dropped.
+class TIntervalFill final : public TColumnFill {
+public:
+    explicit TIntervalFill(std::vector<std::array<double, 3>> rows) : fRows(std::move(rows)), fByTop(fRows.size())
+    {
+        std::iota(fByTop.begin(), fByTop.end(), size_t(0));
+        std::stable_sort(fByTop.begin(), fByTop.end(), [&](size_t a, size_t b) { return fRows[a][0] < fRows[b][0]; });
+    }
+    void Fill(const double *depths, size_t count, double *out, double *) override
+    {
+        for (size_t step = 0; step < count; ++step) {
+            const double depth = -depths[step];
+            while (fNext < fByTop.size() && fRows[fByTop[fNext]][0] <= depth)
+                fOpen.push(fByTop[fNext++]);
+            while (!fOpen.empty() && fRows[fOpen.top()][1] < depth)
+                fOpen.pop();
+            out[step] = fOpen.empty() ? MissingValue : fRows[fOpen.top()][2];
+        }
+    }
+    void Restart() override
+    {
+        fNext = 0;
+        fOpen = {};
+    }
+
+private:
+    std::vector<std::array<double, 3>> fRows;
+    std::vector<size_t> fByTop;
+    std::priority_queue<size_t, std::vector<size_t>, std::greater<>> fOpen;
+    size_t fNext = 0;
+};
+
+// The pair at a step is the last reading at or above its depth (the first
+// reading's before any), however many readings lie between two steps.
+class TOrientationFill final : public TColumnFill {
+public:
+    explicit TOrientationFill(std::vector<std::array<double, 3>> rows)
+        : fRows(std::move(rows)), fOrder(stableOrder(fRows.size(), [this](size_t i) { return std::fabs(fRows[i][0]); }))
+    {
+    }
+    void Fill(const double *depths, size_t count, double *azimuth, double *dip) override
+    {
+        if (fRows.empty()) {
+            std::fill(azimuth, azimuth + count, MissingValue);
+            std::fill(dip, dip + count, MissingValue);
+            return;
+        }
+        for (size_t step = 0; step < count; ++step) {
+            const double depth = std::fabs(depths[step]);
+            while (fNext < fOrder.size() && std::fabs(fRows[fOrder[fNext]][0]) <= depth)
+                fCurrent = fNext++;
+            azimuth[step] = fRows[fOrder[fCurrent]][1];
+            dip[step] = fRows[fOrder[fCurrent]][2];
+        }
+    }
+    void Restart() override { fCurrent = fNext = 0; }
+    bool Pair() const override { return true; }
+
+private:
+    std::vector<std::array<double, 3>> fRows;
+    std::vector<size_t> fOrder;
+    size_t fCurrent = 0;
+    size_t fNext = 0;
+};
+
+// A column whose table is not there, or whose rule gives it nothing.
+class TMissingFill final : public TColumnFill {
+public:
+    void Fill(const double *, size_t count, double *out, double *) override
+    {
+        std::fill(out, out + count, MissingValue);
+    }
+    void Restart() override {}
+};
 
 // The readings of one column of the data block, as its table gives them.
 struct TCurveRows {
     enum class TKind { None, Point, Interval, Orientation } Kind = TKind::None;
     std::vector<std::pair<double, double>> Points;  // depth, value
+    const TPackedPoints *Packed = nullptr;           // a packed curve's readings, read in place of Points
     std::vector<std::array<double, 3>> Rows;        // top, base, value; or depth, azimuth, dip
 };
 
@@ -388,8 +590,6 @@ QString foldedKey(TWRData kind, const QString &name)
 {
     return QString::number(int(kind)) + QLatin1Char(':') + name.toCaseFolded();
 }
-
-} // namespace
 
 // The tables by kind and name, in list order, so that finding a column's table
 // does not walk every table for every column.
@@ -413,7 +613,20 @@ private:
     QHash<QString, std::vector<int>> fByName;
 };
 
-namespace {
+// The readings of a curve: a packed curve's are read from its numbers where they
+// lie, so that an export makes no row of it and holds no copy.
+void curvePoints(const TBaseDataList &table, TCurveRows &rows)
+{
+    if (const TPackedPoints *packed = table.Packed()) {
+        rows.Packed = packed;
+        return;
+    }
+    std::vector<std::pair<double, double>> &points = rows.Points;
+    points.reserve(size_t(table.Count()));
+    for (const auto &row : table.Rows())
+        if (const auto *point = dynamic_cast<const TPointData *>(row.get()); point && isReal(point->Depth))
+            points.emplace_back(point->Depth.Value, valueOf(point->Value));
+}
 
 // The readings of the first table, in list order, that the column's rules match.
 TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
@@ -427,10 +640,7 @@ TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
             if (table.GroupName.compare(curve.Group, Qt::CaseInsensitive) != 0)
                 continue;
             result.Kind = TCurveRows::TKind::Point;
-            result.Points.reserve(size_t(table.Count()));
-            for (const auto &row : table.Rows())
-                if (const auto *point = dynamic_cast<const TPointData *>(row.get()); point && isReal(point->Depth))
-                    result.Points.emplace_back(point->Depth.Value, valueOf(point->Value));
+            curvePoints(table, result);
             return result;
         }
         return result;
@@ -520,17 +730,110 @@ TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
     return result;
 }
 
-} // namespace
 
-void TLASExport::fillColumn(const TLASTableIndex &index, const TDataRec &curve, int column, bool closest)
+std::unique_ptr<TColumnFill> columnFill(TCurveRows rows, bool inputPos, double interval, bool closest)
 {
-    const TCurveRows rows = curveRows(index, curve);
     switch (rows.Kind) {
-    case TCurveRows::TKind::Point: ResamplePoints(rows.Points, column, closest); break;
-    case TCurveRows::TKind::Interval: ResampleIntervals(rows.Rows, column); break;
-    case TCurveRows::TKind::Orientation: ResampleOrientation(rows.Rows, column); break;
+    case TCurveRows::TKind::Point:
+        return std::make_unique<TPointFill>(std::move(rows.Points), rows.Packed, inputPos, interval, closest);
+    case TCurveRows::TKind::Interval: return std::make_unique<TIntervalFill>(std::move(rows.Rows));
+    case TCurveRows::TKind::Orientation: return std::make_unique<TOrientationFill>(std::move(rows.Rows));
     case TCurveRows::TKind::None: break;
     }
+    return std::make_unique<TMissingFill>();
+}
+
+// What the fills write at count steps of the grid from first into values (an
+// array per column, the depths in the first; a fill of two columns writes the
+// next one too).
+void fillBlock(const TLASExport &grid, std::vector<std::unique_ptr<TColumnFill>> &fills, qint64 first,
+                      size_t count, std::vector<std::vector<double>> &values)
+{
+    double *depths = values[0].data();
+    for (size_t i = 0; i < count; ++i)
+        depths[i] = grid.StepDepth(first + qint64(i));
+    for (size_t c = 1; c < fills.size(); ++c) {
+        if (!fills[c])
+            continue;
+        double *second = fills[c]->Pair() ? values[c + 1].data() : nullptr;
+        fills[c]->Fill(depths, count, values[c].data(), second);
+    }
+}
+
+} // namespace
+
+std::vector<double> TLASExport::ResamplePoints(const std::vector<std::pair<double, double>> &readings,
+                                               bool closest) const
+{
+    std::vector<double> depths(size_t(std::max<qint64>(OutRowCnt, 0)));
+    for (size_t i = 0; i < depths.size(); ++i)
+        depths[i] = StepDepth(qint64(i));
+    std::vector<double> out(depths.size(), MissingValue);
+    TPointFill(readings, nullptr, InputPos, Interval, closest).Fill(depths.data(), depths.size(), out.data(), nullptr);
+    return out;
+}
+
+std::vector<double> TLASExport::ResampleIntervals(const std::vector<std::array<double, 3>> &intervals) const
+{
+    std::vector<double> depths(size_t(std::max<qint64>(OutRowCnt, 0)));
+    for (size_t i = 0; i < depths.size(); ++i)
+        depths[i] = StepDepth(qint64(i));
+    std::vector<double> out(depths.size(), MissingValue);
+    TIntervalFill(intervals).Fill(depths.data(), depths.size(), out.data(), nullptr);
+    return out;
+}
+
+std::array<std::vector<double>, 2> TLASExport::ResampleOrientation(const std::vector<std::array<double, 3>> &readings) const
+{
+    std::vector<double> depths(size_t(std::max<qint64>(OutRowCnt, 0)));
+    for (size_t i = 0; i < depths.size(); ++i)
+        depths[i] = StepDepth(qint64(i));
+    std::array<std::vector<double>, 2> out{std::vector<double>(depths.size(), MissingValue),
+                                           std::vector<double>(depths.size(), MissingValue)};
+    TOrientationFill(readings).Fill(depths.data(), depths.size(), out[0].data(), out[1].data());
+    return out;
+}
+
+namespace {
+
+// The fill of every column of the data block that one is made for: from 1 on, in
+// column order, an orientation table filling its azimuth and dip columns at once
+// and the columns after it left empty, as are columns past ColCnt. progress(),
+// asked before each column, stops the gathering when it answers false (the fills
+// made so far are returned).
+std::vector<std::unique_ptr<TColumnFill>> columnFills(const TLASExport &grid, const TWRDataModule &data,
+                                                      const std::vector<TDataRec> &curves, int columns, bool closest,
+                                                      const std::function<bool()> &progress)
+{
+    std::vector<std::unique_ptr<TColumnFill>> fills(size_t(std::max(columns, 1)));
+    const TLASTableIndex index(data);
+    for (int c = 1; c < columns; ++c) {
+        if (!progress())
+            break;
+        const TDataRec &curve = curves[size_t(c)];
+        std::unique_ptr<TColumnFill> fill = columnFill(curveRows(index, curve), grid.InputPos, grid.Interval, closest);
+        // The two columns of an orientation table, where the grid has room for both.
+        if (fill->Pair() && c + 1 >= grid.ColCnt)
+            fill = std::make_unique<TMissingFill>();
+        fills[size_t(c)] = std::move(fill);
+        if (curve.WRData == wrOrientation)
+            break;
+    }
+    return fills;
+}
+
+} // namespace
+
+std::vector<std::vector<double>> TLASExport::DataBlock(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                                                       bool closest) const
+{
+    const int columns = std::min(int(curves.size()), ColCnt);
+    std::vector<std::unique_ptr<TColumnFill>> fills = columnFills(*this, data, curves, columns, closest, [] { return true; });
+    std::vector<std::vector<double>> values(size_t(std::max(columns, 1)) + 1,
+                                            std::vector<double>(size_t(std::max<qint64>(OutRowCnt, 0)), MissingValue));
+    fillBlock(*this, fills, 0, size_t(std::max<qint64>(OutRowCnt, 0)), values);
+    values.resize(size_t(std::max(columns, 1)));
+    return values;
 }
 
 std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
@@ -539,14 +842,24 @@ std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std:
     const TLASTableIndex index(data);
     // A curve is in the range when the export's own resampling gives it a value
     // at some step: a reading just outside the range, or two readings around it,
-    // may fill steps where the range holds none of its readings.
+    // may fill steps where the range holds none of its readings. The steps are
+    // walked a block at a time, as the export walks them.
     TLASExport grid(QString(), 4, 4);
     grid.InitData(start, stop, step, QStringLiteral("0"), true, true, QString(), 2);
-    std::vector<double> &column = grid.Output[1];
-    const auto filled = [&column] {
-        const bool any = std::any_of(column.begin(), column.end(), [](double v) { return v != MissingValue; });
-        std::fill(column.begin(), column.end(), MissingValue);
-        return any;
+    const size_t blockLines = size_t(std::min<qint64>(grid.OutRowCnt, kLinesPerStep));
+    std::vector<double> depths(blockLines);
+    std::vector<double> values(blockLines);
+    const auto anyValue = [&](TColumnFill &fill) {
+        for (qint64 first = 0; first < grid.OutRowCnt; first += qint64(blockLines)) {
+            const size_t count = size_t(std::min<qint64>(grid.OutRowCnt - first, qint64(blockLines)));
+            for (size_t i = 0; i < count; ++i)
+                depths[i] = grid.StepDepth(first + qint64(i));
+            fill.Fill(depths.data(), count, values.data(), nullptr);
+            if (std::any_of(values.begin(), values.begin() + std::ptrdiff_t(count),
+                            [](double v) { return v != MissingValue; }))
+                return true;
+        }
+        return false;
     };
     std::vector<TLASCurveCover> covers(curves.size());
     for (size_t c = 0; c < curves.size(); ++c) {
@@ -556,42 +869,27 @@ std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std:
             cover.Base = cover.Any ? std::max(cover.Base, to) : to;
             cover.Any = true;
         };
-        const TCurveRows rows = curveRows(index, curves[c]);
+        TCurveRows rows = curveRows(index, curves[c]);
         for (const auto &[depth, value] : rows.Points)
             if (value != MissingValue)
                 reach(depth, depth);
+        if (rows.Packed)
+            rows.Packed->ForEachReal([&reach](double depth, double value) {
+                if (std::isfinite(depth) && std::isfinite(value))
+                    reach(depth, depth);
+            });
         if (rows.Kind == TCurveRows::TKind::Point) {
-            grid.ResamplePoints(rows.Points, 1, closest);
-            cover.InRange = filled();
+            TPointFill fill(std::move(rows.Points), rows.Packed, grid.InputPos, grid.Interval, closest);
+            cover.InRange = anyValue(fill);
         } else if (rows.Kind == TCurveRows::TKind::Interval) {
             for (const auto &[from, to, value] : rows.Rows)
                 if (value != MissingValue)
                     reach(std::min(from, to), std::max(from, to));
-            grid.ResampleIntervals(rows.Rows, 1);
-            cover.InRange = filled();
+            TIntervalFill fill(std::move(rows.Rows));
+            cover.InRange = anyValue(fill);
         }
     }
     return covers;
-}
-
-void TLASExport::checkNullClash(const std::vector<TDataRec> &curves, int columns) const
-{
-    const QByteArray nullText = NULLSTR.trimmed().toUtf8();
-    double null = 0;
-    const auto parsed = std::from_chars(nullText.constData(), nullText.constData() + nullText.size(), null);
-    if (parsed.ec != std::errc() || parsed.ptr != nullText.constData() + nullText.size())
-        return;
-    for (int c = 1; c < columns; ++c) {
-        const std::vector<double> &column = Output[size_t(c)];
-        for (size_t r = 0; r < column.size(); ++r) {
-            if (column[r] == MissingValue || !LASWritesAsNull(column[r], null, DataDecs))
-                continue;
-            throw Exception(QStringLiteral("The null value %1 is also a reading of %2 (at the depth %3), which the "
-                                           "file would show as missing. Enter another null value.")
-                                .arg(NULLSTR.trimmed(), curves[size_t(c)].Name,
-                                     LASDepthText(Output[0][r], DepthDecs, true)));
-        }
-    }
 }
 
 QByteArray TLASExport::headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
@@ -700,12 +998,61 @@ QByteArray TLASExport::headerText(const TWRDataModule &data, const std::vector<T
     return EncodeSystemText(text);
 }
 
+
+namespace {
+
+// Where the first reading of the columns, taken column by column, would be written
+// as the null text: the column and step, or -1 and -1 when none would.
+std::pair<int, qint64> firstNullClash(const TLASExport &grid, std::vector<std::unique_ptr<TColumnFill>> &fills,
+                                      double null, int columns)
+{
+    const size_t blockLines = size_t(std::min<qint64>(std::max<qint64>(grid.OutRowCnt, 1), kLinesPerStep));
+    std::vector<double> depths(blockLines);
+    std::vector<double> values(blockLines);
+    std::vector<double> second(blockLines);
+    std::vector<std::pair<int, qint64>> found(size_t(columns) + 1, {-1, -1});
+    for (int c = 1; c < columns; ++c) {
+        TColumnFill *fill = fills[size_t(c)].get();
+        if (!fill)
+            continue;
+        fill->Restart();
+        for (qint64 first = 0; first < grid.OutRowCnt; first += qint64(blockLines)) {
+            const size_t count = size_t(std::min<qint64>(grid.OutRowCnt - first, qint64(blockLines)));
+            for (size_t i = 0; i < count; ++i)
+                depths[i] = grid.StepDepth(first + qint64(i));
+            fill->Fill(depths.data(), count, values.data(), second.data());
+            const auto clash = [&](const std::vector<double> &column, int at) {
+                if (at >= columns || found[size_t(at)].first >= 0)
+                    return;
+                for (size_t r = 0; r < count; ++r)
+                    if (column[r] != MissingValue && LASWritesAsNull(column[r], null, grid.DataDecs)) {
+                        found[size_t(at)] = {at, first + qint64(r)};
+                        return;
+                    }
+            };
+            clash(values, c);
+            if (fill->Pair())
+                clash(second, c + 1);
+        }
+    }
+    for (const auto &at : found)
+        if (at.first >= 0)
+            return at;
+    return {-1, -1};
+}
+
+} // namespace
+
 TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                                   const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback)
 {
     const int columns = std::min(int(curves.size()), ColCnt);
-    const qint64 lineSteps = (OutRowCnt + kLinesPerStep - 1) / kLinesPerStep;
-    const int total = int(columns - 1 + lineSteps);
+    // A block holds the values of its lines for every column: as many lines as
+    // keep it to a few megabytes, and no more than a progress step's.
+    const qint64 blockLines =
+        std::clamp<qint64>(kBlockValues / std::max<qint64>(columns + 1, 1), 1, kLinesPerStep);
+    const qint64 blocks = (OutRowCnt + blockLines - 1) / blockLines;
+    const int total = int(columns - 1 + blocks);
     int done = 0;
     TFileSaver saver(LASFilename);
     const auto cancelled = [&] {
@@ -719,68 +1066,111 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
     // the long resampling; a failure later removes the temporary file again.
     if (!saver.Open())
         return saver.Result();
-    const TLASTableIndex index(data);
-    for (int c = 1; c < columns; ++c) {
-        if (cancelled())
-            return saver.Result();
-        feedback.Progress(done++, total);
-        const TDataRec &curve = curves[size_t(c)];
-        fillColumn(index, curve, c, closest);
-        // The orientation table fills its azimuth and dip columns at once.
-        if (curve.WRData == wrOrientation)
-            break;
-    }
+    bool stopped = false;
+    std::vector<std::unique_ptr<TColumnFill>> fills =
+        columnFills(*this, data, curves, columns, closest, [&] {
+            if (cancelled()) {
+                stopped = true;
+                return false;
+            }
+            feedback.Progress(done++, total);
+            return true;
+        });
+    if (stopped)
+        return saver.Result();
 
-    checkNullClash(curves, columns);
+    // A reading written as the null text would read back as missing: the export
+    // stops before it is committed, naming the first such reading column by column.
+    const QByteArray nullText = NULLSTR.trimmed().toUtf8();
+    double null = 0;
+    const auto parsed = std::from_chars(nullText.constData(), nullText.constData() + nullText.size(), null);
+    const bool nullIsNumber = parsed.ec == std::errc() && parsed.ptr == nullText.constData() + nullText.size();
+    const auto nullClash = [&](const std::vector<std::vector<double>> &values, size_t count) {
+        if (!nullIsNumber)
+            return;
+        bool any = false;
+        for (int c = 1; c < columns && !any; ++c)
+            for (size_t r = 0; r < count && !any; ++r)
+                any = values[size_t(c)][r] != MissingValue && LASWritesAsNull(values[size_t(c)][r], null, DataDecs);
+        if (!any)
+            return;
+        const auto [column, step] = firstNullClash(*this, fills, null, columns);
+        throw Exception(QStringLiteral("The null value %1 is also a reading of %2 (at the depth %3), which the "
+                                       "file would show as missing. Enter another null value.")
+                            .arg(NULLSTR.trimmed(), curves[size_t(std::max(column, 0))].Name,
+                                 LASDepthText(StepDepth(std::max<qint64>(step, 0)), DepthDecs, true)));
+    };
+
     if (!saver.Write(headerText(data, curves, info)))
         return saver.Result();
 
-    std::vector<int> widths(static_cast<size_t>(columns));
+    std::vector<int> widths(static_cast<size_t>(std::max(columns, 1)));
     for (int c = 0; c < columns; ++c)
         widths[size_t(c)] = curves[size_t(c)].ColWidth - 1;
     const QByteArray eol = EOL.toLatin1();
-    const QByteArray null = EncodeSystemText(NULLSTR);
-    // Formatting the numbers is the export's hot path: pieces of the data block
-    // are formatted on worker threads and written in file order, so the file is
-    // the same whatever the number of workers.
-    const qint64 pieceLines = kLinesPerStep / kPiecesPerStep;
-    const int pieces = int((OutRowCnt + pieceLines - 1) / pieceLines);
-    const std::function<QByteArray(int)> format = [&](int piece) {
-        const qint64 first = piece * pieceLines;
-        const qint64 last = std::min(OutRowCnt, first + pieceLines);
-        QByteArray block;
-        block.reserve(qsizetype((last - first) * (columns * 12 + 2)));
-        char number[kNumberRoom];
-        for (qint64 row = first; row < last; ++row) {
-            const size_t r = size_t(row);
-            block.append(' ');
-            const double depth = Output[0][r];
-            appendField(block, number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
-            for (int c = 1; c < columns; ++c) {
-                block.append(' ');
-                const double value = Output[size_t(c)][r];
-                if (value == MissingValue)
-                    appendField(block, null.constData(), int(null.size()), widths[size_t(c)]);
-                else
-                    appendField(block, number, fixedText(number, value, DataDecs), widths[size_t(c)]);
+    const QByteArray nullBytes = EncodeSystemText(NULLSTR);
+    // One array per column and a spare one for the dip of an orientation table
+    // in the last column. A column no fill writes stays empty.
+    std::vector<std::vector<double>> values(
+        size_t(std::max(columns, 1)) + 1,
+        std::vector<double>(size_t(std::min(blockLines, std::max<qint64>(OutRowCnt, 1))), MissingValue));
+    // Formatting the numbers is the export's hot path: pieces of each block are
+    // formatted on worker threads and written in file order, so the file is the
+    // same whatever the number of workers.
+    const int threads = RenderThreads();
+    const qint64 pieces = std::max<qint64>(kPiecesPerStep, threads);
+    for (qint64 block = 0; block < blocks; ++block) {
+        if (cancelled())
+            return saver.Result();
+        const qint64 first = block * blockLines;
+        const qint64 count = std::min(blockLines, OutRowCnt - first);
+        fillBlock(*this, fills, first, size_t(count), values);
+        nullClash(values, size_t(count));
+        feedback.Progress(done++, total);
+        const qint64 pieceLines = std::max<qint64>(1, (count + pieces - 1) / pieces);
+        const int blockPieces = int((count + pieceLines - 1) / pieceLines);
+        const std::function<QByteArray(int)> format = [&](int piece) {
+            const qint64 from = piece * pieceLines;
+            const qint64 to = std::min(count, from + pieceLines);
+            QByteArray text(qsizetype((to - from) * (columns * 12 + 2)), Qt::Uninitialized);
+            qsizetype used = 0;
+            // A blank and the field, with room after it for the line end.
+            const auto put = [&](const char *field, int length, int width) {
+                const qsizetype need = 1 + std::max(std::abs(width), length) + eol.size();
+                if (text.size() - used < need)
+                    text.resize(std::max(text.size() * 2, used + need));
+                char *out = text.data() + used;
+                *out++ = ' ';
+                used = putField(out, field, length, width) - text.data();
+            };
+            char number[kNumberRoom];
+            for (qint64 line = from; line < to; ++line) {
+                const size_t r = size_t(line);
+                const double depth = values[0][r];
+                put(number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
+                for (int c = 1; c < columns; ++c) {
+                    const double value = values[size_t(c)][r];
+                    if (value == MissingValue)
+                        put(nullBytes.constData(), int(nullBytes.size()), widths[size_t(c)]);
+                    else
+                        put(number, fixedText(number, value, DataDecs), widths[size_t(c)]);
+                }
+                std::memcpy(text.data() + used, eol.constData(), size_t(eol.size()));
+                used += eol.size();
             }
-            block.append(eol);
+            text.truncate(used);
+            return text;
+        };
+        const std::function<bool(int, QByteArray &&)> write = [&](int, QByteArray &&text) { return saver.Write(text); };
+        switch (RunOrdered<QByteArray>(blockPieces, threads, format, write, feedback)) {
+        case TOrderedEnd::Cancelled:
+            saver.Abandon();
+            return saver.Result();
+        case TOrderedEnd::Stopped:
+            return saver.Result();
+        case TOrderedEnd::Done:
+            break;
         }
-        return block;
-    };
-    const std::function<bool(int, QByteArray &&)> write = [&](int piece, QByteArray &&block) {
-        if (piece % kPiecesPerStep == 0)
-            feedback.Progress(done++, total);
-        return saver.Write(block);
-    };
-    switch (RunOrdered<QByteArray>(pieces, RenderThreads(), format, write, feedback)) {
-    case TOrderedEnd::Cancelled:
-        saver.Abandon();
-        return saver.Result();
-    case TOrderedEnd::Stopped:
-        return saver.Result();
-    case TOrderedEnd::Done:
-        break;
     }
     saver.Commit();
     return saver.Result();

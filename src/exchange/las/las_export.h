@@ -9,13 +9,13 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 namespace wm {
 
 class IJobFeedback;
-class TLASTableIndex;
 class TWRDataModule;
 
 // One column of the data block.
@@ -108,17 +108,15 @@ public:
     // writes the file through an atomic save: a failure or a cancel leaves an
     // earlier file of that name as it was (the result says which; Abandoned for a
     // cancel). A column no rule can fill, and a value that would be written as the
-    // null text (and so read back as missing), throw Exception before anything is
-    // written.
+    // null text (and so read back as missing), throw Exception and leave it so too.
+    // The lines are made and written a block at a time, so the export holds the
+    // readings of its columns and one block, never the whole grid.
     TSaveResult ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                           const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback);
 
     double Start = 0;
     double Stop = 0;
     double Interval = 0;
-    // One column per curve, one entry per depth step; MissingValue for no value.
-    // Column 0 holds the depths as negative numbers.
-    std::vector<std::vector<double>> Output;
     int ColCnt = 0;
     qint64 OutRowCnt = 0;
     int DepthDecs = 4;
@@ -131,17 +129,25 @@ public:
     bool InputPos = true;
     QString Units;
 
-    // The resamplings, each into one column of Output. Points never bridge a hole:
-    // where two neighbouring readings lie two usual spacings apart or more (the
-    // median step between neighbouring depths), a step one spacing or more from
-    // both has no value, with either method.
-    void ResamplePoints(const std::vector<std::pair<double, double>> &readings, int column, bool closest);
-    void ResampleIntervals(const std::vector<std::array<double, 3>> &intervals, int column);
-    void ResampleOrientation(const std::vector<std::array<double, 3>> &readings, int column);
+    // The depth of a step as the grid holds it: negative, -(|Start| + step x Interval).
+    double StepDepth(qint64 step) const { return -(std::fabs(Start) + double(step) * Interval); }
+
+    // The resamplings of one column over the whole grid, MissingValue where it
+    // has no value (the export makes the same values a block at a time). Points
+    // never bridge a hole: where two neighbouring readings lie two usual spacings
+    // apart or more (the median step between neighbouring depths), a step one
+    // spacing or more from both has no value, with either method.
+    std::vector<double> ResamplePoints(const std::vector<std::pair<double, double>> &readings, bool closest) const;
+    std::vector<double> ResampleIntervals(const std::vector<std::array<double, 3>> &intervals) const;
+    // The azimuth column and the dip column.
+    std::array<std::vector<double>, 2> ResampleOrientation(const std::vector<std::array<double, 3>> &readings) const;
+    // Every column of the data block, the depths first (as StepDepth gives them),
+    // as ExportLas writes them; all of them held at once, for a look at a small
+    // export.
+    std::vector<std::vector<double>> DataBlock(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                                               bool closest) const;
 
 private:
-    void fillColumn(const TLASTableIndex &index, const TDataRec &curve, int column, bool closest);
-    void checkNullClash(const std::vector<TDataRec> &curves, int columns) const;
     QByteArray headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
                           const std::vector<TMNEMRec> &info) const;
 };

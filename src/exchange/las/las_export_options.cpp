@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "exchange/las/las_curve_units.h"
 #include "foundation/compare_az.h"
@@ -86,6 +87,17 @@ void forEachReading(const TWRDataModule &data, const std::function<bool(double)>
         return !(cell.FloatKind == fkReal && std::isfinite(cell.Value)) || visit(cell.Value);
     };
     for (int t = 0; t < data.Count(); ++t) {
+        // A packed curve's numbers, without a row made for each.
+        if (const TPackedPoints *packed = data.Items(t)->Packed()) {
+            bool more = true;
+            packed->ForEachReal([&](double, double value) {
+                if (more && std::isfinite(value))
+                    more = visit(value);
+            });
+            if (!more)
+                return;
+            continue;
+        }
         for (const auto &row : data.Items(t)->Rows()) {
             bool more = true;
             if (const auto *point = dynamic_cast<const TPointData *>(row.get()))
