@@ -34,6 +34,8 @@
 #include "compile/wr_base_list.h"
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/interval_data.h"
+#include "data/text_data.h"
 #include "dataeditor/data_editor_model.h"
 #include "design/ld_base_list.h"
 #include "design/ld_curve.h"
@@ -94,6 +96,11 @@ const char *const kStepNames[kStepCount] = {"import",       "editor pages", "edi
 
 struct TRoad {
     QString Shape;
+    // A road that starts from a data file made for it has no first day; its steps
+    // are held against a LAS import of the file's size at the rate this run's
+    // imports took (ReferenceCpuS).
+    bool FirstDay = true;
+    double ReferenceCpuS = 0;
     int Curves = 0;
     qint64 Rows = 0;
     double LasMB = 0;
@@ -107,6 +114,8 @@ struct TRoad {
     std::array<wm::bench::TStepFigures, kStepCount> Steps{};
 };
 std::map<int, TRoad> gRoads;
+// The LAS import's megabytes per CPU second on the 50 MB log, once measured.
+double gImportMBps = 0;
 
 QString shapeName(int curves, int rows)
 {
@@ -318,6 +327,8 @@ void BM_DataFileRoad(benchmark::State &state)
         }
         road.Pages = doc.GetPageCount();
     }
+    if (rows == 0 && steps[stImport].CpuS > 0)
+        gImportMBps = road.LasMB / steps[stImport].CpuS;
     secondDay(dataFile, road);
     QFile::remove(dataFile);
     QFile::remove(las);
@@ -345,30 +356,132 @@ BENCHMARK(BM_DataFileRoad)
     ->UseRealTime()
     ->Iterations(1);
 
+// A cell as a data file holds it: a number typed with its decimals.
+wm::TFloatValue typed(double number, int decimals)
+{
+    wm::TFloatValue cell = wm::EmptyFloatValue();
+    cell.USSetValue(QString::number(number, 'f', decimals));
+    return cell;
+}
+
+// A data file of tables of intervals: an Interval Data table, a Lithology table
+// with a keyword, a contact, a description and a Munsell colour, and an Interval
+// Text table, rows rows each, one metre apart; written by SaveDataFile from a data
+// set built for it. Its size in MB, 0 when it could not be written.
+double writeIntervalFile(const QString &path, int rows)
+{
+    static const char *const kKeys[] = {"Sandstone", "Shale", "Limestone", "Siltstone", "Clay", "Dolomite"};
+    static const char *const kGrains[] = {"fine", "medium", "coarse", "very fine"};
+    static const char *const kColours[] = {"light grey", "pale brown", "dark grey", "olive green"};
+    auto data = std::make_unique<wm::TWRDataModule>();
+    data->Name = QStringLiteral("Intervals");
+    wm::TBaseDataList &interval = *data->AddNewList(QStringLiteral("Moisture"), QStringLiteral("Lab"), wm::wrInterval);
+    wm::TBaseDataList &lithology = *data->AddNewList(QStringLiteral("Lithology"), QString(), wm::wrLithology);
+    wm::TBaseDataList &texts = *data->AddNewList(QStringLiteral("Remarks"), QStringLiteral("Notes"), wm::wrIntervalText);
+    for (int i = 0; i < rows; ++i) {
+        const double top = 1000 + i;
+        auto value = std::make_unique<wm::TIntervalData>();
+        value->Top = typed(top, 2);
+        value->Base = typed(top + 1, 2);
+        value->Value = typed(5 + (i * 37 % 2000) / 100.0, 2);
+        interval.AddData(std::move(value));
+
+        auto layer = std::make_unique<wm::TLithologyData>();
+        layer->Top = typed(top, 2);
+        layer->Base = typed(top + 1, 2);
+        layer->Key = QString::fromLatin1(kKeys[i % 6]);
+        layer->Contact = QStringLiteral("1,0,0,1");
+        layer->Description =
+            QStringLiteral("%1, %2 grained, %3, moderately sorted with subrounded grains; thin laminae of "
+                           "carbonaceous material and scattered shell fragments near %4 m; weakly cemented, "
+                           "friable, with occasional calcite veins and a trace of mica (sample %5).")
+                .arg(QString::fromLatin1(kKeys[i % 6]), QString::fromLatin1(kGrains[i % 4]),
+                     QString::fromLatin1(kColours[i % 4]))
+                .arg(top + 0.5)
+                .arg(i + 1);
+        layer->Munsell = QStringLiteral("10YR %1/%2").arg(3 + i % 5).arg(2 + i % 4);
+        lithology.AddData(std::move(layer));
+
+        auto text = std::make_unique<wm::TIntervalTextData>();
+        text->Top = typed(top, 2);
+        text->Base = typed(top + 1, 2);
+        text->Text = QStringLiteral("Core run %1: recovery %2 %, described by the site geologist on the day of "
+                                    "drilling; see the core photographs of box %3.")
+                         .arg(i + 1)
+                         .arg(80 + i % 20)
+                         .arg(i / 4 + 1);
+        texts.AddData(std::move(text));
+    }
+    wm::SaveDataFile(path, data.get());
+    return double(QFileInfo(path).size()) / 1e6;
+}
+
+// Tables of intervals, lithology and interval texts read from a data file: only
+// the second day, since no import makes them.
+void BM_IntervalTablesRoad(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    const QString shape = QStringLiteral("intervals, lithology and interval texts, %1 rows each").arg(rows);
+    state.SetLabel(shape.toStdString());
+    const QString dataFile = gFolder->filePath(QStringLiteral("intervals_%1.ldat8").arg(rows));
+    TRoad road;
+    road.Shape = shape;
+    road.FirstDay = false;
+    road.Rows = rows;
+    for (auto _ : state) {
+        road.DataFileMB = writeIntervalFile(dataFile, rows);
+        malloc_trim(0);
+        if (road.DataFileMB <= 0) {
+            state.SkipWithError("could not write the data file");
+            return;
+        }
+        secondDay(dataFile, road);
+    }
+    QFile::remove(dataFile);
+    // Against the file: a LAS file of that size, imported at this run's rate.
+    road.LasMB = road.DataFileMB;
+    road.ReferenceCpuS = gImportMBps > 0 ? road.DataFileMB / gImportMBps : 0;
+    gRoads[int(gRoads.size())] = road;
+    double worstPeak = 0;
+    for (int s = kFirstSecondDayStep; s < kStepCount; ++s)
+        worstPeak = std::max(worstPeak, road.Steps[size_t(s)].PeakMB / road.DataFileMB);
+    state.counters["worst_peak/file"] = worstPeak;
+}
+BENCHMARK(BM_IntervalTablesRoad)
+    ->ArgNames({"rows"})
+    ->Args({100'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 void printRoads()
 {
     for (const auto &[key, r] : gRoads) {
-        std::printf("\n%s (%d curves x %lld rows): LAS file %.1f MB, data file %.1f MB (%s the document built whole), "
-                    "log of %d pages\n",
-                    qPrintable(r.Shape), r.Curves, static_cast<long long>(r.Rows), r.LasMB, r.DataFileMB,
-                    r.SameBytes ? "the same bytes as" : "NOT the bytes of", r.Pages);
+        if (r.FirstDay)
+            std::printf("\n%s (%d curves x %lld rows): LAS file %.1f MB, data file %.1f MB (%s the document built "
+                        "whole), log of %d pages\n",
+                        qPrintable(r.Shape), r.Curves, static_cast<long long>(r.Rows), r.LasMB, r.DataFileMB,
+                        r.SameBytes ? "the same bytes as" : "NOT the bytes of", r.Pages);
+        else
+            std::printf("\n%s: data file %.1f MB, held against a LAS import of that size at this run's rate "
+                        "(%.2f s CPU)\n",
+                        qPrintable(r.Shape), r.DataFileMB, r.ReferenceCpuS);
         std::printf("  %-20s %8s %8s %10s %9s %9s %9s\n", "step", "CPU s", "wall s", "CPU/import", "peak MB",
-                    "peak/LAS", "held MB");
-        const double import = r.Steps[stImport].CpuS;
-        for (int s = 0; s < kStepCount; ++s) {
+                    r.FirstDay ? "peak/LAS" : "peak/file", "held MB");
+        const double import = r.FirstDay ? r.Steps[stImport].CpuS : r.ReferenceCpuS;
+        for (int s = r.FirstDay ? 0 : kFirstSecondDayStep; s < kStepCount; ++s) {
             if (s == kFirstSecondDayStep) {
                 if (!r.SecondDayRan) {
                     std::printf("  second day: did not run\n");
                     break;
                 }
-                std::printf("  second day, a fresh process (data file saved again: %.1f MB, %s; LAS export %.1f "
-                            "MB):\n",
-                            r.SecondFileMB, r.SecondSameBytes ? "the same bytes as built whole" : "NOT the same bytes",
-                            r.ExportMB);
+                std::printf("  %s, a fresh process (data file saved again: %.1f MB, %s; LAS export %.1f MB):\n",
+                            r.FirstDay ? "second day" : "opened", r.SecondFileMB,
+                            r.SecondSameBytes ? "the same bytes as built whole" : "NOT the same bytes", r.ExportMB);
             }
             const wm::bench::TStepFigures &f = r.Steps[size_t(s)];
             std::printf("  %-20s %8.2f %8.2f %10.2f %9.1f %9.2f %9.1f\n", kStepNames[s], f.CpuS, f.WallS,
-                        f.CpuS / import, f.PeakMB, f.PeakMB / r.LasMB, f.AfterMB);
+                        import > 0 ? f.CpuS / import : 0.0, f.PeakMB, f.PeakMB / r.LasMB, f.AfterMB);
         }
     }
     std::printf("\nMemory is counted above what was resident before the day's first step; each step's peak is reset\n"
