@@ -343,6 +343,11 @@ public:
 
 void TDepthTexts::Text(const TPackedPoints &curve, size_t position, double depth, QString &text)
 {
+    // A column no other curve reads is shown once: its texts are not kept.
+    if (curve.Depths().use_count() == 1) {
+        PackedCellText(curve.DepthForms(), position, depth, text);
+        return;
+    }
     if (curve.Depths() != fColumn || curve.SharedDepthForms() != fForms) {
         fColumn = curve.Depths();
         fForms = curve.SharedDepthForms();
