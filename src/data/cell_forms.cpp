@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace wm {
 
@@ -129,14 +128,13 @@ int TCellForms::FixedChars(double number, quint8 code, char (&out)[TextRoom])
     for (int left = integer; left > 0; left -= run, run = 3) {
         if (left != integer)
             out[n++] = ',';
-        std::memcpy(out + n, first, size_t(run));
-        n += run;
-        first += run;
+        for (int i = 0; i < run; ++i)
+            out[n++] = *first++;
     }
     if (decimals >= 0) {
         out[n++] = '.';
-        std::memcpy(out + n, first, size_t(scale));
-        n += scale;
+        for (int i = 0; i < scale; ++i)
+            out[n++] = *first++;
     }
     return n;
 }
