@@ -141,9 +141,11 @@ public:
 
 // ---- Grouped kinds ----
 
-// The cell texts of the depths that the packed curves of one import share, each
-// made once while a data set is loaded: a page of n such curves would otherwise
-// write every depth n times. Holds one depth column at a time.
+// The cell texts of the depths that packed curves share (the curves of one import,
+// or of one page of a data file), each made once while a data set is loaded: a
+// page of n such curves would otherwise write every depth n times. Holds one
+// depth column at a time; the texts of a column one curve alone reads are not
+// kept.
 class TDepthTexts {
 public:
     // The text of the depth at that position of the curve's depth column, as
