@@ -2,7 +2,9 @@
 // The session every drawing benchmark runs in: an offscreen Qt application, the
 // user's number format, default settings in a temporary folder and a silent
 // status window. prepare, when given, finishes the settings and registrations
-// before the benchmarks run; finish, when given, runs after them (a summary). Benchmarks of widgets pass QApplication as TApp.
+// before the benchmarks run; finish, when given, runs after them (a summary).
+// Without runBenchmarks only prepare runs in the session (a benchmark's helper
+// process). Benchmarks of widgets pass QApplication as TApp.
 #include "foundation/dna.h"
 #include "foundation/zaruro.h"
 #include "platform/format_settings.h"
@@ -28,7 +30,7 @@ inline qint64 PeakRssBytes()
 
 template <class TApp = QGuiApplication>
 int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QTemporaryDir &, TDNA &)> &prepare = {},
-                        const std::function<void()> &finish = {})
+                        const std::function<void()> &finish = {}, bool runBenchmarks = true)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -42,9 +44,11 @@ int RunBenchmarkSession(int argc, char **argv, const std::function<void(const QT
         status->Suppress = true;
     if (prepare)
         prepare(dir, settings);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (runBenchmarks) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
     if (finish)
         finish();
     FreeStatusWindow();

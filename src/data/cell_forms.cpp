@@ -18,9 +18,10 @@ constexpr double kPowers[TCellForms::MaxDecimals + 1] = {
 constexpr quint64 kMostDigits = 999'999'999'999'999ull;
 constexpr int kMaxDigits = 15;
 
-// Codes of the fixed forms: plain from 1, grouped from 33, by decimals + 1.
-constexpr int kPlainBase = 1;
-constexpr int kGroupedBase = 33;
+// The digits of 0 to 99, two characters each.
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -28,12 +29,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 quint8 TCellForms::FixedCode(int decimals, bool grouped)
 {
-    return quint8((grouped ? kGroupedBase : kPlainBase) + std::clamp(decimals, -1, MaxDecimals) + 1);
+    return quint8((grouped ? GroupedBase : PlainBase) + std::clamp(decimals, -1, MaxDecimals) + 1);
 }
-
-int TCellForms::Decimals(quint8 code) { return int(code) - (Grouped(code) ? kGroupedBase : kPlainBase) - 1; }
-
-bool TCellForms::Grouped(quint8 code) { return code >= kGroupedBase && code != Odd; }
 
 bool TCellForms::ReadFixed(const char *text, qsizetype size, double &number, quint8 &code)
 {
@@ -103,24 +100,41 @@ int TCellForms::FixedChars(double number, quint8 code, char (&out)[TextRoom])
     const double scaled = std::fabs(number) * kPowers[scale];
     if (!(scaled <= double(kMostDigits) + 0.5))
         return 0;
+    // The digits, made two at a time from the last (a page of a long log writes
+    // millions), then as many zeros before them as give one integer digit.
     quint64 whole = quint64(std::llround(scaled));
-    char reversed[24];
-    int count = 0;
-    for (; whole != 0 || count <= scale; whole /= 10)
-        reversed[count++] = char('0' + whole % 10);
+    char digits[24];
+    char *const end = digits + sizeof digits;
+    char *first = end;
+    for (; whole >= 100; whole /= 100) {
+        const size_t pair = size_t(whole % 100) * 2;
+        *--first = kPairs[pair + 1];
+        *--first = kPairs[pair];
+    }
+    if (whole >= 10) {
+        *--first = kPairs[whole * 2 + 1];
+        *--first = kPairs[whole * 2];
+    } else if (whole > 0 || first == end) {
+        *--first = char('0' + whole);
+    }
+    while (end - first <= scale)
+        *--first = '0';
+    const int integer = int(end - first) - scale;
     int n = 0;
     if (std::signbit(number))
         out[n++] = '-';
-    for (int i = count - 1; i >= scale; --i) {
-        out[n++] = reversed[i];
-        const int left = i - scale;  // integer digits still to come
-        if (Grouped(code) && left > 0 && left % 3 == 0)
+    // The first group, then the others of three each after a ",".
+    int run = Grouped(code) && integer > 3 ? (integer % 3 == 0 ? 3 : integer % 3) : integer;
+    for (int left = integer; left > 0; left -= run, run = 3) {
+        if (left != integer)
             out[n++] = ',';
+        for (int i = 0; i < run; ++i)
+            out[n++] = *first++;
     }
     if (decimals >= 0) {
         out[n++] = '.';
-        for (int i = scale - 1; i >= 0; --i)
-            out[n++] = reversed[i];
+        for (int i = 0; i < scale; ++i)
+            out[n++] = *first++;
     }
     return n;
 }

@@ -34,8 +34,8 @@ public:
     static quint8 FixedCode(int decimals, bool grouped);
     static bool IsFixed(quint8 code) { return code != Imported && code != Odd; }
     // The decimals of a fixed form.
-    static int Decimals(quint8 code);
-    static bool Grouped(quint8 code);
+    static int Decimals(quint8 code) { return int(code) - (Grouped(code) ? GroupedBase : PlainBase) - 1; }
+    static bool Grouped(quint8 code) { return code >= GroupedBase && code != Odd; }
 
     // Reads text as a data file's number cell is read (TFloatValue::USSetValue)
     // where a fixed form gives the same cell back: its number and code, true.
@@ -74,6 +74,10 @@ public:
     static bool SameCell(const TFloatValue &a, const TFloatValue &b);
 
 private:
+    // Codes of the fixed forms: plain from 1, grouped from 33, by decimals + 1.
+    static constexpr int PlainBase = 1;
+    static constexpr int GroupedBase = 33;
+
     std::vector<quint8> fCodes; // empty while every cell appended is imported
     size_t fCount = 0;
     std::vector<std::pair<size_t, TFloatValue>> fOdd;

@@ -27,18 +27,31 @@ constexpr int kMaxDecimals = 340;
 int fewDecimals(double v, QChar separator, char16_t *out)
 {
     static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    // Adding and taking away 2^52 rounds a smaller magnitude to the nearest whole
+    // number, ties to even, as nearbyint does in the default rounding mode, without
+    // a call into the maths library (a page of a long log writes millions).
+    constexpr double kRound = 4503599627370496.0;
     const double magnitude = std::fabs(v);
     if (!(magnitude >= 1e-4 && magnitude < 1e15))
         return 0;
     for (int k = 0; k <= 8; ++k) {
-        const double scaled = std::nearbyint(magnitude * kPowers[k]);
+        const double product = magnitude * kPowers[k];
+        if (!(product < kRound))
+            return 0;
+        const double scaled = (product + kRound) - kRound;
         if (scaled >= 1e15)
             return 0;
         if (scaled / kPowers[k] != magnitude)
             continue;
         char digits[24];
         int count = 0;
-        for (quint64 whole = quint64(scaled); whole != 0 || count <= k; whole /= 10)
+        quint64 whole = quint64(scaled);
+        for (; whole >= 100; whole /= 100) {
+            const unsigned pair = unsigned(whole % 100);
+            digits[count++] = char('0' + pair % 10);
+            digits[count++] = char('0' + pair / 10);
+        }
+        for (; whole != 0 || count <= k; whole /= 10)
             digits[count++] = char('0' + whole % 10);
         int n = 0;
         if (v < 0)

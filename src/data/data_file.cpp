@@ -217,6 +217,13 @@ void TReadCustom::ReadItems(const TXmlNode &node, TBaseDataList &list)
 
 void TReadCustom::WriteItems(TXmlNode node, TBaseDataList &list)
 {
+    // While streaming, the element holds a mark where its items go: they are
+    // written from the table one at a time (WriteOwnElement), so a table of many
+    // rows is never held as a document.
+    if (fStreaming) {
+        fItemsMark = XmlAddChild(node, "item");
+        return;
+    }
     for (const auto &row : list.Rows())
         WriteItem(node, *row);
 }
@@ -265,7 +272,21 @@ void TReadCustom::StreamData(TXmlOut &out, TBaseDataList &list, TXmlDocument &sc
         XmlWriteElement(out, element, 1, own);
 }
 
-bool TReadCustom::WriteOwnElement(TXmlOut &, const TXmlNode &, int, const TBaseDataList &) { return false; }
+bool TReadCustom::WriteOwnElement(TXmlOut &out, const TXmlNode &element, int depth, const TBaseDataList &list)
+{
+    if (!fItemsMark || element != fItemsMark)
+        return false;
+    TXmlDocument scratch;
+    TXmlNode holder = scratch.append_child("items");
+    for (const auto &row : list.Rows()) {
+        WriteItem(holder, *row);
+        for (TXmlNode item = holder.first_child(); item; item = holder.first_child()) {
+            XmlWriteElement(out, item, depth);
+            holder.remove_child(item);
+        }
+    }
+    return true;
+}
 
 void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count)
 {

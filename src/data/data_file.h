@@ -121,12 +121,15 @@ public:
 protected:
     const char *ElementName() const { return WRDataElementNames[size_t(fType)]; }
     // While StreamData writes: an element WriteData built that this writer
-    // writes to out itself, from the table; false for the others.
+    // writes to out itself, from the table (the items' mark, a row block); false
+    // for the others.
     virtual bool WriteOwnElement(TXmlOut &out, const TXmlNode &element, int depth, const TBaseDataList &list);
 
     // Set while StreamData builds the element, so that WriteData may leave out
     // what WriteOwnElement will write.
     bool fStreaming = false;
+    // While StreamData writes: where the items of the table go (WriteItems).
+    TXmlNode fItemsMark;
     // The table read before this one, when this one was added last (ReadData).
     const TBaseDataList *fPrevious = nullptr;
 };

@@ -98,6 +98,20 @@ bool TPackedPoints::Append(qint32 position, double value)
     return true;
 }
 
+bool TPackedPoints::SetForms(std::shared_ptr<const TCellForms> depthForms, TCellForms valueForms)
+{
+    const size_t rows = valueCount();
+    const size_t positions = rows == 0 ? 0 : rows + fSkipped.size();
+    if (valueForms.Count() != rows || (depthForms && depthForms->Count() < positions))
+        return false;
+    fDepthForms = depthForms && !depthForms->Plain() ? std::move(depthForms) : nullptr;
+    if (valueForms.Plain())
+        fValueForms.reset();
+    else
+        fValueForms = std::make_unique<TCellForms>(std::move(valueForms));
+    return true;
+}
+
 void TPackedPoints::MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const
 {
     rows.reserve(rows.size() + valueCount());

@@ -70,6 +70,11 @@ public:
     // behind the last row or outside the column.
     bool Append(qint32 position, double value);
 
+    // Gives the rows appended the forms of their cells: the depth column's (one a
+    // position, shared with the other curves over the column) and the values'
+    // (one a row). False, and nothing changes, where they do not cover the rows.
+    bool SetForms(std::shared_ptr<const TCellForms> depthForms, TCellForms valueForms);
+
     // Whether every cell has the imported form: then the numbers alone tell the
     // cells (ForEach, ForEachAt), and their texts are the numbers' own.
     bool PlainCells() const { return (!fDepthForms || fDepthForms->Plain()) && !fValueForms; }

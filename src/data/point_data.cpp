@@ -298,6 +298,12 @@ bool TPointDataList::AppendPacked(qint32 position, double value)
     return packed && packed->Append(position, value);
 }
 
+bool TPointDataList::SetPackedForms(std::shared_ptr<const TCellForms> depthForms, TCellForms valueForms)
+{
+    TPackedPoints *packed = PackedRows();
+    return packed && packed->SetForms(std::move(depthForms), std::move(valueForms));
+}
+
 void TPointDataList::TrimPacked()
 {
     if (TPackedPoints *packed = PackedRows())

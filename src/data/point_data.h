@@ -9,6 +9,7 @@
 
 namespace wm {
 
+class TCellForms;
 class TPackedPoints;
 class TPackedRoom;
 
@@ -128,6 +129,11 @@ public:
     // Takes rows packed elsewhere (a data file's curve), on the terms of
     // BeginPacked; false, and nothing changes, where those do not hold.
     bool TakePacked(std::unique_ptr<TPackedPoints> packed);
+    // Gives the packed rows appended the forms of their cells (data/cell_forms.h):
+    // the depth column's, shared with the curves over it, and one per value;
+    // false, and nothing changes, where the table holds no packed rows or the
+    // forms do not cover them.
+    bool SetPackedForms(std::shared_ptr<const TCellForms> depthForms, TCellForms valueForms);
 };
 
 using TPointTextList = TTypedDataList<TPointTextData, TPointDataList, wrPointText>;

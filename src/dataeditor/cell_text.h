@@ -3,6 +3,7 @@
 // loader writes into a cell and how it reads the cell back.
 #include "data/data_defs.h"
 
+#include <QLatin1StringView>
 #include <QString>
 
 namespace wm {
@@ -15,6 +16,21 @@ void NumberCellText(const TFloatValue &value, QString &text);
 // The cell read back as typed: a number of the user's locale (or US notation), a
 // text, or empty.
 TFloatValue CellNumber(const QString &text);
+// ---- Packed cells (data/cell_forms.h) ----
+// The text NumberCellText gives the cell of a packed column at index holding
+// number, made from the number and its form (the forms null: every cell
+// imported), into text.
+class TCellForms;
+void PackedCellText(const TCellForms *forms, size_t index, double number, QString &text);
+// The number and form of a cell's text where a form gives back the cell CellNumber
+// reads (its kind, decimals and number): true. False for any other text, empty
+// text included, which only CellNumber reads. Reads the text where it lies.
+bool CellTextForm(QLatin1StringView text, double &number, quint8 &code);
+// True, with its number, for a text that is exactly the shortest form of a number
+// in the user's locale, as an imported cell shows; false where it is not or
+// where only the text made from CellNumber's cell can tell.
+bool ShortestCellText(QLatin1StringView text, double &number);
+
 // A key cell (a depth) as a number of the user's locale; MissingValue when it is
 // not one.
 double CellKey(const QString &text);

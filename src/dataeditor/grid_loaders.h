@@ -29,7 +29,10 @@ namespace wm {
 class TBaseData;
 class TBaseDataList;
 class TBaseGridModel;
+class TCellForms;
+class TPackedPoints;
 class TPackedRoom;
+class TPageDepths;
 class TldBase;
 class TldBaseList;
 class TWRDataModule;
@@ -138,17 +141,20 @@ public:
 
 // ---- Grouped kinds ----
 
-// The cell texts of the depths that the packed curves of one import share, each
-// made once while a data set is loaded: a page of n such curves would otherwise
-// write every depth n times. Holds one depth column at a time.
+// The cell texts of the depths that packed curves share (the curves of one import,
+// or of one page of a data file), each made once while a data set is loaded: a
+// page of n such curves would otherwise write every depth n times. Holds one
+// depth column at a time; the texts of a column one curve alone reads are not
+// kept.
 class TDepthTexts {
 public:
-    // The text of the depth at that position of the column, as a curve's Depth
-    // cell shows it.
-    void Text(const std::shared_ptr<const std::vector<double>> &column, size_t position, QString &text);
+    // The text of the depth at that position of the curve's depth column, as
+    // its Depth cell shows it.
+    void Text(const TPackedPoints &curve, size_t position, double depth, QString &text);
 
 private:
     std::shared_ptr<const std::vector<double>> fColumn;
+    std::shared_ptr<const TCellForms> fForms;
     std::vector<quint32> fStart;  // where a position's text starts in fChars, plus 1; 0 until made
     std::vector<quint8> fLength;
     std::vector<char> fChars;     // a byte a character (a text beyond Latin-1 is made each time)
@@ -184,10 +190,10 @@ protected:
     // The kind's row is worth keeping.
     virtual bool keep(const TBaseData &row) const;
     // Writes the rows of value column c into the empty curve list as packed rows
-    // over the page's packed depths, their values in the column's part of the
-    // page's room; false, and the list left without rows, when the list is no
-    // empty curve or a cell of the column cannot be packed.
-    bool fillPacked(const TBaseGridModel &grid, int c, const std::shared_ptr<const std::vector<double>> &depths,
+    // over the page's depths, their values in the column's part of the page's
+    // room, each cell with the form that gives back the cell its row would hold;
+    // false, and the list left as it was, when the list is no empty curve.
+    bool fillPacked(const TBaseGridModel &grid, int c, const TPageDepths &depths,
                     const std::shared_ptr<TPackedRoom> &room, TBaseDataList &list) const;
 };
 

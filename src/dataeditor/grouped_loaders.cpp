@@ -4,6 +4,7 @@
 #include "dataeditor/cell_text.h"
 #include "dataeditor/grid_loaders.h"
 
+#include "data/cell_forms.h"
 #include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/interval_data.h"
@@ -240,17 +241,9 @@ void pointTexts(const TFloatValue &depth, const TFloatValue &value, TKeyTexts &k
     NumberCellText(value, valueText);
 }
 
-// The cell text of a packed curve's number (NaN: an empty cell), reusing cell.
-void packedCellText(double number, TFloatValue &cell, QString &text)
-{
-    cell.SetValue(number, fkReal);
-    NumberCellText(cell, text);
-}
-
-// A cell that a packed curve row gives back exactly: empty, or a number written in
-// its shortest form (as an imported curve shows it). Its number (NaN when empty)
-// goes to number. Any other cell (text, a number typed with trailing zeros) keeps
-// a row object of its own, so its text and decimals stay as typed.
+// A cell that an imported curve's packed cell gives back exactly: empty, or a
+// number written in its shortest form. Its number (NaN when empty) goes to
+// number.
 bool packableCell(const QString &text, QString &shortest, double &number)
 {
     const TFloatValue cell = CellNumber(text);
@@ -260,104 +253,117 @@ bool packableCell(const QString &text, QString &shortest, double &number)
     }
     if (!cell.IsReal())
         return false;
-    TFloatValue packed = EmptyFloatValue();
-    packed.SetValue(cell.Value, fkReal);
-    packed.AsText(shortest);
+    TCellForms::ImportedCell(cell.Value).AsText(shortest);
     number = cell.Value;
     return shortest == text;
 }
 
-// True, with its number, for a text that is exactly the shortest form of a number
-// in the user's locale (as packableCell would find it); false where that takes
-// packableCell itself to tell. Reads the text where it lies and makes none.
-bool plainShortestNumber(QLatin1StringView text, double &number)
-{
-    const TFormatSettings &fs = LocalFormatSettings;
-    const char16_t separator = fs.DecimalSeparator.unicode();
-    const auto plainChar = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-' || c == u'E'; };
-    // A thousands separator among the characters of a number is taken out before
-    // it is read: such a locale reads its cells the long way.
-    if (separator > 0xFF || plainChar(separator)
-        || (!fs.ThousandSeparator.isNull()
-            && (plainChar(fs.ThousandSeparator.unicode()) || fs.ThousandSeparator.unicode() == separator)))
-        return false;
-    char ascii[TFloatValue::ShortestRoom];
-    if (text.isEmpty() || text.size() >= qsizetype(sizeof ascii))
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i].toLatin1();
-        if (plainChar(char16_t(uchar(c))))
-            ascii[i] = c == 'E' ? 'e' : c;
-        else if (char16_t(uchar(c)) == separator)
-            ascii[i] = '.';
-        else
-            return false;
-    }
-    const char *end = ascii + text.size();
-    const auto [stop, error] = std::from_chars(ascii, end, number);
-    if (error != std::errc() || stop != end)
-        return false;
-    // Read by the rules the cell is read by, the text gives the same number, since
-    // both are the nearest to its digits.
-    char16_t shortest[TFloatValue::ShortestRoom];
-    const int length = TFloatValue::ShortestChars(number, shortest);
-    return length > 0 && QStringView(shortest, length) == text;
-}
+// The cells of one column of a Point Data page as packed cells: each cell's number
+// and its form (data/cell_forms.h) as CellNumber reads it, which gives back the
+// cell the row of the column would hold, and whether every cell is empty or a
+// number in its shortest form, as an imported curve's cells are: such a column
+// is packed as imported cells, as it always was.
+class TColumnForms {
+public:
+    explicit TColumnForms(size_t rows) { fForms.Reserve(rows); }
 
-// packableCell of a grid cell (trimmed first with trim): a cell that is plainly a
-// shortest number, as an imported curve's cells are, is read in place.
-bool packableGridCell(const TBaseGridModel &grid, int c, int r, bool trim, QString &shortest, double &number)
-{
-    if (grid.CellIsEmpty(c, r)) {
-        number = std::nan("");
-        return true;
+    // Reads the cell (trimmed first with trim, as a row reads its value); its
+    // number (NaN when empty).
+    double Add(const TBaseGridModel &grid, int c, int r, bool trim)
+    {
+        if (grid.CellIsEmpty(c, r)) {
+            fForms.Append(TCellForms::Imported);
+            return std::nan("");
+        }
+        double number = 0;
+        quint8 code = TCellForms::Imported;
+        QLatin1StringView text;
+        if (grid.CellLatin1(c, r, text) && CellTextForm(text, number, code)) {
+            if (fShortest) {
+                double shortest = 0;
+                fShortest = ShortestCellText(text, shortest) || packableCell(QString(text), fText, shortest);
+            }
+            fForms.Append(code);
+            return number;
+        }
+        // Any other text is kept whole, as its row would keep it.
+        const QString whole = trim ? trimmedCell(grid, c, r) : grid.CellRef(c, r);
+        if (fShortest)
+            fShortest = packableCell(whole, fText, number);
+        TFloatValue cell = CellNumber(whole);
+        if (cell.IsEmpty()) {
+            fForms.Append(TCellForms::Imported);
+            return std::nan("");
+        }
+        number = cell.Value;
+        fForms.AppendOdd(std::move(cell));
+        return number;
     }
-    QLatin1StringView text;
-    if (grid.CellLatin1(c, r, text) && plainShortestNumber(text, number))
-        return true;
-    return packableCell(trim ? trimmedCell(grid, c, r) : grid.CellRef(c, r), shortest, number);
-}
+    bool Shortest() const { return fShortest; }
+    TCellForms TakeForms()
+    {
+        fForms.Trim();
+        return std::move(fForms);
+    }
 
-// The depths of the rows a Point Data page keeps (those with a depth), packed
-// when every one of them is; null when one is not.
-std::shared_ptr<const std::vector<double>> packedDepths(const TBaseGridModel &grid)
-{
-    auto depths = std::make_shared<std::vector<double>>();
-    depths->reserve(size_t(std::max(grid.RowCount() - TBaseGridModel::FixedRows, 0)));
-    QString shortest;
-    for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
-        if (grid.CellIsEmpty(0, r))
-            continue;
-        double depth = 0;
-        if (!packableGridCell(grid, 0, r, false, shortest, depth) || std::isnan(depth))
-            return nullptr;
-        depths->push_back(depth);
-    }
-    return depths;
-}
+private:
+    TCellForms fForms;
+    bool fShortest = true;
+    QString fText;
+};
 
 } // namespace
 
+// The depths of the rows a Point Data page keeps (those with a depth cell), read
+// once for all its curves: their numbers, and their forms where a curve needs them.
+class TPageDepths {
+public:
+    explicit TPageDepths(const TBaseGridModel &grid)
+    {
+        const size_t rows = size_t(std::max(grid.RowCount() - TBaseGridModel::FixedRows, 0));
+        auto numbers = std::make_shared<std::vector<double>>();
+        numbers->reserve(rows);
+        TColumnForms forms(rows);
+        for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+            if (!grid.CellIsEmpty(0, r))
+                numbers->push_back(forms.Add(grid, 0, r, false));
+        }
+        Numbers = std::move(numbers);
+        Shortest = forms.Shortest();
+        Forms = std::make_shared<const TCellForms>(forms.TakeForms());
+    }
+
+    std::shared_ptr<const std::vector<double>> Numbers;
+    std::shared_ptr<const TCellForms> Forms;
+    // Every depth in its shortest form.
+    bool Shortest = false;
+};
+
 // ---- Shared ----
 
-void TDepthTexts::Text(const std::shared_ptr<const std::vector<double>> &column, size_t position, QString &text)
+void TDepthTexts::Text(const TPackedPoints &curve, size_t position, double depth, QString &text)
 {
-    if (column != fColumn) {
-        fColumn = column;
-        fStart.assign(column ? column->size() : 0, 0);
+    // A column no other curve reads is shown once: its texts are not kept.
+    if (curve.Depths().use_count() == 1) {
+        PackedCellText(curve.DepthForms(), position, depth, text);
+        return;
+    }
+    if (curve.Depths() != fColumn || curve.SharedDepthForms() != fForms) {
+        fColumn = curve.Depths();
+        fForms = curve.SharedDepthForms();
+        fStart.assign(fColumn ? fColumn->size() : 0, 0);
         fLength.assign(fStart.size(), 0);
         fChars.clear();
     }
-    TFloatValue cell = EmptyFloatValue();
     if (position >= fStart.size()) {
-        packedCellText(position < fColumn->size() ? (*fColumn)[position] : std::nan(""), cell, text);
+        PackedCellText(fForms.get(), position, depth, text);
         return;
     }
     if (const quint32 start = fStart[position]; start != 0) {
         text = QLatin1StringView(fChars.data() + (start - 1), fLength[position]);
         return;
     }
-    packedCellText((*fColumn)[position], cell, text);
+    PackedCellText(fForms.get(), position, depth, text);
     // A number's text is short; a store that would outgrow its offsets keeps no more.
     if (text.size() > 255 || fChars.size() + size_t(text.size()) >= size_t(UINT32_MAX))
         return;
@@ -410,18 +416,16 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     const qint64 count = table.Count();
     qint64 read = 0;
     const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
-    if (packed && packed->PlainCells()) {
-        // An imported curve's rows are its numbers: their cells are made from
-        // them without a row object each. (A curve read from a data file keeps
-        // the texts its cells were written with, and goes by its rows.)
-        TFloatValue cell = EmptyFloatValue();
-        packed->ForEachAt([&](size_t position, double depth, double value) {
+    if (packed) {
+        // A packed curve's rows are its numbers and their forms: their cells are
+        // made from them without a row object each.
+        packed->ForEachRowAt([&](size_t at, size_t position, double depth, double value) {
             TTableRowProgress::Report(++read, count);
             if (DepthTexts)
-                DepthTexts->Text(packed->Depths(), position, row.Keys[0]);
+                DepthTexts->Text(*packed, position, depth, row.Keys[0]);
             else
-                packedCellText(depth, cell, row.Keys[0]);
-            packedCellText(value, cell, row.Value);
+                PackedCellText(packed->DepthForms(), position, depth, row.Keys[0]);
+            PackedCellText(packed->ValueForms(), at, value, row.Value);
             row.NumbersRead = false;
             merge.Add(row);
         });
@@ -442,15 +446,16 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
                                      bool copyData)
 {
     const int fixed = FixedColumns();
-    // The curves of a large log hold their rows packed, as its import made them:
-    // a row object per sample costs about fifteen times the number.
-    const std::shared_ptr<const std::vector<double>> depths =
-        copyData && fType == wrPoint ? packedDepths(grid) : nullptr;
+    // The curves of a large log hold their rows packed, whatever their cells: a
+    // row object per sample costs about fifteen times the number.
+    std::unique_ptr<const TPageDepths> depths;
+    if (copyData && fType == wrPoint)
+        depths = std::make_unique<const TPageDepths>(grid);
     // Their values side by side in one block: fresh memory taken a page at a time
     // can cost more than the save's own work.
     std::shared_ptr<TPackedRoom> room;
     if (depths && grid.ColCount() > fixed)
-        room = std::make_shared<TPackedRoom>(grid.ColCount() - fixed, int(depths->size()));
+        room = std::make_shared<TPackedRoom>(grid.ColCount() - fixed, int(depths->Numbers->size()));
     for (int c = fixed; c < grid.ColCount(); ++c) {
         TBaseDataList *list = dataSet.AddNewList(grid.CellRef(c, 0), caption, fType);
         if (!list)
@@ -461,7 +466,7 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
         list->Columns[fixed] = grid.ColWidths(c);
         if (!copyData)
             continue;
-        if (depths && fillPacked(grid, c, depths, room, *list))
+        if (depths && fillPacked(grid, c, *depths, room, *list))
             continue;
         list->SetCapacity(list->Count() + grid.RowCount());
         for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
@@ -474,15 +479,15 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
     }
 }
 
-bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c,
-                              const std::shared_ptr<const std::vector<double>> &depths,
+bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c, const TPageDepths &depths,
                               const std::shared_ptr<TPackedRoom> &room, TBaseDataList &list) const
 {
     auto *curve = dynamic_cast<TPointDataList *>(&list);
-    if (!curve || !curve->BeginPacked(depths, room, c - FixedColumns()))
+    if (!curve || !curve->BeginPacked(depths.Numbers, room, c - FixedColumns()))
         return false;
-    curve->SetCapacity(int(depths->size()));
-    QString shortest;
+    const size_t count = depths.Numbers->size();
+    curve->SetCapacity(int(count));
+    TColumnForms values(count);
     qint32 position = 0;
     const qint64 rows = grid.RowCount();
     const int fixed = FixedColumns();
@@ -490,14 +495,12 @@ bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c,
         TTableRowProgress::Report(qint64(c - fixed) * rows + r, qint64(grid.ColCount() - fixed) * rows);
         if (grid.CellIsEmpty(0, r))
             continue;
-        double value = 0;
-        if (!packableGridCell(grid, c, r, true, shortest, value)) {
-            // The whole curve as row objects, as any other table.
-            curve->ClearRows();
-            return false;
-        }
-        curve->AppendPacked(position++, value);
+        curve->AppendPacked(position++, values.Add(grid, c, r, true));
     }
+    // Cells all as an import gives them are kept so, as they always were; any
+    // other cells keep the forms that give back the cells their rows would hold.
+    if (!(depths.Shortest && values.Shortest()))
+        curve->SetPackedForms(depths.Forms, values.TakeForms());
     curve->TrimPacked();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "foundation/log_file.h"
 #include "platform/format_settings.h"
 #include "platform/hook_slot.h"
+#include "platform/large_blocks.h"
 #include "platform/text_encoding.h"
 
 #include <QCoreApplication>
@@ -423,10 +424,14 @@ void TZaruro::BeginOperation()
 
 void TZaruro::EndOperation()
 {
-    if (fOperations > 0 && --fOperations == 0)
+    if (fOperations > 0 && --fOperations == 0) {
         Hides();
-    else
+        // What the job made and let go goes back now, not when the heap's top
+        // happens to be free.
+        GiveBackFreedMemory();
+    } else {
         Sync();
+    }
 }
 
 TStatusWindowMessage TZaruro::AsMessage(TMsgDlgType kind, int number) const

@@ -16,4 +16,11 @@ void ReleaseLargeBlocksWhenFreed()
     mallopt(M_TRIM_THRESHOLD, 8 << 20);
 }
 
+void GiveBackFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace wm

@@ -14,4 +14,12 @@ namespace wm {
 // back its free top once it passes 8 MiB. Called once, before any thread starts.
 void ReleaseLargeBlocksWhenFreed();
 
+// Gives back to the system the memory every heap holds free. Smaller blocks stay
+// where they were freed, so a job that freed millions of them (a data set's row
+// objects, a page's cells, the bands a render drew) left the memory they took
+// resident, below blocks still in use: a session of imports, saves and exports
+// grew by each job's peak. Called when a job the user waits for ends and when a
+// page closes.
+void GiveBackFreedMemory();
+
 } // namespace wm

@@ -78,8 +78,14 @@ QByteArray xmlCharsOnly(const char *text, qsizetype size)
     const auto *end = begin + size;
     const unsigned char *p = begin;
     TUtf8Char ch{0, true};
-    while (p < end && (ch = nextUtf8Char(p, end)).Allowed)
+    for (;;) {
+        // Plain ASCII, most of every file, is passed over without decoding.
+        while (p < end && *p >= 0x20 && *p < 0x80)
+            ++p;
+        if (p == end || !(ch = nextUtf8Char(p, end)).Allowed)
+            break;
         p += ch.Size;
+    }
     if (p == end)
         return QByteArray(text, size);
     QByteArray out;
@@ -616,22 +622,33 @@ void XmlReadBinary(TXmlDocument &doc, QIODevice &in, const QString &sourceName)
 
 QByteArray XmlEscape(const QByteArray &utf8, bool attribute)
 {
+    const QByteArray kept = xmlCharsOnly(utf8.constData(), utf8.size());
+    // Most texts hold nothing to escape and go as they are; the others are
+    // copied a run at a time between the characters replaced.
+    const char *const begin = kept.constData();
+    const char *const end = begin + kept.size();
+    const char *run = begin;
     QByteArray out;
-    out.reserve(utf8.size());
-    for (char c : xmlCharsOnly(utf8.constData(), utf8.size())) {
-        switch (c) {
-        case '&': out.append("&amp;"); break;
-        case '<': out.append("&lt;"); break;
-        case '>': out.append("&gt;"); break;
-        case '"':
-            if (attribute)
-                out.append("&quot;");
-            else
-                out.append(c);
-            break;
-        default: out.append(c);
+    for (const char *p = begin; p < end; ++p) {
+        const char *entity = nullptr;
+        switch (*p) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = attribute ? "&quot;" : nullptr; break;
+        default: break;
         }
+        if (!entity)
+            continue;
+        if (run == begin)
+            out.reserve(kept.size() + 16);
+        out.append(run, p - run);
+        out.append(entity);
+        run = p + 1;
     }
+    if (run == begin)
+        return kept;
+    out.append(run, end - run);
     return out;
 }
 

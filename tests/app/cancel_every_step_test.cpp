@@ -37,7 +37,9 @@
 #include "projectdb/lookup_tables.h"
 #include "projectdb/projectdb_service.h"
 #include "projectdb/ui/color_import_dlg.h"
+#include "cancel_at_step.h"
 #include "cancel_fixtures.h"
+#include "job_dialogs.h"
 #include "scoped_exchange_entries.h"
 #include "scripted_transfer_task.h"
 #include "two_borehole_workbook.h"
@@ -70,60 +72,6 @@
 
 namespace wm::test {
 namespace {
-
-// The status window's view for the test: counts the job's steps (each time the
-// window, shown, moves its gauge or adds a line) and presses Cancel at step At
-// (0: never), noting how many messages had been shown by then.
-class TCancelAtStep final : public IZaruroView {
-public:
-    TCancelAtStep(TZaruro &window, TScriptedMessages &messages) : fWindow(window), fMessages(messages) {}
-    void Sync() override
-    {
-        if (!Counting || fInside)
-            return;
-        if (!fWindow.Visible()) {
-            fShown = false;
-            return;
-        }
-        const int progress = fWindow.GetProgress();
-        const qsizetype lines = fWindow.MemoLines().size();
-        if (fShown && progress == fProgress && lines == fLines)
-            return;
-        fShown = true;
-        fProgress = progress;
-        fLines = lines;
-        if (++Steps != At || Pressed)
-            return;
-        Pressed = true;
-        SeenAtPress = fMessages.Seen.size();
-        WindowsAtPress = fMessages.Windows.size();
-        fInside = true;
-        fWindow.CancelButtonClick();
-        fInside = false;
-    }
-    void Restart(int at)
-    {
-        At = at;
-        Steps = 0;
-        Pressed = false;
-        fShown = false;
-    }
-
-    bool Counting = true;
-    int At = 0;
-    int Steps = 0;
-    bool Pressed = false;
-    qsizetype SeenAtPress = 0;
-    qsizetype WindowsAtPress = 0;
-
-private:
-    TZaruro &fWindow;
-    TScriptedMessages &fMessages;
-    bool fInside = false;
-    bool fShown = false;
-    int fProgress = -1;
-    qsizetype fLines = -1;
-};
 
 // A PDF with the dates it was written at blanked.
 QByteArray withoutDates(const QByteArray &pdf)
@@ -188,17 +136,9 @@ public:
         savedPrinter = SetPrinterService(printer);
         project = settings->ProjectFolder;
         // The imports and the database read add keywords: to a copy of the list.
-        const QString keywords = QDir(project).filePath(QStringLiteral("keys.wrkey"));
+        prepareImports();
         keywordBytes = ReadBytes(settings->GetWrKeyWords());
-        WriteBytes(keywords, keywordBytes);
-        settings->SetWrKeyWords(keywords);
-        QDir().mkpath(settings->PrgData);
-        for (const char *name : {"AGS3DD.sdb", "AGS4DD.sdb"})
-            QFile::copy(QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES) + QLatin1String(name),
-                        settings->PrgData + QLatin1String(name));
         QFile::copy(QStringLiteral(WELMORA_BUILT_LOCFIELDS), settings->PrgData + QStringLiteral("LocFields.sqlite"));
-        settings->ShowDataWarnings = false;
-        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
         auto view = std::make_unique<TCancelAtStep>(*StatusWindow(), *messages);
         cancel = view.get();
         StatusWindow()->SetView(std::move(view));
@@ -528,20 +468,7 @@ QByteArray DbfOfRows(const QString &folder, int rows)
 
 void importLas(CancelEveryStep &t, const QString &file, bool newEditor)
 {
-    t.onDialog([file, newEditor](QWidget *modal) {
-        auto *wizard = qobject_cast<TLASWrImport3Dlg *>(modal);
-        ASSERT_NE(wizard, nullptr);
-        wizard->edFile->SetFilename(file);
-        (newEditor ? wizard->rbNewEditor : wizard->rbCurrentEditor)->setChecked(true);
-        if (wizard->chkImportComments)
-            wizard->chkImportComments->setChecked(false);
-        if (wizard->SectionFrames().empty())
-            return; // the read was cancelled
-        wizard->SectionFrames().at(0)->btnColAll->click();
-        while (wizard->btnNext->text() != QLatin1String("Finish"))
-            wizard->Next();
-        wizard->btnNext->click();
-    });
+    t.onDialog(LasImportDrive(file, newEditor, {}, TLasRead::MayBeCancelled));
     t.editor->NamedAction(QStringLiteral("miLASImport"))->trigger();
 }
 
@@ -572,22 +499,8 @@ const TJob kJobs[] = {
          t.watched = {t.settings->GetWrKeyWords()};
      },
      [](CancelEveryStep &t) {
-         t.onDialog([&t](QWidget *modal) {
-             auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
-             ASSERT_NE(wizard, nullptr);
-             wizard->edtFilename->SetText(FixturePath(QStringLiteral("ags/ags4_import.ags")));
-             wizard->edtFilenameDialogExecute();
-             // A load cancelled made no page.
-             MapGeolAsLithology(*wizard);
-             wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
-             wizard->btnImport->click();
-             // After a Cancel the wizard stays open: leaving it without an
-             // import is answered Yes.
-             if (wizard->isVisible()) {
-                 t.messages->Answers.prepend(TMessageAnswer{mrYes});
-                 wizard->reject();
-             }
-         });
+         t.onDialog(AgsImportDrive(FixturePath(QStringLiteral("ags/ags4_import.ags")), *t.messages,
+                                   MapGeolAsLithology));
          t.editor->NamedAction(QStringLiteral("miAGSImport"))->trigger();
      }},
     {"Text table import into the active page",
@@ -713,14 +626,7 @@ const TJob kJobs[] = {
      },
      [](CancelEveryStep &t) {
          const QString pdf = t.path(QStringLiteral("log.pdf"));
-         t.onDialog([pdf](QWidget *modal) {
-             auto *form = qobject_cast<TPDFExportFrm *>(modal);
-             ASSERT_NE(form, nullptr);
-             form->FilenameEd->SetFilename(pdf);
-             form->DpiCmb->setCurrentIndex(0);
-             form->AutoDisplayCb->setChecked(false);
-             form->accept();
-         });
+         t.onDialog(PdfExportDrive(pdf));
          t.viewer->alPDF->trigger();
      }},
     {"HTML export",
@@ -731,14 +637,7 @@ const TJob kJobs[] = {
      },
      [](CancelEveryStep &t) {
          const QString html = t.path(QStringLiteral("log.html"));
-         t.onDialog([html](QWidget *modal) {
-             auto *form = qobject_cast<THtmlOptionsFrm *>(modal);
-             ASSERT_NE(form, nullptr);
-             form->HtmlNameEd->SetFilename(html);
-             form->DpiEd->setValue(20);
-             form->DisplayCb->setChecked(false);
-             form->accept();
-         });
+         t.onDialog(HtmlExportDrive(html));
          t.viewer->alHTML->trigger();
      }},
     {"PNG export",
@@ -779,13 +678,7 @@ const TJob kJobs[] = {
      [](CancelEveryStep &t) {
          const QString las = t.path(QStringLiteral("out.las"));
          t.messages->Answers << TMessageAnswer{mrYes};
-         t.onDialog([las](QWidget *modal) {
-             auto *wizard = qobject_cast<TLASExportFrm *>(modal);
-             ASSERT_NE(wizard, nullptr);
-             wizard->edtLASName->SetFilename(las);
-             wizard->pcWizard->setCurrentIndex(4);
-             wizard->btnFinish->click();
-         });
+         t.onDialog(LasExportDrive(las));
          t.editor->NamedAction(QStringLiteral("miLASExport"))->trigger();
      }},
     {"Excel export",

@@ -36,6 +36,8 @@
 #include "exchange/las/ui/las_import_wizard.h"
 #include "logview/ui/export_dialogs.h"
 
+#include "job_dialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -200,14 +202,7 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
             form->CancelButton()->click();
     });
     presser.start(1);
-    DriveNextModal([&](QWidget *modal) {
-        auto *form = qobject_cast<TPDFExportFrm *>(modal);
-        ASSERT_NE(form, nullptr);
-        form->FilenameEd->SetFilename(pdf);
-        form->DpiCmb->setCurrentIndex(0);
-        form->AutoDisplayCb->setChecked(false);
-        form->accept();
-    });
+    DriveNextModal(PdfExportDrive(pdf));
     viewer->alPDF->trigger();
     presser.stop();
     ASSERT_TRUE(seen) << "the export showed no progress window";

@@ -96,6 +96,23 @@ protected:
         QApplication::processEvents();
         return editor;
     }
+#ifdef WELMORA_BUILT_AGS_DICTIONARIES
+    // For jobs that import: the keywords an import adds go to a copy of the list,
+    // and the AGS dictionaries the build made stand in the program data folder.
+    void prepareImports()
+    {
+        const QString keywords = QDir(settings->ProjectFolder).filePath(QStringLiteral("keys.wrkey"));
+        WriteBytes(keywords, ReadBytes(settings->GetWrKeyWords()));
+        settings->SetWrKeyWords(keywords);
+        QDir().mkpath(settings->PrgData);
+        for (const char *name : {"AGS3DD.sdb", "AGS4DD.sdb"})
+            QFile::copy(QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES) + QLatin1String(name),
+                        settings->PrgData + QLatin1String(name));
+        settings->ShowDataWarnings = false;
+        QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
+    }
+#endif
+
     // The key pressed on the page the user sees.
     void press(int key, Qt::KeyboardModifiers modifiers)
     {

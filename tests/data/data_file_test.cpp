@@ -252,11 +252,16 @@ TEST_F(DataFileTest, EveryShippedDataFileSavesToItsKnownBytes)
     }
 }
 
-// The data set with every kind writes the bytes it was first written as.
+// The data set with every kind writes the bytes it was first written as, also
+// as the file is written, item by item, with a table of items without rows.
 TEST_F(DataFileTest, EveryKindWritesItsKnownBytes)
 {
     auto ds = fullDataSet(project);
     EXPECT_EQ(DataFileBytes(*ds), test::ReadBytes(test::FixturePath(QStringLiteral("datafile/every_kind.ldat8"))));
+    ds->AddNewList(QStringLiteral("No rows"), QString(), wrLithology);
+    const QString out = path(QStringLiteral("every.ldat8"));
+    SaveDataFile(out, ds.get());
+    EXPECT_EQ(test::ReadBytes(out), DataFileBytes(*ds));
 }
 
 // A value of its own for each field, and a field's value as text to compare.

@@ -1,4 +1,7 @@
 #include "data/data_fields.h"
+#include "data/data_file.h"
+#include "data/data_module.h"
+#include "data/point_data.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
@@ -224,6 +227,102 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"1", "10", "20", "blue", "3"}},
                     "Page {1/-1|10/-1|20/-1|0|3/-1}"}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// ---- Curves read from a data file ----
+
+// The data set the pages give back with each curve as rows made cell by cell,
+// the road every curve of typed cells took before: what the packed save must
+// write byte for byte.
+std::unique_ptr<TWRDataModule> curvesAsRows(const TDataEditorModel &editor)
+{
+    auto rows = std::make_unique<TWRDataModule>();
+    const TWRDataModule &saved = *editor.WrData;
+    rows->Name = saved.Name;
+    rows->LastModified = saved.LastModified;
+    rows->TopDepth = saved.TopDepth;
+    rows->BaseDepth = saved.BaseDepth;
+    TLoadPoint loader;
+    for (int i = 0; i < editor.PageCount(); ++i) {
+        const TBaseGridModel &grid = editor.Grid(i);
+        for (int c = 1; c < grid.ColCount(); ++c) {
+            TBaseDataList &curve = *rows->AddNewList(grid.CellRef(c, 0), editor.Page(i).Caption, wrPoint);
+            TLoadBase::EnsureColumnWidths(curve, 2);
+            curve.Columns[0] = grid.ColWidths(0);
+            curve.Columns[1] = grid.ColWidths(c);
+            for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+                std::unique_ptr<TBaseData> row = loader.RowFromCells(grid, r, c);
+                if (!row->IsEmptyRow())
+                    curve.AddData(std::move(row));
+            }
+        }
+    }
+    return rows;
+}
+
+// Two curves over one depth column read from a data file with cells of fixed
+// decimals, grouped, and kept whole (a text, 17 digits, an exponent, a negative
+// zero): the pages show each cell as its row would, the editor's save gives
+// every curve back packed and writes the bytes its rows would, and an edit of a
+// cell changes that cell's line alone, the curves staying packed.
+TEST_F(DataEditorModelTest, CurvesReadFromAFileComeBackPackedWithTheBytesTheirRowsWrite)
+{
+    const QByteArray depths[] = {"1000.5", "1,001.25", "1002", "1003", "1,004.", "1005.10"};
+    const QByteArray a[] = {"12.50", "N/A", "", "7", "-0.0", "1834.44"};
+    const QByteArray b[] = {"3,599.", "0.1", "-1,234.5", "12345678901234567", "1.5E-7", "-2"};
+    QByteArray file = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData><version>1</version>";
+    for (const auto *values : {a, b}) {
+        file += QByteArray("<point><name>") + (values == a ? "A" : "B") + "</name><group>G</group><rowData><![CDATA[";
+        for (int r = 0; r < 6; ++r)
+            file += depths[r] + '\t' + values[r] + "\r\n";
+        file += "]]></rowData></point>";
+    }
+    file += "</WelmoraData>\r\n";
+    const QString path = dir.filePath(QStringLiteral("curves.ldat8"));
+    test::WriteBytes(path, file);
+
+    for (const char *name : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        test::ScopedLocale locale{QString::fromLatin1(name)};
+        std::unique_ptr<TWRDataModule> packed;
+        std::unique_ptr<TWRDataModule> unpacked;
+        ASSERT_TRUE(LoadDataFile(path, packed));
+        ASSERT_TRUE(LoadDataFile(path, unpacked));
+        ASSERT_TRUE(packed->Items(0)->IsPacked());
+        for (int i = 0; i < unpacked->Count(); ++i)
+            unpacked->Items(i)->Rows();
+        TDataEditorModel fromRows;
+        fromRows.WrData = std::move(unpacked);
+        fromRows.LoadEditor(NoJobFeedback());
+        show(std::move(packed));
+        const TBaseGridModel &shown = editor.Grid(0);
+        ASSERT_EQ(shown.ColCount(), 3);
+        for (int r = 0; r < shown.RowCount(); ++r)
+            for (int c = 0; c < shown.ColCount(); ++c)
+                EXPECT_EQ(shown.CellRef(c, r), fromRows.Grid(0).CellRef(c, r)) << c << "," << r;
+
+        editor.SaveEditor(NoJobFeedback());
+        for (int i = 0; i < editor.WrData->Count(); ++i)
+            EXPECT_TRUE(editor.WrData->Items(i)->IsPacked()) << i;
+        const QByteArray saved = DataFileBytes(*editor.WrData);
+        EXPECT_EQ(saved, DataFileBytes(*curvesAsRows(editor)));
+
+        editor.Grid(0).SetEditText(1, 2, QString::fromLatin1(name) == QLatin1String("de_DE") ? "42,125" : "42.125");
+        editor.SaveEditor(NoJobFeedback());
+        for (int i = 0; i < editor.WrData->Count(); ++i)
+            EXPECT_TRUE(editor.WrData->Items(i)->IsPacked()) << i;
+        const QByteArray edited = DataFileBytes(*editor.WrData);
+        EXPECT_EQ(edited, DataFileBytes(*curvesAsRows(editor)));
+        const QList<QByteArray> before = saved.split('\n');
+        const QList<QByteArray> after = edited.split('\n');
+        ASSERT_EQ(before.size(), after.size());
+        QList<QByteArray> changed;
+        for (qsizetype l = 0; l < after.size(); ++l)
+            if (after[l] != before[l] && !after[l].contains("<modified>"))
+                changed << before[l] + " -> " + after[l];
+        EXPECT_EQ(changed, QList<QByteArray>({"1,001.25\tN/A\r -> 1,001.25\t42.125\r"}));
+        editor.ClearEditor(true);
+    }
+}
 
 TEST_F(DataEditorModelTest, BitmapHeaderSavedAsMinusOneShowsMinusOne)
 {

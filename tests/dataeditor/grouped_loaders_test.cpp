@@ -1,6 +1,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/interval_data.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "dataeditor/base_grid_model.h"
@@ -89,6 +90,9 @@ QStringList gridRows(const TBaseGridModel &grid, int from = 1, int to = -1)
     return rows;
 }
 
+// Packed with every cell in the form an import gives.
+bool importedCells(const TBaseDataList &table) { return table.IsPacked() && table.Packed()->PlainCells(); }
+
 QStringList pointRows(const TBaseDataList &table)
 {
     QStringList rows;
@@ -159,10 +163,11 @@ TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesEveryDepth)
     EXPECT_EQ(bare[1]->Count(), 0) << "tables without rows";
 }
 
-// A curve whose cells read as its packed rows would show them (numbers in their
-// shortest form, empty cells) is saved packed over the page's one depth column;
-// a curve with a cell typed otherwise, and every curve of a page whose depths are
-// typed otherwise, keeps its rows as typed.
+// Every curve is saved packed over the page's one depth column. A curve whose
+// cells read as an import's packed rows would show them (numbers in their
+// shortest form, empty cells) keeps the imported form; a curve with a cell typed
+// otherwise, and every curve of a page whose depths are typed otherwise, keeps
+// the form of each cell, so its rows read as typed.
 TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
 {
     const auto loader = NewLoader(wrPoint);
@@ -179,9 +184,11 @@ TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
     TWRDataModule saved;
     loader->FillListDataSheet("G", saved, grid, true);
     ASSERT_EQ(saved.Count(), 3);
-    EXPECT_TRUE(saved[0]->IsPacked());
-    EXPECT_FALSE(saved[1]->IsPacked());
-    EXPECT_TRUE(saved[2]->IsPacked());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(saved[i]->IsPacked()) << i;
+    EXPECT_TRUE(importedCells(*saved[0]));
+    EXPECT_FALSE(importedCells(*saved[1]));
+    EXPECT_TRUE(importedCells(*saved[2]));
     EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "2.5=", "3=0.25"}));
     EXPECT_EQ(pointRows(*saved[1]), QStringList({"1=1.50", "2.5=x", "3=2"}));
     EXPECT_EQ(pointRows(*saved[2]), QStringList({"1=", "2.5=3", "3="}));
@@ -190,21 +197,22 @@ TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
     TWRDataModule typed;
     loader->FillListDataSheet("G", typed, grid, true);
     ASSERT_EQ(typed.Count(), 3);
-    EXPECT_FALSE(typed[0]->IsPacked());
-    EXPECT_FALSE(typed[2]->IsPacked());
+    EXPECT_TRUE(typed[0]->IsPacked());
+    EXPECT_FALSE(importedCells(*typed[0]));
+    EXPECT_FALSE(importedCells(*typed[2]));
     EXPECT_EQ(pointRows(*typed[0]), QStringList({"1=10", "2.5=", "3.0=0.25"}));
 }
 
-// Whether a cell saves packed, and the value it saves, by the form it was typed
-// in: only the shortest form of a number in the user's locale packs; a thousands
-// separator, a sign or exponent written otherwise, a dot ending the number or
-// more than 15 digits keep the row as typed.
+// Whether a cell saves as an imported cell, and the value it saves, by the form
+// it was typed in: only the shortest form of a number in the user's locale does;
+// a thousands separator, a sign or exponent written otherwise, a dot ending the
+// number or more than 15 digits keep the cell as typed.
 TEST(GroupedLoaders, ACellSavesPackedOnlyInTheShortestFormOfItsLocale)
 {
     struct Case {
         const char *locale;
         QString cell;
-        bool packed;
+        bool imported;
         QString saved;
     } cases[] = {
         {"en_US", "12.5", true, "12.5"},
@@ -237,7 +245,8 @@ TEST(GroupedLoaders, ACellSavesPackedOnlyInTheShortestFormOfItsLocale)
         TWRDataModule saved;
         loader->FillListDataSheet("G", saved, grid, true);
         ASSERT_EQ(saved.Count(), 1);
-        EXPECT_EQ(saved[0]->IsPacked(), c.packed);
+        EXPECT_TRUE(saved[0]->IsPacked());
+        EXPECT_EQ(importedCells(*saved[0]), c.imported);
         EXPECT_EQ(pointRows(*saved[0]), QStringList("1=" + c.saved));
     }
 }

@@ -2,9 +2,12 @@
 
 #include "foundation/ui/action_icons.h"
 #include "platform/hook_slot.h"
+#include "platform/large_blocks.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <array>
 
@@ -48,6 +51,12 @@ QString PageCaption(TPage kind)
 TPageForm::TPageForm(TPage kind, QWidget *parent) : QWidget(parent), fKind(kind)
 {
     setWindowTitle(PageCaption(kind));
+}
+
+TPageForm::~TPageForm()
+{
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, [] { GiveBackFreedMemory(); });
 }
 
 void TPageForm::FormCloseQuery(bool &canClose)

@@ -40,6 +40,9 @@ class TPageForm : public QWidget {
 public:
     // The caption starts as the kind's caption.
     explicit TPageForm(TPage kind, QWidget *parent = nullptr);
+    // Once the page and its widgets are gone, the memory they freed goes back to
+    // the system.
+    ~TPageForm() override;
 
     TPage Kind() const { return fKind; }
     QString Caption() const { return windowTitle(); }
