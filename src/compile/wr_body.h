@@ -92,6 +92,20 @@ public:
         return {};
     }
 
+    // The texts of the column that a page shorter than a line of them passed
+    // on to a later page, as the output the context draws lays them out
+    // (once a page of it has been drawn): how many, and the first of them
+    // down the column as plain text.
+    struct TPassedTexts {
+        int Count = 0;
+        QString First;
+    };
+    virtual TPassedTexts TextsPastShortPages(const TWRDraw &draw) const
+    {
+        Q_UNUSED(draw);
+        return {};
+    }
+
     // The depth the frame reaches down to on the current page: the page's end,
     // or for a column of texts the depth its texts reached (the context's
     // CalcDepth) on pages before the last, and on the last page, where the

@@ -68,8 +68,9 @@ struct TPlacedText {
     // Lines: a text its page cannot hold goes on at the top of the pages
     // after it, whole line by whole line.
     int First = 0, End = 0, Lines = 0;
-    // The rows of those lines: from the first one's top (the page's top for a
-    // part carried on) to below the last one's descenders.
+    // The rows of those lines: from the first one's top (for a part carried
+    // on, the page's top or the row below the texts moved there before it) to
+    // below the last one's descenders.
     qint64 From = 0, To = 0;
     // Index into the output's pages (0 for every text of a continuous log).
     int Page = 0;
@@ -87,6 +88,8 @@ struct TPlacedTexts {
     double RowsPerUnit = 0.0;
     // The lowest row the texts' lines reach.
     qint64 Reach = std::numeric_limits<qint64>::min();
+    // The texts a page shorter than their line passed on, down the column.
+    QStringList PassedShort;
 };
 
 } // namespace
@@ -169,10 +172,20 @@ void TWRTextColumn::Draw(TWRDraw &draw)
         draw.SetFont(Font, false);
         const QFontMetrics metrics(MakeQFont(canvas.Font));
         const int ascent = metrics.ascent(), descent = metrics.descent();
+        // Texts are placed down the column in the order of their depths: what
+        // one carries on to a page stands at its top, and a text moved there
+        // goes below what stands there already.
+        std::vector<std::pair<double, int>> order;
         for (int i = 0; i < count && pages > 0; ++i) {
             const double depth = TextDepthAt(Data, i);
-            if (!(depth >= draw.FStartDepth && depth <= draw.FTotalDepth))
-                continue;
+            if (depth >= draw.FStartDepth && depth <= draw.FTotalDepth)
+                order.emplace_back(depth, i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        // The row below the texts moved onto each page so far.
+        std::vector<qint64> stacked(std::size_t(pages), std::numeric_limits<qint64>::min());
+        for (const auto &[depth, i] : order) {
             // The page holding the depth: from its top down to, not including,
             // its base; the last page also holds its base.
             const int holder = int(std::upper_bound(tops.begin(), tops.end(), depth) - tops.begin()) - 1;
@@ -211,11 +224,19 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                 chosen = holder - 1;
             const auto &[spanTop, spanBottom] = rows[std::size_t(chosen)];
             top = std::max(std::min(top, spanBottom - extent), spanTop);
+            // Below the texts moved onto the page before it.
+            bool moved = false;
+            if (top < stacked[std::size_t(chosen)]) {
+                top = stacked[std::size_t(chosen)];
+                moved = true;
+            }
 
             // The lines each page prints, from the chosen one on.
             const int n = int(lines.size());
             qint64 origin = top;
+            qint64 from = top;
             int first = 0;
+            bool passedShort = false;
             for (int k = chosen;;) {
                 int end = n;
                 if (!draw.Continuous && !(k + 1 == pages && lastKnown)) {
@@ -223,6 +244,8 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                     end = first;
                     while (end < n && origin + lines[end] + descent <= limit)
                         ++end;
+                    if (end == first && span(k) < lines[first] - (first > 0 ? lines[first - 1] : 0))
+                        passedShort = true;
                 }
                 if (end > first) {
                     TPlacedText piece;
@@ -233,20 +256,25 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                     piece.First = first;
                     piece.End = end;
                     piece.Lines = n;
-                    piece.From = first > 0 ? rows[std::size_t(k)].first : origin;
+                    piece.From = from;
                     piece.To = origin + lines[end - 1] + descent;
                     piece.Page = k;
                     placed->Reach = std::max(placed->Reach, piece.To);
+                    if (moved || k > chosen)
+                        stacked[std::size_t(k)] = std::max(stacked[std::size_t(k)], piece.To);
                     placed->Texts.push_back(std::move(piece));
                 }
                 if (end == n || k + 1 >= pages)
                     break;
                 // The next page starts the first line left out a whole ascent
-                // below its top.
+                // below its top, or below the texts moved there before it.
                 ++k;
-                origin = rows[std::size_t(k)].first + ascent - lines[end];
+                from = std::max(rows[std::size_t(k)].first, stacked[std::size_t(k)]);
+                origin = from + ascent - lines[end];
                 first = end;
             }
+            if (passedShort)
+                placed->PassedShort.push_back(text);
         }
         std::stable_sort(placed->Texts.begin(), placed->Texts.end(), [](const TPlacedText &a, const TPlacedText &b) {
             return a.Page != b.Page ? a.Page < b.Page : a.Top < b.Top;
@@ -317,6 +345,16 @@ QString TWRTextColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
         if (text.Page == last && text.End == text.Lines && double(text.To) >= row - 0.5 && (!cut || text.Top < cut->Top))
             cut = &text;
     return cut ? ShortPlainText(cut->Text) : QString();
+}
+
+TWRBodyRect::TPassedTexts TWRTextColumn::TextsPastShortPages(const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TPlacedTexts> placed =
+        layouts ? layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw, Frame(draw)))) : nullptr;
+    if (!placed || placed->PassedShort.isEmpty())
+        return {};
+    return {int(placed->PassedShort.size()), ShortPlainText(placed->PassedShort.first())};
 }
 
 void registerTextColumnClasses() { RegisterWRClass<TWRTextColumn>(QStringLiteral("TWRTextColumn")); }

@@ -35,6 +35,7 @@ public:
     // The first text of the last page, as the output lays its texts out,
     // whose lines run on to the depth's row.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
     // The body column's tags, then the font, wrAlign, wrDepthAlign (one raw byte),
     // wrMargin and wrForceBase.
     void DescribeProperties(TWRProperties &properties) override;

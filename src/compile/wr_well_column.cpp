@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace wm {
 
@@ -228,6 +229,9 @@ struct TWellPiece {
 struct TPageArrangement {
     std::vector<TWellDesc> placed;
     std::vector<TWellPiece> carried;
+    // The descriptions of those carried on whose next line the body could
+    // not hold even at its top.
+    std::vector<int> passedShort;
 };
 
 // What arranging pages needs of the descriptions' measures: each one's line
@@ -279,15 +283,21 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
     for (TWellDesc &d : page.placed) {
         if (d.AdjBase + gap <= bodyBase)
             continue;
+        const QVector<int> &b = lines.bottoms[std::size_t(d.Index)];
+        // Whether the body could hold the description's next line at its top.
+        const auto holds = [&](int line) {
+            return line >= b.size() || -lines.lift(d.Index, line) + b[line] + lines.descent <= bodyBase - 1;
+        };
         // One below others goes on whole.
         if (d.AdjTop > 0) {
             page.carried.push_back({d.Index, d.FromLine});
             d.ToLine = d.FromLine;
+            if (!holds(d.FromLine))
+                page.passedShort.push_back(d.Index);
             continue;
         }
         // One at the top of a body too short for it shows the lines that end
         // above the body's base; the rest goes on.
-        const QVector<int> &b = lines.bottoms[std::size_t(d.Index)];
         int end = d.FromLine;
         while (end < b.size() && d.AdjTop - d.Lift + b[end] + lines.descent <= bodyBase - 1)
             ++end;
@@ -295,6 +305,8 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
             continue;
         page.carried.push_back({d.Index, end});
         d.ToLine = end;
+        if (end == d.FromLine)
+            page.passedShort.push_back(d.Index);
     }
     return page;
 }
@@ -622,6 +634,28 @@ QString TWRWellColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
             return ShortPlainText(d.descr);
     }
     return {};
+}
+
+TWRBodyRect::TPassedTexts TWRWellColumn::TextsPastShortPages(const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    if (!PlotText || !layouts)
+        return {};
+    const TRect text = textArea(draw, Frame(draw));
+    const std::shared_ptr<const TArrangedPages> chain =
+        layouts->Find<TArrangedPages>(this, TOutputKey(draw).Add(1).Add(text.Right - text.Left));
+    if (!chain)
+        return {};
+    // The descriptions passed on, in the column's order, by their texts.
+    std::map<int, QString> passed;
+    for (const TPageArrangement &page : chain->Pages)
+        for (const int index : page.passedShort)
+            for (const TWellDesc &d : page.placed)
+                if (d.Index == index)
+                    passed.emplace(index, d.descr);
+    if (passed.empty())
+        return {};
+    return {int(passed.size()), ShortPlainText(passed.begin()->second)};
 }
 
 void registerWellColumnClasses() { RegisterWRClass<TWRWellColumn>(QStringLiteral("TWRWellColumn")); }

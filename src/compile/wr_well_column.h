@@ -100,6 +100,7 @@ public:
     // The first description of the last page, as the output lays its pages
     // out, whose lines run on to the depth's row.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
 
     TCanvasFont Font; // the descriptions' font
     // The diameter that spans the drawing's whole width: the scale of every
