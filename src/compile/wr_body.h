@@ -125,6 +125,14 @@ protected:
     virtual bool closesBelowText() const { return false; }
     // On the last page too, below texts pushed past the end of the log.
     virtual bool closesBelowTextOnLastPage() const { return closesBelowText(); }
+    // The depth such a column's texts reach, as the output the context draws
+    // lays them out: the log's drawn depth unless the column knows its own.
+    virtual double textReach(const TWRDraw &draw) const;
+    // FrameBaseDepth with the texts reaching the given depth, the frame
+    // reaching down to a depth, and the frame r drawn (DrawFrame's parts).
+    double frameBaseDepth(const TWRDraw &draw, double reach) const;
+    TRect frameTo(const TWRDraw &draw, double baseDepth) const;
+    TRect drawFrame(TWRDraw &draw, const TRect &r) const;
 };
 
 } // namespace wm

@@ -209,18 +209,20 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
         const auto next = std::upper_bound(breaks.begin(), breaks.end(), start);
         const bool last = next == breaks.end();
         const qint64 limit = last ? std::numeric_limits<qint64>::max() : *next;
+        // A line's descenders end a row above the break, clear of a line
+        // closing the page's body there.
         qsizetype e = j;
-        while (e < n && (last || origin + bottoms[e] + descent <= limit))
+        while (e < n && (last || origin + bottoms[e] + descent < limit))
             ++e;
         // A page shorter than the line it cannot show passes it on.
         if (passedShort && e == j && !last && next != breaks.begin() &&
-            qint64(*next) - *(next - 1) < bottoms[j] - (j > 0 ? bottoms[j - 1] : 0))
+            qint64(*next) - *(next - 1) <= bottoms[j] - (j > 0 ? bottoms[j - 1] : 0))
             *passedShort = true;
         // A bottom-aligned block that overhangs its first break by less than
         // a line moves up to show that line above it, as far as its own box
         // and its page let it.
         if (!atBreak && e < n) {
-            const qint64 overhang = origin + bottoms[e] + descent - limit;
+            const qint64 overhang = origin + bottoms[e] + descent - (limit - 1);
             const qint64 ceiling = std::max<qint64>(qint64(boxTop) + page.margin,
                                                     next == breaks.begin() ? qint64(boxTop) : *(next - 1));
             if (page.vAlign == 2 && overhang < page.fontHeight && origin - overhang >= ceiling) {
@@ -756,9 +758,12 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         if (page.TopPage || (paged && ForceBaseline))
             DrawLine(draw, C.Left, draw.BodyMrgnRect.Top, C.Right, draw.BodyMrgnRect.Top);
         // A piece of a continuous log after the one where the log ends has the
-        // end above its body.
-        if (ForceBaseline && !endedInBox && (paged || page.LastPage) && yEnd >= draw.BodyMrgnRect.Top)
-            DrawLine(draw, C.Left, yEnd, C.Right, yEnd);
+        // end above its body. Where the log ends, blocks running on past the
+        // end keep the line below them.
+        const int baseRow = page.LastPage ? capRow(reached) : yEnd;
+        if (ForceBaseline && !endedInBox && (paged || page.LastPage) && baseRow >= draw.BodyMrgnRect.Top &&
+            baseRow <= draw.BodyMrgnRect.Bottom)
+            DrawLine(draw, C.Left, baseRow, C.Right, baseRow);
     }
     canvas.Font = font;
     draw.UnselectClipRegion();

@@ -54,8 +54,6 @@ void TWRTextColumn::DescribeProperties(TWRProperties &properties)
         .Boolean(TWRFlag::wrForceBase, ForceBaseLine);
 }
 
-namespace {
-
 // One text of the column placed for an output, or the part of it one page
 // prints: its top on a grid of rows that runs down the whole log from its top
 // (row 0), and the page that prints it.
@@ -92,32 +90,60 @@ struct TPlacedTexts {
     QStringList PassedShort;
 };
 
-} // namespace
 
-int TWRTextColumn::textWidth(const TWRDraw &draw, const TRect &frame) const
+TRect TWRTextColumn::textRect(const TWRDraw &draw) const
 {
+    // The frame's edges, the contents right of its left edge line, whatever
+    // rows the frame has on the page: the texts are laid out before it is
+    // drawn, to close it below them.
+    const TRect pixels = draw.UnitsToPixels(FBoundRect);
+    const qint64 left = qint64(pixels.Left) + draw.CurrPageRect.Left + (Border ? 1 : 0);
+    const qint64 right = qint64(pixels.Right) + draw.CurrPageRect.Left;
     const qint64 m = draw.RealToPixels(Margin);
-    return heldEdge(frame.Right - m) - heldEdge(frame.Left + m);
+    return TRect{heldEdge(left + m), 0, heldEdge(right - m), 0};
+}
+
+int TWRTextColumn::textWidth(const TWRDraw &draw) const
+{
+    const TRect r = textRect(draw);
+    return r.Right - r.Left;
+}
+
+std::shared_ptr<const TPlacedTexts> TWRTextColumn::placedFor(const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    return layouts ? layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw))) : nullptr;
+}
+
+double TWRTextColumn::textReach(const TWRDraw &draw) const
+{
+    const std::shared_ptr<const TPlacedTexts> placed = placedFor(draw);
+    if (!placed || !(placed->RowsPerUnit > 0))
+        return draw.CalcDepth;
+    if (placed->Texts.empty())
+        return draw.FTotalDepth;
+    // A row below the last descenders.
+    return std::max(draw.FTotalDepth, placed->StartDepth + double(placed->Reach + 1) / placed->RowsPerUnit);
 }
 
 void TWRTextColumn::Draw(TWRDraw &draw)
 {
-    const TRect frame = DrawFrame(draw);
-    if (!draw.Canvas())
+    if (!draw.Canvas()) {
+        DrawFrame(draw);
         return;
+    }
     TCanvas &canvas = *draw.Canvas();
-    const qint64 m = draw.RealToPixels(Margin);
-    TRect r = frame;
-    r.Left = heldEdge(r.Left + m);
-    r.Right = heldEdge(r.Right - m);
+    TRect r = textRect(draw);
 
     const TLVPage &page = draw.CurrPage;
     const double rowsPerUnit = draw.FYScale > 0 ? draw.DPI() / draw.FYScale : 0.0;
     // A page that shows no depths draws nothing, but for the pieces a
     // continuous log runs on with below its end.
     const bool showsDepths = page.Base > page.Top || (draw.Continuous && page.LastPage);
-    if (!(rowsPerUnit > 0) || (!draw.PageInfo && !showsDepths))
+    if (!(rowsPerUnit > 0) || (!draw.PageInfo && !showsDepths)) {
+        DrawFrame(draw);
         return;
+    }
     // Rows of a grid for the whole log: a text lies the same rows off a page
     // break whichever page is drawn.
     const auto gridRow = [&](double depth) {
@@ -203,8 +229,9 @@ void TWRTextColumn::Draw(TWRDraw &draw)
             lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
             const qint64 at = gridRow(depth);
             // The measure ends at the last line's baseline: its descenders
-            // reach below it.
-            const int extent = height + descent;
+            // reach below it, and a row clear of them stays above the line
+            // that may close the page's body.
+            const int extent = height + descent + 1;
             qint64 top = at;
             if (DepthAlign == 1)
                 top -= lines.size() == 1 ? MulDiv(height, 2, 3) : height / 2;
@@ -242,7 +269,7 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                 if (!draw.Continuous && !(k + 1 == pages && lastKnown)) {
                     const qint64 limit = rows[std::size_t(k)].second;
                     end = first;
-                    while (end < n && origin + lines[end] + descent <= limit)
+                    while (end < n && origin + lines[end] + descent < limit)
                         ++end;
                     if (end == first && span(k) < lines[first] - (first > 0 ? lines[first - 1] : 0))
                         passedShort = true;
@@ -284,6 +311,8 @@ void TWRTextColumn::Draw(TWRDraw &draw)
     TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
     const std::shared_ptr<const TPlacedTexts> placed =
         layouts ? layouts->Get<TPlacedTexts>(this, TOutputKey(draw).Add(r.Right - r.Left), place) : place();
+    // The frame, closed below the texts that run on past the log's end.
+    const TRect frame = DrawFrame(draw);
 
     // Texts run on below the end of a log shorter than they are: the depth
     // they reach is the log's, where a continuous log runs on for them.
@@ -330,11 +359,7 @@ void TWRTextColumn::Draw(TWRDraw &draw)
 
 QString TWRTextColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
 {
-    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
-    if (!layouts)
-        return {};
-    const std::shared_ptr<const TPlacedTexts> placed =
-        layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw, Frame(draw))));
+    const std::shared_ptr<const TPlacedTexts> placed = placedFor(draw);
     if (!placed || placed->Texts.empty() || !(placed->RowsPerUnit > 0))
         return {};
     // The texts of the last page, from the top down, against the depth's row.
@@ -349,9 +374,7 @@ QString TWRTextColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
 
 TWRBodyRect::TPassedTexts TWRTextColumn::TextsPastShortPages(const TWRDraw &draw) const
 {
-    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
-    const std::shared_ptr<const TPlacedTexts> placed =
-        layouts ? layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw, Frame(draw)))) : nullptr;
+    const std::shared_ptr<const TPlacedTexts> placed = placedFor(draw);
     if (!placed || placed->PassedShort.isEmpty())
         return {};
     return {int(placed->PassedShort.size()), ShortPlainText(placed->PassedShort.first())};

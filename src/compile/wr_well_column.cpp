@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace wm {
@@ -383,7 +384,9 @@ std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::measure(TWRDraw &
 
 void TWRWellColumn::Draw(TWRDraw &draw)
 {
-    const TRect r = DrawFrame(draw);
+    // The frame is drawn once the descriptions are placed: where the log
+    // ends it closes below those that run on past the end.
+    const TRect r = Frame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -408,7 +411,19 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     TKeyList *keys = draw.KeyWordList.get();
     TPatternList *patterns = draw.PatternList.get();
     const TRect limit = fillLimit(draw, p1);
-    draw.SelectBodyRegion(cBodyBaseDepth);
+    // The walls and fills this page shows, drawn after the frame.
+    struct TFill {
+        Pattern_Rec pattern;
+        bool border;
+        TRect rect;
+    };
+    std::vector<TFill> fills;
+    const auto drawFrameAndFills = [&](double reach) {
+        drawFrame(draw, frameTo(draw, frameBaseDepth(draw, reach)));
+        draw.SelectBodyRegion(cBodyBaseDepth);
+        for (const TFill &fill : fills)
+            patterns->Draw_WR_Pattern(canvas, fill.pattern, fill.rect, fill.border, p1, true);
+    };
     std::vector<TWellDesc> descriptions;
     std::vector<TShownSpan> spans;
     // Whether the description's leader points at a depth of this page.
@@ -422,13 +437,13 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         if (scaled) {
             bool border = true;
             const Pattern_Rec pattern = materialPattern(draw, keys, DText.at(j), p1, border);
-            const std::vector<TRect> fills = constructionFills(record, cx, y1, y2, p1, pixels, tip);
+            const std::vector<TRect> parts = constructionFills(record, cx, y1, y2, p1, pixels, tip);
             const bool onPage = record.Top < draw.CurrPage.Base && record.Base > draw.CurrPage.Top;
             if (onPage && patterns) {
-                for (const TRect &fill : fills) {
-                    const TRect cut = cutTo(fill, limit);
+                for (const TRect &part : parts) {
+                    const TRect cut = cutTo(part, limit);
                     if (cut.Left < cut.Right && cut.Top <= cut.Bottom)
-                        patterns->Draw_WR_Pattern(canvas, pattern, cut, border, p1, true);
+                        fills.push_back({pattern, border, cut});
                 }
             }
         }
@@ -448,6 +463,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     }
 
     if (descriptions.empty()) {
+        drawFrameAndFills(draw.FTotalDepth);
         if (draw.CalcDepth < 0)
             draw.CalcDepth = draw.FTotalDepth;
         draw.UnselectClipRegion();
@@ -559,6 +575,18 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     }
     // The depth the descriptions reach is that of all of them laid out at once.
     ArrangeWellDescriptions(descriptions, draw.CurrPageBodyTop, MoveUp && lastPage ? &bodyBase : nullptr);
+
+    // The frame closes below what the page shows of the descriptions, with
+    // the gap kept under each for its descenders; the walls and fills go in
+    // it before them.
+    int lowest = std::numeric_limits<int>::min();
+    for (const TWellDesc &d : shown) {
+        int bottom = d.AdjBase;
+        if (d.ToLine > 0)
+            bottom = d.AdjTop - d.Lift + measures->Bottoms[std::size_t(d.Index)][d.ToLine - 1] + measures->Descent;
+        lowest = std::max(lowest, bottom + descriptions.front().FirstLine / 2);
+    }
+    drawFrameAndFills(shown.empty() ? draw.FTotalDepth : std::max(draw.FTotalDepth, draw.PixelsToDepth(lowest)));
 
     // Where the log ends, descriptions may run on past the end depth: there they
     // show down to the body's bottom.

@@ -117,9 +117,11 @@ public:
 
 protected:
     bool drawsTopBase() const override { return ForceBaseLine; }
-    // Descriptions moved up on the last page stay above the end of the log, and
-    // so does the frame, like every other column's.
-    bool closesBelowText() const override { return PlotText && !MoveUp; }
+    // Where the log ends, the frame closes below the descriptions that run on
+    // past the end (Draw works out how far they reach); the column's edges are
+    // those of a frame down to the end.
+    bool closesBelowText() const override { return PlotText; }
+    double textReach(const TWRDraw &draw) const override { return draw.FTotalDepth; }
 
 private:
     // The heights of the descriptions in the order they are collected, for one

@@ -101,6 +101,9 @@ struct TCase {
     bool BlocksApart = true, WellMoveUp = false;
     // The blocks headed and ended by their intervals' depths.
     bool Labels = false;
+    // The interval text, point text and well columns draw their frames' top
+    // and base lines.
+    bool FrameLines = false;
 
     std::string Describe() const
     {
@@ -113,7 +116,8 @@ struct TCase {
             << PageHeight << ", " << Dpi << " dpi, lines " << DrawLines << ", auto offset " << AutoOffset
             << ", move up " << MoveUp << ", extend " << ExtendLine << ", blocks aligned " << int(VAlign)
             << ", sample box " << SampleBox << ", blocks apart " << BlocksApart << ", well move up " << WellMoveUp
-            << ", point texts aligned " << int(DepthAlign) << ", depth labels " << Labels;
+            << ", point texts aligned " << int(DepthAlign) << ", depth labels " << Labels << ", frame lines "
+            << FrameLines;
         return out.str();
     }
 };
@@ -230,6 +234,7 @@ TCase generate(std::mt19937 &random)
     c.BlocksApart = pick(0, 3) != 0;
     c.WellMoveUp = pick(0, 1) == 0;
     c.Labels = pick(0, 2) == 0;
+    c.FrameLines = pick(0, 1) == 0;
     // Now and then an interval's bound lies within a line (about a sixth of
     // an inch) of a page break, where its block's depth labels meet it.
     if (c.Style != TStyle::Continuous) {
@@ -301,6 +306,8 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     blocks->VAlign = c.VAlign;
     blocks->SampleBox = c.SampleBox;
     blocks->IncludeDepth = c.Labels;
+    blocks->Border = c.FrameLines;
+    blocks->ForceBaseline = c.FrameLines;
     for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
         putDouble(blocks->Data, c.Intervals[i].Top);
         putDouble(blocks->Data, c.Intervals[i].Base);
@@ -314,6 +321,8 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         points->Font.Height = -13;
         points->Margin = 0.0625;
         points->DepthAlign = c.DepthAlign;
+        points->Border = c.FrameLines;
+        points->ForceBaseLine = c.FrameLines;
         for (std::size_t i = 0; i < c.Points.size(); ++i) {
             points->Data.append(TextDepthBytes(c.Points[i].Depth));
             points->DText.append(tokens("P", int(i), c.Points[i].Lines));
@@ -329,6 +338,8 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         well->PlotText = true;
         well->PlotLeaders = true;
         well->MoveUp = c.WellMoveUp;
+        well->Border = c.FrameLines;
+        well->ForceBaseLine = c.FrameLines;
         well->Font.Name = QStringLiteral("Arial");
         well->Font.Height = -13;
         for (std::size_t i = 0; i < c.Well.size(); ++i) {
@@ -665,12 +676,13 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             // A block lies at the top, the middle or the bottom of the part of
             // its interval the log shows. Blocks without a text take their
             // boxes' room all the same, which may fill the pages between the
-            // next block and its interval.
+            // next block and its interval; a box pushed down by the one above
+            // it takes a text at its middle or bottom down with it.
             const double top = std::max(interval.Top, c.Top), base = std::min(interval.Base, c.Base);
             expect(u'T', int(i), interval.TextLines, inRange,
                    c.VAlign == 0 ? top : c.VAlign == 1 ? (top + base) / 2 : base, emptyBlocksAbove);
             if (inRange && c.BlocksApart)
-                emptyBlocksAbove = interval.TextLines == 0;
+                emptyBlocksAbove = interval.TextLines == 0 || c.VAlign != 0;
         }
         for (std::size_t i = 0; i < c.Notes.size(); ++i) {
             const TNote &note = c.Notes[i];
@@ -687,14 +699,12 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
         }
         checkEmptyPages();
         // A text that loses its last lines shows them down to the last page,
-        // unless what its column carries on to that page already runs past its
-        // end there: then the rest of it stands below that.
+        // unless what its column carries on to that page fills it: then the
+        // rest of it stands below that.
         for (const auto &[text, page] : lostEarly) {
-            const auto cutThere = cutAtTheEnd[r].find(columnOf(text.first));
             bool fullAtTheEnd = false;
-            if (cutThere != cutAtTheEnd[r].end())
-                for (const auto &other : cutThere->second)
-                    fullAtTheEnd = fullAtTheEnd || lastPage[other] == pages - 1;
+            for (const auto &[other, on] : lastPage)
+                fullAtTheEnd = fullAtTheEnd || (columnOf(other.first) == columnOf(text.first) && on == pages - 1);
             if (!fullAtTheEnd)
                 fault(std::string(1, char(text.first.unicode())) + std::to_string(text.second) + " (" + roadName +
                       ") loses its last lines, printed down to page " + std::to_string(page + 1) + " of " +
