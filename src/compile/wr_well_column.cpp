@@ -116,12 +116,22 @@ std::vector<TRect> constructionFills(const TWellRecord &record, int cx, int y1, 
 }
 
 // A filled arrow head at the tip, pointing away from the point (fromX, fromY),
-// its sides size pixels long.
-void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, int size, TColor color)
+// its sides size pixels long, or shorter so that it ends left of the column
+// edge, where the description's text starts.
+void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, int size, int edge, TColor color)
 {
     const double a = SegmentAzimuth(tip.x(), tip.y(), fromX, fromY);
     QPoint corners[3] = {tip, {}, {}};
     const double sides[2] = {a + 15.0, a - 15.0};
+    // How far right a side reaches for each pixel of its length.
+    double rightward = 0.0;
+    for (int s = 0; s < 2; ++s) {
+        double x = 0, y = 0;
+        PointAtAzimuth(tip.x(), tip.y(), sides[s], 1.0, x, y);
+        rightward = std::max(rightward, x - tip.x());
+    }
+    if (rightward > 0.0 && tip.x() < edge)
+        size = std::max(1, std::min(size, int((edge - tip.x()) / rightward)));
     for (int s = 0; s < 2; ++s) {
         double x = 0, y = 0;
         PointAtAzimuth(tip.x(), tip.y(), sides[s], size, x, y);
@@ -619,7 +629,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         if (!Arrows)
             continue;
         // The head points from the text's side at the tip.
-        drawArrowHead(canvas, QPoint(d.Arrow, tipY), double(xs) + 2 * m, y, head, Pen.Color);
+        drawArrowHead(canvas, QPoint(d.Arrow, tipY), double(xs) + 2 * m, y, head, xs, Pen.Color);
     }
     canvas.Font = font;
 

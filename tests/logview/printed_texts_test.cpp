@@ -337,6 +337,7 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         well->Split = 40;
         well->PlotText = true;
         well->PlotLeaders = true;
+        well->Arrows = true;
         well->MoveUp = c.WellMoveUp;
         well->Border = c.FrameLines;
         well->ForceBaseLine = c.FrameLines;
