@@ -94,6 +94,20 @@ TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, 
     AdjBase = std::max(AdjBase, TxtBase);
 }
 
+// Where the page breaks put a block's lines and depth labels: each label
+// whole beside its row, or carried past a break as the lines are, the text
+// between them below the top label, and the base label below the text's last
+// line when breaks carried that line down into a pushed block's box.
+struct TBlockFlow {
+    // Top rows of the labels' lines (of a labelled block).
+    qint64 TopLabel = 0, BaseLabel = 0;
+    // The row the text's first line starts at, and the row below its last
+    // line's descenders as the breaks carry it.
+    qint64 First = 0, TextEnd = 0;
+    // A line or label went past a page shorter than it.
+    bool PassedShort = false;
+};
+
 // The blocks of a column placed for one output, on rows of a grid that runs
 // down the whole log from its top (row 0), and the page breaks on that grid.
 struct TPlacedBlocks {
@@ -110,6 +124,8 @@ struct TPlacedBlocks {
     std::vector<qint64> TextEnds;
     // Whether a line or label of each block went past a page shorter than it.
     std::vector<bool> PassedShort;
+    // Where the breaks put each block's lines and labels, by item.
+    std::vector<TBlockFlow> Flows;
 };
 
 namespace {
@@ -332,20 +348,6 @@ TTextPlace placeText(const TTextItem &item, const TIntervalMeasure &block, bool 
     place.boxTop = autoOffset ? place.spanTop : capRow(-kRowCap);
     return place;
 }
-
-// Where the page breaks put a block's lines and depth labels: each label
-// whole beside its row, or carried past a break as the lines are, the text
-// between them below the top label, and the base label below the text's last
-// line when breaks carried that line down into a pushed block's box.
-struct TBlockFlow {
-    // Top rows of the labels' lines (of a labelled block).
-    qint64 TopLabel = 0, BaseLabel = 0;
-    // The row the text's first line starts at, and the row below its last
-    // line's descenders as the breaks carry it.
-    qint64 First = 0, TextEnd = 0;
-    // A line or label went past a page shorter than it.
-    bool PassedShort = false;
-};
 
 TBlockFlow flowBlock(const TTextPage &page, const std::vector<int> &breaks, const TTextPlace &place,
                      const TIntervalMeasure &block, bool autoOffset, qint64 logTop)
@@ -614,20 +616,20 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             // labels included; a base label the last page cannot hold at its
             // row moves up there below the text when there is room.
             qint64 end = std::numeric_limits<int>::min();
-            bool passedShort = false;
+            TBlockFlow flow;
             if (!block.Text.isEmpty()) {
                 const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, logTopRow);
-                const TBlockFlow flow = flowBlock(textPage, breakRows, place, block, AutoOffset, logTopRow);
+                flow = flowBlock(textPage, breakRows, place, block, AutoOffset, logTopRow);
                 if (!place.bottoms->isEmpty())
                     end = flow.TextEnd;
                 if (place.split) {
                     const qint64 raised = std::max(flow.TextEnd, lastTop) + fontHeight;
                     end = std::max({end, flow.TopLabel + fontHeight, std::min(flow.BaseLabel + fontHeight, raised)});
                 }
-                passedShort = flow.PassedShort;
             }
             placed->TextEnds.push_back(end);
-            placed->PassedShort.push_back(passedShort);
+            placed->PassedShort.push_back(flow.PassedShort);
+            placed->Flows.push_back(flow);
         }
         placed->Reached = reached;
         placed->StartDepth = draw.FStartDepth;
@@ -681,18 +683,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     pageBreaks.push_back(breakRow);
     std::sort(pageBreaks.begin(), pageBreaks.end());
     pageBreaks.erase(std::unique(pageBreaks.begin(), pageBreaks.end()), pageBreaks.end());
-    // The breaks the labels and lines are carried past, as the layout reckons
-    // them: the last page's body ends no page, so what runs on below it is
-    // cut there, and named.
-    std::vector<int> flowBreaks = breakRows;
-    if (paged)
-        flowBreaks.push_back(bodyTop);
-    if (paged && !page.LastPage && !unknownBase)
-        flowBreaks.push_back(breakRow);
-    std::sort(flowBreaks.begin(), flowBreaks.end());
-    flowBreaks.erase(std::unique(flowBreaks.begin(), flowBreaks.end()), flowBreaks.end());
-
-    for (const TTextItem &item : items) {
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const TTextItem &item = items[k];
         const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
         draw.SelectBodyRegion(cBodyWithMargin);
         const int spanTop = AutoOffset ? item.AdjTop : item.Top;
@@ -724,7 +716,12 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             continue;
 
         const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, rowOf(draw.FStartDepth));
-        const TBlockFlow flow = flowBlock(textPage, flowBreaks, place, block, AutoOffset, rowOf(draw.FStartDepth));
+        // Where the layout's breaks put the block's lines and labels, as this
+        // page's rows: the last page's body ends no page, so what runs on
+        // below it is cut there, and named.
+        TBlockFlow flow = placed->Flows[k];
+        for (qint64 *row : {&flow.TopLabel, &flow.BaseLabel, &flow.First, &flow.TextEnd})
+            *row += shift;
         // Each depth label is written whole on the page the breaks leave it
         // on: beside its row, or carried on with the block's lines. On a
         // continuous log each piece shows what of a label falls on it.
