@@ -65,19 +65,23 @@ TWRBodyRect::TWRBodyRect() = default;
 
 void TWRBodyRect::Draw(TWRDraw &draw) { DrawFrame(draw); }
 
-TRect TWRBodyRect::Frame(const TWRDraw &draw) const
+TRect TWRBodyRect::Frame(const TWRDraw &draw) const { return frameTo(draw, FrameBaseDepth(draw)); }
+
+TRect TWRBodyRect::frameTo(const TWRDraw &draw, double baseDepth) const
 {
     const TRect pixels = draw.UnitsToPixels(FBoundRect);
     TRect r{pixels.Left + draw.CurrPageRect.Left, pixels.Top, pixels.Right + draw.CurrPageRect.Left, pixels.Bottom};
     r.Top = std::min(draw.BodyMrgnRect.Top, draw.DepthToPixels(draw.CurrPage.Top));
-    r.Bottom = std::min(draw.BodyRect.Bottom, draw.DepthToPixels(FrameBaseDepth(draw)));
+    r.Bottom = std::min(draw.BodyRect.Bottom, draw.DepthToPixels(baseDepth));
     // The column's contents start right of its left edge line.
     if (r.Top < r.Bottom && Border)
         ++r.Left;
     return r;
 }
 
-double TWRBodyRect::FrameBaseDepth(const TWRDraw &draw) const
+double TWRBodyRect::FrameBaseDepth(const TWRDraw &draw) const { return frameBaseDepth(draw, textReach(draw)); }
+
+double TWRBodyRect::frameBaseDepth(const TWRDraw &draw, double reach) const
 {
     const double end = std::min(draw.CurrPage.Base, draw.FTotalDepth);
     if (!closesBelowText())
@@ -86,9 +90,11 @@ double TWRBodyRect::FrameBaseDepth(const TWRDraw &draw) const
     // the column reaches down to the depth its texts reached, so that its
     // closing line lies below the last text row and never crosses one.
     if (draw.CurrPage.LastPage)
-        return closesBelowTextOnLastPage() ? std::max(end, draw.CalcDepth) : end;
-    return std::min(draw.CurrPage.Base, draw.CalcDepth);
+        return closesBelowTextOnLastPage() ? std::max(end, reach) : end;
+    return std::min(draw.CurrPage.Base, reach);
 }
+
+double TWRBodyRect::textReach(const TWRDraw &draw) const { return draw.CalcDepth; }
 
 TClipType TWRBodyRect::FrameClip(const TWRDraw &draw) const
 {
@@ -96,9 +102,10 @@ TClipType TWRBodyRect::FrameClip(const TWRDraw &draw) const
     return closesBelowTextOnLastPage() && draw.CurrPage.LastPage ? cBodyWithMargin : cBodyBaseDepth;
 }
 
-TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const
+TRect TWRBodyRect::DrawFrame(TWRDraw &draw) const { return drawFrame(draw, Frame(draw)); }
+
+TRect TWRBodyRect::drawFrame(TWRDraw &draw, const TRect &r) const
 {
-    const TRect r = Frame(draw);
     if (r.Top >= r.Bottom || !Border || !draw.Canvas())
         return r;
 

@@ -92,6 +92,20 @@ public:
         return {};
     }
 
+    // The texts of the column that a page shorter than a line of them passed
+    // on to a later page, as the output the context draws lays them out
+    // (once a page of it has been drawn): how many, and the first of them
+    // down the column as plain text.
+    struct TPassedTexts {
+        int Count = 0;
+        QString First;
+    };
+    virtual TPassedTexts TextsPastShortPages(const TWRDraw &draw) const
+    {
+        Q_UNUSED(draw);
+        return {};
+    }
+
     // The depth the frame reaches down to on the current page: the page's end,
     // or for a column of texts the depth its texts reached (the context's
     // CalcDepth) on pages before the last, and on the last page, where the
@@ -111,6 +125,14 @@ protected:
     virtual bool closesBelowText() const { return false; }
     // On the last page too, below texts pushed past the end of the log.
     virtual bool closesBelowTextOnLastPage() const { return closesBelowText(); }
+    // The depth such a column's texts reach, as the output the context draws
+    // lays them out: the log's drawn depth unless the column knows its own.
+    virtual double textReach(const TWRDraw &draw) const;
+    // FrameBaseDepth with the texts reaching the given depth, the frame
+    // reaching down to a depth, and the frame r drawn (DrawFrame's parts).
+    double frameBaseDepth(const TWRDraw &draw, double reach) const;
+    TRect frameTo(const TWRDraw &draw, double baseDepth) const;
+    TRect drawFrame(TWRDraw &draw, const TRect &r) const;
 };
 
 } // namespace wm

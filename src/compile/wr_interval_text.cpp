@@ -94,6 +94,20 @@ TTextItem::TTextItem(const QString &text, int top, int base, int h, int margin, 
     AdjBase = std::max(AdjBase, TxtBase);
 }
 
+// Where the page breaks put a block's lines and depth labels: each label
+// whole beside its row, or carried past a break as the lines are, the text
+// between them below the top label, and the base label below the text's last
+// line when breaks carried that line down into a pushed block's box.
+struct TBlockFlow {
+    // Top rows of the labels' lines (of a labelled block).
+    qint64 TopLabel = 0, BaseLabel = 0;
+    // The row the text's first line starts at, and the row below its last
+    // line's descenders as the breaks carry it.
+    qint64 First = 0, TextEnd = 0;
+    // A line or label went past a page shorter than it.
+    bool PassedShort = false;
+};
+
 // The blocks of a column placed for one output, on rows of a grid that runs
 // down the whole log from its top (row 0), and the page breaks on that grid.
 struct TPlacedBlocks {
@@ -105,8 +119,13 @@ struct TPlacedBlocks {
     double StartDepth = 0.0;
     double RowsPerUnit = 0.0;
     // The row each block's words end at, by item (lowest for a block with
-    // none).
+    // none): its lines and labels as the pages carry them, a base label the
+    // last page can hold moved up there.
     std::vector<qint64> TextEnds;
+    // Whether a line or label of each block went past a page shorter than it.
+    std::vector<bool> PassedShort;
+    // Where the breaks put each block's lines and labels, by item.
+    std::vector<TBlockFlow> Flows;
 };
 
 namespace {
@@ -193,7 +212,7 @@ struct TTextPiece {
 // page's top. A block taller than a page so goes on over several pages, and
 // each page computes the same pieces from the same breaks.
 std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int> &breaks,
-                                   const QVector<int> &bottoms, int textTop, int boxTop)
+                                   const QVector<int> &bottoms, qint64 textTop, int boxTop, bool *passedShort = nullptr)
 {
     std::vector<TTextPiece> pieces;
     const qsizetype n = bottoms.size();
@@ -206,14 +225,20 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
         const auto next = std::upper_bound(breaks.begin(), breaks.end(), start);
         const bool last = next == breaks.end();
         const qint64 limit = last ? std::numeric_limits<qint64>::max() : *next;
+        // A line's descenders end a row above the break, clear of a line
+        // closing the page's body there.
         qsizetype e = j;
-        while (e < n && (last || origin + bottoms[e] + descent <= limit))
+        while (e < n && (last || origin + bottoms[e] + descent < limit))
             ++e;
+        // A page shorter than the line it cannot show passes it on.
+        if (passedShort && e == j && !last && next != breaks.begin() &&
+            qint64(*next) - *(next - 1) <= bottoms[j] - (j > 0 ? bottoms[j - 1] : 0))
+            *passedShort = true;
         // A bottom-aligned block that overhangs its first break by less than
         // a line moves up to show that line above it, as far as its own box
         // and its page let it.
         if (!atBreak && e < n) {
-            const qint64 overhang = origin + bottoms[e] + descent - limit;
+            const qint64 overhang = origin + bottoms[e] + descent - (limit - 1);
             const qint64 ceiling = std::max<qint64>(qint64(boxTop) + page.margin,
                                                     next == breaks.begin() ? qint64(boxTop) : *(next - 1));
             if (page.vAlign == 2 && overhang < page.fontHeight && origin - overhang >= ceiling) {
@@ -235,14 +260,30 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
     return pieces;
 }
 
+// Where a line of height rows wanted at row top prints whole: there, or when
+// a page break below cuts it, at the top of the first page after the break
+// that holds it (the last page holds what is left). passedShort is set when a
+// page it passed was shorter than it.
+qint64 flowLine(const std::vector<int> &breaks, qint64 top, int height, bool *passedShort = nullptr)
+{
+    auto next = std::upper_bound(breaks.begin(), breaks.end(), top);
+    while (next != breaks.end() && top + height > *next) {
+        if (passedShort && next != breaks.begin() && qint64(*next) - *(next - 1) < height)
+            *passedShort = true;
+        top = *next;
+        ++next;
+    }
+    return top;
+}
+
 // A block's text (its line bottoms and height) placed with its first line at
 // textTop in a box from boxTop: whole, or on a paged log only the lines this
 // page shows.
 void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QString &text,
-                const QVector<int> &bottoms, int height, int textTop, int boxTop)
+                const QVector<int> &bottoms, int height, qint64 textTop, int boxTop)
 {
     if (!page.paged || bottoms.isEmpty()) {
-        page.drawText(text, textTop, height);
+        page.drawText(text, capRow(textTop), height);
         return;
     }
     const int descent = page.descent;
@@ -306,6 +347,38 @@ TTextPlace placeText(const TTextItem &item, const TIntervalMeasure &block, bool 
     // whatever lies above them.
     place.boxTop = autoOffset ? place.spanTop : capRow(-kRowCap);
     return place;
+}
+
+TBlockFlow flowBlock(const TTextPage &page, const std::vector<int> &breaks, const TTextPlace &place,
+                     const TIntervalMeasure &block, bool autoOffset, qint64 logTop)
+{
+    TBlockFlow flow;
+    const QVector<int> &bottoms = *place.bottoms;
+    const int label = page.fontHeight;
+    flow.First = place.first;
+    if (place.split) {
+        flow.TopLabel = flowLine(breaks, std::max<qint64>(place.spanTop, logTop), label, &flow.PassedShort);
+        // A text below a top label carried on keeps its place under it, as
+        // far as the label's line and the margin under it reach.
+        const qint64 lead =
+            std::clamp<qint64>(qint64(place.first) - place.spanTop, 0, qint64(page.margin) + block.Bottoms.value(0));
+        if (flow.TopLabel > place.spanTop)
+            flow.First = std::max<qint64>(place.first, flow.TopLabel + lead);
+    }
+    flow.TextEnd = flow.First;
+    if (!bottoms.isEmpty()) {
+        const std::vector<TTextPiece> pieces =
+            textPieces(page, breaks, bottoms, flow.First, place.boxTop, &flow.PassedShort);
+        flow.TextEnd = (pieces.empty() ? flow.First : pieces.back().origin) + bottoms.last() + page.descent;
+    }
+    if (place.split) {
+        // A base label above the log's top moves down to it.
+        qint64 base = std::max(qint64(place.spanBottom) - label, logTop);
+        if (autoOffset)
+            base = std::max(base, flow.TextEnd);
+        flow.BaseLabel = flowLine(breaks, base, label, &flow.PassedShort);
+    }
+    return flow;
 }
 
 } // namespace
@@ -481,10 +554,26 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         if (!breakRows.empty())
             breakRows.push_back(gridOf(draw.FStartDepth));
         std::sort(breakRows.begin(), breakRows.end());
+        const int logTopRow = gridOf(draw.FStartDepth);
+        const bool labels = IncludeDepth || IncludeElev;
         const auto breakRoom = [&](TTextItem &item) {
             const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
             if (breakRows.empty() || block.Bottoms.isEmpty())
                 return;
+            if (labels && block.Labelled) {
+                // The box reaches down to its base label, wherever the breaks
+                // carry it; a text aligned to the middle or the bottom stays
+                // where it lies in the box without the rows added.
+                const TTextPlace place = placeText(item, block, true, true, m, vAlign, logTopRow);
+                const TBlockFlow flow = flowBlock(textPage, breakRows, place, block, true, logTopRow);
+                const qint64 room = flow.BaseLabel + fontHeight - item.AdjBase;
+                if (room > 0) {
+                    item.AdjBase = capRow(item.AdjBase + room);
+                    if (vAlign != 0)
+                        item.BreakRoom = capRow(item.BreakRoom + room);
+                }
+                return;
+            }
             int top = item.AdjTop;
             int bottom = item.AdjBase;
             placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
@@ -506,7 +595,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                 item.AdjBase = capRow(qint64(item.AdjBase) + room);
             }
         };
-        if (AutoOffset && items.size() >= 2)
+        if (AutoOffset && !items.empty())
             moveApart(items, m, breakRoom);
 
         // The row the blocks reach below the log's end, where a continuous log
@@ -514,7 +603,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // interval runs on past the end reaches no further than a text at its
         // top.
         qint64 reached = std::numeric_limits<int>::min();
-        const bool labels = IncludeDepth || IncludeElev;
+        // The last page starts at the lowest break; below it nothing carries
+        // a line on.
+        const qint64 lastTop = breakRows.empty() ? logTopRow : breakRows.back();
         for (const TTextItem &item : items) {
             const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
             const qint64 reach = block.Base <= draw.FTotalDepth || vAlign != 0
@@ -522,24 +613,23 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                                      : qint64(AutoOffset ? item.AdjTop : item.Top) + item.TxtHt + m;
             reached = std::max(reached, reach);
             // Where the block's words end, pieces carried past breaks and its
-            // base label included.
+            // labels included; a base label the last page cannot hold at its
+            // row moves up there below the text when there is room.
             qint64 end = std::numeric_limits<int>::min();
+            TBlockFlow flow;
             if (!block.Text.isEmpty()) {
-                const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, gridOf(draw.FStartDepth));
-                if (!place.bottoms->isEmpty()) {
-                    qint64 origin = place.first;
-                    if (!breakRows.empty()) {
-                        const std::vector<TTextPiece> pieces =
-                            textPieces(textPage, breakRows, *place.bottoms, place.first, place.boxTop);
-                        if (!pieces.empty())
-                            origin = pieces.back().origin;
-                    }
-                    end = origin + place.bottoms->last() + descent;
+                const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, logTopRow);
+                flow = flowBlock(textPage, breakRows, place, block, AutoOffset, logTopRow);
+                if (!place.bottoms->isEmpty())
+                    end = flow.TextEnd;
+                if (place.split) {
+                    const qint64 raised = std::max(flow.TextEnd, lastTop) + fontHeight;
+                    end = std::max({end, flow.TopLabel + fontHeight, std::min(flow.BaseLabel + fontHeight, raised)});
                 }
-                if (place.split)
-                    end = std::max<qint64>(end, place.spanBottom);
             }
             placed->TextEnds.push_back(end);
+            placed->PassedShort.push_back(flow.PassedShort);
+            placed->Flows.push_back(flow);
         }
         placed->Reached = reached;
         placed->StartDepth = draw.FStartDepth;
@@ -593,8 +683,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     pageBreaks.push_back(breakRow);
     std::sort(pageBreaks.begin(), pageBreaks.end());
     pageBreaks.erase(std::unique(pageBreaks.begin(), pageBreaks.end()), pageBreaks.end());
-
-    for (const TTextItem &item : items) {
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const TTextItem &item = items[k];
         const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
         draw.SelectBodyRegion(cBodyWithMargin);
         const int spanTop = AutoOffset ? item.AdjTop : item.Top;
@@ -626,21 +716,36 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             continue;
 
         const TTextPlace place = placeText(item, block, AutoOffset, labels, m, vAlign, rowOf(draw.FStartDepth));
-        // Each depth label is written on the page its row lies on, whatever
-        // becomes of the text between them: a block cut by a page break shows
-        // its top label on the page it starts on and its base label on the
-        // page it ends on.
+        // Where the layout's breaks put the block's lines and labels, as this
+        // page's rows: the last page's body ends no page, so what runs on
+        // below it is cut there, and named.
+        TBlockFlow flow = placed->Flows[k];
+        for (qint64 *row : {&flow.TopLabel, &flow.BaseLabel, &flow.First, &flow.TextEnd})
+            *row += shift;
+        // Each depth label is written whole on the page the breaks leave it
+        // on: beside its row, or carried on with the block's lines. On a
+        // continuous log each piece shows what of a label falls on it.
         if (place.split) {
-            if (spanTop >= bodyTop && spanTop < breakRow)
-                label(spanTop, taTop, block.TopLabel);
-            if (spanBottom > bodyTop && spanBottom <= breakRow)
-                label(spanBottom, taBottom, block.BaseLabel);
+            const auto shownHere = [&](qint64 top) {
+                return paged ? top >= bodyTop && top + fontHeight <= breakRow
+                             : top < breakRow && top + fontHeight > bodyTop;
+            };
+            if (shownHere(flow.TopLabel))
+                label(capRow(flow.TopLabel), taTop, block.TopLabel);
+            qint64 base = flow.BaseLabel;
+            // Where the log ends, a base label below the last page's body
+            // moves up into it, under the text, when there is room.
+            if (paged && page.LastPage && base + fontHeight > breakRow &&
+                qint64(breakRow) - fontHeight >= std::max<qint64>(flow.TextEnd, bodyTop))
+                base = breakRow - fontHeight;
+            if (shownHere(base))
+                label(capRow(base + fontHeight), taBottom, block.BaseLabel);
         }
         // On a paged log the lines a break cuts go on lower down: the pieces
         // tell where a block ends.
         if (place.top >= breakRow || (!paged && qint64(place.bottom) + descent < bodyTop))
             continue;
-        drawOnPage(textPage, pageBreaks, *place.text, *place.bottoms, place.height, place.first, place.boxTop);
+        drawOnPage(textPage, pageBreaks, *place.text, *place.bottoms, place.height, flow.First, place.boxTop);
         draw.SelectBodyRegion(cBodyWithMargin);
     }
 
@@ -650,9 +755,12 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         if (page.TopPage || (paged && ForceBaseline))
             DrawLine(draw, C.Left, draw.BodyMrgnRect.Top, C.Right, draw.BodyMrgnRect.Top);
         // A piece of a continuous log after the one where the log ends has the
-        // end above its body.
-        if (ForceBaseline && !endedInBox && (paged || page.LastPage) && yEnd >= draw.BodyMrgnRect.Top)
-            DrawLine(draw, C.Left, yEnd, C.Right, yEnd);
+        // end above its body. Where the log ends, blocks running on past the
+        // end keep the line below them.
+        const int baseRow = page.LastPage ? capRow(reached) : yEnd;
+        if (ForceBaseline && !endedInBox && (paged || page.LastPage) && baseRow >= draw.BodyMrgnRect.Top &&
+            baseRow <= draw.BodyMrgnRect.Bottom)
+            DrawLine(draw, C.Left, baseRow, C.Right, baseRow);
     }
     canvas.Font = font;
     draw.UnselectClipRegion();
@@ -663,16 +771,40 @@ int TWRIntervaltext::marginPixels(const TWRDraw &draw) const
     return draw.RealToPixels(std::isfinite(Margin) ? std::clamp(Margin, 0.0, kMaxMargin) : 0.0);
 }
 
-QString TWRIntervaltext::FirstTextBelow(double depth, const TWRDraw &draw) const
+std::shared_ptr<const TPlacedBlocks> TWRIntervaltext::placedFor(const TWRDraw &draw) const
 {
-    std::shared_ptr<const TPlacedBlocks> placed;
     if (const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr) {
         const TRect C = Frame(draw);
-        placed = layouts->Find<TPlacedBlocks>(this, TOutputKey(draw).Add(1).Add(C.Right - C.Left - 2 * marginPixels(draw)));
-    } else {
-        const std::lock_guard<std::mutex> lock(fLock);
-        placed = fPlaced;
+        return layouts->Find<TPlacedBlocks>(this,
+                                            TOutputKey(draw).Add(1).Add(C.Right - C.Left - 2 * marginPixels(draw)));
     }
+    const std::lock_guard<std::mutex> lock(fLock);
+    return fPlaced;
+}
+
+TWRBodyRect::TPassedTexts TWRIntervaltext::TextsPastShortPages(const TWRDraw &draw) const
+{
+    const std::shared_ptr<const TPlacedBlocks> placed = placedFor(draw);
+    TPassedTexts passed;
+    if (!placed)
+        return passed;
+    const TTextItem *first = nullptr;
+    for (std::size_t i = 0; i < placed->Items.size(); ++i) {
+        const TTextItem &item = placed->Items[i];
+        if (!placed->PassedShort[i])
+            continue;
+        ++passed.Count;
+        if (!first || (AutoOffset ? item.AdjTop < first->AdjTop : item.Top < first->Top))
+            first = &item;
+    }
+    if (first)
+        passed.First = ShortPlainText(first->Text);
+    return passed;
+}
+
+QString TWRIntervaltext::FirstTextBelow(double depth, const TWRDraw &draw) const
+{
+    const std::shared_ptr<const TPlacedBlocks> placed = placedFor(draw);
     if (!placed || !(placed->RowsPerUnit > 0))
         return {};
     const double row = (depth - placed->StartDepth) * placed->RowsPerUnit;

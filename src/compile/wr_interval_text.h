@@ -87,6 +87,7 @@ public:
     static bool SplitLabels(const QString &text, QString &topLabel, QString &baseLabel, QString &rest);
     // The first block of the last drawing whose words run on below the depth.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
 
     TCanvasFont Font;
     // A block in its interval: 0 top, 1 middle, 2 bottom.
@@ -107,6 +108,8 @@ public:
     bool IncludeElev = false;
 
 private:
+    // The blocks as the output the context draws placed them, or as last drawn.
+    std::shared_ptr<const TPlacedBlocks> placedFor(const TWRDraw &draw) const;
     // What measures were made for: another output measures again.
     struct TMeasureKey {
         int DPI = 0;

@@ -382,10 +382,14 @@ struct TTextPiece {
 // How page breaks cut a text into pieces: the lines whose descenders end above
 // a break's row stay above it, and the next page starts the first line left
 // out a whole ascent below its top, so that no resolution's rounding cuts the
-// tops of its letters. The rows are worked out from depths alone, so that
-// the pages on both sides of a break reckon the same pieces.
+// tops of its letters. The text's first line, whose baseline lies a line's
+// height below its top, may rise to stand a whole ascent below it to end
+// above a break: a page that holds a line carried on holds it too. The rows
+// are worked out from depths alone, so that the pages on both sides of a
+// break reckon the same pieces. passedShort is set when a page shorter than a
+// line of the text passes it on.
 std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double> &breaks, int ascent, int descent,
-                                   const TLithItem &item)
+                                   const TLithItem &item, bool *passedShort = nullptr)
 {
     std::vector<TTextPiece> pieces;
     const QVector<int> &bottoms = item.Bottoms;
@@ -393,10 +397,24 @@ std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double
     TTextPiece piece{item.AdjTop, 0, 0, lines, WRNoValue};
     for (auto it = std::upper_bound(breaks.begin(), breaks.end(), piece.top); it != breaks.end() && piece.first < lines;
          ++it) {
-        const int off = rowsBelowBreak(draw, piece.top, *it) + piece.lead;
+        int off = rowsBelowBreak(draw, piece.top, *it) + piece.lead;
         int k = piece.first;
         while (k < lines && off + bottoms[k] + descent <= -1)
             ++k;
+        const int lift = std::min(0, ascent - bottoms.value(0));
+        if (k == 0 && pieces.empty() && lines > 0 && off + lift + bottoms[0] + descent <= -1) {
+            piece.lead += lift;
+            off += lift;
+            while (k < lines && off + bottoms[k] + descent <= -1)
+                ++k;
+        }
+        if (passedShort && k == piece.first) {
+            const double pageTop = it == breaks.begin() ? draw.FStartDepth : *(it - 1);
+            // The rows a line needs from a page's top: a whole ascent and its
+            // descenders, and a row.
+            if (rowsBelowBreak(draw, *it, pageTop) < ascent + descent + 1)
+                *passedShort = true;
+        }
         if (k == lines)
             break;
         pieces.push_back({piece.top, piece.lead, piece.first, k, *it});
@@ -804,6 +822,8 @@ void drawIntervalText(const TDescriptionPage &page, const TLithItem &item, TRect
         box.Top = draw.DepthToPixels(piece->cut) + rowsBelowBreak(draw, piece->top, piece->cut) + piece->lead;
     else if (continued)
         box.Top = mrgn.Top + piece->lead;
+    else
+        box.Top += piece->lead;
     box.Bottom = box.Top + height;
     // Lines before the piece's first were shown on the page above.
     const int from = continued ? mrgn.Top : draw.BodyRect.Top;
@@ -977,6 +997,35 @@ QString TWRLithologyDescription::FirstTextBelow(double depth, const TWRDraw &dra
             break;
         }
     return first ? ShortPlainText(first->Text) : QString();
+}
+
+TWRBodyRect::TPassedTexts TWRLithologyDescription::TextsPastShortPages(const TWRDraw &draw) const
+{
+    const TRect r = Frame(draw);
+    const int I = textInset(draw);
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    const std::shared_ptr<const TLithLayout> layout =
+        layouts ? layouts->Find<TLithLayout>(this, TOutputKey(draw).Add((r.Right - I) - (r.Left + I))) : nullptr;
+    TPassedTexts passed;
+    if (!layout)
+        return passed;
+    const std::vector<double> breaks = pageBreaks(draw);
+    const TLithItem *first = nullptr;
+    for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
+        for (const TLithItem &item : *list) {
+            bool passedShort = false;
+            if (item.Text.isEmpty() || item.Bottoms.isEmpty())
+                continue;
+            textPieces(draw, breaks, layout->Ascent, layout->Descent, item, &passedShort);
+            if (!passedShort)
+                continue;
+            ++passed.Count;
+            if (!first || item.AdjTop < first->AdjTop)
+                first = &item;
+        }
+    if (first)
+        passed.First = ShortPlainText(first->Text);
+    return passed;
 }
 
 double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLayout &layout, TCanvas &canvas) const

@@ -181,6 +181,7 @@ public:
     // The first interval or note text of the output's layout reaching below
     // the depth.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
 
     TCanvasFont Font;
     // 0 left, 1 centred, 2 right.

@@ -54,8 +54,6 @@ void TWRTextColumn::DescribeProperties(TWRProperties &properties)
         .Boolean(TWRFlag::wrForceBase, ForceBaseLine);
 }
 
-namespace {
-
 // One text of the column placed for an output, or the part of it one page
 // prints: its top on a grid of rows that runs down the whole log from its top
 // (row 0), and the page that prints it.
@@ -68,8 +66,9 @@ struct TPlacedText {
     // Lines: a text its page cannot hold goes on at the top of the pages
     // after it, whole line by whole line.
     int First = 0, End = 0, Lines = 0;
-    // The rows of those lines: from the first one's top (the page's top for a
-    // part carried on) to below the last one's descenders.
+    // The rows of those lines: from the first one's top (for a part carried
+    // on, the page's top or the row below the texts moved there before it) to
+    // below the last one's descenders.
     qint64 From = 0, To = 0;
     // Index into the output's pages (0 for every text of a continuous log).
     int Page = 0;
@@ -87,34 +86,64 @@ struct TPlacedTexts {
     double RowsPerUnit = 0.0;
     // The lowest row the texts' lines reach.
     qint64 Reach = std::numeric_limits<qint64>::min();
+    // The texts a page shorter than their line passed on, down the column.
+    QStringList PassedShort;
 };
 
-} // namespace
 
-int TWRTextColumn::textWidth(const TWRDraw &draw, const TRect &frame) const
+TRect TWRTextColumn::textRect(const TWRDraw &draw) const
 {
+    // The frame's edges, the contents right of its left edge line, whatever
+    // rows the frame has on the page: the texts are laid out before it is
+    // drawn, to close it below them.
+    const TRect pixels = draw.UnitsToPixels(FBoundRect);
+    const qint64 left = qint64(pixels.Left) + draw.CurrPageRect.Left + (Border ? 1 : 0);
+    const qint64 right = qint64(pixels.Right) + draw.CurrPageRect.Left;
     const qint64 m = draw.RealToPixels(Margin);
-    return heldEdge(frame.Right - m) - heldEdge(frame.Left + m);
+    return TRect{heldEdge(left + m), 0, heldEdge(right - m), 0};
+}
+
+int TWRTextColumn::textWidth(const TWRDraw &draw) const
+{
+    const TRect r = textRect(draw);
+    return r.Right - r.Left;
+}
+
+std::shared_ptr<const TPlacedTexts> TWRTextColumn::placedFor(const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    return layouts ? layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw))) : nullptr;
+}
+
+double TWRTextColumn::textReach(const TWRDraw &draw) const
+{
+    const std::shared_ptr<const TPlacedTexts> placed = placedFor(draw);
+    if (!placed || !(placed->RowsPerUnit > 0))
+        return draw.CalcDepth;
+    if (placed->Texts.empty())
+        return draw.FTotalDepth;
+    // A row below the last descenders.
+    return std::max(draw.FTotalDepth, placed->StartDepth + double(placed->Reach + 1) / placed->RowsPerUnit);
 }
 
 void TWRTextColumn::Draw(TWRDraw &draw)
 {
-    const TRect frame = DrawFrame(draw);
-    if (!draw.Canvas())
+    if (!draw.Canvas()) {
+        DrawFrame(draw);
         return;
+    }
     TCanvas &canvas = *draw.Canvas();
-    const qint64 m = draw.RealToPixels(Margin);
-    TRect r = frame;
-    r.Left = heldEdge(r.Left + m);
-    r.Right = heldEdge(r.Right - m);
+    TRect r = textRect(draw);
 
     const TLVPage &page = draw.CurrPage;
     const double rowsPerUnit = draw.FYScale > 0 ? draw.DPI() / draw.FYScale : 0.0;
     // A page that shows no depths draws nothing, but for the pieces a
     // continuous log runs on with below its end.
     const bool showsDepths = page.Base > page.Top || (draw.Continuous && page.LastPage);
-    if (!(rowsPerUnit > 0) || (!draw.PageInfo && !showsDepths))
+    if (!(rowsPerUnit > 0) || (!draw.PageInfo && !showsDepths)) {
+        DrawFrame(draw);
         return;
+    }
     // Rows of a grid for the whole log: a text lies the same rows off a page
     // break whichever page is drawn.
     const auto gridRow = [&](double depth) {
@@ -169,10 +198,20 @@ void TWRTextColumn::Draw(TWRDraw &draw)
         draw.SetFont(Font, false);
         const QFontMetrics metrics(MakeQFont(canvas.Font));
         const int ascent = metrics.ascent(), descent = metrics.descent();
+        // Texts are placed down the column in the order of their depths: what
+        // one carries on to a page stands at its top, and a text moved there
+        // goes below what stands there already.
+        std::vector<std::pair<double, int>> order;
         for (int i = 0; i < count && pages > 0; ++i) {
             const double depth = TextDepthAt(Data, i);
-            if (!(depth >= draw.FStartDepth && depth <= draw.FTotalDepth))
-                continue;
+            if (depth >= draw.FStartDepth && depth <= draw.FTotalDepth)
+                order.emplace_back(depth, i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        // The row below the texts moved onto each page so far.
+        std::vector<qint64> stacked(std::size_t(pages), std::numeric_limits<qint64>::min());
+        for (const auto &[depth, i] : order) {
             // The page holding the depth: from its top down to, not including,
             // its base; the last page also holds its base.
             const int holder = int(std::upper_bound(tops.begin(), tops.end(), depth) - tops.begin()) - 1;
@@ -190,8 +229,9 @@ void TWRTextColumn::Draw(TWRDraw &draw)
             lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
             const qint64 at = gridRow(depth);
             // The measure ends at the last line's baseline: its descenders
-            // reach below it.
-            const int extent = height + descent;
+            // reach below it, and a row clear of them stays above the line
+            // that may close the page's body.
+            const int extent = height + descent + 1;
             qint64 top = at;
             if (DepthAlign == 1)
                 top -= lines.size() == 1 ? MulDiv(height, 2, 3) : height / 2;
@@ -211,18 +251,28 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                 chosen = holder - 1;
             const auto &[spanTop, spanBottom] = rows[std::size_t(chosen)];
             top = std::max(std::min(top, spanBottom - extent), spanTop);
+            // Below the texts moved onto the page before it.
+            bool moved = false;
+            if (top < stacked[std::size_t(chosen)]) {
+                top = stacked[std::size_t(chosen)];
+                moved = true;
+            }
 
             // The lines each page prints, from the chosen one on.
             const int n = int(lines.size());
             qint64 origin = top;
+            qint64 from = top;
             int first = 0;
+            bool passedShort = false;
             for (int k = chosen;;) {
                 int end = n;
                 if (!draw.Continuous && !(k + 1 == pages && lastKnown)) {
                     const qint64 limit = rows[std::size_t(k)].second;
                     end = first;
-                    while (end < n && origin + lines[end] + descent <= limit)
+                    while (end < n && origin + lines[end] + descent < limit)
                         ++end;
+                    if (end == first && span(k) < lines[first] - (first > 0 ? lines[first - 1] : 0))
+                        passedShort = true;
                 }
                 if (end > first) {
                     TPlacedText piece;
@@ -233,20 +283,25 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                     piece.First = first;
                     piece.End = end;
                     piece.Lines = n;
-                    piece.From = first > 0 ? rows[std::size_t(k)].first : origin;
+                    piece.From = from;
                     piece.To = origin + lines[end - 1] + descent;
                     piece.Page = k;
                     placed->Reach = std::max(placed->Reach, piece.To);
+                    if (moved || k > chosen)
+                        stacked[std::size_t(k)] = std::max(stacked[std::size_t(k)], piece.To);
                     placed->Texts.push_back(std::move(piece));
                 }
                 if (end == n || k + 1 >= pages)
                     break;
                 // The next page starts the first line left out a whole ascent
-                // below its top.
+                // below its top, or below the texts moved there before it.
                 ++k;
-                origin = rows[std::size_t(k)].first + ascent - lines[end];
+                from = std::max(rows[std::size_t(k)].first, stacked[std::size_t(k)]);
+                origin = from + ascent - lines[end];
                 first = end;
             }
+            if (passedShort)
+                placed->PassedShort.push_back(text);
         }
         std::stable_sort(placed->Texts.begin(), placed->Texts.end(), [](const TPlacedText &a, const TPlacedText &b) {
             return a.Page != b.Page ? a.Page < b.Page : a.Top < b.Top;
@@ -256,6 +311,8 @@ void TWRTextColumn::Draw(TWRDraw &draw)
     TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
     const std::shared_ptr<const TPlacedTexts> placed =
         layouts ? layouts->Get<TPlacedTexts>(this, TOutputKey(draw).Add(r.Right - r.Left), place) : place();
+    // The frame, closed below the texts that run on past the log's end.
+    const TRect frame = DrawFrame(draw);
 
     // Texts run on below the end of a log shorter than they are: the depth
     // they reach is the log's, where a continuous log runs on for them.
@@ -302,11 +359,7 @@ void TWRTextColumn::Draw(TWRDraw &draw)
 
 QString TWRTextColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
 {
-    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
-    if (!layouts)
-        return {};
-    const std::shared_ptr<const TPlacedTexts> placed =
-        layouts->Find<TPlacedTexts>(this, TOutputKey(draw).Add(textWidth(draw, Frame(draw))));
+    const std::shared_ptr<const TPlacedTexts> placed = placedFor(draw);
     if (!placed || placed->Texts.empty() || !(placed->RowsPerUnit > 0))
         return {};
     // The texts of the last page, from the top down, against the depth's row.
@@ -317,6 +370,14 @@ QString TWRTextColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
         if (text.Page == last && text.End == text.Lines && double(text.To) >= row - 0.5 && (!cut || text.Top < cut->Top))
             cut = &text;
     return cut ? ShortPlainText(cut->Text) : QString();
+}
+
+TWRBodyRect::TPassedTexts TWRTextColumn::TextsPastShortPages(const TWRDraw &draw) const
+{
+    const std::shared_ptr<const TPlacedTexts> placed = placedFor(draw);
+    if (!placed || placed->PassedShort.isEmpty())
+        return {};
+    return {int(placed->PassedShort.size()), ShortPlainText(placed->PassedShort.first())};
 }
 
 void registerTextColumnClasses() { RegisterWRClass<TWRTextColumn>(QStringLiteral("TWRTextColumn")); }

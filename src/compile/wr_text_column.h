@@ -12,10 +12,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace wm {
 
 class TWRProperties;
+struct TPlacedTexts;
 
 // The size of one record: the depth.
 inline constexpr int TTextDepthSize = 8;
@@ -35,6 +37,7 @@ public:
     // The first text of the last page, as the output lays its texts out,
     // whose lines run on to the depth's row.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
     // The body column's tags, then the font, wrAlign, wrDepthAlign (one raw byte),
     // wrMargin and wrForceBase.
     void DescribeProperties(TWRProperties &properties) override;
@@ -53,10 +56,17 @@ public:
 
 protected:
     bool drawsTopBase() const override { return ForceBaseLine; }
+    // The column closes below its texts where they run on past the log's end.
+    bool closesBelowText() const override { return true; }
+    double textReach(const TWRDraw &draw) const override;
 
 private:
-    // The width texts are laid out in within the frame.
-    int textWidth(const TWRDraw &draw, const TRect &frame) const;
+    // The pixel columns texts are laid out in within the frame (Left and
+    // Right), and their width.
+    TRect textRect(const TWRDraw &draw) const;
+    int textWidth(const TWRDraw &draw) const;
+    // The texts as the output the context draws placed them; null before.
+    std::shared_ptr<const TPlacedTexts> placedFor(const TWRDraw &draw) const;
 };
 
 // Registers TWRTextColumn by its class name.

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace wm {
 
@@ -114,12 +116,22 @@ std::vector<TRect> constructionFills(const TWellRecord &record, int cx, int y1, 
 }
 
 // A filled arrow head at the tip, pointing away from the point (fromX, fromY),
-// its sides size pixels long.
-void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, int size, TColor color)
+// its sides size pixels long, or shorter so that it ends left of the column
+// edge, where the description's text starts.
+void drawArrowHead(TCanvas &canvas, const QPoint &tip, double fromX, int fromY, int size, int edge, TColor color)
 {
     const double a = SegmentAzimuth(tip.x(), tip.y(), fromX, fromY);
     QPoint corners[3] = {tip, {}, {}};
     const double sides[2] = {a + 15.0, a - 15.0};
+    // How far right a side reaches for each pixel of its length.
+    double rightward = 0.0;
+    for (int s = 0; s < 2; ++s) {
+        double x = 0, y = 0;
+        PointAtAzimuth(tip.x(), tip.y(), sides[s], 1.0, x, y);
+        rightward = std::max(rightward, x - tip.x());
+    }
+    if (rightward > 0.0 && tip.x() < edge)
+        size = std::max(1, std::min(size, int((edge - tip.x()) / rightward)));
     for (int s = 0; s < 2; ++s) {
         double x = 0, y = 0;
         PointAtAzimuth(tip.x(), tip.y(), sides[s], size, x, y);
@@ -228,6 +240,9 @@ struct TWellPiece {
 struct TPageArrangement {
     std::vector<TWellDesc> placed;
     std::vector<TWellPiece> carried;
+    // The descriptions of those carried on whose next line the body could
+    // not hold even at its top.
+    std::vector<int> passedShort;
 };
 
 // What arranging pages needs of the descriptions' measures: each one's line
@@ -279,15 +294,21 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
     for (TWellDesc &d : page.placed) {
         if (d.AdjBase + gap <= bodyBase)
             continue;
+        const QVector<int> &b = lines.bottoms[std::size_t(d.Index)];
+        // Whether the body could hold the description's next line at its top.
+        const auto holds = [&](int line) {
+            return line >= b.size() || -lines.lift(d.Index, line) + b[line] + lines.descent <= bodyBase - 1;
+        };
         // One below others goes on whole.
         if (d.AdjTop > 0) {
             page.carried.push_back({d.Index, d.FromLine});
             d.ToLine = d.FromLine;
+            if (!holds(d.FromLine))
+                page.passedShort.push_back(d.Index);
             continue;
         }
         // One at the top of a body too short for it shows the lines that end
         // above the body's base; the rest goes on.
-        const QVector<int> &b = lines.bottoms[std::size_t(d.Index)];
         int end = d.FromLine;
         while (end < b.size() && d.AdjTop - d.Lift + b[end] + lines.descent <= bodyBase - 1)
             ++end;
@@ -295,6 +316,8 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
             continue;
         page.carried.push_back({d.Index, end});
         d.ToLine = end;
+        if (end == d.FromLine)
+            page.passedShort.push_back(d.Index);
     }
     return page;
 }
@@ -371,7 +394,9 @@ std::shared_ptr<const TWRWellColumn::TMeasures> TWRWellColumn::measure(TWRDraw &
 
 void TWRWellColumn::Draw(TWRDraw &draw)
 {
-    const TRect r = DrawFrame(draw);
+    // The frame is drawn once the descriptions are placed: where the log
+    // ends it closes below those that run on past the end.
+    const TRect r = Frame(draw);
     if (!draw.Canvas())
         return;
     TCanvas &canvas = *draw.Canvas();
@@ -396,7 +421,19 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     TKeyList *keys = draw.KeyWordList.get();
     TPatternList *patterns = draw.PatternList.get();
     const TRect limit = fillLimit(draw, p1);
-    draw.SelectBodyRegion(cBodyBaseDepth);
+    // The walls and fills this page shows, drawn after the frame.
+    struct TFill {
+        Pattern_Rec pattern;
+        bool border;
+        TRect rect;
+    };
+    std::vector<TFill> fills;
+    const auto drawFrameAndFills = [&](double reach) {
+        drawFrame(draw, frameTo(draw, frameBaseDepth(draw, reach)));
+        draw.SelectBodyRegion(cBodyBaseDepth);
+        for (const TFill &fill : fills)
+            patterns->Draw_WR_Pattern(canvas, fill.pattern, fill.rect, fill.border, p1, true);
+    };
     std::vector<TWellDesc> descriptions;
     std::vector<TShownSpan> spans;
     // Whether the description's leader points at a depth of this page.
@@ -410,13 +447,13 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         if (scaled) {
             bool border = true;
             const Pattern_Rec pattern = materialPattern(draw, keys, DText.at(j), p1, border);
-            const std::vector<TRect> fills = constructionFills(record, cx, y1, y2, p1, pixels, tip);
+            const std::vector<TRect> parts = constructionFills(record, cx, y1, y2, p1, pixels, tip);
             const bool onPage = record.Top < draw.CurrPage.Base && record.Base > draw.CurrPage.Top;
             if (onPage && patterns) {
-                for (const TRect &fill : fills) {
-                    const TRect cut = cutTo(fill, limit);
+                for (const TRect &part : parts) {
+                    const TRect cut = cutTo(part, limit);
                     if (cut.Left < cut.Right && cut.Top <= cut.Bottom)
-                        patterns->Draw_WR_Pattern(canvas, pattern, cut, border, p1, true);
+                        fills.push_back({pattern, border, cut});
                 }
             }
         }
@@ -436,6 +473,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     }
 
     if (descriptions.empty()) {
+        drawFrameAndFills(draw.FTotalDepth);
         if (draw.CalcDepth < 0)
             draw.CalcDepth = draw.FTotalDepth;
         draw.UnselectClipRegion();
@@ -548,6 +586,18 @@ void TWRWellColumn::Draw(TWRDraw &draw)
     // The depth the descriptions reach is that of all of them laid out at once.
     ArrangeWellDescriptions(descriptions, draw.CurrPageBodyTop, MoveUp && lastPage ? &bodyBase : nullptr);
 
+    // The frame closes below what the page shows of the descriptions, with
+    // the gap kept under each for its descenders; the walls and fills go in
+    // it before them.
+    int lowest = std::numeric_limits<int>::min();
+    for (const TWellDesc &d : shown) {
+        int bottom = d.AdjBase;
+        if (d.ToLine > 0)
+            bottom = d.AdjTop - d.Lift + measures->Bottoms[std::size_t(d.Index)][d.ToLine - 1] + measures->Descent;
+        lowest = std::max(lowest, bottom + descriptions.front().FirstLine / 2);
+    }
+    drawFrameAndFills(shown.empty() ? draw.FTotalDepth : std::max(draw.FTotalDepth, draw.PixelsToDepth(lowest)));
+
     // Where the log ends, descriptions may run on past the end depth: there they
     // show down to the body's bottom.
     const TClipType clip = lastPage ? cBodyWithMargin : cBodyBaseDepth;
@@ -579,7 +629,7 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         if (!Arrows)
             continue;
         // The head points from the text's side at the tip.
-        drawArrowHead(canvas, QPoint(d.Arrow, tipY), double(xs) + 2 * m, y, head, Pen.Color);
+        drawArrowHead(canvas, QPoint(d.Arrow, tipY), double(xs) + 2 * m, y, head, xs, Pen.Color);
     }
     canvas.Font = font;
 
@@ -622,6 +672,28 @@ QString TWRWellColumn::FirstTextBelow(double depth, const TWRDraw &draw) const
             return ShortPlainText(d.descr);
     }
     return {};
+}
+
+TWRBodyRect::TPassedTexts TWRWellColumn::TextsPastShortPages(const TWRDraw &draw) const
+{
+    const TOutputLayouts *layouts = draw.PageInfo ? draw.PageInfo->Layouts : nullptr;
+    if (!PlotText || !layouts)
+        return {};
+    const TRect text = textArea(draw, Frame(draw));
+    const std::shared_ptr<const TArrangedPages> chain =
+        layouts->Find<TArrangedPages>(this, TOutputKey(draw).Add(1).Add(text.Right - text.Left));
+    if (!chain)
+        return {};
+    // The descriptions passed on, in the column's order, by their texts.
+    std::map<int, QString> passed;
+    for (const TPageArrangement &page : chain->Pages)
+        for (const int index : page.passedShort)
+            for (const TWellDesc &d : page.placed)
+                if (d.Index == index)
+                    passed.emplace(index, d.descr);
+    if (passed.empty())
+        return {};
+    return {int(passed.size()), ShortPlainText(passed.begin()->second)};
 }
 
 void registerWellColumnClasses() { RegisterWRClass<TWRWellColumn>(QStringLiteral("TWRWellColumn")); }

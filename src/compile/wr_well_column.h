@@ -100,6 +100,7 @@ public:
     // The first description of the last page, as the output lays its pages
     // out, whose lines run on to the depth's row.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
 
     TCanvasFont Font; // the descriptions' font
     // The diameter that spans the drawing's whole width: the scale of every
@@ -116,9 +117,11 @@ public:
 
 protected:
     bool drawsTopBase() const override { return ForceBaseLine; }
-    // Descriptions moved up on the last page stay above the end of the log, and
-    // so does the frame, like every other column's.
-    bool closesBelowText() const override { return PlotText && !MoveUp; }
+    // Where the log ends, the frame closes below the descriptions that run on
+    // past the end (Draw works out how far they reach); the column's edges are
+    // those of a frame down to the end.
+    bool closesBelowText() const override { return PlotText; }
+    double textReach(const TWRDraw &draw) const override { return draw.FTotalDepth; }
 
 private:
     // The heights of the descriptions in the order they are collected, for one

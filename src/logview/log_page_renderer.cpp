@@ -257,31 +257,46 @@ void TLogPageRenderer::WarnOfTextsCut(double reached)
                                   : last.Top + (last.BodyEnd - last.BodyStart) * fLog->Header->YScale;
     // A continuous log runs on for what its texts reach; a paged log ends with
     // its last page, which each column's texts are measured against.
-    if (fPages->Continuous && !(reached > bottom + 1e-9))
-        return;
-    QStringList cut;
+    const bool cutsTexts = !fPages->Continuous || reached > bottom + 1e-9;
+    QStringList cut, passed;
+    // Each output that cuts or moves them says so once for the paging.
+    const auto add = [this](QStringList &lines, const QString &line) {
+        if (fWarned.contains(line))
+            return;
+        fWarned.insert(line);
+        lines.append(line);
+    };
     for (int i = 0; i < fLog->Count(); ++i) {
         const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i));
         if (!column)
             continue;
-        const QString text = column->FirstTextBelow(bottom, fDraw);
-        if (text.isEmpty())
-            continue;
         const QString caption = columnName(*fLog, *column);
         const QString name = caption.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(caption);
-        const QString line = QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page "
-                                            "and are cut off there, from \"%3\" on.")
-                                 .arg(columnKind(*column), name, text);
-        // Each output that cuts them says so once for the paging.
-        if (fWarned.contains(line))
-            continue;
-        fWarned.insert(line);
-        cut.append(line);
+        const QString text = cutsTexts ? column->FirstTextBelow(bottom, fDraw) : QString();
+        if (!text.isEmpty())
+            add(cut, QStringLiteral("The texts of the %1 column%2 run on past the bottom of the last page and are "
+                                    "cut off there, from \"%3\" on.")
+                         .arg(columnKind(*column), name, text));
+        // Pages a line of a column cannot stand on pass its texts on.
+        const TWRBodyRect::TPassedTexts moved = fPages->Continuous ? TWRBodyRect::TPassedTexts{}
+                                                                    : column->TextsPastShortPages(fDraw);
+        if (moved.Count == 1)
+            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
+                                       "is moved on to a later page.")
+                            .arg(columnKind(*column), name, moved.First));
+        else if (moved.Count > 1)
+            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
+                                       "and %4 more of its texts are moved on to later pages.")
+                            .arg(columnKind(*column), name, moved.First)
+                            .arg(moved.Count - 1));
     }
+    QStringList lines;
     if (!cut.isEmpty())
-        ShowWarningMessage(cut.join(QLatin1Char('\r')) +
-                               QStringLiteral("\rA wider column, a smaller font or a larger scale makes room for them."),
-                           0);
+        lines << cut << QStringLiteral("A wider column, a smaller font or a larger scale makes room for them.");
+    if (!passed.isEmpty())
+        lines << passed << QStringLiteral("Longer pages, or a smaller font, give each page room for a line.");
+    if (!lines.isEmpty())
+        ShowWarningMessage(lines.join(QLatin1Char('\r')), 0);
 }
 
 bool TLogPageRenderer::LayoutCurrent() const

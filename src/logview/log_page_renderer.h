@@ -67,9 +67,11 @@ public:
     // The pages of PageCount(); null when the paging failed.
     const TLVPages *Pages();
     // Paging ends at the end of the log, so texts pushed on below it that do
-    // not fit the rest of the last page's body are cut: an output drawn at a
-    // resolution names them in one warning, as it lays them out, once for the
-    // paging and resolution. Main thread, before the output's pages are drawn.
+    // not fit the rest of the last page's body are cut, and pages shorter
+    // than a line of a column pass its texts on to later pages: an output
+    // drawn at a resolution names both in one warning, as it lays them out,
+    // once for the paging and resolution. Main thread, before the output's
+    // pages are drawn.
     void WarnOfTextsCutAtTheEnd(int dpi);
     // The message of the last paging that failed, else empty.
     const QString &PagingError() const { return fPagingError; }
@@ -117,8 +119,9 @@ private:
     // page, its pages entered.
     double LayOutLastPage(int dpi);
     // One warning names, for each column, the first text the last page cannot
-    // hold as the context's output lays them out, unless it was named before
-    // for this paging.
+    // hold as the context's output lays them out, and the texts pages shorter
+    // than a line of it passed on, unless they were named before for this
+    // paging.
     void WarnOfTextsCut(double reached);
     // A white image of the sheet's width and the given rows (all of them when
     // negative) at the resolution.

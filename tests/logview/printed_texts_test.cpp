@@ -17,6 +17,7 @@
 #include "compile/wr_registry.h"
 #include "compile/wr_text_column.h"
 #include "compile/wr_well_column.h"
+#include "foundation/dn_format.h"
 #include "foundation/dn_math.h"
 #include "foundation/history_list.h"
 #include "foundation/zaruro.h"
@@ -98,6 +99,11 @@ struct TCase {
     // The interval text blocks pushed apart; the well's descriptions moved up
     // at the end of the log.
     bool BlocksApart = true, WellMoveUp = false;
+    // The blocks headed and ended by their intervals' depths.
+    bool Labels = false;
+    // The interval text, point text and well columns draw their frames' top
+    // and base lines.
+    bool FrameLines = false;
 
     std::string Describe() const
     {
@@ -110,7 +116,8 @@ struct TCase {
             << PageHeight << ", " << Dpi << " dpi, lines " << DrawLines << ", auto offset " << AutoOffset
             << ", move up " << MoveUp << ", extend " << ExtendLine << ", blocks aligned " << int(VAlign)
             << ", sample box " << SampleBox << ", blocks apart " << BlocksApart << ", well move up " << WellMoveUp
-            << ", point texts aligned " << int(DepthAlign);
+            << ", point texts aligned " << int(DepthAlign) << ", depth labels " << Labels << ", frame lines "
+            << FrameLines;
         return out.str();
     }
 };
@@ -187,8 +194,8 @@ TCase generate(std::mt19937 &random)
     } else if (shape < 9) {
         // Pages that hold a line or a few (a line is about a sixth of an inch),
         // cut short by a custom length or short themselves, and a log of up
-        // to 25 of them.
-        const double body = uniform(0.15, 0.7);
+        // to 25 of them; paged, they may also be shorter than a line.
+        const double body = uniform(c.Style == TStyle::Continuous ? 0.15 : 0.05, 0.7);
         c.Scale = (b - a) / (body * uniform(1, 25));
         if (c.Style == TStyle::CustomLength)
             c.CustomLength = c.Scale * body;
@@ -226,6 +233,23 @@ TCase generate(std::mt19937 &random)
     c.SampleBox = pick(0, 1) == 1;
     c.BlocksApart = pick(0, 3) != 0;
     c.WellMoveUp = pick(0, 1) == 0;
+    c.Labels = pick(0, 2) == 0;
+    c.FrameLines = pick(0, 1) == 0;
+    // Now and then an interval's bound lies within a line (about a sixth of
+    // an inch) of a page break, where its block's depth labels meet it.
+    if (c.Style != TStyle::Continuous) {
+        double length = (c.PageHeight / 1000.0 - 0.25) * c.Scale;
+        if (c.Style == TStyle::CustomLength)
+            length = std::min(length, c.CustomLength);
+        for (std::size_t i = 1; i < c.Intervals.size() && length > 0; ++i) {
+            if (pick(0, 2) != 0)
+                continue;
+            const double breaks = std::round((c.Intervals[i].Top - c.Top) / length);
+            const double at = c.Top + breaks * length + uniform(-1.5, 1.5) * 0.16 * c.Scale;
+            if (breaks >= 1 && at > c.Intervals[i - 1].Top + 1e-3 && at < c.Intervals[i].Base - 1e-3)
+                c.Intervals[i - 1].Base = c.Intervals[i].Top = at;
+        }
+    }
     return c;
 }
 
@@ -281,6 +305,9 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     blocks->AutoOffset = c.BlocksApart;
     blocks->VAlign = c.VAlign;
     blocks->SampleBox = c.SampleBox;
+    blocks->IncludeDepth = c.Labels;
+    blocks->Border = c.FrameLines;
+    blocks->ForceBaseline = c.FrameLines;
     for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
         putDouble(blocks->Data, c.Intervals[i].Top);
         putDouble(blocks->Data, c.Intervals[i].Base);
@@ -294,6 +321,8 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         points->Font.Height = -13;
         points->Margin = 0.0625;
         points->DepthAlign = c.DepthAlign;
+        points->Border = c.FrameLines;
+        points->ForceBaseLine = c.FrameLines;
         for (std::size_t i = 0; i < c.Points.size(); ++i) {
             points->Data.append(TextDepthBytes(c.Points[i].Depth));
             points->DText.append(tokens("P", int(i), c.Points[i].Lines));
@@ -308,7 +337,10 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
         well->Split = 40;
         well->PlotText = true;
         well->PlotLeaders = true;
+        well->Arrows = true;
         well->MoveUp = c.WellMoveUp;
+        well->Border = c.FrameLines;
+        well->ForceBaseLine = c.FrameLines;
         well->Font.Name = QStringLiteral("Arial");
         well->Font.Height = -13;
         for (std::size_t i = 0; i < c.Well.size(); ++i) {
@@ -332,13 +364,21 @@ char columnOf(QChar kind)
     return kind == u'I' || kind == u'N' ? 'D' : char(kind.unicode());
 }
 
-// What the warnings shown since the given counts say of texts cut at the end
-// of the last page: for each column they name, the words they quote.
-std::map<char, QString> warnedColumns(TScriptedMessages &messages, qsizetype seen, qsizetype windows)
+// What the warnings shown since the given counts say, for each column they
+// name, of its texts: those cut at the end of the last page, from which words
+// on, and those moved past pages shorter than a line of it, from which.
+struct TWarnings {
+    std::map<char, QString> Cut, ShortPages;
+};
+TWarnings warnedColumns(TScriptedMessages &messages, qsizetype seen, qsizetype windows)
 {
     static const QRegularExpression cut(
         QStringLiteral("The texts of the (description|interval text|well|point text) column(?: \"[^\"]*\")? run on "
                        "past the bottom of the last page and are cut off there, from \"(.*?)\" on\\."));
+    static const QRegularExpression shortPages(
+        QStringLiteral("In the (description|interval text|well|point text) column(?: \"[^\"]*\")?, the pages are "
+                       "shorter than a line of the column: \"(.*?)\" (?:is moved on to a later page|and \\d+ more "
+                       "of its texts are moved on to later pages)\\."));
     static const std::map<QString, char> columns = {{QStringLiteral("description"), 'D'},
                                                     {QStringLiteral("interval text"), 'T'},
                                                     {QStringLiteral("well"), 'W'},
@@ -348,12 +388,17 @@ std::map<char, QString> warnedColumns(TScriptedMessages &messages, qsizetype see
         texts << messages.Seen.at(i).Text;
     for (qsizetype i = windows; i < messages.Windows.size(); ++i)
         texts << messages.Windows.at(i).MemoText;
-    std::map<char, QString> named;
-    for (const QString &text : std::as_const(texts))
+    TWarnings named;
+    for (const QString &text : std::as_const(texts)) {
         for (auto it = cut.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            named[columns.at(m.captured(1))] = m.captured(2);
+            named.Cut[columns.at(m.captured(1))] = m.captured(2);
         }
+        for (auto it = shortPages.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            named.ShortPages[columns.at(m.captured(1))] = m.captured(2);
+        }
+    }
     return named;
 }
 
@@ -372,10 +417,12 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
         return "no pages";
     // As an output at the case's resolution does before drawing its pages.
     renderer.WarnOfTextsCutAtTheEnd(c.Dpi);
-    const std::map<char, QString> named = warnedColumns(messages, seenBefore, windowsBefore);
+    const TWarnings warned = warnedColumns(messages, seenBefore, windowsBefore);
+    const std::map<char, QString> &named = warned.Cut;
     const bool paged = c.Style != TStyle::Continuous;
 
     static const QRegularExpression token(QStringLiteral("^H([INWTP])g(\\d+)q(\\d+)$"));
+    static const QRegularExpression depthLabel(QStringLiteral("^-?\\d+(?:\\.\\d+)?(?:e[-+]\\d+)?$"));
     std::ostringstream faults;
     int faultCount = 0;
     auto fault = [&](const std::string &what) {
@@ -430,6 +477,8 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
         // page shows texts of.
         std::map<std::pair<QChar, int>, int> firstPage, lastPage;
         std::vector<std::set<char>> columnsOnPage(static_cast<std::size_t>(pages));
+        // Where each depth label shows, by its text.
+        std::map<QString, TShown> labels;
         for (int index = 0; index < pages; ++index) {
             const TDrawnPage page = road == TRoad::View ? RecordPage(renderer, index, c.Dpi, true)
                                                         : RecordSheet(renderer, index, c.Dpi, true);
@@ -437,12 +486,34 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             const int pageLeft = ctx.UnitsToPixels(ctx.HorzMargin);
             const auto edge = [&](int units) { return double(pageLeft + ctx.UnitsToPixels(units)); };
             std::vector<std::pair<QChar, TDrawnText>> texts;
+            // Whether each text is a point text carried on from the page
+            // holding its depth.
+            std::vector<bool> carried;
             std::vector<std::string> signature;
+            const auto sign = [&](const TDrawnText &text) {
+                std::ostringstream one;
+                one << text.Text.toStdString() << (text.Whole ? " whole" : " cut") << " at row "
+                    << std::lround(text.Ink.top());
+                signature.push_back(one.str());
+            };
             for (const TDrawnText &text : page.Texts) {
                 if (!text.Visible)
                     continue;
                 const QRegularExpressionMatch m = token.match(text.Text);
                 const std::string where = " on page " + std::to_string(index + 1) + " (" + roadName + ")";
+                if (!m.hasMatch() && c.Labels && depthLabel.match(text.Text).hasMatch() &&
+                    text.Ink.left() >= edge(kTextUnits.Left) && text.Ink.right() <= edge(kTextUnits.Right)) {
+                    TShown &label = labels[text.Text];
+                    if (text.Whole)
+                        ++label.whole;
+                    else
+                        label.cutOn.push_back(index);
+                    columnsOnPage[std::size_t(index)].insert('T');
+                    texts.emplace_back(u'T', text);
+                    carried.push_back(false);
+                    sign(text);
+                    continue;
+                }
                 if (!m.hasMatch()) {
                     fault("a text not of whole words" + where + ": \"" + text.Text.toStdString() + "\"");
                     continue;
@@ -466,10 +537,8 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                 if (text.Ink.left() < edge(units.Left) || text.Ink.right() > edge(units.Right))
                     fault(text.Text.toStdString() + where + " lies outside its column");
                 texts.emplace_back(kind, text);
-                std::ostringstream one;
-                one << text.Text.toStdString() << (text.Whole ? " whole" : " cut") << " at row "
-                    << std::lround(text.Ink.top());
-                signature.push_back(one.str());
+                carried.push_back(paged && kind == u'P' && index > pageOf(c.Points[std::size_t(record)].Depth));
+                sign(text);
             }
             std::sort(signature.begin(), signature.end());
             std::ostringstream all;
@@ -487,7 +556,9 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             for (std::size_t i = 0; i < texts.size(); ++i)
                 for (std::size_t j = i + 1; j < texts.size(); ++j) {
                     const TDrawnText &a = texts[i].second, &b = texts[j].second;
-                    if (unmoved(texts[i].first) && unmoved(texts[j].first))
+                    // A point text carried on to a later page is placed
+                    // below the texts there.
+                    if (unmoved(texts[i].first) && unmoved(texts[j].first) && !carried[i] && !carried[j])
                         continue;
                     if (a.Ink.adjusted(1, 1, -1, -1).intersects(b.Ink.adjusted(1, 1, -1, -1))) {
                         std::ostringstream overlap;
@@ -527,6 +598,9 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             bool pushedByEmpty;
         };
         std::vector<TPlaced> placed;
+        // Texts that lose their last lines and whose last printed lines stand
+        // above the last page, and on which page those lines stand.
+        std::vector<std::pair<std::pair<QChar, int>, int>> lostEarly;
         auto expect = [&](QChar kind, int record, int lines, bool inRange, double anchor, bool pushedByEmpty = false) {
             const std::string name = std::string(1, char(kind.unicode())) + std::to_string(record);
             bool lost = false;
@@ -553,8 +627,7 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             }
             const auto last = lastPage.find({kind, record});
             if (lost && last != lastPage.end() && last->second != pages - 1)
-                fault(name + " (" + roadName + ") loses its last lines, printed down to page " +
-                      std::to_string(last->second + 1) + " of " + std::to_string(pages));
+                lostEarly.push_back({{kind, record}, last->second});
             else if (lost)
                 cutAtTheEnd[r][columnOf(kind)].insert({kind, record});
             if (inRange && paged && firstPage.count({kind, record}))
@@ -604,12 +677,13 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             // A block lies at the top, the middle or the bottom of the part of
             // its interval the log shows. Blocks without a text take their
             // boxes' room all the same, which may fill the pages between the
-            // next block and its interval.
+            // next block and its interval; a box pushed down by the one above
+            // it takes a text at its middle or bottom down with it.
             const double top = std::max(interval.Top, c.Top), base = std::min(interval.Base, c.Base);
             expect(u'T', int(i), interval.TextLines, inRange,
                    c.VAlign == 0 ? top : c.VAlign == 1 ? (top + base) / 2 : base, emptyBlocksAbove);
             if (inRange && c.BlocksApart)
-                emptyBlocksAbove = interval.TextLines == 0;
+                emptyBlocksAbove = interval.TextLines == 0 || c.VAlign != 0;
         }
         for (std::size_t i = 0; i < c.Notes.size(); ++i) {
             const TNote &note = c.Notes[i];
@@ -625,6 +699,100 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             expect(u'P', int(i), point.Lines, point.Depth >= c.Top && point.Depth <= c.Base, point.Depth);
         }
         checkEmptyPages();
+        // A text that loses its last lines shows them down to the last page,
+        // unless what its column carries on to that page fills it: then the
+        // rest of it stands below that.
+        for (const auto &[text, page] : lostEarly) {
+            bool fullAtTheEnd = false;
+            for (const auto &[other, on] : lastPage)
+                fullAtTheEnd = fullAtTheEnd || (columnOf(other.first) == columnOf(text.first) && on == pages - 1);
+            if (!fullAtTheEnd)
+                fault(std::string(1, char(text.first.unicode())) + std::to_string(text.second) + " (" + roadName +
+                      ") loses its last lines, printed down to page " + std::to_string(page + 1) + " of " +
+                      std::to_string(pages));
+            cutAtTheEnd[r][columnOf(text.first)].insert(text);
+        }
+
+        // Each depth label of a block on the log prints whole once, cut by no
+        // page break: on a paged log only those run on past the last page's
+        // end may be lost there, and the warning names their column.
+        if (c.Labels) {
+            std::map<QString, std::vector<int>> expected;
+            for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
+                const TInterval &interval = c.Intervals[i];
+                if (!(interval.Top < c.Base && interval.Base > c.Top))
+                    continue;
+                for (const double depth : {interval.Top, interval.Base})
+                    expected[FormatLocal(QStringLiteral("%g"), {depth})].push_back(int(i));
+            }
+            for (const auto &[label, times] : labels)
+                if (!expected.count(label))
+                    fault("a depth label " + label.toStdString() + " (" + roadName + ") of no block");
+            for (const auto &[label, owners] : expected) {
+                const auto it = labels.find(label);
+                const TShown times = it == labels.end() ? TShown{} : it->second;
+                const int count = int(owners.size());
+                const int cuts = int(times.cutOn.size());
+                const std::string name = "the depth label " + label.toStdString() + " (" + roadName + ")";
+                if (times.whole > count)
+                    fault(name + " is printed whole " + std::to_string(times.whole) + " times");
+                if (!paged) {
+                    if (times.whole + cuts < count)
+                        fault(name + " is printed nowhere");
+                    continue;
+                }
+                for (const int page : times.cutOn)
+                    if (page != pages - 1)
+                        fault(name + " is cut on page " + std::to_string(page + 1));
+                if (times.whole < count)
+                    for (const int owner : owners)
+                        cutAtTheEnd[r]['T'].insert({u'T', owner});
+            }
+        }
+    }
+
+    // Where every page but the last is shorter than a line of a column, the
+    // texts of that column starting above the last page go on past those
+    // pages, and the warning says so for the column; it says so for no
+    // column whose pages all hold a line.
+    const auto rowsOf = [&](const TLVPage &page) { return (page.Base - page.Top) / c.Scale * c.Dpi; };
+    bool allShort = paged && pages > 1;
+    for (int index = 0; index + 1 < pages; ++index)
+        allShort = allShort && rowsOf(*renderer.Page(index)) < metrics.height();
+    std::map<char, bool> startAbove;
+    const auto above = [&](char column, bool inRange, double anchor) {
+        if (inRange && pageOf(anchor) + 1 < pages)
+            startAbove[column] = true;
+    };
+    // A block's box, which holds its text a margin inside, may move the
+    // blocks below it on by itself: only the log's first block is sure to
+    // start where its interval does, and its text with it when at its top.
+    bool firstBlock = true;
+    for (const TInterval &interval : c.Intervals) {
+        const bool inRange = interval.Top < c.Base && interval.Base > c.Top;
+        above('D', inRange && interval.Lines > 0, std::max(interval.Top, c.Top));
+        above('T', inRange && firstBlock && c.VAlign == 0 && (interval.TextLines > 0 || c.Labels),
+              std::max(interval.Top, c.Top));
+        firstBlock = firstBlock && !inRange;
+    }
+    for (const TNote &note : c.Notes)
+        above('D', note.Depth >= c.Top && note.Depth <= c.Base, note.Depth);
+    for (const TWellItem &item : c.Well) {
+        const double top = std::max(item.Top, c.Top), base = std::min(item.Base, c.Base);
+        above('W', top < base, (top + base) / 2);
+    }
+    for (const TPoint &point : c.Points)
+        above('P', point.Depth >= c.Top && point.Depth <= c.Base, point.Depth);
+    for (const char column : {'D', 'T', 'W', 'P'}) {
+        const std::string name(1, column);
+        const bool said = warned.ShortPages.count(column) > 0;
+        if (allShort && startAbove[column] && !said)
+            fault("the pages are shorter than a line of column " + name + " and no warning says so");
+        bool someShort = false;
+        for (int index = 0; index + 1 < pages; ++index)
+            someShort = someShort || !holdsALine(column, *renderer.Page(index));
+        if (said && !someShort)
+            fault("the warning says the pages are shorter than a line of column " + name + ", and each holds one");
     }
 
     // Each column with texts cut at the end is named, with the first words of
@@ -645,6 +813,16 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
         QStringList words = quote.split(QLatin1Char(' '));
         if (quote.endsWith(QChar(0x2026)))
             words.removeLast();
+        // A block's words between its depth labels; a block of labels alone
+        // names no record.
+        if (column == 'T' && c.Labels) {
+            words.removeIf([](const QString &w) { return depthLabel.match(w).hasMatch(); });
+            if (words.isEmpty()) {
+                if (cut.empty())
+                    fault("the warning quotes \"" + quote.toStdString() + "\", which is printed whole, for column T");
+                continue;
+            }
+        }
         const QRegularExpressionMatch first = word.match(words.value(0));
         bool wellFormed = !words.isEmpty() && first.hasMatch();
         for (const QString &w : std::as_const(words))

@@ -276,6 +276,30 @@ TEST_F(WRWellColumnTest, ANegativeOffsetDrawsLeftOfTheCentreWithTheLeaderEndingA
     }
 }
 
+// A pipe as wide as the drawing has its right wall's middle, where the leader
+// points, closer to the description than an arrow head is long: the head ends
+// short of the split, where the description's side begins.
+TEST_F(WRWellColumnTest, AnArrowHeadByTheDescriptionEndsShortOfIt)
+{
+    auto log = MakeColumnLog();
+    addKeywords(*log);
+    TWRWellColumn *well = addWell(*log, WellRecords({{10, 20, 9.6, 10, 0}}), {"STEEL", redText(1)});
+    well->PlotText = true;
+    well->Arrows = true;
+    TLogPageRenderer renderer(std::move(log));
+    for (int dpi : {96, 300}) {
+        SCOPED_TRACE(dpi);
+        const QImage image = renderer.RenderPage(0, dpi);
+        ASSERT_FALSE(image.isNull());
+        const TWRDraw &ctx = renderer.Context();
+        const TWellGeometry g(ctx, *well);
+        const int y = ctx.DepthToPixels(15);
+        const QRect band(g.left, y - dpi / 10, g.right - g.left, dpi / 5);
+        EXPECT_GT(CountColour(image, kGreen, band), dpi / 10) << "no head";
+        EXPECT_EQ(CountColour(image, kGreen, QRect(g.xs + 1, band.top(), g.right - g.xs - 1, band.height())), 0);
+    }
+}
+
 TEST_F(WRWellColumnTest, WithoutADiameterOnlyTheDescriptionsAndLeadersAreDrawn)
 {
     for (double diameter : {0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
