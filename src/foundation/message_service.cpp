@@ -2,6 +2,7 @@
 
 #include "foundation/log_file.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -354,7 +355,7 @@ void RequestApplicationQuit()
     // Queued, so the report that asked for it finishes first and the program ends
     // once control is back in the event loop.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        PostWhenNoJob(app, [] { QCoreApplication::quit(); });
 }
 
 TQuitRequest SetQuitRequestHook(TQuitRequest hook)

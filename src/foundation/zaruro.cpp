@@ -5,6 +5,7 @@
 #include "foundation/log_file.h"
 #include "platform/format_settings.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 #include "platform/text_encoding.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,14 @@ bool eventsDue()
         return false;
     lastEventsRun() = now;
     return true;
+}
+
+// The events a job lets run for its window: nothing but the window's own
+// work and painting gets in (platform/job_gate.h holds every other request).
+void runStatusEvents()
+{
+    const TJobEventRun run;
+    QCoreApplication::processEvents();
 }
 
 bool HaveGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
@@ -476,7 +485,7 @@ void LetStatusEventsRun()
 {
     const TZaruro *status = StatusWindow();
     if (status && status->InOperation() && QCoreApplication::instance() && eventsDue())
-        QCoreApplication::processEvents();
+        runStatusEvents();
 }
 
 namespace {
@@ -518,6 +527,7 @@ IJobFeedback &StatusWindowFeedback()
 
 TStatusOperation::TStatusOperation() : fWindow(StatusWindow())
 {
+    BeginJob();
     if (fWindow)
         fWindow->BeginOperation();
 }
@@ -527,6 +537,8 @@ TStatusOperation::~TStatusOperation()
     // The window may have been replaced meanwhile; only the one begun on is ended.
     if (fWindow && fWindow == StatusWindow())
         fWindow->EndOperation();
+    // The requests held while it ran follow from the event loop.
+    EndJob();
 }
 
 THideStatusWhenIdle::~THideStatusWhenIdle()
@@ -554,7 +566,7 @@ void StatusMessage(const QString &text)
     window.Show();
     // Lets the window repaint and Cancel be clicked while the job runs.
     if (QCoreApplication::instance() && eventsDue())
-        QCoreApplication::processEvents();
+        runStatusEvents();
     // The events may have freed the window.
     if (TZaruro *still = StatusWindow())
         still->Log_Message(text);
