@@ -224,7 +224,8 @@ void TWr8MainFrm::CloseEmptyEditor()
         const IDataEditorPage *editor = asEditor(page);
         if (!editor || page->Kind() != TPage::pEditor)
             continue;
-        if (!page->Modified() && editor->DataSource().isEmpty() && !editor->DataSet())
+        // A page a job reads into is still empty, but taken.
+        if (!page->Modified() && editor->DataSource().isEmpty() && !editor->DataSet() && !page->JobWorksOn())
             page->close();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/action_icons.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -101,6 +102,12 @@ QAction *TPageForm::NamedAction(const QString &name) const
 
 void TPageForm::closeEvent(QCloseEvent *event)
 {
+    // Closed under a job, the page would lose what the job builds in it.
+    if (JobWorksOn()) {
+        event->ignore();
+        PostWhenNoJob(this, [this] { close(); }, &fJobs);
+        return;
+    }
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose) {
@@ -109,6 +116,14 @@ void TPageForm::closeEvent(QCloseEvent *event)
     }
     event->accept();
     FormClose();
+}
+
+TPageJob::TPageJob(TPageForm &page) : fPage(&page) { ++page.fJobs; }
+
+TPageJob::~TPageJob()
+{
+    if (fPage)
+        --fPage->fJobs;
 }
 
 IPageShell *Wr8MainFrm()
