@@ -1,6 +1,7 @@
 #include "foundation/message_service.h"
 
 #include "foundation/log_file.h"
+#include "foundation/zaruro.h"
 #include "platform/hook_slot.h"
 #include "platform/job_gate.h"
 
@@ -311,7 +312,42 @@ QStringList TScopedErrorCollector::Texts() const { return fCollector->Texts; }
 
 void WriteBatchLine(const QString &line) { Report(UnixLineBreaks(line)); }
 
-IMessageService &Messages() { return *current(); }
+namespace {
+
+// Every box goes through here: one a job shows comes without the status window
+// behind it.
+class TBoxesStepAside final : public IMessageService {
+public:
+    TMessageAnswer Show(const TMessageRequest &request) override
+    {
+        StatusWindowStepsAside();
+        return current()->Show(request);
+    }
+    int ShowMessageWindow(const TStatusWindowMessage &message) override
+    {
+        StatusWindowStepsAside();
+        return current()->ShowMessageWindow(message);
+    }
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override
+    {
+        StatusWindowStepsAside();
+        return current()->ShowFileDialog(request);
+    }
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override
+    {
+        StatusWindowStepsAside();
+        return current()->ShowInputBox(request);
+    }
+    bool IsHeadless() const override { return current()->IsHeadless(); }
+};
+
+} // namespace
+
+IMessageService &Messages()
+{
+    static TBoxesStepAside service;
+    return service;
+}
 
 QString AskSaveFileName(TFileDialogRequest request)
 {

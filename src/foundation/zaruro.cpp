@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace wm {
 
@@ -343,7 +344,10 @@ bool TZaruro::GetAborted()
 {
     if (this == StatusWindow())
         LetStatusEventsRun();
-    return fAborted.load();
+    const bool aborted = fAborted.load();
+    if (aborted && fCancelHeld == 0)
+        fCancelHeard = true;
+    return aborted;
 }
 
 void TZaruro::Overall_Percent(const QString &, double, double) {}
@@ -380,14 +384,38 @@ void TZaruro::Hides()
 
 void TZaruro::TestAborted() const
 {
-    if (fAborted)
+    if (fAborted) {
+        fCancelHeard = true;
         throw EZaruroAbort(OperationAbortedText());
+    }
 }
 
 void TZaruro::CancelButtonClick()
 {
     fAborted = true;
-    Close();
+    // Hidden in the middle of a job, the window would no longer hold back the
+    // user's input until the job stops.
+    if (InOperation())
+        Sync();
+    else
+        Close();
+}
+
+void TZaruro::HoldCancel(bool hold)
+{
+    if (hold)
+        ++fCancelHeld;
+    else if (fCancelHeld > 0)
+        --fCancelHeld;
+    Sync();
+}
+
+void TZaruro::StepAside()
+{
+    if (!InOperation() || !fVisible)
+        return;
+    fVisible = false;
+    Sync();
 }
 
 void TZaruro::Show()
@@ -423,19 +451,30 @@ void TZaruro::Close()
 
 void TZaruro::BeginOperation()
 {
-    // A message prepared while the window was hidden (a reader's warning) is no
-    // part of this job: it starts with its Cancel.
-    if (fOperations++ == 0 && !fVisible)
-        ResetToProgressForm();
+    if (fOperations++ == 0) {
+        // A Cancel left from before (an error box answered Cancel outside any
+        // job) is no part of this job.
+        fAborted = false;
+        fCancelHeard = false;
+        fCancelHeld = 0;
+        // A message prepared while the window was hidden (a reader's warning)
+        // is no part of this job: it starts with its Cancel.
+        if (!fVisible)
+            ResetToProgressForm();
+    }
     Sync();
 }
 
-void TZaruro::EndOperation()
+bool TZaruro::EndOperation()
 {
-    if (fOperations > 0 && --fOperations == 0)
+    if (fOperations > 0 && --fOperations == 0) {
+        const bool untaken = fAborted && !fCancelHeard;
+        fCancelHeld = 0;
         Hides();
-    else
-        Sync();
+        return untaken;
+    }
+    Sync();
+    return false;
 }
 
 TStatusWindowMessage TZaruro::AsMessage(TMsgDlgType kind, int number) const
@@ -508,6 +547,11 @@ public:
         TZaruro *status = StatusWindow();
         return status && status->GetAborted();
     }
+    void HoldCancel(bool hold) override
+    {
+        if (TZaruro *status = StatusWindow())
+            status->HoldCancel(hold);
+    }
     const std::atomic<bool> *CancelFlag() override
     {
         const TZaruro *status = StatusWindow();
@@ -525,7 +569,12 @@ IJobFeedback &StatusWindowFeedback()
     return feedback;
 }
 
-TStatusOperation::TStatusOperation() : fWindow(StatusWindow())
+QString CancelTooLateText()
+{
+    return QStringLiteral("The Cancel came too late to stop the work: it had been finished.");
+}
+
+TStatusOperation::TStatusOperation() : fWindow(StatusWindow()), fUncaught(std::uncaught_exceptions())
 {
     BeginJob();
     if (fWindow)
@@ -535,8 +584,15 @@ TStatusOperation::TStatusOperation() : fWindow(StatusWindow())
 TStatusOperation::~TStatusOperation()
 {
     // The window may have been replaced meanwhile; only the one begun on is ended.
-    if (fWindow && fWindow == StatusWindow())
-        fWindow->EndOperation();
+    const bool untaken = fWindow && fWindow == StatusWindow() && fWindow->EndOperation();
+    // A job that ends by raising has its Cancel said by whoever catches it.
+    if (untaken && std::uncaught_exceptions() == fUncaught) {
+        try {
+            ShowInfoMessage(CancelTooLateText(), 0);
+        } catch (...) {
+            // A box that cannot be shown leaves the Cancel cleared all the same.
+        }
+    }
     // The requests held while it ran follow from the event loop.
     EndJob();
 }
@@ -622,6 +678,12 @@ void HideStatusWindow()
 {
     if (TZaruro *status = StatusWindow())
         status->Hides();
+}
+
+void StatusWindowStepsAside()
+{
+    if (TZaruro *status = StatusWindow())
+        status->StepAside();
 }
 
 void ShowCancelledMessage(const QString &text)

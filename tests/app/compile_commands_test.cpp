@@ -50,7 +50,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QTest>
-#include <QTimer>
+#include <QProgressBar>
 
 namespace wm::test {
 namespace {
@@ -184,11 +184,12 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
 
     const QString pdf = QDir(settings->ProjectFolder).filePath(QStringLiteral("long.pdf"));
     WriteBytes(pdf, "%PDF-1.4 the earlier export");
-    // The progress window as it first shows, then its Cancel pressed.
+    // The progress window as it first shows its gauge moving, then its Cancel
+    // pressed: as the export reports, whatever the machine's speed.
     bool seen = false, cancelShown = false, continueShown = true;
     TZaruroIcon icon = TZaruroIcon::Error;
-    QTimer presser;
-    QObject::connect(&presser, &QTimer::timeout, [&] {
+    QObject presser;
+    QObject::connect(StatusWindowForm()->Gauge(), &QProgressBar::valueChanged, &presser, [&] {
         TZaruroForm *form = StatusWindowForm();
         if (seen || !form->isVisible())
             return;
@@ -199,7 +200,6 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
         if (cancelShown)
             form->CancelButton()->click();
     });
-    presser.start(1);
     DriveNextModal([&](QWidget *modal) {
         auto *form = qobject_cast<TPDFExportFrm *>(modal);
         ASSERT_NE(form, nullptr);
@@ -209,7 +209,6 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
         form->accept();
     });
     viewer->alPDF->trigger();
-    presser.stop();
     ASSERT_TRUE(seen) << "the export showed no progress window";
     EXPECT_TRUE(cancelShown);
     EXPECT_FALSE(continueShown);
