@@ -17,8 +17,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <limits>
+#include <thread>
 
 namespace wm {
 
@@ -296,6 +301,52 @@ QString TReadCustom::CellText(const TFloatValue &cell)
 
 // ---- Loading -----------------------------------------------------------------------
 
+namespace {
+
+// A file this large is parsed on a thread of its own, so that the job hears
+// its Cancel while the parse runs (the parser cannot stop part-way).
+constexpr qint64 kParseApartBytes = 4 << 20;
+
+struct TParse {
+    QByteArray Bytes;
+    TXmlDocument Doc;
+    std::exception_ptr Error;
+};
+
+// The parse of path; asks for Cancel every few milliseconds while a large
+// file is parsed and raises EZaruroAbort at a Cancel, leaving the parse to end
+// by itself and its memory to go with it.
+std::shared_ptr<TParse> parseHearingCancel(const QString &path)
+{
+    auto parse = std::make_shared<TParse>();
+    if (QFileInfo(path).size() < kParseApartBytes) {
+        XmlLoadFromFileInPlace(parse->Doc, parse->Bytes, path);
+        return parse;
+    }
+    std::promise<void> ended;
+    std::future<void> done = ended.get_future();
+    std::thread worker([parse, path, ended = std::move(ended)]() mutable {
+        try {
+            XmlLoadFromFileInPlace(parse->Doc, parse->Bytes, path);
+        } catch (...) {
+            parse->Error = std::current_exception();
+        }
+        ended.set_value();
+    });
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (StatusWindowFeedback().Cancelled()) {
+            worker.detach();
+            throw EZaruroAbort(OperationAbortedText());
+        }
+    }
+    worker.join();
+    if (parse->Error)
+        std::rethrow_exception(parse->Error);
+    return parse;
+}
+
+} // namespace
+
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)
 {
     dataSet.reset();
@@ -317,11 +368,10 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     auto data = std::make_unique<TWRDataModule>();
     // The file's bytes hold the document's texts (so the file is in memory once)
     // and outlive it.
-    QByteArray bytes;
-    TXmlDocument doc;
+    std::shared_ptr<TParse> parse;
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
     try {
-        XmlLoadFromFileInPlace(doc, bytes, path);
+        parse = parseHearingCancel(path);
     } catch (const EXmlError &e) {
         // A damaged file is refused like a file of the wrong format, naming it.
         ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
@@ -329,7 +379,7 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     }
     data->Name = path;
 
-    const TXmlNode root = XmlRoot(doc);
+    const TXmlNode root = XmlRoot(parse->Doc);
     if (qstrcmp(root.name(), "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
@@ -355,9 +405,12 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     // or a tenth of a second after the last, which keeps the window painted.
     int shownKind = -1;
     QElapsedTimer sinceShown;
+    IJobFeedback &feedback = StatusWindowFeedback();
     for (const TXmlNode &node : root.children()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
+        if (feedback.Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
         int kind = -1;
         for (int k = 0; k < WRDataCount; ++k)
             if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
@@ -456,21 +509,68 @@ QString ImportedDataSource(const QString &projectFolder, const QString &value)
     return projectFolder.isEmpty() ? name : IncludeTrailingPathDelimiter(projectFolder) + name;
 }
 
-void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)
+namespace {
+
+// The bytes of a save as its progress, against the size of the file it
+// replaces or, for a new file, a guess from the rows; Cancel is asked every
+// megabyte.
+class TWriteProgress {
+public:
+    TWriteProgress(IJobFeedback &feedback, const QString &fileName, const TWRDataModule &dataSet)
+        : fFeedback(feedback)
+    {
+        qint64 rows = 0;
+        for (int i = 0; i < dataSet.Count(); ++i)
+            rows += dataSet.Items(i)->Count() + 1;
+        fTotal = std::max({QFileInfo(fileName).size(), rows * 24, qint64(1)});
+        fFeedback.Step(QStringLiteral("Writing data to \"%1\" ...").arg(QFileInfo(fileName).fileName()));
+    }
+    // False once Cancel was pressed.
+    bool Wrote(qint64 bytes)
+    {
+        fWritten += bytes;
+        if (fWritten < fNextAsk)
+            return true;
+        fNextAsk = fWritten + kAskEvery;
+        fFeedback.Progress(int(std::min(fWritten, fTotal - 1) * 1000 / fTotal), 1000);
+        fCancelled = fFeedback.Cancelled();
+        return !fCancelled;
+    }
+    bool Cancelled() const { return fCancelled; }
+
+private:
+    static constexpr qint64 kAskEvery = 1 << 20;
+    IJobFeedback &fFeedback;
+    qint64 fTotal = 0;
+    qint64 fWritten = 0;
+    qint64 fNextAsk = 0;
+    bool fCancelled = false;
+};
+
+} // namespace
+
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback)
 {
     if (!dataSet) {
         ErrorBox(QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
         return;
     }
-    BackupFile(fileName);
     // The old file is replaced only once the new one is complete; a writer that
-    // throws on the way leaves it as it was.
+    // throws, or a Cancel, on the way leaves it as it was, and the backup is
+    // made only of a file that is replaced.
     TFileSaver saver(fileName);
     if (saver.Open()) {
-        TXmlOut out([&saver](const QByteArray &bytes) { return saver.Write(bytes); });
+        TWriteProgress progress(feedback, fileName, *dataSet);
+        TXmlOut out([&](const QByteArray &bytes) { return saver.Write(bytes) && progress.Wrote(bytes.size()); });
         WriteDataFile(*dataSet, out);
-        if (out.Flush())
+        // The last bytes go with Flush, which may meet the Cancel too.
+        const bool written = out.Flush();
+        if (progress.Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
+        if (written) {
+            BackupFile(fileName);
             saver.Commit();
+        }
     }
     const TSaveResult &saved = saver.Result();
     if (!saved.Ok && saved.FailedStep == TSaveStep::Open)

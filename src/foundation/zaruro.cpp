@@ -378,7 +378,10 @@ void TZaruro::Hides()
     // view brought up to date in between would show the window once more, no
     // longer modal, for an instant after every job.
     Close();
-    fAborted = false;
+    // Inside a job its Cancel stays until the job ends (EndOperation): a window
+    // hidden between two steps, or before a box, must not spend it.
+    if (!InOperation())
+        fAborted = false;
     Suppress = false;
 }
 

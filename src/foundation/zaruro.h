@@ -97,7 +97,8 @@ public:
     // "Processing N%", which from then on follows the gauge.
     void Percent(double n, double total) override;
     void Hide_Gauges() override { Hides(); }
-    // Clears, closes, and resets Aborted and Suppress.
+    // Clears, closes, and resets Aborted (at the end of the last job, when one
+    // runs) and Suppress.
     void Hides() override;
 
     // Throws EZaruroAbort "Operation aborted" once Aborted is set.

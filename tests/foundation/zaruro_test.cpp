@@ -401,16 +401,19 @@ TEST_F(ZaruroTest, AJobsReportsLetEventsRunOnlyInsideTheJob)
 }
 
 // A Cancel is told in one information message, with the window gone first and
-// its Aborted reset for what comes next.
+// its Aborted reset, once the job ends, for what comes next.
 TEST_F(ZaruroTest, ACancelIsToldAfterTheWindowHasGone)
 {
-    const TStatusOperation job;
-    StatusWindowFeedback().Progress(2, 3);
-    status().CancelButtonClick();
-    StatusWindowFeedback().Progress(2, 3);
-    ASSERT_TRUE(status().Visible());
-    ShowCancelledMessage(QStringLiteral("The import was cancelled; nothing was imported."));
-    EXPECT_FALSE(status().Visible());
+    {
+        const TStatusOperation job;
+        StatusWindowFeedback().Progress(2, 3);
+        status().CancelButtonClick();
+        StatusWindowFeedback().Progress(2, 3);
+        ASSERT_TRUE(status().Visible());
+        EXPECT_TRUE(StatusWindowFeedback().Cancelled());
+        ShowCancelledMessage(QStringLiteral("The import was cancelled; nothing was imported."));
+        EXPECT_FALSE(status().Visible());
+    }
     EXPECT_FALSE(status().GetAborted());
     ASSERT_EQ(scripted->Windows.size(), 1);
     EXPECT_EQ(scripted->Windows[0].Kind, TMsgDlgType::mtInformation);

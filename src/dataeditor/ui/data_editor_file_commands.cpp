@@ -415,8 +415,10 @@ bool TDataEditorFrm::cmdFileSaveExecute()
     const QString target = GetFilename();
     const TStatusOperation job;
     try {
-        SaveEditor();
-        SaveDataFile(target, fModel.WrData.get());
+        // The pages' save and the write are one step for the user: the window
+        // stays, with its Cancel, from the first page to the last byte.
+        fModel.SaveEditor();
+        SaveDataFile(target, fModel.WrData.get(), StatusWindowFeedback());
     } catch (const EZaruroAbort &) {
         showSaveCancelled(target);
         return false;
@@ -446,8 +448,8 @@ bool TDataEditorFrm::cmdFileSaveAsExecute()
     }
     const TStatusOperation job;
     try {
-        SaveEditor();
-        SaveDataFile(answer.Path, fModel.WrData.get());
+        fModel.SaveEditor();
+        SaveDataFile(answer.Path, fModel.WrData.get(), StatusWindowFeedback());
     } catch (const EZaruroAbort &) {
         showSaveCancelled(answer.Path);
         return false;
