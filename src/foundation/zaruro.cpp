@@ -526,7 +526,10 @@ void FreeStatusWindow()
 void LetStatusEventsRun()
 {
     const TZaruro *status = StatusWindow();
-    if (status && status->InOperation() && QCoreApplication::instance() && eventsDue())
+    // Hidden (for a box, or between two steps), the window holds nothing back:
+    // only its modality keeps the user's input to the other windows out of the
+    // run, so nothing runs until the job shows it again.
+    if (status && status->InOperation() && status->Visible() && QCoreApplication::instance() && eventsDue())
         runStatusEvents();
 }
 

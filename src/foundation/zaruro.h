@@ -204,8 +204,9 @@ void FreeStatusWindow();
 // While a job the user waits for runs (TStatusOperation), lets pending events
 // run, so its windows repaint and the status window's Cancel is heard, once a
 // tenth of a second has passed since they last ran: a job reports far more often
-// than a window needs, and a report then costs a clock read. Outside such a job
-// it does nothing, so no other command can start in the middle of a step.
+// than a window needs, and a report then costs a clock read. While the window is
+// hidden (a box stands in its place) and outside such a job it does nothing, so
+// no other command can start in the middle of a step.
 void LetStatusEventsRun();
 
 // The status window as the feedback of a long job: Progress moves its gauge (and

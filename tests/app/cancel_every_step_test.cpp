@@ -86,6 +86,8 @@ public:
     TCancelAtStep(TZaruro &window, TScriptedMessages &messages) : fWindow(window), fMessages(messages) {}
     void Sync() override
     {
+        if (OnSync && !fInside)
+            OnSync();
         if (!Counting || fInside)
             return;
         if (!fWindow.Visible()) {
@@ -127,6 +129,8 @@ public:
     int Steps = 0;
     // Runs at each step counted, before a Cancel due at it.
     std::function<void(int step)> AtStep;
+    // Runs whenever the window changes.
+    std::function<void()> OnSync;
     bool Pressed = false;
     qsizetype SeenAtPress = 0;
     qsizetype WindowsAtPress = 0;
@@ -917,6 +921,7 @@ protected:
     }
     void TearDown() override
     {
+        cancel->OnSync = nullptr;
         SetShellService(nullptr);
         guard.reset();
         monitor.SetActive(false);
@@ -962,34 +967,37 @@ protected:
         downloaded = path(QStringLiteral("downloaded.txt"));
         WriteBytes(downloaded, "a finished download");
         prepared.clear();
-        // The tree's refreshes so far at each step of the job: what the job
-        // refreshes itself comes at the same steps in every run.
-        // (The steps of what Prepare opens come first, counted from 1 too.)
-        QList<int> refreshes;
-        const auto noteRefreshes = [&](int step) {
-            if (step == 1)
-                refreshes.clear();
-            refreshes << window->TreeRefreshCount();
+        // The tree's refreshes made while a job ran, as the window saw them
+        // (what the job refreshes itself, every run alike), and in all.
+        int inJob = 0;
+        int lastCount = 0;
+        bool lastInJob = false;
+        cancel->OnSync = [&] {
+            const bool nowInJob = StatusWindow()->InOperation();
+            const int count = window->TreeRefreshCount();
+            if (nowInJob && lastInJob && count > lastCount)
+                ++inJob;
+            lastInJob = nowInJob;
+            lastCount = count;
         };
-        cancel->AtStep = noteRefreshes;
+        int start = window->TreeRefreshCount();
         const QMap<QString, QByteArray> reference = ownResult(run(job, 0));
-        cancel->AtStep = nullptr;
         const int steps = cancel->Steps;
-        const QList<int> referenceRefreshes = refreshes;
-        const int refreshesOfTheRun = window->TreeRefreshCount() - referenceRefreshes.value(0);
         closePages();
         drain();
+        const int refreshesInJob = inJob;
+        const int refreshesOfTheRun = window->TreeRefreshCount() - start;
         ASSERT_GT(steps, 0);
         for (const int at : QList<int>{1, (steps + 1) / 2, steps}) {
             const std::string where = std::string(job.Name) + ", requests at step " + std::to_string(at);
             shell.InJob.clear();
             postedInJob.clear();
-            refreshes.clear();
+            inJob = 0;
+            start = window->TreeRefreshCount();
             bool delivered = false;
             // At the first step from `at` on that the job shows (the steps of
             // what Prepare opens are no part of it).
             cancel->AtStep = [&](int step) {
-                noteRefreshes(step);
                 if (step >= at && !delivered && StatusWindow()->InOperation()) {
                     delivered = true;
                     deliver();
@@ -1002,8 +1010,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     return pagesOf(handedA) > 0 && pagesOf(handedB) > 0 && !shell.InJobFor(downloaded).isEmpty()
-                           && window->TreeRefreshCount() - refreshes.value(0) > refreshesOfTheRun
-                           && !postedInJob.isEmpty();
+                           && window->TreeRefreshCount() - start > refreshesOfTheRun && !postedInJob.isEmpty();
                 },
                 60000))
                 << where << ": not every request was carried out";
@@ -1020,19 +1027,11 @@ protected:
             EXPECT_LT(indexOf(handedB), indexOf(handedA)) << where << ": the later start's files out of order";
             EXPECT_EQ(shell.InJobFor(downloaded), QList<bool>{false}) << where << ": the download's hand-over";
             EXPECT_EQ(postedInJob, QList<bool>{false}) << where << ": the folder monitor's records";
-            QList<int> gained, referenceGained;
-            for (const int count : std::as_const(refreshes))
-                gained << count - refreshes.value(0);
-            for (const int count : referenceRefreshes)
-                referenceGained << count - referenceRefreshes.value(0);
-            // The job's own steps come first; what the requests open shows steps of its own.
-            EXPECT_EQ(gained.mid(0, referenceGained.size()), referenceGained)
-                << where << ": the tree was refreshed inside the job";
-            EXPECT_EQ(window->TreeRefreshCount() - refreshes.value(0), refreshesOfTheRun + 1)
-                << where << ": the tree's refresh";
+            EXPECT_EQ(inJob, refreshesInJob) << where << ": the tree was refreshed inside the job";
             EXPECT_EQ(HeldRequestCount(), 0) << where;
             closePages();
             drain();
+            EXPECT_EQ(window->TreeRefreshCount() - start, refreshesOfTheRun + 1) << where << ": the tree's refresh";
 
         }
     }

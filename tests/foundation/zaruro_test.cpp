@@ -368,10 +368,11 @@ TEST_F(ZaruroTest, OperationsHideTheWindowWhenTheLastEnds)
 }
 
 // A job's reports let pending events run, so the window paints and Cancel is
-// heard, only while a job the user waits for runs: at its progress reports, its
-// cancel questions, a reader's poll of the window's Aborted and StatusPercent,
-// each within the tenth of a second it waits between two runs. Outside a job
-// they run nothing, so no command starts in the middle of a step.
+// heard, only while a job the user waits for runs and its window shows: at its
+// progress reports, its cancel questions, a reader's poll of the window's Aborted
+// and StatusPercent, each within the tenth of a second it waits between two runs.
+// Outside a job, or while a box stands in the window's place, they run nothing,
+// so no command starts in the middle of a step.
 TEST_F(ZaruroTest, AJobsReportsLetEventsRunOnlyInsideTheJob)
 {
     const std::pair<const char *, std::function<void()>> reports[] = {
@@ -392,9 +393,23 @@ TEST_F(ZaruroTest, AJobsReportsLetEventsRunOnlyInsideTheJob)
         EXPECT_FALSE(delivered);
         {
             const TStatusOperation job;
+            status().Show();
             const QDeadlineTimer deadline(10000);
             while (!delivered && !deadline.hasExpired())
                 report();
+            EXPECT_TRUE(delivered);
+            // A poll while a box stands in the window's place runs nothing
+            // (a report shows the window again).
+            const bool poll = QLatin1String(name) == QLatin1String("cancel question")
+                              || QLatin1String(name) == QLatin1String("reader's poll");
+            bool later = false;
+            QMetaObject::invokeMethod(&receiver, [&] { later = true; }, Qt::QueuedConnection);
+            status().StepAside();
+            const QDeadlineTimer aside(300);
+            while (poll && !aside.hasExpired())
+                report();
+            EXPECT_FALSE(later && poll);
+            QCoreApplication::processEvents();
         }
         EXPECT_TRUE(delivered);
     }
