@@ -18,12 +18,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <exception>
-#include <future>
 #include <limits>
-#include <thread>
 
 namespace wm {
 
@@ -301,51 +297,6 @@ QString TReadCustom::CellText(const TFloatValue &cell)
 
 // ---- Loading -----------------------------------------------------------------------
 
-namespace {
-
-// A file this large is parsed on a thread of its own, so that the job hears
-// its Cancel while the parse runs (the parser cannot stop part-way).
-constexpr qint64 kParseApartBytes = 4 << 20;
-
-struct TParse {
-    QByteArray Bytes;
-    TXmlDocument Doc;
-    std::exception_ptr Error;
-};
-
-// The parse of path; asks for Cancel every few milliseconds while a large
-// file is parsed and raises EZaruroAbort at a Cancel, leaving the parse to end
-// by itself and its memory to go with it.
-std::shared_ptr<TParse> parseHearingCancel(const QString &path)
-{
-    auto parse = std::make_shared<TParse>();
-    if (QFileInfo(path).size() < kParseApartBytes) {
-        XmlLoadFromFileInPlace(parse->Doc, parse->Bytes, path);
-        return parse;
-    }
-    std::promise<void> ended;
-    std::future<void> done = ended.get_future();
-    std::thread worker([parse, path, ended = std::move(ended)]() mutable {
-        try {
-            XmlLoadFromFileInPlace(parse->Doc, parse->Bytes, path);
-        } catch (...) {
-            parse->Error = std::current_exception();
-        }
-        ended.set_value();
-    });
-    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        if (StatusWindowFeedback().Cancelled()) {
-            worker.detach();
-            throw EZaruroAbort(OperationAbortedText());
-        }
-    }
-    worker.join();
-    if (parse->Error)
-        std::rethrow_exception(parse->Error);
-    return parse;
-}
-
-} // namespace
 
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)
 {
@@ -368,10 +319,13 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     auto data = std::make_unique<TWRDataModule>();
     // The file's bytes hold the document's texts (so the file is in memory once)
     // and outlive it.
-    std::shared_ptr<TParse> parse;
+    std::shared_ptr<TXmlFileDocument> parse;
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
     try {
-        parse = parseHearingCancel(path);
+        // A large file's parse hears the job's Cancel as it goes.
+        parse = XmlLoadFromFileHearing(path, [] { return StatusWindowFeedback().Cancelled(); });
+        if (!parse)
+            throw EZaruroAbort(OperationAbortedText());
     } catch (const EXmlError &e) {
         // A damaged file is refused like a file of the wrong format, naming it.
         ErrorBox(kLoadFailure, QString::fromStdString(e.what()));

@@ -12,6 +12,7 @@ class QIODevice;
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +42,19 @@ void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 // The same, parsed where it lies in bytes, which hold the file and must outlive
 // the document: a large file is then in memory once, not twice.
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName);
+
+// A document parsed where it lies in the file's bytes, kept with them.
+struct TXmlFileDocument {
+    QByteArray Bytes; // declared first: it outlives the document
+    TXmlDocument Doc;
+};
+// XmlLoadFromFileInPlace for a job that must hear its Cancel: a file of
+// apartBytes or more is parsed on a thread of its own (the parser cannot stop
+// part-way) while cancelled() is asked every 20 ms on this one. A Cancel gives
+// null at once and leaves the parse to end by itself, its memory going with it.
+// Throws EXmlError as XmlLoadFromFileInPlace does.
+std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
+                                                         qint64 apartBytes = 4 << 20);
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);
