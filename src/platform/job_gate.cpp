@@ -93,8 +93,15 @@ void drain()
     }
 }
 
+bool onGuiThread()
+{
+    return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 void hold(const QObject *context, std::function<void()> request, const void *key)
 {
+    // A thread hands its work over by a queued call first (TDirMon::PostBatch).
+    Q_ASSERT(onGuiThread());
     TGate &g = gate();
     if (key) {
         for (THeldRequest &held : g.Held) {
@@ -111,7 +118,7 @@ void hold(const QObject *context, std::function<void()> request, const void *key
 
 void BeginJob()
 {
-    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(onGuiThread());
     ++gate().Jobs;
 }
 
