@@ -138,6 +138,14 @@ void InstallWindowServices()
     SetDiagnosticReportHook([] { DiagnosticReport(QString(), false); });
 }
 
+void ConnectLaterStarts(TInstanceGuard &guard, TWr8MainFrm &window)
+{
+    // The guard reads every request at once, so a later start never waits for
+    // this copy; what it asks for waits for a job running here (ArgumentForwarded).
+    QObject::connect(&guard, &TInstanceGuard::Requested, &window,
+                     [&window](const QString &path) { window.ArgumentForwarded(path); });
+}
+
 int RunMainWindow(const QStringList &args, TInstanceGuard *guard)
 {
     QCoreApplication::setApplicationName(DNA->AppTitle);
@@ -152,13 +160,8 @@ int RunMainWindow(const QStringList &args, TInstanceGuard *guard)
         TWr8MainFrm window;
         window.CommandLine = args;
         window.ArrangeStartPages = true;
-        if (guard) {
-            QObject::connect(guard, &TInstanceGuard::Requested, &window, [&window](const QString &path) {
-                window.BringToFront();
-                if (!path.isEmpty())
-                    window.ArgumentForwarded(path);
-            });
-        }
+        if (guard)
+            ConnectLaterStarts(*guard, window);
         window.show();
         exitCode = QApplication::exec();
         SetLogViewHandover(savedHandover);

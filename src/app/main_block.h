@@ -9,6 +9,7 @@
 namespace wm {
 
 class TInstanceGuard;
+class TWr8MainFrm;
 
 // Runs the program: format settings, the application object, the
 // registrations, then the batch road, or the windowless runs ("Diag",
@@ -27,6 +28,8 @@ void InstallWindowServices();
 // event loop run until it quits; guard, when given, brings later starts' files
 // in. Answers the event loop's exit code; the settings are the caller's to write.
 int RunMainWindow(const QStringList &args, TInstanceGuard *guard);
+// The later starts the guard hears handed to the window (ArgumentForwarded).
+void ConnectLaterStarts(TInstanceGuard &guard, TWr8MainFrm &window);
 
 // The crash box's buttons, by index, and the exit code of "close application".
 enum : int { kCrashShowReport = 0, kCrashContinue = 1, kCrashRestart = 2, kCrashClose = 3 };

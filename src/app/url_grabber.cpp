@@ -6,6 +6,7 @@
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
 #include "platform/format_settings.h"
+#include "platform/job_gate.h"
 #include "platform/known_folders.h"
 #include "platform/net_reachability.h"
 #include "platform/registry_store.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -358,7 +358,7 @@ void TUrlGrabber::doneIntoFile(const QString &path)
 
 void TUrlGrabber::handOver(const QString &path)
 {
-    QTimer::singleShot(0, this, [this, path] {
+    PostWhenNoJob(this, [this, path] {
         if (OnHandOver)
             OnHandOver(path);
     });
@@ -383,7 +383,7 @@ void TUrlGrabber::connectionClosed()
     // its handler has returned.
     if (dlgDownLoadProgress) {
         std::shared_ptr<IDownloadProgress> old(std::move(dlgDownLoadProgress));
-        QTimer::singleShot(0, [old] {});
+        PostWhenNoJob(this, [old] {});
     }
 }
 
@@ -529,7 +529,7 @@ void TUrlGrabber::InstallNewVersion(bool forceInstall)
     }
     const TShellResult started =
         Shell().StartElevated(file, {QStringLiteral("/SP-"), QStringLiteral("/silent"), QStringLiteral("/noicons")});
-    QTimer::singleShot(0, this, [this] {
+    PostWhenNoJob(this, [this] {
         if (OnCloseRequest)
             OnCloseRequest();
     });

@@ -445,22 +445,24 @@ QString TReadCustom::CellText(const TFloatValue &cell)
 
 namespace {
 
-// The data set of the file at path, read into bytes; null, having said why, when
+// The data set of the file at path, parsed into parse; null, having said why, when
 // the file is refused. Throws EDataFileBound for a line or value past its bound.
-std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &bytes)
+std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr<TXmlFileDocument> &parse)
 {
     auto data = std::make_unique<TWRDataModule>();
-    TXmlDocument doc;
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
     try {
         // A file of more tags than any data set has is refused before its document
-        // is built.
-        XmlLoadFromFileInPlace(doc, bytes, path, [&path](const QByteArray &read) {
-            if (countTags(read) > gMaxTags)
-                throw EXmlError(CannotReadText(
-                    path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
-                              .arg(gMaxTags)));
-        });
+        // is built; a large file's parse hears the job's Cancel as it goes.
+        parse = XmlLoadFromFileHearing(
+            path, [] { return StatusWindowFeedback().Cancelled(); }, [path](const QByteArray &read) {
+                if (countTags(read) > gMaxTags)
+                    throw EXmlError(CannotReadText(
+                        path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
+                                  .arg(gMaxTags)));
+            });
+        if (!parse)
+            throw EZaruroAbort(OperationAbortedText());
     } catch (const EXmlError &e) {
         // A damaged file is refused like a file of the wrong format, naming it.
         ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
@@ -468,7 +470,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &byt
     }
     data->Name = path;
 
-    const TXmlNode root = XmlRoot(doc);
+    const TXmlNode root = XmlRoot(parse->Doc);
     if (qstrcmp(root.name(), "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
@@ -501,9 +503,12 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &byt
     int shownKind = -1;
     QElapsedTimer sinceShown;
     qint64 tables = 0;
+    IJobFeedback &feedback = StatusWindowFeedback();
     for (const TXmlNode &node : root.children()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
+        if (feedback.Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
         int kind = -1;
         for (int k = 0; k < WRDataCount; ++k)
             if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
@@ -519,7 +524,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &byt
             ErrorBox(kLoadFailure,
                     CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
                                                         "hold.")
-                                             .arg(lineAt(bytes, node.name()))
+                                             .arg(lineAt(parse->Bytes, node.name()))
                                              .arg(gMaxTables)));
             return nullptr;
         }
@@ -562,15 +567,15 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     const THideStatusWhenIdle hideStatus;
     // The file's bytes hold the document's texts (so the file is in memory once)
     // and outlive it.
-    QByteArray bytes;
+    std::shared_ptr<TXmlFileDocument> parse;
     try {
-        std::unique_ptr<TWRDataModule> data = readDataFile(path, bytes);
+        std::unique_ptr<TWRDataModule> data = readDataFile(path, parse);
         if (!data)
             return false;
         dataSet = std::move(data);
         return true;
     } catch (const EDataFileBound &bound) {
-        ErrorBox(kLoadFailure, boundText(path, bytes, bound));
+        ErrorBox(kLoadFailure, boundText(path, parse ? parse->Bytes : QByteArray(), bound));
     } catch (const std::bad_alloc &) {
         // What was read so far is freed on the way here; the open data stays as it was.
         ErrorBox(kLoadFailure, NoMemoryToReadText(path));
@@ -653,21 +658,68 @@ QString ImportedDataSource(const QString &projectFolder, const QString &value)
     return projectFolder.isEmpty() ? name : IncludeTrailingPathDelimiter(projectFolder) + name;
 }
 
-void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet)
+namespace {
+
+// The bytes of a save as its progress, against the size of the file it
+// replaces or, for a new file, a guess from the rows; Cancel is asked every
+// megabyte.
+class TWriteProgress {
+public:
+    TWriteProgress(IJobFeedback &feedback, const QString &fileName, const TWRDataModule &dataSet)
+        : fFeedback(feedback)
+    {
+        qint64 rows = 0;
+        for (int i = 0; i < dataSet.Count(); ++i)
+            rows += dataSet.Items(i)->Count() + 1;
+        fTotal = std::max({QFileInfo(fileName).size(), rows * 24, qint64(1)});
+        fFeedback.Step(QStringLiteral("Writing data to \"%1\" ...").arg(QFileInfo(fileName).fileName()));
+    }
+    // False once Cancel was pressed.
+    bool Wrote(qint64 bytes)
+    {
+        fWritten += bytes;
+        if (fWritten < fNextAsk)
+            return true;
+        fNextAsk = fWritten + kAskEvery;
+        fFeedback.Progress(int(std::min(fWritten, fTotal - 1) * 1000 / fTotal), 1000);
+        fCancelled = fFeedback.Cancelled();
+        return !fCancelled;
+    }
+    bool Cancelled() const { return fCancelled; }
+
+private:
+    static constexpr qint64 kAskEvery = 1 << 20;
+    IJobFeedback &fFeedback;
+    qint64 fTotal = 0;
+    qint64 fWritten = 0;
+    qint64 fNextAsk = 0;
+    bool fCancelled = false;
+};
+
+} // namespace
+
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback)
 {
     if (!dataSet) {
         ErrorBox(QStringLiteral("No data"), QStringLiteral("The Welmora data is missing"));
         return;
     }
-    BackupFile(fileName);
     // The old file is replaced only once the new one is complete; a writer that
-    // throws on the way leaves it as it was.
+    // throws, or a Cancel, on the way leaves it as it was, and the backup is
+    // made only of a file that is replaced.
     TFileSaver saver(fileName);
     if (saver.Open()) {
-        TXmlOut out([&saver](const QByteArray &bytes) { return saver.Write(bytes); });
+        TWriteProgress progress(feedback, fileName, *dataSet);
+        TXmlOut out([&](const QByteArray &bytes) { return saver.Write(bytes) && progress.Wrote(bytes.size()); });
         WriteDataFile(*dataSet, out);
-        if (out.Flush())
+        // The last bytes go with Flush, which may meet the Cancel too.
+        const bool written = out.Flush();
+        if (progress.Cancelled())
+            throw EZaruroAbort(OperationAbortedText());
+        if (written) {
+            BackupFile(fileName);
             saver.Commit();
+        }
     }
     const TSaveResult &saved = saver.Result();
     if (!saved.Ok && saved.FailedStep == TSaveStep::Open)

@@ -3,6 +3,7 @@
 // per data set, read into a new TWRDataModule and written from one.
 #include "data/data_module.h"
 #include "foundation/dn_records.h"
+#include "foundation/job_feedback.h"
 #include "platform/input_bounds.h"
 #include "platform/xml_tree.h"
 
@@ -34,12 +35,14 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
 // millions; 0 puts back the bound.
 void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables);
 
-// Backs up the old file, then writes the data set through a temporary file in the
-// same folder that replaces the target only when complete. The document goes to
-// the file as it is made (WriteDataFile), never held whole. Without a data set only
-// a message is shown. Throws EInOutError when the file cannot be written; the old
-// file is then left as it was.
-void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet);
+// Writes the data set through a temporary file in the same folder that replaces
+// the target only when complete, backing the old file up just before. The
+// document goes to the file as it is made (WriteDataFile), never held whole;
+// feedback hears of the bytes written and is asked for Cancel every megabyte.
+// Without a data set only a message is shown. Throws EInOutError when the file
+// cannot be written and EZaruroAbort at a Cancel; the old file is then left as
+// it was, without a backup.
+void SaveDataFile(const QString &fileName, const TWRDataModule *dataSet, IJobFeedback &feedback = NoJobFeedback());
 // The data set's document in the readable layout, written to out piece by piece:
 // each table's element is built and written in turn, and the rows of the kinds
 // kept as row lines go from the table to out a line at a time.

@@ -22,6 +22,10 @@ public:
     // of an output start nothing once Cancel was pressed; asked on the job's own
     // thread, before any worker starts. Null where Cancel has no such flag.
     virtual const std::atomic<bool> *CancelFlag() { return nullptr; }
+    // The steps from now on run to their end (true; nested calls count) or may
+    // stop again (false): where Cancel is a button, it cannot be pressed
+    // meanwhile, so none is spent on a step that would not hear it.
+    virtual void HoldCancel(bool) {}
 };
 
 // Shows nothing and never asks a job to stop.
@@ -32,7 +36,11 @@ IJobFeedback &NoJobFeedback();
 // that feedback's events run, but never stops.
 class TRunToEndFeedback final : public IJobFeedback {
 public:
-    explicit TRunToEndFeedback(IJobFeedback &shown) : fShown(shown) {}
+    // The shown feedback's Cancel is held (HoldCancel) while this lives.
+    explicit TRunToEndFeedback(IJobFeedback &shown) : fShown(shown) { fShown.HoldCancel(true); }
+    ~TRunToEndFeedback() override { fShown.HoldCancel(false); }
+    TRunToEndFeedback(const TRunToEndFeedback &) = delete;
+    TRunToEndFeedback &operator=(const TRunToEndFeedback &) = delete;
     void Progress(int done, int total) override { fShown.Progress(done, total); }
     void Step(const QString &text) override { fShown.Step(text); }
     bool Cancelled() override

@@ -1,7 +1,9 @@
 #include "foundation/message_service.h"
 
 #include "foundation/log_file.h"
+#include "foundation/zaruro.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -310,7 +312,42 @@ QStringList TScopedErrorCollector::Texts() const { return fCollector->Texts; }
 
 void WriteBatchLine(const QString &line) { Report(UnixLineBreaks(line)); }
 
-IMessageService &Messages() { return *current(); }
+namespace {
+
+// Every box goes through here: one a job shows comes without the status window
+// behind it.
+class TBoxesStepAside final : public IMessageService {
+public:
+    TMessageAnswer Show(const TMessageRequest &request) override
+    {
+        StatusWindowStepsAside();
+        return current()->Show(request);
+    }
+    int ShowMessageWindow(const TStatusWindowMessage &message) override
+    {
+        StatusWindowStepsAside();
+        return current()->ShowMessageWindow(message);
+    }
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &request) override
+    {
+        StatusWindowStepsAside();
+        return current()->ShowFileDialog(request);
+    }
+    TInputBoxAnswer ShowInputBox(const TInputBoxRequest &request) override
+    {
+        StatusWindowStepsAside();
+        return current()->ShowInputBox(request);
+    }
+    bool IsHeadless() const override { return current()->IsHeadless(); }
+};
+
+} // namespace
+
+IMessageService &Messages()
+{
+    static TBoxesStepAside service;
+    return service;
+}
 
 QString AskSaveFileName(TFileDialogRequest request)
 {
@@ -354,7 +391,7 @@ void RequestApplicationQuit()
     // Queued, so the report that asked for it finishes first and the program ends
     // once control is back in the event loop.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        PostWhenNoJob(app, [] { QCoreApplication::quit(); });
 }
 
 TQuitRequest SetQuitRequestHook(TQuitRequest hook)

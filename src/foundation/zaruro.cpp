@@ -5,6 +5,7 @@
 #include "foundation/log_file.h"
 #include "platform/format_settings.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 #include "platform/large_blocks.h"
 #include "platform/text_encoding.h"
 
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace wm {
 
@@ -81,6 +83,14 @@ bool eventsDue()
         return false;
     lastEventsRun() = now;
     return true;
+}
+
+// The events a job lets run for its window: nothing but the window's own
+// work and painting gets in (platform/job_gate.h holds every other request).
+void runStatusEvents()
+{
+    const TJobEventRun run;
+    QCoreApplication::processEvents();
 }
 
 bool HaveGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
@@ -335,7 +345,10 @@ bool TZaruro::GetAborted()
 {
     if (this == StatusWindow())
         LetStatusEventsRun();
-    return fAborted.load();
+    const bool aborted = fAborted.load();
+    if (aborted && fCancelHeld == 0)
+        fCancelHeard = true;
+    return aborted;
 }
 
 void TZaruro::Overall_Percent(const QString &, double, double) {}
@@ -366,20 +379,47 @@ void TZaruro::Hides()
     // view brought up to date in between would show the window once more, no
     // longer modal, for an instant after every job.
     Close();
-    fAborted = false;
+    // Inside a job its Cancel stays until the job ends (EndOperation): a window
+    // hidden between two steps, or before a box, must not spend it.
+    if (!InOperation())
+        fAborted = false;
     Suppress = false;
 }
 
 void TZaruro::TestAborted() const
 {
-    if (fAborted)
+    if (fAborted) {
+        fCancelHeard = true;
         throw EZaruroAbort(OperationAbortedText());
+    }
 }
 
 void TZaruro::CancelButtonClick()
 {
     fAborted = true;
-    Close();
+    // Hidden in the middle of a job, the window would no longer hold back the
+    // user's input until the job stops.
+    if (InOperation())
+        Sync();
+    else
+        Close();
+}
+
+void TZaruro::HoldCancel(bool hold)
+{
+    if (hold)
+        ++fCancelHeld;
+    else if (fCancelHeld > 0)
+        --fCancelHeld;
+    Sync();
+}
+
+void TZaruro::StepAside()
+{
+    if (!InOperation() || !fVisible)
+        return;
+    fVisible = false;
+    Sync();
 }
 
 void TZaruro::Show()
@@ -415,23 +455,33 @@ void TZaruro::Close()
 
 void TZaruro::BeginOperation()
 {
-    // A message prepared while the window was hidden (a reader's warning) is no
-    // part of this job: it starts with its Cancel.
-    if (fOperations++ == 0 && !fVisible)
-        ResetToProgressForm();
+    if (fOperations++ == 0) {
+        // A Cancel left from before (an error box answered Cancel outside any
+        // job) is no part of this job.
+        fAborted = false;
+        fCancelHeard = false;
+        fCancelHeld = 0;
+        // A message prepared while the window was hidden (a reader's warning)
+        // is no part of this job: it starts with its Cancel.
+        if (!fVisible)
+            ResetToProgressForm();
+    }
     Sync();
 }
 
-void TZaruro::EndOperation()
+bool TZaruro::EndOperation()
 {
     if (fOperations > 0 && --fOperations == 0) {
+        const bool untaken = fAborted && !fCancelHeard;
+        fCancelHeld = 0;
         Hides();
         // What the job made and let go goes back now, not when the heap's top
         // happens to be free.
         GiveBackFreedMemory();
-    } else {
-        Sync();
+        return untaken;
     }
+    Sync();
+    return false;
 }
 
 TStatusWindowMessage TZaruro::AsMessage(TMsgDlgType kind, int number) const
@@ -480,8 +530,11 @@ void FreeStatusWindow()
 void LetStatusEventsRun()
 {
     const TZaruro *status = StatusWindow();
-    if (status && status->InOperation() && QCoreApplication::instance() && eventsDue())
-        QCoreApplication::processEvents();
+    // Hidden (for a box, or between two steps), the window holds nothing back:
+    // only its modality keeps the user's input to the other windows out of the
+    // run, so nothing runs until the job shows it again.
+    if (status && status->InOperation() && status->Visible() && QCoreApplication::instance() && eventsDue())
+        runStatusEvents();
 }
 
 namespace {
@@ -504,6 +557,11 @@ public:
         TZaruro *status = StatusWindow();
         return status && status->GetAborted();
     }
+    void HoldCancel(bool hold) override
+    {
+        if (TZaruro *status = StatusWindow())
+            status->HoldCancel(hold);
+    }
     const std::atomic<bool> *CancelFlag() override
     {
         const TZaruro *status = StatusWindow();
@@ -521,8 +579,14 @@ IJobFeedback &StatusWindowFeedback()
     return feedback;
 }
 
-TStatusOperation::TStatusOperation() : fWindow(StatusWindow())
+QString CancelTooLateText()
 {
+    return QStringLiteral("The Cancel came too late to stop the work: it had been finished.");
+}
+
+TStatusOperation::TStatusOperation() : fWindow(StatusWindow()), fUncaught(std::uncaught_exceptions())
+{
+    BeginJob();
     if (fWindow)
         fWindow->BeginOperation();
 }
@@ -530,8 +594,17 @@ TStatusOperation::TStatusOperation() : fWindow(StatusWindow())
 TStatusOperation::~TStatusOperation()
 {
     // The window may have been replaced meanwhile; only the one begun on is ended.
-    if (fWindow && fWindow == StatusWindow())
-        fWindow->EndOperation();
+    const bool untaken = fWindow && fWindow == StatusWindow() && fWindow->EndOperation();
+    // A job that ends by raising has its Cancel said by whoever catches it.
+    if (untaken && std::uncaught_exceptions() == fUncaught) {
+        try {
+            ShowInfoMessage(CancelTooLateText(), 0);
+        } catch (...) {
+            // A box that cannot be shown leaves the Cancel cleared all the same.
+        }
+    }
+    // The requests held while it ran follow from the event loop.
+    EndJob();
 }
 
 THideStatusWhenIdle::~THideStatusWhenIdle()
@@ -559,7 +632,7 @@ void StatusMessage(const QString &text)
     window.Show();
     // Lets the window repaint and Cancel be clicked while the job runs.
     if (QCoreApplication::instance() && eventsDue())
-        QCoreApplication::processEvents();
+        runStatusEvents();
     // The events may have freed the window.
     if (TZaruro *still = StatusWindow())
         still->Log_Message(text);
@@ -615,6 +688,12 @@ void HideStatusWindow()
 {
     if (TZaruro *status = StatusWindow())
         status->Hides();
+}
+
+void StatusWindowStepsAside()
+{
+    if (TZaruro *status = StatusWindow())
+        status->StepAside();
 }
 
 void ShowCancelledMessage(const QString &text)

@@ -97,13 +97,23 @@ public:
     // "Processing N%", which from then on follows the gauge.
     void Percent(double n, double total) override;
     void Hide_Gauges() override { Hides(); }
-    // Clears, closes, and resets Aborted and Suppress.
+    // Clears, closes, and resets Aborted (at the end of the last job, when one
+    // runs) and Suppress.
     void Hides() override;
 
     // Throws EZaruroAbort "Operation aborted" once Aborted is set.
     void TestAborted() const;
-    // The user's Cancel: Aborted, then the window closes.
+    // The user's Cancel: Aborted, then the window closes; while a job runs the
+    // window stays, modal, until the job's end (the job stops at its next
+    // point that can), and its Cancel is spent.
     void CancelButtonClick();
+    // The steps from now on run to their end (true, nested calls count) or may
+    // stop again (false): meanwhile the window's Cancel cannot be pressed, and
+    // a Cancel given otherwise (the close box) waits for the next point that
+    // can stop, or is said at the job's end.
+    void HoldCancel(bool hold);
+    // Whether the window's Cancel can be pressed now.
+    bool CancelEnabled() const { return fOperations == 0 || (fCancelHeld == 0 && !fAborted); }
     // Shows the (modeless) window.
     void Show();
     // The user's close box and every other close: memo and gauge cleared, the
@@ -114,10 +124,16 @@ public:
 
     // A job the user waits for runs (see TStatusOperation); nested jobs count.
     bool InOperation() const { return fOperations > 0; }
-    // The first job begun on a hidden window starts it in its progress form.
+    // The first job begun on a hidden window starts it in its progress form,
+    // with no Cancel pending: a Cancel belongs to the job it was pressed in.
     void BeginOperation();
-    // The last job ending hides the window (Hides).
-    void EndOperation();
+    // The last job ending hides the window (Hides). True when it ended with a
+    // Cancel that no poll of the job heard (GetAborted, TestAborted), which
+    // Hides has cleared.
+    bool EndOperation();
+    // Steps aside for a box a job shows: the window is hidden, its Cancel kept,
+    // until the job reports again.
+    void StepAside();
     // Adds one memo line; line breaks in it start further lines.
     void AddMemoLine(const QString &line);
 
@@ -160,6 +176,9 @@ private:
     QString fCaption;
     bool fCaptionShowsProgress = false;
     int fOperations = 0;
+    int fCancelHeld = 0;
+    // The job's polls have heard its Cancel (outside a held step).
+    mutable bool fCancelHeard = false;
     QStringList fMemo;
     int fMemoGeneration = 0;
     TZaruroIcon fIcon = TZaruroIcon::None;
@@ -185,8 +204,9 @@ void FreeStatusWindow();
 // While a job the user waits for runs (TStatusOperation), lets pending events
 // run, so its windows repaint and the status window's Cancel is heard, once a
 // tenth of a second has passed since they last ran: a job reports far more often
-// than a window needs, and a report then costs a clock read. Outside such a job
-// it does nothing, so no other command can start in the middle of a step.
+// than a window needs, and a report then costs a clock read. While the window is
+// hidden (a box stands in its place) and outside such a job it does nothing, so
+// no other command can start in the middle of a step.
 void LetStatusEventsRun();
 
 // The status window as the feedback of a long job: Progress moves its gauge (and
@@ -203,6 +223,11 @@ IJobFeedback &StatusWindowFeedback();
 // reports let the event loop run (LetStatusEventsRun), so the windows repaint
 // and Cancel is heard. Its end hides the window, also when the job raised.
 // Without a status window it does nothing.
+// While it lives, what else may run is decided by platform/job_gate.h: a
+// request of another source (a later start's file, a download, a timer) waits
+// for the end of the last job. A job starts with no Cancel pending; a Cancel
+// it did not take is said at its end ("The Cancel came too late ...") and
+// cleared, never left for the next job.
 class TStatusOperation {
 public:
     TStatusOperation();
@@ -212,7 +237,11 @@ public:
 
 private:
     TZaruro *fWindow;
+    int fUncaught;
 };
+
+// What a job says of a Cancel pressed after its last point that could stop.
+QString CancelTooLateText();
 
 // Hides the status window when it goes out of scope, also when the step raised,
 // unless a job the user waits for still runs (TStatusOperation), whose end hides
@@ -261,6 +290,9 @@ bool ConfirmMessage(const QString &text, int number);
 // Hides the status window, if there is one, before a box says how a job ended:
 // no progress stands behind it.
 void HideStatusWindow();
+// Every box and dialog of the message service calls this first: a box a job
+// shows comes without the modal status window behind it (StepAside).
+void StatusWindowStepsAside();
 
 // Tells the user that a job stopped at their Cancel, and what of it was kept, in
 // one information message: the status window is hidden first (no progress stands

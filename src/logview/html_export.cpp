@@ -59,6 +59,9 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
     const int H = MulDiv(screen.PageHeight, o.Dpi, 1000);
     // Removing the extension by hand keeps a "." in a folder name out of it.
     const QString stem = ReplaceExtension(target, QString());
+    // The page and its images go as one: a Cancel or a failure leaves all as
+    // they were, never new images beside an earlier page.
+    TFileSet files;
 
     QStringList images;
     const int count = o.EndPage - o.StartPage + 1;
@@ -89,6 +92,8 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
     if (!saved.Ok)
         return TOutputResult::Failed(TOutputStatus::FileError,
                                      QStringLiteral("Cannot write \"%1\": %2").arg(target, saved.Reason));
+    if (!files.Commit())
+        return TOutputResult::Failed(TOutputStatus::FileError, files.Result().Error);
     if (o.Display)
         DisplayWrittenFile(target);
     return TOutputResult::Done();

@@ -31,9 +31,9 @@ THtmlExportOptions DefaultHtmlOptions(TLogDocument &doc);
 // Writes target without its extension + page number + ".png" for each page
 // and then target itself (UTF-8, LF) referring to them (options.FileName is the
 // dialog's and not read); opens target after a success when Display is set.
-// Every file is replaced only once it is complete. The feedback hears of every
-// page and may stop before any of them: the page is then left as it was, and
-// so is target.
+// The files are replaced as one, once all are complete: the feedback hears of
+// every page and may stop before any of them, and a Cancel or a failure leaves
+// every page image and target as they were.
 TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExportOptions &options,
                         IJobFeedback &feedback);
 

@@ -5,6 +5,7 @@
 #include "foundation/ordered_run.h"
 #include "logview/log_document.h"
 #include "platform/bmp_band_writer.h"
+#include "platform/file_saver.h"
 #include "platform/image_codec.h"
 #include "platform/jpeg_band_writer.h"
 #include "platform/pdf_page_writer.h"
@@ -335,14 +336,9 @@ TOutputResult pngSheets(const ISheetSource &sheets, const std::function<QString(
     return result;
 }
 
-} // namespace
-
-TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
-                                       TRasterFormat format, TColorDepth color, int option,
-                                       IJobFeedback &feedback)
+TOutputResult rasterFiles(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
+                          TRasterFormat format, TColorDepth color, int option, IJobFeedback &feedback)
 {
-    if (TOutputResult bad = checkSheets(sheets, sheets.Count() > 0 ? fileOf(0) : QString()); !bad.Ok())
-        return bad;
     const QSize size = sheets.Size();
     const TPixelKind kind = PixelKindOf(color);
     switch (format) {
@@ -374,6 +370,22 @@ TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::fu
                                                          option);
                                        },
                                        feedback);
+}
+
+} // namespace
+
+TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
+                                       TRasterFormat format, TColorDepth color, int option,
+                                       IJobFeedback &feedback)
+{
+    if (TOutputResult bad = checkSheets(sheets, sheets.Count() > 0 ? fileOf(0) : QString()); !bad.Ok())
+        return bad;
+    // The pages go as one: never a folder of earlier and new pages mixed.
+    TFileSet pages;
+    TOutputResult result = rasterFiles(sheets, fileOf, format, color, option, feedback);
+    if (result.Ok() && !pages.Commit())
+        return TOutputResult::Failed(TOutputStatus::FileError, pages.Result().Error);
+    return result;
 }
 
 } // namespace wm

@@ -82,8 +82,9 @@ TPixelKind PixelKindOf(TColorDepth color);
 TOutputResult WriteSheetsToPdf(const ISheetSource &sheets, const QString &target, IJobFeedback &feedback);
 
 // Every sheet into its own raster file, fileOf(sheet) naming it, stored at 96
-// pixels per inch as raster files always say. A file is replaced only once it is
-// complete. JPEG needs the whole sheet at once: a sheet over 65,535 pixels either
+// pixels per inch as raster files always say. The files are replaced as one,
+// once all are complete (TFileSet): a Cancel or a failure leaves every one as
+// it was. JPEG needs the whole sheet at once: a sheet over 65,535 pixels either
 // way, or larger than a whole image may be, is refused with a message naming the
 // file and the size.
 TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,

@@ -1,5 +1,7 @@
 #include "platform/dir_mon.h"
 
+#include "platform/job_gate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,14 +197,24 @@ void TDirMon::WaitLoop(int inotifyFd, int wakeFd, quint64 generation)
         }
         if (batch.isEmpty())
             continue;
-        QMetaObject::invokeMethod(
-            this,
-            [this, batch, generation] {
+        postBatch(batch, generation);
+    }
+}
+
+void TDirMon::PostBatch(const TDirMonBatch &batch) { postBatch(batch, fGeneration.load()); }
+
+void TDirMon::postBatch(const TDirMonBatch &batch, quint64 generation)
+{
+    // To the owner's thread, where a job running holds the batch until its end.
+    QMetaObject::invokeMethod(
+        this,
+        [this, batch, generation] {
+            RunWhenNoJob(this, [this, batch, generation] {
                 if (generation == fGeneration.load())
                     DeliverBatch(batch);
-            },
-            Qt::QueuedConnection);
-    }
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TDirMon::DeliverBatch(const TDirMonBatch &batch)

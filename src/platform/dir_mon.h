@@ -88,6 +88,10 @@ public:
     // creation. The thread's queued call runs this; tests may call it directly.
     // Nothing is raised while the monitor is inactive.
     void DeliverBatch(const TDirMonBatch &batch);
+    // Hands a batch over from any thread as the watching thread does: a queued
+    // call to the monitor's thread, where a job running holds it until its end
+    // (platform/job_gate.h), then DeliverBatch.
+    void PostBatch(const TDirMonBatch &batch);
 
     // The inotify mask a filter set asks for (0 when it asks for nothing).
     static unsigned InotifyMask(TWatchFilters filters);
@@ -96,6 +100,7 @@ private:
     void Start();
     void Stop();
     void WaitLoop(int inotifyFd, int wakeFd, quint64 generation);
+    void postBatch(const TDirMonBatch &batch, quint64 generation);
 
     QString fPath;
     TWatchFilters fWatchFilters = kDefaultWatchFilters;

@@ -116,6 +116,14 @@ QString moveToNewName(const QString &from, const QString &to)
     return QString();
 }
 
+// The set the savers of this thread stage their files for.
+thread_local TFileSet *currentSet = nullptr;
+
+int renameOver(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 TFileSaver::TFileSaver(const QString &fileName, TSaveMode mode) : fileName_(fileName), mode_(mode) {}
@@ -138,10 +146,14 @@ bool TFileSaver::Open()
     if (fault == TSaveFault::Open)
         return fail(TSaveStep::Open, faultReason(*fault));
     QString target = fileName_;
+    set_ = nullptr;
     if (mode_ == TSaveMode::NewOnly) {
         const QFileInfo info(fileName_);
         if (info.exists() || info.isSymLink())
             return fail(TSaveStep::Open, systemText(EEXIST));
+        target = stagingName(fileName_);
+    } else if (currentSet) {
+        set_ = currentSet;
         target = stagingName(fileName_);
     }
     auto file = std::make_unique<QSaveFile>(target);
@@ -153,7 +165,7 @@ bool TFileSaver::Open()
         file->cancelWriting();
     failCommit_ = fault == TSaveFault::Commit;
     file_ = std::move(file);
-    if (mode_ == TSaveMode::NewOnly)
+    if (mode_ == TSaveMode::NewOnly || set_)
         staged_ = target;
     return true;
 }
@@ -204,7 +216,11 @@ bool TFileSaver::Commit()
     if (!file_->commit())
         return fail(TSaveStep::Commit, file_->errorString());
     file_.reset();
-    if (!staged_.isEmpty()) {
+    if (set_) {
+        // The set gives the target its file, with the others.
+        set_->add(staged_, fileName_);
+        staged_.clear();
+    } else if (!staged_.isEmpty()) {
         const QString problem = moveToNewName(staged_, fileName_);
         if (!problem.isEmpty()) {
             QFile::remove(staged_);
@@ -225,6 +241,69 @@ void TFileSaver::Abandon()
     const QString problem = writeProblem();
     fail(TSaveStep::Write, problem);
     result_.Abandoned = problem.isEmpty();
+}
+
+TFileSet::TFileSet() : outer_(currentSet) { currentSet = this; }
+
+TFileSet::~TFileSet()
+{
+    currentSet = outer_;
+    for (const TStaged &file : files_)
+        if (!file.Staged.isEmpty())
+            QFile::remove(file.Staged);
+}
+
+bool TFileSet::Commit()
+{
+    currentSet = outer_;
+    if (outer_) {
+        outer_->files_.insert(outer_->files_.end(), files_.begin(), files_.end());
+        files_.clear();
+        return true;
+    }
+    // Each earlier file is kept under a temporary name until all are replaced.
+    struct TReplaced {
+        QString Target;
+        QString Earlier;
+    };
+    std::vector<TReplaced> replaced;
+    const auto giveBack = [&](const TStaged &failed, int code) {
+        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+            if (it->Earlier.isEmpty())
+                QFile::remove(it->Target);
+            else
+                renameOver(it->Earlier, it->Target);
+        }
+        result_ = failure(TSaveStep::Commit, failed.Target, systemText(code));
+        return false;
+    };
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const TStaged &file = files_[i];
+        TReplaced done{file.Target, QString()};
+        const QFileInfo target(file.Target);
+        if (target.exists() || target.isSymLink()) {
+            done.Earlier = stagingName(file.Target);
+            const QByteArray from = QFile::encodeName(file.Target), to = QFile::encodeName(done.Earlier);
+            // A link keeps the target in place until the new file takes its name.
+            if (::link(from.constData(), to.constData()) != 0)
+                if (const int code = renameOver(file.Target, done.Earlier))
+                    return giveBack(file, code);
+        }
+        if (const int code = renameOver(file.Staged, file.Target)) {
+            if (!done.Earlier.isEmpty())
+                renameOver(done.Earlier, file.Target);
+            return giveBack(file, code);
+        }
+        replaced.push_back(done);
+        files_[i].Staged.clear();
+    }
+    for (const TReplaced &done : replaced)
+        if (!done.Earlier.isEmpty())
+            QFile::remove(done.Earlier);
+    files_.clear();
+    result_ = TSaveResult();
+    result_.Ok = true;
+    return true;
 }
 
 TSaveResult SaveFileWith(const QString &fileName, const TSaveWriter &write, TSaveMode mode)

@@ -3,11 +3,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QSaveFile;
 
 namespace wm {
+
+class TFileSet;
 
 // Every file the program writes is saved whole or not at all: the bytes go to a
 // temporary file beside the target, which replaces the target only once it is
@@ -70,10 +73,43 @@ private:
     QString fileName_;
     TSaveMode mode_;
     QString staged_; // NewOnly: the complete file before it takes the target's name
+    TFileSet *set_ = nullptr; // the set that gives the target its complete file
     std::unique_ptr<QSaveFile> file_;
     TSaveResult result_;
     bool failCommit_ = false;
     bool failWrite_ = false;
+};
+
+// Several files saved as one (the page images of an export with the page that
+// shows them): while a set lives, every TFileSaver opened on its thread (with
+// TSaveMode::Replace) commits its complete file under a temporary name beside
+// its target, and the set's Commit gives every target its new file at once. A
+// set that ends without Commit (a Cancel, a failure part-way) removes those
+// files: every target is as it was. Should a target not take its file during
+// Commit, the targets already replaced get their earlier files back. A set
+// opened inside another hands its files to the outer one on Commit.
+class TFileSet {
+public:
+    TFileSet();
+    ~TFileSet();
+    TFileSet(const TFileSet &) = delete;
+    TFileSet &operator=(const TFileSet &) = delete;
+
+    bool Commit();
+    // Why Commit failed (the step is Commit).
+    const TSaveResult &Result() const { return result_; }
+
+private:
+    friend class TFileSaver;
+    struct TStaged {
+        QString Staged;
+        QString Target;
+    };
+    void add(const QString &staged, const QString &target) { files_.push_back({staged, target}); }
+
+    std::vector<TStaged> files_;
+    TFileSet *outer_ = nullptr;
+    TSaveResult result_;
 };
 
 // Writes into the device; false gives the save up (TSaveResult::Abandoned).

@@ -2,6 +2,7 @@
 
 #include "platform/file_saver.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSslConfiguration>
-#include <QTimer>
 #include <QUrl>
 
 namespace wm {
@@ -185,7 +185,7 @@ bool THttpService::Start(const THttpRequest &request)
 
     if (const THttpSeam &seam = THttpSeamSlot::Get()) {
         const THttpResult result = seam(request);
-        QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
+        PostWhenNoJob(this, [this, result] { emit Finished(result); });
         return true;
     }
 
@@ -196,7 +196,7 @@ bool THttpService::Start(const THttpRequest &request)
         // any other end, so callers see one road.
         THttpResult result;
         result.Error = QStringLiteral("Only secure (https) addresses are accepted: \"%1\"").arg(request.Url);
-        QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
+        PostWhenNoJob(this, [this, result] { emit Finished(result); });
         return true;
     }
     if (!request.TargetFile.isEmpty()) {
@@ -205,7 +205,7 @@ bool THttpService::Start(const THttpRequest &request)
             THttpResult result;
             result.Error = saver_->Result().Error;
             saver_.reset();
-            QTimer::singleShot(0, this, [this, result] { emit Finished(result); });
+            PostWhenNoJob(this, [this, result] { emit Finished(result); });
             return true;
         }
         hash_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
@@ -238,7 +238,7 @@ bool THttpService::Start(const THttpRequest &request)
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (failure_.isEmpty() && !cancelled_)
-            emit Progress(received, total);
+            RunWhenNoJob(this, [this, received, total] { emit Progress(received, total); }, &progressKey_);
     });
     connect(reply, &QNetworkReply::readyRead, this, &THttpService::readAvailable);
     connect(reply, &QNetworkReply::finished, this, &THttpService::finish);
@@ -323,7 +323,7 @@ void THttpService::finish()
     memory_.clear();
     reply_ = nullptr;
     reply->deleteLater();
-    emit Finished(result);
+    RunWhenNoJob(this, [this, result] { emit Finished(result); });
 }
 
 } // namespace wm

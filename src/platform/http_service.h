@@ -106,6 +106,9 @@ public:
     static void SetExtraTrustedCertificates(const QList<QSslCertificate> &certificates);
 
 signals:
+    // Both are held while a job the user waits for runs (platform/job_gate.h):
+    // what a transfer's end starts (a box, the next transfer, a hand-over) waits
+    // for the job's end; of the progress held, the last counts.
     void Progress(qint64 received, qint64 total);
     void Finished(const wm::THttpResult &result);
 
@@ -122,6 +125,8 @@ private:
     QByteArray memory_;
     QString failure_;
     bool cancelled_ = false;
+    // Names the progress report held while a job runs, so only the last waits.
+    const char progressKey_ = 0;
 };
 
 } // namespace wm

@@ -4,14 +4,19 @@
 #include "platform/large_pages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <future>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -235,6 +240,41 @@ void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString 
                                 pugi::encoding_auto);
     if (!result)
         throw parseError(result, fileName);
+}
+
+std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
+                                                         const std::function<void(const QByteArray &)> &beforeParse,
+                                                         qint64 apartBytes)
+{
+    auto parsed = std::make_shared<TXmlFileDocument>();
+    if (QFileInfo(fileName).size() < apartBytes) {
+        XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
+        return cancelled && cancelled() ? nullptr : parsed;
+    }
+    struct TParse {
+        std::exception_ptr Error;
+        std::promise<void> Ended;
+    };
+    auto parse = std::make_shared<TParse>();
+    std::future<void> done = parse->Ended.get_future();
+    std::thread worker([parsed, parse, fileName, beforeParse] {
+        try {
+            XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
+        } catch (...) {
+            parse->Error = std::current_exception();
+        }
+        parse->Ended.set_value();
+    });
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (cancelled && cancelled()) {
+            worker.detach();
+            return nullptr;
+        }
+    }
+    worker.join();
+    if (parse->Error)
+        std::rethrow_exception(parse->Error);
+    return parsed;
 }
 
 TXmlNode XmlRoot(const TXmlDocument &doc) { return doc.document_element(); }

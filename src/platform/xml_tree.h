@@ -12,6 +12,7 @@ class QIODevice;
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,21 @@ void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 // beforeParse, when given, sees the bytes first and may refuse them by throwing.
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
                             const std::function<void(const QByteArray &)> &beforeParse = {});
+
+// A document parsed where it lies in the file's bytes, kept with them.
+struct TXmlFileDocument {
+    QByteArray Bytes; // declared first: it outlives the document
+    TXmlDocument Doc;
+};
+// XmlLoadFromFileInPlace for a job that must hear its Cancel: a file of
+// apartBytes or more is parsed on a thread of its own (the parser cannot stop
+// part-way) while cancelled() is asked every 20 ms on this one. A Cancel gives
+// null at once and leaves the parse to end by itself, its memory going with it.
+// beforeParse is as for XmlLoadFromFileInPlace (asked on the parse's thread).
+// Throws EXmlError as XmlLoadFromFileInPlace does.
+std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
+                                                         const std::function<void(const QByteArray &)> &beforeParse = {},
+                                                         qint64 apartBytes = 4 << 20);
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);

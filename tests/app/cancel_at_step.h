@@ -4,6 +4,8 @@
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 
+#include <functional>
+
 namespace wm::test {
 
 // Counts the job's steps (each time the window, shown, moves its gauge or adds a
@@ -14,6 +16,8 @@ public:
     TCancelAtStep(TZaruro &window, TScriptedMessages &messages) : fWindow(window), fMessages(messages) {}
     void Sync() override
     {
+        if (OnSync && !fInside)
+            OnSync();
         if (!Counting || fInside)
             return;
         if (!fWindow.Visible()) {
@@ -27,7 +31,13 @@ public:
         fShown = true;
         fProgress = progress;
         fLines = lines;
-        if (++Steps != At || Pressed)
+        ++Steps;
+        if (AtStep) {
+            fInside = true;
+            AtStep(Steps);
+            fInside = false;
+        }
+        if (Steps != At || Pressed)
             return;
         Pressed = true;
         SeenAtPress = fMessages.Seen.size();
@@ -47,6 +57,10 @@ public:
     bool Counting = true;
     int At = 0;
     int Steps = 0;
+    // Runs at each step counted, before a Cancel due at it.
+    std::function<void(int step)> AtStep;
+    // Runs whenever the window changes.
+    std::function<void()> OnSync;
     bool Pressed = false;
     qsizetype SeenAtPress = 0;
     qsizetype WindowsAtPress = 0;

@@ -32,8 +32,14 @@
 #include "logview/ui/export_dialogs.h"
 #include "logview/ui/log_setting_frm.h"
 #include "logview/ui/log_viewer_frm.h"
+#include "app/main_block.h"
+#include "app/url_grabber.h"
 #include "platform/db_connection.h"
+#include "platform/dir_mon.h"
+#include "platform/instance_guard.h"
+#include "platform/job_gate.h"
 #include "platform/printer_service.h"
+#include "platform/shell_service.h"
 #include "projectdb/lookup_tables.h"
 #include "projectdb/projectdb_service.h"
 #include "projectdb/ui/color_import_dlg.h"
@@ -61,6 +67,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
@@ -290,8 +297,14 @@ public:
         job.Prepare(*this);
         snapshot(); // the pages' own save, once, as every job makes it first
         const QMap<QString, QByteArray> before = snapshot();
-        if (!prepared.isEmpty() && before != prepared)
-            ADD_FAILURE() << job.Name << ": the job does not start from the same data each time";
+        if (!prepared.isEmpty() && before != prepared) {
+            QStringList differ;
+            for (const QString &key : before.keys() + prepared.keys())
+                if (before.value(key) != prepared.value(key) && !differ.contains(key))
+                    differ << key;
+            ADD_FAILURE() << job.Name << ": the job does not start from the same data each time: "
+                          << differ.join(QStringLiteral(", ")).toStdString();
+        }
         prepared = before;
         messages->Seen.clear();
         messages->Windows.clear();
@@ -724,12 +737,216 @@ class CancelEveryStepOf : public CancelEveryStep, public ::testing::WithParamInt
 
 TEST_P(CancelEveryStepOf, KeepsTheDataWholeAndSaysSo) { check(kJobs[GetParam()]); }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, CancelEveryStepOf, ::testing::Range(0, int(std::size(kJobs))),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             QString name = QString::fromLatin1(kJobs[info.param].Name);
-                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
-                             return name.toStdString();
-                         });
+// A job's name as a test's.
+std::string JobTestName(const ::testing::TestParamInfo<int> &info)
+{
+    QString name = QString::fromLatin1(kJobs[info.param].Name);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    return name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, CancelEveryStepOf, ::testing::Range(0, int(std::size(kJobs))), JobTestName);
+
+// ---- Requests of other sources while a job runs ----------------------------------
+
+// Opens nothing and records, for each file opened with its program, whether a
+// job ran then.
+class TShellSpy final : public IShellService {
+public:
+    TShellResult Execute(const QString &verb, const QString &target) override
+    {
+        InJob << qMakePair(target, JobRunning());
+        return fRecorder.Execute(verb, target);
+    }
+    bool AssociatedProgram(const QString &extension, QString &program, QString &errorText) override
+    {
+        return fRecorder.AssociatedProgram(extension, program, errorText);
+    }
+    bool HasAssociation(const QString &extension) override { return fRecorder.HasAssociation(extension); }
+    TShellResult StartProcess(const QString &program, const QStringList &arguments, const QString &folder,
+                              bool wait) override
+    {
+        return fRecorder.StartProcess(program, arguments, folder, wait);
+    }
+    TShellResult StartElevated(const QString &program, const QStringList &arguments) override
+    {
+        return fRecorder.StartElevated(program, arguments);
+    }
+    bool IsInternetConnected() override { return false; }
+    QString LogonName() override { return fRecorder.LogonName(); }
+    QString MachineName() override { return fRecorder.MachineName(); }
+    // Whether a job ran when the files were opened, of those opened.
+    QList<bool> InJobFor(const QString &target) const
+    {
+        QList<bool> out;
+        for (const auto &[file, inJob] : InJob)
+            if (file == target)
+                out << inJob;
+        return out;
+    }
+    QList<QPair<QString, bool>> InJob;
+
+private:
+    TShellRecorder fRecorder;
+};
+
+// Each long job run while the requests that are not the user's arrive at a
+// sample of its steps, in this order: a file handed over by a later start
+// (through a real single-instance guard of the test's own name), a finished
+// download's hand-over, the project tree's refresh, a folder monitor's records
+// (a queued call from its thread) and a second later start's file. The job's
+// result is that of a run without them, and each is carried out exactly once,
+// with no job running, the two files in the order they came.
+class RequestsWhileAJobRuns : public CancelEveryStep, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        CancelEveryStep::SetUp();
+        // Only the test's own monitor and refreshes reach the tree.
+        window->SetMonitorFolder(false);
+        ASSERT_TRUE(watchedFolder.isValid());
+        monitor.SetPath(watchedFolder.path());
+        monitor.OnCreated = [this](TDirMon *, const QString &name) {
+            if (name == QLatin1String("posted.txt"))
+                postedInJob << JobRunning();
+        };
+        monitor.SetActive(true);
+        guardName = QStringLiteral("welmora-requests-%1").arg(QCoreApplication::applicationPid());
+        guard = std::make_unique<TInstanceGuard>(guardName);
+        ASSERT_FALSE(guard->CheckPreviousInstance({}));
+        ASSERT_TRUE(guard->IsListening());
+        ConnectLaterStarts(*guard, *window);
+        SetShellService(&shell);
+    }
+    void TearDown() override
+    {
+        cancel->OnSync = nullptr;
+        SetShellService(nullptr);
+        guard.reset();
+        monitor.SetActive(false);
+        CancelEveryStep::TearDown();
+    }
+    // Lets the held requests run, and what they open, until nothing is left.
+    void drain()
+    {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The editor pages showing file, each with whether a job ran when it was made.
+    int pagesOf(const QString &file) const
+    {
+        int n = 0;
+        for (TPageForm *page : window->FindAllForms(TPage::pEditor))
+            n += static_cast<TDataEditorFrm *>(page)->DataSource() == file ? 1 : 0;
+        return n;
+    }
+    // The job's own result: what the requests open is left out.
+    static QMap<QString, QByteArray> ownResult(QMap<QString, QByteArray> state)
+    {
+        state.removeIf([](const QMap<QString, QByteArray>::iterator it) { return it.key().contains(QLatin1String("handed")); });
+        return state;
+    }
+    void deliver()
+    {
+        TInstanceGuard first(guardName);
+        EXPECT_TRUE(first.CheckPreviousInstance({handedA}));
+        window->Grabber()->OnHandOver(downloaded);
+        window->FileCreated(nullptr, QStringLiteral("refreshed.ldat8"));
+        monitor.PostBatch({TDirMonRecord{TDirMonRecord::Created, 0, QStringLiteral("posted.txt"), false}});
+        TInstanceGuard second(guardName);
+        EXPECT_TRUE(second.CheckPreviousInstance({handedB}));
+    }
+
+    void requestsCheck(const TJob &job)
+    {
+        SCOPED_TRACE(job.Name);
+        handedA = copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("handedA.ldat8"));
+        handedB = copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("handedB.ldat8"));
+        downloaded = path(QStringLiteral("downloaded.txt"));
+        WriteBytes(downloaded, "a finished download");
+        prepared.clear();
+        // The tree's refreshes made while a job ran, as the window saw them
+        // (what the job refreshes itself, every run alike), and in all.
+        int inJob = 0;
+        int lastCount = 0;
+        bool lastInJob = false;
+        cancel->OnSync = [&] {
+            const bool nowInJob = StatusWindow()->InOperation();
+            const int count = window->TreeRefreshCount();
+            if (nowInJob && lastInJob && count > lastCount)
+                ++inJob;
+            lastInJob = nowInJob;
+            lastCount = count;
+        };
+        int start = window->TreeRefreshCount();
+        const QMap<QString, QByteArray> reference = ownResult(run(job, 0));
+        const int steps = cancel->Steps;
+        closePages();
+        drain();
+        const int refreshesInJob = inJob;
+        const int refreshesOfTheRun = window->TreeRefreshCount() - start;
+        ASSERT_GT(steps, 0);
+        for (const int at : QList<int>{1, (steps + 1) / 2, steps}) {
+            const std::string where = std::string(job.Name) + ", requests at step " + std::to_string(at);
+            shell.InJob.clear();
+            postedInJob.clear();
+            inJob = 0;
+            start = window->TreeRefreshCount();
+            bool delivered = false;
+            // At the first step from `at` on that the job shows (the steps of
+            // what Prepare opens are no part of it).
+            cancel->AtStep = [&](int step) {
+                if (step >= at && !delivered && StatusWindow()->InOperation()) {
+                    delivered = true;
+                    deliver();
+                }
+            };
+            const QMap<QString, QByteArray> got = ownResult(run(job, 0));
+            cancel->AtStep = nullptr;
+            ASSERT_TRUE(delivered) << where;
+            EXPECT_TRUE(got == reference) << where << ": the job's result changed";
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return pagesOf(handedA) > 0 && pagesOf(handedB) > 0 && !shell.InJobFor(downloaded).isEmpty()
+                           && window->TreeRefreshCount() - start > refreshesOfTheRun && !postedInJob.isEmpty();
+                },
+                60000))
+                << where << ": not every request was carried out";
+            drain();
+            EXPECT_EQ(pagesOf(handedA), 1) << where;
+            EXPECT_EQ(pagesOf(handedB), 1) << where;
+            const QList<TPageForm *> order = window->FormOrder();
+            const auto indexOf = [&](const QString &file) {
+                for (int i = 0; i < order.size(); ++i)
+                    if (auto *page = dynamic_cast<TDataEditorFrm *>(order[i]); page && page->DataSource() == file)
+                        return i;
+                return -1;
+            };
+            EXPECT_LT(indexOf(handedB), indexOf(handedA)) << where << ": the later start's files out of order";
+            EXPECT_EQ(shell.InJobFor(downloaded), QList<bool>{false}) << where << ": the download's hand-over";
+            EXPECT_EQ(postedInJob, QList<bool>{false}) << where << ": the folder monitor's records";
+            EXPECT_EQ(inJob, refreshesInJob) << where << ": the tree was refreshed inside the job";
+            EXPECT_EQ(HeldRequestCount(), 0) << where;
+            closePages();
+            drain();
+            EXPECT_EQ(window->TreeRefreshCount() - start, refreshesOfTheRun + 1) << where << ": the tree's refresh";
+
+        }
+    }
+
+    QTemporaryDir watchedFolder;
+    TDirMon monitor;
+    QString guardName;
+    std::unique_ptr<TInstanceGuard> guard;
+    TShellSpy shell;
+    QString handedA, handedB, downloaded;
+    QList<bool> postedInJob;
+};
+
+TEST_P(RequestsWhileAJobRuns, WaitForItsEndAndLeaveItsResultAlone) { requestsCheck(kJobs[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, RequestsWhileAJobRuns, ::testing::Range(0, int(std::size(kJobs))), JobTestName);
 
 } // namespace
 } // namespace wm::test

@@ -52,7 +52,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QTest>
-#include <QTimer>
+#include <QProgressBar>
 
 namespace wm::test {
 namespace {
@@ -186,11 +186,12 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
 
     const QString pdf = QDir(settings->ProjectFolder).filePath(QStringLiteral("long.pdf"));
     WriteBytes(pdf, "%PDF-1.4 the earlier export");
-    // The progress window as it first shows, then its Cancel pressed.
+    // The progress window as it first shows its gauge moving, then its Cancel
+    // pressed: as the export reports, whatever the machine's speed.
     bool seen = false, cancelShown = false, continueShown = true;
     TZaruroIcon icon = TZaruroIcon::Error;
-    QTimer presser;
-    QObject::connect(&presser, &QTimer::timeout, [&] {
+    QObject presser;
+    QObject::connect(StatusWindowForm()->Gauge(), &QProgressBar::valueChanged, &presser, [&] {
         TZaruroForm *form = StatusWindowForm();
         if (seen || !form->isVisible())
             return;
@@ -201,10 +202,8 @@ TEST_F(CompileCommands, ACancelledLasImportLeavesNoWindowAndTheNextExportItsCanc
         if (cancelShown)
             form->CancelButton()->click();
     });
-    presser.start(1);
     DriveNextModal(PdfExportDrive(pdf));
     viewer->alPDF->trigger();
-    presser.stop();
     ASSERT_TRUE(seen) << "the export showed no progress window";
     EXPECT_TRUE(cancelShown);
     EXPECT_FALSE(continueShown);

@@ -378,6 +378,59 @@ TEST_F(Openers, OnlyUntitledUnmodifiedEditorsWithoutDataAreClosedAsEmpty)
     }
 }
 
+// While a file is read into a fresh page, everything that could close, replace or
+// free that page asks for it from inside the read (as a request let in by the
+// read's event run would): the read ends with its page whole and shown, the
+// closes follow once no job runs, and the page empty while read is no empty
+// editor.
+TEST_F(Openers, APageAJobReadsIntoIsNeitherClosedNorReplacedNorFreed)
+{
+    class TAskDuringTheRead final : public IZaruroView {
+    public:
+        explicit TAskDuringTheRead(std::function<void()> ask) : fAsk(std::move(ask)) {}
+        void Sync() override
+        {
+            if (fAsk && StatusWindow() && StatusWindow()->InOperation() && StatusWindow()->Visible())
+                std::exchange(fAsk, nullptr)();
+        }
+
+    private:
+        std::function<void()> fAsk;
+    };
+    const QString file = copySample(QStringLiteral("BH-101.ldat8"));
+    const QString other = copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("other.ldat8"));
+    for (int road = 0; road < 5; ++road) {
+        SCOPED_TRACE(road);
+        auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
+        QPointer<TPageForm> watch(page);
+        StatusWindow()->SetView(std::make_unique<TAskDuringTheRead>([&] {
+            switch (road) {
+            case 0: window->CloseEmptyEditor(); break;
+            case 1: page->close(); break;
+            case 2: window->RemoveEditor(page); break;
+            case 3: window->CloseAll(TPage::pEditor, false); break;
+            default: page->OpenDataFile(true, other, false); break;
+            }
+        }));
+        page->OpenDataFile(true, file, false);
+        StatusWindow()->SetView(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(watch);
+        EXPECT_TRUE(window->FindAllForms(TPage::pEditor).contains(page));
+        EXPECT_EQ(page->DataSource(), file);
+        EXPECT_GT(page->Model().PageCount(), 5);
+        // What asked for a close gets it now.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(watch.isNull(), road >= 1 && road <= 3);
+        if (watch) {
+            watch->close();
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 // ---- New data from a design ------------------------------------------------------------
 
 TEST_F(Openers, NewFromTheDesignOpensItsTemplateOrBuildsOne)

@@ -1045,8 +1045,8 @@ TEST_F(DataFileTest, SecondPercentageElementMapsColumnsByName)
 
 TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndReachesTheCaller)
 {
-    // A name one character short of the limit: the backup copy and the temporary
-    // file beside it both need longer names, so both fail even for root.
+    // A name one character short of the limit: the backup copy and the file's
+    // taking its name need longer names, so both fail even for root.
     const QString file = path(QString(251, QLatin1Char('w')) + QStringLiteral(".ld8"));
     const QByteArray old("old contents\r\n");
     test::WriteBytes(file, old);
@@ -1057,6 +1057,112 @@ TEST_F(DataFileTest, FailedWriteKeepsTheOldFileAndReachesTheCaller)
     EXPECT_EQ(test::ReadBytes(file), old);
     ASSERT_FALSE(messages->Seen.isEmpty());
     EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Backup Failed"));
+}
+
+// A Cancel while a large file is parsed (on a thread of its own) or its tables
+// read ends the read with EZaruroAbort and no data set, whichever step heard it.
+TEST_F(DataFileTest, ACancelledReadEndsWithNoDataSet)
+{
+    QByteArray rows;
+    for (int r = 0; r < 400000; ++r)
+        rows += QByteArray::number(100 + r * 0.25, 'f', 2) + '\t' + QByteArray::number(r % 997) + '\n';
+    QByteArray text("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<WelmoraData>\n<version>1</version>\n");
+    for (int t = 0; t < 3; ++t)
+        text += "<point><name>Curve " + QByteArray::number(t) + "</name><group/><rowData><![CDATA[" + rows
+                + "]]></rowData></point>\n";
+    text += "</WelmoraData>\n";
+    const QString file = path(QStringLiteral("large.ldat8"));
+    test::WriteBytes(file, text);
+    ASSERT_GT(text.size(), 4 << 20) << "parsed apart";
+
+    class TCancelAtLine final : public IZaruroView {
+    public:
+        explicit TCancelAtLine(QString line) : fLine(std::move(line)) {}
+        void Sync() override
+        {
+            TZaruro *status = StatusWindow();
+            if (!fPressed && status->InOperation() && status->MemoLines().join('\n').contains(fLine)) {
+                fPressed = true;
+                status->CancelButtonClick();
+            }
+        }
+
+    private:
+        QString fLine;
+        bool fPressed = false;
+    };
+    for (const char *line : {"Reading data from", "Adding data for"}) {
+        SCOPED_TRACE(line);
+        StatusWindow()->SetView(std::make_unique<TCancelAtLine>(QString::fromLatin1(line)));
+        std::unique_ptr<TWRDataModule> ds;
+        {
+            const TStatusOperation job;
+            EXPECT_THROW(LoadDataFile(file, ds), EZaruroAbort);
+        }
+        StatusWindow()->SetView(nullptr);
+        EXPECT_EQ(ds, nullptr);
+    }
+    std::unique_ptr<TWRDataModule> whole;
+    EXPECT_TRUE(LoadDataFile(file, whole));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->Count(), 3);
+}
+
+// The write of a data file reports the bytes it wrote and is asked for Cancel
+// every megabyte: a Cancel at any of a sample of those points ends the save
+// with the old file whole, no backup made of it and nothing left beside it; the
+// save run to its end replaces the file.
+TEST_F(DataFileTest, ACancelledWriteLeavesTheOldFileWhole)
+{
+    class TCancelAt final : public IJobFeedback {
+    public:
+        explicit TCancelAt(int at) : fAt(at) {}
+        void Progress(int done, int total) override
+        {
+            ++Reports;
+            Last = qMakePair(done, total);
+        }
+        void Step(const QString &text) override { Steps << text; }
+        bool Cancelled() override { return fAt > 0 && Reports >= fAt; }
+        int Reports = 0;
+        QPair<int, int> Last;
+        QStringList Steps;
+
+    private:
+        int fAt;
+    };
+    TWRDataModule ds;
+    for (int c = 0; c < 6; ++c) {
+        TBaseDataList *curve = ds.AddNewList(QStringLiteral("Curve %1").arg(c), QStringLiteral("Logs"), wrPoint);
+        for (int r = 0; r < 50000; ++r) {
+            auto row = std::make_unique<TPointData>();
+            row->Depth.SetValue(100 + r * 0.1, fkReal);
+            row->Value.SetValue(c * 1000.25 + r, fkReal);
+            curve->AddData(std::move(row));
+        }
+    }
+    const QString file = path(QStringLiteral("saved.ldat8"));
+    const QByteArray old("the borehole as it was\r\n");
+    test::WriteBytes(file, old);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    TCancelAt whole(0);
+    const QString other = path(QStringLiteral("sizes.ldat8"));
+    SaveDataFile(other, &ds, whole);
+    const int reports = whole.Reports;
+    ASSERT_GE(reports, 3) << "a megabyte apart";
+    EXPECT_EQ(whole.Steps, QStringList{QStringLiteral("Writing data to \"sizes.ldat8\" ...")});
+    QFile::remove(other);
+    for (const int at : {1, 2, reports}) {
+        SCOPED_TRACE(at);
+        TCancelAt cancel(at);
+        EXPECT_THROW(SaveDataFile(file, &ds, cancel), EZaruroAbort);
+        EXPECT_EQ(test::ReadBytes(file), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+    SaveDataFile(file, &ds, whole);
+    EXPECT_NE(test::ReadBytes(file), old);
+    EXPECT_TRUE(messages->Seen.isEmpty());
 }
 
 } // namespace

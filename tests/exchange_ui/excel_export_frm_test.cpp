@@ -282,9 +282,11 @@ TEST_F(ExcelCommands, AFailedOrAbortedImportOpensNoPage)
 
     // Cancel in the status window while the sheets are read.
     messages->Seen.clear();
-    StatusWindow()->SetAborted(true);
-    ImportFromExcel(twoBoreholes(dir.filePath(QStringLiteral("two.xlsx"))));
-    StatusWindow()->SetAborted(false);
+    {
+        const test::ScopedCancelAtFirstReport cancel;
+        ImportFromExcel(twoBoreholes(dir.filePath(QStringLiteral("two.xlsx"))));
+        EXPECT_TRUE(cancel.Pressed());
+    }
     EXPECT_EQ(editors(), QList<TDataEditorFrm *>{page});
     ASSERT_FALSE(messages->Windows.isEmpty());
     EXPECT_EQ(messages->Windows.last().MemoText.trimmed(), "User aborted.");

@@ -192,10 +192,12 @@ TEST_F(LasExportFrm, FailedSaveThenFinishAgainAndCancel)
     EXPECT_TRUE(lastMessage().contains(target)) << lastMessage().toStdString();
     EXPECT_EQ(test::ReadBytes(target), QByteArray("earlier file"));
 
-    // Cancel in the status window: the form closes, the earlier file stays.
-    StatusWindow()->SetAborted(true);
-    EXPECT_FALSE(form->Finish());
-    StatusWindow()->SetAborted(false);
+    // Cancel in the status window as the export first reports: the form
+    // closes, the earlier file stays.
+    {
+        const test::ScopedCancelAtFirstReport cancel;
+        EXPECT_FALSE(form->Finish());
+    }
     EXPECT_EQ(form->result(), int(QDialog::Accepted));
     EXPECT_EQ(messages->Seen.size(), 1) << "no \"LAS export complete.\"";
     EXPECT_EQ(test::ReadBytes(target), QByteArray("earlier file"));

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace wm {
 namespace {
 
@@ -210,10 +212,12 @@ TEST_F(LasImportEditor, AnImportStoppedByADamagedRowLeavesTheOpenDataSetAsItWas)
                     wizard.miAppend->trigger();
                 while (wizard.btnNext->text() != "Finish")
                     wizard.Next();
-                if (c.Cancel)
-                    StatusWindow()->SetAborted(true);
-                wizard.btnNext->click();
-                StatusWindow()->SetAborted(false);
+                {
+                    std::optional<test::ScopedCancelAtFirstReport> cancel;
+                    if (c.Cancel)
+                        cancel.emplace();
+                    wizard.btnNext->click();
+                }
                 EXPECT_TRUE(wizard.isVisible()) << "a failed import leaves the wizard open";
                 EXPECT_EQ(wizard.result(), 0);
                 wizard.btnCancel->click();

@@ -127,6 +127,17 @@ TEST_F(ZaruroFormTest, AnOperationShowsTheWindowModalAndItsEndHidesIt)
         EXPECT_EQ(QApplication::activeModalWidget(), form);
         EXPECT_EQ(form->Gauge()->value(), 98);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Processing 98%"));
+        // A step that runs to its end leaves nothing to press; the close box
+        // is the job's Cancel, and the window stays, modal, until its end.
+        {
+            TRunToEndFeedback step(StatusWindowFeedback());
+            EXPECT_FALSE(form->CancelButton()->isEnabled());
+        }
+        EXPECT_TRUE(form->CancelButton()->isEnabled());
+        form->reject();
+        EXPECT_TRUE(StatusWindow()->GetAborted());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->CancelButton()->isEnabled());
     }
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->windowModality(), Qt::NonModal);

@@ -368,10 +368,11 @@ TEST_F(ZaruroTest, OperationsHideTheWindowWhenTheLastEnds)
 }
 
 // A job's reports let pending events run, so the window paints and Cancel is
-// heard, only while a job the user waits for runs: at its progress reports, its
-// cancel questions, a reader's poll of the window's Aborted and StatusPercent,
-// each within the tenth of a second it waits between two runs. Outside a job
-// they run nothing, so no command starts in the middle of a step.
+// heard, only while a job the user waits for runs and its window shows: at its
+// progress reports, its cancel questions, a reader's poll of the window's Aborted
+// and StatusPercent, each within the tenth of a second it waits between two runs.
+// Outside a job, or while a box stands in the window's place, they run nothing,
+// so no command starts in the middle of a step.
 TEST_F(ZaruroTest, AJobsReportsLetEventsRunOnlyInsideTheJob)
 {
     const std::pair<const char *, std::function<void()>> reports[] = {
@@ -392,25 +393,42 @@ TEST_F(ZaruroTest, AJobsReportsLetEventsRunOnlyInsideTheJob)
         EXPECT_FALSE(delivered);
         {
             const TStatusOperation job;
+            status().Show();
             const QDeadlineTimer deadline(10000);
             while (!delivered && !deadline.hasExpired())
                 report();
+            EXPECT_TRUE(delivered);
+            // A poll while a box stands in the window's place runs nothing
+            // (a report shows the window again).
+            const bool poll = QLatin1String(name) == QLatin1String("cancel question")
+                              || QLatin1String(name) == QLatin1String("reader's poll");
+            bool later = false;
+            QMetaObject::invokeMethod(&receiver, [&] { later = true; }, Qt::QueuedConnection);
+            status().StepAside();
+            const QDeadlineTimer aside(300);
+            while (poll && !aside.hasExpired())
+                report();
+            EXPECT_FALSE(later && poll);
+            QCoreApplication::processEvents();
         }
         EXPECT_TRUE(delivered);
     }
 }
 
 // A Cancel is told in one information message, with the window gone first and
-// its Aborted reset for what comes next.
+// its Aborted reset, once the job ends, for what comes next.
 TEST_F(ZaruroTest, ACancelIsToldAfterTheWindowHasGone)
 {
-    const TStatusOperation job;
-    StatusWindowFeedback().Progress(2, 3);
-    status().CancelButtonClick();
-    StatusWindowFeedback().Progress(2, 3);
-    ASSERT_TRUE(status().Visible());
-    ShowCancelledMessage(QStringLiteral("The import was cancelled; nothing was imported."));
-    EXPECT_FALSE(status().Visible());
+    {
+        const TStatusOperation job;
+        StatusWindowFeedback().Progress(2, 3);
+        status().CancelButtonClick();
+        StatusWindowFeedback().Progress(2, 3);
+        ASSERT_TRUE(status().Visible());
+        EXPECT_TRUE(StatusWindowFeedback().Cancelled());
+        ShowCancelledMessage(QStringLiteral("The import was cancelled; nothing was imported."));
+        EXPECT_FALSE(status().Visible());
+    }
     EXPECT_FALSE(status().GetAborted());
     ASSERT_EQ(scripted->Windows.size(), 1);
     EXPECT_EQ(scripted->Windows[0].Kind, TMsgDlgType::mtInformation);
@@ -512,6 +530,135 @@ TEST_F(ZaruroTest, LoggerSinkAddsWithoutShowingAndPercentShows)
 
     FreeStatusWindow();
     EXPECT_EQ(Logger, nullptr) << "the sink must not outlive the window";
+}
+
+// A Cancel belongs to the job it was pressed in: one left from before a job is
+// no part of it; one its polls heard ends with it unsaid (the job says it);
+// one nothing heard is said at the job's end and cleared; and during a Cancel
+// the window stays, modal, until the job's end.
+TEST_F(ZaruroTest, ACancelBelongsToTheJobItWasPressedIn)
+{
+    const QString tooLate = CancelTooLateText();
+    const auto toldTooLate = [&] {
+        int told = 0;
+        for (const TStatusWindowMessage &w : scripted->Windows)
+            told += w.MemoText.trimmed() == tooLate ? 1 : 0;
+        scripted->Windows.clear();
+        return told;
+    };
+    status().SetAborted(true); // an error box answered Cancel outside any job
+    {
+        const TStatusOperation job;
+        EXPECT_FALSE(StatusWindowFeedback().Cancelled());
+    }
+    EXPECT_EQ(toldTooLate(), 0);
+
+    {
+        const TStatusOperation job;
+        StatusWindowFeedback().Progress(1, 2);
+        status().CancelButtonClick();
+        EXPECT_TRUE(status().Visible()) << "hidden, it would let the user's input in";
+        EXPECT_FALSE(status().CancelEnabled());
+        EXPECT_TRUE(StatusWindowFeedback().Cancelled());
+    }
+    EXPECT_EQ(toldTooLate(), 0) << "the job heard it";
+
+    {
+        const TStatusOperation job;
+        StatusWindowFeedback().Progress(1, 2);
+        status().CancelButtonClick();
+    }
+    EXPECT_EQ(toldTooLate(), 1);
+    EXPECT_FALSE(status().GetAborted());
+    EXPECT_FALSE(status().Visible());
+    {
+        const TStatusOperation next;
+        EXPECT_FALSE(StatusWindowFeedback().Cancelled());
+    }
+    EXPECT_EQ(toldTooLate(), 0);
+
+    // A job that ends by raising leaves its Cancel to whoever catches it.
+    try {
+        const TStatusOperation job;
+        status().CancelButtonClick();
+        throw EZaruroAbort(OperationAbortedText());
+    } catch (const EZaruroAbort &) {
+    }
+    EXPECT_EQ(toldTooLate(), 0);
+    EXPECT_FALSE(status().GetAborted());
+}
+
+// A step that runs to its end holds the window's Cancel: it cannot be pressed,
+// a Cancel given otherwise (the close box) is not spent on the step but taken
+// at the next point that can stop, or said at the job's end.
+TEST_F(ZaruroTest, AStepThatRunsToItsEndHoldsCancel)
+{
+    for (const bool stopsAfter : {true, false}) {
+        SCOPED_TRACE(stopsAfter);
+        {
+            const TStatusOperation job;
+            {
+                TRunToEndFeedback step(StatusWindowFeedback());
+                step.Progress(1, 2);
+                EXPECT_FALSE(status().CancelEnabled());
+                status().CancelButtonClick();
+                EXPECT_FALSE(step.Cancelled());
+            }
+            EXPECT_FALSE(status().CancelEnabled()) << "a Cancel is pending";
+            if (stopsAfter)
+                EXPECT_TRUE(StatusWindowFeedback().Cancelled());
+        }
+        int told = 0;
+        for (const TStatusWindowMessage &w : scripted->Windows)
+            told += w.MemoText.trimmed() == CancelTooLateText() ? 1 : 0;
+        scripted->Windows.clear();
+        EXPECT_EQ(told, stopsAfter ? 0 : 1);
+    }
+    const TStatusOperation job;
+    EXPECT_TRUE(status().CancelEnabled());
+}
+
+// A box a job shows comes without the status window behind it; the window is
+// back, its Cancel kept, at the job's next report.
+TEST_F(ZaruroTest, ABoxAJobShowsHasNoStatusWindowBehindIt)
+{
+    class TSeesTheWindow final : public IMessageService {
+    public:
+        TMessageAnswer Show(const TMessageRequest &) override
+        {
+            WindowShown << StatusWindow()->Visible();
+            return {};
+        }
+        int ShowMessageWindow(const TStatusWindowMessage &) override
+        {
+            WindowShown << StatusWindow()->Visible();
+            return mrOk;
+        }
+        TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &) override
+        {
+            WindowShown << StatusWindow()->Visible();
+            return {};
+        }
+        QList<bool> WindowShown;
+    };
+    auto boxes = std::make_shared<TSeesTheWindow>();
+    const std::shared_ptr<IMessageService> saved = SetMessageService(boxes);
+    {
+        const TStatusOperation job;
+        StatusWindowFeedback().Progress(1, 3);
+        status().CancelButtonClick();
+        AskUser(TMsgDlgType::mtWarning, QString(), QStringLiteral("A data warning."), mbOK);
+        StatusWindowFeedback().Progress(2, 3);
+        ShowWarningMessage(QStringLiteral("Another."), 0);
+        StatusWindowFeedback().Step(QStringLiteral("Next"));
+        Messages().ShowFileDialog(TFileDialogRequest());
+        EXPECT_FALSE(status().Visible());
+        StatusWindowFeedback().Progress(3, 3);
+        EXPECT_TRUE(status().Visible());
+        EXPECT_TRUE(StatusWindowFeedback().Cancelled());
+    }
+    SetMessageService(saved);
+    EXPECT_EQ(boxes->WindowShown, (QList<bool>{false, false, false}));
 }
 
 // A reader's warning turns the window into a warning with Continue; that ends

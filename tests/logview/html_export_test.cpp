@@ -102,8 +102,9 @@ TEST_F(HtmlExport, DefaultNameAndAPageBeyondTheLog)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Page 5 is greater than the Page Count 5"));
     }
-    // The page before the failing one stays; no page refers to it.
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("late/log5.png"))));
+    // The page and its images go as one: the image before the failing page is
+    // not kept either.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("late/log5.png"))));
     EXPECT_FALSE(QFileInfo::exists(o.FileName));
 }
 

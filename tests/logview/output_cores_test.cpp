@@ -10,9 +10,13 @@
 #include "logview/output_result.h"
 #include "logview/pdf_export.h"
 #include "logview/raster_export.h"
+#include "platform/file_saver.h"
 #include "platform/printer_service.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include <functional>
 
@@ -128,6 +132,78 @@ TEST_F(OutputCores, CancelAfterTheSecondPageLeavesFilesSettingsAndDocumentAlone)
     }
     EXPECT_EQ(printer.Aborted, 1);
     EXPECT_EQ(printer.Jobs, 2);
+}
+
+// An output of several files (a PNG of every page, an HTML page with its page
+// images) goes as one: a Cancel after any page, or a file of the set that cannot
+// be written, leaves every file as it was (bytes and times) and nothing beside
+// them; a run to its end replaces them all.
+TEST_F(OutputCores, AnOutputOfSeveralFilesIsReplacedAsOne)
+{
+    TRasterExportOptions raster = DefaultRasterOptions(doc, TRasterFormat::rfPng);
+    raster.Dpi = 20;
+    THtmlExportOptions html = DefaultHtmlOptions(doc);
+    html.Dpi = 20;
+    html.EndPage = kLogFixturePages;
+    const QDateTime earlierTime(QDate(2020, 1, 2), QTime(3, 4, 5));
+    struct TSetCase {
+        const char *Name;
+        QString Folder;
+        QStringList Files;
+        std::function<TOutputResult(IJobFeedback &)> Write;
+    };
+    QList<TSetCase> cases;
+    for (const char *name : {"pages", "html"}) {
+        TSetCase c{name, Out(QString::fromLatin1(name)), {}, {}};
+        QDir().mkpath(c.Folder);
+        const bool isHtml = c.Name == QLatin1String("html");
+        const QString target = c.Folder + (isHtml ? QStringLiteral("/web.html") : QStringLiteral("/log.png"));
+        for (int page = 1; page <= kLogFixturePages; ++page)
+            c.Files << c.Folder + QStringLiteral("/%1%2.png").arg(isHtml ? "web" : "log").arg(page);
+        if (isHtml) {
+            c.Files << target;
+            c.Write = [&, target](IJobFeedback &f) { return WriteHtml(doc, target, html, f); };
+        } else {
+            c.Write = [&, target](IJobFeedback &f) { return WriteRaster(doc, target, raster, f); };
+        }
+        cases << c;
+    }
+    for (const TSetCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString &file : c.Files) {
+            WriteBytes(file, kEarlier + file.toUtf8());
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(earlierTime, QFileDevice::FileModificationTime));
+        }
+        const auto state = [&] {
+            QStringList out;
+            for (const QFileInfo &info : QDir(c.Folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+                out << info.fileName() + QLatin1Char(' ') + info.lastModified().toString(Qt::ISODate) + QLatin1Char(' ')
+                           + QString::number(qHash(ReadBytes(info.filePath())));
+            return out;
+        };
+        const QStringList before = state();
+        for (int k = 1; k < kLogFixturePages; ++k) {
+            TTestFeedback stopping(k);
+            EXPECT_EQ(c.Write(stopping).Status, TOutputStatus::Cancelled) << k;
+            EXPECT_EQ(state().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString())
+                << "a Cancel after page " << k;
+        }
+        for (const QString &file : c.Files) {
+            SetSaveFaultForTesting(TSaveFault::Write, file);
+            TTestFeedback whole;
+            EXPECT_EQ(c.Write(whole).Status, TOutputStatus::FileError) << file.toStdString();
+            ClearSaveFaultForTesting();
+            EXPECT_EQ(state().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString())
+                << file.toStdString() << " could not be written";
+        }
+        TTestFeedback whole;
+        EXPECT_TRUE(c.Write(whole).Ok());
+        const QStringList after = state();
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            EXPECT_NE(after[i], before[i]);
+    }
 }
 
 // The export routines end a core's result as they always ended an output.

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "foundation/zaruro.h"
 #include "platform/install_folders.h"
 #include "platform/registry_store.h"
 
@@ -51,6 +52,38 @@ ScopedScriptedMessages::ScopedScriptedMessages()
 }
 
 ScopedScriptedMessages::~ScopedScriptedMessages() { SetMessageService(saved_); }
+
+namespace {
+
+class TCancelAtFirstReport final : public IZaruroView {
+public:
+    explicit TCancelAtFirstReport(std::shared_ptr<bool> pressed) : fPressed(std::move(pressed)) {}
+    void Sync() override
+    {
+        TZaruro *status = StatusWindow();
+        if (!*fPressed && status && status->InOperation() && status->Visible()) {
+            *fPressed = true;
+            status->CancelButtonClick();
+        }
+    }
+
+private:
+    std::shared_ptr<bool> fPressed;
+};
+
+} // namespace
+
+ScopedCancelAtFirstReport::ScopedCancelAtFirstReport()
+{
+    if (TZaruro *status = StatusWindow())
+        status->SetView(std::make_unique<TCancelAtFirstReport>(pressed_));
+}
+
+ScopedCancelAtFirstReport::~ScopedCancelAtFirstReport()
+{
+    if (TZaruro *status = StatusWindow())
+        status->SetView(nullptr);
+}
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes)
 {

@@ -79,6 +79,21 @@ public:
     int Hits() const { return SaveFaultHitsForTesting(); }
 };
 
+// Presses the status window's Cancel when the next job first shows it, as a user
+// does (a Cancel pressed before a job is no part of it). For a status window
+// without a view of its own: it is the window's view for the object's lifetime.
+class ScopedCancelAtFirstReport {
+public:
+    ScopedCancelAtFirstReport();
+    ~ScopedCancelAtFirstReport();
+    ScopedCancelAtFirstReport(const ScopedCancelAtFirstReport &) = delete;
+    ScopedCancelAtFirstReport &operator=(const ScopedCancelAtFirstReport &) = delete;
+    bool Pressed() const { return *pressed_; }
+
+private:
+    std::shared_ptr<bool> pressed_ = std::make_shared<bool>(false);
+};
+
 // Lowers the largest file this process may write for the lifetime of the object,
 // as a full disk stops a write part-way.
 class ScopedFileSizeLimit {

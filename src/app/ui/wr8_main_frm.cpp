@@ -16,6 +16,7 @@
 #include "logview/pdf_export.h"
 #include "logview/ui/export_dialogs.h"
 #include "logview/ui/log_viewer_frm.h"
+#include "platform/job_gate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -499,13 +500,21 @@ void TWr8MainFrm::RemovePage(TPageForm *page)
 {
     if (!page)
         return;
+    // A page a job works on goes once no job runs.
+    if (page->JobWorksOn()) {
+        const QPointer<TPageForm> later(page);
+        PostWhenNoJob(this, [this, later] { RemovePage(later); }, page);
+        return;
+    }
     const int index = MainPc->indexOf(page);
     if (index >= 0)
         MainPc->removeTab(index);
     ForgetPage(page);
     page->removeEventFilter(this);
     page->hide();
-    page->deleteLater();
+    // A job running may still hold the page (its own page it closes on a
+    // Cancel): it is freed once no job runs.
+    RunWhenNoJob(page, [page] { page->deleteLater(); });
 }
 
 bool TWr8MainFrm::eventFilter(QObject *watched, QEvent *event)
@@ -540,7 +549,7 @@ void TWr8MainFrm::MainPcChange(int index)
 void TWr8MainFrm::MainPcCloseQuery(int index)
 {
     auto *page = qobject_cast<TPageForm *>(MainPc->widget(index));
-    if (!page)
+    if (!page || page->JobWorksOn())
         return;
     PgCnt = MainPc->count();
     PgIdx = index;
@@ -630,6 +639,11 @@ void TWr8MainFrm::CloseAll(TPage page, bool query)
         const QPointer<TPageForm> form = *it;
         if (!form || form->Kind() != page)
             continue;
+        // A page a job works on closes, with the others left, once no job runs.
+        if (form->JobWorksOn()) {
+            PostWhenNoJob(this, [this, page, query] { CloseAll(page, query); }, &PgCnt);
+            continue;
+        }
         if (query) {
             bool canClose = true;
             form->FormCloseQuery(canClose);

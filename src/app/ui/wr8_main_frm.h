@@ -139,7 +139,8 @@ public:
     bool ArrangeStartPages = false;
 
     // A later start of the program handed over its first argument (empty when
-    // it had none); the window has been brought to the front already.
+    // it had none): the window comes to the front and opens the file, once no
+    // job runs.
     void ArgumentForwarded(const QString &path);
     // Restores, raises and activates the window for a later start.
     void BringToFront();

@@ -20,6 +20,7 @@
 #include "logview/text_commands.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/file_names.h"
+#include "platform/job_gate.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -223,7 +224,8 @@ void TWr8MainFrm::CloseEmptyEditor()
         const IDataEditorPage *editor = asEditor(page);
         if (!editor || page->Kind() != TPage::pEditor)
             continue;
-        if (!page->Modified() && editor->DataSource().isEmpty() && !editor->DataSet())
+        // A page a job reads into is still empty, but taken.
+        if (!page->Modified() && editor->DataSource().isEmpty() && !editor->DataSet() && !page->JobWorksOn())
             page->close();
     }
 }
@@ -436,9 +438,16 @@ void TWr8MainFrm::OpenDefaultPages()
 
 void TWr8MainFrm::ArgumentForwarded(const QString &path)
 {
-    if (TZaruro *status = StatusWindow())
-        status->Log_Message(TMsgDlgType::mtInformation, QStringLiteral("A later start handed over: ") + path, 0);
-    OpenAnyFile(path);
+    if (!path.isEmpty())
+        if (TZaruro *status = StatusWindow())
+            status->Log_Message(TMsgDlgType::mtInformation, QStringLiteral("A later start handed over: ") + path, 0);
+    // Heard while a job runs, the request waits for its end: opened in the
+    // middle of the job, it would close or replace the page the job reads into.
+    RunWhenNoJob(this, [this, path] {
+        BringToFront();
+        if (!path.isEmpty())
+            OpenAnyFile(path);
+    });
 }
 
 // ---- Drops ---------------------------------------------------------------------------
@@ -487,9 +496,12 @@ void TWr8MainFrm::dropEvent(QDropEvent *event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    // Nothing is said about a file that cannot be opened on this road.
-    for (const QString &file : files)
-        OpenAnyFile(file);
+    // Nothing is said about a file that cannot be opened on this road. A drop
+    // that comes while a job runs waits for its end.
+    RunWhenNoJob(this, [this, files] {
+        for (const QString &file : files)
+            OpenAnyFile(file);
+    });
 }
 
 } // namespace wm

@@ -11,6 +11,7 @@
 #include "foundation/message_service.h"
 #include "foundation/zaruro.h"
 #include "platform/dir_mon.h"
+#include "platform/job_gate.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -127,8 +128,11 @@ void TWr8MainFrm::BuildProjectTree()
     fTreeRefreshTimer = new QTimer(this);
     fTreeRefreshTimer->setSingleShot(true);
     fTreeRefreshTimer->setInterval(kRefreshGatherMs);
+    // A refresh that comes while a job runs waits for its end, once however
+    // often it was asked.
     connect(fTreeRefreshTimer, &QTimer::timeout, this, [this] {
-        UpdateProjectMngr(DNA ? DNA->ProjectFolder : fProjectFolder);
+        RunWhenNoJob(
+            this, [this] { UpdateProjectMngr(DNA ? DNA->ProjectFolder : fProjectFolder); }, &fTreeRefreshTimer);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/dna.h"
 #include "foundation/us_ini_file.h"
+#include "platform/job_gate.h"
 
 #include <QCheckBox>
 #include <QMetaObject>
@@ -25,15 +26,20 @@ constexpr int kExposeTries = 100;
 
 // Runs run from the event loop once window is exposed (mapped by the window
 // manager), or after the tries are spent.
+// (The check's start waits for a job that runs by then.)
 void runWhenExposed(QWidget *window, const std::function<void()> &run, int triesLeft)
 {
-    QTimer::singleShot(triesLeft == kExposeTries ? 0 : 50, window, [window, run, triesLeft] {
+    const auto look = [window, run, triesLeft] {
         const QWindow *handle = window->windowHandle();
         if ((handle && handle->isExposed()) || triesLeft <= 1)
-            run();
+            RunWhenNoJob(window, run);
         else
             runWhenExposed(window, run, triesLeft - 1);
-    });
+    };
+    if (triesLeft == kExposeTries)
+        PostWhenNoJob(window, look);
+    else
+        QTimer::singleShot(50, window, look); // job gate: the look itself starts nothing
 }
 
 } // namespace
@@ -51,11 +57,10 @@ TUrlGrabber *TWr8MainFrm::Grabber()
         auto dialog = std::make_unique<TDownloadProgressDlg>(grabber, this);
         return std::unique_ptr<IDownloadProgress>(std::move(dialog));
     };
-    // In place of a window message: a queued call with the file's path.
-    fGrabber->OnHandOver = [this](const QString &path) {
-        QMetaObject::invokeMethod(this, [this, path] { DownloadHandOver(path); }, Qt::QueuedConnection);
-    };
-    fGrabber->OnCloseRequest = [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); };
+    // In place of a window message: a call from the event loop with the file's
+    // path, which a job running waits for.
+    fGrabber->OnHandOver = [this](const QString &path) { PostWhenNoJob(this, [this, path] { DownloadHandOver(path); }); };
+    fGrabber->OnCloseRequest = [this] { PostWhenNoJob(this, [this] { close(); }); };
     if (DNA && DNA->WrINI) {
         const TUSIniFile &ini = *DNA->WrINI;
         const int mode = ini.ReadInteger(kSys, QStringLiteral("USE_PROXY"), 1);

@@ -164,9 +164,14 @@ void showSaveCancelled(const QString &target)
 
 void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool isTemplate)
 {
+    // What a job builds in the page is not replaced under it.
+    if (JobWorksOn())
+        return;
     if (!noDupe)
         if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(aFilename))
             return;
+    // Until the pages are made the page is empty but taken: nothing closes it.
+    const TPageJob onPage(*this);
     ClearEditor(true);
     // A job the user waits for: its window hears Cancel and is gone before
     // anything is said.
@@ -201,6 +206,9 @@ void TDataEditorFrm::OpenDataFile(bool noDupe, const QString &aFilename, bool is
 
 bool TDataEditorFrm::OpenWR7(const QString &aFilename)
 {
+    if (JobWorksOn())
+        return false;
+    const TPageJob onPage(*this);
     ClearEditor(true);
     auto data = std::make_unique<TWRDataModule>();
     const TStatusOperation job;
@@ -233,8 +241,11 @@ bool TDataEditorFrm::OpenWR7(const QString &aFilename)
 
 void TDataEditorFrm::OpenBhLog(const QString &bhName)
 {
+    if (JobWorksOn())
+        return;
     if (IPageShell *shell = Wr8MainFrm(); shell && !shell->CheckForDuplicateDataFile(bhName))
         return;
+    const TPageJob onPage(*this);
     const QString folder = projectFolderBare();
     // The borehole is read whole into a data set of its own: a read that fails
     // leaves the page as it was.
@@ -272,6 +283,8 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
 
 void TDataEditorFrm::ShowTemplate(std::unique_ptr<TWRDataModule> data)
 {
+    if (JobWorksOn())
+        return;
     ClearEditor(true);
     if (!data)
         return;
@@ -402,8 +415,10 @@ bool TDataEditorFrm::cmdFileSaveExecute()
     const QString target = GetFilename();
     const TStatusOperation job;
     try {
-        SaveEditor();
-        SaveDataFile(target, fModel.WrData.get());
+        // The pages' save and the write are one step for the user: the window
+        // stays, with its Cancel, from the first page to the last byte.
+        fModel.SaveEditor();
+        SaveDataFile(target, fModel.WrData.get(), StatusWindowFeedback());
     } catch (const EZaruroAbort &) {
         showSaveCancelled(target);
         return false;
@@ -433,8 +448,8 @@ bool TDataEditorFrm::cmdFileSaveAsExecute()
     }
     const TStatusOperation job;
     try {
-        SaveEditor();
-        SaveDataFile(answer.Path, fModel.WrData.get());
+        fModel.SaveEditor();
+        SaveDataFile(answer.Path, fModel.WrData.get(), StatusWindowFeedback());
     } catch (const EZaruroAbort &) {
         showSaveCancelled(answer.Path);
         return false;

@@ -17,6 +17,7 @@
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/rich_text_entry.h"
 #include "platform/canvas.h"
+#include "platform/job_gate.h"
 #include "resources/key_list.h"
 #include "resources/ui/key_select_form.h"
 
@@ -839,12 +840,10 @@ bool TDataEditorFrm::eventFilter(QObject *watched, QEvent *event)
         } else {
             // The view settles its selection on the release first.
             QPointer<TBaseGrid> target(grid);
-            QMetaObject::invokeMethod(
-                this, [this, target, col, row] {
-                    if (target)
-                        GridMouseUp(*target, col, row);
-                },
-                Qt::QueuedConnection);
+            PostWhenNoJob(this, [this, target, col, row] {
+                if (target)
+                    GridMouseUp(*target, col, row);
+            });
         }
         break;
     }

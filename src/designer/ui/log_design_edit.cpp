@@ -150,6 +150,7 @@ void TLogDesignVertFrm::buildEditActions()
     UpdateAlignState();
     // The enabled rules follow the selection, the stacks and the clipboard as an
     // idle update would: the main window's hot keys run only enabled actions.
+    // Job gate: it only enables actions (and a job's event run holds it).
     auto *idle = new QTimer(this);
     idle->setInterval(150);
     connect(idle, &QTimer::timeout, this, [this] { UpdateEditActions(); });

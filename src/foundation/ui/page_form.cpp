@@ -2,6 +2,7 @@
 
 #include "foundation/ui/action_icons.h"
 #include "platform/hook_slot.h"
+#include "platform/job_gate.h"
 #include "platform/large_blocks.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ TPageForm::TPageForm(TPage kind, QWidget *parent) : QWidget(parent), fKind(kind)
 
 TPageForm::~TPageForm()
 {
+    // Job gate: giving freed memory back starts no work and touches no page.
     if (QCoreApplication::instance())
         QTimer::singleShot(0, [] { GiveBackFreedMemory(); });
 }
@@ -110,6 +112,12 @@ QAction *TPageForm::NamedAction(const QString &name) const
 
 void TPageForm::closeEvent(QCloseEvent *event)
 {
+    // Closed under a job, the page would lose what the job builds in it.
+    if (JobWorksOn()) {
+        event->ignore();
+        PostWhenNoJob(this, [this] { close(); }, &fJobs);
+        return;
+    }
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose) {
@@ -118,6 +126,14 @@ void TPageForm::closeEvent(QCloseEvent *event)
     }
     event->accept();
     FormClose();
+}
+
+TPageJob::TPageJob(TPageForm &page) : fPage(&page) { ++page.fJobs; }
+
+TPageJob::~TPageJob()
+{
+    if (fPage)
+        --fPage->fJobs;
 }
 
 IPageShell *Wr8MainFrm()

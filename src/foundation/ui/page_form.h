@@ -51,6 +51,10 @@ public:
     bool Modified() const { return fModified; }
     virtual void SetModified(bool modified) { fModified = modified; }
 
+    // A job works on the page (TPageJob): it is neither closed, nor replaced,
+    // nor freed meanwhile; a close asked for then follows once no job runs.
+    bool JobWorksOn() const { return fJobs > 0; }
+
     // Whether unsaved changes may go: agrees at once while the shell's
     // CloseNoSave is set, otherwise the save question (SaveQuery). Sets canClose
     // to the answer.
@@ -84,9 +88,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class TPageJob;
     TPage fKind;
     bool fModified = false;
+    int fJobs = 0;
     QHash<QString, QPointer<QAction>> fActions;
+};
+
+// Marks the page a job works on (reads into, writes from) for as long as it
+// lives (TPageForm::JobWorksOn).
+class TPageJob {
+public:
+    explicit TPageJob(TPageForm &page);
+    ~TPageJob();
+    TPageJob(const TPageJob &) = delete;
+    TPageJob &operator=(const TPageJob &) = delete;
+
+private:
+    QPointer<TPageForm> fPage;
 };
 
 // What the main window offers the pages. Nothing but the main window implements

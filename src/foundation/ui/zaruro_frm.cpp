@@ -248,6 +248,8 @@ void TZaruroForm::SyncFromModel()
     setWindowTitle(fModel->Caption());
     SetIcon(fModel->VisibleIcon());
     SetButtons(fModel->CancelVisible(), fModel->ContinueVisible(), fModel->HaltVisible(), fModel->YesNoVisible());
+    // A step that runs to its end, or a Cancel already given, leaves nothing to press.
+    fCancel->setEnabled(fModel->CancelEnabled());
     fGauge->setVisible(fModel->GetGaugeVisible());
     fGauge->setValue(fModel->GetProgress());
 
@@ -317,7 +319,13 @@ void TZaruroForm::done(int result)
 void TZaruroForm::reject()
 {
     if (fModel && !fModal) {
-        // The status window's close box: the model empties and hides it.
+        // The close box (or Escape) of a job's window is its Cancel: hidden,
+        // the window would let the user's input in while the job runs on.
+        if (fModel->InOperation()) {
+            fModel->CancelButtonClick();
+            return;
+        }
+        // Otherwise the model empties and hides it.
         fModel->Close();
         if (isVisible())
             hide();

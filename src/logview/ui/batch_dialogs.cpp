@@ -308,13 +308,10 @@ void TBatchFrm::OKBtnClick()
         ShowWarningMessage(QStringLiteral("There are no batch items to compile."), 0);
         return;
     }
-    // A Cancel in the status window ends the run after the entry it came in;
-    // one left from an earlier job must not end this one.
-    TZaruro *status = StatusWindow();
-    if (status)
-        status->SetAborted(false);
-    // The whole run is one job: the status window stays while it runs and goes
-    // with its end, whatever the last entry left in it.
+    // A Cancel in the status window ends the run after the entry it came in.
+    // The whole run is one job (so one left from an earlier job cannot end
+    // it): the status window stays while it runs and goes with its end,
+    // whatever the last entry left in it.
     const TStatusOperation job;
     IJobFeedback &feedback = StatusWindowFeedback();
     for (int i = 0; i < count; ++i) {
@@ -329,8 +326,6 @@ void TBatchFrm::OKBtnClick()
             break;
         }
     }
-    if (status)
-        status->SetAborted(false);
 }
 
 void TBatchFrm::reject()

@@ -99,6 +99,7 @@ TLogViewerFrm::TLogViewerFrm(QWidget *owner) : TPageForm(TPage::pViewer, owner)
     fCache = std::make_unique<TViewPageCache>(fDoc);
     // The box outlives the cache's workers (the cache is a member, the box a
     // child widget), and a repaint posted to it is dropped with it.
+    // Job gate: a repaint, which may come while a job runs.
     TLogPaintBox *box = PB;
     fCache->OnPageReady = [box] { QMetaObject::invokeMethod(box, [box] { box->update(); }, Qt::QueuedConnection); };
     fDoc.OnModifiedChange = [this](bool modified) { ModifiedChanged(modified); };

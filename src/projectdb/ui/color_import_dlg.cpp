@@ -12,6 +12,7 @@
 #include "projectdb/color_import.h"
 #include "projectdb/db_base_data.h"
 #include "projectdb/lookup_tables.h"
+#include "platform/job_gate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,7 +139,7 @@ void TdlgColorImport::showEvent(QShowEvent *event)
     }
 }
 
-void TdlgColorImport::closeSoon() { QTimer::singleShot(0, this, &QDialog::reject); }
+void TdlgColorImport::closeSoon() { PostWhenNoJob(this, [this] { reject(); }); }
 
 void TdlgColorImport::FormShow()
 {

@@ -1,0 +1,59 @@
+#pragma once
+// What may run while a job the user waits for runs, decided in this one place.
+//
+// A job (a TStatusOperation, foundation/zaruro.h: an open, a save, an import, a
+// compile, an export, a print, a batch) lets pending events run now and then, so
+// that its status window repaints and hears Cancel. In those event runs only the
+// user's work with the status window (its Cancel, moving it) and painting get
+// in: the window is modal, so the user's input elsewhere is refused. Every other
+// request that starts work comes through this gate: a file a later start hands
+// over, a finished download, the project tree's refresh, the folder monitor,
+// the update check, files dropped on the window and the program's own queued
+// calls and timers. When no job runs it runs at once; otherwise it waits and
+// runs, in its order, once the last job has ended. A queued call cannot be held
+// once Qt has posted it, so the hold belongs where the work is asked for: the
+// sources call RunWhenNoJob or PostWhenNoJob instead of a queued connection,
+// QMetaObject::invokeMethod or QTimer::singleShot (tools/check_job_gate.py keeps
+// it so). Timers nobody routed are held too while an event run lasts.
+//
+// User-interface thread only.
+#include <QObject>
+
+#include <functional>
+
+namespace wm {
+
+// A job begins and ends; nested jobs count. The last end lets the held
+// requests run from the event loop, in their order.
+void BeginJob();
+void EndJob();
+// A job runs, or one of its event runs lasts.
+bool JobRunning();
+
+// Runs request at once when no job runs and no held request waits before it;
+// otherwise holds it. A held request runs once the last job has ended, from the
+// event loop, in the order the requests came; one whose context is gone by then
+// is dropped, and one that starts a job holds the rest again until that job
+// ends. With a key, a request already held for the same context and key takes
+// the new work in its place instead of a second turn (a refresh asked again).
+void RunWhenNoJob(const QObject *context, std::function<void()> request, const void *key = nullptr);
+// As RunWhenNoJob, but never at once: from the event loop, as a queued call
+// runs, and not before no job runs.
+void PostWhenNoJob(const QObject *context, std::function<void()> request, const void *key = nullptr);
+// The requests held now.
+int HeldRequestCount();
+
+// One event run a job lets happen (while it pumps events for its window). As
+// long as it lasts, requests are held as during a job, and so are the timer
+// events of every object that is neither a widget nor a window (the QTimers
+// and single-shot timers of the program, which would start work): a held
+// timer fires again after its interval, once the run is over.
+class TJobEventRun {
+public:
+    TJobEventRun();
+    ~TJobEventRun();
+    TJobEventRun(const TJobEventRun &) = delete;
+    TJobEventRun &operator=(const TJobEventRun &) = delete;
+};
+
+} // namespace wm
