@@ -306,8 +306,9 @@ TEST_F(Openers, AFileThatDoesNotLoadLeavesNoPageAndACutOneSaysSo)
         for (const TStatusWindowMessage &w : scripted->Windows)
             said << w.MemoText.trimmed();
         ASSERT_FALSE(said.isEmpty()) << "a failure is never silent";
-        if (!c.Said.isEmpty())
+        if (!c.Said.isEmpty()) {
             EXPECT_EQ(said[0], c.Said.arg(file));
+        }
         EXPECT_EQ(pages(c.Kind).size(), before + (c.PageStays ? 1 : 0));
         EXPECT_EQ(window->MainPc->count(), tabs + (c.PageStays ? 1 : 0));
         if (c.PageStays) {

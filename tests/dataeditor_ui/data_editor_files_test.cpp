@@ -292,8 +292,9 @@ TEST_F(DataEditorFiles, APreviousVersionFileThatDoesNotConvertLeavesNoPage)
         EXPECT_EQ(editors().size(), c.Pages);
         const bool failed = c.Pages == 1;
         ASSERT_EQ(scripted->Seen.size(), failed ? 1 : 0);
-        if (failed)
+        if (failed) {
             EXPECT_TRUE(scripted->Seen[0].Text.startsWith("Loading the file \"" + file + "\" failed."));
+        }
         EXPECT_EQ(page->Caption(), "Data - untitled") << "the asking page is left alone";
     }
 }

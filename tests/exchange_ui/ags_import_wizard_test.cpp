@@ -334,12 +334,14 @@ TEST_F(AgsImportWizard, AnImportOfNoBoreholeSaysWhyAndAGroupWithoutHeadingsIsNam
             wizard.show();
             load(wizard, file);
             ASSERT_TRUE(wizard.Session().FileLoaded());
-            if (!c.AtLoad.isEmpty())
+            if (!c.AtLoad.isEmpty()) {
                 EXPECT_EQ(saidOnce(c.AtLoad), QString());
+            }
             wizard.pcWizard->setCurrentIndex(wizard.pcWizard->count() - 1);
             ASSERT_TRUE(wizard.btnImport->isEnabled());
-            if (!c.AtImport.isEmpty() && c.InSummary)
+            if (!c.AtImport.isEmpty() && c.InSummary) {
                 EXPECT_TRUE(wizard.memSummary->toPlainText().contains(c.AtImport)) << "the summary says it before";
+            }
             messages->Seen.clear();
             messages->Windows.clear();
             wizard.btnImportClick();

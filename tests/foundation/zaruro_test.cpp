@@ -605,8 +605,9 @@ TEST_F(ZaruroTest, AStepThatRunsToItsEndHoldsCancel)
                 EXPECT_FALSE(step.Cancelled());
             }
             EXPECT_FALSE(status().CancelEnabled()) << "a Cancel is pending";
-            if (stopsAfter)
+            if (stopsAfter) {
                 EXPECT_TRUE(StatusWindowFeedback().Cancelled());
+            }
         }
         int told = 0;
         for (const TStatusWindowMessage &w : scripted->Windows)

@@ -178,8 +178,9 @@ TEST_F(ExportCancel, CancelFromTheProgressWindowStopsASixtyPageExport)
         ASSERT_TRUE(pressed.load()) << "Cancel was never pressed";
         EXPECT_LE(sheets.BegunAfterCancel.load(), c.threads == 1 ? 0 : c.threads);
         EXPECT_LT(sheets.Begun.load(), pages);
-        if (c.threads > 1)
+        if (c.threads > 1) {
             EXPECT_GT(presser.Paints.load(), 0) << "the window was not repainted while the workers drew";
+        }
         EXPECT_FALSE(StatusWindowForm()->isVisible());
         EXPECT_FALSE(StatusWindow()->GetAborted());
 
