@@ -238,6 +238,11 @@ bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
 {
     QString name, group;
     ReadNames(node, name, group);
+    // The tables of a file mostly come in runs of one group (a page of curves):
+    // a new table shares its group's text with the table before it.
+    const int before = list.Count();
+    if (before > 0 && list.Items(before - 1)->GroupName == group)
+        group = list.Items(before - 1)->GroupName;
     TBaseDataList *table = list.AddNewList(name, group, fType);
     if (!table)
         return false;
@@ -303,8 +308,15 @@ void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, in
             throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(XmlText(c)));
         widths.push_back(w);
     }
-    for (int i = 0; i < count; ++i)
-        list.AddColumn(size_t(i) < widths.size() ? widths[size_t(i)] : 80);
+    widths.resize(size_t(std::max(count, 0)), 80);
+    // The widths of the table read before, where they are the same, are shared
+    // with it instead of held again.
+    if (fPrevious && std::equal(widths.begin(), widths.end(), fPrevious->Columns.begin(), fPrevious->Columns.end())) {
+        list.Columns = fPrevious->Columns;
+        return;
+    }
+    for (const qint32 w : widths)
+        list.AddColumn(w);
 }
 
 void TReadCustom::WriteColumnWidths(TXmlNode node, const TBaseDataList &list, int count)
@@ -468,7 +480,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &byt
     }
     data->Name = path;
 
-    const TXmlNode root = XmlRoot(doc);
+    TXmlNode root = XmlRoot(doc);
     if (qstrcmp(root.name(), "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
@@ -501,7 +513,11 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &byt
     int shownKind = -1;
     QElapsedTimer sinceShown;
     qint64 tables = 0;
-    for (const TXmlNode &node : root.children()) {
+    // An element read goes from the document: the document's pages come back as
+    // they empty and the data set grows into them, so that a file of many tables
+    // is not held as a whole document beside the whole data set.
+    for (TXmlNode node = root.first_child(), next; node; node = next) {
+        next = node.next_sibling();
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
         int kind = -1;
@@ -530,6 +546,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, QByteArray &byt
         }
         std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
         reader->ReadData(node, *data);
+        root.remove_child(node);
     }
     return data;
 }
