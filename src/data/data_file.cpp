@@ -281,16 +281,22 @@ bool TReadCustom::WriteOwnElement(TXmlOut &out, const TXmlNode &element, int dep
 {
     if (!fItemsMark || element != fItemsMark)
         return false;
+    WriteItemsOf(out, depth, list, 0, list.Count());
+    return true;
+}
+
+void TReadCustom::WriteItemsOf(TXmlOut &out, int depth, const TBaseDataList &list, int from, int to)
+{
     TXmlDocument scratch;
     TXmlNode holder = scratch.append_child("items");
-    for (const auto &row : list.Rows()) {
-        WriteItem(holder, *row);
+    const auto &rows = list.Rows();
+    for (int i = from; i < to; ++i) {
+        WriteItem(holder, *rows[size_t(i)]);
         for (TXmlNode item = holder.first_child(); item; item = holder.first_child()) {
             XmlWriteElement(out, item, depth);
             holder.remove_child(item);
         }
     }
-    return true;
 }
 
 void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count)
