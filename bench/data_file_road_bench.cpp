@@ -177,6 +177,9 @@ int runSecondDay(const QString &dataFile)
               wm::bench::TimeStep(baseKb, [&] { wm::SaveDataFile(again, editor->WrData.get()); }));
     std::printf("file %.3f %d\n", double(QFileInfo(again).size()) / 1e6, sameBytes(again, *editor->WrData) ? 1 : 0);
     QFile::remove(again);
+    // The check above built the document whole: what it freed goes back before
+    // the next step, whose peak would start from it otherwise.
+    malloc_trim(0);
 
     wm::TWRDataModule &data = *editor->WrData;
     data.UpdateMinMaxDepth();

@@ -283,8 +283,16 @@ void setNotNumber(TFloatValue &cell, const QString &v)
 
 QString WRDataName(TWRData kind)
 {
+    // Made once: every table of a kind named after it (an import's group of
+    // 100,000 curves) then shares one text.
+    static const std::array<QString, WRDataCount> names = [] {
+        std::array<QString, WRDataCount> made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = QString::fromLatin1(WRDataNames[i]);
+        return made;
+    }();
     const unsigned i = unsigned(kind);
-    return i < unsigned(WRDataCount) ? QString::fromLatin1(WRDataNames[i]) : QString();
+    return i < unsigned(WRDataCount) ? names[i] : QString();
 }
 
 void ListIndexError(qint64 index)

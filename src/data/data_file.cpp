@@ -238,6 +238,11 @@ bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
 {
     QString name, group;
     ReadNames(node, name, group);
+    // The tables of a file mostly come in runs of one group (a page of curves):
+    // a new table shares its group's text with the table before it.
+    const int before = list.Count();
+    if (before > 0 && list.Items(before - 1)->GroupName == group)
+        group = list.Items(before - 1)->GroupName;
     TBaseDataList *table = list.AddNewList(name, group, fType);
     if (!table)
         return false;
@@ -276,16 +281,22 @@ bool TReadCustom::WriteOwnElement(TXmlOut &out, const TXmlNode &element, int dep
 {
     if (!fItemsMark || element != fItemsMark)
         return false;
+    WriteItemsOf(out, depth, list, 0, list.Count());
+    return true;
+}
+
+void TReadCustom::WriteItemsOf(TXmlOut &out, int depth, const TBaseDataList &list, int from, int to)
+{
     TXmlDocument scratch;
     TXmlNode holder = scratch.append_child("items");
-    for (const auto &row : list.Rows()) {
-        WriteItem(holder, *row);
+    const auto &rows = list.Rows();
+    for (int i = from; i < to; ++i) {
+        WriteItem(holder, *rows[size_t(i)]);
         for (TXmlNode item = holder.first_child(); item; item = holder.first_child()) {
             XmlWriteElement(out, item, depth);
             holder.remove_child(item);
         }
     }
-    return true;
 }
 
 void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count)
@@ -303,8 +314,15 @@ void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, in
             throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(XmlText(c)));
         widths.push_back(w);
     }
-    for (int i = 0; i < count; ++i)
-        list.AddColumn(size_t(i) < widths.size() ? widths[size_t(i)] : 80);
+    widths.resize(size_t(std::max(count, 0)), 80);
+    // The widths of the table read before, where they are the same, are shared
+    // with it instead of held again.
+    if (fPrevious && std::equal(widths.begin(), widths.end(), fPrevious->Columns.begin(), fPrevious->Columns.end())) {
+        list.Columns = fPrevious->Columns;
+        return;
+    }
+    for (const qint32 w : widths)
+        list.AddColumn(w);
 }
 
 void TReadCustom::WriteColumnWidths(TXmlNode node, const TBaseDataList &list, int count)
@@ -470,7 +488,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
     }
     data->Name = path;
 
-    const TXmlNode root = XmlRoot(parse->Doc);
+    TXmlNode root = XmlRoot(parse->Doc);
     if (qstrcmp(root.name(), "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
@@ -504,7 +522,11 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
     QElapsedTimer sinceShown;
     qint64 tables = 0;
     IJobFeedback &feedback = StatusWindowFeedback();
-    for (const TXmlNode &node : root.children()) {
+    // An element read goes from the document: the document's pages come back as
+    // they empty and the data set grows into them, so that a file of many tables
+    // is not held as a whole document beside the whole data set.
+    for (TXmlNode node = root.first_child(), next; node; node = next) {
+        next = node.next_sibling();
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
         if (feedback.Cancelled())
@@ -535,6 +557,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
         }
         std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
         reader->ReadData(node, *data);
+        root.remove_child(node);
     }
     return data;
 }

@@ -127,6 +127,9 @@ protected:
     // writes to out itself, from the table (the items' mark, a row block); false
     // for the others.
     virtual bool WriteOwnElement(TXmlOut &out, const TXmlNode &element, int depth, const TBaseDataList &list);
+    // Writes the rows from..to-1 of the list to out as items at depth, one at a
+    // time (WriteItem), so that no more than one item is held as a document.
+    void WriteItemsOf(TXmlOut &out, int depth, const TBaseDataList &list, int from, int to);
 
     // Set while StreamData builds the element, so that WriteData may leave out
     // what WriteOwnElement will write.

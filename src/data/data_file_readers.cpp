@@ -168,9 +168,35 @@ public:
         list.AddData(std::move(row));
     }
     void WriteData(TXmlNode node, TBaseDataList &list) override;
+    // A row of another class has no item, as WriteData passes it over.
+    void WriteItem(TXmlNode node, const TBaseData &row) override
+    {
+        if (dynamic_cast<const TEditData *>(&row))
+            TReadItems::WriteItem(node, row);
+    }
 
     QString fGroup;
     qint32 Indx = -1;
+
+protected:
+    bool WriteOwnElement(TXmlOut &out, const TXmlNode &element, int depth, const TBaseDataList &list) override
+    {
+        for (const TGroupMark &mark : fMarks)
+            if (mark.Mark == element) {
+                WriteItemsOf(out, depth, list, mark.From, mark.To);
+                return true;
+            }
+        return false;
+    }
+
+private:
+    // While streaming: where the rows from..to-1 of a group go.
+    struct TGroupMark {
+        TXmlNode Mark;
+        int From = 0;
+        int To = 0;
+    };
+    std::vector<TGroupMark> fMarks;
 };
 
 // Reaches the protected in-place sort of a table.
@@ -197,23 +223,36 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
             return ea->Order < eb->Order;
         return ea->xID < eb->xID;
     });
+    // While streaming, each group's element holds a mark where its rows go: they
+    // are written from the table one at a time (WriteOwnElement), so that the
+    // units of 100,000 curves are never held as a document.
+    fMarks.clear();
     TXmlNode element;
     QString openGroup;
-    for (int i = 0; i < list.Count(); ++i) {
+    const auto close = [&](int end) {
+        if (!element)
+            return;
+        if (fStreaming)
+            fMarks.back().To = end;
+        WriteColumnWidths(element, list, fColCnt);
+    };
+    const int count = list.Count();
+    for (int i = 0; i < count; ++i) {
         const auto *row = dynamic_cast<const TEditData *>(list.GetData(i));
         if (!row)
             continue;
         if (!element || !SameTextAZ(row->Group, openGroup)) {
-            if (element)
-                WriteColumnWidths(element, list, fColCnt);
+            close(i);
             element = XmlAddChild(node, ElementName());
             WriteString(element, "group", row->Group);
             openGroup = row->Group;
+            if (fStreaming)
+                fMarks.push_back({XmlAddChild(element, "item"), i, i});
         }
-        WriteItem(element, *row);
+        if (!fStreaming)
+            WriteItem(element, *row);
     }
-    if (element)
-        WriteColumnWidths(element, list, fColCnt);
+    close(count);
 }
 
 // ---- Tab-separated row lines -----------------------------------------------------

@@ -125,10 +125,14 @@ TCellText &TBaseGridModel::cellRef(int col, qint32 slot)
     TCellColumn &column = fColumns[size_t(col)];
     if (size_t(slot) >= column.size()) {
         // A column is given room for every slot at once, and an eighth more when
-        // rows come one at a time: room enough, not twice as much.
+        // rows come one at a time: room enough, not twice as much. Its first room
+        // is just that, or a page of 100,000 short columns would hold 16 slots
+        // each.
         const size_t length = std::max(size_t(slot) + 1, size_t(fSlotCount));
         if (length > column.capacity())
-            column.reserve(std::max(length, column.capacity() + column.capacity() / 8 + 16));
+            column.reserve(column.capacity() == 0
+                               ? length
+                               : std::max(length, column.capacity() + column.capacity() / 8 + 16));
         column.resize(length);
     }
     return column[size_t(slot)];

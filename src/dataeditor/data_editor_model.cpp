@@ -137,8 +137,12 @@ void TDataEditorModel::EditHeaderField(THeaderField field, double value)
 QString TDataEditorModel::LastModifiedText() const
 {
     QString text = QStringLiteral("Last Modified: ");
-    if (fShowLastMod && WrData)
+    if (!fShowLastMod)
+        return text;
+    if (WrData)
         text += DateTimeToStr(DaySerialToDateTime(WrData->LastModified), LocalFormatSettings);
+    else if (fKeptLastModified)
+        text += DateTimeToStr(DaySerialToDateTime(*fKeptLastModified), LocalFormatSettings);
     return text;
 }
 
@@ -437,6 +441,7 @@ void TDataEditorModel::ReloadPages(IJobFeedback &feedback)
 
 void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
 {
+    FreeDataSet();
     auto data = std::make_unique<TWRDataModule>();
     data->Name = fTitle;
     data->TopDepth = fHeader[hfStartDepth];
@@ -445,7 +450,7 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
     data->Northing = fHeader[hfNorthing];
     data->Elevation = fHeader[hfElevation];
     data->Collar = fHeader[hfCollar];
-    data->Comments = WrData ? WrData->Comments : fKeptComments;
+    data->Comments = fKeptComments;
     data->LastModified = DateTimeToDaySerial(NowLocal());
     // A page of many columns makes a table per column: each is found or added by a
     // hash probe, not by a walk over the tables made so far.
@@ -461,21 +466,32 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
     }
     feedback.Progress(total, total);
     throwIfCancelled(feedback);
-    // Only a finished save makes the pages unmodified: a cancelled one keeps
-    // the old data set and so leaves every page's edits unsaved.
+    // Only a finished save makes the pages unmodified: a cancelled one leaves
+    // every page's edits unsaved for the next save.
     for (const TDataPage &page : fPages)
         page.Grid->SetModified(false);
     WrData = std::move(data);
     WrData->UpdateMinMaxDepth();
     fKeptComments.clear();
+    fKeptLastModified.reset();
 }
 
 const QString &TDataEditorModel::Comments() const { return WrData ? WrData->Comments : fKeptComments; }
 
-void TDataEditorModel::FreeDataSetKeepingComments()
+void TDataEditorModel::SetComments(const QString &text)
 {
     if (WrData)
-        fKeptComments = WrData->Comments;
+        WrData->Comments = text;
+    else
+        fKeptComments = text;
+}
+
+void TDataEditorModel::FreeDataSet()
+{
+    if (!WrData)
+        return;
+    fKeptComments = WrData->Comments;
+    fKeptLastModified = WrData->LastModified;
     WrData.reset();
 }
 
@@ -512,6 +528,7 @@ void TDataEditorModel::ClearEditor(bool freeData)
     fShowLastMod = false;
     WrData.reset();
     fKeptComments.clear();
+    fKeptLastModified.reset();
 }
 
 } // namespace wm

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wm {
@@ -141,18 +142,21 @@ public:
     // cancel (EZaruroAbort) or a failure while the new ones are made removes
     // them, gives the header back and throws: the page shows what it showed.
     void ReloadPages(IJobFeedback &feedback);
-    // A new data set from the header and the pages replaces WrData. Each grid's
+    // A new data set from the header and the pages replaces WrData. The pages
+    // hold all the old one held but its comments and its time of last change, so
+    // it goes first (FreeDataSet): a save never holds two data sets. Each grid's
     // Modified is cleared (which, through the grids, marks the page modified);
-    // callers clear Modified after a successful write. A cancel throws and keeps
-    // the old data set.
+    // callers clear Modified after a successful write. A cancel throws and leaves
+    // the pages with their edits, unsaved, and no data set until the next save.
     void SaveEditor(IJobFeedback &feedback);
     void SaveEditor();
-    // Lets the data set go (after it was written somewhere that keeps it) but
-    // keeps its comments, which live only in the data set: the next SaveEditor
-    // gives them to the data set it builds.
-    void FreeDataSetKeepingComments();
+    // Lets the data set go but keeps its comments and its time of last change,
+    // which live only in the data set: the page still shows them and the next
+    // SaveEditor gives the comments to the data set it builds.
+    void FreeDataSet();
     // The data set's header comment, also while the data set is freed.
     const QString &Comments() const;
+    void SetComments(const QString &text);
     // The tables of every page without rows; header texts take their texts from
     // the design when one is given. The caller owns the result.
     std::unique_ptr<TWRDataModule> BuildTemplateDataSet(const TldBaseList *design) const;
@@ -176,6 +180,8 @@ private:
     QString fSourceText;
     QString fDisplayName;
     QString fKeptComments;
+    // The time of last change of the data set freed; none when none was.
+    std::optional<double> fKeptLastModified;
 };
 
 } // namespace wm

@@ -456,14 +456,27 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
     std::shared_ptr<TPackedRoom> room;
     if (depths && grid.ColCount() > fixed)
         room = std::make_shared<TPackedRoom>(grid.ColCount() - fixed, int(depths->Numbers->size()));
+    // A new table takes the widths of the one before where they are the same:
+    // the tables of a page of 100,000 columns share one list.
+    QList<qint32> widths;
     for (int c = fixed; c < grid.ColCount(); ++c) {
         TBaseDataList *list = dataSet.AddNewList(grid.CellRef(c, 0), caption, fType);
         if (!list)
             return;
-        EnsureColumnWidths(*list, fixed + 1);
-        for (int k = 0; k < fixed; ++k)
-            list->Columns[k] = grid.ColWidths(k);
-        list->Columns[fixed] = grid.ColWidths(c);
+        if (list->Columns.isEmpty()) {
+            if (widths.size() != fixed + 1 || widths[fixed] != grid.ColWidths(c)) {
+                widths.clear();
+                for (int k = 0; k < fixed; ++k)
+                    widths.append(grid.ColWidths(k));
+                widths.append(grid.ColWidths(c));
+            }
+            list->Columns = widths;
+        } else {
+            EnsureColumnWidths(*list, fixed + 1);
+            for (int k = 0; k < fixed; ++k)
+                list->Columns[k] = grid.ColWidths(k);
+            list->Columns[fixed] = grid.ColWidths(c);
+        }
         if (!copyData)
             continue;
         if (depths && fillPacked(grid, c, *depths, room, *list))

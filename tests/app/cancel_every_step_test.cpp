@@ -266,10 +266,14 @@ public:
             part += modified ? "modified\n" : "not modified\n";
             // When a reader stamped the data set is none of the user's data.
             static const QRegularExpression stamp(QStringLiteral("<modified>[^<]*</modified>"));
-            if (!ownDataSet)
-                part += page->DataSet()
-                            ? QString::fromUtf8(DataFileBytes(*page->DataSet())).replace(stamp, QString()).toUtf8()
-                            : QByteArray("no data set\n");
+            if (!ownDataSet) {
+                // The pages' save lets the data set go before it builds the new
+                // one, so a Cancel inside it leaves none: the data set is then what
+                // the pages give back.
+                if (!page->DataSet())
+                    page->SaveEditor();
+                part += QString::fromUtf8(DataFileBytes(*page->DataSet())).replace(stamp, QString()).toUtf8();
+            }
             page->SaveEditor();
             part += "pages give back\n" + DataFileBytes(*page->DataSet());
             page->SetModified(modified);

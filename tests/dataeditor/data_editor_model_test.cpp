@@ -568,12 +568,23 @@ TEST_F(DataEditorModelTest, CancelledLoadLeavesNoPagesAndCancelledSaveKeepsTheDa
     EXPECT_EQ(logs.Cells(2, 100000), QString::number(99999 % 97));
     EXPECT_GE(logs.RowCount(), 100001);
 
-    TWRDataModule *before = editor.WrData.get();
+    // The save lets the old data set go before it builds the new one, so a
+    // cancelled save leaves none; the pages, the comments and the time of last
+    // change stay, and the next save builds the data set whole from them.
+    editor.WrData->Comments = QStringLiteral("Logged by <b>Ann</b>");
+    editor.WrData->LastModified = 45000.5;
+    const QString lastModified = editor.LastModifiedText();
+    EXPECT_NE(lastModified, "Last Modified: ");
     CancelAfter cancelSave(1);
     EXPECT_THROW(editor.SaveEditor(cancelSave), EZaruroAbort);
-    EXPECT_EQ(editor.WrData.get(), before);
+    EXPECT_EQ(editor.WrData, nullptr);
+    EXPECT_EQ(editor.Comments(), "Logged by <b>Ann</b>");
+    EXPECT_EQ(editor.LastModifiedText(), lastModified);
+    EXPECT_EQ(logs.Cells(2, 100000), QString::number(99999 % 97));
+    editor.SetComments(QStringLiteral("Logged by Ann"));
     editor.SaveEditor(NoJobFeedback());
     EXPECT_EQ(editor.WrData->Items(0)->Count(), 100000);
+    EXPECT_EQ(editor.WrData->Comments, "Logged by Ann");
 }
 
 TEST_F(DataEditorModelTest, ALongTableMovesTheGaugeWithinItsShareAndStopsInsideAtACancel)
@@ -593,16 +604,17 @@ TEST_F(DataEditorModelTest, ALongTableMovesTheGaugeWithinItsShareAndStopsInsideA
     EXPECT_GT(std::count_if(seen.begin(), seen.end(), [](double f) { return f > 0 && f < 0.5; }), 10);
     EXPECT_EQ(seen.back(), 1.0);
 
-    // A grid edit, then a save cancelled inside the table: the old data set
-    // stays and the page still holds unsaved edits.
-    TWRDataModule *before = editor.WrData.get();
+    // A grid edit, then a save cancelled inside the table: the page still holds
+    // the edit, unsaved, for the next save.
     editor.Grid(0).SetCells(1, 1, QStringLiteral("42"));
     editor.Grid(0).SetModified(true);
     test::TTestFeedback cancelInside(5);
     EXPECT_THROW(editor.SaveEditor(cancelInside), EZaruroAbort);
     ASSERT_EQ(cancelInside.Steps.size(), 1);  // stopped within the one page
-    EXPECT_EQ(editor.WrData.get(), before);
     EXPECT_TRUE(editor.Grid(0).Modified());
+    editor.SaveEditor(NoJobFeedback());
+    EXPECT_EQ(editor.WrData->Items(0)->Count(), 100000);
+    EXPECT_EQ(RowAs<TPointData>(*editor.WrData->Items(0), 0)->Value.Value, 42);
 
     editor.RemoveDataPages(wrPoint);
     test::TTestFeedback cancelLoad(5);

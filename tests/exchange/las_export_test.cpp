@@ -811,6 +811,48 @@ std::string sha256(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
+// A header longer than the piece the export writes at a time: the pieces join
+// into the whole header, every curve in its place and found by its name.
+TEST_F(LasExportTest, TheHeaderOfManyCurvesIsWrittenWhole)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->BaseDepth = 1;
+    QStringList names{QStringLiteral("DEPTH")};
+    for (int c = 1; c <= 6000; ++c) {
+        const QString name = QStringLiteral("C%1").arg(c, 4, 10, QLatin1Char('0'));
+        TBaseDataList *curve = data->AddNewList(name, QStringLiteral("Logs"), wrPoint);
+        addPoint(curve, 0, c);
+        addPoint(curve, 1, c + 0.5);
+        names << name;
+    }
+    TLASExportOptions options = optionsFor(*data, QStringLiteral("many.las"));
+    options.StepText = LocalNumberText(1);
+    const QByteArray bytes = exportBytes(options, *data);
+    EXPECT_GT(bytes.indexOf("~A"), 1 << 18);  // longer than a piece written at a time
+    EXPECT_EQ(lasProblems(bytes, QStringLiteral("-999.25")), QStringList());
+
+    TLASReader reader;
+    ASSERT_TRUE(reader.ParseFile(options.FileName));
+    TLASSection *curves = nullptr;
+    TLASSection *block = nullptr;
+    for (const auto &section : reader.Sections) {
+        if (section->SectionType == lasColumnDef)
+            curves = section.get();
+        if (section->SectionType == lasColumnData)
+            block = section.get();
+    }
+    ASSERT_TRUE(curves && block);
+    QStringList read;
+    for (int i = 0; i < curves->Count(); ++i)
+        read << curves->Items(i)->Name;
+    EXPECT_EQ(read, names);
+    reader.PrepToExtractData(block, QString());
+    ASSERT_TRUE(reader.NextLine());
+    double value = 0;
+    ASSERT_TRUE(reader.DataLine[4321]->NumericValue(value));
+    EXPECT_EQ(value, 4321);
+}
+
 // The bytes of a long export are those the writer gave when it held the whole
 // grid of values at once, whether the curves are packed, row objects or read
 // back from a data file.

@@ -366,7 +366,8 @@ bool TDataEditorFrm::saveBeforeExchange(TExchangeMenu menu)
     try {
         SaveEditor();
     } catch (const EZaruroAbort &) {
-        // A cancelled save keeps the data set it would have replaced.
+        // A cancelled save leaves the pages with their edits; the next command
+        // that reads the data set saves them again.
         ShowCancelledMessage(menu == TExchangeMenu::Import
                                  ? QStringLiteral("The import was cancelled; nothing was imported.")
                                  : QStringLiteral("The export was cancelled; nothing was exported."));
@@ -538,8 +539,7 @@ bool TDataEditorFrm::cmdSaveToDbExecute()
     }
     // The transfer converted the data set in place: whatever the outcome, the
     // next SaveEditor builds it afresh from the pages.
-    if (fModel.WrData)
-        fModel.FreeDataSetKeepingComments();
+    fModel.FreeDataSet();
     update();
     return written;
 }

@@ -59,9 +59,9 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
-        if (!fModel.WrData || fModel.WrData->Comments.isEmpty())
+        if (fModel.Comments().isEmpty())
             return;
-        const QString text = AppendBreakTag(fModel.WrData->Comments);
+        const QString text = AppendBreakTag(fModel.Comments());
         TCanvas canvas(painter);
         TRect room = MakeRect(6, 6, fArea->viewport()->width() - 6, 99999);
         try {
@@ -1037,14 +1037,14 @@ void TDataEditorFrm::RunEditAction(TGridEditKind kind)
 
 void TDataEditorFrm::btnEditCommentsClick()
 {
-    if (!fModel.WrData)
-        fModel.WrData = std::make_unique<TWRDataModule>();
-    QString text = fModel.WrData->Comments;
+    // The comments of a data set freed since the last save are kept apart
+    // (FreeDataSet): an edit goes there, to the data set the next save builds.
+    QString text = fModel.Comments();
     if (!EditCommentsText(text, CmntsPb->width()))
         return;
-    if (text != fModel.WrData->Comments) {
+    if (text != fModel.Comments()) {
         fModel.SetModifiedFlag(true);
-        fModel.WrData->Comments = text;
+        fModel.SetComments(text);
         CmntsPb->setMinimumHeight(0);
         CmntsPb->update();
     }

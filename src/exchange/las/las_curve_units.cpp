@@ -20,6 +20,8 @@ void StoreCurveUnits(TEditList &list, const std::vector<std::pair<QString, QStri
     for (int i = 0; i < list.Count(); ++i)
         if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && !rows.contains(FoldedAZ(row->FieldName)))
             rows.insert(FoldedAZ(row->FieldName), row);
+    // One group text for all the rows: a file of 100,000 curves adds as many.
+    const QString group = QLatin1String(CurveUnitsGroup);
     for (const auto &[name, unit] : units) {
         const QString text = unit.trimmed();
         if (text.isEmpty())
@@ -29,7 +31,7 @@ void StoreCurveUnits(TEditList &list, const std::vector<std::pair<QString, QStri
             row->Text = text;
             continue;
         }
-        auto row = std::make_unique<TEditData>(QLatin1String(CurveUnitsGroup), name, text, list.Count());
+        auto row = std::make_unique<TEditData>(group, name, text, list.Count());
         rows.insert(key, row.get());
         list.AddData(std::move(row));
     }

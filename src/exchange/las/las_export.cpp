@@ -15,7 +15,6 @@
 #include "platform/format_settings.h"
 #include "platform/text_encoding.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -27,6 +26,7 @@
 #include <numeric>
 #include <optional>
 #include <queue>
+#include <span>
 
 namespace wm {
 
@@ -586,31 +586,45 @@ struct TCurveRows {
     std::vector<std::array<double, 3>> Rows;        // top, base, value; or depth, azimuth, dip
 };
 
-QString foldedKey(TWRData kind, const QString &name)
-{
-    return QString::number(int(kind)) + QLatin1Char(':') + name.toCaseFolded();
-}
-
 // The tables by kind and name, in list order, so that finding a column's table
-// does not walk every table for every column.
+// does not walk every table for every column. The tables' places are sorted by
+// kind and name (letter case ignored), so that an export of 100,000 curves holds
+// a number a table, not a key and a list of its own.
 class TLASTableIndex {
 public:
-    explicit TLASTableIndex(const TWRDataModule &data) : fData(data)
+    explicit TLASTableIndex(const TWRDataModule &data) : fData(data), fOrder(size_t(data.Count()))
     {
-        for (int t = 0; t < data.Count(); ++t)
-            fByName[foldedKey(data.Items(t)->TableType(), data.Items(t)->TableName)].push_back(t);
+        std::iota(fOrder.begin(), fOrder.end(), 0);
+        std::stable_sort(fOrder.begin(), fOrder.end(), [this](int a, int b) {
+            const TBaseDataList &tb = *fData.Items(b);
+            return compare(a, tb.TableType(), tb.TableName) < 0;
+        });
     }
-    const std::vector<int> &Named(TWRData kind, const QString &name) const
+    // The places of the tables of that kind and name, ascending.
+    std::span<const int> Named(TWRData kind, const QString &name) const
     {
-        static const std::vector<int> none;
-        const auto it = fByName.constFind(foldedKey(kind, name));
-        return it == fByName.cend() ? none : *it;
+        const auto first = std::lower_bound(fOrder.begin(), fOrder.end(), 0, [&](int t, int) {
+            return compare(t, kind, name) < 0;
+        });
+        const auto last = std::upper_bound(first, fOrder.end(), 0, [&](int, int t) {
+            return compare(t, kind, name) > 0;
+        });
+        return {fOrder.data() + (first - fOrder.begin()), size_t(last - first)};
     }
     const TWRDataModule &Data() const { return fData; }
 
 private:
+    // The table at t against a kind and a name: kinds by ordinal, then names.
+    int compare(int t, TWRData kind, const QString &name) const
+    {
+        const TBaseDataList &table = *fData.Items(t);
+        if (table.TableType() != kind)
+            return int(table.TableType()) < int(kind) ? -1 : 1;
+        return QString::compare(table.TableName, name, Qt::CaseInsensitive);
+    }
+
     const TWRDataModule &fData;
-    QHash<QString, std::vector<int>> fByName;
+    std::vector<int> fOrder;
 };
 
 // The readings of a curve: a packed curve's are read from its numbers where they
@@ -691,7 +705,7 @@ TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
         int first = -1;
         for (qsizetype cut = curve.Name.indexOf(QLatin1Char('_')); cut >= 0;
              cut = curve.Name.indexOf(QLatin1Char('_'), cut + 1)) {
-            const std::vector<int> &named = index.Named(curve.WRData, curve.Name.left(cut));
+            const std::span<const int> named = index.Named(curve.WRData, curve.Name.left(cut));
             if (!named.empty() && (first < 0 || named.front() < first))
                 first = named.front();
         }
@@ -892,11 +906,24 @@ std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std:
     return covers;
 }
 
-QByteArray TLASExport::headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                                  const std::vector<TMNEMRec> &info) const
+bool TLASExport::writeHeader(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                             const std::vector<TMNEMRec> &info,
+                             const std::function<bool(const QByteArray &)> &write) const
 {
+    constexpr qsizetype kPieceChars = 1 << 18;
     QString text;
-    const auto line = [&](const QString &content) { text += content + EOL; };
+    bool written = true;
+    const auto flush = [&] {
+        if (written && !text.isEmpty())
+            written = write(EncodeSystemText(text));
+        text.resize(0);
+    };
+    const auto line = [&](const QString &content) {
+        text += content;
+        text += EOL;
+        if (text.size() >= kPieceChars)
+            flush();
+    };
     line(kSeparator);
     line(QStringLiteral("#  Created by : ") + (DNA ? DNA->AppTitle : QString()) + QStringLiteral(" - Dunmarch, Inc."));
     line(QStringLiteral("#  Created on : ") + DateTimeToStr(NowLocal(), LocalFormatSettings));
@@ -995,7 +1022,8 @@ QByteArray TLASExport::headerText(const TWRDataModule &data, const std::vector<T
     line(dashes);
     line(kSeparator);
     line(QStringLiteral("~ASCII Data Block"));
-    return EncodeSystemText(text);
+    flush();
+    return written;
 }
 
 
@@ -1101,7 +1129,7 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
                                  LASDepthText(StepDepth(std::max<qint64>(step, 0)), DepthDecs, true)));
     };
 
-    if (!saver.Write(headerText(data, curves, info)))
+    if (!writeHeader(data, curves, info, [&saver](const QByteArray &bytes) { return saver.Write(bytes); }))
         return saver.Result();
 
     std::vector<int> widths(static_cast<size_t>(std::max(columns, 1)));

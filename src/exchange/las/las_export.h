@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -148,8 +149,11 @@ public:
                                                bool closest) const;
 
 private:
-    QByteArray headerText(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                          const std::vector<TMNEMRec> &info) const;
+    // The header, through write a piece at a time (a block of lines encoded as
+    // the file holds them): the header of 100,000 curves is never held whole.
+    // False as soon as write fails.
+    bool writeHeader(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                     const std::vector<TMNEMRec> &info, const std::function<bool(const QByteArray &)> &write) const;
 };
 
 } // namespace wm

@@ -234,6 +234,9 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
     if (options.Parameters.size() < size_t(LASSpareRows))
         options.Parameters.resize(LASSpareRows);
     options.Curves.clear();
+    // A row a table, mostly: a data set of 100,000 curves would leave the list
+    // grown by half again as much.
+    options.Curves.reserve(size_t(data.Count()));
     options.OrientationTables.clear();
     int lastParameter = lastFilled(options.Parameters);
 
@@ -451,6 +454,8 @@ TLASExportJob BuildLASExport(const TLASExportOptions &source)
     UpdateWellDepths(options);
     const QString units = LASDepthUnitsText(options);
     TLASExportJob job;
+    job.Curves.reserve(options.Curves.size() + 3);
+    job.Info.reserve(options.Curves.size() + options.WellInfo.size() + options.Parameters.size() + 3);
     TDataRec depth;
     depth.Name = QStringLiteral("Depth");
     job.Curves.push_back(depth);
