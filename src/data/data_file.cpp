@@ -79,11 +79,20 @@ qint64 countTags(QByteArrayView bytes)
     return count;
 }
 
+// Where at lies in bytes, or -1 when it lies elsewhere (a document the XML
+// layer converted from another encoding).
+qint64 byteOffset(const QByteArray &bytes, const char *at)
+{
+    if (at < bytes.constData() || at > bytes.constData() + bytes.size())
+        return -1;
+    return qint64(at - bytes.constData());
+}
+
 // The line of the file a byte lies on, from 1; 0 when it is not among the file's
 // bytes (a document the XML layer converted from another encoding).
 qint64 lineAt(const QByteArray &bytes, const char *at)
 {
-    if (at < bytes.constData() || at > bytes.constData() + bytes.size())
+    if (byteOffset(bytes, at) < 0)
         return 0;
     return 1 + qint64(std::count(bytes.constData(), at, '\n'));
 }
@@ -552,6 +561,11 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
         }
         if (kind != shownKind || sinceShown.hasExpired(100)) {
             StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+            // The gauge moves with the share of the file read, so a file of many
+            // tables does not stand at 0 % while its lines scroll by.
+            const qint64 at = byteOffset(parse->Bytes, node.name());
+            if (at >= 0)
+                feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse->Bytes.size())), 1000);
             shownKind = kind;
             sinceShown.start();
         }
