@@ -170,14 +170,8 @@ protected:
     {
         TWindowRoad::SetUp();
         project = settings->ProjectFolder;
-        settings->ShowDataWarnings = false;
-        keywords = QDir(project).filePath(QStringLiteral("keys.wrkey"));
-        WriteBytes(keywords, ReadBytes(settings->GetWrKeyWords()));
-        settings->SetWrKeyWords(keywords);
-        QDir().mkpath(settings->PrgData);
-        for (const char *name : {"AGS3DD.sdb", "AGS4DD.sdb"})
-            QFile::copy(QStringLiteral(WELMORA_BUILT_AGS_DICTIONARIES) + QLatin1String(name),
-                        settings->PrgData + QLatin1String(name));
+        prepareImports();
+        keywords = settings->GetWrKeyWords();
         StatusWindow()->SetView(std::make_unique<TMomentView>(moments));
         savedLogger = std::exchange(Logger, &logger);
     }
