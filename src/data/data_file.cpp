@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <charconv>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 namespace wm {
 
@@ -472,42 +474,107 @@ QString TReadCustom::CellText(const TFloatValue &cell)
 
 namespace {
 
-// The data set of the file at path, parsed into parse; null, having said why, when
-// the file is refused. Throws EDataFileBound for a line or value past its bound.
-std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr<TXmlFileDocument> &parse)
+// A span of a file read by children that is not well-formed: the file is read
+// again whole, so that it is refused as a whole parse refuses it.
+struct EReadWhole {};
+
+// The root's child nodes of a data file, in order, from its whole tree or a span
+// at a time (TXmlFileDocument::ByChildren). A node given is freed by Release or
+// by the next call of Next.
+class TChildNodes {
+public:
+    explicit TChildNodes(TXmlFileDocument &parse) : fParse(parse)
+    {
+        if (!parse.ByChildren)
+            fNext = XmlRoot(parse.Doc).first_child();
+    }
+
+    // The next node; null past the last. A span's element is held to its bounds
+    // (TValueBounds) before it is given; one that is not well-formed throws
+    // EReadWhole.
+    TXmlNode Next()
+    {
+        if (!fParse.ByChildren) {
+            fGiven = fNext;
+            if (fNext)
+                fNext = fNext.next_sibling();
+            return fGiven;
+        }
+        fSpan.reset();
+        if (fAt >= fParse.Spans.size())
+            return TXmlNode();
+        if (!XmlLoadSpanInPlace(fSpan, fParse.Bytes, fParse.Spans[fAt++]))
+            throw EReadWhole();
+        TValueBounds bounds;
+        fSpan.traverse(bounds);
+        return fSpan.document_element();
+    }
+    // Frees the node last given: a file of many tables is then never held as a
+    // whole tree beside the whole data set.
+    void Release()
+    {
+        if (fParse.ByChildren)
+            fSpan.reset();
+        else if (fGiven)
+            XmlRoot(fParse.Doc).remove_child(fGiven);
+        fGiven = TXmlNode();
+    }
+
+private:
+    TXmlFileDocument &fParse;
+    TXmlNode fNext;
+    TXmlNode fGiven;
+    TXmlDocument fSpan;
+    size_t fAt = 0;
+};
+
+// The text of the file's first version element, read from a copy of its span
+// where the file is read by children (its span is parsed in place later); null
+// when there is none.
+std::optional<QString> versionText(const TXmlFileDocument &parse)
+{
+    if (!parse.ByChildren) {
+        const TXmlNode versionNode = XmlFindChild(XmlRoot(parse.Doc), "version");
+        return versionNode ? std::optional<QString>(XmlText(versionNode)) : std::nullopt;
+    }
+    for (const TXmlSpan &span : parse.Spans) {
+        const QByteArrayView bytes = QByteArrayView(parse.Bytes).sliced(span.Begin, span.End - span.Begin);
+        // "<version" and the end of the name.
+        if (bytes.size() < 9 || bytes.sliced(1, 7).compare("version", Qt::CaseInsensitive) != 0)
+            continue;
+        const char after = bytes[8];
+        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\n')
+            continue;
+        TXmlDocument doc;
+        try {
+            XmlLoadFromBytes(doc, bytes.toByteArray(), QString());
+        } catch (const EXmlError &) {
+            throw EReadWhole();
+        }
+        return XmlText(XmlRoot(doc));
+    }
+    return std::nullopt;
+}
+
+// The data set of the file whose bytes parse holds; null, having said why, when
+// the file is refused. Throws EDataFileBound for a line or value past its bound,
+// EReadWhole for a span of a file read by children that is not well-formed.
+std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocument &parse)
 {
     auto data = std::make_unique<TWRDataModule>();
-    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
-    try {
-        // A file of more tags than any data set has is refused before its document
-        // is built; a large file's parse hears the job's Cancel as it goes.
-        parse = XmlLoadFromFileHearing(
-            path, [] { return StatusWindowFeedback().Cancelled(); }, [path](const QByteArray &read) {
-                if (countTags(read) > gMaxTags)
-                    throw EXmlError(CannotReadText(
-                        path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
-                                  .arg(gMaxTags)));
-            });
-        if (!parse)
-            throw EZaruroAbort(OperationAbortedText());
-    } catch (const EXmlError &e) {
-        // A damaged file is refused like a file of the wrong format, naming it.
-        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
-        return nullptr;
-    }
     data->Name = path;
 
-    TXmlNode root = XmlRoot(parse->Doc);
-    if (qstrcmp(root.name(), "WelmoraData") != 0) {
+    const char *rootName = parse.ByChildren ? parse.RootName.constData() : XmlRoot(parse.Doc).name();
+    if (qstrcmp(rootName, "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
         return nullptr;
     }
 
     double version = 0;
-    const TXmlNode versionNode = XmlFindChild(root, "version");
-    if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version) || version < 1) {
-        if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version))
+    const std::optional<QString> versionValue = versionText(parse);
+    if (!versionValue || !XmlStrToFloat(*versionValue, version) || version < 1) {
+        if (!versionValue || !XmlStrToFloat(*versionValue, version))
             version = 0;
         ErrorBox(kLoadFailure,
                 FormatLocal(QStringLiteral("The file \"%s\" is not the correct version (required:%f actual:%f)."),
@@ -517,10 +584,13 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
     StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
 
     // Every value within its bound before any is read, so that a damaged file
-    // is refused before a gigabyte value is taken in.
-    TValueBounds bounds;
-    TXmlNode walked = root;
-    walked.traverse(bounds);
+    // is refused before a gigabyte value is taken in; read by children, each
+    // element before it is read.
+    if (!parse.ByChildren) {
+        TValueBounds bounds;
+        TXmlNode walked = XmlRoot(parse.Doc);
+        walked.traverse(bounds);
+    }
 
     // A file of many tables: each is found or added by a hash probe.
     TDataListIndex index(*data);
@@ -531,49 +601,103 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
     QElapsedTimer sinceShown;
     qint64 tables = 0;
     IJobFeedback &feedback = StatusWindowFeedback();
-    // An element read goes from the document: the document's pages come back as
-    // they empty and the data set grows into them, so that a file of many tables
-    // is not held as a whole document beside the whole data set.
-    for (TXmlNode node = root.first_child(), next; node; node = next) {
-        next = node.next_sibling();
+    // Read by children, a span that is not well-formed refuses the file only when
+    // it is reached: the warnings of elements no reader knows wait until the read
+    // ends otherwise, so that such a file is refused before any of them is shown,
+    // as a whole parse refuses it.
+    QStringList unknown;
+    const auto warnOfUnknown = [&unknown] {
+        for (const QString &name : std::as_const(unknown))
+            AskUser(TMsgDlgType::mtWarning, kLoadFailure, QStringLiteral("No reader found for node \"%1\"").arg(name),
+                    mbOK);
+        unknown.clear();
+    };
+    // An element read goes from the document, so that a file of many tables is
+    // not held as a whole document beside the whole data set.
+    TChildNodes nodes(parse);
+    for (TXmlNode node = nodes.Next(); node; nodes.Release(), node = nodes.Next()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
-        if (feedback.Cancelled())
-            throw EZaruroAbort(OperationAbortedText());
-        int kind = -1;
-        for (int k = 0; k < WRDataCount; ++k)
-            if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
-                kind = k;
-                break;
+        try {
+            if (feedback.Cancelled())
+                throw EZaruroAbort(OperationAbortedText());
+            int kind = -1;
+            for (int k = 0; k < WRDataCount; ++k)
+                if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
+                    kind = k;
+                    break;
+                }
+            if (kind < 0) {
+                unknown << XmlName(node);
+                if (!parse.ByChildren)
+                    warnOfUnknown();
+                continue;
             }
-        if (kind < 0) {
-            AskUser(TMsgDlgType::mtWarning, kLoadFailure,
-                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)), mbOK);
-            continue;
+            if (kind != wrBase && ++tables > gMaxTables) {
+                warnOfUnknown();
+                ErrorBox(kLoadFailure,
+                        CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
+                                                            "hold.")
+                                                 .arg(lineAt(parse.Bytes, node.name()))
+                                                 .arg(gMaxTables)));
+                return nullptr;
+            }
+            if (kind != shownKind || sinceShown.hasExpired(100)) {
+                StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+                // The gauge moves with the share of the file read, so a file of many
+                // tables does not stand at 0 % while its lines scroll by.
+                const qint64 at = byteOffset(parse.Bytes, node.name());
+                if (at >= 0)
+                    feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse.Bytes.size())), 1000);
+                shownKind = kind;
+                sinceShown.start();
+            }
+            std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+            reader->ReadData(node, *data);
+        } catch (...) {
+            warnOfUnknown();
+            throw;
         }
-        if (kind != wrBase && ++tables > gMaxTables) {
-            ErrorBox(kLoadFailure,
-                    CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
-                                                        "hold.")
-                                             .arg(lineAt(parse->Bytes, node.name()))
-                                             .arg(gMaxTables)));
+    }
+    warnOfUnknown();
+    return data;
+}
+
+// The data set of the file at path, parsed into parse; null, having said why, when
+// the file is refused. Throws EDataFileBound for a line or value past its bound.
+// A large file is read an element at a time where its elements can be told from
+// its bytes; one with a span that is not well-formed is read again whole, which
+// refuses it as it always did.
+std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr<TXmlFileDocument> &parse)
+{
+    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
+    for (const bool byChildren : {true, false}) {
+        try {
+            // A file of more tags than any data set has is refused before its document
+            // is built; a large file's parse hears the job's Cancel as it goes.
+            parse = XmlLoadFromFileHearing(
+                path, [] { return StatusWindowFeedback().Cancelled(); },
+                [path](const QByteArray &read) {
+                    if (countTags(read) > gMaxTags)
+                        throw EXmlError(CannotReadText(
+                            path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
+                                      .arg(gMaxTags)));
+                },
+                4 << 20, byChildren);
+            if (!parse)
+                throw EZaruroAbort(OperationAbortedText());
+        } catch (const EXmlError &e) {
+            // A damaged file is refused like a file of the wrong format, naming it.
+            ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
             return nullptr;
         }
-        if (kind != shownKind || sinceShown.hasExpired(100)) {
-            StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
-            // The gauge moves with the share of the file read, so a file of many
-            // tables does not stand at 0 % while its lines scroll by.
-            const qint64 at = byteOffset(parse->Bytes, node.name());
-            if (at >= 0)
-                feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse->Bytes.size())), 1000);
-            shownKind = kind;
-            sinceShown.start();
+        try {
+            return readParsedFile(path, *parse);
+        } catch (const EReadWhole &) {
+            parse.reset();
         }
-        std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
-        reader->ReadData(node, *data);
-        root.remove_child(node);
     }
-    return data;
+    return nullptr;
 }
 
 } // namespace

@@ -476,17 +476,44 @@ TEST_F(DataFileTest, UnreadableIntegerEndsTheLoadWithAnException)
 
 }
 
+// A file is read an element at a time where its elements can be told apart; a
+// damage anywhere still refuses it whole, with the message of a parse of the
+// whole file, and before any element of it has been read.
 TEST_F(DataFileTest, DamagedXmlIsRefusedWithAMessageNamingTheFile)
 {
-    const QString broken = path(QStringLiteral("broken.ldat8"));
-    test::WriteBytes(broken, "<WelmoraData><version>1</version>");
-    std::unique_ptr<TWRDataModule> ds;
-    EXPECT_FALSE(LoadDataFile(broken, ds));
-    EXPECT_FALSE(ds);
-    ASSERT_EQ(messages->Seen.size(), 1);
-    EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Data Load Failure"));
-    EXPECT_TRUE(messages->Seen.at(0).Text.contains(broken));
-    EXPECT_FALSE(StatusWindow()->Visible());
+    const QByteArray head = "<WelmoraData><version>1</version><point><name>A</name><group>G</group>"
+                            "<rowData><![CDATA[1\t2\n]]></rowData></point><lithologyx/>";
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        {"the root left open", "<WelmoraData><version>1</version>"},
+        {"a later table closed by another name", head + "<point><name>B</name></pointx></WelmoraData>"},
+        {"a later table the scan passes but the parser refuses",
+         head + "<point><name a=1>B</name></point></WelmoraData>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        messages->Seen.clear();
+        const QString broken = path(QStringLiteral("broken.ldat8"));
+        test::WriteBytes(broken, c.bytes);
+        QString whole;
+        try {
+            TXmlDocument doc;
+            XmlLoadFromBytes(doc, c.bytes, broken);
+        } catch (const EXmlError &e) {
+            whole = e.Message();
+        }
+        ASSERT_FALSE(whole.isEmpty());
+        std::unique_ptr<TWRDataModule> ds;
+        EXPECT_FALSE(LoadDataFile(broken, ds));
+        EXPECT_FALSE(ds);
+        // No warning of the unknown element before the damage: nothing was read.
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Data Load Failure"));
+        EXPECT_EQ(messages->Seen.at(0).Text, whole);
+        EXPECT_FALSE(StatusWindow()->Visible());
+    }
 }
 
 TEST_F(DataFileTest, BareFileNameIsReadFromTheProjectFolder)
