@@ -27,6 +27,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace wm {
 
@@ -247,6 +248,13 @@ void TReadCustom::ReadNames(const TXmlNode &node, QString &name, QString &group)
 
 bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
 {
+    bool given = false;
+    return ReadDataInBatches(node, [&] { return std::exchange(given, true) ? TXmlNode() : node; }, list);
+}
+
+bool TReadCustom::ReadDataInBatches(const TXmlNode &node, const std::function<TXmlNode()> &nextItems,
+                                    TWRDataModule &list)
+{
     QString name, group;
     ReadNames(node, name, group);
     // The tables of a file mostly come in runs of one group (a page of curves):
@@ -259,7 +267,8 @@ bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
         return false;
     const int count = list.Count();
     fPrevious = count > 1 && list.Items(count - 1) == table ? list.Items(count - 2) : nullptr;
-    ReadItems(node, *table);
+    for (TXmlNode items = nextItems(); items; items = nextItems())
+        ReadItems(items, *table);
     ReadColumnWidths(node, *table, fColCnt);
     return true;
 }
@@ -478,12 +487,21 @@ namespace {
 // again whole, so that it is refused as a whole parse refuses it.
 struct EReadWhole {};
 
+// An element of at least so many bytes whose reader takes its items apart is
+// read a batch of items at a time, each batch of about kItemBatchBytes: the Curve
+// Units of 100,000 curves are one element of 8 MB, a tree of 20 MB.
+constexpr qsizetype kItemsApartBytes = qsizetype(1) << 20;
+constexpr qsizetype kItemBatchBytes = qsizetype(256) << 10;
+
 // The root's child nodes of a data file, in order, from its whole tree or a span
 // at a time (TXmlFileDocument::ByChildren). A node given is freed by Release or
 // by the next call of Next.
 class TChildNodes {
 public:
-    explicit TChildNodes(TXmlFileDocument &parse) : fParse(parse)
+    // itemsApart: whether the element at a span may have its items read a batch at
+    // a time.
+    TChildNodes(TXmlFileDocument &parse, std::function<bool(TXmlSpan)> itemsApart)
+        : fParse(parse), fItemsApart(std::move(itemsApart))
     {
         if (!parse.ByChildren)
             fNext = XmlRoot(parse.Doc).first_child();
@@ -491,7 +509,8 @@ public:
 
     // The next node; null past the last. A span's element is held to its bounds
     // (TValueBounds) before it is given; one that is not well-formed throws
-    // EReadWhole.
+    // EReadWhole. A large element whose items may be read apart comes as a shell
+    // of its other children (InBatches), its items from NextItems.
     TXmlNode Next()
     {
         if (!fParse.ByChildren) {
@@ -500,32 +519,101 @@ public:
                 fNext = fNext.next_sibling();
             return fGiven;
         }
-        fSpan.reset();
+        Release();
         if (fAt >= fParse.Spans.size())
             return TXmlNode();
-        if (!XmlLoadSpanInPlace(fSpan, fParse.Bytes, fParse.Spans[fAt++]))
+        const TXmlSpan span = fParse.Spans[fAt++];
+        fNameAt = fParse.Bytes.constData() + span.Begin + 1;
+        if (span.End - span.Begin >= kItemsApartBytes && fItemsApart(span) && shellOf(span))
+            return fSpan.document_element();
+        if (!XmlLoadSpanInPlace(fSpan, fParse.Bytes, span))
             throw EReadWhole();
         TValueBounds bounds;
         fSpan.traverse(bounds);
         return fSpan.document_element();
     }
+    bool InBatches() const { return fInBatches; }
+    // The next batch of the items of the node given in batches, as the children of
+    // the node given; null past the last.
+    TXmlNode NextItems()
+    {
+        fBatch.reset();
+        if (fBatchAt >= fBatches.size())
+            return TXmlNode();
+        if (!XmlLoadSpanInPlace(fBatch, fParse.Bytes, fBatches[fBatchAt++], true))
+            throw EReadWhole();
+        TValueBounds bounds;
+        fBatch.traverse(bounds);
+        return fBatch;
+    }
+    // Where the name of the node last given lies in the file's bytes.
+    const char *NameAt(const TXmlNode &node) const { return fParse.ByChildren ? fNameAt : node.name(); }
     // Frees the node last given: a file of many tables is then never held as a
     // whole tree beside the whole data set.
     void Release()
     {
-        if (fParse.ByChildren)
+        if (fParse.ByChildren) {
             fSpan.reset();
-        else if (fGiven)
+            fBatch.reset();
+            fBatches.clear();
+            fBatchAt = 0;
+            fInBatches = false;
+        } else if (fGiven) {
             XmlRoot(fParse.Doc).remove_child(fGiven);
+        }
         fGiven = TXmlNode();
     }
 
 private:
+    // Makes fSpan a shell of the element's children other than its items, each
+    // parsed on its own and held to its bounds, and fBatches the spans of runs of
+    // its items; false, and nothing made, where its children cannot be told apart.
+    bool shellOf(TXmlSpan span)
+    {
+        QByteArray name;
+        std::vector<TXmlSpan> children;
+        if (!XmlElementChildSpans(fParse.Bytes, span, name, children))
+            return false;
+        TXmlNode shell = fSpan.append_child(name.constData());
+        TXmlSpan run{-1, -1};
+        const auto endRun = [&] {
+            if (run.Begin >= 0)
+                fBatches.push_back(run);
+            run = TXmlSpan{-1, -1};
+        };
+        for (const TXmlSpan &child : children) {
+            if (XmlSpanNameIs(fParse.Bytes, child, "item")) {
+                if (run.Begin >= 0 && child.End - run.Begin > kItemBatchBytes)
+                    endRun();
+                if (run.Begin < 0)
+                    run.Begin = child.Begin;
+                run.End = child.End;
+                continue;
+            }
+            endRun();
+            TXmlDocument part;
+            if (!XmlLoadSpanInPlace(part, fParse.Bytes, child))
+                throw EReadWhole();
+            TValueBounds bounds;
+            part.traverse(bounds);
+            shell.append_copy(part.document_element());
+        }
+        endRun();
+        fInBatches = true;
+        return true;
+    }
+
     TXmlFileDocument &fParse;
+    std::function<bool(TXmlSpan)> fItemsApart;
     TXmlNode fNext;
     TXmlNode fGiven;
     TXmlDocument fSpan;
     size_t fAt = 0;
+    const char *fNameAt = nullptr;
+    bool fInBatches = false;
+    std::vector<TXmlSpan> fBatches;
+    size_t fBatchAt = 0;
+    TXmlDocument fBatch;
 };
 
 // The text of the file's first version element, read from a copy of its span
@@ -538,16 +626,11 @@ std::optional<QString> versionText(const TXmlFileDocument &parse)
         return versionNode ? std::optional<QString>(XmlText(versionNode)) : std::nullopt;
     }
     for (const TXmlSpan &span : parse.Spans) {
-        const QByteArrayView bytes = QByteArrayView(parse.Bytes).sliced(span.Begin, span.End - span.Begin);
-        // "<version" and the end of the name.
-        if (bytes.size() < 9 || bytes.sliced(1, 7).compare("version", Qt::CaseInsensitive) != 0)
-            continue;
-        const char after = bytes[8];
-        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\r' && after != '\n')
+        if (!XmlSpanNameIs(parse.Bytes, span, "version"))
             continue;
         TXmlDocument doc;
         try {
-            XmlLoadFromBytes(doc, bytes.toByteArray(), QString());
+            XmlLoadFromBytes(doc, parse.Bytes.sliced(span.Begin, span.End - span.Begin), QString());
         } catch (const EXmlError &) {
             throw EReadWhole();
         }
@@ -614,7 +697,18 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
     };
     // An element read goes from the document, so that a file of many tables is
     // not held as a whole document beside the whole data set.
-    TChildNodes nodes(parse);
+    // The kind of the element at a span, -1 for none.
+    const auto kindAt = [&parse](TXmlSpan span) {
+        for (int k = 0; k < WRDataCount; ++k)
+            if (XmlSpanNameIs(parse.Bytes, span, WRDataElementNames[size_t(k)]))
+                return k;
+        return -1;
+    };
+    TChildNodes nodes(parse, [&kindAt](TXmlSpan span) {
+        const int kind = kindAt(span);
+        const std::unique_ptr<TReadCustom> reader = kind >= 0 ? NewDataReader(TWRData(kind)) : nullptr;
+        return reader && reader->ReadsItemsApart();
+    });
     for (TXmlNode node = nodes.Next(); node; nodes.Release(), node = nodes.Next()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
@@ -638,7 +732,7 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
                 ErrorBox(kLoadFailure,
                         CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
                                                             "hold.")
-                                                 .arg(lineAt(parse.Bytes, node.name()))
+                                                 .arg(lineAt(parse.Bytes, nodes.NameAt(node)))
                                                  .arg(gMaxTables)));
                 return nullptr;
             }
@@ -646,14 +740,19 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
                 StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
                 // The gauge moves with the share of the file read, so a file of many
                 // tables does not stand at 0 % while its lines scroll by.
-                const qint64 at = byteOffset(parse.Bytes, node.name());
+                const qint64 at = byteOffset(parse.Bytes, nodes.NameAt(node));
                 if (at >= 0)
                     feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse.Bytes.size())), 1000);
                 shownKind = kind;
                 sinceShown.start();
             }
             std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
-            reader->ReadData(node, *data);
+            if (nodes.InBatches())
+                reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
+            else
+                reader->ReadData(node, *data);
+        } catch (const EReadWhole &) {
+            throw;
         } catch (...) {
             warnOfUnknown();
             throw;

@@ -228,4 +228,64 @@ bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TX
     return true;
 }
 
+bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray &name, std::vector<TXmlSpan> &children)
+{
+    children.clear();
+    constexpr size_t npos = std::string_view::npos;
+    if (element.Begin < 0 || element.End > bytes.size() || element.End <= element.Begin)
+        return false;
+    const TScan scan(bytes);
+    const size_t end = size_t(element.End);
+    std::string_view tag;
+    bool empty = false;
+    size_t pos = scan.StartTag(size_t(element.Begin), tag, empty);
+    if (pos == npos || empty)
+        return false;
+    std::vector<std::string_view> open;
+    for (;;) {
+        const size_t lt = scan.NextTag(pos);
+        if (lt == npos || lt >= end || scan.SkipSpace(pos) != lt || scan.At(lt, "<![CDATA[")) {
+            children.clear();
+            return false;
+        }
+        pos = lt;
+        if (scan.At(pos, "</")) {
+            if (scan.EndTag(pos, tag) != end || children.empty()) {
+                children.clear();
+                return false;
+            }
+            name = QByteArray(tag.data(), qsizetype(tag.size()));
+            return true;
+        }
+        const size_t past = scan.SkipMarkup(pos);
+        if (past == npos) {
+            children.clear();
+            return false;
+        }
+        if (past != pos) {
+            pos = past;
+            continue;
+        }
+        const size_t child = scan.Element(pos, open);
+        if (child == npos || child > end) {
+            children.clear();
+            return false;
+        }
+        children.push_back({qsizetype(pos), qsizetype(child)});
+        pos = child;
+    }
+}
+
+bool XmlSpanNameIs(const QByteArray &bytes, TXmlSpan element, const char *name)
+{
+    const size_t length = std::strlen(name);
+    if (element.Begin < 0 || element.End > bytes.size() || element.End - element.Begin < qsizetype(length) + 2)
+        return false;
+    const char *at = bytes.constData() + element.Begin + 1;
+    for (size_t i = 0; i < length; ++i)
+        if (foldAscii(at[i]) != foldAscii(name[i]))
+            return false;
+    return endsName(at[length]);
+}
+
 } // namespace wm

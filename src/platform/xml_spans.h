@@ -22,4 +22,13 @@ struct TXmlSpan {
 // for the parser of its span to say.
 bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TXmlSpan> &spans);
 
+// The spans of the child elements of the element at span, in order, and its name.
+// False, and nothing given, unless the element holds child elements with nothing
+// but space, comments and instructions between them (no text of its own), all
+// closed where the scan expects them.
+bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray &name, std::vector<TXmlSpan> &children);
+
+// Whether the element at span is named name (ASCII letters folded).
+bool XmlSpanNameIs(const QByteArray &bytes, TXmlSpan element, const char *name);
+
 } // namespace wm

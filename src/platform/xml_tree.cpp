@@ -256,11 +256,12 @@ void loadFileDocument(TXmlFileDocument &parsed, const QString &fileName,
 
 } // namespace
 
-bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span)
+bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span, bool fragment)
 {
     if (span.Begin < 0 || span.End > bytes.size() || span.End <= span.Begin)
         return false;
-    return bool(doc.load_buffer_inplace(bytes.data() + span.Begin, size_t(span.End - span.Begin), kInPlaceOptions,
+    const unsigned options = kInPlaceOptions | (fragment ? unsigned(pugi::parse_fragment) : 0u);
+    return bool(doc.load_buffer_inplace(bytes.data() + span.Begin, size_t(span.End - span.Begin), options,
                                         pugi::encoding_utf8));
 }
 

@@ -70,8 +70,9 @@ std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName
                                                          const std::function<void(const QByteArray &)> &beforeParse = {},
                                                          qint64 apartBytes = 4 << 20, bool byChildren = false);
 // Parses one span of bytes, an element, in place as a document of its own, with
-// the options of XmlLoadFromFileInPlace; false where it is not well-formed.
-bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span);
+// the options of XmlLoadFromFileInPlace; false where it is not well-formed. A
+// fragment may hold several elements side by side.
+bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span, bool fragment = false);
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);
