@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <charconv>
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace wm {
 
@@ -245,6 +248,13 @@ void TReadCustom::ReadNames(const TXmlNode &node, QString &name, QString &group)
 
 bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
 {
+    bool given = false;
+    return ReadDataInBatches(node, [&] { return std::exchange(given, true) ? TXmlNode() : node; }, list);
+}
+
+bool TReadCustom::ReadDataInBatches(const TXmlNode &node, const std::function<TXmlNode()> &nextItems,
+                                    TWRDataModule &list)
+{
     QString name, group;
     ReadNames(node, name, group);
     // The tables of a file mostly come in runs of one group (a page of curves):
@@ -257,7 +267,8 @@ bool TReadCustom::ReadData(const TXmlNode &node, TWRDataModule &list)
         return false;
     const int count = list.Count();
     fPrevious = count > 1 && list.Items(count - 1) == table ? list.Items(count - 2) : nullptr;
-    ReadItems(node, *table);
+    for (TXmlNode items = nextItems(); items; items = nextItems())
+        ReadItems(items, *table);
     ReadColumnWidths(node, *table, fColCnt);
     return true;
 }
@@ -472,42 +483,181 @@ QString TReadCustom::CellText(const TFloatValue &cell)
 
 namespace {
 
-// The data set of the file at path, parsed into parse; null, having said why, when
-// the file is refused. Throws EDataFileBound for a line or value past its bound.
-std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr<TXmlFileDocument> &parse)
+// A span of a file read by children that is not well-formed: the file is read
+// again whole, so that it is refused as a whole parse refuses it.
+struct EReadWhole {};
+
+// An element of at least so many bytes whose reader takes its items apart is
+// read a batch of items at a time, each batch of about kItemBatchBytes: the Curve
+// Units of 100,000 curves are one element of 8 MB, a tree of 20 MB.
+constexpr qsizetype kItemsApartBytes = qsizetype(1) << 20;
+constexpr qsizetype kItemBatchBytes = qsizetype(256) << 10;
+
+// The root's child nodes of a data file, in order, from its whole tree or a span
+// at a time (TXmlFileDocument::ByChildren). A node given is freed by Release or
+// by the next call of Next.
+class TChildNodes {
+public:
+    // itemsApart: whether the element at a span may have its items read a batch at
+    // a time.
+    TChildNodes(TXmlFileDocument &parse, std::function<bool(TXmlSpan)> itemsApart)
+        : fParse(parse), fItemsApart(std::move(itemsApart))
+    {
+        if (!parse.ByChildren)
+            fNext = XmlRoot(parse.Doc).first_child();
+    }
+
+    // The next node; null past the last. A span's element is held to its bounds
+    // (TValueBounds) before it is given; one that is not well-formed throws
+    // EReadWhole. A large element whose items may be read apart comes as a shell
+    // of its other children (InBatches), its items from NextItems.
+    TXmlNode Next()
+    {
+        if (!fParse.ByChildren) {
+            fGiven = fNext;
+            if (fNext)
+                fNext = fNext.next_sibling();
+            return fGiven;
+        }
+        Release();
+        if (fAt >= fParse.Spans.size())
+            return TXmlNode();
+        const TXmlSpan span = fParse.Spans[fAt++];
+        fNameAt = fParse.Bytes.constData() + span.Begin + 1;
+        if (span.End - span.Begin >= kItemsApartBytes && fItemsApart(span) && shellOf(span))
+            return fSpan.document_element();
+        if (!XmlLoadSpanInPlace(fSpan, fParse.Bytes, span))
+            throw EReadWhole();
+        TValueBounds bounds;
+        fSpan.traverse(bounds);
+        return fSpan.document_element();
+    }
+    bool InBatches() const { return fInBatches; }
+    // The next batch of the items of the node given in batches, as the children of
+    // the node given; null past the last.
+    TXmlNode NextItems()
+    {
+        fBatch.reset();
+        if (fBatchAt >= fBatches.size())
+            return TXmlNode();
+        if (!XmlLoadSpanInPlace(fBatch, fParse.Bytes, fBatches[fBatchAt++], true))
+            throw EReadWhole();
+        TValueBounds bounds;
+        fBatch.traverse(bounds);
+        return fBatch;
+    }
+    // Where the name of the node last given lies in the file's bytes.
+    const char *NameAt(const TXmlNode &node) const { return fParse.ByChildren ? fNameAt : node.name(); }
+    // Frees the node last given: a file of many tables is then never held as a
+    // whole tree beside the whole data set.
+    void Release()
+    {
+        if (fParse.ByChildren) {
+            fSpan.reset();
+            fBatch.reset();
+            fBatches.clear();
+            fBatchAt = 0;
+            fInBatches = false;
+        } else if (fGiven) {
+            XmlRoot(fParse.Doc).remove_child(fGiven);
+        }
+        fGiven = TXmlNode();
+    }
+
+private:
+    // Makes fSpan a shell of the element's children other than its items, each
+    // parsed on its own and held to its bounds, and fBatches the spans of runs of
+    // its items; false, and nothing made, where its children cannot be told apart.
+    bool shellOf(TXmlSpan span)
+    {
+        QByteArray name;
+        std::vector<TXmlSpan> children;
+        if (!XmlElementChildSpans(fParse.Bytes, span, name, children))
+            return false;
+        TXmlNode shell = fSpan.append_child(name.constData());
+        TXmlSpan run{-1, -1};
+        const auto endRun = [&] {
+            if (run.Begin >= 0)
+                fBatches.push_back(run);
+            run = TXmlSpan{-1, -1};
+        };
+        for (const TXmlSpan &child : children) {
+            if (XmlSpanNameIs(fParse.Bytes, child, "item")) {
+                if (run.Begin >= 0 && child.End - run.Begin > kItemBatchBytes)
+                    endRun();
+                if (run.Begin < 0)
+                    run.Begin = child.Begin;
+                run.End = child.End;
+                continue;
+            }
+            endRun();
+            TXmlDocument part;
+            if (!XmlLoadSpanInPlace(part, fParse.Bytes, child))
+                throw EReadWhole();
+            TValueBounds bounds;
+            part.traverse(bounds);
+            shell.append_copy(part.document_element());
+        }
+        endRun();
+        fInBatches = true;
+        return true;
+    }
+
+    TXmlFileDocument &fParse;
+    std::function<bool(TXmlSpan)> fItemsApart;
+    TXmlNode fNext;
+    TXmlNode fGiven;
+    TXmlDocument fSpan;
+    size_t fAt = 0;
+    const char *fNameAt = nullptr;
+    bool fInBatches = false;
+    std::vector<TXmlSpan> fBatches;
+    size_t fBatchAt = 0;
+    TXmlDocument fBatch;
+};
+
+// The text of the file's first version element, read from a copy of its span
+// where the file is read by children (its span is parsed in place later); null
+// when there is none.
+std::optional<QString> versionText(const TXmlFileDocument &parse)
+{
+    if (!parse.ByChildren) {
+        const TXmlNode versionNode = XmlFindChild(XmlRoot(parse.Doc), "version");
+        return versionNode ? std::optional<QString>(XmlText(versionNode)) : std::nullopt;
+    }
+    for (const TXmlSpan &span : parse.Spans) {
+        if (!XmlSpanNameIs(parse.Bytes, span, "version"))
+            continue;
+        TXmlDocument doc;
+        try {
+            XmlLoadFromBytes(doc, parse.Bytes.sliced(span.Begin, span.End - span.Begin), QString());
+        } catch (const EXmlError &) {
+            throw EReadWhole();
+        }
+        return XmlText(XmlRoot(doc));
+    }
+    return std::nullopt;
+}
+
+// The data set of the file whose bytes parse holds; null, having said why, when
+// the file is refused. Throws EDataFileBound for a line or value past its bound,
+// EReadWhole for a span of a file read by children that is not well-formed.
+std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocument &parse)
 {
     auto data = std::make_unique<TWRDataModule>();
-    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
-    try {
-        // A file of more tags than any data set has is refused before its document
-        // is built; a large file's parse hears the job's Cancel as it goes.
-        parse = XmlLoadFromFileHearing(
-            path, [] { return StatusWindowFeedback().Cancelled(); }, [path](const QByteArray &read) {
-                if (countTags(read) > gMaxTags)
-                    throw EXmlError(CannotReadText(
-                        path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
-                                  .arg(gMaxTags)));
-            });
-        if (!parse)
-            throw EZaruroAbort(OperationAbortedText());
-    } catch (const EXmlError &e) {
-        // A damaged file is refused like a file of the wrong format, naming it.
-        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
-        return nullptr;
-    }
     data->Name = path;
 
-    TXmlNode root = XmlRoot(parse->Doc);
-    if (qstrcmp(root.name(), "WelmoraData") != 0) {
+    const char *rootName = parse.ByChildren ? parse.RootName.constData() : XmlRoot(parse.Doc).name();
+    if (qstrcmp(rootName, "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
         return nullptr;
     }
 
     double version = 0;
-    const TXmlNode versionNode = XmlFindChild(root, "version");
-    if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version) || version < 1) {
-        if (!versionNode || !XmlStrToFloat(XmlText(versionNode), version))
+    const std::optional<QString> versionValue = versionText(parse);
+    if (!versionValue || !XmlStrToFloat(*versionValue, version) || version < 1) {
+        if (!versionValue || !XmlStrToFloat(*versionValue, version))
             version = 0;
         ErrorBox(kLoadFailure,
                 FormatLocal(QStringLiteral("The file \"%s\" is not the correct version (required:%f actual:%f)."),
@@ -517,10 +667,13 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
     StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
 
     // Every value within its bound before any is read, so that a damaged file
-    // is refused before a gigabyte value is taken in.
-    TValueBounds bounds;
-    TXmlNode walked = root;
-    walked.traverse(bounds);
+    // is refused before a gigabyte value is taken in; read by children, each
+    // element before it is read.
+    if (!parse.ByChildren) {
+        TValueBounds bounds;
+        TXmlNode walked = XmlRoot(parse.Doc);
+        walked.traverse(bounds);
+    }
 
     // A file of many tables: each is found or added by a hash probe.
     TDataListIndex index(*data);
@@ -531,49 +684,119 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr
     QElapsedTimer sinceShown;
     qint64 tables = 0;
     IJobFeedback &feedback = StatusWindowFeedback();
-    // An element read goes from the document: the document's pages come back as
-    // they empty and the data set grows into them, so that a file of many tables
-    // is not held as a whole document beside the whole data set.
-    for (TXmlNode node = root.first_child(), next; node; node = next) {
-        next = node.next_sibling();
+    // Read by children, a span that is not well-formed refuses the file only when
+    // it is reached: the warnings of elements no reader knows wait until the read
+    // ends otherwise, so that such a file is refused before any of them is shown,
+    // as a whole parse refuses it.
+    QStringList unknown;
+    const auto warnOfUnknown = [&unknown] {
+        for (const QString &name : std::as_const(unknown))
+            AskUser(TMsgDlgType::mtWarning, kLoadFailure, QStringLiteral("No reader found for node \"%1\"").arg(name),
+                    mbOK);
+        unknown.clear();
+    };
+    // An element read goes from the document, so that a file of many tables is
+    // not held as a whole document beside the whole data set.
+    // The kind of the element at a span, -1 for none.
+    const auto kindAt = [&parse](TXmlSpan span) {
+        for (int k = 0; k < WRDataCount; ++k)
+            if (XmlSpanNameIs(parse.Bytes, span, WRDataElementNames[size_t(k)]))
+                return k;
+        return -1;
+    };
+    TChildNodes nodes(parse, [&kindAt](TXmlSpan span) {
+        const int kind = kindAt(span);
+        const std::unique_ptr<TReadCustom> reader = kind >= 0 ? NewDataReader(TWRData(kind)) : nullptr;
+        return reader && reader->ReadsItemsApart();
+    });
+    for (TXmlNode node = nodes.Next(); node; nodes.Release(), node = nodes.Next()) {
         if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
             continue;
-        if (feedback.Cancelled())
-            throw EZaruroAbort(OperationAbortedText());
-        int kind = -1;
-        for (int k = 0; k < WRDataCount; ++k)
-            if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
-                kind = k;
-                break;
+        try {
+            if (feedback.Cancelled())
+                throw EZaruroAbort(OperationAbortedText());
+            int kind = -1;
+            for (int k = 0; k < WRDataCount; ++k)
+                if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
+                    kind = k;
+                    break;
+                }
+            if (kind < 0) {
+                unknown << XmlName(node);
+                if (!parse.ByChildren)
+                    warnOfUnknown();
+                continue;
             }
-        if (kind < 0) {
-            AskUser(TMsgDlgType::mtWarning, kLoadFailure,
-                    QStringLiteral("No reader found for node \"%1\"").arg(XmlName(node)), mbOK);
-            continue;
+            if (kind != wrBase && ++tables > gMaxTables) {
+                warnOfUnknown();
+                ErrorBox(kLoadFailure,
+                        CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
+                                                            "hold.")
+                                                 .arg(lineAt(parse.Bytes, nodes.NameAt(node)))
+                                                 .arg(gMaxTables)));
+                return nullptr;
+            }
+            if (kind != shownKind || sinceShown.hasExpired(100)) {
+                StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+                // The gauge moves with the share of the file read, so a file of many
+                // tables does not stand at 0 % while its lines scroll by.
+                const qint64 at = byteOffset(parse.Bytes, nodes.NameAt(node));
+                if (at >= 0)
+                    feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse.Bytes.size())), 1000);
+                shownKind = kind;
+                sinceShown.start();
+            }
+            std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+            if (nodes.InBatches())
+                reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
+            else
+                reader->ReadData(node, *data);
+        } catch (const EReadWhole &) {
+            throw;
+        } catch (...) {
+            warnOfUnknown();
+            throw;
         }
-        if (kind != wrBase && ++tables > gMaxTables) {
-            ErrorBox(kLoadFailure,
-                    CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
-                                                        "hold.")
-                                             .arg(lineAt(parse->Bytes, node.name()))
-                                             .arg(gMaxTables)));
+    }
+    warnOfUnknown();
+    return data;
+}
+
+// The data set of the file at path, parsed into parse; null, having said why, when
+// the file is refused. Throws EDataFileBound for a line or value past its bound.
+// A large file is read an element at a time where its elements can be told from
+// its bytes; one with a span that is not well-formed is read again whole, which
+// refuses it as it always did.
+std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr<TXmlFileDocument> &parse)
+{
+    StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
+    for (const bool byChildren : {true, false}) {
+        try {
+            // A file of more tags than any data set has is refused before its document
+            // is built; a large file's parse hears the job's Cancel as it goes.
+            parse = XmlLoadFromFileHearing(
+                path, [] { return StatusWindowFeedback().Cancelled(); },
+                [path](const QByteArray &read) {
+                    if (countTags(read) > gMaxTags)
+                        throw EXmlError(CannotReadText(
+                            path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
+                                      .arg(gMaxTags)));
+                },
+                4 << 20, byChildren);
+            if (!parse)
+                throw EZaruroAbort(OperationAbortedText());
+        } catch (const EXmlError &e) {
+            // A damaged file is refused like a file of the wrong format, naming it.
+            ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
             return nullptr;
         }
-        if (kind != shownKind || sinceShown.hasExpired(100)) {
-            StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
-            // The gauge moves with the share of the file read, so a file of many
-            // tables does not stand at 0 % while its lines scroll by.
-            const qint64 at = byteOffset(parse->Bytes, node.name());
-            if (at >= 0)
-                feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse->Bytes.size())), 1000);
-            shownKind = kind;
-            sinceShown.start();
+        try {
+            return readParsedFile(path, *parse);
+        } catch (const EReadWhole &) {
+            parse.reset();
         }
-        std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
-        reader->ReadData(node, *data);
-        root.remove_child(node);
     }
-    return data;
+    return nullptr;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace wm {
@@ -83,6 +84,13 @@ public:
     virtual void WriteItems(TXmlNode node, TBaseDataList &list);
     virtual void ReadNames(const TXmlNode &node, QString &name, QString &group);
     virtual bool ReadData(const TXmlNode &node, TWRDataModule &list);
+    // Whether the items are read one item element at a time (ReadItems as it
+    // stands): a large element's items can then come a batch at a time.
+    virtual bool ReadsItemsApart() const { return false; }
+    // ReadData of an element whose children other than its items are in shell and
+    // whose items nextItems gives a batch at a time (the children of each node it
+    // gives; null past the last), so that no large element is held as one tree.
+    bool ReadDataInBatches(const TXmlNode &shell, const std::function<TXmlNode()> &nextItems, TWRDataModule &list);
     virtual void WriteData(TXmlNode node, TBaseDataList &list);
     // Writes the table's element(s) to out at the first level below the root: as
     // WriteData builds them in scratch (emptied first), save for the elements

@@ -134,6 +134,7 @@ public:
         fType = kind;
         fColCnt = widths >= 0 ? widths : KindFields(kind).Count();
     }
+    bool ReadsItemsApart() const override { return true; }
     void ReadItem(TBaseDataList &list, const TXmlNode &item) override
     {
         std::unique_ptr<TBaseData> row = newRow(fType);

@@ -227,6 +227,44 @@ QByteArray readWhole(const QString &fileName)
 
 void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName) { XmlLoadFromBytes(doc, readWhole(fileName), fileName); }
 
+namespace {
+
+// The options of a parse in place: an element's first text is held as its value,
+// a node fewer for every field of a large file (64 bytes each); XmlText and
+// XmlTextView read it.
+constexpr unsigned kInPlaceOptions = kParseOptions | pugi::parse_embed_pcdata;
+
+void loadFileDocument(TXmlFileDocument &parsed, const QString &fileName,
+                      const std::function<void(const QByteArray &)> &beforeParse, bool byChildren)
+{
+    if (!byChildren) {
+        XmlLoadFromFileInPlace(parsed.Doc, parsed.Bytes, fileName, beforeParse);
+        return;
+    }
+    parsed.Bytes = readWhole(fileName);
+    if (beforeParse)
+        beforeParse(parsed.Bytes);
+    parsed.ByChildren = XmlChildSpans(parsed.Bytes, parsed.RootName, parsed.Spans);
+    if (parsed.ByChildren)
+        return;
+    const pugi::xml_parse_result result =
+        parsed.Doc.load_buffer_inplace(parsed.Bytes.data(), size_t(parsed.Bytes.size()), kInPlaceOptions,
+                                       pugi::encoding_auto);
+    if (!result)
+        throw parseError(result, fileName);
+}
+
+} // namespace
+
+bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span, bool fragment)
+{
+    if (span.Begin < 0 || span.End > bytes.size() || span.End <= span.Begin)
+        return false;
+    const unsigned options = kInPlaceOptions | (fragment ? unsigned(pugi::parse_fragment) : 0u);
+    return bool(doc.load_buffer_inplace(bytes.data() + span.Begin, size_t(span.End - span.Begin), options,
+                                        pugi::encoding_utf8));
+}
+
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
                             const std::function<void(const QByteArray &)> &beforeParse)
 {
@@ -234,21 +272,18 @@ void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString 
     if (beforeParse)
         beforeParse(bytes);
     const pugi::xml_parse_result result =
-        // An element's first text is held as its value, a node fewer for every
-        // field of a large file (64 bytes each); XmlText and XmlTextView read it.
-        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions | pugi::parse_embed_pcdata,
-                                pugi::encoding_auto);
+        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kInPlaceOptions, pugi::encoding_auto);
     if (!result)
         throw parseError(result, fileName);
 }
 
 std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
                                                          const std::function<void(const QByteArray &)> &beforeParse,
-                                                         qint64 apartBytes)
+                                                         qint64 apartBytes, bool byChildren)
 {
     auto parsed = std::make_shared<TXmlFileDocument>();
     if (QFileInfo(fileName).size() < apartBytes) {
-        XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
+        loadFileDocument(*parsed, fileName, beforeParse, byChildren);
         return cancelled && cancelled() ? nullptr : parsed;
     }
     struct TParse {
@@ -257,9 +292,9 @@ std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName
     };
     auto parse = std::make_shared<TParse>();
     std::future<void> done = parse->Ended.get_future();
-    std::thread worker([parsed, parse, fileName, beforeParse] {
+    std::thread worker([parsed, parse, fileName, beforeParse, byChildren] {
         try {
-            XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
+            loadFileDocument(*parsed, fileName, beforeParse, byChildren);
         } catch (...) {
             parse->Error = std::current_exception();
         }

@@ -9,12 +9,15 @@
 
 class QIODevice;
 
+#include "platform/xml_spans.h"
+
 #include <pugixml.hpp>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace wm {
 
@@ -45,10 +48,15 @@ void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
                             const std::function<void(const QByteArray &)> &beforeParse = {});
 
-// A document parsed where it lies in the file's bytes, kept with them.
+// A document parsed where it lies in the file's bytes, kept with them. Read by
+// children, Doc stays empty and Spans hold the root's child elements, each to be
+// parsed on its own (XmlLoadSpanInPlace), RootName the root's name.
 struct TXmlFileDocument {
     QByteArray Bytes; // declared first: it outlives the document
     TXmlDocument Doc;
+    bool ByChildren = false;
+    QByteArray RootName;
+    std::vector<TXmlSpan> Spans;
 };
 // XmlLoadFromFileInPlace for a job that must hear its Cancel: a file of
 // apartBytes or more is parsed on a thread of its own (the parser cannot stop
@@ -56,9 +64,15 @@ struct TXmlFileDocument {
 // null at once and leaves the parse to end by itself, its memory going with it.
 // beforeParse is as for XmlLoadFromFileInPlace (asked on the parse's thread).
 // Throws EXmlError as XmlLoadFromFileInPlace does.
+// With byChildren the bytes are parsed whole only where XmlChildSpans cannot
+// tell their root's children; else ByChildren is set and Spans given instead.
 std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
                                                          const std::function<void(const QByteArray &)> &beforeParse = {},
-                                                         qint64 apartBytes = 4 << 20);
+                                                         qint64 apartBytes = 4 << 20, bool byChildren = false);
+// Parses one span of bytes, an element, in place as a document of its own, with
+// the options of XmlLoadFromFileInPlace; false where it is not well-formed. A
+// fragment may hold several elements side by side.
+bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span, bool fragment = false);
 
 // The document's root element (null when there is none).
 TXmlNode XmlRoot(const TXmlDocument &doc);

@@ -77,6 +77,29 @@ protected:
         return target;
     }
 
+    // Writes the bytes to the file and expects its load refused with exactly the
+    // message a parse of the whole file gives, and nothing else shown before it.
+    void expectRefusedAsParsedWhole(const QString &file, const QByteArray &bytes)
+    {
+        messages->Seen.clear();
+        test::WriteBytes(file, bytes);
+        QString whole;
+        try {
+            TXmlDocument doc;
+            XmlLoadFromBytes(doc, bytes, file);
+        } catch (const EXmlError &e) {
+            whole = e.Message();
+        }
+        ASSERT_FALSE(whole.isEmpty());
+        std::unique_ptr<TWRDataModule> ds;
+        EXPECT_FALSE(LoadDataFile(file, ds));
+        EXPECT_FALSE(ds);
+        ASSERT_EQ(messages->Seen.size(), 1);
+        EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Data Load Failure"));
+        EXPECT_EQ(messages->Seen.at(0).Text, whole);
+        EXPECT_FALSE(StatusWindow()->Visible());
+    }
+
     QStringList boxTexts()
     {
         QStringList texts;
@@ -476,17 +499,72 @@ TEST_F(DataFileTest, UnreadableIntegerEndsTheLoadWithAnException)
 
 }
 
+// A file is read an element at a time where its elements can be told apart; a
+// damage anywhere still refuses it whole, with the message of a parse of the
+// whole file, and before any element of it has been read.
 TEST_F(DataFileTest, DamagedXmlIsRefusedWithAMessageNamingTheFile)
 {
-    const QString broken = path(QStringLiteral("broken.ldat8"));
-    test::WriteBytes(broken, "<WelmoraData><version>1</version>");
-    std::unique_ptr<TWRDataModule> ds;
-    EXPECT_FALSE(LoadDataFile(broken, ds));
-    EXPECT_FALSE(ds);
-    ASSERT_EQ(messages->Seen.size(), 1);
-    EXPECT_EQ(messages->Seen.at(0).Title, QStringLiteral("Data Load Failure"));
-    EXPECT_TRUE(messages->Seen.at(0).Text.contains(broken));
-    EXPECT_FALSE(StatusWindow()->Visible());
+    const QByteArray head = "<WelmoraData><version>1</version><point><name>A</name><group>G</group>"
+                            "<rowData><![CDATA[1\t2\n]]></rowData></point><lithologyx/>";
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        {"the root left open", "<WelmoraData><version>1</version>"},
+        {"a later table closed by another name", head + "<point><name>B</name></pointx></WelmoraData>"},
+        {"a later table the scan passes but the parser refuses",
+         head + "<point><name a=1>B</name></point></WelmoraData>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        // No warning of the unknown element before the damage: nothing was read.
+        expectRefusedAsParsedWhole(path(QStringLiteral("broken.ldat8")), c.bytes);
+    }
+}
+
+// A large element of items (the Curve Units of many curves) is read a batch of
+// items at a time: every row comes back, in order, with the group and widths
+// around the items; a damaged item deep inside it still refuses the file with
+// the whole parse's message alone.
+TEST_F(DataFileTest, ALargeElementOfItemsIsReadInBatchesAsItWasWhole)
+{
+    constexpr int kRows = 20000;
+    QByteArray items;
+    for (int i = 0; i < kRows; ++i) {
+        items += "\r\n\t\t<item>\r\n\t\t\t<entity>CV" + QByteArray::number(i) + "</entity>\r\n\t\t\t<value>U&amp;"
+                 + QByteArray::number(i) + "</value>\r\n\t\t</item>";
+        if (i == kRows / 2)
+            items += "<!-- halfway -->";
+    }
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData><version>1</version>"
+                            "<lithologyx/><text>\r\n\t\t<group>Curve Units</group>";
+    const QByteArray tail = "\r\n\t\t<columnWidth>70</columnWidth>\r\n\t\t<columnWidth>90</columnWidth>\r\n\t</text>"
+                            "\r\n</WelmoraData>\r\n";
+    ASSERT_GT(items.size(), 1 << 20);
+
+    const QString whole = path(QStringLiteral("units.ldat8"));
+    test::WriteBytes(whole, head + items + tail);
+    auto ds = load(whole);
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Data Load Failure | No reader found for node \"lithologyx\"")});
+    ASSERT_EQ(ds->Count(), 1);
+    auto *text = dynamic_cast<TEditList *>(ds->Items(0));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->Count(), kRows);
+    for (const int i : {0, 1, kRows / 2, kRows / 2 + 1, kRows - 1}) {
+        const TEditData *row = text->GetData(i);
+        EXPECT_EQ(row->FieldName, QStringLiteral("CV%1").arg(i));
+        EXPECT_EQ(row->Text, QStringLiteral("U&%1").arg(i));
+        EXPECT_EQ(row->Group, QStringLiteral("Curve Units"));
+        EXPECT_EQ(row->Order, i);
+    }
+    EXPECT_EQ(text->Columns, (QList<qint32>{70, 90}));
+
+    QByteArray damaged = items;
+    const qsizetype at = damaged.indexOf("<entity>CV" + QByteArray::number(kRows - 3) + "<");
+    ASSERT_GT(at, 0);
+    damaged.replace(at, 7, "<entity a=1");
+    expectRefusedAsParsedWhole(path(QStringLiteral("broken_units.ldat8")), head + damaged + tail);
 }
 
 TEST_F(DataFileTest, BareFileNameIsReadFromTheProjectFolder)

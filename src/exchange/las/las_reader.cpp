@@ -806,8 +806,12 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
     const QString valueText = lastColon >= pos ? line.mid(pos, lastColon - pos).trimmed() : QString();
     if (sectType == lasParameter)
         var->Value = splitQuoted(valueText, fDelimiter);
-    if (var->Value.isEmpty())
-        var->Value << valueText;
+    if (var->Value.isEmpty()) {
+        // The lines of a ~CURVE section have no value: one list shared by all of
+        // them spares a block a curve, which a file of 100,000 curves feels.
+        static const QStringList noValue{QString()};
+        var->Value = valueText.isEmpty() ? noValue : QStringList{valueText};
+    }
     pos = lastColon + 1;
 
     const qsizetype brace = line.indexOf(QLatin1Char('{'), pos);

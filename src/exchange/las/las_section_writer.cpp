@@ -262,7 +262,7 @@ void TLASWriter::ImportOrientation(TLASSection *section, const QString &azimuth,
     // import replaces its rows, and no other orientation table is touched.
     const QString table = QString::fromLatin1(LASOrientationTable);
     if (TBaseDataList *existing = fIndex.Find(table, wrOrientation);
-        existing && !fWritten.count(existing)) {
+        existing && !fWritten.contains(existing)) {
         EmptyTable(*existing);
         fWritten.insert(existing);
     }
@@ -309,7 +309,7 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
 {
     QString target = name;
     if (TBaseDataList *existing = fIndex.Find(name, kind)) {
-        if (fWritten.count(existing))
+        if (fWritten.contains(existing))
             return existing;
         switch (fReader.ReplaceOpt) {
         case lroReplace:
@@ -333,17 +333,17 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
     return table;
 }
 
-TBaseDataList *TLASWriter::CurveTable(const QString &name, TWRData kind, std::set<const TBaseDataList *> &taken)
+TBaseDataList *TLASWriter::CurveTable(const QString &name, TWRData kind, QSet<const TBaseDataList *> &taken)
 {
     const QString group = WRDataName(kind);
     TBaseDataList *table = TargetTable(name, group, kind);
     // Files log a repeat pass under the main pass's mnemonic: sharing one table
     // would interleave two curves' readings at the same depths.
-    if (taken.count(table)) {
+    if (taken.contains(table)) {
         QString target;
         for (int n = 1;; ++n) {
             target = QStringLiteral("%1 (%2)").arg(name).arg(n);
-            if (!taken.count(fIndex.Find(target, kind)))
+            if (!taken.contains(fIndex.Find(target, kind)))
                 break;
         }
         table = TargetTable(target, group, kind);
@@ -394,7 +394,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     }
     int part = 0;
     std::vector<TCurve> curves;
-    std::set<const TBaseDataList *> taken;
+    QSet<const TBaseDataList *> taken;
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;

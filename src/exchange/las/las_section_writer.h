@@ -7,10 +7,10 @@
 #include "exchange/las/las_reader.h"
 #include "exchange/common/record_savers.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -123,7 +123,7 @@ private:
     TBaseDataList *TargetTable(const QString &name, const QString &group, TWRData kind);
     // The table of one curve of a section; a curve whose name an earlier curve of
     // the section (in taken) holds gets a table of its own.
-    TBaseDataList *CurveTable(const QString &name, TWRData kind, std::set<const TBaseDataList *> &taken);
+    TBaseDataList *CurveTable(const QString &name, TWRData kind, QSet<const TBaseDataList *> &taken);
     // Reports every so many rows; false once the user cancelled.
     bool KeepGoing(int row, int total);
     // Empties a table the import replaces.
@@ -139,7 +139,9 @@ private:
     TDataListIndex fIndex;
     IJobFeedback &fFeedback;
     TImportKeyListHolder fKeys;
-    std::set<const TBaseDataList *> fWritten; // tables this import has written into
+    // The tables this import has written into: a hash of pointers, a few bytes an
+    // entry where a tree costs a block of 48 for each of 100,000 curves.
+    QSet<const TBaseDataList *> fWritten;
     std::vector<TDroppedNulls> fDropped;
     bool fCancelled = false;
 };
