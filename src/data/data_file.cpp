@@ -260,13 +260,16 @@ bool TReadCustom::ReadDataInBatches(const TXmlNode &node, const std::function<TX
     // The tables of a file mostly come in runs of one group (a page of curves):
     // a new table shares its group's text with the table before it.
     const int before = list.Count();
-    if (before > 0 && list.Items(before - 1)->GroupName == group)
-        group = list.Items(before - 1)->GroupName;
+    if (before > 0) {
+        // The group's text of the table before is shared, not held again.
+        if (const QString previous = list.GroupAt(before - 1); previous == group)
+            group = previous;
+    }
     TBaseDataList *table = list.AddNewList(name, group, fType);
     if (!table)
         return false;
     const int count = list.Count();
-    fPrevious = count > 1 && list.Items(count - 1) == table ? list.Items(count - 2) : nullptr;
+    fPrevious = count > 1 && list.Items(count - 1) == table && !list.IsBundled(count - 2) ? list.Items(count - 2) : nullptr;
     for (TXmlNode items = nextItems(); items; items = nextItems())
         ReadItems(items, *table);
     ReadColumnWidths(node, *table, fColCnt);
@@ -751,6 +754,11 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
                 reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
             else
                 reader->ReadData(node, *data);
+            // A short curve goes beside the ones before it instead of holding a
+            // table object of its own: a file of 100,000 of them would otherwise
+            // cost twenty times its readings.
+            if (kind == wrPoint)
+                data->BundleLast();
         } catch (const EReadWhole &) {
             throw;
         } catch (...) {
@@ -874,10 +882,13 @@ template <typename Fn>
 void forEachTableWriter(const TWRDataModule &dataSet, Fn &&fn)
 {
     for (int i = 0; i < dataSet.Count(); ++i) {
-        TBaseDataList *table = dataSet.Items(i);
-        std::unique_ptr<TReadCustom> writer = NewDataReader(table->TableType());
-        if (writer && table->TableType() != wrBase)
-            fn(*writer, *table);
+        // A bundled curve is written from a table made for it alone, so that
+        // a save leaves the bundle as it was.
+        dataSet.ReadTable(i, [&fn](TBaseDataList &table) {
+            std::unique_ptr<TReadCustom> writer = NewDataReader(table.TableType());
+            if (writer && table.TableType() != wrBase)
+                fn(*writer, table);
+        });
     }
 }
 
@@ -930,7 +941,7 @@ public:
     {
         qint64 rows = 0;
         for (int i = 0; i < dataSet.Count(); ++i)
-            rows += dataSet.Items(i)->Count() + 1;
+            rows += dataSet.RowsAt(i) + 1;
         fTotal = std::max({QFileInfo(fileName).size(), rows * 24, qint64(1)});
         fFeedback.Step(QStringLiteral("Writing data to \"%1\" ...").arg(QFileInfo(fileName).fileName()));
     }

@@ -1,5 +1,8 @@
 #include "data/data_module.h"
 
+#include "data/curve_bundle.h"
+#include "data/point_data.h"
+
 #include "data/header_texts.h"
 #include "foundation/compare_az.h"
 #include "foundation/dn_text.h"
@@ -46,7 +49,84 @@ TBaseDataList *TWRDataModule::Items(int index) const
 {
     if (index < 0 || index >= Count())
         ListIndexError(index);
+    TBaseDataList *table = fTables[size_t(index)].get();
+    return table || !IsBundled(index) ? table : unbundle(index);
+}
+
+TBaseDataList *TWRDataModule::unbundle(int index) const
+{
+    TBundled &place = fBundled[size_t(index)];
+    fTables[size_t(index)] = fBundles[place.Bundle]->MakeTable(int(place.Entry));
+    place.Bundle = kNone;
     return fTables[size_t(index)].get();
+}
+
+TWRData TWRDataModule::KindAt(int index) const
+{
+    return IsBundled(index) ? wrPoint : Items(index)->TableType();
+}
+
+QString TWRDataModule::NameAt(int index) const
+{
+    if (IsBundled(index)) {
+        const TBundled &place = fBundled[size_t(index)];
+        return fBundles[place.Bundle]->Name(int(place.Entry));
+    }
+    return Items(index)->TableName;
+}
+
+QString TWRDataModule::GroupAt(int index) const
+{
+    return IsBundled(index) ? fBundles[fBundled[size_t(index)].Bundle]->Group() : Items(index)->GroupName;
+}
+
+int TWRDataModule::RowsAt(int index) const
+{
+    if (IsBundled(index)) {
+        const TBundled &place = fBundled[size_t(index)];
+        return fBundles[place.Bundle]->Rows(int(place.Entry));
+    }
+    return Items(index)->Count();
+}
+
+void TWRDataModule::ReadTable(int index, const std::function<void(TBaseDataList &)> &fn) const
+{
+    if (!IsBundled(index)) {
+        fn(*Items(index));
+        return;
+    }
+    const TBundled &place = fBundled[size_t(index)];
+    const std::unique_ptr<TPointDataList> made = fBundles[place.Bundle]->MakeTable(int(place.Entry));
+    fn(*made);
+}
+
+void TWRDataModule::BundleLast()
+{
+    if (fTables.empty() || !fTables.back())
+        return;
+    const auto *curve = dynamic_cast<const TPointDataList *>(fTables.back().get());
+    if (!curve || !TCurveBundle::Takes(*curve))
+        return;
+    const int last = Count() - 1;
+    if (fBundled.empty())
+        fBundled.resize(fTables.size());
+    quint32 bundle = last > 0 ? fBundled[size_t(last - 1)].Bundle : kNone;
+    if (bundle == kNone || !fBundles[bundle]->Fits(*curve)) {
+        fBundles.push_back(std::make_unique<TCurveBundle>(curve->GroupName, curve->Columns));
+        bundle = quint32(fBundles.size() - 1);
+    }
+    fBundled[size_t(last)] = TBundled{bundle, quint32(fBundles[bundle]->Add(*curve))};
+    fTables.back().reset();
+}
+
+void TWRDataModule::UnbundleAll()
+{
+    for (int i = 0; i < int(fBundled.size()); ++i) {
+        if (IsBundled(i))
+            unbundle(i);
+    }
+    fBundled.clear();
+    fBundles.clear();
 }
 
 int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)
@@ -54,9 +134,11 @@ int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)
     if (fIndex && table) {
         const TIndexKey key = indexKey(table->TableName, table->TableType());
         if (!fIndex->contains(key))  // an earlier table of the name stays the first
-            fIndex->insert(key, table.get());
+            fIndex->insert(key, Count());
     }
     fTables.push_back(std::move(table));
+    if (!fBundled.empty())
+        fBundled.push_back(TBundled());
     return Count() - 1;
 }
 
@@ -64,16 +146,24 @@ std::unique_ptr<TBaseDataList> TWRDataModule::Extract(int index)
 {
     if (index < 0 || index >= Count())
         ListIndexError(index);
+    Items(index);
     std::unique_ptr<TBaseDataList> table = std::move(fTables[size_t(index)]);
     fTables.erase(fTables.begin() + index);
+    if (!fBundled.empty())
+        fBundled.erase(fBundled.begin() + index);
     if (fIndex && table) {
-        // A later table of the same kind and name becomes the first one.
         const TIndexKey key = indexKey(table->TableName, table->TableType());
-        if (fIndex->value(key, nullptr) == table.get()) {
+        const bool wasFirst = fIndex->value(key, -1) == index;
+        for (auto it = fIndex->begin(); it != fIndex->end(); ++it) {
+            if (it.value() > index)
+                --it.value();
+        }
+        // A later table of the same kind and name becomes the first one.
+        if (wasFirst) {
             fIndex->remove(key);
-            for (const auto &other : fTables) {
-                if (other->TableType() == table->TableType() && SameTextAZ(other->TableName, table->TableName)) {
-                    fIndex->insert(key, other.get());
+            for (int i = index; i < Count(); ++i) {
+                if (KindAt(i) == table->TableType() && SameTextAZ(NameAt(i), table->TableName)) {
+                    fIndex->insert(key, i);
                     break;
                 }
             }
@@ -95,6 +185,8 @@ void TWRDataModule::ClearLists()
 {
     while (!fTables.empty())
         fTables.pop_back();
+    fBundled.clear();
+    fBundles.clear();
     if (fIndex)
         fIndex->clear();
     Comments.clear();
@@ -121,18 +213,18 @@ TBaseDataList *TWRDataModule::AddList(const QString &tableName, const QString &g
 std::vector<TBaseDataList *> TWRDataModule::FindDataLists(TWRDataSet listType) const
 {
     std::vector<TBaseDataList *> found;
-    for (const auto &table : fTables) {
-        if (listType.Contains(table->TableType()))
-            found.push_back(table.get());
+    for (int i = 0; i < Count(); ++i) {
+        if (listType.Contains(KindAt(i)))
+            found.push_back(Items(i));
     }
     return found;
 }
 
 TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRDataSet listType) const
 {
-    for (const auto &table : fTables) {
-        if (listType.Contains(table->TableType()) && SameTextAZ(table->TableName, listName))
-            return table.get();
+    for (int i = 0; i < Count(); ++i) {
+        if (listType.Contains(KindAt(i)) && SameTextAZ(NameAt(i), listName))
+            return Items(i);
     }
     return nullptr;
 }
@@ -146,23 +238,23 @@ TBaseDataList *TWRDataModule::findExact(const QString &tableName, TWRData kind) 
 {
     if (!fIndex)
         return FindDataList(tableName, TWRDataSet{kind});
-    TBaseDataList *table = fIndex->value(indexKey(tableName, kind), nullptr);
+    int at = fIndex->value(indexKey(tableName, kind), -1);
     // A table renamed behind the hash's back would be found under its old name.
-    if (table && !SameTextAZ(table->TableName, tableName)) {
+    if (at >= 0 && !SameTextAZ(NameAt(at), tableName)) {
         const_cast<TWRDataModule *>(this)->rebuildIndex();
-        table = fIndex->value(indexKey(tableName, kind), nullptr);
+        at = fIndex->value(indexKey(tableName, kind), -1);
     }
-    return table;
+    return at >= 0 ? Items(at) : nullptr;
 }
 
 void TWRDataModule::rebuildIndex()
 {
     fIndex->clear();
     fIndex->reserve(Count());
-    for (const auto &table : fTables) {
-        const TIndexKey key = indexKey(table->TableName, table->TableType());
+    for (int i = 0; i < Count(); ++i) {
+        const TIndexKey key = indexKey(NameAt(i), KindAt(i));
         if (!fIndex->contains(key))
-            fIndex->insert(key, table.get());
+            fIndex->insert(key, i);
     }
 }
 
@@ -175,7 +267,7 @@ std::vector<int> TWRDataModule::FindGroupIndices(const QString &group) const
 {
     std::vector<int> indices;
     for (int i = 0; i < Count(); ++i) {
-        if (SameTextAZ(fTables[size_t(i)]->GroupName, group))
+        if (SameTextAZ(GroupAt(i), group))
             indices.push_back(i);
     }
     return indices;
@@ -185,10 +277,16 @@ void TWRDataModule::GetGroupNames(TWRData tableType, QStringList &groupNames) co
 {
     if (!(EditKinds + GroupedKinds).Contains(tableType))
         return;
-    for (const auto &table : fTables) {
-        if (table->TableType() != tableType)
+    for (int t = 0; t < Count(); ++t) {
+        if (KindAt(t) != tableType)
             continue;
-        if (const auto *edit = dynamic_cast<const TEditList *>(table.get())) {
+        if (IsBundled(t)) {
+            if (const QString group = GroupAt(t); !group.isEmpty())
+                groupNames.append(group);
+            continue;
+        }
+        const TBaseDataList *table = Items(t);
+        if (const auto *edit = dynamic_cast<const TEditList *>(table)) {
             for (int i = 0; i < edit->Count(); ++i) {
                 if (const TEditData *row = edit->GetData(i))
                     groupNames.append(row->Group);
@@ -201,11 +299,16 @@ void TWRDataModule::GetGroupNames(TWRData tableType, QStringList &groupNames) co
 
 void TWRDataModule::GetTableNames(TWRData tableType, QStringList &tableNames) const
 {
-    for (const auto &table : fTables) {
-        if (table->TableType() != tableType)
+    for (int t = 0; t < Count(); ++t) {
+        if (KindAt(t) != tableType)
             continue;
+        if (IsBundled(t)) {
+            tableNames.append(NameAt(t));
+            continue;
+        }
+        const TBaseDataList *table = Items(t);
         if (tableType == wrText) {
-            if (const auto *edit = dynamic_cast<const TEditList *>(table.get())) {
+            if (const auto *edit = dynamic_cast<const TEditList *>(table)) {
                 for (int i = 0; i < edit->Count(); ++i) {
                     if (const TEditData *row = edit->GetData(i))
                         tableNames.append(row->FieldName);
@@ -220,12 +323,14 @@ void TWRDataModule::GetTableNames(TWRData tableType, QStringList &tableNames) co
 void TWRDataModule::UpdateMinMaxDepth()
 {
     InitMinMax(fMinDepth, fMaxDepth);
-    for (const auto &table : fTables) {
-        double tableMin = MinSearchStart;
-        double tableMax = MaxSearchStart;
-        table->GetMinMaxDepth(tableMin, tableMax);
-        UpdateMinMax(fMinDepth, fMaxDepth, tableMin);
-        UpdateMinMax(fMinDepth, fMaxDepth, tableMax);
+    for (int i = 0; i < Count(); ++i) {
+        ReadTable(i, [this](TBaseDataList &table) {
+            double tableMin = MinSearchStart;
+            double tableMax = MaxSearchStart;
+            table.GetMinMaxDepth(tableMin, tableMax);
+            UpdateMinMax(fMinDepth, fMaxDepth, tableMin);
+            UpdateMinMax(fMinDepth, fMaxDepth, tableMax);
+        });
     }
 }
 
@@ -234,7 +339,7 @@ void TWRDataModule::UpdateMinMaxDepth()
 TDataListIndex::TDataListIndex(TWRDataModule &data) : fData(data)
 {
     if (fData.fIndexUsers++ == 0) {
-        fData.fIndex = std::make_unique<QHash<TWRDataModule::TIndexKey, TBaseDataList *>>();
+        fData.fIndex = std::make_unique<QHash<TWRDataModule::TIndexKey, int>>();
         fData.rebuildIndex();
     }
 }

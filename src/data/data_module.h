@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace wm {
+
+class TCurveBundle;
 
 // The kind asked for plus the kinds whose tables can stand in for it.
 TWRDataSet CompatibleKinds(TWRData kind);
@@ -70,6 +73,27 @@ public:
     // their rows instead.
     void GetTableNames(TWRData tableType, QStringList &tableNames) const;
 
+    // ---- Short curves held side by side (data/curve_bundle.h)
+    // A table may be held in a bundle of short curves instead of as a table object
+    // of its own. Items (and every call that hands out a table) makes its object
+    // there and then, the same table it was, held as its own from then on; the
+    // reads below answer without making it.
+    bool IsBundled(int index) const { return !fBundled.empty() && fBundled[size_t(index)].Bundle != kNone; }
+    TWRData KindAt(int index) const;
+    QString NameAt(int index) const;
+    QString GroupAt(int index) const;
+    // The table's rows.
+    int RowsAt(int index) const;
+    // fn(table) with the table at index; a bundled curve comes as a table made for
+    // the call alone, which fn must neither keep nor change.
+    void ReadTable(int index, const std::function<void(TBaseDataList &)> &fn) const;
+    // Moves the last table into a bundle where it is a short curve held packed
+    // (TCurveBundle::Takes): into the bundle of the table before it where that
+    // holds its group and widths, else into a new one.
+    void BundleLast();
+    // Makes every bundled table a table of its own, and lets the bundles go.
+    void UnbundleAll();
+
     // Recomputes MinDepth and MaxDepth from every table; 1e27 and -1e27 when no
     // table holds a depth.
     void UpdateMinMaxDepth();
@@ -90,15 +114,26 @@ private:
     friend class TDataListIndex;
     friend class TDataSetChange;
     using TIndexKey = QPair<int, QString>;
+    static constexpr quint32 kNone = ~0u;
+    struct TBundled {
+        quint32 Bundle = kNone;
+        quint32 Entry = 0;
+    };
+    // The table at index, bundled, made a table of its own.
+    TBaseDataList *unbundle(int index) const;
     static TIndexKey indexKey(const QString &tableName, TWRData kind);
     // The first table of that kind and name, through the hash while one is kept
     // (TDataListIndex), else by a walk.
     TBaseDataList *findExact(const QString &tableName, TWRData kind) const;
     void rebuildIndex();
 
-    std::vector<std::unique_ptr<TBaseDataList>> fTables;
-    // The first table of each kind and name, while a TDataListIndex lives.
-    std::unique_ptr<QHash<TIndexKey, TBaseDataList *>> fIndex;
+    // Null where the table is bundled.
+    mutable std::vector<std::unique_ptr<TBaseDataList>> fTables;
+    // Empty while no table was bundled; else where each table is bundled.
+    mutable std::vector<TBundled> fBundled;
+    std::vector<std::unique_ptr<TCurveBundle>> fBundles;
+    // The place of the first table of each kind and name, while a TDataListIndex lives.
+    std::unique_ptr<QHash<TIndexKey, int>> fIndex;
     int fIndexUsers = 0;
     double fMaxDepth = 0;
     double fMinDepth = 0;

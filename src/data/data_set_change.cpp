@@ -34,6 +34,8 @@ TDataSetChange::TDataSetChange(TWRDataModule &data)
       fLastModified(data.LastModified), fMinDepth(data.fMinDepth), fMaxDepth(data.fMaxDepth),
       fComments(data.Comments)
 {
+    // A job may change any table: each is kept as it was, so none stays bundled.
+    data.UnbundleAll();
     fTables.resize(size_t(data.Count()));
     fPlace.reserve(fTables.size());
     for (size_t i = 0; i < fTables.size(); ++i) {
