@@ -36,7 +36,11 @@ void TBaseDataList::SetCapacity(int capacity)
         fRows.reserve(size_t(capacity));
 }
 
-void TBaseDataList::SetPacked(std::unique_ptr<TPackedPoints> packed)
+const TPackedPoints *TBaseDataList::Packed() const { return dynamic_cast<const TPackedPoints *>(fPacked.get()); }
+
+TPackedPoints *TBaseDataList::PackedRows() { return dynamic_cast<TPackedPoints *>(fPacked.get()); }
+
+void TBaseDataList::SetPacked(std::unique_ptr<TPackedRows> packed)
 {
     if (!fRows.empty() || fPacked)
         throw Exception(QStringLiteral("Only a table without rows takes packed rows"));
@@ -63,7 +67,7 @@ void TBaseDataList::KeepPackedWhenUnpacked(bool keep)
         fKeptPacked.reset();
 }
 
-std::unique_ptr<TPackedPoints> TBaseDataList::TakeKeptPacked() { return std::move(fKeptPacked); }
+std::unique_ptr<TPackedRows> TBaseDataList::TakeKeptPacked() { return std::move(fKeptPacked); }
 
 void TBaseDataList::ForEachRow(const std::function<void(const TBaseData &)> &fn) const
 {

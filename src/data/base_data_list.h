@@ -13,6 +13,7 @@ namespace wm {
 // The row at index as the given row class; null when out of range or of another class.
 class TBaseDataList;
 class TPackedPoints;
+class TPackedRows;
 template <typename Row>
 Row *RowAs(const TBaseDataList &list, int index);
 
@@ -25,7 +26,7 @@ struct TTableRows {
     TTableRows &operator=(TTableRows &&) noexcept;
 
     std::vector<std::unique_ptr<TBaseData>> Rows;
-    std::unique_ptr<TPackedPoints> Packed;
+    std::unique_ptr<TPackedRows> Packed;
 };
 
 // A strict weak order on stored numbers for sorting: numbers ascending (a text
@@ -86,7 +87,9 @@ public:
     void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
     // The packed rows, null unless the table holds its rows packed: a reader of
     // their numbers alone needs no row made.
-    const TPackedPoints *Packed() const { return fPacked.get(); }
+    const TPackedPoints *Packed() const;
+    // The packed rows of any form; null unless the table holds its rows packed.
+    const TPackedRows *PackedAny() const { return fPacked.get(); }
 
     // Stamps the row's identifier, appends it and returns its index.
     int AddData(std::unique_ptr<TBaseData> data);
@@ -109,7 +112,7 @@ public:
     void KeepPackedWhenUnpacked(bool keep);
     // The packed rows kept aside, which the table then no longer keeps; null when
     // none were.
-    std::unique_ptr<TPackedPoints> TakeKeptPacked();
+    std::unique_ptr<TPackedRows> TakeKeptPacked();
     // Appends a column width; returns the number of widths now held.
     int AddColumn(qint32 width);
     // ConvertDepth of every row in order.
@@ -146,8 +149,9 @@ protected:
     static void WidenRange(double value, double &minDepth, double &maxDepth);
 
     // Takes the rows packed; only for a table without rows.
-    void SetPacked(std::unique_ptr<TPackedPoints> packed);
-    TPackedPoints *PackedRows() { return fPacked.get(); }
+    void SetPacked(std::unique_ptr<TPackedRows> packed);
+    TPackedPoints *PackedRows();
+    TPackedRows *PackedAnyRows() { return fPacked.get(); }
 
     TWRData fTableType = wrBase;
 
@@ -156,8 +160,8 @@ private:
     void Unpack() const;
 
     mutable std::vector<std::unique_ptr<TBaseData>> fRows;
-    mutable std::unique_ptr<TPackedPoints> fPacked;
-    mutable std::unique_ptr<TPackedPoints> fKeptPacked;
+    mutable std::unique_ptr<TPackedRows> fPacked;
+    mutable std::unique_ptr<TPackedRows> fKeptPacked;
     bool fKeepPacked = false;
 };
 

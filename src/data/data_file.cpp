@@ -1,5 +1,7 @@
 #include "data/data_file.h"
 
+#include "data/header_texts.h"
+#include "data/packed_texts.h"
 #include "data/stored_text.h"
 
 #include "foundation/dn_backup.h"
@@ -312,14 +314,21 @@ void TReadCustom::WriteItemsOf(TXmlOut &out, int depth, const TBaseDataList &lis
 {
     TXmlDocument scratch;
     TXmlNode holder = scratch.append_child("items");
-    const auto &rows = list.Rows();
-    for (int i = from; i < to; ++i) {
-        WriteItem(holder, *rows[size_t(i)]);
+    const auto write = [&](const TBaseData &row) {
+        WriteItem(holder, row);
         for (TXmlNode item = holder.first_child(); item; item = holder.first_child()) {
             XmlWriteElement(out, item, depth);
             holder.remove_child(item);
         }
+    };
+    // Rows held packed are written as they lie, a row made for each at a time.
+    if (const auto *texts = dynamic_cast<const TEditList *>(&list); texts && texts->PackedTexts()) {
+        texts->PackedTexts()->ForEachRowIn(from, to, write);
+        return;
     }
+    const auto &rows = list.Rows();
+    for (int i = from; i < to; ++i)
+        write(*rows[size_t(i)]);
 }
 
 void TReadCustom::ReadColumnWidths(const TXmlNode &node, TBaseDataList &list, int count)

@@ -5,6 +5,7 @@
 #include "data/header_texts.h"
 #include "data/interval_data.h"
 #include "data/packed_points.h"
+#include "data/packed_texts.h"
 #include "data/point_data.h"
 #include "data/stored_text.h"
 #include "foundation/dn_text.h"
@@ -162,6 +163,13 @@ public:
     }
     void ReadItem(TBaseDataList &list, const TXmlNode &item) override
     {
+        if (auto *texts = dynamic_cast<TEditList *>(&list)) {
+            // Packed where the table allows: a file of many curves holds a unit row each.
+            fRow.ResetValues();
+            readFields(fType, item, fRow);
+            texts->AppendText(fGroup, fRow.FieldName, fRow.Text, ++Indx);
+            return;
+        }
         auto row = std::make_unique<TEditData>();
         readFields(fType, item, *row);
         row->Group = fGroup;
@@ -198,6 +206,7 @@ private:
         int To = 0;
     };
     std::vector<TGroupMark> fMarks;
+    TEditData fRow;
 };
 
 // Reaches the protected in-place sort of a table.
@@ -213,7 +222,11 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
 {
     // Groups by character codes, then display order; the identifier keeps equal
     // entries in one order so that saving twice gives the same bytes.
-    TRowSorter::Sort(list, [](const TBaseData &a, const TBaseData &b) {
+    auto *texts = dynamic_cast<TEditList *>(&list);
+    if (texts)
+        texts->SortByGroupAndOrder();
+    else
+        TRowSorter::Sort(list, [](const TBaseData &a, const TBaseData &b) {
         const auto *ea = dynamic_cast<const TEditData *>(&a);
         const auto *eb = dynamic_cast<const TEditData *>(&b);
         if (!ea || !eb)
@@ -238,8 +251,16 @@ void TReadText::WriteData(TXmlNode node, TBaseDataList &list)
         WriteColumnWidths(element, list, fColCnt);
     };
     const int count = list.Count();
+    const TPackedTexts *packed = texts ? texts->PackedTexts() : nullptr;
+    TEditData made;
     for (int i = 0; i < count; ++i) {
-        const auto *row = dynamic_cast<const TEditData *>(list.GetData(i));
+        const TEditData *row = nullptr;
+        if (packed) {
+            packed->ForEachRowIn(i, i + 1, [&made](const TBaseData &r) { made = static_cast<const TEditData &>(r); });
+            row = &made;
+        } else {
+            row = dynamic_cast<const TEditData *>(list.GetData(i));
+        }
         if (!row)
             continue;
         if (!element || !SameTextAZ(row->Group, openGroup)) {

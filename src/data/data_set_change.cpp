@@ -69,7 +69,7 @@ void TDataSetChange::ClearRows(TBaseDataList &table)
         table.ClearRows();
         return;
     }
-    if (std::unique_ptr<TPackedPoints> packed = table.TakeKeptPacked()) {
+    if (std::unique_ptr<TPackedRows> packed = table.TakeKeptPacked()) {
         table.ClearRows();
         kept.Rows.Packed = std::move(packed);
     } else {
@@ -113,7 +113,7 @@ void TDataSetChange::Rollback()
         TKept &kept = fTables[i];
         if (kept.Aside || kept.Copied)
             held[i]->PutRows(std::move(kept.Rows));
-        else if (std::unique_ptr<TPackedPoints> packed = held[i]->TakeKeptPacked()) {
+        else if (std::unique_ptr<TPackedRows> packed = held[i]->TakeKeptPacked()) {
             TTableRows rows;
             rows.Packed = std::move(packed);
             held[i]->PutRows(std::move(rows));

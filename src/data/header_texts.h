@@ -8,6 +8,8 @@ namespace wm {
 
 // A named text of the borehole header, in a group and at a position in the display
 // order.
+class TPackedTexts;
+
 class TEditData : public TBaseData {
 public:
     TEditData() = default;
@@ -50,6 +52,16 @@ public:
     bool FindVar(const QString &fieldName) const;
     // Sets the text of the first matching row; false, and nothing added, when none.
     bool SetText(const QString &fieldName, const QString &value);
+
+    // Appends a row: packed where the table holds no row objects (an import or a
+    // file of many curves adds a unit row for each), else as a row object.
+    void AppendText(const QString &group, const QString &fieldName, const QString &text, qint32 order);
+    // The packed rows; null where the table holds row objects.
+    const TPackedTexts *PackedTexts() const;
+    TPackedTexts *PackedTexts();
+    // Groups by character codes, then display order, rows alike in both keeping
+    // their order: the order a data file holds them in.
+    void SortByGroupAndOrder();
 
 private:
     TEditData *Find(const QString &fieldName) const;

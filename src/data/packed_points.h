@@ -3,6 +3,7 @@
 // samples, and a row object per sample costs about 120 bytes where the number
 // itself needs 8.
 #include "data/cell_forms.h"
+#include "data/packed_rows.h"
 #include "platform/large_pages.h"
 
 #include <QtGlobal>
@@ -47,7 +48,7 @@ private:
 //
 // The shared column is never written once handed over: a table that would change
 // its depths makes row objects of its own first.
-class TPackedPoints {
+class TPackedPoints final : public TPackedRows {
 public:
     explicit TPackedPoints(std::shared_ptr<const std::vector<double>> depths);
     // Rows read from a data file: a row at every position of the depth column,
@@ -56,9 +57,9 @@ public:
     TPackedPoints(std::shared_ptr<const std::vector<double>> depths, std::shared_ptr<const TCellForms> depthForms,
                   TPackedValues values, TCellForms valueForms);
 
-    int Count() const { return int(valueCount()); }
-    int Capacity() const { return fRoom ? fRoom->Rows() : int(fValues.capacity()); }
-    void Reserve(int rows);
+    int Count() const override { return int(valueCount()); }
+    int Capacity() const override { return fRoom ? fRoom->Rows() : int(fValues.capacity()); }
+    void Reserve(int rows) override;
     // Keeps the values in a part of a room shared with other curves while it has
     // room for them; false, and nothing changes, once the curve holds rows.
     bool UseRoom(std::shared_ptr<TPackedRoom> room, int part);
@@ -135,11 +136,11 @@ public:
     const TCellForms *ValueForms() const { return fValueForms.get(); }
 
     // The rows as point rows, in order, their identifiers firstId, firstId + 1, ...
-    void MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const;
+    void MakeRows(std::vector<std::unique_ptr<TBaseData>> &rows, qint64 firstId) const override;
     // fn(row) for every row in order, each as the point row MakeRows would make
     // (without its identifier), made for the call alone: reading the rows this
     // way keeps them packed.
-    void ForEachRow(const std::function<void(const TBaseData &)> &fn) const;
+    void ForEachRow(const std::function<void(const TBaseData &)> &fn) const override;
 
     // Walks the rows in order a row at a time, for a reader that takes them at
     // its own pace: each row's numbers as ForEachReal gives them. Valid while the

@@ -12,7 +12,9 @@ char16_t foldAZ(QChar c)
 
 } // namespace
 
-bool SameTextAZ(const QString &a, const QString &b)
+bool SameTextAZ(const QString &a, const QString &b) { return SameTextAZ(QStringView(a), QStringView(b)); }
+
+bool SameTextAZ(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;

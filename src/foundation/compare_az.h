@@ -9,6 +9,7 @@ namespace wm {
 
 // True when a and b are equal under that folding.
 bool SameTextAZ(const QString &a, const QString &b);
+bool SameTextAZ(QStringView a, QStringView b);
 // Negative, zero or positive as a sorts before, equal to or after b; a name that is
 // a prefix of a longer one sorts first.
 int CompareTextAZ(const QString &a, const QString &b);
