@@ -272,7 +272,7 @@ void BM_DataFileRoad(benchmark::State &state)
             state.SkipWithError("the LAS file did not parse");
             return;
         }
-        const QString group = data->Count() > 0 ? data->Items(0)->GroupName : QString();
+        const QString group = data->Count() > 0 ? data->GroupAt(0) : QString();
         steps[stPages] = wm::bench::TimeStep(baseKb, [&] {
             editor->WrData = std::move(data);
             editor->LoadEditor(wm::NoJobFeedback());
@@ -281,8 +281,8 @@ void BM_DataFileRoad(benchmark::State &state)
         steps[stSaveFile] = wm::bench::TimeStep(baseKb, [&] { wm::SaveDataFile(dataFile, editor->WrData.get()); });
         road.DataFileMB = double(QFileInfo(dataFile).size()) / 1e6;
         for (int i = 0; i < editor->WrData->Count(); ++i) {
-            if (editor->WrData->Items(i)->TableType() == wm::wrPoint)
-                road.Rows = std::max<qint64>(road.Rows, editor->WrData->Items(i)->Count());
+            if (editor->WrData->KindAt(i) == wm::wrPoint)
+                road.Rows = std::max<qint64>(road.Rows, editor->WrData->RowsAt(i));
         }
         // Untimed: the file holds what the document built whole holds.
         road.SameBytes = sameBytes(dataFile, *editor->WrData);

@@ -72,6 +72,7 @@ public:
     int Count() const;
     int Capacity() const;
     void SetCapacity(int capacity);
+    // Whether the rows are held packed, as numbers (Packed) or texts.
     bool IsPacked() const { return fPacked != nullptr; }
 
     // The row at index, or null outside 0..Count()-1. Table classes hide this with

@@ -776,6 +776,7 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
         }
     }
     warnOfUnknown();
+    data->TrimPacked();
     return data;
 }
 

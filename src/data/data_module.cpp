@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 
 #include "data/curve_bundle.h"
+#include "data/packed_texts.h"
 #include "data/point_data.h"
 
 #include "data/header_texts.h"
@@ -100,23 +101,22 @@ void TWRDataModule::ReadTable(int index, const std::function<void(TBaseDataList 
     fn(*made);
 }
 
-void TWRDataModule::BundleLast()
+void TWRDataModule::Bundle(int index)
 {
-    if (fTables.empty() || !fTables.back())
+    if (index < 0 || index >= Count() || !fTables[size_t(index)])
         return;
-    const auto *curve = dynamic_cast<const TPointDataList *>(fTables.back().get());
+    const auto *curve = dynamic_cast<const TPointDataList *>(fTables[size_t(index)].get());
     if (!curve || !TCurveBundle::Takes(*curve))
         return;
-    const int last = Count() - 1;
     if (fBundled.empty())
         fBundled.resize(fTables.size());
-    quint32 bundle = last > 0 ? fBundled[size_t(last - 1)].Bundle : kNone;
+    quint32 bundle = index > 0 ? fBundled[size_t(index - 1)].Bundle : kNone;
     if (bundle == kNone || !fBundles[bundle]->Fits(*curve)) {
         fBundles.push_back(std::make_unique<TCurveBundle>(curve->GroupName, curve->Columns));
         bundle = quint32(fBundles.size() - 1);
     }
-    fBundled[size_t(last)] = TBundled{bundle, quint32(fBundles[bundle]->Add(*curve))};
-    fTables.back().reset();
+    fBundled[size_t(index)] = TBundled{bundle, quint32(fBundles[bundle]->Add(*curve))};
+    fTables[size_t(index)].reset();
 }
 
 void TWRDataModule::UnbundleAll()
@@ -127,6 +127,18 @@ void TWRDataModule::UnbundleAll()
     }
     fBundled.clear();
     fBundles.clear();
+}
+
+void TWRDataModule::TrimPacked()
+{
+    for (const auto &bundle : fBundles)
+        bundle->Trim();
+    fTables.shrink_to_fit();
+    fBundled.shrink_to_fit();
+    for (const auto &table : fTables) {
+        if (auto *texts = dynamic_cast<TEditList *>(table.get()); texts && texts->PackedTexts())
+            texts->PackedTexts()->Trim();
+    }
 }
 
 int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)

@@ -87,12 +87,17 @@ public:
     // fn(table) with the table at index; a bundled curve comes as a table made for
     // the call alone, which fn must neither keep nor change.
     void ReadTable(int index, const std::function<void(TBaseDataList &)> &fn) const;
-    // Moves the last table into a bundle where it is a short curve held packed
+    // Moves the table at index into a bundle where it is a short curve held packed
     // (TCurveBundle::Takes): into the bundle of the table before it where that
-    // holds its group and widths, else into a new one.
-    void BundleLast();
+    // holds its group and widths, else into a new one. The table object is freed:
+    // only for a table nobody holds.
+    void Bundle(int index);
+    void BundleLast() { Bundle(Count() - 1); }
     // Makes every bundled table a table of its own, and lets the bundles go.
     void UnbundleAll();
+    // Frees the room the bundles and the packed header texts took and did not
+    // fill: a job that made them calls it at its end.
+    void TrimPacked();
 
     // Recomputes MinDepth and MaxDepth from every table; 1e27 and -1e27 when no
     // table holds a depth.

@@ -1,5 +1,6 @@
 #include "data/data_set_change.h"
 
+#include "data/curve_bundle.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/packed_points.h"
@@ -107,6 +108,10 @@ void TDataSetChange::Rollback()
     }
     fData.fTables.clear();
     fData.fTables.reserve(held.size());
+    // Every table held when the change began was made a table of its own then:
+    // what is bundled now was added since, and goes with the bundles.
+    fData.fBundled.clear();
+    fData.fBundles.clear();
     for (size_t i = 0; i < held.size(); ++i) {
         if (!held[i])
             continue;

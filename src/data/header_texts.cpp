@@ -140,6 +140,15 @@ bool TEditList::FindVar(const QString &fieldName) const
 
 bool TEditList::SetText(const QString &fieldName, const QString &value)
 {
+    if (TPackedTexts *packed = PackedTexts()) {
+        for (int i = 0; i < packed->Count(); ++i) {
+            if (SameTextAZ(packed->Field(i), QStringView(fieldName))) {
+                packed->SetText(i, value);
+                return true;
+            }
+        }
+        return false;
+    }
     TEditData *row = Find(fieldName);
     if (!row)
         return false;

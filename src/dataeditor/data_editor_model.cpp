@@ -381,11 +381,14 @@ void TDataEditorModel::LoadEditor(IJobFeedback &feedback)
     try {
         for (int i = 0; i < total; ++i) {
             throwIfCancelled(feedback);
-            TBaseDataList &table = *WrData->Items(i);
-            feedback.Step(QStringLiteral("Loading %1 \"%2\"").arg(WRDataName(table.TableType()), table.TableName));
-            feedback.Progress(i, total);
-            TTableRowProgress rows(feedback, i, total);
-            loadTable(table, namer, false, updates, depthTexts);
+            // A bundled curve is read from a table made for it alone.
+            WrData->ReadTable(i, [&](TBaseDataList &table) {
+                feedback.Step(
+                    QStringLiteral("Loading %1 \"%2\"").arg(WRDataName(table.TableType()), table.TableName));
+                feedback.Progress(i, total);
+                TTableRowProgress rows(feedback, i, total);
+                loadTable(table, namer, false, updates, depthTexts);
+            });
         }
         // A Cancel at the last report is heard too: the load is the step it
         // was pressed in.
@@ -412,9 +415,9 @@ void TDataEditorModel::LoadEditor(TWRData kind)
     TLoadUpdates updates;
     TDepthTexts depthTexts;
     for (int i = 0; i < WrData->Count(); ++i) {
-        TBaseDataList &table = *WrData->Items(i);
-        if (table.TableType() == kind)
-            loadTable(table, namer, true, updates, depthTexts);
+        if (WrData->KindAt(i) != kind)
+            continue;
+        WrData->ReadTable(i, [&](TBaseDataList &table) { loadTable(table, namer, true, updates, depthTexts); });
     }
 }
 
@@ -466,6 +469,7 @@ void TDataEditorModel::SaveEditor(IJobFeedback &feedback)
     }
     feedback.Progress(total, total);
     throwIfCancelled(feedback);
+    data->TrimPacked();
     // Only a finished save makes the pages unmodified: a cancelled one leaves
     // every page's edits unsaved for the next save.
     for (const TDataPage &page : fPages)

@@ -145,17 +145,26 @@ void TLoadText::FillListDataSheet(const QString &caption, TWRDataModule &dataSet
     EnsureColumnWidths(*list, 2);
     list->Columns[0] = grid.ColWidths(0);
     list->Columns[1] = grid.ColWidths(1);
-    list->SetCapacity(list->Count() + grid.RowCount());
+    // The rows go packed where the table has no row objects: the unit rows of
+    // 100,000 curves would otherwise cost a row object and two texts each.
+    auto *texts = dynamic_cast<TEditList *>(list);
+    if (!texts)
+        list->SetCapacity(list->Count() + grid.RowCount());
+    const bool unitRows = SameTextAZ(caption, QLatin1String(CurveUnitsGroup));
     for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
-        auto row = std::make_unique<TEditData>(caption, grid.CellRef(0, r), QString(), r);
+        const QString &name = grid.CellRef(0, r);
+        QString text;
         // A curve's unit row is no design's text, whatever its name.
         if (!copyData)
-            row->Text = IsCurveUnitRow(*row) ? QString() : designText(DesignList, fType, row->FieldName);
+            text = unitRows ? QString() : designText(DesignList, fType, name);
         else if (fType == wrNote)
-            row->Text = EscapeUnknownTags(grid.CellRef(1, r));
+            text = EscapeUnknownTags(grid.CellRef(1, r));
         else
-            row->Text = grid.CellRef(1, r);
-        list->AddData(std::move(row));
+            text = grid.CellRef(1, r);
+        if (texts)
+            texts->AppendText(caption, name, text, r);
+        else
+            list->AddData(std::make_unique<TEditData>(caption, name, text, r));
     }
 }
 

@@ -479,8 +479,14 @@ void TLoadGrouped::FillListDataSheet(const QString &caption, TWRDataModule &data
         }
         if (!copyData)
             continue;
-        if (depths && fillPacked(grid, c, *depths, room, *list))
+        if (depths && fillPacked(grid, c, *depths, room, *list)) {
+            // A short curve made here goes beside the ones before it: a page of
+            // 100,000 of them would otherwise make as many table objects.
+            const int last = dataSet.Count() - 1;
+            if (!dataSet.IsBundled(last) && dataSet.Items(last) == list)
+                dataSet.BundleLast();
             continue;
+        }
         list->SetCapacity(list->Count() + grid.RowCount());
         for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
             TTableRowProgress::Report(qint64(c - fixed) * grid.RowCount() + r,

@@ -79,10 +79,10 @@ TEST_F(PackedTextsTest, HeaderTextsReadFromAFileArePackedAndReadWriteAndAnswerAs
     ASSERT_TRUE(texts->PackedTexts());
     EXPECT_EQ(DataFileBytes(*read), DataFileBytes(*rows));
 
-    // A change of one text makes the rows objects, and the file changes by that text.
+    // A change of one text is made where it lies, and the file changes by that text.
     ASSERT_TRUE(texts->SetText(QStringLiteral("COMP"), QStringLiteral("Other")));
     ASSERT_TRUE(objects->SetText(QStringLiteral("COMP"), QStringLiteral("Other")));
-    EXPECT_FALSE(texts->PackedTexts());
+    EXPECT_TRUE(texts->PackedTexts());
     EXPECT_EQ(DataFileBytes(*read), DataFileBytes(*rows));
     EXPECT_TRUE(DataFileBytes(*read).contains("<value>Other</value>"));
 }

@@ -317,7 +317,7 @@ TEST_F(LasSectionWriterTest, PackedCurvesHoldTheRowsTheirRecordsGive)
         }
         QStringList packedNames;
         for (int i = 0; i < packed.Count(); ++i) {
-            if (packed[i]->IsPacked())
+            if (packed[i]->Packed())
                 packedNames << packed[i]->TableName;
         }
         EXPECT_EQ(packedNames, c.packed);

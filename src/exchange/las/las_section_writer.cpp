@@ -199,7 +199,7 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
             var.Name = name;
             entry.FieldName = name;
         }
-        list->AddData(std::make_unique<TEditData>(title, name, text, order));
+        list->AppendText(title, name, text, order);
         ++order;
     }
     if (list->Count() == 0 && !held) {
