@@ -1196,17 +1196,20 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const TLASColumns &
         feedback.Progress(done++, total);
         return true;
     };
-    // One array for the block, sized to the lines it writes.
-    TBlockValues values(columns, size_t(std::min(blockLines, std::max<qint64>(OutRowCnt, 1))));
-    // An export of one block (any export of a few lines, however many columns it
-    // has) fills it column by column now, a fill at a time; a longer one keeps
-    // every column's fill from one block to the next.
+    // One array for the block, sized to the lines it writes. An export of one
+    // block (any export of a few lines, however many columns it has) fills it
+    // column by column now, a fill at a time; a longer one keeps every column's
+    // fill from one block to the next and takes the block's room after them.
+    const size_t lines = size_t(std::min(blockLines, std::max<qint64>(OutRowCnt, 1)));
+    TBlockValues values(0, 0);
     std::vector<std::unique_ptr<TColumnFill>> fills;
-    if (blocks <= 1)
+    if (blocks <= 1) {
+        values = TBlockValues(columns, lines);
         fillColumnsOnce(*this, data, curves, columns, closest, size_t(std::max<qint64>(OutRowCnt, 0)), values,
                         progress);
-    else
+    } else {
         fills = columnFills(*this, data, curves, columns, closest, progress);
+    }
     if (stopped)
         return saver.Result();
 
@@ -1233,6 +1236,8 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const TLASColumns &
 
     if (!writeHeader(data, curves, info, [&saver](const QByteArray &bytes) { return saver.Write(bytes); }))
         return saver.Result();
+    if (blocks > 1)
+        values = TBlockValues(columns, lines);
 
     std::vector<int> widths(static_cast<size_t>(std::max(columns, 1)));
     for (int c = 0; c < columns; ++c)

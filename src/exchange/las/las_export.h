@@ -136,7 +136,9 @@ public:
     // cancel). A column no rule can fill, and a value that would be written as the
     // null text (and so read back as missing), throw Exception and leave it so too.
     // The lines are made and written a block at a time, so the export holds the
-    // readings of its columns and one block, never the whole grid.
+    // readings of its columns and one block, never the whole grid; an export of
+    // one block (a few lines, however many columns) holds one column's readings
+    // at a time.
     TSaveResult ExportLas(const TWRDataModule &data, const TLASColumns &curves, const std::vector<TMNEMRec> &info,
                           bool closest, IJobFeedback &feedback);
     TSaveResult ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
