@@ -52,6 +52,14 @@ std::unique_ptr<TWRDataModule> dataSet(bool withOrientation)
     return data;
 }
 
+std::vector<TDataRec> columnsOf(const TLASExportJob &job)
+{
+    std::vector<TDataRec> columns;
+    for (int c = 0; c < job.Count(); ++c)
+        columns.push_back(job.Column(c));
+    return columns;
+}
+
 TLASExportOptions loaded(const TWRDataModule &data)
 {
     TLASExportOptions options;
@@ -81,8 +89,7 @@ TEST(LasExportOptions, ProposalsFromTheDataSet)
     EXPECT_EQ(names, QStringList({"GR/Point Data", "FRAC_Azimuth/FRAC_", "FRAC_Dip/FRAC_", "FRAC_Color/FRAC_",
                                   "FRAC_Radius/FRAC_", "FRAC_Aperture/FRAC_"}));
     EXPECT_FALSE(options.OrientationEnabled);
-    TLASExportJob job = BuildLASExport(options);
-    for (const TDataRec &curve : job.Curves)
+    for (const TDataRec &curve : columnsOf(BuildLASExport(options)))
         EXPECT_NE(curve.WRData, wrOrientation);
 
     const auto oriented = dataSet(true);
@@ -90,11 +97,11 @@ TEST(LasExportOptions, ProposalsFromTheDataSet)
     EXPECT_TRUE(options.OrientationEnabled);
     EXPECT_TRUE(options.IncludeOrientation);
     EXPECT_EQ(options.OrientationTable, QStringLiteral("Survey"));
-    job = BuildLASExport(options);
-    ASSERT_GE(job.Curves.size(), 3u);
-    EXPECT_EQ(job.Curves.back().Name, QStringLiteral("Dip"));
-    EXPECT_EQ(job.Curves[job.Curves.size() - 2].Name, QStringLiteral("Azimuth"));
-    EXPECT_EQ(job.Curves.back().Group, QStringLiteral("Survey"));
+    const std::vector<TDataRec> columns = columnsOf(BuildLASExport(options));
+    ASSERT_GE(columns.size(), 3u);
+    EXPECT_EQ(columns.back().Name, QStringLiteral("Dip"));
+    EXPECT_EQ(columns[columns.size() - 2].Name, QStringLiteral("Azimuth"));
+    EXPECT_EQ(columns.back().Group, QStringLiteral("Survey"));
 }
 
 TEST(LasExportOptions, ColumnListAndHeaderItems)
@@ -111,10 +118,10 @@ TEST(LasExportOptions, ColumnListAndHeaderItems)
 
     const TLASExportJob job = BuildLASExport(options);
     std::vector<int> got;
-    for (const TDataRec &curve : job.Curves)
+    for (const TDataRec &curve : columnsOf(job))
         got.push_back(curve.ColWidth);
     EXPECT_EQ(got, std::vector<int>({12, 12, 12, 12, 15, 8})) << "the unselected fifth column is left out";
-    EXPECT_EQ(job.Curves[0].Name, QStringLiteral("Depth"));
+    EXPECT_EQ(job.Column(0).Name, QStringLiteral("Depth"));
     EXPECT_EQ(options.Curves.size(), 6u) << "the options keep their columns";
 
     int strt = 0;
@@ -126,11 +133,11 @@ TEST(LasExportOptions, ColumnListAndHeaderItems)
     }
     EXPECT_EQ(strt, 1) << "a parameter with a well mnemonic is written once";
     EXPECT_EQ(parameters, QStringList({"COMPANY", "BHT"}));
-    EXPECT_EQ(job.Info[0].Mnemonic, QStringLiteral("DEPTH"));
-    EXPECT_EQ(job.Info[0].Units, QStringLiteral("FT"));
+    EXPECT_EQ(job.CurveLine(0).Mnemonic, QStringLiteral("DEPTH"));
+    EXPECT_EQ(job.CurveLine(0).Units, QStringLiteral("FT"));
 
     options.FixedColumnWidth = false;
-    for (const TDataRec &curve : BuildLASExport(options).Curves)
+    for (const TDataRec &curve : columnsOf(BuildLASExport(options)))
         EXPECT_EQ(curve.ColWidth, -1);
 }
 

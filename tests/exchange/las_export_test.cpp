@@ -392,9 +392,9 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
         // The values written, before reading them back.
         TLASExport writer(dir.filePath("values.las"), 4, 4);
         const TLASExportJob job = BuildLASExport(options);
-        writer.InitData(0, v.stop, 1, options.NullText, true, true, "FT", int(job.Curves.size()));
-        ASSERT_TRUE(writer.ExportLas(*data, job.Curves, job.Info, v.closest, NoJobFeedback()).Ok);
-        const std::vector<std::vector<double>> block = writer.DataBlock(*data, job.Curves, v.closest);
+        writer.InitData(0, v.stop, 1, options.NullText, true, true, "FT", job.Count());
+        ASSERT_TRUE(writer.ExportLas(*data, job, job.Info, v.closest, NoJobFeedback()).Ok);
+        const std::vector<std::vector<double>> block = writer.DataBlock(*data, job, v.closest);
 
         TLASReader reader;
         ASSERT_TRUE(reader.ParseFile(options.FileName)) << v.name;
@@ -426,11 +426,11 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
         TLASSection *dataSection = sectionOf(lasColumnData);
         ASSERT_NE(dataSection, nullptr);
         reader.PrepToExtractData(dataSection, QString());
-        ASSERT_EQ(reader.DataLine.size(), job.Curves.size());
+        ASSERT_EQ(reader.DataLine.size(), size_t(job.Count()));
         int row = 0;
         int empties = 0;
         while (reader.NextLine()) {
-            for (size_t c = 0; c < job.Curves.size(); ++c) {
+            for (size_t c = 0; c < size_t(job.Count()); ++c) {
                 double read = 0;
                 ASSERT_TRUE(reader.DataLine[c]->NumericValue(read));
                 const double written = block[c][size_t(row)];
@@ -876,6 +876,104 @@ TEST_F(LasExportTest, ALongExportWritesTheBytesItAlwaysWrote)
     EXPECT_TRUE(longExport(*read, dir.filePath("read.las"), true, true) == closest);
     for (int t = 0; t < read->Count(); ++t)
         EXPECT_EQ(read->Items(t)->IsPacked(), read->Items(t)->TableType() == wrPoint) << t;
+}
+
+// The golden data set and many short curves as an import leaves them: packed
+// over one depth column of three depths, some missing one of them or holding an
+// empty cell, every fiftieth of row objects on depths of its own in reverse
+// order, names that are no mnemonic as they stand and one that is a well
+// mnemonic, and an orientation table. clash: a reading is the null value.
+std::unique_ptr<TWRDataModule> shortCurvesData(int curves, bool clash)
+{
+    auto data = goldenData();
+    auto depths = std::make_shared<std::vector<double>>(std::vector<double>{4.0, 4.1, 4.2});
+    for (int c = 1; c <= curves; ++c) {
+        QString name = QStringLiteral("CV%1").arg(c, 4, 10, QLatin1Char('0'));
+        if (c == 7)
+            name = QStringLiteral("gr 2");
+        else if (c == 8)
+            name = QStringLiteral("%%");
+        else if (c == 9)
+            name = QStringLiteral("STRT");
+        const double value = c * 0.37 - 20;
+        if (c % 50 == 0) {
+            TBaseDataList *table = data->AddNewList(name, QStringLiteral("Short"), wrPoint);
+            for (int i = 3; i >= 0; --i)
+                addPoint(table, 3.93 + i * 0.11, i == 2 ? MissingValue : value + i);
+            continue;
+        }
+        auto *table = dynamic_cast<TPointDataList *>(data->AddNewList(name, QStringLiteral("Short"), wrPoint));
+        EXPECT_TRUE(table && table->BeginPacked(depths));
+        for (int i = 0; i < 3; ++i)
+            if (i != c % 7)
+                table->AppendPacked(i, c % 11 == 5 && i == 2  ? std::nan("")
+                                       : clash && c == 601 && i == 1 ? -999.25
+                                                                      : value + i * 0.5);
+    }
+    TBaseDataList *survey = data->AddNewList("Survey", "Orientation", wrOrientation);
+    for (int i = 0; i < 4; ++i) {
+        auto row = std::make_unique<TOrientationData>();
+        row->Depth.SetValue(i * 2.5, fkReal);
+        row->Azimuth.SetValue(30.0 * i, fkReal);
+        row->Dip.SetValue(5.0 + i, fkReal);
+        survey->AddData(std::move(row));
+    }
+    return data;
+}
+
+// Exports of many short curves, of a few lines and of several blocks of lines,
+// write the bytes they always wrote; a reading that would read back as the null
+// value is named as it always was.
+TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
+{
+    struct TShape {
+        const char *name;
+        double start, stop, step;
+        bool fixed, closest, clash;
+        const char *expected; // the file's SHA-256, or the message of a clash
+    };
+    const TShape shapes[] = {
+        {"lines", 4.0, 4.2, 0.1, false, true, false, "46dd1c107508c286957b621c43360691e1922b34c4f3644472711b12e4fbd4d5"},
+        {"lines fixed weighted", 4.0, 4.2, 0.1, true, false, false,
+         "183b9f99ff6bff2ca47425d2650af857f2f5f6f4c97fce10cfd79c7fdd9e0a31"},
+        {"blocks", 0, 10, 0.01, false, true, false, "382d5c5cfd553c8a4c53b69dc94802eec8b8344a32139cdd2262b8cbe6b72eb3"},
+        {"blocks fixed weighted", 0, 10, 0.01, true, false, false,
+         "4c00f3305d34922eeda90b43ee096437b8f652ed2357f338befdd991d756e106"},
+        {"lines clash", 4.0, 4.2, 0.1, false, true, true,
+         "The null value -999.25 is also a reading of CV0601 (at the depth 4.1000), which the file would show as "
+         "missing. Enter another null value."},
+        {"blocks clash", 0, 10, 0.01, false, true, true,
+         "The null value -999.25 is also a reading of CV0601 (at the depth 4.0500), which the file would show as "
+         "missing. Enter another null value."},
+    };
+    for (const TShape &shape : shapes) {
+        const auto data = shortCurvesData(1200, shape.clash);
+        TLASExportOptions options = optionsFor(*data, QLatin1String(shape.name) + QStringLiteral(".las"));
+        options.StartText = LocalNumberText(shape.start);
+        options.StopText = LocalNumberText(shape.stop);
+        options.StepText = LocalNumberText(shape.step);
+        options.FixedColumnWidth = shape.fixed;
+        options.ClosestPt = shape.closest;
+        // The proposal would have chosen a null text no reading is written as.
+        options.NullText = QStringLiteral("-999.25");
+        options.Curves[20].Rec.Enabled = false;
+        options.Curves[30].FixedWidth = QStringLiteral("15");
+        options.Curves[40].Description = QStringLiteral(" Short: one ");
+        options.Parameters[0] = {"BHT", "DEGC", "61.5", "Bottom hole temperature"};
+        ASSERT_TRUE(options.IncludeOrientation);
+        if (!shape.clash) {
+            const QByteArray bytes = exportBytes(options, *data);
+            EXPECT_EQ(sha256(bytes), shape.expected) << shape.name;
+            continue;
+        }
+        QString message;
+        try {
+            RunLASExport(options, *data, NoJobFeedback());
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, QLatin1String(shape.expected)) << shape.name;
+    }
 }
 
 TEST_F(LasExportTest, FailedAndCancelledSavesLeaveTheEarlierFile)

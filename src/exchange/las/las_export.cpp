@@ -27,6 +27,7 @@
 #include <optional>
 #include <queue>
 #include <span>
+#include <tuple>
 
 namespace wm {
 
@@ -183,6 +184,13 @@ double tadpoleValue(const TTadpoleData &row, TTadpoleField field)
 
 QString LASMnemonic(const QString &text)
 {
+    // The usual name is a mnemonic already: kept as it is, without a text made
+    // for each of 100,000 curves.
+    const auto upperLetter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (!text.isEmpty() && upperLetter(text.front())
+        && std::all_of(text.begin(), text.end(),
+                       [&](QChar c) { return upperLetter(c) || (c >= u'0' && c <= u'9') || c == u'_'; }))
+        return text;
     const QString upper = QLocale().toUpper(text);
     // MakeValidIdent makes up random letters where nothing of an identifier is left
     // (no letter or digit, and no character after a first underscore); the writer
@@ -757,20 +765,52 @@ std::unique_ptr<TColumnFill> columnFill(TCurveRows rows, bool inputPos, double i
     return std::make_unique<TMissingFill>();
 }
 
-// What the fills write at count steps of the grid from first into values (an
-// array per column, the depths in the first; a fill of two columns writes the
-// next one too).
-void fillBlock(const TLASExport &grid, std::vector<std::unique_ptr<TColumnFill>> &fills, qint64 first,
-                      size_t count, std::vector<std::vector<double>> &values)
+// The values of a block's lines, a column after another in one array: the
+// depths first, every column of the export, and a spare one for the dip of an
+// orientation table in the last column. A column no fill writes stays missing.
+class TBlockValues {
+public:
+    TBlockValues(int columns, size_t lines)
+        : fLines(lines), fValues((size_t(std::max(columns, 1)) + 1) * lines, MissingValue)
+    {
+    }
+    double *Column(size_t column) { return fValues.data() + column * fLines; }
+    const double *Column(size_t column) const { return fValues.data() + column * fLines; }
+
+private:
+    size_t fLines;
+    std::vector<double> fValues;
+};
+
+// The fill of the column at c; a fill of two columns where the grid has room for
+// both, else none.
+std::unique_ptr<TColumnFill> makeColumnFill(const TLASExport &grid, const TLASTableIndex &index,
+                                            const TDataRec &curve, int c, bool closest)
 {
-    double *depths = values[0].data();
+    std::unique_ptr<TColumnFill> fill = columnFill(curveRows(index, curve), grid.InputPos, grid.Interval, closest);
+    if (fill->Pair() && c + 1 >= grid.ColCnt)
+        fill = std::make_unique<TMissingFill>();
+    return fill;
+}
+
+void writeDepths(const TLASExport &grid, qint64 first, size_t count, double *depths)
+{
     for (size_t i = 0; i < count; ++i)
         depths[i] = grid.StepDepth(first + qint64(i));
+}
+
+// What the fills write at count steps of the grid from first into values (a fill
+// of two columns writes the next one too).
+void fillBlock(const TLASExport &grid, std::vector<std::unique_ptr<TColumnFill>> &fills, qint64 first,
+               size_t count, TBlockValues &values)
+{
+    double *depths = values.Column(0);
+    writeDepths(grid, first, count, depths);
     for (size_t c = 1; c < fills.size(); ++c) {
         if (!fills[c])
             continue;
-        double *second = fills[c]->Pair() ? values[c + 1].data() : nullptr;
-        fills[c]->Fill(depths, count, values[c].data(), second);
+        double *second = fills[c]->Pair() ? values.Column(c + 1) : nullptr;
+        fills[c]->Fill(depths, count, values.Column(c), second);
     }
 }
 
@@ -816,7 +856,7 @@ namespace {
 // asked before each column, stops the gathering when it answers false (the fills
 // made so far are returned).
 std::vector<std::unique_ptr<TColumnFill>> columnFills(const TLASExport &grid, const TWRDataModule &data,
-                                                      const std::vector<TDataRec> &curves, int columns, bool closest,
+                                                      const TLASColumns &curves, int columns, bool closest,
                                                       const std::function<bool()> &progress)
 {
     std::vector<std::unique_ptr<TColumnFill>> fills(size_t(std::max(columns, 1)));
@@ -824,30 +864,62 @@ std::vector<std::unique_ptr<TColumnFill>> columnFills(const TLASExport &grid, co
     for (int c = 1; c < columns; ++c) {
         if (!progress())
             break;
-        const TDataRec &curve = curves[size_t(c)];
-        std::unique_ptr<TColumnFill> fill = columnFill(curveRows(index, curve), grid.InputPos, grid.Interval, closest);
-        // The two columns of an orientation table, where the grid has room for both.
-        if (fill->Pair() && c + 1 >= grid.ColCnt)
-            fill = std::make_unique<TMissingFill>();
-        fills[size_t(c)] = std::move(fill);
+        const TDataRec curve = curves.Column(c);
+        fills[size_t(c)] = makeColumnFill(grid, index, curve, c, closest);
         if (curve.WRData == wrOrientation)
             break;
     }
     return fills;
 }
 
+// The first count steps of the grid, every column filled by the rules
+// columnFills makes its fills by; each fill is made for its column, run over it
+// and let go, so that the fills of 100,000 short curves are never held at once.
+// progress() as for columnFills.
+void fillColumnsOnce(const TLASExport &grid, const TWRDataModule &data, const TLASColumns &curves, int columns,
+                     bool closest, size_t count, TBlockValues &values, const std::function<bool()> &progress)
+{
+    double *depths = values.Column(0);
+    writeDepths(grid, 0, count, depths);
+    const TLASTableIndex index(data);
+    for (int c = 1; c < columns; ++c) {
+        if (!progress())
+            break;
+        const TDataRec curve = curves.Column(c);
+        const std::unique_ptr<TColumnFill> fill = makeColumnFill(grid, index, curve, c, closest);
+        fill->Fill(depths, count, values.Column(size_t(c)), fill->Pair() ? values.Column(size_t(c) + 1) : nullptr);
+        if (curve.WRData == wrOrientation)
+            break;
+    }
+}
+
+// The first value of the block's columns, taken column by column, that would be
+// written as the null text: the column and line, or -1 and -1 when none would.
+std::pair<int, qint64> blockNullClash(const TBlockValues &values, int columns, size_t count, double null,
+                                      int decimals)
+{
+    for (int c = 1; c < columns; ++c) {
+        const double *column = values.Column(size_t(c));
+        for (size_t r = 0; r < count; ++r)
+            if (column[r] != MissingValue && LASWritesAsNull(column[r], null, decimals))
+                return {c, qint64(r)};
+    }
+    return {-1, -1};
+}
+
 } // namespace
 
-std::vector<std::vector<double>> TLASExport::DataBlock(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+std::vector<std::vector<double>> TLASExport::DataBlock(const TWRDataModule &data, const TLASColumns &curves,
                                                        bool closest) const
 {
-    const int columns = std::min(int(curves.size()), ColCnt);
-    std::vector<std::unique_ptr<TColumnFill>> fills = columnFills(*this, data, curves, columns, closest, [] { return true; });
-    std::vector<std::vector<double>> values(size_t(std::max(columns, 1)) + 1,
-                                            std::vector<double>(size_t(std::max<qint64>(OutRowCnt, 0)), MissingValue));
-    fillBlock(*this, fills, 0, size_t(std::max<qint64>(OutRowCnt, 0)), values);
-    values.resize(size_t(std::max(columns, 1)));
-    return values;
+    const int columns = std::min(curves.Count(), ColCnt);
+    const size_t lines = size_t(std::max<qint64>(OutRowCnt, 0));
+    TBlockValues values(columns, lines);
+    fillColumnsOnce(*this, data, curves, columns, closest, lines, values, [] { return true; });
+    std::vector<std::vector<double>> result;
+    for (int c = 0; c < std::max(columns, 1); ++c)
+        result.emplace_back(values.Column(size_t(c)), values.Column(size_t(c)) + lines);
+    return result;
 }
 
 std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
@@ -906,7 +978,12 @@ std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std:
     return covers;
 }
 
-bool TLASExport::writeHeader(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+TMNEMRec TLASColumns::CurveLine(int) const
+{
+    return TMNEMRec(QStringLiteral("C"), QString(), QString(), QString(), QString());
+}
+
+bool TLASExport::writeHeader(const TWRDataModule &data, const TLASColumns &curves,
                              const std::vector<TMNEMRec> &info,
                              const std::function<bool(const QByteArray &)> &write) const
 {
@@ -918,11 +995,15 @@ bool TLASExport::writeHeader(const TWRDataModule &data, const std::vector<TDataR
             written = write(EncodeSystemText(text));
         text.resize(0);
     };
-    const auto line = [&](const QString &content) {
+    // A line of 100,000 column names goes out a piece at a time too.
+    const auto append = [&](const QString &content) {
         text += content;
-        text += EOL;
         if (text.size() >= kPieceChars)
             flush();
+    };
+    const auto line = [&](const QString &content) {
+        text += content;
+        append(EOL);
     };
     line(kSeparator);
     line(QStringLiteral("#  Created by : ") + (DNA ? DNA->AppTitle : QString()) + QStringLiteral(" - Dunmarch, Inc."));
@@ -935,31 +1016,40 @@ bool TLASExport::writeHeader(const TWRDataModule &data, const std::vector<TDataR
                        QStringLiteral("One line per depth step")));
 
     // Mnemonics with nothing of an identifier are numbered by their place in the
-    // block, so that one data set always gives the same file.
-    const auto block = [&](QChar section, const QString &title, const QString &heading, bool always) {
+    // block, so that one data set always gives the same file. The columns' own
+    // ~Curve lines follow the block's items, each made as it is written.
+    const auto block = [&](QChar section, const QString &title, const QString &heading, bool always, int own) {
         std::vector<const TMNEMRec *> items;
         for (const TMNEMRec &item : info)
             if (item.Section == section && !item.Mnemonic.isEmpty())
                 items.push_back(&item);
-        if (items.empty() && !always)
+        if (items.empty() && own == 0 && !always)
             return;
         line(kSeparator);
         line(title);
         line(heading);
         line(kDashes);
-        for (size_t i = 0; i < items.size(); ++i) {
-            const TMNEMRec &item = *items[i];
+        size_t place = 0;
+        const auto put = [&](const TMNEMRec &item) {
+            if (item.Mnemonic.isEmpty())
+                return;
+            ++place;
             const QString mnemonic =
-                item.Mnemonic == QLatin1String("_") ? QStringLiteral("_%1").arg(i + 1) : item.Mnemonic;
+                item.Mnemonic == QLatin1String("_") ? QStringLiteral("_%1").arg(place) : item.Mnemonic;
             line(FormatLASLine(mnemonic, item.Units, item.Data, item.Description));
-        }
+        };
+        for (const TMNEMRec *item : items)
+            put(*item);
+        for (int i = 0; i < own; ++i)
+            put(curves.CurveLine(i));
     };
     block(QLatin1Char('W'), QStringLiteral("~Well Information Block"),
-          QStringLiteral("#MNEM.UNIT        DATA TYPE               Information"), true);
+          QStringLiteral("#MNEM.UNIT        DATA TYPE               Information"), true, 0);
     block(QLatin1Char('C'), QStringLiteral("~Curve Information Block"),
-          QStringLiteral("#MNEM.UNIT         API Code               Curve Description"), false);
+          QStringLiteral("#MNEM.UNIT         API Code               Curve Description"), false,
+          curves.CurveLineCount());
     block(QLatin1Char('P'), QStringLiteral("~Parameter Information Block"),
-          QStringLiteral("#MNEM.UNIT            Value               Description"), false);
+          QStringLiteral("#MNEM.UNIT            Value               Description"), false, 0);
 
     QString comments = data.Comments;
     comments.replace(breakTag(), QStringLiteral("\n"));
@@ -1007,19 +1097,22 @@ bool TLASExport::writeHeader(const TWRDataModule &data, const std::vector<TDataR
         line(kSeparator);
     }
 
-    QString names = QStringLiteral("#");
-    QString dashes = QStringLiteral("# ");
-    for (size_t i = 0; i < curves.size(); ++i) {
-        const int width = curves[i].ColWidth - 1;
-        if (i > 0) {
-            names += QLatin1Char(' ');
-            dashes += QLatin1Char(' ');
-        }
-        names += PadStr(curves[i].Name, width, true, QLatin1Char(' '));
-        dashes += QString(std::max(0, i == 0 ? width - 1 : width), QLatin1Char('-'));
+    append(QStringLiteral("#"));
+    for (int i = 0; i < curves.Count(); ++i) {
+        const TDataRec curve = curves.Column(i);
+        if (i > 0)
+            text += QLatin1Char(' ');
+        append(PadStr(curve.Name, curve.ColWidth - 1, true, QLatin1Char(' ')));
     }
-    line(names);
-    line(dashes);
+    line(QString());
+    append(QStringLiteral("# "));
+    for (int i = 0; i < curves.Count(); ++i) {
+        const int width = curves.Column(i).ColWidth - 1;
+        if (i > 0)
+            text += QLatin1Char(' ');
+        append(QString(std::max(0, i == 0 ? width - 1 : width), QLatin1Char('-')));
+    }
+    line(QString());
     line(kSeparator);
     line(QStringLiteral("~ASCII Data Block"));
     flush();
@@ -1071,10 +1164,10 @@ std::pair<int, qint64> firstNullClash(const TLASExport &grid, std::vector<std::u
 
 } // namespace
 
-TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const TLASColumns &curves,
                                   const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback)
 {
-    const int columns = std::min(int(curves.size()), ColCnt);
+    const int columns = std::min(curves.Count(), ColCnt);
     // A block holds the values of its lines for every column: as many lines as
     // keep it to a few megabytes, and no more than a progress step's.
     const qint64 blockLines =
@@ -1095,15 +1188,28 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
     if (!saver.Open())
         return saver.Result();
     bool stopped = false;
-    std::vector<std::unique_ptr<TColumnFill>> fills =
-        columnFills(*this, data, curves, columns, closest, [&] {
-            if (cancelled()) {
-                stopped = true;
-                return false;
-            }
-            feedback.Progress(done++, total);
-            return true;
-        });
+    const auto progress = [&] {
+        if (cancelled()) {
+            stopped = true;
+            return false;
+        }
+        feedback.Progress(done++, total);
+        return true;
+    };
+    // One array for the block, sized to the lines it writes. An export of one
+    // block (any export of a few lines, however many columns it has) fills it
+    // column by column now, a fill at a time; a longer one keeps every column's
+    // fill from one block to the next and takes the block's room after them.
+    const size_t lines = size_t(std::min(blockLines, std::max<qint64>(OutRowCnt, 1)));
+    TBlockValues values(0, 0);
+    std::vector<std::unique_ptr<TColumnFill>> fills;
+    if (blocks <= 1) {
+        values = TBlockValues(columns, lines);
+        fillColumnsOnce(*this, data, curves, columns, closest, size_t(std::max<qint64>(OutRowCnt, 0)), values,
+                        progress);
+    } else {
+        fills = columnFills(*this, data, curves, columns, closest, progress);
+    }
     if (stopped)
         return saver.Result();
 
@@ -1113,35 +1219,31 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
     double null = 0;
     const auto parsed = std::from_chars(nullText.constData(), nullText.constData() + nullText.size(), null);
     const bool nullIsNumber = parsed.ec == std::errc() && parsed.ptr == nullText.constData() + nullText.size();
-    const auto nullClash = [&](const std::vector<std::vector<double>> &values, size_t count) {
+    const auto nullClash = [&](size_t count) {
         if (!nullIsNumber)
             return;
-        bool any = false;
-        for (int c = 1; c < columns && !any; ++c)
-            for (size_t r = 0; r < count && !any; ++r)
-                any = values[size_t(c)][r] != MissingValue && LASWritesAsNull(values[size_t(c)][r], null, DataDecs);
-        if (!any)
+        auto [column, step] = blockNullClash(values, columns, count, null, DataDecs);
+        if (column < 0)
             return;
-        const auto [column, step] = firstNullClash(*this, fills, null, columns);
+        // A block of a longer export may not hold the first of them.
+        if (blocks > 1)
+            std::tie(column, step) = firstNullClash(*this, fills, null, columns);
         throw Exception(QStringLiteral("The null value %1 is also a reading of %2 (at the depth %3), which the "
                                        "file would show as missing. Enter another null value.")
-                            .arg(NULLSTR.trimmed(), curves[size_t(std::max(column, 0))].Name,
+                            .arg(NULLSTR.trimmed(), curves.Column(std::max(column, 0)).Name,
                                  LASDepthText(StepDepth(std::max<qint64>(step, 0)), DepthDecs, true)));
     };
 
     if (!writeHeader(data, curves, info, [&saver](const QByteArray &bytes) { return saver.Write(bytes); }))
         return saver.Result();
+    if (blocks > 1)
+        values = TBlockValues(columns, lines);
 
     std::vector<int> widths(static_cast<size_t>(std::max(columns, 1)));
     for (int c = 0; c < columns; ++c)
-        widths[size_t(c)] = curves[size_t(c)].ColWidth - 1;
+        widths[size_t(c)] = curves.Column(c).ColWidth - 1;
     const QByteArray eol = EOL.toLatin1();
     const QByteArray nullBytes = EncodeSystemText(NULLSTR);
-    // One array per column and a spare one for the dip of an orientation table
-    // in the last column. A column no fill writes stays empty.
-    std::vector<std::vector<double>> values(
-        size_t(std::max(columns, 1)) + 1,
-        std::vector<double>(size_t(std::min(blockLines, std::max<qint64>(OutRowCnt, 1))), MissingValue));
     // Formatting the numbers is the export's hot path: pieces of each block are
     // formatted on worker threads and written in file order, so the file is the
     // same whatever the number of workers.
@@ -1152,8 +1254,9 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
             return saver.Result();
         const qint64 first = block * blockLines;
         const qint64 count = std::min(blockLines, OutRowCnt - first);
-        fillBlock(*this, fills, first, size_t(count), values);
-        nullClash(values, size_t(count));
+        if (blocks > 1)
+            fillBlock(*this, fills, first, size_t(count), values);
+        nullClash(size_t(count));
         feedback.Progress(done++, total);
         const qint64 pieceLines = std::max<qint64>(1, (count + pieces - 1) / pieces);
         const int blockPieces = int((count + pieceLines - 1) / pieceLines);
@@ -1174,10 +1277,10 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const std::vector<T
             char number[kNumberRoom];
             for (qint64 line = from; line < to; ++line) {
                 const size_t r = size_t(line);
-                const double depth = values[0][r];
+                const double depth = values.Column(0)[r];
                 put(number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
                 for (int c = 1; c < columns; ++c) {
-                    const double value = values[size_t(c)][r];
+                    const double value = values.Column(size_t(c))[r];
                     if (value == MissingValue)
                         put(nullBytes.constData(), int(nullBytes.size()), widths[size_t(c)]);
                     else

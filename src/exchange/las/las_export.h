@@ -52,6 +52,31 @@ public:
     QString LASFormat() const;
 };
 
+// The columns of the data block, the depth column first, and the lines of the
+// ~Curve block, asked for a column at a time: an export of 100,000 curves holds
+// neither a record nor a header line for each beside the data set.
+class TLASColumns {
+public:
+    virtual ~TLASColumns() = default;
+    virtual int Count() const = 0;
+    virtual TDataRec Column(int column) const = 0;
+    // The ~Curve block's lines the columns make themselves, written after the
+    // header items of that block: none, or one a column.
+    virtual int CurveLineCount() const { return 0; }
+    virtual TMNEMRec CurveLine(int line) const;
+};
+
+// Columns held as records (the ~Curve lines among the header items).
+class TLASColumnList final : public TLASColumns {
+public:
+    explicit TLASColumnList(const std::vector<TDataRec> &curves) : fCurves(curves) {}
+    int Count() const override { return int(fCurves.size()); }
+    TDataRec Column(int column) const override { return fCurves[size_t(column)]; }
+
+private:
+    const std::vector<TDataRec> &fCurves;
+};
+
 // A mnemonic as the file holds it: upper case, letters, digits and underscores
 // from the first letter or underscore on; "_" when nothing of that is left.
 QString LASMnemonic(const QString &text);
@@ -111,9 +136,16 @@ public:
     // cancel). A column no rule can fill, and a value that would be written as the
     // null text (and so read back as missing), throw Exception and leave it so too.
     // The lines are made and written a block at a time, so the export holds the
-    // readings of its columns and one block, never the whole grid.
+    // readings of its columns and one block, never the whole grid; an export of
+    // one block (a few lines, however many columns) holds one column's readings
+    // at a time.
+    TSaveResult ExportLas(const TWRDataModule &data, const TLASColumns &curves, const std::vector<TMNEMRec> &info,
+                          bool closest, IJobFeedback &feedback);
     TSaveResult ExportLas(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                          const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback);
+                          const std::vector<TMNEMRec> &info, bool closest, IJobFeedback &feedback)
+    {
+        return ExportLas(data, TLASColumnList(curves), info, closest, feedback);
+    }
 
     double Start = 0;
     double Stop = 0;
@@ -145,14 +177,19 @@ public:
     // Every column of the data block, the depths first (as StepDepth gives them),
     // as ExportLas writes them; all of them held at once, for a look at a small
     // export.
-    std::vector<std::vector<double>> DataBlock(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+    std::vector<std::vector<double>> DataBlock(const TWRDataModule &data, const TLASColumns &curves,
                                                bool closest) const;
+    std::vector<std::vector<double>> DataBlock(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                                               bool closest) const
+    {
+        return DataBlock(data, TLASColumnList(curves), closest);
+    }
 
 private:
     // The header, through write a piece at a time (a block of lines encoded as
     // the file holds them): the header of 100,000 curves is never held whole.
     // False as soon as write fails.
-    bool writeHeader(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+    bool writeHeader(const TWRDataModule &data, const TLASColumns &curves,
                      const std::vector<TMNEMRec> &info, const std::function<bool(const QByteArray &)> &write) const;
 };
 

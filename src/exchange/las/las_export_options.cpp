@@ -310,21 +310,22 @@ QString LASDepthUnitsText(const TLASExportOptions &options)
     return options.OtherUnits.trimmed();
 }
 
-void UpdateWellDepths(TLASExportOptions &options)
+namespace {
+
+// The STRT, STOP, STEP and NULL rows of well from the depth page of options.
+void setWellDepths(const TLASExportOptions &options, std::vector<TLASHeaderRow> &well)
 {
-    if (options.WellInfo.size() < size_t(LASDepthRows))
-        options.WellInfo = PresetWellRows();
+    if (well.size() < size_t(LASDepthRows))
+        well = PresetWellRows();
     const QString units = LASDepthUnitsText(options);
     for (int r = 0; r < 3; ++r)
-        options.WellInfo[size_t(r)].Units = units;
+        well[size_t(r)].Units = units;
     double start = 0;
     double stop = 0;
     double step = 0;
     const bool haveStart = ReadLocalNumber(options.StartText, start);
     const bool haveStop = ReadLocalNumber(options.StopText, stop);
     const bool haveStep = ReadLocalNumber(options.StepText, step);
-    if (haveStep)
-        options.StepText = LocalNumberText(std::fabs(step));
     // STOP names the depth the data block ends at, which the step decides.
     double last = stop;
     if (haveStart && haveStop && haveStep && std::fabs(step) > kTiny) {
@@ -332,10 +333,20 @@ void UpdateWellDepths(TLASExportOptions &options)
         if (steps <= MaxLASSteps)
             last = std::fabs(start) + double(steps - 1) * std::fabs(step);
     }
-    options.WellInfo[0].Data = haveStart ? LASDepthText(start, options.DepthDec, options.PositiveDepth) : QString();
-    options.WellInfo[1].Data = haveStop ? LASDepthText(last, options.DepthDec, options.PositiveDepth) : QString();
-    options.WellInfo[2].Data = haveStep ? LASStepText(step, options.DepthDec, options.PositiveDepth) : QString();
-    options.WellInfo[3].Data = options.NullText;
+    well[0].Data = haveStart ? LASDepthText(start, options.DepthDec, options.PositiveDepth) : QString();
+    well[1].Data = haveStop ? LASDepthText(last, options.DepthDec, options.PositiveDepth) : QString();
+    well[2].Data = haveStep ? LASStepText(step, options.DepthDec, options.PositiveDepth) : QString();
+    well[3].Data = options.NullText;
+}
+
+} // namespace
+
+void UpdateWellDepths(TLASExportOptions &options)
+{
+    setWellDepths(options, options.WellInfo);
+    double step = 0;
+    if (ReadLocalNumber(options.StepText, step))
+        options.StepText = LocalNumberText(std::fabs(step));
 }
 
 void AddLASFields(std::vector<TLASHeaderRow> &rows, TLASFieldSet set)
@@ -446,71 +457,88 @@ QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataMo
            + QStringLiteral("\r\n\r\nDo you want to write the file as it is? Choose No to go back to the depth page.");
 }
 
-TLASExportJob BuildLASExport(const TLASExportOptions &source)
+int TLASExportJob::Count() const { return 1 + int(fTicked.size()) + (fOrientation.isEmpty() ? 0 : 2); }
+
+const TLASCurveRow *TLASExportJob::row(int column) const
 {
+    return column >= 1 && column <= int(fTicked.size()) ? &(*fRows)[size_t(fTicked[size_t(column - 1)])] : nullptr;
+}
+
+TDataRec TLASExportJob::Column(int column) const
+{
+    TDataRec rec;
+    if (const TLASCurveRow *curve = row(column)) {
+        rec = curve->Rec;
+        const int width = columnWidthOf(curve->FixedWidth);
+        rec.ColWidth = fWidth < 0 ? -1 : width >= 1 ? width : fWidth;
+        return rec;
+    }
+    rec.ColWidth = fWidth;
+    if (column == 0) {
+        rec.Name = QStringLiteral("Depth");
+    } else {
+        rec.WRData = wrOrientation;
+        rec.Name = column == Count() - 2 ? QStringLiteral("Azimuth") : QStringLiteral("Dip");
+        rec.Group = fOrientation;
+    }
+    return rec;
+}
+
+TMNEMRec TLASExportJob::CurveLine(int line) const
+{
+    if (const TLASCurveRow *curve = row(line)) {
+        const QString description = curve->Description.trimmed().isEmpty() ? curve->Rec.Name : curve->Description;
+        return TMNEMRec(QStringLiteral("C"), curve->Rec.Name.trimmed(), curve->Units.trimmed(), curve->API.trimmed(),
+                        description.trimmed());
+    }
+    if (line == 0)
+        return TMNEMRec(QStringLiteral("C"), QStringLiteral("Depth"), fDepthUnits, QString(), QStringLiteral("Depth"));
+    const QString name = Column(line).Name;
+    return TMNEMRec(QStringLiteral("C"), name, QString(), QString(), name);
+}
+
+TLASExportJob BuildLASExport(const TLASExportOptions &options)
+{
+    TLASExportJob job;
+    job.fRows = &options.Curves;
+    job.fDepthUnits = LASDepthUnitsText(options);
+    for (size_t r = 0; r < options.Curves.size(); ++r)
+        if (options.Curves[r].Rec.Enabled)
+            job.fTicked.push_back(int(r));
+    if (options.IncludeOrientation && options.OrientationEnabled && !options.OrientationTable.isEmpty())
+        job.fOrientation = options.OrientationTable;
+    job.fWidth = options.FixedColumnWidth ? options.ColumnWidth : -1;
+
     // The depth rows follow the depth page even when the last page was reached
     // without passing the well page.
-    TLASExportOptions options = source;
-    UpdateWellDepths(options);
-    const QString units = LASDepthUnitsText(options);
-    TLASExportJob job;
-    job.Curves.reserve(options.Curves.size() + 3);
-    job.Info.reserve(options.Curves.size() + options.WellInfo.size() + options.Parameters.size() + 3);
-    TDataRec depth;
-    depth.Name = QStringLiteral("Depth");
-    job.Curves.push_back(depth);
-    job.Info.emplace_back(QStringLiteral("C"), QStringLiteral("Depth"), units, QString(), QStringLiteral("Depth"));
-    for (const TLASCurveRow &row : options.Curves) {
-        if (!row.Rec.Enabled)
-            continue;
-        job.Curves.push_back(row.Rec);
-        const QString description = row.Description.trimmed().isEmpty() ? row.Rec.Name : row.Description;
-        job.Info.emplace_back(QStringLiteral("C"), row.Rec.Name.trimmed(), row.Units.trimmed(), row.API.trimmed(),
-                              description.trimmed());
-    }
-    if (options.IncludeOrientation && options.OrientationEnabled && !options.OrientationTable.isEmpty()) {
-        for (const char *name : {"Azimuth", "Dip"}) {
-            TDataRec rec;
-            rec.WRData = wrOrientation;
-            rec.Name = QLatin1String(name);
-            rec.Group = options.OrientationTable;
-            job.Curves.push_back(rec);
-            job.Info.emplace_back(QStringLiteral("C"), rec.Name, QString(), QString(), rec.Name);
-        }
-    }
-    const auto addItems = [&job](const std::vector<TLASHeaderRow> &rows, const QString &section) {
-        for (const TLASHeaderRow &row : rows) {
-            if (row.IsEmpty())
-                continue;
-            TMNEMRec item(section, row.Mnemonic.trimmed(), row.Units.trimmed(), row.Data.trimmed(),
-                          row.Description.trimmed());
-            bool known = false;
-            for (const TMNEMRec &other : job.Info)
-                known = known || other.Mnemonic.compare(item.Mnemonic, Qt::CaseInsensitive) == 0;
-            if (!known)
-                job.Info.push_back(item);
-        }
+    std::vector<TLASHeaderRow> well = options.WellInfo;
+    setWellDepths(options, well);
+    std::vector<TMNEMRec> items;
+    const auto addItems = [&items](const std::vector<TLASHeaderRow> &rows, const QString &section) {
+        for (const TLASHeaderRow &row : rows)
+            if (!row.IsEmpty())
+                items.emplace_back(section, row.Mnemonic.trimmed(), row.Units.trimmed(), row.Data.trimmed(),
+                                   row.Description.trimmed());
     };
-    addItems(options.WellInfo, QStringLiteral("W"));
+    addItems(well, QStringLiteral("W"));
     if (options.IncludeParameters)
         addItems(options.Parameters, QStringLiteral("P"));
-
-    if (options.FixedColumnWidth) {
-        job.Curves[0].ColWidth = options.ColumnWidth;
-        size_t entry = 0;
-        for (size_t c = 1; c < job.Curves.size(); ++c) {
-            int width = 0;
-            // The selected grid rows come first, in order; the orientation columns
-            // have no row of their own.
-            while (entry < options.Curves.size() && !options.Curves[entry].Rec.Enabled)
-                ++entry;
-            if (job.Curves[c].WRData != wrOrientation && entry < options.Curves.size())
-                width = columnWidthOf(options.Curves[entry++].FixedWidth);
-            job.Curves[c].ColWidth = width >= 1 ? width : options.ColumnWidth;
-        }
-    } else {
-        for (TDataRec &curve : job.Curves)
-            curve.ColWidth = -1;
+    // An item is written once, and not where a column's line has its mnemonic:
+    // the columns' mnemonics are made here one at a time, not held.
+    std::vector<char> known(items.size(), 0);
+    for (int c = 0; c < job.Count(); ++c) {
+        const TLASCurveRow *curve = job.row(c);
+        const QString mnemonic = LASMnemonic(curve ? curve->Rec.Name.trimmed() : job.Column(c).Name);
+        for (size_t i = 0; i < items.size(); ++i)
+            known[i] = known[i] || items[i].Mnemonic.compare(mnemonic, Qt::CaseInsensitive) == 0;
+    }
+    job.Info.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        bool seen = known[i];
+        for (const TMNEMRec &other : job.Info)
+            seen = seen || other.Mnemonic.compare(items[i].Mnemonic, Qt::CaseInsensitive) == 0;
+        if (!seen)
+            job.Info.push_back(std::move(items[i]));
     }
     return job;
 }
@@ -521,8 +549,8 @@ TSaveResult RunLASExport(const TLASExportOptions &options, const TWRDataModule &
     const TLASExportJob job = BuildLASExport(options);
     TLASExport writer(options.FileName, options.DepthDec, options.DataDec);
     writer.InitData(check.Start, check.Stop, check.Step, options.NullText, options.PositiveDepth, options.Windows,
-                    LASDepthUnitsText(options), int(job.Curves.size()));
-    return writer.ExportLas(data, job.Curves, job.Info, options.ClosestPt, feedback);
+                    LASDepthUnitsText(options), job.Count());
+    return writer.ExportLas(data, job, job.Info, options.ClosestPt, feedback);
 }
 
 } // namespace wm

@@ -115,11 +115,33 @@ TLASCheckResult CheckLASFinish(const TLASExportOptions &options);
 QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataModule &data, double start,
                                double stop, double step);
 
-// Everything the writer takes, built as a copy, so that every Finish exports the
-// columns the user sees.
-struct TLASExportJob {
-    std::vector<TDataRec> Curves;
+// Everything the writer takes, so that every Finish exports the columns the user
+// sees: the depth column, the ticked curve rows and the orientation columns,
+// each column and its ~Curve line made from its row when the writer asks for it
+// (a job of 100,000 curves holds a number a column, not a copy of its row). It
+// reads the options it was built from: valid while they are, unchanged.
+class TLASExportJob final : public TLASColumns {
+public:
+    int Count() const override;
+    TDataRec Column(int column) const override;
+    int CurveLineCount() const override { return Count(); }
+    TMNEMRec CurveLine(int line) const override;
+
+    // The well and parameter items.
     std::vector<TMNEMRec> Info;
+
+private:
+    friend TLASExportJob BuildLASExport(const TLASExportOptions &options);
+    // The curve row of a column, null for the depth and orientation columns.
+    const TLASCurveRow *row(int column) const;
+
+    const std::vector<TLASCurveRow> *fRows = nullptr;
+    std::vector<int> fTicked;
+    QString fDepthUnits;
+    // The table whose azimuth and dip columns close the data block; empty: none.
+    QString fOrientation;
+    // The width of a column without one of its own; -1: columns are not fixed.
+    int fWidth = -1;
 };
 TLASExportJob BuildLASExport(const TLASExportOptions &options);
 
