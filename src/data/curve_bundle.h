@@ -44,6 +44,10 @@ public:
 
     int Count() const { return int(fEntries.size()); }
     QString Name(int index) const;
+    QStringView NameView(int index) const
+    {
+        return QStringView(fNames.data() + fEntries[size_t(index)].NameAt, qsizetype(fEntries[size_t(index)].NameSize));
+    }
     const QString &Group() const { return fGroup; }
     const QList<qint32> &Columns() const { return fColumns; }
     // The rows of the curve at index.

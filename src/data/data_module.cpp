@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 
 #include "data/curve_bundle.h"
+#include "data/packed_points.h"
 #include "data/packed_texts.h"
 #include "data/point_data.h"
 
@@ -74,6 +75,23 @@ QString TWRDataModule::NameAt(int index) const
         return fBundles[place.Bundle]->Name(int(place.Entry));
     }
     return Items(index)->TableName;
+}
+
+QStringView TWRDataModule::NameViewAt(int index) const
+{
+    if (IsBundled(index)) {
+        const TBundled &place = fBundled[size_t(index)];
+        return fBundles[place.Bundle]->NameView(int(place.Entry));
+    }
+    return Items(index)->TableName;
+}
+
+std::unique_ptr<TPackedPoints> TWRDataModule::BundledPoints(int index) const
+{
+    if (!IsBundled(index))
+        return nullptr;
+    const TBundled &place = fBundled[size_t(index)];
+    return fBundles[place.Bundle]->MakePoints(int(place.Entry));
 }
 
 QString TWRDataModule::GroupAt(int index) const

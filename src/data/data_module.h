@@ -13,6 +13,7 @@
 namespace wm {
 
 class TCurveBundle;
+class TPackedPoints;
 
 // The kind asked for plus the kinds whose tables can stand in for it.
 TWRDataSet CompatibleKinds(TWRData kind);
@@ -81,9 +82,14 @@ public:
     bool IsBundled(int index) const { return !fBundled.empty() && fBundled[size_t(index)].Bundle != kNone; }
     TWRData KindAt(int index) const;
     QString NameAt(int index) const;
+    // The name where it lies: valid while the data set's tables are not changed.
+    QStringView NameViewAt(int index) const;
     QString GroupAt(int index) const;
     // The table's rows.
     int RowsAt(int index) const;
+    // The packed rows of a bundled curve, made for the caller; null for a table
+    // of its own (whose rows its Packed gives).
+    std::unique_ptr<TPackedPoints> BundledPoints(int index) const;
     // fn(table) with the table at index; a bundled curve comes as a table made for
     // the call alone, which fn must neither keep nor change.
     void ReadTable(int index, const std::function<void(TBaseDataList &)> &fn) const;

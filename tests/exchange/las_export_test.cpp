@@ -964,6 +964,29 @@ TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
         if (!shape.clash) {
             const QByteArray bytes = exportBytes(options, *data);
             EXPECT_EQ(sha256(bytes), shape.expected) << shape.name;
+            // The same curves read from their data file, held side by side: the
+            // same bytes, and no curve made a table of its own for it.
+            const QString file = dir.filePath(QStringLiteral("short.ldat8"));
+            SaveDataFile(file, data.get());
+            std::unique_ptr<TWRDataModule> read;
+            CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
+            const bool loaded = LoadDataFile(file, read);
+            FreeStatusWindow();
+            Logger = &silent;
+            ASSERT_TRUE(loaded);
+            const auto bundled = [&read] {
+                int count = 0;
+                for (int t = 0; t < read->Count(); ++t)
+                    count += read->IsBundled(t) ? 1 : 0;
+                return count;
+            };
+            const int before = bundled();
+            EXPECT_GT(before, 1100) << shape.name;
+            TLASExportOptions proposed;
+            LoadCurves(proposed, *read);
+            EXPECT_EQ(proposed.Curves.size(), options.Curves.size()) << shape.name;
+            EXPECT_EQ(sha256(exportBytes(options, *read)), shape.expected) << shape.name;
+            EXPECT_EQ(bundled(), before) << shape.name;
             continue;
         }
         QString message;

@@ -415,9 +415,11 @@ private:
 // moves on as the steps go down.
 class TPointFill final : public TColumnFill {
 public:
+    // owned: packed, where it was made for the fill.
     TPointFill(std::vector<std::pair<double, double>> readings, const TPackedPoints *packed, bool inputPos,
-               double interval, bool closest)
-        : fReadings(std::move(readings), packed, inputPos), fCount(fReadings.Count()), fClosest(closest)
+               double interval, bool closest, std::shared_ptr<const TPackedPoints> owned = {})
+        : fOwned(std::move(owned)), fReadings(std::move(readings), packed, inputPos), fCount(fReadings.Count()),
+          fClosest(closest)
     {
         // The usual spacing of the readings: the median step between neighbours.
         std::vector<double> steps;
@@ -496,6 +498,7 @@ public:
     }
 
 private:
+    std::shared_ptr<const TPackedPoints> fOwned;
     TPointReadings fReadings;
     size_t fCount;
     bool fClosest;
@@ -591,6 +594,7 @@ struct TCurveRows {
     enum class TKind { None, Point, Interval, Orientation } Kind = TKind::None;
     std::vector<std::pair<double, double>> Points;  // depth, value
     const TPackedPoints *Packed = nullptr;           // a packed curve's readings, read in place of Points
+    std::shared_ptr<const TPackedPoints> Owned;      // Packed, where made for the export (a bundled curve)
     std::vector<std::array<double, 3>> Rows;        // top, base, value; or depth, azimuth, dip
 };
 
@@ -603,13 +607,13 @@ public:
     explicit TLASTableIndex(const TWRDataModule &data) : fData(data), fOrder(size_t(data.Count()))
     {
         std::iota(fOrder.begin(), fOrder.end(), 0);
+        // Names are read where they lie: a bundled curve is not made a table here.
         std::stable_sort(fOrder.begin(), fOrder.end(), [this](int a, int b) {
-            const TBaseDataList &tb = *fData.Items(b);
-            return compare(a, tb.TableType(), tb.TableName) < 0;
+            return compare(a, fData.KindAt(b), fData.NameViewAt(b)) < 0;
         });
     }
     // The places of the tables of that kind and name, ascending.
-    std::span<const int> Named(TWRData kind, const QString &name) const
+    std::span<const int> Named(TWRData kind, QStringView name) const
     {
         const auto first = std::lower_bound(fOrder.begin(), fOrder.end(), 0, [&](int t, int) {
             return compare(t, kind, name) < 0;
@@ -623,12 +627,12 @@ public:
 
 private:
     // The table at t against a kind and a name: kinds by ordinal, then names.
-    int compare(int t, TWRData kind, const QString &name) const
+    int compare(int t, TWRData kind, QStringView name) const
     {
-        const TBaseDataList &table = *fData.Items(t);
-        if (table.TableType() != kind)
-            return int(table.TableType()) < int(kind) ? -1 : 1;
-        return QString::compare(table.TableName, name, Qt::CaseInsensitive);
+        const TWRData own = fData.KindAt(t);
+        if (own != kind)
+            return int(own) < int(kind) ? -1 : 1;
+        return fData.NameViewAt(t).compare(name, Qt::CaseInsensitive);
     }
 
     const TWRDataModule &fData;
@@ -658,11 +662,16 @@ TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
     switch (curve.WRData) {
     case wrPoint:
         for (const int t : index.Named(wrPoint, curve.Name)) {
-            const TBaseDataList &table = *data.Items(t);
-            if (table.GroupName.compare(curve.Group, Qt::CaseInsensitive) != 0)
+            if (data.GroupAt(t).compare(curve.Group, Qt::CaseInsensitive) != 0)
                 continue;
             result.Kind = TCurveRows::TKind::Point;
-            curvePoints(table, result);
+            // A bundled curve's readings are made for the export, as long as its fill lives.
+            if (std::unique_ptr<TPackedPoints> made = data.BundledPoints(t)) {
+                result.Owned = std::move(made);
+                result.Packed = result.Owned.get();
+                return result;
+            }
+            curvePoints(*data.Items(t), result);
             return result;
         }
         return result;
@@ -747,7 +756,7 @@ TCurveRows curveRows(const TLASTableIndex &index, const TDataRec &curve)
     }
     // A kind no rule reads fails only where the data set holds such a table.
     for (int t = 0; t < data.Count(); ++t)
-        if (data.Items(t)->TableType() == curve.WRData)
+        if (data.KindAt(t) == curve.WRData)
             throw Exception(QStringLiteral("Invalid data type ") + QLatin1String(WRDataNames[curve.WRData]));
     return result;
 }
@@ -757,7 +766,8 @@ std::unique_ptr<TColumnFill> columnFill(TCurveRows rows, bool inputPos, double i
 {
     switch (rows.Kind) {
     case TCurveRows::TKind::Point:
-        return std::make_unique<TPointFill>(std::move(rows.Points), rows.Packed, inputPos, interval, closest);
+        return std::make_unique<TPointFill>(std::move(rows.Points), rows.Packed, inputPos, interval, closest,
+                                            std::move(rows.Owned));
     case TCurveRows::TKind::Interval: return std::make_unique<TIntervalFill>(std::move(rows.Rows));
     case TCurveRows::TKind::Orientation: return std::make_unique<TOrientationFill>(std::move(rows.Rows));
     case TCurveRows::TKind::None: break;

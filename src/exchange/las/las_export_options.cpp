@@ -87,8 +87,13 @@ void forEachReading(const TWRDataModule &data, const std::function<bool(double)>
         return !(cell.FloatKind == fkReal && std::isfinite(cell.Value)) || visit(cell.Value);
     };
     for (int t = 0; t < data.Count(); ++t) {
-        // A packed curve's numbers, without a row made for each.
-        if (const TPackedPoints *packed = data.Items(t)->Packed()) {
+        // Header texts hold no reading (and their packed rows stay so).
+        if (EditKinds.Contains(data.KindAt(t)))
+            continue;
+        // A packed curve's numbers, without a row made for each; a bundled curve's
+        // made for the call alone.
+        const std::unique_ptr<TPackedPoints> made = data.BundledPoints(t);
+        if (const TPackedPoints *packed = made ? made.get() : data.Items(t)->Packed()) {
             bool more = true;
             packed->ForEachReal([&](double, double value) {
                 if (more && std::isfinite(value))
@@ -241,23 +246,30 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
     int lastParameter = lastFilled(options.Parameters);
 
     for (int t = 0; t < data.Count(); ++t) {
-        const TBaseDataList &table = *data.Items(t);
-        const auto add = [&](const QString &name, const QString &group) {
+        const auto addOf = [&](TWRData kind, const QString &name, const QString &group) {
             TLASCurveRow row;
-            row.Rec.WRData = table.TableType();
+            row.Rec.WRData = kind;
             row.Rec.Name = name;
             row.Rec.Group = group;
             row.Units = units.value(FoldedAZ(name));
             options.Curves.push_back(row);
         };
+        // A bundled curve is read where it lies, its table not made.
+        if (data.IsBundled(t)) {
+            addOf(wrPoint, data.NameAt(t), data.GroupAt(t));
+            continue;
+        }
+        const TBaseDataList &table = *data.Items(t);
+        const auto add = [&](const QString &name, const QString &group) { addOf(table.TableType(), name, group); };
         switch (table.TableType()) {
         case wrNote:
         case wrText:
-            for (const auto &row : table.Rows()) {
-                const auto *entry = dynamic_cast<const TEditData *>(row.get());
+            // Read as they lie: packed unit rows stay packed.
+            table.ForEachRow([&](const TBaseData &row) {
+                const auto *entry = dynamic_cast<const TEditData *>(&row);
                 // The curves' units go with the curves, not into the header.
                 if (!entry || IsCurveUnitRow(*entry))
-                    continue;
+                    return;
                 const QString key = LASMnemonic(entry->FieldName);
                 const QString text = LASPlainText(entry->Text);
                 if (const int well = findMnemonic(options.WellInfo, key); well >= 0) {
@@ -266,7 +278,7 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
                     lastParameter = nextEmptyRow(options.Parameters, lastParameter + 1);
                     options.Parameters[size_t(lastParameter)] = {key, QString(), text, ProperCase(entry->FieldName)};
                 }
-            }
+            });
             break;
         case wrPoint:
         case wrInterval:
