@@ -151,7 +151,7 @@ void TBaseGridModel::FitColumn(int col)
         return;
     TCellColumn fitted;
     fitted.reserve(used);
-    fitted.assign(column.begin(), column.begin() + qsizetype(used));
+    fitted.assign(column.begin(), column.begin() + used);
     column = std::move(fitted);
 }
 
