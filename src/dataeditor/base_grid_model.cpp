@@ -138,6 +138,23 @@ TCellText &TBaseGridModel::cellRef(int col, qint32 slot)
     return column[size_t(slot)];
 }
 
+void TBaseGridModel::FitColumn(int col)
+{
+    if (col < 0 || col >= fColCount)
+        return;
+    TCellColumn &column = fColumns[size_t(col)];
+    size_t used = column.size();
+    while (used > 0 && column[used - 1] == 0)
+        --used;
+    // A long column's few spare rows are not worth moving its handles for.
+    if (column.capacity() - used <= column.capacity() / 4)
+        return;
+    TCellColumn fitted;
+    fitted.reserve(used);
+    fitted.assign(column.begin(), column.begin() + used);
+    column = std::move(fitted);
+}
+
 void TBaseGridModel::storeAt(int col, qint32 slot, QStringView value)
 {
     if (value.isEmpty() && cellAt(col, slot) == 0)

@@ -86,6 +86,10 @@ public:
     // each cell would, without copying a text; throws EInvalidGridOperation for a
     // row outside the grid.
     void MoveRowCells(int from, int to);
+    // Lets go of the column's room past its last cell that holds a text, where
+    // that room is a good part of it: a page of 100,000 curves of three rows
+    // would otherwise keep room for every spare row in every column.
+    void FitColumn(int col);
     // Writes a cell as the user's editor or a picker does: Modified becomes true
     // when the text differs from the cell's, then the text is stored.
     void SetEditText(int col, int row, const QString &value);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace wm {
@@ -39,6 +40,50 @@ qint64 textBytes(quint64 cell)
 }
 
 } // namespace
+
+void TCellColumn::reserve(size_t count)
+{
+    if (count <= capacity())
+        return;
+    // The handles follow the head, 8 bytes in: a block of the C library is aligned
+    // for them.
+    static_assert(sizeof(THead) == sizeof(TCellText));
+    if (count > (std::numeric_limits<quint32>::max)() || count > size_t(-1) / sizeof(TCellText) - 1)
+        throw std::bad_alloc();
+    auto *block = static_cast<THead *>(AllocateLargeArray(sizeof(THead) + count * sizeof(TCellText)));
+    if (!block)
+        throw std::bad_alloc();
+    const size_t used = size();
+    block->Size = quint32(used);
+    block->Capacity = quint32(count);
+    if (used > 0)
+        std::memcpy(reinterpret_cast<TCellText *>(block + 1), cells(), used * sizeof(TCellText));
+    std::free(fBlock);
+    fBlock = block;
+}
+
+void TCellColumn::resize(size_t count)
+{
+    const size_t used = size();
+    if (count == used)
+        return;
+    reserve(count);
+    if (count > used)
+        std::memset(cells() + used, 0, (count - used) * sizeof(TCellText));
+    fBlock->Size = quint32(count);
+}
+
+void TCellColumn::assign(const TCellText *first, const TCellText *last)
+{
+    const size_t count = size_t(last - first);
+    if (fBlock)
+        fBlock->Size = 0;
+    reserve(count);
+    if (count == 0)
+        return;
+    std::memcpy(cells(), first, count * sizeof(TCellText));
+    fBlock->Size = quint32(count);
+}
 
 TGridTextPool::TGridTextPool() = default;
 TGridTextPool::~TGridTextPool() = default;

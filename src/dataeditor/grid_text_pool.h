@@ -14,15 +14,61 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wm {
 
 // A cell's text in a TGridTextPool; 0 is the empty text.
 using TCellText = quint64;
-// A column of a grid's cells (a page's column of a large log holds millions).
-using TCellColumn = std::vector<TCellText, TLargeArrayAllocator<TCellText>>;
+
+// A column of a grid's cells (a page's column of a large log holds millions, a
+// page of 100,000 curves holds 100,000 columns of a few): one pointer to a block
+// that keeps its own length and room before the cells, so an empty column costs 8
+// bytes and a short one a single block. Room grows only when asked (reserve).
+class TCellColumn {
+public:
+    TCellColumn() = default;
+    ~TCellColumn() { std::free(fBlock); }
+    TCellColumn(TCellColumn &&other) noexcept : fBlock(std::exchange(other.fBlock, nullptr)) {}
+    TCellColumn &operator=(TCellColumn &&other) noexcept
+    {
+        if (this != &other) {
+            std::free(fBlock);
+            fBlock = std::exchange(other.fBlock, nullptr);
+        }
+        return *this;
+    }
+    TCellColumn(const TCellColumn &) = delete;
+    TCellColumn &operator=(const TCellColumn &) = delete;
+
+    size_t size() const { return fBlock ? fBlock->Size : 0; }
+    size_t capacity() const { return fBlock ? fBlock->Capacity : 0; }
+    bool empty() const { return size() == 0; }
+    TCellText &operator[](size_t index) { return cells()[index]; }
+    TCellText operator[](size_t index) const { return cells()[index]; }
+    TCellText *begin() { return fBlock ? cells() : nullptr; }
+    TCellText *end() { return fBlock ? cells() + fBlock->Size : nullptr; }
+    const TCellText *begin() const { return fBlock ? cells() : nullptr; }
+    const TCellText *end() const { return fBlock ? cells() + fBlock->Size : nullptr; }
+
+    // Room for exactly count cells where there is less.
+    void reserve(size_t count);
+    // New cells are empty; room grows to count exactly where it is short.
+    void resize(size_t count);
+    void assign(const TCellText *first, const TCellText *last);
+
+private:
+    struct THead {
+        quint32 Size;
+        quint32 Capacity;
+    };
+    TCellText *cells() const { return reinterpret_cast<TCellText *>(fBlock + 1); }
+
+    THead *fBlock = nullptr;
+};
 
 class TGridTextPool {
 public:

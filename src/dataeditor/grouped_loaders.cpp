@@ -439,6 +439,7 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
         });
     }
     merge.Finish();
+    grid.FitColumn(valueCol);
     grid.SetModified(false);
 }
 

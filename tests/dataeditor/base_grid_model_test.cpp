@@ -383,7 +383,7 @@ TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
             }
     };
     for (int step = 0; step < 4000; ++step) {
-        const int op = pick(21);
+        const int op = pick(22);
         if (op < 10) {
             const int c = pick(cols()), r = pick(rows());
             const QString &text = texts[pick(int(texts.size()))];
@@ -427,6 +427,8 @@ TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
                 plain[size_t(to)] = plain[size_t(from)];
                 plain[size_t(from)].assign(size_t(cols()), QString());
             }
+        } else if (op == 21) {
+            grid.FitColumn(pick(cols()));
         } else if (op >= 17) {
             // Rows rebuilt from a row on: each old row kept (some rewritten), new
             // rows before some of them, empty rows at the end.

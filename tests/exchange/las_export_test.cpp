@@ -234,6 +234,17 @@ protected:
         }
         return options;
     }
+    // The data set of a data file, read as the program reads it (through the
+    // status window); null when it is refused.
+    std::unique_ptr<TWRDataModule> loadDataFile(const QString &file)
+    {
+        std::unique_ptr<TWRDataModule> read;
+        CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
+        const bool loaded = LoadDataFile(file, read);
+        FreeStatusWindow();
+        Logger = &silent;
+        return loaded ? std::move(read) : nullptr;
+    }
     QByteArray exportBytes(const TLASExportOptions &options, const TWRDataModule &data)
     {
         EXPECT_EQ(CheckLASFinish(options).Check, TLASCheck::Ok) << CheckLASFinish(options).Message.toStdString();
@@ -867,12 +878,8 @@ TEST_F(LasExportTest, ALongExportWritesTheBytesItAlwaysWrote)
 
     const QString file = dir.filePath("long.ldat8");
     SaveDataFile(file, data.get());
-    std::unique_ptr<TWRDataModule> read;
-    CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
-    const bool loaded = LoadDataFile(file, read);
-    FreeStatusWindow();
-    Logger = &silent;
-    ASSERT_TRUE(loaded);
+    std::unique_ptr<TWRDataModule> read = loadDataFile(file);
+    ASSERT_TRUE(read);
     EXPECT_TRUE(longExport(*read, dir.filePath("read.las"), true, true) == closest);
     for (int t = 0; t < read->Count(); ++t)
         EXPECT_EQ(read->Items(t)->IsPacked(), read->Items(t)->TableType() == wrPoint) << t;
@@ -968,12 +975,8 @@ TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
             // same bytes, and no curve made a table of its own for it.
             const QString file = dir.filePath(QStringLiteral("short.ldat8"));
             SaveDataFile(file, data.get());
-            std::unique_ptr<TWRDataModule> read;
-            CreateStatusWindow(dir.filePath("none.err"), dir.filePath("log.txt"));
-            const bool loaded = LoadDataFile(file, read);
-            FreeStatusWindow();
-            Logger = &silent;
-            ASSERT_TRUE(loaded);
+            std::unique_ptr<TWRDataModule> read = loadDataFile(file);
+            ASSERT_TRUE(read);
             const auto bundled = [&read] {
                 int count = 0;
                 for (int t = 0; t < read->Count(); ++t)
