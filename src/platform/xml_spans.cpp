@@ -50,6 +50,19 @@ public:
         return pos;
     }
 
+    // SkipMarkup whose end is searched from from on, where it is past the
+    // markup's opening: the bytes before were searched already.
+    size_t SkipMarkupFrom(size_t pos, size_t from) const
+    {
+        if (At(pos, "<!--"))
+            return Past(std::max(pos + 4, from), "-->");
+        if (At(pos, "<![CDATA["))
+            return Past(std::max(pos + 9, from), "]]>");
+        if (At(pos, "<?"))
+            return Past(std::max(pos + 2, from), "?>");
+        return SkipMarkup(pos);
+    }
+
     // At the "<" of a start tag: its name, and past its ">" (npos when it has no
     // name or no end).
     size_t StartTag(size_t pos, std::string_view &name, bool &empty) const
@@ -232,11 +245,67 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
                 fPos = qsizetype(past);
                 continue;
             }
-            const size_t end = scan.Element(lt, fOpen);
-            if (end == npos)
-                return short_;
-            span = {qsizetype(lt), qsizetype(end)};
-            fPos = qsizetype(end);
+            // The element, found from where the last window ended in it: an
+            // element of a hundred megabytes is scanned once, however many
+            // times the window grows before it holds it.
+            TOpenElement &e = fElement;
+            if (e.Begin < 0) {
+                std::string_view name;
+                bool empty = false;
+                const size_t past = scan.StartTag(lt, name, empty);
+                if (past == npos)
+                    return short_;
+                if (empty) {
+                    span = {qsizetype(lt), qsizetype(past)};
+                    fPos = qsizetype(past);
+                    ++fChildren;
+                    return TStep::Element;
+                }
+                e.Begin = qsizetype(lt);
+                e.Resume = qsizetype(past);
+                e.MarkupFrom = -1;
+                e.Open.assign(1, {qsizetype(name.data() - bytes.constData()), qsizetype(name.size())});
+            }
+            while (!e.Open.empty()) {
+                const size_t pos = scan.NextTag(size_t(e.Resume));
+                if (pos == npos) {
+                    e.Resume = qsizetype(size);
+                    return short_;
+                }
+                e.Resume = qsizetype(pos);
+                if (size - pos < kLongestOpening && !final)
+                    return TStep::More;
+                size_t past = npos;
+                if (scan.At(pos, "</")) {
+                    const auto &[at, length] = e.Open.back();
+                    past = scan.EndTag(pos, std::string_view(bytes.constData() + at, size_t(length)));
+                    if (past == npos)
+                        return short_;
+                    e.Open.pop_back();
+                } else if (scan.At(pos, "<!") || scan.At(pos, "<?")) {
+                    past = scan.SkipMarkupFrom(pos, e.MarkupFrom < 0 ? pos : size_t(e.MarkupFrom));
+                    if (past == npos) {
+                        if (final || !(scan.At(pos, "<!--") || scan.At(pos, "<![CDATA[") || scan.At(pos, "<?")))
+                            return TStep::Cannot;
+                        // Its end, two or three bytes long, may begin in the last bytes.
+                        e.MarkupFrom = qsizetype(size > 2 ? size - 2 : 0);
+                        return TStep::More;
+                    }
+                    e.MarkupFrom = -1;
+                } else {
+                    std::string_view name;
+                    bool empty = false;
+                    past = scan.StartTag(pos, name, empty);
+                    if (past == npos)
+                        return short_;
+                    if (!empty)
+                        e.Open.push_back({qsizetype(name.data() - bytes.constData()), qsizetype(name.size())});
+                }
+                e.Resume = qsizetype(past);
+            }
+            span = {e.Begin, e.Resume};
+            fPos = e.Resume;
+            e.Begin = -1;
             ++fChildren;
             return TStep::Element;
         }
@@ -257,6 +326,19 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
             return short_;
         fPos = qsizetype(past);
     }
+}
+
+void TXmlChildScan::Dropped(qsizetype count)
+{
+    fPos -= count;
+    if (fElement.Begin < 0)
+        return;
+    fElement.Begin -= count;
+    fElement.Resume -= count;
+    if (fElement.MarkupFrom >= 0)
+        fElement.MarkupFrom -= count;
+    for (auto &name : fElement.Open)
+        name.first -= count;
 }
 
 bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TXmlSpan> &spans)

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wm {
@@ -34,7 +35,7 @@ public:
     // tag is not yet found).
     qsizetype Done() const { return fPos; }
     // The window lost its first count bytes.
-    void Dropped(qsizetype count) { fPos -= count; }
+    void Dropped(qsizetype count);
     // The root's name, once its start tag is found.
     const QByteArray &RootName() const { return fRoot; }
 
@@ -44,7 +45,14 @@ private:
     qsizetype fPos = 0;
     QByteArray fRoot;
     qint64 fChildren = 0;
-    std::vector<std::string_view> fOpen;
+    // The element the window ended in, as far as it was found.
+    struct TOpenElement {
+        qsizetype Begin = -1;      // its "<"; -1 for none
+        qsizetype Resume = 0;      // the scan goes on from here
+        qsizetype MarkupFrom = -1; // the end of the markup at Resume is searched from here
+        std::vector<std::pair<qsizetype, qsizetype>> Open; // the names open: where, how long
+    };
+    TOpenElement fElement;
 };
 
 // The spans of the root element's child elements, in order, and the root's name.
