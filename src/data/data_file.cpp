@@ -63,27 +63,6 @@ constexpr qint64 kMaxDataFileTables = 1'000'000;
 qint64 gMaxTags = kMaxDataFileTags;
 qint64 gMaxTables = kMaxDataFileTables;
 
-// The "<" of the bytes, eight at a time.
-qint64 countTags(QByteArrayView bytes)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ull;
-    constexpr quint64 kHigh = 0x8080808080808080ull;
-    constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7Full;
-    const char *at = bytes.data();
-    const char *const end = at + bytes.size();
-    qint64 count = 0;
-    for (; end - at >= 8; at += 8) {
-        quint64 word = 0;
-        std::memcpy(&word, at, 8);
-        const quint64 x = word ^ (kOnes * quint64('<'));
-        const quint64 equal = ~(((x & kLow) + kLow) | x) & kHigh;
-        count += qint64(((equal >> 7) * kOnes) >> 56);
-    }
-    for (; at < end; ++at)
-        count += *at == '<';
-    return count;
-}
-
 // Where at lies in bytes, or -1 when it lies elsewhere (a document the XML
 // layer converted from another encoding).
 qint64 byteOffset(const QByteArray &bytes, const char *at)
@@ -148,10 +127,10 @@ public:
     }
 };
 
-// The message of a file refused for a line or value past its bound.
-QString boundText(const QString &path, const QByteArray &bytes, const EDataFileBound &bound)
+// The message of a file refused for a line or value past its bound, at line
+// (0 where it is not known).
+QString boundText(const QString &path, qint64 line, const EDataFileBound &bound)
 {
-    const qint64 line = lineAt(bytes, bound.At);
     if (line <= 0)
         return CannotReadText(path, ValueTooLongText(QStringLiteral("an element of the file"), bound.Most));
     if (bound.Kind == EDataFileBound::TKind::Line)
@@ -505,40 +484,93 @@ struct EReadWhole {};
 constexpr qsizetype kItemsApartBytes = qsizetype(1) << 20;
 constexpr qsizetype kItemBatchBytes = qsizetype(256) << 10;
 
-// The root's child nodes of a data file, in order, from its whole tree or a span
-// at a time (TXmlFileDocument::ByChildren). A node given is freed by Release or
-// by the next call of Next.
+// The bytes a file is read through where its elements can be told apart: each
+// element is read from them before the next is found. A few megabytes, against
+// a file that holds the data set's values two or three times over.
+constexpr qsizetype kWindowBytes = qsizetype(2) << 20;
+qsizetype gWindowBytes = kWindowBytes;
+
+// The root's child nodes of a data file, in order, from its whole tree or an
+// element at a time from its windows (TXmlFileWindows). A node given is freed
+// by Release or by the next call of Next.
 class TChildNodes {
 public:
-    // itemsApart: whether the element at a span may have its items read a batch at
-    // a time.
-    TChildNodes(TXmlFileDocument &parse, std::function<bool(TXmlSpan)> itemsApart)
-        : fParse(parse), fItemsApart(std::move(itemsApart))
+    // itemsApart: whether the element at a span of the bytes may have its items
+    // read a batch at a time.
+    using TItemsApart = std::function<bool(const QByteArray &bytes, TXmlSpan span)>;
+
+    TChildNodes(TXmlFileDocument &whole, TItemsApart itemsApart) : fWhole(&whole), fItemsApart(std::move(itemsApart))
     {
-        if (!parse.ByChildren)
-            fNext = XmlRoot(parse.Doc).first_child();
+        fNext = XmlRoot(whole.Doc).first_child();
+    }
+    // first: the first element the windows gave.
+    TChildNodes(TXmlFileWindows &windows, TXmlSpan first, TItemsApart itemsApart)
+        : fWindows(&windows), fItemsApart(std::move(itemsApart)), fFirst(first)
+    {
     }
 
-    // The next node; null past the last. A span's element is held to its bounds
-    // (TValueBounds) before it is given; one that is not well-formed throws
-    // EReadWhole. A large element whose items may be read apart comes as a shell
-    // of its other children (InBatches), its items from NextItems.
+    bool Windowed() const { return fWindows != nullptr; }
+    // The root of the whole tree.
+    TXmlNode Root() const { return XmlRoot(fWhole->Doc); }
+    const char *RootName() const { return fWindows ? fWindows->RootName().constData() : XmlRoot(fWhole->Doc).name(); }
+
+    // The text of the file's first version element; null when there is none.
+    // Read from windows it must be the first element (the file is read whole
+    // otherwise: throws EReadWhole), read from a copy of its span, which is
+    // parsed in place later.
+    std::optional<QString> Version() const
+    {
+        if (!fWindows) {
+            const TXmlNode versionNode = XmlFindChild(XmlRoot(fWhole->Doc), "version");
+            return versionNode ? std::optional<QString>(XmlText(versionNode)) : std::nullopt;
+        }
+        const QByteArray &bytes = fWindows->Bytes();
+        if (!XmlSpanNameIs(bytes, fFirst, "version"))
+            throw EReadWhole();
+        TXmlDocument doc;
+        try {
+            XmlLoadFromBytes(doc, bytes.sliced(fFirst.Begin, fFirst.End - fFirst.Begin), QString());
+        } catch (const EXmlError &) {
+            throw EReadWhole();
+        }
+        return XmlText(XmlRoot(doc));
+    }
+
+    // The next node; null past the last. Read from windows, an element is held
+    // to its bounds (TValueBounds) before it is given; one that is not
+    // well-formed, or a file the windows' scan cannot follow further, throws
+    // EReadWhole, a Cancel while bytes are read EZaruroAbort. A large element
+    // whose items may be read apart comes as a shell of its other children
+    // (InBatches), its items from NextItems.
     TXmlNode Next()
     {
-        if (!fParse.ByChildren) {
+        if (!fWindows) {
             fGiven = fNext;
             if (fNext)
                 fNext = fNext.next_sibling();
             return fGiven;
         }
         Release();
-        if (fAt >= fParse.Spans.size())
-            return TXmlNode();
-        const TXmlSpan span = fParse.Spans[fAt++];
-        fNameAt = fParse.Bytes.constData() + span.Begin + 1;
-        if (span.End - span.Begin >= kItemsApartBytes && fItemsApart(span) && shellOf(span))
+        TXmlSpan span = fFirst;
+        if (span.Begin >= 0) {
+            fFirst = TXmlSpan{-1, -1};
+        } else {
+            switch (fWindows->Next(span, [] { return StatusWindowFeedback().Cancelled(); })) {
+            case TXmlFileWindows::TStep::Element:
+                break;
+            case TXmlFileWindows::TStep::End:
+                return TXmlNode();
+            case TXmlFileWindows::TStep::Cannot:
+                throw EReadWhole();
+            case TXmlFileWindows::TStep::Cancelled:
+                throw EZaruroAbort(OperationAbortedText());
+            }
+        }
+        QByteArray &bytes = fWindows->Bytes();
+        fNameAt = bytes.constData() + span.Begin + 1;
+        if (span.End - span.Begin >= kItemsApartBytes && fItemsApart(bytes, span) && shellOf(bytes, span))
             return fSpan.document_element();
-        if (!XmlLoadSpanInPlace(fSpan, fParse.Bytes, span))
+        if (!XmlLoadSpanInPlace(fSpan, bytes, span))
             throw EReadWhole();
         TValueBounds bounds;
         fSpan.traverse(bounds);
@@ -552,26 +584,38 @@ public:
         fBatch.reset();
         if (fBatchAt >= fBatches.size())
             return TXmlNode();
-        if (!XmlLoadSpanInPlace(fBatch, fParse.Bytes, fBatches[fBatchAt++], true))
+        if (!XmlLoadSpanInPlace(fBatch, fWindows->Bytes(), fBatches[fBatchAt++], true))
             throw EReadWhole();
         TValueBounds bounds;
         fBatch.traverse(bounds);
         return fBatch;
     }
     // Where the name of the node last given lies in the file's bytes.
-    const char *NameAt(const TXmlNode &node) const { return fParse.ByChildren ? fNameAt : node.name(); }
+    const char *NameAt(const TXmlNode &node) const { return fWindows ? fNameAt : node.name(); }
+    // The line of the file a byte of the node last given lies on; 0 when it is
+    // not among the file's bytes (a document the XML layer converted from
+    // another encoding).
+    qint64 LineAt(const char *at) const { return fWindows ? fWindows->LineAt(at) : lineAt(fWhole->Bytes, at); }
+    // The share of the file, in thousandths, before a byte of the node last
+    // given; -1 for one elsewhere.
+    int PermilleAt(const char *at) const
+    {
+        const qint64 offset = fWindows ? fWindows->FileOffset(at) : byteOffset(fWhole->Bytes, at);
+        const qint64 size = fWindows ? fWindows->FileSize() : fWhole->Bytes.size();
+        return offset < 0 ? -1 : int(std::min<qint64>(offset * 1000 / std::max<qint64>(1, size), 1000));
+    }
     // Frees the node last given: a file of many tables is then never held as a
     // whole tree beside the whole data set.
     void Release()
     {
-        if (fParse.ByChildren) {
+        if (fWindows) {
             fSpan.reset();
             fBatch.reset();
             fBatches.clear();
             fBatchAt = 0;
             fInBatches = false;
         } else if (fGiven) {
-            XmlRoot(fParse.Doc).remove_child(fGiven);
+            XmlRoot(fWhole->Doc).remove_child(fGiven);
         }
         fGiven = TXmlNode();
     }
@@ -580,11 +624,11 @@ private:
     // Makes fSpan a shell of the element's children other than its items, each
     // parsed on its own and held to its bounds, and fBatches the spans of runs of
     // its items; false, and nothing made, where its children cannot be told apart.
-    bool shellOf(TXmlSpan span)
+    bool shellOf(QByteArray &bytes, TXmlSpan span)
     {
         QByteArray name;
         std::vector<TXmlSpan> children;
-        if (!XmlElementChildSpans(fParse.Bytes, span, name, children))
+        if (!XmlElementChildSpans(bytes, span, name, children))
             return false;
         TXmlNode shell = fSpan.append_child(name.constData());
         TXmlSpan run{-1, -1};
@@ -594,7 +638,7 @@ private:
             run = TXmlSpan{-1, -1};
         };
         for (const TXmlSpan &child : children) {
-            if (XmlSpanNameIs(fParse.Bytes, child, "item")) {
+            if (XmlSpanNameIs(bytes, child, "item")) {
                 if (run.Begin >= 0 && child.End - run.Begin > kItemBatchBytes)
                     endRun();
                 if (run.Begin < 0)
@@ -604,7 +648,7 @@ private:
             }
             endRun();
             TXmlDocument part;
-            if (!XmlLoadSpanInPlace(part, fParse.Bytes, child))
+            if (!XmlLoadSpanInPlace(part, bytes, child))
                 throw EReadWhole();
             TValueBounds bounds;
             part.traverse(bounds);
@@ -615,12 +659,13 @@ private:
         return true;
     }
 
-    TXmlFileDocument &fParse;
-    std::function<bool(TXmlSpan)> fItemsApart;
+    TXmlFileDocument *fWhole = nullptr;
+    TXmlFileWindows *fWindows = nullptr;
+    TItemsApart fItemsApart;
+    TXmlSpan fFirst{-1, -1};
     TXmlNode fNext;
     TXmlNode fGiven;
     TXmlDocument fSpan;
-    size_t fAt = 0;
     const char *fNameAt = nullptr;
     bool fInBatches = false;
     std::vector<TXmlSpan> fBatches;
@@ -628,46 +673,22 @@ private:
     TXmlDocument fBatch;
 };
 
-// The text of the file's first version element, read from a copy of its span
-// where the file is read by children (its span is parsed in place later); null
-// when there is none.
-std::optional<QString> versionText(const TXmlFileDocument &parse)
-{
-    if (!parse.ByChildren) {
-        const TXmlNode versionNode = XmlFindChild(XmlRoot(parse.Doc), "version");
-        return versionNode ? std::optional<QString>(XmlText(versionNode)) : std::nullopt;
-    }
-    for (const TXmlSpan &span : parse.Spans) {
-        if (!XmlSpanNameIs(parse.Bytes, span, "version"))
-            continue;
-        TXmlDocument doc;
-        try {
-            XmlLoadFromBytes(doc, parse.Bytes.sliced(span.Begin, span.End - span.Begin), QString());
-        } catch (const EXmlError &) {
-            throw EReadWhole();
-        }
-        return XmlText(XmlRoot(doc));
-    }
-    return std::nullopt;
-}
-
-// The data set of the file whose bytes parse holds; null, having said why, when
-// the file is refused. Throws EDataFileBound for a line or value past its bound,
-// EReadWhole for a span of a file read by children that is not well-formed.
-std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocument &parse)
+// The data set of the file whose root's children nodes gives; null, having said
+// why, when the file is refused (a line or value past its bound among them).
+// Throws EReadWhole for a file read from windows that is to be read whole.
+std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &nodes)
 {
     auto data = std::make_unique<TWRDataModule>();
     data->Name = path;
 
-    const char *rootName = parse.ByChildren ? parse.RootName.constData() : XmlRoot(parse.Doc).name();
-    if (qstrcmp(rootName, "WelmoraData") != 0) {
+    if (qstrcmp(nodes.RootName(), "WelmoraData") != 0) {
         ErrorBox(kLoadFailure,
                 QStringLiteral("The file \"%1\" is not in the correct format (WelmoraData).").arg(path));
         return nullptr;
     }
 
     double version = 0;
-    const std::optional<QString> versionValue = versionText(parse);
+    const std::optional<QString> versionValue = nodes.Version();
     if (!versionValue || !XmlStrToFloat(*versionValue, version) || version < 1) {
         if (!versionValue || !XmlStrToFloat(*versionValue, version))
             version = 0;
@@ -678,28 +699,10 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
     }
     StatusMessageFmt(QStringLiteral(" WR Data file version is %f ..."), version);
 
-    // Every value within its bound before any is read, so that a damaged file
-    // is refused before a gigabyte value is taken in; read by children, each
-    // element before it is read.
-    if (!parse.ByChildren) {
-        TValueBounds bounds;
-        TXmlNode walked = XmlRoot(parse.Doc);
-        walked.traverse(bounds);
-    }
-
-    // A file of many tables: each is found or added by a hash probe.
-    TDataListIndex index(*data);
-    // Each line costs a log entry and a repaint: a file of 100,000 curves would
-    // spend most of its load on them. The line is shown again for another kind,
-    // or a tenth of a second after the last, which keeps the window painted.
-    int shownKind = -1;
-    QElapsedTimer sinceShown;
-    qint64 tables = 0;
-    IJobFeedback &feedback = StatusWindowFeedback();
-    // Read by children, a span that is not well-formed refuses the file only when
-    // it is reached: the warnings of elements no reader knows wait until the read
-    // ends otherwise, so that such a file is refused before any of them is shown,
-    // as a whole parse refuses it.
+    // Read from windows, a span that is not well-formed refuses the file only
+    // when it is reached: the warnings of elements no reader knows wait until the
+    // read ends otherwise, so that such a file is refused before any of them is
+    // shown, as a whole parse refuses it.
     QStringList unknown;
     const auto warnOfUnknown = [&unknown] {
         for (const QString &name : std::as_const(unknown))
@@ -707,114 +710,159 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TXmlFileDocum
                     mbOK);
         unknown.clear();
     };
-    // An element read goes from the document, so that a file of many tables is
-    // not held as a whole document beside the whole data set.
-    // The kind of the element at a span, -1 for none.
-    const auto kindAt = [&parse](TXmlSpan span) {
-        for (int k = 0; k < WRDataCount; ++k)
-            if (XmlSpanNameIs(parse.Bytes, span, WRDataElementNames[size_t(k)]))
-                return k;
-        return -1;
-    };
-    TChildNodes nodes(parse, [&kindAt](TXmlSpan span) {
-        const int kind = kindAt(span);
-        const std::unique_ptr<TReadCustom> reader = kind >= 0 ? NewDataReader(TWRData(kind)) : nullptr;
-        return reader && reader->ReadsItemsApart();
-    });
-    for (TXmlNode node = nodes.Next(); node; nodes.Release(), node = nodes.Next()) {
-        if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
-            continue;
-        try {
-            if (feedback.Cancelled())
-                throw EZaruroAbort(OperationAbortedText());
-            int kind = -1;
-            for (int k = 0; k < WRDataCount; ++k)
-                if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
-                    kind = k;
-                    break;
-                }
-            if (kind < 0) {
-                unknown << XmlName(node);
-                if (!parse.ByChildren)
-                    warnOfUnknown();
-                continue;
-            }
-            if (kind != wrBase && ++tables > gMaxTables) {
-                warnOfUnknown();
-                ErrorBox(kLoadFailure,
-                        CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set may "
-                                                            "hold.")
-                                                 .arg(lineAt(parse.Bytes, nodes.NameAt(node)))
-                                                 .arg(gMaxTables)));
-                return nullptr;
-            }
-            if (kind != shownKind || sinceShown.hasExpired(100)) {
-                StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
-                // The gauge moves with the share of the file read, so a file of many
-                // tables does not stand at 0 % while its lines scroll by.
-                const qint64 at = byteOffset(parse.Bytes, nodes.NameAt(node));
-                if (at >= 0)
-                    feedback.Progress(int(at * 1000 / std::max<qint64>(1, parse.Bytes.size())), 1000);
-                shownKind = kind;
-                sinceShown.start();
-            }
-            std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
-            if (nodes.InBatches())
-                reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
-            else
-                reader->ReadData(node, *data);
-            // A short curve goes beside the ones before it instead of holding a
-            // table object of its own: a file of 100,000 of them would otherwise
-            // cost twenty times its readings.
-            if (kind == wrPoint)
-                data->BundleLast();
-        } catch (const EReadWhole &) {
-            throw;
-        } catch (...) {
-            warnOfUnknown();
-            throw;
+    try {
+        // Every value within its bound before any is read, so that a damaged file
+        // is refused before a gigabyte value is taken in; read from windows, each
+        // element before it is read.
+        if (!nodes.Windowed()) {
+            TValueBounds bounds;
+            TXmlNode root = nodes.Root();
+            root.traverse(bounds);
         }
+
+        // A file of many tables: each is found or added by a hash probe.
+        TDataListIndex index(*data);
+        // Each line costs a log entry and a repaint: a file of 100,000 curves would
+        // spend most of its load on them. The line is shown again for another kind,
+        // or a tenth of a second after the last, which keeps the window painted.
+        int shownKind = -1;
+        QElapsedTimer sinceShown;
+        qint64 tables = 0;
+        IJobFeedback &feedback = StatusWindowFeedback();
+        // An element read goes from the document, so that a file of many tables is
+        // not held as a whole document beside the whole data set.
+        for (TXmlNode node = nodes.Next(); node; nodes.Release(), node = nodes.Next()) {
+            if (node.type() != pugi::node_element || XmlNameIs(node, "version"))
+                continue;
+            try {
+                if (feedback.Cancelled())
+                    throw EZaruroAbort(OperationAbortedText());
+                int kind = -1;
+                for (int k = 0; k < WRDataCount; ++k)
+                    if (XmlNameIs(node, WRDataElementNames[size_t(k)])) {
+                        kind = k;
+                        break;
+                    }
+                if (kind < 0) {
+                    unknown << XmlName(node);
+                    if (!nodes.Windowed())
+                        warnOfUnknown();
+                    continue;
+                }
+                if (kind != wrBase && ++tables > gMaxTables) {
+                    warnOfUnknown();
+                    ErrorBox(kLoadFailure,
+                            CannotReadText(path, QStringLiteral("the table at line %1 is one more than the %2 a data set "
+                                                                "may hold.")
+                                                     .arg(nodes.LineAt(nodes.NameAt(node)))
+                                                     .arg(gMaxTables)));
+                    return nullptr;
+                }
+                if (kind != shownKind || sinceShown.hasExpired(100)) {
+                    StatusMessageFmt(QStringLiteral("  Adding data for \"%s\" ..."), WRDataName(TWRData(kind)));
+                    // The gauge moves with the share of the file read, so a file of many
+                    // tables does not stand at 0 % while its lines scroll by.
+                    const int permille = nodes.PermilleAt(nodes.NameAt(node));
+                    if (permille >= 0)
+                        feedback.Progress(permille, 1000);
+                    shownKind = kind;
+                    sinceShown.start();
+                }
+                std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+                if (nodes.InBatches())
+                    reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
+                else
+                    reader->ReadData(node, *data);
+                // A short curve goes beside the ones before it instead of holding a
+                // table object of its own: a file of 100,000 of them would otherwise
+                // cost twenty times its readings.
+                if (kind == wrPoint)
+                    data->BundleLast();
+            } catch (const EReadWhole &) {
+                throw;
+            } catch (...) {
+                warnOfUnknown();
+                throw;
+            }
+        }
+    } catch (const EDataFileBound &bound) {
+        // Told while the bytes it points into are those of the element read.
+        ErrorBox(kLoadFailure, boundText(path, nodes.LineAt(bound.At), bound));
+        return nullptr;
     }
     warnOfUnknown();
     data->TrimPacked();
     return data;
 }
 
-// The data set of the file at path, parsed into parse; null, having said why, when
-// the file is refused. Throws EDataFileBound for a line or value past its bound.
-// A large file is read an element at a time where its elements can be told from
-// its bytes; one with a span that is not well-formed is read again whole, which
-// refuses it as it always did.
-std::unique_ptr<TWRDataModule> readDataFile(const QString &path, std::shared_ptr<TXmlFileDocument> &parse)
+// The kind of the element at a span of bytes, -1 for none.
+int kindAt(const QByteArray &bytes, TXmlSpan span)
+{
+    for (int k = 0; k < WRDataCount; ++k)
+        if (XmlSpanNameIs(bytes, span, WRDataElementNames[size_t(k)]))
+            return k;
+    return -1;
+}
+
+bool itemsApart(const QByteArray &bytes, TXmlSpan span)
+{
+    const int kind = kindAt(bytes, span);
+    const std::unique_ptr<TReadCustom> reader = kind >= 0 ? NewDataReader(TWRData(kind)) : nullptr;
+    return reader && reader->ReadsItemsApart();
+}
+
+// The data set of the file at path; null, having said why, when the file is
+// refused. A file is read from windows of its bytes, an element at a time,
+// where its elements can be told apart in them; else, or where a span is not
+// well-formed, it is read again whole, which refuses a damaged file as it
+// always did.
+std::unique_ptr<TWRDataModule> readDataFile(const QString &path)
 {
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
-    for (const bool byChildren : {true, false}) {
-        try {
-            // A file of more tags than any data set has is refused before its document
-            // is built; a large file's parse hears the job's Cancel as it goes.
-            parse = XmlLoadFromFileHearing(
-                path, [] { return StatusWindowFeedback().Cancelled(); },
-                [path](const QByteArray &read) {
-                    if (countTags(read) > gMaxTags)
-                        throw EXmlError(CannotReadText(
-                            path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.")
-                                      .arg(gMaxTags)));
-                },
-                4 << 20, byChildren);
-            if (!parse)
-                throw EZaruroAbort(OperationAbortedText());
-        } catch (const EXmlError &e) {
-            // A damaged file is refused like a file of the wrong format, naming it.
-            ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
-            return nullptr;
+    const auto cancelled = [] { return StatusWindowFeedback().Cancelled(); };
+    try {
+        // A file of more tags than any data set has is refused before any of it is
+        // read; counting them is a pass over the bytes, not a parse.
+        const qint64 tags = XmlCountInFile(path, '<', cancelled);
+        if (tags < 0)
+            throw EZaruroAbort(OperationAbortedText());
+        if (tags > gMaxTags)
+            throw EXmlError(CannotReadText(
+                path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.").arg(gMaxTags)));
+        TXmlFileWindows windows(path, gWindowBytes);
+        TXmlSpan first;
+        switch (windows.Next(first, cancelled)) {
+        case TXmlFileWindows::TStep::Cancelled:
+            throw EZaruroAbort(OperationAbortedText());
+        case TXmlFileWindows::TStep::Element:
+            try {
+                TChildNodes nodes(windows, first, itemsApart);
+                return readParsedFile(path, nodes);
+            } catch (const EReadWhole &) {
+            }
+            break;
+        default:
+            break;
         }
-        try {
-            return readParsedFile(path, *parse);
-        } catch (const EReadWhole &) {
-            parse.reset();
-        }
+    } catch (const EXmlError &e) {
+        // A damaged file is refused like a file of the wrong format, naming it.
+        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
+        return nullptr;
     }
-    return nullptr;
+
+    // The file's bytes hold the document's texts (so the file is in memory once)
+    // and outlive it; a large file's parse hears the job's Cancel as it goes.
+    std::shared_ptr<TXmlFileDocument> parse;
+    try {
+        parse = XmlLoadFromFileHearing(path, cancelled);
+        if (!parse)
+            throw EZaruroAbort(OperationAbortedText());
+    } catch (const EXmlError &e) {
+        ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
+        return nullptr;
+    }
+    TChildNodes nodes(*parse, itemsApart);
+    return readParsedFile(path, nodes);
 }
 
 } // namespace
@@ -824,6 +872,8 @@ void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables)
     gMaxTags = tags > 0 ? tags : kMaxDataFileTags;
     gMaxTables = tables > 0 ? tables : kMaxDataFileTables;
 }
+
+void SetDataFileWindowForTesting(qsizetype bytes) { gWindowBytes = bytes > 0 ? bytes : kWindowBytes; }
 
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)
 {
@@ -843,17 +893,12 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
     // Hidden when the load ends, however it ends; inside a job the user waits
     // for, the job's end hides it, and a Cancel pressed meanwhile is still heard.
     const THideStatusWhenIdle hideStatus;
-    // The file's bytes hold the document's texts (so the file is in memory once)
-    // and outlive it.
-    std::shared_ptr<TXmlFileDocument> parse;
     try {
-        std::unique_ptr<TWRDataModule> data = readDataFile(path, parse);
+        std::unique_ptr<TWRDataModule> data = readDataFile(path);
         if (!data)
             return false;
         dataSet = std::move(data);
         return true;
-    } catch (const EDataFileBound &bound) {
-        ErrorBox(kLoadFailure, boundText(path, parse ? parse->Bytes : QByteArray(), bound));
     } catch (const std::bad_alloc &) {
         // What was read so far is freed on the way here; the open data stays as it was.
         ErrorBox(kLoadFailure, NoMemoryToReadText(path));

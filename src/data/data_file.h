@@ -35,6 +35,9 @@ bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataS
 // Lowers the tags and tables a data file may hold, so that a test needs no file of
 // millions; 0 puts back the bound.
 void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables);
+// The bytes a file is read through (a few megabytes), so that a test can cross
+// their edges with small files; 0 puts back the usual.
+void SetDataFileWindowForTesting(qsizetype bytes);
 
 // Writes the data set through a temporary file in the same folder that replaces
 // the target only when complete, backing the old file up just before. The

@@ -50,6 +50,19 @@ public:
         return pos;
     }
 
+    // SkipMarkup whose end is searched from from on, where it is past the
+    // markup's opening: the bytes before were searched already.
+    size_t SkipMarkupFrom(size_t pos, size_t from) const
+    {
+        if (At(pos, "<!--"))
+            return Past(std::max(pos + 4, from), "-->");
+        if (At(pos, "<![CDATA["))
+            return Past(std::max(pos + 9, from), "]]>");
+        if (At(pos, "<?"))
+            return Past(std::max(pos + 2, from), "?>");
+        return SkipMarkup(pos);
+    }
+
     // At the "<" of a start tag: its name, and past its ">" (npos when it has no
     // name or no end).
     size_t StartTag(size_t pos, std::string_view &name, bool &empty) const
@@ -148,84 +161,225 @@ private:
 
 } // namespace
 
-bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TXmlSpan> &spans)
+TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TXmlSpan &span)
 {
-    spans.clear();
     const TScan scan(bytes);
     constexpr size_t npos = std::string_view::npos;
-    // UTF-16 and UTF-32 have a NUL among their first bytes or a mark of their own.
-    const size_t head = std::min<size_t>(scan.Size(), 4);
-    if (std::memchr(bytes.constData(), 0, head) || scan.At(0, "\xFE\xFF") || scan.At(0, "\xFF\xFE"))
-        return false;
-    size_t pos = scan.At(0, "\xEF\xBB\xBF") ? 3 : 0;
+    const size_t size = scan.Size();
+    // A construct the window ends in comes whole with more bytes; a damaged one
+    // makes the window grow to the file's end and is told there.
+    const TStep short_ = final ? TStep::Cannot : TStep::More;
+    // A construct starts with at most so many bytes that tell its kind ("<![CDATA[").
+    constexpr size_t kLongestOpening = 9;
 
-    // What comes before the root: space, the declaration, comments, instructions.
-    for (;;) {
-        pos = scan.SkipSpace(pos);
-        if (pos >= scan.Size() || bytes[qsizetype(pos)] != '<')
-            return false;
-        if (scan.At(pos, "<?xml") && pos + 5 < scan.Size() && isSpace(bytes[qsizetype(pos + 5)])) {
-            const size_t end = scan.Past(pos, "?>");
-            if (end == npos || !scan.Utf8Declaration(pos, end))
-                return false;
-            pos = end;
-            continue;
+    if (fPart == TPart::Head) {
+        // UTF-16 and UTF-32 have a NUL among their first bytes or a mark of their own.
+        if (size < 4 && !final)
+            return TStep::More;
+        const size_t head = std::min<size_t>(size, 4);
+        if (std::memchr(bytes.constData(), 0, head) || scan.At(0, "\xFE\xFF") || scan.At(0, "\xFF\xFE"))
+            return TStep::Cannot;
+        size_t pos = scan.At(0, "\xEF\xBB\xBF") ? 3 : 0;
+        // What comes before the root: space, the declaration, comments, instructions.
+        for (;;) {
+            pos = scan.SkipSpace(pos);
+            if (pos >= size || (size - pos < kLongestOpening && !final))
+                return short_;
+            if (bytes[qsizetype(pos)] != '<')
+                return TStep::Cannot;
+            if (scan.At(pos, "<?xml") && pos + 5 < size && isSpace(bytes[qsizetype(pos + 5)])) {
+                const size_t end = scan.Past(pos, "?>");
+                if (end == npos)
+                    return short_;
+                if (!scan.Utf8Declaration(pos, end))
+                    return TStep::Cannot;
+                pos = end;
+                continue;
+            }
+            if (scan.At(pos, "<!") && !scan.At(pos, "<!--") && !scan.At(pos, "<![CDATA["))
+                return TStep::Cannot;
+            const size_t past = scan.SkipMarkup(pos);
+            if (past == npos)
+                return short_;
+            if (past == pos)
+                break;
+            pos = past;
         }
-        const size_t past = scan.SkipMarkup(pos);
+        std::string_view root;
+        bool empty = false;
+        const size_t past = scan.StartTag(pos, root, empty);
         if (past == npos)
-            return false;
-        if (past == pos)
-            break;
-        pos = past;
+            return short_;
+        if (empty)
+            return TStep::Cannot;
+        fRoot = QByteArray(root.data(), qsizetype(root.size()));
+        fPos = qsizetype(past);
+        fPart = TPart::Children;
     }
 
-    std::string_view root;
-    bool empty = false;
-    pos = scan.StartTag(pos, root, empty);
-    if (pos == npos || empty)
-        return false;
-
-    std::vector<std::string_view> open;
-    for (;;) {
-        pos = scan.NextTag(pos);
-        if (pos == npos)
-            break;
-        if (scan.At(pos, "</")) {
-            pos = scan.EndTag(pos, root);
-            break;
+    if (fPart == TPart::Children) {
+        for (;;) {
+            const size_t lt = scan.NextTag(size_t(fPos));
+            if (lt == npos) {
+                // Text to the window's end holds nothing to scan again.
+                fPos = qsizetype(size);
+                return short_;
+            }
+            fPos = qsizetype(lt);
+            if (size - lt < kLongestOpening && !final)
+                return TStep::More;
+            if (scan.At(lt, "</")) {
+                const size_t end = scan.EndTag(lt, std::string_view(fRoot.constData(), size_t(fRoot.size())));
+                if (end == npos)
+                    return short_;
+                if (fChildren == 0)
+                    return TStep::Cannot;
+                fPos = qsizetype(end);
+                fPart = TPart::Tail;
+                break;
+            }
+            const size_t past = scan.SkipMarkup(lt);
+            if (past == npos)
+                return scan.At(lt, "<!--") || scan.At(lt, "<![CDATA[") || scan.At(lt, "<?") ? short_ : TStep::Cannot;
+            if (past != lt) {
+                fPos = qsizetype(past);
+                continue;
+            }
+            // The element, found from where the last window ended in it: an
+            // element of a hundred megabytes is scanned once, however many
+            // times the window grows before it holds it.
+            TOpenElement &e = fElement;
+            if (e.Begin < 0) {
+                std::string_view name;
+                bool empty = false;
+                const size_t past = scan.StartTag(lt, name, empty);
+                if (past == npos)
+                    return short_;
+                if (empty) {
+                    span = {qsizetype(lt), qsizetype(past)};
+                    fPos = qsizetype(past);
+                    ++fChildren;
+                    return TStep::Element;
+                }
+                e.Begin = qsizetype(lt);
+                e.Resume = qsizetype(past);
+                e.MarkupFrom = -1;
+                e.Open.assign(1, {qsizetype(name.data() - bytes.constData()), qsizetype(name.size())});
+            }
+            while (!e.Open.empty()) {
+                const size_t pos = scan.NextTag(size_t(e.Resume));
+                if (pos == npos) {
+                    e.Resume = qsizetype(size);
+                    return short_;
+                }
+                e.Resume = qsizetype(pos);
+                if (size - pos < kLongestOpening && !final)
+                    return TStep::More;
+                size_t past = npos;
+                if (scan.At(pos, "</")) {
+                    const auto &[at, length] = e.Open.back();
+                    past = scan.EndTag(pos, std::string_view(bytes.constData() + at, size_t(length)));
+                    if (past == npos)
+                        return short_;
+                    e.Open.pop_back();
+                } else if (scan.At(pos, "<!") || scan.At(pos, "<?")) {
+                    past = scan.SkipMarkupFrom(pos, e.MarkupFrom < 0 ? pos : size_t(e.MarkupFrom));
+                    if (past == npos) {
+                        if (final || !(scan.At(pos, "<!--") || scan.At(pos, "<![CDATA[") || scan.At(pos, "<?")))
+                            return TStep::Cannot;
+                        // Its end, two or three bytes long, may begin in the last bytes.
+                        e.MarkupFrom = qsizetype(size > 2 ? size - 2 : 0);
+                        return TStep::More;
+                    }
+                    e.MarkupFrom = -1;
+                } else {
+                    std::string_view name;
+                    bool empty = false;
+                    past = scan.StartTag(pos, name, empty);
+                    if (past == npos)
+                        return short_;
+                    if (!empty)
+                        e.Open.push_back({qsizetype(name.data() - bytes.constData()), qsizetype(name.size())});
+                }
+                e.Resume = qsizetype(past);
+            }
+            span = {e.Begin, e.Resume};
+            fPos = e.Resume;
+            e.Begin = -1;
+            ++fChildren;
+            return TStep::Element;
         }
-        const size_t past = scan.SkipMarkup(pos);
-        if (past == npos) {
-            pos = npos;
-            break;
-        }
-        if (past != pos) {
-            pos = past;
-            continue;
-        }
-        const size_t end = scan.Element(pos, open);
-        if (end == npos) {
-            pos = npos;
-            break;
-        }
-        spans.push_back({qsizetype(pos), qsizetype(end)});
-        pos = end;
     }
 
     // After the root: space, comments and instructions only.
-    while (pos != npos) {
-        pos = scan.SkipSpace(pos);
-        if (pos >= scan.Size())
-            break;
-        const size_t past = scan.At(pos, "<!--") || scan.At(pos, "<?") ? scan.SkipMarkup(pos) : npos;
-        pos = past;
+    for (;;) {
+        const size_t pos = scan.SkipSpace(size_t(fPos));
+        fPos = qsizetype(pos);
+        if (pos >= size)
+            return final ? TStep::End : TStep::More;
+        if (size - pos < 4 && !final)
+            return TStep::More;
+        if (!scan.At(pos, "<!--") && !scan.At(pos, "<?"))
+            return TStep::Cannot;
+        const size_t past = scan.SkipMarkup(pos);
+        if (past == npos)
+            return short_;
+        fPos = qsizetype(past);
     }
-    if (pos == npos || spans.empty()) {
-        spans.clear();
-        return false;
+}
+
+void TXmlChildScan::Dropped(qsizetype count)
+{
+    fPos -= count;
+    if (fElement.Begin < 0)
+        return;
+    fElement.Begin -= count;
+    fElement.Resume -= count;
+    if (fElement.MarkupFrom >= 0)
+        fElement.MarkupFrom -= count;
+    for (auto &name : fElement.Open)
+        name.first -= count;
+}
+
+bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TXmlSpan> &spans)
+{
+    spans.clear();
+    TXmlChildScan scan;
+    TXmlSpan span;
+    for (;;) {
+        switch (scan.Next(bytes, true, span)) {
+        case TXmlChildScan::TStep::Element:
+            spans.push_back(span);
+            continue;
+        case TXmlChildScan::TStep::End:
+            rootName = scan.RootName();
+            return true;
+        default:
+            spans.clear();
+            return false;
+        }
     }
-    rootName = QByteArray(root.data(), qsizetype(root.size()));
-    return true;
+}
+
+qint64 XmlCountByte(QByteArrayView bytes, char byte)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHigh = 0x8080808080808080ull;
+    constexpr quint64 kLow = 0x7F7F7F7F7F7F7F7Full;
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    qint64 count = 0;
+    // Eight bytes at a time: a byte of the word equal to byte becomes 0x80.
+    for (; end - at >= 8; at += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, at, 8);
+        const quint64 x = word ^ (kOnes * quint64(static_cast<unsigned char>(byte)));
+        const quint64 equal = ~(((x & kLow) + kLow) | x) & kHigh;
+        count += qint64(((equal >> 7) * kOnes) >> 56);
+    }
+    for (; at < end; ++at)
+        count += *at == byte;
+    return count;
 }
 
 bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray &name, std::vector<TXmlSpan> &children)

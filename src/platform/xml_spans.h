@@ -3,7 +3,10 @@
 // its tree, so that a large file can be parsed one element at a time: a tree of the
 // whole of a file of 100,000 small tables costs three times the file.
 #include <QByteArray>
+#include <QByteArrayView>
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wm {
@@ -12,6 +15,44 @@ namespace wm {
 struct TXmlSpan {
     qsizetype Begin = 0;
     qsizetype End = 0;
+};
+
+// The root's child elements found a window of a file's bytes at a time: the
+// window begins at the file's start and may lose from its front what the scan
+// is done with (Done, then Dropped) and gain bytes at its end; each Next goes on
+// where the last stopped.
+class TXmlChildScan {
+public:
+    enum class TStep {
+        Element, // span holds the next child element
+        More,    // the window ends before what comes next does: more bytes needed
+        End,     // past the root and what may follow it, at the file's end
+        Cannot,  // what XmlChildSpans does not follow
+    };
+    // The next step in bytes, the window; final when it runs to the file's end.
+    TStep Next(const QByteArray &bytes, bool final, TXmlSpan &span);
+    // The window's bytes before this are done with (none while the root's start
+    // tag is not yet found).
+    qsizetype Done() const { return fPos; }
+    // The window lost its first count bytes.
+    void Dropped(qsizetype count);
+    // The root's name, once its start tag is found.
+    const QByteArray &RootName() const { return fRoot; }
+
+private:
+    enum class TPart { Head, Children, Tail };
+    TPart fPart = TPart::Head;
+    qsizetype fPos = 0;
+    QByteArray fRoot;
+    qint64 fChildren = 0;
+    // The element the window ended in, as far as it was found.
+    struct TOpenElement {
+        qsizetype Begin = -1;      // its "<"; -1 for none
+        qsizetype Resume = 0;      // the scan goes on from here
+        qsizetype MarkupFrom = -1; // the end of the markup at Resume is searched from here
+        std::vector<std::pair<qsizetype, qsizetype>> Open; // the names open: where, how long
+    };
+    TOpenElement fElement;
 };
 
 // The spans of the root element's child elements, in order, and the root's name.
@@ -27,6 +68,9 @@ bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TX
 // but space, comments and instructions between them (no text of its own), all
 // closed where the scan expects them.
 bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray &name, std::vector<TXmlSpan> &children);
+
+// How many of the bytes are byte.
+qint64 XmlCountByte(QByteArrayView bytes, char byte);
 
 // Whether the element at span is named name (ASCII letters folded).
 bool XmlSpanNameIs(const QByteArray &bytes, TXmlSpan element, const char *name);

@@ -199,11 +199,21 @@ bool openNative(QFile &file, const QString &fileName)
     return false;
 }
 
+EXmlError unreadable(const QString &fileName, const QFile &file)
+{
+    return EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+void openToRead(QFile &file, const QString &fileName)
+{
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !openNative(file, fileName))
+        throw unreadable(fileName, file);
+}
+
 QByteArray readWhole(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && !openNative(file, fileName))
-        throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
+    openToRead(file, fileName);
     // Read into room of the file's size taken at once, on large pages where it
     // is large; what a file still being written gained since is read after.
     QByteArray bytes(qsizetype(std::max<qint64>(file.size(), 0)), Qt::Uninitialized);
@@ -219,7 +229,7 @@ QByteArray readWhole(const QString &fileName)
     if (got == qsizetype(file.size()))
         bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EXmlError(QStringLiteral("Unable to read file \"%1\": %2").arg(fileName, file.errorString()));
+        throw unreadable(fileName, file);
     return bytes;
 }
 
@@ -233,26 +243,6 @@ namespace {
 // a node fewer for every field of a large file (64 bytes each); XmlText and
 // XmlTextView read it.
 constexpr unsigned kInPlaceOptions = kParseOptions | pugi::parse_embed_pcdata;
-
-void loadFileDocument(TXmlFileDocument &parsed, const QString &fileName,
-                      const std::function<void(const QByteArray &)> &beforeParse, bool byChildren)
-{
-    if (!byChildren) {
-        XmlLoadFromFileInPlace(parsed.Doc, parsed.Bytes, fileName, beforeParse);
-        return;
-    }
-    parsed.Bytes = readWhole(fileName);
-    if (beforeParse)
-        beforeParse(parsed.Bytes);
-    parsed.ByChildren = XmlChildSpans(parsed.Bytes, parsed.RootName, parsed.Spans);
-    if (parsed.ByChildren)
-        return;
-    const pugi::xml_parse_result result =
-        parsed.Doc.load_buffer_inplace(parsed.Bytes.data(), size_t(parsed.Bytes.size()), kInPlaceOptions,
-                                       pugi::encoding_auto);
-    if (!result)
-        throw parseError(result, fileName);
-}
 
 } // namespace
 
@@ -279,11 +269,11 @@ void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString 
 
 std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
                                                          const std::function<void(const QByteArray &)> &beforeParse,
-                                                         qint64 apartBytes, bool byChildren)
+                                                         qint64 apartBytes)
 {
     auto parsed = std::make_shared<TXmlFileDocument>();
     if (QFileInfo(fileName).size() < apartBytes) {
-        loadFileDocument(*parsed, fileName, beforeParse, byChildren);
+        XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
         return cancelled && cancelled() ? nullptr : parsed;
     }
     struct TParse {
@@ -292,9 +282,9 @@ std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName
     };
     auto parse = std::make_shared<TParse>();
     std::future<void> done = parse->Ended.get_future();
-    std::thread worker([parsed, parse, fileName, beforeParse, byChildren] {
+    std::thread worker([parsed, parse, fileName, beforeParse] {
         try {
-            loadFileDocument(*parsed, fileName, beforeParse, byChildren);
+            XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
         } catch (...) {
             parse->Error = std::current_exception();
         }
@@ -310,6 +300,122 @@ std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName
     if (parse->Error)
         std::rethrow_exception(parse->Error);
     return parsed;
+}
+
+qint64 XmlCountInFile(const QString &fileName, char byte, const std::function<bool()> &cancelled)
+{
+    QFile file(fileName);
+    openToRead(file, fileName);
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    qint64 count = 0;
+    for (;;) {
+        if (cancelled && cancelled())
+            return -1;
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n <= 0)
+            break;
+        count += XmlCountByte(QByteArrayView(chunk.constData(), qsizetype(n)), byte);
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw unreadable(fileName, file);
+    return count;
+}
+
+TXmlFileWindows::TXmlFileWindows(const QString &fileName, qsizetype windowBytes)
+    : fFile(std::make_unique<QFile>(fileName)), fFileName(fileName), fWindow(std::max<qsizetype>(windowBytes, 1))
+{
+    openToRead(*fFile, fileName);
+    fFileSize = std::max<qint64>(fFile->size(), 0);
+}
+
+TXmlFileWindows::~TXmlFileWindows() = default;
+
+TXmlFileWindows::TStep TXmlFileWindows::Next(TXmlSpan &span, const std::function<bool()> &cancelled)
+{
+    for (;;) {
+        switch (fScan.Next(fBytes, fEnded, span)) {
+        case TXmlChildScan::TStep::Element:
+            return TStep::Element;
+        case TXmlChildScan::TStep::End:
+            return TStep::End;
+        case TXmlChildScan::TStep::Cannot:
+            return TStep::Cannot;
+        case TXmlChildScan::TStep::More:
+            if (!readMore(cancelled))
+                return TStep::Cancelled;
+            break;
+        }
+    }
+}
+
+bool TXmlFileWindows::readMore(const std::function<bool()> &cancelled)
+{
+    const qsizetype done = fScan.Done();
+    if (done > 0) {
+        const qsizetype kept = fBytes.size() - done;
+        std::memmove(fBytes.data(), fBytes.constData() + done, size_t(kept));
+        fBytes.truncate(kept);
+        fBase += done;
+        fScan.Dropped(done);
+    }
+    // A window's worth of bytes; an element that does not fit grows the window
+    // by half each time, so that finding its end costs a few passes over it.
+    // No more room than the rest of the file needs: a byte past it tells its end.
+    const qsizetype kept = fBytes.size();
+    const qint64 rest = std::max<qint64>(fFileSize - fBase - kept, 0) + 1;
+    const qsizetype target =
+        qsizetype(std::min<qint64>(kept < fWindow ? fWindow : kept + std::max(fWindow, kept / 2), kept + rest));
+    fBytes.resize(target);
+    qsizetype got = kept;
+    while (got < target) {
+        if (cancelled && cancelled()) {
+            fBytes.truncate(got);
+            return false;
+        }
+        const qint64 n = fFile->read(fBytes.data() + got, std::min<qsizetype>(target - got, qsizetype(4) << 20));
+        if (n <= 0) {
+            if (fFile->error() != QFileDevice::NoError)
+                throw unreadable(fFileName, *fFile);
+            fEnded = true;
+            break;
+        }
+        got += qsizetype(n);
+    }
+    fBytes.truncate(got);
+    return true;
+}
+
+qint64 TXmlFileWindows::FileOffset(const char *at) const
+{
+    if (at < fBytes.constData() || at > fBytes.constData() + fBytes.size())
+        return -1;
+    return fBase + qint64(at - fBytes.constData());
+}
+
+qint64 TXmlFileWindows::LineAt(const char *at) const
+{
+    // The window's bytes may have been parsed in place, which moves text over
+    // line ends; the file's own bytes are counted instead, asked only for a
+    // message.
+    const qint64 offset = FileOffset(at);
+    if (offset < 0)
+        return 0;
+    QFile file(fFileName);
+    try {
+        openToRead(file, fFileName);
+    } catch (const EXmlError &) {
+        return 0;
+    }
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    qint64 lines = 1;
+    for (qint64 left = offset; left > 0;) {
+        const qint64 n = file.read(chunk.data(), std::min<qint64>(left, chunk.size()));
+        if (n <= 0)
+            return 0;
+        lines += XmlCountByte(QByteArrayView(chunk.constData(), qsizetype(n)), '\n');
+        left -= n;
+    }
+    return lines;
 }
 
 TXmlNode XmlRoot(const TXmlDocument &doc) { return doc.document_element(); }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 #include "platform/xml_spans.h"
@@ -48,15 +49,10 @@ void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
                             const std::function<void(const QByteArray &)> &beforeParse = {});
 
-// A document parsed where it lies in the file's bytes, kept with them. Read by
-// children, Doc stays empty and Spans hold the root's child elements, each to be
-// parsed on its own (XmlLoadSpanInPlace), RootName the root's name.
+// A document parsed where it lies in the file's bytes, kept with them.
 struct TXmlFileDocument {
     QByteArray Bytes; // declared first: it outlives the document
     TXmlDocument Doc;
-    bool ByChildren = false;
-    QByteArray RootName;
-    std::vector<TXmlSpan> Spans;
 };
 // XmlLoadFromFileInPlace for a job that must hear its Cancel: a file of
 // apartBytes or more is parsed on a thread of its own (the parser cannot stop
@@ -64,11 +60,59 @@ struct TXmlFileDocument {
 // null at once and leaves the parse to end by itself, its memory going with it.
 // beforeParse is as for XmlLoadFromFileInPlace (asked on the parse's thread).
 // Throws EXmlError as XmlLoadFromFileInPlace does.
-// With byChildren the bytes are parsed whole only where XmlChildSpans cannot
-// tell their root's children; else ByChildren is set and Spans given instead.
 std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
                                                          const std::function<void(const QByteArray &)> &beforeParse = {},
-                                                         qint64 apartBytes = 4 << 20, bool byChildren = false);
+                                                         qint64 apartBytes = 4 << 20);
+
+// How many of the file's bytes are byte, read a megabyte at a time; -1 when
+// cancelled() said so between two. Throws EXmlError when it cannot be read.
+qint64 XmlCountInFile(const QString &fileName, char byte, const std::function<bool()> &cancelled);
+
+// The root's child elements of a file read through a window of its bytes
+// (TXmlChildScan), so that a large file is never in memory whole: each element
+// lies whole in the window when it is given (an element longer than the window
+// grows it), and the bytes before it are let go. Each element is then parsed on
+// its own (XmlLoadSpanInPlace on Bytes).
+class TXmlFileWindows {
+public:
+    enum class TStep {
+        Element,   // span holds the next child element in Bytes
+        End,       // past the last
+        Cannot,    // the scan cannot follow the file: it is to be parsed whole
+        Cancelled, // cancelled() said so while bytes were read
+    };
+    // Throws EXmlError when the file cannot be opened.
+    TXmlFileWindows(const QString &fileName, qsizetype windowBytes);
+    ~TXmlFileWindows();
+    // The next element; the span given before, and every pointer into it, is
+    // gone. Throws EXmlError when the file cannot be read.
+    TStep Next(TXmlSpan &span, const std::function<bool()> &cancelled);
+    // The window; the span given lies in it.
+    QByteArray &Bytes() { return fBytes; }
+    const QByteArray &RootName() const { return fScan.RootName(); }
+    // The file's size when it was opened.
+    qint64 FileSize() const { return fFileSize; }
+    // Where a byte of the window lies in the file; -1 for one elsewhere.
+    qint64 FileOffset(const char *at) const;
+    // The line of the file a byte of the window lies on, from 1; 0 for one
+    // elsewhere or when the file cannot be read again to count them.
+    qint64 LineAt(const char *at) const;
+
+private:
+    // Bytes at the window's end, after dropping what the scan is done with;
+    // false when cancelled.
+    bool readMore(const std::function<bool()> &cancelled);
+
+    std::unique_ptr<QFile> fFile;
+    QString fFileName;
+    qsizetype fWindow;
+    qint64 fFileSize = 0;
+    QByteArray fBytes;
+    bool fEnded = false;     // every byte of the file is in or before the window
+    qint64 fBase = 0;        // the file offset of the window's first byte
+    TXmlChildScan fScan;
+};
+
 // Parses one span of bytes, an element, in place as a document of its own, with
 // the options of XmlLoadFromFileInPlace; false where it is not well-formed. A
 // fragment may hold several elements side by side.

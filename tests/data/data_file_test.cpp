@@ -55,6 +55,7 @@ protected:
     }
     void TearDown() override
     {
+        SetDataFileWindowForTesting(0);
         Logger = nullptr;
         FreeStatusWindow();
     }
@@ -515,10 +516,14 @@ TEST_F(DataFileTest, DamagedXmlIsRefusedWithAMessageNamingTheFile)
         {"a later table the scan passes but the parser refuses",
          head + "<point><name a=1>B</name></point></WelmoraData>"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        // No warning of the unknown element before the damage: nothing was read.
-        expectRefusedAsParsedWhole(path(QStringLiteral("broken.ldat8")), c.bytes);
+    // The usual window, and one that ends inside every element.
+    for (const qsizetype window : {0, 40}) {
+        SetDataFileWindowForTesting(window);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.label << ", window " << window);
+            // No warning of the unknown element before the damage: nothing was read.
+            expectRefusedAsParsedWhole(path(QStringLiteral("broken.ldat8")), c.bytes);
+        }
     }
 }
 
@@ -542,6 +547,11 @@ TEST_F(DataFileTest, ALargeElementOfItemsIsReadInBatchesAsItWasWhole)
                             "\r\n</WelmoraData>\r\n";
     ASSERT_GT(items.size(), 1 << 20);
 
+    // The usual window, and one the element grows from a few hundred bytes.
+    for (const qsizetype window : {0, 300}) {
+    SCOPED_TRACE(window);
+    SetDataFileWindowForTesting(window);
+    messages->Seen.clear();
     const QString whole = path(QStringLiteral("units.ldat8"));
     test::WriteBytes(whole, head + items + tail);
     auto ds = load(whole);
@@ -565,6 +575,61 @@ TEST_F(DataFileTest, ALargeElementOfItemsIsReadInBatchesAsItWasWhole)
     ASSERT_GT(at, 0);
     damaged.replace(at, 7, "<entity a=1");
     expectRefusedAsParsedWhole(path(QStringLiteral("broken_units.ldat8")), head + damaged + tail);
+    }
+}
+
+// A file is read through a window of its bytes, an element at a time: windows
+// of a few bytes to a few hundred, whose edges fall anywhere in the elements,
+// the comments and instructions between them and the lines, give the data set
+// and the warnings of the usual window. A file whose version does not come
+// first, or whose bytes the scan cannot follow, is read whole.
+TEST_F(DataFileTest, SmallWindowsReadWhatTheUsualWindowReads)
+{
+    const QString full = path(QStringLiteral("Full.ldat8"));
+    SaveDataFile(full, fullDataSet(project).get());
+    const QByteArray spread = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- by hand -->\n<WelmoraData a=\"x>y\">"
+                              "\n<version>1</version><?pi a?>\n<!-- <point> -->\n<lithologyx/>\n"
+                              "<point><name>A &amp; B</name><rowData><![CDATA[1\t2\n2\t]]]]><![CDATA[>\n]]></rowData>"
+                              "</point>\r\n<point>\r\n<name>C</name>\r\n</point></WelmoraData>\n<!-- end -->\n";
+    const QString files[] = {
+        loadFixture(QStringLiteral("every_kind.ldat8")),
+        loadFixture(QStringLiteral("tolerant.ldat8")),
+        full,
+        [&] {
+            const QString file = path(QStringLiteral("spread.ldat8"));
+            test::WriteBytes(file, spread);
+            return file;
+        }(),
+        [&] {
+            const QString file = path(QStringLiteral("version_later.ldat8"));
+            test::WriteBytes(file, "<WelmoraData><point><name>A</name></point><version>1</version></WelmoraData>");
+            return file;
+        }(),
+        [&] {
+            const QString file = path(QStringLiteral("latin1.ldat8"));
+            test::WriteBytes(file, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><WelmoraData><version>1</version>"
+                                   "<point><name>\xE9</name></point></WelmoraData>");
+            return file;
+        }(),
+    };
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        messages->Seen.clear();
+        auto usual = load(file);
+        ASSERT_TRUE(usual);
+        const QStringList usualBoxes = boxTexts();
+        const QByteArray usualBytes = DataFileBytes(*usual);
+        for (const qsizetype window : {1, 7, 64, 333}) {
+            SCOPED_TRACE(window);
+            SetDataFileWindowForTesting(window);
+            messages->Seen.clear();
+            auto read = load(file);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(boxTexts(), usualBoxes);
+            EXPECT_EQ(DataFileBytes(*read), usualBytes);
+        }
+        SetDataFileWindowForTesting(0);
+    }
 }
 
 TEST_F(DataFileTest, BareFileNameIsReadFromTheProjectFolder)
@@ -939,8 +1004,11 @@ TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
     std::unique_ptr<TWRDataModule> open = load(loadFixture(QStringLiteral("every_kind.ldat8")));
     ASSERT_TRUE(open);
     const QByteArray openBytes = DataFileBytes(*open);
+    // The usual window, and one whose edges fall inside the lines counted.
+    for (const qsizetype window : {0, 50}) {
+    SetDataFileWindowForTesting(window);
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(testing::Message() << c.Name << ", window " << window);
         const QString file = path(QStringLiteral("bounds.ldat8"));
         test::WriteBytes(file, head + c.Body + tail);
         messages->Seen.clear();
@@ -954,6 +1022,7 @@ TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
             EXPECT_EQ(boxTexts()[0].toStdString(), ("Data Load Failure | " + c.Said.arg(file)).toStdString());
         }
         EXPECT_FALSE(StatusWindow()->Visible());
+    }
     }
     SetDataFileCountBoundsForTesting(0, 0);
     EXPECT_EQ(DataFileBytes(*open), openBytes) << "the data set read before is as it was";

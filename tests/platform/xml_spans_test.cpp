@@ -6,6 +6,31 @@
 namespace wm {
 namespace {
 
+// The scan fed as a file's windows are: a window of window bytes at first, what
+// the scan is done with dropped and a byte more each time it asks, so that its
+// edges fall everywhere. The spans are given as offsets in the whole bytes.
+TXmlChildScan::TStep scanInWindows(const QByteArray &file, qsizetype window, std::vector<TXmlSpan> &spans)
+{
+    spans.clear();
+    TXmlChildScan scan;
+    qsizetype base = 0;
+    QByteArray bytes = file.left(window);
+    for (;;) {
+        TXmlSpan span;
+        const TXmlChildScan::TStep step = scan.Next(bytes, base + bytes.size() == file.size(), span);
+        if (step == TXmlChildScan::TStep::Element) {
+            spans.push_back({base + span.Begin, base + span.End});
+            continue;
+        }
+        if (step != TXmlChildScan::TStep::More)
+            return step;
+        const qsizetype done = scan.Done();
+        bytes = file.mid(base + done, bytes.size() - done + 1);
+        base += done;
+        scan.Dropped(done);
+    }
+}
+
 int elementsIn(const TXmlNode &node)
 {
     int count = 0;
@@ -15,7 +40,8 @@ int elementsIn(const TXmlNode &node)
 }
 
 // The elements a scan gives, parsed span by span, against the root's children of
-// the whole parse: the same names and texts in the same order.
+// the whole parse: the same names and texts in the same order; and the same
+// spans from the scan fed window by window, whatever the windows' edges.
 TEST(XmlSpans, ChildElementsAreThoseOfTheWholeParse)
 {
     const struct {
@@ -56,11 +82,18 @@ TEST(XmlSpans, ChildElementsAreThoseOfTheWholeParse)
             EXPECT_EQ(elementsIn(got), elementsIn(expected));
             expected = expected.next_sibling();
         }
+        for (qsizetype window = 1; window <= c.bytes.size(); ++window) {
+            std::vector<TXmlSpan> windowed;
+            ASSERT_EQ(scanInWindows(c.bytes, window, windowed), TXmlChildScan::TStep::End) << window;
+            ASSERT_EQ(windowed.size(), spans.size()) << window;
+            for (size_t i = 0; i < spans.size(); ++i)
+                EXPECT_TRUE(windowed[i].Begin == spans[i].Begin && windowed[i].End == spans[i].End) << window;
+        }
     }
 }
 
 // What the scan cannot follow is left to the whole parse, which reads it or says
-// what is wrong with it as it always did.
+// what is wrong with it as it always did, however the bytes come in windows.
 TEST(XmlSpans, WhatTheScanCannotFollowIsLeftToTheWholeParse)
 {
     const struct {
@@ -87,6 +120,8 @@ TEST(XmlSpans, WhatTheScanCannotFollowIsLeftToTheWholeParse)
         std::vector<TXmlSpan> spans{{1, 2}};
         EXPECT_FALSE(XmlChildSpans(c.bytes, root, spans));
         EXPECT_TRUE(spans.empty());
+        for (const qsizetype window : {qsizetype(1), qsizetype(5), c.bytes.size()})
+            EXPECT_EQ(scanInWindows(c.bytes, window, spans), TXmlChildScan::TStep::Cannot) << window;
     }
 }
 
