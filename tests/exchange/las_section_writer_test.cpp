@@ -342,15 +342,15 @@ TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)
 
     TLASWriter writer(reader, data, feedback);
     auto importBht = [&](bool checkExisting, const QString &value) {
-        bht->Name = QStringLiteral("BHT");
-        bht->Value = QStringList{value};
+        bht->SetName(QStringLiteral("BHT"));
+        bht->SetValue(QStringList{value});
         TLasColList cols{{true, QString(), bht}};
         writer.ImportDataParams(QStringLiteral("Log_txt"), cols, checkExisting);
         return cols[0].FieldName;
     };
     importBht(false, QStringLiteral("61.5"));
     EXPECT_EQ(importBht(false, QStringLiteral("62")), QStringLiteral("BHT (1)"));
-    EXPECT_EQ(bht->Name, QStringLiteral("BHT (1)")) << "the variable takes the new name too";
+    EXPECT_EQ(bht->Name(), QStringLiteral("BHT (1)")) << "the variable takes the new name too";
     importBht(false, QStringLiteral("63"));
     importBht(true, QStringLiteral("70"));
 

@@ -19,6 +19,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace wm {
 
@@ -95,6 +96,16 @@ void splitIndex(const QString &text, QString &name, unsigned &index)
         index = unsigned(number);
 }
 
+// The line's bytes when they are plain ASCII (each byte a character of its text),
+// else null.
+const char *asciiLine(const char *begin, const char *end)
+{
+    for (const char *p = begin; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return nullptr;
+    return begin;
+}
+
 QString indexedName(const QString &name, unsigned index)
 {
     return index == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(index);
@@ -106,15 +117,172 @@ QString indexedName(const QString &name, unsigned index)
 
 QString TLASAssoc::AssocName() const { return indexedName(Name, Index); }
 
-QString TLASVar::Values(QChar separator) const { return Value.join(separator); }
+using TLASVarSpan = std::pair<qsizetype, qsizetype>;
 
-QString TLASVar::VarName() const { return indexedName(Name, Index); }
+struct TLASVar::TRare {
+    QString Texts[kParts];
+    QStringList Values;
+    QList<TLASAssoc> Assoc;
+    QList<TLASChannel> Channel;
+};
+
+TLASVar::TLASVar() = default;
+TLASVar::~TLASVar() = default;
+TLASVar::TLASVar(TLASVar &&other) noexcept = default;
+TLASVar &TLASVar::operator=(TLASVar &&other) noexcept = default;
+
+TLASVar::TRare &TLASVar::Rare()
+{
+    if (!fRare)
+        fRare = std::make_unique<TRare>();
+    return *fRare;
+}
+
+void TLASVar::SetPart(TPart part, const QString &text)
+{
+    if (part == pValue) {
+        SetValue(QStringList{text});
+        return;
+    }
+    Rare().Texts[part] = text;
+    fOwn |= quint8(1u << part);
+}
+
+void TLASVar::SetPart(TPart part, const QString &line, qsizetype start, qsizetype length, const char *ascii,
+                      const QChar *wide)
+{
+    bool same = (ascii || wide) && start + length <= 0xFFFF;
+    if (same && ascii && length > 0) {
+        // A tab the line's text shows as a blank is no longer the file's byte.
+        if (const void *tab = std::memchr(ascii + start, '\t', size_t(length)))
+            same = line.at(static_cast<const char *>(tab) - ascii) == QLatin1Char('\t');
+    }
+    if (!same) {
+        SetPart(part, line.mid(start, length));
+        return;
+    }
+    fLine = ascii ? static_cast<const void *>(ascii) : static_cast<const void *>(wide);
+    fWide = !ascii;
+    fSpans[part] = {quint16(start), quint16(length)};
+    fOwn &= quint8(~(1u << part));
+    if (part == pValue)
+        fValueSpan = true;
+}
+
+QString TLASVar::Part(TPart part) const
+{
+    if (Own(part))
+        return fRare->Texts[part];
+    if (!fLine)
+        return QString();
+    const TSpan span = fSpans[part];
+    if (fWide)
+        return QString(static_cast<const QChar *>(fLine) + span.Start, span.Length);
+    return QString::fromLatin1(static_cast<const char *>(fLine) + span.Start, span.Length);
+}
+
+QStringList TLASVar::Value() const
+{
+    if (Own(pValue))
+        return fRare->Values;
+    if (fValueSpan)
+        return QStringList{Part(pValue)};
+    return QStringList();
+}
+
+qsizetype TLASVar::ValueCount() const
+{
+    if (Own(pValue))
+        return fRare->Values.size();
+    return fValueSpan ? 1 : 0;
+}
+
+QString TLASVar::FirstValue() const
+{
+    if (Own(pValue))
+        return fRare->Values.value(0);
+    return fValueSpan ? Part(pValue) : QString();
+}
+
+void TLASVar::SetValue(const QStringList &parts)
+{
+    Rare().Values = parts;
+    fOwn |= quint8(1u << pValue);
+    fValueSpan = false;
+}
+
+void TLASVar::SetFirstValue(const QString &text)
+{
+    QStringList parts = Value();
+    if (parts.isEmpty())
+        parts << text;
+    else
+        parts.first() = text;
+    SetValue(parts);
+}
+
+const QList<TLASAssoc> &TLASVar::Assoc() const
+{
+    static const QList<TLASAssoc> none;
+    return fRare ? fRare->Assoc : none;
+}
+
+const QList<TLASChannel> &TLASVar::Channel() const
+{
+    static const QList<TLASChannel> none;
+    return fRare ? fRare->Channel : none;
+}
+
+void TLASVar::AddAssoc(const TLASAssoc &assoc) { Rare().Assoc.append(assoc); }
+
+void TLASVar::AddChannel(const TLASChannel &channel) { Rare().Channel.append(channel); }
+
+namespace {
+
+template <typename Name>
+bool nameIs(const QString *own, const void *line, bool wide, TLASVarSpan span, Name name)
+{
+    if (own)
+        return own->compare(name, Qt::CaseInsensitive) == 0;
+    if (!line)
+        return QStringView().compare(name, Qt::CaseInsensitive) == 0;
+    if (wide)
+        return QStringView(static_cast<const QChar *>(line) + span.first, span.second)
+                   .compare(name, Qt::CaseInsensitive)
+               == 0;
+    return QLatin1StringView(static_cast<const char *>(line) + span.first, span.second)
+               .compare(name, Qt::CaseInsensitive)
+           == 0;
+}
+
+} // namespace
+
+bool TLASVar::NameIs(QStringView name) const
+{
+    return nameIs(Own(pName) ? &fRare->Texts[pName] : nullptr, fLine, fWide,
+                  {fSpans[pName].Start, fSpans[pName].Length}, name);
+}
+
+bool TLASVar::NameIs(QLatin1StringView name) const
+{
+    return nameIs(Own(pName) ? &fRare->Texts[pName] : nullptr, fLine, fWide,
+                  {fSpans[pName].Start, fSpans[pName].Length}, name);
+}
+
+QString TLASVar::Values(QChar separator) const
+{
+    if (Own(pValue))
+        return fRare->Values.join(separator);
+    return FirstValue();
+}
+
+QString TLASVar::VarName() const { return indexedName(Name(), Index); }
 
 bool TLASSection::FindVar(const QString &name, unsigned index, TLASVar *&var) const
 {
-    for (const auto &v : fVars) {
-        if (v->Index == index && v->Name.compare(name, Qt::CaseInsensitive) == 0) {
-            var = v.get();
+    for (const TLASVar &v : fVars) {
+        if (v.Index == index && v.NameIs(QStringView(name))) {
+            var = const_cast<TLASVar *>(&v);
             return true;
         }
     }
@@ -339,6 +507,9 @@ void TLASReader::ResetForFile()
     // A reader serves one file; what the previous file set must not leak into the next.
     DataLine.clear();
     Sections.clear();
+    fWideBlocks.clear();
+    fWideNext = nullptr;
+    fWideFree = 0;
     Other.clear();
     fPrepared = nullptr;
     fCounted = nullptr;
@@ -504,10 +675,10 @@ bool TLASReader::ParseFile(const QString &fileName)
                 keepOther(line);
                 break;
             case lasVersion:
-                ParseVersionLine(line);
+                ParseVersionLine(line, HeaderLineText(line, b, e));
                 break;
             default:
-                ParseVarLine(current, line);
+                ParseVarLine(current, line, HeaderLineText(line, b, e));
                 break;
             }
         }
@@ -768,23 +939,82 @@ void TLASReader::ParseChannels(const QString &text, TLASVar &var) const
             TLASChannel channel;
             channel.Spacing = spacing.toInt(); // 0 when out of range
             channel.Units = units;
-            var.Channel.append(channel);
+            var.AddChannel(channel);
             spacing.clear();
             units.clear();
         }
     }
 }
 
-std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSectionType sectType) const
+namespace {
+
+// The characters from to to of line without white space around them, as
+// QString::trimmed leaves them.
+void trimSpan(const QString &line, qsizetype &from, qsizetype &to)
 {
+    while (from < to && line.at(from).isSpace())
+        ++from;
+    while (to > from && line.at(to - 1).isSpace())
+        --to;
+}
+
+} // namespace
+
+TLASReader::TLineText TLASReader::HeaderLineText(const QString &line, const char *begin, const char *end)
+{
+    TLineText text;
+    text.Ascii = asciiLine(begin, end);
+    if (text.Ascii || line.size() > 0xFFFF)
+        return text;
+    constexpr qsizetype kBlockChars = 1 << 15;
+    if (fWideBlocks.empty() || fWideFree < line.size()) {
+        const qsizetype size = std::max(kBlockChars, line.size());
+        fWideBlocks.push_back(std::make_unique<QChar[]>(size_t(size)));
+        fWideNext = fWideBlocks.back().get();
+        fWideFree = size;
+    }
+    text.Wide = fWideNext;
+    std::copy(line.constBegin(), line.constEnd(), fWideNext);
+    fWideNext += line.size();
+    fWideFree -= line.size();
+    return text;
+}
+
+TLASVar TLASReader::ParseHeaderLine(const QString &line, TLASSectionType sectType, TLineText text) const
+{
+    const char *ascii = text.Ascii;
+    const QChar *wide = text.Wide;
     auto fail = [&line]() -> void { throw Exception(QStringLiteral("Could not parse line:\r\n  ") + line); };
-    auto var = std::make_unique<TLASVar>();
+    TLASVar var;
     const qsizetype n = line.size();
+    // A part of the line, trimmed; its length.
+    const auto set = [&](TLASVar::TPart part, qsizetype from, qsizetype to) {
+        trimSpan(line, from, to);
+        var.SetPart(part, line, from, to - from, ascii, wide);
+        return to - from;
+    };
 
     const qsizetype dot = line.indexOf(QLatin1Char('.'));
     if (dot < 0)
         fail();
-    splitIndex(line.left(dot).trimmed(), var->Name, var->Index);
+    {
+        // NAME[n]: the name before the bracket and, when above 0, the number between.
+        qsizetype from = 0;
+        qsizetype to = dot;
+        trimSpan(line, from, to);
+        qsizetype nameTo = to;
+        if (to - from > 2) {
+            const qsizetype open = line.indexOf(QLatin1Char('['), from);
+            const qsizetype close = open > from && open < to ? line.indexOf(QLatin1Char(']'), open + 1) : -1;
+            if (close >= 0 && close < to) {
+                nameTo = open;
+                qint32 number = 0;
+                if (TryStrToInt(line.mid(open + 1, close - open - 1), number) && number > 0)
+                    var.Index = unsigned(number);
+            }
+        }
+        set(TLASVar::pName, from, nameTo);
+    }
 
     const qsizetype lastColon = line.lastIndexOf(QLatin1Char(':'));
     qsizetype pos = dot + 1;
@@ -797,71 +1027,78 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
             unitEnd = lastColon;
         if (unitEnd < 0)
             fail();
-        var->Units = line.mid(pos, unitEnd - pos).trimmed();
+        set(TLASVar::pUnits, pos, unitEnd);
         pos = unitEnd == blank ? blank + 1 : unitEnd;
     }
 
     if (lastColon < 0)
         fail();
-    const QString valueText = lastColon >= pos ? line.mid(pos, lastColon - pos).trimmed() : QString();
-    if (sectType == lasParameter)
-        var->Value = splitQuoted(valueText, fDelimiter);
-    if (var->Value.isEmpty()) {
-        // The lines of a ~CURVE section have no value: one list shared by all of
-        // them spares a block a curve, which a file of 100,000 curves feels.
-        static const QStringList noValue{QString()};
-        var->Value = valueText.isEmpty() ? noValue : QStringList{valueText};
+    {
+        qsizetype from = pos;
+        qsizetype to = std::max(lastColon, pos);
+        trimSpan(line, from, to);
+        QStringList parts;
+        if (sectType == lasParameter)
+            parts = splitQuoted(line.mid(from, to - from), fDelimiter);
+        // One part is the whole value text, as a line without a value has.
+        if (parts.size() > 1)
+            var.SetValue(parts);
+        else
+            var.SetPart(TLASVar::pValue, line, from, to - from, ascii, wide);
     }
     pos = lastColon + 1;
 
+    bool noDesc = true;
     const qsizetype brace = line.indexOf(QLatin1Char('{'), pos);
     if (brace >= 0) {
-        var->Desc = line.mid(pos, std::max<qsizetype>(0, brace - 1 - pos)).trimmed();
+        noDesc = set(TLASVar::pDesc, pos, std::max(pos, brace - 1)) == 0;
         const qsizetype closing = line.indexOf(QLatin1Char('}'), brace + 1);
         if (closing < 0)
             fail();
-        QString format = line.mid(brace + 1, closing - brace - 1).trimmed();
-        if (format.startsWith(QLatin1Char('A'))) {
-            format.remove(0, 1);
-            const qsizetype semicolon = format.indexOf(QLatin1Char(';'));
-            if (semicolon >= 0) {
-                var->Format = format.left(semicolon).trimmed();
-                ParseChannels(format.mid(semicolon + 1), *var);
+        qsizetype from = brace + 1;
+        qsizetype to = closing;
+        trimSpan(line, from, to);
+        if (from < to && line.at(from) == QLatin1Char('A')) {
+            ++from;
+            const qsizetype semicolon = line.indexOf(QLatin1Char(';'), from);
+            if (semicolon >= 0 && semicolon < to) {
+                set(TLASVar::pFormat, from, semicolon);
+                ParseChannels(line.mid(semicolon + 1, to - semicolon - 1), var);
             } else {
-                var->Format.clear();
-                ParseChannels(format, *var);
+                set(TLASVar::pFormat, from, from);
+                ParseChannels(line.mid(from, to - from), var);
             }
         } else {
-            var->Format = format;
+            set(TLASVar::pFormat, from, to);
         }
-        var->FormatType = ParseFormatCode(var->Format);
+        var.FormatType = ParseFormatCode(var.Format());
         pos = closing + 1;
     } else if (sectType == lasColumnDef) {
-        var->FormatType = lasFloat;
+        var.FormatType = lasFloat;
     } else {
         // Classified by the files' number form, whatever the user's locale.
         double number = 0;
-        var->FormatType = ReadUsNumber(var->Value.first(), number) ? lasFloat : lasString;
+        var.FormatType = ReadUsNumber(var.FirstValue(), number) ? lasFloat : lasString;
     }
 
     const qsizetype bar = line.indexOf(QLatin1Char('|'), pos);
     if (bar >= 0) {
-        if (var->Desc.isEmpty())
-            var->Desc = line.mid(pos, std::max<qsizetype>(0, bar - 1 - pos)).trimmed();
+        if (noDesc)
+            set(TLASVar::pDesc, pos, std::max(pos, bar - 1));
         for (const QString &part : line.mid(bar + 1).trimmed().split(fDelimiter)) {
             if (part.trimmed().isEmpty())
                 continue;
             TLASAssoc assoc;
             splitIndex(part, assoc.Name, assoc.Index);
-            var->Assoc.append(assoc);
+            var.AddAssoc(assoc);
         }
-    } else if (var->Desc.isEmpty()) {
-        var->Desc = line.mid(pos).trimmed();
+    } else if (noDesc) {
+        set(TLASVar::pDesc, pos, n);
     }
     // Only a line longer than the bound can hold a part longer than it.
     if (n > kMaxValueChars) {
-        QStringList parts = var->Value;
-        parts << var->Name << var->Units << var->Desc;
+        QStringList parts = var.Value();
+        parts << var.Name() << var.Units() << var.Desc();
         for (const QString &part : std::as_const(parts))
             if (part.size() > kMaxValueChars)
                 throw Exception(ValueTooLongText(QStringLiteral("line %1").arg(fFileCntr + 1)));
@@ -869,11 +1106,11 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
     return var;
 }
 
-void TLASReader::ParseVersionLine(const QString &line)
+void TLASReader::ParseVersionLine(const QString &line, TLineText text)
 {
-    std::unique_ptr<TLASVar> var = ParseHeaderLine(line, lasParameter);
-    const QString test = var->Units + var->Value.first();
-    if (var->Name.compare(QLatin1String("VERS"), Qt::CaseInsensitive) == 0) {
+    TLASVar var = ParseHeaderLine(line, lasParameter, text);
+    const QString test = var.Units() + var.FirstValue();
+    if (var.NameIs(QLatin1StringView("VERS"))) {
         fVersionSeen = true;
         double number = 0;
         if (!ReadUsNumber(test, number))
@@ -888,9 +1125,9 @@ void TLASReader::ParseVersionLine(const QString &line)
             fVersion = lasv30;
         else
             throw Exception(QStringLiteral("Unknown LAS file version (%1)").arg(test));
-    } else if (var->Name.compare(QLatin1String("WRAP"), Qt::CaseInsensitive) == 0) {
+    } else if (var.NameIs(QLatin1StringView("WRAP"))) {
         fWrap = IsTrueText(test);
-    } else if (var->Name.compare(QLatin1String("DLM"), Qt::CaseInsensitive) == 0) {
+    } else if (var.NameIs(QLatin1StringView("DLM"))) {
         const QString dlm = test.trimmed();
         if (dlm.compare(QLatin1String("SPACE"), Qt::CaseInsensitive) == 0)
             fDelimiter = QLatin1Char(' ');
@@ -912,18 +1149,17 @@ void TLASReader::ParseVersionLine(const QString &line)
     }
 }
 
-void TLASReader::ParseVarLine(TLASSection *section, const QString &line)
+void TLASReader::ParseVarLine(TLASSection *section, const QString &line, TLineText text)
 {
     if (!section)
         return;
-    std::unique_ptr<TLASVar> var = ParseHeaderLine(line, section->SectionType);
+    TLASVar var = ParseHeaderLine(line, section->SectionType, text);
     if (section->Title.compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0) {
-        if (var->Name.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
-            var->FormatType = lasDate;
-        else if ((var->Name.compare(QLatin1String("LATI"), Qt::CaseInsensitive) == 0
-                  || var->Name.compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0)
-                 && var->FormatType == lasString)
-            var->FormatType = lasDMS;
+        if (var.NameIs(QLatin1StringView("DATE")))
+            var.FormatType = lasDate;
+        else if ((var.NameIs(QLatin1StringView("LATI")) || var.NameIs(QLatin1StringView("LONG")))
+                 && var.FormatType == lasString)
+            var.FormatType = lasDMS;
     }
     section->Add(std::move(var));
 }
@@ -964,7 +1200,7 @@ bool TLASReader::WellLinesAreLas12() const
     for (int i = 0; i < well->Count(); ++i) {
         const TLASVar *var = well->Items(i);
         for (const auto &item : items) {
-            if (var->Name.compare(QLatin1String(item.Name), Qt::CaseInsensitive) != 0)
+            if (!var->NameIs(QLatin1StringView(item.Name)))
                 continue;
             auto names = [&item](const QString &text) {
                 const QString t = text.simplified();
@@ -972,8 +1208,8 @@ bool TLASReader::WellLinesAreLas12() const
                     return t.compare(QLatin1String(d), Qt::CaseInsensitive) == 0;
                 });
             };
-            const bool valueSide = names(var->Value.first());
-            const bool descriptionSide = names(var->Desc);
+            const bool valueSide = names(var->FirstValue());
+            const bool descriptionSide = names(var->Desc());
             before += valueSide && !descriptionSide;
             after += descriptionSide && !valueSide;
         }
@@ -989,12 +1225,14 @@ void TLASReader::SwapWellValues()
         return;
     for (int i = 0; i < well->Count(); ++i) {
         TLASVar *var = well->Items(i);
-        const QString &name = var->Name;
         bool depthItem = false;
         for (const char *kept : {"STRT", "STOP", "STEP", "NULL"})
-            depthItem = depthItem || name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
-        if (!depthItem)
-            std::swap(var->Desc, var->Value.first());
+            depthItem = depthItem || var->NameIs(QLatin1StringView(kept));
+        if (!depthItem) {
+            const QString desc = var->Desc();
+            var->SetDesc(var->FirstValue());
+            var->SetFirstValue(desc);
+        }
     }
 }
 
@@ -1005,17 +1243,19 @@ void TLASReader::ReadWellInfo()
         return;
     for (int i = 0; i < well->Count(); ++i) {
         const TLASVar *var = well->Items(i);
-        auto named = [var](const char *name) { return var->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        auto named = [var](const char *name) { return var->NameIs(QLatin1StringView(name)); };
         double number = 0;
-        const bool isNumber = ReadUsNumber(var->Value.first(), number);
-        if (!isNumber && !var->Value.first().trimmed().isEmpty()
+        const QString value = var->FirstValue();
+        const bool isNumber = ReadUsNumber(value, number);
+        if (!isNumber && !value.trimmed().isEmpty()
             && (named("STRT") || named("STOP") || named("STEP") || named("NULL")))
             WarnOfData(QStringLiteral(": the well item %1 holds \"%2\", which is not a number; it is not used")
-                     .arg(var->Name, var->Value.first()));
+                     .arg(var->Name(), value));
         if (named("STRT")) {
             if (isNumber)
                 StartVal = number;
-            const QChar unit = var->Units.isEmpty() ? QChar() : var->Units.at(0).toUpper();
+            const QString units = var->Units();
+            const QChar unit = units.isEmpty() ? QChar() : units.at(0).toUpper();
             DepthUnit = unit == QLatin1Char('F') ? tuFeet : unit == QLatin1Char('M') ? tuMeters : tuUnknown;
         } else if (named("STOP")) {
             if (isNumber)
@@ -1027,7 +1267,7 @@ void TLASReader::ReadWellInfo()
             if (isNumber)
                 NullVal = number;
         } else if (named("WELL")) {
-            WellName = var->Value.first();
+            WellName = value;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,21 +37,79 @@ struct TLASChannel {
 };
 
 // One header line: MNEM.UNIT VALUE : DESCRIPTION {FORMAT} | ASSOCIATIONS.
+// A file of 100,000 curves has as many of them, so a line's texts are not kept
+// as texts: where the line is plain ASCII a part is read from the reader's bytes
+// of the file when asked for, and only what the file cannot give so (a text
+// changed afterwards, a line of other characters, several values, associations,
+// channels) is kept beside it, behind one pointer.
 class TLASVar {
 public:
-    QString Name;
-    QString Units;
-    QStringList Value; // at least one element once parsed
-    QString Desc;
+    TLASVar();
+    ~TLASVar();
+    TLASVar(TLASVar &&other) noexcept;
+    TLASVar &operator=(TLASVar &&other) noexcept;
+    TLASVar(const TLASVar &) = delete;
+    TLASVar &operator=(const TLASVar &) = delete;
+
+    QString Name() const { return Part(pName); }
+    QString Units() const { return Part(pUnits); }
+    QString Desc() const { return Part(pDesc); }
+    QString Format() const { return Part(pFormat); }
+    // The value's parts; at least one once parsed.
+    QStringList Value() const;
+    qsizetype ValueCount() const;
+    // The first part; empty when there is none.
+    QString FirstValue() const;
+    const QList<TLASAssoc> &Assoc() const;
+    const QList<TLASChannel> &Channel() const;
+
+    void SetName(const QString &text) { SetPart(pName, text); }
+    void SetUnits(const QString &text) { SetPart(pUnits, text); }
+    void SetDesc(const QString &text) { SetPart(pDesc, text); }
+    void SetFormat(const QString &text) { SetPart(pFormat, text); }
+    void SetValue(const QStringList &parts);
+    void SetFirstValue(const QString &text);
+    void AddAssoc(const TLASAssoc &assoc);
+    void AddChannel(const TLASChannel &channel);
+
+    // Whether the name is that one, letter case ignored.
+    bool NameIs(QStringView name) const;
+    bool NameIs(QLatin1StringView name) const;
+
     unsigned Index = 0;
     TLASFormat FormatType = lasUnkn;
-    QString Format;
-    QList<TLASAssoc> Assoc;
-    QList<TLASChannel> Channel;
 
     // All elements of Value joined with the separator.
     QString Values(QChar separator) const;
     QString VarName() const;
+
+private:
+    friend class TLASReader;
+    enum TPart : quint8 { pName, pUnits, pValue, pDesc, pFormat, kParts };
+    // A part as characters start to start + length of the line, whose text is
+    // the ASCII bytes at ascii or, for a line of other characters, the copy at
+    // wide: kept as a place in them where it reads back as the same text, else
+    // as a text of its own.
+    void SetPart(TPart part, const QString &line, qsizetype start, qsizetype length, const char *ascii,
+                 const QChar *wide);
+    void SetPart(TPart part, const QString &text);
+    QString Part(TPart part) const;
+    bool Own(TPart part) const { return fOwn & (1u << part); }
+    struct TRare;
+    TRare &Rare();
+
+    struct TSpan {
+        quint16 Start = 0;
+        quint16 Length = 0;
+    };
+    // The line the spans lie in, owned by the reader: the file's bytes of it, or
+    // its text for a line of other characters than ASCII (fWide).
+    const void *fLine = nullptr;
+    TSpan fSpans[kParts];
+    quint8 fOwn = 0;         // a bit for each part kept as a text in fRare
+    bool fValueSpan = false; // the value is one part, its span
+    bool fWide = false;
+    std::unique_ptr<TRare> fRare;
 };
 
 // One section of the file and the variables it owns.
@@ -65,15 +124,16 @@ public:
     unsigned FilePtr = 0;
 
     int Count() const { return int(fVars.size()); }
-    TLASVar *Items(int index) const { return fVars.at(size_t(index)).get(); }
+    TLASVar *Items(int index) const { return const_cast<TLASVar *>(&fVars.at(size_t(index))); }
     TLASVar *operator[](int index) const { return Items(index); }
-    void Add(std::unique_ptr<TLASVar> var) { fVars.push_back(std::move(var)); }
+    void Add(TLASVar &&var) { fVars.push_back(std::move(var)); }
     // The first variable of that name (letter case ignored) and index.
     bool FindVar(const QString &name, unsigned index, TLASVar *&var) const;
     QString SectionName() const;
 
 private:
-    std::vector<std::unique_ptr<TLASVar>> fVars;
+    // Held in place: the wizard's lists point at them.
+    std::deque<TLASVar> fVars;
 };
 
 // The smallest and largest value of one column.
@@ -304,10 +364,17 @@ private:
     int CountRows();
 
     TTitle ParseSectionTitle(const QString &line) const;
-    std::unique_ptr<TLASVar> ParseHeaderLine(const QString &line, TLASSectionType sectType) const;
+    // Where the texts of a header line's variable are read from: the line's bytes
+    // when they are its text in plain ASCII, else a copy of its text.
+    struct TLineText {
+        const char *Ascii = nullptr;
+        const QChar *Wide = nullptr;
+    };
+    TLineText HeaderLineText(const QString &line, const char *begin, const char *end);
+    TLASVar ParseHeaderLine(const QString &line, TLASSectionType sectType, TLineText text) const;
     void ParseChannels(const QString &text, TLASVar &var) const;
-    void ParseVersionLine(const QString &line);
-    void ParseVarLine(TLASSection *section, const QString &line);
+    void ParseVersionLine(const QString &line, TLineText text);
+    void ParseVarLine(TLASSection *section, const QString &line, TLineText text);
     TLASSection *WellSection() const;
     void SwapWellValues();
     void ReadWellInfo();
@@ -336,6 +403,11 @@ private:
     TLASVersion fVersion = lasv20;
     bool fWrap = false;
     TTextLines fLines;                 // the file as UTF-8
+    // The texts of the header lines that are not plain ASCII, side by side in
+    // blocks that never move (their variables point into them).
+    std::vector<std::unique_ptr<QChar[]>> fWideBlocks;
+    QChar *fWideNext = nullptr;        // the free end of the last block
+    qsizetype fWideFree = 0;           // characters left there
     int fFileCntr = -1;
     int fLineCntr = 0;
 

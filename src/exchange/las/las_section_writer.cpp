@@ -179,7 +179,7 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
         if (!entry.Include || !entry.LVar)
             continue;
         TLASVar &var = *entry.LVar;
-        QString name = entry.FieldName.trimmed().isEmpty() ? var.Name : entry.FieldName;
+        QString name = entry.FieldName.trimmed().isEmpty() ? var.Name() : entry.FieldName;
         // The value as the file gives it: a LAS 2.0 value with blanks is cut at them
         // like a 3.0 array at its delimiter, and both are whole again here.
         const QString text = var.Values(fReader.Delimiter());
@@ -196,7 +196,7 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
                     break;
                 }
             }
-            var.Name = name;
+            var.SetName(name);
             entry.FieldName = name;
         }
         list->AddData(std::make_unique<TEditData>(title, name, text, order));
@@ -501,7 +501,7 @@ void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::p
     units.reserve(curves.size() + 1);
     const auto unitOf = [&dataCols](size_t column) {
         const TLASVar *var = column < dataCols.size() ? dataCols[column].LVar : nullptr;
-        return var ? ownCopy(var->Units.trimmed()) : QString();
+        return var ? ownCopy(var->Units().trimmed()) : QString();
     };
     // Depths converted by one of the two known factors change their unit with them;
     // after a factor of the user's own the unit is no longer known.
