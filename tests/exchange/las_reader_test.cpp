@@ -165,14 +165,13 @@ TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
     reader.GetMinMaxVals(data, false, bounds);
     EXPECT_EQ(bounds[1].Min, -999.25);
 
-    // The import's own column list: target names only for a track table's included columns.
+    // The import's own column list: an item per entry, included or not, of its variable's kind.
     TLasColList cols;
     for (int i = 0; i < reader.Sections[1]->Count(); ++i)
         cols.push_back({i == 1, QStringLiteral("Gamma %1").arg(i), reader.Sections[1]->Items(i)});
     reader.PrepToExtractData(data, cols, true);
     ASSERT_EQ(reader.DataLine.size(), 5u);
-    EXPECT_EQ(reader.DataLine[1]->Column, QStringLiteral("Gamma 1"));
-    EXPECT_TRUE(reader.DataLine[2]->Column.isEmpty());
+    EXPECT_EQ(reader.DataLine[2]->ItemType(), lasFloat);
     EXPECT_EQ(reader.DataLine[3]->Indx, 3);
     ASSERT_TRUE(reader.NextLine());
     EXPECT_EQ(reader.DataLine[0]->Value().toDouble(), 1200.0);
@@ -858,7 +857,10 @@ TEST_F(LasReaderTest, NullConversionAndRounding)
     value = -999.25;
     EXPECT_FALSE(reader.CheckForNull(value));
 
-    TLASFloatItem item(&reader);
+    TLASDataLine line(&reader);
+    line.Add(lasFloat);
+    line.Add(lasInt);
+    const TLASDataItem item = line[0];
     item.SetAsString(QStringLiteral("n/a"));
     EXPECT_EQ(item.AsFloat(), -999.25);
     item.SetAsString(QStringLiteral(" 0.30000000000000004 "));
@@ -870,8 +872,7 @@ TEST_F(LasReaderTest, NullConversionAndRounding)
     EXPECT_EQ(item.AsFloat(), 3.14);
     EXPECT_EQ(item.AsString(), QStringLiteral("3.14"));
     EXPECT_THROW(item.SetValueVariant(QVariant(1.0)), Exception);
-    TLASIntegerItem whole(&reader);
-    EXPECT_THROW(whole.SetAsString(QStringLiteral("1.5")), EConvertError);
+    EXPECT_THROW(line[1]->SetAsString(QStringLiteral("1.5")), EConvertError);
 }
 
 TEST_F(LasReaderTest, DegreeSignInEveryEncoding)

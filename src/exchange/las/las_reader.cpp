@@ -336,80 +336,103 @@ QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Ma
 
 // ---- Data items -------------------------------------------------------------
 
-namespace {
-
-// A number item's text as the row scanner hands a value over.
-void storeTrimmed(TLASDataItem &item, const QString &text)
+void TLASDataLine::clear()
 {
+    fNumbers.clear();
+    fKinds.clear();
+    fTexts.clear();
+}
+
+void TLASDataLine::reserve(size_t count)
+{
+    fNumbers.reserve(count);
+    fKinds.reserve(count);
+}
+
+void TLASDataLine::Add(TLASFormat kind)
+{
+    if (kind == lasUnkn)
+        kind = lasFloat;
+    if (kind == lasString) {
+        fNumbers.push_back(double(fTexts.size()));
+        fTexts.emplace_back();
+    } else {
+        fNumbers.push_back(0);
+    }
+    fKinds.push_back(quint8(kind));
+}
+
+TLASFormat TLASDataItem::ItemType() const { return TLASFormat(fLine->fKinds[size_t(Indx)]); }
+
+bool TLASDataItem::IsFloat() const
+{
+    const TLASFormat kind = ItemType();
+    return kind != lasString && kind != lasInt;
+}
+
+double TLASDataItem::AsFloat() const { return IsFloat() ? fLine->fNumbers[size_t(Indx)] : 0; }
+
+QString TLASDataItem::AsString() const
+{
+    const double number = fLine->fNumbers[size_t(Indx)];
+    switch (ItemType()) {
+    case lasString:
+        return fLine->fTexts[size_t(number)];
+    case lasInt:
+        return QString::number(qint32(number));
+    case lasDate:
+        return DateTimeToStr(DaySerialToDateTime(number), LocalFormatSettings);
+    default:
+        return ShortestNumberText(number);
+    }
+}
+
+void TLASDataItem::SetAsString(const QString &text) const
+{
+    if (ItemType() == lasString) {
+        fLine->fTexts[size_t(fLine->fNumbers[size_t(Indx)])] = text.trimmed();
+        return;
+    }
+    // A number as the row scanner hands a value over.
     const QByteArray bytes = text.toUtf8();
     const char *b = bytes.constData();
     const char *e = b + bytes.size();
     TrimBlankBytes(b, e);
-    item.StoreText(b, e);
+    StoreText(b, e);
 }
-
-} // namespace
-
-std::unique_ptr<TLASDataItem> TLASDataItem::Create(TLASFormat formatType, TLASReader *owner)
-{
-    switch (formatType) {
-    case lasInt:
-        return std::make_unique<TLASIntegerItem>(owner);
-    case lasExpon:
-        return std::make_unique<TLASExponItem>(owner);
-    case lasString:
-        return std::make_unique<TLASStringItem>(owner);
-    case lasDate:
-        return std::make_unique<TLASDateItem>(owner);
-    case lasDMS:
-        return std::make_unique<TLASDMSItem>(owner);
-    case lasUnkn:
-    case lasFloat:
-        break;
-    }
-    return std::make_unique<TLASFloatItem>(owner);
-}
-
-TLASDataItem::~TLASDataItem() = default;
 
 QVariant TLASDataItem::Value() const
 {
-    throw Exception(QStringLiteral("Cannot access data item as type Variant"));
+    const double number = fLine->fNumbers[size_t(Indx)];
+    switch (ItemType()) {
+    case lasString:
+        return fLine->fTexts[size_t(number)];
+    case lasInt:
+        return qint32(number);
+    default:
+        return number;
+    }
 }
 
-void TLASDataItem::SetValueVariant(const QVariant &)
+void TLASDataItem::SetValueVariant(const QVariant &) const
 {
     throw Exception(QStringLiteral("Cannot access data item as type Variant"));
 }
 
-bool TLASDataItem::NumericValue(double &) const { return false; }
-
-QString TLASFloatItem::AsString() const { return ShortestNumberText(fValue); }
-
-void TLASFloatItem::SetAsString(const QString &text) { storeTrimmed(*this, text); }
-
-bool TLASFloatItem::StoreText(const char *begin, const char *end)
+bool TLASDataItem::NumericValue(double &value) const
 {
-    double v = 0;
-    const bool number = ReadUsNumber(begin, end, v);
-    fValue = number ? v : fReader->NullVal;
-    // An empty field (two delimiters in a row) is a missing value in its own place.
-    return number || begin == end;
-}
-
-void TLASFloatItem::StoreNull() { fValue = fReader->NullVal; }
-
-bool TLASFloatItem::NumericValue(double &value) const
-{
-    value = fValue;
+    if (ItemType() == lasString)
+        return false;
+    value = fLine->fNumbers[size_t(Indx)];
     return true;
 }
 
-void TLASFloatItem::SetValue(double x)
+void TLASDataItem::SetValue(double x) const
 {
-    if (fReader->DecimalPlcs >= 0 && std::isfinite(x)) {
+    const TLASReader &reader = *fLine->fReader;
+    if (reader.DecimalPlcs >= 0 && std::isfinite(x)) {
         char buf[512];
-        const int decimals = std::min(fReader->DecimalPlcs, 100);
+        const int decimals = std::min(reader.DecimalPlcs, 100);
         const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
         if (written.ec == std::errc()) {
             double rounded = x;
@@ -417,76 +440,81 @@ void TLASFloatItem::SetValue(double x)
                 x = rounded;
         }
     }
-    fValue = x;
+    fLine->fNumbers[size_t(Indx)] = x;
 }
 
-QString TLASDateItem::AsString() const
+void TLASDataItem::StoreNull() const
 {
-    return DateTimeToStr(DaySerialToDateTime(fValue), LocalFormatSettings);
+    double &number = fLine->fNumbers[size_t(Indx)];
+    const double null = fLine->fReader->NullVal;
+    switch (ItemType()) {
+    case lasString:
+        fLine->fTexts[size_t(number)].clear();
+        break;
+    case lasInt: {
+        const double whole = std::trunc(null);
+        number = whole >= double(INT_MIN) && whole <= double(INT_MAX) ? double(qint32(whole)) : 0;
+        break;
+    }
+    default:
+        number = null;
+        break;
+    }
 }
 
-bool TLASDateItem::StoreText(const char *begin, const char *end)
+bool TLASDataItem::StoreText(const char *begin, const char *end) const
 {
-    double v = 0;
-    if (ReadUsNumber(begin, end, v)) {
-        if (isCalendarDay(v)) {
-            fValue = v;
-        } else {
-            fValue = fReader->NullVal;
-            fReader->NoteDateBeyondCalendar(Indx);
+    double &number = fLine->fNumbers[size_t(Indx)];
+    TLASReader &reader = *fLine->fReader;
+    switch (ItemType()) {
+    case lasString:
+        fLine->fTexts[size_t(number)] = QString::fromUtf8(begin, end - begin);
+        return true;
+    case lasInt: {
+        const char *digits = begin;
+        if (digits < end && *digits == '+')
+            ++digits;
+        if (digits < end && (isDigitByte(*digits) || *digits == '-')) {
+            qint32 v = 0;
+            const auto [ptr, ec] = std::from_chars(digits, end, v);
+            if (ec == std::errc() && ptr == end && (digits == begin || *digits != '-')) {
+                number = v;
+                return true;
+            }
         }
+        // Hexadecimal and the rest of the classic forms; anything else raises.
+        number = StrToInt(QString::fromUtf8(begin, end - begin));
         return true;
     }
-    fValue = fReader->NullVal;
-    if (tryUSDateTime(QString::fromUtf8(begin, end - begin), v)) {
-        fValue = v;
-        return true;
-    }
-    return begin == end;
-}
-
-bool TLASDMSItem::StoreText(const char *begin, const char *end)
-{
-    fValue = StrToDegrees(QString::fromUtf8(begin, end - begin), USFormatSettings);
-    return true;
-}
-
-bool TLASStringItem::StoreText(const char *begin, const char *end)
-{
-    fValue = QString::fromUtf8(begin, end - begin);
-    return true;
-}
-
-void TLASIntegerItem::SetAsString(const QString &text) { storeTrimmed(*this, text); }
-
-bool TLASIntegerItem::StoreText(const char *begin, const char *end)
-{
-    const char *digits = begin;
-    if (digits < end && *digits == '+')
-        ++digits;
-    if (digits < end && (isDigitByte(*digits) || *digits == '-')) {
-        qint32 v = 0;
-        const auto [ptr, ec] = std::from_chars(digits, end, v);
-        if (ec == std::errc() && ptr == end && (digits == begin || *digits != '-')) {
-            fValue = v;
+    case lasDate: {
+        double v = 0;
+        if (ReadUsNumber(begin, end, v)) {
+            if (isCalendarDay(v)) {
+                number = v;
+            } else {
+                number = reader.NullVal;
+                reader.NoteDateBeyondCalendar(Indx);
+            }
             return true;
         }
+        number = reader.NullVal;
+        if (tryUSDateTime(QString::fromUtf8(begin, end - begin), v)) {
+            number = v;
+            return true;
+        }
+        return begin == end;
     }
-    // Hexadecimal and the rest of the classic forms; anything else raises.
-    fValue = StrToInt(QString::fromUtf8(begin, end - begin));
-    return true;
-}
-
-void TLASIntegerItem::StoreNull()
-{
-    const double whole = std::trunc(fReader->NullVal);
-    fValue = whole >= double(INT_MIN) && whole <= double(INT_MAX) ? qint32(whole) : 0;
-}
-
-bool TLASIntegerItem::NumericValue(double &value) const
-{
-    value = fValue;
-    return true;
+    case lasDMS:
+        number = StrToDegrees(QString::fromUtf8(begin, end - begin), USFormatSettings);
+        return true;
+    default: {
+        double v = 0;
+        const bool isNumber = ReadUsNumber(begin, end, v);
+        number = isNumber ? v : reader.NullVal;
+        // An empty field (two delimiters in a row) is a missing value in its own place.
+        return isNumber || begin == end;
+    }
+    }
 }
 
 // ---- Reader: the file -------------------------------------------------------
@@ -1301,27 +1329,19 @@ void TLASReader::PrepToExtractData(TLASSection *dataSection, const QString &titl
         return;
     SectionTitle = title.isEmpty() ? definition->Title : title;
     DataLine.reserve(size_t(definition->Count()));
-    for (int i = 0; i < definition->Count(); ++i) {
-        auto item = TLASDataItem::Create(definition->Items(i)->FormatType, this);
-        item->Indx = i;
-        DataLine.push_back(std::move(item));
-    }
+    for (int i = 0; i < definition->Count(); ++i)
+        DataLine.Add(definition->Items(i)->FormatType);
 }
 
-void TLASReader::PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, bool isTrackTable)
+void TLASReader::PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, [[maybe_unused]] bool isTrackTable)
 {
     if (!Prepare(dataSection))
         return;
     SectionTitle = dataSection->Title;
     DataLine.reserve(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const TLasCol &col = cols[i];
-        auto item = TLASDataItem::Create(col.LVar ? col.LVar->FormatType : lasFloat, this);
-        item->Indx = int(i);
-        if (col.Include && isTrackTable)
-            item->Column = col.FieldName;
-        DataLine.push_back(std::move(item));
-    }
+    // The columns' table names are the caller's list (cols), which the writer reads.
+    for (const TLasCol &col : cols)
+        DataLine.Add(col.LVar ? col.LVar->FormatType : lasFloat);
 }
 
 bool TLASReader::ReadDataText(const char *&begin, const char *&end)

@@ -154,107 +154,94 @@ struct TLasCol {
 };
 using TLasColList = std::vector<TLasCol>;
 
-// One value of the current data row.
+class TLASDataLine;
+
+// One value of the current data row: its place in the reader's DataLine. The
+// item's kind (TLASFormat) decides how a text is read into it and how it is
+// shown:
+// - lasFloat, lasExpon: a number in the US form; text that is no number gives
+//   the reader's NullVal. Shown in the shortest form, US.
+// - lasDate: a day serial, read as a number or a US date-time; shown as a date
+//   and time of the user's locale.
+// - lasDMS: decimal degrees read from degrees, minutes and seconds.
+// - lasString: the text, trimmed.
+// - lasInt: a whole number; other text raises the conversion error.
+// Used as DataLine[i]->AsString(), like a pointer to an item of its own.
 class TLASDataItem {
 public:
-    // The item class of a format type (a float item for a type without one).
-    static std::unique_ptr<TLASDataItem> Create(TLASFormat formatType, TLASReader *owner);
-    virtual ~TLASDataItem();
-    TLASDataItem(const TLASDataItem &) = delete;
-    TLASDataItem &operator=(const TLASDataItem &) = delete;
+    TLASDataItem(TLASDataLine &line, int index) : Indx(index), fLine(&line) {}
+    const TLASDataItem *operator->() const { return this; }
 
-    TLASFormat ItemType() const { return fItemType; }
-    virtual QString AsString() const = 0;
-    virtual void SetAsString(const QString &text) = 0;
-    // Throws "Cannot access data item as type Variant" unless the item class has a value.
-    virtual QVariant Value() const;
+    TLASFormat ItemType() const;
+    QString AsString() const;
+    void SetAsString(const QString &text) const;
+    // Throws "Cannot access data item as type Variant" for a kind without a value.
+    QVariant Value() const;
     // Always throws "Cannot access data item as type Variant".
-    void SetValueVariant(const QVariant &value);
+    void SetValueVariant(const QVariant &value) const;
 
     // The row scanner's way in: the trimmed UTF-8 text of one value, as SetAsString
     // takes it, without making a string of it. False when the text is no value of the
     // item's kind (a number column given a word, or two numbers run together); the
     // item then holds its null.
-    virtual bool StoreText(const char *begin, const char *end) = 0;
+    bool StoreText(const char *begin, const char *end) const;
     // A value the row did not give.
-    virtual void StoreNull() = 0;
-    // The value as a number for the numeric items; false for text items.
-    virtual bool NumericValue(double &value) const;
-
-    int Indx = 0;
-    QString Column;
-
-protected:
-    TLASDataItem(TLASReader *owner, TLASFormat itemType) : fReader(owner), fItemType(itemType) {}
-
-    TLASReader *fReader; // not owned
-    TLASFormat fItemType;
-};
-
-class TLASFloatItem : public TLASDataItem {
-public:
-    explicit TLASFloatItem(TLASReader *owner) : TLASFloatItem(owner, lasFloat) {}
-    QString AsString() const override;
-    void SetAsString(const QString &text) override;
-    QVariant Value() const override { return fValue; }
-    bool StoreText(const char *begin, const char *end) override;
-    void StoreNull() override;
-    bool NumericValue(double &value) const override;
-    double AsFloat() const { return fValue; }
+    void StoreNull() const;
+    // The value as a number for the numeric kinds; false for text.
+    bool NumericValue(double &value) const;
+    // Whether the item holds a floating number (float, exponent, date, degrees).
+    bool IsFloat() const;
+    double AsFloat() const;
     // Stores x, first rounded to the reader's DecimalPlcs when that is 0 or more.
-    void SetValue(double x);
+    void SetValue(double x) const;
 
-protected:
-    TLASFloatItem(TLASReader *owner, TLASFormat itemType) : TLASDataItem(owner, itemType) {}
-    double fValue = 0;
-};
-
-class TLASExponItem : public TLASFloatItem {
-public:
-    explicit TLASExponItem(TLASReader *owner) : TLASFloatItem(owner, lasExpon) {}
-};
-
-// A date-time held as a day serial.
-class TLASDateItem : public TLASFloatItem {
-public:
-    explicit TLASDateItem(TLASReader *owner) : TLASFloatItem(owner, lasDate) {}
-    QString AsString() const override;
-    bool StoreText(const char *begin, const char *end) override;
-};
-
-// An angle in degrees, minutes and seconds, held as decimal degrees.
-class TLASDMSItem : public TLASFloatItem {
-public:
-    explicit TLASDMSItem(TLASReader *owner) : TLASFloatItem(owner, lasDMS) {}
-    bool StoreText(const char *begin, const char *end) override;
-};
-
-class TLASStringItem : public TLASDataItem {
-public:
-    explicit TLASStringItem(TLASReader *owner) : TLASDataItem(owner, lasString) {}
-    QString AsString() const override { return fValue; }
-    void SetAsString(const QString &text) override { fValue = text.trimmed(); }
-    QVariant Value() const override { return fValue; }
-    bool StoreText(const char *begin, const char *end) override;
-    void StoreNull() override { fValue.clear(); }
+    // The item's position in DataLine.
+    int Indx = 0;
 
 private:
-    QString fValue;
+    TLASDataLine *fLine;
 };
 
-class TLASIntegerItem : public TLASDataItem {
+// The values of the data row being read, one per column of the prepared section,
+// side by side: a number and a kind each (a text column's number is the place of
+// its text), not an object per column, which a section of 100,000 curves feels.
+class TLASDataLine {
 public:
-    explicit TLASIntegerItem(TLASReader *owner) : TLASDataItem(owner, lasInt) {}
-    QString AsString() const override { return QString::number(fValue); }
-    void SetAsString(const QString &text) override;
-    QVariant Value() const override { return fValue; }
-    // Text that is not a whole number throws EConvertError.
-    bool StoreText(const char *begin, const char *end) override;
-    void StoreNull() override;
-    bool NumericValue(double &value) const override;
+    explicit TLASDataLine(TLASReader *reader) : fReader(reader) {}
+
+    size_t size() const { return fKinds.size(); }
+    bool empty() const { return fKinds.empty(); }
+    void clear();
+    void reserve(size_t count);
+    // A column of that kind (a float column for a kind without one), holding 0.
+    void Add(TLASFormat kind);
+
+    TLASDataItem operator[](size_t index) { return TLASDataItem(*this, int(index)); }
+
+    class TIterator {
+    public:
+        TIterator(TLASDataLine *line, size_t index) : fLine(line), fIndex(index) {}
+        TLASDataItem operator*() const { return (*fLine)[fIndex]; }
+        TIterator &operator++()
+        {
+            ++fIndex;
+            return *this;
+        }
+        bool operator!=(const TIterator &other) const { return fIndex != other.fIndex; }
+
+    private:
+        TLASDataLine *fLine;
+        size_t fIndex;
+    };
+    TIterator begin() { return TIterator(this, 0); }
+    TIterator end() { return TIterator(this, size()); }
 
 private:
-    qint32 fValue = 0;
+    friend class TLASDataItem;
+    TLASReader *fReader; // not owned
+    std::vector<double> fNumbers;
+    std::vector<quint8> fKinds;  // TLASFormat
+    std::vector<QString> fTexts; // the values of the text columns
 };
 
 // Reads one LAS well-log file (versions 1.2 to 3.0) into its sections and header
@@ -329,7 +316,7 @@ public:
     // Appended to the name of a curve or section table that exists already.
     QString CurveSuffix;
     TUnits DepthUnit = tuFeet;
-    std::vector<std::unique_ptr<TLASDataItem>> DataLine;
+    TLASDataLine DataLine{this};
     std::vector<std::unique_ptr<TLASSection>> Sections;
     // The lines of the ~Other sections (and of sections no LAS file defines, title
     // included), each at most kMaxValueChars characters: a longer one refuses the file.

@@ -41,29 +41,23 @@ QString ownCopy(const QString &text) { return QString(text.constData(), text.siz
 
 // The value of a float-family item after the null test and rounding; false when
 // the null test drops it. Other items give their text as it is.
-bool valueText(TLASDataItem &item, const TLASReader &reader, QString &text)
+bool valueText(const TLASDataItem &item, const TLASReader &reader, QString &text)
 {
-    auto *number = dynamic_cast<TLASFloatItem *>(&item);
-    if (!number) {
+    if (!item.IsFloat()) {
         text = item.AsString();
         return true;
     }
-    double value = number->AsFloat();
+    double value = item.AsFloat();
     if (!reader.CheckForNull(value))
         return false;
-    number->SetValue(value);
-    text = number->AsString();
+    item.SetValue(value);
+    text = item.AsString();
     return true;
 }
 
-// The item of a column whose record text is its number in the shortest form (not a
-// date, which writes a date text); null for any other item.
-TLASFloatItem *packableItem(TLASDataItem &item)
-{
-    if (item.ItemType() == lasDate)
-        return nullptr;
-    return dynamic_cast<TLASFloatItem *>(&item);
-}
+// Whether a column's record text is its number in the shortest form (not a date,
+// which writes a date text).
+bool packableItem(const TLASDataItem &item) { return item.IsFloat() && item.ItemType() != lasDate; }
 
 // True when a key column named so fills the depth of a point row.
 bool isDepthTitle(const QString &name)
@@ -370,25 +364,24 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     // Point curves of float items under the kind's own key title are packed: the
     // record of a row would only give back the numbers the items hold.
     std::shared_ptr<std::vector<double>> depths;
-    TLASFloatItem *depthItem = columns > 0 ? packableItem(*fReader.DataLine[0]) : nullptr;
-    if (PackCurves && kind == wrPoint && keys == 1 && depthItem && isDepthTitle(dataCols[0].FieldName)) {
+    if (PackCurves && kind == wrPoint && keys == 1 && columns > 0 && packableItem(fReader.DataLine[0])
+        && isDepthTitle(dataCols[0].FieldName)) {
         depths = std::make_shared<std::vector<double>>();
         depths->reserve(size_t(room));
     }
 
     struct TCurve {
-        size_t Column;
         TBaseDataList *Table;
-        TLASFloatItem *Item = nullptr;     // the curve's item while it is packed
-        TPointDataList *Packed = nullptr;  // the curve's table while it is packed
-        int Dropped = 0;                   // null readings left out
+        TPointDataList *Packed = nullptr; // the curve's table while it is packed
+        quint32 Column;
+        int Dropped = 0;                  // null readings left out
     };
     // The values of the packed curves side by side in one block of memory.
     std::shared_ptr<TPackedRoom> valueRoom;
     if (depths) {
         int parts = 0;
         for (size_t i = keys; i < columns; ++i)
-            parts += dataCols[i].Include && packableItem(*fReader.DataLine[i]) ? 1 : 0;
+            parts += dataCols[i].Include && packableItem(fReader.DataLine[i]) ? 1 : 0;
         if (parts > 0)
             valueRoom = std::make_shared<TPackedRoom>(parts, room);
     }
@@ -398,13 +391,11 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
-        TCurve curve{i, CurveTable(dataCols[i].FieldName, kind, taken)};
-        if (TLASFloatItem *item = depths ? packableItem(*fReader.DataLine[i]) : nullptr) {
+        TCurve curve{CurveTable(dataCols[i].FieldName, kind, taken), nullptr, quint32(i)};
+        if (depths && packableItem(fReader.DataLine[i])) {
             auto *points = dynamic_cast<TPointDataList *>(curve.Table);
-            if (points && points->BeginPacked(depths, valueRoom, part++)) {
-                curve.Item = item;
+            if (points && points->BeginPacked(depths, valueRoom, part++))
                 curve.Packed = points;
-            }
         }
         curve.Table->SetCapacity(curve.Table->Count() + room);
         curves.push_back(curve);
@@ -445,7 +436,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         qint32 position = -1;
         if (depths) {
             double packedDepth = 0;
-            if (recordNumber(depthItem->AsFloat(), saver, packedDepth)) {
+            if (recordNumber(fReader.DataLine[0]->AsFloat(), saver, packedDepth)) {
                 depths->push_back(fReader.ConvertDepths ? packedDepth * fReader.DepthConversion : packedDepth);
                 position = qint32(depths->size() - 1);
             } else {
@@ -454,19 +445,20 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         }
         record.clear();
         for (TCurve &curve : curves) {
+            const TLASDataItem item = fReader.DataLine[curve.Column];
             if (curve.Packed) {
-                double number = curve.Item->AsFloat();
+                double number = item.AsFloat();
                 if (!fReader.CheckForNull(number)) {
                     ++curve.Dropped;
                     continue;
                 }
-                curve.Item->SetValue(number);
+                item.SetValue(number);
                 double packed = 0;
-                if (recordNumber(curve.Item->AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
+                if (recordNumber(item.AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
                     continue;
                 curve.Packed = nullptr;
-                value = curve.Item->AsString();
-            } else if (!valueText(*fReader.DataLine[curve.Column], fReader, value)) {
+                value = item.AsString();
+            } else if (!valueText(item, fReader, value)) {
                 ++curve.Dropped;
                 continue;
             }
@@ -550,11 +542,11 @@ bool TLASWriter::BuildRecord(QStringList &record, TBaseDataList *&table, TWRData
     if (kind == wrOrientation && !fReader.CheckDecimation())
         return false;
     QString value;
-    for (const auto &item : fReader.DataLine) {
-        const size_t column = size_t(item->Indx);
+    for (const TLASDataItem item : fReader.DataLine) {
+        const size_t column = size_t(item.Indx);
         if (column >= dataCols.size() || !dataCols[column].Include)
             continue;
-        if (!valueText(*item, fReader, value))
+        if (!valueText(item, fReader, value))
             value.clear();
         record << dataCols[column].FieldName + QLatin1Char('=') + value;
     }
