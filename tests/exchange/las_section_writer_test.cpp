@@ -161,6 +161,38 @@ TEST_F(LasSectionWriterTest, PointDataGivesOneTablePerCurveWithTheExactRows)
     EXPECT_TRUE(messages->Windows.isEmpty());
 }
 
+// The unit rows of a section whose units repeat, a curve whose name folds to the
+// depth row's, and a second import whose units replace the first's.
+TEST_F(LasSectionWriterTest, CurveUnitsRepeatedAndReplacedKeepOneRowPerName)
+{
+    const auto import = [&](const char *curves, const char *row) {
+        const QByteArray text = QByteArray("~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n"
+                                           " NULL. -999.25 :\n~CURVE INFORMATION\n")
+                                + curves + "~A\n" + row + "\n";
+        const QString path = dir.filePath(QStringLiteral("units.las"));
+        test::WriteBytes(path, text);
+        ASSERT_TRUE(reader.ParseFile(path));
+        TLASWriter writer(reader, data, feedback);
+        importSection(writer, wrPoint);
+    };
+    const auto units = [&] {
+        QStringList rows;
+        const TBaseDataList *texts = data.FindDataList(QString(), TWRDataSet{wrText});
+        for (int i = 0; texts && i < texts->Count(); ++i)
+            rows << RowAs<TEditData>(*texts, i)->FieldName + QLatin1Char('=') + RowAs<TEditData>(*texts, i)->Text;
+        return rows;
+    };
+    import(" DEPT.M : depth\n GR.GAPI : gamma\n RES.OHMM : deep\n RES2.OHMM : shallow\n depth.FT : again\n", "1 2 3 4 5");
+    EXPECT_EQ(units(), QStringList({"Depth=FT", "GR=GAPI", "RES=OHMM", "RES2=OHMM"}));
+    const TBaseDataList *texts = data.FindDataList(QString(), TWRDataSet{wrText});
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(RowAs<TEditData>(*texts, 2)->Text.constData(), RowAs<TEditData>(*texts, 3)->Text.constData())
+        << "a repeated unit is one text";
+
+    import(" DEPT.M : depth\n GR.API : gamma\n RES. : deep\n", "1 2 3");
+    EXPECT_EQ(units(), QStringList({"Depth=M", "GR=API", "RES=OHMM", "RES2=OHMM"}));
+}
+
 TEST_F(LasSectionWriterTest, NullsDroppedOrReplacedPerCurve)
 {
     struct Case {

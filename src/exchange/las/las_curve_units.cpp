@@ -8,33 +8,51 @@
 
 namespace wm {
 
-bool AnyCurveUnit(const std::vector<std::pair<QString, QString>> &units)
+namespace {
+
+// A hash equal for names SameTextAZ finds equal.
+size_t foldedHash(const QString &name)
 {
-    return std::any_of(units.begin(), units.end(), [](const auto &unit) { return !unit.second.trimmed().isEmpty(); });
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z')
+            u = char16_t(u - (u'a' - u'A'));
+        hash = (hash ^ u) * 1099511628211ull;
+    }
+    return hash;
 }
 
-void StoreCurveUnits(TEditList &list, const std::vector<std::pair<QString, QString>> &units)
+} // namespace
+
+TCurveUnitRows::TCurveUnitRows(TEditList &list) : fList(list), fGroup(QLatin1String(CurveUnitsGroup))
 {
-    // Looked up by name once, so that thousands of curves take one pass.
-    QHash<QString, TEditData *> rows;
+    // The first row of a name is the one a unit goes to.
     for (int i = 0; i < list.Count(); ++i)
-        if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && !rows.contains(FoldedAZ(row->FieldName)))
-            rows.insert(FoldedAZ(row->FieldName), row);
-    // One group text for all the rows: a file of 100,000 curves adds as many.
-    const QString group = QLatin1String(CurveUnitsGroup);
-    for (const auto &[name, unit] : units) {
-        const QString text = unit.trimmed();
-        if (text.isEmpty())
-            continue;
-        const QString key = FoldedAZ(name);
-        if (TEditData *row = rows.value(key, nullptr)) {
-            row->Text = text;
-            continue;
-        }
-        auto row = std::make_unique<TEditData>(group, name, text, list.Count());
-        rows.insert(key, row.get());
-        list.AddData(std::move(row));
+        if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && !find(row->FieldName))
+            fRows.insert(foldedHash(row->FieldName), row);
+}
+
+TEditData *TCurveUnitRows::find(const QString &name) const
+{
+    for (auto [it, end] = fRows.equal_range(foldedHash(name)); it != end; ++it)
+        if (SameTextAZ(it.value()->FieldName, name))
+            return it.value();
+    return nullptr;
+}
+
+void TCurveUnitRows::Store(const QString &name, const QString &unit)
+{
+    const QString text = unit.trimmed();
+    if (text.isEmpty())
+        return;
+    if (TEditData *row = find(name)) {
+        row->Text = text;
+        return;
     }
+    auto row = std::make_unique<TEditData>(fGroup, name, text, fList.Count());
+    fRows.insert(foldedHash(name), row.get());
+    fList.AddData(std::move(row));
 }
 
 QHash<QString, QString> CurveUnits(const TWRDataModule &data)

@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace wm {
 
@@ -370,12 +371,6 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         depths->reserve(size_t(room));
     }
 
-    struct TCurve {
-        TBaseDataList *Table;
-        TPointDataList *Packed = nullptr; // the curve's table while it is packed
-        quint32 Column;
-        int Dropped = 0;                  // null readings left out
-    };
     // The values of the packed curves side by side in one block of memory.
     std::shared_ptr<TPackedRoom> valueRoom;
     if (depths) {
@@ -386,12 +381,15 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
             valueRoom = std::make_shared<TPackedRoom>(parts, room);
     }
     int part = 0;
-    std::vector<TCurve> curves;
+    std::vector<TCurveTable> curves;
+    curves.reserve(size_t(std::count_if(dataCols.begin() + qsizetype(std::min(keys, columns)),
+                                        dataCols.begin() + qsizetype(columns),
+                                        [](const TLasCol &col) { return col.Include; })));
     QSet<const TBaseDataList *> taken;
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
-        TCurve curve{CurveTable(dataCols[i].FieldName, kind, taken), nullptr, quint32(i)};
+        TCurveTable curve{CurveTable(dataCols[i].FieldName, kind, taken), nullptr, quint32(i)};
         if (depths && packableItem(fReader.DataLine[i])) {
             auto *points = dynamic_cast<TPointDataList *>(curve.Table);
             if (points && points->BeginPacked(depths, valueRoom, part++))
@@ -402,12 +400,9 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     }
     if (curves.empty())
         return;
-    std::vector<std::pair<size_t, TBaseDataList *>> tables;
-    for (const TCurve &curve : curves)
-        tables.emplace_back(curve.Column, curve.Table);
-    KeepUnits(dataCols, tables);
+    KeepUnits(dataCols, curves);
     const auto trim = qScopeGuard([&] {
-        for (const TCurve &curve : curves) {
+        for (const TCurveTable &curve : curves) {
             if (auto *points = dynamic_cast<TPointDataList *>(curve.Table))
                 points->TrimPacked();
         }
@@ -417,7 +412,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     // A row that cannot be packed sends the curve on through records; its next row
     // makes row objects of what was packed before.
     const auto unpackAll = [&] {
-        for (TCurve &curve : curves)
+        for (TCurveTable &curve : curves)
             curve.Packed = nullptr;
         depths.reset();
     };
@@ -444,7 +439,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
             }
         }
         record.clear();
-        for (TCurve &curve : curves) {
+        for (TCurveTable &curve : curves) {
             const TLASDataItem item = fReader.DataLine[curve.Column];
             if (curve.Packed) {
                 double number = item.AsFloat();
@@ -475,7 +470,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     fReader.SetFileCntr(start);
     fFeedback.Progress(total, total);
     QStringList dropped;
-    for (const TCurve &curve : curves) {
+    for (const TCurveTable &curve : curves) {
         if (curve.Dropped == 0)
             continue;
         fDropped.push_back({curve.Table->TableName, curve.Dropped});
@@ -487,13 +482,24 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
                    + dropped.join(QStringLiteral(", ")));
 }
 
-void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::pair<size_t, TBaseDataList *>> &curves)
+void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<TCurveTable> &curves)
 {
-    std::vector<std::pair<QString, QString>> units;
-    units.reserve(curves.size() + 1);
-    const auto unitOf = [&dataCols](size_t column) {
+    // The units of a section repeat (every resistivity in OHMM): each distinct
+    // unit is one text that all its rows share, up to a few hundred of them.
+    constexpr qsizetype kSharedUnits = 256;
+    QSet<QString> shared;
+    const auto unitOf = [&dataCols, &shared](size_t column) {
         const TLASVar *var = column < dataCols.size() ? dataCols[column].LVar : nullptr;
-        return var ? ownCopy(var->Units().trimmed()) : QString();
+        if (!var)
+            return QString();
+        const QString unit = var->Units().trimmed();
+        if (const auto known = shared.constFind(unit); known != shared.cend())
+            return *known;
+        // A copy of its own, which the reader's texts never hold on to.
+        const QString own = ownCopy(unit);
+        if (shared.size() < kSharedUnits)
+            shared.insert(own);
+        return own;
     };
     // Depths converted by one of the two known factors change their unit with them;
     // after a factor of the user's own the unit is no longer known.
@@ -506,13 +512,22 @@ void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::p
         else
             depthUnit.clear();
     }
-    units.emplace_back(QLatin1String(LASDepthUnitName), depthUnit);
-    for (const auto &[column, table] : curves)
-        units.emplace_back(table->TableName, unitOf(column));
-    if (!AnyCurveUnit(units))
-        return;
-    if (auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText)))
-        StoreCurveUnits(*list, units);
+    // The list is made with the first unit that is not blank, and only then.
+    std::optional<TCurveUnitRows> rows;
+    const auto store = [&](const QString &name, const QString &unit) {
+        if (unit.trimmed().isEmpty())
+            return;
+        if (!rows) {
+            auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText));
+            if (!list)
+                return;
+            rows.emplace(*list);
+        }
+        rows->Store(name, unit);
+    };
+    store(QLatin1String(LASDepthUnitName), depthUnit);
+    for (const TCurveTable &curve : curves)
+        store(curve.Table->TableName, unitOf(curve.Column));
 }
 
 void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
