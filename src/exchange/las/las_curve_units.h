@@ -27,6 +27,8 @@ inline constexpr const char *LASDepthUnitName = "Depth";
 class TCurveUnitRows {
 public:
     explicit TCurveUnitRows(TEditList &list);
+    // Room for that many more rows, made at once.
+    void Reserve(qsizetype more) { fRows.reserve(fRows.size() + more); }
     void Store(const QString &name, const QString &unit);
 
 private:

@@ -190,13 +190,6 @@ QStringList TLASVar::Value() const
     return QStringList();
 }
 
-qsizetype TLASVar::ValueCount() const
-{
-    if (Own(pValue))
-        return fRare->Values.size();
-    return fValueSpan ? 1 : 0;
-}
-
 QString TLASVar::FirstValue() const
 {
     if (Own(pValue))
@@ -362,16 +355,6 @@ void TLASDataLine::Add(TLASFormat kind)
     fKinds.push_back(quint8(kind));
 }
 
-TLASFormat TLASDataItem::ItemType() const { return TLASFormat(fLine->fKinds[size_t(Indx)]); }
-
-bool TLASDataItem::IsFloat() const
-{
-    const TLASFormat kind = ItemType();
-    return kind != lasString && kind != lasInt;
-}
-
-double TLASDataItem::AsFloat() const { return IsFloat() ? fLine->fNumbers[size_t(Indx)] : 0; }
-
 QString TLASDataItem::AsString() const
 {
     const double number = fLine->fNumbers[size_t(Indx)];
@@ -427,20 +410,19 @@ bool TLASDataItem::NumericValue(double &value) const
     return true;
 }
 
-void TLASDataItem::SetValue(double x) const
+double TLASReader::Rounded(double x) const
 {
-    const TLASReader &reader = *fLine->fReader;
-    if (reader.DecimalPlcs >= 0 && std::isfinite(x)) {
-        char buf[512];
-        const int decimals = std::min(reader.DecimalPlcs, 100);
-        const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-        if (written.ec == std::errc()) {
-            double rounded = x;
-            if (std::from_chars(buf, written.ptr, rounded).ec == std::errc())
-                x = rounded;
-        }
+    if (DecimalPlcs < 0 || !std::isfinite(x))
+        return x;
+    char buf[512];
+    const int decimals = std::min(DecimalPlcs, 100);
+    const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    if (written.ec == std::errc()) {
+        double rounded = x;
+        if (std::from_chars(buf, written.ptr, rounded).ec == std::errc())
+            return rounded;
     }
-    fLine->fNumbers[size_t(Indx)] = x;
+    return x;
 }
 
 void TLASDataItem::StoreNull() const
@@ -464,9 +446,23 @@ void TLASDataItem::StoreNull() const
 
 bool TLASDataItem::StoreText(const char *begin, const char *end) const
 {
+    // The usual value, a number, on a path of its own.
+    const TLASFormat kind = ItemType();
+    if (kind == lasFloat || kind == lasExpon) {
+        double v = 0;
+        const bool isNumber = ReadUsNumber(begin, end, v);
+        fLine->fNumbers[size_t(Indx)] = isNumber ? v : fLine->fReader->NullVal;
+        // An empty field (two delimiters in a row) is a missing value in its own place.
+        return isNumber || begin == end;
+    }
+    return StoreOtherText(kind, begin, end);
+}
+
+bool TLASDataItem::StoreOtherText(TLASFormat kind, const char *begin, const char *end) const
+{
     double &number = fLine->fNumbers[size_t(Indx)];
     TLASReader &reader = *fLine->fReader;
-    switch (ItemType()) {
+    switch (kind) {
     case lasString:
         fLine->fTexts[size_t(number)] = QString::fromUtf8(begin, end - begin);
         return true;
@@ -507,14 +503,10 @@ bool TLASDataItem::StoreText(const char *begin, const char *end) const
     case lasDMS:
         number = StrToDegrees(QString::fromUtf8(begin, end - begin), USFormatSettings);
         return true;
-    default: {
-        double v = 0;
-        const bool isNumber = ReadUsNumber(begin, end, v);
-        number = isNumber ? v : reader.NullVal;
-        // An empty field (two delimiters in a row) is a missing value in its own place.
-        return isNumber || begin == end;
+    default:
+        break; // the numbers are StoreText's own
     }
-    }
+    return false;
 }
 
 // ---- Reader: the file -------------------------------------------------------

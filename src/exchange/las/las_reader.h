@@ -57,7 +57,6 @@ public:
     QString Format() const { return Part(pFormat); }
     // The value's parts; at least one once parsed.
     QStringList Value() const;
-    qsizetype ValueCount() const;
     // The first part; empty when there is none.
     QString FirstValue() const;
     const QList<TLASAssoc> &Assoc() const;
@@ -199,6 +198,8 @@ public:
     int Indx = 0;
 
 private:
+    bool StoreOtherText(TLASFormat kind, const char *begin, const char *end) const;
+
     TLASDataLine *fLine;
 };
 
@@ -292,6 +293,9 @@ public:
 
     // Format codes: {F10.4}, {E0.00E+00}, {mm/dd/yyyy} ...
     static TLASFormat ParseFormatCode(const QString &code);
+    // x rounded to DecimalPlcs decimals (as written in the US form and read back);
+    // x itself when DecimalPlcs is below 0 or x is no finite number.
+    double Rounded(double x) const;
     // A date item of the row being read was given a number no calendar day has
     // (it reads as null): the section's warning counts it.
     void NoteDateBeyondCalendar(int item);
@@ -416,5 +420,23 @@ private:
     bool fLooksUtf16 = false;          // every second byte of the start is zero
     QSet<unsigned> fReported;          // data sections whose odd rows were reported
 };
+
+// The calls the import makes for every value, inline.
+inline TLASFormat TLASDataItem::ItemType() const { return TLASFormat(fLine->fKinds[size_t(Indx)]); }
+
+inline bool TLASDataItem::IsFloat() const
+{
+    const TLASFormat kind = ItemType();
+    return kind != lasString && kind != lasInt;
+}
+
+inline double TLASDataItem::AsFloat() const { return IsFloat() ? fLine->fNumbers[size_t(Indx)] : 0; }
+
+inline void TLASDataItem::SetValue(double x) const
+{
+    if (fLine->fReader->DecimalPlcs >= 0)
+        x = fLine->fReader->Rounded(x);
+    fLine->fNumbers[size_t(Indx)] = x;
+}
 
 } // namespace wm

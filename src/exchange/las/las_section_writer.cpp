@@ -385,7 +385,11 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     curves.reserve(size_t(std::count_if(dataCols.begin() + qsizetype(std::min(keys, columns)),
                                         dataCols.begin() + qsizetype(columns),
                                         [](const TLasCol &col) { return col.Include; })));
+    // The sets sized once: grown a doubling at a time, each holds its old and its
+    // new room at once.
     QSet<const TBaseDataList *> taken;
+    taken.reserve(qsizetype(curves.capacity()));
+    fWritten.reserve(fWritten.size() + qsizetype(curves.capacity()));
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
@@ -522,6 +526,7 @@ void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<TCurve
             if (!list)
                 return;
             rows.emplace(*list);
+            rows->Reserve(qsizetype(curves.size()) + 1);
         }
         rows->Store(name, unit);
     };

@@ -309,6 +309,7 @@ void TfrLasCurve::fillColumns()
     addAssocColumns(grdColDef, ColDefCols, definition);
     grdColDef->setRowCount(definition->Count());
     const bool curves = IsLASCurveKind(fTable);
+    DataCols.reserve(size_t(definition->Count()));
     for (int i = 0; i < definition->Count(); ++i) {
         const TLASVar &var = *definition->Items(i);
         fillVarRow(grdColDef, ColDefCols, i, var, fReader->Delimiter(), true);
