@@ -22,6 +22,7 @@ inline bool ImportLasAsWizard(const QString &file, TWRDataModule &data, bool nul
     reader.NullConversion = reader.NullVal;
     TLASSection *definition = LASColumnDefinition(reader, section);
     TLasColList cols;
+    cols.reserve(size_t(definition ? definition->Count() : 0));
     for (int i = 0; definition && i < definition->Count(); ++i)
         cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->VarName(), definition->Items(i)});
     reader.PrepToExtractData(section, cols, true);

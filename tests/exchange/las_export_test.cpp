@@ -428,8 +428,8 @@ TEST_F(LasExportTest, FilesKeepTheLasRulesAndReadBackThroughOurReader)
         QStringList names;
         QStringList units;
         for (int i = 0; i < curveSection->Count(); ++i) {
-            names << curveSection->Items(i)->Name;
-            units << curveSection->Items(i)->Units;
+            names << curveSection->Items(i)->Name();
+            units << curveSection->Items(i)->Units();
         }
         EXPECT_EQ(names, QStringList({"DEPTH", "GR", "DEEPRESIST", "POROSITY", "SAND", "CLAY", "DIPS_AZIMUTH",
                                       "DIPS_DIP", "DIPS_COLOR", "DIPS_VALUE"}));
@@ -855,7 +855,7 @@ TEST_F(LasExportTest, TheHeaderOfManyCurvesIsWrittenWhole)
     ASSERT_TRUE(curves && block);
     QStringList read;
     for (int i = 0; i < curves->Count(); ++i)
-        read << curves->Items(i)->Name;
+        read << curves->Items(i)->Name();
     EXPECT_EQ(read, names);
     reader.PrepToExtractData(block, QString());
     ASSERT_TRUE(reader.NextLine());

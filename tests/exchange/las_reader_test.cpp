@@ -120,16 +120,16 @@ TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
     TLASSection *well = reader.Sections[0].get();
     ASSERT_EQ(well->Count(), 11);
     EXPECT_EQ(var(well, "DATE")->FormatType, lasDate);
-    EXPECT_EQ(var(well, "COMP")->Value, QStringList{QStringLiteral("MARLOWE DRILLING CO")});
-    EXPECT_EQ(var(well, "COMP")->Desc, QStringLiteral("COMPANY"));
+    EXPECT_EQ(var(well, "COMP")->Value(), QStringList{QStringLiteral("MARLOWE DRILLING CO")});
+    EXPECT_EQ(var(well, "COMP")->Desc(), QStringLiteral("COMPANY"));
     EXPECT_EQ(var(well, "COMP")->FormatType, lasString);
-    EXPECT_EQ(var(well, "FLD")->Value.first(), QStringLiteral("TEALBROOK"));
+    EXPECT_EQ(var(well, "FLD")->FirstValue(), QStringLiteral("TEALBROOK"));
     const TLASVar *gr = var(reader.Sections[1].get(), "GR");
-    EXPECT_EQ(gr->Units, QStringLiteral("GAPI"));
-    EXPECT_EQ(gr->Value.first(), QStringLiteral("45 310 01 00"));
-    EXPECT_EQ(gr->Desc, QStringLiteral("2  GAMMA RAY"));
+    EXPECT_EQ(gr->Units(), QStringLiteral("GAPI"));
+    EXPECT_EQ(gr->FirstValue(), QStringLiteral("45 310 01 00"));
+    EXPECT_EQ(gr->Desc(), QStringLiteral("2  GAMMA RAY"));
     EXPECT_EQ(gr->FormatType, lasFloat);
-    EXPECT_EQ(var(reader.Sections[2].get(), "BHT")->Value.first(), QStringLiteral("61.5000"));
+    EXPECT_EQ(var(reader.Sections[2].get(), "BHT")->FirstValue(), QStringLiteral("61.5000"));
     // ... and never join the section before it.
     TLASVar *top = nullptr;
     EXPECT_FALSE(reader.Sections[2]->FindVar(QStringLiteral("TOP1"), 0, top));
@@ -165,14 +165,13 @@ TEST_F(LasReaderTest, Las20FileGivesItsSectionsWellItemsAndRows)
     reader.GetMinMaxVals(data, false, bounds);
     EXPECT_EQ(bounds[1].Min, -999.25);
 
-    // The import's own column list: target names only for a track table's included columns.
+    // The import's own column list: an item per entry, included or not, of its variable's kind.
     TLasColList cols;
     for (int i = 0; i < reader.Sections[1]->Count(); ++i)
         cols.push_back({i == 1, QStringLiteral("Gamma %1").arg(i), reader.Sections[1]->Items(i)});
     reader.PrepToExtractData(data, cols, true);
     ASSERT_EQ(reader.DataLine.size(), 5u);
-    EXPECT_EQ(reader.DataLine[1]->Column, QStringLiteral("Gamma 1"));
-    EXPECT_TRUE(reader.DataLine[2]->Column.isEmpty());
+    EXPECT_EQ(reader.DataLine[2]->ItemType(), lasFloat);
     EXPECT_EQ(reader.DataLine[3]->Indx, 3);
     ASSERT_TRUE(reader.NextLine());
     EXPECT_EQ(reader.DataLine[0]->Value().toDouble(), 1200.0);
@@ -184,11 +183,11 @@ TEST_F(LasReaderTest, WrappedLas12RowsSpanSeveralLines)
     EXPECT_EQ(reader.Version(), lasv12);
     EXPECT_TRUE(reader.Wrap());
     TLASSection *well = section("Well", 0, lasWellInfo);
-    EXPECT_EQ(var(well, "COMP")->Value.first(), QStringLiteral("BRAMBLE HILL ENERGY"));
-    EXPECT_EQ(var(well, "COMP")->Desc, QStringLiteral("COMPANY"));
-    EXPECT_EQ(var(well, "SRVC")->Value.first(), QStringLiteral("PELLWORTH WIRELINE"));
-    EXPECT_EQ(var(well, "STRT")->Value.first(), QStringLiteral("910.000"));
-    EXPECT_EQ(var(well, "STRT")->Units, QStringLiteral("FT"));
+    EXPECT_EQ(var(well, "COMP")->FirstValue(), QStringLiteral("BRAMBLE HILL ENERGY"));
+    EXPECT_EQ(var(well, "COMP")->Desc(), QStringLiteral("COMPANY"));
+    EXPECT_EQ(var(well, "SRVC")->FirstValue(), QStringLiteral("PELLWORTH WIRELINE"));
+    EXPECT_EQ(var(well, "STRT")->FirstValue(), QStringLiteral("910.000"));
+    EXPECT_EQ(var(well, "STRT")->Units(), QStringLiteral("FT"));
     EXPECT_EQ(reader.StartVal, 910.0);
     EXPECT_EQ(reader.StepVal, -0.25);
     EXPECT_EQ(reader.DepthUnit, tuFeet);
@@ -270,8 +269,8 @@ TEST_F(LasReaderTest, HeaderOnlyFileReadsItsCurvesWithNoRows)
     TLASSection *definition = section("Log", 0, lasColumnDef);
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(definition->Count(), 3);
-    EXPECT_EQ(definition->Items(1)->Name, QStringLiteral("GR"));
-    EXPECT_EQ(definition->Items(1)->Units, QStringLiteral("GAPI"));
+    EXPECT_EQ(definition->Items(1)->Name(), QStringLiteral("GR"));
+    EXPECT_EQ(definition->Items(1)->Units(), QStringLiteral("GAPI"));
     reader.PrepToExtractData(data, QString());
     EXPECT_EQ(reader.DataLine.size(), 3u);
     EXPECT_FALSE(reader.NextLine());
@@ -321,13 +320,13 @@ TEST_F(LasReaderTest, CommaDelimitedLas30WithLogAndCoreData)
                                                            {"PEXP", lasExpon}, {"SLAT", lasDMS}};
     for (const auto &[name, format] : formats)
         EXPECT_EQ(var(params, name)->FormatType, format) << name;
-    EXPECT_EQ(var(params, "BS")->Format, QStringLiteral("F10.4"));
-    EXPECT_EQ(var(params, "BS")->Desc, QStringLiteral("Bit size"));
+    EXPECT_EQ(var(params, "BS")->Format(), QStringLiteral("F10.4"));
+    EXPECT_EQ(var(params, "BS")->Desc(), QStringLiteral("Bit size"));
     const TLASVar *chan = var(params, "CHAN");
-    EXPECT_TRUE(chan->Format.isEmpty());
-    ASSERT_EQ(chan->Channel.size(), 1);
-    EXPECT_EQ(chan->Channel[0].Spacing, 10);
-    EXPECT_EQ(chan->Value, QStringList({QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5")}));
+    EXPECT_TRUE(chan->Format().isEmpty());
+    ASSERT_EQ(chan->Channel().size(), 1);
+    EXPECT_EQ(chan->Channel()[0].Spacing, 10);
+    EXPECT_EQ(chan->Value(), QStringList({QStringLiteral("0.5"), QStringLiteral("0.5"), QStringLiteral("0.5")}));
     EXPECT_EQ(chan->Values(QLatin1Char(';')), QStringLiteral("0.5;0.5;0.5"));
 
     // An empty value between two delimiters reads as the null value.
@@ -422,7 +421,12 @@ TEST_F(LasReaderTest, HeaderLines)
         {'P', "NAME[2].M 5 : x", "NAME", "M", "5", "x", 2},
         {'P', "BHT .DEGC 61.5 : temperature", "BHT", "DEGC", "61.5", "temperature"},
         {'P', "BHT2.DEGC 61,5 : temperature", "BHT2", "DEGC", "61,5", "temperature", 0, lasString},
-        {'P', "LIST. \"a b\" c : list", "LIST", "", "\"a b\"", "list", 0, lasString},
+        {'P', "LIST. \"a b\" c : list", "LIST", "", "\"a b\"|c", "list", 0, lasString},
+        {'P', "ONE. \"a b\" : quoted", "ONE", "", "\"a b\"", "quoted", 0, lasString},
+        {'C', "GR\t.GAPI\t:\tgamma\tray", "GR", "GAPI", "", "gamma ray"},
+        {'C', "TEMP.\u00B0C  : Temp\u00E9rature\tdu fond", "TEMP", "\u00B0C", "", "Temp\u00E9rature du fond"},
+        {'C', "GR.GAPI 45 310 01 00 : 2  GAMMA RAY {F8.2} | Log", "GR", "GAPI", "45 310 01 00", "2  GAMMA RAY", 0,
+         lasFloat, "Log"},
         {'P', "PAR .M 5 : depth of x | Log[2] Core", "PAR", "M", "5", "depth of x", 0, lasFloat, "Log[2],Core"},
         {'W', "STRT.M 100.0 : start", "STRT", "M", "100.0", "start", 0, lasFloat, "", std::nullopt, tuMeters},
         {'W', "STRT. 100.0 : start", "STRT", "", "100.0", "start", 0, lasFloat, "", std::nullopt, tuUnknown},
@@ -459,14 +463,14 @@ TEST_F(LasReaderTest, HeaderLines)
             ASSERT_TRUE(r.FindSection(QLatin1String(c.section == 'W' ? "Well" : "Log"), 0, type, s));
             ASSERT_EQ(s->Count(), 1);
             const TLASVar &v = *s->Items(0);
-            EXPECT_EQ(v.Name, QLatin1String(c.name));
-            EXPECT_EQ(v.Units, QLatin1String(c.units));
-            EXPECT_EQ(v.Value.first(), QString::fromUtf8(c.value));
-            EXPECT_EQ(v.Desc, QLatin1String(c.desc));
+            EXPECT_EQ(v.Name(), QLatin1String(c.name));
+            EXPECT_EQ(v.Units(), QString::fromUtf8(c.units));
+            EXPECT_EQ(v.Value().join(QLatin1Char('|')), QString::fromUtf8(c.value));
+            EXPECT_EQ(v.Desc(), QString::fromUtf8(c.desc));
             EXPECT_EQ(v.Index, c.index);
             EXPECT_EQ(v.FormatType, c.format);
             QStringList assoc;
-            for (const TLASAssoc &a : v.Assoc)
+            for (const TLASAssoc &a : v.Assoc())
                 assoc << a.AssocName();
             EXPECT_EQ(assoc.join(QLatin1Char(',')), QLatin1String(c.assoc));
             if (c.depthUnit) {
@@ -478,6 +482,48 @@ TEST_F(LasReaderTest, HeaderLines)
     run("en_US");
     test::ScopedLocale german(QStringLiteral("de_DE"));
     run("de_DE");
+}
+
+// The header's texts are read from the file's lines when asked for: texts set
+// afterwards, lines too long to be read so, and a second file read by the same
+// reader each give their own texts and leave the others as the file has them.
+TEST_F(LasReaderTest, HeaderTextsReadBackAsSetAndAsTheFileHasThem)
+{
+    const QString longDesc(70000, QLatin1Char('d'));
+    const QString first = QStringLiteral("~Version\nVERS. 2.0 :\nWRAP. NO :\n~Well\nNULL. -999.25 :\n~Curve\n"
+                                         "DEPT.M : depth\nGR.GAPI : gamma\nRES.OHMM : resistivity\nSP.MV : ")
+                          + longDesc + QStringLiteral("\nCAL.\u00B5m : caliper \u00E9\n~Ascii\n1 2 3 4 5\n");
+    ASSERT_TRUE(reader.ParseFile(writeLas(QStringLiteral("first.las"), first)));
+    TLASSection *curves = nullptr;
+    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasColumnDef, curves));
+    ASSERT_EQ(curves->Count(), 5);
+    EXPECT_EQ(curves->Items(3)->Desc(), longDesc);
+    EXPECT_EQ(curves->Items(4)->Units(), QStringLiteral("\u00B5m"));
+    EXPECT_EQ(curves->Items(4)->Desc(), QStringLiteral("caliper \u00E9"));
+
+    TLASVar &gr = *curves->Items(1);
+    gr.SetName(QStringLiteral("GR (1)"));
+    gr.SetUnits(QStringLiteral("API"));
+    gr.SetFirstValue(QStringLiteral("7"));
+    EXPECT_EQ(gr.Name(), QStringLiteral("GR (1)"));
+    EXPECT_TRUE(gr.NameIs(QStringView(u"gr (1)")));
+    EXPECT_EQ(gr.Units(), QStringLiteral("API"));
+    EXPECT_EQ(gr.Value(), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(gr.Desc(), QStringLiteral("gamma"));
+    EXPECT_EQ(curves->Items(2)->Name(), QStringLiteral("RES"));
+    EXPECT_EQ(curves->Items(2)->Units(), QStringLiteral("OHMM"));
+    TLASVar *found = nullptr;
+    EXPECT_TRUE(curves->FindVar(QStringLiteral("res"), 0, found));
+    EXPECT_EQ(found, curves->Items(2));
+
+    const QString second = QStringLiteral("~Version\nVERS. 2.0 :\nWRAP. NO :\n~Well\nNULL. -999.25 :\n~Curve\n"
+                                          "DEPTH.FT : measured depth\nNPHI.V/V : neutron\n~Ascii\n1 2\n");
+    ASSERT_TRUE(reader.ParseFile(writeLas(QStringLiteral("second.las"), second)));
+    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasColumnDef, curves));
+    ASSERT_EQ(curves->Count(), 2);
+    EXPECT_EQ(curves->Items(1)->VarName(), QStringLiteral("NPHI"));
+    EXPECT_EQ(curves->Items(1)->Units(), QStringLiteral("V/V"));
+    EXPECT_EQ(curves->Items(0)->Desc(), QStringLiteral("measured depth"));
 }
 
 TEST_F(LasReaderTest, DamagedFilesAreRefusedWithTheirLineAndProblem)
@@ -707,7 +753,7 @@ TEST_F(LasReaderTest, FilesFromOtherProgramsKeepEveryValueUnderItsCurve)
         ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnDef, definition));
         QStringList curves;
         for (int i = 0; i < definition->Count(); ++i)
-            curves << definition->Items(i)->Name;
+            curves << definition->Items(i)->Name();
         EXPECT_EQ(curves, c.curves);
         TLASSection *data = nullptr;
         ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
@@ -811,7 +857,10 @@ TEST_F(LasReaderTest, NullConversionAndRounding)
     value = -999.25;
     EXPECT_FALSE(reader.CheckForNull(value));
 
-    TLASFloatItem item(&reader);
+    TLASDataLine line(&reader);
+    line.Add(lasFloat);
+    line.Add(lasInt);
+    const TLASDataItem item = line[0];
     item.SetAsString(QStringLiteral("n/a"));
     EXPECT_EQ(item.AsFloat(), -999.25);
     item.SetAsString(QStringLiteral(" 0.30000000000000004 "));
@@ -823,8 +872,7 @@ TEST_F(LasReaderTest, NullConversionAndRounding)
     EXPECT_EQ(item.AsFloat(), 3.14);
     EXPECT_EQ(item.AsString(), QStringLiteral("3.14"));
     EXPECT_THROW(item.SetValueVariant(QVariant(1.0)), Exception);
-    TLASIntegerItem whole(&reader);
-    EXPECT_THROW(whole.SetAsString(QStringLiteral("1.5")), EConvertError);
+    EXPECT_THROW(line[1]->SetAsString(QStringLiteral("1.5")), EConvertError);
 }
 
 TEST_F(LasReaderTest, DegreeSignInEveryEncoding)
@@ -838,8 +886,8 @@ TEST_F(LasReaderTest, DegreeSignInEveryEncoding)
         TLASVar *slat = nullptr;
         ASSERT_TRUE(params->FindVar(QStringLiteral("SLAT"), 0, slat));
         EXPECT_EQ(slat->FormatType, lasDMS);
-        EXPECT_EQ(slat->Format, QStringLiteral("DD°MM'SS"));
-        EXPECT_EQ(slat->Value.first(), QStringLiteral("45°30'15"));
+        EXPECT_EQ(slat->Format(), QStringLiteral("DD°MM'SS"));
+        EXPECT_EQ(slat->FirstValue(), QStringLiteral("45°30'15"));
         EXPECT_EQ(r.WellName, QStringLiteral("ÆBLEHØJ 3"));
         TLASSection *data = nullptr;
         ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));

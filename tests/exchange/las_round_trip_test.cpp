@@ -90,7 +90,7 @@ TEST(LasRoundTrip, UnitsStayWithTheDataSetAndDroppedNullsAreCounted)
     TLASSection *definition = LASColumnDefinition(reader, section);
     TLasColList cols;
     for (int i = 0; i < definition->Count(); ++i)
-        cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->Name, definition->Items(i)});
+        cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->Name(), definition->Items(i)});
     reader.PrepToExtractData(section, cols, true);
     writer.ImportDataSection(wrPoint, cols);
     writer.Finish();

@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
+#include "data/packed_texts.h"
 #include "data/point_data.h"
 #include "data/text_data.h"
 #include "exchange/las/las_curve_units.h"
@@ -159,6 +160,37 @@ TEST_F(LasSectionWriterTest, PointDataGivesOneTablePerCurveWithTheExactRows)
     EXPECT_EQ(pointRows(table("RHOB")),
               QStringList({"1200:2450", "1200.25:2461.5", "1200.5:2470.25", "1200.75:2468", "1201:2459.75"}));
     EXPECT_TRUE(messages->Windows.isEmpty());
+}
+
+// The unit rows of a section whose units repeat, a curve whose name folds to the
+// depth row's, and a second import whose units replace the first's.
+TEST_F(LasSectionWriterTest, CurveUnitsRepeatedAndReplacedKeepOneRowPerName)
+{
+    const auto import = [&](const char *curves, const char *row) {
+        const QByteArray text = QByteArray("~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n"
+                                           " NULL. -999.25 :\n~CURVE INFORMATION\n")
+                                + curves + "~A\n" + row + "\n";
+        const QString path = dir.filePath(QStringLiteral("units.las"));
+        test::WriteBytes(path, text);
+        ASSERT_TRUE(reader.ParseFile(path));
+        TLASWriter writer(reader, data, feedback);
+        importSection(writer, wrPoint);
+    };
+    const auto units = [&] {
+        QStringList rows;
+        const TBaseDataList *texts = data.FindDataList(QString(), TWRDataSet{wrText});
+        for (int i = 0; texts && i < texts->Count(); ++i)
+            rows << RowAs<TEditData>(*texts, i)->FieldName + QLatin1Char('=') + RowAs<TEditData>(*texts, i)->Text;
+        return rows;
+    };
+    import(" DEPT.M : depth\n GR.GAPI : gamma\n RES.OHMM : deep\n RES2.OHMM : shallow\n depth.FT : again\n", "1 2 3 4 5");
+    const auto *texts = dynamic_cast<const TEditList *>(data.FindDataList(QString(), TWRDataSet{wrText}));
+    ASSERT_NE(texts, nullptr);
+    EXPECT_NE(texts->PackedTexts(), nullptr) << "the unit rows are held packed, no row object each";
+    EXPECT_EQ(units(), QStringList({"Depth=FT", "GR=GAPI", "RES=OHMM", "RES2=OHMM"}));
+
+    import(" DEPT.M : depth\n GR.API : gamma\n RES. : deep\n", "1 2 3");
+    EXPECT_EQ(units(), QStringList({"Depth=M", "GR=API", "RES=OHMM", "RES2=OHMM"}));
 }
 
 TEST_F(LasSectionWriterTest, NullsDroppedOrReplacedPerCurve)
@@ -342,15 +374,15 @@ TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)
 
     TLASWriter writer(reader, data, feedback);
     auto importBht = [&](bool checkExisting, const QString &value) {
-        bht->Name = QStringLiteral("BHT");
-        bht->Value = QStringList{value};
+        bht->SetName(QStringLiteral("BHT"));
+        bht->SetValue(QStringList{value});
         TLasColList cols{{true, QString(), bht}};
         writer.ImportDataParams(QStringLiteral("Log_txt"), cols, checkExisting);
         return cols[0].FieldName;
     };
     importBht(false, QStringLiteral("61.5"));
     EXPECT_EQ(importBht(false, QStringLiteral("62")), QStringLiteral("BHT (1)"));
-    EXPECT_EQ(bht->Name, QStringLiteral("BHT (1)")) << "the variable takes the new name too";
+    EXPECT_EQ(bht->Name(), QStringLiteral("BHT (1)")) << "the variable takes the new name too";
     importBht(false, QStringLiteral("63"));
     importBht(true, QStringLiteral("70"));
 

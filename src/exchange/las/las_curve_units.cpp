@@ -9,96 +9,71 @@
 
 namespace wm {
 
-bool AnyCurveUnit(const std::vector<std::pair<QString, QString>> &units)
-{
-    return std::any_of(units.begin(), units.end(), [](const auto &unit) { return !unit.second.trimmed().isEmpty(); });
-}
-
 namespace {
 
-// A hash of the name with a to z folded: names SameTextAZ finds equal hash alike.
-quint64 foldedHash(QStringView name)
+// A hash equal for names SameTextAZ finds equal.
+size_t foldedHash(QStringView name)
 {
-    quint64 hash = 1469598103934665603ull;
+    size_t hash = 14695981039346656037ull;
     for (const QChar c : name) {
         char16_t u = c.unicode();
         if (u >= u'a' && u <= u'z')
-            u = char16_t(u - u'a' + u'A');
+            u = char16_t(u - (u'a' - u'A'));
         hash = (hash ^ u) * 1099511628211ull;
     }
     return hash;
 }
 
-// StoreCurveUnits on rows held packed: the rows are found through hashes of their
-// names, so that no name is held twice while 100,000 curves are stored.
-void storePacked(TEditList &list, const std::vector<std::pair<QString, QString>> &units, const QString &group)
-{
-    QHash<quint64, int> first;
-    const auto rowOf = [&](const QString &name) {
-        const int at = first.value(foldedHash(name), -1);
-        if (at < 0)
-            return -1;
-        const TPackedTexts &packed = *list.PackedTexts();
-        if (SameTextAZ(packed.Field(at), QStringView(name)))
-            return at;
-        // Two names of one hash: the first unit row of the name, looked for in turn.
-        for (int i = 0; i < packed.Count(); ++i)
-            if (SameTextAZ(packed.Group(i), group) && SameTextAZ(packed.Field(i), QStringView(name)))
-                return i;
-        return -1;
-    };
-    if (const TPackedTexts *packed = list.PackedTexts()) {
-        for (int i = 0; i < packed->Count(); ++i)
-            if (SameTextAZ(packed->Group(i), group))
-                if (const quint64 hash = foldedHash(packed->Field(i)); !first.contains(hash))
-                    first.insert(hash, i);
-    }
-    first.reserve(first.size() + qsizetype(units.size()));
-    for (const auto &[name, unit] : units) {
-        const QString text = unit.trimmed();
-        if (text.isEmpty())
-            continue;
-        if (const int row = rowOf(name); row >= 0) {
-            list.PackedTexts()->SetText(row, text);
-            continue;
-        }
-        const int row = list.Count();
-        list.AppendText(group, name, text, row);
-        if (const quint64 hash = foldedHash(name); !first.contains(hash))
-            first.insert(hash, row);
-    }
-    if (TPackedTexts *packed = list.PackedTexts())
-        packed->Trim();
-}
-
 } // namespace
 
-void StoreCurveUnits(TEditList &list, const std::vector<std::pair<QString, QString>> &units)
+TCurveUnitRows::TCurveUnitRows(TEditList &list)
+    : fList(list), fGroup(QLatin1String(CurveUnitsGroup))
 {
-    // One group text for all the rows: a file of 100,000 curves adds as many.
-    const QString group = QLatin1String(CurveUnitsGroup);
-    if (list.Count() == 0 || list.PackedTexts()) {
-        storePacked(list, units, group);
+    // The first row of a name is the one a unit goes to.
+    if (const TPackedTexts *packed = list.PackedTexts()) {
+        for (int i = 0; i < packed->Count(); ++i)
+            if (SameTextAZ(packed->Group(i), fGroup) && find(packed->Field(i).toString()) < 0)
+                fRows.insert(foldedHash(packed->Field(i)), i);
         return;
     }
-    // Looked up by name once, so that thousands of curves take one pass.
-    QHash<QString, TEditData *> rows;
     for (int i = 0; i < list.Count(); ++i)
-        if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && !rows.contains(FoldedAZ(row->FieldName)))
-            rows.insert(FoldedAZ(row->FieldName), row);
-    for (const auto &[name, unit] : units) {
-        const QString text = unit.trimmed();
-        if (text.isEmpty())
-            continue;
-        const QString key = FoldedAZ(name);
-        if (TEditData *row = rows.value(key, nullptr)) {
-            row->Text = text;
-            continue;
-        }
-        auto row = std::make_unique<TEditData>(group, name, text, list.Count());
-        rows.insert(key, row.get());
-        list.AddData(std::move(row));
+        if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && find(row->FieldName) < 0)
+            fRows.insert(foldedHash(row->FieldName), i);
+}
+
+QStringView TCurveUnitRows::nameAt(int row) const
+{
+    // A row's place is the same whether the rows are packed or objects.
+    if (const TPackedTexts *packed = fList.PackedTexts())
+        return packed->Field(row);
+    return fList.GetData(row)->FieldName;
+}
+
+int TCurveUnitRows::find(const QString &name) const
+{
+    for (auto [it, end] = fRows.equal_range(foldedHash(name)); it != end; ++it)
+        if (SameTextAZ(nameAt(it.value()), QStringView(name)))
+            return it.value();
+    return -1;
+}
+
+void TCurveUnitRows::Store(const QString &name, const QString &unit)
+{
+    const QString text = unit.trimmed();
+    if (text.isEmpty())
+        return;
+    if (const int row = find(name); row >= 0) {
+        if (TPackedTexts *packed = fList.PackedTexts())
+            packed->SetText(row, text);
+        else
+            fList.GetData(row)->Text = text;
+        return;
     }
+    const int row = fList.Count();
+    // Packed where the table's rows are (or it has none), a unit row costs its
+    // characters and a record: 100,000 curves add 6 MB where row objects took 20.
+    fList.AppendText(fGroup, name, text, row);
+    fRows.insert(foldedHash(name), row);
 }
 
 QHash<QString, QString> CurveUnits(const TWRDataModule &data)

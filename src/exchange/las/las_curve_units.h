@@ -9,8 +9,6 @@
 #include <QHash>
 #include <QString>
 
-#include <utility>
-#include <vector>
 
 namespace wm {
 
@@ -21,12 +19,29 @@ class TWRDataModule;
 // The row that holds the unit of the depth column.
 inline constexpr const char *LASDepthUnitName = "Depth";
 
-// Whether any of the units is not blank.
-bool AnyCurveUnit(const std::vector<std::pair<QString, QString>> &units);
-// Sets the unit rows of the named tables in the data set's Edit Text list (a row of
-// that name in the group takes the new unit, else one is appended); blank units
-// are passed over.
-void StoreCurveUnits(TEditList &list, const std::vector<std::pair<QString, QString>> &units);
+// Sets the unit rows of named tables in the data set's Edit Text list, one table
+// at a time: a row of that name in the group takes the new unit, else one is
+// appended; blank units are passed over. The rows are found by a hash of their
+// folded names, not a copy of each name, so 100,000 curves add little beside
+// their rows.
+class TCurveUnitRows {
+public:
+    explicit TCurveUnitRows(TEditList &list);
+    // Room for that many more rows, made at once.
+    void Reserve(qsizetype more) { fRows.reserve(fRows.size() + more); }
+    void Store(const QString &name, const QString &unit);
+
+private:
+    // The place of the first unit row of the name; -1 for none.
+    int find(const QString &name) const;
+    QStringView nameAt(int row) const;
+
+    TEditList &fList;
+    QMultiHash<size_t, int> fRows;
+    // One group text for all the rows: a file of 100,000 curves adds as many.
+    const QString fGroup;
+};
+
 // The units of the data set by table name as the data set compares names
 // (FoldedAZ); the first row of a name wins.
 QHash<QString, QString> CurveUnits(const TWRDataModule &data);

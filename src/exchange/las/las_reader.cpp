@@ -31,26 +31,7 @@ constexpr int kLinesPerPoll = 1 << 14;
 // most four bytes.
 constexpr qsizetype kShownChars = 200;
 
-bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
-
 bool sameValue(double a, double b) { return std::fabs(a - b) <= kNullTolerance; }
-
-// The day serials a calendar holds: 1 January of the year 1 to the end of
-// 31 December 9999. A number beyond them is no date of a date column.
-constexpr double kBeforeFirstDay = -693594;
-constexpr double kAfterLastDay = 2958466;
-
-bool isCalendarDay(double serial) { return serial > kBeforeFirstDay && serial < kAfterLastDay; }
-
-// A date-time in the files' US form: a date, a time of day or both.
-bool tryUSDateTime(const QString &text, double &serial)
-{
-    TUsDateTime value;
-    if (!ReadUsDateTime(text, value))
-        return false;
-    serial = DateTimeToDaySerial(value.DateTime());
-    return true;
-}
 
 // Splits a parameter's value at the delimiter; a part in double quotes may hold the
 // delimiter and keeps its quotes; empty parts are kept.
@@ -95,6 +76,16 @@ void splitIndex(const QString &text, QString &name, unsigned &index)
         index = unsigned(number);
 }
 
+// The line's bytes when they are plain ASCII (each byte a character of its text),
+// else null.
+const char *asciiLine(const char *begin, const char *end)
+{
+    for (const char *p = begin; p < end; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return nullptr;
+    return begin;
+}
+
 QString indexedName(const QString &name, unsigned index)
 {
     return index == 0 ? name : QStringLiteral("%1[%2]").arg(name).arg(index);
@@ -106,15 +97,13 @@ QString indexedName(const QString &name, unsigned index)
 
 QString TLASAssoc::AssocName() const { return indexedName(Name, Index); }
 
-QString TLASVar::Values(QChar separator) const { return Value.join(separator); }
-
-QString TLASVar::VarName() const { return indexedName(Name, Index); }
+QString TLASVar::VarName() const { return indexedName(Name(), Index); }
 
 bool TLASSection::FindVar(const QString &name, unsigned index, TLASVar *&var) const
 {
-    for (const auto &v : fVars) {
-        if (v->Index == index && v->Name.compare(name, Qt::CaseInsensitive) == 0) {
-            var = v.get();
+    for (const TLASVar &v : fVars) {
+        if (v.Index == index && v.NameIs(QStringView(name))) {
+            var = const_cast<TLASVar *>(&v);
             return true;
         }
     }
@@ -166,161 +155,6 @@ QString TLASMinMax::MinAsString(TLASFormat itemType) const { return boundText(Mi
 
 QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Max, itemType); }
 
-// ---- Data items -------------------------------------------------------------
-
-namespace {
-
-// A number item's text as the row scanner hands a value over.
-void storeTrimmed(TLASDataItem &item, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    const char *b = bytes.constData();
-    const char *e = b + bytes.size();
-    TrimBlankBytes(b, e);
-    item.StoreText(b, e);
-}
-
-} // namespace
-
-std::unique_ptr<TLASDataItem> TLASDataItem::Create(TLASFormat formatType, TLASReader *owner)
-{
-    switch (formatType) {
-    case lasInt:
-        return std::make_unique<TLASIntegerItem>(owner);
-    case lasExpon:
-        return std::make_unique<TLASExponItem>(owner);
-    case lasString:
-        return std::make_unique<TLASStringItem>(owner);
-    case lasDate:
-        return std::make_unique<TLASDateItem>(owner);
-    case lasDMS:
-        return std::make_unique<TLASDMSItem>(owner);
-    case lasUnkn:
-    case lasFloat:
-        break;
-    }
-    return std::make_unique<TLASFloatItem>(owner);
-}
-
-TLASDataItem::~TLASDataItem() = default;
-
-QVariant TLASDataItem::Value() const
-{
-    throw Exception(QStringLiteral("Cannot access data item as type Variant"));
-}
-
-void TLASDataItem::SetValueVariant(const QVariant &)
-{
-    throw Exception(QStringLiteral("Cannot access data item as type Variant"));
-}
-
-bool TLASDataItem::NumericValue(double &) const { return false; }
-
-QString TLASFloatItem::AsString() const { return ShortestNumberText(fValue); }
-
-void TLASFloatItem::SetAsString(const QString &text) { storeTrimmed(*this, text); }
-
-bool TLASFloatItem::StoreText(const char *begin, const char *end)
-{
-    double v = 0;
-    const bool number = ReadUsNumber(begin, end, v);
-    fValue = number ? v : fReader->NullVal;
-    // An empty field (two delimiters in a row) is a missing value in its own place.
-    return number || begin == end;
-}
-
-void TLASFloatItem::StoreNull() { fValue = fReader->NullVal; }
-
-bool TLASFloatItem::NumericValue(double &value) const
-{
-    value = fValue;
-    return true;
-}
-
-void TLASFloatItem::SetValue(double x)
-{
-    if (fReader->DecimalPlcs >= 0 && std::isfinite(x)) {
-        char buf[512];
-        const int decimals = std::min(fReader->DecimalPlcs, 100);
-        const auto written = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-        if (written.ec == std::errc()) {
-            double rounded = x;
-            if (std::from_chars(buf, written.ptr, rounded).ec == std::errc())
-                x = rounded;
-        }
-    }
-    fValue = x;
-}
-
-QString TLASDateItem::AsString() const
-{
-    return DateTimeToStr(DaySerialToDateTime(fValue), LocalFormatSettings);
-}
-
-bool TLASDateItem::StoreText(const char *begin, const char *end)
-{
-    double v = 0;
-    if (ReadUsNumber(begin, end, v)) {
-        if (isCalendarDay(v)) {
-            fValue = v;
-        } else {
-            fValue = fReader->NullVal;
-            fReader->NoteDateBeyondCalendar(Indx);
-        }
-        return true;
-    }
-    fValue = fReader->NullVal;
-    if (tryUSDateTime(QString::fromUtf8(begin, end - begin), v)) {
-        fValue = v;
-        return true;
-    }
-    return begin == end;
-}
-
-bool TLASDMSItem::StoreText(const char *begin, const char *end)
-{
-    fValue = StrToDegrees(QString::fromUtf8(begin, end - begin), USFormatSettings);
-    return true;
-}
-
-bool TLASStringItem::StoreText(const char *begin, const char *end)
-{
-    fValue = QString::fromUtf8(begin, end - begin);
-    return true;
-}
-
-void TLASIntegerItem::SetAsString(const QString &text) { storeTrimmed(*this, text); }
-
-bool TLASIntegerItem::StoreText(const char *begin, const char *end)
-{
-    const char *digits = begin;
-    if (digits < end && *digits == '+')
-        ++digits;
-    if (digits < end && (isDigitByte(*digits) || *digits == '-')) {
-        qint32 v = 0;
-        const auto [ptr, ec] = std::from_chars(digits, end, v);
-        if (ec == std::errc() && ptr == end && (digits == begin || *digits != '-')) {
-            fValue = v;
-            return true;
-        }
-    }
-    // Hexadecimal and the rest of the classic forms; anything else raises.
-    fValue = StrToInt(QString::fromUtf8(begin, end - begin));
-    return true;
-}
-
-void TLASIntegerItem::StoreNull()
-{
-    const double whole = std::trunc(fReader->NullVal);
-    fValue = whole >= double(INT_MIN) && whole <= double(INT_MAX) ? qint32(whole) : 0;
-}
-
-bool TLASIntegerItem::NumericValue(double &value) const
-{
-    value = fValue;
-    return true;
-}
-
 // ---- Reader: the file -------------------------------------------------------
 
 TLASReader::TLASReader() = default;
@@ -339,6 +173,9 @@ void TLASReader::ResetForFile()
     // A reader serves one file; what the previous file set must not leak into the next.
     DataLine.clear();
     Sections.clear();
+    fWideBlocks.clear();
+    fWideNext = nullptr;
+    fWideFree = 0;
     Other.clear();
     fPrepared = nullptr;
     fCounted = nullptr;
@@ -504,10 +341,10 @@ bool TLASReader::ParseFile(const QString &fileName)
                 keepOther(line);
                 break;
             case lasVersion:
-                ParseVersionLine(line);
+                ParseVersionLine(line, HeaderLineText(line, b, e));
                 break;
             default:
-                ParseVarLine(current, line);
+                ParseVarLine(current, line, HeaderLineText(line, b, e));
                 break;
             }
         }
@@ -768,23 +605,82 @@ void TLASReader::ParseChannels(const QString &text, TLASVar &var) const
             TLASChannel channel;
             channel.Spacing = spacing.toInt(); // 0 when out of range
             channel.Units = units;
-            var.Channel.append(channel);
+            var.AddChannel(channel);
             spacing.clear();
             units.clear();
         }
     }
 }
 
-std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSectionType sectType) const
+namespace {
+
+// The characters from to to of line without white space around them, as
+// QString::trimmed leaves them.
+void trimSpan(const QString &line, qsizetype &from, qsizetype &to)
 {
+    while (from < to && line.at(from).isSpace())
+        ++from;
+    while (to > from && line.at(to - 1).isSpace())
+        --to;
+}
+
+} // namespace
+
+TLASReader::TLineText TLASReader::HeaderLineText(const QString &line, const char *begin, const char *end)
+{
+    TLineText text;
+    text.Ascii = asciiLine(begin, end);
+    if (text.Ascii || line.size() > 0xFFFF)
+        return text;
+    constexpr qsizetype kBlockChars = 1 << 15;
+    if (fWideBlocks.empty() || fWideFree < line.size()) {
+        const qsizetype size = std::max(kBlockChars, line.size());
+        fWideBlocks.push_back(std::make_unique<QChar[]>(size_t(size)));
+        fWideNext = fWideBlocks.back().get();
+        fWideFree = size;
+    }
+    text.Wide = fWideNext;
+    std::copy(line.constBegin(), line.constEnd(), fWideNext);
+    fWideNext += line.size();
+    fWideFree -= line.size();
+    return text;
+}
+
+TLASVar TLASReader::ParseHeaderLine(const QString &line, TLASSectionType sectType, TLineText text) const
+{
+    const char *ascii = text.Ascii;
+    const QChar *wide = text.Wide;
     auto fail = [&line]() -> void { throw Exception(QStringLiteral("Could not parse line:\r\n  ") + line); };
-    auto var = std::make_unique<TLASVar>();
+    TLASVar var;
     const qsizetype n = line.size();
+    // A part of the line, trimmed; its length.
+    const auto set = [&](TLASVar::TPart part, qsizetype from, qsizetype to) {
+        trimSpan(line, from, to);
+        var.SetPart(part, line, from, to - from, ascii, wide);
+        return to - from;
+    };
 
     const qsizetype dot = line.indexOf(QLatin1Char('.'));
     if (dot < 0)
         fail();
-    splitIndex(line.left(dot).trimmed(), var->Name, var->Index);
+    {
+        // NAME[n]: the name before the bracket and, when above 0, the number between.
+        qsizetype from = 0;
+        qsizetype to = dot;
+        trimSpan(line, from, to);
+        qsizetype nameTo = to;
+        if (to - from > 2) {
+            const qsizetype open = line.indexOf(QLatin1Char('['), from);
+            const qsizetype close = open > from && open < to ? line.indexOf(QLatin1Char(']'), open + 1) : -1;
+            if (close >= 0 && close < to) {
+                nameTo = open;
+                qint32 number = 0;
+                if (TryStrToInt(line.mid(open + 1, close - open - 1), number) && number > 0)
+                    var.Index = unsigned(number);
+            }
+        }
+        set(TLASVar::pName, from, nameTo);
+    }
 
     const qsizetype lastColon = line.lastIndexOf(QLatin1Char(':'));
     qsizetype pos = dot + 1;
@@ -797,71 +693,78 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
             unitEnd = lastColon;
         if (unitEnd < 0)
             fail();
-        var->Units = line.mid(pos, unitEnd - pos).trimmed();
+        set(TLASVar::pUnits, pos, unitEnd);
         pos = unitEnd == blank ? blank + 1 : unitEnd;
     }
 
     if (lastColon < 0)
         fail();
-    const QString valueText = lastColon >= pos ? line.mid(pos, lastColon - pos).trimmed() : QString();
-    if (sectType == lasParameter)
-        var->Value = splitQuoted(valueText, fDelimiter);
-    if (var->Value.isEmpty()) {
-        // The lines of a ~CURVE section have no value: one list shared by all of
-        // them spares a block a curve, which a file of 100,000 curves feels.
-        static const QStringList noValue{QString()};
-        var->Value = valueText.isEmpty() ? noValue : QStringList{valueText};
+    {
+        qsizetype from = pos;
+        qsizetype to = std::max(lastColon, pos);
+        trimSpan(line, from, to);
+        QStringList parts;
+        if (sectType == lasParameter)
+            parts = splitQuoted(line.mid(from, to - from), fDelimiter);
+        // One part is the whole value text, as a line without a value has.
+        if (parts.size() > 1)
+            var.SetValue(parts);
+        else
+            var.SetPart(TLASVar::pValue, line, from, to - from, ascii, wide);
     }
     pos = lastColon + 1;
 
+    bool noDesc = true;
     const qsizetype brace = line.indexOf(QLatin1Char('{'), pos);
     if (brace >= 0) {
-        var->Desc = line.mid(pos, std::max<qsizetype>(0, brace - 1 - pos)).trimmed();
+        noDesc = set(TLASVar::pDesc, pos, std::max(pos, brace - 1)) == 0;
         const qsizetype closing = line.indexOf(QLatin1Char('}'), brace + 1);
         if (closing < 0)
             fail();
-        QString format = line.mid(brace + 1, closing - brace - 1).trimmed();
-        if (format.startsWith(QLatin1Char('A'))) {
-            format.remove(0, 1);
-            const qsizetype semicolon = format.indexOf(QLatin1Char(';'));
-            if (semicolon >= 0) {
-                var->Format = format.left(semicolon).trimmed();
-                ParseChannels(format.mid(semicolon + 1), *var);
+        qsizetype from = brace + 1;
+        qsizetype to = closing;
+        trimSpan(line, from, to);
+        if (from < to && line.at(from) == QLatin1Char('A')) {
+            ++from;
+            const qsizetype semicolon = line.indexOf(QLatin1Char(';'), from);
+            if (semicolon >= 0 && semicolon < to) {
+                set(TLASVar::pFormat, from, semicolon);
+                ParseChannels(line.mid(semicolon + 1, to - semicolon - 1), var);
             } else {
-                var->Format.clear();
-                ParseChannels(format, *var);
+                set(TLASVar::pFormat, from, from);
+                ParseChannels(line.mid(from, to - from), var);
             }
         } else {
-            var->Format = format;
+            set(TLASVar::pFormat, from, to);
         }
-        var->FormatType = ParseFormatCode(var->Format);
+        var.FormatType = ParseFormatCode(var.Format());
         pos = closing + 1;
     } else if (sectType == lasColumnDef) {
-        var->FormatType = lasFloat;
+        var.FormatType = lasFloat;
     } else {
         // Classified by the files' number form, whatever the user's locale.
         double number = 0;
-        var->FormatType = ReadUsNumber(var->Value.first(), number) ? lasFloat : lasString;
+        var.FormatType = ReadUsNumber(var.FirstValue(), number) ? lasFloat : lasString;
     }
 
     const qsizetype bar = line.indexOf(QLatin1Char('|'), pos);
     if (bar >= 0) {
-        if (var->Desc.isEmpty())
-            var->Desc = line.mid(pos, std::max<qsizetype>(0, bar - 1 - pos)).trimmed();
+        if (noDesc)
+            set(TLASVar::pDesc, pos, std::max(pos, bar - 1));
         for (const QString &part : line.mid(bar + 1).trimmed().split(fDelimiter)) {
             if (part.trimmed().isEmpty())
                 continue;
             TLASAssoc assoc;
             splitIndex(part, assoc.Name, assoc.Index);
-            var->Assoc.append(assoc);
+            var.AddAssoc(assoc);
         }
-    } else if (var->Desc.isEmpty()) {
-        var->Desc = line.mid(pos).trimmed();
+    } else if (noDesc) {
+        set(TLASVar::pDesc, pos, n);
     }
     // Only a line longer than the bound can hold a part longer than it.
     if (n > kMaxValueChars) {
-        QStringList parts = var->Value;
-        parts << var->Name << var->Units << var->Desc;
+        QStringList parts = var.Value();
+        parts << var.Name() << var.Units() << var.Desc();
         for (const QString &part : std::as_const(parts))
             if (part.size() > kMaxValueChars)
                 throw Exception(ValueTooLongText(QStringLiteral("line %1").arg(fFileCntr + 1)));
@@ -869,11 +772,11 @@ std::unique_ptr<TLASVar> TLASReader::ParseHeaderLine(const QString &line, TLASSe
     return var;
 }
 
-void TLASReader::ParseVersionLine(const QString &line)
+void TLASReader::ParseVersionLine(const QString &line, TLineText text)
 {
-    std::unique_ptr<TLASVar> var = ParseHeaderLine(line, lasParameter);
-    const QString test = var->Units + var->Value.first();
-    if (var->Name.compare(QLatin1String("VERS"), Qt::CaseInsensitive) == 0) {
+    TLASVar var = ParseHeaderLine(line, lasParameter, text);
+    const QString test = var.Units() + var.FirstValue();
+    if (var.NameIs(QLatin1StringView("VERS"))) {
         fVersionSeen = true;
         double number = 0;
         if (!ReadUsNumber(test, number))
@@ -888,9 +791,9 @@ void TLASReader::ParseVersionLine(const QString &line)
             fVersion = lasv30;
         else
             throw Exception(QStringLiteral("Unknown LAS file version (%1)").arg(test));
-    } else if (var->Name.compare(QLatin1String("WRAP"), Qt::CaseInsensitive) == 0) {
+    } else if (var.NameIs(QLatin1StringView("WRAP"))) {
         fWrap = IsTrueText(test);
-    } else if (var->Name.compare(QLatin1String("DLM"), Qt::CaseInsensitive) == 0) {
+    } else if (var.NameIs(QLatin1StringView("DLM"))) {
         const QString dlm = test.trimmed();
         if (dlm.compare(QLatin1String("SPACE"), Qt::CaseInsensitive) == 0)
             fDelimiter = QLatin1Char(' ');
@@ -912,18 +815,17 @@ void TLASReader::ParseVersionLine(const QString &line)
     }
 }
 
-void TLASReader::ParseVarLine(TLASSection *section, const QString &line)
+void TLASReader::ParseVarLine(TLASSection *section, const QString &line, TLineText text)
 {
     if (!section)
         return;
-    std::unique_ptr<TLASVar> var = ParseHeaderLine(line, section->SectionType);
+    TLASVar var = ParseHeaderLine(line, section->SectionType, text);
     if (section->Title.compare(QLatin1String("Well"), Qt::CaseInsensitive) == 0) {
-        if (var->Name.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
-            var->FormatType = lasDate;
-        else if ((var->Name.compare(QLatin1String("LATI"), Qt::CaseInsensitive) == 0
-                  || var->Name.compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0)
-                 && var->FormatType == lasString)
-            var->FormatType = lasDMS;
+        if (var.NameIs(QLatin1StringView("DATE")))
+            var.FormatType = lasDate;
+        else if ((var.NameIs(QLatin1StringView("LATI")) || var.NameIs(QLatin1StringView("LONG")))
+                 && var.FormatType == lasString)
+            var.FormatType = lasDMS;
     }
     section->Add(std::move(var));
 }
@@ -964,7 +866,7 @@ bool TLASReader::WellLinesAreLas12() const
     for (int i = 0; i < well->Count(); ++i) {
         const TLASVar *var = well->Items(i);
         for (const auto &item : items) {
-            if (var->Name.compare(QLatin1String(item.Name), Qt::CaseInsensitive) != 0)
+            if (!var->NameIs(QLatin1StringView(item.Name)))
                 continue;
             auto names = [&item](const QString &text) {
                 const QString t = text.simplified();
@@ -972,8 +874,8 @@ bool TLASReader::WellLinesAreLas12() const
                     return t.compare(QLatin1String(d), Qt::CaseInsensitive) == 0;
                 });
             };
-            const bool valueSide = names(var->Value.first());
-            const bool descriptionSide = names(var->Desc);
+            const bool valueSide = names(var->FirstValue());
+            const bool descriptionSide = names(var->Desc());
             before += valueSide && !descriptionSide;
             after += descriptionSide && !valueSide;
         }
@@ -989,12 +891,14 @@ void TLASReader::SwapWellValues()
         return;
     for (int i = 0; i < well->Count(); ++i) {
         TLASVar *var = well->Items(i);
-        const QString &name = var->Name;
         bool depthItem = false;
         for (const char *kept : {"STRT", "STOP", "STEP", "NULL"})
-            depthItem = depthItem || name.compare(QLatin1String(kept), Qt::CaseInsensitive) == 0;
-        if (!depthItem)
-            std::swap(var->Desc, var->Value.first());
+            depthItem = depthItem || var->NameIs(QLatin1StringView(kept));
+        if (!depthItem) {
+            const QString desc = var->Desc();
+            var->SetDesc(var->FirstValue());
+            var->SetFirstValue(desc);
+        }
     }
 }
 
@@ -1005,17 +909,19 @@ void TLASReader::ReadWellInfo()
         return;
     for (int i = 0; i < well->Count(); ++i) {
         const TLASVar *var = well->Items(i);
-        auto named = [var](const char *name) { return var->Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        auto named = [var](const char *name) { return var->NameIs(QLatin1StringView(name)); };
         double number = 0;
-        const bool isNumber = ReadUsNumber(var->Value.first(), number);
-        if (!isNumber && !var->Value.first().trimmed().isEmpty()
+        const QString value = var->FirstValue();
+        const bool isNumber = ReadUsNumber(value, number);
+        if (!isNumber && !value.trimmed().isEmpty()
             && (named("STRT") || named("STOP") || named("STEP") || named("NULL")))
             WarnOfData(QStringLiteral(": the well item %1 holds \"%2\", which is not a number; it is not used")
-                     .arg(var->Name, var->Value.first()));
+                     .arg(var->Name(), value));
         if (named("STRT")) {
             if (isNumber)
                 StartVal = number;
-            const QChar unit = var->Units.isEmpty() ? QChar() : var->Units.at(0).toUpper();
+            const QString units = var->Units();
+            const QChar unit = units.isEmpty() ? QChar() : units.at(0).toUpper();
             DepthUnit = unit == QLatin1Char('F') ? tuFeet : unit == QLatin1Char('M') ? tuMeters : tuUnknown;
         } else if (named("STOP")) {
             if (isNumber)
@@ -1027,7 +933,7 @@ void TLASReader::ReadWellInfo()
             if (isNumber)
                 NullVal = number;
         } else if (named("WELL")) {
-            WellName = var->Value.first();
+            WellName = value;
         }
     }
 }
@@ -1061,27 +967,19 @@ void TLASReader::PrepToExtractData(TLASSection *dataSection, const QString &titl
         return;
     SectionTitle = title.isEmpty() ? definition->Title : title;
     DataLine.reserve(size_t(definition->Count()));
-    for (int i = 0; i < definition->Count(); ++i) {
-        auto item = TLASDataItem::Create(definition->Items(i)->FormatType, this);
-        item->Indx = i;
-        DataLine.push_back(std::move(item));
-    }
+    for (int i = 0; i < definition->Count(); ++i)
+        DataLine.Add(definition->Items(i)->FormatType);
 }
 
-void TLASReader::PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, bool isTrackTable)
+void TLASReader::PrepToExtractData(TLASSection *dataSection, const TLasColList &cols, [[maybe_unused]] bool isTrackTable)
 {
     if (!Prepare(dataSection))
         return;
     SectionTitle = dataSection->Title;
     DataLine.reserve(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const TLasCol &col = cols[i];
-        auto item = TLASDataItem::Create(col.LVar ? col.LVar->FormatType : lasFloat, this);
-        item->Indx = int(i);
-        if (col.Include && isTrackTable)
-            item->Column = col.FieldName;
-        DataLine.push_back(std::move(item));
-    }
+    // The columns' table names are the caller's list (cols), which the writer reads.
+    for (const TLasCol &col : cols)
+        DataLine.Add(col.LVar ? col.LVar->FormatType : lasFloat);
 }
 
 bool TLASReader::ReadDataText(const char *&begin, const char *&end)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,21 +37,78 @@ struct TLASChannel {
 };
 
 // One header line: MNEM.UNIT VALUE : DESCRIPTION {FORMAT} | ASSOCIATIONS.
+// A file of 100,000 curves has as many of them, so a line's texts are not kept
+// as texts: where the line is plain ASCII a part is read from the reader's bytes
+// of the file when asked for, and only what the file cannot give so (a text
+// changed afterwards, a line of other characters, several values, associations,
+// channels) is kept beside it, behind one pointer.
 class TLASVar {
 public:
-    QString Name;
-    QString Units;
-    QStringList Value; // at least one element once parsed
-    QString Desc;
+    TLASVar();
+    ~TLASVar();
+    TLASVar(TLASVar &&other) noexcept;
+    TLASVar &operator=(TLASVar &&other) noexcept;
+    TLASVar(const TLASVar &) = delete;
+    TLASVar &operator=(const TLASVar &) = delete;
+
+    QString Name() const { return Part(pName); }
+    QString Units() const { return Part(pUnits); }
+    QString Desc() const { return Part(pDesc); }
+    QString Format() const { return Part(pFormat); }
+    // The value's parts; at least one once parsed.
+    QStringList Value() const;
+    // The first part; empty when there is none.
+    QString FirstValue() const;
+    const QList<TLASAssoc> &Assoc() const;
+    const QList<TLASChannel> &Channel() const;
+
+    void SetName(const QString &text) { SetPart(pName, text); }
+    void SetUnits(const QString &text) { SetPart(pUnits, text); }
+    void SetDesc(const QString &text) { SetPart(pDesc, text); }
+    void SetFormat(const QString &text) { SetPart(pFormat, text); }
+    void SetValue(const QStringList &parts);
+    void SetFirstValue(const QString &text);
+    void AddAssoc(const TLASAssoc &assoc);
+    void AddChannel(const TLASChannel &channel);
+
+    // Whether the name is that one, letter case ignored.
+    bool NameIs(QStringView name) const;
+    bool NameIs(QLatin1StringView name) const;
+
     unsigned Index = 0;
     TLASFormat FormatType = lasUnkn;
-    QString Format;
-    QList<TLASAssoc> Assoc;
-    QList<TLASChannel> Channel;
 
     // All elements of Value joined with the separator.
     QString Values(QChar separator) const;
     QString VarName() const;
+
+private:
+    friend class TLASReader;
+    enum TPart : quint8 { pName, pUnits, pValue, pDesc, pFormat, kParts };
+    // A part as characters start to start + length of the line, whose text is
+    // the ASCII bytes at ascii or, for a line of other characters, the copy at
+    // wide: kept as a place in them where it reads back as the same text, else
+    // as a text of its own.
+    void SetPart(TPart part, const QString &line, qsizetype start, qsizetype length, const char *ascii,
+                 const QChar *wide);
+    void SetPart(TPart part, const QString &text);
+    QString Part(TPart part) const;
+    bool Own(TPart part) const { return fOwn & (1u << part); }
+    struct TRare;
+    TRare &Rare();
+
+    struct TSpan {
+        quint16 Start = 0;
+        quint16 Length = 0;
+    };
+    // The line the spans lie in, owned by the reader: the file's bytes of it, or
+    // its text for a line of other characters than ASCII (fWide).
+    const void *fLine = nullptr;
+    TSpan fSpans[kParts];
+    quint8 fOwn = 0;         // a bit for each part kept as a text in fRare
+    bool fValueSpan = false; // the value is one part, its span
+    bool fWide = false;
+    std::unique_ptr<TRare> fRare;
 };
 
 // One section of the file and the variables it owns.
@@ -65,15 +123,16 @@ public:
     unsigned FilePtr = 0;
 
     int Count() const { return int(fVars.size()); }
-    TLASVar *Items(int index) const { return fVars.at(size_t(index)).get(); }
+    TLASVar *Items(int index) const { return const_cast<TLASVar *>(&fVars.at(size_t(index))); }
     TLASVar *operator[](int index) const { return Items(index); }
-    void Add(std::unique_ptr<TLASVar> var) { fVars.push_back(std::move(var)); }
+    void Add(TLASVar &&var) { fVars.push_back(std::move(var)); }
     // The first variable of that name (letter case ignored) and index.
     bool FindVar(const QString &name, unsigned index, TLASVar *&var) const;
     QString SectionName() const;
 
 private:
-    std::vector<std::unique_ptr<TLASVar>> fVars;
+    // Held in place: the wizard's lists point at them.
+    std::deque<TLASVar> fVars;
 };
 
 // The smallest and largest value of one column.
@@ -94,107 +153,96 @@ struct TLasCol {
 };
 using TLasColList = std::vector<TLasCol>;
 
-// One value of the current data row.
+class TLASDataLine;
+
+// One value of the current data row: its place in the reader's DataLine. The
+// item's kind (TLASFormat) decides how a text is read into it and how it is
+// shown:
+// - lasFloat, lasExpon: a number in the US form; text that is no number gives
+//   the reader's NullVal. Shown in the shortest form, US.
+// - lasDate: a day serial, read as a number or a US date-time; shown as a date
+//   and time of the user's locale.
+// - lasDMS: decimal degrees read from degrees, minutes and seconds.
+// - lasString: the text, trimmed.
+// - lasInt: a whole number; other text raises the conversion error.
+// Used as DataLine[i]->AsString(), like a pointer to an item of its own.
 class TLASDataItem {
 public:
-    // The item class of a format type (a float item for a type without one).
-    static std::unique_ptr<TLASDataItem> Create(TLASFormat formatType, TLASReader *owner);
-    virtual ~TLASDataItem();
-    TLASDataItem(const TLASDataItem &) = delete;
-    TLASDataItem &operator=(const TLASDataItem &) = delete;
+    TLASDataItem(TLASDataLine &line, int index) : Indx(index), fLine(&line) {}
+    const TLASDataItem *operator->() const { return this; }
 
-    TLASFormat ItemType() const { return fItemType; }
-    virtual QString AsString() const = 0;
-    virtual void SetAsString(const QString &text) = 0;
-    // Throws "Cannot access data item as type Variant" unless the item class has a value.
-    virtual QVariant Value() const;
+    TLASFormat ItemType() const;
+    QString AsString() const;
+    void SetAsString(const QString &text) const;
+    // Throws "Cannot access data item as type Variant" for a kind without a value.
+    QVariant Value() const;
     // Always throws "Cannot access data item as type Variant".
-    void SetValueVariant(const QVariant &value);
+    void SetValueVariant(const QVariant &value) const;
 
     // The row scanner's way in: the trimmed UTF-8 text of one value, as SetAsString
     // takes it, without making a string of it. False when the text is no value of the
     // item's kind (a number column given a word, or two numbers run together); the
     // item then holds its null.
-    virtual bool StoreText(const char *begin, const char *end) = 0;
+    bool StoreText(const char *begin, const char *end) const;
     // A value the row did not give.
-    virtual void StoreNull() = 0;
-    // The value as a number for the numeric items; false for text items.
-    virtual bool NumericValue(double &value) const;
-
-    int Indx = 0;
-    QString Column;
-
-protected:
-    TLASDataItem(TLASReader *owner, TLASFormat itemType) : fReader(owner), fItemType(itemType) {}
-
-    TLASReader *fReader; // not owned
-    TLASFormat fItemType;
-};
-
-class TLASFloatItem : public TLASDataItem {
-public:
-    explicit TLASFloatItem(TLASReader *owner) : TLASFloatItem(owner, lasFloat) {}
-    QString AsString() const override;
-    void SetAsString(const QString &text) override;
-    QVariant Value() const override { return fValue; }
-    bool StoreText(const char *begin, const char *end) override;
-    void StoreNull() override;
-    bool NumericValue(double &value) const override;
-    double AsFloat() const { return fValue; }
+    void StoreNull() const;
+    // The value as a number for the numeric kinds; false for text.
+    bool NumericValue(double &value) const;
+    // Whether the item holds a floating number (float, exponent, date, degrees).
+    bool IsFloat() const;
+    double AsFloat() const;
     // Stores x, first rounded to the reader's DecimalPlcs when that is 0 or more.
-    void SetValue(double x);
+    void SetValue(double x) const;
 
-protected:
-    TLASFloatItem(TLASReader *owner, TLASFormat itemType) : TLASDataItem(owner, itemType) {}
-    double fValue = 0;
-};
-
-class TLASExponItem : public TLASFloatItem {
-public:
-    explicit TLASExponItem(TLASReader *owner) : TLASFloatItem(owner, lasExpon) {}
-};
-
-// A date-time held as a day serial.
-class TLASDateItem : public TLASFloatItem {
-public:
-    explicit TLASDateItem(TLASReader *owner) : TLASFloatItem(owner, lasDate) {}
-    QString AsString() const override;
-    bool StoreText(const char *begin, const char *end) override;
-};
-
-// An angle in degrees, minutes and seconds, held as decimal degrees.
-class TLASDMSItem : public TLASFloatItem {
-public:
-    explicit TLASDMSItem(TLASReader *owner) : TLASFloatItem(owner, lasDMS) {}
-    bool StoreText(const char *begin, const char *end) override;
-};
-
-class TLASStringItem : public TLASDataItem {
-public:
-    explicit TLASStringItem(TLASReader *owner) : TLASDataItem(owner, lasString) {}
-    QString AsString() const override { return fValue; }
-    void SetAsString(const QString &text) override { fValue = text.trimmed(); }
-    QVariant Value() const override { return fValue; }
-    bool StoreText(const char *begin, const char *end) override;
-    void StoreNull() override { fValue.clear(); }
+    // The item's position in DataLine.
+    int Indx = 0;
 
 private:
-    QString fValue;
+    bool StoreOtherText(TLASFormat kind, const char *begin, const char *end) const;
+
+    TLASDataLine *fLine;
 };
 
-class TLASIntegerItem : public TLASDataItem {
+// The values of the data row being read, one per column of the prepared section,
+// side by side: a number and a kind each (a text column's number is the place of
+// its text), not an object per column, which a section of 100,000 curves feels.
+class TLASDataLine {
 public:
-    explicit TLASIntegerItem(TLASReader *owner) : TLASDataItem(owner, lasInt) {}
-    QString AsString() const override { return QString::number(fValue); }
-    void SetAsString(const QString &text) override;
-    QVariant Value() const override { return fValue; }
-    // Text that is not a whole number throws EConvertError.
-    bool StoreText(const char *begin, const char *end) override;
-    void StoreNull() override;
-    bool NumericValue(double &value) const override;
+    explicit TLASDataLine(TLASReader *reader) : fReader(reader) {}
+
+    size_t size() const { return fKinds.size(); }
+    bool empty() const { return fKinds.empty(); }
+    void clear();
+    void reserve(size_t count);
+    // A column of that kind (a float column for a kind without one), holding 0.
+    void Add(TLASFormat kind);
+
+    TLASDataItem operator[](size_t index) { return TLASDataItem(*this, int(index)); }
+
+    class TIterator {
+    public:
+        TIterator(TLASDataLine *line, size_t index) : fLine(line), fIndex(index) {}
+        TLASDataItem operator*() const { return (*fLine)[fIndex]; }
+        TIterator &operator++()
+        {
+            ++fIndex;
+            return *this;
+        }
+        bool operator!=(const TIterator &other) const { return fIndex != other.fIndex; }
+
+    private:
+        TLASDataLine *fLine;
+        size_t fIndex;
+    };
+    TIterator begin() { return TIterator(this, 0); }
+    TIterator end() { return TIterator(this, size()); }
 
 private:
-    qint32 fValue = 0;
+    friend class TLASDataItem;
+    TLASReader *fReader; // not owned
+    std::vector<double> fNumbers;
+    std::vector<quint8> fKinds;  // TLASFormat
+    std::vector<QString> fTexts; // the values of the text columns
 };
 
 // Reads one LAS well-log file (versions 1.2 to 3.0) into its sections and header
@@ -245,6 +293,9 @@ public:
 
     // Format codes: {F10.4}, {E0.00E+00}, {mm/dd/yyyy} ...
     static TLASFormat ParseFormatCode(const QString &code);
+    // x rounded to DecimalPlcs decimals (as written in the US form and read back);
+    // x itself when DecimalPlcs is below 0 or x is no finite number.
+    double Rounded(double x) const;
     // A date item of the row being read was given a number no calendar day has
     // (it reads as null): the section's warning counts it.
     void NoteDateBeyondCalendar(int item);
@@ -269,7 +320,7 @@ public:
     // Appended to the name of a curve or section table that exists already.
     QString CurveSuffix;
     TUnits DepthUnit = tuFeet;
-    std::vector<std::unique_ptr<TLASDataItem>> DataLine;
+    TLASDataLine DataLine{this};
     std::vector<std::unique_ptr<TLASSection>> Sections;
     // The lines of the ~Other sections (and of sections no LAS file defines, title
     // included), each at most kMaxValueChars characters: a longer one refuses the file.
@@ -304,10 +355,17 @@ private:
     int CountRows();
 
     TTitle ParseSectionTitle(const QString &line) const;
-    std::unique_ptr<TLASVar> ParseHeaderLine(const QString &line, TLASSectionType sectType) const;
+    // Where the texts of a header line's variable are read from: the line's bytes
+    // when they are its text in plain ASCII, else a copy of its text.
+    struct TLineText {
+        const char *Ascii = nullptr;
+        const QChar *Wide = nullptr;
+    };
+    TLineText HeaderLineText(const QString &line, const char *begin, const char *end);
+    TLASVar ParseHeaderLine(const QString &line, TLASSectionType sectType, TLineText text) const;
     void ParseChannels(const QString &text, TLASVar &var) const;
-    void ParseVersionLine(const QString &line);
-    void ParseVarLine(TLASSection *section, const QString &line);
+    void ParseVersionLine(const QString &line, TLineText text);
+    void ParseVarLine(TLASSection *section, const QString &line, TLineText text);
     TLASSection *WellSection() const;
     void SwapWellValues();
     void ReadWellInfo();
@@ -336,6 +394,11 @@ private:
     TLASVersion fVersion = lasv20;
     bool fWrap = false;
     TTextLines fLines;                 // the file as UTF-8
+    // The texts of the header lines that are not plain ASCII, side by side in
+    // blocks that never move (their variables point into them).
+    std::vector<std::unique_ptr<QChar[]>> fWideBlocks;
+    QChar *fWideNext = nullptr;        // the free end of the last block
+    qsizetype fWideFree = 0;           // characters left there
     int fFileCntr = -1;
     int fLineCntr = 0;
 
@@ -357,5 +420,23 @@ private:
     bool fLooksUtf16 = false;          // every second byte of the start is zero
     QSet<unsigned> fReported;          // data sections whose odd rows were reported
 };
+
+// The calls the import makes for every value, inline.
+inline TLASFormat TLASDataItem::ItemType() const { return TLASFormat(fLine->fKinds[size_t(Indx)]); }
+
+inline bool TLASDataItem::IsFloat() const
+{
+    const TLASFormat kind = ItemType();
+    return kind != lasString && kind != lasInt;
+}
+
+inline double TLASDataItem::AsFloat() const { return IsFloat() ? fLine->fNumbers[size_t(Indx)] : 0; }
+
+inline void TLASDataItem::SetValue(double x) const
+{
+    if (fLine->fReader->DecimalPlcs >= 0)
+        x = fLine->fReader->Rounded(x);
+    fLine->fNumbers[size_t(Indx)] = x;
+}
 
 } // namespace wm

@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace wm {
 
@@ -41,29 +42,23 @@ QString ownCopy(const QString &text) { return QString(text.constData(), text.siz
 
 // The value of a float-family item after the null test and rounding; false when
 // the null test drops it. Other items give their text as it is.
-bool valueText(TLASDataItem &item, const TLASReader &reader, QString &text)
+bool valueText(const TLASDataItem &item, const TLASReader &reader, QString &text)
 {
-    auto *number = dynamic_cast<TLASFloatItem *>(&item);
-    if (!number) {
+    if (!item.IsFloat()) {
         text = item.AsString();
         return true;
     }
-    double value = number->AsFloat();
+    double value = item.AsFloat();
     if (!reader.CheckForNull(value))
         return false;
-    number->SetValue(value);
-    text = number->AsString();
+    item.SetValue(value);
+    text = item.AsString();
     return true;
 }
 
-// The item of a column whose record text is its number in the shortest form (not a
-// date, which writes a date text); null for any other item.
-TLASFloatItem *packableItem(TLASDataItem &item)
-{
-    if (item.ItemType() == lasDate)
-        return nullptr;
-    return dynamic_cast<TLASFloatItem *>(&item);
-}
+// Whether a column's record text is its number in the shortest form (not a date,
+// which writes a date text).
+bool packableItem(const TLASDataItem &item) { return item.IsFloat() && item.ItemType() != lasDate; }
 
 // True when a key column named so fills the depth of a point row.
 bool isDepthTitle(const QString &name)
@@ -179,7 +174,7 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
         if (!entry.Include || !entry.LVar)
             continue;
         TLASVar &var = *entry.LVar;
-        QString name = entry.FieldName.trimmed().isEmpty() ? var.Name : entry.FieldName;
+        QString name = entry.FieldName.trimmed().isEmpty() ? var.Name() : entry.FieldName;
         // The value as the file gives it: a LAS 2.0 value with blanks is cut at them
         // like a 3.0 array at its delimiter, and both are whole again here.
         const QString text = var.Values(fReader.Delimiter());
@@ -196,7 +191,7 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
                     break;
                 }
             }
-            var.Name = name;
+            var.SetName(name);
             entry.FieldName = name;
         }
         list->AppendText(title, name, text, order);
@@ -370,53 +365,48 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     // Point curves of float items under the kind's own key title are packed: the
     // record of a row would only give back the numbers the items hold.
     std::shared_ptr<std::vector<double>> depths;
-    TLASFloatItem *depthItem = columns > 0 ? packableItem(*fReader.DataLine[0]) : nullptr;
-    if (PackCurves && kind == wrPoint && keys == 1 && depthItem && isDepthTitle(dataCols[0].FieldName)) {
+    if (PackCurves && kind == wrPoint && keys == 1 && columns > 0 && packableItem(fReader.DataLine[0])
+        && isDepthTitle(dataCols[0].FieldName)) {
         depths = std::make_shared<std::vector<double>>();
         depths->reserve(size_t(room));
     }
 
-    struct TCurve {
-        size_t Column;
-        TBaseDataList *Table;
-        TLASFloatItem *Item = nullptr;     // the curve's item while it is packed
-        TPointDataList *Packed = nullptr;  // the curve's table while it is packed
-        int Dropped = 0;                   // null readings left out
-    };
     // The values of the packed curves side by side in one block of memory.
     std::shared_ptr<TPackedRoom> valueRoom;
     if (depths) {
         int parts = 0;
         for (size_t i = keys; i < columns; ++i)
-            parts += dataCols[i].Include && packableItem(*fReader.DataLine[i]) ? 1 : 0;
+            parts += dataCols[i].Include && packableItem(fReader.DataLine[i]) ? 1 : 0;
         if (parts > 0)
             valueRoom = std::make_shared<TPackedRoom>(parts, room);
     }
     int part = 0;
-    std::vector<TCurve> curves;
+    std::vector<TCurveTable> curves;
+    curves.reserve(size_t(std::count_if(dataCols.begin() + qsizetype(std::min(keys, columns)),
+                                        dataCols.begin() + qsizetype(columns),
+                                        [](const TLasCol &col) { return col.Include; })));
+    // The sets sized once: grown a doubling at a time, each holds its old and its
+    // new room at once.
     QSet<const TBaseDataList *> taken;
+    taken.reserve(qsizetype(curves.capacity()));
+    fWritten.reserve(fWritten.size() + qsizetype(curves.capacity()));
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
-        TCurve curve{i, CurveTable(dataCols[i].FieldName, kind, taken)};
-        if (TLASFloatItem *item = depths ? packableItem(*fReader.DataLine[i]) : nullptr) {
+        TCurveTable curve{CurveTable(dataCols[i].FieldName, kind, taken), nullptr, quint32(i)};
+        if (depths && packableItem(fReader.DataLine[i])) {
             auto *points = dynamic_cast<TPointDataList *>(curve.Table);
-            if (points && points->BeginPacked(depths, valueRoom, part++)) {
-                curve.Item = item;
+            if (points && points->BeginPacked(depths, valueRoom, part++))
                 curve.Packed = points;
-            }
         }
         curve.Table->SetCapacity(curve.Table->Count() + room);
         curves.push_back(curve);
     }
     if (curves.empty())
         return;
-    std::vector<std::pair<size_t, TBaseDataList *>> tables;
-    for (const TCurve &curve : curves)
-        tables.emplace_back(curve.Column, curve.Table);
-    KeepUnits(dataCols, tables);
+    KeepUnits(dataCols, curves);
     const auto trim = qScopeGuard([&] {
-        for (const TCurve &curve : curves) {
+        for (const TCurveTable &curve : curves) {
             if (auto *points = dynamic_cast<TPointDataList *>(curve.Table))
                 points->TrimPacked();
         }
@@ -426,7 +416,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     // A row that cannot be packed sends the curve on through records; its next row
     // makes row objects of what was packed before.
     const auto unpackAll = [&] {
-        for (TCurve &curve : curves)
+        for (TCurveTable &curve : curves)
             curve.Packed = nullptr;
         depths.reset();
     };
@@ -445,7 +435,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         qint32 position = -1;
         if (depths) {
             double packedDepth = 0;
-            if (recordNumber(depthItem->AsFloat(), saver, packedDepth)) {
+            if (recordNumber(fReader.DataLine[0]->AsFloat(), saver, packedDepth)) {
                 depths->push_back(fReader.ConvertDepths ? packedDepth * fReader.DepthConversion : packedDepth);
                 position = qint32(depths->size() - 1);
             } else {
@@ -453,20 +443,21 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
             }
         }
         record.clear();
-        for (TCurve &curve : curves) {
+        for (TCurveTable &curve : curves) {
+            const TLASDataItem item = fReader.DataLine[curve.Column];
             if (curve.Packed) {
-                double number = curve.Item->AsFloat();
+                double number = item.AsFloat();
                 if (!fReader.CheckForNull(number)) {
                     ++curve.Dropped;
                     continue;
                 }
-                curve.Item->SetValue(number);
+                item.SetValue(number);
                 double packed = 0;
-                if (recordNumber(curve.Item->AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
+                if (recordNumber(item.AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
                     continue;
                 curve.Packed = nullptr;
-                value = curve.Item->AsString();
-            } else if (!valueText(*fReader.DataLine[curve.Column], fReader, value)) {
+                value = item.AsString();
+            } else if (!valueText(item, fReader, value)) {
                 ++curve.Dropped;
                 continue;
             }
@@ -483,7 +474,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     fReader.SetFileCntr(start);
     fFeedback.Progress(total, total);
     QStringList dropped;
-    for (const TCurve &curve : curves) {
+    for (const TCurveTable &curve : curves) {
         if (curve.Dropped == 0)
             continue;
         fDropped.push_back({curve.Table->TableName, curve.Dropped});
@@ -495,13 +486,24 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
                    + dropped.join(QStringLiteral(", ")));
 }
 
-void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::pair<size_t, TBaseDataList *>> &curves)
+void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<TCurveTable> &curves)
 {
-    std::vector<std::pair<QString, QString>> units;
-    units.reserve(curves.size() + 1);
-    const auto unitOf = [&dataCols](size_t column) {
+    // The units of a section repeat (every resistivity in OHMM): each distinct
+    // unit is one text that all its rows share, up to a few hundred of them.
+    constexpr qsizetype kSharedUnits = 256;
+    QSet<QString> shared;
+    const auto unitOf = [&dataCols, &shared](size_t column) {
         const TLASVar *var = column < dataCols.size() ? dataCols[column].LVar : nullptr;
-        return var ? ownCopy(var->Units.trimmed()) : QString();
+        if (!var)
+            return QString();
+        const QString unit = var->Units().trimmed();
+        if (const auto known = shared.constFind(unit); known != shared.cend())
+            return *known;
+        // A copy of its own, which the reader's texts never hold on to.
+        const QString own = ownCopy(unit);
+        if (shared.size() < kSharedUnits)
+            shared.insert(own);
+        return own;
     };
     // Depths converted by one of the two known factors change their unit with them;
     // after a factor of the user's own the unit is no longer known.
@@ -514,13 +516,23 @@ void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<std::p
         else
             depthUnit.clear();
     }
-    units.emplace_back(QLatin1String(LASDepthUnitName), depthUnit);
-    for (const auto &[column, table] : curves)
-        units.emplace_back(table->TableName, unitOf(column));
-    if (!AnyCurveUnit(units))
-        return;
-    if (auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText)))
-        StoreCurveUnits(*list, units);
+    // The list is made with the first unit that is not blank, and only then.
+    std::optional<TCurveUnitRows> rows;
+    const auto store = [&](const QString &name, const QString &unit) {
+        if (unit.trimmed().isEmpty())
+            return;
+        if (!rows) {
+            auto *list = dynamic_cast<TEditList *>(fIndex.AddNewList(QString(), QString(), wrText));
+            if (!list)
+                return;
+            rows.emplace(*list);
+            rows->Reserve(qsizetype(curves.size()) + 1);
+        }
+        rows->Store(name, unit);
+    };
+    store(QLatin1String(LASDepthUnitName), depthUnit);
+    for (const TCurveTable &curve : curves)
+        store(curve.Table->TableName, unitOf(curve.Column));
 }
 
 void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
@@ -550,11 +562,11 @@ bool TLASWriter::BuildRecord(QStringList &record, TBaseDataList *&table, TWRData
     if (kind == wrOrientation && !fReader.CheckDecimation())
         return false;
     QString value;
-    for (const auto &item : fReader.DataLine) {
-        const size_t column = size_t(item->Indx);
+    for (const TLASDataItem item : fReader.DataLine) {
+        const size_t column = size_t(item.Indx);
         if (column >= dataCols.size() || !dataCols[column].Include)
             continue;
-        if (!valueText(*item, fReader, value))
+        if (!valueText(item, fReader, value))
             value.clear();
         record << dataCols[column].FieldName + QLatin1Char('=') + value;
     }

@@ -19,6 +19,7 @@ namespace wm {
 class IJobFeedback;
 class TBaseDataList;
 class TDataSetChange;
+class TPointDataList;
 class TWRDataModule;
 
 // What an import does with a curve or section table whose name and kind exist in
@@ -131,8 +132,15 @@ private:
     // The rows the section really holds, for reserving.
     int SectionRows();
     void AddedRow(TBaseDataList &table) const;
+    // One curve of a section and its table.
+    struct TCurveTable {
+        TBaseDataList *Table;
+        TPointDataList *Packed = nullptr; // the curve's table while it is packed
+        quint32 Column;
+        int Dropped = 0;                  // null readings left out
+    };
     // The units of the curves just imported, and of their depth column.
-    void KeepUnits(const TLasColList &dataCols, const std::vector<std::pair<size_t, TBaseDataList *>> &curves);
+    void KeepUnits(const TLasColList &dataCols, const std::vector<TCurveTable> &curves);
 
     TLASReader &fReader;
     TWRDataModule &fList;

@@ -89,7 +89,7 @@ inline QStringList LasListing(const QString &file)
     QStringList lines{QStringLiteral("NULL ") + number(reader.NullVal)};
     for (int i = 0; i < definition->Count(); ++i) {
         const TLASVar &var = *definition->Items(i);
-        lines << QStringLiteral("CURVE %1 %2").arg(var.Name, var.Units.isEmpty() ? QStringLiteral("-") : var.Units);
+        lines << QStringLiteral("CURVE %1 %2").arg(var.Name(), var.Units().isEmpty() ? QStringLiteral("-") : var.Units());
     }
     reader.PrepToExtractData(data, QString());
     while (reader.NextLine()) {

@@ -233,7 +233,7 @@ void TfrLasCurve::addAssocColumns(TDnStringGrid *grid, TLasGridColumns &cols, co
         return;
     int most = 0;
     for (int i = 0; i < section->Count(); ++i)
-        most = std::max(most, int(section->Items(i)->Assoc.size()));
+        most = std::max(most, int(section->Items(i)->Assoc().size()));
     if (most == 0)
         return;
     cols.Assoc = grid->columnCount();
@@ -260,11 +260,12 @@ void fillVarRow(TDnStringGrid *grid, const TLasGridColumns &cols, int row, const
 {
     makeRow(grid, row);
     grid->SetCell(cols.Name, row, var.VarName());
-    grid->SetCell(cols.Value, row, code ? var.Value.value(0) : var.Values(delimiter));
-    grid->SetCell(cols.Units, row, var.Units);
-    grid->SetCell(cols.Desc, row, var.Desc);
-    for (int a = 0; cols.Assoc >= 0 && a < var.Assoc.size(); ++a)
-        grid->SetCell(cols.Assoc + a, row, var.Assoc[a].AssocName());
+    grid->SetCell(cols.Value, row, code ? var.FirstValue() : var.Values(delimiter));
+    grid->SetCell(cols.Units, row, var.Units());
+    grid->SetCell(cols.Desc, row, var.Desc());
+    const QList<TLASAssoc> &assoc = var.Assoc();
+    for (int a = 0; cols.Assoc >= 0 && a < assoc.size(); ++a)
+        grid->SetCell(cols.Assoc + a, row, assoc[a].AssocName());
 }
 
 } // namespace
@@ -308,6 +309,7 @@ void TfrLasCurve::fillColumns()
     addAssocColumns(grdColDef, ColDefCols, definition);
     grdColDef->setRowCount(definition->Count());
     const bool curves = IsLASCurveKind(fTable);
+    DataCols.reserve(size_t(definition->Count()));
     for (int i = 0; i < definition->Count(); ++i) {
         const TLASVar &var = *definition->Items(i);
         fillVarRow(grdColDef, ColDefCols, i, var, fReader->Delimiter(), true);
@@ -426,7 +428,7 @@ void TfrLasCurve::ImportDataSection(TWRDataModule &, TLASWriter &writer)
         if (TLASVar *var = Params[i].LVar) {
             // The cell shows all parts of the value joined: it replaces them all,
             // or the writer would join the parts after the first on once more.
-            var->Value = QStringList{grdParam->Cell(ParamCols.Value, int(i))};
+            var->SetValue(QStringList{grdParam->Cell(ParamCols.Value, int(i))});
             Params[i].FieldName = grdParam->Cell(ParamCols.Field, int(i));
         }
     }
@@ -437,8 +439,12 @@ void TfrLasCurve::ImportDataSection(TWRDataModule &, TLASWriter &writer)
     for (size_t i = 0; i < DataCols.size(); ++i) {
         DataCols[i].FieldName = grdColDef->Cell(ColDefCols.Field, int(i));
         // A unit corrected in the full view is the one the curve keeps.
-        if (ColDefCols.Units >= 0 && DataCols[i].LVar)
-            DataCols[i].LVar->Units = grdColDef->Cell(ColDefCols.Units, int(i)).trimmed();
+        // Only a changed one is kept apart from the file's line.
+        if (ColDefCols.Units >= 0 && DataCols[i].LVar) {
+            const QString units = grdColDef->Cell(ColDefCols.Units, int(i)).trimmed();
+            if (units != DataCols[i].LVar->Units())
+                DataCols[i].LVar->SetUnits(units);
+        }
     }
     fReader->PrepToExtractData(fSection, DataCols, IsLASCurveKind(fTable));
     writer.ImportDataSection(fTable, DataCols);

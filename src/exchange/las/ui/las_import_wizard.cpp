@@ -674,14 +674,14 @@ void TLASWrImport3Dlg::fillWellGrid()
         }
         grdHeader->SetCell(cpName, i, var.VarName());
         grdHeader->SetCell(cpValue, i, var.Values(fReader->Delimiter()));
-        grdHeader->SetCell(cpUnits, i, var.Units);
-        grdHeader->SetCell(cpDesc, i, var.Desc);
+        grdHeader->SetCell(cpUnits, i, var.Units());
+        grdHeader->SetCell(cpDesc, i, var.Desc());
         grdHeader->SetCell(cpField, i, var.VarName());
         TLasCol &entry = WellIdent[size_t(i)];
         entry.LVar = &var;
         entry.FieldName = var.VarName();
         QString known;
-        const QString name = var.Name.toUpper();
+        const QString name = var.Name().toUpper();
         if (name == QLatin1String("WELL"))
             known = QStringLiteral("Borehole Name");
         else if (name == QLatin1String("API"))
@@ -692,7 +692,7 @@ void TLASWrImport3Dlg::fillWellGrid()
             known = QStringLiteral("Latitude");
         else if (name.startsWith(QLatin1String("LON")))
             known = QStringLiteral("Longitude");
-        if (!known.isEmpty() && !var.Value.value(0).trimmed().isEmpty()) {
+        if (!known.isEmpty() && !var.FirstValue().trimmed().isEmpty()) {
             grdHeader->SetCell(cpField, i, known);
             entry.FieldName = known;
             entry.Include = true;
@@ -942,7 +942,7 @@ void TLASWrImport3Dlg::importInto(TWRDataModule &target, TLASWriter &writer)
     for (size_t i = 0; i < WellIdent.size(); ++i) {
         if (TLASVar *var = WellIdent[i].LVar) {
             // The whole value, as on the section pages.
-            var->Value = QStringList{grdHeader->Cell(cpValue, int(i))};
+            var->SetValue(QStringList{grdHeader->Cell(cpValue, int(i))});
             WellIdent[i].FieldName = grdHeader->Cell(cpField, int(i));
         }
     }
