@@ -5,6 +5,7 @@
 
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "data/header_texts.h"
 #include "data/interval_data.h"
 #include "data/packed_texts.h"
@@ -191,6 +192,63 @@ TEST_F(LasSectionWriterTest, CurveUnitsRepeatedAndReplacedKeepOneRowPerName)
 
     import(" DEPT.M : depth\n GR.API : gamma\n RES. : deep\n", "1 2 3");
     EXPECT_EQ(units(), QStringList({"Depth=M", "GR=API", "RES=OHMM", "RES2=OHMM"}));
+}
+
+// A finished import puts the short curves it made side by side, each written as
+// its table would be; a table the data set held before keeps its object, and a
+// change given back leaves the data set as it was.
+TEST_F(LasSectionWriterTest, AFinishedImportBundlesTheShortCurvesItMade)
+{
+    QByteArray text = "~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n NULL. -999.25 :\n"
+                      "~CURVE INFORMATION\n DEPT.M : depth\n";
+    QByteArray rows[3] = {"1", "2", "3"};
+    for (int c = 0; c < 300; ++c) {
+        text += " C" + QByteArray::number(c) + ".U" + QByteArray::number(c % 4) + " : curve\n";
+        for (int r = 0; r < 3; ++r)
+            rows[r] += (c + r) % 9 == 4 ? " -999.25" : " " + QByteArray::number(c * 0.25 + r);
+    }
+    text += "~A\n" + rows[0] + "\n" + rows[1] + "\n" + rows[2] + "\n";
+    const QString path = dir.filePath(QStringLiteral("short.las"));
+    test::WriteBytes(path, text);
+    const auto mine = [](TWRDataModule &into) {
+        auto row = std::make_unique<TPointData>();
+        row->Depth.SetValue(5, fkReal);
+        row->Value.SetValue(1, fkReal);
+        into.AddNewList(QStringLiteral("Mine"), QStringLiteral("Held"), wrPoint)->AddData(std::move(row));
+    };
+    mine(data);
+    const QByteArray before = DataFileBytes(data);
+
+    const auto import = [&](TWRDataModule &into) {
+        ASSERT_TRUE(reader.ParseFile(path));
+        TLASWriter writer(reader, into, feedback);
+        importSection(writer, wrPoint);
+        writer.Finish();
+    };
+    TWRDataModule whole;
+    mine(whole);
+    {
+        TLASWriter writer(reader, whole, feedback);
+        ASSERT_TRUE(reader.ParseFile(path));
+        importSection(writer, wrPoint);
+    }
+    import(data);
+    ASSERT_EQ(data.Count(), whole.Count());
+    int bundled = 0;
+    for (int t = 0; t < data.Count(); ++t)
+        bundled += data.IsBundled(t) ? 1 : 0;
+    EXPECT_EQ(bundled, 300);
+    EXPECT_FALSE(data.IsBundled(0)) << "the table held before";
+    EXPECT_EQ(DataFileBytes(data), DataFileBytes(whole));
+
+    TWRDataModule again;
+    mine(again);
+    {
+        TDataSetChange change(again);
+        import(again);
+        change.Rollback();
+    }
+    EXPECT_EQ(DataFileBytes(again), before);
 }
 
 TEST_F(LasSectionWriterTest, NullsDroppedOrReplacedPerCurve)

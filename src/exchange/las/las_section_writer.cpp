@@ -136,7 +136,7 @@ TLASWriter::TLASWriter(TLASReader &reader, TWRDataModule &theList)
 }
 
 TLASWriter::TLASWriter(TLASReader &reader, TWRDataModule &theList, IJobFeedback &feedback)
-    : fReader(reader), fList(theList), fIndex(theList), fFeedback(feedback)
+    : fReader(reader), fList(theList), fFirstNew(theList.Count()), fIndex(theList), fFeedback(feedback)
 {
     if (DNA) {
         const QString keyFile = DNA->GetWrKeyWords();
@@ -159,6 +159,11 @@ void TLASWriter::Finish()
     } catch (const Exception &e) {
         ShowErrorMessage(e.Message(), 0);
     }
+    // Only the tables this import made: a table the data set held before may be
+    // held by a change that gives it back.
+    for (int i = fFirstNew; i < fList.Count(); ++i)
+        fList.Bundle(i);
+    fList.TrimPacked();
 }
 
 // ---- Header variables -------------------------------------------------------------

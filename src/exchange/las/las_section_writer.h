@@ -91,7 +91,9 @@ public:
     void ImportOrientation(TLASSection *section, const QString &azimuth, const QString &inclination,
                            int decimate);
     // Writes the keyword list back when the savers added to it; a failed write is
-    // shown as an error. Call once at the end of the import.
+    // shown as an error. Puts the short curves the import added side by side
+    // (TWRDataModule::Bundle): no table object of theirs may be held after it.
+    // Call once at the end of an import that arrived.
     void Finish();
 
     // When set, a table the import replaces is emptied through the change, so that
@@ -144,6 +146,8 @@ private:
 
     TLASReader &fReader;
     TWRDataModule &fList;
+    // The tables from this place on are the import's own.
+    int fFirstNew = 0;
     TDataListIndex fIndex;
     IJobFeedback &fFeedback;
     TImportKeyListHolder fKeys;
