@@ -41,8 +41,13 @@ bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhNam
         TLoaderSettings settings = settingsFor(folder, bhName);
         std::unique_ptr<TWRDataModule> read;
         if (loader.DB_Read(settings, read)) {
-            while (read->Count() > 0)
-                data.Add(read->Extract(0));
+            // Taken from the back, each a step of its own, and added in their order:
+            // taking the first table again and again moved every other one each time.
+            std::vector<std::unique_ptr<TBaseDataList>> tables(size_t(read->Count()));
+            for (int i = read->Count() - 1; i >= 0; --i)
+                tables[size_t(i)] = read->Extract(i);
+            for (std::unique_ptr<TBaseDataList> &table : tables)
+                data.Add(std::move(table));
             data.Name = read->Name;
             data.Easting = read->Easting;
             data.Northing = read->Northing;
