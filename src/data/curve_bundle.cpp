@@ -102,6 +102,71 @@ void TCurveBundle::Trim()
     fEntries.shrink_to_fit();
 }
 
+void TCurveBundle::Open(std::shared_ptr<const std::vector<double>> depths, int rows, int curves)
+{
+    if (fDepths.empty() || fDepths.back() != depths || fDepthForms.back()) {
+        fDepths.push_back(std::move(depths));
+        fDepthForms.push_back(nullptr);
+    }
+    fOpenColumn = quint32(fDepths.size() - 1);
+    fOpenRows = quint32(std::clamp(rows, 1, MaxRows));
+    fOpenFirst = quint32(Count());
+    fOpenValuesAt = fValues.size();
+    fEntries.reserve(fEntries.size() + size_t(std::max(curves, 0)));
+    fValues.reserve(fValues.size() + size_t(std::max(curves, 0)) * fOpenRows);
+}
+
+int TCurveBundle::AddOpen(QStringView name)
+{
+    TEntry entry;
+    entry.NameAt = quint32(fNames.size());
+    entry.NameSize = quint32(name.size());
+    fNames.insert(fNames.end(), name.utf16(), name.utf16() + name.size());
+    entry.Column = fOpenColumn;
+    entry.ValuesAt = quint32(fValues.size());
+    entry.SkippedAt = quint32(fSkipped.size());
+    fValues.resize(fValues.size() + fOpenRows);
+    fEntries.push_back(entry);
+    return Count() - 1;
+}
+
+bool TCurveBundle::AppendOpen(int index, qint32 position, double value)
+{
+    TEntry &entry = fEntries[size_t(index)];
+    const qint64 expected = qint64(entry.Rows) + entry.Skipped;
+    if (!IsOpen() || quint32(index) < fOpenFirst || entry.Rows >= fOpenRows || position < expected
+        || size_t(position) >= fDepths[entry.Column]->size())
+        return false;
+    if (position > expected) {
+        std::vector<qint32> &skipped = fOpenSkipped[quint32(index)];
+        for (qint64 p = expected; p < position; ++p)
+            skipped.push_back(qint32(p));
+        entry.Skipped += quint32(position - expected);
+    }
+    fValues[entry.ValuesAt + entry.Rows++] = value;
+    return true;
+}
+
+void TCurveBundle::Close()
+{
+    if (!IsOpen())
+        return;
+    size_t at = fOpenValuesAt;
+    for (size_t i = fOpenFirst; i < fEntries.size(); ++i) {
+        TEntry &entry = fEntries[i];
+        if (entry.ValuesAt != at && entry.Rows > 0)
+            std::memmove(fValues.data() + at, fValues.data() + entry.ValuesAt, entry.Rows * sizeof(double));
+        entry.ValuesAt = quint32(at);
+        at += entry.Rows;
+        entry.SkippedAt = quint32(fSkipped.size());
+        if (const auto skipped = fOpenSkipped.find(quint32(i)); skipped != fOpenSkipped.end())
+            fSkipped.insert(fSkipped.end(), skipped->second.begin(), skipped->second.end());
+    }
+    fValues.resize(at);
+    fOpenSkipped.clear();
+    fOpenRows = 0;
+}
+
 QString TCurveBundle::Name(int index) const
 {
     const TEntry &entry = fEntries[size_t(index)];
@@ -118,11 +183,17 @@ std::unique_ptr<TPackedPoints> TCurveBundle::MakePoints(int index) const
     // The cells kept whole of the curve, in row order (they were added so).
     auto odd = std::lower_bound(fOdd.begin(), fOdd.end(), quint32(index),
                                 [](const TOdd &cell, quint32 entryIndex) { return cell.Entry < entryIndex; });
+    // A curve still open keeps its skipped positions apart.
+    const qint32 *skipped = entry.Skipped > 0 ? fSkipped.data() + entry.SkippedAt : nullptr;
+    if (IsOpen() && quint32(index) >= fOpenFirst) {
+        const auto open = fOpenSkipped.find(quint32(index));
+        skipped = open != fOpenSkipped.end() ? open->second.data() : nullptr;
+    }
     size_t position = 0;
-    size_t skip = entry.SkippedAt;
-    const size_t skipEnd = size_t(entry.SkippedAt) + entry.Skipped;
+    size_t skip = 0;
+    const size_t skipEnd = entry.Skipped;
     for (quint32 row = 0; row < entry.Rows; ++row, ++position) {
-        while (skip < skipEnd && size_t(fSkipped[skip]) == position) {
+        while (skip < skipEnd && size_t(skipped[skip]) == position) {
             ++skip;
             ++position;
         }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace wm {
@@ -41,6 +42,22 @@ public:
     int Add(const TPointDataList &curve);
     // Frees the room the curves added did not take.
     void Trim();
+
+    // Curves filled as their rows are read (a LAS section of short curves), with
+    // no table made for them: each is given room for rows readings when it is
+    // added and takes them a row at a time; Close puts them side by side.
+    // Opens the bundle for about curves curves over that depth column (its
+    // cells all imported), each of at most rows rows.
+    void Open(std::shared_ptr<const std::vector<double>> depths, int rows, int curves);
+    bool IsOpen() const { return fOpenRows > 0; }
+    // A curve of that name and no rows yet; its index.
+    int AddOpen(QStringView name);
+    // Appends the reading at that position of the depth column to the curve at
+    // index; false, and nothing changes, where the curve has taken its rows'
+    // room, the position is behind its last reading or outside the column.
+    bool AppendOpen(int index, qint32 position, double value);
+    // Packs the readings of the curves added since Open side by side.
+    void Close();
 
     int Count() const { return int(fEntries.size()); }
     QString Name(int index) const;
@@ -90,6 +107,14 @@ private:
     std::vector<std::shared_ptr<const std::vector<double>>> fDepths;
     std::vector<std::shared_ptr<const TCellForms>> fDepthForms;
     std::vector<TEntry> fEntries;
+    // While open: the room of each curve added since, the first of them, where
+    // their values begin, and their skipped positions (a few curves have some)
+    // until Close lays them out.
+    quint32 fOpenRows = 0;
+    quint32 fOpenFirst = 0;
+    size_t fOpenValuesAt = 0;
+    quint32 fOpenColumn = 0;
+    std::unordered_map<quint32, std::vector<qint32>> fOpenSkipped;
 };
 
 } // namespace wm

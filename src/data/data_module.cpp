@@ -147,6 +147,45 @@ void TWRDataModule::UnbundleAll()
     fBundles.clear();
 }
 
+int TWRDataModule::OpenBundle(const QString &group, const QList<qint32> &columns,
+                              std::shared_ptr<const std::vector<double>> depths, int rows, int curves)
+{
+    fBundles.push_back(std::make_unique<TCurveBundle>(group, columns));
+    fBundles.back()->Open(std::move(depths), rows, curves);
+    // Grown a doubling at a time, the places would hold their old and new room at once.
+    if (fBundled.empty())
+        fBundled.resize(fTables.size());
+    fTables.reserve(fTables.size() + size_t(std::max(curves, 0)));
+    fBundled.reserve(fTables.capacity());
+    return int(fBundles.size() - 1);
+}
+
+int TWRDataModule::AddOpenCurve(int bundle, QStringView name)
+{
+    if (fBundled.empty())
+        fBundled.resize(fTables.size());
+    const int entry = fBundles[size_t(bundle)]->AddOpen(name);
+    fTables.emplace_back();
+    fBundled.push_back(TBundled{quint32(bundle), quint32(entry)});
+    if (fIndexUsers > 0)
+        indexTable(Count() - 1);
+    return Count() - 1;
+}
+
+bool TWRDataModule::AppendToOpenCurve(int index, qint32 position, double value)
+{
+    if (index < 0 || index >= Count() || !IsBundled(index))
+        return false;
+    const TBundled &place = fBundled[size_t(index)];
+    return fBundles[place.Bundle]->AppendOpen(int(place.Entry), position, value);
+}
+
+void TWRDataModule::CloseBundle(int bundle)
+{
+    if (bundle >= 0 && size_t(bundle) < fBundles.size())
+        fBundles[size_t(bundle)]->Close();
+}
+
 void TWRDataModule::TrimPacked()
 {
     for (const auto &bundle : fBundles)
@@ -161,14 +200,12 @@ void TWRDataModule::TrimPacked()
 
 int TWRDataModule::Add(std::unique_ptr<TBaseDataList> table)
 {
-    if (fIndex && table) {
-        const TIndexKey key = indexKey(table->TableName, table->TableType());
-        if (!fIndex->contains(key))  // an earlier table of the name stays the first
-            fIndex->insert(key, Count());
-    }
+    const bool indexed = fIndexUsers > 0 && table;
     fTables.push_back(std::move(table));
     if (!fBundled.empty())
         fBundled.push_back(TBundled());
+    if (indexed)
+        indexTable(Count() - 1);
     return Count() - 1;
 }
 
@@ -181,24 +218,10 @@ std::unique_ptr<TBaseDataList> TWRDataModule::Extract(int index)
     fTables.erase(fTables.begin() + index);
     if (!fBundled.empty())
         fBundled.erase(fBundled.begin() + index);
-    if (fIndex && table) {
-        const TIndexKey key = indexKey(table->TableName, table->TableType());
-        const bool wasFirst = fIndex->value(key, -1) == index;
-        for (auto it = fIndex->begin(); it != fIndex->end(); ++it) {
-            if (it.value() > index)
-                --it.value();
-        }
-        // A later table of the same kind and name becomes the first one.
-        if (wasFirst) {
-            fIndex->remove(key);
-            for (int i = index; i < Count(); ++i) {
-                if (KindAt(i) == table->TableType() && SameTextAZ(NameAt(i), table->TableName)) {
-                    fIndex->insert(key, i);
-                    break;
-                }
-            }
-        }
-    }
+    // Every later place moves up one; a later table of the same kind and name
+    // may become the first one.
+    if (fIndexUsers > 0)
+        rebuildIndex();
     return table;
 }
 
@@ -217,8 +240,8 @@ void TWRDataModule::ClearLists()
         fTables.pop_back();
     fBundled.clear();
     fBundles.clear();
-    if (fIndex)
-        fIndex->clear();
+    if (fIndexUsers > 0)
+        rebuildIndex();
     Comments.clear();
 }
 
@@ -259,33 +282,84 @@ TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRDataSet l
     return nullptr;
 }
 
-TWRDataModule::TIndexKey TWRDataModule::indexKey(const QString &tableName, TWRData kind)
+namespace {
+
+quint32 indexHash(QStringView name, TWRData kind)
 {
-    return qMakePair(int(kind), FoldedAZ(tableName));
+    const size_t hash = FoldedHashAZ(name) ^ (size_t(kind) * 0x9E3779B97F4A7C15ull);
+    return quint32(hash ^ (hash >> 32));
+}
+
+} // namespace
+
+int TWRDataModule::findExactIndex(const QString &tableName, TWRData kind) const
+{
+    if (fIndexUsers == 0) {
+        for (int i = 0; i < Count(); ++i) {
+            if (KindAt(i) == kind && SameTextAZ(NameViewAt(i), tableName))
+                return i;
+        }
+        return -1;
+    }
+    const quint32 hash = indexHash(tableName, kind);
+    const size_t mask = fIndex.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const TIndexPlace &place = fIndex[at];
+        if (place.Table < 0)
+            return -1;
+        if (place.Hash != hash || KindAt(place.Table) != kind)
+            continue;
+        const QStringView name = NameViewAt(place.Table);
+        if (SameTextAZ(name, tableName))
+            return place.Table;
+        // A table renamed behind the index's back would be found under its old
+        // name, and missed under its new one.
+        if (indexHash(name, kind) != hash) {
+            const_cast<TWRDataModule *>(this)->rebuildIndex();
+            return findExactIndex(tableName, kind);
+        }
+    }
 }
 
 TBaseDataList *TWRDataModule::findExact(const QString &tableName, TWRData kind) const
 {
-    if (!fIndex)
-        return FindDataList(tableName, TWRDataSet{kind});
-    int at = fIndex->value(indexKey(tableName, kind), -1);
-    // A table renamed behind the hash's back would be found under its old name.
-    if (at >= 0 && !SameTextAZ(NameAt(at), tableName)) {
-        const_cast<TWRDataModule *>(this)->rebuildIndex();
-        at = fIndex->value(indexKey(tableName, kind), -1);
-    }
+    const int at = findExactIndex(tableName, kind);
     return at >= 0 ? Items(at) : nullptr;
+}
+
+void TWRDataModule::indexTable(int index)
+{
+    // Never more than 70 % full: the probes stay short.
+    if ((fIndexed + 1) * 10 > fIndex.size() * 7) {
+        rebuildIndex();
+        return;
+    }
+    const TWRData kind = KindAt(index);
+    const QStringView name = NameViewAt(index);
+    const quint32 hash = indexHash(name, kind);
+    const size_t mask = fIndex.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        TIndexPlace &place = fIndex[at];
+        if (place.Table < 0) {
+            place = TIndexPlace{hash, qint32(index)};
+            ++fIndexed;
+            return;
+        }
+        // An earlier table of the name stays the first.
+        if (place.Hash == hash && KindAt(place.Table) == kind && SameTextAZ(NameViewAt(place.Table), name))
+            return;
+    }
 }
 
 void TWRDataModule::rebuildIndex()
 {
-    fIndex->clear();
-    fIndex->reserve(Count());
-    for (int i = 0; i < Count(); ++i) {
-        const TIndexKey key = indexKey(NameAt(i), KindAt(i));
-        if (!fIndex->contains(key))
-            fIndex->insert(key, i);
-    }
+    size_t size = 16;
+    while (size < (size_t(Count()) + 1) * 2)
+        size *= 2;
+    fIndex.assign(size, TIndexPlace());
+    fIndexed = 0;
+    for (int i = 0; i < Count(); ++i)
+        indexTable(i);
 }
 
 TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRData listType) const
@@ -368,16 +442,17 @@ void TWRDataModule::UpdateMinMaxDepth()
 
 TDataListIndex::TDataListIndex(TWRDataModule &data) : fData(data)
 {
-    if (fData.fIndexUsers++ == 0) {
-        fData.fIndex = std::make_unique<QHash<TWRDataModule::TIndexKey, int>>();
+    if (fData.fIndexUsers++ == 0)
         fData.rebuildIndex();
-    }
 }
 
 TDataListIndex::~TDataListIndex()
 {
-    if (--fData.fIndexUsers == 0)
-        fData.fIndex.reset();
+    if (--fData.fIndexUsers == 0) {
+        fData.fIndex.clear();
+        fData.fIndex.shrink_to_fit();
+        fData.fIndexed = 0;
+    }
 }
 
 void TDataListIndex::Rebuild() { fData.rebuildIndex(); }
@@ -385,6 +460,11 @@ void TDataListIndex::Rebuild() { fData.rebuildIndex(); }
 TBaseDataList *TDataListIndex::Find(const QString &tableName, TWRData kind) const
 {
     return fData.findExact(tableName, kind);
+}
+
+int TDataListIndex::FindIndex(const QString &tableName, TWRData kind) const
+{
+    return fData.findExactIndex(tableName, kind);
 }
 
 TBaseDataList *TDataListIndex::AddNewList(const QString &tableName, const QString &groupName, TWRData kind)

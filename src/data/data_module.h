@@ -1,8 +1,6 @@
 #pragma once
 #include "data/base_data_list.h"
 
-#include <QHash>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -101,6 +99,20 @@ public:
     void BundleLast() { Bundle(Count() - 1); }
     // Makes every bundled table a table of its own, and lets the bundles go.
     void UnbundleAll();
+    // Short curves filled a row at a time (a LAS section of many curves of a few
+    // readings), with no table object made for them (TCurveBundle::Open).
+    // A new bundle for curves of that group and widths over the depth column
+    // (every cell imported), each of at most rows rows; its number, for the calls
+    // below until CloseBundle.
+    int OpenBundle(const QString &group, const QList<qint32> &columns,
+                   std::shared_ptr<const std::vector<double>> depths, int rows, int curves);
+    // Appends a curve of that name, with no rows yet, to the open bundle; its index.
+    int AddOpenCurve(int bundle, QStringView name);
+    // Appends a reading to the curve at index while it lies in its open bundle;
+    // false where it does not or the bundle cannot take it: then the caller makes
+    // the curve a table of its own (Items) and goes on with that.
+    bool AppendToOpenCurve(int index, qint32 position, double value);
+    void CloseBundle(int bundle);
     // Frees the room the bundles and the packed header texts took and did not
     // fill: a job that made them calls it at its end.
     void TrimPacked();
@@ -124,7 +136,6 @@ public:
 private:
     friend class TDataListIndex;
     friend class TDataSetChange;
-    using TIndexKey = QPair<int, QString>;
     static constexpr quint32 kNone = ~0u;
     struct TBundled {
         quint32 Bundle = kNone;
@@ -132,19 +143,29 @@ private:
     };
     // The table at index, bundled, made a table of its own.
     TBaseDataList *unbundle(int index) const;
-    static TIndexKey indexKey(const QString &tableName, TWRData kind);
-    // The first table of that kind and name, through the hash while one is kept
-    // (TDataListIndex), else by a walk.
+    // The place of the first table of that kind and name, through the index while
+    // one is kept (TDataListIndex), else by a walk; -1 when none.
+    int findExactIndex(const QString &tableName, TWRData kind) const;
     TBaseDataList *findExact(const QString &tableName, TWRData kind) const;
     void rebuildIndex();
+    // Puts the table at index into the index unless an earlier table of its kind
+    // and name is there.
+    void indexTable(int index);
 
     // Null where the table is bundled.
     mutable std::vector<std::unique_ptr<TBaseDataList>> fTables;
     // Empty while no table was bundled; else where each table is bundled.
     mutable std::vector<TBundled> fBundled;
     std::vector<std::unique_ptr<TCurveBundle>> fBundles;
-    // The place of the first table of each kind and name, while a TDataListIndex lives.
-    std::unique_ptr<QHash<TIndexKey, int>> fIndex;
+    // The place of the first table of each kind and name, while a TDataListIndex
+    // lives: open addressing over the names where they lie, 8 bytes a place,
+    // where a hash of folded name copies cost some 70 bytes a table.
+    struct TIndexPlace {
+        quint32 Hash = 0;
+        qint32 Table = -1;
+    };
+    std::vector<TIndexPlace> fIndex;
+    size_t fIndexed = 0;
     int fIndexUsers = 0;
     double fMaxDepth = 0;
     double fMinDepth = 0;
@@ -165,6 +186,8 @@ public:
 
     // The table of exactly that kind with that name; null when none.
     TBaseDataList *Find(const QString &tableName, TWRData kind) const;
+    // Its place in the data set; -1 when none. A bundled curve stays bundled.
+    int FindIndex(const QString &tableName, TWRData kind) const;
     // As TWRDataModule::AddNewList.
     TBaseDataList *AddNewList(const QString &tableName, const QString &groupName, TWRData kind);
     void Rebuild();

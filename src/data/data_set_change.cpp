@@ -131,7 +131,7 @@ void TDataSetChange::Rollback()
         held[i]->ColCount = kept.ColCount;
         fData.fTables.push_back(std::move(held[i]));
     }
-    if (fData.fIndex)
+    if (fData.fIndexUsers > 0)
         fData.rebuildIndex();
     fData.Name = fName;
     fData.Elevation = fElevation;

@@ -47,4 +47,12 @@ QString FoldedAZ(const QString &name)
     return key;
 }
 
+size_t FoldedHashAZ(QStringView name)
+{
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : name)
+        hash = (hash ^ foldAZ(c)) * 1099511628211ull;
+    return hash;
+}
+
 } // namespace wm

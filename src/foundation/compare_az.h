@@ -15,5 +15,8 @@ bool SameTextAZ(QStringView a, QStringView b);
 int CompareTextAZ(const QString &a, const QString &b);
 // The name with a to z folded: equal keys for names SameTextAZ finds equal.
 QString FoldedAZ(const QString &name);
+// A hash of the name with a to z folded, made without a copy: equal for names
+// SameTextAZ finds equal.
+size_t FoldedHashAZ(QStringView name);
 
 } // namespace wm

@@ -194,61 +194,99 @@ TEST_F(LasSectionWriterTest, CurveUnitsRepeatedAndReplacedKeepOneRowPerName)
     EXPECT_EQ(units(), QStringList({"Depth=M", "GR=API", "RES=OHMM", "RES2=OHMM"}));
 }
 
-// A finished import puts the short curves it made side by side, each written as
-// its table would be; a table the data set held before keeps its object, and a
-// change given back leaves the data set as it was.
-TEST_F(LasSectionWriterTest, AFinishedImportBundlesTheShortCurvesItMade)
+// The new curves of a section of short curves go into a bundle as their rows
+// are read, each written as the table made for it would be: nulls left out, a
+// reading the bundle cannot take (a text), two curves of one mnemonic, a table
+// held before replaced, appended to or renamed, depths converted. A table the
+// data set held before keeps its object, and a change given back leaves the data
+// set as it was.
+TEST_F(LasSectionWriterTest, ShortCurvesGoIntoABundleAsTheirRowsAreRead)
 {
     QByteArray text = "~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n NULL. -999.25 :\n"
                       "~CURVE INFORMATION\n DEPT.M : depth\n";
     QByteArray rows[3] = {"1", "2", "3"};
     for (int c = 0; c < 300; ++c) {
-        text += " C" + QByteArray::number(c) + ".U" + QByteArray::number(c % 4) + " : curve\n";
-        for (int r = 0; r < 3; ++r)
-            rows[r] += (c + r) % 9 == 4 ? " -999.25" : " " + QByteArray::number(c * 0.25 + r);
+        // C7 twice: the second goes to a table of its own.
+        const int name = c == 8 ? 7 : c;
+        text += " C" + QByteArray::number(name) + ".U" + QByteArray::number(c % 4) + " : curve\n";
+        for (int r = 0; r < 3; ++r) {
+            if (c == 11 && r == 1)
+                rows[r] += " abc";
+            else
+                rows[r] += (c + r) % 9 == 4 ? " -999.25" : " " + QByteArray::number(c * 0.25 + r);
+        }
     }
     text += "~A\n" + rows[0] + "\n" + rows[1] + "\n" + rows[2] + "\n";
     const QString path = dir.filePath(QStringLiteral("short.las"));
     test::WriteBytes(path, text);
     const auto mine = [](TWRDataModule &into) {
-        auto row = std::make_unique<TPointData>();
-        row->Depth.SetValue(5, fkReal);
-        row->Value.SetValue(1, fkReal);
-        into.AddNewList(QStringLiteral("Mine"), QStringLiteral("Held"), wrPoint)->AddData(std::move(row));
+        for (const char *name : {"Mine", "C3"}) {
+            auto row = std::make_unique<TPointData>();
+            row->Depth.SetValue(5, fkReal);
+            row->Value.SetValue(1, fkReal);
+            into.AddNewList(QLatin1String(name), QStringLiteral("Point Data"), wrPoint)->AddData(std::move(row));
+        }
     };
-    mine(data);
-    const QByteArray before = DataFileBytes(data);
-
-    const auto import = [&](TWRDataModule &into) {
-        ASSERT_TRUE(reader.ParseFile(path));
-        TLASWriter writer(reader, into, feedback);
-        importSection(writer, wrPoint);
-        writer.Finish();
+    struct Case {
+        const char *what;
+        std::function<void(TLASReader &)> options;
     };
-    TWRDataModule whole;
-    mine(whole);
-    {
-        TLASWriter writer(reader, whole, feedback);
-        ASSERT_TRUE(reader.ParseFile(path));
-        importSection(writer, wrPoint);
-    }
-    import(data);
-    ASSERT_EQ(data.Count(), whole.Count());
-    int bundled = 0;
-    for (int t = 0; t < data.Count(); ++t)
-        bundled += data.IsBundled(t) ? 1 : 0;
-    EXPECT_EQ(bundled, 300);
-    EXPECT_FALSE(data.IsBundled(0)) << "the table held before";
-    EXPECT_EQ(DataFileBytes(data), DataFileBytes(whole));
+    const Case cases[] = {
+        {"as read", [](TLASReader &) {}},
+        {"nulls left out",
+         [](TLASReader &r) {
+             r.ConvertNullVals = true;
+             r.NullConversion = r.NullVal;
+         }},
+        {"a curve held before renamed", [](TLASReader &r) { r.ReplaceOpt = lroRename; }},
+        {"a curve held before appended to", [](TLASReader &r) { r.ReplaceOpt = lroAppend; }},
+        {"depths in feet", [](TLASReader &r) {
+             r.ConvertDepths = true;
+             r.DepthConversion = kLASMetersToFeet;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto import = [&](TWRDataModule &into, bool bundle, bool finish, TDataSetChange *change = nullptr) {
+            ASSERT_TRUE(reader.ParseFile(path));
+            reader.ConvertNullVals = reader.ConvertDepths = false;
+            reader.ReplaceOpt = lroReplace;
+            c.options(reader);
+            TLASWriter writer(reader, into, feedback);
+            writer.BundleShortCurves = bundle;
+            writer.Change = change;
+            importSection(writer, wrPoint);
+            if (finish)
+                writer.Finish();
+        };
+        TWRDataModule tables;
+        mine(tables);
+        import(tables, false, false);
+        TWRDataModule bundled;
+        mine(bundled);
+        const QByteArray before = DataFileBytes(bundled);
+        const TBaseDataList *held = bundled[1];
+        import(bundled, true, true);
+        ASSERT_EQ(bundled.Count(), tables.Count());
+        int inBundles = 0;
+        for (int t = 0; t < bundled.Count(); ++t) {
+            inBundles += bundled.IsBundled(t) ? 1 : 0;
+            EXPECT_FALSE(tables.IsBundled(t));
+        }
+        EXPECT_GE(inBundles, 290);
+        EXPECT_FALSE(bundled.IsBundled(0)) << "the table held before";
+        EXPECT_EQ(bundled[1], held);
+        EXPECT_EQ(DataFileBytes(bundled), DataFileBytes(tables));
 
-    TWRDataModule again;
-    mine(again);
-    {
-        TDataSetChange change(again);
-        import(again);
-        change.Rollback();
+        TWRDataModule again;
+        mine(again);
+        {
+            TDataSetChange change(again);
+            import(again, true, false, &change);
+            change.Rollback();
+        }
+        EXPECT_EQ(DataFileBytes(again), before);
     }
-    EXPECT_EQ(DataFileBytes(again), before);
 }
 
 TEST_F(LasSectionWriterTest, NullsDroppedOrReplacedPerCurve)

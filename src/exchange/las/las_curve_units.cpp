@@ -6,25 +6,9 @@
 #include "foundation/compare_az.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace wm {
-
-namespace {
-
-// A hash equal for names SameTextAZ finds equal.
-size_t foldedHash(QStringView name)
-{
-    size_t hash = 14695981039346656037ull;
-    for (const QChar c : name) {
-        char16_t u = c.unicode();
-        if (u >= u'a' && u <= u'z')
-            u = char16_t(u - (u'a' - u'A'));
-        hash = (hash ^ u) * 1099511628211ull;
-    }
-    return hash;
-}
-
-} // namespace
 
 TCurveUnitRows::TCurveUnitRows(TEditList &list)
     : fList(list), fGroup(QLatin1String(CurveUnitsGroup))
@@ -33,12 +17,12 @@ TCurveUnitRows::TCurveUnitRows(TEditList &list)
     if (const TPackedTexts *packed = list.PackedTexts()) {
         for (int i = 0; i < packed->Count(); ++i)
             if (SameTextAZ(packed->Group(i), fGroup) && find(packed->Field(i).toString()) < 0)
-                fRows.insert(foldedHash(packed->Field(i)), i);
+                fRows.insert(FoldedHashAZ(packed->Field(i)), i);
         return;
     }
     for (int i = 0; i < list.Count(); ++i)
         if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && find(row->FieldName) < 0)
-            fRows.insert(foldedHash(row->FieldName), i);
+            fRows.insert(FoldedHashAZ(row->FieldName), i);
 }
 
 QStringView TCurveUnitRows::nameAt(int row) const
@@ -51,7 +35,7 @@ QStringView TCurveUnitRows::nameAt(int row) const
 
 int TCurveUnitRows::find(const QString &name) const
 {
-    for (auto [it, end] = fRows.equal_range(foldedHash(name)); it != end; ++it)
+    for (auto [it, end] = fRows.equal_range(FoldedHashAZ(name)); it != end; ++it)
         if (SameTextAZ(nameAt(it.value()), QStringView(name)))
             return it.value();
     return -1;
@@ -73,7 +57,12 @@ void TCurveUnitRows::Store(const QString &name, const QString &unit)
     // Packed where the table's rows are (or it has none), a unit row costs its
     // characters and a record: 100,000 curves add 6 MB where row objects took 20.
     fList.AppendText(fGroup, name, text, row);
-    fRows.insert(foldedHash(name), row);
+    if (fMore > 0) {
+        if (TPackedTexts *packed = fList.PackedTexts())
+            packed->Reserve(int(std::min<qsizetype>(qsizetype(packed->Count()) + fMore, INT_MAX)));
+        fMore = 0;
+    }
+    fRows.insert(FoldedHashAZ(name), row);
 }
 
 QHash<QString, QString> CurveUnits(const TWRDataModule &data)

@@ -28,7 +28,11 @@ class TCurveUnitRows {
 public:
     explicit TCurveUnitRows(TEditList &list);
     // Room for that many more rows, made at once.
-    void Reserve(qsizetype more) { fRows.reserve(fRows.size() + more); }
+    void Reserve(qsizetype more)
+    {
+        fRows.reserve(fRows.size() + more);
+        fMore = more;
+    }
     void Store(const QString &name, const QString &unit);
 
 private:
@@ -38,6 +42,8 @@ private:
 
     TEditList &fList;
     QMultiHash<size_t, int> fRows;
+    // Rows reserved and not yet made room for in the list, which may have none.
+    qsizetype fMore = 0;
     // One group text for all the rows: a file of 100,000 curves adds as many.
     const QString fGroup;
 };

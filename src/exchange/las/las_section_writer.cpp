@@ -1,5 +1,6 @@
 #include "exchange/las/las_section_writer.h"
 
+#include "data/curve_bundle.h"
 #include "data/data_fields.h"
 #include "data/data_module.h"
 #include "data/data_set_change.h"
@@ -261,9 +262,8 @@ void TLASWriter::ImportOrientation(TLASSection *section, const QString &azimuth,
     // The import owns "Log Orientation": whatever "If a curve exists" says, a new
     // import replaces its rows, and no other orientation table is touched.
     const QString table = QString::fromLatin1(LASOrientationTable);
-    if (TBaseDataList *existing = fIndex.Find(table, wrOrientation);
-        existing && !fWritten.contains(existing)) {
-        EmptyTable(*existing);
+    if (const int existing = fIndex.FindIndex(table, wrOrientation); existing >= 0 && !fWritten.contains(existing)) {
+        EmptyTable(*fList.Items(existing));
         fWritten.insert(existing);
     }
     const int savedDecimation = fReader.DecimateInterval;
@@ -305,21 +305,21 @@ void TLASWriter::AddedRow(TBaseDataList &table) const
         table.Rows().back()->ConvertDepth(fReader.DepthConversion);
 }
 
-TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group, TWRData kind)
+int TLASWriter::TargetSlot(const QString &name, const QString &group, TWRData kind, int openBundle)
 {
     QString target = name;
-    if (TBaseDataList *existing = fIndex.Find(name, kind)) {
+    if (const int existing = fIndex.FindIndex(name, kind); existing >= 0) {
         if (fWritten.contains(existing))
             return existing;
         switch (fReader.ReplaceOpt) {
         case lroReplace:
-            EmptyTable(*existing);
+            EmptyTable(*fList.Items(existing));
             fWritten.insert(existing);
             return existing;
         case lroRename: {
             const QString base = name + fReader.CurveSuffix;
             target = base;
-            for (int n = 1; fIndex.Find(target, kind); ++n)
+            for (int n = 1; fIndex.FindIndex(target, kind) >= 0; ++n)
                 target = QStringLiteral("%1 (%2)").arg(base).arg(n);
             break;
         }
@@ -328,32 +328,38 @@ TBaseDataList *TLASWriter::TargetTable(const QString &name, const QString &group
             return existing;
         }
     }
-    TBaseDataList *table = fIndex.AddNewList(ownCopy(target), group, kind);
-    fWritten.insert(table);
-    return table;
+    int slot = -1;
+    if (openBundle >= 0) {
+        slot = fList.AddOpenCurve(openBundle, target);
+    } else {
+        fIndex.AddNewList(ownCopy(target), group, kind);
+        slot = fList.Count() - 1;
+    }
+    fWritten.insert(slot);
+    return slot;
 }
 
-TBaseDataList *TLASWriter::CurveTable(const QString &name, TWRData kind, QSet<const TBaseDataList *> &taken)
+int TLASWriter::CurveSlot(const QString &name, TWRData kind, QSet<int> &taken, int openBundle)
 {
     const QString group = WRDataName(kind);
-    TBaseDataList *table = TargetTable(name, group, kind);
+    int slot = TargetSlot(name, group, kind, openBundle);
     // Files log a repeat pass under the main pass's mnemonic: sharing one table
     // would interleave two curves' readings at the same depths.
-    if (taken.contains(table)) {
+    if (taken.contains(slot)) {
         QString target;
         for (int n = 1;; ++n) {
             target = QStringLiteral("%1 (%2)").arg(name).arg(n);
-            if (!taken.contains(fIndex.Find(target, kind)))
+            if (!taken.contains(fIndex.FindIndex(target, kind)))
                 break;
         }
-        table = TargetTable(target, group, kind);
+        slot = TargetSlot(target, group, kind, openBundle);
         if (Logger)
             Logger->Add(QStringLiteral("\"") + ExtractFileName(fReader.Filename) + QStringLiteral("\", section ")
                         + fReader.BlockTitle() + QStringLiteral(": a second curve named ") + name
-                        + QStringLiteral(" goes to the table ") + table->TableName);
+                        + QStringLiteral(" goes to the table ") + fList.NameAt(slot));
     }
-    taken.insert(table);
-    return table;
+    taken.insert(slot);
+    return slot;
 }
 
 void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)
@@ -390,21 +396,40 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     curves.reserve(size_t(std::count_if(dataCols.begin() + qsizetype(std::min(keys, columns)),
                                         dataCols.begin() + qsizetype(columns),
                                         [](const TLasCol &col) { return col.Include; })));
+    // A section of short curves (a few readings each, and often very many of
+    // them) puts its new curves straight into a bundle of their own: a table
+    // object each, even for the length of the section, would cost the data set
+    // many times their readings.
+    int openBundle = -1;
+    if (depths && BundleShortCurves && room <= TCurveBundle::MaxRows) {
+        const std::unique_ptr<TBaseDataList> shape = NewDataList(kind, QString(), WRDataName(kind));
+        if (shape && shape->ColCount == 0)
+            openBundle = fList.OpenBundle(shape->GroupName, shape->Columns, depths, room, int(curves.capacity()));
+    }
+    const auto close = qScopeGuard([&] {
+        if (openBundle >= 0)
+            fList.CloseBundle(openBundle);
+    });
     // The sets sized once: grown a doubling at a time, each holds its old and its
     // new room at once.
-    QSet<const TBaseDataList *> taken;
+    QSet<int> taken;
     taken.reserve(qsizetype(curves.capacity()));
     fWritten.reserve(fWritten.size() + qsizetype(curves.capacity()));
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;
-        TCurveTable curve{CurveTable(dataCols[i].FieldName, kind, taken), nullptr, quint32(i)};
-        if (depths && packableItem(fReader.DataLine[i])) {
-            auto *points = dynamic_cast<TPointDataList *>(curve.Table);
-            if (points && points->BeginPacked(depths, valueRoom, part++))
-                curve.Packed = points;
+        const bool packable = depths && packableItem(fReader.DataLine[i]);
+        TCurveTable curve{nullptr, nullptr, quint32(i)};
+        curve.Slot = CurveSlot(dataCols[i].FieldName, kind, taken, packable ? openBundle : -1);
+        if (!fList.IsBundled(curve.Slot)) {
+            curve.Table = fList.Items(curve.Slot);
+            if (packable) {
+                auto *points = dynamic_cast<TPointDataList *>(curve.Table);
+                if (points && points->BeginPacked(depths, valueRoom, part++))
+                    curve.Packed = points;
+            }
+            curve.Table->SetCapacity(curve.Table->Count() + room);
         }
-        curve.Table->SetCapacity(curve.Table->Count() + room);
         curves.push_back(curve);
     }
     if (curves.empty())
@@ -418,11 +443,21 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         if (depths && depths->capacity() - depths->size() > depths->size() / 8)
             depths->shrink_to_fit();
     });
+    // A curve in the open bundle that meets a reading the bundle cannot take
+    // goes on as a table of its own, with the rows it took there.
+    const auto ownTable = [&](TCurveTable &curve) {
+        if (curve.Table)
+            return;
+        curve.Table = fList.Items(curve.Slot);
+        curve.Table->SetCapacity(curve.Table->Count() + room);
+    };
     // A row that cannot be packed sends the curve on through records; its next row
     // makes row objects of what was packed before.
     const auto unpackAll = [&] {
-        for (TCurveTable &curve : curves)
+        for (TCurveTable &curve : curves) {
+            ownTable(curve);
             curve.Packed = nullptr;
+        }
         depths.reset();
     };
 
@@ -450,7 +485,7 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         record.clear();
         for (TCurveTable &curve : curves) {
             const TLASDataItem item = fReader.DataLine[curve.Column];
-            if (curve.Packed) {
+            if (curve.Packed || !curve.Table) {
                 double number = item.AsFloat();
                 if (!fReader.CheckForNull(number)) {
                     ++curve.Dropped;
@@ -458,8 +493,11 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
                 }
                 item.SetValue(number);
                 double packed = 0;
-                if (recordNumber(item.AsFloat(), saver, packed) && curve.Packed->AppendPacked(position, packed))
+                if (recordNumber(item.AsFloat(), saver, packed)
+                    && (curve.Packed ? curve.Packed->AppendPacked(position, packed)
+                                     : fList.AppendToOpenCurve(curve.Slot, position, packed)))
                     continue;
+                ownTable(curve);
                 curve.Packed = nullptr;
                 value = item.AsString();
             } else if (!valueText(item, fReader, value)) {
@@ -482,8 +520,9 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
     for (const TCurveTable &curve : curves) {
         if (curve.Dropped == 0)
             continue;
-        fDropped.push_back({curve.Table->TableName, curve.Dropped});
-        dropped << curve.Table->TableName + QLatin1Char(' ') + QString::number(curve.Dropped);
+        const QString name = fList.NameAt(curve.Slot);
+        fDropped.push_back({name, curve.Dropped});
+        dropped << name + QLatin1Char(' ') + QString::number(curve.Dropped);
     }
     if (!dropped.isEmpty() && Logger)
         Logger->Add(QStringLiteral("\"") + ExtractFileName(fReader.Filename) + QStringLiteral("\", section ")
@@ -537,7 +576,7 @@ void TLASWriter::KeepUnits(const TLasColList &dataCols, const std::vector<TCurve
     };
     store(QLatin1String(LASDepthUnitName), depthUnit);
     for (const TCurveTable &curve : curves)
-        store(curve.Table->TableName, unitOf(curve.Column));
+        store(fList.NameAt(curve.Slot), unitOf(curve.Column));
 }
 
 void TLASWriter::ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols)

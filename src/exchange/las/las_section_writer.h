@@ -106,6 +106,11 @@ public:
     // with the rows their records would give; false sends every row through its
     // record, to check the one against the other.
     bool PackCurves = true;
+    // New curves of a section of at most TCurveBundle::MaxRows rows go straight
+    // into a bundle of short curves, with no table object made for them; false
+    // makes their tables and bundles them at Finish, to check the one against the
+    // other.
+    bool BundleShortCurves = true;
 
     // The null readings each curve table of this import left out, in import order.
     struct TDroppedNulls {
@@ -122,11 +127,17 @@ private:
     void ImportRecords(TSaveCustom &saver, TWRData kind, const TLasColList &dataCols);
     // False when the row is dropped (an orientation row the decimation skips).
     bool BuildRecord(QStringList &record, TBaseDataList *&table, TWRData kind, const TLasColList &dataCols);
-    // The table the import writes rows of that name and kind into.
-    TBaseDataList *TargetTable(const QString &name, const QString &group, TWRData kind);
-    // The table of one curve of a section; a curve whose name an earlier curve of
+    // The place in the data set of the table the import writes rows of that name
+    // and kind into. A table it makes is a curve of the open bundle given, where
+    // one is (>= 0), else a table object.
+    int TargetSlot(const QString &name, const QString &group, TWRData kind, int openBundle = -1);
+    TBaseDataList *TargetTable(const QString &name, const QString &group, TWRData kind)
+    {
+        return fList.Items(TargetSlot(name, group, kind));
+    }
+    // The place of one curve of a section; a curve whose name an earlier curve of
     // the section (in taken) holds gets a table of its own.
-    TBaseDataList *CurveTable(const QString &name, TWRData kind, QSet<const TBaseDataList *> &taken);
+    int CurveSlot(const QString &name, TWRData kind, QSet<int> &taken, int openBundle);
     // Reports every so many rows; false once the user cancelled.
     bool KeepGoing(int row, int total);
     // Empties a table the import replaces.
@@ -134,11 +145,13 @@ private:
     // The rows the section really holds, for reserving.
     int SectionRows();
     void AddedRow(TBaseDataList &table) const;
-    // One curve of a section and its table.
+    // One curve of a section and its table: a table object, or a curve of the
+    // section's open bundle (Table null) until a reading it cannot take there.
     struct TCurveTable {
         TBaseDataList *Table;
         TPointDataList *Packed = nullptr; // the curve's table while it is packed
         quint32 Column;
+        int Slot = -1;                    // its place in the data set
         int Dropped = 0;                  // null readings left out
     };
     // The units of the curves just imported, and of their depth column.
@@ -151,9 +164,10 @@ private:
     TDataListIndex fIndex;
     IJobFeedback &fFeedback;
     TImportKeyListHolder fKeys;
-    // The tables this import has written into: a hash of pointers, a few bytes an
-    // entry where a tree costs a block of 48 for each of 100,000 curves.
-    QSet<const TBaseDataList *> fWritten;
+    // The places of the tables this import has written into (places do not move
+    // while it runs): a few bytes an entry where a tree costs a block of 48 for
+    // each of 100,000 curves.
+    QSet<int> fWritten;
     std::vector<TDroppedNulls> fDropped;
     bool fCancelled = false;
 };
