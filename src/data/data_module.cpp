@@ -155,7 +155,8 @@ int TWRDataModule::OpenBundle(const QString &group, const QList<qint32> &columns
     // Grown a doubling at a time, the places would hold their old and new room at once.
     if (fBundled.empty())
         fBundled.resize(fTables.size());
-    fTables.reserve(fTables.size() + size_t(std::max(curves, 0)));
+    // One more for the header texts that keep the curves' units.
+    fTables.reserve(fTables.size() + size_t(std::max(curves, 0)) + 1);
     fBundled.reserve(fTables.capacity());
     return int(fBundles.size() - 1);
 }
@@ -282,16 +283,6 @@ TBaseDataList *TWRDataModule::FindDataList(const QString &listName, TWRDataSet l
     return nullptr;
 }
 
-namespace {
-
-quint32 indexHash(QStringView name, TWRData kind)
-{
-    const size_t hash = FoldedHashAZ(name) ^ (size_t(kind) * 0x9E3779B97F4A7C15ull);
-    return quint32(hash ^ (hash >> 32));
-}
-
-} // namespace
-
 int TWRDataModule::findExactIndex(const QString &tableName, TWRData kind) const
 {
     if (fIndexUsers == 0) {
@@ -301,24 +292,24 @@ int TWRDataModule::findExactIndex(const QString &tableName, TWRData kind) const
         }
         return -1;
     }
-    const quint32 hash = indexHash(tableName, kind);
-    const size_t mask = fIndex.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        const TIndexPlace &place = fIndex[at];
-        if (place.Table < 0)
-            return -1;
-        if (place.Hash != hash || KindAt(place.Table) != kind)
-            continue;
-        const QStringView name = NameViewAt(place.Table);
+    const quint32 hash = TFoldedNameIndex::Hash(tableName, quint32(kind));
+    bool renamed = false;
+    const int at = fIndex.Find(hash, [&](int table) {
+        if (KindAt(table) != kind)
+            return false;
+        const QStringView name = NameViewAt(table);
         if (SameTextAZ(name, tableName))
-            return place.Table;
-        // A table renamed behind the index's back would be found under its old
-        // name, and missed under its new one.
-        if (indexHash(name, kind) != hash) {
-            const_cast<TWRDataModule *>(this)->rebuildIndex();
-            return findExactIndex(tableName, kind);
-        }
+            return true;
+        renamed = renamed || TFoldedNameIndex::Hash(name, quint32(kind)) != hash;
+        return false;
+    });
+    // A table renamed behind the index's back would be found under its old name,
+    // and missed under its new one.
+    if (at < 0 && renamed) {
+        const_cast<TWRDataModule *>(this)->rebuildIndex();
+        return findExactIndex(tableName, kind);
     }
+    return at;
 }
 
 TBaseDataList *TWRDataModule::findExact(const QString &tableName, TWRData kind) const
@@ -329,35 +320,17 @@ TBaseDataList *TWRDataModule::findExact(const QString &tableName, TWRData kind) 
 
 void TWRDataModule::indexTable(int index)
 {
-    // Never more than 70 % full: the probes stay short.
-    if ((fIndexed + 1) * 10 > fIndex.size() * 7) {
-        rebuildIndex();
-        return;
-    }
     const TWRData kind = KindAt(index);
     const QStringView name = NameViewAt(index);
-    const quint32 hash = indexHash(name, kind);
-    const size_t mask = fIndex.size() - 1;
-    for (size_t at = hash & mask;; at = (at + 1) & mask) {
-        TIndexPlace &place = fIndex[at];
-        if (place.Table < 0) {
-            place = TIndexPlace{hash, qint32(index)};
-            ++fIndexed;
-            return;
-        }
-        // An earlier table of the name stays the first.
-        if (place.Hash == hash && KindAt(place.Table) == kind && SameTextAZ(NameViewAt(place.Table), name))
-            return;
-    }
+    // An earlier table of the name stays the first.
+    fIndex.Insert(TFoldedNameIndex::Hash(name, quint32(kind)), index, [&](int table) {
+        return KindAt(table) == kind && SameTextAZ(NameViewAt(table), name);
+    });
 }
 
 void TWRDataModule::rebuildIndex()
 {
-    size_t size = 16;
-    while (size < (size_t(Count()) + 1) * 2)
-        size *= 2;
-    fIndex.assign(size, TIndexPlace());
-    fIndexed = 0;
+    fIndex.Reset(size_t(Count()));
     for (int i = 0; i < Count(); ++i)
         indexTable(i);
 }
@@ -448,11 +421,8 @@ TDataListIndex::TDataListIndex(TWRDataModule &data) : fData(data)
 
 TDataListIndex::~TDataListIndex()
 {
-    if (--fData.fIndexUsers == 0) {
-        fData.fIndex.clear();
-        fData.fIndex.shrink_to_fit();
-        fData.fIndexed = 0;
-    }
+    if (--fData.fIndexUsers == 0)
+        fData.fIndex.Clear();
 }
 
 void TDataListIndex::Rebuild() { fData.rebuildIndex(); }

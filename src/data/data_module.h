@@ -1,5 +1,6 @@
 #pragma once
 #include "data/base_data_list.h"
+#include "foundation/folded_name_index.h"
 
 #include <QString>
 #include <QStringList>
@@ -157,15 +158,8 @@ private:
     // Empty while no table was bundled; else where each table is bundled.
     mutable std::vector<TBundled> fBundled;
     std::vector<std::unique_ptr<TCurveBundle>> fBundles;
-    // The place of the first table of each kind and name, while a TDataListIndex
-    // lives: open addressing over the names where they lie, 8 bytes a place,
-    // where a hash of folded name copies cost some 70 bytes a table.
-    struct TIndexPlace {
-        quint32 Hash = 0;
-        qint32 Table = -1;
-    };
-    std::vector<TIndexPlace> fIndex;
-    size_t fIndexed = 0;
+    // The place of the first table of each kind and name, while a TDataListIndex lives.
+    TFoldedNameIndex fIndex;
     int fIndexUsers = 0;
     double fMaxDepth = 0;
     double fMinDepth = 0;

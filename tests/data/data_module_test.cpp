@@ -78,6 +78,17 @@ TEST(DataModule, ATableIndexFollowsEveryChangeOfTheDataSet)
     ds.ClearLists();
     EXPECT_EQ(index.Find("Sonic", wrPoint), nullptr);
     EXPECT_EQ(ds.Count(), 0);
+
+    // Many tables, the index growing as they come; a table renamed behind its
+    // back is not found under its old name, and is under its new one then.
+    for (int i = 0; i < 2000; ++i)
+        ds.AddList(QStringLiteral("C%1").arg(i), "G", i % 3 == 0 ? wrInterval : wrPoint);
+    for (int i = 1; i < 2000; i += 97)
+        EXPECT_EQ(index.Find(QStringLiteral("c%1").arg(i), i % 3 == 0 ? wrInterval : wrPoint), ds[i]) << i;
+    EXPECT_EQ(index.Find("C3", wrPoint), nullptr);
+    ds[5]->TableName = "Renamed";
+    EXPECT_EQ(index.Find("C5", wrPoint), nullptr);
+    EXPECT_EQ(index.Find("renamed", wrPoint), ds[5]);
 }
 
 TEST(DataModule, AddNewListCreatesTheClassOfEveryKind)

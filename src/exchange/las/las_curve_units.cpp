@@ -16,13 +16,13 @@ TCurveUnitRows::TCurveUnitRows(TEditList &list)
     // The first row of a name is the one a unit goes to.
     if (const TPackedTexts *packed = list.PackedTexts()) {
         for (int i = 0; i < packed->Count(); ++i)
-            if (SameTextAZ(packed->Group(i), fGroup) && find(packed->Field(i).toString()) < 0)
-                fRows.insert(FoldedHashAZ(packed->Field(i)), i);
+            if (SameTextAZ(packed->Group(i), fGroup))
+                insert(packed->Field(i), i);
         return;
     }
     for (int i = 0; i < list.Count(); ++i)
-        if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row) && find(row->FieldName) < 0)
-            fRows.insert(FoldedHashAZ(row->FieldName), i);
+        if (TEditData *row = list.GetData(i); row && IsCurveUnitRow(*row))
+            insert(row->FieldName, i);
 }
 
 QStringView TCurveUnitRows::nameAt(int row) const
@@ -33,12 +33,14 @@ QStringView TCurveUnitRows::nameAt(int row) const
     return fList.GetData(row)->FieldName;
 }
 
-int TCurveUnitRows::find(const QString &name) const
+int TCurveUnitRows::find(QStringView name) const
 {
-    for (auto [it, end] = fRows.equal_range(FoldedHashAZ(name)); it != end; ++it)
-        if (SameTextAZ(nameAt(it.value()), QStringView(name)))
-            return it.value();
-    return -1;
+    return fRows.Find(TFoldedNameIndex::Hash(name), [&](int row) { return SameTextAZ(nameAt(row), name); });
+}
+
+void TCurveUnitRows::insert(QStringView name, int row)
+{
+    fRows.Insert(TFoldedNameIndex::Hash(name), row, [&](int known) { return SameTextAZ(nameAt(known), name); });
 }
 
 void TCurveUnitRows::Store(const QString &name, const QString &unit)
@@ -62,7 +64,7 @@ void TCurveUnitRows::Store(const QString &name, const QString &unit)
             packed->Reserve(int(std::min<qsizetype>(qsizetype(packed->Count()) + fMore, INT_MAX)));
         fMore = 0;
     }
-    fRows.insert(FoldedHashAZ(name), row);
+    insert(name, row);
 }
 
 QHash<QString, QString> CurveUnits(const TWRDataModule &data)

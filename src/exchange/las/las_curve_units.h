@@ -5,6 +5,7 @@
 // its unit) and a row "Depth" for the depth column. They travel with the data set
 // through the editor and the data file, and the LAS export proposes them again.
 #include "data/header_texts.h"
+#include "foundation/folded_name_index.h"
 
 #include <QHash>
 #include <QString>
@@ -28,20 +29,18 @@ class TCurveUnitRows {
 public:
     explicit TCurveUnitRows(TEditList &list);
     // Room for that many more rows, made at once.
-    void Reserve(qsizetype more)
-    {
-        fRows.reserve(fRows.size() + more);
-        fMore = more;
-    }
+    void Reserve(qsizetype more) { fMore = more; }
     void Store(const QString &name, const QString &unit);
 
 private:
     // The place of the first unit row of the name; -1 for none.
-    int find(const QString &name) const;
+    int find(QStringView name) const;
+    // Keeps the row under its name unless an earlier row has it.
+    void insert(QStringView name, int row);
     QStringView nameAt(int row) const;
 
     TEditList &fList;
-    QMultiHash<size_t, int> fRows;
+    TFoldedNameIndex fRows;
     // Rows reserved and not yet made room for in the list, which may have none.
     qsizetype fMore = 0;
     // One group text for all the rows: a file of 100,000 curves adds as many.
