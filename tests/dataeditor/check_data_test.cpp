@@ -1,6 +1,8 @@
 // The report of "Check Data against LogDesign" on small data sets built here.
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "data/packed_points.h"
+#include "data/point_data.h"
 #include "dataeditor/check_data.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,26 @@ TEST(CheckDataReport, EntriesAndTablesMissingOnEitherSide)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CheckDataReport(*c.data, *c.design), c.expected);
     }
+}
+
+// Curves held side by side are checked where they lie: none is made a table of
+// its own, and the report is the one their tables give.
+TEST(CheckDataReport, ShortCurvesHeldSideBySideStayThere)
+{
+    const auto data = dataSet({{wrText, "=Client"}, {wrPoint, "Gamma"}, {wrPoint, "Sonic"}, {wrPoint, "Neutron"}});
+    for (int i = 1; i < data->Count(); ++i) {
+        auto *curve = dynamic_cast<TPointDataList *>(data->Items(i));
+        ASSERT_NE(curve, nullptr);
+        ASSERT_TRUE(curve->TakePacked(std::make_unique<TPackedPoints>(std::make_shared<std::vector<double>>(
+            std::vector<double>{1, 2}))));
+        data->Bundle(i);
+        ASSERT_TRUE(data->IsBundled(i));
+    }
+    const auto design = dataSet({{wrText, "=client,sonic"}, {wrPoint, "GAMMA"}, {wrPoint, "Density"}});
+    EXPECT_EQ(CheckDataReport(*data, *design),
+              report({QStringLiteral("Neutron - Point Data")}, {QStringLiteral("Density - Point Data")}));
+    for (int i = 1; i < data->Count(); ++i)
+        EXPECT_TRUE(data->IsBundled(i)) << i;
 }
 
 } // namespace
