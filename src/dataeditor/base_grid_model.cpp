@@ -248,7 +248,7 @@ bool TBaseGridModel::CellLatin1(int col, int row, QLatin1StringView &text) const
     return fTexts.Latin1(inGrid(col, row) ? cell(col, row) : 0, text);
 }
 
-void TBaseGridModel::SetCells(int col, int row, const QString &value)
+void TBaseGridModel::SetCells(int col, int row, QStringView value)
 {
     if (!inGrid(col, row))
         indexError();
