@@ -11,6 +11,7 @@
 #include "foundation/dn_html_convert.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -35,31 +36,6 @@ QString designText(const TldBaseList *design, TWRData kind, const QString &name)
     }
     return {};
 }
-
-// One page being filled by a run of entries of one group.
-struct TRun {
-    TBaseGridModel *Page = nullptr;
-    std::unique_ptr<TBaseGridModel::TUpdate> Update;
-    int FirstRow = 0;
-    int NextRow = 0;
-
-    // The rows of the run in the order of their order values, the order column
-    // hidden, the name column fitted to its names so that none shows cut. A save
-    // writes the widths the grid shows, this one included.
-    void Finish()
-    {
-        if (!Page)
-            return;
-        const int last = NextRow - 1;
-        Page->SetRowCount(last + 1);
-        Page->SortRows({{kOrderCol, true, true}}, FirstRow, last, false);
-        Page->SetColCount(2);
-        Page->OptimizeCol(0);
-        Page->SetModified(false);
-        Update.reset();
-        Page = nullptr;
-    }
-};
 
 bool isDefaultGroup(const QString &group) { return group.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0; }
 
@@ -105,47 +81,75 @@ public:
     {
         if (!fStarted || group.compare(fRunName, Qt::CaseInsensitive) != 0)
             begin(group);
-        if (!fRun.Page)
+        if (!fPage)
             return;
-        TBaseGridModel &page = *fRun.Page;
-        if (fRun.NextRow >= page.RowCount())
-            page.SetRowCount(fRun.NextRow + 1);
-        page.SetCells(0, fRun.NextRow, field);
-        page.SetCells(1, fRun.NextRow, text);
-        page.SetCells(kOrderCol, fRun.NextRow, QString::number(order));
-        ++fRun.NextRow;
+        if (fNextRow >= fPage->RowCount())
+            fPage->SetRowCount(fNextRow + 1);
+        fPage->SetCells(0, fNextRow, field);
+        fPage->SetCells(1, fNextRow, text);
+        fOrders.push_back(order);
+        ++fNextRow;
     }
-    void Finish() { fRun.Finish(); }
+
+    // The rows of the run in the order of their order values, the order column
+    // hidden, the name column fitted to its names so that none shows cut. A save
+    // writes the widths the grid shows, this one included.
+    void Finish()
+    {
+        if (!fPage)
+            return;
+        const int last = fNextRow - 1;
+        fPage->SetRowCount(last + 1);
+        // Rows whose orders already rise (those a save wrote) stay where they
+        // are; the order texts and their sort are made only for others: 100,000
+        // unit rows would take them and a key a row for nothing.
+        if (std::adjacent_find(fOrders.begin(), fOrders.end(), std::greater_equal<qint32>()) != fOrders.end()) {
+            for (size_t i = 0; i < fOrders.size(); ++i)
+                fPage->SetCells(kOrderCol, fFirstRow + int(i), QString::number(fOrders[i]));
+            fPage->SortRows({{kOrderCol, true, true}}, fFirstRow, last, false);
+        }
+        fPage->SetColCount(2);
+        fPage->OptimizeCol(0);
+        fPage->SetModified(false);
+        fUpdate.reset();
+        fPage = nullptr;
+        fOrders.clear();
+    }
 
 private:
     void begin(const QString &group)
     {
-        fRun.Finish();
+        Finish();
         fStarted = true;
         fRunName = group.isEmpty() ? fKindName : group;
         bool isNew = false;
-        fRun.Page = fLoader.Sheet(fRunName, fLoader.Kind(), isNew);
-        if (!fRun.Page)
+        fPage = fLoader.Sheet(fRunName, fLoader.Kind(), isNew);
+        if (!fPage)
             return;
-        fRun.Update = std::make_unique<TBaseGridModel::TUpdate>(*fRun.Page);
+        fUpdate = std::make_unique<TBaseGridModel::TUpdate>(*fPage);
         if (isNew) {
-            fLoader.InitializeGrid(*fRun.Page);
-            fRun.Page->SetColWidths(0, fTable.Columns[0]);
-            fRun.Page->SetColWidths(1, fTable.Columns[1]);
-            fRun.NextRow = TBaseGridModel::FixedRows;
+            fLoader.InitializeGrid(*fPage);
+            fPage->SetColWidths(0, fTable.Columns[0]);
+            fPage->SetColWidths(1, fTable.Columns[1]);
+            fNextRow = TBaseGridModel::FixedRows;
         } else {
-            fRun.Page->SetColCount(3);
-            fRun.NextRow = fRun.Page->RowCount();
+            fPage->SetColCount(3);
+            fNextRow = fPage->RowCount();
         }
-        fRun.FirstRow = fRun.NextRow;
+        fFirstRow = fNextRow;
     }
 
     TLoadText &fLoader;
     const TBaseDataList &fTable;
     const QString fKindName;
-    TRun fRun;
     QString fRunName;
     bool fStarted = false;
+    // The run's page, its update held while it fills, and the run's rows.
+    TBaseGridModel *fPage = nullptr;
+    std::unique_ptr<TBaseGridModel::TUpdate> fUpdate;
+    int fFirstRow = 0;
+    int fNextRow = 0;
+    std::vector<qint32> fOrders;
 };
 
 } // namespace
@@ -228,9 +232,14 @@ void TLoadText::FillListDataSheet(const QString &caption, TWRDataModule &dataSet
             text = EscapeUnknownTags(grid.CellRef(1, r));
         else
             text = grid.CellRef(1, r);
-        if (texts)
+        if (texts) {
             texts->AppendText(caption, name, text, r);
-        else
+            // Room for the page's rows at once once they go packed: rows grown
+            // one at a time would keep half as much again as they need.
+            if (r == TBaseGridModel::FixedRows)
+                if (TPackedTexts *packed = texts->PackedTexts())
+                    packed->Reserve(packed->Count() + grid.RowCount() - r - 1);
+        } else
             list->AddData(std::make_unique<TEditData>(caption, name, text, r));
     }
 }
