@@ -499,7 +499,7 @@ TDataRec TLASExportJob::Column(int column) const
 TMNEMRec TLASExportJob::CurveLine(int line) const
 {
     if (const TLASCurveRow *curve = row(line)) {
-        const QString description = curve->Description.trimmed().isEmpty() ? curve->Rec.Name : curve->Description;
+        const QString description = curve->Description.trimmed().isEmpty() ? curve->Rec.Name : curve->Description.Text();
         return TMNEMRec(QStringLiteral("C"), curve->Rec.Name.trimmed(), curve->Units.trimmed(), curve->API.trimmed(),
                         description.trimmed());
     }
