@@ -25,6 +25,12 @@ public:
     QStringView Text(int index) const { return view(fRows[size_t(index)].TextAt, fRows[size_t(index)].TextSize); }
     const QString &Group(int index) const { return fGroups[fRows[size_t(index)].Group]; }
     qint32 Order(int index) const { return fRows[size_t(index)].Order; }
+    // The distinct groups, each once: a reader that orders or picks rows by group
+    // compares a few names rather than one a row.
+    int GroupCount() const { return int(fGroups.size()); }
+    const QString &GroupName(int group) const { return fGroups[size_t(group)]; }
+    // The group of the row at index, as a number of GroupName.
+    int GroupOf(int index) const { return int(fRows[size_t(index)].Group); }
     // Gives the row at index another text (the old one's room stays taken).
     void SetText(int index, QStringView text);
     // Groups by character codes, then order, rows alike in both keeping their

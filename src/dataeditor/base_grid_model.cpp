@@ -248,7 +248,7 @@ bool TBaseGridModel::CellLatin1(int col, int row, QLatin1StringView &text) const
     return fTexts.Latin1(inGrid(col, row) ? cell(col, row) : 0, text);
 }
 
-void TBaseGridModel::SetCells(int col, int row, const QString &value)
+void TBaseGridModel::SetCells(int col, int row, QStringView value)
 {
     if (!inGrid(col, row))
         indexError();
@@ -418,10 +418,16 @@ void TBaseGridModel::SortRows(const std::vector<TSortCol> &sortCols, int startRo
     const size_t keyCount = sortCols.size();
 
     // Every key of every row read once: numbers as doubles, texts upper-cased.
+    // A text a key and row is made only where a key is a text: sorting 100,000
+    // rows by a number would hold 2.4 MB of empty texts.
+    const bool anyNumeric = std::any_of(sortCols.begin(), sortCols.end(), [](const TSortCol &key) { return key.IsNumeric; });
+    const bool anyText = std::any_of(sortCols.begin(), sortCols.end(), [](const TSortCol &key) { return !key.IsNumeric; });
     std::vector<double> numbers;
     std::vector<QString> texts;
-    numbers.resize(size_t(n) * keyCount);
-    texts.resize(size_t(n) * keyCount);
+    if (anyNumeric)
+        numbers.resize(size_t(n) * keyCount);
+    if (anyText)
+        texts.resize(size_t(n) * keyCount);
     for (int i = 0; i < n; ++i) {
         for (size_t k = 0; k < keyCount; ++k) {
             const TSortCol &key = sortCols[k];

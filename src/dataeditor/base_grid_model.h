@@ -81,7 +81,8 @@ public:
     bool CellLatin1(int col, int row, QLatin1StringView &text) const;
     // Writes a cell as the program does, leaving Modified alone; throws
     // EInvalidGridOperation outside the grid.
-    void SetCells(int col, int row, const QString &value);
+    void SetCells(int col, int row, QStringView value);
+    void SetCells(int col, int row, const QString &value) { SetCells(col, row, QStringView(value)); }
     // Moves the cells of row from into row to and leaves row from empty, as writing
     // each cell would, without copying a text; throws EInvalidGridOperation for a
     // row outside the grid.

@@ -5,12 +5,15 @@
 
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "data/packed_texts.h"
 #include "design/ld_base_list.h"
 #include "design/ld_header_text.h"
 #include "foundation/dn_html_convert.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace wm {
@@ -34,29 +37,119 @@ QString designText(const TldBaseList *design, TWRData kind, const QString &name)
     return {};
 }
 
-// One page being filled by a run of entries of one group.
-struct TRun {
-    TBaseGridModel *Page = nullptr;
-    std::unique_ptr<TBaseGridModel::TUpdate> Update;
-    int FirstRow = 0;
-    int NextRow = 0;
+bool isDefaultGroup(const QString &group) { return group.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0; }
+
+bool hasDefaultGroup(const TPackedTexts &texts)
+{
+    for (int g = 0; g < texts.GroupCount(); ++g)
+        if (isDefaultGroup(texts.GroupName(g)))
+            return true;
+    return false;
+}
+
+// The rows by group name, character by character, the rows of a group in table
+// order: the order row objects are shown in, sorted by their groups.
+std::vector<int> rowsByGroup(const TPackedTexts &texts)
+{
+    const int groups = texts.GroupCount();
+    std::vector<int> named(static_cast<size_t>(groups));
+    std::iota(named.begin(), named.end(), 0);
+    std::sort(named.begin(), named.end(), [&texts](int a, int b) { return texts.GroupName(a) < texts.GroupName(b); });
+    std::vector<int> rank(static_cast<size_t>(groups));
+    for (int k = 0; k < groups; ++k)
+        rank[size_t(named[size_t(k)])] = k;
+    std::vector<int> next(size_t(groups) + 1, 0);
+    for (int i = 0; i < texts.Count(); ++i)
+        ++next[size_t(rank[size_t(texts.GroupOf(i))]) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    std::vector<int> rows(size_t(texts.Count()));
+    for (int i = 0; i < texts.Count(); ++i)
+        rows[size_t(next[size_t(rank[size_t(texts.GroupOf(i))])]++)] = i;
+    return rows;
+}
+
+// The pages of the groups filled an entry at a time, the entries coming by group:
+// a run of entries whose groups differ only in case goes to one page.
+class TGroupPages {
+public:
+    TGroupPages(TLoadText &loader, const TBaseDataList &table)
+        : fLoader(loader), fTable(table), fKindName(WRDataName(loader.Kind()))
+    {
+    }
+
+    void Add(const QString &group, QStringView field, QStringView text, qint32 order)
+    {
+        if (!fStarted || group.compare(fRunName, Qt::CaseInsensitive) != 0)
+            begin(group);
+        if (!fPage)
+            return;
+        if (fNextRow >= fPage->RowCount())
+            fPage->SetRowCount(fNextRow + 1);
+        fPage->SetCells(0, fNextRow, field);
+        fPage->SetCells(1, fNextRow, text);
+        fOrders.push_back(order);
+        ++fNextRow;
+    }
 
     // The rows of the run in the order of their order values, the order column
     // hidden, the name column fitted to its names so that none shows cut. A save
     // writes the widths the grid shows, this one included.
     void Finish()
     {
-        if (!Page)
+        if (!fPage)
             return;
-        const int last = NextRow - 1;
-        Page->SetRowCount(last + 1);
-        Page->SortRows({{kOrderCol, true, true}}, FirstRow, last, false);
-        Page->SetColCount(2);
-        Page->OptimizeCol(0);
-        Page->SetModified(false);
-        Update.reset();
-        Page = nullptr;
+        const int last = fNextRow - 1;
+        fPage->SetRowCount(last + 1);
+        // Rows whose orders already rise (those a save wrote) stay where they
+        // are; the order texts and their sort are made only for others: 100,000
+        // unit rows would take them and a key a row for nothing.
+        if (std::adjacent_find(fOrders.begin(), fOrders.end(), std::greater_equal<qint32>()) != fOrders.end()) {
+            for (size_t i = 0; i < fOrders.size(); ++i)
+                fPage->SetCells(kOrderCol, fFirstRow + int(i), QString::number(fOrders[i]));
+            fPage->SortRows({{kOrderCol, true, true}}, fFirstRow, last, false);
+        }
+        fPage->SetColCount(2);
+        fPage->OptimizeCol(0);
+        fPage->SetModified(false);
+        fUpdate.reset();
+        fPage = nullptr;
+        fOrders.clear();
     }
+
+private:
+    void begin(const QString &group)
+    {
+        Finish();
+        fStarted = true;
+        fRunName = group.isEmpty() ? fKindName : group;
+        bool isNew = false;
+        fPage = fLoader.Sheet(fRunName, fLoader.Kind(), isNew);
+        if (!fPage)
+            return;
+        fUpdate = std::make_unique<TBaseGridModel::TUpdate>(*fPage);
+        if (isNew) {
+            fLoader.InitializeGrid(*fPage);
+            fPage->SetColWidths(0, fTable.Columns[0]);
+            fPage->SetColWidths(1, fTable.Columns[1]);
+            fNextRow = TBaseGridModel::FixedRows;
+        } else {
+            fPage->SetColCount(3);
+            fNextRow = fPage->RowCount();
+        }
+        fFirstRow = fNextRow;
+    }
+
+    TLoadText &fLoader;
+    const TBaseDataList &fTable;
+    const QString fKindName;
+    QString fRunName;
+    bool fStarted = false;
+    // The run's page, its update held while it fills, and the run's rows.
+    TBaseGridModel *fPage = nullptr;
+    std::unique_ptr<TBaseGridModel::TUpdate> fUpdate;
+    int fFirstRow = 0;
+    int fNextRow = 0;
+    std::vector<qint32> fOrders;
 };
 
 } // namespace
@@ -86,6 +179,17 @@ void TLoadText::FillDataSheet(TBaseDataList &table, TBaseGridModel &)
     if (!Sheet)
         throw Exception(QStringLiteral("The header texts cannot be shown: no page was offered for them."));
     EnsureColumnWidths(table, 2);
+    TGroupPages pages(*this, table);
+    // Packed rows are shown where they lie: the unit rows of 100,000 curves made
+    // into row objects would take 16 MB for as long as the editor is open. A
+    // "Default" group is renamed in the rows themselves, which takes row objects.
+    const auto *edit = dynamic_cast<const TEditList *>(&table);
+    if (const TPackedTexts *packed = edit ? edit->PackedTexts() : nullptr; packed && !hasDefaultGroup(*packed)) {
+        for (const int i : rowsByGroup(*packed))
+            pages.Add(packed->Group(i), packed->Field(i), packed->Text(i), packed->Order(i));
+        pages.Finish();
+        return;
+    }
     std::vector<TEditData *> entries;
     entries.reserve(size_t(table.Count()));
     for (const auto &row : table.Rows()) {
@@ -95,45 +199,12 @@ void TLoadText::FillDataSheet(TBaseDataList &table, TBaseGridModel &)
     // By group name, character by character; entries of one group keep their order.
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TEditData *a, const TEditData *b) { return a->Group < b->Group; });
-
-    const QString kindName = WRDataName(fType);
-    TRun run;
-    QString runName;
-    bool started = false;
     for (TEditData *entry : entries) {
-        if (entry->Group.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
-            entry->Group = kindName;
-        if (!started || entry->Group.compare(runName, Qt::CaseInsensitive) != 0) {
-            run.Finish();
-            started = true;
-            runName = entry->Group.isEmpty() ? kindName : entry->Group;
-            bool isNew = false;
-            run.Page = Sheet(runName, fType, isNew);
-            if (!run.Page)
-                continue;
-            run.Update = std::make_unique<TBaseGridModel::TUpdate>(*run.Page);
-            if (isNew) {
-                InitializeGrid(*run.Page);
-                run.Page->SetColWidths(0, table.Columns[0]);
-                run.Page->SetColWidths(1, table.Columns[1]);
-                run.NextRow = TBaseGridModel::FixedRows;
-            } else {
-                run.Page->SetColCount(3);
-                run.NextRow = run.Page->RowCount();
-            }
-            run.FirstRow = run.NextRow;
-        }
-        if (!run.Page)
-            continue;
-        TBaseGridModel &page = *run.Page;
-        if (run.NextRow >= page.RowCount())
-            page.SetRowCount(run.NextRow + 1);
-        page.SetCells(0, run.NextRow, entry->FieldName);
-        page.SetCells(1, run.NextRow, entry->Text);
-        page.SetCells(kOrderCol, run.NextRow, QString::number(entry->Order));
-        ++run.NextRow;
+        if (isDefaultGroup(entry->Group))
+            entry->Group = WRDataName(fType);
+        pages.Add(entry->Group, entry->FieldName, entry->Text, entry->Order);
     }
-    run.Finish();
+    pages.Finish();
 }
 
 void TLoadText::FillListDataSheet(const QString &caption, TWRDataModule &dataSet, TBaseGridModel &grid,
@@ -161,9 +232,14 @@ void TLoadText::FillListDataSheet(const QString &caption, TWRDataModule &dataSet
             text = EscapeUnknownTags(grid.CellRef(1, r));
         else
             text = grid.CellRef(1, r);
-        if (texts)
+        if (texts) {
             texts->AppendText(caption, name, text, r);
-        else
+            // Room for the page's rows at once once they go packed: rows grown
+            // one at a time would keep half as much again as they need.
+            if (r == TBaseGridModel::FixedRows)
+                if (TPackedTexts *packed = texts->PackedTexts())
+                    packed->Reserve(packed->Count() + grid.RowCount() - r - 1);
+        } else
             list->AddData(std::make_unique<TEditData>(caption, name, text, r));
     }
 }

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace wm {
 namespace {
@@ -132,6 +133,80 @@ TEST(EntityLoaders, EntriesWithoutAGroupEachAppendToTheKindsPage)
         << "a group-less entry never matches its run's name, so each is a run of its own";
     EXPECT_EQ(pages["Edit Note"].GetColTypes(1), ctFmtString);
     EXPECT_EQ(pages["Edit Note"].EvenColor, QColor(234, 255, 234));
+}
+
+// Header texts read from a file or made by an import lie packed; their pages
+// must be those of the same entries as row objects, cell for cell.
+TEST(EntityLoaders, PackedEntriesMakeThePagesRowObjectsMake)
+{
+    struct Entry {
+        const char *group, *name, *text;
+        int order;
+    };
+    struct Case {
+        const char *what;
+        TWRData kind;
+        bool staysPacked;  // shown without a row object made
+        std::vector<Entry> entries;
+    } cases[] = {
+        {"groups by character code, runs by folded name, ties in order",
+         wrText,
+         true,
+         {{"Drilling", "Rig", "R-7", 5},
+          {"Curve Units", "GR", "GAPI", 2},
+          {"drilling", "Crew", "B", 1},
+          {"Curve Units", "Depth", "M", 0},
+          {"Drilling", "Driller", "Jo", 5},
+          {"", "Loose", "x", 7},
+          {"Curve Units", "RHOB", "G/CM3", 2},
+          {"Site", "Town", "Tórshavn ✓", 3},
+          {"Site", "Road", "A1", 8}}},
+        {"a Default group is renamed in the data set",
+         wrText,
+         false,
+         {{"Edit Text", "Client", "ACME", 2}, {"Default", "Site", "North", 9}, {"DEFAULT", "Job", "17", 4}}},
+        {"notes without groups", wrNote, true, {{"", "B", "<b>two</b>", 2}, {"", "A", "one", 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<QString, QStringList> shown[2];
+        QStringList asked[2];
+        QStringList groups[2];
+        for (const bool packed : {false, true}) {
+            TWRDataModule set;
+            auto &table = dynamic_cast<TEditList &>(*set.AddNewList(QString(), QString(), c.kind));
+            for (const Entry &e : c.entries) {
+                if (packed)
+                    table.AppendText(e.group, e.name, e.text, e.order);
+                else
+                    table.AddData(std::make_unique<TEditData>(e.group, e.name, e.text, e.order));
+            }
+            ASSERT_EQ(table.PackedTexts() != nullptr, packed);
+            table.Columns = {90, 300};
+            TPages pages;
+            std::unique_ptr<TLoadText> loader =
+                c.kind == wrNote ? std::make_unique<TLoadNote>() : std::make_unique<TLoadText>();
+            loader->Sheet = pages.Sheet();
+            TBaseGridModel unused;
+            loader->FillDataSheet(table, unused);
+            for (const auto &[name, page] : pages.pages) {
+                shown[packed][name] = rowsOf(*page);
+                shown[packed][name] << QStringLiteral("widths %1 %2, colour %3, modified %4")
+                                           .arg(page->ColWidths(0))
+                                           .arg(page->ColWidths(1))
+                                           .arg(page->EvenColor.name())
+                                           .arg(page->Modified());
+            }
+            asked[packed] = pages.asked;
+            if (packed) {
+                EXPECT_EQ(table.IsPacked(), c.staysPacked);
+            }
+            table.ForEachRow([&](const TBaseData &row) { groups[packed] << dynamic_cast<const TEditData &>(row).Group; });
+        }
+        EXPECT_EQ(shown[true], shown[false]);
+        EXPECT_EQ(asked[true], asked[false]);
+        EXPECT_EQ(groups[true], groups[false]);
+    }
 }
 
 TEST(EntityLoaders, AFreshPageNamesItsDataRowsAndATableWithoutEntriesMakesNoPage)

@@ -95,7 +95,7 @@ TEST(LasRoundTrip, UnitsStayWithTheDataSetAndDroppedNullsAreCounted)
     writer.ImportDataSection(wrPoint, cols);
     writer.Finish();
 
-    const QHash<QString, QString> units = CurveUnits(data);
+    const auto units = CurveUnits(data);
     EXPECT_EQ(units.value(QStringLiteral("DEPTH")), QStringLiteral("M"));
     EXPECT_EQ(units.value(QStringLiteral("GR")), QStringLiteral("GAPI"));
     EXPECT_EQ(units.value(QStringLiteral("RHOB")), QStringLiteral("G/CM3"));

@@ -10,6 +10,12 @@
 
 namespace wm {
 
+namespace {
+
+constexpr qsizetype kSharedUnits = 256;
+
+} // namespace
+
 TCurveUnitRows::TCurveUnitRows(TEditList &list)
     : fList(list), fGroup(QLatin1String(CurveUnitsGroup))
 {
@@ -67,30 +73,72 @@ void TCurveUnitRows::Store(const QString &name, const QString &unit)
     insert(name, row);
 }
 
-QHash<QString, QString> CurveUnits(const TWRDataModule &data)
+TCurveUnits::TCurveUnits(const TWRDataModule &data)
 {
-    QHash<QString, QString> units;
     for (int t = 0; t < data.Count(); ++t) {
         if (data.KindAt(t) != wrText)
             continue;
-        const TBaseDataList &table = *data.Items(t);
-        if (const auto *edit = dynamic_cast<const TEditList *>(&table); edit && edit->PackedTexts()) {
-            const TPackedTexts &packed = *edit->PackedTexts();
-            for (int i = 0; i < packed.Count(); ++i) {
-                if (!SameTextAZ(packed.Group(i), QLatin1String(CurveUnitsGroup)))
-                    continue;
-                const QString key = FoldedAZ(packed.Field(i).toString());
-                if (!units.contains(key))
-                    units.insert(key, packed.Text(i).toString().trimmed());
-            }
+        const auto *edit = dynamic_cast<const TEditList *>(data.Items(t));
+        if (!edit)
+            continue;
+        const auto table = quint32(fTables.size());
+        fTables.push_back(edit);
+        if (const TPackedTexts *packed = edit->PackedTexts()) {
+            std::vector<char> unitGroup(size_t(packed->GroupCount()));
+            for (int g = 0; g < packed->GroupCount(); ++g)
+                unitGroup[size_t(g)] = SameTextAZ(packed->GroupName(g), QLatin1String(CurveUnitsGroup));
+            for (int i = 0; i < packed->Count(); ++i)
+                if (unitGroup[size_t(packed->GroupOf(i))])
+                    fEntries.push_back({TFoldedNameIndex::Hash(packed->Field(i)), table, quint32(i)});
             continue;
         }
-        for (const auto &row : table.Rows())
-            if (const auto *entry = dynamic_cast<const TEditData *>(row.get());
-                entry && IsCurveUnitRow(*entry) && !units.contains(FoldedAZ(entry->FieldName)))
-                units.insert(FoldedAZ(entry->FieldName), entry->Text.trimmed());
+        const auto &rows = edit->Rows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (const auto *entry = dynamic_cast<const TEditData *>(rows[i].get()); entry && IsCurveUnitRow(*entry))
+                fEntries.push_back({TFoldedNameIndex::Hash(entry->FieldName), table, quint32(i)});
     }
-    return units;
+    std::stable_sort(fEntries.begin(), fEntries.end(), [](const TEntry &a, const TEntry &b) { return a.Hash < b.Hash; });
 }
+
+QStringView TCurveUnits::nameOf(const TEntry &entry) const
+{
+    const TEditList &table = *fTables[entry.Table];
+    if (const TPackedTexts *packed = table.PackedTexts())
+        return packed->Field(int(entry.Row));
+    return static_cast<const TEditData &>(*table.Rows()[entry.Row]).FieldName;
+}
+
+QStringView TCurveUnits::unitOf(const TEntry &entry) const
+{
+    const TEditList &table = *fTables[entry.Table];
+    if (const TPackedTexts *packed = table.PackedTexts())
+        return packed->Text(int(entry.Row));
+    return static_cast<const TEditData &>(*table.Rows()[entry.Row]).Text;
+}
+
+QString TCurveUnits::value(QStringView name) const
+{
+    const quint32 hash = TFoldedNameIndex::Hash(name);
+    auto it = std::lower_bound(fEntries.begin(), fEntries.end(), hash,
+                               [](const TEntry &entry, quint32 wanted) { return entry.Hash < wanted; });
+    for (; it != fEntries.end() && it->Hash == hash; ++it) {
+        if (!SameTextAZ(nameOf(*it), name))
+            continue;
+        const QStringView unit = unitOf(*it).trimmed();
+        if (unit.isEmpty())
+            return {};
+        const QString text = unit.toString();
+        if (const auto known = fShared.constFind(text); known != fShared.constEnd())
+            return *known;
+        // A few units serve most curves; a data set whose every curve has a unit
+        // of its own gains nothing from a set of them all.
+        if (fShared.size() < kSharedUnits)
+            fShared.insert(text);
+        return text;
+    }
+    return {};
+}
+
+TCurveUnits CurveUnits(const TWRDataModule &data) { return TCurveUnits(data); }
 
 } // namespace wm

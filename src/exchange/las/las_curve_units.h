@@ -8,8 +8,11 @@
 #include "foundation/folded_name_index.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringView>
 
+#include <vector>
 
 namespace wm {
 
@@ -47,8 +50,33 @@ private:
     const QString fGroup;
 };
 
-// The units of the data set by table name as the data set compares names
-// (FoldedAZ); the first row of a name wins.
-QHash<QString, QString> CurveUnits(const TWRDataModule &data);
+// The units of the data set's curves by table name as the data set compares
+// names (SameTextAZ); the first row of a name wins. The rows are read where they
+// lie, found by a hash of their folded names: 100,000 curves cost 16 bytes each
+// here, not a folded name and a unit text each. Valid while the data set's
+// header texts are unchanged.
+class TCurveUnits {
+public:
+    explicit TCurveUnits(const TWRDataModule &data);
+
+    // The unit of that name, trimmed; empty when there is none. Equal units come
+    // back as one shared text, so a proposal per curve holds no copy of its own.
+    QString value(QStringView name) const;
+
+private:
+    struct TEntry {
+        quint32 Hash;
+        quint32 Table;  // in fTables
+        quint32 Row;
+    };
+    QStringView nameOf(const TEntry &entry) const;
+    QStringView unitOf(const TEntry &entry) const;
+
+    std::vector<const TEditList *> fTables;
+    std::vector<TEntry> fEntries;  // by hash, rows of one hash in data set order
+    mutable QSet<QString> fShared;
+};
+
+TCurveUnits CurveUnits(const TWRDataModule &data);
 
 } // namespace wm

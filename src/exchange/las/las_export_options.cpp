@@ -222,8 +222,8 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
     // (from a file whose depths go up) still gives a range the export takes.
     options.StartText = LocalNumberText(std::min(data.TopDepth, data.BaseDepth));
     options.StopText = LocalNumberText(std::max(data.TopDepth, data.BaseDepth));
-    const QHash<QString, QString> units = CurveUnits(data);
-    if (const QString depth = units.value(FoldedAZ(QLatin1String(LASDepthUnitName))); !depth.isEmpty()) {
+    const TCurveUnits units(data);
+    if (const QString depth = units.value(QString::fromLatin1(LASDepthUnitName)); !depth.isEmpty()) {
         const QString unit = depth.toUpper();
         if (unit == QLatin1String("M") || unit.startsWith(QLatin1String("METRE")) || unit.startsWith(QLatin1String("METER"))) {
             options.DepthUnits = TLASDepthUnits::Meters;
@@ -251,7 +251,7 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
             row.Rec.WRData = kind;
             row.Rec.Name = name;
             row.Rec.Group = group;
-            row.Units = units.value(FoldedAZ(name));
+            row.Units = units.value(name);
             options.Curves.push_back(row);
         };
         // A bundled curve is read where it lies, its table not made.
@@ -499,7 +499,7 @@ TDataRec TLASExportJob::Column(int column) const
 TMNEMRec TLASExportJob::CurveLine(int line) const
 {
     if (const TLASCurveRow *curve = row(line)) {
-        const QString description = curve->Description.trimmed().isEmpty() ? curve->Rec.Name : curve->Description;
+        const QString description = curve->Description.trimmed().isEmpty() ? curve->Rec.Name : curve->Description.Text();
         return TMNEMRec(QStringLiteral("C"), curve->Rec.Name.trimmed(), curve->Units.trimmed(), curve->API.trimmed(),
                         description.trimmed());
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace wm {
@@ -19,13 +20,42 @@ class TWRDataModule;
 
 enum class TLASDepthUnits { Feet, Meters, Other };
 
+// A text of a curve row that is nearly always left empty (the API code, the
+// description, the fixed width): a pointer where a QString takes three, so the
+// proposals for 100,000 curves hold 4.8 MB less. Reads and writes as a QString.
+class TLASRowText {
+public:
+    TLASRowText() = default;
+    TLASRowText(const QString &text) { *this = text; }
+    TLASRowText(const TLASRowText &other) { *this = other.Text(); }
+    TLASRowText(TLASRowText &&) noexcept = default;
+    TLASRowText &operator=(const TLASRowText &other) { return *this = other.Text(); }
+    TLASRowText &operator=(TLASRowText &&) noexcept = default;
+    TLASRowText &operator=(const QString &text)
+    {
+        if (text.isEmpty())
+            fText.reset();
+        else
+            fText = std::make_unique<QString>(text);
+        return *this;
+    }
+
+    QString Text() const { return fText ? *fText : QString(); }
+    operator QString() const { return Text(); }
+    bool isEmpty() const { return !fText; }
+    QString trimmed() const { return Text().trimmed(); }
+
+private:
+    std::unique_ptr<QString> fText;
+};
+
 // One row of the curve grid: the column and what the user typed for it.
 struct TLASCurveRow {
     TDataRec Rec;
-    QString Units;
-    QString API;
-    QString Description;
-    QString FixedWidth;
+    QString Units;  // equal units of the proposals share one text
+    TLASRowText API;
+    TLASRowText Description;
+    TLASRowText FixedWidth;
 };
 
 struct TLASExportOptions {
