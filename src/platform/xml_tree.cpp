@@ -120,11 +120,38 @@ QByteArray cdataText(const char *text, qsizetype size)
     return kept;
 }
 
+// Whether the text is written as it is: plain ASCII (tabs and line ends among
+// it), with none of the characters given. Most texts of a file are, and take no
+// copy on their way out.
+bool writtenAsItIs(const char *text, qsizetype size, const char *special)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c >= 0x80 || std::strchr(special, c))
+            return false;
+    }
+    return true;
+}
+
 void appendCData(TXmlOut &out, const char *value)
 {
+    const qsizetype size = qsizetype(std::strlen(value));
     out.Append("<![CDATA[", 9);
-    out.Append(cdataText(value, qsizetype(std::strlen(value))));
+    if (writtenAsItIs(value, size, "") && !std::strstr(value, "]]>"))
+        out.Append(value, size);
+    else
+        out.Append(cdataText(value, size));
     out.Append("]]>", 3);
+}
+
+// The text escaped for an element's content or an attribute's value.
+void appendEscaped(TXmlOut &out, const char *text, bool attribute)
+{
+    const qsizetype size = qsizetype(std::strlen(text));
+    if (writtenAsItIs(text, size, attribute ? "&<>\"" : "&<>"))
+        out.Append(text, size);
+    else
+        out.Append(XmlEscape(QByteArray(text, size), attribute));
 }
 
 void appendName(TXmlOut &out, const char *name) { out.Append(name, qsizetype(std::strlen(name))); }
@@ -138,7 +165,7 @@ void appendTagStart(TXmlOut &out, const TXmlNode &node)
         out.Append(" ", 1);
         appendName(out, a.name());
         out.Append("=\"", 2);
-        out.Append(XmlEscape(QByteArray(a.value()), true));
+        appendEscaped(out, a.value(), true);
         out.Append("\"", 1);
     }
 }
@@ -615,7 +642,7 @@ void XmlWriteElement(TXmlOut &out, const TXmlNode &node, int depth, const TXmlRe
             if (c.type() == pugi::node_cdata)
                 appendCData(out, c.value());
             else
-                out.Append(XmlEscape(QByteArray(c.value()), false));
+                appendEscaped(out, c.value(), false);
         }
         out.Append("</", 2);
         appendName(out, node.name());
