@@ -46,9 +46,8 @@ int TCurveBundle::Add(const TPointDataList &curve)
 {
     const TPackedPoints &points = *curve.Packed();
     TEntry entry;
-    entry.NameAt = quint32(fNames.size());
+    entry.NameAt = quint32(fNames.AppendRun(reinterpret_cast<const char16_t *>(curve.TableName.utf16()), size_t(curve.TableName.size())));
     entry.NameSize = quint32(curve.TableName.size());
-    fNames.insert(fNames.end(), curve.TableName.utf16(), curve.TableName.utf16() + curve.TableName.size());
 
     const std::shared_ptr<const std::vector<double>> &depths = points.Depths();
     const TCellForms *depthForms = points.DepthForms();
@@ -92,20 +91,20 @@ int TCurveBundle::Add(const TPointDataList &curve)
 
 void TCurveBundle::Trim()
 {
-    fNames.shrink_to_fit();
-    fValues.shrink_to_fit();
-    fCodes.shrink_to_fit();
-    fSkipped.shrink_to_fit();
+    fNames.Trim();
+    fValues.Trim();
+    fCodes.Trim();
+    fSkipped.Trim();
     fOdd.shrink_to_fit();
     fDepths.shrink_to_fit();
     fDepthForms.shrink_to_fit();
-    fEntries.shrink_to_fit();
+    fEntries.Trim();
 }
 
 QString TCurveBundle::Name(int index) const
 {
     const TEntry &entry = fEntries[size_t(index)];
-    return QString(reinterpret_cast<const QChar *>(fNames.data() + entry.NameAt), qsizetype(entry.NameSize));
+    return QString(reinterpret_cast<const QChar *>(fNames.Run(entry.NameAt)), qsizetype(entry.NameSize));
 }
 
 std::unique_ptr<TPackedPoints> TCurveBundle::MakePoints(int index) const

@@ -4,6 +4,7 @@
 // texts a curve, some 500 bytes for 24 bytes of readings; here a curve costs its
 // name, its numbers and a record of about 32 bytes.
 #include "data/cell_forms.h"
+#include "data/paged_array.h"
 
 #include <QList>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     QString Name(int index) const;
     QStringView NameView(int index) const
     {
-        return QStringView(fNames.data() + fEntries[size_t(index)].NameAt, qsizetype(fEntries[size_t(index)].NameSize));
+        return QStringView(fNames.Run(fEntries[size_t(index)].NameAt), qsizetype(fEntries[size_t(index)].NameSize));
     }
     const QString &Group() const { return fGroup; }
     const QList<qint32> &Columns() const { return fColumns; }
@@ -75,11 +76,12 @@ private:
 
     QString fGroup;
     QList<qint32> fColumns;
-    std::vector<char16_t> fNames;
-    std::vector<double> fValues;
+    // In pages: a file of 100,000 curves fills them as it is read.
+    TPagedArray<char16_t> fNames;
+    TPagedArray<double> fValues;
     // A code a value (TCellForms) for the curves that have codes; fValues' places.
-    std::vector<quint8> fCodes;
-    std::vector<qint32> fSkipped;
+    TPagedArray<quint8> fCodes;
+    TPagedArray<qint32> fSkipped;
     // The cells kept whole: curve, row and cell, in the order they were added.
     struct TOdd {
         quint32 Entry;
@@ -89,7 +91,7 @@ private:
     std::vector<TOdd> fOdd;
     std::vector<std::shared_ptr<const std::vector<double>>> fDepths;
     std::vector<std::shared_ptr<const TCellForms>> fDepthForms;
-    std::vector<TEntry> fEntries;
+    TPagedArray<TEntry> fEntries;
 };
 
 } // namespace wm
