@@ -46,7 +46,8 @@ int TCurveBundle::Add(const TPointDataList &curve)
 {
     const TPackedPoints &points = *curve.Packed();
     TEntry entry;
-    entry.NameAt = quint32(fNames.AppendRun(reinterpret_cast<const char16_t *>(curve.TableName.utf16()), size_t(curve.TableName.size())));
+    const auto *name = reinterpret_cast<const char16_t *>(curve.TableName.utf16());
+    entry.NameAt = quint32(fNames.AppendRun(name, size_t(curve.TableName.size())));
     entry.NameSize = quint32(curve.TableName.size());
 
     const std::shared_ptr<const std::vector<double>> &depths = points.Depths();
@@ -94,7 +95,7 @@ void TCurveBundle::Trim()
     fNames.Trim();
     fValues.Trim();
     fCodes.Trim();
-    fSkipped.Trim();
+    fSkipped.shrink_to_fit();
     fOdd.shrink_to_fit();
     fDepths.shrink_to_fit();
     fDepthForms.shrink_to_fit();

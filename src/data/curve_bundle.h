@@ -81,7 +81,7 @@ private:
     TPagedArray<double> fValues;
     // A code a value (TCellForms) for the curves that have codes; fValues' places.
     TPagedArray<quint8> fCodes;
-    TPagedArray<qint32> fSkipped;
+    std::vector<qint32> fSkipped;
     // The cells kept whole: curve, row and cell, in the order they were added.
     struct TOdd {
         quint32 Entry;

@@ -2,8 +2,8 @@
 // Elements held in pages of about 64 KB that are never copied once full: an array
 // filled while a file is read peaks near what it ends up holding, where a vector
 // doubling its room holds its old room and the new one together, then half of
-// the new one spare. The first page grows from a few elements, so that a small
-// array (a bundle of one curve) costs what it holds.
+// the new one spare. The first page is a vector of its own, so that a small
+// array (a bundle of one curve) costs what a vector costs.
 #include <algorithm>
 #include <compare>
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wm {
@@ -25,12 +26,18 @@ public:
     static constexpr int kShift = shiftFor(std::max<size_t>((size_t(64) << 10) / sizeof(T), 1));
     static constexpr size_t kPage = size_t(1) << kShift;
 
-    size_t size() const { return fSize; }
+    size_t size() const { return fMore ? fMore->Size : fFirst.size(); }
+    bool empty() const { return size() == 0; }
     // The elements the pages taken hold room for.
-    size_t capacity() const { return fPages.empty() ? 0 : ((fPages.size() - 1) << kShift) + std::min(fLastRoom, kPage); }
-    bool empty() const { return fSize == 0; }
-    T &operator[](size_t index) { return fPages[index >> kShift][index & (kPage - 1)]; }
-    const T &operator[](size_t index) const { return fPages[index >> kShift][index & (kPage - 1)]; }
+    size_t capacity() const { return fMore ? (fMore->Pages.size() + 1) << kShift : fFirst.capacity(); }
+    T &operator[](size_t index)
+    {
+        return index < kPage ? fFirst[index] : fMore->Pages[(index >> kShift) - 1][index & (kPage - 1)];
+    }
+    const T &operator[](size_t index) const
+    {
+        return index < kPage ? fFirst[index] : fMore->Pages[(index >> kShift) - 1][index & (kPage - 1)];
+    }
 
     // In index order, for the algorithms of the standard library (a sort).
     class iterator {
@@ -68,17 +75,17 @@ public:
     };
     // Elements appended one at a time (push_back, resize) lie at 0..size()-1.
     iterator begin() { return iterator(this, 0); }
-    iterator end() { return iterator(this, fSize); }
+    iterator end() { return iterator(this, size()); }
 
     void push_back(const T &value)
     {
-        *room(1) = value;
-        ++fSize;
+        size_t at = 0;
+        *room(1, at) = value;
     }
     // Grows to count elements, the new ones value.
     void resize(size_t count, const T &value)
     {
-        while (fSize < count)
+        while (size() < count)
             push_back(value);
     }
     // Appends count elements side by side, so that a pointer to the first
@@ -87,72 +94,92 @@ public:
     size_t AppendRun(const T *values, size_t count)
     {
         if (count == 0)
-            return fSize;
-        std::memcpy(static_cast<void *>(room(count)), values, count * sizeof(T));
-        const size_t at = fSize;
-        fSize += count;
-        if (count > kPage)
-            fSize = fPages.size() << kShift; // a page of its own: nothing goes after it there
+            return size();
+        size_t at = 0;
+        std::memcpy(static_cast<void *>(room(count, at)), values, count * sizeof(T));
         return at;
     }
-    // The elements of a run from its index on, side by side.
-    T *Run(size_t index) { return index < (fPages.size() << kShift) ? &(*this)[index] : nullptr; }
-    const T *Run(size_t index) const { return index < (fPages.size() << kShift) ? &(*this)[index] : nullptr; }
+    // The elements of a run from its index on, side by side (null for an
+    // index past them all).
+    T *Run(size_t index) { return const_cast<T *>(std::as_const(*this).Run(index)); }
+    const T *Run(size_t index) const
+    {
+        if (index < kPage)
+            return index <= fFirst.size() ? fFirst.data() + index : nullptr;
+        return fMore && (index >> kShift) <= fMore->Pages.size() ? &(*this)[index] : nullptr;
+    }
 
     // Lets go of the room the last page does not use.
     void Trim()
     {
-        const size_t used = fSize - ((fPages.size() - (fPages.empty() ? 0 : 1)) << kShift);
-        if (fPages.empty() || fLastRoom <= used || fLastRoom > kPage)
-            return;
-        if (used == 0) {
-            fPages.pop_back();
-            fBlocks.pop_back();
-            fLastRoom = fPages.empty() ? 0 : kPage;
+        if (!fMore) {
+            fFirst.shrink_to_fit();
             return;
         }
-        regrow(used);
+        TMore &more = *fMore;
+        const size_t used = more.Size - (more.Pages.size() << kShift);
+        if (used == 0 || more.LastRoom <= used || more.LastRoom > kPage)
+            return;
+        auto block = std::make_unique_for_overwrite<T[]>(used);
+        std::memcpy(static_cast<void *>(block.get()), more.Pages.back(), used * sizeof(T));
+        more.Pages.back() = block.get();
+        more.Blocks.back() = std::move(block);
+        more.LastRoom = used;
     }
 
 private:
-    // Room for count elements side by side at fSize, which moves to the next
-    // page where the last one cannot take them.
-    T *room(size_t count)
+    // Room for count more elements side by side, counted in size(): the first
+    // page grows as a vector does up to a page; past it, where the last page
+    // cannot take them, they begin the next. at: the index of the first.
+    T *room(size_t count, size_t &at)
     {
-        const size_t inPage = fSize & (kPage - 1);
-        const bool inLast = !fPages.empty() && (fSize >> kShift) == fPages.size() - 1;
-        if (inLast && inPage + count <= fLastRoom)
-            return fPages.back() + inPage;
-        if (inLast && inPage + count <= kPage) {
-            // The page still growing: twice its room, up to a page.
-            regrow(std::min(kPage, std::max(inPage + count, fLastRoom * 2)));
-            return fPages.back() + inPage;
+        if (!fMore) {
+            const size_t used = fFirst.size();
+            at = used;
+            if (used + count <= kPage) {
+                if (used + count > fFirst.capacity())
+                    fFirst.reserve(std::min(kPage, std::max(used + count, 2 * fFirst.capacity())));
+                fFirst.resize(used + count);
+                return fFirst.data() + used;
+            }
+            fMore = std::make_unique<TMore>();
+            fMore->Size = kPage;
         }
-        fSize = fPages.size() << kShift;
+        TMore &more = *fMore;
+        const size_t inPage = more.Size & (kPage - 1);
+        const bool inLast = (more.Size >> kShift) == more.Pages.size() && inPage > 0;
+        if (inLast && inPage + count <= more.LastRoom) {
+            at = more.Size;
+            more.Size += count;
+            return more.Pages.back() + inPage;
+        }
         // Past the first page every page is whole: the array is large.
-        const size_t room = count > kPage ? count : fPages.empty() ? std::max<size_t>(count, 8) : kPage;
-        fBlocks.push_back(std::make_unique_for_overwrite<T[]>(room));
-        for (size_t page = 0; page < std::max<size_t>((room + kPage - 1) >> kShift, 1); ++page)
-            fPages.push_back(fBlocks.back().get() + (page << kShift));
-        fLastRoom = room;
-        return fPages[fSize >> kShift];
-    }
-    // The last page's block with room for count, what it holds kept.
-    void regrow(size_t count)
-    {
-        auto block = std::make_unique_for_overwrite<T[]>(count);
-        const size_t used = fSize - ((fPages.size() - 1) << kShift);
-        std::memcpy(static_cast<void *>(block.get()), fPages.back(), std::min(used, count) * sizeof(T));
-        fPages.back() = block.get();
-        fBlocks.back() = std::move(block);
-        fLastRoom = count;
+        more.Size = (more.Pages.size() + 1) << kShift;
+        const size_t room = std::max(count, kPage);
+        more.Blocks.push_back(std::make_unique_for_overwrite<T[]>(room));
+        for (size_t page = 0; page < (room + kPage - 1) >> kShift; ++page)
+            more.Pages.push_back(more.Blocks.back().get() + (page << kShift));
+        more.LastRoom = room;
+        T *to = more.Pages[(more.Size >> kShift) - 1];
+        at = more.Size;
+        more.Size += count;
+        // A run longer than a page has its pages to itself.
+        if (count > kPage)
+            more.Size = (more.Pages.size() + 1) << kShift;
+        return to;
     }
 
-    std::vector<std::unique_ptr<T[]>> fBlocks;
-    // Each page's first element; a run longer than a page spans several, in one block.
-    std::vector<T *> fPages;
-    size_t fSize = 0;
-    size_t fLastRoom = 0; // the room of the last block
+    // The pages past the first, once there are any.
+    struct TMore {
+        std::vector<std::unique_ptr<T[]>> Blocks;
+        // Each page's first element (the second page's first); a run longer
+        // than a page spans several, in one block.
+        std::vector<T *> Pages;
+        size_t Size = 0;
+        size_t LastRoom = 0; // the room of the last block
+    };
+    std::vector<T> fFirst;
+    std::unique_ptr<TMore> fMore;
 };
 
 } // namespace wm
