@@ -46,9 +46,9 @@ int TCurveBundle::Add(const TPointDataList &curve)
 {
     const TPackedPoints &points = *curve.Packed();
     TEntry entry;
-    entry.NameAt = quint32(fNames.size());
+    const auto *name = reinterpret_cast<const char16_t *>(curve.TableName.utf16());
+    entry.NameAt = quint32(fNames.AppendRun(name, size_t(curve.TableName.size())));
     entry.NameSize = quint32(curve.TableName.size());
-    fNames.insert(fNames.end(), curve.TableName.utf16(), curve.TableName.utf16() + curve.TableName.size());
 
     const std::shared_ptr<const std::vector<double>> &depths = points.Depths();
     const TCellForms *depthForms = points.DepthForms();
@@ -92,40 +92,35 @@ int TCurveBundle::Add(const TPointDataList &curve)
 
 void TCurveBundle::Trim()
 {
-    fNames.shrink_to_fit();
-    fValues.shrink_to_fit();
-    fCodes.shrink_to_fit();
+    fNames.Trim();
+    fValues.Trim();
+    fCodes.Trim();
     fSkipped.shrink_to_fit();
     fOdd.shrink_to_fit();
     fDepths.shrink_to_fit();
     fDepthForms.shrink_to_fit();
-    fEntries.shrink_to_fit();
+    fEntries.Trim();
 }
 
-void TCurveBundle::Open(std::shared_ptr<const std::vector<double>> depths, int rows, int curves)
+void TCurveBundle::Open(std::shared_ptr<const std::vector<double>> depths, int rows)
 {
-    if (fDepths.empty() || fDepths.back() != depths || fDepthForms.back()) {
-        fDepths.push_back(std::move(depths));
-        fDepthForms.push_back(nullptr);
-    }
+    Q_ASSERT(fEntries.empty());
+    fDepths.push_back(std::move(depths));
+    fDepthForms.push_back(nullptr);
     fOpenColumn = quint32(fDepths.size() - 1);
     fOpenRows = quint32(std::clamp(rows, 1, MaxRows));
     fOpenFirst = quint32(Count());
-    fOpenValuesAt = fValues.size();
-    fEntries.reserve(fEntries.size() + size_t(std::max(curves, 0)));
-    fValues.reserve(fValues.size() + size_t(std::max(curves, 0)) * fOpenRows);
 }
 
 int TCurveBundle::AddOpen(QStringView name)
 {
     TEntry entry;
-    entry.NameAt = quint32(fNames.size());
+    entry.NameAt = quint32(fNames.AppendRun(reinterpret_cast<const char16_t *>(name.utf16()), size_t(name.size())));
     entry.NameSize = quint32(name.size());
-    fNames.insert(fNames.end(), name.utf16(), name.utf16() + name.size());
     entry.Column = fOpenColumn;
     entry.ValuesAt = quint32(fValues.size());
     entry.SkippedAt = quint32(fSkipped.size());
-    fValues.resize(fValues.size() + fOpenRows);
+    fValues.resize(fValues.size() + fOpenRows, 0.0);
     fEntries.push_back(entry);
     return Count() - 1;
 }
@@ -151,18 +146,20 @@ void TCurveBundle::Close()
 {
     if (!IsOpen())
         return;
-    size_t at = fOpenValuesAt;
-    for (size_t i = fOpenFirst; i < fEntries.size(); ++i) {
+    // The readings side by side without the room the curves did not fill; the
+    // bundle held no other curve when it was opened.
+    TPagedArray<double> values;
+    for (size_t i = 0; i < fEntries.size(); ++i) {
         TEntry &entry = fEntries[i];
-        if (entry.ValuesAt != at && entry.Rows > 0)
-            std::memmove(fValues.data() + at, fValues.data() + entry.ValuesAt, entry.Rows * sizeof(double));
+        const size_t at = values.size();
+        for (quint32 row = 0; row < entry.Rows; ++row)
+            values.push_back(fValues[entry.ValuesAt + row]);
         entry.ValuesAt = quint32(at);
-        at += entry.Rows;
         entry.SkippedAt = quint32(fSkipped.size());
         if (const auto skipped = fOpenSkipped.find(quint32(i)); skipped != fOpenSkipped.end())
             fSkipped.insert(fSkipped.end(), skipped->second.begin(), skipped->second.end());
     }
-    fValues.resize(at);
+    fValues = std::move(values);
     fOpenSkipped.clear();
     fOpenRows = 0;
 }
@@ -170,7 +167,7 @@ void TCurveBundle::Close()
 QString TCurveBundle::Name(int index) const
 {
     const TEntry &entry = fEntries[size_t(index)];
-    return QString(reinterpret_cast<const QChar *>(fNames.data() + entry.NameAt), qsizetype(entry.NameSize));
+    return QString(reinterpret_cast<const QChar *>(fNames.Run(entry.NameAt)), qsizetype(entry.NameSize));
 }
 
 std::unique_ptr<TPackedPoints> TCurveBundle::MakePoints(int index) const

@@ -4,6 +4,7 @@
 // texts a curve, some 500 bytes for 24 bytes of readings; here a curve costs its
 // name, its numbers and a record of about 32 bytes.
 #include "data/cell_forms.h"
+#include "data/paged_array.h"
 
 #include <QList>
 #include <QString>
@@ -46,9 +47,9 @@ public:
     // Curves filled as their rows are read (a LAS section of short curves), with
     // no table made for them: each is given room for rows readings when it is
     // added and takes them a row at a time; Close puts them side by side.
-    // Opens the bundle for about curves curves over that depth column (its
-    // cells all imported), each of at most rows rows.
-    void Open(std::shared_ptr<const std::vector<double>> depths, int rows, int curves);
+    // Opens the bundle, which holds no curve yet, for curves over that depth
+    // column (its cells all imported), each of at most rows rows.
+    void Open(std::shared_ptr<const std::vector<double>> depths, int rows);
     bool IsOpen() const { return fOpenRows > 0; }
     // A curve of that name and no rows yet; its index.
     int AddOpen(QStringView name);
@@ -63,7 +64,7 @@ public:
     QString Name(int index) const;
     QStringView NameView(int index) const
     {
-        return QStringView(fNames.data() + fEntries[size_t(index)].NameAt, qsizetype(fEntries[size_t(index)].NameSize));
+        return QStringView(fNames.Run(fEntries[size_t(index)].NameAt), qsizetype(fEntries[size_t(index)].NameSize));
     }
     const QString &Group() const { return fGroup; }
     const QList<qint32> &Columns() const { return fColumns; }
@@ -92,10 +93,11 @@ private:
 
     QString fGroup;
     QList<qint32> fColumns;
-    std::vector<char16_t> fNames;
-    std::vector<double> fValues;
+    // In pages: a file of 100,000 curves fills them as it is read.
+    TPagedArray<char16_t> fNames;
+    TPagedArray<double> fValues;
     // A code a value (TCellForms) for the curves that have codes; fValues' places.
-    std::vector<quint8> fCodes;
+    TPagedArray<quint8> fCodes;
     std::vector<qint32> fSkipped;
     // The cells kept whole: curve, row and cell, in the order they were added.
     struct TOdd {
@@ -106,13 +108,11 @@ private:
     std::vector<TOdd> fOdd;
     std::vector<std::shared_ptr<const std::vector<double>>> fDepths;
     std::vector<std::shared_ptr<const TCellForms>> fDepthForms;
-    std::vector<TEntry> fEntries;
-    // While open: the room of each curve added since, the first of them, where
-    // their values begin, and their skipped positions (a few curves have some)
-    // until Close lays them out.
+    TPagedArray<TEntry> fEntries;
+    // While open: the room of each curve added since, the first of them, and
+    // their skipped positions (a few curves have some) until Close lays them out.
     quint32 fOpenRows = 0;
     quint32 fOpenFirst = 0;
-    size_t fOpenValuesAt = 0;
     quint32 fOpenColumn = 0;
     std::unordered_map<quint32, std::vector<qint32>> fOpenSkipped;
 };

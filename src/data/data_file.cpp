@@ -555,12 +555,21 @@ public:
         if (span.Begin >= 0) {
             fFirst = TXmlSpan{-1, -1};
         } else {
-            switch (fWindows->Next(span, [] { return StatusWindowFeedback().Cancelled(); })) {
+            // An element of items too long for the window is read a batch of
+            // items at a time as they come, so that the window stays small.
+            TXmlFileWindows::TStep step = fWindows->Next(span, cancelled, kItemsApartBytes);
+            if (step == TXmlFileWindows::TStep::Long) {
+                if (fItemsApart(fWindows->Bytes(), span) && itemsAsTheyCome(span))
+                    return fSpan.document_element();
+                step = fWindows->Next(span, cancelled);
+            }
+            switch (step) {
             case TXmlFileWindows::TStep::Element:
                 break;
             case TXmlFileWindows::TStep::End:
                 return TXmlNode();
             case TXmlFileWindows::TStep::Cannot:
+            case TXmlFileWindows::TStep::Long:
                 throw EReadWhole();
             case TXmlFileWindows::TStep::Cancelled:
                 throw EZaruroAbort(OperationAbortedText());
@@ -582,6 +591,8 @@ public:
     TXmlNode NextItems()
     {
         fBatch.reset();
+        if (fAsTheyCome)
+            return itemsComing();
         if (fBatchAt >= fBatches.size())
             return TXmlNode();
         if (!XmlLoadSpanInPlace(fBatch, fWindows->Bytes(), fBatches[fBatchAt++], true))
@@ -614,6 +625,11 @@ public:
             fBatches.clear();
             fBatchAt = 0;
             fInBatches = false;
+            // The root's children go on after the element, however many of its
+            // items were taken.
+            if (fAsTheyCome)
+                fWindows->GoOnAt(fElementEnd, true);
+            fAsTheyCome = false;
         } else if (fGiven) {
             XmlRoot(fWhole->Doc).remove_child(fGiven);
         }
@@ -621,6 +637,114 @@ public:
     }
 
 private:
+    static bool cancelled() { return StatusWindowFeedback().Cancelled(); }
+
+    // The element whose start the windows hold at span (Long) read as shellOf
+    // reads it, without the window holding it whole: a first pass through it
+    // tells its children apart and notes those that are no items, which make
+    // fSpan's shell each read on its own; its items then come a batch at a time
+    // from a second pass (itemsComing). False, and the windows back at its
+    // start, where its children cannot be told apart.
+    bool itemsAsTheyCome(TXmlSpan span)
+    {
+        const QByteArray &bytes = fWindows->Bytes();
+        const qint64 start = fWindows->FileOffset(bytes.constData() + span.Begin);
+        std::vector<std::pair<qint64, qsizetype>> others;
+        fWindows->Children(start);
+        for (;;) {
+            TXmlSpan child;
+            const TXmlFileWindows::TStep step = fWindows->NextChild(child, cancelled);
+            if (step == TXmlFileWindows::TStep::Cancelled)
+                throw EZaruroAbort(OperationAbortedText());
+            if (step == TXmlFileWindows::TStep::Cannot) {
+                fWindows->GoOnAt(start, false);
+                return false;
+            }
+            if (step == TXmlFileWindows::TStep::End) {
+                fElementEnd = fWindows->FileOffset(fWindows->Bytes().constData() + child.End);
+                break;
+            }
+            if (!XmlSpanNameIs(fWindows->Bytes(), child, "item"))
+                others.emplace_back(fWindows->FileOffset(fWindows->Bytes().constData() + child.Begin),
+                                    child.End - child.Begin);
+        }
+        TXmlNode shell = fSpan.append_child(fWindows->ParentName().constData());
+        for (const auto &[at, size] : others) {
+            const TXmlSpan child = fWindows->Load(at, size);
+            TXmlDocument part;
+            if (!XmlLoadSpanInPlace(part, fWindows->Bytes(), child))
+                throw EReadWhole();
+            TValueBounds bounds;
+            part.traverse(bounds);
+            shell.append_copy(part.document_element());
+        }
+        // The windows at the element again, its name where NameAt finds it.
+        fWindows->Children(start);
+        fAsTheyCome = true;
+        fInBatches = true;
+        fItemsEnded = false;
+        fPending = nextChild(start);
+        fNameAt = fWindows->Bytes().constData() + fWindows->WindowAt(start) + 1;
+        return true;
+    }
+
+    // The next child of the element read as they come, the bytes from keepFrom
+    // on kept; an empty span past the last.
+    TXmlSpan nextChild(qint64 keepFrom)
+    {
+        TXmlSpan child;
+        switch (fWindows->NextChild(child, cancelled, keepFrom)) {
+        case TXmlFileWindows::TStep::Element:
+            return child;
+        case TXmlFileWindows::TStep::End:
+            return TXmlSpan{child.End, child.End};
+        case TXmlFileWindows::TStep::Cancelled:
+            throw EZaruroAbort(OperationAbortedText());
+        default:
+            // The first pass told them apart: the file changed since.
+            throw EReadWhole();
+        }
+    }
+
+    // The next run of items of the element read as they come, cut as shellOf
+    // cuts them; null past the last.
+    TXmlNode itemsComing()
+    {
+        // The run as a file offset and a size: the window may let go of the
+        // bytes before it while the next child is found.
+        qint64 runAt = -1;
+        qsizetype runSize = 0;
+        while (!fItemsEnded) {
+            const TXmlSpan child = fPending.Begin >= 0 ? fPending : nextChild(runAt);
+            fPending = TXmlSpan{-1, -1};
+            if (child.End == child.Begin) {
+                fItemsEnded = true;
+                break;
+            }
+            const QByteArray &bytes = fWindows->Bytes();
+            if (!XmlSpanNameIs(bytes, child, "item")) {
+                if (runAt >= 0)
+                    break;
+                continue;
+            }
+            if (runAt < 0) {
+                runAt = fWindows->FileOffset(bytes.constData() + child.Begin);
+            } else if (child.End - fWindows->WindowAt(runAt) > kItemBatchBytes) {
+                fPending = child;
+                break;
+            }
+            runSize = child.End - fWindows->WindowAt(runAt);
+        }
+        if (runAt < 0)
+            return TXmlNode();
+        const TXmlSpan run{fWindows->WindowAt(runAt), fWindows->WindowAt(runAt) + runSize};
+        if (!XmlLoadSpanInPlace(fBatch, fWindows->Bytes(), run, true))
+            throw EReadWhole();
+        TValueBounds bounds;
+        fBatch.traverse(bounds);
+        return fBatch;
+    }
+
     // Makes fSpan a shell of the element's children other than its items, each
     // parsed on its own and held to its bounds, and fBatches the spans of runs of
     // its items; false, and nothing made, where its children cannot be told apart.
@@ -671,6 +795,13 @@ private:
     std::vector<TXmlSpan> fBatches;
     size_t fBatchAt = 0;
     TXmlDocument fBatch;
+    // An element's items read as they come: the child found and not yet taken
+    // (an empty span for the element's end), whether its end was met, and the
+    // file offset past it.
+    bool fAsTheyCome = false;
+    TXmlSpan fPending{-1, -1};
+    bool fItemsEnded = false;
+    qint64 fElementEnd = 0;
 };
 
 // The data set of the file whose root's children nodes gives; null, having said

@@ -151,7 +151,7 @@ int TWRDataModule::OpenBundle(const QString &group, const QList<qint32> &columns
                               std::shared_ptr<const std::vector<double>> depths, int rows, int curves)
 {
     fBundles.push_back(std::make_unique<TCurveBundle>(group, columns));
-    fBundles.back()->Open(std::move(depths), rows, curves);
+    fBundles.back()->Open(std::move(depths), rows);
     // Grown a doubling at a time, the places would hold their old and new room at once.
     if (fBundled.empty())
         fBundled.resize(fTables.size());

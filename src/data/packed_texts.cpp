@@ -8,15 +8,13 @@ namespace wm {
 
 void TPackedTexts::Reserve(int rows)
 {
-    if (rows > 0)
-        fRows.reserve(size_t(rows));
+    // The rows' pages are taken as they fill.
+    (void)rows;
 }
 
 quint32 TPackedTexts::pooled(QStringView text)
 {
-    const auto at = quint32(fPool.size());
-    fPool.insert(fPool.end(), text.utf16(), text.utf16() + text.size());
-    return at;
+    return quint32(fPool.AppendRun(text.utf16(), size_t(text.size())));
 }
 
 void TPackedTexts::Append(const QString &group, QStringView field, QStringView text, qint32 order)
@@ -43,7 +41,7 @@ void TPackedTexts::SetText(int index, QStringView text)
 {
     TRow &row = fRows[size_t(index)];
     if (text.size() <= qsizetype(row.TextSize)) {
-        std::copy(text.utf16(), text.utf16() + text.size(), fPool.begin() + row.TextAt);
+        std::copy(text.utf16(), text.utf16() + text.size(), fPool.Run(row.TextAt));
     } else {
         row.TextAt = pooled(text);
     }
@@ -63,8 +61,8 @@ void TPackedTexts::SortByGroupAndOrder()
 
 void TPackedTexts::Trim()
 {
-    fPool.shrink_to_fit();
-    fRows.shrink_to_fit();
+    fPool.Trim();
+    fRows.Trim();
 }
 
 void TPackedTexts::fill(int index, TEditData &row) const

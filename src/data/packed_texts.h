@@ -3,6 +3,7 @@
 // 100,000 curves would otherwise cost a row object and two texts each, about 200
 // bytes for the 16 characters they hold.
 #include "data/packed_rows.h"
+#include "data/paged_array.h"
 
 #include <QString>
 #include <QStringView>
@@ -47,12 +48,13 @@ private:
         quint32 Group;
         qint32 Order;
     };
-    QStringView view(quint32 at, quint32 size) const { return QStringView(fPool.data() + at, qsizetype(size)); }
+    QStringView view(quint32 at, quint32 size) const { return QStringView(fPool.Run(at), qsizetype(size)); }
     quint32 pooled(QStringView text);
     void fill(int index, class TEditData &row) const;
 
-    std::vector<char16_t> fPool;
-    std::vector<TRow> fRows;
+    // In pages: the texts of 100,000 rows fill it as a file is read.
+    TPagedArray<char16_t> fPool;
+    TPagedArray<TRow> fRows;
     std::vector<QString> fGroups;
 };
 

@@ -173,37 +173,41 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
     constexpr size_t kLongestOpening = 9;
 
     if (fPart == TPart::Head) {
-        // UTF-16 and UTF-32 have a NUL among their first bytes or a mark of their own.
-        if (size < 4 && !final)
-            return TStep::More;
-        const size_t head = std::min<size_t>(size, 4);
-        if (std::memchr(bytes.constData(), 0, head) || scan.At(0, "\xFE\xFF") || scan.At(0, "\xFF\xFE"))
-            return TStep::Cannot;
-        size_t pos = scan.At(0, "\xEF\xBB\xBF") ? 3 : 0;
-        // What comes before the root: space, the declaration, comments, instructions.
-        for (;;) {
-            pos = scan.SkipSpace(pos);
-            if (pos >= size || (size - pos < kLongestOpening && !final))
-                return short_;
-            if (bytes[qsizetype(pos)] != '<')
+        // Within an element the scan begins at its start tag.
+        size_t pos = size_t(fPos);
+        if (!fWithin) {
+            // UTF-16 and UTF-32 have a NUL among their first bytes or a mark of their own.
+            if (size < 4 && !final)
+                return TStep::More;
+            const size_t head = std::min<size_t>(size, 4);
+            if (std::memchr(bytes.constData(), 0, head) || scan.At(0, "\xFE\xFF") || scan.At(0, "\xFF\xFE"))
                 return TStep::Cannot;
-            if (scan.At(pos, "<?xml") && pos + 5 < size && isSpace(bytes[qsizetype(pos + 5)])) {
-                const size_t end = scan.Past(pos, "?>");
-                if (end == npos)
+            pos = scan.At(0, "\xEF\xBB\xBF") ? 3 : 0;
+            // What comes before the root: space, the declaration, comments, instructions.
+            for (;;) {
+                pos = scan.SkipSpace(pos);
+                if (pos >= size || (size - pos < kLongestOpening && !final))
                     return short_;
-                if (!scan.Utf8Declaration(pos, end))
+                if (bytes[qsizetype(pos)] != '<')
                     return TStep::Cannot;
-                pos = end;
-                continue;
+                if (scan.At(pos, "<?xml") && pos + 5 < size && isSpace(bytes[qsizetype(pos + 5)])) {
+                    const size_t end = scan.Past(pos, "?>");
+                    if (end == npos)
+                        return short_;
+                    if (!scan.Utf8Declaration(pos, end))
+                        return TStep::Cannot;
+                    pos = end;
+                    continue;
+                }
+                if (scan.At(pos, "<!") && !scan.At(pos, "<!--") && !scan.At(pos, "<![CDATA["))
+                    return TStep::Cannot;
+                const size_t past = scan.SkipMarkup(pos);
+                if (past == npos)
+                    return short_;
+                if (past == pos)
+                    break;
+                pos = past;
             }
-            if (scan.At(pos, "<!") && !scan.At(pos, "<!--") && !scan.At(pos, "<![CDATA["))
-                return TStep::Cannot;
-            const size_t past = scan.SkipMarkup(pos);
-            if (past == npos)
-                return short_;
-            if (past == pos)
-                break;
-            pos = past;
         }
         std::string_view root;
         bool empty = false;
@@ -220,6 +224,9 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
     if (fPart == TPart::Children) {
         for (;;) {
             const size_t lt = scan.NextTag(size_t(fPos));
+            // Within an element its children have nothing but space between them.
+            if (fWithin && scan.SkipSpace(size_t(fPos)) != (lt == npos ? size : lt))
+                return TStep::Cannot;
             if (lt == npos) {
                 // Text to the window's end holds nothing to scan again.
                 fPos = qsizetype(size);
@@ -228,6 +235,8 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
             fPos = qsizetype(lt);
             if (size - lt < kLongestOpening && !final)
                 return TStep::More;
+            if (fWithin && scan.At(lt, "<![CDATA["))
+                return TStep::Cannot;
             if (scan.At(lt, "</")) {
                 const size_t end = scan.EndTag(lt, std::string_view(fRoot.constData(), size_t(fRoot.size())));
                 if (end == npos)
@@ -235,6 +244,10 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
                 if (fChildren == 0)
                     return TStep::Cannot;
                 fPos = qsizetype(end);
+                if (fWithin) {
+                    span = {fPos, fPos};
+                    return TStep::End;
+                }
                 fPart = TPart::Tail;
                 break;
             }
@@ -326,6 +339,21 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
             return short_;
         fPos = qsizetype(past);
     }
+}
+
+void TXmlChildScan::Within(qsizetype begin)
+{
+    *this = TXmlChildScan();
+    fWithin = true;
+    fPos = begin;
+}
+
+void TXmlChildScan::GoOnAt(qsizetype pos, bool passed)
+{
+    fElement = TOpenElement();
+    fPos = pos;
+    if (passed)
+        ++fChildren;
 }
 
 void TXmlChildScan::Dropped(qsizetype count)

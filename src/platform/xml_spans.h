@@ -34,10 +34,21 @@ public:
     // The window's bytes before this are done with (none while the root's start
     // tag is not yet found).
     qsizetype Done() const { return fPos; }
+    // Whether the window ended inside a child element, begun at Done().
+    bool InElement() const { return fElement.Begin >= 0; }
     // The window lost its first count bytes.
     void Dropped(qsizetype count);
     // The root's name, once its start tag is found.
     const QByteArray &RootName() const { return fRoot; }
+
+    // Scans instead the children of the element whose start tag is at begin, as
+    // XmlElementChildSpans tells them apart: Cannot where it would give false,
+    // End with span.End past the element's end tag.
+    void Within(qsizetype begin);
+    // The window was moved: the scan of the root's children goes on at pos, the
+    // element it was in the middle of forgotten; passed: pos is just past an
+    // element read another way.
+    void GoOnAt(qsizetype pos, bool passed);
 
 private:
     enum class TPart { Head, Children, Tail };
@@ -45,6 +56,7 @@ private:
     qsizetype fPos = 0;
     QByteArray fRoot;
     qint64 fChildren = 0;
+    bool fWithin = false;
     // The element the window ended in, as far as it was found.
     struct TOpenElement {
         qsizetype Begin = -1;      // its "<"; -1 for none

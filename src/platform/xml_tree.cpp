@@ -357,10 +357,30 @@ TXmlFileWindows::TXmlFileWindows(const QString &fileName, qsizetype windowBytes)
 
 TXmlFileWindows::~TXmlFileWindows() = default;
 
-TXmlFileWindows::TStep TXmlFileWindows::Next(TXmlSpan &span, const std::function<bool()> &cancelled)
+TXmlFileWindows::TStep TXmlFileWindows::Next(TXmlSpan &span, const std::function<bool()> &cancelled,
+                                             qsizetype longBytes)
+{
+    return scanOn(fScan, span, cancelled, longBytes, -1);
+}
+
+void TXmlFileWindows::Children(qint64 offset)
+{
+    moveTo(offset);
+    fChildScan.Within(0);
+}
+
+TXmlFileWindows::TStep TXmlFileWindows::NextChild(TXmlSpan &span, const std::function<bool()> &cancelled,
+                                                  qint64 keepFrom)
+{
+    return scanOn(fChildScan, span, cancelled, -1, keepFrom);
+}
+
+TXmlFileWindows::TStep TXmlFileWindows::scanOn(TXmlChildScan &scan, TXmlSpan &span,
+                                               const std::function<bool()> &cancelled, qsizetype longBytes,
+                                               qint64 keepFrom)
 {
     for (;;) {
-        switch (fScan.Next(fBytes, fEnded, span)) {
+        switch (scan.Next(fBytes, fEnded, span)) {
         case TXmlChildScan::TStep::Element:
             return TStep::Element;
         case TXmlChildScan::TStep::End:
@@ -368,22 +388,57 @@ TXmlFileWindows::TStep TXmlFileWindows::Next(TXmlSpan &span, const std::function
         case TXmlChildScan::TStep::Cannot:
             return TStep::Cannot;
         case TXmlChildScan::TStep::More:
-            if (!readMore(cancelled))
+            if (longBytes > 0 && scan.InElement() && fBytes.size() - scan.Done() >= longBytes) {
+                span = {scan.Done(), fBytes.size()};
+                return TStep::Long;
+            }
+            if (!readMore(scan, cancelled, keepFrom))
                 return TStep::Cancelled;
             break;
         }
     }
 }
 
-bool TXmlFileWindows::readMore(const std::function<bool()> &cancelled)
+void TXmlFileWindows::GoOnAt(qint64 offset, bool passed)
 {
-    const qsizetype done = fScan.Done();
+    moveTo(offset);
+    fScan.GoOnAt(0, passed);
+}
+
+TXmlSpan TXmlFileWindows::Load(qint64 offset, qsizetype size)
+{
+    moveTo(offset);
+    fBytes.resize(size);
+    qsizetype got = 0;
+    while (got < size) {
+        const qint64 n = fFile->read(fBytes.data() + got, size - got);
+        if (n <= 0)
+            throw unreadable(fFileName, *fFile);
+        got += qsizetype(n);
+    }
+    return TXmlSpan{0, size};
+}
+
+void TXmlFileWindows::moveTo(qint64 offset)
+{
+    if (!fFile->seek(offset))
+        throw unreadable(fFileName, *fFile);
+    fBytes.truncate(0);
+    fBase = offset;
+    fEnded = false;
+}
+
+bool TXmlFileWindows::readMore(TXmlChildScan &scan, const std::function<bool()> &cancelled, qint64 keepFrom)
+{
+    qsizetype done = scan.Done();
+    if (keepFrom >= 0)
+        done = std::min(done, WindowAt(keepFrom));
     if (done > 0) {
         const qsizetype kept = fBytes.size() - done;
         std::memmove(fBytes.data(), fBytes.constData() + done, size_t(kept));
         fBytes.truncate(kept);
         fBase += done;
-        fScan.Dropped(done);
+        scan.Dropped(done);
     }
     // A window's worth of bytes; an element that does not fit grows the window
     // by half each time, so that finding its end costs a few passes over it.
@@ -392,6 +447,9 @@ bool TXmlFileWindows::readMore(const std::function<bool()> &cancelled)
     const qint64 rest = std::max<qint64>(fFileSize - fBase - kept, 0) + 1;
     const qsizetype target =
         qsizetype(std::min<qint64>(kept < fWindow ? fWindow : kept + std::max(fWindow, kept / 2), kept + rest));
+    // The room asked for, not the doubling resize would make of it.
+    if (target > fBytes.capacity())
+        fBytes.reserve(target);
     fBytes.resize(target);
     qsizetype got = kept;
     while (got < target) {

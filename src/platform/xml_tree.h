@@ -80,13 +80,38 @@ public:
         End,       // past the last
         Cannot,    // the scan cannot follow the file: it is to be parsed whole
         Cancelled, // cancelled() said so while bytes were read
+        Long,      // span holds the start of an element of longBytes or more whose end is not in the window
     };
     // Throws EXmlError when the file cannot be opened.
     TXmlFileWindows(const QString &fileName, qsizetype windowBytes);
     ~TXmlFileWindows();
     // The next element; the span given before, and every pointer into it, is
-    // gone. Throws EXmlError when the file cannot be read.
-    TStep Next(TXmlSpan &span, const std::function<bool()> &cancelled);
+    // gone. Throws EXmlError when the file cannot be read. With longBytes, an
+    // element that long is told (Long) before the window grows to hold it: the
+    // caller may read its children instead (Children), or ask again without
+    // longBytes to have it whole.
+    TStep Next(TXmlSpan &span, const std::function<bool()> &cancelled, qsizetype longBytes = -1);
+
+    // The child elements of the element whose start tag is at the file offset,
+    // read through the window from there (the scan of the root's children waits
+    // meanwhile): Element for each, End (span.End past its end tag) after the
+    // last, Cannot where XmlElementChildSpans would not tell them apart. The
+    // window keeps its bytes from the file offset keepFrom on (-1: none kept
+    // but what the scan needs); other spans given before are gone. After End or
+    // Cannot, GoOnAt takes the root's children up again.
+    void Children(qint64 offset);
+    TStep NextChild(TXmlSpan &span, const std::function<bool()> &cancelled, qint64 keepFrom = -1);
+    // The name of the element whose children Children reads, once found.
+    const QByteArray &ParentName() const { return fChildScan.RootName(); }
+    // The root's children scanned again from the file offset: from an element's
+    // start tag, or (passed) just past an element read another way.
+    void GoOnAt(qint64 offset, bool passed);
+    // The file's bytes [offset, offset + size) alone in the window, as the span
+    // given; the scans wait for GoOnAt or Children. Throws EXmlError when they
+    // cannot all be read.
+    TXmlSpan Load(qint64 offset, qsizetype size);
+    // Where a byte at the file offset lies in the window.
+    qsizetype WindowAt(qint64 offset) const { return qsizetype(offset - fBase); }
     // The window; the span given lies in it.
     QByteArray &Bytes() { return fBytes; }
     const QByteArray &RootName() const { return fScan.RootName(); }
@@ -101,7 +126,12 @@ public:
 private:
     // Bytes at the window's end, after dropping what the scan is done with;
     // false when cancelled.
-    bool readMore(const std::function<bool()> &cancelled);
+    bool readMore(TXmlChildScan &scan, const std::function<bool()> &cancelled, qint64 keepFrom = -1);
+    // Next or NextChild: the next step of scan, bytes read as it needs them.
+    TStep scanOn(TXmlChildScan &scan, TXmlSpan &span, const std::function<bool()> &cancelled, qsizetype longBytes,
+                 qint64 keepFrom);
+    // An empty window at the file offset.
+    void moveTo(qint64 offset);
 
     std::unique_ptr<QFile> fFile;
     QString fFileName;
@@ -111,6 +141,7 @@ private:
     bool fEnded = false;     // every byte of the file is in or before the window
     qint64 fBase = 0;        // the file offset of the window's first byte
     TXmlChildScan fScan;
+    TXmlChildScan fChildScan; // the children of one element (Children)
 };
 
 // Parses one span of bytes, an element, in place as a document of its own, with

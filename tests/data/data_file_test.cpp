@@ -528,53 +528,92 @@ TEST_F(DataFileTest, DamagedXmlIsRefusedWithAMessageNamingTheFile)
 }
 
 // A large element of items (the Curve Units of many curves) is read a batch of
-// items at a time: every row comes back, in order, with the group and widths
-// around the items; a damaged item deep inside it still refuses the file with
-// the whole parse's message alone.
+// items at a time as they come, through a window far smaller than the element
+// whose edges fall inside items: every row comes back, in order, with the group
+// and widths around the items wherever they stand; a damaged item deep inside
+// it still refuses the file with the whole parse's message alone, and a value
+// past its bound with the line it stands on.
 TEST_F(DataFileTest, ALargeElementOfItemsIsReadInBatchesAsItWasWhole)
 {
     constexpr int kRows = 20000;
-    QByteArray items;
-    for (int i = 0; i < kRows; ++i) {
-        items += "\r\n\t\t<item>\r\n\t\t\t<entity>CV" + QByteArray::number(i) + "</entity>\r\n\t\t\t<value>U&amp;"
-                 + QByteArray::number(i) + "</value>\r\n\t\t</item>";
-        if (i == kRows / 2)
-            items += "<!-- halfway -->";
-    }
+    const auto itemsFrom = [](int from, int to) {
+        QByteArray items;
+        for (int i = from; i < to; ++i) {
+            items += "\r\n\t\t<item>\r\n\t\t\t<entity>CV" + QByteArray::number(i) + "</entity>\r\n\t\t\t<value>U&amp;"
+                     + QByteArray::number(i) + "</value>\r\n\t\t</item>";
+            if (i == kRows / 2)
+                items += "<!-- halfway -->";
+        }
+        return items;
+    };
+    const QByteArray group = "\r\n\t\t<group>Curve Units</group>";
+    const QByteArray width70 = "\r\n\t\t<columnWidth>70</columnWidth>";
+    const QByteArray width90 = "\r\n\t\t<columnWidth>90</columnWidth>";
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData><version>1</version>"
-                            "<lithologyx/><text>\r\n\t\t<group>Curve Units</group>";
-    const QByteArray tail = "\r\n\t\t<columnWidth>70</columnWidth>\r\n\t\t<columnWidth>90</columnWidth>\r\n\t</text>"
-                            "\r\n</WelmoraData>\r\n";
+                            "<lithologyx/><text>";
+    const QByteArray tail = "\r\n\t</text>\r\n<point><name>After</name><rowData><![CDATA[1\t2\r\n]]></rowData>"
+                            "</point>\r\n</WelmoraData>\r\n";
+    const QByteArray items = itemsFrom(0, kRows);
     ASSERT_GT(items.size(), 1 << 20);
+    const struct {
+        const char *label;
+        QByteArray body;
+    } layouts[] = {
+        {"as written", group + items + width70 + width90},
+        {"group last, a width between the items",
+         itemsFrom(0, 7) + width70 + itemsFrom(7, kRows) + width90 + group},
+    };
 
-    // The usual window, and one the element grows from a few hundred bytes.
-    for (const qsizetype window : {0, 300}) {
-    SCOPED_TRACE(window);
-    SetDataFileWindowForTesting(window);
-    messages->Seen.clear();
-    const QString whole = path(QStringLiteral("units.ldat8"));
-    test::WriteBytes(whole, head + items + tail);
-    auto ds = load(whole);
-    ASSERT_TRUE(ds);
-    EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("Data Load Failure | No reader found for node \"lithologyx\"")});
-    ASSERT_EQ(ds->Count(), 1);
-    auto *text = dynamic_cast<TEditList *>(ds->Items(0));
-    ASSERT_TRUE(text);
-    ASSERT_EQ(text->Count(), kRows);
-    for (const int i : {0, 1, kRows / 2, kRows / 2 + 1, kRows - 1}) {
-        const TEditData *row = text->GetData(i);
-        EXPECT_EQ(row->FieldName, QStringLiteral("CV%1").arg(i));
-        EXPECT_EQ(row->Text, QStringLiteral("U&%1").arg(i));
-        EXPECT_EQ(row->Group, QStringLiteral("Curve Units"));
-        EXPECT_EQ(row->Order, i);
-    }
-    EXPECT_EQ(text->Columns, (QList<qint32>{70, 90}));
+    // The usual window, and ones far smaller than the element.
+    for (const qsizetype window : {0, 300, 4096}) {
+        SetDataFileWindowForTesting(window);
+        for (const auto &layout : layouts) {
+            SCOPED_TRACE(testing::Message() << layout.label << ", window " << window);
+            messages->Seen.clear();
+            const QString whole = path(QStringLiteral("units.ldat8"));
+            test::WriteBytes(whole, head + layout.body + tail);
+            auto ds = load(whole);
+            ASSERT_TRUE(ds);
+            EXPECT_EQ(boxTexts(),
+                      QStringList{QStringLiteral("Data Load Failure | No reader found for node \"lithologyx\"")});
+            ASSERT_EQ(ds->Count(), 2);
+            EXPECT_EQ(ds->NameAt(1), QStringLiteral("After"));
+            auto *text = dynamic_cast<TEditList *>(ds->Items(0));
+            ASSERT_TRUE(text);
+            ASSERT_EQ(text->Count(), kRows);
+            for (const int i : {0, 1, 6, 7, kRows / 2, kRows / 2 + 1, kRows - 1}) {
+                const TEditData *row = text->GetData(i);
+                EXPECT_EQ(row->FieldName, QStringLiteral("CV%1").arg(i));
+                EXPECT_EQ(row->Text, QStringLiteral("U&%1").arg(i));
+                EXPECT_EQ(row->Group, QStringLiteral("Curve Units"));
+                EXPECT_EQ(row->Order, i);
+            }
+            EXPECT_EQ(text->Columns, (QList<qint32>{70, 90}));
+        }
 
-    QByteArray damaged = items;
-    const qsizetype at = damaged.indexOf("<entity>CV" + QByteArray::number(kRows - 3) + "<");
-    ASSERT_GT(at, 0);
-    damaged.replace(at, 7, "<entity a=1");
-    expectRefusedAsParsedWhole(path(QStringLiteral("broken_units.ldat8")), head + damaged + tail);
+        SCOPED_TRACE(testing::Message() << "damaged, window " << window);
+        QByteArray damaged = items;
+        const qsizetype at = damaged.indexOf("<entity>CV" + QByteArray::number(kRows - 3) + "<");
+        ASSERT_GT(at, 0);
+        damaged.replace(at, 7, "<entity a=1");
+        expectRefusedAsParsedWhole(path(QStringLiteral("broken_units.ldat8")), head + group + damaged + tail);
+
+        QByteArray tooLong = head + group + items;
+        tooLong.replace("<value>U&amp;" + QByteArray::number(kRows - 5) + "<",
+                        "<value>" + QByteArray(kMaxValueChars + 1, 'x') + "<");
+        const qint64 line = tooLong.left(tooLong.indexOf(QByteArray(20, 'x'))).count('\n') + 1;
+        const QString file = path(QStringLiteral("long_unit.ldat8"));
+        test::WriteBytes(file, tooLong + tail);
+        messages->Seen.clear();
+        std::unique_ptr<TWRDataModule> ds;
+        EXPECT_FALSE(LoadDataFile(file, ds));
+        EXPECT_EQ(boxTexts().join('\n').toStdString(),
+                  QStringLiteral("Data Load Failure | No reader found for node \"lithologyx\"\n"
+                                 "Data Load Failure | Cannot read \"%1\": the value at line %2 is longer than 1048576 "
+                                 "characters (1 MiB), the most a value may hold.")
+                      .arg(file)
+                      .arg(line)
+                      .toStdString());
     }
 }
 
