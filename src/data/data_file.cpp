@@ -127,6 +127,17 @@ public:
     }
 };
 
+// Holds the values of a tree parsed from bytes of a file to their bounds. A text
+// is never longer than the bytes it came from: a tree of fewer bytes than the
+// least bound (most elements of a file, each a curve) needs no walk.
+void holdToBounds(TXmlDocument &tree, qsizetype bytes)
+{
+    if (bytes <= std::min(kMaxValueChars, kMaxTextChars))
+        return;
+    TValueBounds bounds;
+    tree.traverse(bounds);
+}
+
 // The message of a file refused for a line or value past its bound, at line
 // (0 where it is not known).
 QString boundText(const QString &path, qint64 line, const EDataFileBound &bound)
@@ -581,8 +592,7 @@ public:
             return fSpan.document_element();
         if (!XmlLoadSpanInPlace(fSpan, bytes, span))
             throw EReadWhole();
-        TValueBounds bounds;
-        fSpan.traverse(bounds);
+        holdToBounds(fSpan, span.End - span.Begin);
         return fSpan.document_element();
     }
     bool InBatches() const { return fInBatches; }
@@ -595,10 +605,10 @@ public:
             return itemsComing();
         if (fBatchAt >= fBatches.size())
             return TXmlNode();
-        if (!XmlLoadSpanInPlace(fBatch, fWindows->Bytes(), fBatches[fBatchAt++], true))
+        const TXmlSpan batch = fBatches[fBatchAt++];
+        if (!XmlLoadSpanInPlace(fBatch, fWindows->Bytes(), batch, true))
             throw EReadWhole();
-        TValueBounds bounds;
-        fBatch.traverse(bounds);
+        holdToBounds(fBatch, batch.End - batch.Begin);
         return fBatch;
     }
     // Where the name of the node last given lies in the file's bytes.
@@ -674,8 +684,7 @@ private:
             TXmlDocument part;
             if (!XmlLoadSpanInPlace(part, fWindows->Bytes(), child))
                 throw EReadWhole();
-            TValueBounds bounds;
-            part.traverse(bounds);
+            holdToBounds(part, child.End - child.Begin);
             shell.append_copy(part.document_element());
         }
         // The windows at the element again, its name where NameAt finds it.
@@ -740,8 +749,7 @@ private:
         const TXmlSpan run{fWindows->WindowAt(runAt), fWindows->WindowAt(runAt) + runSize};
         if (!XmlLoadSpanInPlace(fBatch, fWindows->Bytes(), run, true))
             throw EReadWhole();
-        TValueBounds bounds;
-        fBatch.traverse(bounds);
+        holdToBounds(fBatch, run.End - run.Begin);
         return fBatch;
     }
 
@@ -774,8 +782,7 @@ private:
             TXmlDocument part;
             if (!XmlLoadSpanInPlace(part, bytes, child))
                 throw EReadWhole();
-            TValueBounds bounds;
-            part.traverse(bounds);
+            holdToBounds(part, child.End - child.Begin);
             shell.append_copy(part.document_element());
         }
         endRun();
