@@ -1,5 +1,6 @@
 #include "data/data_file.h"
 
+#include "data/data_fields.h"
 #include "data/header_texts.h"
 #include "data/packed_texts.h"
 #include "data/stored_text.h"
@@ -30,6 +31,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace wm {
 
@@ -300,6 +302,87 @@ bool TReadCustom::WriteOwnElement(TXmlOut &out, const TXmlNode &element, int dep
     return true;
 }
 
+namespace {
+
+// The elements a header text row is written as where they are its field name
+// and its text alone, in the order they are written; empty for a kind whose
+// items hold anything else.
+std::vector<std::pair<const char *, bool>> plainTextElements(TWRData kind)
+{
+    TEditData probe;
+    probe.FieldName = QStringLiteral("F");
+    probe.Text = QStringLiteral("T");
+    std::vector<std::pair<const char *, bool>> elements; // the element, and whether it holds the text
+    for (const TDataField *field : KindFields(kind).StoredOrder()) {
+        if (!field->Element)
+            continue;
+        const auto *text = std::get_if<TTextRef>(&field->Ref);
+        if (!text || field->ColType == ctFile)
+            return {};
+        const QString &value = ValueIn(*text, probe);
+        if (value != QLatin1String("F") && value != QLatin1String("T"))
+            return {};
+        elements.emplace_back(field->Element, value == QLatin1String("T"));
+    }
+    return elements.size() == 2 ? elements : decltype(elements)();
+}
+
+// Whether the text goes into the file as it is: printable ASCII with nothing to
+// escape.
+bool plainAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == u'&' || u == u'<' || u == u'>')
+            return false;
+    }
+    return true;
+}
+
+void appendAscii(TXmlOut &out, QStringView text)
+{
+    char buffer[256];
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype n = std::min<qsizetype>(text.size() - at, qsizetype(sizeof buffer));
+        for (qsizetype i = 0; i < n; ++i)
+            buffer[i] = char(text[at + i].unicode());
+        out.Append(buffer, n);
+        at += n;
+    }
+}
+
+// Writes a header text row of plain texts as its item element would be
+// written; false, and nothing written, for a row that needs the general road.
+bool writePlainItem(TXmlOut &out, int depth, const std::vector<std::pair<const char *, bool>> &elements,
+                    QStringView field, QStringView text)
+{
+    if (elements.empty() || !plainAscii(field) || !plainAscii(text))
+        return false;
+    out.Indent(depth);
+    out.Append("<item>\r\n", 8);
+    for (const auto &[element, holdsText] : elements) {
+        const QStringView value = holdsText ? text : field;
+        const qsizetype name = qsizetype(std::strlen(element));
+        out.Indent(depth + 1);
+        out.Append("<", 1);
+        out.Append(element, name);
+        if (value.isEmpty()) {
+            out.Append("/>\r\n", 4);
+            continue;
+        }
+        out.Append(">", 1);
+        appendAscii(out, value);
+        out.Append("</", 2);
+        out.Append(element, name);
+        out.Append(">\r\n", 3);
+    }
+    out.Indent(depth);
+    out.Append("</item>\r\n", 9);
+    return true;
+}
+
+} // namespace
+
 void TReadCustom::WriteItemsOf(TXmlOut &out, int depth, const TBaseDataList &list, int from, int to)
 {
     TXmlDocument scratch;
@@ -311,9 +394,15 @@ void TReadCustom::WriteItemsOf(TXmlOut &out, int depth, const TBaseDataList &lis
             holder.remove_child(item);
         }
     };
-    // Rows held packed are written as they lie, a row made for each at a time.
+    // Rows held packed are written as they lie: most of them (the unit rows of
+    // many curves) straight out, the others through a row made for each.
     if (const auto *texts = dynamic_cast<const TEditList *>(&list); texts && texts->PackedTexts()) {
-        texts->PackedTexts()->ForEachRowIn(from, to, write);
+        const TPackedTexts &packed = *texts->PackedTexts();
+        const auto elements = plainTextElements(fType);
+        for (int i = std::max(from, 0); i < std::min(to, packed.Count()); ++i) {
+            if (!writePlainItem(out, depth, elements, packed.Field(i), packed.Text(i)))
+                packed.ForEachRowIn(i, i + 1, write);
+        }
         return;
     }
     const auto &rows = list.Rows();

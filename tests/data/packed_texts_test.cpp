@@ -34,7 +34,8 @@ protected:
 };
 
 // Header texts of several groups out of their written order, names alike but for
-// case, a unit row named like a header text, and texts XML must escape.
+// case, a unit row named like a header text, and texts XML must escape or cannot
+// hold, or that are no plain ASCII.
 void fillTexts(TEditList &texts)
 {
     const auto add = [&texts](const char *group, const QString &name, const QString &text, int order) {
@@ -47,12 +48,20 @@ void fillTexts(TEditList &texts)
     add("Well", QStringLiteral("COMP"), QStringLiteral("Firm & Co"), 1);
     add("Well", QStringLiteral("cv12"), QStringLiteral("a header text"), 1);
     add("Alpha", QStringLiteral("Z"), QString(), 5);
+    add("Alpha", QString(), QStringLiteral("no name"), 6);
+    add("Alpha", QStringLiteral("Tab"), QStringLiteral("a\tb"), 7);
+    add("Alpha", QStringLiteral("Lines"), QStringLiteral("one\r\ntwo"), 8);
+    add("Alpha", QStringLiteral("Quote"), QStringLiteral("\"q\" 'a' ]]> x"), 9);
+    add("Alpha", QStringLiteral("Bell"), QStringLiteral("a\x01b"), 10);
+    add("Alpha", QStringLiteral("Sp\u00e9cial"), QStringLiteral("\u00b0C \u2013 \U0001D11E"), 11);
+    add("Alpha", QStringLiteral(" spaced "), QStringLiteral("  both  "), 12);
 }
 
 TEST_F(PackedTextsTest, HeaderTextsReadFromAFileArePackedAndReadWriteAndAnswerAsRows)
 {
     TWRDataModule made;
     fillTexts(*dynamic_cast<TEditList *>(made.AddNewList(QString(), QString(), wrText)));
+    fillTexts(*dynamic_cast<TEditList *>(made.AddNewList(QString(), QString(), wrNote)));
     const QString file = dir.filePath(QStringLiteral("texts.ldat8"));
     SaveDataFile(file, &made);
     const QByteArray bytes = test::ReadBytes(file);
@@ -78,6 +87,10 @@ TEST_F(PackedTextsTest, HeaderTextsReadFromAFileArePackedAndReadWriteAndAnswerAs
     }
     ASSERT_TRUE(texts->PackedTexts());
     EXPECT_EQ(DataFileBytes(*read), DataFileBytes(*rows));
+    // Both kinds, packed or not, write what the data set made wrote.
+    EXPECT_EQ(DataFileBytes(*read), DataFileBytes(made));
+    rows->FindDataList(QString(), wrNote)->GetData(0);
+    EXPECT_EQ(DataFileBytes(*rows), DataFileBytes(made));
 
     // A change of one text is made where it lies, and the file changes by that text.
     ASSERT_TRUE(texts->SetText(QStringLiteral("COMP"), QStringLiteral("Other")));
