@@ -8,6 +8,7 @@
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
 #include "full_data_set.h"
+#include "data_file_fixture.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -82,23 +83,8 @@ QString firstDifference(const QByteArray &a, const QByteArray &b)
     return QString();
 }
 
-class CurveBundleTest : public ::testing::Test {
+class CurveBundleTest : public test::DataFileFixture {
 protected:
-    QTemporaryDir dir;
-    test::ScopedSettings settings;
-    test::ScopedScriptedMessages messages;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        DNA->ProjectFolder = dir.path() + QLatin1Char('/');
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-    }
-    void TearDown() override
-    {
-        Logger = nullptr;
-        FreeStatusWindow();
-    }
     // The file of the generated curves, read back.
     std::unique_ptr<TWRDataModule> savedAndRead(QString &file, int curves)
     {

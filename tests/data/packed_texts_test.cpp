@@ -5,6 +5,7 @@
 #include "foundation/dna.h"
 #include "foundation/logger_inf.h"
 #include "foundation/zaruro.h"
+#include "data_file_fixture.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -14,24 +15,7 @@
 namespace wm {
 namespace {
 
-class PackedTextsTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    test::ScopedSettings settings;
-    test::ScopedScriptedMessages messages;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        DNA->ProjectFolder = dir.path() + QLatin1Char('/');
-        CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("log.txt")));
-    }
-    void TearDown() override
-    {
-        Logger = nullptr;
-        FreeStatusWindow();
-    }
-};
+class PackedTextsTest : public test::DataFileFixture {};
 
 // Header texts of several groups out of their written order, names alike but for
 // case, a unit row named like a header text, and texts XML must escape or cannot
