@@ -147,19 +147,23 @@ void TCurveBundle::Close()
     if (!IsOpen())
         return;
     // The readings side by side without the room the curves did not fill; the
-    // bundle held no other curve when it was opened.
-    TPagedArray<double> values;
+    // bundle held no other curve when it was opened. Each curve moves down, never
+    // up (its room held at least its rows), so they close up where they lie: a
+    // second array would add its size to the import's peak.
+    size_t at = 0;
     for (size_t i = 0; i < fEntries.size(); ++i) {
         TEntry &entry = fEntries[i];
-        const size_t at = values.size();
-        for (quint32 row = 0; row < entry.Rows; ++row)
-            values.push_back(fValues[entry.ValuesAt + row]);
+        if (at != entry.ValuesAt) {
+            for (quint32 row = 0; row < entry.Rows; ++row)
+                fValues[at + row] = fValues[entry.ValuesAt + row];
+        }
         entry.ValuesAt = quint32(at);
+        at += entry.Rows;
         entry.SkippedAt = quint32(fSkipped.size());
         if (const auto skipped = fOpenSkipped.find(quint32(i)); skipped != fOpenSkipped.end())
             fSkipped.insert(fSkipped.end(), skipped->second.begin(), skipped->second.end());
     }
-    fValues = std::move(values);
+    fValues.Truncate(at);
     fOpenSkipped.clear();
     fOpenRows = 0;
 }

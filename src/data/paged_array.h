@@ -109,6 +109,40 @@ public:
         return fMore && (index >> kShift) <= fMore->Pages.size() ? &(*this)[index] : nullptr;
     }
 
+    // Keeps the first count elements and lets go of the blocks that lie wholly
+    // past them: an array compacted where it lies gives its room back without a
+    // second array beside it.
+    void Truncate(size_t count)
+    {
+        if (count >= size())
+            return;
+        if (!fMore || count <= kPage) {
+            fMore.reset();
+            fFirst.resize(std::min(count, fFirst.size()));
+            return;
+        }
+        TMore &more = *fMore;
+        // The pages past the first that still hold elements.
+        const size_t keep = (count - 1) >> kShift;
+        while (more.Pages.size() > keep) {
+            const T *block = more.Blocks.back().get();
+            size_t first = more.Pages.size() - 1;
+            while (more.Pages[first] != block)
+                --first;
+            if (first < keep)
+                break;
+            more.Pages.resize(first);
+            more.Blocks.pop_back();
+            more.Rooms.pop_back();
+        }
+        // A run's block cut short keeps the pages before the cut; what follows
+        // goes on in the last of them.
+        const size_t offset = size_t(more.Pages[keep - 1] - more.Blocks.back().get());
+        more.Pages.resize(keep);
+        more.LastRoom = std::min(kPage, more.Rooms.back() - offset);
+        more.Size = count;
+    }
+
     // Lets go of the room the last page does not use.
     void Trim()
     {
@@ -125,6 +159,7 @@ public:
         more.Pages.back() = block.get();
         more.Blocks.back() = std::move(block);
         more.LastRoom = used;
+        more.Rooms.back() = used;
     }
 
 private:
@@ -157,6 +192,7 @@ private:
         more.Size = (more.Pages.size() + 1) << kShift;
         const size_t room = std::max(count, kPage);
         more.Blocks.push_back(std::make_unique_for_overwrite<T[]>(room));
+        more.Rooms.push_back(room);
         for (size_t page = 0; page < (room + kPage - 1) >> kShift; ++page)
             more.Pages.push_back(more.Blocks.back().get() + (page << kShift));
         more.LastRoom = room;
@@ -177,6 +213,7 @@ private:
         std::vector<T *> Pages;
         size_t Size = 0;
         size_t LastRoom = 0; // the room of the last block
+        std::vector<size_t> Rooms; // each block's room
     };
     std::vector<T> fFirst;
     std::unique_ptr<TMore> fMore;

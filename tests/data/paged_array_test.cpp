@@ -65,5 +65,50 @@ TEST(PagedArray, PushedElementsSortAsAVectorDoes)
     EXPECT_TRUE(std::equal(model.begin(), model.end(), array.begin()));
 }
 
+// Truncated anywhere (the first page, a page's edge, amid a run longer than a
+// page, past a trimmed last page), the array keeps its first elements, gives
+// back the capacity past them, and grows again as a vector would.
+TEST(PagedArray, TruncatedArraysKeepTheirFirstElementsAndGrowAgain)
+{
+    using TArray = TPagedArray<int>;
+    constexpr size_t kPage = TArray::kPage;
+    for (const size_t keep : {size_t(0), size_t(5), kPage, kPage + 1, 2 * kPage + 3, 4 * kPage - 1, 5 * kPage + 2}) {
+        for (const bool trimmed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << keep << (trimmed ? " trimmed" : ""));
+            TArray array;
+            std::vector<int> model;
+            for (int i = 0; i < int(2 * kPage); ++i)
+                array.push_back(i);
+            std::vector<int> run(2 * kPage + 9);
+            std::iota(run.begin(), run.end(), 100000);
+            const size_t at = array.AppendRun(run.data(), run.size());
+            for (int i = 0; i < int(kPage + 7); ++i)
+                array.push_back(-i);
+            if (trimmed)
+                array.Trim();
+            // The padding a long run leaves behind it to the page's edge is no element.
+            const size_t runEnd = at + run.size();
+            const auto padding = [&](size_t i) { return i >= runEnd && i < (runEnd + kPage - 1) / kPage * kPage; };
+            for (size_t i = 0; i < std::min(keep, array.size()); ++i)
+                model.push_back(padding(i) ? 0 : array[i]);
+            const size_t capacity = array.capacity();
+            array.Truncate(keep);
+            ASSERT_EQ(array.size(), model.size());
+            EXPECT_LE(array.capacity(), capacity);
+            if (keep <= kPage)
+                EXPECT_LE(array.capacity(), kPage);
+            for (int i = 0; i < int(kPage) + 3; ++i) {
+                array.push_back(7 * i);
+                model.push_back(7 * i);
+            }
+            ASSERT_EQ(array.size(), model.size());
+            for (size_t i = 0; i < model.size(); ++i) {
+                if (!(padding(i) && i < keep))
+                    ASSERT_EQ(array[i], model[i]) << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace wm

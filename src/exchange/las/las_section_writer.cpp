@@ -19,6 +19,7 @@
 #include "resources/key_list.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -339,7 +340,7 @@ int TLASWriter::TargetSlot(const QString &name, const QString &group, TWRData ki
     return slot;
 }
 
-int TLASWriter::CurveSlot(const QString &name, TWRData kind, QSet<int> &taken, int openBundle)
+int TLASWriter::CurveSlot(const QString &name, TWRData kind, TSlotMarks &taken, int openBundle)
 {
     const QString group = WRDataName(kind);
     int slot = TargetSlot(name, group, kind, openBundle);
@@ -410,11 +411,9 @@ void TLASWriter::ImportCurves(TSaveCustom &saver, TWRData kind, const TLasColLis
         if (openBundle >= 0)
             fList.CloseBundle(openBundle);
     });
-    // The sets sized once: grown a doubling at a time, each holds its old and its
-    // new room at once.
-    QSet<int> taken;
-    taken.reserve(qsizetype(curves.capacity()));
-    fWritten.reserve(fWritten.size() + qsizetype(curves.capacity()));
+    TSlotMarks taken;
+    taken.reserve(size_t(fList.Count()) + curves.capacity());
+    fWritten.reserve(size_t(fList.Count()) + curves.capacity());
     for (size_t i = keys; i < columns; ++i) {
         if (!dataCols[i].Include)
             continue;

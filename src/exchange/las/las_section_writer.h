@@ -7,7 +7,7 @@
 #include "exchange/las/las_reader.h"
 #include "exchange/common/record_savers.h"
 
-#include <QSet>
+#include <algorithm>
 #include <QString>
 #include <QStringList>
 
@@ -135,9 +135,27 @@ private:
     {
         return fList.Items(TargetSlot(name, group, kind));
     }
+    // Places in the data set, a bit each: a section of 100,000 curves marks as
+    // many, where a hash set costs some 20 bytes a place.
+    class TSlotMarks {
+    public:
+        bool contains(int slot) const { return slot >= 0 && size_t(slot) < fBits.size() && fBits[size_t(slot)]; }
+        void insert(int slot)
+        {
+            if (slot < 0)
+                return;
+            if (size_t(slot) >= fBits.size())
+                fBits.resize(std::max(size_t(slot) + 1, 2 * fBits.size()));
+            fBits[size_t(slot)] = true;
+        }
+        void reserve(size_t places) { fBits.reserve(places); }
+
+    private:
+        std::vector<bool> fBits;
+    };
     // The place of one curve of a section; a curve whose name an earlier curve of
     // the section (in taken) holds gets a table of its own.
-    int CurveSlot(const QString &name, TWRData kind, QSet<int> &taken, int openBundle);
+    int CurveSlot(const QString &name, TWRData kind, TSlotMarks &taken, int openBundle);
     // Reports every so many rows; false once the user cancelled.
     bool KeepGoing(int row, int total);
     // Empties a table the import replaces.
@@ -165,9 +183,8 @@ private:
     IJobFeedback &fFeedback;
     TImportKeyListHolder fKeys;
     // The places of the tables this import has written into (places do not move
-    // while it runs): a few bytes an entry where a tree costs a block of 48 for
-    // each of 100,000 curves.
-    QSet<int> fWritten;
+    // while it runs).
+    TSlotMarks fWritten;
     std::vector<TDroppedNulls> fDropped;
     bool fCancelled = false;
 };
