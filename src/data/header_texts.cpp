@@ -156,6 +156,36 @@ bool TEditList::SetText(const QString &fieldName, const QString &value)
     return true;
 }
 
+int TEditList::headerRow(const QString &fieldName) const
+{
+    if (const TPackedTexts *packed = PackedTexts()) {
+        for (int i = 0; i < packed->Count(); ++i) {
+            if (SameTextAZ(packed->Field(i), QStringView(fieldName))
+                && !SameTextAZ(packed->Group(i), QLatin1String(CurveUnitsGroup)))
+                return i;
+        }
+        return -1;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        const auto *edit = dynamic_cast<const TEditData *>(Rows()[size_t(i)].get());
+        if (edit && SameTextAZ(edit->FieldName, fieldName) && !IsCurveUnitRow(*edit))
+            return i;
+    }
+    return -1;
+}
+
+bool TEditList::SetHeaderText(const QString &fieldName, const QString &value)
+{
+    const int row = headerRow(fieldName);
+    if (row < 0)
+        return false;
+    if (TPackedTexts *packed = PackedTexts())
+        packed->SetText(row, value);
+    else if (auto *edit = dynamic_cast<TEditData *>(Rows()[size_t(row)].get()))
+        edit->Text = value;
+    return true;
+}
+
 TNoteList::TNoteList(const QString &tableName, const QString &groupName)
     : TEditList(tableName, groupName)
 {

@@ -52,6 +52,9 @@ public:
     bool FindVar(const QString &fieldName) const;
     // Sets the text of the first matching row; false, and nothing added, when none.
     bool SetText(const QString &fieldName, const QString &value);
+    // As SetText over the rows outside CurveUnitsGroup: a header text named like
+    // a curve is not that curve's unit, and must not write over it.
+    bool SetHeaderText(const QString &fieldName, const QString &value);
 
     // Appends a row: packed where the table holds no row objects (an import or a
     // file of many curves adds a unit row for each), else as a row object.
@@ -65,6 +68,8 @@ public:
 
 private:
     TEditData *Find(const QString &fieldName) const;
+    // The first row outside CurveUnitsGroup of the name; -1 for none.
+    int headerRow(const QString &fieldName) const;
 };
 
 // The Edit Note table.

@@ -491,6 +491,20 @@ TEST_F(LasSectionWriterTest, HeaderVariablesBecomeEditTextRows)
     }
     EXPECT_EQ(rows, QStringList({"Log_txt|BHT=70#0", "Log_txt|BHT (1)=62#1", "Log_txt|BHT (2)=63#2"}));
 
+    // An update named like a curve leaves that curve's unit row as it was and
+    // keeps a row of its own, which the next update finds.
+    list->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("GR"), QStringLiteral("API"), 3);
+    for (const char *value : {"5", "6"}) {
+        bht->SetName(QStringLiteral("GR"));
+        bht->SetValue(QStringList{QLatin1String(value)});
+        TLasColList cols{{true, QString(), bht}};
+        writer.ImportDataParams(QStringLiteral("Log_txt"), cols, true);
+    }
+    rows.clear();
+    for (int i = 3; i < list->Count(); ++i)
+        rows << list->GetData(i)->Group + "|" + list->GetData(i)->FieldName + "=" + list->GetData(i)->Text;
+    EXPECT_EQ(rows, QStringList({"Curve Units|GR=API", "Log_txt|GR=6"}));
+
     // A section whose entries are all excluded leaves no Edit Text list behind.
     TWRDataModule other;
     TLASWriter second(reader, other, feedback);

@@ -185,12 +185,15 @@ void TLASWriter::ImportDataParams(const QString &title, TLasColList &params, boo
         // The value as the file gives it: a LAS 2.0 value with blanks is cut at them
         // like a 3.0 array at its delimiter, and both are whole again here.
         const QString text = var.Values(fReader.Delimiter());
-        if (list->FindVar(name)) {
-            if (checkExisting) {
-                list->SetText(name, text);
+        if (checkExisting) {
+            // The unit rows of the curves are no header texts of the borehole: a
+            // well item named like a curve updates no unit, it takes a row of its
+            // own (which the next update finds).
+            if (list->SetHeaderText(name, text)) {
                 ++order;
                 continue;
             }
+        } else if (list->FindVar(name)) {
             for (int n = 1;; ++n) {
                 const QString candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
                 if (!list->FindVar(candidate)) {
