@@ -11,6 +11,8 @@
 #include "foundation/geometry.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 namespace wm {
 
 TWRDataSet CompatibleKinds(TWRData kind)
@@ -129,7 +131,7 @@ void TWRDataModule::Bundle(int index)
     if (fBundled.empty())
         fBundled.resize(fTables.size());
     quint32 bundle = index > 0 ? fBundled[size_t(index - 1)].Bundle : kNone;
-    if (bundle == kNone || !fBundles[bundle]->Fits(*curve)) {
+    if (bundle == kNone || bundle < fSealedBundles || !fBundles[bundle]->Fits(*curve)) {
         fBundles.push_back(std::make_unique<TCurveBundle>(curve->GroupName, curve->Columns));
         bundle = quint32(fBundles.size() - 1);
     }
@@ -181,6 +183,47 @@ bool TWRDataModule::AppendToOpenCurve(int index, qint32 position, double value)
     return fBundles[place.Bundle]->AppendOpen(int(place.Entry), position, value);
 }
 
+bool TWRDataModule::ReplaceWithOpenCurve(int index, int bundle)
+{
+    if (index < 0 || index >= Count() || !IsBundled(index) || bundle < 0 || size_t(bundle) >= fBundles.size())
+        return false;
+    TBundled &place = fBundled[size_t(index)];
+    const TCurveBundle &was = *fBundles[place.Bundle];
+    TCurveBundle &open = *fBundles[size_t(bundle)];
+    if (!open.IsOpen() || was.Group() != open.Group() || was.Columns() != open.Columns())
+        return false;
+    // A copy: the name lies in the bundle it is read from.
+    const QString name = was.Name(int(place.Entry));
+    place = TBundled{quint32(bundle), quint32(open.AddOpen(name))};
+    return true;
+}
+
+void TWRDataModule::dropUnusedBundles(size_t from)
+{
+    if (from >= fBundles.size())
+        return;
+    std::vector<char> used(fBundles.size() - from, 0);
+    for (const TBundled &place : fBundled) {
+        if (place.Bundle != kNone && place.Bundle >= from)
+            used[place.Bundle - from] = 1;
+    }
+    if (std::all_of(used.begin(), used.end(), [](char u) { return u != 0; }))
+        return;
+    std::vector<quint32> number(used.size(), kNone);
+    size_t kept = from;
+    for (size_t b = 0; b < used.size(); ++b) {
+        if (!used[b])
+            continue;
+        number[b] = quint32(kept);
+        fBundles[kept++] = std::move(fBundles[from + b]);
+    }
+    fBundles.resize(kept);
+    for (TBundled &place : fBundled) {
+        if (place.Bundle != kNone && place.Bundle >= from)
+            place.Bundle = number[place.Bundle - from];
+    }
+}
+
 void TWRDataModule::CloseBundle(int bundle)
 {
     if (bundle >= 0 && size_t(bundle) < fBundles.size())
@@ -189,6 +232,7 @@ void TWRDataModule::CloseBundle(int bundle)
 
 void TWRDataModule::TrimPacked()
 {
+    dropUnusedBundles(fSealedBundles);
     for (const auto &bundle : fBundles)
         bundle->Trim();
     fTables.shrink_to_fit();

@@ -113,9 +113,17 @@ public:
     // false where it does not or the bundle cannot take it: then the caller makes
     // the curve a table of its own (Items) and goes on with that.
     bool AppendToOpenCurve(int index, qint32 position, double value);
+    // Puts a curve of the open bundle, of the same name and no rows yet, in the
+    // place of the bundled curve at index, where the open bundle holds its group
+    // and widths: a short curve an import replaces stays side by side with the
+    // others. False, and nothing changes, for a table of its own or a curve of
+    // other group or widths. The curve replaced stays in its bundle (for a change
+    // that gives the data set back) until no place lies in that bundle.
+    bool ReplaceWithOpenCurve(int index, int bundle);
     void CloseBundle(int bundle);
     // Frees the room the bundles and the packed header texts took and did not
-    // fill: a job that made them calls it at its end.
+    // fill, and the bundles no curve lies in any more: a job that made them calls
+    // it at its end.
     void TrimPacked();
 
     // Recomputes MinDepth and MaxDepth from every table; 1e27 and -1e27 when no
@@ -149,6 +157,9 @@ private:
     int findExactIndex(const QString &tableName, TWRData kind) const;
     TBaseDataList *findExact(const QString &tableName, TWRData kind) const;
     void rebuildIndex();
+    // Lets go of the bundles from that one on that no place lies in, numbering
+    // the others anew.
+    void dropUnusedBundles(size_t from);
     // Puts the table at index into the index unless an earlier table of its kind
     // and name is there.
     void indexTable(int index);
@@ -158,6 +169,9 @@ private:
     // Empty while no table was bundled; else where each table is bundled.
     mutable std::vector<TBundled> fBundled;
     std::vector<std::unique_ptr<TCurveBundle>> fBundles;
+    // The bundles before this one take no more curves (Bundle): a change that
+    // gives the data set back keeps them as they were.
+    size_t fSealedBundles = 0;
     // The place of the first table of each kind and name, while a TDataListIndex lives.
     TFoldedNameIndex fIndex;
     int fIndexUsers = 0;

@@ -4,6 +4,9 @@
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "data/packed_points.h"
+#include "data/packed_texts.h"
+
+#include <utility>
 
 namespace wm {
 
@@ -13,8 +16,15 @@ namespace {
 // class, which could not be copied.
 bool copyHeaderTexts(const TBaseDataList &table, TTableRows &copy)
 {
-    if (!dynamic_cast<const TEditList *>(&table))
+    const auto *texts = dynamic_cast<const TEditList *>(&table);
+    if (!texts)
         return false;
+    // Packed rows are copied packed: a row object each would cost the units of
+    // many curves many times what they hold, and unpack the table besides.
+    if (const TPackedTexts *packed = texts->PackedTexts()) {
+        copy.Packed = packed->Copy();
+        return true;
+    }
     copy.Rows.reserve(size_t(table.Count()));
     for (const auto &row : table.Rows()) {
         const auto *text = dynamic_cast<const TEditData *>(row.get());
@@ -35,12 +45,18 @@ TDataSetChange::TDataSetChange(TWRDataModule &data)
       fLastModified(data.LastModified), fMinDepth(data.fMinDepth), fMaxDepth(data.fMaxDepth),
       fComments(data.Comments)
 {
-    // A job may change any table: each is kept as it was, so none stays bundled.
-    data.UnbundleAll();
+    fBundles = data.fBundles.size();
+    fSealedBefore = std::exchange(data.fSealedBundles, fBundles);
     fTables.resize(size_t(data.Count()));
     fPlace.reserve(fTables.size());
     for (size_t i = 0; i < fTables.size(); ++i) {
         TKept &kept = fTables[i];
+        if (data.IsBundled(int(i))) {
+            kept.Bundle = data.fBundled[i].Bundle;
+            kept.Entry = data.fBundled[i].Entry;
+            fAnyBundled = true;
+            continue;
+        }
         kept.Table = data.fTables[i].get();
         kept.TableName = kept.Table->TableName;
         kept.GroupName = kept.Table->GroupName;
@@ -82,8 +98,13 @@ void TDataSetChange::ClearRows(TBaseDataList &table)
 void TDataSetChange::Commit()
 {
     if (fOpen) {
-        for (const TKept &kept : fTables)
-            kept.Table->KeepPackedWhenUnpacked(false);
+        for (const TKept &kept : fTables) {
+            if (kept.Table)
+                kept.Table->KeepPackedWhenUnpacked(false);
+        }
+        fData.fSealedBundles = fSealedBefore;
+        // A curve the job replaced left its bundle behind it.
+        fData.dropUnusedBundles(fSealedBefore);
     }
     fOpen = false;
     fTables.clear();
@@ -100,6 +121,10 @@ void TDataSetChange::Rollback()
     std::vector<std::unique_ptr<TBaseDataList>> held(fTables.size());
     std::vector<std::unique_ptr<TBaseDataList>> added;
     for (auto &table : fData.fTables) {
+        if (!table)
+            continue;
+        // A bundled curve the job made a table of its own goes too: its bundle
+        // holds it as it was.
         const auto at = fPlace.find(table.get());
         if (at != fPlace.end() && !held[at->second])
             held[at->second] = std::move(table);
@@ -108,14 +133,24 @@ void TDataSetChange::Rollback()
     }
     fData.fTables.clear();
     fData.fTables.reserve(held.size());
-    // Every table held when the change began was made a table of its own then:
-    // what is bundled now was added since, and goes with the bundles.
-    fData.fBundled.clear();
-    fData.fBundles.clear();
+    // The bundles held when the change began took no curve since; those added
+    // since go, with the curves in them.
+    fData.fBundles.resize(fBundles);
+    fData.fSealedBundles = fSealedBefore;
+    std::vector<TWRDataModule::TBundled> places;
+    if (fAnyBundled)
+        places.reserve(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
+        TKept &kept = fTables[i];
+        if (!kept.Table) {
+            fData.fTables.emplace_back();
+            places.push_back({kept.Bundle, kept.Entry});
+            continue;
+        }
         if (!held[i])
             continue;
-        TKept &kept = fTables[i];
+        if (fAnyBundled)
+            places.emplace_back();
         if (kept.Aside || kept.Copied)
             held[i]->PutRows(std::move(kept.Rows));
         else if (std::unique_ptr<TPackedRows> packed = held[i]->TakeKeptPacked()) {
@@ -131,6 +166,7 @@ void TDataSetChange::Rollback()
         held[i]->ColCount = kept.ColCount;
         fData.fTables.push_back(std::move(held[i]));
     }
+    fData.fBundled = std::move(places);
     if (fData.fIndexUsers > 0)
         fData.rebuildIndex();
     fData.Name = fName;

@@ -5,8 +5,11 @@
 // tables in their order and each table's rows.
 //
 // It notes little: the header fields, each table's names, column widths and row
-// count, and a copy of the header texts (Edit Text, Edit Note), which are few. So,
-// while it lives, the job may
+// count, and a copy of the header texts (Edit Text, Edit Note), packed where they
+// are (the units of 100,000 curves). A short curve held in a bundle stays there:
+// the bundles held when the change began take no more curves while it lives, so a
+// curve the job makes a table of its own (TWRDataModule::Items) is put back in
+// its place in the bundle, as it was. So, while it lives, the job may
 // - change the header fields, and the names and column widths of any table;
 // - add tables, and free tables it added;
 // - append rows to any table;
@@ -46,7 +49,8 @@ public:
 
 private:
     struct TKept {
-        TBaseDataList *Table = nullptr;
+        TBaseDataList *Table = nullptr; // null for a curve held in a bundle
+        quint32 Bundle = 0, Entry = 0;  // that curve's place there
         QString TableName, GroupName;
         QList<qint32> Columns;
         qint32 ColCount = 0;
@@ -60,6 +64,9 @@ private:
     bool fOpen = true;
     std::vector<TKept> fTables;  // in the data set's order
     std::unordered_map<const TBaseDataList *, size_t> fPlace;
+    size_t fBundles = 0;
+    size_t fSealedBefore = 0;
+    bool fAnyBundled = false;
     // The header fields.
     QString fName;
     double fElevation = 0, fNorthing = 0, fCollar = 0, fEasting = 0;

@@ -37,6 +37,19 @@ void TPackedTexts::Append(const QString &group, QStringView field, QStringView t
     fRows.push_back(row);
 }
 
+std::unique_ptr<TPackedTexts> TPackedTexts::Copy() const
+{
+    auto copy = std::make_unique<TPackedTexts>();
+    copy->fGroups = fGroups;
+    for (size_t i = 0; i < fRows.size(); ++i) {
+        TRow row = fRows[i];
+        row.FieldAt = copy->pooled(Field(int(i)));
+        row.TextAt = copy->pooled(Text(int(i)));
+        copy->fRows.push_back(row);
+    }
+    return copy;
+}
+
 void TPackedTexts::SetText(int index, QStringView text)
 {
     TRow &row = fRows[size_t(index)];

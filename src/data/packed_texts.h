@@ -38,6 +38,9 @@ public:
     // places: the order the rows are written in.
     void SortByGroupAndOrder();
     void Trim();
+    // The rows and their texts in a table of their own (without the room old
+    // texts left taken).
+    std::unique_ptr<TPackedTexts> Copy() const;
 
 private:
     struct TRow {

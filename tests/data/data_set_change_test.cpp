@@ -7,6 +7,7 @@
 #include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/header_texts.h"
+#include "data/packed_texts.h"
 #include "data/packed_points.h"
 #include "data/point_data.h"
 
@@ -181,6 +182,80 @@ TEST(DataSetChange, TablesOfAnEmptyDataSetAndRowsOfTheJobsOwnTablesGo)
     }
     EXPECT_EQ(data.Count(), 0);
     EXPECT_EQ(DataFileBytes(data), before);
+}
+
+// Short curves held side by side and the packed units of them: a job that appends
+// to some, empties others, adds curves that are bundled and edits the units
+// leaves every untouched curve in its bundle and the units packed; given back, the
+// data set is as it was, every curve in its bundle again; kept, the job's work
+// stays and only what it touched was made a table of its own.
+TEST(DataSetChange, BundledCurvesAndPackedUnitsStayWhereTheyLie)
+{
+    const auto make = [] {
+        auto data = std::make_unique<TWRDataModule>();
+        auto depths = std::make_shared<std::vector<double>>(std::vector<double>{1, 2, 3});
+        auto *units = dynamic_cast<TEditList *>(data->AddList(QString(), QString(), wrText));
+        for (int i = 0; i < 300; ++i) {
+            auto *curve = dynamic_cast<TPointDataList *>(
+                data->AddList(QStringLiteral("C%1").arg(i), QStringLiteral("Point Data"), wrPoint));
+            EXPECT_TRUE(curve->BeginPacked(depths));
+            for (int row = 0; row < 3; ++row)
+                EXPECT_TRUE(curve->AppendPacked(row, i + 0.5 * row));
+            data->BundleLast();
+            units->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("C%1").arg(i), QStringLiteral("OHMM"), i);
+        }
+        data->UpdateMinMaxDepth();
+        return data;
+    };
+    const auto job = [](TWRDataModule &data, TDataSetChange &change) {
+        addPoint(*data.Items(5), 9, 9);
+        TBaseDataList *emptied = data.Items(7);
+        change.ClearRows(*emptied);
+        addPoint(*emptied, 4, 4);
+        data.Items(9)->TableName = QStringLiteral("Renamed");
+        for (int i = 0; i < 3; ++i) {
+            auto *curve = dynamic_cast<TPointDataList *>(
+                data.AddList(QStringLiteral("New %1").arg(i), QStringLiteral("Point Data"), wrPoint));
+            ASSERT_TRUE(curve->BeginPacked(std::make_shared<std::vector<double>>(std::vector<double>{5})));
+            ASSERT_TRUE(curve->AppendPacked(0, 1));
+            data.BundleLast();
+        }
+        auto *units = dynamic_cast<TEditList *>(data.Items(0));
+        ASSERT_NE(units->PackedTexts(), nullptr);
+        units->PackedTexts()->SetText(2, QStringLiteral("API"));
+        units->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("New 0"), QStringLiteral("M"), 300);
+        data.UpdateMinMaxDepth();
+    };
+    const auto bundled = [](const TWRDataModule &data) {
+        int count = 0;
+        for (int i = 0; i < data.Count(); ++i)
+            count += data.IsBundled(i) ? 1 : 0;
+        return count;
+    };
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "kept" : "given back");
+        std::unique_ptr<TWRDataModule> data = make();
+        const QByteArray before = DataFileBytes(*data);
+        QByteArray changed;
+        {
+            TDataListIndex index(*data);
+            TDataSetChange change(*data);
+            EXPECT_EQ(bundled(*data), 300);
+            job(*data, change);
+            EXPECT_EQ(bundled(*data), 297 + 3);
+            changed = DataFileBytes(*data);
+            ASSERT_NE(changed, before);
+            if (keep)
+                change.Commit();
+        }
+        EXPECT_EQ(DataFileBytes(*data), keep ? changed : before);
+        EXPECT_EQ(bundled(*data), 300);
+        EXPECT_EQ(data->Count(), keep ? 304 : 301);
+        EXPECT_NE(dynamic_cast<TEditList *>(data->Items(0))->PackedTexts(), nullptr);
+        TDataListIndex again(*data);
+        EXPECT_EQ(again.FindIndex(QStringLiteral("Renamed"), wrPoint), keep ? 9 : -1);
+        EXPECT_EQ(again.FindIndex(QStringLiteral("C8"), wrPoint), keep ? -1 : 9);
+    }
 }
 
 } // namespace

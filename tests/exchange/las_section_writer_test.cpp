@@ -286,6 +286,26 @@ TEST_F(LasSectionWriterTest, ShortCurvesGoIntoABundleAsTheirRowsAreRead)
             change.Rollback();
         }
         EXPECT_EQ(DataFileBytes(again), before);
+
+        // Imported again into the data set that holds its curves side by side:
+        // as into tables, a curve replaced staying in a bundle; given back, the
+        // data set is as it was.
+        import(tables, false, false);
+        const QByteArray once = DataFileBytes(bundled);
+        for (const bool keep : {false, true}) {
+            {
+                TDataSetChange change(bundled);
+                import(bundled, true, true, &change);
+                if (keep)
+                    change.Commit();
+            }
+            EXPECT_EQ(DataFileBytes(bundled), keep ? DataFileBytes(tables) : once) << keep;
+            int stillBundled = 0;
+            for (int t = 0; t < bundled.Count(); ++t)
+                stillBundled += bundled.IsBundled(t) ? 1 : 0;
+            if (reader.ReplaceOpt == lroReplace || !keep)
+                EXPECT_GE(stillBundled, 290) << keep;
+        }
     }
 }
 

@@ -317,7 +317,10 @@ int TLASWriter::TargetSlot(const QString &name, const QString &group, TWRData ki
             return existing;
         switch (fReader.ReplaceOpt) {
         case lroReplace:
-            EmptyTable(*fList.Items(existing));
+            // A short curve held side by side is replaced by one of the section's
+            // open bundle in its place, not made a table of its own to be emptied.
+            if (!fList.ReplaceWithOpenCurve(existing, openBundle))
+                EmptyTable(*fList.Items(existing));
             fWritten.insert(existing);
             return existing;
         case lroRename: {
