@@ -176,6 +176,14 @@ void BM_LasSectionPage(benchmark::State &state)
         return;
     }
     const double megabytes = double(QFileInfo(file).size()) / 1e6;
+    // The first page of the process loads the style and the fonts: not the page's.
+    static const bool warm = [] {
+        wm::TfrLasCurve empty;
+        empty.show();
+        QApplication::processEvents();
+        return !empty.grab().isNull();
+    }();
+    benchmark::DoNotOptimize(warm);
     wm::bench::TStepFigures parse;
     wm::bench::TStepFigures page;
     for (auto _ : state) {
@@ -215,6 +223,7 @@ void BM_LasSectionPage(benchmark::State &state)
     state.counters["peak_MB"] = std::max(parse.PeakMB, page.PeakMB);
     state.counters["peak/file"] = std::max(parse.PeakMB, page.PeakMB) / megabytes;
     state.counters["held_MB"] = page.AfterMB;
+    state.counters["parse_held_MB"] = parse.AfterMB;
 }
 BENCHMARK(BM_LasSectionPage)->ArgName("curves")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
