@@ -282,8 +282,6 @@ bool TDnStringGrid::CellSet(int column, int row) const { return fModel->IsSet(co
 
 void TDnStringGrid::ResetCells(int column, int fromRow) { fModel->Reset(column, fromRow); }
 
-void TDnStringGrid::TextsChanged() { fModel->Changed(); }
-
 int TDnStringGrid::currentRow() const { return currentIndex().row(); }
 
 int TDnStringGrid::currentColumn() const { return currentIndex().column(); }

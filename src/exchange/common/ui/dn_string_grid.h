@@ -50,8 +50,6 @@ public:
     // Forgets the texts set in a column from a row on, so its cells show the
     // owner's texts again.
     void ResetCells(int column, int fromRow = 0);
-    // Repaints the cells after the owner's texts changed.
-    void TextsChanged();
 
     int currentRow() const;
     int currentColumn() const;
