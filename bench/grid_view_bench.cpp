@@ -3,18 +3,28 @@
 // page of scrolling, a jump to the end, and a cell edit with its repaint. Goal:
 // a scroll step and a cell edit within one frame (16 ms). Then a page of many
 // curves of three rows, loaded by the data editor's model while the page's grid is
-// on screen, through to its first paint; goal: time linear in the curves.
+// on screen, through to its first paint; goal: time linear in the curves. Last the
+// LAS import wizard's page of one data section of as many curves of three rows:
+// goal: linear in the curves, 100,000 well under a second at a peak within a few
+// times the LAS file.
 #include "bench_session.h"
+#include "las_bench_file.h"
+#include "step_clock.h"
 
 #include "data/data_module.h"
 #include "data/point_data.h"
 #include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "dataeditor/ui/base_grid.h"
+#include "exchange/common/ui/dn_string_grid.h"
+#include "exchange/las/las_reader.h"
+#include "exchange/las/ui/las_curve_frame.h"
 #include "foundation/job_feedback.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -152,6 +162,71 @@ void BM_ManyCurvePage(benchmark::State &state)
 }
 BENCHMARK(BM_ManyCurvePage)->ArgName("curves")->Arg(10'000)->Arg(20'000)->Arg(40'000)->Arg(100'000)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The section page of a LAS file of many curves of three rows: the file parsed,
+// then the page filled as the wizard fills it and shown through to its first
+// paint. Peaks are counted above the memory held before the parse.
+void BM_LasSectionPage(benchmark::State &state)
+{
+    const int curves = int(state.range(0));
+    static QTemporaryDir folder;
+    const QString file = wm::bench::PagesBenchLasFile(folder.path(), curves, 3, 0);
+    if (file.isEmpty()) {
+        state.SkipWithError("could not write the LAS file");
+        return;
+    }
+    const double megabytes = double(QFileInfo(file).size()) / 1e6;
+    // The first page of the process loads the style and the fonts: not the page's.
+    static const bool warm = [] {
+        wm::TfrLasCurve empty;
+        empty.show();
+        QApplication::processEvents();
+        return !empty.grab().isNull();
+    }();
+    benchmark::DoNotOptimize(warm);
+    wm::bench::TStepFigures parse;
+    wm::bench::TStepFigures page;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long baseKb = wm::bench::StatusKb("VmRSS");
+        auto reader = std::make_unique<wm::TLASReader>();
+        wm::TLASSection *section = nullptr;
+        parse = wm::bench::TimeStep(baseKb, [&] {
+            if (reader->ParseFile(file))
+                reader->FindSection(QStringLiteral("Log"), 0, wm::lasColumnData, section);
+        });
+        if (!section) {
+            state.SkipWithError("the LAS file did not parse");
+            return;
+        }
+        std::unique_ptr<wm::TfrLasCurve> frame;
+        page = wm::bench::TimeStep(baseKb, [&] {
+            frame = std::make_unique<wm::TfrLasCurve>();
+            frame->resize(900, 600);
+            frame->SetDataSection(section, reader.get(), false);
+            frame->SetupTable(QStringLiteral("Point Data"));
+            frame->show();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(frame->grdColDef->viewport()->grab());
+        });
+        if (frame->DataCols.size() != size_t(curves) + 1)
+            state.SkipWithError("the page does not list every curve");
+        state.PauseTiming();
+        frame.reset();
+        reader.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = megabytes;
+    state.counters["parse_cpu_s"] = parse.CpuS;
+    state.counters["page_cpu_s"] = page.CpuS;
+    state.counters["page_wall_s"] = page.WallS;
+    state.counters["peak_MB"] = std::max(parse.PeakMB, page.PeakMB);
+    state.counters["peak/file"] = std::max(parse.PeakMB, page.PeakMB) / megabytes;
+    state.counters["held_MB"] = page.AfterMB;
+    state.counters["parse_held_MB"] = parse.AfterMB;
+}
+BENCHMARK(BM_LasSectionPage)->ArgName("curves")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

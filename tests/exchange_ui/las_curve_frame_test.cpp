@@ -1,5 +1,7 @@
 // The LAS section page: its grids, the kind choice with its key columns and pick
 // lists, what can be selected, and the min/max scan.
+#include "data/data_file.h"
+#include "data/data_module.h"
 #include "exchange/las/las_section_writer.h"
 #include "exchange/common/ui/dn_string_grid.h"
 #include "exchange/las/ui/las_curve_frame.h"
@@ -7,6 +9,7 @@
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -63,7 +66,7 @@ TEST_F(LasCurveFrame, FillsBothGridsInTheCompactAndFullView)
     frame.SetDataSection(log, &reader, false);
     EXPECT_EQ(frame.lblSectionName->text(), "Log/Curve Information");
     EXPECT_EQ(frame.grdParam->columnCount(), 5);
-    EXPECT_EQ(frame.grdParam->horizontalHeaderItem(4)->text(), "Data Field Name");
+    EXPECT_EQ(frame.grdParam->HeaderText(4), "Data Field Name");
     EXPECT_EQ(column(frame.grdParam, frame.ParamCols.Value), QStringList({"58.0", "59.5", "1", "216.0", "WATER"}));
     EXPECT_EQ(includes(frame.Params), "00000") << "no parameter selected";
     EXPECT_EQ(includes(frame.DataCols), "10") << "the depth column only";
@@ -71,7 +74,7 @@ TEST_F(LasCurveFrame, FillsBothGridsInTheCompactAndFullView)
 
     frame.SetDataSection(log, &reader, true);
     EXPECT_EQ(frame.grdColDef->columnCount(), 6);
-    EXPECT_EQ(frame.grdColDef->horizontalHeaderItem(3)->text(), "Code");
+    EXPECT_EQ(frame.grdColDef->HeaderText(3), "Code");
     EXPECT_EQ(column(frame.grdParam, 1), QStringList({"BHT", "BHT (1)", "RUN[1]", "BS", "MUD"}));
 
     // A section without parameters hides their tab.
@@ -105,7 +108,7 @@ TEST_F(LasCurveFrame, TheDepthColumnCannotBeDeselected)
     frame.SetDataSection(load("las20_basic.las"), &reader, false);
     frame.show();
     TDnStringGrid *grid = frame.grdColDef;
-    const QRect depthCheck = grid->visualItemRect(grid->item(0, 0));
+    const QRect depthCheck = grid->CellRect(0, 0);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, depthCheck.center());
     grid->setCurrentCell(0, 0);
     QTest::keyClick(grid, Qt::Key_Space);
@@ -113,7 +116,7 @@ TEST_F(LasCurveFrame, TheDepthColumnCannotBeDeselected)
     EXPECT_EQ(includes(frame.DataCols), "10000");
 
     // Rows below it toggle by click and by key; Tab is no toggle.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 1).center());
     grid->setCurrentCell(2, 0);
     QTest::keyClick(grid, Qt::Key_X);
     QTest::keyClick(grid, Qt::Key_Tab);
@@ -139,7 +142,7 @@ TEST_F(LasCurveFrame, MinMaxScanLeavesTextColumnsEmpty)
     frame.SetDataSection(load("las30_sections.las", 2), &reader, true);
     frame.btnScan->click();
     ASSERT_GE(frame.ColDefCols.Min, 0);
-    EXPECT_EQ(frame.grdColDef->horizontalHeaderItem(frame.ColDefCols.Min)->text(), "Min");
+    EXPECT_EQ(frame.grdColDef->HeaderText(frame.ColDefCols.Min), "Min");
     EXPECT_FALSE(frame.grdColDef->Cell(frame.ColDefCols.Min, 0).isEmpty());
     EXPECT_FALSE(frame.grdColDef->Cell(frame.ColDefCols.Min + 1, 1).isEmpty());
     EXPECT_EQ(frame.grdColDef->Cell(frame.ColDefCols.Min, 2), "");
@@ -147,6 +150,94 @@ TEST_F(LasCurveFrame, MinMaxScanLeavesTextColumnsEmpty)
     const int columns = frame.grdColDef->columnCount();
     frame.btnScan->click();
     EXPECT_EQ(frame.grdColDef->columnCount(), columns) << "the columns are added once";
+}
+
+// A page of thousands of curves shows them without a text of each kept: a name
+// typed far down and a curve unticked still reach the import, which gives what
+// the same choices give the writer directly.
+TEST_F(LasCurveFrame, ManyCurvesImportAsChosen)
+{
+    constexpr int kCurves = 5000;
+    constexpr int kTyped = 4000;
+    constexpr int kUnticked = 2;
+    const QString path = dir.filePath("many.las");
+    {
+        QByteArray text = "~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n"
+                          " STRT.M 1000.0 :\n STOP.M 1000.2 :\n STEP.M 0.1 :\n NULL. -999.25 :\n"
+                          "~CURVE INFORMATION\n DEPT.M : Depth\n";
+        for (int c = 1; c <= kCurves; ++c)
+            text += QStringLiteral(" C%1.U%2 : Curve %1\n").arg(c).arg(c % 7).toLatin1();
+        text += "~A\n";
+        for (int r = 0; r < 3; ++r) {
+            text += QByteArray::number(1000 + r * 0.1, 'f', 1);
+            for (int c = 1; c <= kCurves; ++c)
+                text += ' ' + QByteArray::number(c + r * 0.25, 'f', 2);
+            text += '\n';
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    const auto logOf = [](TLASReader &from) {
+        TLASSection *section = nullptr;
+        from.FindSection(QStringLiteral("Log"), 0, lasColumnData, section);
+        return section;
+    };
+    ASSERT_TRUE(reader.ParseFile(path));
+    TLASSection *log = logOf(reader);
+    ASSERT_NE(log, nullptr);
+    frame.resize(800, 600);
+    frame.SetDataSection(log, &reader, false);
+    frame.SetupTable("Point Data");
+    frame.show();
+    TDnStringGrid *grid = frame.grdColDef;
+    ASSERT_EQ(grid->rowCount(), kCurves + 1);
+    EXPECT_EQ(grid->Cell(frame.ColDefCols.Field, kCurves), QStringLiteral("C%1").arg(kCurves));
+    EXPECT_EQ(grid->Cell(frame.ColDefCols.Desc, kCurves), QStringLiteral("Curve %1").arg(kCurves));
+
+    frame.btnColAll->click();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, kUnticked).center());
+    const QModelIndex typed = grid->model()->index(kTyped, frame.ColDefCols.Field);
+    grid->setCurrentCell(kTyped, frame.ColDefCols.Field);
+    grid->scrollTo(typed);
+    grid->edit(typed);
+    auto *editor = grid->findChild<TGridCellEditor *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Typed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits what was typed once the events queued by the key ran.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->Cell(frame.ColDefCols.Field, kTyped), "Typed");
+
+    TWRDataModule data;
+    {
+        TLASWriter writer(reader, data);
+        frame.ImportDataSection(data, writer);
+        writer.Finish();
+    }
+    EXPECT_NE(data.FindDataList("Typed", TWRDataSet{wrPoint}), nullptr);
+    EXPECT_EQ(data.FindDataList(QStringLiteral("C%1").arg(kTyped), TWRDataSet{wrPoint}), nullptr);
+    EXPECT_EQ(data.FindDataList(QStringLiteral("C%1").arg(kUnticked), TWRDataSet{wrPoint}), nullptr);
+
+    TLASReader direct;
+    ASSERT_TRUE(direct.ParseFile(path));
+    TLASSection *directLog = logOf(direct);
+    TLASSection *definition = LASColumnDefinition(direct, directLog);
+    ASSERT_NE(definition, nullptr);
+    TLasColList cols;
+    for (int i = 0; i < definition->Count(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("Depth") : i == kTyped ? QStringLiteral("Typed")
+                                                                            : definition->Items(i)->VarName();
+        cols.push_back({i != kUnticked, name, definition->Items(i)});
+    }
+    direct.PrepToExtractData(directLog, cols, true);
+    TWRDataModule expected;
+    {
+        TLASWriter writer(direct, expected);
+        writer.ImportDataSection(wrPoint, cols);
+        writer.Finish();
+    }
+    EXPECT_EQ(DataFileBytes(data), DataFileBytes(expected));
 }
 
 } // namespace

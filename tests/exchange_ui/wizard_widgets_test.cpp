@@ -84,7 +84,7 @@ TEST(StringGrid, AsksTheEditStyleAndPickListPerCell)
 
     grid.show();
     grid.setCurrentCell(1, 2);
-    grid.editItem(grid.item(1, 2));
+    grid.edit(grid.model()->index(1, 2));
     auto *editor = grid.findChild<TGridCellEditor *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->EditStyle(), esPickList);

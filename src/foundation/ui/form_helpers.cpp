@@ -155,6 +155,18 @@ int textWidth(const QFontMetrics &metrics, const QString &text)
     return widest;
 }
 
+// The width of a cell's text; a text of several lines makes its row as many
+// default rows high.
+int cellWidth(QTableView *grid, int row, const QString &text, const QFontMetrics &metrics, int defaultRow)
+{
+    const QStringView rest = QStringView(text).mid(1);
+    if (rest.contains(QLatin1Char('\r')) || rest.contains(QLatin1Char('\n'))) {
+        const int lines = int(std::max(text.count(QLatin1Char('\r')), text.count(QLatin1Char('\n')))) + 1;
+        grid->setRowHeight(row, lines * defaultRow);
+    }
+    return textWidth(metrics, text);
+}
+
 } // namespace
 
 void AutoSizeStringGrid(QTableWidget *grid)
@@ -169,14 +181,8 @@ void AutoSizeStringGrid(QTableWidget *grid)
         for (int row = 0; row < grid->rowCount(); ++row) {
             const QTableWidgetItem *item = grid->item(row, col);
             const QString text = item ? item->text() : QString();
-            if (text.isEmpty())
-                continue;
-            widest = std::max(widest, textWidth(metrics, text));
-            const QStringView rest = QStringView(text).mid(1);
-            if (rest.contains(QLatin1Char('\r')) || rest.contains(QLatin1Char('\n'))) {
-                const int lines = int(std::max(text.count(QLatin1Char('\r')), text.count(QLatin1Char('\n')))) + 1;
-                grid->setRowHeight(row, lines * defaultRow);
-            }
+            if (!text.isEmpty())
+                widest = std::max(widest, cellWidth(grid, row, text, metrics, defaultRow));
         }
         grid->setColumnWidth(col, widest < defaultColumn ? defaultColumn : std::min(widest + 8, grid->width()));
     }
@@ -199,6 +205,29 @@ void AutoSizeDBGrid(QTableView *grid)
         }
         if (grid->columnWidth(col) < widest)
             grid->setColumnWidth(col, std::min(widest + 10, grid->width()));
+    }
+}
+
+void AutoSizeGridRows(QTableView *grid, const std::vector<int> &rows)
+{
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model)
+        return;
+    const QFontMetrics metrics(grid->font());
+    const int defaultRow = grid->verticalHeader()->defaultSectionSize();
+    const int defaultColumn = grid->horizontalHeader()->defaultSectionSize();
+    for (int col = 0; col < model->columnCount(); ++col) {
+        int widest = 0;
+        for (const int row : rows) {
+            const QString text = model->index(row, col).data().toString();
+            if (!text.isEmpty())
+                widest = std::max(widest, cellWidth(grid, row, text, metrics, defaultRow));
+        }
+        int width = widest < defaultColumn ? defaultColumn : std::min(widest + 8, grid->width());
+        const int title = std::max(widest, metrics.horizontalAdvance(model->headerData(col, Qt::Horizontal).toString()));
+        if (width < title)
+            width = std::min(title + 10, grid->width());
+        grid->setColumnWidth(col, width);
     }
 }
 

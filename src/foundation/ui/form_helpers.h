@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QDialog;
@@ -59,6 +60,11 @@ void AutoSizeStringGrid(QTableWidget *grid);
 // pixels to spare, at most the grid's width); wider columns stay. Reads every row
 // of the model, fetching what it has not loaded yet: for small result sets.
 void AutoSizeDBGrid(QTableView *grid);
+
+// Fits a grid's columns as AutoSizeStringGrid and then AutoSizeDBGrid would, on the
+// titles and the texts of the given rows only: a grid of very many rows is fitted
+// on a sample of them.
+void AutoSizeGridRows(QTableView *grid, const std::vector<int> &rows);
 
 // A path shortened in its middle to fit width pixels in font, keeping the file
 // name whole when it fits by itself.

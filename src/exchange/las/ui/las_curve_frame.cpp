@@ -139,6 +139,7 @@ TfrLasCurve::~TfrLasCurve() = default;
 void TfrLasCurve::setupGrid(TDnStringGrid *grid, const QColor &band)
 {
     grid->BandColor = band;
+    grid->OnGetText = [this, grid](int column, int row) { return cellText(grid, column, row); };
     grid->OnGetCheck = [this, grid](int row, bool &checked) {
         const TLasColList &list = listOf(grid);
         if (row < 0 || size_t(row) >= list.size())
@@ -147,13 +148,48 @@ void TfrLasCurve::setupGrid(TDnStringGrid *grid, const QColor &band)
         return true;
     };
     grid->installEventFilter(this);
-    connect(grid, &QTableWidget::cellClicked, this, [this, grid](int row, int column) {
+    connect(grid, &TDnStringGrid::cellClicked, this, [this, grid](int row, int column) {
         if (column == 0)
             ToggleRow(grid, row);
     });
 }
 
 TLasColList &TfrLasCurve::listOf(const TDnStringGrid *grid) { return grid == grdParam ? Params : DataCols; }
+
+QString TfrLasCurve::cellText(const TDnStringGrid *grid, int column, int row) const
+{
+    const bool params = grid == grdParam;
+    const TLasColList &list = params ? Params : DataCols;
+    const TLasGridColumns &cols = params ? ParamCols : ColDefCols;
+    if (!params && cols.Min >= 0 && (column == cols.Min || column == cols.Min + 1)) {
+        if (row < 0 || size_t(row) >= fBounds.size())
+            return QString();
+        const TLASMinMax &bounds = fBounds[size_t(row)];
+        const TLASFormat type = fBoundTypes[size_t(row)];
+        if (column == cols.Min)
+            return unseen(bounds.Min) ? QString() : bounds.MinAsString(type);
+        return unseen(bounds.Max) ? QString() : bounds.MaxAsString(type);
+    }
+    if (row < 0 || size_t(row) >= list.size() || !list[size_t(row)].LVar || column <= 0)
+        return QString();
+    const TLASVar &var = *list[size_t(row)].LVar;
+    if (column == cols.Name)
+        return var.VarName();
+    if (column == cols.Value)
+        return params ? var.Values(fReader ? fReader->Delimiter() : QChar(',')) : var.FirstValue();
+    if (column == cols.Units)
+        return var.Units();
+    if (column == cols.Desc)
+        return var.Desc();
+    if (column == cols.Field)
+        return params || fCurveFieldNames ? var.VarName() : QString();
+    if (cols.Assoc >= 0 && column >= cols.Assoc) {
+        const QList<TLASAssoc> &assoc = var.Assoc();
+        const int a = column - cols.Assoc;
+        return a < assoc.size() ? assoc[a].AssocName() : QString();
+    }
+    return QString();
+}
 
 int TfrLasCurve::firstSelectableRow(const TDnStringGrid *grid) const { return grid == grdColDef ? 1 : 0; }
 
@@ -219,6 +255,8 @@ void TfrLasCurve::setView(bool showAll)
         columns = {"Select", "Description", "Data Field Name"};
         ColDefCols = {-1, -1, -1, 1, 2, -1, -1};
     }
+    fBounds.clear();
+    fBoundTypes.clear();
     grdParam->clear();
     grdParam->setColumnCount(int(params.size()));
     grdParam->setHorizontalHeaderLabels(params);
@@ -239,36 +277,8 @@ void TfrLasCurve::addAssocColumns(TDnStringGrid *grid, TLasGridColumns &cols, co
     cols.Assoc = grid->columnCount();
     grid->setColumnCount(cols.Assoc + most);
     for (int n = 1; n <= most; ++n)
-        grid->setHorizontalHeaderItem(cols.Assoc + n - 1, new QTableWidgetItem(QStringLiteral("Assoc %1").arg(n)));
+        grid->SetHeaderText(cols.Assoc + n - 1, QStringLiteral("Assoc %1").arg(n));
 }
-
-namespace {
-
-// Every cell of a row made, column 0 not editable.
-void makeRow(TDnStringGrid *grid, int row)
-{
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        auto *cell = new QTableWidgetItem;
-        if (c == 0)
-            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-        grid->setItem(row, c, cell);
-    }
-}
-
-void fillVarRow(TDnStringGrid *grid, const TLasGridColumns &cols, int row, const TLASVar &var, QChar delimiter,
-                bool code)
-{
-    makeRow(grid, row);
-    grid->SetCell(cols.Name, row, var.VarName());
-    grid->SetCell(cols.Value, row, code ? var.FirstValue() : var.Values(delimiter));
-    grid->SetCell(cols.Units, row, var.Units());
-    grid->SetCell(cols.Desc, row, var.Desc());
-    const QList<TLASAssoc> &assoc = var.Assoc();
-    for (int a = 0; cols.Assoc >= 0 && a < assoc.size(); ++a)
-        grid->SetCell(cols.Assoc + a, row, assoc[a].AssocName());
-}
-
-} // namespace
 
 void TfrLasCurve::fillParams()
 {
@@ -278,7 +288,6 @@ void TfrLasCurve::fillParams()
         fReader->FindSection(fSection->Title, fSection->Index, lasParameter, params);
     if (!params || params->Count() == 0) {
         grdParam->setRowCount(1);
-        makeRow(grdParam, 0);
         Params.push_back(TLasCol{});
         pcGrids->setTabVisible(0, false);
         pcGrids->setCurrentIndex(1);
@@ -286,13 +295,11 @@ void TfrLasCurve::fillParams()
     }
     pcGrids->setTabVisible(0, true);
     addAssocColumns(grdParam, ParamCols, params);
+    // The cells show the variables; only what is typed is kept apart.
+    Params.reserve(size_t(params->Count()));
+    for (int i = 0; i < params->Count(); ++i)
+        Params.push_back({false, QString(), params->Items(i)});
     grdParam->setRowCount(params->Count());
-    for (int i = 0; i < params->Count(); ++i) {
-        const TLASVar &var = *params->Items(i);
-        fillVarRow(grdParam, ParamCols, i, var, fReader->Delimiter(), false);
-        grdParam->SetCell(ParamCols.Field, i, var.VarName());
-        Params.push_back({false, var.VarName(), params->Items(i)});
-    }
     grdParam->setCurrentCell(std::min(1, params->Count() - 1), ParamCols.Field);
     grdParam->FitColumns();
 }
@@ -301,21 +308,18 @@ void TfrLasCurve::fillColumns()
 {
     DataCols.clear();
     TLASSection *definition = fReader ? LASColumnDefinition(*fReader, fSection) : nullptr;
+    fCurveFieldNames = IsLASCurveKind(fTable);
     if (!definition || definition->Count() == 0) {
         grdColDef->setRowCount(1);
-        makeRow(grdColDef, 0);
         return;
     }
     addAssocColumns(grdColDef, ColDefCols, definition);
-    grdColDef->setRowCount(definition->Count());
-    const bool curves = IsLASCurveKind(fTable);
+    // The cells show the variables; the field names are taken from the grid when
+    // the section is imported.
     DataCols.reserve(size_t(definition->Count()));
-    for (int i = 0; i < definition->Count(); ++i) {
-        const TLASVar &var = *definition->Items(i);
-        fillVarRow(grdColDef, ColDefCols, i, var, fReader->Delimiter(), true);
-        grdColDef->SetCell(ColDefCols.Field, i, curves ? var.VarName() : QString());
-        DataCols.push_back({i == 0, var.VarName(), definition->Items(i)});
-    }
+    for (int i = 0; i < definition->Count(); ++i)
+        DataCols.push_back({i == 0, QString(), definition->Items(i)});
+    grdColDef->setRowCount(definition->Count());
     grdColDef->setCurrentCell(std::min(1, definition->Count() - 1), ColDefCols.Field);
     grdColDef->FitColumns();
 }
@@ -374,9 +378,10 @@ void TfrLasCurve::applyKind()
         DataCols[1].Include = true;
         keys = 2;
     }
-    const bool curves = IsLASCurveKind(fTable);
-    for (size_t i = keys; i < DataCols.size(); ++i)
-        grdColDef->SetCell(ColDefCols.Field, int(i), curves && DataCols[i].LVar ? DataCols[i].LVar->VarName() : QString());
+    // The later rows show their names for a depth-series kind, nothing for another:
+    // what was typed there before goes.
+    fCurveFieldNames = IsLASCurveKind(fTable);
+    grdColDef->ResetCells(ColDefCols.Field, int(keys));
     refreshGrid(grdColDef);
 }
 
@@ -409,14 +414,17 @@ void TfrLasCurve::ScanMinMax()
     if (ColDefCols.Min < 0) {
         ColDefCols.Min = grdColDef->columnCount();
         grdColDef->setColumnCount(ColDefCols.Min + 2);
-        grdColDef->setHorizontalHeaderItem(ColDefCols.Min, new QTableWidgetItem(QStringLiteral("Min")));
-        grdColDef->setHorizontalHeaderItem(ColDefCols.Min + 1, new QTableWidgetItem(QStringLiteral("Max")));
+        grdColDef->SetHeaderText(ColDefCols.Min, QStringLiteral("Min"));
+        grdColDef->SetHeaderText(ColDefCols.Min + 1, QStringLiteral("Max"));
     }
-    for (size_t i = 0; i < bounds.size() && int(i) < grdColDef->rowCount(); ++i) {
-        const TLASFormat type = i < fReader->DataLine.size() ? fReader->DataLine[i]->ItemType() : lasFloat;
-        grdColDef->SetCell(ColDefCols.Min, int(i), unseen(bounds[i].Min) ? QString() : bounds[i].MinAsString(type));
-        grdColDef->SetCell(ColDefCols.Min + 1, int(i), unseen(bounds[i].Max) ? QString() : bounds[i].MaxAsString(type));
-    }
+    bounds.resize(std::min(bounds.size(), size_t(grdColDef->rowCount())));
+    fBoundTypes.resize(bounds.size());
+    for (size_t i = 0; i < bounds.size(); ++i)
+        fBoundTypes[i] = i < fReader->DataLine.size() ? fReader->DataLine[i]->ItemType() : lasFloat;
+    fBounds = std::move(bounds);
+    // A new scan shows its own bounds, not what was typed over the last one's.
+    grdColDef->ResetCells(ColDefCols.Min);
+    grdColDef->ResetCells(ColDefCols.Min + 1);
     grdColDef->FitColumns();
 }
 
@@ -440,7 +448,7 @@ void TfrLasCurve::ImportDataSection(TWRDataModule &, TLASWriter &writer)
         DataCols[i].FieldName = grdColDef->Cell(ColDefCols.Field, int(i));
         // A unit corrected in the full view is the one the curve keeps.
         // Only a changed one is kept apart from the file's line.
-        if (ColDefCols.Units >= 0 && DataCols[i].LVar) {
+        if (ColDefCols.Units >= 0 && DataCols[i].LVar && grdColDef->CellSet(ColDefCols.Units, int(i))) {
             const QString units = grdColDef->Cell(ColDefCols.Units, int(i)).trimmed();
             if (units != DataCols[i].LVar->Units())
                 DataCols[i].LVar->SetUnits(units);

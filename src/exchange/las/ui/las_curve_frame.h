@@ -9,6 +9,8 @@
 #include <QPair>
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -100,12 +102,22 @@ private:
     void fillColumns();
     void addAssocColumns(TDnStringGrid *grid, TLasGridColumns &cols, const TLASSection *section);
     void applyKind();
+    // The text of a cell as the section gives it: the row's variable, or the
+    // min/max scan's bound.
+    QString cellText(const TDnStringGrid *grid, int column, int row) const;
     TLasColList &listOf(const TDnStringGrid *grid);
     int firstSelectableRow(const TDnStringGrid *grid) const;
     void refreshGrid(TDnStringGrid *grid);
 
     bool fShowAll = false;
     TWRData fTable = wrBase;
+    // Whether the data field names of the columns are their names (a depth-series
+    // kind) where none was typed or set.
+    bool fCurveFieldNames = false;
+    // The min/max scan's bounds and item types, one per column, made into text
+    // only when a cell shows them.
+    std::vector<TLASMinMax> fBounds;
+    std::vector<TLASFormat> fBoundTypes;
     TLASSection *fSection = nullptr; // not owned
     TLASReader *fReader = nullptr;   // not owned
 };

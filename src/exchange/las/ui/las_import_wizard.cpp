@@ -272,7 +272,7 @@ QWidget *TLASWrImport3Dlg::buildFilePage()
         return true;
     };
     grdHeader->installEventFilter(this);
-    connect(grdHeader, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    connect(grdHeader, &TDnStringGrid::cellClicked, this, [this](int row, int column) {
         if (column == 0 && row >= 0 && size_t(row) < WellIdent.size() && WellIdent[size_t(row)].LVar) {
             WellIdent[size_t(row)].Include = !WellIdent[size_t(row)].Include;
             grdHeader->viewport()->update();
@@ -520,9 +520,9 @@ void TLASWrImport3Dlg::initialise()
     chkNulls->setChecked(true);
     lblVersion->clear();
     lblWrap->clear();
+    // One empty row: the texts of the rows before go with them.
+    grdHeader->setRowCount(0);
     grdHeader->setRowCount(1);
-    for (int c = 0; c < grdHeader->columnCount(); ++c)
-        grdHeader->setItem(0, c, new QTableWidgetItem);
     WellIdent.assign(1, TLasCol{});
     setCurveChoice(fCurveChoice);
 }
@@ -666,12 +666,6 @@ void TLASWrImport3Dlg::fillWellGrid()
     WellIdent.assign(size_t(well->Count()), TLasCol{});
     for (int i = 0; i < well->Count(); ++i) {
         TLASVar &var = *well->Items(i);
-        for (int c = 0; c < grdHeader->columnCount(); ++c) {
-            auto *cell = new QTableWidgetItem;
-            if (c == 0)
-                cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
-            grdHeader->setItem(i, c, cell);
-        }
         grdHeader->SetCell(cpName, i, var.VarName());
         grdHeader->SetCell(cpValue, i, var.Values(fReader->Delimiter()));
         grdHeader->SetCell(cpUnits, i, var.Units());
