@@ -130,8 +130,8 @@ TEST_F(LasExportFrm, PagesHeaderAndProposals)
     EXPECT_TRUE(form->rbFeet->isChecked());
     EXPECT_EQ(form->edtNull->text(), "-999.25");
     EXPECT_FALSE(form->gbOrientation->isEnabled()) << "no orientation table";
-    EXPECT_EQ(form->grdCurves->rowCount(), 1);
-    EXPECT_EQ(form->grdCurves->item(0, 1)->text(), "GR");
+    EXPECT_EQ(form->grdCurves->model()->rowCount(), 1);
+    EXPECT_EQ(form->grdCurves->model()->index(0, 1).data().toString(), "GR");
     EXPECT_EQ(form->grdWellInfo->item(5, 2)->text(), "Quillan Creek");
     EXPECT_EQ(form->grdWellInfo->item(1, 2)->text(), "5.0000");
     EXPECT_FALSE(form->grdWellInfo->item(0, 2)->flags() & Qt::ItemIsSelectable) << "the depth rows are fixed";
@@ -309,8 +309,8 @@ TEST_F(LasExportFrm, UnitsOfTheImportAreProposedWithTheirCurves)
 {
     addCurveUnits(*data);
     form->show();
-    ASSERT_EQ(form->grdCurves->rowCount(), 1);
-    EXPECT_EQ(form->grdCurves->item(0, 2)->text(), "GAPI");
+    ASSERT_EQ(form->grdCurves->model()->rowCount(), 1);
+    EXPECT_EQ(form->grdCurves->model()->index(0, 2).data().toString(), "GAPI");
     EXPECT_TRUE(form->rbMeters->isChecked());
     for (int r = 0; r < form->grdParameters->rowCount(); ++r) {
         const QTableWidgetItem *cell = form->grdParameters->item(r, 0);

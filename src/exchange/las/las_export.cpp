@@ -932,8 +932,8 @@ std::vector<std::vector<double>> TLASExport::DataBlock(const TWRDataModule &data
     return result;
 }
 
-std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                                           double start, double stop, double step, bool closest)
+std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const TLASColumns &curves, double start,
+                                           double stop, double step, bool closest)
 {
     const TLASTableIndex index(data);
     // A curve is in the range when the export's own resampling gives it a value
@@ -957,15 +957,15 @@ std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std:
         }
         return false;
     };
-    std::vector<TLASCurveCover> covers(curves.size());
-    for (size_t c = 0; c < curves.size(); ++c) {
-        TLASCurveCover &cover = covers[c];
+    std::vector<TLASCurveCover> covers(size_t(curves.Count()));
+    for (int c = 0; c < curves.Count(); ++c) {
+        TLASCurveCover &cover = covers[size_t(c)];
         const auto reach = [&cover](double from, double to) {
             cover.Top = cover.Any ? std::min(cover.Top, from) : from;
             cover.Base = cover.Any ? std::max(cover.Base, to) : to;
             cover.Any = true;
         };
-        TCurveRows rows = curveRows(index, curves[c]);
+        TCurveRows rows = curveRows(index, curves.Column(c));
         for (const auto &[depth, value] : rows.Points)
             if (value != MissingValue)
                 reach(depth, depth);
@@ -997,8 +997,11 @@ bool TLASExport::writeHeader(const TWRDataModule &data, const TLASColumns &curve
                              const std::vector<TMNEMRec> &info,
                              const std::function<bool(const QByteArray &)> &write) const
 {
-    constexpr qsizetype kPieceChars = 1 << 18;
+    // Pieces of 64 KB, each one write to the file: the text keeps its first room
+    // while the header of 100,000 curves goes through it.
+    constexpr qsizetype kPieceChars = 1 << 15;
     QString text;
+    text.reserve(kPieceChars + 1024);
     bool written = true;
     const auto flush = [&] {
         if (written && !text.isEmpty())
