@@ -107,8 +107,8 @@ struct TLASExportOptions {
 
 // The texts of curve rows as the grid shows them and the export writes them: the
 // data set's name, group and unit of each, or the unit the user typed. It holds
-// the data set's units by name (16 bytes a curve) while it lives; make one for a
-// grid or an export, not one a row.
+// an index of the data set's unit rows (12 bytes a row) while it lives; make one
+// for a grid or an export, not one a row.
 class TLASCurveTexts {
 public:
     TLASCurveTexts() = default;
