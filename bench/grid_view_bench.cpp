@@ -3,10 +3,12 @@
 // page of scrolling, a jump to the end, and a cell edit with its repaint. Goal:
 // a scroll step and a cell edit within one frame (16 ms). Then a page of many
 // curves of three rows, loaded by the data editor's model while the page's grid is
-// on screen, through to its first paint; goal: time linear in the curves. Last the
+// on screen, through to its first paint; goal: time linear in the curves. Then the
 // LAS import wizard's page of one data section of as many curves of three rows:
 // goal: linear in the curves, 100,000 well under a second at a peak within a few
-// times the LAS file.
+// times the LAS file. Last, the LAS export wizard's curve grid of 10,000 and
+// 100,000 curves: goal linear, 100,000 well under a second, its peak a few times
+// the data set.
 #include "bench_session.h"
 #include "las_bench_file.h"
 #include "step_clock.h"
@@ -15,11 +17,16 @@
 #include "data/point_data.h"
 #include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
+#include "data/header_texts.h"
 #include "dataeditor/ui/base_grid.h"
 #include "exchange/common/ui/dn_string_grid.h"
+#include "exchange/las/las_curve_units.h"
+#include "exchange/las/las_export_options.h"
 #include "exchange/las/las_reader.h"
 #include "exchange/las/ui/las_curve_frame.h"
+#include "exchange/las/ui/las_export_frm.h"
 #include "foundation/job_feedback.h"
+#include "peak_memory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -226,6 +233,82 @@ void BM_LasSectionPage(benchmark::State &state)
     state.counters["parse_held_MB"] = parse.AfterMB;
 }
 BENCHMARK(BM_LasSectionPage)->ArgName("curves")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ---- The LAS export wizard's curve grid ---------------------------------------------
+
+// A data set of curves of three rows held side by side, as a LAS file of many
+// curves reads into one, each with its unit in "Curve Units"; its resident size.
+std::unique_ptr<wm::TWRDataModule> shortCurves(int curves, double &megabytes)
+{
+    const long before = wm::bench::StatusKb("VmRSS");
+    auto set = std::make_unique<wm::TWRDataModule>();
+    set->TopDepth = 1000;
+    set->BaseDepth = 1000.2;
+    auto *units = static_cast<wm::TEditList *>(set->AddNewList(QString(), QString(), wm::wrText));
+    wm::TCurveUnitRows rows(*units);
+    rows.Reserve(curves);
+    const auto depths = std::make_shared<std::vector<double>>(std::vector<double>{1000, 1000.1, 1000.2});
+    for (int t = 0; t < curves; ++t) {
+        const QString name = QStringLiteral("C%1").arg(t);
+        auto *table = static_cast<wm::TPointDataList *>(set->AddNewList(name, QStringLiteral("Point Data"), wm::wrPoint));
+        table->BeginPacked(depths);
+        for (int i = 0; i < 3; ++i)
+            table->AppendPacked(i, t + i * 0.25);
+        set->BundleLast();
+        rows.Store(name, t % 3 == 0 ? QStringLiteral("GAPI") : QStringLiteral("OHMM%1").arg(t % 50));
+    }
+    megabytes = double(wm::bench::StatusKb("VmRSS") - before) / 1024.0;
+    return set;
+}
+
+// The wizard's options proposed for the data set and set into the form, the curve
+// page shown through to its first paint, and the options taken back.
+void BM_LasExportDialog(benchmark::State &state)
+{
+    const int curves = int(state.range(0));
+    double dataSetMB = 0;
+    double peakMB = 0;
+    // What the first window of the process loads (fonts, style) is not the grid's.
+    static const bool warm = [] {
+        double unused = 0;
+        const auto small = shortCurves(10, unused);
+        wm::TLASExportFrm form;
+        form.TheList = small.get();
+        form.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(form.grab());
+        return true;
+    }();
+    benchmark::DoNotOptimize(warm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto set = shortCurves(curves, dataSetMB);
+        const bool reset = wm::bench::ResetPeak();
+        const long baseKb = wm::bench::StatusKb("VmRSS");
+        state.ResumeTiming();
+        {
+            // Shown, the form proposes the options of the data set (LoadCurves) and
+            // sets its controls from them.
+            wm::TLASExportFrm form;
+            form.TheList = set.get();
+            form.resize(820, 600);
+            form.pcWizard->setCurrentWidget(form.tsCurves);
+            form.show();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(form.grab());
+            const wm::TLASExportOptions taken = form.Options();
+            benchmark::DoNotOptimize(taken.Curves.data());
+            peakMB = reset ? double(wm::bench::StatusKb("VmHWM") - baseKb) / 1024.0 : -1;
+        }
+        state.PauseTiming();
+        set.reset();
+        state.ResumeTiming();
+    }
+    state.counters["dataset_MB"] = dataSetMB;
+    state.counters["peak_MB"] = peakMB;
+}
+BENCHMARK(BM_LasExportDialog)->ArgName("curves")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
 } // namespace

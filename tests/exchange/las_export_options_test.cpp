@@ -84,8 +84,9 @@ TEST(LasExportOptions, ProposalsFromTheDataSet)
     EXPECT_EQ(emptyRowsBelow(options.Parameters), LASSpareRows);
 
     QStringList names;
+    const TLASCurveTexts texts(options.Source);
     for (const TLASCurveRow &row : options.Curves)
-        names << row.Rec.Name + QLatin1Char('/') + row.Rec.Group;
+        names << texts.Name(row) + QLatin1Char('/') + texts.Group(row);
     EXPECT_EQ(names, QStringList({"GR/Point Data", "FRAC_Azimuth/FRAC_", "FRAC_Dip/FRAC_", "FRAC_Color/FRAC_",
                                   "FRAC_Radius/FRAC_", "FRAC_Aperture/FRAC_"}));
     EXPECT_FALSE(options.OrientationEnabled);
@@ -111,8 +112,8 @@ TEST(LasExportOptions, ColumnListAndHeaderItems)
     options.ColumnWidth = 12;
     const char *widths[] = {"x", "0", "-3", "15", "", " 8 "};
     for (size_t i = 0; i < options.Curves.size(); ++i)
-        options.Curves[i].FixedWidth = QLatin1String(widths[i]);
-    options.Curves[4].Rec.Enabled = false;
+        options.Curves[i].SetFixedWidth(QLatin1String(widths[i]));
+    options.Curves[4].SetEnabled(false);
     options.Parameters[1] = {"STRT", "", "99", "duplicate of a well row"};
     options.Parameters[2] = {"BHT", "DEGC", "61.5", "Bottom hole temperature"};
 

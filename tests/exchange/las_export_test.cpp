@@ -221,15 +221,17 @@ protected:
         ReadLASSettings(options, *settings->WrINI);
         LoadCurves(options, data);
         options.FileName = dir.filePath(name);
+        const TLASCurveTexts texts(options.Source);
         for (TLASCurveRow &row : options.Curves) {
-            if (row.Rec.Name == QLatin1String("GR")) {
-                row.Units = "API";
-                row.API = "45 310";
-                row.Description = "Gamma Ray";
-            } else if (row.Rec.Name == QLatin1String("DEEPRESIST")) {
-                row.Units = "OHM.M";
-            } else if (row.Rec.Name == QLatin1String("Sand") || row.Rec.Name == QLatin1String("Clay")) {
-                row.Units = "%";
+            const QString name = texts.Name(row);
+            if (name == QLatin1String("GR")) {
+                row.SetUnits("API");
+                row.SetAPI("45 310");
+                row.SetDescription("Gamma Ray");
+            } else if (name == QLatin1String("DEEPRESIST")) {
+                row.SetUnits("OHM.M");
+            } else if (name == QLatin1String("Sand") || name == QLatin1String("Clay")) {
+                row.SetUnits("%");
             }
         }
         return options;
@@ -963,9 +965,9 @@ TEST_F(LasExportTest, ManyShortCurvesWriteTheBytesTheyAlwaysWrote)
         options.ClosestPt = shape.closest;
         // The proposal would have chosen a null text no reading is written as.
         options.NullText = QStringLiteral("-999.25");
-        options.Curves[20].Rec.Enabled = false;
-        options.Curves[30].FixedWidth = QStringLiteral("15");
-        options.Curves[40].Description = QStringLiteral(" Short: one ");
+        options.Curves[20].SetEnabled(false);
+        options.Curves[30].SetFixedWidth(QStringLiteral("15"));
+        options.Curves[40].SetDescription(QStringLiteral(" Short: one "));
         options.Parameters[0] = {"BHT", "DEGC", "61.5", "Bottom hole temperature"};
         ASSERT_TRUE(options.IncludeOrientation);
         if (!shape.clash) {

@@ -110,8 +110,9 @@ TEST(LasRoundTrip, UnitsStayWithTheDataSetAndDroppedNullsAreCounted)
     options.WellInfo = PresetWellRows();
     LoadCurves(options, data);
     ASSERT_EQ(options.Curves.size(), 2u);
-    EXPECT_EQ(options.Curves[0].Units, QStringLiteral("GAPI"));
-    EXPECT_EQ(options.Curves[1].Units, QStringLiteral("G/CM3"));
+    const TLASCurveTexts texts(options.Source);
+    EXPECT_EQ(texts.Units(options.Curves[0]), QStringLiteral("GAPI"));
+    EXPECT_EQ(texts.Units(options.Curves[1]), QStringLiteral("G/CM3"));
     EXPECT_EQ(options.DepthUnits, TLASDepthUnits::Meters);
     EXPECT_EQ(options.NullText, QStringLiteral("-9999.25"));
     for (const TLASHeaderRow &row : options.Parameters)

@@ -13,6 +13,7 @@
 #include "dataeditor/ui/editor_commands.h"
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/common/ui/exchange_registration.h"
+#include "exchange/las/las_curve_units.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
 #include "foundation/ui/dn_file_edit.h"
@@ -32,8 +33,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,31 @@ void addCurveUnits(TWRDataModule &data)
     TBaseDataList *texts = data.AddNewList(QString(), QString(), wrText);
     texts->AddData(std::make_unique<TEditData>("Curve Units", "Depth", "M", 1));
     texts->AddData(std::make_unique<TEditData>("Curve Units", "GR", "GAPI", 2));
+}
+
+// Curves of three readings held side by side, as a LAS file of many curves reads,
+// every 100th a table of its own; each with a unit of the "Curve Units" texts.
+QString unitOf(int curve) { return curve % 3 ? QStringLiteral("OHMM%1").arg(curve % 7) : QStringLiteral("GAPI"); }
+
+std::unique_ptr<TWRDataModule> manyCurves(int count)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->TopDepth = 0;
+    data->BaseDepth = 2;
+    auto *texts = static_cast<TEditList *>(data->AddNewList(QString(), QString(), wrText));
+    TCurveUnitRows units(*texts);
+    const auto depths = std::make_shared<std::vector<double>>(std::vector<double>{0, 1, 2});
+    for (int c = 0; c < count; ++c) {
+        const QString name = QStringLiteral("C%1").arg(c);
+        auto *table = static_cast<TPointDataList *>(data->AddNewList(name, QStringLiteral("Point Data"), wrPoint));
+        table->BeginPacked(depths);
+        for (int i = 0; i < 3; ++i)
+            table->AppendPacked(i, c + i * 0.5);
+        if (c % 100)
+            data->BundleLast();
+        units.Store(name, unitOf(c));
+    }
+    return data;
 }
 
 class LasExportFrm : public ::testing::Test {
@@ -130,8 +158,8 @@ TEST_F(LasExportFrm, PagesHeaderAndProposals)
     EXPECT_TRUE(form->rbFeet->isChecked());
     EXPECT_EQ(form->edtNull->text(), "-999.25");
     EXPECT_FALSE(form->gbOrientation->isEnabled()) << "no orientation table";
-    EXPECT_EQ(form->grdCurves->rowCount(), 1);
-    EXPECT_EQ(form->grdCurves->item(0, 1)->text(), "GR");
+    EXPECT_EQ(form->grdCurves->model()->rowCount(), 1);
+    EXPECT_EQ(form->grdCurves->model()->index(0, 1).data().toString(), "GR");
     EXPECT_EQ(form->grdWellInfo->item(5, 2)->text(), "Quillan Creek");
     EXPECT_EQ(form->grdWellInfo->item(1, 2)->text(), "5.0000");
     EXPECT_FALSE(form->grdWellInfo->item(0, 2)->flags() & Qt::ItemIsSelectable) << "the depth rows are fixed";
@@ -305,12 +333,87 @@ TEST_F(LasExportFrm, RunFromTheEditorKeepsTheSettings)
     RegisterPageFactory(TPage::pEditor, saved);
 }
 
+TEST_F(LasExportFrm, ManyCurvesTakeWhatIsTypedClickedAndTickedInTheirRows)
+{
+    constexpr int kCurves = 3000;
+    const auto many = manyCurves(kCurves);
+    form->TheList = many.get();
+    form->show();
+    form->pcWizard->setCurrentWidget(form->tsCurves);
+    QCoreApplication::processEvents();
+    QTableView &view = *form->grdCurves;
+    QAbstractItemModel &grid = *view.model();
+    ASSERT_EQ(grid.rowCount(), kCurves);
+    EXPECT_EQ(grid.index(kCurves - 1, 1).data().toString(), QStringLiteral("C2999"));
+    EXPECT_EQ(grid.index(1300, 2).data().toString(), unitOf(1300)) << "a table of its own";
+    EXPECT_EQ(grid.index(1301, 2).data().toString(), unitOf(1301)) << "a curve held side by side";
+    EXPECT_FALSE(grid.flags(grid.index(5, 1)) & Qt::ItemIsEditable) << "the name is the data set's";
+
+    // Typed as the editor types: a unit, a description, and a unit typed as it was.
+    EXPECT_TRUE(grid.setData(grid.index(1234, 2), QStringLiteral("MV")));
+    EXPECT_TRUE(grid.setData(grid.index(20, 4), QStringLiteral("Spontaneous potential")));
+    EXPECT_TRUE(grid.setData(grid.index(10, 2), unitOf(10)));
+    EXPECT_TRUE(grid.setData(grid.index(30, 2), QString()));
+    // Unticked by a click in the check cell and by a key there.
+    view.scrollTo(grid.index(500, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(grid.index(500, 0)).center());
+    view.setCurrentIndex(grid.index(501, 0));
+    QTest::keyClick(&view, Qt::Key_Space);
+
+    TLASExportOptions options = form->Options();
+    ASSERT_EQ(options.Curves.size(), size_t(kCurves));
+    const TLASCurveTexts texts(options.Source);
+    QStringList wrong;
+    for (int c = 0; c < kCurves; ++c) {
+        const TLASCurveRow &row = options.Curves[size_t(c)];
+        const QString units = c == 1234 ? QStringLiteral("MV") : c == 30 ? QString() : unitOf(c);
+        if (texts.Name(row) != QStringLiteral("C%1").arg(c) || texts.Units(row) != units
+            || row.Enabled() != (c != 500 && c != 501) || (c != 20) != row.Description().isEmpty())
+            wrong << QString::number(c);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(options.Curves[10].TypedUnits(), nullptr) << "the unit proposed holds no text of the row's";
+    ASSERT_NE(options.Curves[30].TypedUnits(), nullptr) << "units typed empty are the user's";
+
+    // None, then one ticked: the export writes the depth and that curve, as typed.
+    form->btnUnselectAll->click();
+    form->ToggleCurve(1234);
+    options = form->Options();
+    const TLASExportJob job = BuildLASExport(options);
+    ASSERT_EQ(job.Count(), 2);
+    const TMNEMRec line = job.CurveLine(1);
+    EXPECT_EQ(line.Mnemonic, QStringLiteral("C1234"));
+    EXPECT_EQ(line.Units, QStringLiteral("MV"));
+    EXPECT_EQ(line.Description, QStringLiteral("C1234"));
+    EXPECT_EQ(grid.index(1234, 2).data().toString(), QStringLiteral("MV")) << "the form keeps its rows";
+}
+
+TEST_F(LasExportFrm, MnemonicListSavedAndOpenedAgain)
+{
+    form->show();
+    form->grdWellInfo->item(7, 2)->setText(QStringLiteral("Lot 4, \"north\" side"));
+    const QString file = dir.filePath(QStringLiteral("well.csv"));
+    messages->FileAnswers << TFileDialogAnswer{true, file};
+    form->SaveCsv(form->grdWellInfo);
+    ASSERT_TRUE(QFile::exists(file));
+
+    TLASExportFrm fresh;
+    fresh.TheList = data.get();
+    fresh.show();
+    messages->FileAnswers << TFileDialogAnswer{true, file};
+    fresh.OpenCsv(fresh.grdWellInfo);
+    for (int r = 4; r < 15; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(fresh.grdWellInfo->item(r, c)->text(), form->grdWellInfo->item(r, c)->text()) << r << ' ' << c;
+    EXPECT_EQ(fresh.grdWellInfo->item(7, 2)->text(), QStringLiteral("Lot 4, \"north\" side"));
+}
+
 TEST_F(LasExportFrm, UnitsOfTheImportAreProposedWithTheirCurves)
 {
     addCurveUnits(*data);
     form->show();
-    ASSERT_EQ(form->grdCurves->rowCount(), 1);
-    EXPECT_EQ(form->grdCurves->item(0, 2)->text(), "GAPI");
+    ASSERT_EQ(form->grdCurves->model()->rowCount(), 1);
+    EXPECT_EQ(form->grdCurves->model()->index(0, 2).data().toString(), "GAPI");
     EXPECT_TRUE(form->rbMeters->isChecked());
     for (int r = 0; r < form->grdParameters->rowCount(); ++r) {
         const QTableWidgetItem *cell = form->grdParameters->item(r, 0);

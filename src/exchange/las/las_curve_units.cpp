@@ -75,6 +75,12 @@ void TCurveUnitRows::Store(const QString &name, const QString &unit)
 
 TCurveUnits::TCurveUnits(const TWRDataModule &data)
 {
+    // Room for a table's rows at most: the units of 100,000 curves are one table,
+    // which then takes no more than its entries.
+    const auto room = [this](size_t more) {
+        if (fEntries.size() + more > fEntries.capacity())
+            fEntries.reserve(std::max(fEntries.size() + more, 2 * fEntries.capacity()));
+    };
     for (int t = 0; t < data.Count(); ++t) {
         if (data.KindAt(t) != wrText)
             continue;
@@ -87,17 +93,23 @@ TCurveUnits::TCurveUnits(const TWRDataModule &data)
             std::vector<char> unitGroup(size_t(packed->GroupCount()));
             for (int g = 0; g < packed->GroupCount(); ++g)
                 unitGroup[size_t(g)] = SameTextAZ(packed->GroupName(g), QLatin1String(CurveUnitsGroup));
+            room(size_t(packed->Count()));
             for (int i = 0; i < packed->Count(); ++i)
                 if (unitGroup[size_t(packed->GroupOf(i))])
                     fEntries.push_back({TFoldedNameIndex::Hash(packed->Field(i)), table, quint32(i)});
             continue;
         }
         const auto &rows = edit->Rows();
+        room(rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
             if (const auto *entry = dynamic_cast<const TEditData *>(rows[i].get()); entry && IsCurveUnitRow(*entry))
                 fEntries.push_back({TFoldedNameIndex::Hash(entry->FieldName), table, quint32(i)});
     }
-    std::stable_sort(fEntries.begin(), fEntries.end(), [](const TEntry &a, const TEntry &b) { return a.Hash < b.Hash; });
+    // In place, rows of one hash kept in data set order: a stable sort would take
+    // a copy of the entries for the while.
+    std::sort(fEntries.begin(), fEntries.end(), [](const TEntry &a, const TEntry &b) {
+        return a.Hash != b.Hash ? a.Hash < b.Hash : a.Table != b.Table ? a.Table < b.Table : a.Row < b.Row;
+    });
 }
 
 QStringView TCurveUnits::nameOf(const TEntry &entry) const

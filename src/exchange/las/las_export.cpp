@@ -48,6 +48,10 @@ constexpr qint64 kBlockValues = qint64(1) << 20;
 // A block is written as at least this many pieces, each formatted on a worker of
 // its own.
 constexpr qint64 kPiecesPerStep = 4;
+// Values a piece formats at most, whole lines or not: the texts of the pieces
+// under way stay near a megabyte or two however wide a line is (a line of 100,000
+// columns took 1.2 MB a piece).
+constexpr qint64 kPieceValues = qint64(1) << 13;
 // Room for any finite double in fixed notation with up to 9 decimals.
 constexpr int kNumberRoom = 400;
 
@@ -932,8 +936,8 @@ std::vector<std::vector<double>> TLASExport::DataBlock(const TWRDataModule &data
     return result;
 }
 
-std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                                           double start, double stop, double step, bool closest)
+std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const TLASColumns &curves, double start,
+                                           double stop, double step, bool closest)
 {
     const TLASTableIndex index(data);
     // A curve is in the range when the export's own resampling gives it a value
@@ -957,15 +961,15 @@ std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std:
         }
         return false;
     };
-    std::vector<TLASCurveCover> covers(curves.size());
-    for (size_t c = 0; c < curves.size(); ++c) {
-        TLASCurveCover &cover = covers[c];
+    std::vector<TLASCurveCover> covers(size_t(curves.Count()));
+    for (int c = 0; c < curves.Count(); ++c) {
+        TLASCurveCover &cover = covers[size_t(c)];
         const auto reach = [&cover](double from, double to) {
             cover.Top = cover.Any ? std::min(cover.Top, from) : from;
             cover.Base = cover.Any ? std::max(cover.Base, to) : to;
             cover.Any = true;
         };
-        TCurveRows rows = curveRows(index, curves[c]);
+        TCurveRows rows = curveRows(index, curves.Column(c));
         for (const auto &[depth, value] : rows.Points)
             if (value != MissingValue)
                 reach(depth, depth);
@@ -997,8 +1001,11 @@ bool TLASExport::writeHeader(const TWRDataModule &data, const TLASColumns &curve
                              const std::vector<TMNEMRec> &info,
                              const std::function<bool(const QByteArray &)> &write) const
 {
-    constexpr qsizetype kPieceChars = 1 << 18;
+    // Pieces of 64 KB, each one write to the file: the text keeps its first room
+    // while the header of 100,000 curves goes through it.
+    constexpr qsizetype kPieceChars = 1 << 15;
     QString text;
+    text.reserve(kPieceChars + 1024);
     bool written = true;
     const auto flush = [&] {
         if (written && !text.isEmpty())
@@ -1268,12 +1275,16 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const TLASColumns &
             fillBlock(*this, fills, first, size_t(count), values);
         nullClash(size_t(count));
         feedback.Progress(done++, total);
-        const qint64 pieceLines = std::max<qint64>(1, (count + pieces - 1) / pieces);
-        const int blockPieces = int((count + pieceLines - 1) / pieceLines);
+        // The block's values line by line, the depth first in each: a piece is a run
+        // of them, which may begin and end within a line.
+        const int lineValues = std::max(columns, 1);
+        const qint64 blockValues = count * lineValues;
+        const qint64 pieceValues = std::clamp<qint64>((blockValues + pieces - 1) / pieces, 1, kPieceValues);
+        const int blockPieces = int((blockValues + pieceValues - 1) / pieceValues);
         const std::function<QByteArray(int)> format = [&](int piece) {
-            const qint64 from = piece * pieceLines;
-            const qint64 to = std::min(count, from + pieceLines);
-            QByteArray text(qsizetype((to - from) * (columns * 12 + 2)), Qt::Uninitialized);
+            const qint64 from = piece * pieceValues;
+            const qint64 to = std::min(blockValues, from + pieceValues);
+            QByteArray text(qsizetype((to - from) * 12 + 2 * eol.size()), Qt::Uninitialized);
             qsizetype used = 0;
             // A blank and the field, with room after it for the line end.
             const auto put = [&](const char *field, int length, int width) {
@@ -1285,19 +1296,23 @@ TSaveResult TLASExport::ExportLas(const TWRDataModule &data, const TLASColumns &
                 used = putField(out, field, length, width) - text.data();
             };
             char number[kNumberRoom];
-            for (qint64 line = from; line < to; ++line) {
-                const size_t r = size_t(line);
-                const double depth = values.Column(0)[r];
-                put(number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
-                for (int c = 1; c < columns; ++c) {
-                    const double value = values.Column(size_t(c))[r];
-                    if (value == MissingValue)
-                        put(nullBytes.constData(), int(nullBytes.size()), widths[size_t(c)]);
-                    else
-                        put(number, fixedText(number, value, DataDecs), widths[size_t(c)]);
+            size_t r = size_t(from / lineValues);
+            int c = int(from % lineValues);
+            for (qint64 at = from; at < to; ++at) {
+                if (c == 0) {
+                    const double depth = values.Column(0)[r];
+                    put(number, fixedText(number, PosD ? -depth : depth, DepthDecs), widths[0]);
+                } else if (const double value = values.Column(size_t(c))[r]; value == MissingValue) {
+                    put(nullBytes.constData(), int(nullBytes.size()), widths[size_t(c)]);
+                } else {
+                    put(number, fixedText(number, value, DataDecs), widths[size_t(c)]);
                 }
-                std::memcpy(text.data() + used, eol.constData(), size_t(eol.size()));
-                used += eol.size();
+                if (++c == lineValues) {
+                    std::memcpy(text.data() + used, eol.constData(), size_t(eol.size()));
+                    used += eol.size();
+                    c = 0;
+                    ++r;
+                }
             }
             text.truncate(used);
             return text;

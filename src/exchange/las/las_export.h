@@ -116,8 +116,13 @@ struct TLASCurveCover {
 // One cover per column, found by the rules the data block's columns are filled by
 // (the depth column and the orientation columns cover nothing). InRange: the
 // column gets a value at some step of the grid from start to stop.
-std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
-                                           double start, double stop, double step, bool closest);
+std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const TLASColumns &curves, double start,
+                                           double stop, double step, bool closest);
+inline std::vector<TLASCurveCover> LASCurveCovers(const TWRDataModule &data, const std::vector<TDataRec> &curves,
+                                                  double start, double stop, double step, bool closest)
+{
+    return LASCurveCovers(data, TLASColumnList(curves), start, stop, step, closest);
+}
 
 // The largest number of depth steps one export takes.
 inline constexpr qint64 MaxLASSteps = 50'000'000;

@@ -141,7 +141,137 @@ QString freeNullText(const TWRDataModule &data, const QString &wanted, int decim
     return wanted;
 }
 
+// The columns of a tadpole or fracture table, each a curve of its own.
+const QStringList &orientedFields(TWRData kind)
+{
+    static const QStringList tadpole{"Azimuth", "Dip", "Color", "Value"};
+    static const QStringList fracture{"Azimuth", "Dip", "Color", "Radius", "Aperture"};
+    return kind == wrTadpole ? tadpole : fracture;
+}
+
 } // namespace
+
+TLASCurveRow &TLASCurveRow::operator=(const TLASCurveRow &other)
+{
+    if (this == &other)
+        return *this;
+    fTable = other.fTable;
+    fField = other.fField;
+    fEnabled = other.fEnabled;
+    fEdits = other.fEdits ? std::make_unique<TLASCurveEdits>(*other.fEdits) : nullptr;
+    return *this;
+}
+
+TLASCurveEdits &TLASCurveRow::edits()
+{
+    if (!fEdits)
+        fEdits = std::make_unique<TLASCurveEdits>();
+    return *fEdits;
+}
+
+void TLASCurveRow::trim()
+{
+    if (fEdits && !fEdits->Units && fEdits->API.isEmpty() && fEdits->Description.isEmpty()
+        && fEdits->FixedWidth.isEmpty())
+        fEdits.reset();
+}
+
+void TLASCurveRow::SetAPI(const QString &text)
+{
+    edits().API = text;
+    trim();
+}
+
+void TLASCurveRow::SetDescription(const QString &text)
+{
+    edits().Description = text;
+    trim();
+}
+
+void TLASCurveRow::SetFixedWidth(const QString &text)
+{
+    edits().FixedWidth = text;
+    trim();
+}
+
+void TLASCurveRow::SetUnits(const QString &units) { edits().Units = units; }
+
+void TLASCurveRow::ResetUnits()
+{
+    if (fEdits)
+        fEdits->Units.reset();
+    trim();
+}
+
+TLASCurveTexts::TLASCurveTexts(const TWRDataModule *data)
+    : fData(data), fUnits(data ? std::make_unique<TCurveUnits>(*data) : nullptr)
+{
+}
+
+TWRData TLASCurveTexts::Kind(const TLASCurveRow &row) const
+{
+    return fData && row.Table() >= 0 && row.Table() < fData->Count() ? fData->KindAt(row.Table()) : wrBase;
+}
+
+QString TLASCurveTexts::Name(const TLASCurveRow &row) const
+{
+    switch (Kind(row)) {
+    case wrPoint:
+    case wrInterval:
+        return fData->NameAt(row.Table());
+    case wrPercentage:
+        if (const auto *percent = dynamic_cast<const TPercentDataList *>(fData->Items(row.Table()));
+            percent && row.Field() < int(percent->Fields.size()))
+            return percent->Fields[row.Field()];
+        return QString();
+    case wrTadpole:
+    case wrFracture: {
+        const QStringList &fields = orientedFields(Kind(row));
+        return fData->NameAt(row.Table()) + QLatin1Char('_')
+               + (row.Field() < int(fields.size()) ? fields[row.Field()] : QString());
+    }
+    default:
+        return QString();
+    }
+}
+
+QString TLASCurveTexts::Group(const TLASCurveRow &row) const
+{
+    switch (Kind(row)) {
+    case wrPoint:
+    case wrInterval:
+        return fData->GroupAt(row.Table());
+    case wrPercentage:
+        return fData->NameAt(row.Table());
+    case wrTadpole:
+    case wrFracture:
+        return fData->NameAt(row.Table()) + QLatin1Char('_');
+    default:
+        return QString();
+    }
+}
+
+QString TLASCurveTexts::ProposedUnits(const TLASCurveRow &row) const
+{
+    return fUnits ? fUnits->value(Name(row)) : QString();
+}
+
+QString TLASCurveTexts::Units(const TLASCurveRow &row) const
+{
+    if (const QString *typed = row.TypedUnits())
+        return *typed;
+    return ProposedUnits(row);
+}
+
+TDataRec TLASCurveTexts::Rec(const TLASCurveRow &row) const
+{
+    TDataRec rec;
+    rec.WRData = Kind(row);
+    rec.Name = Name(row);
+    rec.Group = Group(row);
+    rec.Enabled = row.Enabled();
+    return rec;
+}
 
 std::vector<TLASHeaderRow> PresetWellRows()
 {
@@ -238,6 +368,7 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
         options.WellInfo = PresetWellRows();
     if (options.Parameters.size() < size_t(LASSpareRows))
         options.Parameters.resize(LASSpareRows);
+    options.Source = &data;
     options.Curves.clear();
     // A row a table, mostly: a data set of 100,000 curves would leave the list
     // grown by half again as much.
@@ -246,21 +377,13 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
     int lastParameter = lastFilled(options.Parameters);
 
     for (int t = 0; t < data.Count(); ++t) {
-        const auto addOf = [&](TWRData kind, const QString &name, const QString &group) {
-            TLASCurveRow row;
-            row.Rec.WRData = kind;
-            row.Rec.Name = name;
-            row.Rec.Group = group;
-            row.Units = units.value(name);
-            options.Curves.push_back(row);
-        };
+        const auto add = [&](int field) { options.Curves.emplace_back(t, field); };
         // A bundled curve is read where it lies, its table not made.
         if (data.IsBundled(t)) {
-            addOf(wrPoint, data.NameAt(t), data.GroupAt(t));
+            add(0);
             continue;
         }
         const TBaseDataList &table = *data.Items(t);
-        const auto add = [&](const QString &name, const QString &group) { addOf(table.TableType(), name, group); };
         switch (table.TableType()) {
         case wrNote:
         case wrText:
@@ -282,25 +405,21 @@ void LoadCurves(TLASExportOptions &options, const TWRDataModule &data)
             break;
         case wrPoint:
         case wrInterval:
-            add(table.TableName, table.GroupName);
+            add(0);
             break;
         case wrPercentage:
             if (const auto *percent = dynamic_cast<const TPercentDataList *>(&table))
-                for (const QString &field : percent->Fields)
-                    add(field, table.TableName);
+                for (int field = 0; field < int(percent->Fields.size()); ++field)
+                    add(field);
             break;
         case wrOrientation:
             options.OrientationTables << table.TableName;
             break;
         case wrTadpole:
-        case wrFracture: {
-            const QStringList fields = table.TableType() == wrTadpole
-                                           ? QStringList{"Azimuth", "Dip", "Color", "Value"}
-                                           : QStringList{"Azimuth", "Dip", "Color", "Radius", "Aperture"};
-            for (const QString &field : fields)
-                add(table.TableName + QLatin1Char('_') + field, table.TableName + QLatin1Char('_'));
+        case wrFracture:
+            for (int field = 0; field < int(orientedFields(table.TableType()).size()); ++field)
+                add(field);
             break;
-        }
         default:
             break;
         }
@@ -437,23 +556,44 @@ TLASCheckResult CheckLASFinish(const TLASExportOptions &options)
     return result;
 }
 
+namespace {
+
+// The ticked curve rows as columns, each made when it is asked for.
+class TTickedColumns final : public TLASColumns {
+public:
+    TTickedColumns(const TLASExportOptions &options, const TLASCurveTexts &texts) : fOptions(options), fTexts(texts)
+    {
+        for (size_t r = 0; r < options.Curves.size(); ++r)
+            if (options.Curves[r].Enabled())
+                fTicked.push_back(int(r));
+    }
+    int Count() const override { return int(fTicked.size()); }
+    TDataRec Column(int column) const override { return fTexts.Rec(row(column)); }
+    const TLASCurveRow &row(int column) const { return fOptions.Curves[size_t(fTicked[size_t(column)])]; }
+
+private:
+    const TLASExportOptions &fOptions;
+    const TLASCurveTexts &fTexts;
+    std::vector<int> fTicked;
+};
+
+} // namespace
+
 QString LASEmptyCurvesQuestion(const TLASExportOptions &options, const TWRDataModule &data, double start,
                                double stop, double step)
 {
-    std::vector<TDataRec> ticked;
-    for (const TLASCurveRow &row : options.Curves)
-        if (row.Rec.Enabled)
-            ticked.push_back(row.Rec);
+    const TLASCurveTexts texts(options.Source ? options.Source : &data);
+    const TTickedColumns ticked(options, texts);
     const std::vector<TLASCurveCover> covers = LASCurveCovers(data, ticked, start, stop, step, options.ClosestPt);
     // A data set of many curves names the first of them and counts the rest.
     constexpr int kNamed = 20;
     QStringList lines;
     int empty = 0;
-    for (size_t c = 0; c < ticked.size(); ++c) {
-        const TLASCurveCover &cover = covers[c];
+    for (int c = 0; c < ticked.Count(); ++c) {
+        const TLASCurveCover &cover = covers[size_t(c)];
         if (cover.InRange || ++empty > kNamed)
             continue;
-        lines << QStringLiteral("  ") + ticked[c].Name + QStringLiteral(": ")
+        lines << QStringLiteral("  ") + texts.Name(ticked.row(c)) + QStringLiteral(": ")
                      + (cover.Any ? QStringLiteral("readings from %1 to %2")
                                         .arg(LocalNumberText(cover.Top), LocalNumberText(cover.Base))
                                   : QStringLiteral("no readings"));
@@ -480,8 +620,8 @@ TDataRec TLASExportJob::Column(int column) const
 {
     TDataRec rec;
     if (const TLASCurveRow *curve = row(column)) {
-        rec = curve->Rec;
-        const int width = columnWidthOf(curve->FixedWidth);
+        rec = fTexts.Rec(*curve);
+        const int width = columnWidthOf(curve->FixedWidth());
         rec.ColWidth = fWidth < 0 ? -1 : width >= 1 ? width : fWidth;
         return rec;
     }
@@ -499,8 +639,10 @@ TDataRec TLASExportJob::Column(int column) const
 TMNEMRec TLASExportJob::CurveLine(int line) const
 {
     if (const TLASCurveRow *curve = row(line)) {
-        const QString description = curve->Description.trimmed().isEmpty() ? curve->Rec.Name : curve->Description.Text();
-        return TMNEMRec(QStringLiteral("C"), curve->Rec.Name.trimmed(), curve->Units.trimmed(), curve->API.trimmed(),
+        const QString name = fTexts.Name(*curve);
+        const QString typed = curve->Description();
+        const QString description = typed.trimmed().isEmpty() ? name : typed;
+        return TMNEMRec(QStringLiteral("C"), name.trimmed(), fTexts.Units(*curve).trimmed(), curve->API().trimmed(),
                         description.trimmed());
     }
     if (line == 0)
@@ -513,9 +655,10 @@ TLASExportJob BuildLASExport(const TLASExportOptions &options)
 {
     TLASExportJob job;
     job.fRows = &options.Curves;
+    job.fTexts = TLASCurveTexts(options.Source);
     job.fDepthUnits = LASDepthUnitsText(options);
     for (size_t r = 0; r < options.Curves.size(); ++r)
-        if (options.Curves[r].Rec.Enabled)
+        if (options.Curves[r].Enabled())
             job.fTicked.push_back(int(r));
     if (options.IncludeOrientation && options.OrientationEnabled && !options.OrientationTable.isEmpty())
         job.fOrientation = options.OrientationTable;
@@ -540,7 +683,7 @@ TLASExportJob BuildLASExport(const TLASExportOptions &options)
     std::vector<char> known(items.size(), 0);
     for (int c = 0; c < job.Count(); ++c) {
         const TLASCurveRow *curve = job.row(c);
-        const QString mnemonic = LASMnemonic(curve ? curve->Rec.Name.trimmed() : job.Column(c).Name);
+        const QString mnemonic = LASMnemonic(curve ? job.fTexts.Name(*curve).trimmed() : job.Column(c).Name);
         for (size_t i = 0; i < items.size(); ++i)
             known[i] = known[i] || items[i].Mnemonic.compare(mnemonic, Qt::CaseInsensitive) == 0;
     }

@@ -3,6 +3,7 @@
 // that need no window: the proposals from the data set, the depth rows of the well
 // grid, the grid helpers, the Finish checks, the settings and the export itself.
 // The form only maps its controls to this record.
+#include "exchange/las/las_curve_units.h"
 #include "exchange/las/las_export.h"
 #include "exchange/las/las_mnemonic_csv.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace wm {
@@ -20,42 +22,57 @@ class TWRDataModule;
 
 enum class TLASDepthUnits { Feet, Meters, Other };
 
-// A text of a curve row that is nearly always left empty (the API code, the
-// description, the fixed width): a pointer where a QString takes three, so the
-// proposals for 100,000 curves hold 4.8 MB less. Reads and writes as a QString.
-class TLASRowText {
-public:
-    TLASRowText() = default;
-    TLASRowText(const QString &text) { *this = text; }
-    TLASRowText(const TLASRowText &other) { *this = other.Text(); }
-    TLASRowText(TLASRowText &&) noexcept = default;
-    TLASRowText &operator=(const TLASRowText &other) { return *this = other.Text(); }
-    TLASRowText &operator=(TLASRowText &&) noexcept = default;
-    TLASRowText &operator=(const QString &text)
-    {
-        if (text.isEmpty())
-            fText.reset();
-        else
-            fText = std::make_unique<QString>(text);
-        return *this;
-    }
-
-    QString Text() const { return fText ? *fText : QString(); }
-    operator QString() const { return Text(); }
-    bool isEmpty() const { return !fText; }
-    QString trimmed() const { return Text().trimmed(); }
-
-private:
-    std::unique_ptr<QString> fText;
+// What the user typed into a curve row. A row holds none of it while it shows
+// what was proposed, as nearly every row of a data set of many curves does.
+struct TLASCurveEdits {
+    // The units typed (empty ones too); unset: the data set's.
+    std::optional<QString> Units;
+    QString API;
+    QString Description;
+    QString FixedWidth;
 };
 
-// One row of the curve grid: the column and what the user typed for it.
-struct TLASCurveRow {
-    TDataRec Rec;
-    QString Units;  // equal units of the proposals share one text
-    TLASRowText API;
-    TLASRowText Description;
-    TLASRowText FixedWidth;
+// One row of the curve grid: a column of the data set the proposals were made
+// from, by its table (and field), and what the user typed for it. Its name, group
+// and unit are the data set's own, read where they lie (TLASCurveTexts), so the
+// proposals for 100,000 curves hold 16 bytes a curve, not a row of texts each.
+class TLASCurveRow {
+public:
+    TLASCurveRow() = default;
+    // field: the percentage table's field, or the tadpole or fracture field.
+    TLASCurveRow(int table, int field) : fTable(table), fField(quint32(field)) {}
+    TLASCurveRow(const TLASCurveRow &other) { *this = other; }
+    TLASCurveRow(TLASCurveRow &&) noexcept = default;
+    TLASCurveRow &operator=(const TLASCurveRow &other);
+    TLASCurveRow &operator=(TLASCurveRow &&) noexcept = default;
+
+    int Table() const { return fTable; }
+    int Field() const { return int(fField); }
+    bool Enabled() const { return fEnabled != 0; }
+    void SetEnabled(bool enabled) { fEnabled = enabled ? 1 : 0; }
+
+    // The texts typed; empty when none was.
+    QString API() const { return fEdits ? fEdits->API : QString(); }
+    QString Description() const { return fEdits ? fEdits->Description : QString(); }
+    QString FixedWidth() const { return fEdits ? fEdits->FixedWidth : QString(); }
+    // Null while the row keeps the data set's unit.
+    const QString *TypedUnits() const { return fEdits && fEdits->Units ? &*fEdits->Units : nullptr; }
+    void SetAPI(const QString &text);
+    void SetDescription(const QString &text);
+    void SetFixedWidth(const QString &text);
+    void SetUnits(const QString &units);
+    // Back to the data set's unit.
+    void ResetUnits();
+
+private:
+    TLASCurveEdits &edits();
+    // Drops the edits once they hold nothing.
+    void trim();
+
+    qint32 fTable = -1;
+    quint32 fField : 31 = 0;
+    quint32 fEnabled : 1 = 1;
+    std::unique_ptr<TLASCurveEdits> fEdits;
 };
 
 struct TLASExportOptions {
@@ -78,11 +95,37 @@ struct TLASExportOptions {
     int DataDec = 4;
     bool FixedColumnWidth = true;
     int ColumnWidth = 10;
+    // The data set the curve rows were proposed from (not owned), where they read
+    // their names and units: valid while it is, unchanged.
+    const TWRDataModule *Source = nullptr;
     std::vector<TLASCurveRow> Curves;
     // The data rows of the well and parameter grids, in grid order.
     std::vector<TLASHeaderRow> WellInfo;
     bool IncludeParameters = true;
     std::vector<TLASHeaderRow> Parameters;
+};
+
+// The texts of curve rows as the grid shows them and the export writes them: the
+// data set's name, group and unit of each, or the unit the user typed. It holds
+// an index of the data set's unit rows (12 bytes a row) while it lives; make one
+// for a grid or an export, not one a row.
+class TLASCurveTexts {
+public:
+    TLASCurveTexts() = default;
+    explicit TLASCurveTexts(const TWRDataModule *data);
+
+    TWRData Kind(const TLASCurveRow &row) const;
+    QString Name(const TLASCurveRow &row) const;
+    QString Group(const TLASCurveRow &row) const;
+    // The unit typed, else the data set's.
+    QString Units(const TLASCurveRow &row) const;
+    QString ProposedUnits(const TLASCurveRow &row) const;
+    // The column of the data block the row stands for.
+    TDataRec Rec(const TLASCurveRow &row) const;
+
+private:
+    const TWRDataModule *fData = nullptr;
+    std::unique_ptr<TCurveUnits> fUnits;
 };
 
 // The depth rows that head the well grid and cannot be edited there.
@@ -166,6 +209,7 @@ private:
     const TLASCurveRow *row(int column) const;
 
     const std::vector<TLASCurveRow> *fRows = nullptr;
+    TLASCurveTexts fTexts;
     std::vector<int> fTicked;
     QString fDepthUnits;
     // The table whose azimuth and dip columns close the data block; empty: none.

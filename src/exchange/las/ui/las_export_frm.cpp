@@ -4,6 +4,7 @@
 #include "dataeditor/ui/data_editor_frm.h"
 #include "exchange/common/ui/dn_string_grid.h"
 #include "exchange/common/ui/dn_wizard_header.h"
+#include "exchange/las/ui/las_curve_model.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_help.h"
 #include "foundation/dn_text.h"
@@ -36,6 +37,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,7 +49,7 @@ namespace {
 // The check boxes of the curve grid's first column.
 class TCurveCheckDelegate final : public QStyledItemDelegate {
 public:
-    TCurveCheckDelegate(TLASExportFrm *form, QTableWidget *grid) : QStyledItemDelegate(grid), fForm(form), fGrid(grid) {}
+    TCurveCheckDelegate(TLASExportFrm *form, QTableView *grid) : QStyledItemDelegate(grid), fForm(form), fGrid(grid) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         painter->fillRect(option.rect, fGrid->palette().base());
@@ -56,7 +58,7 @@ public:
 
 private:
     TLASExportFrm *fForm;
-    QTableWidget *fGrid;
+    QTableView *fGrid;
 };
 
 // The mnemonic and units cells of the well grid: six characters at most, a letter
@@ -91,7 +93,7 @@ QTableWidget *headerGrid(QWidget *parent, const QStringList &headings)
     return grid;
 }
 
-void setRowHeights(QTableWidget *grid)
+void setRowHeights(QTableView *grid)
 {
     grid->verticalHeader()->setDefaultSectionSize(int(2 * grid->font().pointSizeF() + 2));
 }
@@ -283,17 +285,22 @@ QWidget *TLASExportFrm::buildCurvesPage()
     buttons->addWidget(btnUnselectAll);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    grdCurves = headerGrid(page, {QStringLiteral("Select"), QStringLiteral("Name"), QStringLiteral("Units"),
-                                  QStringLiteral("API"), QStringLiteral("Description"),
-                                  QStringLiteral("Fixed Column Width")});
-    grdCurves->setItemDelegateForColumn(0, new TCurveCheckDelegate(this, grdCurves));
+    grdCurves = new QTableView(page);
+    fCurveModel = new TLASCurveModel(grdCurves);
+    fCurveModel->SetRows(&fCurves, nullptr);
+    grdCurves->setModel(fCurveModel);
+    grdCurves->verticalHeader()->setVisible(false);
+    grdCurves->horizontalHeader()->setStretchLastSection(true);
+    grdCurves->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdCurves->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grdCurves->setItemDelegateForColumn(TLASCurveModel::colSelect, new TCurveCheckDelegate(this, grdCurves));
     grdCurves->installEventFilter(this);
     layout->addWidget(grdCurves, 1);
     connect(btnSelectAll, &QPushButton::clicked, this, [this] { SelectAllCurves(true); });
     connect(btnUnselectAll, &QPushButton::clicked, this, [this] { SelectAllCurves(false); });
-    connect(grdCurves, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == 0)
-            ToggleCurve(row);
+    connect(grdCurves, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == TLASCurveModel::colSelect)
+            ToggleCurve(index.row());
     });
     return page;
 }
@@ -382,23 +389,22 @@ void TLASExportFrm::FormShow()
         LoadCurves(options, *TheList);
     UpdateWellDepths(options);
     edtLASName->SetInitialDir(folder);
-    SetOptions(options);
+    SetOptions(std::move(options));
 
     const QFontMetrics metrics(grdCurves->font());
     const int first = metrics.horizontalAdvance(QStringLiteral("Select")) * 7 / 5;
     const int rest = std::max((grdCurves->viewport()->width() - first) / 5,
                               metrics.horizontalAdvance(QStringLiteral("Fixed Column Width")) * 7 / 5);
     grdCurves->setColumnWidth(0, first);
-    for (int c = 1; c < grdCurves->columnCount(); ++c)
-        grdCurves->setColumnWidth(c, c == 2 ? rest / 3 : rest);
+    for (int c = 1; c < TLASCurveModel::colCount; ++c)
+        grdCurves->setColumnWidth(c, c == TLASCurveModel::colUnits ? rest / 3 : rest);
     AutoSizeStringGrid(grdWellInfo);
     for (int c = 0; c < grdParameters->columnCount(); ++c)
         grdParameters->setColumnWidth(c, grdWellInfo->columnWidth(c));
     if (grdWellInfo->rowCount() > 4)
         grdWellInfo->setCurrentCell(4, 2);
     UpdateCtrls();
-    if (grdCurves->rowCount() > 0)
-        grdCurves->setCurrentCell(0, 2);
+    grdCurves->setCurrentIndex(fCurveModel->index(0, TLASCurveModel::colUnits));
 }
 
 void TLASExportFrm::UpdateCtrls()
@@ -410,7 +416,7 @@ void TLASExportFrm::UpdateCtrls()
     btnNext->setVisible(!last);
     (last ? btnFinish : btnNext)->setDefault(true);
     if (!last) {
-        TLASExportOptions options = Options();
+        TLASExportOptions options = optionsWithoutCurves();
         UpdateWellDepths(options);
         fillHeaderGrid(grdWellInfo, options.WellInfo, LASDepthRows);
         edtStepDepth->setText(options.StepText);
@@ -437,6 +443,13 @@ void TLASExportFrm::Back()
 
 TLASExportOptions TLASExportFrm::Options() const
 {
+    TLASExportOptions options = optionsWithoutCurves();
+    options.Curves = fCurves;
+    return options;
+}
+
+TLASExportOptions TLASExportFrm::optionsWithoutCurves() const
+{
     TLASExportOptions options;
     options.FileName = edtLASName->Filename();
     options.Windows = rbWindows->isChecked();
@@ -459,24 +472,14 @@ TLASExportOptions TLASExportFrm::Options() const
     options.DataDec = edtDataDec->value();
     options.FixedColumnWidth = cbFixedColumnWidth->isChecked();
     options.ColumnWidth = edtDefColWidth->value();
-    options.Curves = fCurves;
-    for (size_t r = 0; r < options.Curves.size() && int(r) < grdCurves->rowCount(); ++r) {
-        const auto cell = [&](int column) {
-            const QTableWidgetItem *item = grdCurves->item(int(r), column);
-            return item ? item->text() : QString();
-        };
-        options.Curves[r].Units = cell(2);
-        options.Curves[r].API = cell(3);
-        options.Curves[r].Description = cell(4);
-        options.Curves[r].FixedWidth = cell(5);
-    }
+    options.Source = fSource;
     options.WellInfo = headerRows(grdWellInfo);
     options.IncludeParameters = cbParameters->isChecked();
     options.Parameters = headerRows(grdParameters);
     return options;
 }
 
-void TLASExportFrm::SetOptions(const TLASExportOptions &options)
+void TLASExportFrm::SetOptions(TLASExportOptions options)
 {
     edtLASName->SetFilename(options.FileName);
     edtLASName->setToolTip(edtLASName->Filename());
@@ -503,29 +506,12 @@ void TLASExportFrm::SetOptions(const TLASExportOptions &options)
     cbFixedColumnWidth->setChecked(options.FixedColumnWidth);
     edtDefColWidth->setValue(options.ColumnWidth);
     edtDefColWidth->setEnabled(options.FixedColumnWidth);
-    fCurves = options.Curves;
-    fillCurveGrid();
+    fCurves = std::move(options.Curves);
+    fSource = options.Source;
+    fCurveModel->SetRows(&fCurves, fSource);
     fillHeaderGrid(grdWellInfo, options.WellInfo, LASDepthRows);
     cbParameters->setChecked(options.IncludeParameters);
     fillHeaderGrid(grdParameters, options.Parameters, 0);
-}
-
-void TLASExportFrm::fillCurveGrid()
-{
-    grdCurves->setRowCount(std::max<int>(1, int(fCurves.size())));
-    for (int r = 0; r < grdCurves->rowCount(); ++r) {
-        const bool real = r < int(fCurves.size());
-        grdCurves->setItem(r, 0, fixedItem(QString()));
-        grdCurves->setItem(r, 1, fixedItem(real ? fCurves[size_t(r)].Rec.Name : QString()));
-        const TLASCurveRow row = real ? fCurves[size_t(r)] : TLASCurveRow();
-        const QString cells[] = {row.Units, row.API, row.Description, row.FixedWidth};
-        for (int c = 0; c < 4; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            if (!real)
-                item->setFlags(Qt::ItemIsEnabled);
-            grdCurves->setItem(r, c + 2, item);
-        }
-    }
 }
 
 void TLASExportFrm::fillHeaderGrid(QTableWidget *grid, const std::vector<TLASHeaderRow> &rows, int fixedRows)
@@ -556,30 +542,30 @@ std::vector<TLASHeaderRow> TLASExportFrm::headerRows(const QTableWidget *grid) c
 
 bool TLASExportFrm::CurveSelected(int row) const
 {
-    return row >= 0 && row < int(fCurves.size()) && fCurves[size_t(row)].Rec.Enabled;
+    return row >= 0 && row < int(fCurves.size()) && fCurves[size_t(row)].Enabled();
 }
 
 void TLASExportFrm::ToggleCurve(int row)
 {
     if (row < 0 || row >= int(fCurves.size()))
         return;
-    fCurves[size_t(row)].Rec.Enabled = !fCurves[size_t(row)].Rec.Enabled;
-    grdCurves->viewport()->update();
+    fCurves[size_t(row)].SetEnabled(!fCurves[size_t(row)].Enabled());
+    fCurveModel->SelectionChanged(row, row);
 }
 
 void TLASExportFrm::SelectAllCurves(bool selected)
 {
     for (TLASCurveRow &row : fCurves)
-        row.Rec.Enabled = selected;
-    grdCurves->viewport()->update();
+        row.SetEnabled(selected);
+    fCurveModel->SelectionChanged(0, int(fCurves.size()) - 1);
 }
 
 bool TLASExportFrm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grdCurves && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (grdCurves->currentColumn() == 0 && IsCheckToggleKey(key)) {
-            ToggleCurve(grdCurves->currentRow());
+        if (grdCurves->currentIndex().column() == TLASCurveModel::colSelect && IsCheckToggleKey(key)) {
+            ToggleCurve(grdCurves->currentIndex().row());
             return true;
         }
     }
@@ -642,9 +628,39 @@ void TLASExportFrm::warn(const TLASCheckResult &check)
     }
 }
 
+namespace {
+
+// The form's curve rows lent to the record of an export, and back when it ends.
+class TLentRows {
+public:
+    TLentRows(std::vector<TLASCurveRow> &rows, TLASCurveModel &model, TLASExportOptions &options)
+        : fRows(rows), fModel(model), fOptions(options)
+    {
+        fOptions.Curves.swap(fRows);
+        fModel.MoveRows(&fOptions.Curves);
+    }
+    ~TLentRows()
+    {
+        fRows.swap(fOptions.Curves);
+        fModel.MoveRows(&fRows);
+    }
+    TLentRows(const TLentRows &) = delete;
+    TLentRows &operator=(const TLentRows &) = delete;
+
+private:
+    std::vector<TLASCurveRow> &fRows;
+    TLASCurveModel &fModel;
+    TLASExportOptions &fOptions;
+};
+
+} // namespace
+
 bool TLASExportFrm::Finish()
 {
-    const TLASExportOptions options = Options();
+    // The rows are lent, not copied: 100,000 curves are exported from where the
+    // grid shows them.
+    TLASExportOptions options = optionsWithoutCurves();
+    const TLentRows lent(fCurves, *fCurveModel, options);
     const TLASCheckResult check = CheckLASFinish(options);
     if (check.Check != TLASCheck::Ok) {
         warn(check);

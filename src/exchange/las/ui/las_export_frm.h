@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QToolButton;
 
@@ -22,6 +23,7 @@ namespace wm {
 
 class TDNFileEdit;
 class TDnWizardHeader;
+class TLASCurveModel;
 class TWRDataModule;
 
 class TLASExportFrm : public QDialog {
@@ -45,9 +47,10 @@ public:
     // The checks, the settings, the export; true when the file was written.
     bool Finish();
 
-    // The record the controls stand for, and the controls set from one.
+    // The record the controls stand for, and the controls set from one (whose
+    // curve rows the form takes).
     TLASExportOptions Options() const;
-    void SetOptions(const TLASExportOptions &options);
+    void SetOptions(TLASExportOptions options);
 
     // The mnemonic files of the well or the parameter grid, through the file dialog.
     void OpenCsv(QTableWidget *grid);
@@ -92,7 +95,8 @@ public:
 
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnUnselectAll = nullptr;
-    QTableWidget *grdCurves = nullptr;
+    // Over the form's curve rows, a model of its own (TLASCurveModel).
+    QTableView *grdCurves = nullptr;
 
     QPushButton *btnOpenWell = nullptr;
     QPushButton *btnSaveWell = nullptr;
@@ -123,12 +127,15 @@ private:
     QWidget *buildCurvesPage();
     QWidget *buildWellPage();
     QWidget *buildParameterPage();
-    void fillCurveGrid();
+    // The controls' record but for its curve rows.
+    TLASExportOptions optionsWithoutCurves() const;
     void fillHeaderGrid(QTableWidget *grid, const std::vector<TLASHeaderRow> &rows, int fixedRows);
     std::vector<TLASHeaderRow> headerRows(const QTableWidget *grid) const;
     void warn(const TLASCheckResult &check);
 
     std::vector<TLASCurveRow> fCurves;
+    const TWRDataModule *fSource = nullptr;
+    TLASCurveModel *fCurveModel = nullptr;
     bool fShown = false;
 };
 
