@@ -51,6 +51,10 @@ public:
     // column (its cells all imported), each of at most rows rows.
     void Open(std::shared_ptr<const std::vector<double>> depths, int rows);
     bool IsOpen() const { return fOpenRows > 0; }
+    // While open: the depth column its curves take their readings at, and the
+    // room each has.
+    const std::shared_ptr<const std::vector<double>> &OpenDepths() const { return fDepths[fOpenColumn]; }
+    int OpenRows() const { return int(fOpenRows); }
     // A curve of that name and no rows yet; its index.
     int AddOpen(QStringView name);
     // Appends the reading at that position of the depth column to the curve at

@@ -187,14 +187,28 @@ bool TWRDataModule::ReplaceWithOpenCurve(int index, int bundle)
 {
     if (index < 0 || index >= Count() || !IsBundled(index) || bundle < 0 || size_t(bundle) >= fBundles.size())
         return false;
-    TBundled &place = fBundled[size_t(index)];
-    const TCurveBundle &was = *fBundles[place.Bundle];
-    TCurveBundle &open = *fBundles[size_t(bundle)];
-    if (!open.IsOpen() || was.Group() != open.Group() || was.Columns() != open.Columns())
+    if (!fBundles[size_t(bundle)]->IsOpen())
         return false;
-    // A copy: the name lies in the bundle it is read from.
-    const QString name = was.Name(int(place.Entry));
-    place = TBundled{quint32(bundle), quint32(open.AddOpen(name))};
+    const TBundled was = fBundled[size_t(index)];
+    const TCurveBundle &from = *fBundles[was.Bundle];
+    const TCurveBundle &open = *fBundles[size_t(bundle)];
+    // The curve keeps its group and widths, in the open bundle or one beside it.
+    size_t into = size_t(bundle);
+    while (into < fBundles.size()) {
+        const TCurveBundle &candidate = *fBundles[into];
+        if (candidate.IsOpen() && candidate.OpenDepths() == open.OpenDepths()
+            && candidate.OpenRows() == open.OpenRows() && candidate.Group() == from.Group()
+            && candidate.Columns() == from.Columns())
+            break;
+        ++into;
+    }
+    if (into == fBundles.size()) {
+        fBundles.push_back(std::make_unique<TCurveBundle>(from.Group(), from.Columns()));
+        fBundles.back()->Open(open.OpenDepths(), open.OpenRows());
+    }
+    // A copy: the name lies in the bundle it is read from, which may have grown.
+    const QString name = fBundles[was.Bundle]->Name(int(was.Entry));
+    fBundled[size_t(index)] = TBundled{quint32(into), quint32(fBundles[into]->AddOpen(name))};
     return true;
 }
 
@@ -226,8 +240,13 @@ void TWRDataModule::dropUnusedBundles(size_t from)
 
 void TWRDataModule::CloseBundle(int bundle)
 {
-    if (bundle >= 0 && size_t(bundle) < fBundles.size())
-        fBundles[size_t(bundle)]->Close();
+    if (bundle < 0 || size_t(bundle) >= fBundles.size() || !fBundles[size_t(bundle)]->IsOpen())
+        return;
+    const std::shared_ptr<const std::vector<double>> depths = fBundles[size_t(bundle)]->OpenDepths();
+    for (size_t b = size_t(bundle); b < fBundles.size(); ++b) {
+        if (fBundles[b]->IsOpen() && fBundles[b]->OpenDepths() == depths)
+            fBundles[b]->Close();
+    }
 }
 
 void TWRDataModule::TrimPacked()

@@ -114,12 +114,14 @@ public:
     // the curve a table of its own (Items) and goes on with that.
     bool AppendToOpenCurve(int index, qint32 position, double value);
     // Puts a curve of the open bundle, of the same name and no rows yet, in the
-    // place of the bundled curve at index, where the open bundle holds its group
-    // and widths: a short curve an import replaces stays side by side with the
-    // others. False, and nothing changes, for a table of its own or a curve of
-    // other group or widths. The curve replaced stays in its bundle (for a change
-    // that gives the data set back) until no place lies in that bundle.
+    // place of the bundled curve at index: a short curve an import replaces
+    // stays side by side with the others. A curve of another group or widths
+    // than the open bundle's goes into a bundle opened beside it over the same
+    // depths, for them. False, and nothing changes, for a table of its own. The
+    // curve replaced stays in its bundle (for a change that gives the data set
+    // back) until no place lies in that bundle.
     bool ReplaceWithOpenCurve(int index, int bundle);
+    // Closes the bundle and those opened beside it.
     void CloseBundle(int bundle);
     // Frees the room the bundles and the packed header texts took and did not
     // fill, and the bundles no curve lies in any more: a job that made them calls

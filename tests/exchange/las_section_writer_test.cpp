@@ -306,6 +306,32 @@ TEST_F(LasSectionWriterTest, ShortCurvesGoIntoABundleAsTheirRowsAreRead)
             if (reader.ReplaceOpt == lroReplace || !keep)
                 EXPECT_GE(stillBundled, 290) << keep;
         }
+
+        // Curves of other widths than the import's own (an editor's save gives
+        // them its widths) keep them, in a bundle beside the open one.
+        TWRDataModule widened, widenedTables;
+        for (TWRDataModule *set : {&widened, &widenedTables}) {
+            mine(*set);
+            import(*set, false, false);
+            for (int t = 0; t < set->Count(); ++t) {
+                if (set->KindAt(t) == wrPoint && set->Items(t)->Columns.isEmpty())
+                    set->Items(t)->Columns = {80, 80};
+                if (set == &widened)
+                    set->Bundle(t);
+            }
+        }
+        import(widenedTables, false, false);
+        {
+            TDataSetChange change(widened);
+            import(widened, true, true, &change);
+            change.Commit();
+        }
+        EXPECT_EQ(DataFileBytes(widened), DataFileBytes(widenedTables));
+        int widenedBundled = 0;
+        for (int t = 0; t < widened.Count(); ++t)
+            widenedBundled += widened.IsBundled(t) ? 1 : 0;
+        if (reader.ReplaceOpt == lroReplace)
+            EXPECT_GE(widenedBundled, 290);
     }
 }
 
