@@ -10,9 +10,11 @@
 // The second day, in a fresh process (this program started again with
 // --second-day): the data file the first day wrote opened as File > Open opens it
 // (LoadDataFile, then the editor's pages), saved as File > Save saves it (the
-// editor's save, then SaveDataFile), and exported as a LAS file of every curve at
+// editor's save, then SaveDataFile), exported as a LAS file of every curve at
 // the file's own step (the editor's save before the export entry is the one
-// before).
+// before), and the first day's LAS file imported again into the open borehole as
+// the wizard imports into it (through a change it commits at the end, each curve
+// replaced).
 //
 // Four shapes, each named: a 50 MB log of 8 curves (one page of many rows), 200
 // curves of 20,000 rows, one curve of 5,000,000 rows and 100,000 curves of 3
@@ -25,6 +27,7 @@
 // 5 x the LAS file (on 100,000 curves the memory held after the save within 10 x
 // the LAS file).
 #include "bench_session.h"
+#include "data/data_set_change.h"
 #include "las_bench_file.h"
 #include "las_wizard_import.h"
 #include "step_clock.h"
@@ -87,12 +90,14 @@ enum TStep {
     stOpenEditorSave,
     stOpenSaveFile,
     stLasExport,
+    stImportAgain,
     kStepCount
 };
 constexpr int kFirstSecondDayStep = stOpenFile;
 const char *const kStepNames[kStepCount] = {"import",       "editor pages", "editor save", "SaveDataFile",
                                             "LoadDataFile", "compile",      "PDF page",    "LoadDataFile",
-                                            "editor pages", "editor save",  "SaveDataFile", "LAS export"};
+                                            "editor pages", "editor save",  "SaveDataFile", "LAS export",
+                                            "LAS import again"};
 
 struct TRoad {
     QString Shape;
@@ -152,9 +157,10 @@ void printStep(const char *name, const wm::bench::TStepFigures &f)
     std::printf("step %s %.4f %.4f %.3f %.3f\n", name, f.CpuS, f.WallS, f.PeakMB, f.AfterMB);
 }
 
-// Opens the data file, saves it through the editor and SaveDataFile, and exports
-// it as LAS; the figures go to standard output a line a step.
-int runSecondDay(const QString &dataFile)
+// Opens the data file, saves it through the editor and SaveDataFile, exports it
+// as LAS and imports the LAS file (where one is given) into it again; the figures
+// go to standard output a line a step.
+int runSecondDay(const QString &dataFile, const QString &lasFile)
 {
     if (wm::TZaruro *status = wm::StatusWindow())
         status->Suppress = false;
@@ -200,15 +206,32 @@ int runSecondDay(const QString &dataFile)
     }
     std::printf("export %.3f\n", double(QFileInfo(options.FileName).size()) / 1e6);
     QFile::remove(options.FileName);
+    options = {};
+    if (!lasFile.isEmpty()) {
+        bool imported = false;
+        printStep("import_again", wm::bench::TimeStep(baseKb, [&] {
+                      wm::TDataSetChange change(data);
+                      imported = wm::bench::ImportLasAsWizard(lasFile, data, false, &change);
+                      if (imported)
+                          change.Commit();
+                  }));
+        if (!imported) {
+            std::printf("error the LAS file did not import again\n");
+            return 1;
+        }
+    }
     return 0;
 }
 
 // The second day of road in a fresh process, its figures into road.
-void secondDay(const QString &dataFile, TRoad &road)
+void secondDay(const QString &dataFile, const QString &lasFile, TRoad &road)
 {
     QProcess day;
     day.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    day.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSecondDay), dataFile});
+    QStringList arguments{QString::fromLatin1(kSecondDay), dataFile};
+    if (!lasFile.isEmpty())
+        arguments << lasFile;
+    day.start(QCoreApplication::applicationFilePath(), arguments);
     if (!day.waitForFinished(-1) || day.exitCode() != 0) {
         std::fprintf(stderr, "the second day of %s failed: %s\n", qPrintable(road.Shape),
                      day.readAllStandardOutput().constData());
@@ -218,7 +241,8 @@ void secondDay(const QString &dataFile, TRoad &road)
                                              {"pages", stOpenPages},
                                              {"editor_save", stOpenEditorSave},
                                              {"save_file", stOpenSaveFile},
-                                             {"las_export", stLasExport}};
+                                             {"las_export", stLasExport},
+                                             {"import_again", stImportAgain}};
     for (const QByteArray &line : day.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split(' ');
         if (f.value(0) == "step" && f.size() == 6 && steps.count(f[1])) {
@@ -332,7 +356,7 @@ void BM_DataFileRoad(benchmark::State &state)
     }
     if (rows == 0 && steps[stImport].CpuS > 0)
         gImportMBps = road.LasMB / steps[stImport].CpuS;
-    secondDay(dataFile, road);
+    secondDay(dataFile, las, road);
     QFile::remove(dataFile);
     QFile::remove(las);
     gRoads[int(gRoads.size())] = road;
@@ -438,7 +462,7 @@ void BM_IntervalTablesRoad(benchmark::State &state)
             state.SkipWithError("could not write the data file");
             return;
         }
-        secondDay(dataFile, road);
+        secondDay(dataFile, QString(), road);
     }
     QFile::remove(dataFile);
     // Against the file: a LAS file of that size, imported at this run's rate.
@@ -483,6 +507,8 @@ void printRoads()
                             r.SecondSameBytes ? "the same bytes as built whole" : "NOT the same bytes", r.ExportMB);
             }
             const wm::bench::TStepFigures &f = r.Steps[size_t(s)];
+            if (s == stImportAgain && !r.FirstDay)
+                continue;
             std::printf("  %-20s %8.2f %8.2f %10.2f %9.1f %9.2f %9.1f\n", kStepNames[s], f.CpuS, f.WallS,
                         import > 0 ? f.CpuS / import : 0.0, f.PeakMB, f.PeakMB / r.LasMB, f.AfterMB);
         }
@@ -499,15 +525,16 @@ int main(int argc, char **argv)
     // As the program does it (main, RunMainBlock).
     wm::StartWithLargePageHeap(argv);
     wm::ReleaseLargeBlocksWhenFreed();
-    if (argc == 3 && std::strcmp(argv[1], kSecondDay) == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], kSecondDay) == 0) {
         const QString dataFile = QString::fromLocal8Bit(argv[2]);
+        const QString lasFile = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
         int result = 1;
         int sessionArgc = 1;
         wm::bench::RunBenchmarkSession(
             sessionArgc, argv,
             [&](const QTemporaryDir &dir, wm::TDNA &settings) {
                 settings.ProjectFolder = dir.path() + QLatin1Char('/');
-                result = runSecondDay(dataFile);
+                result = runSecondDay(dataFile, lasFile);
             },
             {}, /*runBenchmarks=*/false);
         return result;

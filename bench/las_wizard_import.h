@@ -3,6 +3,7 @@
 // curve, and "Convert Null Values to" ticked with the file's own null value in its
 // box, so a null reading gives no row (or, with nullsKept, every reading is a row).
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "exchange/las/las_reader.h"
 #include "exchange/las/las_section_writer.h"
 #include "foundation/job_feedback.h"
@@ -11,8 +12,10 @@
 
 namespace wm::bench {
 
-// The curves of file into data; false when the file does not parse.
-inline bool ImportLasAsWizard(const QString &file, TWRDataModule &data, bool nullsKept = false)
+// The curves of file into data, through change where one is held; false when the
+// file does not parse.
+inline bool ImportLasAsWizard(const QString &file, TWRDataModule &data, bool nullsKept = false,
+                              TDataSetChange *change = nullptr)
 {
     TLASReader reader;
     TLASSection *section = nullptr;
@@ -27,6 +30,7 @@ inline bool ImportLasAsWizard(const QString &file, TWRDataModule &data, bool nul
         cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->VarName(), definition->Items(i)});
     reader.PrepToExtractData(section, cols, true);
     TLASWriter writer(reader, data, NoJobFeedback());
+    writer.Change = change;
     writer.ImportDataSection(wrPoint, cols);
     writer.Finish();
     return true;
