@@ -11,6 +11,8 @@
 #include "foundation/geometry.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 namespace wm {
 
 TWRDataSet CompatibleKinds(TWRData kind)
@@ -233,6 +235,69 @@ std::unique_ptr<TBaseDataList> TWRDataModule::Extract(const TBaseDataList *table
             return Extract(i);
     }
     return nullptr;
+}
+
+void TWRDataModule::DeleteLists(std::vector<int> indices)
+{
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    if (indices.empty())
+        return;
+    if (indices.front() < 0)
+        ListIndexError(indices.front());
+    if (indices.back() >= Count())
+        ListIndexError(indices.back());
+    const bool bundled = !fBundled.empty();
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < fTables.size(); ++i) {
+        if (next < indices.size() && size_t(indices[next]) == i) {
+            ++next;
+            fTables[i].reset();
+            continue;
+        }
+        if (kept != i) {
+            fTables[kept] = std::move(fTables[i]);
+            if (bundled)
+                fBundled[kept] = fBundled[i];
+        }
+        ++kept;
+    }
+    fTables.resize(kept);
+    if (bundled) {
+        fBundled.resize(kept);
+        dropUnusedBundles();
+    }
+    // Every later place moved up; a later table of the same kind and name may
+    // have become the first one.
+    if (fIndexUsers > 0)
+        rebuildIndex();
+}
+
+void TWRDataModule::dropUnusedBundles()
+{
+    std::vector<quint32> renumbered(fBundles.size(), kNone);
+    for (const TBundled &place : fBundled) {
+        if (place.Bundle != kNone)
+            renumbered[place.Bundle] = 0;
+    }
+    quint32 next = 0;
+    for (size_t b = 0; b < fBundles.size(); ++b) {
+        // An open bundle is still being filled, whether or not a curve is in it yet.
+        if (renumbered[b] == kNone && !fBundles[b]->IsOpen()) {
+            fBundles[b].reset();
+            continue;
+        }
+        renumbered[b] = next;
+        if (next != b)
+            fBundles[next] = std::move(fBundles[b]);
+        ++next;
+    }
+    fBundles.resize(next);
+    for (TBundled &place : fBundled) {
+        if (place.Bundle != kNone)
+            place.Bundle = renumbered[place.Bundle];
+    }
 }
 
 void TWRDataModule::ClearLists()

@@ -42,6 +42,15 @@ public:
     // is not one of its own.
     std::unique_ptr<TBaseDataList> Extract(const TBaseDataList *table);
 
+    // Takes the tables at those places (any order, a place named twice counts
+    // once) out of the data set and frees them, in one pass and with one rebuild
+    // of a live index, so dropping most of 100,000 tables stays linear; the others
+    // keep their order. Throws EListError, with nothing taken out, for a place
+    // outside 0..Count()-1. A bundled curve taken out is never made a table: its
+    // readings stay unreachable in its bundle until the bundle goes, which is at
+    // once when none of its curves is left.
+    void DeleteLists(std::vector<int> indices);
+
     // Frees every table, last first, and clears Comments; the other header fields stay.
     void ClearLists();
 
@@ -149,6 +158,8 @@ private:
     int findExactIndex(const QString &tableName, TWRData kind) const;
     TBaseDataList *findExact(const QString &tableName, TWRData kind) const;
     void rebuildIndex();
+    // Lets go of the closed bundles no place refers to, numbering the rest anew.
+    void dropUnusedBundles();
     // Puts the table at index into the index unless an earlier table of its kind
     // and name is there.
     void indexTable(int index);
