@@ -50,7 +50,7 @@ void TFieldSelectorModel::setRow(const QString &value, int row, bool include, TF
         AddedField = true;
         if (!Items.contains(fieldName)) {
             Items.append(fieldName);
-            if (lookup)
+            if (lookup && lookup->fItemsMade)
                 lookup->fItems.insert(fieldName.toCaseFolded());
         }
         target = fieldName;
@@ -58,7 +58,7 @@ void TFieldSelectorModel::setRow(const QString &value, int row, bool include, TF
         // An empty target (the row goes under its own name) is shared by any
         // number of rows; only a named target serves one row.
         if (lookup && !value.isEmpty()) {
-            for (const int other : lookup->fTargets.values(value.toCaseFolded())) {
+            for (const int other : lookup->targets().values(value.toCaseFolded())) {
                 if (other != row && sameText(Rows[size_t(other)].DnField, value))
                     emptyRow(other, lookup);
             }
@@ -153,14 +153,33 @@ TFieldSelectorLookup::TFieldSelectorLookup(TFieldSelectorModel &grid) : fGrid(gr
     // From the bottom up, so the first row of a name answers, as a walk from
     // the top finds it.
     for (int row = int(grid.Rows.size()) - 1; row >= 0; --row) {
-        const TFieldSelectorRow &r = grid.Rows[size_t(row)];
-        if (!r.WrField.isEmpty())
-            fRows.insert(r.WrField.toCaseFolded(), row);
-        if (!r.DnField.isEmpty())
-            fTargets.insert(r.DnField.toCaseFolded(), row);
+        if (const QString &name = grid.Rows[size_t(row)].WrField; !name.isEmpty())
+            fRows.insert(name.toCaseFolded(), row);
     }
-    for (const QString &item : grid.Items)
-        fItems.insert(item.toCaseFolded());
+}
+
+QMultiHash<QString, int> &TFieldSelectorLookup::targets()
+{
+    if (!fTargetsMade) {
+        fTargetsMade = true;
+        fTargets.reserve(qsizetype(fGrid.Rows.size()));
+        for (int row = 0; row < int(fGrid.Rows.size()); ++row) {
+            if (const QString &target = fGrid.Rows[size_t(row)].DnField; !target.isEmpty())
+                fTargets.insert(target.toCaseFolded(), row);
+        }
+    }
+    return fTargets;
+}
+
+const QSet<QString> &TFieldSelectorLookup::items() const
+{
+    if (!fItemsMade) {
+        fItemsMade = true;
+        fItems.reserve(fGrid.Items.size());
+        for (const QString &item : fGrid.Items)
+            fItems.insert(item.toCaseFolded());
+    }
+    return fItems;
 }
 
 int TFieldSelectorLookup::FindRow(const QString &wrField) const
@@ -196,10 +215,12 @@ bool TFieldSelectorLookup::CheckIncludeField(const QString &wrField, QString &dn
     return fGrid.includeAt(FindRow(wrField), wrField, dnField);
 }
 
-bool TFieldSelectorLookup::IsItem(const QString &name) const { return fItems.contains(name.toCaseFolded()); }
+bool TFieldSelectorLookup::IsItem(const QString &name) const { return items().contains(name.toCaseFolded()); }
 
 void TFieldSelectorLookup::targetChanged(int row, const QString &before, const QString &after)
 {
+    if (!fTargetsMade)
+        return;
     if (!before.isEmpty())
         fTargets.remove(before.toCaseFolded(), row);
     if (!after.isEmpty())

@@ -96,11 +96,17 @@ public:
 private:
     friend class TFieldSelectorModel;
     void targetChanged(int row, const QString &before, const QString &after);
+    // The targets and the items are hashed when first needed: a job that only
+    // finds rows does not pay for them.
+    QMultiHash<QString, int> &targets();
+    const QSet<QString> &items() const;
 
     TFieldSelectorModel &fGrid;
     QHash<QString, int> fRows;         // folded non-empty WrField -> first row
     QMultiHash<QString, int> fTargets; // folded non-empty DnField -> rows
-    QSet<QString> fItems;              // folded Items
+    bool fTargetsMade = false;
+    mutable QSet<QString> fItems; // folded Items
+    mutable bool fItemsMade = false;
 };
 
 // A drop-down list choosing one sheet; item 0 is "<none>".
