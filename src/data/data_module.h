@@ -48,7 +48,8 @@ public:
     // keep their order. Throws EListError, with nothing taken out, for a place
     // outside 0..Count()-1. A bundled curve taken out is never made a table: its
     // readings stay unreachable in its bundle until the bundle goes, which is at
-    // once when none of its curves is left.
+    // once when none of its curves is left (the closed bundles left are numbered
+    // anew: not while an import holds the number of one).
     void DeleteLists(std::vector<int> indices);
 
     // Frees every table, last first, and clears Comments; the other header fields stay.

@@ -288,6 +288,12 @@ TEST(ConvertWrDataList, BundledCurvesGiveWhatTablesOfTheirOwnGive)
             o.PDGrd.Items << (c % 2 ? QStringLiteral("C%1") : QStringLiteral("c%1")).arg(c);
         o.IDGrd.Items << QStringLiteral("c11500");
         o.ReadDataSetOptions();
+        if (bundled) {
+            int stillBundled = 0;
+            for (int i = 0; i < data->Count(); ++i)
+                stillBundled += data->IsBundled(i) ? 1 : 0;
+            EXPECT_EQ(stillBundled, 3000) << "reading the options makes no table of a curve";
+        }
         rows[bundled] = gridRows(o.PDGrd);
         for (int row = 1; row < int(o.PDGrd.Rows.size()); row += 5)
             o.PDGrd.SetTicked(row, false);
