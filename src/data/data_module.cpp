@@ -221,6 +221,11 @@ void TWRDataModule::dropUnusedBundles(size_t from)
         if (place.Bundle != kNone && place.Bundle >= from)
             used[place.Bundle - from] = 1;
     }
+    // An open bundle is still being filled, whether or not a curve is in it yet.
+    for (size_t b = 0; b < used.size(); ++b) {
+        if (fBundles[from + b]->IsOpen())
+            used[b] = 1;
+    }
     if (std::all_of(used.begin(), used.end(), [](char u) { return u != 0; }))
         return;
     std::vector<quint32> number(used.size(), kNone);
@@ -296,6 +301,43 @@ std::unique_ptr<TBaseDataList> TWRDataModule::Extract(const TBaseDataList *table
             return Extract(i);
     }
     return nullptr;
+}
+
+void TWRDataModule::DeleteLists(std::vector<int> indices)
+{
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    if (indices.empty())
+        return;
+    if (indices.front() < 0)
+        ListIndexError(indices.front());
+    if (indices.back() >= Count())
+        ListIndexError(indices.back());
+    const bool bundled = !fBundled.empty();
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < fTables.size(); ++i) {
+        if (next < indices.size() && size_t(indices[next]) == i) {
+            ++next;
+            fTables[i].reset();
+            continue;
+        }
+        if (kept != i) {
+            fTables[kept] = std::move(fTables[i]);
+            if (bundled)
+                fBundled[kept] = fBundled[i];
+        }
+        ++kept;
+    }
+    fTables.resize(kept);
+    if (bundled) {
+        fBundled.resize(kept);
+        dropUnusedBundles(fSealedBundles);
+    }
+    // Every later place moved up; a later table of the same kind and name may
+    // have become the first one.
+    if (fIndexUsers > 0)
+        rebuildIndex();
 }
 
 void TWRDataModule::ClearLists()

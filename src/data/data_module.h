@@ -42,6 +42,17 @@ public:
     // is not one of its own.
     std::unique_ptr<TBaseDataList> Extract(const TBaseDataList *table);
 
+    // Takes the tables at those places (any order, a place named twice counts
+    // once) out of the data set and frees them, in one pass and with one rebuild
+    // of a live index, so dropping most of 100,000 tables stays linear; the others
+    // keep their order. Throws EListError, with nothing taken out, for a place
+    // outside 0..Count()-1. A bundled curve taken out is never made a table: its
+    // readings stay unreachable in its bundle until the bundle goes, which is at
+    // once when none of its curves is left and no change holds it (the closed
+    // bundles left are numbered anew: not while an import holds the number of
+    // one).
+    void DeleteLists(std::vector<int> indices);
+
     // Frees every table, last first, and clears Comments; the other header fields stay.
     void ClearLists();
 
@@ -159,8 +170,8 @@ private:
     int findExactIndex(const QString &tableName, TWRData kind) const;
     TBaseDataList *findExact(const QString &tableName, TWRData kind) const;
     void rebuildIndex();
-    // Lets go of the bundles from that one on that no place lies in, numbering
-    // the others anew.
+    // Lets go of the closed bundles from that one on that no place lies in,
+    // numbering the others anew.
     void dropUnusedBundles(size_t from);
     // Puts the table at index into the index unless an earlier table of its kind
     // and name is there.

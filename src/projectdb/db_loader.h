@@ -23,6 +23,7 @@ class TDbCursor;
 class TWRDataModule;
 class TBaseDataList;
 struct TWriteState;
+class TSheetWriterSet;
 
 // The parameters of one transfer.
 class TLoaderSettings {
@@ -88,8 +89,7 @@ private:
     TDbWriteResult write(TLoaderSettings &settings, TWRDataModule &theList, TDbConnection &conn, TDataDict &dict,
                          TTransferOptions &opts, const QStringList &tableNames, QStringList &fieldMap, TErrorObj &log);
     // One data list into its table of the borehole; a list with no table is logged and passed over.
-    void writeSheet(TLoaderSettings &settings, TBaseDataList &list, TDbConnection &conn, TDataDict &dict,
-                    TTransferOptions &opts, const QStringList &tableNames, int bhId, TWriteState &state, TErrorObj &log);
+    void writeSheet(TBaseDataList &list, TDataDict &dict, TSheetWriterSet &writers, TErrorObj &log);
     TTransferContext fContext;
 };
 

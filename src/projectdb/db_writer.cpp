@@ -26,6 +26,8 @@
 
 #include <QDir>
 
+#include <map>
+
 namespace wm {
 
 namespace {
@@ -85,8 +87,11 @@ void addLineFields(TDbConnection &conn, const TWRDataModule &data)
 {
     QStringList done;
     for (int i = 0; i < data.Count(); ++i) {
+        // By kind first: asking a bundled curve for its table would unbundle it.
+        if (data.KindAt(i) != wrLithology)
+            continue;
         const TBaseDataList *list = data.Items(i);
-        if (list->TableType() != wrLithology || list->GroupName.isEmpty())
+        if (list->GroupName.isEmpty())
             continue;
         const QString dest = list->GroupName.compare(QStringLiteral("Lithology"), Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("Lithology")
@@ -253,6 +258,55 @@ void setTextField(TLocationValues &values, const QList<TDbColumn> &columns, cons
 
 } // namespace
 
+// The sheet writers of one transfer. A track's writer is kept for the next sheet
+// of its kind and table, so a borehole of 100,000 curves prepares its INSERT and
+// reads its track type table once, not once a curve; the other kinds, a few
+// sheets a borehole, get a writer of their own each.
+class TSheetWriterSet {
+public:
+    TSheetWriterSet(TLoaderSettings &settings, TDbConnection &conn, TTransferContext &context,
+                    const QStringList &tableNames, TWriteState &state, const TIncludeFieldCheck &includeField, int bhId)
+        : fSettings(settings), fConn(conn), fContext(context), fTableNames(tableNames), fState(state),
+          fIncludeField(includeField), fBhId(bhId)
+    {
+    }
+
+    void Write(TWRData kind, const QString &tableName, TBaseDataList &list)
+    {
+        const TSheetDescription *sheet = SheetOf(kind, tableName);
+        if (!sheet || sheet->Shape != TSheetShape::Track) {
+            make(kind)->WriteData(tableName, fBhId, list);
+            return;
+        }
+        std::unique_ptr<TDBSheetWriter> &writer = fTracks[{int(kind), tableName}];
+        if (!writer)
+            writer = make(kind);
+        writer->WriteData(tableName, fBhId, list);
+    }
+
+private:
+    std::unique_ptr<TDBSheetWriter> make(TWRData kind)
+    {
+        auto writer = std::make_unique<TDBSheetWriter>(fSettings, fConn, fContext, kind);
+        writer->TableList = &fTableNames;
+        writer->DbFolder = fSettings.FileFldr;
+        writer->State = &fState;
+        writer->fCheckIncludeField = [this](TWRData type, const QString &field, QString &dbName) {
+            return fIncludeField(type, field, dbName);
+        };
+        return writer;
+    }
+
+    TLoaderSettings &fSettings;
+    TDbConnection &fConn;
+    TTransferContext &fContext;
+    const QStringList &fTableNames;
+    TWriteState &fState;
+    const TIncludeFieldCheck &fIncludeField;
+    const int fBhId;
+    std::map<std::pair<int, QString>, std::unique_ptr<TDBSheetWriter>> fTracks;
+};
+
 TDbWriteResult TDBLoader::DB_Write(TLoaderSettings &settings, TWRDataModule &theList)
 {
     // Set-up: its failures reach the caller, with nothing begun.
@@ -395,18 +449,20 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
         comments = CleanDbComment(theList.Comments);
         commentsSet = true;
     }
+    // Asked for every header text and every track: each grid's rows by a probe.
+    const TIncludeFieldCheck includeField(opts);
     if (mapping != TOptFieldMap::ofmIgnore) {
         for (int i = 0; i < theList.Count(); ++i) {
-            const TBaseDataList *list = theList.Items(i);
-            if (list->TableType() != wrText)
+            if (theList.KindAt(i) != wrText)
                 continue;
+            const TBaseDataList *list = theList.Items(i);
             for (int r = 0; r < list->Count(); ++r) {
                 const auto *item = static_cast<const TEditData *>(list->GetData(r));
                 QString column;
                 if (mapping == TOptFieldMap::ofmComment) {
                     comments += QStringLiteral("\r\n") + PadWithDots(item->FieldName, 20) + QStringLiteral(": ") + item->Text;
                     commentsSet = true;
-                } else if (opts.CheckIncludeField(wrText, item->FieldName, column)) {
+                } else if (includeField(wrText, item->FieldName, column)) {
                     setTextField(values, columns, *item, mappedColumn(fieldMap, column), log);
                 }
             }
@@ -418,12 +474,14 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
 
     TWriteState state;
     state.ExistingBorehole = update;
+    TSheetWriterSet writers(settings, conn, fContext, tableNames, state, includeField, bhId);
     const int count = theList.Count();
     for (int i = 0; i < count; ++i) {
         if (feedback.Cancelled())
             throw EZaruroAbort(OperationAbortedText());
         StatusPercent(i, count - 1);
-        writeSheet(settings, *theList.Items(i), conn, dict, opts, tableNames, bhId, state, log);
+        // A curve still bundled is written from a table made for the write alone.
+        theList.ReadTable(i, [&](TBaseDataList &list) { writeSheet(list, dict, writers, log); });
     }
     if (feedback.Cancelled())
         throw EZaruroAbort(OperationAbortedText());
@@ -431,9 +489,7 @@ TDbWriteResult TDBLoader::write(TLoaderSettings &settings, TWRDataModule &theLis
     return {TDbWriteResult::Written, QString(), settings.BhName};
 }
 
-void TDBLoader::writeSheet(TLoaderSettings &settings, TBaseDataList &list, TDbConnection &conn, TDataDict &dict,
-                           TTransferOptions &opts, const QStringList &tableNames, int bhId, TWriteState &state,
-                           TErrorObj &log)
+void TDBLoader::writeSheet(TBaseDataList &list, TDataDict &dict, TSheetWriterSet &writers, TErrorObj &log)
 {
     const TWRData kind = list.TableType();
     const QString tableName = kind == wrLithology ? list.GroupName : dict.DnTablename(list.TableName, kind);
@@ -455,14 +511,7 @@ void TDBLoader::writeSheet(TLoaderSettings &settings, TBaseDataList &list, TDbCo
         return;
     }
     StatusMessage(QStringLiteral("  Saving data from \"%1\" to the \"%2\" table ...").arg(list.TableName, tableName));
-    TDBSheetWriter writer(settings, conn, fContext, kind);
-    writer.TableList = &tableNames;
-    writer.DbFolder = settings.FileFldr;
-    writer.State = &state;
-    writer.fCheckIncludeField = [&opts](TWRData type, const QString &field, QString &dbName) {
-        return opts.CheckIncludeField(type, field, dbName);
-    };
-    writer.WriteData(tableName, bhId, list);
+    writers.Write(kind, tableName, list);
 }
 
 } // namespace wm

@@ -16,18 +16,27 @@ int trackIndex(TDataTrackType type)
 
 TFieldSelectorModel::TFieldSelectorModel(TDataTrackType trackType) : TrackType(trackType) { ClearGrd(); }
 
-void TFieldSelectorModel::emptyRow(int row)
+void TFieldSelectorModel::setTarget(int row, const QString &target, TFieldSelectorLookup *lookup)
 {
-    Rows[size_t(row)].DnField.clear();
+    if (lookup)
+        lookup->targetChanged(row, Rows[size_t(row)].DnField, target);
+    Rows[size_t(row)].DnField = target;
+}
+
+void TFieldSelectorModel::emptyRow(int row, TFieldSelectorLookup *lookup)
+{
+    setTarget(row, QString(), lookup);
     Rows[size_t(row)].Ticked = false;
 }
 
-void TFieldSelectorModel::SetRow(const QString &value, int row, bool include)
+void TFieldSelectorModel::SetRow(const QString &value, int row, bool include) { setRow(value, row, include, nullptr); }
+
+void TFieldSelectorModel::setRow(const QString &value, int row, bool include, TFieldSelectorLookup *lookup)
 {
     if (row < 0 || row >= int(Rows.size()))
         return;
     if (sameText(value, OptsNoneItem)) {
-        emptyRow(row);
+        emptyRow(row, lookup);
         return;
     }
     QString target;
@@ -35,23 +44,32 @@ void TFieldSelectorModel::SetRow(const QString &value, int row, bool include)
         QString fieldName = Rows[size_t(row)].WrField;
         QString description = fieldName;
         if (!OnAddField || !OnAddField(fieldName, description)) {
-            emptyRow(row);
+            emptyRow(row, lookup);
             return;
         }
         AddedField = true;
-        if (!Items.contains(fieldName))
+        if (!Items.contains(fieldName)) {
             Items.append(fieldName);
+            if (lookup && lookup->fItemsMade)
+                lookup->fItems.insert(fieldName.toCaseFolded());
+        }
         target = fieldName;
     } else if (include) {
         // An empty target (the row goes under its own name) is shared by any
         // number of rows; only a named target serves one row.
-        for (int other = 0; other < int(Rows.size()) && !value.isEmpty(); ++other) {
+        if (lookup && !value.isEmpty()) {
+            for (const int other : lookup->targets().values(value.toCaseFolded())) {
+                if (other != row && sameText(Rows[size_t(other)].DnField, value))
+                    emptyRow(other, lookup);
+            }
+        }
+        for (int other = 0; !lookup && other < int(Rows.size()) && !value.isEmpty(); ++other) {
             if (other != row && sameText(Rows[size_t(other)].DnField, value))
                 emptyRow(other);
         }
         target = value;
     }
-    Rows[size_t(row)].DnField = target;
+    setTarget(row, target, lookup);
     Rows[size_t(row)].Ticked = include;
 }
 
@@ -59,7 +77,11 @@ bool TFieldSelectorModel::CheckIncludeField(const QString &wrField, QString &dnF
 {
     if (wrField.trimmed().isEmpty())
         return false;
-    const int row = FindRow(wrField);
+    return includeAt(FindRow(wrField), wrField, dnField);
+}
+
+bool TFieldSelectorModel::includeAt(int row, const QString &wrField, QString &dnField) const
+{
     if (row < 0) {
         dnField = wrField;
         return true;
@@ -121,6 +143,88 @@ int TFieldSelectorModel::AddRow(const QString &wrField)
 void TFieldSelectorModel::TrimRows()
 {
     Rows.resize(size_t(std::max(UsedRows(), 1)));
+}
+
+// ---- TFieldSelectorLookup ----
+
+TFieldSelectorLookup::TFieldSelectorLookup(TFieldSelectorModel &grid) : fGrid(grid)
+{
+    fRows.reserve(qsizetype(grid.Rows.size()));
+    // From the bottom up, so the first row of a name answers, as a walk from
+    // the top finds it.
+    for (int row = int(grid.Rows.size()) - 1; row >= 0; --row) {
+        if (const QString &name = grid.Rows[size_t(row)].WrField; !name.isEmpty())
+            fRows.insert(name.toCaseFolded(), row);
+    }
+}
+
+QMultiHash<QString, int> &TFieldSelectorLookup::targets()
+{
+    if (!fTargetsMade) {
+        fTargetsMade = true;
+        fTargets.reserve(qsizetype(fGrid.Rows.size()));
+        for (int row = 0; row < int(fGrid.Rows.size()); ++row) {
+            if (const QString &target = fGrid.Rows[size_t(row)].DnField; !target.isEmpty())
+                fTargets.insert(target.toCaseFolded(), row);
+        }
+    }
+    return fTargets;
+}
+
+const QSet<QString> &TFieldSelectorLookup::items() const
+{
+    if (!fItemsMade) {
+        fItemsMade = true;
+        fItems.reserve(fGrid.Items.size());
+        for (const QString &item : fGrid.Items)
+            fItems.insert(item.toCaseFolded());
+    }
+    return fItems;
+}
+
+int TFieldSelectorLookup::FindRow(const QString &wrField) const
+{
+    // Rows without a name are few and change as rows are added: walked.
+    if (wrField.isEmpty())
+        return fGrid.FindRow(wrField);
+    const auto it = fRows.constFind(wrField.toCaseFolded());
+    return it == fRows.cend() ? -1 : *it;
+}
+
+int TFieldSelectorLookup::AddRow(const QString &wrField)
+{
+    const int row = fGrid.AddRow(wrField);
+    if (!wrField.isEmpty()) {
+        const QString key = wrField.toCaseFolded();
+        const auto it = fRows.constFind(key);
+        if (it == fRows.cend() || *it > row)
+            fRows.insert(key, row);
+    }
+    return row;
+}
+
+void TFieldSelectorLookup::SetRow(const QString &value, int row, bool include)
+{
+    fGrid.setRow(value, row, include, this);
+}
+
+bool TFieldSelectorLookup::CheckIncludeField(const QString &wrField, QString &dnField) const
+{
+    if (wrField.trimmed().isEmpty())
+        return false;
+    return fGrid.includeAt(FindRow(wrField), wrField, dnField);
+}
+
+bool TFieldSelectorLookup::IsItem(const QString &name) const { return items().contains(name.toCaseFolded()); }
+
+void TFieldSelectorLookup::targetChanged(int row, const QString &before, const QString &after)
+{
+    if (!fTargetsMade)
+        return;
+    if (!before.isEmpty())
+        fTargets.remove(before.toCaseFolded(), row);
+    if (!after.isEmpty())
+        fTargets.insert(after.toCaseFolded(), row);
 }
 
 bool TOptsDropDown::SelectName(const QString &name)

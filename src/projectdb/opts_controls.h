@@ -7,7 +7,9 @@
 #include "data/data_defs.h"
 #include "projectdb/db_data_defs.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,8 @@ struct TFieldSelectorRow {
     QString WrField; // a sheet name, or an Edit Text field name
     QString DnField; // a track or a Location field name; may be empty
 };
+
+class TFieldSelectorLookup;
 
 // The rows of one field-selector grid (the header row is the widget's).
 class TFieldSelectorModel {
@@ -67,7 +71,42 @@ public:
     bool PageVisible = true;
 
 private:
-    void emptyRow(int row);
+    friend class TFieldSelectorLookup;
+    void setRow(const QString &value, int row, bool include, TFieldSelectorLookup *lookup);
+    void setTarget(int row, const QString &target, TFieldSelectorLookup *lookup);
+    void emptyRow(int row, TFieldSelectorLookup *lookup = nullptr);
+    // CheckIncludeField's answer for the row found for wrField (-1: none).
+    bool includeAt(int row, const QString &wrField, QString &dnField) const;
+};
+
+// A grid's rows and targets by folded name, made once for a job that looks up or
+// fills many rows (the sheets of a data set or a template, 100,000 curves), so a
+// look-up or a SetRow costs a probe instead of a walk over every row. It answers
+// as the grid's own calls do while the rows and items change only through it.
+class TFieldSelectorLookup {
+public:
+    explicit TFieldSelectorLookup(TFieldSelectorModel &grid);
+    int FindRow(const QString &wrField) const;
+    int AddRow(const QString &wrField);
+    void SetRow(const QString &value, int row, bool include);
+    bool CheckIncludeField(const QString &wrField, QString &dnField) const;
+    // Whether name is one of the targets offered (ignoring case).
+    bool IsItem(const QString &name) const;
+
+private:
+    friend class TFieldSelectorModel;
+    void targetChanged(int row, const QString &before, const QString &after);
+    // The targets and the items are hashed when first needed: a job that only
+    // finds rows does not pay for them.
+    QMultiHash<QString, int> &targets();
+    const QSet<QString> &items() const;
+
+    TFieldSelectorModel &fGrid;
+    QHash<QString, int> fRows;         // folded non-empty WrField -> first row
+    QMultiHash<QString, int> fTargets; // folded non-empty DnField -> rows
+    bool fTargetsMade = false;
+    mutable QSet<QString> fItems; // folded Items
+    mutable bool fItemsMade = false;
 };
 
 // A drop-down list choosing one sheet; item 0 is "<none>".

@@ -6,6 +6,9 @@
 #include "platform/db_connection.h"
 #include "projectdb/transfer_options.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace wm {
 
 namespace {
@@ -14,23 +17,44 @@ bool sameText(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 const char *elementOf(TWRData kind) { return WRDataElementNames[size_t(kind)]; }
 
+// By kind and name only, so a bundled curve stays bundled.
 QStringList sheetNames(const TWRDataModule &list, TWRDataSet kinds)
 {
     QStringList names;
-    for (const TBaseDataList *sheet : list.FindDataLists(kinds))
-        names.append(sheet->TableName);
+    for (int i = 0; i < list.Count(); ++i) {
+        if (kinds.Contains(list.KindAt(i)))
+            names.append(list.NameAt(i));
+    }
     return names;
 }
 
 QStringList uniqueNames(const QStringList &names)
 {
     QStringList unique;
+    QSet<QString> seen;
     for (const QString &name : names) {
-        if (!unique.contains(name, Qt::CaseInsensitive))
+        if (!seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             unique.append(name);
+        }
     }
     return unique;
 }
+
+// Whether a check list's item of that name is ticked, the first item of a name
+// answering (TOptsCheckList::IsTicked), by a probe each.
+class TTickedItems {
+public:
+    explicit TTickedItems(const TOptsCheckList &list)
+    {
+        for (int i = int(list.Items.size()) - 1; i >= 0; --i)
+            fTicked.insert(list.Items.at(i).toCaseFolded(), i < list.Ticked.size() && list.Ticked.at(i));
+    }
+    bool IsTicked(const QString &name) const { return fTicked.value(name.toCaseFolded(), false); }
+
+private:
+    QHash<QString, bool> fTicked;
+};
 
 void writeSheetNames(TXmlNode element, const QStringList &names)
 {
@@ -103,11 +127,16 @@ void TInitCtrlOptsVisitor::Visit(TFieldSelectorModel &grid)
 void TReadWrDataOptsVisitor::Visit(TFieldSelectorModel &grid)
 {
     grid.ClearGrd();
+    TFieldSelectorLookup lookup(grid);
+    const TWRDataSet kinds = TrackKinds(grid.TrackType);
     bool added = false;
-    for (const TBaseDataList *sheet : WrkList.FindDataLists(TrackKinds(grid.TrackType))) {
-        const int row = grid.AddRow(sheet->TableName);
-        if (grid.Items.contains(sheet->TableName, Qt::CaseInsensitive)) {
-            grid.Rows[size_t(row)].DnField = sheet->TableName;
+    for (int i = 0; i < WrkList.Count(); ++i) {
+        if (!kinds.Contains(WrkList.KindAt(i)))
+            continue;
+        const QString name = WrkList.NameAt(i);
+        const int row = lookup.AddRow(name);
+        if (lookup.IsItem(name)) {
+            grid.Rows[size_t(row)].DnField = name;
             grid.Rows[size_t(row)].Ticked = true;
         }
         added = true;
@@ -132,6 +161,7 @@ void TReadNodeOptsVisitor::Visit(TFieldSelectorModel &grid)
 {
     const TXmlNode element = XmlFindChild(WrkNode, TrackElement(grid.TrackType).toLatin1().constData());
     grid.ClearGrd();
+    TFieldSelectorLookup lookup(grid);
     bool filled = false;
     for (const TXmlNode &item : element.children()) {
         if (item.type() != pugi::node_element)
@@ -139,10 +169,10 @@ void TReadNodeOptsVisitor::Visit(TFieldSelectorModel &grid)
         const QString wrField = XmlChildText(item, "WrField");
         if (wrField.isEmpty())
             continue;
-        int row = grid.FindRow(wrField);
+        int row = lookup.FindRow(wrField);
         if (row < 0)
-            row = grid.AddRow(wrField);
-        grid.SetRow(XmlChildText(item, "DnField"), row, XmlStrToBool(XmlChildText(item, "Include")));
+            row = lookup.AddRow(wrField);
+        lookup.SetRow(XmlChildText(item, "DnField"), row, XmlStrToBool(XmlChildText(item, "Include")));
         filled = true;
     }
     grid.TrimRows();
@@ -171,68 +201,87 @@ void TReadNodeOptsVisitor::Visit(TOptsDropDown &list)
 
 // ---- Converting the data set ------------------------------------------------------
 
-void TConvertOptsVisitor::keep(TBaseDataList *sheet, const QString &groupName)
+void TConvertOptsVisitor::keep(int index, const QString &groupName)
 {
+    // A curve that keeps its group and depths is left as it lies, bundled or not.
+    if (ZConvFactor == 1.0 && WrkList.GroupAt(index) == groupName)
+        return;
+    TBaseDataList *sheet = WrkList.Items(index);
     sheet->GroupName = groupName;
     if (ZConvFactor != 1.0)
         sheet->ConvertDepths(ZConvFactor);
 }
 
-void TConvertOptsVisitor::drop(TBaseDataList *sheet) { WrkList.Extract(sheet); }
-
 void TConvertOptsVisitor::Visit(TFieldSelectorModel &grid)
 {
     if (grid.TrackType == TDataTrackType::dttUnknown)
         return;
-    for (TBaseDataList *sheet : WrkList.FindDataLists(TrackKinds(grid.TrackType))) {
+    TFieldSelectorLookup lookup(grid);
+    const TWRDataSet kinds = TrackKinds(grid.TrackType);
+    std::vector<int> dropped;
+    for (int i = 0; i < WrkList.Count(); ++i) {
+        if (!kinds.Contains(WrkList.KindAt(i)))
+            continue;
         // Only the first row naming the sheet decides, so a sheet is never
         // converted twice.
-        const int row = grid.FindRow(sheet->TableName);
+        const int row = lookup.FindRow(WrkList.NameAt(i));
         if (row < 0)
             continue;
         const TFieldSelectorRow &decision = grid.Rows[size_t(row)];
         const QString target = decision.DnField.trimmed();
         if (decision.Ticked && !target.isEmpty())
-            keep(sheet, target);
+            keep(i, target);
         else
-            drop(sheet);
+            dropped.push_back(i);
     }
+    WrkList.DeleteLists(std::move(dropped));
 }
 
 void TConvertOptsVisitor::Visit(TOptsCheckList &list)
 {
-    for (TBaseDataList *sheet : WrkList.FindDataLists(ControlKinds(list.Kind))) {
-        if (list.IsTicked(sheet->TableName))
-            keep(sheet, DnTableOfKind(list.Kind));
+    const TTickedItems ticked(list);
+    const TWRDataSet kinds = ControlKinds(list.Kind);
+    std::vector<int> dropped;
+    for (int i = 0; i < WrkList.Count(); ++i) {
+        if (!kinds.Contains(WrkList.KindAt(i)))
+            continue;
+        if (ticked.IsTicked(WrkList.NameAt(i)))
+            keep(i, DnTableOfKind(list.Kind));
         else
-            drop(sheet);
+            dropped.push_back(i);
     }
+    WrkList.DeleteLists(std::move(dropped));
 }
 
 void TConvertOptsVisitor::Visit(TOptsDropDown &list)
 {
-    for (TBaseDataList *sheet : WrkList.FindDataLists({list.Kind})) {
+    std::vector<int> dropped;
+    for (int i = 0; i < WrkList.Count(); ++i) {
+        if (WrkList.KindAt(i) != list.Kind)
+            continue;
+        const QString name = WrkList.NameAt(i);
         if (list.Kind == wrOrientation) {
-            keep(sheet, DnTableOfKind(wrOrientation));
+            keep(i, DnTableOfKind(wrOrientation));
             // The file's dips are in the convention the user named; the suite's
             // is CurrInclination.
             if (CurrInclination != NewInclination) {
-                if (auto *orientation = dynamic_cast<TOrientationDataList *>(sheet))
+                if (auto *orientation = dynamic_cast<TOrientationDataList *>(WrkList.Items(i)))
                     orientation->ConvertDips(NewInclination, CurrInclination);
             }
         } else if (list.Kind == wrLithology) {
-            if (fForm.cbLith.HasSelection() && sameText(sheet->TableName, fForm.cbLith.Selection()))
-                keep(sheet, QStringLiteral("Lithology"));
-            else if (fForm.cbStrat.HasSelection() && sameText(sheet->TableName, fForm.cbStrat.Selection()))
-                keep(sheet, QStringLiteral("Stratigraphy"));
+            if (fForm.cbLith.HasSelection() && sameText(name, fForm.cbLith.Selection()))
+                keep(i, QStringLiteral("Lithology"));
+            else if (fForm.cbStrat.HasSelection() && sameText(name, fForm.cbStrat.Selection()))
+                keep(i, QStringLiteral("Stratigraphy"));
             else
-                drop(sheet);
-        } else if (list.HasSelection() && sameText(sheet->TableName, list.Selection())) {
-            keep(sheet, DnTableOfKind(list.Kind));
+                dropped.push_back(i);
+        } else if (list.HasSelection() && sameText(name, list.Selection())) {
+            keep(i, DnTableOfKind(list.Kind));
         } else {
-            drop(sheet);
+            dropped.push_back(i);
         }
     }
+    WrkList.DeleteLists(std::move(dropped));
 }
 
 // ---- Writing a template -------------------------------------------------------------

@@ -80,8 +80,9 @@ public:
     double ZConvFactor = 1.0;
 
 private:
-    void keep(TBaseDataList *sheet, const QString &groupName);
-    void drop(TBaseDataList *sheet);
+    // Names the sheet at index and converts its depths; the sheets dropped go
+    // in one batch at the end of each visit, so the places stay put meanwhile.
+    void keep(int index, const QString &groupName);
 };
 
 // Writes every control to a template's root element.

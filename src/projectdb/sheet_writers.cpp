@@ -231,7 +231,12 @@ bool TDBSheetWriter::prepareTable(const QString &tableName, int bhId)
                  QStringLiteral("Saving data from \"%1\" saved to the table \"%2\".").arg(fTableName, fDestination));
     }
     clearOnce(fDestination, track ? sheet.TypeColumn : QString(), typeId);
-    prepare(insertStatement(typed));
+    // A writer kept for the next list of its table runs the statement it has.
+    if (cmd && fPreparedTyped == typed)
+        fBound.clear();
+    else
+        prepare(insertStatement(typed));
+    fPreparedTyped = typed;
     Bind(QStringLiteral("BhId"), bhId);
     if (typed)
         Bind(QStringLiteral("TypeId"), typeId);

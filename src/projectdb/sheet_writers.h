@@ -1,7 +1,8 @@
 #pragma once
 // The data-sheet writer: puts the rows of one data list into its suite table for
 // one borehole, as the list's sheet describes them (sheet_descriptions.h). It
-// prepares its INSERT once and runs it per row; a row that fails is logged and
+// prepares its INSERT once, also when it is kept for further lists of its
+// table, and runs it per row; a row that fails is logged and
 // skipped, and the sheet ends with one counted warning saying how many rows were
 // lost.
 //
@@ -92,7 +93,8 @@ public:
 
     // Writes every row of baseList into tableName for the borehole bhId. Raises
     // what ends the transfer (a failing delete or type table) and EZaruroAbort
-    // when the feedback asks to stop.
+    // when the feedback asks to stop. Called again for another list bound for
+    // the same table, it keeps its statement and type table.
     void WriteData(const QString &tableName, int bhId, TBaseDataList &baseList);
     TWRData Kind() const { return fType; }
 
@@ -142,6 +144,7 @@ private:
     int fBhId = 0;
     std::unique_ptr<TDBTypeTbl> TypeTbl;
     std::unique_ptr<TDbCommand> cmd;
+    bool fPreparedTyped = false;
     QString fPrepareError;
     QVariantMap fBound;
     int fFailed = 0;

@@ -338,6 +338,17 @@ bool TTransferOptions::CheckIncludeField(TWRData wrType, const QString &wrField,
     return true;
 }
 
+bool TIncludeFieldCheck::operator()(TWRData wrType, const QString &wrField, QString &dnField) const
+{
+    TFieldSelectorModel *grid = fOptions.GridOf(wrType);
+    if (!grid)
+        return fOptions.CheckIncludeField(wrType, wrField, dnField);
+    std::unique_ptr<TFieldSelectorLookup> &lookup = fLookups[grid];
+    if (!lookup)
+        lookup = std::make_unique<TFieldSelectorLookup>(*grid);
+    return lookup->CheckIncludeField(wrField, dnField);
+}
+
 std::unique_ptr<TDataDict> TTransferOptions::NewDataDict() { return std::make_unique<TDataDict>(); }
 
 bool TTransferOptions::AddLocationField(QString &fieldName, QString &description)

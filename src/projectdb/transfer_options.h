@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -125,6 +126,20 @@ public:
 
 private:
     std::vector<TOptsControl> fCtrlList;
+};
+
+// TTransferOptions::CheckIncludeField for a job that asks it for every sheet and
+// header text (the write of 100,000 curves): each grid's rows found by a probe.
+// Valid while the grids do not change.
+class TIncludeFieldCheck {
+public:
+    explicit TIncludeFieldCheck(TTransferOptions &options) : fOptions(options) {}
+    bool operator()(TWRData wrType, const QString &wrField, QString &dnField) const;
+
+private:
+    TTransferOptions &fOptions;
+    // Made for a grid when it is first asked.
+    mutable std::map<const TFieldSelectorModel *, std::unique_ptr<TFieldSelectorLookup>> fLookups;
 };
 
 // Whether a multiplier differs from 1 by more than 1e-12 relative to the smaller

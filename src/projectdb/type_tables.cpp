@@ -261,6 +261,9 @@ TDBTrackTbl::TDBTrackTbl(TTransferContext &context, TDbConnection &conn, const Q
 
 void TDBTrackTbl::ensureOpen()
 {
+    // Asked once a track: the statement is not even built again.
+    if (fOpen)
+        return;
     const QString data = TrackDataTableName(fTrackType);
     open(QStringLiteral("SELECT %1, {id Name} FROM %2 ORDER BY {id Name}")
              .arg(fConn.Quote(data + QStringLiteral("TypeId")), fConn.Quote(fTypeTable)),
@@ -285,6 +288,8 @@ TDBLayerTbl::TDBLayerTbl(TTransferContext &context, TDbConnection &conn, const Q
 
 void TDBLayerTbl::ensureOpen()
 {
+    if (fOpen)
+        return;
     open(QStringLiteral("SELECT * FROM %1 ORDER BY {id Name}").arg(fConn.Quote(fTypeTable)), true);
 }
 

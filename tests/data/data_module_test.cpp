@@ -338,6 +338,63 @@ TEST(DataModule, ExtractedTableBelongsToTheCaller)
     EXPECT_EQ(ds.Count(), 1);
 }
 
+// Curves of two readings filled into a bundle of their own, as a LAS section of
+// many short curves is.
+void addBundle(TWRDataModule &ds, const QString &group, const QStringList &names)
+{
+    const TPointDataList shape{QString(), QString()};
+    auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2});
+    const int bundle = ds.OpenBundle(group, shape.Columns, depths, 2, int(names.size()));
+    for (int c = 0; c < names.size(); ++c) {
+        const int at = ds.AddOpenCurve(bundle, names.at(c));
+        ds.AppendToOpenCurve(at, 0, c);
+        ds.AppendToOpenCurve(at, 1, c + 0.5);
+    }
+    ds.CloseBundle(bundle);
+}
+
+TEST(DataModule, DeleteListsTakesThePlacesOutAtOnceAndKeepsTheRestAsTheyWere)
+{
+    TWRDataModule ds;
+    ds.AddList("Lith", "", wrLithology);
+    addBundle(ds, "Run 1", {"A0", "A1", "A2"});
+    ds.AddList("Notes", "", wrInterval);
+    addBundle(ds, "Run 2", {"B0", "B1"});
+    addBundle(ds, "Run 3", {"C0", "c0", "C1"});
+    TDataListIndex index(ds);
+
+    // Unsorted and twice named; the whole middle bundle goes, the bundle after
+    // it is numbered anew, and the twin of a name taken out is its first now.
+    ds.DeleteLists({7, 5, 2, 6, 5});
+    QStringList names;
+    for (int i = 0; i < ds.Count(); ++i)
+        names << ds.NameAt(i) + (ds.IsBundled(i) ? "*" : "");
+    EXPECT_EQ(names, (QStringList{"Lith", "A0*", "A2*", "Notes", "c0*", "C1*"}));
+    EXPECT_EQ(index.FindIndex("C0", wrPoint), 4);
+    EXPECT_EQ(index.FindIndex("C1", wrPoint), 5);
+    EXPECT_EQ(index.FindIndex("B0", wrPoint), -1);
+    EXPECT_EQ(index.FindIndex("notes", wrInterval), 3);
+    EXPECT_EQ(ds.GroupAt(4), "Run 3");
+    EXPECT_EQ(ds.GroupAt(2), "Run 1");
+    QStringList readings;
+    ds.ReadTable(4, [&](TBaseDataList &table) {
+        table.ForEachRow([&](const TBaseData &row) {
+            const auto &point = dynamic_cast<const TPointData &>(row);
+            readings << QString::number(point.Depth.Value) + "|" + QString::number(point.Value.Value);
+        });
+    });
+    EXPECT_EQ(readings, (QStringList{"1|1", "2|1.5"}));
+
+    EXPECT_THROW(ds.DeleteLists({0, 6}), EListError);
+    EXPECT_THROW(ds.DeleteLists({-1}), EListError);
+    EXPECT_EQ(ds.Count(), 6) << "nothing taken out on an error";
+    ds.DeleteLists({});
+    ds.DeleteLists({0, 3});
+    EXPECT_EQ(ds.NameAt(0), "A0");
+    EXPECT_EQ(ds[2]->TableName, "c0") << "made from its bundle when asked";
+    EXPECT_EQ(index.Find("C1", wrPoint), ds[3]);
+}
+
 TEST(DataModule, ClearRowsKeepsNamesGroupAndWidths)
 {
     TWRDataModule ds;

@@ -188,7 +188,8 @@ TEST(DataSetChange, TablesOfAnEmptyDataSetAndRowsOfTheJobsOwnTablesGo)
 // to some, empties others, adds curves that are bundled and edits the units
 // leaves every untouched curve in its bundle and the units packed; given back, the
 // data set is as it was, every curve in its bundle again; kept, the job's work
-// stays and only what it touched was made a table of its own.
+// stays and only what it touched was made a table of its own. A curve the job
+// adds and takes out again takes no bundle the change holds with it.
 TEST(DataSetChange, BundledCurvesAndPackedUnitsStayWhereTheyLie)
 {
     const auto make = [] {
@@ -224,6 +225,8 @@ TEST(DataSetChange, BundledCurvesAndPackedUnitsStayWhereTheyLie)
         ASSERT_NE(units->PackedTexts(), nullptr);
         units->PackedTexts()->SetText(2, QStringLiteral("API"));
         units->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("New 0"), QStringLiteral("M"), 300);
+        // A curve it added taken out again: its bundle goes, the bundles held stay.
+        data.DeleteLists({data.Count() - 1});
         data.UpdateMinMaxDepth();
     };
     const auto bundled = [](const TWRDataModule &data) {
@@ -242,15 +245,15 @@ TEST(DataSetChange, BundledCurvesAndPackedUnitsStayWhereTheyLie)
             TDataSetChange change(*data);
             EXPECT_EQ(bundled(*data), 300);
             job(*data, change);
-            EXPECT_EQ(bundled(*data), 297 + 3);
+            EXPECT_EQ(bundled(*data), 297 + 2);
             changed = DataFileBytes(*data);
             ASSERT_NE(changed, before);
             if (keep)
                 change.Commit();
         }
         EXPECT_EQ(DataFileBytes(*data), keep ? changed : before);
-        EXPECT_EQ(bundled(*data), 300);
-        EXPECT_EQ(data->Count(), keep ? 304 : 301);
+        EXPECT_EQ(bundled(*data), keep ? 299 : 300);
+        EXPECT_EQ(data->Count(), keep ? 303 : 301);
         EXPECT_NE(dynamic_cast<TEditList *>(data->Items(0))->PackedTexts(), nullptr);
         TDataListIndex again(*data);
         EXPECT_EQ(again.FindIndex(QStringLiteral("Renamed"), wrPoint), keep ? 9 : -1);

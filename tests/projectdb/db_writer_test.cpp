@@ -449,6 +449,55 @@ TEST_F(DbWriter, MappingsAndSkippedTracks)
     EXPECT_EQ(shown.count(QStringLiteral("do not have a equivalent field in Terrafold")), 1);
 }
 
+TEST_F(DbWriter, BundledCurvesAreWrittenAsTablesOfTheirOwnAre)
+{
+    // Short curves side by side, as a LAS import leaves them.
+    const auto curves = [] {
+        auto data = std::make_unique<TWRDataModule>();
+        data->BaseDepth = 10;
+        const TPointDataList shape{QString(), QString()};
+        auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3});
+        const int bundle = data->OpenBundle(QStringLiteral("Run 1"), shape.Columns, depths, 3, 200);
+        for (int c = 0; c < 200; ++c) {
+            const int at = data->AddOpenCurve(bundle, QStringLiteral("K%1").arg(c));
+            for (int r = 0; r < 3; ++r)
+                data->AppendToOpenCurve(at, r, c + r * 0.5);
+        }
+        data->CloseBundle(bundle);
+        return data;
+    };
+    // Every third curve left out, each other one a track of its own name; the
+    // tracks' writer is kept from curve to curve.
+    const auto choose = [](TTransferOptions &o) {
+        for (int r = 0; r < int(o.PDGrd.Rows.size()); ++r)
+            o.PDGrd.SetRow(o.PDGrd.Rows[size_t(r)].WrField, r, r % 3 != 0);
+        o.MultiplyDepths = true;
+        o.DepthMult = 2;
+    };
+    auto bundled = curves();
+    auto tables = curves();
+    tables->UnbundleAll();
+    ASSERT_EQ(Write(*bundled, QStringLiteral("BH-B"), choose).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    ASSERT_EQ(Write(*tables, QStringLiteral("BH-T"), choose).Kind, TDbWriteResult::Written) << LogText().toStdString();
+    QStringList written[2];
+    for (const bool fromBundle : {true, false}) {
+        TDBBaseData db(folder);
+        TDbCursor q(*db.Conn,
+                    QStringLiteral("SELECT {id T}.{id Name}, {id P}.{id Depth}, {id P}.{id Value} FROM {id Point} {id P} "
+                                   "JOIN {id PointType} {id T} ON {id T}.{id PointTypeId} = {id P}.{id PointTypeId} "
+                                   "JOIN {id Location} {id L} ON {id L}.{id BhId} = {id P}.{id BhId} "
+                                   "WHERE {id L}.{id Name} = :n ORDER BY 1, 2"),
+                    {{QStringLiteral("n"), fromBundle ? QStringLiteral("BH-B") : QStringLiteral("BH-T")}});
+        while (q.Next())
+            written[fromBundle] << QStringLiteral("%1|%2|%3").arg(q.Value(0).toString()).arg(q.Value(1).toDouble()).arg(q.Value(2).toDouble());
+        q.Finish();
+    }
+    EXPECT_EQ(written[true], written[false]);
+    EXPECT_EQ(written[true].size(), 133 * 3);
+    EXPECT_TRUE(written[true].contains(QStringLiteral("K5|6|6"))) << "each curve under its own track";
+    EXPECT_FALSE(written[true].filter(QStringLiteral("K6|")).size());
+}
+
 TEST_F(DbWriter, RoundTripWithUpdate)
 {
     // Written back and read again, BH-1 is what it was, cell by cell, but for what

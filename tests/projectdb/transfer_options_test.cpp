@@ -215,6 +215,146 @@ TEST(ConvertWrDataList, TheFactorFollowsTheDepthDirection)
     }
 }
 
+// Some thousands of short curves held side by side as a LAS import leaves them,
+// in two bundles with other sheets between; every seventh name is the one before
+// it in lower case.
+std::unique_ptr<TWRDataModule> manyBundledCurves()
+{
+    auto data = std::make_unique<TWRDataModule>();
+    data->TopDepth = 0;
+    data->BaseDepth = 10;
+    const TPointDataList shape{QString(), QString()};
+    auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3});
+    int curve = 0;
+    for (const QString &group : {QStringLiteral("Run 1"), QString()}) {
+        const int bundle = data->OpenBundle(group, shape.Columns, depths, 3, 1500);
+        for (int c = 0; c < 1500; ++c, ++curve) {
+            const QString name = curve % 7 == 3 ? QStringLiteral("c%1").arg(curve - 1) : QStringLiteral("C%1").arg(curve);
+            const int at = data->AddOpenCurve(bundle, name);
+            for (int r = 0; r < 3; ++r)
+                data->AppendToOpenCurve(at, r, curve + r * 0.25);
+        }
+        data->CloseBundle(bundle);
+        auto interval = std::make_unique<TIntervalData>();
+        interval->Top.SetValue(4, fkReal);
+        interval->Base.SetValue(5, fkReal);
+        data->AddList(QStringLiteral("C1%1").arg(curve), QString(), wrInterval)->AddData(std::move(interval));
+    }
+    return data;
+}
+
+// Every sheet's kind, name, group and readings.
+QStringList listing(const TWRDataModule &data)
+{
+    QStringList lines;
+    for (int i = 0; i < data.Count(); ++i) {
+        data.ReadTable(i, [&](TBaseDataList &table) {
+            QString line = QStringLiteral("%1 %2>%3:").arg(int(table.TableType())).arg(table.TableName, table.GroupName);
+            table.ForEachRow([&](const TBaseData &row) {
+                if (const auto *point = dynamic_cast<const TPointBaseData *>(&row))
+                    line += QStringLiteral(" %1").arg(point->Depth.Value);
+                else if (const auto *interval = dynamic_cast<const TLineData *>(&row))
+                    line += QStringLiteral(" %1-%2").arg(interval->Top.Value).arg(interval->Base.Value);
+            });
+            lines << line;
+        });
+    }
+    return lines;
+}
+
+QStringList gridRows(const TFieldSelectorModel &grid)
+{
+    QStringList rows;
+    for (const TFieldSelectorRow &row : grid.Rows)
+        rows << QStringLiteral("%1 %2>%3").arg(int(row.Ticked)).arg(row.WrField, row.DnField);
+    return rows;
+}
+
+TEST(ConvertWrDataList, BundledCurvesGiveWhatTablesOfTheirOwnGive)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList results[2];
+    QStringList rows[2];
+    QStringList readBack[2];
+    for (const bool bundled : {true, false}) {
+        std::unique_ptr<TWRDataModule> data = manyBundledCurves();
+        if (!bundled)
+            data->UnbundleAll();
+        TTransferOptions o;
+        o.MstrList = data.get();
+        // The project knows every third curve's track, some in another case.
+        for (int c = 0; c < 3000; c += 3)
+            o.PDGrd.Items << (c % 2 ? QStringLiteral("C%1") : QStringLiteral("c%1")).arg(c);
+        o.IDGrd.Items << QStringLiteral("c11500");
+        o.ReadDataSetOptions();
+        if (bundled) {
+            int stillBundled = 0;
+            for (int i = 0; i < data->Count(); ++i)
+                stillBundled += data->IsBundled(i) ? 1 : 0;
+            EXPECT_EQ(stillBundled, 3000) << "reading the options makes no table of a curve";
+        }
+        rows[bundled] = gridRows(o.PDGrd);
+        for (int row = 1; row < int(o.PDGrd.Rows.size()); row += 5)
+            o.PDGrd.SetTicked(row, false);
+        o.PDGrd.SetRow(QStringLiteral("Renamed"), 6, true);
+        o.PDGrd.SetRow(QStringLiteral("Renamed"), 9, true);
+
+        // A template of every row read back: one target a row, found by any case.
+        const QString file = dir.filePath(QStringLiteral("many%1.xml").arg(int(bundled)));
+        WriteTemplate(o, file);
+        TTransferOptions fromFile;
+        fromFile.MstrList = data.get();
+        ASSERT_TRUE(ReadTemplate(fromFile, file));
+        readBack[bundled] = gridRows(fromFile.PDGrd);
+
+        o.MultiplyDepths = true;
+        o.DepthMult = 2;
+        o.ConvertWrDataList(QStringLiteral("BH-1"));
+        results[bundled] = listing(*data);
+    }
+    EXPECT_EQ(rows[true], rows[false]);
+    EXPECT_EQ(readBack[true], readBack[false]);
+    EXPECT_EQ(results[true], results[false]);
+    // Unticked, dropped; a target met twice serves the later row alone.
+    // The twin of a name follows the first row of that name.
+    EXPECT_TRUE(results[true].contains(QStringLiteral("3 C9>Renamed: 2 4 6")));
+    EXPECT_TRUE(results[true].contains(QStringLiteral("3 c9>Renamed: 2 4 6")));
+    EXPECT_EQ(results[true].filter(QStringLiteral(" C6>"), Qt::CaseInsensitive).size(), 0);
+    EXPECT_TRUE(results[true].contains(QStringLiteral("3 C12>C12: 2 4 6")));
+    EXPECT_EQ(results[true].filter(QStringLiteral(" C2>"), Qt::CaseInsensitive).size(), 0) << "no track: dropped";
+    EXPECT_TRUE(results[true].contains(QStringLiteral("4 C11500>C11500: 8-10")));
+    EXPECT_EQ(results[true].filter(QStringLiteral("C13000")).size(), 0);
+}
+
+// The rows a template fills are those SetRow gives, row by row, whatever their number.
+TEST(TransferTemplate, ManyRowsReadBackAsSetRowSetsThemOneByOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TTransferOptions o;
+    for (int r = 0; r < 2000; ++r) {
+        const int row = o.PDGrd.AddRow(r % 9 == 4 ? QStringLiteral("t%1").arg(r - 1) : QStringLiteral("T%1").arg(r));
+        o.PDGrd.Rows[size_t(row)].DnField =
+            r % 13 == 0 ? QStringLiteral("TRACK %1").arg(r / 2) : QStringLiteral("Track %1").arg(r);
+        o.PDGrd.Rows[size_t(row)].Ticked = r % 4 != 1;
+    }
+    const QString file = dir.filePath(QStringLiteral("rows.xml"));
+    WriteTemplate(o, file);
+
+    TFieldSelectorModel expected(TDataTrackType::dttPData);
+    for (const TFieldSelectorRow &item : o.PDGrd.Rows) {
+        int row = expected.FindRow(item.WrField);
+        if (row < 0)
+            row = expected.AddRow(item.WrField);
+        expected.SetRow(item.DnField, row, item.Ticked);
+    }
+    expected.TrimRows();
+    TTransferOptions read;
+    ASSERT_TRUE(ReadTemplate(read, file));
+    EXPECT_EQ(gridRows(read.PDGrd), gridRows(expected));
+}
+
 TEST(ConvertWrDataList, OrientationSheetsAllStayAndTheirDipsComeIntoTheSuitesConvention)
 {
     struct Case {
