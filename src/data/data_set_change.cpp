@@ -6,6 +6,7 @@
 #include "data/packed_points.h"
 #include "data/packed_texts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace wm {
@@ -54,7 +55,6 @@ TDataSetChange::TDataSetChange(TWRDataModule &data)
         if (data.IsBundled(int(i))) {
             kept.Bundle = data.fBundled[i].Bundle;
             kept.Entry = data.fBundled[i].Entry;
-            fAnyBundled = true;
             continue;
         }
         kept.Table = data.fTables[i].get();
@@ -137,8 +137,11 @@ void TDataSetChange::Rollback()
     // since go, with the curves in them.
     fData.fBundles.resize(fBundles);
     fData.fSealedBundles = fSealedBefore;
+    // Places only where a curve was bundled when the change began.
+    const bool anyBundled =
+        std::any_of(fTables.begin(), fTables.end(), [](const TKept &kept) { return !kept.Table; });
     std::vector<TWRDataModule::TBundled> places;
-    if (fAnyBundled)
+    if (anyBundled)
         places.reserve(held.size());
     for (size_t i = 0; i < held.size(); ++i) {
         TKept &kept = fTables[i];
@@ -149,7 +152,7 @@ void TDataSetChange::Rollback()
         }
         if (!held[i])
             continue;
-        if (fAnyBundled)
+        if (anyBundled)
             places.emplace_back();
         if (kept.Aside || kept.Copied)
             held[i]->PutRows(std::move(kept.Rows));

@@ -66,7 +66,6 @@ private:
     std::unordered_map<const TBaseDataList *, size_t> fPlace;
     size_t fBundles = 0;
     size_t fSealedBefore = 0;
-    bool fAnyBundled = false;
     // The header fields.
     QString fName;
     double fElevation = 0, fNorthing = 0, fCollar = 0, fEasting = 0;

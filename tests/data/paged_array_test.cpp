@@ -95,16 +95,18 @@ TEST(PagedArray, TruncatedArraysKeepTheirFirstElementsAndGrowAgain)
             array.Truncate(keep);
             ASSERT_EQ(array.size(), model.size());
             EXPECT_LE(array.capacity(), capacity);
-            if (keep <= kPage)
+            if (keep <= kPage) {
                 EXPECT_LE(array.capacity(), kPage);
+            }
             for (int i = 0; i < int(kPage) + 3; ++i) {
                 array.push_back(7 * i);
                 model.push_back(7 * i);
             }
             ASSERT_EQ(array.size(), model.size());
             for (size_t i = 0; i < model.size(); ++i) {
-                if (!(padding(i) && i < keep))
+                if (!(padding(i) && i < keep)) {
                     ASSERT_EQ(array[i], model[i]) << i;
+                }
             }
         }
     }

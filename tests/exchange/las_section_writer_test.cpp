@@ -303,8 +303,9 @@ TEST_F(LasSectionWriterTest, ShortCurvesGoIntoABundleAsTheirRowsAreRead)
             int stillBundled = 0;
             for (int t = 0; t < bundled.Count(); ++t)
                 stillBundled += bundled.IsBundled(t) ? 1 : 0;
-            if (reader.ReplaceOpt == lroReplace || !keep)
+            if (reader.ReplaceOpt == lroReplace || !keep) {
                 EXPECT_GE(stillBundled, 290) << keep;
+            }
         }
 
         // Curves of other widths than the import's own (an editor's save gives
@@ -330,8 +331,9 @@ TEST_F(LasSectionWriterTest, ShortCurvesGoIntoABundleAsTheirRowsAreRead)
         int widenedBundled = 0;
         for (int t = 0; t < widened.Count(); ++t)
             widenedBundled += widened.IsBundled(t) ? 1 : 0;
-        if (reader.ReplaceOpt == lroReplace)
+        if (reader.ReplaceOpt == lroReplace) {
             EXPECT_GE(widenedBundled, 290);
+        }
     }
 }
 

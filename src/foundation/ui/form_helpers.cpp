@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <ranges>
 
 namespace wm {
 
@@ -167,25 +168,41 @@ int cellWidth(QTableView *grid, int row, const QString &text, const QFontMetrics
     return textWidth(metrics, text);
 }
 
-} // namespace
-
-void AutoSizeStringGrid(QTableWidget *grid)
+// Fits each column of the grid to the texts of its cells in those rows (the
+// column's default width at least); with titles, to its title as well.
+template <typename Rows>
+void fitColumns(QTableView *grid, const Rows &rows, bool titles)
 {
-    if (!grid)
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model)
         return;
     const QFontMetrics metrics(grid->font());
     const int defaultRow = grid->verticalHeader()->defaultSectionSize();
     const int defaultColumn = grid->horizontalHeader()->defaultSectionSize();
-    for (int col = 0; col < grid->columnCount(); ++col) {
+    for (int col = 0; col < model->columnCount(); ++col) {
         int widest = 0;
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            const QTableWidgetItem *item = grid->item(row, col);
-            const QString text = item ? item->text() : QString();
+        for (const int row : rows) {
+            const QString text = model->index(row, col).data().toString();
             if (!text.isEmpty())
                 widest = std::max(widest, cellWidth(grid, row, text, metrics, defaultRow));
         }
-        grid->setColumnWidth(col, widest < defaultColumn ? defaultColumn : std::min(widest + 8, grid->width()));
+        int width = widest < defaultColumn ? defaultColumn : std::min(widest + 8, grid->width());
+        if (titles) {
+            const int title =
+                std::max(widest, metrics.horizontalAdvance(model->headerData(col, Qt::Horizontal).toString()));
+            if (width < title)
+                width = std::min(title + 10, grid->width());
+        }
+        grid->setColumnWidth(col, width);
     }
+}
+
+} // namespace
+
+void AutoSizeStringGrid(QTableWidget *grid)
+{
+    if (grid)
+        fitColumns(grid, std::views::iota(0, grid->rowCount()), false);
 }
 
 void AutoSizeDBGrid(QTableView *grid)
@@ -208,28 +225,7 @@ void AutoSizeDBGrid(QTableView *grid)
     }
 }
 
-void AutoSizeGridRows(QTableView *grid, const std::vector<int> &rows)
-{
-    QAbstractItemModel *model = grid ? grid->model() : nullptr;
-    if (!model)
-        return;
-    const QFontMetrics metrics(grid->font());
-    const int defaultRow = grid->verticalHeader()->defaultSectionSize();
-    const int defaultColumn = grid->horizontalHeader()->defaultSectionSize();
-    for (int col = 0; col < model->columnCount(); ++col) {
-        int widest = 0;
-        for (const int row : rows) {
-            const QString text = model->index(row, col).data().toString();
-            if (!text.isEmpty())
-                widest = std::max(widest, cellWidth(grid, row, text, metrics, defaultRow));
-        }
-        int width = widest < defaultColumn ? defaultColumn : std::min(widest + 8, grid->width());
-        const int title = std::max(widest, metrics.horizontalAdvance(model->headerData(col, Qt::Horizontal).toString()));
-        if (width < title)
-            width = std::min(title + 10, grid->width());
-        grid->setColumnWidth(col, width);
-    }
-}
+void AutoSizeGridRows(QTableView *grid, const std::vector<int> &rows) { fitColumns(grid, rows, true); }
 
 QString ShortenPathToWidth(const QString &path, int width, const QFont &font)
 {
