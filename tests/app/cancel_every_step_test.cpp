@@ -502,6 +502,18 @@ const TJob kJobs[] = {
          t.editor = t.editorOf(t.path(QStringLiteral("BH-101.ldat8")));
      },
      [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("large.las")), false); }, 9},
+    {"LAS import of short curves into the open page that holds them side by side",
+     [](CancelEveryStep &t) {
+         WriteBytes(t.path(QStringLiteral("short.las")), LasOfShortCurves(120));
+         QStringList names;
+         for (int c = 1; c <= 120; ++c)
+             names << QStringLiteral("C%1").arg(c);
+         const QString file = t.path(QStringLiteral("short.ldat8"));
+         SaveDataFile(file, CurveTables(names, 3).get());
+         t.editor = t.editorOf(file);
+         ASSERT_TRUE(t.editor->Model().WrData->IsBundled(1)) << "the curves read are held side by side";
+     },
+     [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("short.las")), false); }, 7},
     {"LAS import into a new page",
      [](CancelEveryStep &t) {
          WriteBytes(t.path(QStringLiteral("small.las")), LasOfTwoCurves(12));

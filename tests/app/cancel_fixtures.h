@@ -31,6 +31,23 @@ inline QByteArray LasOfTwoCurves(int rows)
     return text;
 }
 
+// A LAS 2.0 file of the curves C1 to Ccurves, three readings each from 1 m.
+inline QByteArray LasOfShortCurves(int curves)
+{
+    QByteArray text("~VERSION INFORMATION\n VERS. 2.0 :\n WRAP. NO :\n~WELL INFORMATION\n STRT.M 1 :\n STOP.M 3 :\n"
+                    " STEP.M 1 :\n NULL. -999.25 :\n~CURVE INFORMATION\n DEPT.M : DEPTH\n");
+    for (int c = 1; c <= curves; ++c)
+        text += " C" + QByteArray::number(c) + ".OHMM : CURVE\n";
+    text += "~A\n";
+    for (int d = 1; d <= 3; ++d) {
+        text += QByteArray::number(d);
+        for (int c = 1; c <= curves; ++c)
+            text += ' ' + QByteArray::number(c * 0.5 + d);
+        text += '\n';
+    }
+    return text;
+}
+
 // A data set "BH-7" over 1 to rows m with a curve table of each name in the group
 // "Logs", one reading a metre.
 inline std::unique_ptr<TWRDataModule> CurveTables(const QStringList &names, int rows)
