@@ -48,15 +48,20 @@ TDataSetChange::TDataSetChange(TWRDataModule &data)
 {
     fBundles = data.fBundles.size();
     fSealedBefore = std::exchange(data.fSealedBundles, fBundles);
-    fTables.resize(size_t(data.Count()));
-    fPlace.reserve(fTables.size());
-    for (size_t i = 0; i < fTables.size(); ++i) {
-        TKept &kept = fTables[i];
+    const size_t count = size_t(data.Count());
+    fPlaces.resize(count);
+    size_t tables = 0;
+    for (size_t i = 0; i < count; ++i)
+        tables += data.IsBundled(int(i)) ? 0 : 1;
+    fKept.resize(tables);
+    fPlace.reserve(tables);
+    for (size_t i = 0, k = 0; i < count; ++i) {
         if (data.IsBundled(int(i))) {
-            kept.Bundle = data.fBundled[i].Bundle;
-            kept.Entry = data.fBundled[i].Entry;
+            fPlaces[i] = {data.fBundled[i].Bundle, data.fBundled[i].Entry};
             continue;
         }
+        fPlaces[i] = {kTable, quint32(k)};
+        TKept &kept = fKept[k++];
         kept.Table = data.fTables[i].get();
         kept.TableName = kept.Table->TableName;
         kept.GroupName = kept.Table->GroupName;
@@ -67,11 +72,18 @@ TDataSetChange::TDataSetChange(TWRDataModule &data)
         // Rows appended to a packed curve make row objects of it first: the packed
         // rows are kept, to be given back as they were.
         kept.Table->KeepPackedWhenUnpacked(kept.Table->IsPacked());
-        fPlace.emplace(kept.Table, i);
+        fPlace.emplace(kept.Table, k - 1);
     }
 }
 
 TDataSetChange::~TDataSetChange() { Rollback(); }
+
+void TDataSetChange::releaseNotes()
+{
+    std::vector<TBundledPlace>().swap(fPlaces);
+    std::vector<TKept>().swap(fKept);
+    std::unordered_map<const TBaseDataList *, size_t>().swap(fPlace);
+}
 
 void TDataSetChange::ClearRows(TBaseDataList &table)
 {
@@ -80,7 +92,7 @@ void TDataSetChange::ClearRows(TBaseDataList &table)
         table.ClearRows();
         return;
     }
-    TKept &kept = fTables[at->second];
+    TKept &kept = fKept[at->second];
     if (kept.Aside || kept.Copied) {
         // What it held is aside or copied already.
         table.ClearRows();
@@ -98,17 +110,14 @@ void TDataSetChange::ClearRows(TBaseDataList &table)
 void TDataSetChange::Commit()
 {
     if (fOpen) {
-        for (const TKept &kept : fTables) {
-            if (kept.Table)
-                kept.Table->KeepPackedWhenUnpacked(false);
-        }
+        for (const TKept &kept : fKept)
+            kept.Table->KeepPackedWhenUnpacked(false);
         fData.fSealedBundles = fSealedBefore;
         // A curve the job replaced left its bundle behind it.
         fData.dropUnusedBundles(fSealedBefore);
     }
     fOpen = false;
-    fTables.clear();
-    fPlace.clear();
+    releaseNotes();
 }
 
 void TDataSetChange::Rollback()
@@ -118,7 +127,7 @@ void TDataSetChange::Rollback()
     fOpen = false;
     // The tables held when the change began, in their order; the others go. One
     // pass, whatever the number of tables added.
-    std::vector<std::unique_ptr<TBaseDataList>> held(fTables.size());
+    std::vector<std::unique_ptr<TBaseDataList>> held(fKept.size());
     std::vector<std::unique_ptr<TBaseDataList>> added;
     for (auto &table : fData.fTables) {
         if (!table)
@@ -132,42 +141,42 @@ void TDataSetChange::Rollback()
             added.push_back(std::move(table));
     }
     fData.fTables.clear();
-    fData.fTables.reserve(held.size());
+    fData.fTables.reserve(fPlaces.size());
     // The bundles held when the change began took no curve since; those added
     // since go, with the curves in them.
     fData.fBundles.resize(fBundles);
     fData.fSealedBundles = fSealedBefore;
     // Places only where a curve was bundled when the change began.
-    const bool anyBundled =
-        std::any_of(fTables.begin(), fTables.end(), [](const TKept &kept) { return !kept.Table; });
+    const bool anyBundled = fKept.size() < fPlaces.size();
     std::vector<TWRDataModule::TBundled> places;
     if (anyBundled)
-        places.reserve(held.size());
-    for (size_t i = 0; i < held.size(); ++i) {
-        TKept &kept = fTables[i];
-        if (!kept.Table) {
+        places.reserve(fPlaces.size());
+    for (const TBundledPlace &place : fPlaces) {
+        if (place.Bundle != kTable) {
             fData.fTables.emplace_back();
-            places.push_back({kept.Bundle, kept.Entry});
+            places.push_back({place.Bundle, place.Entry});
             continue;
         }
-        if (!held[i])
+        TKept &kept = fKept[place.Entry];
+        std::unique_ptr<TBaseDataList> &table = held[place.Entry];
+        if (!table)
             continue;
         if (anyBundled)
             places.emplace_back();
         if (kept.Aside || kept.Copied)
-            held[i]->PutRows(std::move(kept.Rows));
-        else if (std::unique_ptr<TPackedRows> packed = held[i]->TakeKeptPacked()) {
+            table->PutRows(std::move(kept.Rows));
+        else if (std::unique_ptr<TPackedRows> packed = table->TakeKeptPacked()) {
             TTableRows rows;
             rows.Packed = std::move(packed);
-            held[i]->PutRows(std::move(rows));
+            table->PutRows(std::move(rows));
         }
-        held[i]->KeepPackedWhenUnpacked(false);
-        held[i]->TruncateRows(kept.Count);
-        held[i]->TableName = kept.TableName;
-        held[i]->GroupName = kept.GroupName;
-        held[i]->Columns = kept.Columns;
-        held[i]->ColCount = kept.ColCount;
-        fData.fTables.push_back(std::move(held[i]));
+        table->KeepPackedWhenUnpacked(false);
+        table->TruncateRows(kept.Count);
+        table->TableName = kept.TableName;
+        table->GroupName = kept.GroupName;
+        table->Columns = kept.Columns;
+        table->ColCount = kept.ColCount;
+        fData.fTables.push_back(std::move(table));
     }
     fData.fBundled = std::move(places);
     if (fData.fIndexUsers > 0)
@@ -183,8 +192,7 @@ void TDataSetChange::Rollback()
     fData.fMinDepth = fMinDepth;
     fData.fMaxDepth = fMaxDepth;
     fData.Comments = fComments;
-    fTables.clear();
-    fPlace.clear();
+    releaseNotes();
     // The tables added go last first, as the data set frees its own.
     while (!added.empty())
         added.pop_back();

@@ -32,6 +32,11 @@ namespace wm {
 class TWRDataModule;
 
 class TDataSetChange {
+    static constexpr quint32 kTable = ~0u;
+    struct TBundledPlace {
+        quint32 Bundle = kTable, Entry = 0;
+    };
+
 public:
     explicit TDataSetChange(TWRDataModule &data);
     // Gives the data set back unless the change was committed.
@@ -48,9 +53,9 @@ public:
     void Rollback();
 
 private:
+    // What is noted of a table held as one (not bundled).
     struct TKept {
-        TBaseDataList *Table = nullptr; // null for a curve held in a bundle
-        quint32 Bundle = 0, Entry = 0;  // that curve's place there
+        TBaseDataList *Table = nullptr;
         QString TableName, GroupName;
         QList<qint32> Columns;
         qint32 ColCount = 0;
@@ -60,10 +65,16 @@ private:
         bool Copied = false;
     };
 
+    void releaseNotes();
+
     TWRDataModule &fData;
     bool fOpen = true;
-    std::vector<TKept> fTables;  // in the data set's order
-    std::unordered_map<const TBaseDataList *, size_t> fPlace;
+    // A place a table, in the data set's order: a bundled curve's place in its
+    // bundle, or (Bundle kTable) the index of its notes in fKept. A note each of
+    // 100,000 bundled curves would cost more than the curves.
+    std::vector<TBundledPlace> fPlaces;
+    std::vector<TKept> fKept;
+    std::unordered_map<const TBaseDataList *, size_t> fPlace;  // into fKept
     size_t fBundles = 0;
     size_t fSealedBefore = 0;
     // The header fields.
