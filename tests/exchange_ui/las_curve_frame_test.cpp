@@ -1,6 +1,7 @@
 // The LAS section page: its grids, the kind choice with its key columns and pick
 // lists, what can be selected, and the min/max scan.
 #include "data/data_file.h"
+#include "dataeditor/ui/grid_cell_editor.h"
 #include "data/data_module.h"
 #include "exchange/las/las_section_writer.h"
 #include "exchange/common/ui/dn_string_grid.h"
@@ -45,6 +46,11 @@ protected:
         for (int r = 0; r < grid->rowCount(); ++r)
             out << grid->Cell(col, r);
         return out;
+    }
+    static bool editorShown(TDnStringGrid *grid)
+    {
+        const auto *editor = grid->findChild<TGridCellEditor *>();
+        return editor && editor->isVisible();
     }
     static QString includes(const TLasColList &list)
     {
@@ -123,6 +129,21 @@ TEST_F(LasCurveFrame, TheDepthColumnCannotBeDeselected)
     EXPECT_EQ(includes(frame.DataCols), "11100");
     frame.btnColAll->click();
     EXPECT_EQ(includes(frame.DataCols), "11111");
+
+    // Nor does its row take the current cell: a click, a double click, an arrow
+    // key or the code leave the cell where it was and open no editor.
+    grid->setCurrentCell(1, frame.ColDefCols.Field);
+    const QPoint depthField = grid->CellRect(frame.ColDefCols.Field, 0).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, depthField);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, depthField);
+    QTest::keyClick(grid, Qt::Key_Up);
+    grid->setCurrentCell(0, 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), frame.ColDefCols.Field);
+    EXPECT_FALSE(editorShown(grid)) << "no editor opened on the depth row";
+    EXPECT_EQ(frame.grdParam->model()->flags(frame.grdParam->model()->index(0, 1)) & Qt::ItemIsEditable,
+              Qt::ItemIsEditable)
+        << "every parameter row is selected and edited";
 }
 
 TEST_F(LasCurveFrame, ATopAndBaseKindIsRefusedForOneColumn)

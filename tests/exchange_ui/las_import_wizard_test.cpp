@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "exchange/common/ui/dn_string_grid.h"
+#include "dataeditor/ui/grid_cell_editor.h"
 #include "exchange/common/ui/dn_wizard_header.h"
 #include "exchange/las/las_export_options.h"
 #include "exchange/las/ui/las_curve_frame.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,45 @@ TEST_F(LasImportWizard, ALas30FileHasNoOrientationPageAndStartsTopsAsLithology)
     EXPECT_EQ(wizard->SectionFrames().at(1)->Table(), wrBase);
     EXPECT_EQ(LASCurveSuffix("/data/MyVeryLongWellName.las"), "_MyVeryLongWell");
     EXPECT_EQ(LASCurveSuffix("short.name.las"), "_short");
+}
+
+TEST_F(LasImportWizard, TheWellGridsMnemonicsAndASingleWellRowAreNeverSelected)
+{
+    wizard->resize(820, 600);
+    wizard->show();
+    open("las20_basic.las");
+    ASSERT_NE(wizard->Reader(), nullptr);
+    wizard->ShowDetails();
+    TDnStringGrid *grid = wizard->grdHeader;
+    ASSERT_GT(grid->rowCount(), 1);
+    grid->setCurrentCell(1, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->currentColumn(), 2) << "the mnemonic column keeps out the current cell";
+    const auto *editor = grid->findChild<TGridCellEditor *>();
+    EXPECT_FALSE(editor && editor->isVisible());
+    grid->setCurrentCell(1, 0);
+    EXPECT_EQ(grid->currentColumn(), 0) << "the check box column takes it";
+
+    // A file of one well row: no cell is selected, and a click still ticks it.
+    QFile file(dir.filePath("one-well-row.las"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("~Version\nVERS. 2.0 :\nWRAP. NO :\n~Well\nWELL. W-1 : WELL\n"
+               "~Curve\nDEPT.M : Depth\nGR.API : Gamma\n~A\n1.0 10\n2.0 20\n");
+    file.close();
+    wizard->edFile->SetFilename(file.fileName());
+    ASSERT_NE(wizard->Reader(), nullptr);
+    grid = wizard->grdHeader;
+    ASSERT_EQ(grid->rowCount(), 1);
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        grid->setCurrentCell(0, column);
+        EXPECT_FALSE(grid->currentIndex().isValid()) << column;
+    }
+    const bool ticked = wizard->WellIdent[0].Include;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 0).center());
+    EXPECT_NE(wizard->WellIdent[0].Include, ticked);
+    EXPECT_FALSE(grid->currentIndex().isValid());
 }
 
 TEST_F(LasImportWizard, FinishChecksStopOnTheirPage)

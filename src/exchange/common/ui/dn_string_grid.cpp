@@ -45,6 +45,8 @@ public:
     {
         if (!index.isValid())
             return Qt::NoItemFlags;
+        if (!fGrid.CanSelect(index.column(), index.row()))
+            return Qt::ItemIsEnabled;
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (index.column() != 0 || !fGrid.OnGetCheck)
             flags |= Qt::ItemIsEditable;
@@ -312,6 +314,16 @@ void TDnStringGrid::FitColumns()
     }
     AutoSizeGridRows(this, rows);
     fFitOnShow = !isVisible();
+}
+
+void TDnStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (current.isValid() && !CanSelect(current.column(), current.row())) {
+        const bool back = previous.isValid() && CanSelect(previous.column(), previous.row());
+        selectionModel()->setCurrentIndex(back ? previous : QModelIndex(), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    QTableView::currentChanged(current, previous);
 }
 
 void TDnStringGrid::showEvent(QShowEvent *event)

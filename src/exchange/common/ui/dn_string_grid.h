@@ -74,6 +74,11 @@ public:
     // Column 0 draws a check box for the rows it answers (null: no check boxes);
     // such a column is not edited.
     std::function<bool(int row, bool &checked)> OnGetCheck;
+    // Whether a cell may become the current cell (null: every cell). One that may
+    // not is neither selected nor edited: a click or a key that would move there
+    // leaves the current cell where it was (a click still reaches cellClicked).
+    std::function<bool(int column, int row)> OnCanSelect;
+    bool CanSelect(int column, int row) const { return !OnCanSelect || OnCanSelect(column, row); }
     // The first row and every second after it take this colour when valid.
     QColor BandColor;
 
@@ -82,6 +87,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     TStringGridModel *fModel = nullptr;

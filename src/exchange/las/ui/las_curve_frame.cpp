@@ -147,6 +147,7 @@ void TfrLasCurve::setupGrid(TDnStringGrid *grid, const QColor &band)
         checked = list[size_t(row)].Include;
         return true;
     };
+    grid->OnCanSelect = [this, grid](int, int row) { return row >= firstSelectableRow(grid); };
     grid->installEventFilter(this);
     connect(grid, &TDnStringGrid::cellClicked, this, [this, grid](int row, int column) {
         if (column == 0)

@@ -271,6 +271,9 @@ QWidget *TLASWrImport3Dlg::buildFilePage()
         checked = WellIdent[size_t(row)].Include;
         return true;
     };
+    // The mnemonic column is the file's, and a grid of one row offers nothing to
+    // pick from.
+    grdHeader->OnCanSelect = [this](int column, int) { return column != 1 && grdHeader->rowCount() > 1; };
     grdHeader->installEventFilter(this);
     connect(grdHeader, &TDnStringGrid::cellClicked, this, [this](int row, int column) {
         if (column == 0 && row >= 0 && size_t(row) < WellIdent.size() && WellIdent[size_t(row)].LVar) {
