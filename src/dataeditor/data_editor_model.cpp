@@ -2,6 +2,7 @@
 
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/header_texts.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "foundation/dn_files_os.h"
@@ -258,6 +259,27 @@ void TDataEditorModel::RenamePage(int index, const QString &caption)
     fPages.at(size_t(index)).Caption = caption;
     if (OnPageRenamed)
         OnPageRenamed(index);
+}
+
+bool TDataEditorModel::RenameCurveUnit(const QString &from, const QString &to)
+{
+    const int page = FindDataPage(QLatin1String(CurveUnitsGroup), wrText);
+    if (page < 0 || SameTextAZ(from, to))
+        return false;
+    TBaseGridModel &grid = Grid(page);
+    int row = -1;
+    for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+        const QString &name = grid.CellRef(0, r);
+        if (SameTextAZ(name, to))
+            return false;
+        if (row < 0 && SameTextAZ(name, from))
+            row = r;
+    }
+    if (row < 0)
+        return false;
+    grid.SetCells(0, row, to);
+    grid.SetModified(true);
+    return true;
 }
 
 void TDataEditorModel::MovePage(int from, int to)

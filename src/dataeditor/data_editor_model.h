@@ -113,6 +113,11 @@ public:
     int FindDataPage(const QString &aCaption, TWRData kind) const;
     void RemovePage(int index);
     void RenamePage(int index, const QString &caption);
+    // A column renamed takes the unit row of its old name along (a LAS import
+    // keeps each curve's unit as an Edit Text row "Curve Units" under the curve's
+    // name), unless a unit row of the new name is there already; false when no row
+    // moved.
+    bool RenameCurveUnit(const QString &from, const QString &to);
     // Moves a page to another place in the page order.
     void MovePage(int from, int to);
     // The pages of a kind, last first.

@@ -30,6 +30,8 @@
 
 #include <memory>
 
+#include <functional>
+
 namespace wm::test {
 
 class PageCommandsFixture : public EditorWindowFixture {
@@ -45,11 +47,13 @@ protected:
     }
 
     // An editor showing the fixture, not modified.
-    TDataEditorFrm *open()
+    TDataEditorFrm *open(const std::function<void(TWRDataModule &)> &prepare = {})
     {
         auto *page = static_cast<TDataEditorFrm *>(window->CreatePage(TPage::pEditor, false));
         std::unique_ptr<TWRDataModule> data;
         EXPECT_TRUE(LoadDataFile(FixturePath(QStringLiteral("dataeditor/page_commands.ldat8")), data));
+        if (prepare && data)
+            prepare(*data);
         page->Model().WrData = std::move(data);
         page->LoadEditor();
         page->SetDataSource(dir.filePath(QStringLiteral("PC-1.ldat8")));

@@ -225,9 +225,13 @@ void cmdRenameColumnExecute(TDataEditorFrm &editor)
         duplicateWarning(QStringLiteral("The %1 \"%2\" is already used.")
                              .arg(WRDataName(kind) + QStringLiteral(" Column"), name));
     } else if (name != grid.CellRef(col, 0)) {
+        const QString old = grid.CellRef(col, 0);
         grid.SetCells(col, 0, name);
         // A renamed column is a renamed table: the page must be saved.
         grid.SetModified(true);
+        // Its unit goes with it unless another column of the kind keeps the old name.
+        if (!takenElsewhere(names, old, own))
+            model.RenameCurveUnit(old, name);
     }
     refresh(editor);
 }
