@@ -5,6 +5,7 @@
 #include "data/header_texts.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
+#include "foundation/compare_az.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
@@ -14,6 +15,8 @@
 #include "platform/format_settings.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <set>
 #include <vector>
@@ -261,25 +264,37 @@ void TDataEditorModel::RenamePage(int index, const QString &caption)
         OnPageRenamed(index);
 }
 
-bool TDataEditorModel::RenameCurveUnit(const QString &from, const QString &to)
+int TDataEditorModel::RenameCurveUnits(const std::vector<std::pair<QString, QString>> &renames)
 {
     const int page = FindDataPage(QLatin1String(CurveUnitsGroup), wrText);
-    if (page < 0 || SameTextAZ(from, to))
-        return false;
+    if (page < 0 || renames.empty())
+        return 0;
     TBaseGridModel &grid = Grid(page);
-    int row = -1;
-    for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
-        const QString &name = grid.CellRef(0, r);
-        if (SameTextAZ(name, to))
-            return false;
-        if (row < 0 && SameTextAZ(name, from))
-            row = r;
+    // The first row of each name, as the units are looked up.
+    QHash<QString, int> first;
+    for (int r = grid.RowCount() - 1; r >= TBaseGridModel::FixedRows; --r)
+        first[FoldedAZ(grid.CellRef(0, r))] = r;
+    std::vector<std::pair<int, QString>> moves;
+    QSet<int> leaving;
+    for (const auto &[from, to] : renames) {
+        if (SameTextAZ(from, to))
+            continue;
+        if (const auto row = first.constFind(FoldedAZ(from)); row != first.cend()) {
+            moves.emplace_back(row.value(), to);
+            leaving.insert(row.value());
+        }
     }
-    if (row < 0)
-        return false;
-    grid.SetCells(0, row, to);
-    grid.SetModified(true);
-    return true;
+    int renamed = 0;
+    for (const auto &[row, to] : moves) {
+        const auto held = first.constFind(FoldedAZ(to));
+        if (held != first.cend() && !leaving.contains(held.value()))
+            continue;
+        grid.SetCells(0, row, to);
+        ++renamed;
+    }
+    if (renamed > 0)
+        grid.SetModified(true);
+    return renamed;
 }
 
 void TDataEditorModel::MovePage(int from, int to)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -113,11 +114,12 @@ public:
     int FindDataPage(const QString &aCaption, TWRData kind) const;
     void RemovePage(int index);
     void RenamePage(int index, const QString &caption);
-    // A column renamed takes the unit row of its old name along (a LAS import
-    // keeps each curve's unit as an Edit Text row "Curve Units" under the curve's
-    // name), unless a unit row of the new name is there already; false when no row
-    // moved.
-    bool RenameCurveUnit(const QString &from, const QString &to);
+    // Columns renamed (old name, new name) take the unit rows of their old names
+    // along (a LAS import keeps each curve's unit as an Edit Text row "Curve
+    // Units" under the curve's name), all at once, so names swapped swap their
+    // units; a new name that keeps a unit row of its own keeps that one. The
+    // number of rows renamed.
+    int RenameCurveUnits(const std::vector<std::pair<QString, QString>> &renames);
     // Moves a page to another place in the page order.
     void MovePage(int from, int to);
     // The pages of a kind, last first.

@@ -168,6 +168,28 @@ TEST_F(ChoicesDialog, ColumnMovedToAnotherGroupKeepsThePagesInTheirPlaces)
     EXPECT_TRUE(page->Modified());
 }
 
+TEST_F(ChoicesDialog, ColumnsThatSwapNamesSwapTheirUnits)
+{
+    TDataEditorFrm *page = open([](TWRDataModule &data) {
+        test::AddCurveUnits(data, {{"Gamma", "API"}, {"Density", "G/C3"}});
+    });
+    show(page, QStringLiteral("Point Data"), wrPoint);
+    withDialog(page, "cmdEditColumnHeaders", [](TdlgGroups *d) {
+        const std::pair<int, const char *> renames[] = {{0, "Spare"}, {1, "Gamma"}, {0, "Density"}};
+        for (const auto &[row, name] : renames) {
+            d->lstSrc->setFocus();
+            d->lstSrc->setCurrentRow(row);
+            AnswerName(QLatin1String(name));
+            d->mipRenameColumnClick();
+        }
+        EXPECT_EQ(items(d->lstSrc), (QStringList{"Density", "Gamma", "Sonic"}));
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    page->SaveEditor();
+    EXPECT_EQ(test::ShownUnits(*page->Model().WrData, {"Gamma", "Density"}),
+              (std::map<QString, QString>{{"Gamma", "G/C3"}, {"Density", "API"}}));
+}
+
 TEST_F(ChoicesDialog, RenamesAddsAndDeletesNamesAndGroups)
 {
     TDataEditorFrm *page = openTwoGroups();

@@ -7,6 +7,7 @@
 #include "app/ui/wr8_main_frm.h"
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/header_texts.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/ui/base_grid.h"
 #include "dataeditor/ui/data_editor_frm.h"
@@ -31,8 +32,35 @@
 #include <memory>
 
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace wm::test {
+
+// Curve units as a LAS import keeps them: a row of the group "Curve Units" under
+// each curve's name.
+inline void AddCurveUnits(TWRDataModule &data, const std::vector<std::pair<QString, QString>> &units)
+{
+    auto *texts = dynamic_cast<TEditList *>(data.AddNewList(QString(), QString(), wrText));
+    ASSERT_TRUE(texts);
+    for (size_t i = 0; i < units.size(); ++i)
+        texts->AppendText(QLatin1String(CurveUnitsGroup), units[i].first, units[i].second, qint32(i) + 1);
+}
+
+// The units the data set shows for those names, where it has one.
+inline std::map<QString, QString> ShownUnits(const TWRDataModule &data, const QStringList &names)
+{
+    std::map<QString, QString> units;
+    for (int i = 0; i < data.Count(); ++i) {
+        if (const auto *texts = dynamic_cast<const TEditList *>(data.KindAt(i) == wrText ? data.Items(i) : nullptr)) {
+            for (const QString &name : names)
+                if (const QString unit = texts->FindShownText(name); !unit.isEmpty())
+                    units[name] = unit;
+        }
+    }
+    return units;
+}
 
 class PageCommandsFixture : public EditorWindowFixture {
 protected:

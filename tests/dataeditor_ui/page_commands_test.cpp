@@ -3,11 +3,9 @@
 #include "data/data_module.h"
 #include "dataeditor/data_editor_model.h"
 #include "foundation/job_feedback.h"
-#include "data/header_texts.h"
 #include "dataeditor/base_grid_model.h"
 
 #include <QMenu>
-#include <map>
 #include <QStatusBar>
 
 namespace wm {
@@ -213,14 +211,9 @@ TEST_F(PageCommands, ColumnCommandsRefuseReservedAndUsedNamesAndKeyColumns)
 
 TEST_F(PageCommands, ARenamedColumnTakesItsUnitRowAlong)
 {
-    // Units as a LAS import keeps them: a row of the group "Curve Units" under
-    // each curve's name; "Neutron" is the row of a curve deleted since.
+    // "Neutron" is the unit row of a curve deleted since.
     TDataEditorFrm *page = open([](TWRDataModule &data) {
-        auto *texts = dynamic_cast<TEditList *>(data.AddNewList(QString(), QString(), wrText));
-        ASSERT_TRUE(texts);
-        texts->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("Gamma"), QStringLiteral("API"), 1);
-        texts->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("Density"), QStringLiteral("G/C3"), 2);
-        texts->AppendText(QLatin1String(CurveUnitsGroup), QStringLiteral("Neutron"), QStringLiteral("PU"), 3);
+        test::AddCurveUnits(data, {{"Gamma", "API"}, {"Density", "G/C3"}, {"Neutron", "PU"}});
     });
     TBaseGrid *grid = show(page, QStringLiteral("Point Data"), wrPoint);
     ASSERT_TRUE(grid);
@@ -233,17 +226,9 @@ TEST_F(PageCommands, ARenamedColumnTakesItsUnitRowAlong)
     run(page, "cmdRenameColumn");
     ASSERT_EQ(headers(page, QStringLiteral("Point Data"), wrPoint), (QStringList{"Depth", "GR", "neutron", "Sonic"}));
 
-    TDataEditorModel &model = page->Model();
-    model.SaveEditor(NoJobFeedback());
-    std::map<QString, QString> units;
-    for (int i = 0; i < model.WrData->Count(); ++i) {
-        if (const auto *texts = dynamic_cast<const TEditList *>(model.WrData->Items(i))) {
-            for (const char *name : {"Gamma", "GR", "Density", "neutron"})
-                if (const QString unit = texts->FindShownText(QLatin1String(name)); !unit.isEmpty())
-                    units[QLatin1String(name)] = unit;
-        }
-    }
-    EXPECT_EQ(units, (std::map<QString, QString>{{"GR", "API"}, {"Density", "G/C3"}, {"neutron", "PU"}}));
+    page->Model().SaveEditor(NoJobFeedback());
+    EXPECT_EQ(test::ShownUnits(*page->Model().WrData, {"Gamma", "GR", "Density", "neutron"}),
+              (std::map<QString, QString>{{"GR", "API"}, {"Density", "G/C3"}, {"neutron", "PU"}}));
 }
 
 TEST_F(PageCommands, DeletingTheOnlyValueColumnAsksToDeleteThePage)

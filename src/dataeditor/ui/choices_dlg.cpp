@@ -717,6 +717,15 @@ void editGroups(TDataEditorFrm &editor, TWRData kind, int page)
         AskUser(TMsgDlgType::mtError, QString(), e.Message(), mbOK);
         return;
     }
+    if (!EditKinds.Contains(kind)) {
+        // Renamed columns are renamed tables: their units go with them.
+        std::vector<std::pair<QString, QString>> renames;
+        for (int i = 0; i < dialog.Changes.Count(); ++i) {
+            if (dialog.Changes[i].Actn == eaEdit)
+                renames.emplace_back(dialog.Changes[i].Name, dialog.Changes[i].CurrName());
+        }
+        model.RenameCurveUnits(renames);
+    }
     const QString activeName = dialog.ActiveGrp < int(groups.size()) ? groups[size_t(dialog.ActiveGrp)].Name : QString();
     const int shown = ReloadKindPages(model, kind, groups, activeName);
     if (shown >= 0)

@@ -231,7 +231,7 @@ void cmdRenameColumnExecute(TDataEditorFrm &editor)
         grid.SetModified(true);
         // Its unit goes with it unless another column of the kind keeps the old name.
         if (!takenElsewhere(names, old, own))
-            model.RenameCurveUnit(old, name);
+            model.RenameCurveUnits({{old, name}});
     }
     refresh(editor);
 }
