@@ -138,6 +138,17 @@ TEST_F(LasImportWizard, ReadsALas20FileIntoItsPages)
     wizard->Next();
     wizard->chkImportOrientation->setChecked(true);
     EXPECT_EQ(wizard->cbAzimuth->count(), 4) << "the Log columns after the depth";
+    EXPECT_EQ(wizard->cbInclination->count(), 4);
+    // Each list keeps its own choice, also when the lists are filled again.
+    wizard->cbAzimuth->setCurrentIndex(1);
+    wizard->cbInclination->setCurrentIndex(2);
+    const QString azimuth = wizard->cbAzimuth->currentText();
+    const QString inclination = wizard->cbInclination->currentText();
+    wizard->chkImportOrientation->setChecked(false);
+    wizard->chkImportOrientation->setChecked(true);
+    EXPECT_EQ(wizard->cbAzimuth->currentText(), azimuth);
+    EXPECT_EQ(wizard->cbInclination->currentText(), inclination);
+    EXPECT_NE(azimuth, inclination);
     shot("las-wizard-orientation");
     wizard->Next();
     EXPECT_EQ(wizard->btnNext->text(), "Finish");

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -333,6 +334,9 @@ QWidget *TLASWrImport3Dlg::buildOrientationPage()
     cbAzimuth->setMinimumWidth(140);
     cbAzimuth->setToolTip(QStringLiteral("Column to import into Azimuth"));
     grid->addWidget(cbAzimuth, 1, 1);
+    fOrientationNames = new QStringListModel(this);
+    cbInclination->setModel(fOrientationNames);
+    cbAzimuth->setModel(fOrientationNames);
     chkOrientDecimate = new QCheckBox(QStringLiteral("Decimate Data"), gbOrientation);
     seOrientDecimate = new QSpinBox(gbOrientation);
     seOrientDecimate->setRange(1, 100000);
@@ -777,16 +781,18 @@ void TLASWrImport3Dlg::fillOrientationLists()
     if (!frame)
         return;
     QStringList names;
+    names.reserve(qsizetype(frame->DataCols.size()));
     for (size_t i = 1; i < frame->DataCols.size(); ++i) {
         if (frame->DataCols[i].LVar)
             names << frame->DataCols[i].LVar->VarName();
     }
-    for (QComboBox *box : {cbInclination, cbAzimuth}) {
-        const QString chosen = box->currentText();
-        box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(box->findText(chosen));
-    }
+    // Both lists show one list of names: a file of 100,000 curves would otherwise
+    // make an item object per curve twice over.
+    const QString inclination = cbInclination->currentText();
+    const QString azimuth = cbAzimuth->currentText();
+    fOrientationNames->setStringList(names);
+    cbInclination->setCurrentIndex(cbInclination->findText(inclination));
+    cbAzimuth->setCurrentIndex(cbAzimuth->findText(azimuth));
 }
 
 void TLASWrImport3Dlg::ShowDetails()

@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class QStringListModel;
 class QToolButton;
 
 namespace wm {
@@ -190,6 +191,7 @@ private:
     std::unique_ptr<TWRDataModule> fNewList;
     std::unique_ptr<TDataSetChange> fChange;
     std::vector<QWidget *> fHidden;
+    QStringListModel *fOrientationNames = nullptr;
     bool fShowAll = false;
     bool fNewEditorAllowed = true;
     int fCurveChoice = 0;
