@@ -243,9 +243,9 @@ bool TBaseGridModel::CellEquals(int col, int row, QStringView text) const
     return inGrid(col, row) ? fTexts.Equals(cell(col, row), text) : text.isEmpty();
 }
 
-bool TBaseGridModel::CellLatin1(int col, int row, QLatin1StringView &text) const
+bool TBaseGridModel::CellLatin1(int col, int row, QLatin1StringView &text, TGridTextPool::TInlineRoom &room) const
 {
-    return fTexts.Latin1(inGrid(col, row) ? cell(col, row) : 0, text);
+    return fTexts.Latin1(inGrid(col, row) ? cell(col, row) : 0, text, room);
 }
 
 void TBaseGridModel::SetCells(int col, int row, QStringView value)

@@ -76,9 +76,10 @@ public:
     // no copy.
     bool CellEquals(int col, int row, QStringView text) const;
     // The cell's text where the grid keeps it a byte a character (true; empty
-    // outside the grid), without a copy; false for other texts (read those with
-    // CellRef). The view lasts until the grid next changes.
-    bool CellLatin1(int col, int row, QLatin1StringView &text) const;
+    // outside the grid), without a copy (a short text is copied into room); false
+    // for other texts (read those with CellRef). The view lasts until the grid
+    // next changes, and no longer than room.
+    bool CellLatin1(int col, int row, QLatin1StringView &text, TGridTextPool::TInlineRoom &room) const;
     // Writes a cell as the program does, leaving Modified alone; throws
     // EInvalidGridOperation outside the grid.
     void SetCells(int col, int row, QStringView value);

@@ -9,10 +9,17 @@ namespace wm {
 
 namespace {
 
-// A handle: bit 63 set, a long text, the rest its index in fLong; otherwise bit
-// 62 set for UTF-16, 19 bits of length, 23 bits of block and 20 bits of offset.
+// A handle: bits 63 and 62 set, a text of up to 8 ASCII characters held in the
+// handle itself, its length in bits 58 to 61 and character i in bits 7i to 7i+6
+// (most cells of a log's page are numbers such as "1,834.44", which then take no
+// room in a block); bit 63 alone, a long text, the rest its index in fLong;
+// otherwise bit 62 set for UTF-16, 19 bits of length, 23 bits of block and 20 bits
+// of offset.
 constexpr quint64 kLongBit = quint64(1) << 63;
 constexpr quint64 kWideBit = quint64(1) << 62;
+constexpr quint64 kInlineTag = kLongBit | kWideBit;
+constexpr int kInlineLengthShift = 58;
+constexpr qsizetype kMaxInline = 8;
 constexpr int kLengthShift = 43;
 constexpr quint64 kLengthMask = (quint64(1) << 19) - 1;
 constexpr int kBlockShift = 20;
@@ -31,6 +38,32 @@ bool fitsLatin1(QStringView text)
             return false;
     }
     return true;
+}
+
+bool isInline(quint64 cell) { return (cell & kInlineTag) == kInlineTag; }
+
+// The handle holding text within itself, when it is short and ASCII; 0 otherwise.
+quint64 inlineHandle(QStringView text)
+{
+    if (text.size() > kMaxInline)
+        return 0;
+    quint64 cell = kInlineTag | (quint64(text.size()) << kInlineLengthShift);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return 0;
+        cell |= quint64(c) << (7 * i);
+    }
+    return cell;
+}
+
+// The characters of an inline handle into to (room for kMaxInline); their number.
+qsizetype inlineText(quint64 cell, char *to)
+{
+    const qsizetype length = std::min(qsizetype((cell >> kInlineLengthShift) & 0xF), kMaxInline);
+    for (qsizetype i = 0; i < length; ++i)
+        to[i] = char((cell >> (7 * i)) & 0x7F);
+    return length;
 }
 
 qint64 textBytes(quint64 cell)
@@ -119,6 +152,8 @@ TCellText TGridTextPool::Store(QStringView text)
 {
     if (text.isEmpty())
         return 0;
+    if (const quint64 cell = inlineHandle(text))
+        return cell;
     if (text.size() > kMaxBlockText) {
         fLong.emplace_back(text.toString());
         fLive += 2 * text.size();
@@ -143,6 +178,10 @@ QString TGridTextPool::Text(TCellText cell) const
 {
     if (cell == 0)
         return {};
+    if (isInline(cell)) {
+        char text[kMaxInline];
+        return QString::fromLatin1(text, inlineText(cell, text));
+    }
     if (cell & kLongBit)
         return fLong[size_t(cell & ~kLongBit)];
     const char *at = fBlocks[size_t((cell >> kBlockShift) & kBlockMask)] + (cell & kOffsetMask);
@@ -156,6 +195,10 @@ bool TGridTextPool::Equals(TCellText cell, QStringView text) const
 {
     if (cell == 0)
         return text.isEmpty();
+    if (isInline(cell)) {
+        char own[kMaxInline];
+        return QLatin1StringView(own, inlineText(cell, own)) == text;
+    }
     if (cell & kLongBit)
         return fLong[size_t(cell & ~kLongBit)] == text;
     const qsizetype length = qsizetype((cell >> kLengthShift) & kLengthMask);
@@ -167,10 +210,14 @@ bool TGridTextPool::Equals(TCellText cell, QStringView text) const
     return QLatin1StringView(at, length) == text;
 }
 
-bool TGridTextPool::Latin1(TCellText cell, QLatin1StringView &text) const
+bool TGridTextPool::Latin1(TCellText cell, QLatin1StringView &text, TInlineRoom &room) const
 {
     if (cell == 0) {
         text = QLatin1StringView();
+        return true;
+    }
+    if (isInline(cell)) {
+        text = QLatin1StringView(room.data(), inlineText(cell, room.data()));
         return true;
     }
     if (cell & (kLongBit | kWideBit))
@@ -182,7 +229,7 @@ bool TGridTextPool::Latin1(TCellText cell, QLatin1StringView &text) const
 
 void TGridTextPool::Release(TCellText cell)
 {
-    if (cell == 0)
+    if (cell == 0 || isInline(cell))
         return;
     if (cell & kLongBit) {
         QString &text = fLong[size_t(cell & ~kLongBit)];
@@ -200,7 +247,7 @@ void TGridTextPool::Compact(const std::vector<TCellColumn *> &arrays)
     TGridTextPool fresh;
     for (TCellColumn *cells : arrays) {
         for (TCellText &cell : *cells) {
-            if (cell == 0)
+            if (cell == 0 || isInline(cell))
                 continue;
             if (cell & kLongBit) {
                 fresh.fLong.push_back(std::move(fLong[size_t(cell & ~kLongBit)]));

@@ -5,8 +5,9 @@
 // (TCellText) that names where its text lies, so moving cells about (rows
 // inserted, sorted, deleted; columns added) moves handles, never texts.
 //
-// A text whose every character fits in Latin-1 is kept as one byte a character,
-// any other as UTF-16. Writing a cell adds its new text and leaves the old one
+// A text of up to 8 ASCII characters (most numbers) is kept in its handle; a
+// longer text whose every character fits in Latin-1 as one byte a character, any
+// other as UTF-16. Writing a cell adds its new text and leaves the old one
 // behind as garbage; the owner of the handles calls Compact when WantsCompaction
 // says the garbage outweighs the live texts.
 #include "platform/large_pages.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -81,9 +83,12 @@ public:
     TCellText Store(QStringView text);
     QString Text(TCellText cell) const;
     bool Equals(TCellText cell, QStringView text) const;
+    // Room for a text kept within its handle.
+    using TInlineRoom = std::array<char, 8>;
     // The text where it is kept a byte a character (true; empty for 0), without a
-    // copy; false for any other.
-    bool Latin1(TCellText cell, QLatin1StringView &text) const;
+    // copy but into room for a text kept within its handle, so valid while room
+    // lives; false for any other.
+    bool Latin1(TCellText cell, QLatin1StringView &text, TInlineRoom &room) const;
     // The handle's text is no longer used; 0 is ignored.
     void Release(TCellText cell);
 

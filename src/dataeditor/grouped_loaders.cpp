@@ -278,7 +278,8 @@ public:
         double number = 0;
         quint8 code = TCellForms::Imported;
         QLatin1StringView text;
-        if (grid.CellLatin1(c, r, text) && CellTextForm(text, number, code)) {
+        TGridTextPool::TInlineRoom room;
+        if (grid.CellLatin1(c, r, text, room) && CellTextForm(text, number, code)) {
             if (fShortest) {
                 double shortest = 0;
                 fShortest = ShortestCellText(text, shortest) || packableCell(QString(text), fText, shortest);

@@ -364,8 +364,11 @@ TEST(GridSortRows, AHundredThousandRowsSortLikeAComparisonSortOfTheSameKeys)
 // the texts to be packed anew.
 TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
 {
-    const QStringList texts = {"", "1234.56", "-0.5", "Ωmega", "µ and ß", "<b>b</b>", "\u00e9t\u00e9",
-                               QString(70'000, QLatin1Char('x')), QString(70'000, QChar(0x3A9)) + "!"};
+    // Texts of up to 8 ASCII characters are kept in their handles, longer ones and
+    // any other in the pool's blocks.
+    const QStringList texts = {"", "1234.56", "-0.5", "1,834.44", "123456789", "a\tb~\x7f", "Ωmega", "µ and ß",
+                               "<b>b</b>", "\u00e9t\u00e9", QString(70'000, QLatin1Char('x')),
+                               QString(70'000, QChar(0x3A9)) + "!"};
     std::mt19937 random(90);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
     using TPlain = std::vector<std::vector<QString>>;
@@ -378,8 +381,19 @@ TEST(GridModelCells, KeepTheirTextsThroughEveryChangeOfShape)
         ASSERT_EQ(grid.ColCount(), cols()) << step;
         for (int r = 0; r < rows(); ++r)
             for (int c = 0; c < cols(); ++c) {
-                ASSERT_EQ(grid.CellRef(c, r), plain[size_t(r)][size_t(c)]) << step << " at " << c << "," << r;
-                ASSERT_EQ(grid.CellIsEmpty(c, r), plain[size_t(r)][size_t(c)].isEmpty()) << step;
+                const QString &text = plain[size_t(r)][size_t(c)];
+                ASSERT_EQ(grid.CellRef(c, r), text) << step << " at " << c << "," << r;
+                ASSERT_EQ(grid.CellIsEmpty(c, r), text.isEmpty()) << step;
+                ASSERT_TRUE(grid.CellEquals(c, r, text)) << step;
+                ASSERT_FALSE(grid.CellEquals(c, r, text + QLatin1Char('0'))) << step;
+                QLatin1StringView latin1;
+                TGridTextPool::TInlineRoom room;
+                if (grid.CellLatin1(c, r, latin1, room))
+                    ASSERT_EQ(QString(latin1), text) << step;
+                else
+                    ASSERT_TRUE(text.size() > 65'536 || std::any_of(text.begin(), text.end(), [](QChar ch) {
+                                    return ch.unicode() > 0xFF;
+                                })) << step;
             }
     };
     for (int step = 0; step < 4000; ++step) {
