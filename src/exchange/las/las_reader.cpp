@@ -14,6 +14,7 @@
 #include "platform/text_encoding.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <charconv>
@@ -157,7 +158,7 @@ QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Ma
 
 // ---- Reader: the file -------------------------------------------------------
 
-TLASReader::TLASReader() = default;
+TLASReader::TLASReader(qsizetype windowBytes) : fLines(windowBytes) {}
 
 TLASReader::~TLASReader() = default;
 
@@ -176,6 +177,9 @@ void TLASReader::ResetForFile()
     fWideBlocks.clear();
     fWideNext = nullptr;
     fWideFree = 0;
+    fAsciiBlocks.clear();
+    fAsciiNext = nullptr;
+    fAsciiFree = 0;
     Other.clear();
     fPrepared = nullptr;
     fCounted = nullptr;
@@ -199,17 +203,12 @@ void TLASReader::ResetForFile()
 
 void TLASReader::LoadFile(const QString &fileName)
 {
-    QByteArray raw;
     QString problem;
     // A line past the bound is refused while the file is read, before a gigabyte
     // of it is held.
-    if (!ReadFileBytes(fileName, raw, &problem, kMaxLineBytes))
+    if (!fLines.LoadFile(fileName, &problem))
         throw EInOutError(CannotReadText(fileName, problem));
-    fLooksUtf16 = DetectBom(raw) == TBom::None && LooksLikeUtf16(raw);
-    qsizetype textStart = 0;
-    QByteArray text = TextAsUtf8(std::move(raw), textStart);
-    if (!fLines.SetUtf8Text(std::move(text), textStart, &problem))
-        throw EInOutError(CannotReadText(fileName, problem));
+    fLooksUtf16 = DetectBom(fLines.Head()) == TBom::None && LooksLikeUtf16(fLines.Head());
     Filename = fileName;
     fFileCntr = -1;
 }
@@ -223,7 +222,12 @@ bool TLASReader::ReadRawBytes(const char *&begin, const char *&end)
         return false;
     }
     ++fFileCntr;
-    const QByteArrayView line = fLines.Bytes(fFileCntr);
+    QByteArrayView line;
+    QString problem;
+    // The file read again where the line lies outside the window: it may have
+    // changed since it was parsed.
+    if (!fLines.Bytes(fFileCntr, line, &problem))
+        throw EInOutError(problem);
     begin = line.data();
     end = begin + line.size();
     TrimBlankBytes(begin, end);
@@ -349,6 +353,8 @@ bool TLASReader::ParseFile(const QString &fileName)
             }
         }
         line.clear();
+        // The window of the file's end is of no use to the wizard's pages.
+        fLines.ReleaseWindow();
         AddEmptyDataSections();
         if (!fVersionSeen && Sections.size() > 2) {
             // Without a VERS line the well lines themselves tell the two header forms apart.
@@ -372,6 +378,11 @@ bool TLASReader::ParseFile(const QString &fileName)
         return false;
     } catch (const EZaruroAbort &) {
         throw; // the caller says the Cancel
+    } catch (const EInOutError &ex) {
+        // The file itself failed (unreadable, or changed under the parse): no line is to blame.
+        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
+                                + ex.Message());
+        return false;
     } catch (const Exception &ex) {
         problem = ex.Message();
     } catch (const std::exception &ex) {
@@ -629,8 +640,23 @@ void trimSpan(const QString &line, qsizetype &from, qsizetype &to)
 TLASReader::TLineText TLASReader::HeaderLineText(const QString &line, const char *begin, const char *end)
 {
     TLineText text;
-    text.Ascii = asciiLine(begin, end);
-    if (text.Ascii || line.size() > 0xFFFF)
+    if (asciiLine(begin, end)) {
+        // The window the line lies in moves on: the variables read a copy.
+        constexpr qsizetype kBlockBytes = 1 << 16;
+        const qsizetype size = end - begin;
+        if (fAsciiBlocks.empty() || fAsciiFree < size) {
+            const qsizetype blockSize = std::max(kBlockBytes, size);
+            fAsciiBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
+            fAsciiNext = fAsciiBlocks.back().get();
+            fAsciiFree = blockSize;
+        }
+        text.Ascii = fAsciiNext;
+        std::copy(begin, end, fAsciiNext);
+        fAsciiNext += size;
+        fAsciiFree -= size;
+        return text;
+    }
+    if (line.size() > 0xFFFF)
         return text;
     constexpr qsizetype kBlockChars = 1 << 15;
     if (fWideBlocks.empty() || fWideFree < line.size()) {
@@ -1021,6 +1047,8 @@ bool TLASReader::ReadDataLine(bool countOnly)
         return ReadDataRow(countOnly);
     } catch (const ELASRowError &) {
         throw;
+    } catch (const EInOutError &) {
+        throw; // names the file and says what became of it
     } catch (const Exception &e) {
         throw ELASRowError(RowPlace(fFileCntr) + e.Message());
     }
@@ -1086,6 +1114,10 @@ bool TLASReader::ReadDataRow(bool countOnly)
 {
     if (!fPrepared)
         return false;
+    // The values gathered keep pieces of the row's earlier lines (a wrapped row,
+    // a quoted value): the windows they lie in stay until the row is read.
+    fLines.BeginHold();
+    const auto endHold = qScopeGuard([this] { fLines.EndHold(); });
     const char *p = nullptr;
     const char *e = nullptr;
     if (!ReadDataText(p, e)) {

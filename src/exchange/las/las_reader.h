@@ -1,6 +1,6 @@
 #pragma once
 #include "exchange/las/dn_custom_reader.h"
-#include "platform/text_lines.h"
+#include "platform/paged_text_lines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -247,11 +247,13 @@ private:
 
 // Reads one LAS well-log file (versions 1.2 to 3.0) into its sections and header
 // variables, then hands out the rows of one data section at a time in DataLine.
-// The file is held as one UTF-8 byte buffer with a table of line starts; data rows
-// are scanned on those bytes every time a section is read.
+// The file is read as UTF-8 lines from a window of it (TPagedTextLines); data rows
+// are scanned on those bytes every time a section is read. The texts the header's
+// variables keep are copied out of the window as their lines are parsed.
 class TLASReader final : public TdnCustomReader {
 public:
-    TLASReader();
+    // windowBytes: the bytes of the file held at a time (small in tests).
+    explicit TLASReader(qsizetype windowBytes = TPagedTextLines::kDefaultWindowBytes);
     ~TLASReader() override;
 
     // Separates data values and parameter values: a blank, comma or tab (data rows
@@ -393,7 +395,12 @@ private:
     QChar fDelimiter = QLatin1Char(' ');
     TLASVersion fVersion = lasv20;
     bool fWrap = false;
-    TTextLines fLines;                 // the file as UTF-8
+    TPagedTextLines fLines;            // the file as UTF-8
+    // The plain ASCII header lines the variables read their texts from, side by
+    // side in blocks that never move.
+    std::vector<std::unique_ptr<char[]>> fAsciiBlocks;
+    char *fAsciiNext = nullptr;
+    qsizetype fAsciiFree = 0;
     // The texts of the header lines that are not plain ASCII, side by side in
     // blocks that never move (their variables point into them).
     std::vector<std::unique_ptr<QChar[]>> fWideBlocks;
