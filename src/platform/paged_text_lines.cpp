@@ -137,6 +137,7 @@ void TPagedTextLines::Clear()
     fWholeLines.Clear();
     fStarts.clear();
     fStarts.shrink_to_fit();
+    fMarked.clear();
     fEnd = 0;
     fWindows1252 = false;
     fSize = -1;
@@ -147,9 +148,16 @@ void TPagedTextLines::Clear()
     fHeld.clear();
 }
 
+int TPagedTextLines::NextMarked(int from) const
+{
+    const auto at = std::lower_bound(fMarked.begin(), fMarked.end(), from);
+    return at == fMarked.end() ? Count() : *at;
+}
+
 int TPagedTextLines::Count() const { return fWhole ? fWholeLines.Count() : int(fStarts.size()); }
 
-bool TPagedTextLines::LoadFile(const QString &path, QString *errorText)
+bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
+                               const std::function<void(qint64 done, qint64 total)> &progress)
 {
     Clear();
     const auto loadWhole = [&] {
@@ -162,6 +170,16 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText)
         QByteArray text = TextAsUtf8(std::move(raw), from);
         if (!fWholeLines.SetUtf8Text(std::move(text), from, errorText))
             return false;
+        if (fMarker) {
+            for (int i = 0; i < fWholeLines.Count(); ++i) {
+                const QByteArrayView line = fWholeLines.Bytes(i);
+                qsizetype at = 0;
+                while (at < line.size() && static_cast<unsigned char>(line[at]) <= ' ')
+                    ++at;
+                if (at < line.size() && line[at] == fMarker)
+                    fMarked.push_back(i);
+            }
+        }
         fPath = path;
         return true;
     };
@@ -181,7 +199,8 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText)
     fSize = qint64(st.st_size);
     fModified = modifiedNs(st);
 
-    const qsizetype block = std::clamp<qsizetype>(fWindowBytes, 16, qsizetype(1) << 20);
+    // A block is a step of the gauge.
+    const qsizetype block = std::clamp<qsizetype>(fWindowBytes, 16, qsizetype(1) << 18);
     // Room for the bytes of a UTF-8 sequence cut by the block's end before the block.
     QByteArray buffer(block + 3, Qt::Uninitialized);
     char *const blockStart = buffer.data() + 3;
@@ -190,6 +209,7 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText)
     bool utf8Bom = false;
     qsizetype base = 0;        // the file offset of the block
     bool atLineStart = true;   // the next byte begins a line
+    bool leading = false;      // only blanks of the line seen so far
     bool pendingCr = false;    // the last block ended with CR; an LF may follow
     qsizetype lineStart = 0;
     // Lines that may pass the bound once Windows-1252 becomes UTF-8.
@@ -238,6 +258,16 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText)
                 fStarts.push_back(base + p);
                 lineStart = base + p;
                 atLineStart = false;
+                leading = fMarker != '\0';
+            }
+            if (leading) {
+                while (p < n && static_cast<unsigned char>(b[p]) <= ' ' && b[p] != '\n' && b[p] != '\r')
+                    ++p;
+                if (p == n)
+                    break; // the blanks go on in the next block
+                leading = false;
+                if (b[p] == fMarker)
+                    fMarked.push_back(int(fStarts.size() - 1));
             }
             const void *lf = std::memchr(b + p, '\n', size_t(n - p));
             const qsizetype lfAt = lf ? static_cast<const char *>(lf) - b : n;
@@ -267,6 +297,8 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText)
             return fail(LineTooLongText(qint64(fStarts.size())));
         if (fStarts.size() >= size_t(INT_MAX))
             return fail(QStringLiteral("The file has too many lines"));
+        if (progress)
+            progress(base, fSize);
     }
     if (!atLineStart && base - lineStart > kMaxLineBytes / 3)
         longLines.push_back(int(fStarts.size() - 1));

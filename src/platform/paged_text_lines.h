@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <sys/types.h>
+#include <functional>
 #include <vector>
 
 namespace wm {
@@ -30,8 +31,17 @@ public:
     // False, with the lines emptied and errorText saying why, when the file cannot
     // be read, changes while it is read, holds more lines than an int counts or a
     // line longer than kMaxLineBytes.
-    bool LoadFile(const QString &path, QString *errorText = nullptr);
+    // progress is told the bytes counted so far and the file's size after each
+    // block of the pass; it may throw to end the reading.
+    bool LoadFile(const QString &path, QString *errorText = nullptr,
+                  const std::function<void(qint64 done, qint64 total)> &progress = {});
     void Clear();
+
+    // Lines whose first byte above a blank is marker are listed by LoadFile, so a
+    // reader can pass over the lines between two of them without reading them.
+    void SetMarker(char marker) { fMarker = marker; }
+    // The first such line at from or after it; Count() when there is none.
+    int NextMarked(int from) const;
 
     int Count() const;
     // Up to 256 bytes of the file's start as they are on disk.
@@ -61,6 +71,8 @@ private:
     QString changedText() const;
 
     qsizetype fWindowBytes;
+    char fMarker = '\0';
+    std::vector<int> fMarked;
     QString fPath;
     QByteArray fHead;
     bool fWhole = true;

@@ -158,6 +158,8 @@ TEST(PagedTextLines, GiveTheLinesOfTheWholeFileWhateverTheWindow)
         const char *const ends[] = {"\n", "\r\n", "\r", "\r\n"};
         for (int i = 0; i < 90; ++i) {
             QByteArray line(i % 41, char('a' + i % 26));
+            if (i % 5 == 0)
+                line.prepend(" \t ");
             if (i % 3 == 0)
                 line.insert(i % 7 < line.size() ? i % 7 : line.size(), high);
             bytes += line + (i == 89 ? "" : ends[i % 4]);
@@ -188,6 +190,7 @@ TEST(PagedTextLines, GiveTheLinesOfTheWholeFileWhateverTheWindow)
         for (const qsizetype window : {qsizetype(16), qsizetype(100), TPagedTextLines::kDefaultWindowBytes}) {
             SCOPED_TRACE(window);
             TPagedTextLines lines(window);
+            lines.SetMarker('c');
             QString error;
             ASSERT_TRUE(lines.LoadFile(path, &error)) << error.toStdString();
             EXPECT_EQ(lines.HeldWhole(), window == TPagedTextLines::kDefaultWindowBytes
@@ -195,6 +198,15 @@ TEST(PagedTextLines, GiveTheLinesOfTheWholeFileWhateverTheWindow)
                                              || QLatin1String(shape.name).startsWith(QLatin1String("a mark")));
             EXPECT_EQ(lines.Head(), bytes.left(256));
             ASSERT_EQ(lines.Count(), whole.size());
+            // The lines that begin with the marker after their blanks, each found from the line after the last.
+            int marked = -1;
+            for (int i = 0; i < lines.Count(); ++i) {
+                if (QByteArrayView(whole[i]).trimmed().startsWith('c')) {
+                    EXPECT_EQ(lines.NextMarked(marked + 1), i);
+                    marked = i;
+                }
+            }
+            EXPECT_EQ(lines.NextMarked(marked + 1), lines.Count());
             QByteArrayView view;
             for (int i = 0; i < lines.Count(); ++i) {
                 ASSERT_TRUE(lines.Bytes(i, view, &error)) << error.toStdString();

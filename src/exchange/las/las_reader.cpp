@@ -158,7 +158,11 @@ QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Ma
 
 // ---- Reader: the file -------------------------------------------------------
 
-TLASReader::TLASReader(qsizetype windowBytes) : fLines(windowBytes) {}
+TLASReader::TLASReader(qsizetype windowBytes) : fLines(windowBytes)
+{
+    // The titles, where a data section ends.
+    fLines.SetMarker('~');
+}
 
 TLASReader::~TLASReader() = default;
 
@@ -206,7 +210,16 @@ void TLASReader::LoadFile(const QString &fileName)
     QString problem;
     // A line past the bound is refused while the file is read, before a gigabyte
     // of it is held.
-    if (!fLines.LoadFile(fileName, &problem))
+    // Counting the lines of a large file is most of its parse: the gauge moves and
+    // a Cancel stops it.
+    const auto progress = [](qint64 done, qint64 total) {
+        if (!Logger)
+            return;
+        Logger->Percent(double(done), double(total));
+        if (Logger->GetAborted())
+            throw EZaruroAbort(OperationAbortedText());
+    };
+    if (!fLines.LoadFile(fileName, &problem, progress))
         throw EInOutError(CannotReadText(fileName, problem));
     fLooksUtf16 = DetectBom(fLines.Head()) == TBom::None && LooksLikeUtf16(fLines.Head());
     Filename = fileName;
@@ -277,12 +290,12 @@ bool TLASReader::ParseFile(const QString &fileName)
             otherChars += text.size();
             Other << text;
         };
-        int sincePoll = 0;
+        int nextPoll = kLinesPerPoll - 1;
         while (ReadRawBytes(b, e)) {
-            // A file of millions of rows takes a while even when only its header
+            // A file of millions of lines takes a while even when only its header
             // is parsed: the gauge moves and a Cancel stops it.
-            if (++sincePoll == kLinesPerPoll) {
-                sincePoll = 0;
+            if (fFileCntr >= nextPoll) {
+                nextPoll = fFileCntr + kLinesPerPoll;
                 if (Logger) {
                     Logger->Percent(fFileCntr + 1, FileLineCount());
                     if (Logger->GetAborted())
@@ -292,8 +305,12 @@ bool TLASReader::ParseFile(const QString &fileName)
             anyText = anyText || b != e;
             if (b == e || *b == '#')
                 continue;
-            if (*b != '~' && currentType == lasColumnData)
-                continue; // rows are read when a section is prepared
+            if (*b != '~' && currentType == lasColumnData) {
+                // Rows are read when a section is prepared: its lines up to the next
+                // title are passed over unread.
+                fFileCntr = std::min(fLines.NextMarked(fFileCntr + 1), nextPoll) - 1;
+                continue;
+            }
             if (*b != '~' && currentType == lasUnknown && !unknownSection)
                 continue; // lines before the first title are no part of any section
             if (*b != '~' && otherCut && (currentType == lasOther || currentType == lasUnknown))
