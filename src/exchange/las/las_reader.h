@@ -38,8 +38,8 @@ struct TLASChannel {
 
 // One header line: MNEM.UNIT VALUE : DESCRIPTION {FORMAT} | ASSOCIATIONS.
 // A file of 100,000 curves has as many of them, so a line's texts are not kept
-// as texts: where the line is plain ASCII a part is read from the reader's bytes
-// of the file when asked for, and only what the file cannot give so (a text
+// as texts: where the line is plain ASCII a part is read from the reader's copy
+// of the line's bytes when asked for, and only what the file cannot give so (a text
 // changed afterwards, a line of other characters, several values, associations,
 // channels) is kept beside it, behind one pointer.
 class TLASVar {
@@ -101,7 +101,7 @@ private:
         quint16 Start = 0;
         quint16 Length = 0;
     };
-    // The line the spans lie in, owned by the reader: the file's bytes of it, or
+    // The line the spans lie in, owned by the reader: a copy of its bytes, or
     // its text for a line of other characters than ASCII (fWide).
     const void *fLine = nullptr;
     TSpan fSpans[kParts];
