@@ -115,7 +115,7 @@ void BM_ImportLas(benchmark::State &state)
         int packed = 0;
         for (int i = 0; i < data.Count(); ++i) {
             figures.Tables += data[i]->TableType() == wm::wrPoint ? 1 : 0;
-            packed += data[i]->IsPacked() ? 1 : 0;
+            packed += data[i]->TableType() == wm::wrPoint && data[i]->IsPacked() ? 1 : 0;
         }
         if (figures.Tables != kShapes[shape].Layout.Curves || packed != figures.Tables || figures.Rows == 0) {
             state.SkipWithError("the curves were not imported into packed tables");

@@ -8,6 +8,18 @@
 
 namespace wm {
 
+QByteArrayView LineWithoutBreak(const char *bytes, qsizetype start, qsizetype end)
+{
+    if (end > start && bytes[end - 1] == '\n') {
+        --end;
+        if (end > start && bytes[end - 1] == '\r')
+            --end;
+    } else if (end > start && bytes[end - 1] == '\r') {
+        --end;
+    }
+    return QByteArrayView(bytes + start, end - start);
+}
+
 void TTextLines::Clear()
 {
     fBytes.clear();
@@ -95,15 +107,7 @@ QByteArrayView TTextLines::Bytes(int index) const
     const qsizetype start = fStarts[std::size_t(index)];
     qsizetype end = index + 1 < Count() ? fStarts[std::size_t(index) + 1] : fBytes.size();
     // Every line but perhaps the last ends with exactly one line break.
-    const char *p = fBytes.constData();
-    if (end > start && p[end - 1] == '\n') {
-        --end;
-        if (end > start && p[end - 1] == '\r')
-            --end;
-    } else if (end > start && p[end - 1] == '\r') {
-        --end;
-    }
-    return QByteArrayView(p + start, end - start);
+    return LineWithoutBreak(fBytes.constData(), start, end);
 }
 
 QString TTextLines::Line(int index) const

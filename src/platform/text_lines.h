@@ -11,6 +11,10 @@
 
 namespace wm {
 
+// The bytes from start to end of bytes less the one line break (CR LF, CR or LF)
+// that ends them, if any.
+QByteArrayView LineWithoutBreak(const char *bytes, qsizetype start, qsizetype end);
+
 class TTextLines {
 public:
     // Reads the file as ReadTextFile does (byte-order mark honoured; without one

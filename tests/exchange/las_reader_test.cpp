@@ -11,9 +11,13 @@
 #include "us_date_cases.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -899,6 +903,169 @@ TEST_F(LasReaderTest, DegreeSignInEveryEncoding)
         ASSERT_TRUE(r.NextLine());
         EXPECT_EQ(r.DataLine[1]->Value().toDouble(), 121.25);
         EXPECT_FALSE(r.NextLine());
+    }
+}
+
+
+// What a reader makes of a file, step by step: the parse, every section and
+// variable, each data section's bounds and rows read twice (the second time after
+// a rewind), with every warning, message and row error on the way.
+QStringList readingOf(const QString &path, qsizetype windowBytes, TRecordingLogger &logger,
+                      test::ScopedScriptedMessages &messages)
+{
+    logger.Lines.clear();
+    messages->Seen.clear();
+    TLASReader r(windowBytes);
+    QStringList out;
+    out << QStringLiteral("parsed %1").arg(r.ParseFile(path));
+    for (const auto &s : r.Sections) {
+        out << QStringLiteral("section %1 %2 at %3").arg(s->SectionName()).arg(int(s->SectionType)).arg(s->FilePtr);
+        for (int i = 0; i < s->Count(); ++i) {
+            const TLASVar *v = s->Items(i);
+            out << QStringList{v->VarName(), v->Units(), v->Values(QLatin1Char('|')), v->Desc(), v->Format()}.join(
+                QLatin1Char('/'));
+        }
+    }
+    out << r.Other;
+    for (const auto &s : r.Sections) {
+        if (s->SectionType != lasColumnData)
+            continue;
+        try {
+            std::vector<TLASMinMax> bounds;
+            r.GetMinMaxVals(s.get(), true, bounds);
+            for (const TLASMinMax &b : bounds)
+                out << QStringLiteral("bounds %1 %2").arg(b.Min).arg(b.Max);
+            for (int pass = 0; pass < 2; ++pass) {
+                r.PrepToExtractData(s.get(), QString());
+                out << QStringLiteral("rows %1").arg(r.LineCount());
+                while (r.NextLine()) {
+                    QStringList row;
+                    for (const auto &item : r.DataLine)
+                        row << item->AsString();
+                    out << row.join(QLatin1Char('|'));
+                }
+            }
+        } catch (const Exception &e) {
+            out << QStringLiteral("error ") + e.Message();
+        }
+    }
+    out << r.DataWarnings << logger.Lines;
+    for (const auto &m : messages->Seen)
+        out << QStringLiteral("message ") + m.Text;
+    return out;
+}
+
+// A reader that holds a window of the file at a time reads every file as the one
+// that holds it whole: rows that run over lines and windows, quoted values, the
+// three encodings and line ends, warnings naming their lines, and every LAS file
+// of the suite.
+TEST_F(LasReaderTest, AWindowOfTheFileReadsAsTheWholeFile)
+{
+    // A 1.2 file of wrapped rows: a value ends each line with no delimiter after
+    // it, so the row's value waits on the next line, often in the next window.
+    QByteArray wrapped = "~VERSION\r\nVERS. 1.2 : one\r\nWRAP. YES : many lines\r\n~WELL\r\n"
+                         "STRT.M 100 : START\r\nSTOP.M 140 : STOP\r\nSTEP.M 0.5 : STEP\r\nNULL. -999.25 : NULL\r\n"
+                         "~CURVE\r\nDEPT.M : depth\r\n";
+    for (int c = 1; c <= 12; ++c)
+        wrapped += QByteArray("C") + QByteArray::number(c) + ".OHMM : curve\r\n";
+    wrapped += "~A\r\n";
+    for (int row = 0; row < 60; ++row) {
+        wrapped += QByteArray::number(100 + row * 0.5) + "\r\n";
+        for (int c = 1; c <= 12; ++c)
+            wrapped += QByteArray::number(row * 13 + c) + '.' + QByteArray::number(c) + (c % 5 == 0 ? "\r\n" : " ");
+        wrapped += "\r\n";
+    }
+    // A 3.0 file, comma-delimited, of Windows-1252 text: quoted values hold the
+    // delimiter, a word is no number, a row is short and one too long.
+    QByteArray quoted = "~Version\nVERS. 3.0 : three\nWRAP. NO : one line\nDLM. COMMA : commas\n~Well\n"
+                        "STRT.M 0 : start\nSTOP.M 0 : stop\nSTEP.M 0 : uneven\nNULL. -999.25 : null\n"
+                        "LOC. Caf\xE9 du Nord : location\n~Log_Definition\nDEPT.M : depth\nNAME. : name {S}\n"
+                        "GR.API : gamma\n~Log_Data | Log_Definition\n";
+    for (int row = 0; row < 80; ++row) {
+        QByteArray name = row % 3 == 0 ? "\"Caf\xE9, " + QByteArray::number(row) + " \x80\"" : "plain" + QByteArray::number(row);
+        QByteArray gamma = row % 17 == 5 ? "high" : QByteArray::number(row * 1.25);
+        QByteArray line = QByteArray::number(row) + ',' + name + ',' + gamma;
+        if (row == 40)
+            line = QByteArray::number(row) + ",short";
+        if (row == 41)
+            line += ",9";
+        quoted += "# comment " + QByteArray::number(row) + "\n" + line + "\n";
+    }
+    // Lines ended by CR alone, UTF-8 with its mark and characters of many bytes.
+    QByteArray carriage = "\xEF\xBB\xBF~V\rVERS. 2.0 :\rWRAP. NO :\r~W\rSTRT.M 1 :\rSTOP.M 50 :\rSTEP.M 1 :\r"
+                          "NULL. -999.25 :\rCOMP. \xE2\x82\xAC\xF0\x9D\x84\x9E Z\xC3\xBCrich : company\r~C\rDEPT.M :\r"
+                          "A.\xC2\xB0 : angle\rB.M :\r~A\r";
+    for (int row = 1; row <= 50; ++row)
+        carriage += QByteArray::number(row) + "  " + QByteArray::number(row * 2.5) + "\t-999.25\r";
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } shapes[] = {{"wrapped.las", wrapped}, {"quoted.las", quoted}, {"carriage.las", carriage}};
+    QStringList paths;
+    for (const auto &shape : shapes) {
+        paths << dir.filePath(QLatin1String(shape.name));
+        test::WriteBytes(paths.back(), shape.bytes);
+    }
+    for (const QString &name : QDir(test::FixturePath(QStringLiteral("las"))).entryList({QStringLiteral("*.las")}))
+        paths << fixture(name.toUtf8().constData());
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList whole = readingOf(path, TPagedTextLines::kDefaultWindowBytes, logger, messages);
+        ASSERT_GT(whole.size(), 1);
+        for (const qsizetype window : {48, 300}) {
+            SCOPED_TRACE(window);
+            EXPECT_EQ(readingOf(path, window, logger, messages), whole);
+        }
+    }
+}
+
+// A file rewritten while the wizard is open is named and refused when a pass
+// over its rows meets the change, never read as rows of another file; an import
+// through a change leaves the data set as it was.
+TEST_F(LasReaderTest, AFileChangedAfterItsParseIsRefusedNamingIt)
+{
+    QByteArray bytes = "~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 0 :\nSTOP.M 99 :\nSTEP.M 1 :\nNULL. -999.25 :\n"
+                       "~C\nDEPT.M :\nGR.API :\n~A\n";
+    for (int row = 0; row < 100; ++row)
+        bytes += QByteArray::number(row) + ' ' + QByteArray::number(row * 3) + '\n';
+    const QString path = dir.filePath(QStringLiteral("moving.las"));
+    const QString changed = QStringLiteral("The file \"moving.las\" changed while it was read; open it again.");
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"truncated", [&] { test::WriteBytes(path, bytes.left(bytes.size() / 2)); }},
+        {"grown", [&] { test::WriteBytes(path, bytes + "100 300\n"); }},
+        {"rewritten in place, same size",
+         [&] {
+             QByteArray other = bytes;
+             other.replace("50 150", "50 999");
+             test::WriteBytes(path, other);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+         }},
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(path)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteBytes(path, bytes);
+        TLASReader r(64);
+        ASSERT_TRUE(r.ParseFile(path));
+        TLASSection *data = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
+        std::vector<TLASMinMax> bounds;
+        r.GetMinMaxVals(data, true, bounds);
+        ASSERT_EQ(bounds.size(), 2u);
+        EXPECT_EQ(bounds[1].Max, 297.0);
+        c.change();
+        try {
+            r.GetMinMaxVals(data, true, bounds);
+            FAIL() << "a changed file must not be read";
+        } catch (const EInOutError &e) {
+            EXPECT_EQ(e.Message(), changed);
+        }
     }
 }
 

@@ -782,5 +782,52 @@ TEST_F(LasSectionWriterTest, NewKeywordsAreSavedAtTheEndAndAFailedSaveIsShown)
     }
 }
 
+
+// A LAS file rewritten between the wizard's parse and its import: the import ends
+// with the error naming the file, and the change gives the data set back as it was.
+TEST_F(LasSectionWriterTest, AFileChangedBeforeTheImportLeavesTheDataSetAsItWas)
+{
+    QByteArray bytes = "~V\nVERS. 2.0 :\nWRAP. NO :\n~W\nSTRT.M 0 :\nSTOP.M 299 :\nSTEP.M 1 :\nNULL. -999.25 :\n"
+                       "~C\nDEPT.M :\nGR.API :\nRES.OHMM :\n~A\n";
+    for (int row = 0; row < 300; ++row)
+        bytes += QByteArray::number(row) + ' ' + QByteArray::number(row * 3) + ' ' + QByteArray::number(row + 0.5) + '\n';
+    const QString path = dir.filePath(QStringLiteral("moving.las"));
+    test::WriteBytes(path, bytes);
+    TLASReader windowed(256);
+    const auto import = [&](TLASReader &r, TDataSetChange *change) {
+        TLASSection *section = nullptr;
+        ASSERT_TRUE(r.FindSection(QStringLiteral("Log"), 0, lasColumnData, section));
+        TLasColList cols;
+        TLASSection *definition = LASColumnDefinition(r, section);
+        for (int i = 0; i < definition->Count(); ++i)
+            cols.push_back({true, definition->Items(i)->VarName(), definition->Items(i)});
+        cols[0].FieldName = QStringLiteral("Depth");
+        r.ReplaceOpt = lroReplace;
+        r.PrepToExtractData(section, cols, true);
+        TLASWriter writer(r, data, feedback);
+        writer.Change = change;
+        writer.ImportDataSection(wrPoint, cols);
+    };
+    ASSERT_TRUE(windowed.ParseFile(path));
+    import(windowed, nullptr);
+    ASSERT_EQ(pointRows(table("GR")).size(), 300);
+    const QByteArray before = DataFileBytes(data);
+
+    test::WriteBytes(path, bytes.left(bytes.size() - 40));
+    QString text;
+    {
+        TDataSetChange change(data);
+        try {
+            import(windowed, &change);
+            ADD_FAILURE() << "a changed file must not be imported";
+        } catch (const Exception &e) {
+            text = e.Message();
+        }
+        change.Rollback();
+    }
+    EXPECT_EQ(text, QStringLiteral("Error saving Log\r\nThe file \"moving.las\" changed while it was read; open it again."));
+    EXPECT_EQ(DataFileBytes(data), before);
+}
+
 } // namespace
 } // namespace wm

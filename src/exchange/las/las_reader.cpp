@@ -14,6 +14,7 @@
 #include "platform/text_encoding.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <charconv>
@@ -157,7 +158,11 @@ QString TLASMinMax::MaxAsString(TLASFormat itemType) const { return boundText(Ma
 
 // ---- Reader: the file -------------------------------------------------------
 
-TLASReader::TLASReader() = default;
+TLASReader::TLASReader(qsizetype windowBytes) : fLines(windowBytes)
+{
+    // The titles, where a data section ends.
+    fLines.SetMarker('~');
+}
 
 TLASReader::~TLASReader() = default;
 
@@ -176,6 +181,9 @@ void TLASReader::ResetForFile()
     fWideBlocks.clear();
     fWideNext = nullptr;
     fWideFree = 0;
+    fAsciiBlocks.clear();
+    fAsciiNext = nullptr;
+    fAsciiFree = 0;
     Other.clear();
     fPrepared = nullptr;
     fCounted = nullptr;
@@ -199,17 +207,21 @@ void TLASReader::ResetForFile()
 
 void TLASReader::LoadFile(const QString &fileName)
 {
-    QByteArray raw;
     QString problem;
     // A line past the bound is refused while the file is read, before a gigabyte
     // of it is held.
-    if (!ReadFileBytes(fileName, raw, &problem, kMaxLineBytes))
+    // Counting the lines of a large file is most of its parse: the gauge moves and
+    // a Cancel stops it.
+    const auto progress = [](qint64 done, qint64 total) {
+        if (!Logger)
+            return;
+        Logger->Percent(double(done), double(total));
+        if (Logger->GetAborted())
+            throw EZaruroAbort(OperationAbortedText());
+    };
+    if (!fLines.LoadFile(fileName, &problem, progress))
         throw EInOutError(CannotReadText(fileName, problem));
-    fLooksUtf16 = DetectBom(raw) == TBom::None && LooksLikeUtf16(raw);
-    qsizetype textStart = 0;
-    QByteArray text = TextAsUtf8(std::move(raw), textStart);
-    if (!fLines.SetUtf8Text(std::move(text), textStart, &problem))
-        throw EInOutError(CannotReadText(fileName, problem));
+    fLooksUtf16 = DetectBom(fLines.Head()) == TBom::None && LooksLikeUtf16(fLines.Head());
     Filename = fileName;
     fFileCntr = -1;
 }
@@ -223,7 +235,12 @@ bool TLASReader::ReadRawBytes(const char *&begin, const char *&end)
         return false;
     }
     ++fFileCntr;
-    const QByteArrayView line = fLines.Bytes(fFileCntr);
+    QByteArrayView line;
+    QString problem;
+    // The file read again where the line lies outside the window: it may have
+    // changed since it was parsed.
+    if (!fLines.Bytes(fFileCntr, line, &problem))
+        throw EInOutError(problem);
     begin = line.data();
     end = begin + line.size();
     TrimBlankBytes(begin, end);
@@ -273,12 +290,12 @@ bool TLASReader::ParseFile(const QString &fileName)
             otherChars += text.size();
             Other << text;
         };
-        int sincePoll = 0;
+        int nextPoll = kLinesPerPoll - 1;
         while (ReadRawBytes(b, e)) {
-            // A file of millions of rows takes a while even when only its header
+            // A file of millions of lines takes a while even when only its header
             // is parsed: the gauge moves and a Cancel stops it.
-            if (++sincePoll == kLinesPerPoll) {
-                sincePoll = 0;
+            if (fFileCntr >= nextPoll) {
+                nextPoll = fFileCntr + kLinesPerPoll;
                 if (Logger) {
                     Logger->Percent(fFileCntr + 1, FileLineCount());
                     if (Logger->GetAborted())
@@ -288,8 +305,12 @@ bool TLASReader::ParseFile(const QString &fileName)
             anyText = anyText || b != e;
             if (b == e || *b == '#')
                 continue;
-            if (*b != '~' && currentType == lasColumnData)
-                continue; // rows are read when a section is prepared
+            if (*b != '~' && currentType == lasColumnData) {
+                // Rows are read when a section is prepared: its lines up to the next
+                // title are passed over unread.
+                fFileCntr = std::min(fLines.NextMarked(fFileCntr + 1), nextPoll) - 1;
+                continue;
+            }
             if (*b != '~' && currentType == lasUnknown && !unknownSection)
                 continue; // lines before the first title are no part of any section
             if (*b != '~' && otherCut && (currentType == lasOther || currentType == lasUnknown))
@@ -349,6 +370,8 @@ bool TLASReader::ParseFile(const QString &fileName)
             }
         }
         line.clear();
+        // The window of the file's end is of no use to the wizard's pages.
+        fLines.ReleaseWindow();
         AddEmptyDataSections();
         if (!fVersionSeen && Sections.size() > 2) {
             // Without a VERS line the well lines themselves tell the two header forms apart.
@@ -372,6 +395,11 @@ bool TLASReader::ParseFile(const QString &fileName)
         return false;
     } catch (const EZaruroAbort &) {
         throw; // the caller says the Cancel
+    } catch (const EInOutError &ex) {
+        // The file itself failed (unreadable, or changed under the parse): no line is to blame.
+        ErrorBox(QString(), QStringLiteral("Error Reading File \"") + ExtractFileName(fileName) + QStringLiteral("\"\r")
+                                + ex.Message());
+        return false;
     } catch (const Exception &ex) {
         problem = ex.Message();
     } catch (const std::exception &ex) {
@@ -629,8 +657,23 @@ void trimSpan(const QString &line, qsizetype &from, qsizetype &to)
 TLASReader::TLineText TLASReader::HeaderLineText(const QString &line, const char *begin, const char *end)
 {
     TLineText text;
-    text.Ascii = asciiLine(begin, end);
-    if (text.Ascii || line.size() > 0xFFFF)
+    if (asciiLine(begin, end)) {
+        // The window the line lies in moves on: the variables read a copy.
+        constexpr qsizetype kBlockBytes = 1 << 16;
+        const qsizetype size = end - begin;
+        if (fAsciiBlocks.empty() || fAsciiFree < size) {
+            const qsizetype blockSize = std::max(kBlockBytes, size);
+            fAsciiBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
+            fAsciiNext = fAsciiBlocks.back().get();
+            fAsciiFree = blockSize;
+        }
+        text.Ascii = fAsciiNext;
+        std::copy(begin, end, fAsciiNext);
+        fAsciiNext += size;
+        fAsciiFree -= size;
+        return text;
+    }
+    if (line.size() > 0xFFFF)
         return text;
     constexpr qsizetype kBlockChars = 1 << 15;
     if (fWideBlocks.empty() || fWideFree < line.size()) {
@@ -1021,6 +1064,8 @@ bool TLASReader::ReadDataLine(bool countOnly)
         return ReadDataRow(countOnly);
     } catch (const ELASRowError &) {
         throw;
+    } catch (const EInOutError &) {
+        throw; // names the file and says what became of it
     } catch (const Exception &e) {
         throw ELASRowError(RowPlace(fFileCntr) + e.Message());
     }
@@ -1086,6 +1131,10 @@ bool TLASReader::ReadDataRow(bool countOnly)
 {
     if (!fPrepared)
         return false;
+    // The values gathered keep pieces of the row's earlier lines (a wrapped row,
+    // a quoted value): the windows they lie in stay until the row is read.
+    fLines.BeginHold();
+    const auto endHold = qScopeGuard([this] { fLines.EndHold(); });
     const char *p = nullptr;
     const char *e = nullptr;
     if (!ReadDataText(p, e)) {

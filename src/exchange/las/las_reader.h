@@ -1,6 +1,6 @@
 #pragma once
 #include "exchange/las/dn_custom_reader.h"
-#include "platform/text_lines.h"
+#include "platform/paged_text_lines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,8 +38,8 @@ struct TLASChannel {
 
 // One header line: MNEM.UNIT VALUE : DESCRIPTION {FORMAT} | ASSOCIATIONS.
 // A file of 100,000 curves has as many of them, so a line's texts are not kept
-// as texts: where the line is plain ASCII a part is read from the reader's bytes
-// of the file when asked for, and only what the file cannot give so (a text
+// as texts: where the line is plain ASCII a part is read from the reader's copy
+// of the line's bytes when asked for, and only what the file cannot give so (a text
 // changed afterwards, a line of other characters, several values, associations,
 // channels) is kept beside it, behind one pointer.
 class TLASVar {
@@ -101,7 +101,7 @@ private:
         quint16 Start = 0;
         quint16 Length = 0;
     };
-    // The line the spans lie in, owned by the reader: the file's bytes of it, or
+    // The line the spans lie in, owned by the reader: a copy of its bytes, or
     // its text for a line of other characters than ASCII (fWide).
     const void *fLine = nullptr;
     TSpan fSpans[kParts];
@@ -247,11 +247,13 @@ private:
 
 // Reads one LAS well-log file (versions 1.2 to 3.0) into its sections and header
 // variables, then hands out the rows of one data section at a time in DataLine.
-// The file is held as one UTF-8 byte buffer with a table of line starts; data rows
-// are scanned on those bytes every time a section is read.
+// The file is read as UTF-8 lines from a window of it (TPagedTextLines); data rows
+// are scanned on those bytes every time a section is read. The texts the header's
+// variables keep are copied out of the window as their lines are parsed.
 class TLASReader final : public TdnCustomReader {
 public:
-    TLASReader();
+    // windowBytes: the bytes of the file held at a time (small in tests).
+    explicit TLASReader(qsizetype windowBytes = TPagedTextLines::kDefaultWindowBytes);
     ~TLASReader() override;
 
     // Separates data values and parameter values: a blank, comma or tab (data rows
@@ -393,7 +395,12 @@ private:
     QChar fDelimiter = QLatin1Char(' ');
     TLASVersion fVersion = lasv20;
     bool fWrap = false;
-    TTextLines fLines;                 // the file as UTF-8
+    TPagedTextLines fLines;            // the file as UTF-8
+    // The plain ASCII header lines the variables read their texts from, side by
+    // side in blocks that never move.
+    std::vector<std::unique_ptr<char[]>> fAsciiBlocks;
+    char *fAsciiNext = nullptr;
+    qsizetype fAsciiFree = 0;
     // The texts of the header lines that are not plain ASCII, side by side in
     // blocks that never move (their variables point into them).
     std::vector<std::unique_ptr<QChar[]>> fWideBlocks;
