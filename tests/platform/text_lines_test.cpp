@@ -252,8 +252,9 @@ TEST(PagedTextLines, ALineLongerThanTheBoundIsRefusedWithItsNumber)
         QString error;
         const bool read = lines.LoadFile(writeFile(dir, c.bytes), &error);
         EXPECT_EQ(read, !*c.says) << error.toStdString();
-        if (!read)
+        if (!read) {
             EXPECT_TRUE(error.startsWith(QLatin1String(c.says))) << error.toStdString();
+        }
         EXPECT_EQ(lines.Count(), read ? 3 : 0);
     }
 }
