@@ -173,9 +173,16 @@ TEST_F(LasImportWizard, TheWellGridsMnemonicsAndASingleWellRowAreNeverSelected)
     wizard->show();
     open("las20_basic.las");
     ASSERT_NE(wizard->Reader(), nullptr);
-    wizard->ShowDetails();
     TDnStringGrid *grid = wizard->grdHeader;
     ASSERT_GT(grid->rowCount(), 1);
+    // The compact view's column 1 is the values, edited and copied back at Finish.
+    ASSERT_EQ(wizard->cpValue, 1);
+    grid->setCurrentCell(1, 1);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(1, 1)) & Qt::ItemIsEditable);
+    wizard->ShowDetails();
+    grid = wizard->grdHeader;
+    ASSERT_EQ(wizard->cpName, 1);
     grid->setCurrentCell(1, 2);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(1, 2).center());

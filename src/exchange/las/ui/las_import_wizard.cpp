@@ -272,9 +272,11 @@ QWidget *TLASWrImport3Dlg::buildFilePage()
         checked = WellIdent[size_t(row)].Include;
         return true;
     };
-    // The mnemonic column is the file's, and a grid of one row offers nothing to
-    // pick from.
-    grdHeader->OnCanSelect = [this](int column, int) { return column != 1 && grdHeader->rowCount() > 1; };
+    // The mnemonic column (column 1 of the full view) is the file's, and a grid
+    // of one row offers nothing to pick from. The compact view has no mnemonic
+    // column: its column 1 is the values, which Finish copies back and so stay
+    // editable.
+    grdHeader->OnCanSelect = [this](int column, int) { return column != cpName && grdHeader->rowCount() > 1; };
     grdHeader->installEventFilter(this);
     connect(grdHeader, &TDnStringGrid::cellClicked, this, [this](int row, int column) {
         if (column == 0 && row >= 0 && size_t(row) < WellIdent.size() && WellIdent[size_t(row)].LVar) {
