@@ -6,6 +6,7 @@
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/grid_loaders.h"
 #include "foundation/compare_az.h"
+#include "foundation/folded_name_index.h"
 #include "foundation/dn_files_os.h"
 #include "foundation/dn_text.h"
 #include "foundation/dna.h"
@@ -15,7 +16,6 @@
 #include "platform/format_settings.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 
 #include <set>
@@ -270,24 +270,31 @@ int TDataEditorModel::RenameCurveUnits(const std::vector<std::pair<QString, QStr
     if (page < 0 || renames.empty())
         return 0;
     TBaseGridModel &grid = Grid(page);
-    // The first row of each name, as the units are looked up.
-    QHash<QString, int> first;
-    for (int r = grid.RowCount() - 1; r >= TBaseGridModel::FixedRows; --r)
-        first[FoldedAZ(grid.CellRef(0, r))] = r;
+    // The first row of each name, as the units are looked up; the names read
+    // where they lie, as the page may hold the units of 100,000 curves.
+    TFoldedNameIndex first;
+    first.Reset(size_t(std::max(grid.RowCount() - TBaseGridModel::FixedRows, 0)));
+    const auto rowOf = [&](QStringView name) {
+        return first.Find(TFoldedNameIndex::Hash(name),
+                          [&](int row) { return SameTextAZ(grid.CellRef(0, row), name); });
+    };
+    for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
+        const QString name = grid.CellRef(0, r);
+        first.Insert(TFoldedNameIndex::Hash(name), r, [&](int row) { return SameTextAZ(grid.CellRef(0, row), name); });
+    }
     std::vector<std::pair<int, QString>> moves;
     QSet<int> leaving;
     for (const auto &[from, to] : renames) {
         if (SameTextAZ(from, to))
             continue;
-        if (const auto row = first.constFind(FoldedAZ(from)); row != first.cend()) {
-            moves.emplace_back(row.value(), to);
-            leaving.insert(row.value());
+        if (const int row = rowOf(from); row >= 0) {
+            moves.emplace_back(row, to);
+            leaving.insert(row);
         }
     }
     int renamed = 0;
     for (const auto &[row, to] : moves) {
-        const auto held = first.constFind(FoldedAZ(to));
-        if (held != first.cend() && !leaving.contains(held.value()))
+        if (const int held = rowOf(to); held >= 0 && !leaving.contains(held))
             continue;
         grid.SetCells(0, row, to);
         ++renamed;

@@ -21,6 +21,14 @@ namespace {
 
 constexpr qsizetype kHeadBytes = 256;
 
+// What a read says of a file that is no longer the one measured, naming it where
+// the caller does not.
+QString changedText(const QString &path = QString())
+{
+    return QStringLiteral("The file %1changed while it was read; open it again.")
+        .arg(path.isEmpty() ? QString() : QLatin1Char('"') + QFileInfo(path).fileName() + QStringLiteral("\" "));
+}
+
 // A file descriptor closed however the read ends.
 class TFd {
 public:
@@ -307,7 +315,7 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
     struct stat after {};
     if (base != fSize || ::fstat(fd.get(), &after) != 0 || qint64(after.st_size) != fSize
         || modifiedNs(after) != fModified)
-        return fail(QStringLiteral("The file changed while it was read; open it again."));
+        return fail(changedText());
     if (utf8Bom && !utf8)
         return loadWhole(); // mended by the UTF-8 decoder, as a whole
     fEnd = base;
@@ -320,7 +328,7 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
             const qsizetype start = fStarts[size_t(line)];
             QByteArray bytes(lineEnd(line) - start, Qt::Uninitialized);
             if (readAt(fd.get(), bytes.data(), bytes.size(), start) != bytes.size())
-                return fail(QStringLiteral("The file changed while it was read; open it again."));
+                return fail(changedText());
             while (!bytes.isEmpty() && (bytes.back() == '\n' || bytes.back() == '\r'))
                 bytes.chop(1);
             if (cp1252Utf8Size(bytes) > kMaxLineBytes)
@@ -342,11 +350,6 @@ bool TPagedTextLines::sameFile(int fd) const
            && modifiedNs(st) == fModified;
 }
 
-QString TPagedTextLines::changedText() const
-{
-    return QStringLiteral("The file \"%1\" changed while it was read; open it again.").arg(QFileInfo(fPath).fileName());
-}
-
 bool TPagedTextLines::loadWindow(int first, QString *errorText)
 {
     if (fHolding && !fWindow.isEmpty())
@@ -366,17 +369,17 @@ bool TPagedTextLines::loadWindow(int first, QString *errorText)
     const TFd fd(fPath);
     if (fd.get() < 0) {
         if (errno == ENOENT)
-            return fail(changedText());
+            return fail(changedText(fPath));
         return fail(CannotReadText(fPath, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (!sameFile(fd.get()))
-        return fail(changedText());
+        return fail(changedText(fPath));
     QByteArray raw(end - begin, Qt::Uninitialized);
     const qsizetype got = readAt(fd.get(), raw.data(), raw.size(), begin);
     if (got < 0)
         return fail(CannotReadText(fPath, QString::fromLocal8Bit(std::strerror(errno))));
     if (got != raw.size() || !sameFile(fd.get()))
-        return fail(changedText());
+        return fail(changedText(fPath));
     fOffsets.reserve(size_t(last - first) + 1);
     if (!fWindows1252) {
         for (int i = first; i < last; ++i)

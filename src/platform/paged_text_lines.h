@@ -68,7 +68,6 @@ private:
     bool loadWindow(int first, QString *errorText);
     qsizetype lineEnd(int index) const;
     bool sameFile(int fd) const;
-    QString changedText() const;
 
     qsizetype fWindowBytes;
     char fMarker = '\0';

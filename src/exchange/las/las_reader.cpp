@@ -178,12 +178,8 @@ void TLASReader::ResetForFile()
     // A reader serves one file; what the previous file set must not leak into the next.
     DataLine.clear();
     Sections.clear();
-    fWideBlocks.clear();
-    fWideNext = nullptr;
-    fWideFree = 0;
-    fAsciiBlocks.clear();
-    fAsciiNext = nullptr;
-    fAsciiFree = 0;
+    fWideLines.Clear();
+    fAsciiLines.Clear();
     Other.clear();
     fPrepared = nullptr;
     fCounted = nullptr;
@@ -658,34 +654,12 @@ TLASReader::TLineText TLASReader::HeaderLineText(const QString &line, const char
 {
     TLineText text;
     if (asciiLine(begin, end)) {
-        // The window the line lies in moves on: the variables read a copy.
-        constexpr qsizetype kBlockBytes = 1 << 16;
-        const qsizetype size = end - begin;
-        if (fAsciiBlocks.empty() || fAsciiFree < size) {
-            const qsizetype blockSize = std::max(kBlockBytes, size);
-            fAsciiBlocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockSize)));
-            fAsciiNext = fAsciiBlocks.back().get();
-            fAsciiFree = blockSize;
-        }
-        text.Ascii = fAsciiNext;
-        std::copy(begin, end, fAsciiNext);
-        fAsciiNext += size;
-        fAsciiFree -= size;
+        text.Ascii = fAsciiLines.Copy(begin, end);
         return text;
     }
     if (line.size() > 0xFFFF)
         return text;
-    constexpr qsizetype kBlockChars = 1 << 15;
-    if (fWideBlocks.empty() || fWideFree < line.size()) {
-        const qsizetype size = std::max(kBlockChars, line.size());
-        fWideBlocks.push_back(std::make_unique<QChar[]>(size_t(size)));
-        fWideNext = fWideBlocks.back().get();
-        fWideFree = size;
-    }
-    text.Wide = fWideNext;
-    std::copy(line.constBegin(), line.constEnd(), fWideNext);
-    fWideNext += line.size();
-    fWideFree -= line.size();
+    text.Wide = fWideLines.Copy(line.constBegin(), line.constEnd());
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -396,16 +397,36 @@ private:
     TLASVersion fVersion = lasv20;
     bool fWrap = false;
     TPagedTextLines fLines;            // the file as UTF-8
-    // The plain ASCII header lines the variables read their texts from, side by
-    // side in blocks that never move.
-    std::vector<std::unique_ptr<char[]>> fAsciiBlocks;
-    char *fAsciiNext = nullptr;
-    qsizetype fAsciiFree = 0;
-    // The texts of the header lines that are not plain ASCII, side by side in
-    // blocks that never move (their variables point into them).
-    std::vector<std::unique_ptr<QChar[]>> fWideBlocks;
-    QChar *fWideNext = nullptr;        // the free end of the last block
-    qsizetype fWideFree = 0;           // characters left there
+    // Copies side by side in blocks that never move, so that what points into
+    // them (a variable into its line) lasts while the store does.
+    template <typename T, qsizetype BlockSize>
+    class TStableCopies {
+    public:
+        const T *Copy(const T *begin, const T *end)
+        {
+            const qsizetype size = end - begin;
+            if (fBlocks.empty() || fFree < size) {
+                const qsizetype room = std::max(BlockSize, size);
+                fBlocks.push_back(std::make_unique_for_overwrite<T[]>(size_t(room)));
+                fNext = fBlocks.back().get();
+                fFree = room;
+            }
+            T *copy = std::copy(begin, end, fNext) - size;
+            fNext += size;
+            fFree -= size;
+            return copy;
+        }
+        void Clear() { *this = {}; }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> fBlocks;
+        T *fNext = nullptr;  // the free end of the last block
+        qsizetype fFree = 0; // elements left there
+    };
+    // The header lines the variables read their texts from: the bytes of a plain
+    // ASCII line (the window it lay in moves on), the text of any other.
+    TStableCopies<char, qsizetype(1) << 16> fAsciiLines;
+    TStableCopies<QChar, qsizetype(1) << 15> fWideLines;
     int fFileCntr = -1;
     int fLineCntr = 0;
 
