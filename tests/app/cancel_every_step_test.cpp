@@ -1023,8 +1023,7 @@ protected:
             const QMap<QString, QByteArray> got = ownResult(run(job, 0));
             cancel->AtStep = nullptr;
             ASSERT_TRUE(delivered) << where;
-            if (dialogs)
-                EXPECT_GT(controlsSent, 0) << where << ": the dialogs' controls";
+            EXPECT_TRUE(!dialogs || controlsSent > 0) << where << ": the dialogs' controls";
             EXPECT_TRUE(got == reference) << where << ": the job's result changed";
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
