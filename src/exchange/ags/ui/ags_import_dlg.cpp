@@ -141,10 +141,10 @@ void TdlgImportAGS::buildSourcePage()
     edtFilename->OnDialogExecute = [this](TDNFileEdit *) { edtFilenameDialogExecute(); };
     // A name typed or pasted into the box loads once it is confirmed (Return or leaving
     // the box), as a chosen one does; Next stays disabled until a file is read.
-    connect(edtFilename->Edit, &QLineEdit::editingFinished, this, [this] {
+    edtFilename->OnEditingFinished = [this](TDNFileEdit *) {
         edtFilenameDialogExecute();
         UpdateButtons();
-    });
+    };
     cbxIncludeSource = new QCheckBox(QStringLiteral("Include the Data file name in the template"), tsSource);
     cbxIncludeSource->setObjectName(QStringLiteral("cbxIncludeSource"));
     source->addWidget(lblImportFile);
