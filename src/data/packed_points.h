@@ -123,6 +123,17 @@ public:
         });
     }
 
+    // fn(gap, depth, value) for every position ForEachPositionAt passes, the
+    // numbers as ForEachReal gives them (a gap's value NaN).
+    template <typename Fn>
+    void ForEachRealPosition(Fn &&fn) const
+    {
+        ForEachPositionAt([&](size_t row, size_t position, double depth, double value) {
+            const bool gap = row == Gap;
+            fn(gap, realIn(fDepthForms.get(), position, depth), gap ? value : realIn(fValueForms.get(), row, value));
+        });
+    }
+
     // The cells of the row at that index and position (ForEachRowAt).
     TFloatValue DepthCell(size_t position, double depth) const
     {
