@@ -1,6 +1,5 @@
 #include "exchange/ags/ui/ags_import_dlg.h"
 
-#include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
@@ -582,7 +581,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
         notes = converter.Html();
     }
     std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
-    const QString folder = DNA ? DNA->ProjectFolder : QString();
+    TImportedSources sources;
     QList<TDataEditorFrm *> opened;
     bool whole = false;
     {
@@ -592,7 +591,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
                 if (!notes.isEmpty())
                     set->Comments = notes;
                 // The id names the data set as the file gives it; only the file name is made safe.
-                const QString source = ImportedDataSource(folder, set->Name);
+                const QString source = sources.Take(set->Name);
                 if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true))
                     opened << page;
             }
