@@ -641,6 +641,10 @@ struct ETooManyNodes {};
 // Units of 100,000 curves are one element of 8 MB, a tree of 20 MB.
 constexpr qsizetype kItemsApartBytes = qsizetype(1) << 20;
 constexpr qsizetype kItemBatchBytes = qsizetype(256) << 10;
+// An element of at least so many bytes has its row block read where it lies,
+// apart from the parse of the rest of it (at most so many bytes).
+constexpr qsizetype kRowsApartBytes = qsizetype(64) << 10;
+constexpr qsizetype kRowsShellBytes = qsizetype(64) << 10;
 
 // The bytes a file is read through where its elements can be told apart: each
 // element is read from them before the next is found. A few megabytes, against
@@ -790,12 +794,17 @@ public:
         fNameAt = bytes.constData() + span.Begin + 1;
         if (span.End - span.Begin >= kItemsApartBytes && fItemsApart(bytes, span) && shellOf(bytes, span))
             return fSpan.document_element();
+        if (span.End - span.Begin >= kRowsApartBytes && rowsApart(bytes, span))
+            return fSpan.document_element();
         if (!XmlLoadSpanInPlace(fSpan, bytes, span))
             throw EReadWhole();
         holdToBounds(fSpan, span.End - span.Begin);
         return fSpan.document_element();
     }
     bool InBatches() const { return fInBatches; }
+    // The text of the row block of the node given where it was read apart from
+    // its tree (rowsApart); null otherwise.
+    std::optional<QByteArrayView> RowText() const { return fRowText; }
     // The next batch of the items of the node given in batches, as the children of
     // the node given; null past the last.
     TXmlNode NextItems()
@@ -831,6 +840,7 @@ public:
     {
         if (fWindows) {
             fSpan.reset();
+            fRowText.reset();
             fBatch.reset();
             fBatches.clear();
             fBatchAt = 0;
@@ -961,6 +971,35 @@ private:
         return fBatch;
     }
 
+    // Makes fSpan the element but the text of its row block, where that is one
+    // CDATA section (as files are written), parsed from a copy of the rest, and
+    // fRowText the section's text where it lies: the parse then does not pass
+    // over a block of tens of megabytes before its reader does. False, and
+    // nothing made, for any other element or a shell of more than a few kilobytes
+    // (a value past its bound is told at its line in the window).
+    bool rowsApart(const QByteArray &bytes, TXmlSpan span)
+    {
+        QByteArray name;
+        std::vector<TXmlSpan> children;
+        if (!XmlElementChildSpans(bytes, span, name, children))
+            return false;
+        const auto block = std::find_if(children.begin(), children.end(), [&bytes](const TXmlSpan &child) {
+            return XmlSpanNameIs(bytes, child, "rowData");
+        });
+        TXmlSpan text;
+        if (block == children.end() || !XmlSingleCDataSpan(bytes, *block, text)
+            || (text.Begin - span.Begin) + (span.End - text.End) > kRowsShellBytes)
+            return false;
+        // A NUL ends a parse of the section; the parse would refuse the element.
+        if (std::memchr(bytes.constData() + text.Begin, 0, size_t(text.End - text.Begin)))
+            throw EReadWhole();
+        fShellBytes = bytes.sliced(span.Begin, text.Begin - span.Begin) + bytes.sliced(text.End, span.End - text.End);
+        if (!XmlLoadSpanInPlace(fSpan, fShellBytes, TXmlSpan{0, fShellBytes.size()}))
+            throw EReadWhole();
+        fRowText = QByteArrayView(bytes.constData() + text.Begin, text.End - text.Begin);
+        return true;
+    }
+
     // Makes fSpan a shell of the element's children other than its items, each
     // parsed on its own and held to its bounds, and fBatches the spans of runs of
     // its items; false, and nothing made, where its children cannot be told apart.
@@ -1005,6 +1044,9 @@ private:
     TXmlNode fNext;
     TXmlNode fGiven;
     TXmlDocument fSpan;
+    // The bytes of the element read apart from its row block, and that block's text.
+    QByteArray fShellBytes;
+    std::optional<QByteArrayView> fRowText;
     const char *fNameAt = nullptr;
     bool fInBatches = false;
     std::vector<TXmlSpan> fBatches;
@@ -1115,6 +1157,8 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &
                     sinceShown.start();
                 }
                 std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+                if (const std::optional<QByteArrayView> rows = nodes.RowText())
+                    reader->SetRowText(*rows);
                 if (nodes.InBatches())
                     reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
                 else

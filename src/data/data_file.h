@@ -96,6 +96,14 @@ public:
     // Whether the items are read one item element at a time (ReadItems as it
     // stands): a large element's items can then come a batch at a time.
     virtual bool ReadsItemsApart() const { return false; }
+    // The text of the row block of the element read next, where it was found in
+    // the file's bytes apart from the element's tree (whose rowData then holds
+    // none): the rows are read from there.
+    void SetRowText(QByteArrayView text)
+    {
+        fRowText = text;
+        fRowTextApart = true;
+    }
     // ReadData of an element whose children other than its items are in shell and
     // whose items nextItems gives a batch at a time (the children of each node it
     // gives; null past the last), so that no large element is held as one tree.
@@ -155,6 +163,9 @@ protected:
     TXmlNode fItemsMark;
     // The table read before this one, when this one was added last (ReadData).
     const TBaseDataList *fPrevious = nullptr;
+    // The row block's text given apart (SetRowText).
+    QByteArrayView fRowText;
+    bool fRowTextApart = false;
 };
 
 // A row line or a value of a data file past the bounds of platform/input_bounds.h,

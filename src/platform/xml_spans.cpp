@@ -676,6 +676,30 @@ bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray 
     }
 }
 
+bool XmlSingleCDataSpan(const QByteArray &bytes, TXmlSpan element, TXmlSpan &text)
+{
+    constexpr size_t npos = std::string_view::npos;
+    if (element.Begin < 0 || element.End > bytes.size() || element.End <= element.Begin)
+        return false;
+    const TScan scan(bytes);
+    std::string_view tag;
+    bool empty = false;
+    const size_t open = scan.StartTag(size_t(element.Begin), tag, empty);
+    if (open == npos || empty)
+        return false;
+    const size_t section = scan.SkipSpace(open);
+    if (!scan.At(section, "<![CDATA["))
+        return false;
+    const size_t past = scan.Past(section + 9, "]]>");
+    if (past == npos || past > size_t(element.End))
+        return false;
+    const size_t close = scan.SkipSpace(past);
+    if (!scan.At(close, "</") || scan.EndTag(close, tag) != size_t(element.End))
+        return false;
+    text = {qsizetype(section + 9), qsizetype(past - 3)};
+    return true;
+}
+
 bool XmlSpanNameIs(const QByteArray &bytes, TXmlSpan element, const char *name)
 {
     const size_t length = std::strlen(name);

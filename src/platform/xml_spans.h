@@ -175,6 +175,11 @@ private:
 // and CDATA sections between the elements) is checked so, wrapped as a document.
 bool XmlPieceParses(std::string_view prefix, std::string_view piece, std::string_view suffix);
 
+// The text of the element at span where its content is one CDATA section with
+// nothing but space around it: the section's text, between its "<![CDATA[" and
+// its "]]>"; false for any other content.
+bool XmlSingleCDataSpan(const QByteArray &bytes, TXmlSpan element, TXmlSpan &text);
+
 // Whether the element at span is named name (ASCII letters folded).
 bool XmlSpanNameIs(const QByteArray &bytes, TXmlSpan element, const char *name);
 
