@@ -25,6 +25,57 @@ constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits at p, one pass over them: their value, exact while there are at
+// most 19 of them; p left past them.
+quint64 digitsAt(const char *&p, const char *const end)
+{
+    quint64 value = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+        if (digit > 9)
+            break;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// ReadFixed of the usual cell, a sign, whole digits and decimals, at most 19 in
+// all (so their value is exact); false, deciding nothing, for any other text.
+bool readShortFixed(const char *p, const char *const end, double &number, quint8 &code)
+{
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const char *const start = p;
+    quint64 all = digitsAt(p, end);
+    const qsizetype run = p - start;
+    // "007" and a run past what the value holds exactly are left to the long
+    // road, which refuses them.
+    if (run == 0 || run > kMaxDigits || (run > 1 && *start == '0'))
+        return false;
+    int decimals = -1;
+    if (p < end) {
+        if (*p != '.')
+            return false;
+        const char *const first = ++p;
+        const quint64 part = digitsAt(p, end);
+        decimals = int(std::min<qsizetype>(p - first, 20));
+        if (p != end || run + decimals > 19)
+            return false;
+        for (int i = 0; i < decimals; ++i)
+            all *= 10;
+        all += part;
+    }
+    // At most 15 digits from the first that is not 0.
+    if (all > kMostDigits)
+        return false;
+    number = double(all) / kPowers[std::max(decimals, 0)];
+    if (negative)
+        number = -number;
+    code = TCellForms::FixedCode(decimals, false);
+    return true;
+}
+
 } // namespace
 
 quint8 TCellForms::FixedCode(int decimals, bool grouped)
@@ -36,53 +87,56 @@ bool TCellForms::ReadFixed(const char *text, qsizetype size, double &number, qui
 {
     const char *p = text;
     const char *const end = text + size;
+    if (readShortFixed(p, end, number, code))
+        return true;
     const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
-    quint64 whole = 0;
-    int digits = 0;  // from the first digit that is not 0
-    const auto take = [&](char c) {
-        if (whole == 0 && c == '0')
-            return true;
-        whole = whole * 10 + quint64(c - '0');
-        return ++digits <= kMaxDigits;
-    };
+    // The whole digits: "007" and "0,123" read as numbers, but no fixed form
+    // writes them, so every digit of a run counts but a lone "0".
     const char *const start = p;
-    while (p < end && isDigit(*p)) {
-        if (!take(*p++))
-            return false;
-    }
+    while (p < end && isDigit(*p))
+        ++p;
     const qsizetype run = p - start;
-    // "007" and "0,123" read as numbers, but no fixed form writes them.
-    if (run == 0 || (run > 1 && *start == '0'))
+    if (run == 0 || (run > 1 && *start == '0') || run > kMaxDigits)
         return false;
+    quint64 whole = 0;
+    for (const char *d = start; d < p; ++d)
+        whole = whole * 10 + quint64(*d - '0');
+    // Digits from the first that is not 0.
+    int digits = whole == 0 ? 0 : int(run);
     bool grouped = false;
     if (p < end && *p == ',') {
         if (run > 3 || *start == '0')
             return false;
         grouped = true;
         while (p < end && *p == ',') {
-            ++p;
-            for (int k = 0; k < 3; ++k) {
-                if (p >= end || !isDigit(*p) || !take(*p))
-                    return false;
-                ++p;
-            }
+            if (end - p < 4 || !isDigit(p[1]) || !isDigit(p[2]) || !isDigit(p[3]))
+                return false;
+            whole = ((whole * 10 + quint64(p[1] - '0')) * 10 + quint64(p[2] - '0')) * 10 + quint64(p[3] - '0');
+            digits += 3;
+            if (digits > kMaxDigits)
+                return false;
+            p += 4;
         }
         if (p < end && isDigit(*p))
             return false;
     }
     int decimals = -1;
     if (p < end && *p == '.') {
-        ++p;
-        decimals = 0;
-        while (p < end && isDigit(*p)) {
-            if (!take(*p++))
+        const char *const first = ++p;
+        while (p < end && isDigit(*p))
+            ++p;
+        if (p - first > MaxDecimals)
+            return false;
+        decimals = int(p - first);
+        for (const char *d = first; d < p; ++d) {
+            whole = whole * 10 + quint64(*d - '0');
+            if (whole != 0 && ++digits > kMaxDigits)
                 return false;
-            ++decimals;
         }
     }
-    if (p != end || decimals > MaxDecimals || whole > kMostDigits)
+    if (p != end || whole > kMostDigits)
         return false;
     number = double(whole) / kPowers[std::max(decimals, 0)];
     if (negative)

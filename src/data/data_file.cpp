@@ -30,6 +30,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -64,6 +65,13 @@ constexpr qint64 kMaxDataFileTags = 16'000'000;
 constexpr qint64 kMaxDataFileTables = 1'000'000;
 qint64 gMaxTags = kMaxDataFileTags;
 qint64 gMaxTables = kMaxDataFileTables;
+// Levels an element may lie below the root: a data file's fields lie three
+// below it. A file nested deeper is damaged or no data file, and whatever lies
+// that deep no reader would look for.
+constexpr int kMaxDataFileDepth = 64;
+// Bytes a character takes at most in UTF-8: a text of more bytes than that many
+// times its bound in characters is past it, whatever its characters.
+constexpr qsizetype kMostCharBytes = 4;
 
 // Where at lies in bytes, or -1 when it lies elsewhere (a document the XML
 // layer converted from another encoding).
@@ -99,14 +107,53 @@ qsizetype valueBound(const TXmlNode &element)
     return XmlNameIs(element, "comments") ? kMaxTextChars : kMaxValueChars;
 }
 
+// Throws EDataFileBound at the first line of a row block's text longer than a
+// line may be, wherever the block stands.
+void holdLinesToBound(const TXmlNode &rowData)
+{
+    const char *lineBegin = nullptr;
+    qsizetype line = 0;
+    const auto pass = [&](const char *text) {
+        for (const char *at = text; *at; ++at) {
+            if (*at == '\n' || *at == '\r') {
+                line = 0;
+                lineBegin = nullptr;
+                continue;
+            }
+            if (!lineBegin)
+                lineBegin = at;
+            if (++line > kMaxLineBytes)
+                throw EDataFileBound(EDataFileBound::TKind::Line, lineBegin);
+        }
+    };
+    // The first text of an element parsed in place is its value.
+    pass(rowData.value());
+    for (const TXmlNode &c : rowData.children())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            pass(c.value());
+}
+
 // Every element's text within its bound, but the row blocks, whose reader bounds
-// their lines and cells: throws EDataFileBound at the first that is not.
+// their lines and cells: throws EDataFileBound at the first that is not. Over
+// the whole document, from its root, also every element within the depth a data
+// file holds and every row block's lines within their bound, as the scan of a
+// file's windows holds them.
 class TValueBounds final : public pugi::xml_tree_walker {
 public:
+    explicit TValueBounds(bool whole = false) : fWhole(whole) {}
+
     bool for_each(pugi::xml_node &node) override
     {
-        if (node.type() != pugi::node_element || XmlNameIs(node, "rowData"))
+        if (node.type() != pugi::node_element)
             return true;
+        // The root's children lie a level below it, at the walk's depth 0.
+        if (fWhole && depth() + 1 > kMaxDataFileDepth)
+            throw EDataFileBound(EDataFileBound::TKind::Depth, node.name());
+        if (XmlNameIs(node, "rowData")) {
+            if (fWhole)
+                holdLinesToBound(node);
+            return true;
+        }
         // The first text of an element parsed in place is its value.
         size_t bytes = std::strlen(node.value());
         const char *first = bytes > 0 ? node.value() : nullptr;
@@ -127,6 +174,9 @@ public:
             throw EDataFileBound(EDataFileBound::TKind::Value, first, most);
         return true;
     }
+
+private:
+    bool fWhole;
 };
 
 // Holds the values of a tree parsed from bytes of a file to their bounds. A text
@@ -144,6 +194,12 @@ void holdToBounds(TXmlDocument &tree, qsizetype bytes)
 // (0 where it is not known).
 QString boundText(const QString &path, qint64 line, const EDataFileBound &bound)
 {
+    if (bound.Kind == EDataFileBound::TKind::Depth)
+        return CannotReadText(path, QStringLiteral("the element at %1 lies more than %2 levels deep, the most a data "
+                                                   "file may hold.")
+                                        .arg(line > 0 ? QStringLiteral("line %1").arg(line)
+                                                      : QStringLiteral("a place of the file"))
+                                        .arg(kMaxDataFileDepth));
     if (line <= 0)
         return CannotReadText(path, ValueTooLongText(QStringLiteral("an element of the file"), bound.Most));
     if (bound.Kind == EDataFileBound::TKind::Line)
@@ -577,18 +633,73 @@ namespace {
 // A span of a file read by children that is not well-formed: the file is read
 // again whole, so that it is refused as a whole parse refuses it.
 struct EReadWhole {};
+// The bytes of a file read by windows hold more nodes than a data file may.
+struct ETooManyNodes {};
 
 // An element of at least so many bytes whose reader takes its items apart is
 // read a batch of items at a time, each batch of about kItemBatchBytes: the Curve
 // Units of 100,000 curves are one element of 8 MB, a tree of 20 MB.
 constexpr qsizetype kItemsApartBytes = qsizetype(1) << 20;
 constexpr qsizetype kItemBatchBytes = qsizetype(256) << 10;
+// An element of at least so many bytes has its row block read where it lies,
+// apart from the parse of the rest of it (at most so many bytes).
+constexpr qsizetype kRowsApartBytes = qsizetype(64) << 10;
+constexpr qsizetype kRowsShellBytes = qsizetype(64) << 10;
 
 // The bytes a file is read through where its elements can be told apart: each
 // element is read from them before the next is found. A few megabytes, against
 // a file that holds the data set's values two or three times over.
 constexpr qsizetype kWindowBytes = qsizetype(2) << 20;
 qsizetype gWindowBytes = kWindowBytes;
+// Whether every file is parsed whole, as one the windows cannot follow is.
+bool gReadWhole = false;
+
+// Called between two reads of a file's bytes, where the Cancel is asked.
+std::function<void()> gBetweenReads;
+
+bool readCancelled()
+{
+    if (gBetweenReads)
+        gBetweenReads();
+    return StatusWindowFeedback().Cancelled();
+}
+
+// The bound the windows' scan found passed, as the refusal of the file a reader
+// throws: a text's bound is kept in its characters.
+EDataFileBound PassedBound(const TXmlFileWindows &windows)
+{
+    const TXmlChildScan::TPassed &passed = windows.Passed();
+    const char *at = windows.Bytes().constData() + passed.At;
+    switch (passed.Kind) {
+    case TXmlChildScan::TPassed::TKind::Line:
+        return EDataFileBound(EDataFileBound::TKind::Line, at);
+    case TXmlChildScan::TPassed::TKind::Depth:
+        return EDataFileBound(EDataFileBound::TKind::Depth, at);
+    case TXmlChildScan::TPassed::TKind::Text:
+        break;
+    }
+    return EDataFileBound(EDataFileBound::TKind::Value, at, passed.Most / kMostCharBytes);
+}
+
+// The bounds the scan of a data file's windows holds its elements to: a row
+// block's lines to the line bound, any other element's text to its value bound
+// in bytes (a text of more bytes than its bound can hold in characters; one
+// below that the parse of its element measures), every element to the depth a
+// data file holds. The parse of a whole file holds its tree to the same.
+TXmlScanBounds dataFileScanBounds()
+{
+    TXmlScanBounds bounds;
+    bounds.Depth = kMaxDataFileDepth;
+    bounds.Text = [](std::string_view name) {
+        TXmlTextBound bound;
+        if (XmlNameIs(name, "rowData"))
+            bound.LineBytes = kMaxLineBytes;
+        else
+            bound.TextBytes = kMostCharBytes * (XmlNameIs(name, "comments") ? kMaxTextChars : kMaxValueChars);
+        return bound;
+    };
+    return bounds;
+}
 
 // The root's child nodes of a data file, in order, from its whole tree or an
 // element at a time from its windows (TXmlFileWindows). A node given is freed
@@ -673,11 +784,17 @@ public:
                 throw EReadWhole();
             case TXmlFileWindows::TStep::Cancelled:
                 throw EZaruroAbort(OperationAbortedText());
+            case TXmlFileWindows::TStep::Bound:
+                throw PassedBound(*fWindows);
+            case TXmlFileWindows::TStep::Nodes:
+                throw ETooManyNodes();
             }
         }
         QByteArray &bytes = fWindows->Bytes();
         fNameAt = bytes.constData() + span.Begin + 1;
         if (span.End - span.Begin >= kItemsApartBytes && fItemsApart(bytes, span) && shellOf(bytes, span))
+            return fSpan.document_element();
+        if (span.End - span.Begin >= kRowsApartBytes && rowsApart(bytes, span))
             return fSpan.document_element();
         if (!XmlLoadSpanInPlace(fSpan, bytes, span))
             throw EReadWhole();
@@ -685,6 +802,9 @@ public:
         return fSpan.document_element();
     }
     bool InBatches() const { return fInBatches; }
+    // The text of the row block of the node given where it was read apart from
+    // its tree (rowsApart); null otherwise.
+    std::optional<QByteArrayView> RowText() const { return fRowText; }
     // The next batch of the items of the node given in batches, as the children of
     // the node given; null past the last.
     TXmlNode NextItems()
@@ -720,6 +840,7 @@ public:
     {
         if (fWindows) {
             fSpan.reset();
+            fRowText.reset();
             fBatch.reset();
             fBatches.clear();
             fBatchAt = 0;
@@ -736,7 +857,7 @@ public:
     }
 
 private:
-    static bool cancelled() { return StatusWindowFeedback().Cancelled(); }
+    static bool cancelled() { return readCancelled(); }
 
     // The element whose start the windows hold at span (Long) read as shellOf
     // reads it, without the window holding it whole: a first pass through it
@@ -755,6 +876,10 @@ private:
             const TXmlFileWindows::TStep step = fWindows->NextChild(child, cancelled);
             if (step == TXmlFileWindows::TStep::Cancelled)
                 throw EZaruroAbort(OperationAbortedText());
+            if (step == TXmlFileWindows::TStep::Bound)
+                throw PassedBound(*fWindows);
+            if (step == TXmlFileWindows::TStep::Nodes)
+                throw ETooManyNodes();
             if (step == TXmlFileWindows::TStep::Cannot) {
                 fWindows->GoOnAt(start, false);
                 return false;
@@ -798,6 +923,10 @@ private:
             return TXmlSpan{child.End, child.End};
         case TXmlFileWindows::TStep::Cancelled:
             throw EZaruroAbort(OperationAbortedText());
+        case TXmlFileWindows::TStep::Bound:
+            throw PassedBound(*fWindows);
+        case TXmlFileWindows::TStep::Nodes:
+            throw ETooManyNodes();
         default:
             // The first pass told them apart: the file changed since.
             throw EReadWhole();
@@ -840,6 +969,35 @@ private:
             throw EReadWhole();
         holdToBounds(fBatch, run.End - run.Begin);
         return fBatch;
+    }
+
+    // Makes fSpan the element but the text of its row block, where that is one
+    // CDATA section (as files are written), parsed from a copy of the rest, and
+    // fRowText the section's text where it lies: the parse then does not pass
+    // over a block of tens of megabytes before its reader does. False, and
+    // nothing made, for any other element or a shell of more than a few kilobytes
+    // (a value past its bound is told at its line in the window).
+    bool rowsApart(const QByteArray &bytes, TXmlSpan span)
+    {
+        QByteArray name;
+        std::vector<TXmlSpan> children;
+        if (!XmlElementChildSpans(bytes, span, name, children))
+            return false;
+        const auto block = std::find_if(children.begin(), children.end(), [&bytes](const TXmlSpan &child) {
+            return XmlSpanNameIs(bytes, child, "rowData");
+        });
+        TXmlSpan text;
+        if (block == children.end() || !XmlSingleCDataSpan(bytes, *block, text)
+            || (text.Begin - span.Begin) + (span.End - text.End) > kRowsShellBytes)
+            return false;
+        // A NUL ends a parse of the section; the parse would refuse the element.
+        if (std::memchr(bytes.constData() + text.Begin, 0, size_t(text.End - text.Begin)))
+            throw EReadWhole();
+        fShellBytes = bytes.sliced(span.Begin, text.Begin - span.Begin) + bytes.sliced(text.End, span.End - text.End);
+        if (!XmlLoadSpanInPlace(fSpan, fShellBytes, TXmlSpan{0, fShellBytes.size()}))
+            throw EReadWhole();
+        fRowText = QByteArrayView(bytes.constData() + text.Begin, text.End - text.Begin);
+        return true;
     }
 
     // Makes fSpan a shell of the element's children other than its items, each
@@ -886,6 +1044,9 @@ private:
     TXmlNode fNext;
     TXmlNode fGiven;
     TXmlDocument fSpan;
+    // The bytes of the element read apart from its row block, and that block's text.
+    QByteArray fShellBytes;
+    std::optional<QByteArrayView> fRowText;
     const char *fNameAt = nullptr;
     bool fInBatches = false;
     std::vector<TXmlSpan> fBatches;
@@ -942,7 +1103,7 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &
         // is refused before a gigabyte value is taken in; read from windows, each
         // element before it is read.
         if (!nodes.Windowed()) {
-            TValueBounds bounds;
+            TValueBounds bounds(true);
             TXmlNode root = nodes.Root();
             root.traverse(bounds);
         }
@@ -996,6 +1157,8 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &
                     sinceShown.start();
                 }
                 std::unique_ptr<TReadCustom> reader = NewDataReader(TWRData(kind));
+                if (const std::optional<QByteArrayView> rows = nodes.RowText())
+                    reader->SetRowText(*rows);
                 if (nodes.InBatches())
                     reader->ReadDataInBatches(node, [&nodes] { return nodes.NextItems(); }, *data);
                 else
@@ -1006,6 +1169,11 @@ std::unique_ptr<TWRDataModule> readParsedFile(const QString &path, TChildNodes &
                 if (kind == wrPoint)
                     data->BundleLast();
             } catch (const EReadWhole &) {
+                throw;
+            } catch (const ETooManyNodes &) {
+                throw;
+            } catch (const EXmlError &) {
+                // The file changed while it was read: none of it counts.
                 throw;
             } catch (...) {
                 warnOfUnknown();
@@ -1046,31 +1214,48 @@ bool itemsApart(const QByteArray &bytes, TXmlSpan span)
 std::unique_ptr<TWRDataModule> readDataFile(const QString &path)
 {
     StatusMessageFmt(QStringLiteral("Reading data from \"%s\" ..."), QFileInfo(path).fileName());
-    const auto cancelled = [] { return StatusWindowFeedback().Cancelled(); };
+    // The file as opened here is what every later read of it must find, or the
+    // read would take a file rewritten meanwhile as a mix of two.
+    std::optional<TXmlFileWindows> windows;
+    // A file of more nodes than any data set has is refused before they take
+    // room: counted as the windows read the bytes, and before a parse of the
+    // whole in a pass over them, not a parse.
+    const auto tooMany = [&path] {
+        return EXmlError(CannotReadText(
+            path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.").arg(gMaxTags)));
+    };
     try {
-        // A file of more tags than any data set has is refused before any of it is
-        // read; counting them is a pass over the bytes, not a parse.
-        const qint64 tags = XmlCountInFile(path, '<', cancelled);
-        if (tags < 0)
-            throw EZaruroAbort(OperationAbortedText());
-        if (tags > gMaxTags)
-            throw EXmlError(CannotReadText(
-                path, QStringLiteral("it holds more than %1 elements, the most a data file may hold.").arg(gMaxTags)));
-        TXmlFileWindows windows(path, gWindowBytes);
+        windows.emplace(path, gWindowBytes);
+        windows->SetBounds(dataFileScanBounds());
+        windows->SetMostNodes(gMaxTags);
         TXmlSpan first;
-        switch (windows.Next(first, cancelled)) {
+        switch (gReadWhole ? TXmlFileWindows::TStep::Cannot : windows->Next(first, readCancelled)) {
         case TXmlFileWindows::TStep::Cancelled:
             throw EZaruroAbort(OperationAbortedText());
+        case TXmlFileWindows::TStep::Nodes:
+            throw tooMany();
+        case TXmlFileWindows::TStep::Bound: {
+            const EDataFileBound bound = PassedBound(*windows);
+            ErrorBox(kLoadFailure, boundText(path, windows->LineAt(bound.At), bound));
+            return nullptr;
+        }
         case TXmlFileWindows::TStep::Element:
             try {
-                TChildNodes nodes(windows, first, itemsApart);
+                TChildNodes nodes(*windows, first, itemsApart);
                 return readParsedFile(path, nodes);
             } catch (const EReadWhole &) {
+            } catch (const ETooManyNodes &) {
+                throw tooMany();
             }
             break;
         default:
             break;
         }
+        const qint64 nodes = windows->CountNodes(readCancelled);
+        if (nodes < 0)
+            throw EZaruroAbort(OperationAbortedText());
+        if (nodes > gMaxTags)
+            throw tooMany();
     } catch (const EXmlError &e) {
         // A damaged file is refused like a file of the wrong format, naming it.
         ErrorBox(kLoadFailure, QString::fromStdString(e.what()));
@@ -1081,7 +1266,7 @@ std::unique_ptr<TWRDataModule> readDataFile(const QString &path)
     // and outlive it; a large file's parse hears the job's Cancel as it goes.
     std::shared_ptr<TXmlFileDocument> parse;
     try {
-        parse = XmlLoadFromFileHearing(path, cancelled);
+        parse = XmlLoadFromFileHearing(path, readCancelled, {}, qint64(4) << 20, &windows->Stamp());
         if (!parse)
             throw EZaruroAbort(OperationAbortedText());
     } catch (const EXmlError &e) {
@@ -1101,6 +1286,10 @@ void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables)
 }
 
 void SetDataFileWindowForTesting(qsizetype bytes) { gWindowBytes = bytes > 0 ? bytes : kWindowBytes; }
+
+void SetDataFileReadWholeForTesting(bool whole) { gReadWhole = whole; }
+
+void SetDataFileBetweenReadsForTesting(std::function<void()> hook) { gBetweenReads = std::move(hook); }
 
 bool LoadDataFile(const QString &fileName, std::unique_ptr<TWRDataModule> &dataSet)
 {

@@ -38,6 +38,12 @@ void SetDataFileCountBoundsForTesting(qint64 tags, qint64 tables);
 // The bytes a file is read through (a few megabytes), so that a test can cross
 // their edges with small files; 0 puts back the usual.
 void SetDataFileWindowForTesting(qsizetype bytes);
+// Whether every file is parsed whole, as a file whose elements the windows
+// cannot tell apart is, so that a test can hold the two reads side by side.
+void SetDataFileReadWholeForTesting(bool whole);
+// Called between two reads of a data file's bytes (where its read asks for
+// Cancel), so that a test can change the file while it is read; empty for none.
+void SetDataFileBetweenReadsForTesting(std::function<void()> hook);
 
 // Writes the data set through a temporary file in the same folder that replaces
 // the target only when complete, backing the old file up just before. The
@@ -90,6 +96,14 @@ public:
     // Whether the items are read one item element at a time (ReadItems as it
     // stands): a large element's items can then come a batch at a time.
     virtual bool ReadsItemsApart() const { return false; }
+    // The text of the row block of the element read next, where it was found in
+    // the file's bytes apart from the element's tree (whose rowData then holds
+    // none): the rows are read from there.
+    void SetRowText(QByteArrayView text)
+    {
+        fRowText = text;
+        fRowTextApart = true;
+    }
     // ReadData of an element whose children other than its items are in shell and
     // whose items nextItems gives a batch at a time (the children of each node it
     // gives; null past the last), so that no large element is held as one tree.
@@ -149,15 +163,18 @@ protected:
     TXmlNode fItemsMark;
     // The table read before this one, when this one was added last (ReadData).
     const TBaseDataList *fPrevious = nullptr;
+    // The row block's text given apart (SetRowText).
+    QByteArrayView fRowText;
+    bool fRowTextApart = false;
 };
 
 // A row line or a value of a data file past the bounds of platform/input_bounds.h,
-// thrown by a reader and told by LoadDataFile as the file's refusal: At points
-// into the file's bytes where the line or value begins (or at the element that
-// holds it).
+// or an element nested deeper than a data file's, thrown by a reader and told by
+// LoadDataFile as the file's refusal: At points into the file's bytes where the
+// line, value or element begins (or at the element that holds it).
 class EDataFileBound : public std::exception {
 public:
-    enum class TKind { Line, Value };
+    enum class TKind { Line, Value, Depth };
     EDataFileBound(TKind kind, const char *at, qsizetype most = kMaxValueChars) : Kind(kind), At(at), Most(most) {}
     const char *what() const noexcept override { return "a line or value of a data file past its bound"; }
     TKind Kind;

@@ -785,7 +785,7 @@ void TReadTabRows::ReadItems(const TXmlNode &node, TBaseDataList &list)
     const TXmlNode block = XmlFindChild(node, "rowData");
     fEscaped = block && IsEscaped(block);
     QByteArray joined;
-    const QByteArrayView text = block ? XmlTextView(block, joined) : QByteArrayView();
+    const QByteArrayView text = fRowTextApart ? fRowText : block ? XmlTextView(block, joined) : QByteArrayView();
     const TBlockShape shape = blockShape(text);
     if (shape.FirstLongLine >= 0) {
         // Where the text lies in the file, the place itself; where it was joined

@@ -1,10 +1,10 @@
 #include "platform/paged_text_lines.h"
 
+#include "platform/file_stamp.h"
 #include "platform/input_bounds.h"
 #include "platform/text_encoding.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,14 +20,6 @@ namespace wm {
 namespace {
 
 constexpr qsizetype kHeadBytes = 256;
-
-// What a read says of a file that is no longer the one measured, naming it where
-// the caller does not.
-QString changedText(const QString &path = QString())
-{
-    return QStringLiteral("The file %1changed while it was read; open it again.")
-        .arg(path.isEmpty() ? QString() : QLatin1Char('"') + QFileInfo(path).fileName() + QStringLiteral("\" "));
-}
 
 // A file descriptor closed however the read ends.
 class TFd {
@@ -45,8 +37,6 @@ public:
 private:
     int fFd;
 };
-
-qint64 modifiedNs(const struct stat &st) { return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
 // Reads up to size bytes at offset; the count read (short only at the file's
 // end), or -1 with errno set.
@@ -148,7 +138,7 @@ void TPagedTextLines::Clear()
     fMarked.clear();
     fEnd = 0;
     fWindows1252 = false;
-    fSize = -1;
+    fStamp = TFileStamp();
     fWindow.clear();
     fFirst = 0;
     fOffsets.clear();
@@ -202,10 +192,8 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || qint64(st.st_size) <= fWindowBytes)
         return loadWhole();
-    fDevice = st.st_dev;
-    fInode = st.st_ino;
-    fSize = qint64(st.st_size);
-    fModified = modifiedNs(st);
+    fStamp = TFileStamp::Of(fd.get());
+    const qint64 size = fStamp.Size();
 
     // A block is a step of the gauge.
     const qsizetype block = std::clamp<qsizetype>(fWindowBytes, 16, qsizetype(1) << 18);
@@ -222,7 +210,7 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
     qsizetype lineStart = 0;
     // Lines that may pass the bound once Windows-1252 becomes UTF-8.
     std::vector<int> longLines;
-    fStarts.reserve(size_t(fSize / 64 + 1));
+    fStarts.reserve(size_t(size / 64 + 1));
     for (;;) {
         ssize_t n = 0;
         do
@@ -306,16 +294,14 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
         if (fStarts.size() >= size_t(INT_MAX))
             return fail(QStringLiteral("The file has too many lines"));
         if (progress)
-            progress(base, fSize);
+            progress(base, size);
     }
     if (!atLineStart && base - lineStart > kMaxLineBytes / 3)
         longLines.push_back(int(fStarts.size() - 1));
     if (carried > 0)
         utf8 = utf8 && IsValidUtf8(QByteArrayView(blockStart - carried, carried));
-    struct stat after {};
-    if (base != fSize || ::fstat(fd.get(), &after) != 0 || qint64(after.st_size) != fSize
-        || modifiedNs(after) != fModified)
-        return fail(changedText());
+    if (base != size || !sameFile(fd.get()))
+        return fail(FileChangedText());
     if (utf8Bom && !utf8)
         return loadWhole(); // mended by the UTF-8 decoder, as a whole
     fEnd = base;
@@ -328,7 +314,7 @@ bool TPagedTextLines::LoadFile(const QString &path, QString *errorText,
             const qsizetype start = fStarts[size_t(line)];
             QByteArray bytes(lineEnd(line) - start, Qt::Uninitialized);
             if (readAt(fd.get(), bytes.data(), bytes.size(), start) != bytes.size())
-                return fail(changedText());
+                return fail(FileChangedText());
             while (!bytes.isEmpty() && (bytes.back() == '\n' || bytes.back() == '\r'))
                 bytes.chop(1);
             if (cp1252Utf8Size(bytes) > kMaxLineBytes)
@@ -343,12 +329,7 @@ qsizetype TPagedTextLines::lineEnd(int index) const
     return size_t(index) + 1 < fStarts.size() ? fStarts[size_t(index) + 1] : fEnd;
 }
 
-bool TPagedTextLines::sameFile(int fd) const
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && st.st_dev == fDevice && st.st_ino == fInode && qint64(st.st_size) == fSize
-           && modifiedNs(st) == fModified;
-}
+bool TPagedTextLines::sameFile(int fd) const { return TFileStamp::Of(fd) == fStamp; }
 
 bool TPagedTextLines::loadWindow(int first, QString *errorText)
 {
@@ -369,17 +350,17 @@ bool TPagedTextLines::loadWindow(int first, QString *errorText)
     const TFd fd(fPath);
     if (fd.get() < 0) {
         if (errno == ENOENT)
-            return fail(changedText(fPath));
+            return fail(FileChangedText(fPath));
         return fail(CannotReadText(fPath, QString::fromLocal8Bit(std::strerror(errno))));
     }
     if (!sameFile(fd.get()))
-        return fail(changedText(fPath));
+        return fail(FileChangedText(fPath));
     QByteArray raw(end - begin, Qt::Uninitialized);
     const qsizetype got = readAt(fd.get(), raw.data(), raw.size(), begin);
     if (got < 0)
         return fail(CannotReadText(fPath, QString::fromLocal8Bit(std::strerror(errno))));
     if (got != raw.size() || !sameFile(fd.get()))
-        return fail(changedText(fPath));
+        return fail(FileChangedText(fPath));
     fOffsets.reserve(size_t(last - first) + 1);
     if (!fWindows1252) {
         for (int i = first; i < last; ++i)

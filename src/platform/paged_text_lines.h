@@ -4,13 +4,13 @@
 // line is kept, and the bytes of a window of whole lines, read from the file again
 // whenever a line outside it is asked for. A large import then costs the line
 // starts and one window instead of the file's size on top of what it builds.
+#include "platform/file_stamp.h"
 #include "platform/text_lines.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
-#include <sys/types.h>
 #include <functional>
 #include <vector>
 
@@ -82,10 +82,7 @@ private:
     std::vector<qsizetype> fStarts;
     qsizetype fEnd = 0;
     bool fWindows1252 = false;
-    dev_t fDevice = 0;
-    ino_t fInode = 0;
-    qint64 fSize = -1;
-    qint64 fModified = 0; // nanoseconds
+    TFileStamp fStamp;
 
     // The window: lines fFirst to fFirst + fOffsets.size() - 2, as UTF-8, each
     // from fOffsets[i] to fOffsets[i + 1] with its line break.

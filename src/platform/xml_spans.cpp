@@ -161,6 +161,118 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether the bytes [from, to) parse, wrapped in prefix and suffix, as the whole
+// parse would parse them in their place.
+bool parsesAs(const QByteArray &bytes, size_t from, size_t to, std::string_view prefix, std::string_view suffix)
+{
+    return XmlPieceParses(prefix, std::string_view(bytes.constData() + from, to - from), suffix);
+}
+
+// Where the last line break of [from, to) lies; -1 for none. Searched from the
+// end: a text's lines are short, so the search is.
+qsizetype lastBreak(const char *text, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = to - 1; at >= from; --at)
+        if (text[at] == '\n' || text[at] == '\r')
+            return at;
+    return -1;
+}
+
+bool blanksOnly(const char *text, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = from; at < to; ++at)
+        if (!isSpace(text[at]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TXmlChildScan::open(const QByteArray &bytes, std::string_view name, qsizetype tagAt, bool empty)
+{
+    if (fBounds && fBounds->Depth > 0 && fDepth + qsizetype(fElement.Open.size()) + 1 > fBounds->Depth) {
+        fPassed = TPassed{TPassed::TKind::Depth, tagAt, fBounds->Depth};
+        return false;
+    }
+    if (empty)
+        return true;
+    TOpenName opened;
+    opened.At = qsizetype(name.data() - bytes.constData());
+    opened.Length = qsizetype(name.size());
+    if (fBounds && fBounds->Text)
+        opened.Bound = fBounds->Text(name);
+    fElement.Open.push_back(opened);
+    return true;
+}
+
+bool TXmlChildScan::passText(const QByteArray &bytes, qsizetype from, qsizetype to, bool cdata, bool complete)
+{
+    if (fElement.Open.empty())
+        return true;
+    TOpenName &o = fElement.Open.back();
+    if (o.Bound.LineBytes <= 0 && o.Bound.TextBytes <= 0)
+        return true;
+    const char *const text = bytes.constData();
+    // A run of text that is blanks alone is no text of the element (the parse
+    // drops it); whether it is one is known only once it ends.
+    TTextRun &run = fElement.Run;
+    qsizetype start = from;
+    if (cdata) {
+        run = TTextRun();
+    } else if (!run.Kept) {
+        if (run.From >= 0)
+            start = run.From;
+        if (blanksOnly(text, from, to)) {
+            run.From = complete ? -1 : start;
+            return true;
+        }
+        run.From = -1;
+        run.Kept = !complete;
+    } else if (complete) {
+        run.Kept = false;
+    }
+    if (to <= start)
+        return true;
+    if (o.Bound.TextBytes > 0) {
+        if (o.FirstText < 0)
+            o.FirstText = start;
+        o.Text += to - start;
+        if (o.Text > o.Bound.TextBytes) {
+            fPassed = TPassed{TPassed::TKind::Text, o.FirstText, o.Bound.TextBytes};
+            return false;
+        }
+    }
+    if (o.Bound.LineBytes > 0) {
+        // Each step looks for a line break among the bytes the line may still
+        // take, from their end: the rows of a block are passed a bound at a time.
+        for (qsizetype at = start; at < to;) {
+            if (o.Line == 0)
+                o.LineBegin = at;
+            const qsizetype room = o.Bound.LineBytes - o.Line;
+            if (to - at <= room) {
+                const qsizetype lf = lastBreak(text, at, to);
+                if (lf < 0) {
+                    o.Line += to - at;
+                } else {
+                    o.Line = to - lf - 1;
+                    o.LineBegin = lf + 1;
+                }
+                break;
+            }
+            const qsizetype lf = lastBreak(text, at, at + room + 1);
+            if (lf < 0) {
+                fPassed = TPassed{TPassed::TKind::Line, o.LineBegin, o.Bound.LineBytes};
+                return false;
+            }
+            o.Line = 0;
+            at = lf + 1;
+        }
+    }
+    return true;
+}
+
 TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TXmlSpan &span)
 {
     const TScan scan(bytes);
@@ -216,6 +328,12 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
             return short_;
         if (empty)
             return TStep::Cannot;
+        // The scan follows the tags alone: what precedes the first child (the
+        // declaration, the root's attributes) is for the parse to judge, as a
+        // parse of the whole judges it.
+        const std::string end = "</" + std::string(root) + ">";
+        if (!parsesAs(bytes, fWithin ? pos : 0, past, std::string_view(), end))
+            return TStep::Cannot;
         fRoot = QByteArray(root.data(), qsizetype(root.size()));
         fPos = qsizetype(past);
         fPart = TPart::Children;
@@ -224,8 +342,12 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
     if (fPart == TPart::Children) {
         for (;;) {
             const size_t lt = scan.NextTag(size_t(fPos));
+            const size_t textEnd = lt == npos ? size : lt;
             // Within an element its children have nothing but space between them.
-            if (fWithin && scan.SkipSpace(size_t(fPos)) != (lt == npos ? size : lt))
+            if (fWithin && scan.SkipSpace(size_t(fPos)) != textEnd)
+                return TStep::Cannot;
+            // A NUL in the root's text ends a parse there.
+            if (std::memchr(bytes.constData() + fPos, 0, textEnd - size_t(fPos)))
                 return TStep::Cannot;
             if (lt == npos) {
                 // Text to the window's end holds nothing to scan again.
@@ -255,6 +377,8 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
             if (past == npos)
                 return scan.At(lt, "<!--") || scan.At(lt, "<![CDATA[") || scan.At(lt, "<?") ? short_ : TStep::Cannot;
             if (past != lt) {
+                if (!parsesAs(bytes, lt, past, "<r>", "</r>"))
+                    return TStep::Cannot;
                 fPos = qsizetype(past);
                 continue;
             }
@@ -268,6 +392,10 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
                 const size_t past = scan.StartTag(lt, name, empty);
                 if (past == npos)
                     return short_;
+                e.Open.clear();
+                e.Run = TTextRun();
+                if (!open(bytes, name, qsizetype(lt), empty))
+                    return TStep::Bound;
                 if (empty) {
                     span = {qsizetype(lt), qsizetype(past)};
                     fPos = qsizetype(past);
@@ -277,10 +405,11 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
                 e.Begin = qsizetype(lt);
                 e.Resume = qsizetype(past);
                 e.MarkupFrom = -1;
-                e.Open.assign(1, {qsizetype(name.data() - bytes.constData()), qsizetype(name.size())});
             }
             while (!e.Open.empty()) {
                 const size_t pos = scan.NextTag(size_t(e.Resume));
+                if (!passText(bytes, e.Resume, pos == npos ? qsizetype(size) : qsizetype(pos), false, pos != npos))
+                    return TStep::Bound;
                 if (pos == npos) {
                     e.Resume = qsizetype(size);
                     return short_;
@@ -290,20 +419,30 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
                     return TStep::More;
                 size_t past = npos;
                 if (scan.At(pos, "</")) {
-                    const auto &[at, length] = e.Open.back();
-                    past = scan.EndTag(pos, std::string_view(bytes.constData() + at, size_t(length)));
+                    const TOpenName &last = e.Open.back();
+                    past = scan.EndTag(pos, std::string_view(bytes.constData() + last.At, size_t(last.Length)));
                     if (past == npos)
                         return short_;
                     e.Open.pop_back();
                 } else if (scan.At(pos, "<!") || scan.At(pos, "<?")) {
+                    const bool cdata = scan.At(pos, "<![CDATA[");
+                    // A CDATA section's text is passed over as its end is sought:
+                    // from its start, or from where the last window's search ended.
+                    const qsizetype textFrom =
+                        std::max(qsizetype(pos) + 9, e.MarkupFrom < 0 ? qsizetype(pos) : e.MarkupFrom);
                     past = scan.SkipMarkupFrom(pos, e.MarkupFrom < 0 ? pos : size_t(e.MarkupFrom));
                     if (past == npos) {
-                        if (final || !(scan.At(pos, "<!--") || scan.At(pos, "<![CDATA[") || scan.At(pos, "<?")))
-                            return TStep::Cannot;
                         // Its end, two or three bytes long, may begin in the last bytes.
-                        e.MarkupFrom = qsizetype(size > 2 ? size - 2 : 0);
+                        const qsizetype searched = final ? qsizetype(size) : qsizetype(size > 2 ? size - 2 : 0);
+                        if (cdata && !passText(bytes, textFrom, std::max(textFrom, searched), true, false))
+                            return TStep::Bound;
+                        if (final || !(scan.At(pos, "<!--") || cdata || scan.At(pos, "<?")))
+                            return TStep::Cannot;
+                        e.MarkupFrom = searched;
                         return TStep::More;
                     }
+                    if (cdata && !passText(bytes, textFrom, qsizetype(past) - 3, true, true))
+                        return TStep::Bound;
                     e.MarkupFrom = -1;
                 } else {
                     std::string_view name;
@@ -311,8 +450,8 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
                     past = scan.StartTag(pos, name, empty);
                     if (past == npos)
                         return short_;
-                    if (!empty)
-                        e.Open.push_back({qsizetype(name.data() - bytes.constData()), qsizetype(name.size())});
+                    if (!open(bytes, name, qsizetype(pos), empty))
+                        return TStep::Bound;
                 }
                 e.Resume = qsizetype(past);
             }
@@ -337,14 +476,19 @@ TXmlChildScan::TStep TXmlChildScan::Next(const QByteArray &bytes, bool final, TX
         const size_t past = scan.SkipMarkup(pos);
         if (past == npos)
             return short_;
+        if (!parsesAs(bytes, pos, past, "<r/>", std::string_view()))
+            return TStep::Cannot;
         fPos = qsizetype(past);
     }
 }
 
-void TXmlChildScan::Within(qsizetype begin)
+void TXmlChildScan::Within(qsizetype begin, int depth)
 {
+    const TXmlScanBounds *bounds = fBounds;
     *this = TXmlChildScan();
+    fBounds = bounds;
     fWithin = true;
+    fDepth = depth;
     fPos = begin;
 }
 
@@ -365,8 +509,15 @@ void TXmlChildScan::Dropped(qsizetype count)
     fElement.Resume -= count;
     if (fElement.MarkupFrom >= 0)
         fElement.MarkupFrom -= count;
-    for (auto &name : fElement.Open)
-        name.first -= count;
+    if (fElement.Run.From >= 0)
+        fElement.Run.From -= count;
+    for (TOpenName &name : fElement.Open) {
+        name.At -= count;
+        if (name.FirstText >= 0)
+            name.FirstText -= count;
+        if (name.LineBegin >= 0)
+            name.LineBegin -= count;
+    }
 }
 
 bool XmlChildSpans(const QByteArray &bytes, QByteArray &rootName, std::vector<TXmlSpan> &spans)
@@ -410,6 +561,70 @@ qint64 XmlCountByte(QByteArrayView bytes, char byte)
     return count;
 }
 
+void TXmlNodeCount::Feed(QByteArrayView bytes, bool final)
+{
+    if (!fPending.isEmpty()) {
+        // The bytes held, told with enough of the next ones.
+        const QByteArray head = fPending + bytes.first(std::min<qsizetype>(bytes.size(), 16)).toByteArray();
+        const bool headFinal = final && bytes.size() <= 16;
+        const qsizetype taken = feed(head, headFinal);
+        if (taken < fPending.size() || headFinal) {
+            fPending = head.sliced(taken);
+            return;
+        }
+        bytes = bytes.sliced(taken - fPending.size());
+        fPending.clear();
+    }
+    fPending = bytes.sliced(feed(bytes, final)).toByteArray();
+}
+
+qsizetype TXmlNodeCount::feed(QByteArrayView bytes, bool final)
+{
+    constexpr size_t npos = std::string_view::npos;
+    const std::string_view text(bytes.data(), size_t(bytes.size()));
+    const size_t size = text.size();
+    // A "<" is told by at most so many bytes ("<![CDATA[").
+    constexpr size_t kLongestOpening = 9;
+    for (size_t pos = 0;;) {
+        if (fIn == TIn::Text) {
+            const size_t lt = text.find('<', pos);
+            if (lt == npos)
+                return qsizetype(size);
+            if (size - lt < kLongestOpening && !final)
+                return qsizetype(lt);
+            const std::string_view at = text.substr(lt);
+            if (at.starts_with("<![CDATA[")) {
+                ++fCount;
+                fIn = TIn::CData;
+                pos = lt + 9;
+            } else if (at.starts_with("<!--")) {
+                ++fCount;
+                fIn = TIn::Comment;
+                pos = lt + 4;
+            } else if (at.starts_with("<?")) {
+                fIn = TIn::Instruction;
+                pos = lt + 2;
+            } else if (at.starts_with("</") || at.starts_with("<!")) {
+                pos = lt + 2;
+            } else {
+                ++fCount;
+                pos = lt + 1;
+            }
+            continue;
+        }
+        const std::string_view close = fIn == TIn::CData ? "]]>" : fIn == TIn::Comment ? "-->" : "?>";
+        const size_t end = text.find(close, pos);
+        if (end == npos) {
+            // Its end may begin among the last bytes.
+            if (final)
+                return qsizetype(size);
+            return qsizetype(std::max(pos, size - std::min(size, close.size() - 1)));
+        }
+        fIn = TIn::Text;
+        pos = end + close.size();
+    }
+}
+
 bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray &name, std::vector<TXmlSpan> &children)
 {
     children.clear();
@@ -422,6 +637,9 @@ bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray 
     bool empty = false;
     size_t pos = scan.StartTag(size_t(element.Begin), tag, empty);
     if (pos == npos || empty)
+        return false;
+    // Its start tag and the markup between its children are parsed here alone.
+    if (!parsesAs(bytes, size_t(element.Begin), pos, std::string_view(), "</" + std::string(tag) + ">"))
         return false;
     std::vector<std::string_view> open;
     for (;;) {
@@ -440,7 +658,7 @@ bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray 
             return true;
         }
         const size_t past = scan.SkipMarkup(pos);
-        if (past == npos) {
+        if (past == npos || (past != pos && !parsesAs(bytes, pos, past, "<r>", "</r>"))) {
             children.clear();
             return false;
         }
@@ -456,6 +674,30 @@ bool XmlElementChildSpans(const QByteArray &bytes, TXmlSpan element, QByteArray 
         children.push_back({qsizetype(pos), qsizetype(child)});
         pos = child;
     }
+}
+
+bool XmlSingleCDataSpan(const QByteArray &bytes, TXmlSpan element, TXmlSpan &text)
+{
+    constexpr size_t npos = std::string_view::npos;
+    if (element.Begin < 0 || element.End > bytes.size() || element.End <= element.Begin)
+        return false;
+    const TScan scan(bytes);
+    std::string_view tag;
+    bool empty = false;
+    const size_t open = scan.StartTag(size_t(element.Begin), tag, empty);
+    if (open == npos || empty)
+        return false;
+    const size_t section = scan.SkipSpace(open);
+    if (!scan.At(section, "<![CDATA["))
+        return false;
+    const size_t past = scan.Past(section + 9, "]]>");
+    if (past == npos || past > size_t(element.End))
+        return false;
+    const size_t close = scan.SkipSpace(past);
+    if (!scan.At(close, "</") || scan.EndTag(close, tag) != size_t(element.End))
+        return false;
+    text = {qsizetype(section + 9), qsizetype(past - 3)};
+    return true;
 }
 
 bool XmlSpanNameIs(const QByteArray &bytes, TXmlSpan element, const char *name)

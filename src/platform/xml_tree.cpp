@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -237,7 +238,7 @@ void openToRead(QFile &file, const QString &fileName)
         throw unreadable(fileName, file);
 }
 
-QByteArray readWhole(const QString &fileName)
+QByteArray readWhole(const QString &fileName, const TFileStamp *stamp = nullptr)
 {
     QFile file(fileName);
     openToRead(file, fileName);
@@ -257,6 +258,10 @@ QByteArray readWhole(const QString &fileName)
         bytes += file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw unreadable(fileName, file);
+    // The file stamped by an earlier read of it (a pass that counted its tags)
+    // must be what was read here, or the two reads saw two files.
+    if (stamp && (TFileStamp::Of(file.handle()) != *stamp || bytes.size() != stamp->Size()))
+        throw EXmlError(FileChangedText(fileName));
     return bytes;
 }
 
@@ -283,9 +288,9 @@ bool XmlLoadSpanInPlace(TXmlDocument &doc, QByteArray &bytes, TXmlSpan span, boo
 }
 
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
-                            const std::function<void(const QByteArray &)> &beforeParse)
+                            const std::function<void(const QByteArray &)> &beforeParse, const TFileStamp *stamp)
 {
-    bytes = readWhole(fileName);
+    bytes = readWhole(fileName, stamp);
     if (beforeParse)
         beforeParse(bytes);
     const pugi::xml_parse_result result =
@@ -296,22 +301,24 @@ void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString 
 
 std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
                                                          const std::function<void(const QByteArray &)> &beforeParse,
-                                                         qint64 apartBytes)
+                                                         qint64 apartBytes, const TFileStamp *stamp)
 {
     auto parsed = std::make_shared<TXmlFileDocument>();
     if (QFileInfo(fileName).size() < apartBytes) {
-        XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
+        XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse, stamp);
         return cancelled && cancelled() ? nullptr : parsed;
     }
+    // The parse's thread may outlive this call (a Cancel): it keeps a copy.
+    const std::optional<TFileStamp> stamped = stamp ? std::optional<TFileStamp>(*stamp) : std::nullopt;
     struct TParse {
         std::exception_ptr Error;
         std::promise<void> Ended;
     };
     auto parse = std::make_shared<TParse>();
     std::future<void> done = parse->Ended.get_future();
-    std::thread worker([parsed, parse, fileName, beforeParse] {
+    std::thread worker([parsed, parse, fileName, beforeParse, stamped] {
         try {
-            XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse);
+            XmlLoadFromFileInPlace(parsed->Doc, parsed->Bytes, fileName, beforeParse, stamped ? &*stamped : nullptr);
         } catch (...) {
             parse->Error = std::current_exception();
         }
@@ -329,33 +336,51 @@ std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName
     return parsed;
 }
 
-qint64 XmlCountInFile(const QString &fileName, char byte, const std::function<bool()> &cancelled)
-{
-    QFile file(fileName);
-    openToRead(file, fileName);
-    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
-    qint64 count = 0;
-    for (;;) {
-        if (cancelled && cancelled())
-            return -1;
-        const qint64 n = file.read(chunk.data(), chunk.size());
-        if (n <= 0)
-            break;
-        count += XmlCountByte(QByteArrayView(chunk.constData(), qsizetype(n)), byte);
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(fileName, file);
-    return count;
-}
-
 TXmlFileWindows::TXmlFileWindows(const QString &fileName, qsizetype windowBytes)
     : fFile(std::make_unique<QFile>(fileName)), fFileName(fileName), fWindow(std::max<qsizetype>(windowBytes, 1))
 {
     openToRead(*fFile, fileName);
+    fNativeName = NativeFileName(fileName);
+    fStamp = TFileStamp::Of(fFile->handle());
     fFileSize = std::max<qint64>(fFile->size(), 0);
 }
 
 TXmlFileWindows::~TXmlFileWindows() = default;
+
+void TXmlFileWindows::checkSame() const
+{
+    // A file put in its place is no change to the bytes read so far, but the
+    // file the name now names is another: as good as changed.
+    if (TFileStamp::Of(fFile->handle()) != fStamp || TFileStamp::OfNative(fNativeName) != fStamp)
+        throw EXmlError(FileChangedText(fFileName));
+}
+
+void TXmlFileWindows::SetBounds(TXmlScanBounds bounds)
+{
+    fBounds = std::move(bounds);
+    fScan.SetBounds(&fBounds);
+    fChildScan.SetBounds(&fBounds);
+}
+
+qint64 TXmlFileWindows::CountNodes(const std::function<bool()> &cancelled)
+{
+    moveTo(0);
+    TXmlNodeCount count;
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        if (cancelled && cancelled())
+            return -1;
+        const qint64 n = fFile->read(chunk.data(), chunk.size());
+        if (n < 0)
+            throw unreadable(fFileName, *fFile);
+        checkSame();
+        count.Feed(QByteArrayView(chunk.constData(), qsizetype(n)), n == 0);
+        if (n == 0)
+            break;
+    }
+    moveTo(0);
+    return count.Count();
+}
 
 TXmlFileWindows::TStep TXmlFileWindows::Next(TXmlSpan &span, const std::function<bool()> &cancelled,
                                              qsizetype longBytes)
@@ -387,6 +412,10 @@ TXmlFileWindows::TStep TXmlFileWindows::scanOn(TXmlChildScan &scan, TXmlSpan &sp
             return TStep::End;
         case TXmlChildScan::TStep::Cannot:
             return TStep::Cannot;
+        case TXmlChildScan::TStep::Bound:
+            fPassed = scan.Passed();
+            span = {fPassed.At, fPassed.At};
+            return TStep::Bound;
         case TXmlChildScan::TStep::More:
             if (longBytes > 0 && scan.InElement() && fBytes.size() - scan.Done() >= longBytes) {
                 span = {scan.Done(), fBytes.size()};
@@ -394,6 +423,8 @@ TXmlFileWindows::TStep TXmlFileWindows::scanOn(TXmlChildScan &scan, TXmlSpan &sp
             }
             if (!readMore(scan, cancelled, keepFrom))
                 return TStep::Cancelled;
+            if (fMostNodes > 0 && fNodes.Count() > fMostNodes)
+                return TStep::Nodes;
             break;
         }
     }
@@ -412,10 +443,13 @@ TXmlSpan TXmlFileWindows::Load(qint64 offset, qsizetype size)
     qsizetype got = 0;
     while (got < size) {
         const qint64 n = fFile->read(fBytes.data() + got, size - got);
-        if (n <= 0)
+        if (n <= 0) {
+            checkSame();
             throw unreadable(fFileName, *fFile);
+        }
         got += qsizetype(n);
     }
+    checkSame();
     return TXmlSpan{0, size};
 }
 
@@ -467,6 +501,17 @@ bool TXmlFileWindows::readMore(TXmlChildScan &scan, const std::function<bool()> 
         got += qsizetype(n);
     }
     fBytes.truncate(got);
+    checkSame();
+    // The bytes read for the first time are counted; those read again (a window
+    // moved back to an element's start) were.
+    const qint64 end = fBase + got;
+    if (end > fCountedTo) {
+        const qsizetype from = WindowAt(std::max(fCountedTo, fBase));
+        fNodes.Feed(QByteArrayView(fBytes).sliced(from), fEnded);
+        fCountedTo = end;
+    } else if (fEnded && end == fCountedTo) {
+        fNodes.Feed(QByteArrayView(), true);
+    }
     return true;
 }
 
@@ -485,22 +530,26 @@ qint64 TXmlFileWindows::LineAt(const char *at) const
     const qint64 offset = FileOffset(at);
     if (offset < 0)
         return 0;
-    QFile file(fFileName);
-    try {
-        openToRead(file, fFileName);
-    } catch (const EXmlError &) {
-        return 0;
-    }
     QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
     qint64 lines = 1;
-    for (qint64 left = offset; left > 0;) {
-        const qint64 n = file.read(chunk.data(), std::min<qint64>(left, chunk.size()));
+    for (qint64 done = 0; done < offset;) {
+        const ssize_t n = ::pread(fFile->handle(), chunk.data(), size_t(std::min<qint64>(offset - done, chunk.size())),
+                                  off_t(done));
         if (n <= 0)
             return 0;
         lines += XmlCountByte(QByteArrayView(chunk.constData(), qsizetype(n)), '\n');
-        left -= n;
+        done += n;
     }
     return lines;
+}
+
+bool XmlPieceParses(std::string_view prefix, std::string_view piece, std::string_view suffix)
+{
+    std::string bytes;
+    bytes.reserve(prefix.size() + piece.size() + suffix.size());
+    bytes.append(prefix).append(piece).append(suffix);
+    TXmlDocument doc;
+    return bool(doc.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto));
 }
 
 TXmlNode XmlRoot(const TXmlDocument &doc) { return doc.document_element(); }
@@ -508,6 +557,14 @@ TXmlNode XmlRoot(const TXmlDocument &doc) { return doc.document_element(); }
 bool XmlNameIs(const TXmlNode &node, const char *name)
 {
     return node.type() == pugi::node_element && sameNameFolded(node.name(), name);
+}
+
+bool XmlNameIs(std::string_view text, const char *name)
+{
+    for (const char c : text)
+        if (!*name || foldAscii(c) != foldAscii(*name++))
+            return false;
+    return !*name;
 }
 
 TXmlNode XmlFindChild(const TXmlNode &node, const char *name)

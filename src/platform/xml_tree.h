@@ -10,6 +10,7 @@
 class QFile;
 class QIODevice;
 
+#include "platform/file_stamp.h"
 #include "platform/xml_spans.h"
 
 #include <pugixml.hpp>
@@ -18,6 +19,7 @@ class QIODevice;
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wm {
@@ -46,8 +48,11 @@ void XmlLoadFromFile(TXmlDocument &doc, const QString &fileName);
 // The same, parsed where it lies in bytes, which hold the file and must outlive
 // the document: a large file is then in memory once, not twice.
 // beforeParse, when given, sees the bytes first and may refuse them by throwing.
+// With a stamp, the file read must still be the file stamped (throws EXmlError
+// saying it changed otherwise).
 void XmlLoadFromFileInPlace(TXmlDocument &doc, QByteArray &bytes, const QString &fileName,
-                            const std::function<void(const QByteArray &)> &beforeParse = {});
+                            const std::function<void(const QByteArray &)> &beforeParse = {},
+                            const TFileStamp *stamp = nullptr);
 
 // A document parsed where it lies in the file's bytes, kept with them.
 struct TXmlFileDocument {
@@ -58,21 +63,20 @@ struct TXmlFileDocument {
 // apartBytes or more is parsed on a thread of its own (the parser cannot stop
 // part-way) while cancelled() is asked every 20 ms on this one. A Cancel gives
 // null at once and leaves the parse to end by itself, its memory going with it.
-// beforeParse is as for XmlLoadFromFileInPlace (asked on the parse's thread).
-// Throws EXmlError as XmlLoadFromFileInPlace does.
+// beforeParse and stamp are as for XmlLoadFromFileInPlace (asked on the parse's
+// thread). Throws EXmlError as XmlLoadFromFileInPlace does.
 std::shared_ptr<TXmlFileDocument> XmlLoadFromFileHearing(const QString &fileName, const std::function<bool()> &cancelled,
                                                          const std::function<void(const QByteArray &)> &beforeParse = {},
-                                                         qint64 apartBytes = 4 << 20);
-
-// How many of the file's bytes are byte, read a megabyte at a time; -1 when
-// cancelled() said so between two. Throws EXmlError when it cannot be read.
-qint64 XmlCountInFile(const QString &fileName, char byte, const std::function<bool()> &cancelled);
+                                                         qint64 apartBytes = 4 << 20,
+                                                         const TFileStamp *stamp = nullptr);
 
 // The root's child elements of a file read through a window of its bytes
 // (TXmlChildScan), so that a large file is never in memory whole: each element
 // lies whole in the window when it is given (an element longer than the window
 // grows it), and the bytes before it are let go. Each element is then parsed on
-// its own (XmlLoadSpanInPlace on Bytes).
+// its own (XmlLoadSpanInPlace on Bytes). Every read checks that the file read,
+// and the file its name names, are still the one opened (Stamp): where they are
+// not, it throws EXmlError saying the file changed.
 class TXmlFileWindows {
 public:
     enum class TStep {
@@ -81,10 +85,26 @@ public:
         Cannot,    // the scan cannot follow the file: it is to be parsed whole
         Cancelled, // cancelled() said so while bytes were read
         Long,      // span holds the start of an element of longBytes or more whose end is not in the window
+        Bound,     // a bound of SetBounds passed (Passed()); span.Begin is where in Bytes
+        Nodes,     // the file read so far holds more nodes than SetMostNodes allows
     };
     // Throws EXmlError when the file cannot be opened.
     TXmlFileWindows(const QString &fileName, qsizetype windowBytes);
     ~TXmlFileWindows();
+    // The file as opened.
+    const TFileStamp &Stamp() const { return fStamp; }
+    // The bounds the scans hold the elements to from now on.
+    void SetBounds(TXmlScanBounds bounds);
+    // The bound passed, after Bound.
+    const TXmlChildScan::TPassed &Passed() const { return fPassed; }
+    // The most nodes a parse of the file may make (TXmlNodeCount): the nodes of
+    // the bytes read are counted as they are first read, and past the most the
+    // steps end (Nodes) before an element of them is given; 0 for no bound.
+    void SetMostNodes(qint64 most) { fMostNodes = most; }
+    // The nodes of the whole file, counted in a pass over it a megabyte at a
+    // time before a parse of it whole; -1 when cancelled() said so between two
+    // reads.
+    qint64 CountNodes(const std::function<bool()> &cancelled);
     // The next element; the span given before, and every pointer into it, is
     // gone. Throws EXmlError when the file cannot be read. With longBytes, an
     // element that long is told (Long) before the window grows to hold it: the
@@ -114,6 +134,7 @@ public:
     qsizetype WindowAt(qint64 offset) const { return qsizetype(offset - fBase); }
     // The window; the span given lies in it.
     QByteArray &Bytes() { return fBytes; }
+    const QByteArray &Bytes() const { return fBytes; }
     const QByteArray &RootName() const { return fScan.RootName(); }
     // The file's size when it was opened.
     qint64 FileSize() const { return fFileSize; }
@@ -124,6 +145,8 @@ public:
     qint64 LineAt(const char *at) const;
 
 private:
+    // Throws EXmlError when the file is no longer the one opened.
+    void checkSame() const;
     // Bytes at the window's end, after dropping what the scan is done with;
     // false when cancelled.
     bool readMore(TXmlChildScan &scan, const std::function<bool()> &cancelled, qint64 keepFrom = -1);
@@ -135,8 +158,15 @@ private:
 
     std::unique_ptr<QFile> fFile;
     QString fFileName;
+    QByteArray fNativeName; // the name the system knows the file by
     qsizetype fWindow;
     qint64 fFileSize = 0;
+    TFileStamp fStamp;
+    TXmlScanBounds fBounds;
+    TXmlChildScan::TPassed fPassed;
+    qint64 fMostNodes = 0;
+    TXmlNodeCount fNodes;
+    qint64 fCountedTo = 0; // the file's bytes before this were counted
     QByteArray fBytes;
     bool fEnded = false;     // every byte of the file is in or before the window
     qint64 fBase = 0;        // the file offset of the window's first byte
@@ -154,6 +184,7 @@ TXmlNode XmlRoot(const TXmlDocument &doc);
 
 // Element names compared with the ASCII letters folded.
 bool XmlNameIs(const TXmlNode &node, const char *name);
+bool XmlNameIs(std::string_view text, const char *name);
 // The first child element whose name matches without regard to case; null when none.
 TXmlNode XmlFindChild(const TXmlNode &node, const char *name);
 // The element's name and text as QString. The text is the concatenation of its

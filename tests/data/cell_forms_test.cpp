@@ -80,6 +80,13 @@ TEST(CellForms, NumberTextsOfTheFixedFormsReadAsTyped)
         {"1,234.", true},
         {"1,234", true},
         {"999999999999999", true},
+        {"12345678", true},
+        {"-1234567.1234567", true},
+        {"0.1234567", true},
+        {"1.12345678", true},
+        {"12345678.1234567", true},
+        {"12345678.12345678", false},  // 16 digits
+        {"1234.5x", false},
         {"0.000000000000000000001", true},
         {"9999999999999999", false},     // 16 digits
         {"0.1234567890123456", false},   // 16 digits after the zero

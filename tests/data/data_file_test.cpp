@@ -56,6 +56,7 @@ protected:
     void TearDown() override
     {
         SetDataFileWindowForTesting(0);
+        SetDataFileReadWholeForTesting(false);
         Logger = nullptr;
         FreeStatusWindow();
     }
@@ -990,8 +991,11 @@ TEST_F(DataFileTest, EdgeCellsKeepTheirKindAndNumberThroughTwoReopens)
 }
 
 // Files past the reader's bounds are refused with a message naming the file and
-// the line at fault, before a long line or value is taken in; a data set read
-// before stays as it was. Files within them read.
+// the line at fault, before a long line or value is taken in (a line or a text
+// as soon as its bound is passed: a file that ends inside it is refused as long,
+// not as cut), through windows as when parsed whole; a data set read before
+// stays as it was. Files within them read: the "<" of a row block or a comment
+// are no elements.
 TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
 {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<WelmoraData>\r\n<version>1</version>\r\n";
@@ -1008,10 +1012,15 @@ TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
     const QByteArray longValue(kMaxValueChars + 1, 'x');
     // A character of two bytes: the bound counts characters.
     const QByteArray twoByteValue = QString(kMaxValueChars / 2 + 1, QChar(0x00E9)).toUtf8();
+    const auto nested = [](int levels) {
+        return QByteArray("<x>").repeated(levels) + "<rowData><![CDATA[1\t2\r\n]]></rowData>" +
+               QByteArray("</x>").repeated(levels);
+    };
     const struct {
         const char *Name;
         QByteArray Body;
         QString Said; // %1 the file; empty where the file reads
+        bool Cut = false; // read through windows alone: whole, it is not well-formed
     } cases[] = {
         {"a row line past the line bound", curve("3\t" + QByteArray(kMaxLineBytes, '4') + "\r\n"),
          QStringLiteral("Cannot read \"%1\": line 7 is longer than 8388608 bytes (8 MiB), the most a line may hold.")},
@@ -1036,18 +1045,40 @@ TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
         {"as many tiny tables as the bound", tinyTables(50), QString()},
         {"a tiny table past the bound", tinyTables(51),
          QStringLiteral("Cannot read \"%1\": the table at line 54 is one more than the 50 a data set may hold.")},
-        {"more tags than the bound", tinyTables(60) + "<!--" + QByteArray(1000, '<') + "-->\r\n",
+        {"more elements than the bound",
+         "<lithology>\r\n<name>L</name>\r\n" + QByteArray("<item/>").repeated(1000) + "</lithology>\r\n",
          QStringLiteral("Cannot read \"%1\": it holds more than 1000 elements, the most a data file may hold.")},
+        {"more \"<\" than the bound in a comment and a row block",
+         tinyTables(10) + "<!--" + QByteArray(1000, '<') + "-->\r\n" + curve("3\t" + QByteArray(1000, '<') + "\r\n"),
+         QString()},
+        {"a row block as deep as the bound", "<point>\r\n<name>N</name>\r\n" + nested(62) + "</point>\r\n", QString()},
+        {"a row block deeper than the bound", "<point>\r\n<name>N</name>\r\n" + nested(63) + "</point>\r\n",
+         QStringLiteral("Cannot read \"%1\": the element at line 6 lies more than 64 levels deep, the most a data file "
+                        "may hold.")},
+        {"a row line past the line bound, the file ending inside it",
+         "<point>\r\n<name>GR</name>\r\n<rowData><![CDATA[1\t2\r\n3\t" + QByteArray(kMaxLineBytes, '4'),
+         QStringLiteral("Cannot read \"%1\": line 7 is longer than 8388608 bytes (8 MiB), the most a line may hold."),
+         true},
+        {"a value past four times the value bound, the file ending inside it",
+         "<lithology>\r\n<name>L</name>\r\n<item>\r\n<top>1</top>\r\n<description>" +
+             QByteArray(4 * kMaxValueChars + 1, 'x'),
+         QStringLiteral("Cannot read \"%1\": the value at line 8 is longer than 1048576 characters (1 MiB), the most "
+                        "a value may hold."),
+         true},
     };
     SetDataFileCountBoundsForTesting(1000, 50);
     std::unique_ptr<TWRDataModule> open = load(loadFixture(QStringLiteral("every_kind.ldat8")));
     ASSERT_TRUE(open);
     const QByteArray openBytes = DataFileBytes(*open);
-    // The usual window, and one whose edges fall inside the lines counted.
-    for (const qsizetype window : {0, 50}) {
+    // The usual window, one whose edges fall inside the lines counted, and the
+    // parse of the whole file.
+    for (const auto &[window, whole] : {std::pair{0, false}, std::pair{50, false}, std::pair{0, true}}) {
     SetDataFileWindowForTesting(window);
+    SetDataFileReadWholeForTesting(whole);
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Name << ", window " << window);
+        if (whole && c.Cut)
+            continue;
+        SCOPED_TRACE(testing::Message() << c.Name << ", window " << window << (whole ? ", whole" : ""));
         const QString file = path(QStringLiteral("bounds.ldat8"));
         test::WriteBytes(file, head + c.Body + tail);
         messages->Seen.clear();
@@ -1064,6 +1095,7 @@ TEST_F(DataFileTest, FilesPastTheReadersBoundsAreRefusedNamingTheLine)
     }
     }
     SetDataFileCountBoundsForTesting(0, 0);
+    SetDataFileReadWholeForTesting(false);
     EXPECT_EQ(DataFileBytes(*open), openBytes) << "the data set read before is as it was";
 }
 

@@ -8,11 +8,14 @@ namespace {
 
 // The scan fed as a file's windows are: a window of window bytes at first, what
 // the scan is done with dropped and a byte more each time it asks, so that its
-// edges fall everywhere. The spans are given as offsets in the whole bytes.
-TXmlChildScan::TStep scanInWindows(const QByteArray &file, qsizetype window, std::vector<TXmlSpan> &spans)
+// edges fall everywhere. The spans are given as offsets in the whole bytes, as
+// is where a bound was passed.
+TXmlChildScan::TStep scanInWindows(const QByteArray &file, qsizetype window, std::vector<TXmlSpan> &spans,
+                                   const TXmlScanBounds *bounds = nullptr, TXmlChildScan::TPassed *passed = nullptr)
 {
     spans.clear();
     TXmlChildScan scan;
+    scan.SetBounds(bounds);
     qsizetype base = 0;
     QByteArray bytes = file.left(window);
     for (;;) {
@@ -21,6 +24,10 @@ TXmlChildScan::TStep scanInWindows(const QByteArray &file, qsizetype window, std
         if (step == TXmlChildScan::TStep::Element) {
             spans.push_back({base + span.Begin, base + span.End});
             continue;
+        }
+        if (step == TXmlChildScan::TStep::Bound && passed) {
+            *passed = scan.Passed();
+            passed->At += base;
         }
         if (step != TXmlChildScan::TStep::More)
             return step;
@@ -122,6 +129,136 @@ TEST(XmlSpans, WhatTheScanCannotFollowIsLeftToTheWholeParse)
         EXPECT_TRUE(spans.empty());
         for (const qsizetype window : {qsizetype(1), qsizetype(5), c.bytes.size()})
             EXPECT_EQ(scanInWindows(c.bytes, window, spans), TXmlChildScan::TStep::Cannot) << window;
+    }
+}
+
+// What a parse of the whole refuses outside the elements the scan gives (in the
+// declaration, the root's start tag, the text, comments and instructions between
+// its children and after it) the scan leaves to it too, however the bytes come
+// in windows; the children of an element are told apart only where its own
+// start tag and the markup between them parse.
+TEST(XmlSpans, WhatAParseRefusesOutsideTheElementsIsLeftToIt)
+{
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        {"a NUL between two children", QByteArray("<Root><a/>") + '\0' + "<b/></Root>"},
+        {"a NUL in the declaration", QByteArray("<?xml vers") + '\0' + "ion=\"1.0\"?><Root><a/></Root>"},
+        {"a NUL in a comment between two children", QByteArray("<Root><a/><!-- ") + '\0' + " --><b/></Root>"},
+        {"a quote of the root's start tag turned into a \"<\"", "<Root a=\"x< b=\"y\"><a/></Root>"},
+        {"an attribute without its value", "<Root a><a/></Root>"},
+        {"two attributes without space between", "<Root a=\"1\"b=\"2\"><a/></Root>"},
+        {"an instruction without a target between two children", "<Root><a/><? x?><b/></Root>"},
+        {"an instruction without a target after the root", "<Root><a/></Root><?1?>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TXmlDocument whole;
+        EXPECT_THROW(XmlLoadFromBytes(whole, c.bytes, QStringLiteral("x")), EXmlError);
+        QByteArray root;
+        std::vector<TXmlSpan> spans;
+        EXPECT_FALSE(XmlChildSpans(c.bytes, root, spans));
+        for (qsizetype window = 1; window <= c.bytes.size(); ++window)
+            EXPECT_EQ(scanInWindows(c.bytes, window, spans), TXmlChildScan::TStep::Cannot) << window;
+    }
+
+    for (const QByteArray element : {QByteArray("<t a=\"1\"b=\"2\"><i/><i/></t>"), QByteArray("<t><i/><?\x01?><i/></t>")}) {
+        SCOPED_TRACE(element.toStdString());
+        QByteArray name;
+        std::vector<TXmlSpan> children;
+        EXPECT_FALSE(XmlElementChildSpans(element, {0, element.size()}, name, children));
+        TXmlDocument whole;
+        EXPECT_THROW(XmlLoadFromBytes(whole, element, QStringLiteral("x")), EXmlError);
+    }
+}
+
+// The bounds a scan holds the elements to are passed where the scan passes
+// them, whatever the windows: a line of an element whose text is cut into lines
+// (its CDATA sections and its runs of text that are not blanks alone run on one
+// into the other), the text of any other element (the blanks between its
+// children are none of it), and the depth of an element. Where the text ends
+// within the bound, the scan ends as it would without them.
+TEST(XmlSpans, BoundsArePassedWhereTheScanPassesThem)
+{
+    TXmlScanBounds bounds;
+    bounds.Depth = 3;
+    bounds.Text = [](std::string_view name) {
+        TXmlTextBound bound;
+        if (name == "rows")
+            bound.LineBytes = 8;
+        else
+            bound.TextBytes = 10;
+        return bound;
+    };
+    using TKind = TXmlChildScan::TPassed::TKind;
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        bool passes;
+        TKind kind;
+        const char *at; // where the line, text or element passed begins: its first bytes
+    } cases[] = {
+        {"lines of the bound's length, in text and CDATA",
+         "<R><t><rows>\n12345678\n<![CDATA[1234]]><![CDATA[5678\r\n12345678]]></rows></t></R>", false, {}, ""},
+        {"a line a byte longer", "<R><t><rows>\n1234<![CDATA[56789]]>\n</rows></t></R>", true, TKind::Line, "1234<"},
+        {"a line run on over a blank text between two CDATA sections, which is none of it",
+         "<R><t><rows><![CDATA[12345]]>\r\n<![CDATA[6789]]></rows></t></R>", true, TKind::Line, "12345]"},
+        {"a line broken by a blank in a CDATA section",
+         "<R><t><rows><![CDATA[12345]]><![CDATA[\r\n]]><![CDATA[6789]]></rows></t></R>", false, {}, ""},
+        {"a line run on over a comment", "<R><t><rows>12345<!-- \n -->6789</rows></t></R>", true, TKind::Line,
+         "12345<"},
+        {"a line past the bound in a CDATA section the file ends in", "<R><t><rows>\n<![CDATA[123456789", true,
+         TKind::Line, "123456789"},
+        {"texts of the bound's length, around a child and blanks",
+         "<R><t>12345<i/>\n\t  \n<i/>67890<![CDATA[]]></t></R>", false, {}, ""},
+        {"a text a byte longer, in a CDATA section", "<R><t> 12345<i/><![CDATA[678901]]></t></R>", true,
+         TKind::Text, " 12345"},
+        {"a text past the bound that the file ends in", "<R><t><i>12345678901", true, TKind::Text, "12345678901"},
+        {"elements as deep as the bound", "<R><a><b><c/><c>x</c></b></a></R>", false, {}, ""},
+        {"an element a level deeper", "<R><a><b><c><d/></c></b></a></R>", true, TKind::Depth, "<d/>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (qsizetype window = 1; window <= c.bytes.size(); ++window) {
+            std::vector<TXmlSpan> spans;
+            TXmlChildScan::TPassed passed;
+            const TXmlChildScan::TStep step = scanInWindows(c.bytes, window, spans, &bounds, &passed);
+            if (!c.passes) {
+                ASSERT_EQ(step, TXmlChildScan::TStep::End) << window;
+                continue;
+            }
+            ASSERT_EQ(step, TXmlChildScan::TStep::Bound) << window;
+            EXPECT_EQ(passed.Kind, c.kind) << window;
+            EXPECT_EQ(passed.At, c.bytes.indexOf(c.at)) << window;
+        }
+    }
+}
+
+// The nodes of a document are counted in its bytes however they come in pieces:
+// its elements, CDATA sections and comments, never a "<" inside them or inside
+// an instruction, nor an end tag.
+TEST(XmlSpans, NodesAreCountedWhateverThePieces)
+{
+    const struct {
+        QByteArray bytes;
+        qint64 nodes;
+    } cases[] = {
+        {"<R><a>1</a><b/><c x=\"1\" /></R>", 4},
+        {"<?xml version=\"1.0\"?><!DOCTYPE R><R><!-- a <b> c --><![CDATA[<<x>>]]]]><![CDATA[>]]><?pi <c/>?>"
+         "</R><!---->",
+         5},
+        {"<R><rowData><![CDATA[1\t<\r\n2\t<<<\r\n]]></rowData></R>", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        for (qsizetype piece = 1; piece <= c.bytes.size(); ++piece) {
+            TXmlNodeCount count;
+            for (qsizetype at = 0; at < c.bytes.size(); at += piece)
+                count.Feed(QByteArrayView(c.bytes).sliced(at, std::min(piece, c.bytes.size() - at)), false);
+            count.Feed(QByteArrayView(), true);
+            EXPECT_EQ(count.Count(), c.nodes) << piece;
+        }
     }
 }
 
