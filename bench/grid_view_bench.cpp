@@ -14,6 +14,7 @@
 #include "step_clock.h"
 
 #include "data/data_module.h"
+#include "data/data_set_change.h"
 #include "data/point_data.h"
 #include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
@@ -25,7 +26,10 @@
 #include "exchange/las/las_reader.h"
 #include "exchange/las/ui/las_curve_frame.h"
 #include "exchange/las/ui/las_export_frm.h"
+#include "foundation/exceptions.h"
 #include "foundation/job_feedback.h"
+#include "foundation/zaruro.h"
+#include "las_wizard_import.h"
 #include "peak_memory.h"
 
 #include <QApplication>
@@ -35,6 +39,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -309,6 +319,164 @@ void BM_LasExportDialog(benchmark::State &state)
     state.counters["peak_MB"] = peakMB;
 }
 BENCHMARK(BM_LasExportDialog)->ArgName("curves")->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ---- A Cancel in the pages made again after a LAS import into an open page ----
+
+// Asks for Cancel as a job asks, and measures the CPU time of this thread between
+// one question and the next (and before the first, after the last); with cancelAt
+// set it answers Cancel from that question on.
+class TQuestionGaps final : public wm::IJobFeedback {
+public:
+    explicit TQuestionGaps(int cancelAt = 0) : fCancelAt(cancelAt) { fLast = threadCpu(); }
+    void Progress(int done, int total) override
+    {
+        fDone = done;
+        fTotal = total;
+    }
+    void Step(const QString &text) override { fStep = text; }
+    bool Cancelled() override
+    {
+        const double now = threadCpu();
+        if (now - fLast > LongestS) {
+            LongestS = now - fLast;
+            LongestAfter = fLastStep;
+        }
+        fLast = now;
+        fLastStep = QStringLiteral("%1, at %2 of %3").arg(fStep).arg(fDone).arg(fTotal);
+        ++Questions;
+        if (fCancelAt > 0 && Questions >= fCancelAt) {
+            if (PressedAt == 0) {
+                PressedAt = now;
+                PressedWall = std::chrono::steady_clock::now();
+            }
+            return true;
+        }
+        return false;
+    }
+    // CPU seconds of this thread.
+    static double threadCpu()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    // The gap since the last question, as a last gap.
+    void End()
+    {
+        const double now = threadCpu();
+        if (now - fLast > LongestS) {
+            LongestS = now - fLast;
+            LongestAfter = fLastStep + QStringLiteral(" (to the end)");
+        }
+    }
+
+    int Questions = 0;
+    double LongestS = 0;
+    QString LongestAfter;
+    double PressedAt = 0;
+    std::chrono::steady_clock::time_point PressedWall;
+
+private:
+    int fCancelAt;
+    double fLast = 0;
+    int fDone = 0, fTotal = 0;
+    QString fStep, fLastStep;
+};
+
+// An open page of a curve, a LAS log of curves x rows imported into its data set
+// through a change kept open, and its pages made again (ReloadPages) as the page
+// does after the import, each page with its grid view on screen as the page
+// makes them: once whole, reporting the longest CPU time between two questions
+// for Cancel, and once cancelled at the middle question, reporting the CPU and
+// wall time from that question to the page as it was (the pages made given
+// back, the change rolled back, the job ended). Goal: both under 0.5 s.
+void BM_ReloadCancel(benchmark::State &state)
+{
+    const int curves = int(state.range(0));
+    const int rows = int(state.range(1));
+    static QTemporaryDir folder;
+    const QString file = wm::bench::PagesBenchLasFile(folder.path(), curves, rows, 0);
+    if (file.isEmpty()) {
+        state.SkipWithError("could not write the LAS file");
+        return;
+    }
+    // The views of the pages, as the editor page keeps them.
+    std::map<const wm::TBaseGridModel *, std::unique_ptr<wm::TBaseGrid>> views;
+    const auto openPage = [&views] {
+        auto editor = std::make_unique<wm::TDataEditorModel>();
+        wm::TDataEditorModel *model = editor.get();
+        model->OnPageAdded = [model, &views](int index) {
+            auto view = std::make_unique<wm::TBaseGrid>(model->Page(index).Grid.get());
+            view->resize(1000, 700);
+            view->show();
+            views[model->Page(index).Grid.get()] = std::move(view);
+        };
+        model->OnPageRemoving = [model, &views](int index) { views.erase(model->Page(index).Grid.get()); };
+        editor->WrData = std::make_unique<wm::TWRDataModule>();
+        wm::TBaseDataList *curve = editor->WrData->AddNewList(QStringLiteral("Caliper"), QStringLiteral("Logs"),
+                                                              wm::wrPoint);
+        for (int d = 1; d <= 50; ++d) {
+            auto row = std::make_unique<wm::TPointData>();
+            row->Depth.SetValue(d, wm::fkReal);
+            row->Value.SetValue(100 + d, wm::fkReal);
+            curve->AddData(std::move(row));
+        }
+        editor->LoadEditor(wm::NoJobFeedback());
+        return editor;
+    };
+    int questions = 0;
+    double longestS = 0, cancelCpuS = 0, cancelWallS = 0;
+    QString longestAfter;
+    for (auto _ : state) {
+        for (const bool cancel : {false, true}) {
+            std::unique_ptr<wm::TDataEditorModel> editor = openPage();
+            auto change = std::make_unique<wm::TDataSetChange>(*editor->WrData);
+            if (!wm::bench::ImportLasAsWizard(file, *editor->WrData, false, change.get())) {
+                state.SkipWithError("the LAS file did not parse");
+                return;
+            }
+            TQuestionGaps gaps(cancel ? std::max(1, questions / 2) : 0);
+            {
+                // As the page does it: a job, whose end gives memory back as jobs do.
+                const wm::TStatusOperation job;
+                try {
+                    editor->ReloadPages(gaps);
+                    gaps.End();
+                    change->Commit();
+                } catch (const wm::EZaruroAbort &) {
+                    change->Rollback();
+                }
+            }
+            // What the views were told, as the page's event loop gets to it.
+            QApplication::processEvents();
+            if (!cancel) {
+                questions = gaps.Questions;
+                longestS = gaps.LongestS;
+                longestAfter = gaps.LongestAfter;
+            } else {
+                cancelCpuS = TQuestionGaps::threadCpu() - gaps.PressedAt;
+                cancelWallS = wm::bench::SecondsSince(gaps.PressedWall);
+            }
+            // The views go before their grids, as with the page.
+            views.clear();
+            editor.reset();
+        }
+    }
+    state.counters["questions"] = questions;
+    state.counters["longest_gap_cpu_s"] = longestS;
+    state.counters["cancel_to_end_cpu_s"] = cancelCpuS;
+    state.counters["cancel_to_end_wall_s"] = cancelWallS;
+    std::printf("reload of %d curves x %d rows: %d questions, longest CPU between two %.3f s (after \"%s\"); "
+                "a Cancel at the middle one takes %.3f s of CPU (%.3f s wall) to the end of the job\n",
+                curves, rows, questions, longestS, qPrintable(longestAfter), cancelCpuS, cancelWallS);
+}
+BENCHMARK(BM_ReloadCancel)
+    ->ArgNames({"curves", "rows"})
+    ->Args({2, 4'000'000})
+    ->Args({7, 4'000'000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "las_bench_file.h"
 #include "las_wizard_import.h"
 #include "peak_memory.h"
+#include "window_bench_main.h"
 #include "window_road_fixture.h"
 
 #include "data/data_file.h"
@@ -31,7 +32,6 @@
 #include "exchange/common/ui/exchange_registration.h"
 #include "foundation/zaruro.h"
 #include "platform/large_blocks.h"
-#include "platform/large_pages.h"
 #include "design_builder.h"
 #include "scoped_exchange_entries.h"
 #include "test_environment.h"
@@ -40,7 +40,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -317,18 +316,4 @@ TEST_F(Soak, LasExport)
 } // namespace
 } // namespace wm::test
 
-int main(int argc, char **argv)
-{
-    // As the program starts.
-    wm::StartWithLargePageHeap(argv);
-    wm::ReleaseLargeBlocksWhenFreed();
-    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/welmora-soak-XXXXXX"));
-    if (!root.isValid() || !wm::test::PrepareTestFolders(root.path()))
-        return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    wm::test::InstallTestServices();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char **argv) { return wm::bench::RunWindowBench(argc, argv, QStringLiteral("welmora-soak")); }

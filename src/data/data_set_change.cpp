@@ -118,6 +118,14 @@ void TDataSetChange::Commit()
     }
     fOpen = false;
     releaseNotes();
+    for (const std::function<void()> &action : std::exchange(fOnCommit, {}))
+        action();
+}
+
+void TDataSetChange::WhenCommitted(std::function<void()> action)
+{
+    if (fOpen)
+        fOnCommit.push_back(std::move(action));
 }
 
 void TDataSetChange::Rollback()
@@ -125,6 +133,7 @@ void TDataSetChange::Rollback()
     if (!fOpen)
         return;
     fOpen = false;
+    fOnCommit.clear();
     // The tables held when the change began, in their order; the others go. One
     // pass, whatever the number of tables added.
     std::vector<std::unique_ptr<TBaseDataList>> held(fKept.size());

@@ -23,6 +23,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -47,8 +48,13 @@ public:
     // Empties a table of the data set: the rows it held when the change began are
     // set aside; rows the job gave it are freed.
     void ClearRows(TBaseDataList &table);
-    // The job's work is kept: what was set aside is freed.
+    // The job's work is kept: what was set aside is freed, then what the job left
+    // for its commit (WhenCommitted) is done, in order.
     void Commit();
+    // Something the job writes of the user's beside the data set (the keywords an
+    // import met) that becomes the user's with it: done at Commit, dropped at a
+    // rollback.
+    void WhenCommitted(std::function<void()> action);
     // The data set as it was when the change began; the change is over either way.
     void Rollback();
 
@@ -83,6 +89,7 @@ private:
     double fBaseDepth = 0, fTopDepth = 0, fLastModified = 0;
     double fMinDepth = 0, fMaxDepth = 0;
     QString fComments;
+    std::vector<std::function<void()>> fOnCommit;
 };
 
 } // namespace wm

@@ -7,7 +7,7 @@ namespace {
 class TNoProjectDb final : public IProjectDbService {
 public:
     QStringList ListBoreholes(const QString &) override { return {}; }
-    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *error) override
+    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *error, std::function<void()> *) override
     {
         if (error)
             *error = NoProjectDbMessage();

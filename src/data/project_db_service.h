@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace wm {
 
 class TWRDataModule;
@@ -49,9 +51,12 @@ public:
     // Why the last listing of folder failed; empty when it did not.
     virtual QString ListingProblem(const QString &) { return QString(); }
     // Reads borehole bhName of folder's database into data; false when it
-    // cannot (the reason is in error when one is given).
+    // cannot (the reason is in error when one is given). What the read writes of
+    // the user's beside the data (the keywords it met) is written at its end, or,
+    // with whenKept given, left there for the caller to run once data is the
+    // user's (its page made).
     virtual bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data,
-                              QString *error = nullptr) = 0;
+                              QString *error = nullptr, std::function<void()> *whenKept = nullptr) = 0;
     // Writes data as borehole bhName (the transfer may ask the user first).
     virtual TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) = 0;
     // The database of a project folder.

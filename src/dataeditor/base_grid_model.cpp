@@ -138,6 +138,12 @@ TCellText &TBaseGridModel::cellRef(int col, qint32 slot)
     return column[size_t(slot)];
 }
 
+void TBaseGridModel::ReserveColumn(int col)
+{
+    if (col >= 0 && col < fColCount && fSlotCount > 0)
+        cellRef(col, fSlotCount - 1);
+}
+
 void TBaseGridModel::FitColumn(int col)
 {
     if (col < 0 || col >= fColCount)

@@ -88,6 +88,9 @@ public:
     // each cell would, without copying a text; throws EInvalidGridOperation for a
     // row outside the grid.
     void MoveRowCells(int from, int to);
+    // Gives the column room for a cell of every row now, as its first cell
+    // written would: on millions of rows that is a step of its own.
+    void ReserveColumn(int col);
     // Lets go of the column's room past its last cell that holds a text, where
     // that room is a good part of it: a page of 100,000 curves of three rows
     // would otherwise keep room for every spare row in every column.

@@ -123,6 +123,12 @@ void TTableRowProgress::Report(qint64 done, qint64 total)
     job->fFeedback.Progress(int(qint64(job->fTable) * kTableShare + within), job->fTables * kTableShare);
 }
 
+void TTableRowProgress::Ask()
+{
+    if (const TTableRowProgress *job = currentRowProgress; job && job->fFeedback.Cancelled())
+        throw EZaruroAbort(OperationAbortedText());
+}
+
 TLoadBase::~TLoadBase() = default;
 
 void TLoadBase::EnsureColumnWidths(TBaseDataList &table, int count)

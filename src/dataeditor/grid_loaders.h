@@ -53,6 +53,10 @@ public:
 
     // done of total rows of the current table; acts every few thousand rows.
     static void Report(qint64 done, qint64 total);
+    // Asks for Cancel between the larger steps of a table's load (its rows
+    // sorted, its grid sized, a column given room for every row), each of which
+    // takes a good part of a second on millions of rows; raises EZaruroAbort.
+    static void Ask();
 
 private:
     IJobFeedback &fFeedback;

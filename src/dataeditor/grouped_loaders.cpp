@@ -402,6 +402,10 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     EnsureColumnWidths(table, fixed + 1);
     if (fType == wrPoint)
         table.DoSort(sfDepth);
+    // A table of millions of rows: the steps before its first row each take a
+    // good part of a second (most of it memory met for the first time), so
+    // Cancel is asked between them, not only every few thousand rows.
+    TTableRowProgress::Ask();
 
     const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
     // The rows the table shows: a packed curve's gaps among them.
@@ -422,6 +426,13 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     }
     grid.SetColWidths(valueCol, table.Columns[fixed]);
     grid.SetCells(valueCol, 0, table.TableName);
+    TTableRowProgress::Ask();
+    for (int c = 0; c < fixed; ++c) {
+        grid.ReserveColumn(c);
+        TTableRowProgress::Ask();
+    }
+    grid.ReserveColumn(valueCol);
+    TTableRowProgress::Ask();
 
     // One row's texts at a time, straight into the merge: the rows of a packed
     // curve are read without making its row objects.

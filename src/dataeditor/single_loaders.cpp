@@ -131,9 +131,13 @@ void TLoadSingle::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     for (int c = 0; c < widths; ++c)
         grid.SetColWidths(c, table.Columns[c]);
     grid.SetRowCount(filledRowCount(table, fLayout.SpareRows));
+    TTableRowProgress::Ask();
     int r = TBaseGridModel::FixedRows;
-    for (const auto &row : table.Rows())
+    const qint64 count = table.Count();
+    for (const auto &row : table.Rows()) {
+        TTableRowProgress::Report(r - TBaseGridModel::FixedRows + 1, count);
         rowToCells(*row, grid, r++);
+    }
     grid.SetModified(false);
 }
 
@@ -206,8 +210,11 @@ void TLoadPercentage::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
         grid.SetCells(i + 2, 0, percent->Fields[i]);
     }
     grid.SetRowCount(filledRowCount(table, fLayout.SpareRows));
+    TTableRowProgress::Ask();
     int r = TBaseGridModel::FixedRows;
+    const qint64 count = table.Count();
     for (const auto &data : table.Rows()) {
+        TTableRowProgress::Report(r - TBaseGridModel::FixedRows + 1, count);
         if (const auto *row = dynamic_cast<const TPercentData *>(data.get())) {
             grid.SetCells(0, r, NumberCellText(row->Top));
             grid.SetCells(1, r, NumberCellText(row->Base));

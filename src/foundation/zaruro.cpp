@@ -456,6 +456,7 @@ void TZaruro::Close()
 void TZaruro::BeginOperation()
 {
     if (fOperations++ == 0) {
+        JobBegins();
         // A Cancel left from before (an error box answered Cancel outside any
         // job) is no part of this job.
         fAborted = false;
@@ -475,9 +476,9 @@ bool TZaruro::EndOperation()
         const bool untaken = fAborted && !fCancelHeard;
         fCancelHeld = 0;
         Hides();
-        // What the job made and let go goes back now, not when the heap's top
-        // happens to be free.
-        GiveBackFreedMemory();
+        // What a large job made and let go goes back now, not when the heap's
+        // top happens to be free.
+        JobEnded();
         return untaken;
     }
     Sync();

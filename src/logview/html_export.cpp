@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace wm {
@@ -59,14 +60,19 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
     const int H = MulDiv(screen.PageHeight, o.Dpi, 1000);
     // Removing the extension by hand keeps a "." in a folder name out of it.
     const QString stem = ReplaceExtension(target, QString());
+    const int count = o.EndPage - o.StartPage + 1;
+    const auto imageOf = [&](int sheet) { return stem + QString::number(o.StartPage + sheet) + QStringLiteral(".png"); };
     // The page and its images go as one: a Cancel or a failure leaves all as
-    // they were, never new images beside an earlier page.
-    TFileSet files;
+    // they were, never new images beside an earlier page; and they replace the
+    // earlier page of that name with its images, never leave its last ones.
+    QStringList outputFiles{target};
+    for (int sheet = 0; sheet < count; ++sheet)
+        outputFiles << imageOf(sheet);
+    TFileSet files(outputFiles);
+    files.ReplacesOutput(QStringLiteral("html ") + QFileInfo(target).absoluteFilePath());
 
     QStringList images;
-    const int count = o.EndPage - o.StartPage + 1;
     if (count > 0) {
-        const auto imageOf = [&](int sheet) { return stem + QString::number(o.StartPage + sheet) + QStringLiteral(".png"); };
         try {
             const TPagedSheets sheets(doc, o.StartPage - 1, count, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
             const TOutputResult written =
@@ -94,6 +100,7 @@ TOutputResult WriteHtml(TLogDocument &doc, const QString &target, const THtmlExp
                                      QStringLiteral("Cannot write \"%1\": %2").arg(target, saved.Reason));
     if (!files.Commit())
         return TOutputResult::Failed(TOutputStatus::FileError, files.Result().Error);
+    LogFilesLeftBeside(files, imageOf, std::max(count, 0));
     if (o.Display)
         DisplayWrittenFile(target);
     return TOutputResult::Done();

@@ -188,9 +188,11 @@ TOutputResult WriteRaster(TLogDocument &doc, const QString &target, const TRaste
         if (count <= 0)
             return TOutputResult::Done();
         const TPagedSheets sheets(doc, o.StartPage - 1, count, W, H, o.Dpi, o.PatDensity, o.XMargin, o.YMargin);
+        // Numbered pages under one root name are one output from export to
+        // export: a shorter set takes the longer earlier one's last pages away.
         return WriteSheetsToRasterFiles(
             sheets, [&](int sheet) { return PageFileName(target, o.StartPage + sheet); }, o.Format, o.Color,
-            o.Option, feedback);
+            o.Option, feedback, QStringLiteral("pages ") + QFileInfo(target).absoluteFilePath());
     } catch (const Exception &e) {
         return TOutputResult::Failed(TOutputStatus::DrawError, e.Message());
     }

@@ -3,6 +3,7 @@
 #include "foundation/dn_math.h"
 #include "foundation/exceptions.h"
 #include "foundation/ordered_run.h"
+#include "foundation/zaruro.h"
 #include "logview/log_document.h"
 #include "platform/bmp_band_writer.h"
 #include "platform/file_saver.h"
@@ -12,6 +13,9 @@
 #include "platform/png_band_writer.h"
 #include "platform/row_deflate.h"
 #include "platform/tiff_band_writer.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <new>
@@ -80,6 +84,10 @@ private:
     IJobFeedback &fFeedback;
     int fSheets, fBands;
 };
+
+// The numbered files past a set that are looked for, and the files a run log line names.
+constexpr int kMaxPagesNamedPast = 10000;
+constexpr int kFilesNamed = 20;
 
 TOutputResult endOf(TOrderedEnd end, const QString &writerError)
 {
@@ -376,16 +384,51 @@ TOutputResult rasterFiles(const ISheetSource &sheets, const std::function<QStrin
 
 TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
                                        TRasterFormat format, TColorDepth color, int option,
-                                       IJobFeedback &feedback)
+                                       IJobFeedback &feedback, const QString &outputName)
 {
     if (TOutputResult bad = checkSheets(sheets, sheets.Count() > 0 ? fileOf(0) : QString()); !bad.Ok())
         return bad;
     // The pages go as one: never a folder of earlier and new pages mixed.
-    TFileSet pages;
+    QStringList files;
+    for (int sheet = 0; sheet < sheets.Count(); ++sheet)
+        files << fileOf(sheet);
+    TFileSet pages(files);
+    pages.ReplacesOutput(outputName);
     TOutputResult result = rasterFiles(sheets, fileOf, format, color, option, feedback);
     if (result.Ok() && !pages.Commit())
         return TOutputResult::Failed(TOutputStatus::FileError, pages.Result().Error);
+    if (result.Ok() && !outputName.isEmpty())
+        LogFilesLeftBeside(pages, fileOf, sheets.Count());
     return result;
+}
+
+void LogFilesLeftBeside(const TFileSet &set, const std::function<QString(int)> &fileOf, int count)
+{
+    QStringList left;
+    for (const QString &file : set.LeftBeside())
+        left << QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    // A longer earlier set no output is known to have written (one made before
+    // outputs were recorded, or whose record is gone): its numbers run on.
+    for (int k = count; k < count + kMaxPagesNamedPast; ++k) {
+        const QFileInfo next(fileOf(k));
+        if (!next.exists())
+            break;
+        left << QDir::cleanPath(next.absoluteFilePath());
+    }
+    left.removeDuplicates();
+    if (left.isEmpty())
+        return;
+    QStringList named;
+    for (const QString &file : std::as_const(left).mid(0, kFilesNamed))
+        named << QLatin1Char('"') + file + QLatin1Char('"');
+    QString text = named.join(QStringLiteral(", "));
+    if (left.size() > kFilesNamed)
+        text += QStringLiteral(" and %1 more").arg(left.size() - kFilesNamed);
+    // An output made where no run is logged (a tool of its own) says nothing.
+    if (TZaruro *window = StatusWindow())
+        window->Log_Message(
+            QStringLiteral("INFO: Files named like this export's but not written by it were left as they are: %1.")
+                .arg(text));
 }
 
 } // namespace wm

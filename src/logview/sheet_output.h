@@ -20,6 +20,7 @@
 
 namespace wm {
 
+class TFileSet;
 class TLogDocument;
 class TOnePageSheet;
 
@@ -86,9 +87,17 @@ TOutputResult WriteSheetsToPdf(const ISheetSource &sheets, const QString &target
 // once all are complete (TFileSet): a Cancel or a failure leaves every one as
 // it was. JPEG needs the whole sheet at once: a sheet over 65,535 pixels either
 // way, or larger than a whole image may be, is refused with a message naming the
-// file and the size.
+// file and the size. With an output name the files replace the earlier output
+// of that name (TFileSet::ReplacesOutput; what stays is named in the run log,
+// LogFilesLeftBeside).
 TOutputResult WriteSheetsToRasterFiles(const ISheetSource &sheets, const std::function<QString(int)> &fileOf,
                                        TRasterFormat format, TColorDepth color, int option,
-                                       IJobFeedback &feedback);
+                                       IJobFeedback &feedback, const QString &outputName = QString());
+
+// After a set of numbered files (fileOf(k) for k from 0 on, written up to count)
+// replaced an earlier output: what it left in place (changed since that output
+// wrote it), and the numbered files past its own that no output is known to have
+// written, named in the run log. Nothing is said when there are none.
+void LogFilesLeftBeside(const TFileSet &set, const std::function<QString(int)> &fileOf, int count);
 
 } // namespace wm

@@ -1,5 +1,8 @@
 #include "platform/file_saver.h"
 
+#include "platform/output_record.h"
+
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -116,8 +119,12 @@ QString moveToNewName(const QString &from, const QString &to)
     return QString();
 }
 
-// The set the savers of this thread stage their files for.
+// The innermost set of this thread; the savers stage their files for the one
+// that names them.
 thread_local TFileSet *currentSet = nullptr;
+
+// One spelling for a file, whichever way its name was given.
+QString setKey(const QString &fileName) { return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()); }
 
 int renameOver(const QString &from, const QString &to)
 {
@@ -152,8 +159,8 @@ bool TFileSaver::Open()
         if (info.exists() || info.isSymLink())
             return fail(TSaveStep::Open, systemText(EEXIST));
         target = stagingName(fileName_);
-    } else if (currentSet) {
-        set_ = currentSet;
+    } else if (TFileSet *set = TFileSet::claiming(fileName_)) {
+        set_ = set;
         target = stagingName(fileName_);
     }
     auto file = std::make_unique<QSaveFile>(target);
@@ -243,7 +250,48 @@ void TFileSaver::Abandon()
     result_.Abandoned = problem.isEmpty();
 }
 
-TFileSet::TFileSet() : outer_(currentSet) { currentSet = this; }
+TFileSet::TFileSet(const QStringList &files) : outer_(currentSet)
+{
+    claimed_.reserve(files.size());
+    for (const QString &file : files)
+        claimed_.insert(setKey(file));
+    currentSet = this;
+}
+
+TFileSet *TFileSet::claiming(const QString &fileName)
+{
+    if (!currentSet)
+        return nullptr;
+    const QString key = setKey(fileName);
+    for (TFileSet *set = currentSet; set; set = set->outer_)
+        if (set->claimed_.contains(key))
+            return set;
+    return nullptr;
+}
+
+void TFileSet::replaceEarlierOutput()
+{
+    TOutputRecord record;
+    QStringList written;
+    QSet<QString> writtenKeys;
+    for (const TStaged &file : files_) {
+        written << setKey(file.Target);
+        writtenKeys.insert(written.last());
+    }
+    for (const TRecordedFile &earlier : record.Files(output_)) {
+        if (writtenKeys.contains(earlier.Path))
+            continue;
+        // Only the very file the earlier output left goes: one the user changed,
+        // or another put in its place, stays.
+        if (StillAsRecorded(earlier) && QFile::remove(earlier.Path))
+            continue;
+        const QFileInfo info(earlier.Path);
+        if (info.exists() || info.isSymLink())
+            left_ << earlier.Path;
+    }
+    record.Put(output_, written);
+    record.Save();
+}
 
 TFileSet::~TFileSet()
 {
@@ -300,6 +348,9 @@ bool TFileSet::Commit()
     for (const TReplaced &done : replaced)
         if (!done.Earlier.isEmpty())
             QFile::remove(done.Earlier);
+    left_.clear();
+    if (!output_.isEmpty())
+        replaceEarlierOutput();
     files_.clear();
     result_ = TSaveResult();
     result_.Ok = true;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -82,22 +84,35 @@ private:
 
 // Several files saved as one (the page images of an export with the page that
 // shows them): while a set lives, every TFileSaver opened on its thread (with
-// TSaveMode::Replace) commits its complete file under a temporary name beside
-// its target, and the set's Commit gives every target its new file at once. A
-// set that ends without Commit (a Cancel, a failure part-way) removes those
-// files: every target is as it was. Should a target not take its file during
-// Commit, the targets already replaced get their earlier files back. A set
-// opened inside another hands its files to the outer one on Commit.
+// TSaveMode::Replace) for one of the set's files commits its complete file under
+// a temporary name beside its target, and the set's Commit gives every target
+// its new file at once. A save of any other file meanwhile (the settings, a
+// crash report) is no part of the output and is made as if there were no set. A
+// set that ends without Commit (a Cancel, a failure part-way) removes the files
+// it staged: every target is as it was. Should a target not take its file
+// during Commit, the targets already replaced get their earlier files back. A
+// set opened inside another hands its files to the outer one on Commit; a save
+// goes to the innermost set that names its file.
 class TFileSet {
 public:
-    TFileSet();
+    explicit TFileSet(const QStringList &files);
     ~TFileSet();
     TFileSet(const TFileSet &) = delete;
     TFileSet &operator=(const TFileSet &) = delete;
 
+    // The output has a name it keeps from one run to the next (an HTML page, the
+    // root name of numbered pages, with its kind). When an outermost set of that
+    // name commits, the files the last commit of the name wrote and this one does
+    // not are removed, each only while it is still the very file that commit left
+    // (the same file, size and time): a file changed or replaced since stays and
+    // is named by LeftBeside. The record of what each name wrote is the user's
+    // (TOutputRecord).
+    void ReplacesOutput(const QString &name) { output_ = name; }
     bool Commit();
     // Why Commit failed (the step is Commit).
     const TSaveResult &Result() const { return result_; }
+    // After Commit: files of the earlier output of the name left in place.
+    const QStringList &LeftBeside() const { return left_; }
 
 private:
     friend class TFileSaver;
@@ -106,10 +121,18 @@ private:
         QString Target;
     };
     void add(const QString &staged, const QString &target) { files_.push_back({staged, target}); }
+    // The innermost set of this thread that names the file; null when none does.
+    static TFileSet *claiming(const QString &fileName);
+    // Takes away what the earlier output of the name left that this one does
+    // not write again, and records this one.
+    void replaceEarlierOutput();
 
+    QSet<QString> claimed_;
     std::vector<TStaged> files_;
     TFileSet *outer_ = nullptr;
     TSaveResult result_;
+    QString output_;
+    QStringList left_;
 };
 
 // Writes into the device; false gives the save up (TSaveResult::Abandoned).

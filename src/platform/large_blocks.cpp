@@ -1,8 +1,40 @@
 #include "platform/large_blocks.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace wm {
+
+namespace {
+
+// Growth of the resident memory that makes a job a large one.
+constexpr long long kLargeJobBytes = 64LL << 20;
+
+// The least resident memory since memory last went back, as the jobs found it.
+long long gResidentBase = 0;
+bool gBaseKnown = false;
+bool gGiveBackPosted = false;
+bool gProgramEnding = false;
+int gGiveBacks = 0;
+
+// Resident bytes of the process: one short read, no walk of the heaps.
+long long residentBytes()
+{
+    std::FILE *statm = std::fopen("/proc/self/statm", "r");
+    if (!statm)
+        return 0;
+    long long size = 0, resident = 0;
+    const int read = std::fscanf(statm, "%lld %lld", &size, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+} // namespace
 
 void ReleaseLargeBlocksWhenFreed()
 {
@@ -21,6 +53,40 @@ void GiveBackFreedMemory()
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    gResidentBase = residentBytes();
+    gBaseKnown = true;
+    ++gGiveBacks;
 }
+
+void JobBegins()
+{
+    const long long resident = residentBytes();
+    if (!gBaseKnown || resident < gResidentBase)
+        gResidentBase = resident;
+    gBaseKnown = true;
+}
+
+void JobEnded()
+{
+    if (!gProgramEnding && residentBytes() - gResidentBase >= kLargeJobBytes)
+        GiveBackFreedMemory();
+}
+
+void GiveBackWhenClosed()
+{
+    if (gProgramEnding || gGiveBackPosted || !QCoreApplication::instance())
+        return;
+    gGiveBackPosted = true;
+    // Job gate: giving freed memory back starts no work and touches no page.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        gGiveBackPosted = false;
+        if (!gProgramEnding)
+            GiveBackFreedMemory();
+    });
+}
+
+void SetProgramEnding(bool ending) { gProgramEnding = ending; }
+
+int GiveBackCountForTesting() { return gGiveBacks; }
 
 } // namespace wm

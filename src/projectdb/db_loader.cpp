@@ -131,14 +131,19 @@ TDBLoader::TDBLoader() = default;
 // ends well writes the keyword file, through FreeKeyWordFile.
 TDBLoader::~TDBLoader() { fContext.Discard(); }
 
-QString TDBLoader::FreeKeyWordFile()
+QString WriteReadKeywords(const TKeyFileSave &keywords)
 {
-    const QString problem = fContext.Finish();
-    if (!problem.isEmpty())
+    try {
+        keywords.Write();
+    } catch (const Exception &e) {
         ErrorBox(QStringLiteral("Keyword File"),
-                 QStringLiteral("The keywords read from the project were not saved. %1").arg(problem));
-    return problem;
+                 QStringLiteral("The keywords read from the project were not saved. %1").arg(e.Message()));
+        return e.Message();
+    }
+    return QString();
 }
+
+QString TDBLoader::FreeKeyWordFile() { return WriteReadKeywords(fContext.TakeKeywordSave()); }
 
 void TDBLoader::SetKeyWordFile(const QString &aFilename)
 {
@@ -146,7 +151,7 @@ void TDBLoader::SetKeyWordFile(const QString &aFilename)
     fContext.LoadKeywordTable(aFilename);
 }
 
-bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule> &theList)
+bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule> &theList, TKeyFileSave *keywords)
 {
     theList.reset();
     TDBBaseData db(settings.FileFldr);
@@ -196,7 +201,10 @@ bool TDBLoader::DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule
         throw;
     }
     theList = std::move(data);
-    FreeKeyWordFile();
+    if (keywords)
+        *keywords = fContext.TakeKeywordSave();
+    else
+        FreeKeyWordFile();
     ShowDataWarnings(QStringLiteral("The borehole \"%1\" was read without the tables the Terrafold project at \"%2\" "
                                     "lacks:")
                          .arg(settings.BhName, settings.FileFldr),

@@ -49,6 +49,10 @@ void ListProjectTables(TDbConnection &conn, QStringList &tables);
 std::unique_ptr<TDbCursor> OpenLocationByName(TDBBaseData &db, TTransferContext &context, QStringList &tables,
                                               const QString &name);
 
+// Writes the keyword table a read of the project extended; a failure is shown
+// as an error, and its text returned (else an empty text).
+QString WriteReadKeywords(const TKeyFileSave &keywords);
+
 // One read or one write. The keyword table and the choose-pattern question of
 // the transfer live in its context until the transfer ends.
 class TDBLoader {
@@ -64,8 +68,11 @@ public:
     // Location row carries and EZaruroAbort when the user cancelled; nothing in
     // the database or the keyword file has changed then. The keyword table is
     // saved once, at a successful end; a save that fails is reported and the data
-    // set still returned.
-    bool DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule> &theList);
+    // set still returned. With keywords given, the keyword table is handed out
+    // there instead, for the caller to write (WriteReadKeywords) once the data
+    // set is the user's.
+    bool DB_Read(TLoaderSettings &settings, std::unique_ptr<TWRDataModule> &theList,
+                 TKeyFileSave *keywords = nullptr);
 
     // Writes theList into the project in settings.FileFldr as borehole
     // settings.BhName, after the transfer options were confirmed; settings.BhName

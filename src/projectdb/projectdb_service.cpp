@@ -33,14 +33,17 @@ QStringList TProjectDbService::ListBoreholes(const QString &folder)
 }
 
 bool TProjectDbService::ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data,
-                                     QString *error)
+                                     QString *error, std::function<void()> *whenKept)
 {
     QString reason;
     try {
         TDBLoader loader;
         TLoaderSettings settings = settingsFor(folder, bhName);
         std::unique_ptr<TWRDataModule> read;
-        if (loader.DB_Read(settings, read)) {
+        TKeyFileSave keywords;
+        if (loader.DB_Read(settings, read, whenKept ? &keywords : nullptr)) {
+            if (whenKept)
+                *whenKept = [keywords] { WriteReadKeywords(keywords); };
             // Taken from the back, each a step of its own, and added in their order:
             // taking the first table again and again moved every other one each time.
             std::vector<std::unique_ptr<TBaseDataList>> tables(size_t(read->Count()));

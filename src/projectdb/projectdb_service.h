@@ -14,7 +14,8 @@ public:
     QString ListingProblem(const QString &folder) override { return fProblems.value(folder); }
     // Raises nothing: every failure is false with its text in error; without a
     // database the error is empty.
-    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *error) override;
+    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *error,
+                      std::function<void()> *whenKept = nullptr) override;
     // DB_Write; a failure of its set-up is Failed with the text.
     TDbWriteResult WriteDataSet(const QString &folder, const QString &bhName, TWRDataModule &data) override;
     // Found with the connection text and version, "No database was found in the

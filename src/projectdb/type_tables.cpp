@@ -127,16 +127,21 @@ IChoosePatternQuestion &TTransferContext::ChoosePattern()
 
 QString TTransferContext::Finish()
 {
-    QString problem;
-    if (LoaderKeyList && LoaderKeyList->Modified) {
-        try {
-            LoaderKeyList->SaveKeysToFile(LoaderKeyList->CurrFile);
-        } catch (const Exception &e) {
-            problem = e.Message();
-        }
+    try {
+        TakeKeywordSave().Write();
+    } catch (const Exception &e) {
+        return e.Message();
     }
+    return QString();
+}
+
+TKeyFileSave TTransferContext::TakeKeywordSave()
+{
+    TKeyFileSave save;
+    if (LoaderKeyList)
+        save = LoaderKeyList->TakeSave();
     Discard();
-    return problem;
+    return save;
 }
 
 void TTransferContext::Discard()

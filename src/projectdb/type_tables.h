@@ -11,6 +11,7 @@
 #include "data/project_db_service.h"
 #include "foundation/dn_records.h"
 #include "projectdb/db_data_defs.h"
+#include "resources/key_list.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -89,6 +90,9 @@ public:
     // Saves the keyword table when it was changed, then releases it and the
     // question. An empty text on success, else what went wrong with the save.
     QString Finish();
+    // What Finish would save of the keyword table (empty when it was not
+    // changed), for the caller to write later; then releases both.
+    TKeyFileSave TakeKeywordSave();
     // Releases both without saving: a transfer that failed changes no file.
     void Discard();
 

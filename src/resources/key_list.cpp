@@ -190,13 +190,28 @@ QByteArray TKeyList::FileBytes()
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
+void TKeyFileSave::Write() const
+{
+    if (IsEmpty())
+        return;
+    const TSaveResult saved = SaveFileBytes(File, Bytes);
+    if (!saved.Ok)
+        throw EInOutError(QStringLiteral("Cannot write the keyword file \"%1\": %2").arg(File, saved.Reason));
+}
+
 void TKeyList::SaveKeysToFile(const QString &fileName)
 {
-    const QByteArray bytes = FileBytes();
-    const TSaveResult saved = SaveFileBytes(fileName, bytes);
-    if (!saved.Ok)
-        throw EInOutError(QStringLiteral("Cannot write the keyword file \"%1\": %2").arg(fileName, saved.Reason));
+    TKeyFileSave{fileName, FileBytes()}.Write();
     Modified = false;
+}
+
+TKeyFileSave TKeyList::TakeSave()
+{
+    TKeyFileSave save;
+    if (Modified && !CurrFile.isEmpty())
+        save = TKeyFileSave{CurrFile, FileBytes()};
+    Modified = false;
+    return save;
 }
 
 void TKeyList::SaveToStream(QIODevice &stream)

@@ -3,6 +3,7 @@
 #include "foundation/dn_records.h"
 #include "foundation/owned_list.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,18 @@
 class QIODevice;
 
 namespace wm {
+
+// A keyword file's bytes as a list left them, to be written later: the keywords an
+// import meets become the user's only once the import's data is (its change to an
+// open data set committed, its new pages made).
+struct TKeyFileSave {
+    QString File;
+    QByteArray Bytes;
+    bool IsEmpty() const { return File.isEmpty(); }
+    // Writes the file anew through a temporary file (nothing when empty); raises
+    // EInOutError naming the file, which then stays whole.
+    void Write() const;
+};
 
 // One keyword: a name from the borehole data and the pattern fill it is drawn with.
 class TKeyPattern {
@@ -109,6 +122,9 @@ public:
     // Writes the file anew through a temporary file, so a failed write leaves the
     // old one whole; raises EInOutError naming the file. Clears Modified.
     void SaveKeysToFile(const QString &fileName);
+    // What SaveKeysToFile(CurrFile) would write when the list was modified and
+    // has a file, else an empty save. Clears Modified.
+    TKeyFileSave TakeSave();
     // Writes exactly the file's bytes at the stream's position; raises EInOutError
     // when the stream takes fewer. Clears Modified.
     void SaveToStream(QIODevice &stream);

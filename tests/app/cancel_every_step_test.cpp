@@ -16,6 +16,7 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "designer/ui/log_design_vert_frm.h"
 #include "exchange/ags/ui/ags_import_dlg.h"
+#include "exchange/common/ui/dn_string_grid.h"
 #include "exchange/common/ui/exchange_registration.h"
 #include "exchange/las/ui/las_curve_frame.h"
 #include "exchange/las/ui/las_export_frm.h"
@@ -109,6 +110,8 @@ struct TJob {
     // The job builds the page's data set from the pages for itself and works on
     // it (a compile sorts its rows): only what the pages give back counts.
     bool OwnDataSet = false;
+    // The job, run whole, adds to the user's keyword list.
+    bool AddsKeywords = false;
 };
 
 // What a project database holds: its boreholes and the rows of every table.
@@ -299,7 +302,10 @@ public:
     {
         ownDataSet = job.OwnDataSet;
         cancel->Restart(0);
-        watched.clear();
+        // Every job starts from the same keyword list, which the imports may add
+        // to only when they are kept.
+        WriteBytes(settings->GetWrKeyWords(), keywordBytes);
+        watched = {settings->GetWrKeyWords()};
         database.clear();
         editor = nullptr;
         viewer = nullptr;
@@ -363,6 +369,9 @@ public:
         closePages();
         ASSERT_GT(steps, 0) << job.Name << " showed no progress";
         ASSERT_NE(after, before) << job.Name << " changed nothing";
+        const QString keywords = QStringLiteral("file ") + QFileInfo(settings->GetWrKeyWords()).fileName();
+        ASSERT_EQ(after.value(keywords) != before.value(keywords), job.AddsKeywords)
+            << job.Name << ": the keyword list, run whole";
         int stopCount = 0;
         for (int k = 1; k <= steps; k += job.Sample) {
             const QMap<QString, QByteArray> got = run(job, k);
@@ -519,6 +528,24 @@ const TJob kJobs[] = {
          ASSERT_TRUE(t.editor->Model().WrData->IsBundled(1)) << "the curves read are held side by side";
      },
      [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("short.las")), false); }, 7},
+    {"LAS import of lithology codes into the open page",
+     [](CancelEveryStep &t) {
+         WriteBytes(t.path(QStringLiteral("codes.las")), LasOfLithologyCodes(3000, 5));
+         t.editor = t.curvesEditor();
+     },
+     [](CancelEveryStep &t) {
+         // The savers add the codes to the keyword list.
+         t.onDialog(LasImportDrive(t.path(QStringLiteral("codes.las")), false,
+                                   [&t] {
+                                       auto *wizard = qobject_cast<TLASWrImport3Dlg *>(QApplication::activeModalWidget());
+                                       ASSERT_NE(wizard, nullptr);
+                                       TfrLasCurve *lith = wizard->SectionFrames().at(0);
+                                       lith->grdColDef->SetCell(lith->ColDefCols.Field, 2, QStringLiteral("Lithology"));
+                                   },
+                                   TLasRead::MayBeCancelled));
+         t.editor->NamedAction(QStringLiteral("miLASImport"))->trigger();
+     },
+     1, false, false, true},
     {"LAS import into a new page",
      [](CancelEveryStep &t) {
          WriteBytes(t.path(QStringLiteral("small.las")), LasOfTwoCurves(12));
@@ -527,16 +554,15 @@ const TJob kJobs[] = {
      [](CancelEveryStep &t) { importLas(t, t.path(QStringLiteral("small.las")), true); }},
     {"AGS import",
      [](CancelEveryStep &t) {
-         t.editor = t.curvesEditor();
          // The savers add the file's lithology codes to the keyword list.
-         WriteBytes(t.settings->GetWrKeyWords(), t.keywordBytes);
-         t.watched = {t.settings->GetWrKeyWords()};
+         t.editor = t.curvesEditor();
      },
      [](CancelEveryStep &t) {
          t.onDialog(AgsImportDrive(FixturePath(QStringLiteral("ags/ags4_import.ags")), *t.messages,
                                    MapGeolAsLithology));
          t.editor->NamedAction(QStringLiteral("miAGSImport"))->trigger();
-     }},
+     },
+     1, false, false, true},
     {"Text table import into the active page",
      [](CancelEveryStep &t) {
          QStringList lines = {QStringLiteral("Depth,Value")};
@@ -609,7 +635,8 @@ const TJob kJobs[] = {
          t.window->ProjectTree->clearSelection();
          bh1->setSelected(true);
          emit t.window->ProjectTree->itemDoubleClicked(bh1, 0);
-     }},
+     },
+     1, false, false, true},
     {"Project database write",
      [](CancelEveryStep &t) {
          const TProjectLayout layout;
@@ -642,7 +669,7 @@ const TJob kJobs[] = {
          const QString file = t.copySample(QStringLiteral("BH-101.ldat8"), QStringLiteral("saved.ldat8"));
          t.editor = t.editorOf(file);
          t.editor->Model().EditHeaderField(hfEasting, 1234.5);
-         t.watched = {file};
+         t.watched << file;
      },
      [](CancelEveryStep &t) { t.editor->Commands.value(QStringLiteral("cmdFileSave"))->trigger(); }},
     {"Compiling",
@@ -656,7 +683,7 @@ const TJob kJobs[] = {
      [](CancelEveryStep &t) {
          t.compileSample();
          WriteBytes(t.path(QStringLiteral("log.pdf")), "%PDF-1.4 the earlier export");
-         t.watched = {t.path(QStringLiteral("log.pdf"))};
+         t.watched << t.path(QStringLiteral("log.pdf"));
      },
      [](CancelEveryStep &t) {
          const QString pdf = t.path(QStringLiteral("log.pdf"));
@@ -667,7 +694,7 @@ const TJob kJobs[] = {
      [](CancelEveryStep &t) {
          t.compileSample();
          WriteBytes(t.path(QStringLiteral("log.html")), "<p>the earlier export</p>");
-         t.watched = {t.path(QStringLiteral("log.html"))};
+         t.watched << t.path(QStringLiteral("log.html"));
      },
      [](CancelEveryStep &t) {
          const QString html = t.path(QStringLiteral("log.html"));
@@ -700,14 +727,14 @@ const TJob kJobs[] = {
      [](CancelEveryStep &t) {
          t.compileSample();
          QFile::remove(t.printer->FileName);
-         t.watched = {t.printer->FileName};
+         t.watched << t.printer->FileName;
      },
      [](CancelEveryStep &t) { t.viewer->alPrint_->trigger(); }},
     {"LAS export",
      [](CancelEveryStep &t) {
          t.editor = t.curvesEditor();
          WriteBytes(t.path(QStringLiteral("out.las")), "the earlier export");
-         t.watched = {t.path(QStringLiteral("out.las"))};
+         t.watched << t.path(QStringLiteral("out.las"));
      },
      [](CancelEveryStep &t) {
          const QString las = t.path(QStringLiteral("out.las"));
@@ -719,7 +746,7 @@ const TJob kJobs[] = {
      [](CancelEveryStep &t) {
          t.editor = t.curvesEditor();
          WriteBytes(t.path(QStringLiteral("out.xlsx")), "the earlier export");
-         t.watched = {t.path(QStringLiteral("out.xlsx"))};
+         t.watched << t.path(QStringLiteral("out.xlsx"));
      },
      [](CancelEveryStep &t) {
          t.messages->FileAnswers << TFileDialogAnswer{true, t.path(QStringLiteral("out.xlsx"))};

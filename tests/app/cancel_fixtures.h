@@ -1,6 +1,7 @@
 #pragma once
-// The inputs of the tests that cancel long jobs: a LAS file of two curves and a
-// data set of curve tables; the AGS wizard's GEOL page mapped as lithology.
+// The inputs of the tests that cancel long jobs: LAS files of curves and of
+// lithology codes, a data set of curve tables; the AGS wizard's GEOL page mapped
+// as lithology.
 #include "data/data_module.h"
 #include "data/point_data.h"
 #include "exchange/ags/ags_field_map.h"
@@ -28,6 +29,21 @@ inline QByteArray LasOfTwoCurves(int rows)
     for (int r = 0; r < rows; ++r)
         text += QByteArray::number(1200 + 0.5 * r) + ' ' + QByteArray::number(10 + r % 90) + ' '
                 + QByteArray::number(2.1 + (r % 7) * 0.1) + '\n';
+    return text;
+}
+
+// A LAS 3.0 file of one section "Lith" of intervals, 2 m each from 100 m, named by
+// lithology codes the keyword list does not hold ("Code 1" to "Code <codes>",
+// in turn).
+inline QByteArray LasOfLithologyCodes(int rows, int codes)
+{
+    QByteArray text("~VERSION INFORMATION\n VERS. 3.0 :\n WRAP. NO :\n DLM . COMMA :\n~WELL INFORMATION\n"
+                    " STRT.M 100 :\n");
+    text += " STOP.M " + QByteArray::number(100 + 2 * rows) + " :\n STEP.M 0 :\n NULL. -999.25 :\n WELL. BH-7 :\n"
+            "~Lith_Definition\n TOP.M : TOP\n BASE.M : BASE\n CODE. : LITHOLOGY {S}\n~Lith_Data | Lith_Definition\n";
+    for (int r = 0; r < rows; ++r)
+        text += QByteArray::number(100 + 2 * r) + ", " + QByteArray::number(102 + 2 * r) + ", Code "
+                + QByteArray::number(1 + r % codes) + '\n';
     return text;
 }
 

@@ -2,8 +2,9 @@
 // a window manager (tests/app/hot_keys_x11.sh starts one and runs these tests in
 // it; elsewhere they are skipped): while a large LAS file is imported into an
 // open page, xdotool clicks the Cancel the window shows, as the X server's own
-// button events. The click is heard while the import runs, the borehole is as it
-// was, and no status window stays mapped.
+// button events. The import is held at its first step until the click has been
+// made, so the click meets it running however fast it runs; the click is heard,
+// the borehole is as it was, and no status window stays mapped.
 #include "app/ui/horz_design_frm.h"
 #include "app/ui/wr8_main_frm.h"
 #include "data/data_file.h"
@@ -39,12 +40,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace wm {
 namespace {
 
 constexpr int kDeadlineMs = 60000;
+
+// The status window's view as the program has it; the first time the window
+// shows in a job once Hold is set, Hold runs there, in the job's own event run.
+class THoldingView final : public IZaruroView {
+public:
+    THoldingView(std::unique_ptr<IZaruroView> shown, TZaruro &window, std::function<void()> &hold)
+        : fShown(std::move(shown)), fWindow(window), fHold(hold)
+    {
+    }
+    void Sync() override
+    {
+        if (fShown)
+            fShown->Sync();
+        if (!fHold || fInside || !fWindow.Visible() || !fWindow.InOperation())
+            return;
+        const std::function<void()> hold = std::exchange(fHold, nullptr);
+        fInside = true;
+        hold();
+        fInside = false;
+    }
+
+private:
+    std::unique_ptr<IZaruroView> fShown;
+    TZaruro &fWindow;
+    std::function<void()> &fHold;
+    bool fInside = false;
+};
 
 class CancelX11 : public ::testing::Test {
 protected:
@@ -61,7 +91,9 @@ protected:
         test::WriteBytes(keywords, test::ReadBytes(test::FixturePath(QStringLiteral("compile/three_keys.wrkey"))));
         settings->SetWrKeyWords(keywords);
         QDir().mkpath(QFileInfo(settings->WrDatHistory->FileName()).path());
-        savedFactory = SetZaruroViewFactory(StatusWindowViewFactory());
+        savedFactory = SetZaruroViewFactory([this, shown = StatusWindowViewFactory()](TZaruro &window) {
+            return std::make_unique<THoldingView>(shown(window), window, hold);
+        });
         CreateStatusWindow(dir.filePath(QStringLiteral("none.err")), dir.filePath(QStringLiteral("run.log")));
         savedPages = RegisterPageFactory(TPage::pEditor, {});
         RegisterAppPages();
@@ -83,11 +115,21 @@ protected:
         SetZaruroViewFactory(savedFactory);
     }
 
+    // The status window's form, which the view behind the hold made.
+    static TZaruroForm *statusForm()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("StatusWindow"))
+                if (auto *form = qobject_cast<TZaruroForm *>(widget))
+                    return form;
+        return nullptr;
+    }
     // Waits for the status window to be mapped and clicks its Cancel, where the
-    // window's own layout puts it, as the X server's button events.
+    // window's own layout puts it, as the X server's button events; the next job
+    // to show the window waits for the click at its first step.
     void clickCancelWhenShown()
     {
-        TZaruroForm *form = StatusWindowForm();
+        TZaruroForm *form = statusForm();
         ASSERT_NE(form, nullptr);
         form->layout()->activate();
         const QPoint at = form->CancelButton()->mapTo(form, form->CancelButton()->rect().center());
@@ -101,6 +143,15 @@ protected:
                  .arg(at.y())});
         clicker.start();
         ASSERT_TRUE(clicker.waitForStarted(kDeadlineMs));
+        // Until the click is heard, or the clicker gave up.
+        hold = [this] {
+            QTest::qWaitFor(
+                [this] {
+                    return StatusWindow()->GetAborted()
+                           || (clicker.state() == QProcess::NotRunning && clicker.exitCode() != 0);
+                },
+                kDeadlineMs);
+        };
     }
 
     QTemporaryDir dir;
@@ -113,6 +164,7 @@ protected:
     TPageFactory savedPages;
     std::unique_ptr<TWr8MainFrm> window;
     QProcess clicker;
+    std::function<void()> hold;
 };
 
 TEST_F(CancelX11, TheVisibleCancelStopsALargeLasImportAndTheBoreholeStaysAsItWas)
@@ -157,7 +209,8 @@ TEST_F(CancelX11, TheVisibleCancelStopsALargeLasImportAndTheBoreholeStaysAsItWas
     EXPECT_EQ(DataFileBytes(*page->DataSet()), before) << "the borehole is as it was";
 
     // No status window is left mapped: the window manager lists none of it.
-    TZaruroForm *form = StatusWindowForm();
+    TZaruroForm *form = statusForm();
+    ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->isVisible());
     const QRegularExpression formId(QStringLiteral("\\b0x%1\\b").arg(form->winId(), 0, 16));
     EXPECT_TRUE(QTest::qWaitFor(

@@ -96,7 +96,23 @@ a=$!; pids+=("$a")
 wait_for "$runlog" || fail "the copy at the build path wrote no run log"
 "$work/copy/bin/welmora" "$work/side.ldat8" </dev/null >"$work/b.out" 2>&1 &
 b=$!; pids+=("$b")
-sleep 5
+# Tried once the copy elsewhere has decided: it ended (it met the first and
+# handed its argument over), or it listens on a guard of its own, as a first
+# copy does; a fixed wait passed untried where its start took longer.
+listens() { # pid
+  local inode fds
+  fds="$(ls -l "/proc/$1/fd" 2>/dev/null)" || return 1
+  for inode in $(awk '$4 == "00010000" { print $7 }' /proc/net/unix); do
+    case "$fds" in *"socket:[$inode]"*) return 0 ;; esac
+  done
+  return 1
+}
+decided=0
+for _ in $(seq 600); do
+  if ! kill -0 "$b" 2>/dev/null || listens "$b"; then decided=1; break; fi
+  sleep 0.1
+done
+[ "$decided" -eq 1 ] || fail "the copy at the other path neither ended nor listened within 60 s"
 kill -0 "$a" 2>/dev/null || fail "the copy at the build path ended"
 kill -0 "$b" 2>/dev/null || fail "the copy at the other path ended: it met the first"
 ! grep -qF "handed over: $work/side.ldat8" "$runlog" || fail "the copy at the other path handed over its argument"

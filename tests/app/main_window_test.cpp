@@ -4,6 +4,7 @@
 #include "foundation/dna.h"
 #include "foundation/us_ini_file.h"
 #include "foundation/ui/icon_module.h"
+#include "platform/large_blocks.h"
 #include "scoped_test_pages.h"
 #include "test_support.h"
 
@@ -336,6 +337,24 @@ TEST_F(MainWindow, CloseAllEditorsAsksOnlyWhenTold)
     EXPECT_EQ(window->FindForm(TPage::pViewer), viewer);
     window->CloseAll(TPage::pVertDesigner, false);
     EXPECT_EQ(window->FindForm(TPage::pViewer), viewer);
+}
+
+// Freed memory goes back once a closing is over, however many pages it closed,
+// and not at all while the program ends with its window.
+TEST_F(MainWindow, FreedMemoryGoesBackOncePerClosing)
+{
+    for (int i = 0; i < 4; ++i)
+        create(TPage::pEditor);
+    create(TPage::pViewer);
+    const int before = GiveBackCountForTesting();
+    window->CloseAll(TPage::pEditor, false);
+    flushDeletes();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GiveBackCountForTesting(), before + 1) << "once for the four pages";
+    EXPECT_TRUE(window->close());
+    window.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(GiveBackCountForTesting(), before + 1) << "the program's end frees, and gives nothing back first";
 }
 
 TEST_F(MainWindow, AFailingPageCloseHandlerDoesNotStopTheOthers)

@@ -554,7 +554,10 @@ class TListingDb final : public IProjectDbService {
 public:
     QStringList Names;
     QStringList ListBoreholes(const QString &) override { return Names; }
-    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *) override { return false; }
+    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *, std::function<void()> *) override
+    {
+        return false;
+    }
     TDbWriteResult WriteDataSet(const QString &, const QString &, TWRDataModule &) override { return {}; }
     TDbLocation LocateDatabase(const QString &) override { return {}; }
 };

@@ -707,5 +707,40 @@ TEST_F(DataEditorModelTest, ALongTableMovesTheGaugeWithinItsShareAndStopsInsideA
     EXPECT_EQ(editor.PageCount(), 0);
 }
 
+// A page of one long table (the kinds that keep a table a page) moves the gauge
+// and hears a Cancel within that table too, not only between tables.
+TEST_F(DataEditorModelTest, ALongSingleTableMovesTheGaugeAndStopsInsideAtACancel)
+{
+    for (const TWRData kind : {wrLithology, wrPercentage}) {
+        SCOPED_TRACE(WRDataName(kind).toStdString());
+        editor.WrData = std::make_unique<TWRDataModule>();
+        TBaseDataList *table = editor.WrData->AddNewList("Long", "", kind);
+        if (auto *pct = dynamic_cast<TPercentDataList *>(table))
+            pct->AddCol("Sand");
+        for (int i = 0; i < 20'000; ++i) {
+            if (kind == wrLithology) {
+                auto &row = addRow<TLithologyData>(table);
+                row.Top = us(QString::number(i));
+                row.Base = us(QString::number(i + 1));
+            } else {
+                auto row = std::make_unique<TPercentData>(1);
+                row->Top = us(QString::number(i));
+                row->Base = us(QString::number(i + 1));
+                row->Values.Values[0] = us("50");
+                table->AddData(std::move(row));
+            }
+        }
+        test::TTestFeedback watched;
+        editor.LoadEditor(watched);
+        EXPECT_GE(std::count_if(watched.Reports.begin(), watched.Reports.end(),
+                                [](const auto &r) { return r.first > 0 && r.first < r.second; }),
+                  3);
+        editor.RemoveDataPages(kind);
+        test::TTestFeedback cancelInside(3);
+        EXPECT_THROW(editor.LoadEditor(cancelInside), EZaruroAbort);
+        EXPECT_EQ(editor.PageCount(), 0);
+    }
+}
+
 } // namespace
 } // namespace wm

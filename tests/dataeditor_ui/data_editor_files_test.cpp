@@ -47,7 +47,7 @@ namespace {
 class FakeProjectDb final : public IProjectDbService {
 public:
     QStringList ListBoreholes(const QString &) override { return {}; }
-    bool ReadBorehole(const QString &, const QString &, TWRDataModule &data, QString *) override
+    bool ReadBorehole(const QString &, const QString &, TWRDataModule &data, QString *, std::function<void()> *) override
     {
         if (ReadFailure.isEmpty())
             return false;

@@ -745,7 +745,7 @@ TEST_F(LasSectionWriterTest, ASaverErrorEndsTheSectionWithItsMessage)
     EXPECT_FALSE(writer.Cancelled());
 }
 
-TEST_F(LasSectionWriterTest, NewKeywordsAreSavedAtTheEndAndAFailedSaveIsShown)
+TEST_F(LasSectionWriterTest, NewKeywordsAreHandedOverAtTheEndAndAFailedWriteIsShown)
 {
     const QString keys = dir.filePath("keys.wrkey");
     test::WriteBytes(keys, test::ReadBytes(test::FixturePath("las/savers_keywords.wrkey")));
@@ -761,12 +761,14 @@ TEST_F(LasSectionWriterTest, NewKeywordsAreSavedAtTheEndAndAFailedSaveIsShown)
         TLASWriter writer(reader, data, feedback);
         reader.PrepToExtractData(tops, cols, false);
         writer.ImportDataSection(wrLithology, cols);
-        EXPECT_EQ(test::ReadBytes(keys), before) << "nothing is written before the end";
+        writer.Finish();
+        const TKeyFileSave save = writer.TakeKeywordSave();
+        EXPECT_EQ(test::ReadBytes(keys), before) << "the caller writes it once the import is kept";
         {
             std::optional<test::ScopedSaveFault> fault;
             if (fail)
                 fault.emplace(TSaveFault::Open);
-            writer.Finish();
+            WriteImportKeywords(save);
         }
         TKeyList saved;
         ASSERT_TRUE(saved.LoadKeysFromFile(keys));

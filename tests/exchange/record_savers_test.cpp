@@ -391,8 +391,12 @@ TEST_F(RecordSavers, NewKeywordsAreAddedOnceWithDefaults)
     ASSERT_TRUE(QFile::copy(test::FixturePath("las/savers_keywords.wrkey"), copy));
     ASSERT_TRUE(list.LoadKeysFromFile(copy));
     lithology.WriteData({"Lithology=Siltstone"}, rows, USFormatSettings);
-    EXPECT_TRUE(keys.SaveIfModified());
-    EXPECT_FALSE(keys.SaveIfModified()) << "nothing new since";
+    const TKeyFileSave save = keys.TakeSave();
+    EXPECT_EQ(save.File, copy);
+    EXPECT_TRUE(keys.TakeSave().IsEmpty()) << "nothing new since";
+    EXPECT_EQ(test::ReadBytes(copy), test::ReadBytes(test::FixturePath("las/savers_keywords.wrkey")))
+        << "written only when the import's data is kept";
+    save.Write();
     TKeyList reloaded;
     ASSERT_TRUE(reloaded.LoadKeysFromFile(copy));
     EXPECT_GE(reloaded.IndexOfName(QStringLiteral("Siltstone")), 0);

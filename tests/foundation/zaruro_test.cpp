@@ -2,6 +2,7 @@
 
 #include "foundation/dn_files_os.h"
 #include "foundation/log_file.h"
+#include "platform/large_blocks.h"
 #include "platform/text_encoding.h"
 #include "test_support.h"
 
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace wm {
 namespace {
@@ -365,6 +369,32 @@ TEST_F(ZaruroTest, OperationsHideTheWindowWhenTheLastEnds)
     EXPECT_EQ(StatusWindowFeedback().CancelFlag(), nullptr);
     { const TStatusOperation nothing; }
     CreateStatusWindow(tablePath, logPath);
+}
+
+// Freed memory goes back at the end of a job that grew the process by a large
+// job's worth, not after a small one.
+TEST_F(ZaruroTest, OnlyALargeJobGivesMemoryBackAtItsEnd)
+{
+    // From what the process holds now, whatever ran before.
+    GiveBackFreedMemory();
+    const int before = GiveBackCountForTesting();
+    std::vector<std::unique_ptr<char[]>> kept;
+    const auto job = [&kept](int blocks) {
+        const TStatusOperation operation;
+        std::vector<std::unique_ptr<char[]>> made;
+        made.reserve(size_t(blocks));
+        for (int b = 0; b < blocks; ++b) {
+            made.push_back(std::make_unique<char[]>(1024));
+            std::memset(made.back().get(), 1, 1024);
+        }
+        // What the job keeps lies above what it let go, so the heap cannot
+        // shrink from its top by itself.
+        kept.push_back(std::make_unique<char[]>(1024));
+    };
+    job(20'000);
+    EXPECT_EQ(GiveBackCountForTesting(), before) << "20 MB";
+    job(100'000);
+    EXPECT_EQ(GiveBackCountForTesting(), before + 1) << "100 MB";
 }
 
 // A job's reports let pending events run, so the window paints and Cancel is

@@ -2,6 +2,7 @@
 #include "test_feedback.h"
 
 #include "foundation/exceptions.h"
+#include "foundation/log_file.h"
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
 #include "logview/html_export.h"
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -203,6 +205,70 @@ TEST_F(OutputCores, AnOutputOfSeveralFilesIsReplacedAsOne)
         ASSERT_EQ(after.size(), before.size());
         for (int i = 0; i < after.size(); ++i)
             EXPECT_NE(after[i], before[i]);
+    }
+}
+
+// Every output of numbered files written again with fewer pages under the same
+// name replaces the longer earlier one whole: none of its pages stays beside the
+// new ones. A numbered file past the new pages that no export wrote stays as it
+// is, named in the run log.
+TEST_F(OutputCores, AShorterOutputTakesAwayTheLongerEarlierOnesLastPages)
+{
+    struct TPagesCase {
+        const char *Name;
+        TRasterFormat Format;
+        const char *Extension; // of the pages; "html" writes web.html with PNG pages
+    };
+    // A run log of the test's own: one an earlier test made may be gone.
+    const QString runLog = dir.filePath(QStringLiteral("own-run.log"));
+    WriteBytes(runLog, QByteArray());
+    ASSERT_NE(StatusWindow(), nullptr);
+    std::unique_ptr<TLogFile> kept = std::make_unique<TLogFile>(runLog);
+    std::swap(StatusWindow()->Log_File, kept);
+    const auto restoreLog = qScopeGuard([&] { std::swap(StatusWindow()->Log_File, kept); });
+    const TPagesCase cases[] = {
+        {"html", TRasterFormat::rfPng, "html"},    {"png", TRasterFormat::rfPng, "png"},
+        {"bmp", TRasterFormat::rfBmp, "bmp"},      {"jpeg", TRasterFormat::rfJpeg, "jpg"},
+        {"tiff", TRasterFormat::rfTiff, "tif"},
+    };
+    for (const TPagesCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Out(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const bool html = c.Name == QLatin1String("html");
+        const QString target = folder + (html ? QStringLiteral("/web.html") : QStringLiteral("/log.") + c.Extension);
+        const auto page = [&](int n) {
+            return folder + (html ? QStringLiteral("/web%1.png") : QStringLiteral("/log%1.") + c.Extension).arg(n);
+        };
+        const auto write = [&](int pages) {
+            TTestFeedback feedback;
+            if (html) {
+                THtmlExportOptions o = DefaultHtmlOptions(doc);
+                o.Dpi = 20;
+                o.EndPage = pages;
+                return WriteHtml(doc, target, o, feedback);
+            }
+            TRasterExportOptions o = DefaultRasterOptions(doc, c.Format);
+            o.Dpi = 20;
+            o.EndPage = pages;
+            return WriteRaster(doc, target, o, feedback);
+        };
+        ASSERT_TRUE(write(kLogFixturePages).Ok());
+        for (int n = 1; n <= kLogFixturePages; ++n)
+            ASSERT_TRUE(QFileInfo::exists(page(n))) << n;
+        ASSERT_TRUE(write(2).Ok());
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList expected{QFileInfo(page(1)).fileName(), QFileInfo(page(2)).fileName()};
+        if (html)
+            expected << QStringLiteral("web.html");
+        expected.sort();
+        EXPECT_EQ(files, expected);
+
+        WriteBytes(page(3), kEarlier);
+        ASSERT_TRUE(write(2).Ok());
+        EXPECT_EQ(ReadBytes(page(3)), kEarlier) << "a file no export wrote stays";
+        EXPECT_TRUE(QString::fromUtf8(ReadBytes(runLog)).contains(page(3)))
+            << "and is named in the run log";
     }
 }
 

@@ -276,6 +276,66 @@ TEST_F(FileSaver, TheWritableCheckCreatesNothingUnderTheOutputsName)
 
 // Two runs checking and writing the same new output at once: both succeed, and
 // the output is the whole file of one of them.
+// A set stages the saves of its own files alone: a save of another file made
+// while it lives (the settings, a crash report) is made at once and stays when
+// the set is cancelled; a nested set's file it names goes to it, another file the
+// outer set names to the outer one.
+TEST_F(FileSaver, ASetHoldsTheFilesOfItsOwnOutputAlone)
+{
+    const QString page = Path(QStringLiteral("web1.png")), html = Path(QStringLiteral("web.html"));
+    const QString settings = Path(QStringLiteral("settings.ini"));
+    for (const QString &file : {page, html, settings})
+        test::WriteBytes(file, "old");
+    {
+        TFileSet output({html, page});
+        TFileSet images({Path(QStringLiteral("./web1.png"))});
+        EXPECT_TRUE(SaveFileBytes(page, "new page").Ok);
+        EXPECT_TRUE(SaveFileBytes(html, "new html").Ok);
+        EXPECT_TRUE(SaveFileBytes(settings, "new settings").Ok);
+        EXPECT_EQ(test::ReadBytes(settings), QByteArray("new settings")) << "another file is saved at once";
+        EXPECT_EQ(test::ReadBytes(page), QByteArray("old"));
+        EXPECT_EQ(test::ReadBytes(html), QByteArray("old"));
+        EXPECT_TRUE(images.Commit());
+        EXPECT_EQ(test::ReadBytes(page), QByteArray("old")) << "the inner set hands its file to the outer one";
+        // The outer set ends without Commit: a Cancel.
+    }
+    EXPECT_EQ(test::ReadBytes(page), QByteArray("old"));
+    EXPECT_EQ(test::ReadBytes(html), QByteArray("old"));
+    EXPECT_EQ(test::ReadBytes(settings), QByteArray("new settings"));
+    EXPECT_EQ(Files(), QStringList({"settings.ini", "web.html", "web1.png"}));
+}
+
+// An output of several files under a name replaces the earlier output of that
+// name: the files only the earlier one wrote go with the commit, unless they
+// changed since it wrote them (then they stay and are named); files no output of
+// the name wrote, and the files of another name, stay.
+TEST_F(FileSaver, ASetTakesAwayTheFilesOnlyTheEarlierOutputOfItsNameWrote)
+{
+    const auto output = [&](const QString &name, const QStringList &files) {
+        QStringList paths;
+        for (const QString &file : files)
+            paths << Path(file);
+        TFileSet set(paths);
+        set.ReplacesOutput(name);
+        for (const QString &path : paths)
+            EXPECT_TRUE(SaveFileBytes(path, "page of " + name.toUtf8()).Ok);
+        EXPECT_TRUE(set.Commit());
+        return set.LeftBeside();
+    };
+    output(QStringLiteral("html web"), {"web.html", "web1.png", "web2.png", "web3.png", "web4.png"});
+    output(QStringLiteral("pages log"), {"log1.png", "log2.png"});
+    test::WriteBytes(Path(QStringLiteral("web3.png")), "the user's own picture");
+    test::WriteBytes(Path(QStringLiteral("web5.png")), "a file no output wrote");
+    const QStringList left = output(QStringLiteral("html web"), {"web.html", "web1.png"});
+    EXPECT_EQ(left, QStringList{Path(QStringLiteral("web3.png"))});
+    EXPECT_EQ(Files(), QStringList({"log1.png", "log2.png", "web.html", "web1.png", "web3.png", "web5.png"}));
+    EXPECT_EQ(test::ReadBytes(Path(QStringLiteral("web3.png"))), QByteArray("the user's own picture"));
+    // The record holds what the last output wrote: a file it did not write is
+    // never taken away later.
+    EXPECT_TRUE(output(QStringLiteral("html web"), {"web.html"}).isEmpty());
+    EXPECT_EQ(Files(), QStringList({"log1.png", "log2.png", "web.html", "web3.png", "web5.png"}));
+}
+
 TEST_F(FileSaver, TwoWritersOfOneNewOutputBothSucceedAndLeaveAWholeFile)
 {
     constexpr int kRounds = 150;

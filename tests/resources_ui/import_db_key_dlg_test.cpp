@@ -25,7 +25,10 @@ namespace {
 class FakeProjectDb : public IProjectDbService {
 public:
     QStringList ListBoreholes(const QString &) override { return {}; }
-    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *) override { return false; }
+    bool ReadBorehole(const QString &, const QString &, TWRDataModule &, QString *, std::function<void()> *) override
+    {
+        return false;
+    }
     TDbWriteResult WriteDataSet(const QString &, const QString &, TWRDataModule &) override { return {}; }
     TDbLocation LocateDatabase(const QString &folder) override
     {

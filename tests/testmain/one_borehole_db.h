@@ -19,7 +19,8 @@ public:
     QStringList Reads;
 
     QStringList ListBoreholes(const QString &) override { return {Name}; }
-    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *) override
+    bool ReadBorehole(const QString &folder, const QString &bhName, TWRDataModule &data, QString *,
+                      std::function<void()> *) override
     {
         Reads << folder + QLatin1Char('$') + bhName;
         std::unique_ptr<TWRDataModule> read;

@@ -17,6 +17,7 @@
 #include "logview/ui/export_dialogs.h"
 #include "logview/ui/log_viewer_frm.h"
 #include "platform/job_gate.h"
+#include "platform/large_blocks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +105,7 @@ QList<QRect> MonitorsPrimaryFirst()
 TWr8MainFrm::TWr8MainFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Wr8MainFrm"));
+    SetProgramEnding(false);
     FormCreate();
     setAcceptDrops(true);
     fPreviousShell = SetWr8MainFrm(this);
@@ -264,6 +266,9 @@ void TWr8MainFrm::closeEvent(QCloseEvent *event)
         return;
     }
     FormClose();
+    // The program ends with its window: the pages and data it frees now go back
+    // with the process, not first each through a walk of the heaps.
+    SetProgramEnding(true);
     event->accept();
 }
 

@@ -251,10 +251,12 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
     // The borehole is read whole into a data set of its own: a read that fails
     // leaves the page as it was.
     auto data = std::make_unique<TWRDataModule>();
+    // The keywords the read met are the user's once its pages are made.
+    std::function<void()> whenKept;
     const TStatusOperation job;
     try {
         QString error;
-        if (!ProjectDb().ReadBorehole(folder, bhName, *data, &error)) {
+        if (!ProjectDb().ReadBorehole(folder, bhName, *data, &error, &whenKept)) {
             if (!error.isEmpty())
                 ShowDataLoadFailure(bhName, error);
             return;
@@ -271,6 +273,8 @@ void TDataEditorFrm::OpenBhLog(const QString &bhName)
         fModel.WrData = std::move(data);
         LoadEditor();
         SetDataSource(folder + QLatin1Char('$') + bhName);
+        if (whenKept)
+            whenKept();
     } catch (const EZaruroAbort &) {
         ClearEditor(true);
         showOpenCancelled(bhName);

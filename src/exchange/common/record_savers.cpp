@@ -6,6 +6,7 @@
 #include "data/interval_data.h"
 #include "foundation/dn_text.h"
 #include "foundation/exceptions.h"
+#include "foundation/zaruro.h"
 #include "resources/key_list.h"
 
 #include <QDateTime>
@@ -55,12 +56,13 @@ void TImportKeyListHolder::Revert()
     fList->Modified = fMarkedModified;
 }
 
-bool TImportKeyListHolder::SaveIfModified()
+void WriteImportKeywords(const TKeyFileSave &save)
 {
-    if (!fList->Modified || fList->CurrFile.isEmpty())
-        return false;
-    fList->SaveKeysToFile(fList->CurrFile);
-    return true;
+    try {
+        save.Write();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.Message(), 0);
+    }
 }
 
 // ---- Record lines -------------------------------------------------------------------

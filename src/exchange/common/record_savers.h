@@ -4,6 +4,7 @@
 #include "data/base_data_list.h"
 #include "data/data_defs.h"
 #include "platform/format_settings.h"
+#include "resources/key_list.h"
 
 #include <QSet>
 #include <QString>
@@ -13,8 +14,6 @@
 #include <memory>
 
 namespace wm {
-
-class TKeyList;
 
 // ---- The keyword list of the running import -------------------------------------
 
@@ -33,9 +32,10 @@ public:
     TImportKeyListHolder &operator=(const TImportKeyListHolder &) = delete;
 
     TKeyList &List() const { return *fList; }
-    // Writes the list back to the file it was loaded from when the savers added to
-    // it; true when written. Raises EInOutError when the file cannot be written.
-    bool SaveIfModified();
+    // The list as the file it was loaded from would take it, when the savers added
+    // to it since it was loaded or last taken; written (WriteImportKeywords) once
+    // the import's data is the user's.
+    TKeyFileSave TakeSave() { return fList->TakeSave(); }
     // An import run begins: what the savers add from here on is taken back by
     // Revert, so a run that is cancelled (or hands nothing over) leaves the list,
     // and the file it is saved to, as before it.
@@ -48,6 +48,9 @@ private:
     QSet<QString> fMarked;
     bool fMarkedModified = false;
 };
+
+// Writes the keyword file an import left; a failure is shown as an error.
+void WriteImportKeywords(const TKeyFileSave &save);
 
 // ---- Savers -------------------------------------------------------------------------
 

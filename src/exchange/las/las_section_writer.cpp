@@ -156,11 +156,6 @@ TLASWriter::~TLASWriter() = default;
 
 void TLASWriter::Finish()
 {
-    try {
-        fKeys.SaveIfModified();
-    } catch (const Exception &e) {
-        ShowErrorMessage(e.Message(), 0);
-    }
     // Only the tables this import made: a table the data set held before may be
     // held by a change that gives it back.
     for (int i = fFirstNew; i < fList.Count(); ++i)

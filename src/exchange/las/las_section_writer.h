@@ -90,11 +90,14 @@ public:
     // applies for this call only. Other orientation tables stay as they are.
     void ImportOrientation(TLASSection *section, const QString &azimuth, const QString &inclination,
                            int decimate);
-    // Writes the keyword list back when the savers added to it; a failed write is
-    // shown as an error. Puts the short curves the import added side by side
-    // (TWRDataModule::Bundle): no table object of theirs may be held after it.
-    // Call once at the end of an import that arrived.
+    // Puts the short curves the import added side by side (TWRDataModule::Bundle):
+    // no table object of theirs may be held after it. Call once at the end of an
+    // import that arrived.
     void Finish();
+    // The keyword list as the savers extended it, for the caller to write
+    // (WriteImportKeywords) once the import's data is the user's; empty when they
+    // added none.
+    TKeyFileSave TakeKeywordSave() { return fKeys.TakeSave(); }
 
     // When set, a table the import replaces is emptied through the change, so that
     // the caller can give the data set back whole.

@@ -7,8 +7,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <array>
 
@@ -54,12 +52,7 @@ TPageForm::TPageForm(TPage kind, QWidget *parent) : QWidget(parent), fKind(kind)
     setWindowTitle(PageCaption(kind));
 }
 
-TPageForm::~TPageForm()
-{
-    // Job gate: giving freed memory back starts no work and touches no page.
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, [] { GiveBackFreedMemory(); });
-}
+TPageForm::~TPageForm() { GiveBackWhenClosed(); }
 
 void TPageForm::FormCloseQuery(bool &canClose)
 {

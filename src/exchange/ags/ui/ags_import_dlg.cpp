@@ -247,14 +247,7 @@ TdlgImportAGS::~TdlgImportAGS()
     fSession.reset();
 }
 
-void TdlgImportAGS::SaveKeywords()
-{
-    try {
-        fKeys.SaveIfModified();
-    } catch (const Exception &e) {
-        ShowErrorMessage(e.Message(), 0);
-    }
-}
+void TdlgImportAGS::SaveKeywords() { WriteImportKeywords(fKeys.TakeSave()); }
 
 QList<TfrAGSFieldMap *> TdlgImportAGS::FieldMapPages() const
 {

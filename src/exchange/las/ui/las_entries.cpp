@@ -4,6 +4,7 @@
 #include "data/data_set_change.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
+#include "exchange/common/record_savers.h"
 #include "exchange/las/ui/las_export_frm.h"
 #include "exchange/las/ui/las_import_wizard.h"
 #include "foundation/ui/page_form.h"
@@ -28,9 +29,11 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         editor.NoteDataSetUntouched();
         // The WELL value names the data set; its file name is made safe.
         const QString source = TImportedSources().Take(fresh->Name);
+        const TKeyFileSave keywords = wizard.TakeKeywordSave();
         const TStatusOperation job;
         try {
-            OpenDataSetInNewPage(std::move(fresh), source, true);
+            if (OpenDataSetInNewPage(std::move(fresh), source, true))
+                WriteImportKeywords(keywords);
         } catch (const EZaruroAbort &) {
             ShowCancelledMessage(cancelled);
         }

@@ -897,6 +897,7 @@ bool TLASWrImport3Dlg::importAll()
     auto change = std::make_unique<TDataSetChange>(*target);
     QString failure;
     bool cancelled = false;
+    TKeyFileSave keywords;
     {
         TLASWriter writer(r, *target);
         writer.Change = change.get();
@@ -913,9 +914,10 @@ bool TLASWrImport3Dlg::importAll()
             failure = CaughtExceptionMessage(QString());
         }
         cancelled = cancelled || (failure.isEmpty() && writer.Cancelled());
-        // Keywords the savers added belong to an import that arrived.
-        if (failure.isEmpty() && !cancelled)
+        if (failure.isEmpty() && !cancelled) {
             writer.Finish();
+            keywords = writer.TakeKeywordSave();
+        }
     }
     if (cancelled) {
         change->Rollback();
@@ -928,11 +930,16 @@ bool TLASWrImport3Dlg::importAll()
         ShowErrorMessage(failure + QStringLiteral("\r\n\r\n") + nothingImportedText(r.Filename), 0);
         return false;
     }
+    // The keywords the savers met are the user's once the data is: with the new
+    // editor's page made, or the change committed with the pages made again.
     if (fresh) {
         change->Commit();
         fNewList = std::move(fresh);
         TheList = fNewList.get();
+        fKeywords = std::move(keywords);
     } else {
+        if (!keywords.IsEmpty())
+            change->WhenCommitted([keywords] { WriteImportKeywords(keywords); });
         // Kept open for the pages made from the data set afterwards.
         fChange = std::move(change);
     }

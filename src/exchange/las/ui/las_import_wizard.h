@@ -5,10 +5,12 @@
 // through the section writer into the editor's data set or a new one.
 #include "exchange/las/las_import_template.h"
 #include "exchange/las/las_reader.h"
+#include "resources/key_list.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -57,6 +59,10 @@ public:
     // (the editor's data set is then untouched).
     TWRDataModule *TheList = nullptr;
     std::unique_ptr<TWRDataModule> TakeNewDataSet();
+    // With the new data set, the keyword list as its import extended it, to be
+    // written (WriteImportKeywords) once its page is made. The open change of an
+    // import into the editor's data set writes it itself when it commits.
+    TKeyFileSave TakeKeywordSave() { return std::exchange(fKeywords, {}); }
     // After OK into the editor's data set: the import's change to it, still
     // open, so that whoever makes the pages again can give the data set back
     // when that is cancelled. Not taken, it is kept when the wizard goes.
@@ -190,6 +196,7 @@ private:
     std::unique_ptr<TLASReader> fReader;
     std::unique_ptr<TWRDataModule> fNewList;
     std::unique_ptr<TDataSetChange> fChange;
+    TKeyFileSave fKeywords;
     std::vector<QWidget *> fHidden;
     QStringListModel *fOrientationNames = nullptr;
     bool fShowAll = false;
