@@ -35,8 +35,9 @@ protected:
     }
 
     // The sample design with its page made height thousandths of an inch
-    // tall, compiled with the sample borehole; every header and footer off.
-    std::unique_ptr<TLogPageRenderer> Render(int height)
+    // tall, compiled with the sample borehole; every header and footer off
+    // unless asked for.
+    std::unique_ptr<TLogPageRenderer> Render(int height, bool sections = false)
     {
         QFile file(ResourcePath(QStringLiteral("samples/sample-log.ldfx8")));
         if (!file.open(QIODevice::ReadOnly)) {
@@ -52,8 +53,10 @@ protected:
         if (!compiler)
             return nullptr;
         TLVHeader &h = *compiler->WRList->Header;
-        h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = hNone;
-        h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = fNone;
+        if (!sections) {
+            h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = hNone;
+            h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = fNone;
+        }
         auto renderer = std::make_unique<TLogPageRenderer>(std::move(compiler->WRList));
         if (renderer->PageCount() <= 0) {
             ADD_FAILURE() << "no pages";
@@ -72,6 +75,25 @@ TEST_F(EveryPrintedText, TheSampleLogOnShortPagesPrintsEveryTextOrNamesItsColumn
 {
     for (const int height : {1500, 3000, 4500, 9000}) {
         const std::unique_ptr<TLogPageRenderer> renderer = Render(height);
+        ASSERT_TRUE(renderer);
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << height << " thousandths of an inch, " << dpi << " dpi");
+            const qsizetype seen = messages->Seen.size(), windows = messages->Windows.size();
+            renderer->WarnOfTextsCutAtTheEnd(dpi);
+            const QString warnings = MessagesSince(*messages, seen, windows);
+            EXPECT_EQ(CheckPrintedTexts(*renderer, dpi, warnings), "") << warnings.toStdString();
+        }
+    }
+}
+
+// With the design's headers and footers, whose texts tell the page ("page 2
+// of 3") and the day, on letter pages and on pages of half that height.
+TEST_F(EveryPrintedText, TheSampleLogWithItsHeadersPrintsEveryTextWholeOnItsPage)
+{
+    UseProgramPages();
+    settings->ScaleY = 5;
+    for (const int height : {11000, 5500}) {
+        const std::unique_ptr<TLogPageRenderer> renderer = Render(height, true);
         ASSERT_TRUE(renderer);
         for (const int dpi : {96, 300}) {
             SCOPED_TRACE(testing::Message() << height << " thousandths of an inch, " << dpi << " dpi");
