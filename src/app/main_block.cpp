@@ -24,6 +24,7 @@
 #include "foundation/ui/zaruro_frm.h"
 #include "platform/format_settings.h"
 #include "platform/instance_guard.h"
+#include "platform/job_gate.h"
 #include "platform/large_blocks.h"
 #include "resources/pattern_graphics.h"
 #include "resources/pattern_list.h"
@@ -73,6 +74,9 @@ void endProgram(int exitCode)
 // The crash box: the report is written first, then the user chooses how to go on.
 void showUnhandled(QObject *receiver, QEvent *event)
 {
+    // The requests held for later (a held request may be what raised) wait
+    // until the box is answered: none runs behind it.
+    const THoldRequests hold;
     const TCrashReport report = ReportOfException(std::current_exception(), placeOf(receiver, event));
     const QString path = BugReportPath();
     AddCrashReport(path, report);

@@ -1,5 +1,6 @@
 #include "compile/wr_interval_text.h"
 
+#include "compile/page_line.h"
 #include "compile/wr_hist_text.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_properties.h"
@@ -106,6 +107,10 @@ struct TBlockFlow {
     qint64 First = 0, TextEnd = 0;
     // A line or label went past a page shorter than it.
     bool PassedShort = false;
+    // The top row of what stands over the text in its block.
+    qint64 Above = 0;
+    // A row of the first line or label the block prints.
+    qint64 Shown = std::numeric_limits<qint64>::min();
 };
 
 // The blocks of a column placed for one output, on rows of a grid that runs
@@ -190,6 +195,10 @@ struct TTextPage {
     int fontHeight = 0, descent = 0;
     // The inner margin of each block.
     int margin = 0;
+    // A line at the top of a page.
+    TPageLine line;
+    // The column's edges: a line's ink may reach a little past the text's.
+    int clipLeft = 0, clipRight = 0;
 
     void drawText(const QString &text, int top, int height) const
     {
@@ -208,11 +217,16 @@ struct TTextPiece {
 
 // Cuts a block whose first line lies at textTop, in a box from boxTop, into the
 // pieces the page breaks (rows, sorted) leave whole: the lines above a break,
-// then on each later page the lines not yet shown, the first of them at the
-// page's top. A block taller than a page so goes on over several pages, and
-// each page computes the same pieces from the same breaks.
+// then on each later page the lines not yet shown, the first of them standing
+// at the page's top as every column's lines carried on do. A block taller than
+// a page so goes on over several pages, and each page computes the same pieces
+// from the same breaks. above is the top row of what stands over the text in
+// its block (the box's top line, or the top label): a first line that its page
+// cannot hold where it lies rises to stand at that page's top when nothing of
+// its block stands above it there, rather than leave the page without it.
 std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int> &breaks,
-                                   const QVector<int> &bottoms, qint64 textTop, int boxTop, bool *passedShort = nullptr)
+                                   const QVector<int> &bottoms, qint64 textTop, int boxTop, qint64 above,
+                                   bool *passedShort = nullptr)
 {
     std::vector<TTextPiece> pieces;
     const qsizetype n = bottoms.size();
@@ -227,12 +241,22 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
         const qint64 limit = last ? std::numeric_limits<qint64>::max() : *next;
         // A line's descenders end a row above the break, clear of a line
         // closing the page's body there.
-        qsizetype e = j;
-        while (e < n && (last || origin + bottoms[e] + descent < limit))
-            ++e;
-        // A page shorter than the line it cannot show passes it on.
+        const auto fitting = [&](qsizetype from) {
+            while (from < n && (last || origin + bottoms[from] + descent < limit))
+                ++from;
+            return from;
+        };
+        qsizetype e = fitting(j);
+        if (!atBreak && e == 0 && !last && next != breaks.begin() && *(next - 1) > above) {
+            const qint64 risen = *(next - 1) + page.line.Baseline(bottoms[0]) - bottoms[0];
+            if (risen < origin) {
+                origin = risen;
+                e = fitting(0);
+            }
+        }
+        // A page too short for the line it cannot show passes it on.
         if (passedShort && e == j && !last && next != breaks.begin() &&
-            qint64(*next) - *(next - 1) <= bottoms[j] - (j > 0 ? bottoms[j - 1] : 0))
+            !page.line.Holds(qint64(*next) - *(next - 1), LineHeightAt(bottoms, j)))
             *passedShort = true;
         // A bottom-aligned block that overhangs its first break by less than
         // a line moves up to show that line above it, as far as its own box
@@ -252,7 +276,7 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
             pieces.push_back({origin, j, e});
         if (last || e >= n)
             break;
-        origin = limit - (e > 0 ? bottoms[e - 1] + descent : 0);
+        origin = limit + page.line.Baseline(LineHeightAt(bottoms, e)) - bottoms[e];
         start = limit;
         j = e;
         atBreak = true;
@@ -260,15 +284,18 @@ std::vector<TTextPiece> textPieces(const TTextPage &page, const std::vector<int>
     return pieces;
 }
 
-// Where a line of height rows wanted at row top prints whole: there, or when
-// a page break below cuts it, at the top of the first page after the break
-// that holds it (the last page holds what is left). passedShort is set when a
-// page it passed was shorter than it.
-qint64 flowLine(const std::vector<int> &breaks, qint64 top, int height, bool *passedShort = nullptr)
+// Where a line of the column's font (a depth label, standing a whole ascent
+// above its baseline) wanted at row top prints whole: there, or when a page
+// break below cuts it, at the top of the first page after the break that
+// holds it (the last page holds what is left). passedShort is set when a page
+// it passed was too short for it.
+qint64 flowLine(const std::vector<int> &breaks, const TPageLine &line, qint64 top, int height,
+                bool *passedShort = nullptr)
 {
+    const int rows = line.Rows(height);
     auto next = std::upper_bound(breaks.begin(), breaks.end(), top);
-    while (next != breaks.end() && top + height > *next) {
-        if (passedShort && next != breaks.begin() && qint64(*next) - *(next - 1) < height)
+    while (next != breaks.end() && top + rows > *next) {
+        if (passedShort && next != breaks.begin() && !line.Holds(qint64(*next) - *(next - 1), height))
             *passedShort = true;
         top = *next;
         ++next;
@@ -280,14 +307,14 @@ qint64 flowLine(const std::vector<int> &breaks, qint64 top, int height, bool *pa
 // textTop in a box from boxTop: whole, or on a paged log only the lines this
 // page shows.
 void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QString &text,
-                const QVector<int> &bottoms, int height, qint64 textTop, int boxTop)
+                const QVector<int> &bottoms, int height, qint64 textTop, int boxTop, qint64 above)
 {
     if (!page.paged || bottoms.isEmpty()) {
         page.drawText(text, capRow(textTop), height);
         return;
     }
     const int descent = page.descent;
-    for (const TTextPiece &piece : textPieces(page, breaks, bottoms, textTop, boxTop)) {
+    for (const TTextPiece &piece : textPieces(page, breaks, bottoms, textTop, boxTop, above)) {
         const qint64 linesTop = piece.origin + (piece.first > 0 ? bottoms[piece.first - 1] + descent : 0);
         const qint64 linesBottom = piece.origin + bottoms[piece.end - 1] + descent;
         if (linesTop >= page.breakRow || linesBottom <= page.bodyTop)
@@ -300,7 +327,7 @@ void drawOnPage(const TTextPage &page, const std::vector<int> &breaks, const QSt
                                           ? linesBottom
                                           : std::max<qint64>(linesBottom, page.breakRow) + page.fontHeight);
         const TClipState clip = page.canvas.SaveClip();
-        page.canvas.IntersectClip(page.left, clipTop, page.right, clipBottom);
+        page.canvas.IntersectClip(page.clipLeft, clipTop, page.clipRight, clipBottom);
         page.drawText(text, capRow(piece.origin), height);
         page.canvas.RestoreClip(clip);
     }
@@ -356,27 +383,34 @@ TBlockFlow flowBlock(const TTextPage &page, const std::vector<int> &breaks, cons
     const QVector<int> &bottoms = *place.bottoms;
     const int label = page.fontHeight;
     flow.First = place.first;
+    qint64 above = place.spanTop;
     if (place.split) {
-        flow.TopLabel = flowLine(breaks, std::max<qint64>(place.spanTop, logTop), label, &flow.PassedShort);
+        flow.TopLabel = flowLine(breaks, page.line, std::max<qint64>(place.spanTop, logTop), label, &flow.PassedShort);
         // A text below a top label carried on keeps its place under it, as
         // far as the label's line and the margin under it reach.
         const qint64 lead =
             std::clamp<qint64>(qint64(place.first) - place.spanTop, 0, qint64(page.margin) + block.Bottoms.value(0));
         if (flow.TopLabel > place.spanTop)
             flow.First = std::max<qint64>(place.first, flow.TopLabel + lead);
+        above = flow.TopLabel;
     }
+    flow.Above = above;
     flow.TextEnd = flow.First;
     if (!bottoms.isEmpty()) {
         const std::vector<TTextPiece> pieces =
-            textPieces(page, breaks, bottoms, flow.First, place.boxTop, &flow.PassedShort);
+            textPieces(page, breaks, bottoms, flow.First, place.boxTop, above, &flow.PassedShort);
         flow.TextEnd = (pieces.empty() ? flow.First : pieces.back().origin) + bottoms.last() + page.descent;
+        if (!pieces.empty())
+            flow.Shown = pieces.front().origin + bottoms[pieces.front().first];
     }
+    if (place.split)
+        flow.Shown = flow.TopLabel;
     if (place.split) {
         // A base label above the log's top moves down to it.
         qint64 base = std::max(qint64(place.spanBottom) - label, logTop);
         if (autoOffset)
             base = std::max(base, flow.TextEnd);
-        flow.BaseLabel = flowLine(breaks, base, label, &flow.PassedShort);
+        flow.BaseLabel = flowLine(breaks, page.line, base, label, &flow.PassedShort);
     }
     return flow;
 }
@@ -514,8 +548,9 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
     // none: blocks pushed on below the log's end fill the rest of its body.
     const int breakRow = unknownBase || page.LastPage ? draw.BodyMrgnRect.Bottom : rowOf(page.Base);
     const bool paged = !draw.Continuous;
-    const TTextPage textPage{canvas, font, r.Left, r.Right, HAlign, vAlign,
-                             paged, bodyTop, breakRow, fontHeight, descent, m};
+    const TTextPage textPage{canvas,    font,    r.Left, r.Right, HAlign, vAlign,
+                             paged,     bodyTop, breakRow, fontHeight, descent, m,
+                             TPageLine{metrics.ascent(), descent}, C.Left, C.Right};
 
     // The blocks placed on the grid for every page break of the output, once
     // for the output when its pages keep layouts.
@@ -578,7 +613,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
             int bottom = item.AdjBase;
             placeInSpan(top, bottom, m, block.Height, block.Bottoms.size(), vAlign);
             // Where the last piece starts, against where its lines would lie.
-            const std::vector<TTextPiece> pieces = textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop);
+            const std::vector<TTextPiece> pieces =
+                textPieces(textPage, breakRows, block.Bottoms, top, item.AdjTop, item.AdjTop);
             const qint64 pieceShift = pieces.empty() ? 0 : std::max<qint64>(0, pieces.back().origin - top);
             const auto cut = std::upper_bound(breakRows.begin(), breakRows.end(), top);
             const auto past = std::upper_bound(cut, breakRows.end(), qint64(bottom) + descent + pieceShift,
@@ -606,6 +642,16 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // The last page starts at the lowest break; below it nothing carries
         // a line on.
         const qint64 lastTop = breakRows.empty() ? logTopRow : breakRows.back();
+        // How many of the pages above each break are too short for a line:
+        // a block that prints below such a page on a page after its own
+        // interval's was moved on past it, pushed there by the ones above it
+        // or by its own lines.
+        std::vector<int> shortAbove(breakRows.size(), 0);
+        for (std::size_t b = 1; b < breakRows.size(); ++b)
+            shortAbove[b] = shortAbove[b - 1] + (textPage.line.Holds(breakRows[b] - breakRows[b - 1], fontHeight) ? 0 : 1);
+        const auto pageOf = [&](qint64 row) {
+            return std::size_t(std::upper_bound(breakRows.begin(), breakRows.end(), row) - breakRows.begin());
+        };
         for (const TTextItem &item : items) {
             const TIntervalMeasure &block = (*blocks)[std::size_t(item.Record)];
             const qint64 reach = block.Base <= draw.FTotalDepth || vAlign != 0
@@ -626,6 +672,11 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
                     const qint64 raised = std::max(flow.TextEnd, lastTop) + fontHeight;
                     end = std::max({end, flow.TopLabel + fontHeight, std::min(flow.BaseLabel + fontHeight, raised)});
                 }
+            }
+            if (!breakRows.empty() && flow.Shown != std::numeric_limits<qint64>::min()) {
+                const std::size_t from = std::max<std::size_t>(pageOf(item.Top), 1), to = pageOf(flow.Shown);
+                if (to > from && shortAbove[to - 1] > shortAbove[from - 1])
+                    flow.PassedShort = true;
             }
             placed->TextEnds.push_back(end);
             placed->PassedShort.push_back(flow.PassedShort);
@@ -720,7 +771,7 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // page's rows: the last page's body ends no page, so what runs on
         // below it is cut there, and named.
         TBlockFlow flow = placed->Flows[k];
-        for (qint64 *row : {&flow.TopLabel, &flow.BaseLabel, &flow.First, &flow.TextEnd})
+        for (qint64 *row : {&flow.TopLabel, &flow.BaseLabel, &flow.First, &flow.TextEnd, &flow.Above})
             *row += shift;
         // Each depth label is written whole on the page the breaks leave it
         // on: beside its row, or carried on with the block's lines. On a
@@ -745,7 +796,8 @@ void TWRIntervaltext::Draw(TWRDraw &draw)
         // tell where a block ends.
         if (place.top >= breakRow || (!paged && qint64(place.bottom) + descent < bodyTop))
             continue;
-        drawOnPage(textPage, pageBreaks, *place.text, *place.bottoms, place.height, flow.First, place.boxTop);
+        drawOnPage(textPage, pageBreaks, *place.text, *place.bottoms, place.height, flow.First, place.boxTop,
+                   flow.Above);
         draw.SelectBodyRegion(cBodyWithMargin);
     }
 

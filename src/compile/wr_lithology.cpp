@@ -1,5 +1,6 @@
 #include "compile/wr_lithology.h"
 
+#include "compile/page_line.h"
 #include "compile/wr_fill_column.h"
 #include "compile/wr_pixels.h"
 #include "compile/wr_reader_writer.h"
@@ -382,8 +383,8 @@ struct TTextPiece {
 
 // How page breaks cut a text into pieces: the lines whose descenders end above
 // a break's row stay above it, and the next page starts the first line left
-// out a whole ascent below its top, so that no resolution's rounding cuts the
-// tops of its letters. The text's first line, whose baseline lies a line's
+// out standing at its top (TPageLine), so that no resolution's rounding cuts
+// the tops of its letters. The text's first line, whose baseline lies a line's
 // height below its top, may rise to stand a whole ascent below it to end
 // above a break: a page that holds a line carried on holds it too. The rows
 // are worked out from depths alone, so that the pages on both sides of a
@@ -395,6 +396,7 @@ std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double
     std::vector<TTextPiece> pieces;
     const QVector<int> &bottoms = item.Bottoms;
     const int lines = int(bottoms.size());
+    const TPageLine line{ascent, descent};
     TTextPiece piece{item.AdjTop, 0, 0, lines, WRNoValue};
     for (auto it = std::upper_bound(breaks.begin(), breaks.end(), piece.top); it != breaks.end() && piece.first < lines;
          ++it) {
@@ -402,7 +404,7 @@ std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double
         int k = piece.first;
         while (k < lines && off + bottoms[k] + descent <= -1)
             ++k;
-        const int lift = std::min(0, ascent - bottoms.value(0));
+        const int lift = lines > 0 ? std::min(0, line.Baseline(bottoms[0]) - bottoms[0]) : 0;
         if (k == 0 && pieces.empty() && lines > 0 && off + lift + bottoms[0] + descent <= -1) {
             piece.lead += lift;
             off += lift;
@@ -411,15 +413,13 @@ std::vector<TTextPiece> textPieces(const TWRDraw &draw, const std::vector<double
         }
         if (passedShort && k == piece.first) {
             const double pageTop = it == breaks.begin() ? draw.FStartDepth : *(it - 1);
-            // The rows a line needs from a page's top: a whole ascent and its
-            // descenders, and a row.
-            if (rowsBelowBreak(draw, *it, pageTop) < ascent + descent + 1)
+            if (!line.Holds(rowsBelowBreak(draw, *it, pageTop), LineHeightAt(bottoms, k)))
                 *passedShort = true;
         }
         if (k == lines)
             break;
         pieces.push_back({piece.top, piece.lead, piece.first, k, *it});
-        piece = {*it, ascent - bottoms[k], k, lines, WRNoValue};
+        piece = {*it, line.Baseline(LineHeightAt(bottoms, k)) - bottoms[k], k, lines, WRNoValue};
     }
     pieces.push_back(piece);
     return pieces;
@@ -641,6 +641,13 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
         setBreakRows(draw, item, std::max(floor, breakRows(item)));
     };
 
+    // The depth below a text's last descenders, where the breaks carry its
+    // lines: a line carried on stands at the next page's top, higher there
+    // than the rows it takes in the text may have put it.
+    const auto linesEnd = [&](const TLithItem &item) {
+        const TTextPiece last = textPieces(draw, breaks, layout.Ascent, layout.Descent, item).back();
+        return last.top + draw.PixelsToLinearDepth(last.lead + lineRows(item));
+    };
     // Where a text's place ends: below its lines and the gap after them. A
     // break that cuts only that gap ends it, so that the next page starts
     // with what follows rather than with the rest of an empty gap.
@@ -648,7 +655,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
         const double end = item.AdjTop + item.DTextHt;
         if (item.Text.isEmpty() || item.Bottoms.isEmpty() || breaks.empty())
             return end;
-        const double lines = item.AdjTop + draw.PixelsToLinearDepth(lineRows(item) + item.BreakRows);
+        const double lines = linesEnd(item);
         const auto cut = std::lower_bound(breaks.begin(), breaks.end(), lines + onePixel);
         return cut != breaks.end() && *cut < end ? *cut : end;
     };
@@ -701,7 +708,7 @@ void TWRLithologyDescription::AdjustLayout(const TWRDraw &draw, TLithLayout &lay
         const auto belowGap = [&](const TLithItem &above, double top) {
             if (above.Text.isEmpty() || above.Bottoms.isEmpty() || breaks.empty())
                 return top;
-            const double lines = above.AdjTop + draw.PixelsToLinearDepth(lineRows(above) + above.BreakRows);
+            const double lines = linesEnd(above);
             const auto cut = std::lower_bound(breaks.begin(), breaks.end(), lines + onePixel);
             return cut != breaks.end() && *cut < top ? *cut : top;
         };
@@ -1087,13 +1094,30 @@ TWRBodyRect::TPassedTexts TWRLithologyDescription::TextsPastShortPages(const TWR
     if (!layout)
         return passed;
     const std::vector<double> breaks = pageBreaks(draw);
+    // How many of the pages above each break are too short for a line: a
+    // text that prints below such a page on a page after its own interval's
+    // was moved on past it, pushed there by the texts above it or by its own
+    // lines.
+    const TPageLine line{layout->Ascent, layout->Descent};
+    std::vector<int> shortAbove(breaks.size() + 1, 0);
+    for (std::size_t b = 0; b < breaks.size(); ++b) {
+        const double pageTop = b == 0 ? draw.FStartDepth : breaks[b - 1];
+        const bool tooShort = !line.Holds(rowsBelowBreak(draw, breaks[b], pageTop), line.Ascent + line.Descent);
+        shortAbove[b + 1] = shortAbove[b] + (tooShort ? 1 : 0);
+    }
+    const auto pageOf = [&](double depth) {
+        return std::size_t(std::upper_bound(breaks.begin(), breaks.end(), depth) - breaks.begin());
+    };
     const TLithItem *first = nullptr;
     for (const std::vector<TLithItem> *list : {&layout->LithList, &layout->Comments})
         for (const TLithItem &item : *list) {
             bool passedShort = false;
             if (item.Text.isEmpty() || item.Bottoms.isEmpty())
                 continue;
-            textPieces(draw, breaks, layout->Ascent, layout->Descent, item, &passedShort);
+            const std::vector<TTextPiece> pieces =
+                textPieces(draw, breaks, layout->Ascent, layout->Descent, item, &passedShort);
+            const std::size_t from = pageOf(std::max(item.Top, draw.FStartDepth)), to = pageOf(pieces.front().top);
+            passedShort = passedShort || (to > from && shortAbove[to] > shortAbove[from]);
             if (!passedShort)
                 continue;
             ++passed.Count;

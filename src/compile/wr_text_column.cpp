@@ -1,5 +1,6 @@
 #include "compile/wr_text_column.h"
 
+#include "compile/page_line.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_properties.h"
 #include "compile/wr_records.h"
@@ -197,7 +198,8 @@ void TWRTextColumn::Draw(TWRDraw &draw)
         QVector<int> bottoms;
         draw.SetFont(Font, false);
         const QFontMetrics metrics(MakeQFont(canvas.Font));
-        const int ascent = metrics.ascent(), descent = metrics.descent();
+        const int descent = metrics.descent();
+        const TPageLine pageLine{metrics.ascent(), descent};
         // Texts are placed down the column in the order of their depths: what
         // one carries on to a page stands at its top, and a text moved there
         // goes below what stands there already.
@@ -271,7 +273,7 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                     end = first;
                     while (end < n && origin + lines[end] + descent < limit)
                         ++end;
-                    if (end == first && span(k) < lines[first] - (first > 0 ? lines[first - 1] : 0))
+                    if (end == first && !pageLine.Holds(span(k), LineHeightAt(lines, first)))
                         passedShort = true;
                 }
                 if (end > first) {
@@ -293,11 +295,11 @@ void TWRTextColumn::Draw(TWRDraw &draw)
                 }
                 if (end == n || k + 1 >= pages)
                     break;
-                // The next page starts the first line left out a whole ascent
-                // below its top, or below the texts moved there before it.
+                // The next page starts the first line left out standing at
+                // its top, or below the texts moved there before it.
                 ++k;
                 from = std::max(rows[std::size_t(k)].first, stacked[std::size_t(k)]);
-                origin = from + ascent - lines[end];
+                origin = from + pageLine.Baseline(LineHeightAt(lines, end)) - lines[end];
                 first = end;
             }
             if (passedShort)

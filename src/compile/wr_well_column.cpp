@@ -1,5 +1,6 @@
 #include "compile/wr_well_column.h"
 
+#include "compile/page_line.h"
 #include "compile/wr_reader_writer.h"
 #include "compile/wr_properties.h"
 #include "compile/wr_records.h"
@@ -252,12 +253,14 @@ struct TLineMeasures {
     int ascent, descent;
 
     // The rows a description's box is raised by for its lines from line on to
-    // start at the top of a page, a whole ascent below it.
+    // start at the top of a page, standing there as every column's lines
+    // carried on do.
     int lift(int index, int line) const
     {
         const QVector<int> &b = bottoms[std::size_t(index)];
-        return line > 0 && line < b.size() ? std::max(0, b[line] - ascent) : 0;
+        return line >= 0 && line < b.size() ? std::max(0, b[line] - pageLine().Baseline(LineHeightAt(b, line))) : 0;
     }
+    TPageLine pageLine() const { return TPageLine{ascent, descent}; }
 };
 
 TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &all,
@@ -316,7 +319,7 @@ TPageArrangement arrangePage(const TWRDraw &draw, const std::vector<TWellDesc> &
             continue;
         page.carried.push_back({d.Index, end});
         d.ToLine = end;
-        if (end == d.FromLine)
+        if (end == d.FromLine && !holds(end))
             page.passedShort.push_back(d.Index);
     }
     return page;
@@ -456,6 +459,10 @@ void TWRWellColumn::Draw(TWRDraw &draw)
                         fills.push_back({pattern, border, cut});
                 }
             }
+            // A wall wider than the drawing (a diameter or offset beyond the
+            // column's) is pointed at where it leaves the drawing: a leader
+            // and its arrow head never reach into the descriptions.
+            tip = std::clamp(tip, area.Left, std::max(area.Left, area.Right));
         }
         const QString description = j + 1 < DText.size() ? DText.at(j + 1) : QString();
         // A description belongs to the part of its interval the log shows: its
@@ -606,14 +613,15 @@ void TWRWellColumn::Draw(TWRDraw &draw)
         canvas.Font = font;
         draw.SelectBodyRegion(clip);
         // The lines of a piece only: those above it were shown on the page
-        // above, those below it go on to the next.
+        // above, those below it go on to the next. Across, a line's ink may
+        // reach a little past the text's edges, into the margins beside it.
         int bottom = d.AdjBase;
         const TClipState kept = canvas.SaveClip();
         if (d.FromLine > 0 || d.ToLine >= 0) {
             const QVector<int> &b = measures->Bottoms[std::size_t(d.Index)];
             if (d.ToLine > 0)
                 bottom = d.AdjTop - d.Lift + b[d.ToLine - 1] + measures->Descent;
-            canvas.IntersectClip(text.Left, d.FromLine > 0 ? d.AdjTop : draw.BodyRect.Top, text.Right,
+            canvas.IntersectClip(xs, d.FromLine > 0 ? d.AdjTop : draw.BodyRect.Top, r.Right,
                                  d.ToLine >= 0 ? bottom + 1 : draw.BodyRect.Bottom);
         }
         DrawHtmlText(canvas, d.descr, TRect{text.Left, d.AdjTop - d.Lift, text.Right, d.AdjBase}, true, nullptr, 0,

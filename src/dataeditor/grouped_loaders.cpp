@@ -300,6 +300,17 @@ public:
         fForms.AppendOdd(std::move(cell));
         return number;
     }
+    // Whether the cell holds more than blanks, so that its row is kept.
+    static bool Holds(const TBaseGridModel &grid, int c, int r)
+    {
+        if (grid.CellIsEmpty(c, r))
+            return false;
+        QLatin1StringView text;
+        TGridTextPool::TInlineRoom room;
+        if (grid.CellLatin1(c, r, text, room))
+            return !text.trimmed().isEmpty();
+        return !trimmedCell(grid, c, r).isEmpty();
+    }
     bool Shortest() const { return fShortest; }
     TCellForms TakeForms()
     {
@@ -392,11 +403,14 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     if (fType == wrPoint)
         table.DoSort(sfDepth);
 
+    const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
+    // The rows the table shows: a packed curve's gaps among them.
+    const int shown = packed ? packed->Positions() : table.Count();
     TBaseGridModel::TUpdate update(grid);
     int valueCol = fixed;
     if (grid.CellRef(0, 0) != keyTitle()) {
         InitializeGrid(grid);
-        grid.SetRowCount(std::max(table.Count() + 5, 10));
+        grid.SetRowCount(std::max(shown + 5, 10));
         for (int c = 0; c < fixed; ++c)
             grid.SetColWidths(c, table.Columns[c]);
     } else {
@@ -416,17 +430,22 @@ void TLoadGrouped::FillDataSheet(TBaseDataList &table, TBaseGridModel &grid)
     TMergeRow row;
     const qint64 count = table.Count();
     qint64 read = 0;
-    const TPackedPoints *packed = fType == wrPoint ? table.Packed() : nullptr;
     if (packed) {
         // A packed curve's rows are its numbers and their forms: their cells are
-        // made from them without a row object each.
-        packed->ForEachRowAt([&](size_t at, size_t position, double depth, double value) {
-            TTableRowProgress::Report(++read, count);
+        // made from them without a row object each. Its gaps (a null its import
+        // left out) stand on the page as its empty cells, as the source showed
+        // them, so that a save keeps them as gaps and an export as nulls.
+        packed->ForEachPositionAt([&](size_t at, size_t position, double depth, double value) {
             if (DepthTexts)
                 DepthTexts->Text(*packed, position, depth, row.Keys[0]);
             else
                 PackedCellText(packed->DepthForms(), position, depth, row.Keys[0]);
-            PackedCellText(packed->ValueForms(), at, value, row.Value);
+            if (at == TPackedPoints::Gap) {
+                row.Value.clear();
+            } else {
+                TTableRowProgress::Report(++read, count);
+                PackedCellText(packed->ValueForms(), at, value, row.Value);
+            }
             row.NumbersRead = false;
             merge.Add(row);
         });
@@ -507,16 +526,21 @@ bool TLoadGrouped::fillPacked(const TBaseGridModel &grid, int c, const TPageDept
     if (!curve || !curve->BeginPacked(depths.Numbers, room, c - FixedColumns()))
         return false;
     const size_t count = depths.Numbers->size();
-    curve->SetCapacity(int(count));
     TColumnForms values(count);
     qint32 position = 0;
     const qint64 rows = grid.RowCount();
     const int fixed = FixedColumns();
+    // A curve keeps a row only where its cell holds something: a row of the page
+    // that another curve's reading (or a row typed into another curve) made is a
+    // gap of this one, no row of it.
     for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
         TTableRowProgress::Report(qint64(c - fixed) * rows + r, qint64(grid.ColCount() - fixed) * rows);
         if (grid.CellIsEmpty(0, r))
             continue;
-        curve->AppendPacked(position++, values.Add(grid, c, r, true));
+        const qint32 at = position++;
+        if (!values.Holds(grid, c, r))
+            continue;
+        curve->AppendPacked(at, values.Add(grid, c, r, true));
     }
     // Cells all as an import gives them are kept so, as they always were; any
     // other cells keep the forms that give back the cells their rows would hold.
@@ -545,6 +569,8 @@ bool TLoadPoint::RowTexts(const TBaseData &row, TKeyTexts &keys, QString &value)
 
 std::unique_ptr<TBaseData> TLoadPoint::RowFromCells(const TBaseGridModel &grid, int r, int c) const
 {
+    if (!TColumnForms::Holds(grid, c, r))
+        return nullptr;
     auto row = std::make_unique<TPointData>();
     row->Depth = CellNumber(grid.CellRef(0, r));
     row->Value = CellNumber(trimmedCell(grid, c, r));

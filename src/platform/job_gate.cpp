@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace wm {
 
@@ -33,8 +34,12 @@ public:
 struct TGate {
     int Jobs = 0;
     int EventRuns = 0;
-    bool Draining = false;
+    int Holds = 0;
     bool DrainPosted = false;
+    // The event loop levels the drains running now were delivered at,
+    // innermost last. A held request that opens a dialog runs a loop one level
+    // deeper, where requests run as with no job.
+    std::vector<int> DrainLevels;
     std::deque<THeldRequest> Held;
     // The object the gate's own queued call (the drain) is delivered to.
     std::unique_ptr<QObject> Receiver;
@@ -47,7 +52,19 @@ TGate &gate()
     return g;
 }
 
-bool busy() { return gate().Jobs > 0 || gate().EventRuns > 0; }
+bool jobOrEventRun() { return gate().Jobs > 0 || gate().EventRuns > 0; }
+
+bool busy() { return jobOrEventRun() || gate().Holds > 0; }
+
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// A held request runs in this very loop: what it asks for waits its turn
+// behind the requests held before (in a dialog it opens, a deeper loop, not).
+bool drainingHere()
+{
+    const TGate &g = gate();
+    return !g.DrainLevels.empty() && g.DrainLevels.back() >= loopLevel();
+}
 
 void drain();
 
@@ -63,23 +80,25 @@ void postDrain()
 }
 
 // Runs the held requests, first come first, while no job runs. A request that
-// opens a dialog runs the event loop from inside this one: a drain delivered
-// there finds Draining set and leaves the rest to this loop.
+// opens a dialog (a box, a notice) runs the dialog's event loop from inside
+// this one: the drain posted before it runs the requests behind it there, as
+// they run with no job, and this loop goes on with what is left once it
+// returns. A drain delivered in the loop of a request still running leaves the
+// rest to that request's drain.
 void drain()
 {
     TGate &g = gate();
     g.DrainPosted = false;
-    if (g.Draining)
-        return;
     // A job or its event run: the job's end posts the drain again.
-    if (busy())
+    if (busy() || drainingHere())
         return;
-    g.Draining = true;
+    g.DrainLevels.push_back(loopLevel());
     struct TEnd {
         ~TEnd()
         {
-            gate().Draining = false;
-            // A request that raised leaves the rest for the next turn of the loop.
+            gate().DrainLevels.pop_back();
+            // A request that raised leaves the rest for the next turn of the
+            // loop; the crash box it shows holds them (THoldRequests).
             if (!busy())
                 postDrain();
         }
@@ -89,6 +108,7 @@ void drain()
         g.Held.pop_front();
         if (request.Context.isNull() || !request.Run)
             continue;
+        postDrain();
         request.Run();
     }
 }
@@ -119,7 +139,12 @@ void hold(const QObject *context, std::function<void()> request, const void *key
 void BeginJob()
 {
     Q_ASSERT(onGuiThread());
-    ++gate().Jobs;
+    TGate &g = gate();
+    // A job begun by an event that a running job's event run let in would run
+    // in the middle of that job's step, on what the step holds: whatever asks
+    // for such work hands it to RunWhenNoJob or PostWhenNoJob instead.
+    Q_ASSERT_X(g.Jobs == 0 || g.EventRuns == 0, "BeginJob", "a job begun inside the event run of a running job");
+    ++g.Jobs;
 }
 
 void EndJob()
@@ -129,14 +154,14 @@ void EndJob()
         postDrain();
 }
 
-bool JobRunning() { return busy(); }
+bool JobRunning() { return jobOrEventRun(); }
 
 void RunWhenNoJob(const QObject *context, std::function<void()> request, const void *key)
 {
     if (!context || !request)
         return;
     TGate &g = gate();
-    if (!busy() && g.Held.empty() && !g.Draining) {
+    if (!busy() && g.Held.empty() && !drainingHere()) {
         request();
         return;
     }
@@ -155,6 +180,15 @@ void PostWhenNoJob(const QObject *context, std::function<void()> request, const 
 }
 
 int HeldRequestCount() { return int(gate().Held.size()); }
+
+THoldRequests::THoldRequests() { ++gate().Holds; }
+
+THoldRequests::~THoldRequests()
+{
+    TGate &g = gate();
+    if (--g.Holds == 0 && !busy())
+        postDrain();
+}
 
 TJobEventRun::TJobEventRun()
 {

@@ -8,8 +8,8 @@
 // in: the window is modal, so the user's input elsewhere is refused. Every other
 // request that starts work comes through this gate: a file a later start hands
 // over, a finished download, the project tree's refresh, the folder monitor,
-// the update check, files dropped on the window and the program's own queued
-// calls and timers. When no job runs it runs at once; otherwise it waits and
+// the update check, the file boxes' changes and the program's own queued calls
+// and timers. When no job runs it runs at once; otherwise it waits and
 // runs, in its order, once the last job has ended. A queued call cannot be held
 // once Qt has posted it, so the hold belongs where the work is asked for: the
 // sources call RunWhenNoJob or PostWhenNoJob instead of a queued connection,
@@ -24,7 +24,9 @@
 namespace wm {
 
 // A job begins and ends; nested jobs count. The last end lets the held
-// requests run from the event loop, in their order.
+// requests run from the event loop, in their order. A job is never begun by an
+// event that a running job's event run let in (asserted): such work comes
+// through RunWhenNoJob or PostWhenNoJob.
 void BeginJob();
 void EndJob();
 // A job runs, or one of its event runs lasts.
@@ -34,7 +36,8 @@ bool JobRunning();
 // otherwise holds it. A held request runs once the last job has ended, from the
 // event loop, in the order the requests came; one whose context is gone by then
 // is dropped, and one that starts a job holds the rest again until that job
-// ends. With a key, a request already held for the same context and key takes
+// ends. A dialog a held request opens is a fresh loop: the requests behind it,
+// and those asked for meanwhile, run there as they do with no job. With a key, a request already held for the same context and key takes
 // the new work in its place instead of a second turn (a refresh asked again).
 void RunWhenNoJob(const QObject *context, std::function<void()> request, const void *key = nullptr);
 // As RunWhenNoJob, but never at once: from the event loop, as a queued call
@@ -42,6 +45,16 @@ void RunWhenNoJob(const QObject *context, std::function<void()> request, const v
 void PostWhenNoJob(const QObject *context, std::function<void()> request, const void *key = nullptr);
 // The requests held now.
 int HeldRequestCount();
+
+// While it lives, requests are held as while a job runs, though none runs:
+// for the box that reports an exception, behind which nothing may run.
+class THoldRequests {
+public:
+    THoldRequests();
+    ~THoldRequests();
+    THoldRequests(const THoldRequests &) = delete;
+    THoldRequests &operator=(const THoldRequests &) = delete;
+};
 
 // One event run a job lets happen (while it pumps events for its window). As
 // long as it lasts, requests are held as during a job, and so are the timer

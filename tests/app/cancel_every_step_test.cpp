@@ -25,6 +25,7 @@
 #include "foundation/ui/dn_file_edit.h"
 #include "foundation/ui/icon_module.h"
 #include "foundation/ui/image_list_module.h"
+#include "foundation/ui/zaruro_frm.h"
 #include "foundation/zaruro.h"
 #include "logview/btc8_list.h"
 #include "logview/log_fixture.h"
@@ -56,10 +57,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,12 +70,14 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -806,18 +811,99 @@ private:
     TShellRecorder fRecorder;
 };
 
-// Each long job run while the requests that are not the user's arrive at a
-// sample of its steps, in this order: a file handed over by a later start
-// (through a real single-instance guard of the test's own name), a finished
-// download's hand-over, the project tree's refresh, a folder monitor's records
-// (a queued call from its thread) and a second later start's file. The job's
-// result is that of a run without them, and each is carried out exactly once,
-// with no job running, the two files in the order they came.
+// The status window on screen as the program shows it (modal while a job
+// runs), its steps counted as TCancelAtStep counts them.
+class TCountedForm final : public IZaruroView {
+public:
+    TCountedForm(TZaruro &window, std::unique_ptr<TCancelAtStep> steps)
+        : fForm(StatusWindowViewFactory()(window)), fSteps(std::move(steps))
+    {
+    }
+    void Sync() override
+    {
+        fForm->Sync();
+        fSteps->Sync();
+    }
+
+private:
+    std::unique_ptr<IZaruroView> fForm;
+    std::unique_ptr<TCancelAtStep> fSteps;
+};
+
+// The dialogs open besides the status window.
+QList<QDialog *> OpenDialogs()
+{
+    QList<QDialog *> dialogs;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(top);
+        if (dialog && dialog->isVisible() && dialog->objectName() != QLatin1String("StatusWindow"))
+            dialogs << dialog;
+    }
+    return dialogs;
+}
+
+// What the user's own controls may send into a job's event run: text typed,
+// pasted and completed into every file box of the dialogs open, a click on
+// their Next and a key press in their grids. The file boxes change whatever
+// holds the window back; they end naming the file they named before, by way
+// of a copy of it; a box on a page not shown counts too. The clicks and keys
+// come as the window system brings them.
+void SendToTheDialogsControls(const QString &folder)
+{
+    for (QDialog *dialog : OpenDialogs()) {
+        for (TDNFileEdit *box : dialog->findChildren<TDNFileEdit *>()) {
+            const QString named = box->Filename();
+            if (!box->AllowTyping() || !QFileInfo(named).isFile())
+                continue;
+            const QString copy = QDir(folder).filePath(QStringLiteral("typed-") + QFileInfo(named).fileName());
+            if (!QFileInfo::exists(copy))
+                QFile::copy(named, copy);
+            box->Edit->selectAll();
+            QTest::keyClicks(box->Edit, copy);
+            // Pasted without the extension the box adds, then completed as the
+            // user leaves the box.
+            const QString ext = WithDefaultExtension(QStringLiteral("x"), box->DefaultExt()).mid(1);
+            const bool completes = !box->DefaultExt().isEmpty() && named.endsWith(ext, Qt::CaseInsensitive);
+            QGuiApplication::clipboard()->setText(completes ? named.chopped(ext.size()) : named);
+            box->Edit->selectAll();
+            QTest::keyClick(box->Edit, Qt::Key_V, Qt::ControlModifier);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box->Edit, &out);
+        }
+        QWindow *window = dialog->windowHandle();
+        if (!window)
+            continue;
+        for (QAbstractButton *next : dialog->findChildren<QAbstractButton *>(QStringLiteral("btnNext")))
+            if (next->isVisible())
+                QTest::mouseClick(window, Qt::LeftButton, {}, next->mapTo(dialog, next->rect().center()));
+        for (QTableView *grid : dialog->findChildren<QTableView *>()) {
+            if (!grid->isVisible())
+                continue;
+            grid->setFocus();
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Space})
+                QTest::keyClick(window, key);
+        }
+    }
+}
+
+// Each long job run while the requests that are not the user's arrive in one
+// of its event runs at a sample of its steps, in this order: a file handed over
+// by a later start (through a real single-instance guard of the test's own
+// name), a finished download's hand-over, the project tree's refresh, a folder
+// monitor's records (a queued call from its thread) and a second later start's
+// file; and what the user's own controls send (SendToTheDialogsControls), in
+// every event run while the job has a dialog open. The job's result is that of
+// a run without them, nothing begins a job inside the running one, and each
+// request is carried out exactly once, with no job running, the two files in
+// the order they came.
 class RequestsWhileAJobRuns : public CancelEveryStep, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
         CancelEveryStep::SetUp();
+        auto steps = std::make_unique<TCancelAtStep>(*StatusWindow(), *messages);
+        cancel = steps.get();
+        StatusWindow()->SetView(std::make_unique<TCountedForm>(*StatusWindow(), std::move(steps)));
         // Only the test's own monitor and refreshes reach the tree.
         window->SetMonitorFolder(false);
         ASSERT_TRUE(watchedFolder.isValid());
@@ -896,7 +982,10 @@ protected:
             lastCount = count;
         };
         int start = window->TreeRefreshCount();
+        bool dialogs = false;
+        cancel->AtStep = [&](int) { dialogs = dialogs || (StatusWindow()->InOperation() && !OpenDialogs().isEmpty()); };
         const QMap<QString, QByteArray> reference = ownResult(run(job, 0));
+        cancel->AtStep = nullptr;
         const int steps = cancel->Steps;
         closePages();
         drain();
@@ -910,17 +999,31 @@ protected:
             inJob = 0;
             start = window->TreeRefreshCount();
             bool delivered = false;
-            // At the first step from `at` on that the job shows (the steps of
-            // what Prepare opens are no part of it).
+            int controlsSent = 0;
+            // In an event run at the first step from `at` on that the job shows
+            // (the steps of what Prepare opens are no part of it).
             cancel->AtStep = [&](int step) {
-                if (step >= at && !delivered && StatusWindow()->InOperation()) {
+                if (!StatusWindow()->InOperation())
+                    return;
+                const bool requests = step >= at && !delivered;
+                const bool controls = !OpenDialogs().isEmpty();
+                if (!requests && !controls)
+                    return;
+                const TJobEventRun eventRun;
+                if (requests) {
                     delivered = true;
                     deliver();
                 }
+                if (controls) {
+                    ++controlsSent;
+                    SendToTheDialogsControls(project);
+                }
+                QCoreApplication::processEvents();
             };
             const QMap<QString, QByteArray> got = ownResult(run(job, 0));
             cancel->AtStep = nullptr;
             ASSERT_TRUE(delivered) << where;
+            EXPECT_TRUE(!dialogs || controlsSent > 0) << where << ": the dialogs' controls";
             EXPECT_TRUE(got == reference) << where << ": the job's result changed";
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {

@@ -1,6 +1,8 @@
 #include "app/crash_report.h"
 #include "app/main_block.h"
 #include "foundation/dna.h"
+#include "foundation/message_service.h"
+#include "platform/job_gate.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,6 +85,53 @@ TEST_F(CrashReports, AnEscapedExceptionShowsTheCrashBoxAndIsReportedOnce)
     QEvent polish(QEvent::Polish);
     EXPECT_TRUE(DeliverGuarded(&widget, &polish));
     EXPECT_EQ(scripted->Seen.size(), 3);
+}
+
+// The crash box as a box is: its own event loop runs while it is up. Notes
+// whether the requests held behind the failed one ran meanwhile.
+class TBoxWithLoop final : public IMessageService {
+public:
+    explicit TBoxWithLoop(const bool &ranBehind) : fRanBehind(ranBehind) {}
+    TMessageAnswer Show(const TMessageRequest &) override
+    {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        RanWhileUp = RanWhileUp || fRanBehind;
+        return TMessageAnswer{mrOk, false, kCrashContinue};
+    }
+    int ShowMessageWindow(const TStatusWindowMessage &) override { return mrOk; }
+    TFileDialogAnswer ShowFileDialog(const TFileDialogRequest &) override { return {}; }
+    bool RanWhileUp = false;
+
+private:
+    const bool &fRanBehind;
+};
+
+// Lets the gate's held requests run, from inside an event: one that raises
+// leaves it.
+class TDrainingWidget final : public QWidget {
+protected:
+    void customEvent(QEvent *) override { QCoreApplication::sendPostedEvents(); }
+};
+
+// A held request that raises shows the crash box; the requests held behind it
+// run once the box is answered, not behind it.
+TEST_F(CrashReports, TheRequestsHeldBehindOneThatRaisedWaitForTheCrashBox)
+{
+    bool ranBehind = false;
+    auto box = std::make_shared<TBoxWithLoop>(ranBehind);
+    const std::shared_ptr<IMessageService> saved = SetMessageService(box);
+    TDrainingWidget widget;
+    BeginJob();
+    RunWhenNoJob(&widget, [] { throw std::runtime_error("The held request failed."); });
+    RunWhenNoJob(&widget, [&] { ranBehind = true; });
+    EndJob();
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(DeliverGuarded(&widget, &event));
+    EXPECT_FALSE(box->RanWhileUp) << "a held request ran behind the crash box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ranBehind; }, 10000)) << "once answered, the rest runs";
+    EXPECT_EQ(Reports(path), 1);
+    SetMessageService(saved);
 }
 
 TEST_F(CrashReports, TheFileKeepsTheNewestWholeReportsWithinTheCap)

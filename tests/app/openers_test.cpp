@@ -26,6 +26,7 @@
 #include "logview/batch_dialog_hook.h"
 #include "logview/btc8_list.h"
 #include "logview/ui/log_viewer_frm.h"
+#include "platform/job_gate.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -746,6 +747,35 @@ TEST_F(Openers, DroppedFilesOpenInOrderAndTextIsRefused)
     QApplication::sendEvent(window.get(), &textDrop);
     EXPECT_FALSE(textDrop.isAccepted());
     EXPECT_EQ(window->WindowCount(), 3);
+}
+
+// While a job runs the window takes no drop: the window system refuses one on
+// a window the job's modal status window blocks, and one that arrives by another
+// road is refused the same way. Nothing opens after the job.
+TEST_F(Openers, FilesDroppedWhileAJobRunsAreRefused)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString data = copySample(QStringLiteral("BH-101.ldat8"));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(data)});
+    const QPoint at = window->rect().center();
+    const int before = window->WindowCount();
+    BeginJob();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    EXPECT_FALSE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EndJob();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window->WindowCount(), before);
+    EXPECT_EQ(HeldRequestCount(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/us_ini_file.h"
 #include "foundation/zaruro.h"
 #include "platform/http_service.h"
+#include "platform/job_gate.h"
 #include "platform/known_folders.h"
 #include "platform/shell_service.h"
 #include "https_test_server.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 
 namespace wm {
 namespace {
@@ -125,6 +127,38 @@ TEST_F(UpdateWindowTest, TheNoticeShowsBothVersionsTheRevisionsAndKeepsTheStartU
     // Cancel downloads nothing.
     EXPECT_TRUE(window->Grabber()->InstFilename.isEmpty());
     EXPECT_EQ(server.Seen.size(), 2); // the query and the revision page
+}
+
+// "Check For Updates" answered while a job runs: the answer waits for the
+// job's end, then shows the notice. The notice is no job: the revision page it
+// asks for arrives while it is open, through the same gate.
+TEST_F(UpdateWindowTest, TheNoticeOfAnAnswerHeldForAJobGetsItsRevisionPage)
+{
+    const THttpSeam saved = SetHttpSeam([this](const THttpRequest &request) {
+        THttpResult result;
+        const QString path = QUrl(request.Url).path();
+        result.Data = server.Body(path);
+        result.Ok = !result.Data.isEmpty();
+        return result;
+    });
+    bool shown = false;
+    bool page = false;
+    test::DriveNextModal(
+        [&](QWidget *dialog) {
+            shown = true;
+            auto *form = qobject_cast<TUpdateFormDN *>(dialog);
+            ASSERT_NE(form, nullptr);
+            page = QTest::qWaitFor([&] { return form->Browser->toPlainText().contains("faster compiles"); }, kRoadMs);
+            form->btnCancel->click();
+        },
+        QString(), kRoadMs);
+    BeginJob();
+    CheckForUpdates();
+    EXPECT_GT(HeldRequestCount(), 0) << "the answer waits for the job";
+    EndJob();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 2 * kRoadMs)) << "the notice";
+    EXPECT_TRUE(page) << "the revision page did not come while the notice was open";
+    SetHttpSeam(saved);
 }
 
 TEST_F(UpdateWindowTest, DownloadProgressCancelsAndClosingAsksWhileADownloadRuns)

@@ -465,6 +465,31 @@ TEST_F(ValueBuilders, PackedCurveGivesTheSameCurveBlock)
     expectPackedCurveAsRows(5);
 }
 
+// A gap of a packed curve between two of its rows (a null its import left out, a
+// row of its page it has no value at) compiles as a point without a value, which
+// breaks the curve as a row with an empty value does; a gap before its first row
+// adds nothing.
+TEST_F(ValueBuilders, AGapOfAPackedCurveCompilesAsAPointWithoutAValue)
+{
+    const auto depths = std::make_shared<const std::vector<double>>(std::vector<double>{1, 2, 3, 4, 5});
+    auto &packed = dynamic_cast<TPointDataList &>(addTable(data, wrPoint, QStringLiteral("Packed")));
+    ASSERT_TRUE(packed.BeginPacked(depths));
+    for (const auto &[position, value] : std::vector<std::pair<qint32, double>>{{1, 10}, {2, 20}, {4, 40}})
+        ASSERT_TRUE(packed.AppendPacked(position, value));
+    TBaseDataList &rows = addTable(data, wrPoint, QStringLiteral("Rows"));
+    for (const auto &[depth, value] : std::vector<std::pair<double, double>>{{2, 10}, {3, 20}, {4, -1}, {5, 40}}) {
+        std::unique_ptr<TBaseData> row = NewDataRow(wrPoint);
+        auto &point = dynamic_cast<TPointData &>(*row);
+        point.Depth = EmptyFloatValue();
+        point.Depth.SetValue(depth, fkReal);
+        point.Value = EmptyFloatValue();
+        if (value >= 0)
+            point.Value.SetValue(value, fkReal);
+        rows.AddData(std::move(row));
+    }
+    expectPackedCurveAsRows(4);
+}
+
 // A curve read from a data file compiles from its numbers as kept packed, as the
 // same rows made as objects do, and stays packed: a text ("N/A") or an empty
 // value gives a point without a value.

@@ -1,10 +1,12 @@
 #include "data/data_fields.h"
 #include "data/data_file.h"
 #include "data/data_module.h"
+#include "data/packed_points.h"
 #include "data/point_data.h"
 #include "dataeditor/base_grid_model.h"
 #include "dataeditor/data_editor_model.h"
 #include "dataeditor/grid_loaders.h"
+#include "dataeditor/grid_row_tools.h"
 #include "foundation/dn_records.h"
 #include "foundation/dna.h"
 #include "foundation/job_feedback.h"
@@ -154,8 +156,90 @@ TEST_F(DataEditorModelTest, EveryKindComesBackFromItsPages)
         QStringList rows = b.Rows;
         for (QString &row : rows)
             row.replace(QStringLiteral("below"), QStringLiteral("empty"));  // a below-detection cell comes back empty
+        // A curve keeps a row only where it has a value.
+        if (b.Kind == wrPoint)
+            rows.removeIf([](const QString &row) { return row.endsWith(QLatin1String("|empty")); });
         EXPECT_EQ(a.Rows, rows);
     }
+}
+
+// ---- Curves and their rows ----
+
+// A row inserted into a page of curves belongs to the curve it was typed into:
+// the save gives that curve the row and no other curve any, and an inserted row
+// left empty adds nothing, so the data file grows by that one line. On a page of
+// many short curves (held side by side) and on one of a few long ones.
+TEST_F(DataEditorModelTest, ARowInsertedIntoAPageOfCurvesBelongsToTheCurveItWasTypedInto)
+{
+    const struct {
+        const char *Name;
+        int Curves;
+        int Rows;
+    } shapes[] = {{"short curves", 300, 3}, {"long curves", 7, 150}};
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        editor.ClearEditor(true);
+        auto data = std::make_unique<TWRDataModule>();
+        auto depths = std::make_shared<std::vector<double>>();
+        for (int r = 0; r < shape.Rows; ++r)
+            depths->push_back(1.0 + 0.5 * r);
+        for (int c = 0; c < shape.Curves; ++c) {
+            auto *curve = dynamic_cast<TPointDataList *>(data->AddNewList(QStringLiteral("C%1").arg(c), "Logs", wrPoint));
+            ASSERT_TRUE(curve && curve->BeginPacked(depths));
+            for (int r = 0; r < shape.Rows; ++r)
+                ASSERT_TRUE(curve->AppendPacked(r, c + r * 0.25));
+        }
+        show(std::move(data));
+        const QByteArray before = DataFileBytes(*editor.WrData);
+        TBaseGridModel &grid = page(QStringLiteral("Logs"), wrPoint);
+        // Before the fourth data row (2.5 m): one row typed into curve C4, one left empty.
+        ASSERT_EQ(InsertRows(grid, 4, 2), 4);
+        grid.SetCells(0, 4, QStringLiteral("2.25"));
+        grid.SetCells(5, 4, QStringLiteral("7.5"));
+        editor.SaveEditor(NoJobFeedback());
+
+        const TWRDataModule &saved = *editor.WrData;
+        ASSERT_EQ(saved.Count(), shape.Curves);
+        for (int t = 0; t < saved.Count(); ++t)
+            EXPECT_EQ(saved.RowsAt(t), shape.Rows + (saved.NameAt(t) == QLatin1String("C4") ? 1 : 0)) << t;
+        if (shape.Curves > 64) {
+            EXPECT_TRUE(saved.IsBundled(0)) << "the short curves are held side by side";
+        }
+        const QByteArray after = DataFileBytes(saved);
+        EXPECT_EQ(after.count('\n'), before.count('\n') + 1);
+        EXPECT_TRUE(after.contains("2.25\t7.5\r\n"));
+    }
+}
+
+// A curve's gaps (a null its import left out) stand on its page as rows of an
+// empty cell, where no other curve fills them, and a save keeps them as gaps of
+// the curve, not as rows.
+TEST_F(DataEditorModelTest, TheGapsOfACurveStandOnItsPageAndStayGaps)
+{
+    auto data = std::make_unique<TWRDataModule>();
+    auto depths = std::make_shared<std::vector<double>>(std::vector<double>{1000.0, 1000.1, 1000.2, 1000.3});
+    auto *a = dynamic_cast<TPointDataList *>(data->AddNewList(QStringLiteral("A"), "Logs", wrPoint));
+    ASSERT_TRUE(a && a->BeginPacked(depths));
+    ASSERT_TRUE(a->AppendPacked(0, 10));
+    ASSERT_TRUE(a->AppendPacked(2, 12));
+    show(std::move(data));
+    const TBaseGridModel &grid = page(QStringLiteral("Logs"), wrPoint);
+    QStringList rows;
+    for (int r = 1; r < grid.RowCount() && !grid.CellIsEmpty(0, r); ++r)
+        rows << grid.Cells(0, r) + QLatin1Char('|') + grid.Cells(1, r);
+    EXPECT_EQ(rows, QStringList({"1000|10", "1000.1|", "1000.2|12"})) << "no row after the last reading";
+
+    editor.SaveEditor(NoJobFeedback());
+    const TWRDataModule &saved = *editor.WrData;
+    ASSERT_EQ(saved.Count(), 1);
+    EXPECT_EQ(saved.RowsAt(0), 2);
+    std::vector<std::pair<size_t, bool>> positions;
+    saved.ReadTable(0, [&](TBaseDataList &table) {
+        ASSERT_TRUE(table.Packed());
+        table.Packed()->ForEachPositionAt(
+            [&](size_t row, size_t position, double, double) { positions.emplace_back(position, row == TPackedPoints::Gap); });
+    });
+    EXPECT_EQ(positions, (std::vector<std::pair<size_t, bool>>{{0, false}, {1, true}, {2, false}}));
 }
 
 // ---- Single-table rules ----
@@ -251,7 +335,7 @@ std::unique_ptr<TWRDataModule> curvesAsRows(const TDataEditorModel &editor)
             curve.Columns[1] = grid.ColWidths(c);
             for (int r = TBaseGridModel::FixedRows; r < grid.RowCount(); ++r) {
                 std::unique_ptr<TBaseData> row = loader.RowFromCells(grid, r, c);
-                if (!row->IsEmptyRow())
+                if (row && !row->IsEmptyRow())
                     curve.AddData(std::move(row));
             }
         }

@@ -124,7 +124,7 @@ TEST(LoaderTable, GivesEveryKindButTheHeaderItsLoader)
     EXPECT_NE(dynamic_cast<TLoadSingle *>(NewLoader(wrLithology).get()), nullptr);
 }
 
-TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesEveryDepth)
+TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesItsOwnRows)
 {
     TWRDataModule set;
     TBaseDataList &a = pointTable(set, "A", {{"1", "10"}, {"3", "30"}, {"2", "20"}});
@@ -152,9 +152,9 @@ TEST(GroupedLoaders, TwoPointTablesShareAPageAndEachSavesEveryDepth)
     ASSERT_EQ(saved.Count(), 2);
     EXPECT_EQ(saved[0]->TableName, "A");
     EXPECT_EQ(saved[0]->GroupName, "G");
-    EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "2=20", "3=30", "4="}));
+    EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "2=20", "3=30"}));
     EXPECT_EQ(saved[1]->TableName, "B");
-    EXPECT_EQ(pointRows(*saved[1]), QStringList({"1=", "2=0.5", "3=", "4=0.75"}));
+    EXPECT_EQ(pointRows(*saved[1]), QStringList({"2=0.5", "4=0.75"}));
     EXPECT_EQ(saved[1]->Columns, QList<qint32>({80, 80}));
 
     TWRDataModule bare;
@@ -189,9 +189,9 @@ TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
     EXPECT_TRUE(importedCells(*saved[0]));
     EXPECT_FALSE(importedCells(*saved[1]));
     EXPECT_TRUE(importedCells(*saved[2]));
-    EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "2.5=", "3=0.25"}));
+    EXPECT_EQ(pointRows(*saved[0]), QStringList({"1=10", "3=0.25"}));
     EXPECT_EQ(pointRows(*saved[1]), QStringList({"1=1.50", "2.5=x", "3=2"}));
-    EXPECT_EQ(pointRows(*saved[2]), QStringList({"1=", "2.5=3", "3="}));
+    EXPECT_EQ(pointRows(*saved[2]), QStringList({"2.5=3"}));
 
     grid.SetCells(0, 4, "3.0");
     TWRDataModule typed;
@@ -200,7 +200,7 @@ TEST(GroupedLoaders, CurvesOfShortestNumbersSaveAsPackedRows)
     EXPECT_TRUE(typed[0]->IsPacked());
     EXPECT_FALSE(importedCells(*typed[0]));
     EXPECT_FALSE(importedCells(*typed[2]));
-    EXPECT_EQ(pointRows(*typed[0]), QStringList({"1=10", "2.5=", "3.0=0.25"}));
+    EXPECT_EQ(pointRows(*typed[0]), QStringList({"1=10", "3.0=0.25"}));
 }
 
 // Whether a cell saves as an imported cell, and the value it saves, by the form
@@ -343,7 +343,8 @@ TEST(GroupedLoaders, SavingKeepsAndDropsRowsByTheKindsRules)
         {"a Vertical Text row with only a text is kept", wrVerticalText, {"", "", "Note"}, 1},
         {"a Vertical Text interval without its text yet is kept", wrVerticalText, {"1", "2", ""}, 1},
         {"a point row without a depth is dropped", wrPoint, {"", "7"}, 0},
-        {"a point row with a depth and no value is kept", wrPoint, {"4", ""}, 1},
+        {"a point row with a depth and no value makes no row", wrPoint, {"4", " "}, 0},
+        {"a point row with a depth and a value is kept", wrPoint, {"4", "0"}, 1},
         {"a time interval value with empty depths is kept", wrTmInterval, {"", "", "1/2/2020", "1"}, 1},
     };
     for (const Case &c : cases) {
@@ -419,8 +420,8 @@ TEST(GroupedLoaders, DepthsOfOppositeSignKeepTheirOwnRows)
         EXPECT_EQ(gridRows(grid, 1, 2), QStringList({"-5|1|", "5||2"}));
         TWRDataModule saved;
         loader->FillListDataSheet("G", saved, grid, true);
-        EXPECT_EQ(pointRows(*saved[0]), QStringList({"-5=1", "5="}));
-        EXPECT_EQ(pointRows(*saved[1]), QStringList({"-5=", "5=2"}));
+        EXPECT_EQ(pointRows(*saved[0]), QStringList({"-5=1"}));
+        EXPECT_EQ(pointRows(*saved[1]), QStringList({"5=2"}));
     }
     {
         TWRDataModule set;

@@ -221,6 +221,61 @@ TEST_F(AgsImportTableTest, LocationRowsBecomeDataSetsWithHeaderNumbersAndEditTex
     }
 }
 
+// A location row whose key is empty or blank names no borehole: it makes no data
+// set (one of no name, whose page would save as "_.ldat8" over every other such
+// page), and its group says so, naming each by its line in the file, as an AGS 4
+// and an AGS 3 file write it.
+TEST_F(AgsImportTableTest, LocationRowsWithoutAKeyMakeNoDataSetAndAreNamedByLine)
+{
+    const struct {
+        const char *Name;
+        QString Text;
+        QString Group;
+        QString Report;
+    } cases[] = {
+        {"AGS 4", QStringLiteral(R"("GROUP","LOCA"
+"HEADING","LOCA_ID","LOCA_NATE"
+"UNIT","","m"
+"TYPE","ID","2DP"
+"DATA","BH1","1.00"
+"DATA","","2.00"
+"DATA","  ","3.00"
+"DATA","BH2","4.00"
+"DATA","","5.00"
+)"),
+         QStringLiteral("LOCA"),
+         QStringLiteral("Missing Borehole: Group 'LOCA': 3 rows are skipped because the row names no borehole (its "
+                        "LOCA_ID is empty): line 6, line 7, line 9.")},
+        {"AGS 3", QStringLiteral(R"("**HOLE"
+"*HOLE_ID","*HOLE_NATE"
+"<UNITS>","m"
+"","1.00"
+"BH1","2.00"
+" ","3.00"
+)"),
+         QStringLiteral("HOLE"),
+         QStringLiteral("Missing Borehole: Group 'HOLE': 2 rows are skipped because the row names no borehole (its "
+                        "HOLE_ID is empty): line 4, line 6.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages->Seen.clear();
+        control.WrDataList.Clear();
+        openFile(writeAgs(QStringLiteral("keys.ags"), c.Text));
+        TImportLocTable loc;
+        loc.Control = &control;
+        loc.SetImportTable(c.Group);
+        loc.SetDnTable(QString());
+        loc.ImportData(feedback);
+        QStringList names;
+        for (const TWRDataModule *d : control.WrDataList)
+            names << d->Name;
+        EXPECT_EQ(names, c.Group == QLatin1String("LOCA") ? QStringList({"BH1", "BH2"}) : QStringList({"BH1"}));
+        EXPECT_EQ(reports(), QStringList{c.Report});
+        EXPECT_EQ(loc.UnnamedRows, c.Group == QLatin1String("LOCA") ? 3 : 2);
+    }
+}
+
 // A heading's caption is what its own file's DICT group says of it, else the
 // standard's description, else its name: never what another file said of a heading
 // of the same name, whichever file came first.

@@ -422,6 +422,11 @@ TEST_F(LasReaderTest, HeaderLines)
         {'C', "DEPT .M : Depth {F10.4}", "DEPT", "M", "", "Depth"},
         {'C', "DEPT.M : depth", "DEPT", "M", "", "depth"},
         {'C', "DEPT.M: depth", "DEPT", "M", "", "depth"},
+        // A mnemonic after a leading period is the name; a period alone before a
+        // unit leaves the name empty, as ever.
+        {'C', ".ILM .OHMM : medium resistivity", "ILM", "OHMM", "", "medium resistivity"},
+        {'C', " .ILM.OHMM 7 : medium", "ILM", "OHMM", "7", "medium"},
+        {'C', ".M : depth", "", "M", "", "depth"},
         {'P', "NAME[2].M 5 : x", "NAME", "M", "5", "x", 2},
         {'P', "BHT .DEGC 61.5 : temperature", "BHT", "DEGC", "61.5", "temperature"},
         {'P', "BHT2.DEGC 61,5 : temperature", "BHT2", "DEGC", "61,5", "temperature", 0, lasString},
@@ -668,6 +673,15 @@ TEST_F(LasReaderTest, SectionWarningsCountOnlyWhatHappenedAndDatesNoCalendarHold
         {"dates no calendar holds", dated + QStringLiteral("1,1e30\n2,43600\n3,-1e19\n4,2958465.5\n5,-693593\n"),
          {doubles({1, N}), doubles({2, 43600}), doubles({3, N}), doubles({4, 2958465.5}), doubles({5, -693593})},
          {"section Log: 2 date value(s) that no calendar holds, read as null (the first: value 2 on line 11)"}},
+        // A row has no place without its depth: it is left out, whatever else it
+        // holds, and not counted as a row of values read as null.
+        {"depths that are not numbers", QString::fromLatin1(kThreeColumns) + QStringLiteral("10 11 12\nabc 1 2\n12 13 14\n1,5 x 6\n"),
+         {doubles({10, 11, 12}), doubles({12, 13, 14})},
+         {"section Log: 2 row(s) whose depth is not a number, left out (line 15, 17)"}},
+        {"a depth column of text",
+         QStringLiteral("~V\nVERS. 2.0 :\n~W\nNULL. -999.25 :\n~C\nDEPT.M : depth {S}\nA .X :\n~A\nabc 1\n5 2\n"),
+         {QVariantList{QStringLiteral("5"), 2.0}},
+         {"section Log: 1 row(s) whose depth is not a number, left out (line 9)"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 #include "data/data_module.h"
 #include "data/header_texts.h"
 #include "exchange/las/las_curve_units.h"
+#include "exchange/las/las_export.h"
+#include "foundation/dn_math.h"
 #include "test_support.h"
 #include "tools/las_probe/las_round_trip.h"
 
@@ -74,6 +76,21 @@ TEST(LasRoundTrip, UnitsValuesAndNullsComeBackAsTheSourceHasThem)
     }
 }
 
+// The section "Log" of a parsed file as Point Data, every curve ticked under its
+// name.
+void importLog(TLASReader &reader, TLASWriter &writer)
+{
+    TLASSection *section = nullptr;
+    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasColumnData, section));
+    TLASSection *definition = LASColumnDefinition(reader, section);
+    TLasColList cols;
+    for (int i = 0; i < definition->Count(); ++i)
+        cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->Name(), definition->Items(i)});
+    reader.PrepToExtractData(section, cols, true);
+    writer.ImportDataSection(wrPoint, cols);
+    writer.Finish();
+}
+
 TEST(LasRoundTrip, UnitsStayWithTheDataSetAndDroppedNullsAreCounted)
 {
     QTemporaryDir dir;
@@ -85,15 +102,7 @@ TEST(LasRoundTrip, UnitsStayWithTheDataSetAndDroppedNullsAreCounted)
     reader.NullConversion = reader.NullVal;
     SetLASBoreholeDepths(data, reader);
     TLASWriter writer(reader, data, NoJobFeedback());
-    TLASSection *section = nullptr;
-    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasColumnData, section));
-    TLASSection *definition = LASColumnDefinition(reader, section);
-    TLasColList cols;
-    for (int i = 0; i < definition->Count(); ++i)
-        cols.push_back({true, i == 0 ? QStringLiteral("Depth") : definition->Items(i)->Name(), definition->Items(i)});
-    reader.PrepToExtractData(section, cols, true);
-    writer.ImportDataSection(wrPoint, cols);
-    writer.Finish();
+    importLog(reader, writer);
 
     const auto units = CurveUnits(data);
     EXPECT_EQ(units.value(QStringLiteral("DEPTH")), QStringLiteral("M"));
@@ -131,6 +140,84 @@ TEST(LasRoundTrip, UnitsStayWithTheDataSetAndDroppedNullsAreCounted)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("RHOB"))) << e.Message().toStdString();
     }
     EXPECT_FALSE(QFile::exists(options.FileName));
+}
+
+// A curve A of rows rows a step of 0.1 apart from 1000.0, its readings 10, 11,
+// ... but NULL at the rows nulls, imported with the NULL readings left out, its
+// curve held side by side with other short curves (bundled) or made a table of
+// its own, as a reader of its rows makes it.
+std::unique_ptr<TWRDataModule> sparseImport(const QString &folder, int rows, const QList<int> &nulls, bool bundled)
+{
+    QString text = QStringLiteral("~VERSION INFORMATION\n VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n"
+                                  " WRAP. NO : ONE LINE PER DEPTH STEP\n~WELL INFORMATION\n"
+                                  " STRT.M 1000.0 : START DEPTH\n STOP.M %1 : STOP DEPTH\n STEP.M 0.1 : STEP\n"
+                                  " NULL. -999.25 : NULL VALUE\n~CURVE INFORMATION\n DEPT.M : DEPTH\n"
+                                  " A   .OHMM : A\n~A\n")
+                       .arg(1000.0 + (rows - 1) * 0.1, 0, 'f', 1);
+    for (int i = 0; i < rows; ++i)
+        text += QStringLiteral("%1 %2\n").arg(1000.0 + i * 0.1, 0, 'f', 1).arg(nulls.contains(i) ? -999.25 : 10.0 + i);
+    const QString file = folder + QStringLiteral("/sparse.las");
+    test::WriteBytes(file, text.toUtf8());
+    auto data = std::make_unique<TWRDataModule>();
+    TLASReader reader;
+    EXPECT_TRUE(reader.ParseFile(file));
+    reader.ConvertNullVals = true;
+    reader.NullConversion = reader.NullVal;
+    TLASWriter writer(reader, *data, NoJobFeedback());
+    importLog(reader, writer);
+    if (!bundled)
+        for (int t = 0; t < data->Count(); ++t)
+            data->Items(t);
+    return data;
+}
+
+// The readings a LAS file gives as NULL come back as the null value from an export
+// at the file's own step, however few readings the curve is left with (two 0.2
+// apart, or every other one), as a curve of a bundle or a table, with either
+// resampling: none takes the next reading's value.
+TEST(LasRoundTrip, TheNullsOfSparseCurvesAreExportedAsNulls)
+{
+    const struct {
+        int Rows;
+        QList<int> Nulls;
+    } cases[] = {
+        {2, {0}},  {3, {1}},     {4, {1}},        {4, {2}},        {5, {1, 3}},
+        {7, {1, 3, 5}}, {9, {2, 3, 4}}, {10, {1, 4, 7}}, {12, {5}},       {12, {0, 6, 10}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        for (const bool bundled : {true, false}) {
+            const std::unique_ptr<TWRDataModule> imported = sparseImport(dir.path(), c.Rows, c.Nulls, bundled);
+            const TWRDataModule &data = *imported;
+            ASSERT_EQ(data.Count(), 2) << "the curve and the units";
+            const int slot = data.KindAt(0) == wrPoint ? 0 : 1;
+            ASSERT_EQ(data.NameViewAt(slot), QLatin1String("A"));
+            EXPECT_EQ(data.IsBundled(slot), bundled);
+            std::vector<TDataRec> curves(2);
+            curves[0].Name = QStringLiteral("Depth");
+            curves[1].WRData = wrPoint;
+            curves[1].Name = QStringLiteral("A");
+            curves[1].Group = data.GroupAt(slot);
+            for (const bool closest : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 rows, %2, %3")
+                                 .arg(c.Rows)
+                                 .arg(bundled ? "bundled" : "a table", closest ? "closest" : "weighted")
+                                 .toStdString());
+                TLASExport writer(QString(), 4, 4);
+                writer.InitData(1000.0, 1000.0 + (c.Rows - 1) * 0.1, 0.1, QStringLiteral("-999.25"), true, true,
+                                QStringLiteral("M"), 2);
+                ASSERT_EQ(writer.OutRowCnt, c.Rows);
+                const std::vector<double> a = writer.DataBlock(data, curves, closest).at(1);
+                for (int i = 0; i < c.Rows; ++i) {
+                    if (c.Nulls.contains(i))
+                        EXPECT_EQ(a[size_t(i)], MissingValue) << "row " << i;
+                    else
+                        EXPECT_NEAR(a[size_t(i)], 10.0 + i, 1e-9) << "row " << i;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -298,21 +298,31 @@ TEST_F(AgsImportWizard, AnImportOfNoBoreholeSaysWhyAndAGroupWithoutHeadingsIsNam
                                         "\"TYPE\",\"ID\"\r\n" + geol,
          QString(), QStringLiteral("The location group LOCA of \"case.ags\" holds no rows: no borehole can be imported."),
          false},
+        {"a location group whose keys are all empty or blank",
+         "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\",\"LOCA_NATE\"\r\n\"UNIT\",\"\",\"m\"\r\n"
+         "\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"\",\"1.00\"\r\n\"DATA\",\" \",\"2.00\"\r\n"
+         "\"DATA\",\"\",\"3.00\"\r\n" + geol,
+         QString(),
+         QStringLiteral("The location group LOCA of \"case.ags\" names no borehole: LOCA_ID is empty in each of its 3 "
+                        "row(s). No borehole can be imported."),
+         false},
         {"no location group", proj + geol, QString(),
          QStringLiteral("\"case.ags\" has no location group (LOCA): no borehole can be imported from it.")},
         {"a location group without HEADING",
          "\"GROUP\",\"LOCA\"\r\n\"UNIT\",\"\",\"m\"\r\n\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"BH1\",\"1.00\"\r\n" + geol,
-         QStringLiteral("The group 'LOCA' at line 1 has no HEADING row: its 3 row(s) have no columns, and nothing of it "
+         QStringLiteral("The group 'LOCA' at line 1 has no HEADING row: its 1 row(s) have no columns, and nothing of it "
                         "can be imported."),
          QStringLiteral("No borehole can be imported from \"case.ags\".")},
-        {"another group without HEADING", loca + "\"GROUP\",\"SAMP\"\r\n\"UNIT\",\"\",\"m\"\r\n\"DATA\",\"BH1\",\"2\"\r\n",
+        {"another group without HEADING",
+         loca + "\"GROUP\",\"SAMP\"\r\n\"UNIT\",\"\",\"m\"\r\n\"TYPE\",\"ID\",\"2DP\"\r\n\"DATA\",\"BH1\",\"2\"\r\n"
+                "\"DATA\",\"BH2\",\"3\"\r\n",
          QStringLiteral("The group 'SAMP' at line 7 has no HEADING row: its 2 row(s) have no columns, and nothing of it "
                         "can be imported."),
          QString()},
         {"an AGS 3 group without its headings row",
          "\"**HOLE\"\r\n\"*HOLE_ID\",\"*HOLE_NATE\"\r\n\"<UNITS>\",\"m\"\r\n\"BH1\",\"1.00\"\r\n\r\n\"**GEOL\"\r\n"
          "\"<UNITS>\",\"m\"\r\n\"BH1\",\"0.50\"\r\n",
-         QStringLiteral("The group 'GEOL' at line 6 has no headings (\"*\") row: its 2 row(s) have no columns, and "
+         QStringLiteral("The group 'GEOL' at line 6 has no headings (\"*\") row: its 1 row(s) have no columns, and "
                         "nothing of it can be imported."),
          QString()},
     };

@@ -82,6 +82,20 @@ protected:
         return list;
     }
 
+    // The AGS file imported with the wizard's proposals from the caller's menu.
+    void importAgs(const QString &path)
+    {
+        test::DriveNextModal([&](QWidget *modal) {
+            auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
+            ASSERT_NE(wizard, nullptr);
+            wizard->edtFilename->SetText(path);
+            wizard->edtFilenameDialogExecute();
+            wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
+            wizard->btnImport->click();
+        });
+        caller->NamedAction(QStringLiteral("miAGSImport"))->trigger();
+    }
+
     // Nothing was written outside the project folder or into a folder of its own.
     void expectOnlyFilesInTheProjectFolder()
     {
@@ -126,16 +140,24 @@ TEST_F(ImportedDataSource, AgsImportsSaveUnderTheLocationKeyMadeClean)
         text += QStringLiteral("\"DATA\",\"%1\",\"10.00\"\r\n").arg(QString::fromUtf8(value));
     const QString path = dir.filePath(QStringLiteral("wells.ags"));
     test::WriteBytes(path, text.toUtf8());
-    test::DriveNextModal([&](QWidget *modal) {
-        auto *wizard = dynamic_cast<TdlgImportAGS *>(modal);
-        ASSERT_NE(wizard, nullptr);
-        wizard->edtFilename->SetText(path);
-        wizard->edtFilenameDialogExecute();
-        wizard->pcWizard->setCurrentIndex(wizard->pcWizard->count() - 1);
-        wizard->btnImport->click();
-    });
-    caller->NamedAction(QStringLiteral("miAGSImport"))->trigger();
+    importAgs(path);
     EXPECT_EQ(saveNewPages(), expected());
+    expectOnlyFilesInTheProjectFolder();
+}
+
+// Two pages never save into one file: ids that make one file name, and boreholes
+// imported again while their pages are open, take the first free "name (n)".
+TEST_F(ImportedDataSource, PagesThatWouldShareAFileTakeTheFirstFreeNumber)
+{
+    const QString path = dir.filePath(QStringLiteral("twins.ags"));
+    test::WriteBytes(path, "\"GROUP\",\"LOCA\"\r\n\"HEADING\",\"LOCA_ID\"\r\n\"UNIT\",\"\"\r\n\"TYPE\",\"ID\"\r\n"
+                           "\"DATA\",\"BH:1\"\r\n\"DATA\",\"BH?1\"\r\n\"DATA\",\"BH_1\"\r\n");
+    importAgs(path);
+    importAgs(path);
+    QStringList files{"BH:1 > BH_1.ldat8",    "BH?1 > BH_1 (2).ldat8", "BH_1 > BH_1 (3).ldat8",
+                      "BH:1 > BH_1 (4).ldat8", "BH?1 > BH_1 (5).ldat8", "BH_1 > BH_1 (6).ldat8"};
+    files.sort();
+    EXPECT_EQ(saveNewPages(), files);
     expectOnlyFilesInTheProjectFolder();
 }
 

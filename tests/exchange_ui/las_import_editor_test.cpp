@@ -10,7 +10,9 @@
 #include "dataeditor/ui/dataeditor_registration.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "exchange/common/ui/exchange_registration.h"
+#include "exchange/las/las_reader.h"
 #include "exchange/las/ui/las_curve_frame.h"
+#include "exchange/las/ui/las_export_frm.h"
 #include "exchange/las/ui/las_import_wizard.h"
 #include "foundation/dna.h"
 #include "foundation/history_list.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -120,6 +123,55 @@ TEST_F(LasImportEditor, ImportIntoTheCurrentEditorAddsTheTablesAndStaysModified)
     EXPECT_EQ(data->TopDepth, 1200) << "Update Borehole Information";
     EXPECT_GT(page->Model().PageCount(), 1) << "the pages are rebuilt with the new tables";
     EXPECT_TRUE(page->Modified()) << "the reload keeps the import's mark";
+}
+
+// A user's road for a sparse curve: a LAS file of three rows whose curve A is
+// NULL in the middle, imported with the wizard's defaults (NULL readings left out)
+// into a new editor and exported from it at the file's step: A reads back as the
+// null value at 1000.1, not as the reading after it, and as it was elsewhere.
+TEST_F(LasImportEditor, ANullTheImportLeftOutIsExportedAsTheNullValue)
+{
+    const QString source = dir.filePath(QStringLiteral("sparse.las"));
+    test::WriteBytes(source, "~VERSION INFORMATION\n VERS. 2.0 : CWLS LOG ASCII STANDARD - VERSION 2.0\n"
+                             " WRAP. NO : ONE LINE PER DEPTH STEP\n~WELL INFORMATION\n STRT.M 1000.0 : START DEPTH\n"
+                             " STOP.M 1000.2 : STOP DEPTH\n STEP.M 0.1 : STEP\n NULL. -999.25 : NULL VALUE\n"
+                             " WELL. SPARSE 1 : WELL\n~CURVE INFORMATION\n DEPT.M : DEPTH\n A   .OHMM : A\n~A\n"
+                             "1000.0 10\n1000.1 -999.25\n1000.2 12\n");
+    TDataEditorFrm *page = pageWithData();
+    runImport(page, [&](TLASWrImport3Dlg &wizard) {
+        wizard.edFile->SetFilename(source);
+        wizard.rbNewEditor->setChecked(true);
+        wizard.SectionFrames().at(0)->btnColAll->click();
+        while (wizard.btnNext->text() != "Finish")
+            wizard.Next();
+        wizard.btnNext->click();
+    });
+    const QList<TPageForm *> pages = editors();
+    ASSERT_EQ(pages.size(), 2);
+    auto *fresh = static_cast<TDataEditorFrm *>(pages[0] == page ? pages[1] : pages[0]);
+    fresh->UpdateCommands();
+
+    const QString target = dir.filePath(QStringLiteral("sparse-export.las"));
+    test::DriveNextModal([&](QWidget *modal) {
+        auto *form = qobject_cast<TLASExportFrm *>(modal);
+        ASSERT_NE(form, nullptr);
+        form->edtLASName->SetFilename(target);
+        form->edtStepDepth->setText(QStringLiteral("0.1"));
+        form->edtNull->setText(QStringLiteral("-999.25"));
+        form->pcWizard->setCurrentIndex(form->pcWizard->count() - 1);
+        form->btnFinish->click();
+    });
+    fresh->NamedAction(QStringLiteral("miLASExport"))->trigger();
+
+    TLASReader reader;
+    ASSERT_TRUE(reader.ParseFile(target));
+    TLASSection *data = nullptr;
+    ASSERT_TRUE(reader.FindSection(QStringLiteral("Log"), 0, lasColumnData, data));
+    reader.PrepToExtractData(data, QString());
+    QStringList rows;
+    while (reader.NextLine())
+        rows << reader.DataLine[0]->AsString() + QLatin1Char('=') + reader.DataLine[1]->AsString();
+    EXPECT_EQ(rows, QStringList({"1000=10", "1000.1=-999.25", "1000.2=12"}));
 }
 
 TEST_F(LasImportEditor, CancelLeavesTheDataSetAsItWas)

@@ -1,5 +1,6 @@
 #include "foundation/ui/dn_file_edit.h"
 
+#include "platform/job_gate.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -103,6 +104,51 @@ TEST_F(FileEditTest, FilenameCompletesAnUnleftTextWithAnUndottedExtension)
     EXPECT_EQ(edit.Filename(), dotted + QStringLiteral(".dbf"));
 }
 
+// The name is completed when the user leaves the box for another control, not
+// when its window loses the focus (to a job's status window, a menu): the text
+// a job's window takes the focus from stays as typed.
+TEST_F(FileEditTest, OnlyLeavingForAnotherControlCompletesTheName)
+{
+    edit.SetDefaultExt(QStringLiteral(".las"));
+    const struct {
+        Qt::FocusReason Reason;
+        const char *Shown;
+    } cases[] = {{Qt::MouseFocusReason, "log1.las"},     {Qt::BacktabFocusReason, "log1.las"},
+                 {Qt::OtherFocusReason, "log1.las"},     {Qt::ActiveWindowFocusReason, "log1"},
+                 {Qt::PopupFocusReason, "log1"},         {Qt::MenuBarFocusReason, "log1"}};
+    for (const auto &c : cases) {
+        edit.Edit->setText(QStringLiteral("log1"));
+        QFocusEvent out(QEvent::FocusOut, c.Reason);
+        QCoreApplication::sendEvent(edit.Edit, &out);
+        EXPECT_EQ(edit.Edit->text(), QString::fromLatin1(c.Shown)) << "focus reason " << int(c.Reason);
+    }
+}
+
+// A change made while a job runs, however many, is told once the job has
+// ended, with the text by then; the box's handlers (which read the file it
+// names, a job of their own) never run inside the job. With no job they run
+// at once.
+TEST_F(FileEditTest, ChangesMadeWhileAJobRunsAreToldOnceAfterIt)
+{
+    QStringList told;
+    edit.OnChange = [&](TDNFileEdit *sender) { told << sender->Edit->text(); };
+    edit.OnEditingFinished = [&](TDNFileEdit *sender) { told << QStringLiteral("finished ") + sender->Edit->text(); };
+    edit.Edit->setText(QStringLiteral("a"));
+    EXPECT_EQ(told, QStringList{"a"});
+
+    told.clear();
+    BeginJob();
+    for (const char *text : {"b", "bo", "bor"})
+        edit.Edit->setText(QString::fromLatin1(text));
+    QMetaObject::invokeMethod(edit.Edit, "editingFinished");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+    EndJob();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, (QStringList{"bor", "finished bor"}));
+}
+
 TEST_F(FileEditTest, WithoutTypingOnlyTheButtonIsLeft)
 {
     edit.SetAllowTyping(false);
@@ -150,7 +196,10 @@ TEST_F(FileEditTest, BrowsingShowsTheChosenFileAndCallsTheEventsInOrder)
         dialog.Title = QStringLiteral("Pick a log");
         calls << QStringLiteral("before");
     };
-    edit.OnDialogExecute = [&](TDNFileEdit *) { calls << QStringLiteral("execute"); };
+    // Its handlers read the file chosen: the box names it by then.
+    edit.OnDialogExecute = [&](TDNFileEdit *sender) {
+        calls << QStringLiteral("execute ") + sender->Filename().section(QLatin1Char('/'), -1);
+    };
     edit.OnChange = [&](TDNFileEdit *sender) {
         EXPECT_EQ(sender, &edit);
         calls << QStringLiteral("change");
@@ -167,7 +216,7 @@ TEST_F(FileEditTest, BrowsingShowsTheChosenFileAndCallsTheEventsInOrder)
     const QString inside = temp.path() + QStringLiteral("/DATA/a.las");
     messages->FileAnswers.append({true, inside});
     edit.Browse();
-    EXPECT_EQ(calls, (QStringList{"before", "execute", "change"}));
+    EXPECT_EQ(calls, (QStringList{"before", "change", "execute a.las"}));
     EXPECT_EQ(edit.Edit->text(), QStringLiteral("a.las"));
     EXPECT_TRUE(edit.Edit->alignment() & Qt::AlignLeft);
 

@@ -2,10 +2,14 @@
 // hole and on custom-length pages, read from what the columns draw: each text
 // beside its interval, whole, and struck through by no line.
 #include "compile/lv_header.h"
+#include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_text_column.h"
 #include "compile/wr_well_column.h"
+#include "foundation/dn_math.h"
 #include "foundation/dna.h"
 #include "logview/log_page_renderer.h"
+#include "resources/xml_props.h"
 
 #include "drawing_record.h"
 #include "sample_road_fixture.h"
@@ -13,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFontMetrics>
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace wm;
 using namespace wm::test;
@@ -234,7 +241,7 @@ TEST_F(SamplePrintedTexts, WellDescriptionsAPageCannotHoldGoOnAtTheTopOfTheNextP
     }
 }
 
-// The sample log at 20 metres to the inch on custom pages of 4.2 or 5 metres:
+// The sample log at 20 metres to the inch on custom pages of 3 to 5 metres:
 // a body that holds about a line of its texts. Each description starts on the
 // page holding its interval's top or, pushed down by the texts above it, on
 // the first page below with room: no page between is left without a text.
@@ -242,12 +249,14 @@ TEST_F(SamplePrintedTexts, OnPagesOfAboutALineEachDescriptionStartsWhereTheTexts
 {
     static const QRegularExpression depths(QStringLiteral("\\((\\d+\\.\\d),(\\d+\\.\\d)\\)"));
     settings->ScaleY = 20;
-    for (const double length : {4.2, 5.0}) {
+    // Three metres hold no line at 96 dpi: those pages are named instead.
+    const std::pair<double, std::vector<int>> lengths[] = {{3.0, {300}}, {3.2, {96}}, {4.2, {96, 300}}, {5.0, {96, 300}}};
+    for (const auto &[length, dpis] : lengths) {
         const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-log", 0, 45, psPaged, length);
         ASSERT_TRUE(renderer);
         const int pages = renderer->PageCount();
         for (const bool exported : {false, true}) {
-            for (const int dpi : {96, 300}) {
+            for (const int dpi : dpis) {
                 SCOPED_TRACE(testing::Message() << length << " m pages, " << (exported ? "exported, " : "viewed, ")
                                                 << dpi << " dpi");
                 // The first page each description's depths are printed on, and
@@ -419,6 +428,164 @@ TEST_F(SamplePrintedTexts, APageOpensWithTheTextThatFollowsWhenOnlyAGapCrossedTh
                 EXPECT_FALSE(middle.y() > ctx.BodyRect.Top + 1 && middle.y() < ctx.BodyMrgnRect.Top - 1)
                     << "a line in the margin above the body at row " << middle.y();
             }
+        }
+    }
+}
+
+// ---- Pages near a line -----------------------------------------------------------------
+
+// The runs of text each text column of the log prints over all its pages at a
+// resolution, by the column's name, and on which page each run stands (in
+// the order a reader meets them); which lines are drawn through one of them.
+struct TColumnRuns {
+    bool Blocks = false; // an interval text column's
+    std::multiset<QString> Whole;
+    std::vector<std::pair<int, QString>> Read; // page and text, top to bottom
+    std::vector<std::string> Faults;
+};
+
+std::map<QString, TColumnRuns> readTextColumns(TLogPageRenderer &renderer, int dpi)
+{
+    std::map<QString, TColumnRuns> columns;
+    for (int index = 0; index < renderer.PageCount(); ++index) {
+        const TDrawnPage page = RecordPage(renderer, index, dpi);
+        const TWRDraw &ctx = renderer.Context();
+        for (int i = 0; i < renderer.Log().Count(); ++i) {
+            const auto *column = dynamic_cast<const TWRBodyRect *>(renderer.Log().Items(i));
+            if (!dynamic_cast<const TWRIntervaltext *>(column) && !dynamic_cast<const TWRWellColumn *>(column) &&
+                !dynamic_cast<const TWRTextColumn *>(column) && !dynamic_cast<const TWRLithologyDescription *>(column))
+                continue;
+            TColumnRuns &runs = columns[column->Caption];
+            runs.Blocks = dynamic_cast<const TWRIntervaltext *>(column) != nullptr;
+            const TRect r = column->BoundRect();
+            const std::pair<double, double> span{ctx.CurrPageRect.Left + ctx.UnitsToPixels(r.Left),
+                                                 ctx.CurrPageRect.Left + ctx.UnitsToPixels(r.Right)};
+            std::vector<TDrawnText> texts = textsIn(page, span, ctx);
+            std::stable_sort(texts.begin(), texts.end(), [](const TDrawnText &a, const TDrawnText &b) {
+                return std::pair(std::lround(a.Ink.top()), a.Ink.left()) < std::pair(std::lround(b.Ink.top()), b.Ink.left());
+            });
+            for (const TDrawnText &text : texts) {
+                const std::string where = "\"" + text.Text.toStdString() + "\" on page " + std::to_string(index + 1);
+                if (!text.Whole) {
+                    runs.Faults.push_back(where + " is cut");
+                    continue;
+                }
+                runs.Whole.insert(text.Text);
+                runs.Read.push_back({index, text.Text});
+                for (std::size_t l = 0; l < page.Lines.size(); ++l)
+                    if (LineCrosses(page.Lines[l], page.LineClips[l], text.Ink))
+                        runs.Faults.push_back(where + " has a line drawn over it");
+            }
+        }
+    }
+    return columns;
+}
+
+// The rows of a line of an interval text column's font at a resolution, as a
+// depth.
+double lineDepth(const TLogPageRenderer &renderer, const char *caption, int dpi, double scale)
+{
+    for (int i = 0; i < renderer.Log().Count(); ++i) {
+        const auto *column = dynamic_cast<const TWRIntervaltext *>(renderer.Log().Items(i));
+        if (!column || column->Caption != QLatin1String(caption))
+            continue;
+        TCanvasFont font = column->Font;
+        font.Height = -MulDiv(FontPointSize(font), dpi, 72);
+        const QFontMetrics metrics(MakeQFont(font));
+        return double(metrics.ascent() + metrics.descent()) / dpi * scale;
+    }
+    return 0;
+}
+
+// On custom pages of about a line of the sample well's Samples (1 to 1.5 of
+// its lines, and the lengths where faults showed), every text column prints
+// each of its texts whole once, as on the design's own page, or the warning
+// names it; no line runs through a text (a well leader's arrow head through
+// its description); and an interval text block's text follows on the page
+// of its top label or the next, unless the column is named.
+TEST_F(SamplePrintedTexts, OnPagesNearALineEveryTextIsPrintedOnceOrNamed)
+{
+    static const QRegularExpression named(QStringLiteral("column \"([^\"]*)\""));
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    settings->ScaleY = 10;
+    const std::unique_ptr<TLogPageRenderer> whole = Render("sample-well", 0, 45, psPaged);
+    ASSERT_TRUE(whole);
+    for (const int dpi : {96, 300}) {
+        const std::map<QString, TColumnRuns> reference = readTextColumns(*whole, dpi);
+        std::vector<double> lengths = {0.5, 1.1, 1.2, 1.3, 1.4, 2.0};
+        const double line = lineDepth(*whole, "Samples", dpi, 10);
+        ASSERT_GT(line, 0);
+        for (const double lines : {1.0, 1.1, 1.25, 1.5})
+            lengths.push_back(std::round(line * lines * 100) / 100);
+        for (const double length : lengths) {
+            SCOPED_TRACE(testing::Message() << length << " m pages, " << dpi << " dpi");
+            const std::unique_ptr<TLogPageRenderer> renderer = Render("sample-well", 0, 45, psPaged, length);
+            ASSERT_TRUE(renderer);
+            const qsizetype before = messages->Windows.size();
+            renderer->WarnOfTextsCutAtTheEnd(dpi);
+            std::set<QString> warned;
+            for (qsizetype i = before; i < messages->Windows.size(); ++i)
+                for (auto it = named.globalMatch(messages->Windows[i].MemoText); it.hasNext();)
+                    warned.insert(it.next().captured(1));
+            const std::map<QString, TColumnRuns> printed = readTextColumns(*renderer, dpi);
+            for (const auto &[name, expected] : reference) {
+                SCOPED_TRACE(name.toStdString());
+                ASSERT_TRUE(expected.Faults.empty()) << expected.Faults.front() << " on the design's own page";
+                const auto found = printed.find(name);
+                const TColumnRuns runs = found == printed.end() ? TColumnRuns{} : found->second;
+                for (const std::string &fault : runs.Faults)
+                    ADD_FAILURE() << fault;
+                if (!warned.count(name))
+                    EXPECT_EQ(runs.Whole, expected.Whole) << "not each text printed whole once, and not named";
+                else
+                    EXPECT_TRUE(std::includes(expected.Whole.begin(), expected.Whole.end(), runs.Whole.begin(),
+                                              runs.Whole.end()))
+                        << "a text printed more often than once";
+                // A block's text on the page of its top label or the next,
+                // unless the pages between are too short for its line.
+                for (std::size_t k = 0; runs.Blocks && !warned.count(name) && k + 1 < runs.Read.size(); ++k) {
+                    const auto &[labelPage, label] = runs.Read[k];
+                    const auto &[textPage, text] = runs.Read[k + 1];
+                    if (number.match(label).hasMatch() && !number.match(text).hasMatch()) {
+                        EXPECT_LE(textPage - labelPage, 1) << "\"" << text.toStdString() << "\" is printed on page "
+                                                           << textPage + 1 << ", its top label on page "
+                                                           << labelPage + 1;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Pages a line cannot stand on pass every text of a column on to the last
+// page: the warning counts them all.
+TEST_F(SamplePrintedTexts, TheShortPageWarningCountsEveryTextMovedOn)
+{
+    const struct {
+        const char *design;
+        double scale;
+        const char *said;
+    } cases[] = {
+        {"sample-log", 20,
+         "In the description column \"Lithology\", the pages are shorter than a line of the column: \"(0.0,0.6) "
+         "Topsoil: Dark brown topsoil, s\u2026\" and 9 more of its texts are moved on to later pages."},
+        {"sample-well", 10,
+         "In the interval text column \"Samples\", the pages are shorter than a line of the column: \"1 U1 "
+         "undisturbed 1.45\" and 7 more of its texts are moved on to later pages."},
+    };
+    for (const auto &c : cases) {
+        settings->ScaleY = c.scale;
+        for (const int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << c.design << ", " << dpi << " dpi");
+            // A renderer warns once of the same texts.
+            const std::unique_ptr<TLogPageRenderer> renderer = Render(c.design, 0, 45, psPaged, 0.5);
+            ASSERT_TRUE(renderer);
+            const qsizetype before = messages->Windows.size();
+            renderer->WarnOfTextsCutAtTheEnd(dpi);
+            QString warning;
+            for (qsizetype i = before; i < messages->Windows.size(); ++i)
+                warning += messages->Windows[i].MemoText;
+            EXPECT_TRUE(warning.contains(QString::fromUtf8(c.said))) << warning.toStdString();
         }
     }
 }

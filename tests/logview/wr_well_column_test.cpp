@@ -12,6 +12,7 @@
 #include "logview/log_document.h"
 #include "resources/key_list.h"
 
+#include "drawing_record.h"
 #include "wr_column_records.h"
 
 #include <gtest/gtest.h>
@@ -279,24 +280,69 @@ TEST_F(WRWellColumnTest, ANegativeOffsetDrawsLeftOfTheCentreWithTheLeaderEndingA
 // A pipe as wide as the drawing has its right wall's middle, where the leader
 // points, closer to the description than an arrow head is long: the head ends
 // short of the split, where the description's side begins.
+// The head ends short of the description, also where the wall it points at
+// lies beyond the drawing (wider than the column's diameter, or offset past
+// its side): the leader then points at the drawing's edge.
 TEST_F(WRWellColumnTest, AnArrowHeadByTheDescriptionEndsShortOfIt)
 {
-    auto log = MakeColumnLog();
+    const struct {
+        const char *what;
+        TWellRow row;
+    } cases[] = {
+        {"a wall at the drawing's side", {10, 20, 9.6, 10, 0}},
+        {"a wall wider than the diameter", {10, 20, 13, 14, 0}},
+        {"a wall offset past the side", {10, 20, 5, 6, 5}},
+    };
+    for (const auto &c : cases) {
+        auto log = MakeColumnLog();
+        addKeywords(*log);
+        TWRWellColumn *well = addWell(*log, WellRecords({c.row}), {"STEEL", redText(1)});
+        well->PlotText = true;
+        well->Arrows = true;
+        TLogPageRenderer renderer(std::move(log));
+        for (int dpi : {96, 300}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << dpi << " dpi");
+            const QImage image = renderer.RenderPage(0, dpi);
+            ASSERT_FALSE(image.isNull());
+            const TWRDraw &ctx = renderer.Context();
+            const TWellGeometry g(ctx, *well);
+            const int y = ctx.DepthToPixels(15);
+            const QRect band(g.left, y - dpi / 10, g.right - g.left, dpi / 5);
+            EXPECT_GT(CountColour(image, kGreen, band), dpi / 10) << "no head";
+            EXPECT_EQ(CountColour(image, kGreen, QRect(g.xs + 1, band.top(), g.right - g.xs - 1, band.height())), 0);
+        }
+    }
+}
+
+// A description cut by page breaks shows each piece's lines whole across:
+// the ink of a slanted bold line may reach a little past the text's right
+// edge, into the margin beside it.
+TEST_F(WRWellColumnTest, APieceOfADescriptionShowsItsLinesWholeAcross)
+{
+    auto log = MakeColumnLog(0, 60);
+    log->Header->EnableCustomPage = true;
+    log->Header->CustomPageLength = 3; // about two lines a page
     addKeywords(*log);
-    TWRWellColumn *well = addWell(*log, WellRecords({{10, 20, 9.6, 10, 0}}), {"STEEL", redText(1)});
+    const QString text = QStringLiteral("<b><i>Bentonite") + QChar(0x2013) + QStringLiteral("cement grout with bentonite") +
+                         QChar(0x2013) + QStringLiteral("cement</i></b>");
+    TWRWellColumn *well = addWell(*log, WellRecords({{0, 1, 5, 6, 0}}), {"STEEL", text});
     well->PlotText = true;
-    well->Arrows = true;
+    well->Split = 40;
     TLogPageRenderer renderer(std::move(log));
+    ASSERT_GT(renderer.PageCount(), 2);
     for (int dpi : {96, 300}) {
-        SCOPED_TRACE(dpi);
-        const QImage image = renderer.RenderPage(0, dpi);
-        ASSERT_FALSE(image.isNull());
-        const TWRDraw &ctx = renderer.Context();
-        const TWellGeometry g(ctx, *well);
-        const int y = ctx.DepthToPixels(15);
-        const QRect band(g.left, y - dpi / 10, g.right - g.left, dpi / 5);
-        EXPECT_GT(CountColour(image, kGreen, band), dpi / 10) << "no head";
-        EXPECT_EQ(CountColour(image, kGreen, QRect(g.xs + 1, band.top(), g.right - g.xs - 1, band.height())), 0);
+        int pieces = 0;
+        for (int index = 0; index < renderer.PageCount(); ++index) {
+            const TDrawnPage page = RecordPage(renderer, index, dpi);
+            for (const TDrawnText &text : page.Texts) {
+                if (!text.Visible)
+                    continue;
+                ++pieces;
+                EXPECT_TRUE(text.Whole) << "\"" << text.Text.toStdString() << "\" is cut on page " << index + 1
+                                        << " at " << dpi << " dpi";
+            }
+        }
+        EXPECT_GT(pieces, 3) << dpi << " dpi";
     }
 }
 

@@ -11,11 +11,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace wm::test {
 namespace {
@@ -253,6 +256,30 @@ TEST_F(LogSettings, AnotherDesignNeverChangesTheListHandedIn)
             EXPECT_EQ(settings->DesignFile, sample);
         }
     }
+}
+
+// A design typed key by key names its file before its extension is typed (the
+// box adds it): it is read then, and not again once the extension is typed.
+TEST_F(LogSettings, ADesignTypedKeyByKeyIsReadOnce)
+{
+    TldBaseList other;
+    ASSERT_TRUE(other.LoadFromXMLFile(second));
+    ASSERT_NE(other.Count(), design.Count());
+    QTemporaryDir folder;
+    const QString typed = folder.filePath(QStringLiteral("typed.LDFX8"));
+    WriteBytes(typed, ReadBytes(second));
+    auto form = Form();
+    form->LdfxEd->Edit->clear();
+    QTest::keyClicks(form->LdfxEd->Edit, typed.chopped(6));
+    EXPECT_EQ(form->Design().Count(), other.Count()) << "read once the box names it";
+    // Were it read again, it would now be the other design.
+    WriteBytes(typed, ReadBytes(sample));
+    QTest::keyClicks(form->LdfxEd->Edit, QStringLiteral(".LDFX8"));
+    EXPECT_EQ(form->Design().Count(), other.Count()) << "the same design is not read again";
+    EXPECT_TRUE(form->DesignFailure().isEmpty());
+    std::unique_ptr<TldBaseList> loaded = form->TakeLoadedDesign();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Count(), other.Count());
 }
 
 TEST_F(LogSettings, Screenshot)

@@ -1,6 +1,8 @@
 #include "platform/job_gate.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +92,58 @@ TEST(JobGate, AnEventRunHoldsTimersAndRequests)
     EXPECT_TRUE(timer.isActive()) << "held, not dropped";
     EndJob();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1 && ran; }, 10000));
+}
+
+// A held request that opens a dialog (an event loop of its own, as the update
+// notice does) is no job: the requests held behind it, one it asked for before
+// the dialog showed, and one that comes while the dialog is open (the notice's
+// revision page) run in the dialog's loop, in their order, and the dialog
+// closes once its page has come.
+TEST(JobGate, ADialogOfAHeldRequestRunsTheRequestsThatCome)
+{
+    QObject context;
+    QStringList ran;
+    BeginJob();
+    RunWhenNoJob(&context, [&] {
+        ran << "notice";
+        RunWhenNoJob(&context, [&] { ran << "asked by the notice"; });
+        QEventLoop dialog;
+        QPointer<QEventLoop> open(&dialog);
+        QTimer::singleShot(0, &dialog, [&] {
+            RunWhenNoJob(&context, [&ran, open] {
+                ran << "revision page";
+                if (open)
+                    open->quit();
+            });
+        });
+        // A deadline, should the page never come.
+        QTimer::singleShot(20000, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        ran << "notice closed";
+    });
+    RunWhenNoJob(&context, [&] { ran << "behind the notice"; });
+    EndJob();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.contains("notice closed"); }, 30000));
+    EXPECT_EQ(ran, (QStringList{"notice", "behind the notice", "asked by the notice", "revision page", "notice closed"}));
+    EXPECT_EQ(HeldRequestCount(), 0);
+}
+
+// While a hold lives (the box that reports an exception), requests wait as in a
+// job; they run once it ends.
+TEST(JobGate, AHoldKeepsTheRequestsBackUntilItEnds)
+{
+    QObject context;
+    QStringList ran;
+    {
+        const THoldRequests hold;
+        RunWhenNoJob(&context, [&] { ran << "a"; });
+        PostWhenNoJob(&context, [&] { ran << "b"; });
+        runHeld();
+        EXPECT_TRUE(ran.isEmpty());
+        EXPECT_FALSE(JobRunning()) << "no job runs";
+    }
+    runHeld();
+    EXPECT_EQ(ran, (QStringList{"a", "b"}));
 }
 
 } // namespace

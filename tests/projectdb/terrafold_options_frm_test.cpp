@@ -1,5 +1,6 @@
 #include "projectdb/ui/terrafold_options_frm.h"
 #include "projectdb/ui/backup_desc_dlg.h"
+#include "foundation/ui/dn_file_edit.h"
 #include "projectdb/ui/field_selector.h"
 #include "projectdb/ui/transfer_task_dlg.h"
 
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace wm {
 namespace {
@@ -279,6 +281,24 @@ TEST_F(TransferProject, WithoutTheDialogTheChoicesComeFromTheTemplateWhenAsked)
     EXPECT_EQ(o.LocReplaceOpts(), TLocReplaceOpts::lroUpdate);
     EXPECT_EQ(o.NewInclination, 90);
     EXPECT_FALSE(o.cbLith.GroupVisible) << "the template has no lithology";
+}
+
+// A template chosen with the browse button is read once, though the box tells
+// both its change and its dialog's end; a template that cannot be read says so
+// once.
+TEST_F(TransferProject, ATemplateChosenWithTheButtonIsReadOnce)
+{
+    test::UseFixtureLibraries(*settings);
+    test::ScopedScriptedMessages messages;
+    const QString file = QDir(folder).filePath(QStringLiteral("Broken.xml"));
+    test::WriteBytes(file, "not a template");
+    TTransferOptions o;
+    o.UseTemplate = true;
+    TfrmTerrafoldOptions form(o);
+    messages->FileAnswers << TFileDialogAnswer{true, file};
+    form.edtFilename->Browse();
+    EXPECT_EQ(o.TemplateFile.toStdString(), file.toStdString());
+    EXPECT_EQ(messages->Seen.size(), 1) << "one read, one box";
 }
 
 TEST_F(TransferProject, AMissingTrackTableReachesTheCaller)

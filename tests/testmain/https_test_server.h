@@ -41,6 +41,8 @@ public:
     // Answers requests for the path (query ignored).
     void Route(const QString &path, const THttpsRoute &route) { routes_[path] = route; }
     void Route(const QString &path, const QByteArray &body) { routes_[path] = THttpsRoute{200, body, {}, -1}; }
+    // The body routed to path; empty when none is.
+    QByteArray Body(const QString &path) const { return routes_.value(path).Body; }
     // Every request so far, in order.
     QList<THttpsSeen> Seen;
 

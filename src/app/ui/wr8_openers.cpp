@@ -454,10 +454,14 @@ void TWr8MainFrm::ArgumentForwarded(const QString &path)
 
 namespace {
 
+// The local files of a drop the window takes: none while a job runs. The
+// window system refuses a drop on a window the job's modal status window
+// blocks, and nothing could hold one for later, so a drop that reached the
+// window in a job by another road is refused the same way.
 QStringList droppedFiles(const QMimeData *data)
 {
     QStringList files;
-    if (!data || !data->hasUrls())
+    if (!data || !data->hasUrls() || JobRunning())
         return files;
     for (const QUrl &url : data->urls())
         if (url.isLocalFile())
@@ -496,8 +500,8 @@ void TWr8MainFrm::dropEvent(QDropEvent *event)
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    // Nothing is said about a file that cannot be opened on this road. A drop
-    // that comes while a job runs waits for its end.
+    // Nothing is said about a file that cannot be opened on this road. The
+    // files wait their turn behind requests held for later.
     RunWhenNoJob(this, [this, files] {
         for (const QString &file : files)
             OpenAnyFile(file);

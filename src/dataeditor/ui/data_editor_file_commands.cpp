@@ -20,6 +20,7 @@
 #include "foundation/zaruro.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 namespace wm {
@@ -394,6 +395,32 @@ TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const 
     if (modified)
         page->SetModified(true);
     return page;
+}
+
+namespace {
+
+// A file name as TImportedSources compares it.
+QString sourceKey(const QString &source) { return QDir::cleanPath(source).toCaseFolded(); }
+
+} // namespace
+
+TImportedSources::TImportedSources() : fFolder(DNA ? DNA->ProjectFolder : QString())
+{
+    if (IPageShell *shell = Wr8MainFrm()) {
+        for (TPageForm *form : shell->FindAllForms(TPage::pEditor)) {
+            if (const auto *page = dynamic_cast<const IDataEditorPage *>(form); page && !page->DataSource().isEmpty())
+                fTaken.insert(sourceKey(page->DataSource()));
+        }
+    }
+}
+
+QString TImportedSources::Take(const QString &name)
+{
+    QString source = ImportedDataSource(fFolder, name);
+    for (int n = 2; fTaken.contains(sourceKey(source)); ++n)
+        source = ImportedDataSource(fFolder, QStringLiteral("%1 (%2)").arg(name).arg(n));
+    fTaken.insert(sourceKey(source));
+    return source;
 }
 
 void CloseJobPages(const QList<TDataEditorFrm *> &pages)

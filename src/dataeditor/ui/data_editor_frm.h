@@ -11,6 +11,7 @@
 #include "foundation/ui/page_form.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QPointer>
 
@@ -202,6 +203,23 @@ TDataEditorFrm *OpenDataSetInNewPage(std::unique_ptr<TWRDataModule> data, const 
 // Closes pages a job opened and that it takes back (after a Cancel), without
 // asking to save them.
 void CloseJobPages(const QList<TDataEditorFrm *> &pages);
+
+// The files the pages of an import are saved as: a data set's name made a file
+// name in the project folder (ImportedDataSource), or, where that is already the
+// file of an editor page (one open before, or one the import opened: two ids may
+// make one file name), the first free "name (n)": two pages never save into one
+// file. Names compare as the file names they make, letter case ignored.
+class TImportedSources {
+public:
+    // Takes the files of the editor pages open now.
+    TImportedSources();
+    // The source of a new page for the data set of that name, taken.
+    QString Take(const QString &name);
+
+private:
+    QString fFolder;
+    QSet<QString> fTaken;
+};
 
 // The data editor's page factory, registered by RegisterDataEditor.
 void RegisterDataEditorPage();

@@ -255,8 +255,18 @@ bool TAGSImportSession::Import(IJobFeedback &feedback)
             // The other groups' rows go to the location group's boreholes: without
             // one there is nothing to hand over, and their rows are not looked at.
             if (page->IsLocation() && fControl->WrDataList.IsEmpty()) {
-                nothing(QStringLiteral("The location group %1 of \"%2\" holds no rows: no borehole can be imported.")
-                            .arg(page->ImportTable(), QFileInfo(fFileName).fileName()));
+                const QString file = QFileInfo(fFileName).fileName();
+                // Rows of no key are said whatever the data warnings: they are why
+                // nothing comes in.
+                const auto *location = dynamic_cast<const TImportLocTable *>(&page->Table());
+                if (location && location->UnnamedRows > 0)
+                    nothing(QStringLiteral("The location group %1 of \"%2\" names no borehole: %3 is empty in each of "
+                                           "its %4 row(s). No borehole can be imported.")
+                                .arg(page->ImportTable(), file, location->KeyHeading)
+                                .arg(location->UnnamedRows));
+                else
+                    nothing(QStringLiteral("The location group %1 of \"%2\" holds no rows: no borehole can be imported.")
+                                .arg(page->ImportTable(), file));
                 return true;
             }
         }

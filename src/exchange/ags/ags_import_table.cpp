@@ -199,10 +199,11 @@ public:
         : fCaption(std::move(caption)), fGroup(std::move(group)), fReason(std::move(reason)), fOutcome(outcome)
     {
     }
-    void Add(int row, const QString &what)
+    // line: the row's line in the file, which names it where it is known (> 0).
+    void Add(int row, const QString &what, int line = 0)
     {
-        const QString entry = what.isEmpty() ? QStringLiteral("row %1").arg(row + 1)
-                                             : QStringLiteral("row %1 (%2)").arg(row + 1).arg(what);
+        const QString place = line > 0 ? QStringLiteral("line %1").arg(line) : QStringLiteral("row %1").arg(row + 1);
+        const QString entry = what.isEmpty() ? place : QStringLiteral("%1 (%2)").arg(place, what);
         if (fEntries.size() < kNamed)
             fEntries << entry;
         ++fCount;
@@ -672,10 +673,23 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
     // could reach and whose page would save over the first one's file.
     TSkippedRows repeated(QStringLiteral("Repeated Borehole"), fImportTable,
                           QStringLiteral("the borehole was named by an earlier row of the group"));
+    // A row without its key is no borehole: no row of another group can reach
+    // it, and no file name is its own.
+    KeyHeading = block.ColTitles.value(refColumn);
+    TSkippedRows unnamed(QStringLiteral("Missing Borehole"), fImportTable,
+                         QStringLiteral("the row names no borehole (its %1 is empty)").arg(KeyHeading));
+    const auto *lines = dynamic_cast<const TInputBlockAgs *>(&block);
+    UnnamedRows = 0;
     QSet<QString> made;
     for (int row = 0; row < block.LineCount(); ++row) {
         const QString name = block.Cell(row, refColumn);
-        if (!name.isEmpty() && made.contains(name.toCaseFolded())) {
+        if (name.trimmed().isEmpty()) {
+            unnamed.Add(row, QString(), lines ? lines->RowLine(row) : 0);
+            ++UnnamedRows;
+            progress.RowDone();
+            continue;
+        }
+        if (made.contains(name.toCaseFolded())) {
             repeated.Add(row, name);
             progress.RowDone();
             continue;
@@ -699,6 +713,7 @@ void TImportLocTable::ImportData(IJobFeedback &feedback)
         Control->WrDataList.Add(std::move(dataSet));
         progress.RowDone();
     }
+    unnamed.Report();
     repeated.Report();
     notNumbers.Report();
 }

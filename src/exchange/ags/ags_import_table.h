@@ -119,7 +119,7 @@ private:
     void SetFieldValue(const QString &dnField, const QString &imField);
 };
 
-// The location group: one data set per row.
+// The location group: one data set per row that names its borehole.
 class TImportLocTable : public TImportTable {
 public:
     // Always "BH Info".
@@ -128,6 +128,11 @@ public:
     void ImportData(IJobFeedback &feedback) override;
     QList<TDnTableField> DnTableFieldList() const override;
     void SetFromTemplate(const TXMLTableType &table) override;
+
+    // The rows of the last import that named no borehole (an empty key): they
+    // made no data set; and the heading of that key.
+    int UnnamedRows = 0;
+    QString KeyHeading;
 };
 
 // The value of a line of name=value lines with that name (ignoring case); empty

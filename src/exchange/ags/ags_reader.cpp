@@ -292,6 +292,7 @@ void TInputBlockAgs::Clear()
     ColTypes.clear();
     ColDescs.clear();
     Group.clear();
+    RowLines.clear();
 }
 
 void TInputBlockAgs::SetColDescs()
@@ -434,7 +435,7 @@ void TAGSReader::FinishBlock()
     padUnits();
     // Rows without the headings that name their columns can go nowhere: said with
     // the group and its line, since a page of it offers nothing to map.
-    if (fBlock->ColTitles.isEmpty() && fGroupRows > 0)
+    if (fBlock->ColTitles.isEmpty() && fGroupDataRows > 0)
         reportNoHeadings();
     const int stray = fStrayQuotes;
     const TNamedRows strayRows = fStrayRows;
@@ -529,6 +530,7 @@ void TAGSReader::StoreDataRow(const QStringList &fields)
     if (!ReadData)
         return;
     fBlock->AddRow(fields);
+    AgsBlock()->RowLines.append(fRowStart + 1);
     // A trailing comma's empty field is no value.
     if (!fBlock->ColTitles.isEmpty() && fields.size() > fBlock->ColCount
         && std::any_of(fields.begin() + fBlock->ColCount, fields.end(), [](const QString &f) { return !f.isEmpty(); }))
@@ -568,10 +570,8 @@ bool TAGSReader::ReadGroupRow(QString &row)
             Rewind(fRowStart);
             return false;
         }
-        if (row.startsWith(QLatin1Char('"'))) {
-            ++fGroupRows;
+        if (row.startsWith(QLatin1Char('"')))
             return true;
-        }
     }
     return false;
 }
@@ -579,7 +579,7 @@ bool TAGSReader::ReadGroupRow(QString &row)
 void TAGSReader::BeginGroup()
 {
     fGroupLine = fRowStart;
-    fGroupRows = 0;
+    fGroupDataRows = 0;
     if (ReadData && Logger)
         Logger->Add(QStringLiteral("Reading '%1' data...").arg(fBlock->Title));
 }
@@ -595,7 +595,7 @@ void TAGSReader::reportNoHeadings()
                              .arg(fBlock->Name)
                              .arg(fGroupLine + 1)
                              .arg(Version() == 3 ? QStringLiteral("headings (\"*\")") : QStringLiteral("HEADING"))
-                             .arg(fGroupRows);
+                             .arg(fGroupDataRows);
     GroupsWithoutHeadings.append({fBlock->Name, text});
     Report(esError, QStringLiteral("Missing Headings"), text);
 }
@@ -680,8 +680,10 @@ void TAGSReader::readPlan(const TGroupPlan &plan)
         if (part.Join) {
             JoinAgsBlocks(block, *other, plan.Keys, true);
         } else {
-            for (int r = 0; r < other->LineCount(); ++r)
+            for (int r = 0; r < other->LineCount(); ++r) {
                 block.AddRow(other->Row(r));
+                block.RowLines.append(other->RowLine(r));
+            }
         }
     }
     block.Name = plan.Listed;
@@ -1295,6 +1297,7 @@ void TAGS3Reader::takeRow(const QString &row)
             checkValue(joined.at(c), fRowStart);
         }
     } else {
+        CountDataRow();
         fTrailingBlank.assign(std::size_t(fields.size()), false);
         for (int c = 0; c < fields.size(); ++c)
             fTrailingBlank[std::size_t(c)] = scan.Fields.at(c).TrailingBlank;
@@ -1363,8 +1366,10 @@ void TAGS4Reader::ReadBlock()
     QString row;
     while (ReadGroupRow(row)) {
         // Listing wants the headings, units and types only.
-        if (!ReadData && row.startsWith(QLatin1String("\"DATA\""), Qt::CaseInsensitive))
+        if (!ReadData && row.startsWith(QLatin1String("\"DATA\""), Qt::CaseInsensitive)) {
+            CountDataRow();
             continue;
+        }
         QStringList fields;
         for (TAgsField &field : ScanRow(row).Fields)
             fields << std::move(field.Text);
@@ -1376,8 +1381,10 @@ void TAGS4Reader::ReadBlock()
             StoreUnits(fields);
         else if (role == QLatin1String("TYPE"))
             StoreTypes(fields);
-        else if (role == QLatin1String("DATA"))
+        else if (role == QLatin1String("DATA")) {
+            CountDataRow();
             StoreDataRow(fields);
+        }
         else
             // Read as data, a row that lost its descriptor would lose its first
             // value and put each other one under the heading before its own.

@@ -33,6 +33,10 @@ public:
     // The AGS group the block was read from; Name is the name the group is listed
     // under, which names the occurrence of a group read apart ("HOLE (2)").
     QString Group;
+    // The line of the file (from 1) each data row begins on, in row order.
+    QList<int> RowLines;
+    // The line of a data row; 0 where the block does not know it.
+    int RowLine(int row) const { return row >= 0 && row < RowLines.size() ? RowLines.at(row) : 0; }
 };
 
 // One field of an AGS row: its text, trimmed and unquoted, and whether a blank
@@ -151,6 +155,8 @@ protected:
     void StoreUnits(const QStringList &units);
     void StoreTypes(const QStringList &types);
     void SetTitles(const QStringList &titles);
+    // A data row of the group met, read or (while listing) passed over.
+    void CountDataRow() { ++fGroupDataRows; }
     // The group whose header row was read last begins: its line and rows counted,
     // its reading logged.
     void BeginGroup();
@@ -204,9 +210,10 @@ private:
     void takeHeadingDescs();
 
     QStringList fFileGroupsReported;
-    // The header line of the group being read (0-based) and its rows so far.
+    // The header line of the group being read (0-based) and its data rows so far
+    // (its headings, units and types rows are none).
     int fGroupLine = -1;
-    int fGroupRows = 0;
+    int fGroupDataRows = 0;
     void reportNoHeadings();
     QSet<int> fUnclosedReported;
     // Whether the row read last is the first of its kind found too long there.

@@ -174,7 +174,8 @@ public:
     // has no value (the export makes the same values a block at a time). Points
     // never bridge a hole: where two neighbouring readings lie two usual spacings
     // apart or more (the median step between neighbouring depths), a step one
-    // spacing or more from both has no value, with either method.
+    // spacing or more from both has no value, with either method. (A packed
+    // curve's gaps make holes too, in ExportLas and DataBlock.)
     std::vector<double> ResamplePoints(const std::vector<std::pair<double, double>> &readings, bool closest) const;
     std::vector<double> ResampleIntervals(const std::vector<std::array<double, 3>> &intervals) const;
     // The azimuth column and the dip column.

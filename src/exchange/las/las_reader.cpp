@@ -677,12 +677,33 @@ TLASVar TLASReader::ParseHeaderLine(const QString &line, TLASSectionType sectTyp
         return to - from;
     };
 
-    const qsizetype dot = line.indexOf(QLatin1Char('.'));
+    qsizetype dot = line.indexOf(QLatin1Char('.'));
     if (dot < 0)
         fail();
+    qsizetype nameFrom = 0;
+    {
+        // A mnemonic written after a leading period (".ILM .OHMM : ..."), its own
+        // period after it, is the name: a curve of no name could be neither seen
+        // nor chosen.
+        qsizetype from = 0;
+        qsizetype to = dot;
+        trimSpan(line, from, to);
+        const qsizetype second = line.indexOf(QLatin1Char('.'), dot + 1);
+        const qsizetype colon = line.lastIndexOf(QLatin1Char(':'));
+        if (from == to && dot + 1 < n && line.at(dot + 1).isLetter() && second > dot
+            && (colon < 0 || second < colon)) {
+            qsizetype wordFrom = dot + 1;
+            qsizetype wordTo = second;
+            trimSpan(line, wordFrom, wordTo);
+            if (!QStringView(line).mid(wordFrom, wordTo - wordFrom).contains(QLatin1Char(' '))) {
+                nameFrom = dot + 1;
+                dot = second;
+            }
+        }
+    }
     {
         // NAME[n]: the name before the bracket and, when above 0, the number between.
-        qsizetype from = 0;
+        qsizetype from = nameFrom;
         qsizetype to = dot;
         trimSpan(line, from, to);
         qsizetype nameTo = to;
@@ -1035,7 +1056,17 @@ bool TLASReader::ReadDataLine(bool countOnly)
     // Whatever a row cannot give (a conversion of its text included) is reported
     // with the file and the line it stands on.
     try {
-        return ReadDataRow(countOnly);
+        // A row without a number for its depth is passed over (the count of the
+        // rows takes it in: it only sizes). A Cancel while many are passed over
+        // ends the rows here, which the caller asks about.
+        for (int passed = 1;; ++passed) {
+            if (!ReadDataRow(countOnly))
+                return false;
+            if (countOnly || fDepthIsNumber || DataLine.empty())
+                return true;
+            if (passed % kLinesPerPoll == 0 && Logger && Logger->GetAborted())
+                return false;
+        }
     } catch (const ELASRowError &) {
         throw;
     } catch (const EInOutError &) {
@@ -1131,6 +1162,19 @@ bool TLASReader::ReadDataRow(bool countOnly)
         if (Utf8ValueTooLong(QByteArrayView(b, f - b)))
             throw ELASRowError(RowPlace(fFileCntr) + ValueTooLongText(QStringLiteral("column %1").arg(next + 1)));
     };
+    // Stores the value of the column next; the depth (the first value) must be a
+    // number, given in a number column or a text one.
+    auto storeValue = [&](const char *b, const char *f) {
+        checkValueLength(b, f);
+        const TLASDataItem item = DataLine[size_t(next)];
+        const bool read = item.StoreText(b, f);
+        if (!read && firstBad < 0)
+            firstBad = next;
+        if (next == 0) {
+            double number = 0;
+            fDepthIsNumber = read && b != f && (item.ItemType() != lasString || ReadUsNumber(b, f, number));
+        }
+    };
     auto store = [&] {
         if (!countOnly) {
             if (next >= count)
@@ -1138,20 +1182,27 @@ bool TLASReader::ReadDataRow(bool countOnly)
             const char *b = nullptr;
             const char *f = nullptr;
             pending.Value(p, b, f);
-            checkValueLength(b, f);
-            if (!DataLine[size_t(next)]->StoreText(b, f) && firstBad < 0)
-                firstBad = next;
+            storeValue(b, f);
         }
         ++next;
         pending.Clear();
     };
+    // A row without its depth is no row of the section: what else it holds is not
+    // counted either.
+    auto depthGiven = [&] {
+        if (countOnly || fDepthIsNumber || count == 0)
+            return true;
+        NoteNoDepth(rowLine);
+        return false;
+    };
+    fDepthIsNumber = false;
 
     int state = 1; // 0 between values, 1 inside a value, 2 inside a quoted value
     for (;;) {
         if (p == e) {
             if (next == last) {
                 store();
-                if (firstBad >= 0 && !countOnly)
+                if (depthGiven() && firstBad >= 0)
                     NoteNotNumbers(firstBad);
                 return true;
             }
@@ -1159,7 +1210,7 @@ bool TLASReader::ReadDataRow(bool countOnly)
                 const bool valueOpen = state != 0;
                 if (valueOpen && next < last)
                     store();
-                if (!countOnly)
+                if (depthGiven() && !countOnly)
                     EndUnwrappedRow(next, firstBad, valueOpen);
                 return true;
             }
@@ -1199,9 +1250,7 @@ bool TLASReader::ReadDataRow(bool countOnly)
                     // straight from the line.
                     const char *f = q;
                     TrimBlankBytes(p, f);
-                    checkValueLength(p, f);
-                    if (!DataLine[size_t(next)]->StoreText(p, f) && firstBad < 0)
-                        firstBad = next;
+                    storeValue(p, f);
                     ++next;
                     state = 0;
                     p = q + 1;
@@ -1287,7 +1336,8 @@ void TLASReader::DropUnattributed(int firstBad)
 
 void TLASReader::EndOfSection()
 {
-    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0 || fNotNumberRows > 0 || fBeyondCalendar > 0)
+    if ((fShortRows > 0 || fLongRows > 0 || fUnattributedRows > 0 || fNotNumberRows > 0 || fNoDepthRows > 0
+         || fBeyondCalendar > 0)
         && fPrepared
         && !fReported.contains(fPrepared->FilePtr)) {
         fReported.insert(fPrepared->FilePtr);
@@ -1303,6 +1353,16 @@ void TLASReader::EndOfSection()
             counts << QString::number(fUnattributedRows)
                           + QStringLiteral(" line(s) whose values could not be matched to their curves (read as "
                                            "missing from the first value that is not a number)");
+        if (fNoDepthRows > 0) {
+            QStringList lines;
+            for (const int line : std::as_const(fNoDepthLines))
+                lines << QString::number(line + 1);
+            counts << QString::number(fNoDepthRows)
+                          + QStringLiteral(" row(s) whose depth is not a number, left out (line ")
+                          + lines.join(QStringLiteral(", "))
+                          + (fNoDepthRows > fNoDepthLines.size() ? QStringLiteral(", ...") : QString())
+                          + QLatin1Char(')');
+        }
         if (fNotNumberRows > 0)
             counts << QString::number(fNotNumberRows)
                           + QStringLiteral(" row(s) with a value that is not a number of its curve, read as null "
@@ -1325,6 +1385,8 @@ void TLASReader::ClearRowCounts()
     fUnattributedRows = 0;
     fNotNumberRows = 0;
     fFirstNotNumber.clear();
+    fNoDepthRows = 0;
+    fNoDepthLines.clear();
     fBeyondCalendar = 0;
     fFirstBeyondCalendar.clear();
 }
@@ -1341,6 +1403,13 @@ void TLASReader::NoteNotNumbers(int firstBad)
     // own null, but unlike it the reading is lost: the warning says so.
     if (fNotNumberRows++ == 0)
         fFirstNotNumber = QStringLiteral("value %1 on line %2").arg(firstBad + 1).arg(fFileCntr + 1);
+}
+
+void TLASReader::NoteNoDepth(int line)
+{
+    constexpr qsizetype kLinesNamed = 5;
+    if (fNoDepthRows++ < kLinesNamed)
+        fNoDepthLines << line;
 }
 
 bool TLASReader::NextLine()

@@ -390,6 +390,9 @@ private:
     // A row that gave one value per curve, some of them no number of its column
     // (firstBad the first): they read as null, and the section's warning counts them.
     void NoteNotNumbers(int firstBad);
+    // A row whose depth (its first value) is no number, which no table can place:
+    // it is left out, and the section's warning names its line.
+    void NoteNoDepth(int line);
     // The odd rows counted since a section was prepared or rewound.
     void ClearRowCounts();
 
@@ -442,6 +445,9 @@ private:
     int fUnattributedRows = 0;
     int fNotNumberRows = 0;
     QString fFirstNotNumber;           // where the first of them stands: "value n on line m"
+    int fNoDepthRows = 0;              // rows left out for a depth that is no number
+    QList<int> fNoDepthLines;          // the lines of the first few of them
+    bool fDepthIsNumber = false;       // whether the row read last gave a number as its depth
     int fBeyondCalendar = 0;           // date values that are no calendar day
     QString fFirstBeyondCalendar;
     bool fVersionSeen = false;         // the file has a VERS line

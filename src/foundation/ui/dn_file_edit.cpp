@@ -1,6 +1,9 @@
 #include "foundation/ui/dn_file_edit.h"
 
+#include "platform/job_gate.h"
+
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLineEdit>
@@ -62,10 +65,8 @@ TDNFileEdit::TDNFileEdit(QWidget *owner) : QWidget(owner)
     setFixedHeight(height);
     setGlyph(QStringLiteral("FILEOPEN"));
 
-    connect(Edit, &QLineEdit::textChanged, this, [this] {
-        if (OnChange)
-            OnChange(this);
-    });
+    connect(Edit, &QLineEdit::textChanged, this, [this] { tell(OnChange, &fChangeKey); });
+    connect(Edit, &QLineEdit::editingFinished, this, [this] { tell(OnEditingFinished, &fEditingFinishedKey); });
     connect(Button, &QToolButton::clicked, this, &TDNFileEdit::Browse);
     Edit->installEventFilter(this);
     SetAllowTyping(true);
@@ -141,8 +142,6 @@ void TDNFileEdit::Browse()
     const TFileDialogAnswer answer = Messages().ShowFileDialog(request);
     if (!answer.Accepted)
         return;
-    if (OnDialogExecute)
-        OnDialogExecute(this);
     const QString folder = FileFolderPart(answer.Path);
     if (folder.compare(InitialDir(), Qt::CaseInsensitive) == 0 && !folder.isEmpty()) {
         Edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -151,6 +150,29 @@ void TDNFileEdit::Browse()
         Edit->setAlignment((fRightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         Edit->setText(answer.Path);
     }
+    // The handlers read the file chosen: the box names it by now.
+    if (OnDialogExecute)
+        OnDialogExecute(this);
+}
+
+void TDNFileEdit::tell(const TNotifyEvent &event, const void *key)
+{
+    if (!JobRunning()) {
+        if (event)
+            event(this);
+        return;
+    }
+    // The handlers read the file the box names, and a read is a job: a change
+    // made while a job runs (a text set meanwhile) is told once the last job
+    // has ended, once for all the changes made in the while, with the box's
+    // text by then.
+    PostWhenNoJob(
+        this,
+        [this, &event] {
+            if (event)
+                event(this);
+        },
+        key);
 }
 
 bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
@@ -160,8 +182,15 @@ bool TDNFileEdit::eventFilter(QObject *watched, QEvent *event)
             Browse();
             return true;
         }
-        if (event->type() == QEvent::FocusOut)
-            editExit();
+        // Only the user leaving the box for another control completes the
+        // name; its window losing the focus (to a job's status window, a
+        // menu) leaves the text as typed.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && reason != Qt::MenuBarFocusReason)
+                editExit();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -88,10 +88,16 @@ public:
     // The glyph the button shows: "FILEOPEN" or "FILESAVE".
     QString ButtonGlyph() const { return fGlyph; }
 
-    // The button's click: the file dialog, and the chosen file into the box.
+    // The button's click: the file dialog, the chosen file into the box, then
+    // OnDialogExecute.
     void Browse();
 
+    // The box's text changed. Told at once, or, for a change made while a job
+    // runs, once the last job has ended (platform/job_gate.h).
     TNotifyEvent OnChange;
+    // A typed name confirmed: Return, or leaving the box after a change. Told
+    // as OnChange is.
+    TNotifyEvent OnEditingFinished;
     TNotifyEvent OnDialogExecute;
     TBeforeFileDialogEvent OnBeforeDialog;
 
@@ -103,6 +109,7 @@ protected:
 
 private:
     void setGlyph(const QString &name);
+    void tell(const TNotifyEvent &event, const void *key);
     // The box loses the focus: a typed name without any dot gets the default extension.
     void editExit();
 
@@ -112,6 +119,9 @@ private:
     bool fRightAlign = true;
     bool fAllowTyping = true;
     QString fGlyph;
+    // Keys of the held changes: changes made while a job runs take one turn.
+    const char fChangeKey = 0;
+    const char fEditingFinishedKey = 0;
 };
 
 } // namespace wm

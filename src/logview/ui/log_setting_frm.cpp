@@ -379,15 +379,26 @@ void TLogSettingFrm::accept()
     QDialog::accept();
 }
 
-const TldBaseList &TLogSettingFrm::Design() const { return fLoaded ? *fLoaded : fHandedIn; }
+const TldBaseList *TLogSettingFrm::namedDesign() const
+{
+    return fLoaded && LdfxEd->Filename() == fLoadedFile ? fLoaded.get() : nullptr;
+}
+
+const TldBaseList &TLogSettingFrm::Design() const
+{
+    const TldBaseList *named = namedDesign();
+    return named ? *named : fHandedIn;
+}
 
 QString TLogSettingFrm::DesignFailure() const
 {
-    if (fLoaded)
+    if (namedDesign())
         return QString();
     const QString file = LdfxEd->Filename();
     const bool handedIn = file.isEmpty() || file.compare(fHandedInFile, Qt::CaseInsensitive) == 0;
-    return handedIn ? fHandedInFailure : fLoadFailure;
+    if (handedIn)
+        return fHandedInFailure;
+    return file == fLoadedFile ? fLoadFailure : QString();
 }
 
 void TLogSettingFrm::CalcUperPageBtnClick(bool unitsPerPage)
@@ -418,17 +429,23 @@ void TLogSettingFrm::LdfxEdChange()
     LdfxEd->setToolTip(file);
     // The list handed in may be the open designer's own: it is never loaded
     // into. Another file gets a list of the dialog's own, replacing any before.
-    fLoaded.reset();
-    fLoadFailure.clear();
-    if (file.isEmpty() || file.compare(fHandedInFile, Qt::CaseInsensitive) == 0 || !QFileInfo::exists(file))
+    // A name typed on to its extension names the design read already: it is
+    // read once, and kept while the box names something else meanwhile.
+    if (file.isEmpty() || file.compare(fHandedInFile, Qt::CaseInsensitive) == 0 || !QFileInfo::exists(file)
+        || file == fLoadedFile)
         return;
+    fLoaded.reset();
+    fLoadedFile = file;
     auto loaded = std::make_unique<TldBaseList>();
     fLoadFailure = LoadDesignForCompile(*loaded, file);
     if (fLoadFailure.isEmpty())
         fLoaded = std::move(loaded);
 }
 
-std::unique_ptr<TldBaseList> TLogSettingFrm::TakeLoadedDesign() { return std::move(fLoaded); }
+std::unique_ptr<TldBaseList> TLogSettingFrm::TakeLoadedDesign()
+{
+    return namedDesign() ? std::move(fLoaded) : nullptr;
+}
 
 namespace {
 

@@ -120,6 +120,9 @@ public:
     QPushButton *btnProcess = nullptr;
 
 private:
+    // The list read for the file the field names now; null when it names
+    // another.
+    const TldBaseList *namedDesign() const;
     void buildDepthPanel(QVBoxLayout *layout);
     void buildScaleRows(QVBoxLayout *layout);
     void buildPageRows(QVBoxLayout *layout);
@@ -130,6 +133,8 @@ private:
     const TldBaseList &fHandedIn;
     QString fHandedInFile;
     std::unique_ptr<TldBaseList> fLoaded;
+    // The file fLoaded, or fLoadFailure, is of.
+    QString fLoadedFile;
     QString fHandedInFailure;
     QString fLoadFailure;
     TTimeDateFilter *fFilter = nullptr;

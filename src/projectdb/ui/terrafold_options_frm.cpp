@@ -310,15 +310,17 @@ QHBoxLayout *TfrmTerrafoldOptions::templateRow()
         dialog.InitialFolder = fOptions.ProjectFolder();
         dialog.OverwritePrompt = true;
     };
-    edtFilename->OnDialogExecute = [this](TDNFileEdit *) {
+    // A name typed on to its extension, or chosen again, names the template
+    // read already: the box reads a template once.
+    const auto named = [this] {
         fOptions.TemplateFile = edtFilename->Filename();
-        readTemplateNamed();
+        if (fOptions.TemplateFile != fTemplateRead)
+            readTemplateNamed();
     };
-    edtFilename->OnChange = [this](TDNFileEdit *) {
-        if (fLoading)
-            return;
-        fOptions.TemplateFile = edtFilename->Filename();
-        readTemplateNamed();
+    edtFilename->OnDialogExecute = [named](TDNFileEdit *) { named(); };
+    edtFilename->OnChange = [this, named](TDNFileEdit *) {
+        if (!fLoading)
+            named();
     };
     btnSaveTemplate = new QPushButton(QStringLiteral("Save"), this);
     connect(btnSaveTemplate, &QPushButton::clicked, this, [this] {
@@ -474,6 +476,7 @@ void TfrmTerrafoldOptions::readTemplateNamed()
     const QString file = fOptions.TemplateFile;
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
+    fTemplateRead = file;
     try {
         ReadTemplate(fOptions, file);
     } catch (const std::exception &e) {

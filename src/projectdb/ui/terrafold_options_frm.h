@@ -84,6 +84,8 @@ private:
     QList<QPair<QListWidget *, TOptsCheckList *>> fCheckLists;
     QList<TFieldSelector *> fGrids;
     bool fLoading = false;
+    // The template file read last.
+    QString fTemplateRead;
 };
 
 } // namespace wm

@@ -1,6 +1,5 @@
 #include "exchange/ags/ui/ags_import_dlg.h"
 
-#include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
@@ -141,10 +140,10 @@ void TdlgImportAGS::buildSourcePage()
     edtFilename->OnDialogExecute = [this](TDNFileEdit *) { edtFilenameDialogExecute(); };
     // A name typed or pasted into the box loads once it is confirmed (Return or leaving
     // the box), as a chosen one does; Next stays disabled until a file is read.
-    connect(edtFilename->Edit, &QLineEdit::editingFinished, this, [this] {
+    edtFilename->OnEditingFinished = [this](TDNFileEdit *) {
         edtFilenameDialogExecute();
         UpdateButtons();
-    });
+    };
     cbxIncludeSource = new QCheckBox(QStringLiteral("Include the Data file name in the template"), tsSource);
     cbxIncludeSource->setObjectName(QStringLiteral("cbxIncludeSource"));
     source->addWidget(lblImportFile);
@@ -582,7 +581,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
         notes = converter.Html();
     }
     std::vector<std::unique_ptr<TWRDataModule>> sets = wizard->TakeDataSets();
-    const QString folder = DNA ? DNA->ProjectFolder : QString();
+    TImportedSources sources;
     QList<TDataEditorFrm *> opened;
     bool whole = false;
     {
@@ -592,7 +591,7 @@ void ImportAGSFile(TDataEditorFrm &, const QString &)
                 if (!notes.isEmpty())
                     set->Comments = notes;
                 // The id names the data set as the file gives it; only the file name is made safe.
-                const QString source = ImportedDataSource(folder, set->Name);
+                const QString source = sources.Take(set->Name);
                 if (TDataEditorFrm *page = OpenDataSetInNewPage(std::move(set), source, true))
                     opened << page;
             }

@@ -1,13 +1,11 @@
 #include "exchange/las/ui/las_entries.h"
 
-#include "data/data_file.h"
 #include "data/data_module.h"
 #include "data/data_set_change.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
 #include "exchange/las/ui/las_export_frm.h"
 #include "exchange/las/ui/las_import_wizard.h"
-#include "foundation/dna.h"
 #include "foundation/ui/page_form.h"
 #include "foundation/zaruro.h"
 
@@ -29,7 +27,7 @@ void RunLASImport(TDataEditorFrm &editor, const QString &)
         // The page the import started from holds what it held: nothing to save there.
         editor.NoteDataSetUntouched();
         // The WELL value names the data set; its file name is made safe.
-        const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), fresh->Name);
+        const QString source = TImportedSources().Take(fresh->Name);
         const TStatusOperation job;
         try {
             OpenDataSetInNewPage(std::move(fresh), source, true);

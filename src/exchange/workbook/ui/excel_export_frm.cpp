@@ -1,6 +1,5 @@
 #include "exchange/workbook/ui/excel_export_frm.h"
 
-#include "data/data_file.h"
 #include "data/data_module.h"
 #include "dataeditor/ui/data_editor_frm.h"
 #include "dataeditor/ui/editor_commands.h"
@@ -279,10 +278,11 @@ void ImportFromExcel(const QString &fileName)
             ErrorBox(QString(), importer.Error);
         } else if (IPageShell *shell = Wr8MainFrm()) {
             shell->CloseEmptyEditor();
+            TImportedSources sources;
             for (std::unique_ptr<TWRDataModule> &dataSet : importer.TakeDataSets()) {
                 // The name comes from a cell: as a file name it must not reach
                 // into other folders when the page is saved.
-                const QString source = ImportedDataSource(DNA ? DNA->ProjectFolder : QString(), dataSet->Name);
+                const QString source = sources.Take(dataSet->Name);
                 TDataEditorFrm *page = OpenDataSetInNewPage(std::move(dataSet), source, true);
                 if (!page)
                     break;
