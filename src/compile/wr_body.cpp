@@ -218,7 +218,7 @@ void TWRBodyRect::DrawVertGrid(TWRDraw &draw, const TRect &r, const TVertGrid &g
     }
 }
 
-void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsigned align, bool adjustVPos,
+void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, double depth, int angle, unsigned align, bool adjustVPos,
                                   const QString &text) const
 {
     if (!draw.Canvas())
@@ -234,17 +234,25 @@ void TWRBodyRect::DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsign
     if (turned)
         std::swap(W, H);
     const int h = (H + 1) / 2;
-    if (y + h < draw.BodyRect.Top || y - h > draw.BodyRect.Bottom)
-        return;
+    int y = draw.DepthToPixels(depth);
 
-    const bool keepTop = adjustVPos && (!draw.Continuous || draw.CurrPage.TopPage);
-    const bool keepBottom = adjustVPos && (!draw.Continuous || draw.CurrPage.LastPage);
+    // The pieces of a continuous log keep their labels inside the log alike
+    // (TWRDraw::PlaceLabel): one piece alone cannot.
+    const bool keepTop = adjustVPos && !draw.Continuous;
+    const bool keepBottom = adjustVPos && !draw.Continuous;
     if (keepTop && y - h < draw.BodyMrgnRect.Top)
         y = turned ? draw.BodyMrgnRect.Top + h : draw.BodyMrgnRect.Top;
     else if (keepBottom && y + h > draw.CurrPageBodyBase)
         y = turned ? draw.CurrPageBodyBase - h : draw.CurrPageBodyBase - H;
     else if (!turned)
         y -= h;
+
+    // A turned label is centred on y along its length; a level one starts at y.
+    const int top = turned ? y - H / 2 : y;
+    const std::optional<int> placed = draw.PlaceLabel(this, text, depth, top, H);
+    if (!placed)
+        return;
+    y += *placed - top;
 
     const TCanvasFont savedFont = canvas.Font;
     const bool bottomOrBaseline = (align & 24u) != 0;

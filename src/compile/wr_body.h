@@ -62,9 +62,12 @@ public:
     // The depth grid across the frame r, inside the caller's clip. A pass whose
     // step is less than a pixel on this output is left out.
     void DrawVertGrid(TWRDraw &draw, const TRect &r, const TVertGrid &grid) const;
-    // One label at (x, y): angle 0 horizontal, 1 reading downwards, 2 upwards;
-    // align holds text-alignment flags; with adjustVPos it is kept inside the body.
-    void DrawTextAligned(TWRDraw &draw, int x, int y, int angle, unsigned align, bool adjustVPos,
+    // One label at x beside a depth, centred on its row: angle 0 horizontal, 1
+    // reading downwards, 2 upwards; align holds text-alignment flags. With
+    // adjustVPos a paged log moves it to the body's edge it would cross; the
+    // page holding its depth writes it whole in any case, and a continuous
+    // log keeps it inside the log (TWRDraw::PlaceLabel).
+    void DrawTextAligned(TWRDraw &draw, int x, double depth, int angle, unsigned align, bool adjustVPos,
                          const QString &text) const;
 
     bool Border = false;
@@ -104,6 +107,15 @@ public:
     {
         Q_UNUSED(draw);
         return {};
+    }
+
+    // The rows of the tallest label the column writes beside a depth
+    // (TWRDraw::PlaceLabel) at the context's resolution, or 0 for none: a
+    // page whose body is shorter may leave labels out.
+    virtual int TallestLabel(const TWRDraw &draw) const
+    {
+        Q_UNUSED(draw);
+        return 0;
     }
 
     // The depth the frame reaches down to on the current page: the page's end,

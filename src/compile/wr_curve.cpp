@@ -5,6 +5,7 @@
 #include "compile/wr_properties.h"
 #include "compile/wr_registry.h"
 #include "foundation/dn_math.h"
+#include "foundation/dn_text.h"
 
 #include <QPoint>
 
@@ -189,13 +190,13 @@ void recordsOnRows(const TWRDraw &draw, const QByteArray &data, bool inOrder, bo
 }
 
 // The label lines a curve's legend repeats every depth interval from its offset,
-// on the rows of the context's page; an interval of 0 or less, or one too small
-// to show, gives none.
+// on the rows of the context's page and as far beyond it as the lines reach;
+// an interval of 0 or less, or one too small to show, gives none.
 void addIntervalLabels(const TWRDraw &draw, const TCurveLegend &settings, const std::vector<TScaleValue> &entries,
-                       TWRCurveLegend &legend)
+                       double reach, TWRCurveLegend &legend)
 {
-    const double pageTop = draw.CurrPage.Top;
-    const double pageBase = draw.CurrPage.Base;
+    const double pageTop = draw.CurrPage.Top - reach;
+    const double pageBase = draw.CurrPage.Base + reach;
     const double interval = settings.depth_interval;
     const double intervalPixels = draw.FYScale > 0 ? interval / draw.FYScale * draw.DPI() : 0.0;
     if (!(interval > 0 && std::isfinite(intervalPixels) && intervalPixels >= 1.0 && std::isfinite(settings.offset) &&
@@ -344,9 +345,10 @@ void TWRCurve::Draw(TWRDraw &draw)
 
     auto engine = std::make_unique<TWRDrawCurve>(draw, drawSettingsOf(*this, r, scaledColors(draw, r, entries)));
     auto legend = std::make_unique<TWRCurveLegend>(draw, r, Legend, MinVal, MaxVal, Linear, LeftMin);
-    const auto addLegendLine = [&](double depth, int row, double lo, double hi) {
-        legend->ChangeList.push_back(TLegendRecord(depth, row, lo, hi));
-    };
+    legend->Owner = this;
+    // A piece of a continuous log also writes its part of the scale lines
+    // next to it that reach across the join.
+    const double labelReach = draw.Continuous && Legend.enabled ? draw.LabelReach(TallestLabel(draw)) : 0.0;
 
     std::vector<bool> canPlace(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -380,8 +382,6 @@ void TWRCurve::Draw(TWRDraw &draw)
                 engine->AddPoint(CurveBreakPoint(y));
                 engine->AddPoint(QPoint(x1, y));
             }
-            if (Legend.on_change && w.level != level)
-                addLegendLine(d, y, w.lo, w.hi);
             level = w.level;
             engine->AddPoint(QPoint(x, y));
             return;
@@ -391,8 +391,6 @@ void TWRCurve::Draw(TWRDraw &draw)
         if (e != current) {
             engine->AddPoint(CurveBreakPoint(y));
             current = e;
-            if (Legend.on_change)
-                addLegendLine(d, y, entry.Min, entry.Max);
         }
         int x = CurveBreakX;
         if (!gap && canPlace[std::size_t(e)]) {
@@ -421,8 +419,43 @@ void TWRCurve::Draw(TWRDraw &draw)
         const int reach = std::abs(symbol) + draw.ScalePenWidth(std::max(1, Pen.Width)) + 4;
         recordsOnRows(draw, Data, depthsInOrder(), BreakCurve, reach, from, to);
     }
+    // The scale lines where the scale changes, each beside the record it
+    // changes at: found from every record in depth order, not from where a
+    // page starts plotting, so that the pages agree on them and the page
+    // holding a change writes it (a piece of a continuous log also writes
+    // those that reach into it).
+    double changeLevel = 0;
+    int changeEntry = 0;
+    const auto noteChange = [&](const TDepthValue &rec) {
+        if (!Legend.enabled || !Legend.on_change)
+            return;
+        const double d = rec.depth;
+        const bool near = d >= pageTop - labelReach && d <= pageBase + labelReach;
+        const int e = EntryOf(entries, d);
+        const TScaleValue &entry = entries[std::size_t(e)];
+        if (WrapStyle == 2 || WrapStyle == 3) {
+            const bool gap = IsMissingValue(rec.value) || (!Linear && rec.value <= 0);
+            if (gap || !canPlace[std::size_t(e)])
+                return;
+            const TWrapped w = WrapStyle == 3 ? wrapTenfold(rec.value, entry.Min, entry.Max)
+                                              : wrapShifted(rec.value, entry.Min, entry.Max, Linear);
+            if (!w.ok || !ScaleCanPlace(w.lo, w.hi, Linear) || w.level == changeLevel)
+                return;
+            changeLevel = w.level;
+            if (near)
+                legend->ChangeList.push_back(TLegendRecord(d, draw.DepthToPixels(d), w.lo, w.hi));
+            return;
+        }
+        if (e == changeEntry)
+            return;
+        changeEntry = e;
+        if (near)
+            legend->ChangeList.push_back(TLegendRecord(d, draw.DepthToPixels(d), entry.Min, entry.Max));
+    };
+
     bool firstOnPage = true;
     bool haveOutside = false;
+    bool leftPage = false;
     TDepthValue outside;
     for (int i = from; i < to; ++i) {
         const TDepthValue rec = RecordAt<TDepthValue>(Data, i);
@@ -430,13 +463,21 @@ void TWRCurve::Draw(TWRDraw &draw)
             continue;
         if (IsMissingValue(rec.value) && !BreakCurve)
             continue;
-        if (rec.depth > pageBase || rec.depth < pageTop) {
+        noteChange(rec);
+        if (rec.depth > pageBase) {
+            // The curve leaves the page with the first record below it; the
+            // records after it matter only for scale lines reaching up.
+            if (!leftPage) {
+                plot(rec);
+                leftPage = true;
+            }
+            if (rec.depth > pageBase + labelReach)
+                break;
+            continue;
+        }
+        if (rec.depth < pageTop) {
             outside = rec;
             haveOutside = true;
-            if (rec.depth > pageBase) {
-                plot(rec);
-                break;
-            }
             continue;
         }
         if (firstOnPage && haveOutside)
@@ -450,7 +491,7 @@ void TWRCurve::Draw(TWRDraw &draw)
     engine.reset();
 
     if (Legend.enabled) {
-        addIntervalLabels(draw, Legend, entries, *legend);
+        addIntervalLabels(draw, Legend, entries, labelReach, *legend);
         draw.SetFont(Legend.font, false);
         draw.Canvas()->TextAlign = 0;
         legend->DrawLegends();
@@ -459,6 +500,19 @@ void TWRCurve::Draw(TWRDraw &draw)
 
     if (Grid_On_Top)
         drawGrids(draw, r, entries);
+}
+
+int TWRCurve::TallestLabel(const TWRDraw &draw) const
+{
+    if (!Legend.enabled)
+        return 0;
+    const QFontMetrics metrics = draw.MeasureFont(Legend.font);
+    int rows = metrics.height();
+    if (Legend.angle != 0)
+        for (const TScaleValue &entry : ScaleEntries(draw))
+            for (const double value : {entry.Min, entry.Max})
+                rows = std::max(rows, metrics.horizontalAdvance(FloatToStrDec(value, Legend.decimals)));
+    return rows;
 }
 
 TWRValueScaleRefs TWRCurve::valueScale()

@@ -43,6 +43,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRCurve"); }
 
     void Draw(TWRDraw &draw) override;
+    // Its labels' height, or as turned the length of the longest one.
+    int TallestLabel(const TWRDraw &draw) const override;
     // The body column's tags, then the curve's; the scale table under wrScale and
     // the colour table under wrColorTable right after it, each only when not empty.
     // Also takes wrValColor of older files. A table count that is negative or

@@ -466,6 +466,9 @@ void TWRCurveLegend::DrawLegends()
     auto text = [this](double v) { return FloatToStrDec(v, CL.decimals); };
     QVector<int> xs;
     QVector<QString> labels;
+    QVector<int> shown;
+    // A level line is a line of text tall; a turned one at least that wide.
+    const int level = canvas->TextHeight(QStringLiteral("0"));
     for (const TLegendRecord &rec : std::as_const(ChangeList)) {
         const double lo = rec.MinV;
         const double hi = rec.MaxV;
@@ -521,17 +524,31 @@ void TWRCurveLegend::DrawLegends()
         const auto clear = [&](int left, int right) {
             return qint64(xs[right]) >= qint64(xs[left]) + extent(labels[left]) + blank;
         };
-        canvas->TextOut(xs.first(), rec.Top, labels.first());
-        if (steps == 0 || !clear(0, steps))
-            continue;
-        int written = 0;
-        for (int k = 1; k < steps; ++k) {
-            if (clear(written, k) && clear(k, steps)) {
-                canvas->TextOut(xs[k], rec.Top, labels[k]);
-                written = k;
-            }
+        shown.clear();
+        shown.append(0);
+        if (steps > 0 && clear(0, steps)) {
+            for (int k = 1; k < steps; ++k)
+                if (clear(shown.last(), k) && clear(k, steps))
+                    shown.append(k);
+            shown.append(steps);
         }
-        canvas->TextOut(xs.last(), rec.Top, labels.last());
+
+        // The line stands above its row, or a turned one reads down from it, as
+        // long as its longest label: the page holding its depth writes it whole.
+        int rows = level;
+        QStringList line;
+        for (const int k : std::as_const(shown)) {
+            if (CL.angle != 0)
+                rows = std::max(rows, canvas->TextWidth(labels[k]));
+            line.append(labels[k]);
+        }
+        const int top = CL.angle != 0 ? rec.Top : rec.Top - rows;
+        const std::optional<int> placed = Draw.PlaceLabel(Owner, line.join(QLatin1Char(' ')), rec.Depth, top, rows);
+        if (!placed)
+            continue;
+        const int row = rec.Top + (*placed - top);
+        for (const int k : std::as_const(shown))
+            canvas->TextOut(xs[k], row, labels[k]);
     }
 }
 

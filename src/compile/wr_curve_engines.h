@@ -192,7 +192,8 @@ public:
     TWRCurveLegend &operator=(const TWRCurveLegend &) = delete;
 
     // Writes one line of labels per record, in depth order, above the record's row,
-    // inside the body down to the log's total depth. The caller sets the canvas font
+    // or read down from it when turned, whole on the page holding the record's
+    // depth (TWRDraw::PlaceLabel), inside the body down to the log's total depth. The caller sets the canvas font
     // to the legend's font and the text alignment to 0 first. A linear line's end
     // labels keep the width of a "0" from the column's edges and the labels between
     // spread evenly; a logarithmic line starts one pixel inside the left edge and
@@ -204,6 +205,8 @@ public:
     void DrawLegends();
 
     TCanvas *Canvas() const { return Draw.Canvas(); }
+    // The column the labels are written for, when it is one of a log.
+    const TWRBase *Owner = nullptr;
 
     TRect Column;
     double MinVal;

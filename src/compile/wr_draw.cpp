@@ -238,6 +238,13 @@ void TWRDraw::SetFont(const TCanvasFont &font, bool shrink, bool /*flag*/)
     }
 }
 
+QFontMetrics TWRDraw::MeasureFont(const TCanvasFont &font) const
+{
+    TCanvasFont f = font;
+    f.Height = -MulDiv(FontPointSize(font), fDPI, 72);
+    return QFontMetrics(MakeQFont(f));
+}
+
 std::unique_ptr<TGDIPlus> TWRDraw::GetGDIPlus()
 {
     if (!fCanvas)
@@ -252,13 +259,56 @@ bool TWRDraw::LabelDepthOnPage(double depth) const
     return depth < CurrPage.Base || (CurrPage.LastPage && depth <= CurrPage.Base);
 }
 
-int TWRDraw::KeepLabelInBody(int top, int height) const
+std::optional<int> TWRDraw::PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
+                                       int height) const
 {
     // The rows of the body depth clip: the body down to the page's drawn base.
-    const int bottom = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
-    if (qint64(top) + height > bottom)
-        top = bottom - height;
-    return std::max(top, BodyMrgnRect.Top);
+    const int first = BodyMrgnRect.Top;
+    const int end = std::min(BodyRect.Bottom, DepthToPixels(std::min(CurrPage.Base, FTotalDepth))) + 1;
+    const qint64 bottom = qint64(top) + height;
+    if (Continuous) {
+        // Pieces are printed to be joined: a label stands across a join as it
+        // would on one long sheet, each piece drawing its own part of it, and
+        // keeps inside the log at its top and its end, which every piece
+        // reckons alike. Depths beyond the log's ends are on no piece.
+        if (!(depth >= FStartDepth && depth <= FTotalDepth))
+            return std::nullopt;
+        const int logTop = DepthToPixels(FStartDepth);
+        const int logEnd = DepthToPixels(FTotalDepth) + 1;
+        if (logEnd - logTop < height) {
+            if (LeftOut && owner && LabelDepthOnPage(depth))
+                LeftOut->Add(*owner, text, depth);
+            return std::nullopt;
+        }
+        if (bottom > logEnd)
+            top = logEnd - height;
+        top = std::max(top, logTop);
+        if (qint64(top) + height <= first || top >= BodyMrgnRect.Bottom)
+            return std::nullopt;
+        return top;
+    }
+    if (!LabelDepthOnPage(depth))
+        return std::nullopt;
+    if (end - first < height) {
+        if (LeftOut && owner)
+            LeftOut->Add(*owner, text, depth);
+        return std::nullopt;
+    }
+    if (bottom > end)
+        top = end - height;
+    return std::max(top, first);
+}
+
+double TWRDraw::LabelReach(int rows) const { return Continuous ? PixelsToLinearDepth(std::max(rows, 0)) : 0.0; }
+
+void TLabelsLeftOut::Add(const TWRBase &owner, const QString &text, double depth)
+{
+    TOwner &labels = Owners[&owner];
+    if (labels.Count == 0 || depth < labels.FirstDepth) {
+        labels.FirstDepth = depth;
+        labels.First = text;
+    }
+    ++labels.Count;
 }
 
 int TWRDraw::FooterOffset() const

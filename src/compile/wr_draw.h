@@ -26,12 +26,15 @@
 #include <QPointF>
 #include <QRegion>
 #include <QDate>
+#include <QFontMetrics>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -41,6 +44,7 @@ class TKeyList;
 class TLVHeader;
 class TPatternList;
 class TSymbolList;
+class TWRBase;
 
 // ---- Grab size -------------------------------------------------------------------
 
@@ -82,6 +86,18 @@ private:
 // round caps and joins, and an explicit dash pattern for dash, dot, dash-dot and
 // dash-dot-dot that keeps its gaps open despite the round caps.
 QPen GDIPlusPen(const TCanvasPen &pen);
+
+// The labels that pages too short for them leave out, by the object that
+// writes them: each the first of them down the log and how many there are.
+struct TLabelsLeftOut {
+    struct TOwner {
+        int Count = 0;
+        double FirstDepth = 0.0;
+        QString First;
+    };
+    std::map<const TWRBase *, TOwner> Owners;
+    void Add(const TWRBase &owner, const QString &text, double depth);
+};
 
 // Everything a compiled object needs to draw itself on one page of one output.
 // Made by its owner (the log document), filled from the compiled log's header,
@@ -154,10 +170,23 @@ public:
     // depths from its top down to, not including, its base, and on the last
     // page its base too. A label on a page break is so written on one page.
     bool LabelDepthOnPage(double depth) const;
-    // The top row of a label of the height (rows) that would start at top,
-    // moved the least that keeps it whole inside the body of the current page:
-    // from the body's top row down to the row of the page's drawn base.
-    int KeepLabelInBody(int top, int height) const;
+    // The top row at which the current page writes a label beside a depth,
+    // whose rows run from top (where its depth puts them) for height rows;
+    // nothing where the page writes it not. The owner is the object writing it. Every label written
+    // beside a depth goes through here, so that none is cut by a page:
+    // - on a paged log it is written by the page holding its depth alone,
+    //   moved the least that keeps it whole inside that page's body, from the
+    //   body's top row down to the row of the page's drawn base; a body too
+    //   short for it writes it nowhere, and LeftOut, when set, counts it;
+    // - a continuous log's pieces join into one strip: it is written where its
+    //   rows fall, on each piece they reach, moved only to stay inside the log
+    //   at its top and its end.
+    std::optional<int> PlaceLabel(const TWRBase *owner, const QString &text, double depth, int top,
+                                  int height) const;
+    // How far beyond the current page's depths the depths lie whose labels of
+    // that many rows it may write (PlaceLabel decides): none on a paged log,
+    // the rows as a depth on a continuous one.
+    double LabelReach(int rows) const;
 
     // ---- Scaling for the output device ----
     // Unchanged at the screen's resolution; else a = MulDiv(max(w, 1), DPI, screen),
@@ -170,6 +199,9 @@ public:
     // size first moves one point towards zero. Text antialiasing then follows
     // AntiAliasing (aaClearTypeNatural leaves it). The flag does nothing.
     void SetFont(const TCanvasFont &font, bool shrink, bool flag = false);
+    // The metrics of the font as SetFont gives it to a canvas (not shrunk),
+    // for what is measured without one.
+    QFontMetrics MeasureFont(const TCanvasFont &font) const;
     // The caller frees it (which puts the painter back).
     std::unique_ptr<TGDIPlus> GetGDIPlus();
 
@@ -269,6 +301,9 @@ public:
     // main thread with the settings above: reading the local time zone is not
     // safe on drawing threads. A null date reads the clock when drawn.
     QDate Today;
+    // Counts the labels left out for want of room while the pages of an
+    // output are laid out for its warning; null otherwise. Not owned.
+    TLabelsLeftOut *LeftOut = nullptr;
 
     // ---- The page being drawn ----
     TRect BodyRect; // pixels, set with the clip regions

@@ -52,6 +52,9 @@ void TWRHistText::Draw(TWRDraw &draw)
         canvas.Brush.Style = bsClear;
     }
     const int half = canvas.TextHeight(QStringLiteral("T")) / 2;
+    // A piece of a continuous log also writes the part of a value next to it
+    // that reaches across the join.
+    const double reach = draw.LabelReach(2 * half);
     const QColor fontColor = canvas.Font.Color;
 
     std::optional<TDrawHSV> ramp;
@@ -64,15 +67,15 @@ void TWRHistText::Draw(TWRDraw &draw)
     const int count = RecordCount(Data, TIntervalRecord::Size);
     for (int i = 0; i < count && i < DText.size(); ++i) {
         const TIntervalRecord rec = RecordAt<TIntervalRecord>(Data, i);
-        if (std::isnan(rec.Top) || std::isnan(rec.Base) || CheckLimits(rec.Top, rec.Base, draw) == clOutside)
+        if (std::isnan(rec.Top) || std::isnan(rec.Base) ||
+            CheckLimits(rec.Top - reach, rec.Base + reach, draw) == clOutside)
             continue;
-        // The value is written whole on the page its middle lies on, inside
-        // the body: never cut in two by a page break.
+        // The value is written beside its interval's middle.
         const double middle = (rec.Top + rec.Base) / 2;
-        if (!draw.LabelDepthOnPage(middle))
-            continue;
         const QString &line = DText.at(i);
-        const int y = draw.KeepLabelInBody(draw.DepthToPixels(middle) - half, 2 * half);
+        const std::optional<int> y = draw.PlaceLabel(this, line, middle, draw.DepthToPixels(middle) - half, 2 * half);
+        if (!y)
+            continue;
         QColor color = fontColor;
         float v = 0;
         if (ramp) {
@@ -90,11 +93,13 @@ void TWRHistText::Draw(TWRDraw &draw)
                     }
         }
         canvas.Font.Color = color;
-        canvas.TextOut(x, y, line);
+        canvas.TextOut(x, *y, line);
     }
     canvas.Font.Color = fontColor;
     draw.UnselectClipRegion();
 }
+
+int TWRHistText::TallestLabel(const TWRDraw &draw) const { return draw.MeasureFont(Font).height(); }
 
 void TWRHistText::DescribeProperties(TWRProperties &properties)
 {

@@ -29,6 +29,7 @@ public:
     QString ClassName() const override { return QStringLiteral("TWRHistText"); }
 
     void Draw(TWRDraw &draw) override;
+    int TallestLabel(const TWRDraw &draw) const override;
     // The body column's tags, then the values column's; the colour table only
     // when not empty.
     // Also takes wrValColor of older files. A colour table count that is negative

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace wm {
 
@@ -439,6 +440,30 @@ int breakRowsAt(const TWRDraw &draw, const std::vector<double> &breaks, int asce
     return std::max(0, last.lead - rowsBelowBreak(draw, item.AdjTop, last.top));
 }
 
+// The rows under its line that the total depth's label takes: half its
+// height of room, then the label.
+int depthLabelRows(const TLithLayout &layout) { return layout.DepthLabelHeight / 2 + layout.DepthLabelHeight; }
+
+// Whether interval i closes with a base line, under which the total depth's
+// label stands: its base lies on the log and no interval starts there.
+bool closesWithBaseLine(const TWRDraw &draw, const std::vector<TLithItem> &list, std::size_t i)
+{
+    return list[i].Base <= draw.FTotalDepth && !(i + 1 < list.size() && list[i + 1].Top == list[i].Base);
+}
+
+// The page break a total-depth label under a line at the depth is carried
+// past, to the top of the page after it: the next break, where it leaves less
+// room under the line than the label takes. Worked out from depths alone, so
+// that the pages on both sides of the break agree.
+std::optional<double> depthLabelCarriedPast(const TWRDraw &draw, const std::vector<double> &breaks, double line,
+                                           const TLithLayout &layout)
+{
+    const auto next = std::upper_bound(breaks.begin(), breaks.end(), line);
+    if (next == breaks.end() || -rowsBelowBreak(draw, line, *next) >= depthLabelRows(layout))
+        return std::nullopt;
+    return *next;
+}
+
 // Gives a text the rows the page breaks add to it; whether they changed.
 bool setBreakRows(const TWRDraw &draw, TLithItem &item, int rows)
 {
@@ -534,6 +559,11 @@ TLithLayout TWRLithologyDescription::BuildLayout(TWRDraw &draw, int textLeft, in
     const QFontMetrics metrics(MakeQFont(canvas.Font));
     layout.Descent = metrics.descent();
     layout.Ascent = metrics.ascent();
+    if (DrawLines && ShowDepth) {
+        layout.DepthLabel = DepthMacro;
+        layout.DepthLabel.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
+        layout.DepthLabelHeight = canvas.TextHeight(layout.DepthLabel);
+    }
     return layout;
 }
 
@@ -542,6 +572,8 @@ TLithLayout TWRLithologyDescription::PrintedLayout(const TWRDraw &draw, const TL
     TLithLayout printed;
     printed.Descent = measured.Descent;
     printed.Ascent = measured.Ascent;
+    printed.DepthLabel = measured.DepthLabel;
+    printed.DepthLabelHeight = measured.DepthLabelHeight;
     const double top = draw.FStartDepth;
     const double end = draw.FTotalDepth;
     const std::vector<double> breaks = pageBreaks(draw);
@@ -888,22 +920,55 @@ void drawMovedContact(const TDescriptionPage &page, int yDepth, int yText, bool 
     column.DrawLine(draw, page.right - q, yDepth, page.right, yDepth);
 }
 
-// The total depth's label under the base line at labelRow.
-void drawDepthLabel(const TDescriptionPage &page, int labelRow)
+// The total depth's label under each base line that no interval starts at:
+// under its line on the page that holds the line, whole inside the body, or at
+// the top of the next page where a break leaves too little room under the
+// line; on the last page one that runs past the body is left out, and the
+// warning names it (FirstTextBelow). A continuous log's pieces each write
+// their part of a label that stands across their join.
+void drawDepthLabels(const TDescriptionPage &page, const TLithLayout &layout)
 {
+    if (layout.DepthLabel.isEmpty())
+        return;
     TWRDraw &draw = page.draw;
     TCanvas &canvas = page.canvas;
+    const TRect &body = draw.BodyMrgnRect;
+    const int height = layout.DepthLabelHeight;
+    const int x = (page.left + page.right) / 2;
+    const std::vector<TLithItem> &list = layout.LithList;
+    // The page holding a line: the last one also holds those its texts push
+    // below the end.
+    const auto holds = [&draw](double line) {
+        return line >= draw.CurrPage.Top && (line < draw.CurrPage.Base || draw.CurrPage.LastPage);
+    };
     draw.SelectBodyRegion(cBodyWithMargin);
     page.font.Restore();
-    QString label = page.column.DepthMacro;
-    label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
     const TBrushStyle savedStyle = canvas.Brush.Style;
     canvas.Brush.Style = bsClear;
     canvas.TextAlign = taCenter | taTop;
-    canvas.TextOut((page.left + page.right) / 2, labelRow + canvas.TextHeight(label) / 2, label);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!closesWithBaseLine(draw, list, i))
+            continue;
+        const double line = list[i].AdjBase;
+        const int top = draw.DepthToPixels(line) + height / 2;
+        std::optional<int> row;
+        if (draw.Continuous) {
+            if (top < body.Bottom && top + height > body.Top)
+                row = top;
+        } else if (const std::optional<double> carried = depthLabelCarriedPast(draw, page.breaks, line, layout)) {
+            if (std::fabs(*carried - draw.CurrPage.Top) < 1e-9)
+                row = draw.PlaceLabel(&page.column, layout.DepthLabel, *carried, body.Top, height);
+        } else if (holds(line) && top + height <= body.Bottom) {
+            row = top;
+        } else if (holds(line) && !draw.CurrPage.LastPage) {
+            // A row's rounding more than the depths reckoned.
+            row = std::max(body.Top, body.Bottom - height);
+        }
+        if (row)
+            canvas.TextOut(x, *row, layout.DepthLabel);
+    }
     canvas.TextAlign = taLeft | taTop;
     canvas.Brush.Style = savedStyle;
-    draw.SelectBodyRegion(cBodyNoMargin);
 }
 
 // The row a leader starts from at a depth: a depth on a page above or below
@@ -932,8 +997,7 @@ bool lineOnPage(const TWRDraw &draw, double depth, int row)
 }
 
 // The contact at the top of an interval whose text starts at row rTop, and its
-// base line when the next interval does not start there; a base on this page
-// may carry the total depth's label.
+// base line when the next interval does not start there.
 void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLithItem *next, int rTop, int rBottom)
 {
     TWRDraw &draw = page.draw;
@@ -957,16 +1021,12 @@ void drawContacts(const TDescriptionPage &page, const TLithItem &item, const TLi
     if (item.AdjBase == item.Base && !lineOnPage(draw, item.Base, rBottom))
         return;
     setBlackPen(draw);
-    int labelRow = rBottom;
     if (item.AdjBase != item.Base) {
         const int yA = draw.DepthToPixels(item.AdjBase);
         drawMovedContact(page, leaderRow(draw, item.Base), yA, column.ExtendLine, line.WavAmp);
-        labelRow = yA;
     } else {
         column.DrawLine(draw, page.left, rBottom, page.right, rBottom);
     }
-    if (column.ShowDepth)
-        drawDepthLabel(page, labelRow);
 }
 
 } // namespace
@@ -1003,7 +1063,24 @@ QString TWRLithologyDescription::FirstTextBelow(double depth, const TWRDraw &dra
                 first = &item;
             break;
         }
+    // The total depth's labels under the lines near the end, which no page
+    // after the last takes on.
+    const std::vector<TLithItem> &list = layout->LithList;
+    for (std::size_t i = 0; i < list.size() && !layout->DepthLabel.isEmpty(); ++i) {
+        const double line = list[i].AdjBase;
+        if (!closesWithBaseLine(draw, list, i) || (first && first->AdjTop <= line) ||
+            depthLabelCarriedPast(draw, breaks, line, *layout))
+            continue;
+        const int top = draw.DepthToPixels(line) + layout->DepthLabelHeight / 2;
+        if (top + layout->DepthLabelHeight > limit)
+            return layout->DepthLabel;
+    }
     return first ? ShortPlainText(first->Text) : QString();
+}
+
+int TWRLithologyDescription::TallestLabel(const TWRDraw &draw) const
+{
+    return DrawLines && ShowDepth ? draw.MeasureFont(Font).height() : 0;
 }
 
 TWRBodyRect::TPassedTexts TWRLithologyDescription::TextsPastShortPages(const TWRDraw &draw) const
@@ -1052,7 +1129,7 @@ TWRBodyRect::TPassedTexts TWRLithologyDescription::TextsPastShortPages(const TWR
     return passed;
 }
 
-double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLayout &layout, TCanvas &canvas) const
+double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLayout &layout) const
 {
     // The place given to a text, or further down where a text not moved out of
     // the way runs on past its base; an interval that runs on past the log's
@@ -1064,13 +1141,7 @@ double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLay
     };
     // The total depth's label stands under every base line that no interval
     // starts at, half its height below it.
-    double labelDepth = 0.0;
-    if (DrawLines && ShowDepth) {
-        QString label = DepthMacro;
-        label.replace(QLatin1Char('#'), FloatToStrDec(draw.FTotalDepth, 9));
-        const int height = canvas.TextHeight(label);
-        labelDepth = draw.PixelsToLinearDepth(height + height / 2);
-    }
+    const double labelDepth = layout.DepthLabel.isEmpty() ? 0.0 : draw.PixelsToLinearDepth(depthLabelRows(layout));
     double reached = WRNoValue;
     const std::vector<TLithItem> &list = layout.LithList;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -1078,8 +1149,7 @@ double TWRLithologyDescription::reachedDepth(const TWRDraw &draw, const TLithLay
         if (!textOnLog(draw, item))
             continue;
         reached = std::max(reached, reachOf(item));
-        const bool baseLine = item.Base <= draw.FTotalDepth && !(i + 1 < list.size() && list[i + 1].Top == item.Base);
-        if (labelDepth > 0.0 && baseLine)
+        if (labelDepth > 0.0 && closesWithBaseLine(draw, list, i))
             reached = std::max(reached, item.AdjBase + labelDepth);
     }
     for (const TLithItem &note : layout.Comments)
@@ -1145,7 +1215,7 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
     const std::vector<TLithItem> &Comments = layout->Comments;
 
     if (!LithList.empty())
-        draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, reachedDepth(draw, *layout, canvas)});
+        draw.CalcDepth = std::max({draw.CalcDepth, draw.FTotalDepth, reachedDepth(draw, *layout)});
     else if (draw.CalcDepth < 0)
         draw.CalcDepth = draw.FTotalDepth;
 
@@ -1176,6 +1246,8 @@ void TWRLithologyDescription::Draw(TWRDraw &draw)
         if (DrawLines)
             drawContacts(page, item, idx + 1 < n ? &LithList[idx + 1] : nullptr, rTop, rBottom);
     }
+
+    drawDepthLabels(page, *layout);
 
     if (!covered && (!continuous || lastPage)) {
         draw.SelectBodyRegion(cCalcDepth);

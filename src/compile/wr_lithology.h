@@ -114,6 +114,10 @@ struct TLithLayout {
     // break leaves out a whole ascent below its top.
     int Descent = 0;
     int Ascent = 0;
+    // The total depth's label written under base lines, and its height in
+    // pixels; empty when the column writes none.
+    QString DepthLabel;
+    int DepthLabelHeight = 0;
 };
 
 // ---- Columns -------------------------------------------------------------------------
@@ -181,6 +185,9 @@ public:
     // The first interval or note text of the output's layout reaching below
     // the depth.
     QString FirstTextBelow(double depth, const TWRDraw &draw) const override;
+    // The total depth's label, carried to a page's top where a break leaves
+    // no room under its line.
+    int TallestLabel(const TWRDraw &draw) const override;
     TPassedTexts TextsPastShortPages(const TWRDraw &draw) const override;
 
     TCanvasFont Font;
@@ -229,7 +236,7 @@ private:
     std::shared_ptr<const TLithLayout> layoutFor(TWRDraw &draw, int textLeft, int textRight);
     // The depth the texts this log shows reach, the total depth's label
     // included; the layout holds at least one interval, the canvas has the font.
-    double reachedDepth(const TWRDraw &draw, const TLithLayout &layout, TCanvas &canvas) const;
+    double reachedDepth(const TWRDraw &draw, const TLithLayout &layout) const;
 
     // The output a layout was built for; a layout is rebuilt for another one
     // even when the context does not say it changed.

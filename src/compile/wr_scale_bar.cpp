@@ -93,15 +93,40 @@ private:
     {
         const int y = fDraw.DepthToPixels(depth);
         fBar.DrawLine(fDraw, fXL, y, fXR, y);
+        Label(depth, label);
+    }
+
+    void Label(double depth, double label)
+    {
         if (!fLabels)
             return;
         // Negative zero would be written with its sign.
         const double shown = (fBar.ScaleStyle == sbTVDabs ? -label : label) + 0.0;
-        const QString text = FormatLocal(QStringLiteral("%.*f"), {std::clamp(fBar.Decimals, 0, 18), shown});
+        const QString text = labelText(shown);
         if (fBar.LblLocation == llLeft || fBar.LblLocation == llBoth)
-            fBar.DrawTextAligned(fDraw, fXL, y, fAngle, fLeftAlign, fBar.LblAdjust, text);
+            fBar.DrawTextAligned(fDraw, fXL, depth, fAngle, fLeftAlign, fBar.LblAdjust, text);
         if (fBar.LblLocation == llRight || fBar.LblLocation == llBoth)
-            fBar.DrawTextAligned(fDraw, fXR, y, fAngle, fRightAlign, fBar.LblAdjust, text);
+            fBar.DrawTextAligned(fDraw, fXR, depth, fAngle, fRightAlign, fBar.LblAdjust, text);
+    }
+
+    QString labelText(double value) const
+    {
+        return FormatLocal(QStringLiteral("%.*f"), {std::clamp(fBar.Decimals, 0, 18), value});
+    }
+
+    // How far below the page the ticks lie whose labels reach up into it: a
+    // piece of a continuous log writes its part of those across the join.
+    double labelReach() const
+    {
+        if (!fLabels || !fDraw.Canvas())
+            return 0.0;
+        TCanvas &canvas = *fDraw.Canvas();
+        if (fAngle == 0)
+            return fDraw.LabelReach(canvas.TextHeight(QStringLiteral("0")));
+        // A turned label is as long as its text: no label is longer than the
+        // largest value the page comes near, with a sign.
+        const double largest = std::max({std::abs(fE), std::abs(fH), std::abs(fO / fC), std::abs(fM / fC)});
+        return fDraw.LabelReach(canvas.TextWidth(labelText(-(largest + fBar.MajTickInc))));
     }
 
     // Depth and elevation: label u belongs to depth p x C, positions step by inc.
@@ -122,16 +147,19 @@ private:
         // The ticks above the page are passed over, not walked through.
         const double skip = std::floor((fM / fC - p0) / inc) - 1.0;
         const double first = skip > 0 ? skip : 0.0;
+        const double reach = labelReach();
         double last = -HUGE_VAL;
         for (qint64 n = 0;; ++n) {
             const double i = first + double(n);
             const double p = p0 + i * inc;
             // A position that no longer moves (a count beyond the precision of
             // doubles) would draw the same tick for ever.
-            if (!(p * fC <= fO) || !(p > last))
+            if (!(p * fC <= fO + reach) || !(p > last))
                 break;
             last = p;
-            if (p * fC >= fM)
+            if (p * fC > fO && p * fC <= fDraw.FTotalDepth)
+                Label(p * fC, u0 + i * du);
+            else if (p * fC >= fM && p * fC <= fO)
                 Tick(p * fC, u0 + i * du);
         }
     }
@@ -276,6 +304,23 @@ void TWRScaleBar::Draw(TWRDraw &draw)
         ticks.Pass(MinTickInc, MinTickLeft, MinTickRight, false, path.get());
     }
     draw.UnselectClipRegion();
+}
+
+int TWRScaleBar::TallestLabel(const TWRDraw &draw) const
+{
+    if (!PlotLabels || !(MajTickInc > 0))
+        return 0;
+    const QFontMetrics metrics = draw.MeasureFont(Font);
+    if (LblAngle == 0)
+        return metrics.height();
+    // No label is longer than the largest value the log comes near, with a
+    // sign.
+    const double C = ConversionFactor();
+    const double factor = std::isfinite(C) && C > 0 ? C : 1.0;
+    const double largest =
+        std::max({std::abs(draw.FStartDepth), std::abs(draw.FTotalDepth), std::abs(draw.fKB)}) / factor + MajTickInc;
+    return metrics.horizontalAdvance(
+        FormatLocal(QStringLiteral("%.*f"), {std::clamp(Decimals, 0, 18), -largest}));
 }
 
 void TWRScaleBar::DescribeProperties(TWRProperties &properties)

@@ -44,6 +44,8 @@ public:
     // conversion factor that is no finite number above 0 leaves only the axis;
     // a tick kind whose steps lie closer than a pixel is left out.
     void Draw(TWRDraw &draw) override;
+    // Its labels' height, or as turned the length of the longest one.
+    int TallestLabel(const TWRDraw &draw) const override;
     // The body column's tags, then the scale bar's; SurveyName and HideAxis are
     // not stored.
     void DescribeProperties(TWRProperties &properties) override;

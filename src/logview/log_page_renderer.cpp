@@ -2,9 +2,12 @@
 
 #include "compile/lv_header.h"
 #include "compile/wr_body.h"
+#include "compile/wr_curve.h"
+#include "compile/wr_hist_text.h"
 #include "compile/wr_header_legends.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
+#include "compile/wr_scale_bar.h"
 #include "compile/wr_text_column.h"
 #include "compile/wr_well_column.h"
 #include "foundation/dn_math.h"
@@ -191,15 +194,59 @@ void TLogPageRenderer::WarnOfTextsCutAtTheEnd(int dpi)
 {
     TakeDrawingSettings();
     SettleCalcDepth();
-    if (!fPages || fPages->Count() == 0 || dpi <= 0 || fCheckedDpis.contains(dpi) || !PushesTexts())
+    if (!fPages || fPages->Count() == 0 || dpi <= 0 || fCheckedDpis.contains(dpi))
         return;
-    fCheckedDpis.insert(dpi);
     // The context is the screen's: it comes back as it was.
     const int screen = fDraw.DPI();
+    fDraw.SetDPI(dpi);
+    const int tallest = TallestLabel();
+    fDraw.SetDPI(screen);
+    if (!PushesTexts() && tallest == 0)
+        return;
+    fCheckedDpis.insert(dpi);
     const double calcDepth = fDraw.CalcDepth;
-    WarnOfTextsCut(LayOutLastPage(dpi));
+    // Labels are left out only by pages shorter than they are: those pages
+    // and the last are laid out, each once, and say which.
+    TLabelsLeftOut leftOut;
+    fDraw.LeftOut = &leftOut;
+    try {
+        LayOutShortPages(dpi, tallest);
+        const double reached = LayOutLastPage(dpi);
+        fDraw.LeftOut = nullptr;
+        WarnOfTextsCut(reached, leftOut);
+    } catch (...) {
+        fDraw.LeftOut = nullptr;
+        throw;
+    }
     fDraw.SetDPI(screen);
     fDraw.CalcDepth = calcDepth;
+}
+
+int TLogPageRenderer::TallestLabel() const
+{
+    int tallest = 0;
+    for (int i = 0; i < fLog->Count(); ++i)
+        if (const auto *column = dynamic_cast<const TWRBodyRect *>(fLog->Items(i)))
+            tallest = std::max(tallest, column->TallestLabel(fDraw));
+    return tallest;
+}
+
+void TLogPageRenderer::LayOutShortPages(int dpi, int tallest)
+{
+    if (tallest <= 0)
+        return;
+    const TLVHeader &header = *fLog->Header;
+    for (int index = 0; index + 1 < fPages->Count(); ++index) {
+        const TLVPage &page = *fPages->Items(index);
+        // The rows from the page's top depth down to its base, and a row of
+        // rounding to spare.
+        const double rows = (page.Base - page.Top) / header.YScale * dpi;
+        if (!(rows < tallest + 1))
+            continue;
+        QImage band = NewSheet(dpi, 1);
+        if (!band.isNull())
+            DrawSheet(index, dpi, band);
+    }
 }
 
 namespace {
@@ -207,6 +254,12 @@ namespace {
 // What a warning calls a column of texts.
 QString columnKind(const TWRBodyRect &column)
 {
+    if (dynamic_cast<const TWRScaleBar *>(&column))
+        return QStringLiteral("depth scale");
+    if (dynamic_cast<const TWRCurve *>(&column))
+        return QStringLiteral("curve");
+    if (dynamic_cast<const TWRHistText *>(&column))
+        return QStringLiteral("bar graph values");
     if (dynamic_cast<const TWRIntervaltext *>(&column))
         return QStringLiteral("interval text");
     if (dynamic_cast<const TWRWellColumn *>(&column))
@@ -247,7 +300,7 @@ QString columnName(const TWRBaseList &log, const TWRBodyRect &column)
 
 } // namespace
 
-void TLogPageRenderer::WarnOfTextsCut(double reached)
+void TLogPageRenderer::WarnOfTextsCut(double reached, const TLabelsLeftOut &leftOut)
 {
     const TLVPage &last = *fPages->Items(fPages->Count() - 1);
     // The depth of the first row below the last page's body, where the
@@ -289,6 +342,20 @@ void TLogPageRenderer::WarnOfTextsCut(double reached)
                                        "and %4 more of its texts are moved on to later pages.")
                             .arg(columnKind(*column), name, moved.First)
                             .arg(moved.Count - 1));
+        // Labels stand beside their depths: a page too short for one leaves
+        // it out.
+        const auto labels = leftOut.Owners.find(column);
+        if (labels == leftOut.Owners.end())
+            continue;
+        if (labels->second.Count == 1)
+            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
+                                       "is left out.")
+                            .arg(columnKind(*column), name, labels->second.First));
+        else
+            add(passed, QStringLiteral("In the %1 column%2, the pages are shorter than a line of the column: \"%3\" "
+                                       "and %4 more of its labels are left out.")
+                            .arg(columnKind(*column), name, labels->second.First)
+                            .arg(labels->second.Count - 1));
     }
     QStringList lines;
     if (!cut.isEmpty())

@@ -68,10 +68,10 @@ public:
     const TLVPages *Pages();
     // Paging ends at the end of the log, so texts pushed on below it that do
     // not fit the rest of the last page's body are cut, and pages shorter
-    // than a line of a column pass its texts on to later pages: an output
-    // drawn at a resolution names both in one warning, as it lays them out,
-    // once for the paging and resolution. Main thread, before the output's
-    // pages are drawn.
+    // than a line of a column pass its texts on to later pages or leave its
+    // labels out: an output drawn at a resolution names them in one warning,
+    // as it lays them out, once for the paging and resolution. Main thread,
+    // before the output's pages are drawn.
     void WarnOfTextsCutAtTheEnd(int dpi);
     // The message of the last paging that failed, else empty.
     const QString &PagingError() const { return fPagingError; }
@@ -119,10 +119,17 @@ private:
     // page, its pages entered.
     double LayOutLastPage(int dpi);
     // One warning names, for each column, the first text the last page cannot
-    // hold as the context's output lays them out, and the texts pages shorter
-    // than a line of it passed on, unless they were named before for this
-    // paging.
-    void WarnOfTextsCut(double reached);
+    // hold as the context's output lays them out, the texts pages shorter
+    // than a line of it passed on, and the labels such pages left out, unless
+    // they were named before for this paging.
+    void WarnOfTextsCut(double reached, const TLabelsLeftOut &leftOut);
+    // The tallest label a column writes beside a depth at the context's
+    // resolution (0 for none).
+    int TallestLabel() const;
+    // Lays out, each on one row of its sheet, the pages before the last
+    // whose bodies are shorter than the tallest label: those that may leave
+    // labels out.
+    void LayOutShortPages(int dpi, int tallest);
     // A white image of the sheet's width and the given rows (all of them when
     // negative) at the resolution.
     QImage NewSheet(int dpi, int rows = -1);

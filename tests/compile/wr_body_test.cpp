@@ -398,18 +398,23 @@ TEST_F(WRBodyTest, DepthGridLinesFallOnMultiplesOfTheStepInDepthOrElevation)
     }
 }
 
-TEST_F(WRBodyTest, LabelsKeepInsideTheBodyWhenAsked)
+// A label is written by the page holding its depth, whole inside its body
+// (which starts at row 48): centred on its row where there is room, moved in
+// at the body's top whether or not it asks to keep inside, and not at all
+// for a depth of another page.
+TEST_F(WRBodyTest, LabelsAreWrittenWholeByThePageHoldingTheirDepth)
 {
     struct Case {
         const char *what;
-        int y;
+        double depth;
         bool adjust;
-        bool aboveBody; // ink above the body's top row 48
-        bool drawn;
+        int centre; // the row the ink is centred on, 0 for none
     } cases[] = {
-        {"kept inside", 30, true, false, true},
-        {"centred on its row", 30, false, true, true},
-        {"far above the body", 0, true, false, false},
+        {"centred on its row", 5, false, 96},
+        {"kept inside when asked", 0, true, 56},
+        {"kept inside all the same", 0, false, 56},
+        {"a depth above the page", -1.875, true, 0},
+        {"the page's base, the next page's", 50, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,10 +423,16 @@ TEST_F(WRBodyTest, LabelsKeepInsideTheBodyWhenAsked)
         p.paint([&] {
             col->Draw(p.draw);
             p.canvas->Font.Height = -16;
-            col->DrawTextAligned(p.draw, 120, c.y, 0, taLeft | taTop, c.adjust, QStringLiteral("Label"));
+            col->DrawTextAligned(p.draw, 120, c.depth, 0, taLeft | taTop, c.adjust, QStringLiteral("Label"));
         });
-        EXPECT_EQ(p.inked(0, 48) > 0, c.aboveBody);
-        EXPECT_EQ(p.inked(0, 600) > 0, c.drawn);
+        EXPECT_EQ(p.inked(0, 48), 0);
+        if (c.centre == 0) {
+            EXPECT_EQ(p.inked(0, 600), 0);
+            continue;
+        }
+        EXPECT_GT(p.inked(c.centre - 6, c.centre), 0);
+        EXPECT_GT(p.inked(c.centre, c.centre + 6), 0);
+        EXPECT_EQ(p.inked(c.centre + 12, 600), 0);
         EXPECT_EQ(p.canvas->TextAlign, 0u);
     }
 }

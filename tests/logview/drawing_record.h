@@ -182,7 +182,7 @@ private:
 
 // Page index of the renderer's (settled) pages recorded at a resolution on a
 // sheet of the page and its margins: draw(context, pages, device, width,
-// height, mx, my) draws it.
+// height, mx, my, recorded so far) draws it.
 template <class Draw>
 TDrawnPage RecordOn(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines, Draw draw)
 {
@@ -196,19 +196,21 @@ TDrawnPage RecordOn(TLogPageRenderer &renderer, int index, int dpi, bool stepped
     const int width = context.PageWidthP(), height = context.PageHeightP();
     const int mx = context.HorzMarginP(), my = context.VertMarginP();
     TDrawingRecordDevice device(QSize(width + 2 * mx, height + 2 * my), dpi, drawn);
-    draw(context, *pages, device, width, height, mx, my);
+    draw(context, *pages, device, width, height, mx, my, drawn);
     context.PageInfo = nullptr;
     return drawn;
 }
 
 // Page index drawn at a resolution the way the view draws it: every page
 // entered into the page list, above and below this one, the page inside the
-// sheet's margins.
-inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
+// sheet's margins; drawLog(context, recorded so far) draws the log on the
+// context so set up (by default as the renderer draws a page).
+template <class DrawLog>
+TDrawnPage RecordPageWith(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines, DrawLog drawLog)
 {
     return RecordOn(renderer, index, dpi, steppedLines,
                     [&](TWRDraw &draw, const TLVPages &pages, QPaintDevice &device, int width, int height, int mx,
-                        int my) {
+                        int my, const TDrawnPage &drawn) {
                         const int sheetHeight = height + 2 * my;
                         QPainter painter(&device);
                         TCanvas canvas(painter);
@@ -222,10 +224,16 @@ inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, boo
                         EnterPages(draw, pages, index, pages.Count(), TRect{mx, my, mx + width, my + height},
                                    sheetHeight, pageList);
                         draw.PageInfo = &pageList;
-                        renderer.DrawPage(draw);
+                        drawLog(draw, drawn);
                         draw.PageInfo = nullptr;
                         draw.SetCanvas(nullptr);
                     });
+}
+
+inline TDrawnPage RecordPage(TLogPageRenderer &renderer, int index, int dpi, bool steppedLines = false)
+{
+    return RecordPageWith(renderer, index, dpi, steppedLines,
+                          [&](TWRDraw &draw, const TDrawnPage &) { renderer.DrawPage(draw); });
 }
 
 // Page index drawn at a resolution the way the page exports draw it: the
@@ -236,7 +244,7 @@ inline TDrawnPage RecordSheet(TLogPageRenderer &renderer, int index, int dpi, bo
     TPageList pageList;
     return RecordOn(renderer, index, dpi, steppedLines,
                     [&](TWRDraw &draw, const TLVPages &pages, QPaintDevice &device, int width, int height, int mx,
-                        int my) {
+                        int my, const TDrawnPage &) {
                         renderer.DrawOnSheet(draw, pages, index, device, width, height, mx, my, index + 1, pageList);
                     });
 }

@@ -43,6 +43,7 @@
 #include "control_image.h"
 #include "design_builder.h"
 #include "image_probes.h"
+#include "printed_text_check.h"
 #include "sample_road_fixture.h"
 
 #include <gtest/gtest.h>
@@ -952,6 +953,65 @@ TEST_F(DrawnLog, PagesMatchTheirControlImages)
     ASSERT_TRUE(doc);
     EXPECT_TRUE(MatchesControlImage(WholeLog(*doc, 40), QStringLiteral("composite-whole-log"), tolerance));
 }
+
+// ---- Every text on pages down to a line --------------------------------------------------
+
+struct TPrintedCase {
+    int pageHeight; // thousandths of an inch
+    bool sections; // the header and footer on every page
+    int dpi;
+};
+
+class DrawnLogPrintedTexts : public DrawnLog, public ::testing::WithParamInterface<TPrintedCase> {
+};
+
+// The composite log with the gamma curve on a scale that changes from 0-100
+// to 200-50 at the record just below the break at 7.5 m, whose scale line
+// stands across the break: every text of every column (header texts,
+// legends, scale lines, depth scale, values, the total depth, the text
+// columns) is printed whole on a page or its column named in the warning, on
+// the design's page, pages of 4.5 and 3 inches and pages whose body holds a
+// line, with and without the header and footer. The scale line was cut on
+// both pages and whole on neither; the depth scale's 0 was cut at the top.
+TEST_P(DrawnLogPrintedTexts, EveryTextIsPrintedWholeOnAPageOrItsColumnNamed)
+{
+    const TPrintedCase c = GetParam();
+    std::unique_ptr<TWRBaseList> log = CompileLog();
+    ASSERT_TRUE(log);
+    TLVHeader &h = *log->Header;
+    h.PageHeight = c.pageHeight;
+    if (!c.sections) {
+        h.FirstPageHeader = h.MidPageHeader = h.LastPageHeader = hNone;
+        h.FirstPageFooter = h.MidPageFooter = h.LastPageFooter = fNone;
+    }
+    TWRCurve *gamma = nullptr;
+    for (int i = 0; i < log->Count() && !gamma; ++i)
+        if (auto *curve = dynamic_cast<TWRCurve *>(log->Items(i)); curve && curve->Linear)
+            gamma = curve;
+    ASSERT_TRUE(gamma);
+    gamma->ScaleStyle = ssTable;
+    gamma->UserScale = RecordBytes(TScaleValue{0, 7.6, 0, 100}) + RecordBytes(TScaleValue{7.6, 12, 50, 200});
+    gamma->LeftMin = false;
+    gamma->Legend.enabled = true;
+    gamma->Legend.on_change = true;
+    gamma->Legend.labels = 4;
+    gamma->Legend.depth_interval = 100;
+    gamma->Legend.offset = 50;
+    gamma->Legend.font.Name = QStringLiteral("Arial");
+    gamma->Legend.font.Height = -16;
+    TLogPageRenderer renderer(std::move(log));
+    ASSERT_GT(renderer.PageCount(), 0);
+    const qsizetype seen = messages->Seen.size(), windows = messages->Windows.size();
+    renderer.WarnOfTextsCutAtTheEnd(c.dpi);
+    const QString warnings = MessagesSince(*messages, seen, windows);
+    EXPECT_EQ(CheckPrintedTexts(renderer, c.dpi, warnings), "") << warnings.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DrawnLogPrintedTexts,
+                         ::testing::Values(TPrintedCase{5825, true, 96}, TPrintedCase{5825, true, 300},
+                                           TPrintedCase{4500, true, 96}, TPrintedCase{3000, true, 300},
+                                           TPrintedCase{2450, true, 96}, TPrintedCase{1750, false, 96},
+                                           TPrintedCase{1750, false, 300}, TPrintedCase{400, false, 96}));
 
 TEST_F(DrawnLog, AReopenedLogDrawsEveryPropertyItsFileHolds)
 {

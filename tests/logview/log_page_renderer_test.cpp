@@ -105,7 +105,7 @@ public:
         draw.Canvas()->Pen.Color = Qt::black;
         const double end = std::min(draw.CurrPage.Base, draw.FTotalDepth);
         for (double d = std::ceil(draw.CurrPage.Top / grid.maj) * grid.maj; d <= end; d += grid.maj)
-            DrawTextAligned(draw, (r.Left + r.Right) / 2, draw.DepthToPixels(d), 0, taCenter | taTop, true,
+            DrawTextAligned(draw, (r.Left + r.Right) / 2, d, 0, taCenter | taTop, true,
                             QString::number(d));
         draw.UnselectClipRegion();
     }

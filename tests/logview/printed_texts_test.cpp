@@ -10,11 +10,18 @@
 // print the same texts on every page; each column whose texts are cut at the
 // end of the last page is named in the warning, with the first words of one of
 // them, and no other is; and no page between a text and its interval is left
-// empty of that column's texts where the text could have stood.
+// empty of that column's texts where the text could have stood. Beside them
+// stand the labels written at depths (a depth scale, a curve's scale lines,
+// the intervals' values, the total depth under base lines): every text the
+// log draws, labels and text columns alike, is held against the log drawn on
+// one page (printed_text_check.h) in a sample of the cases.
 #include "compile/lv_header.h"
+#include "compile/wr_curve.h"
+#include "compile/wr_hist_text.h"
 #include "compile/wr_interval_text.h"
 #include "compile/wr_lithology.h"
 #include "compile/wr_registry.h"
+#include "compile/wr_scale_bar.h"
 #include "compile/wr_text_column.h"
 #include "compile/wr_well_column.h"
 #include "foundation/dn_format.h"
@@ -30,6 +37,7 @@
 #include "test_support.h"
 
 #include "drawing_record.h"
+#include "printed_text_check.h"
 #include "wr_column_records.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +64,12 @@ const TRect kDescUnits{500, 0, 3000, 10000};
 const TRect kWellUnits{3100, 0, 4900, 10000};
 const TRect kTextUnits{5000, 0, 6700, 10000};
 const TRect kPointUnits{6800, 0, 8400, 10000};
+// Right of them the labels: a depth scale's axis, a curve and the values of
+// the intervals.
+constexpr int kLabelsLeft = 8450;
+constexpr int kScaleAxis = 9100;
+const TRect kCurveUnits{9400, 0, 10500, 10000};
+const TRect kValueUnits{10600, 0, 11300, 10000};
 
 enum class TStyle { Paged, Continuous, CustomLength };
 
@@ -104,6 +118,21 @@ struct TCase {
     // The interval text, point text and well columns draw their frames' top
     // and base lines.
     bool FrameLines = false;
+    // The labels: the depth scale's step, angle (0 level, 90 reading up, -90
+    // down), side and whether it keeps them inside the body; the curve's
+    // scale lines, their step, offset and whether they read down, and the
+    // entries of its scale table; the total depth under base lines.
+    double TickStep = 0;
+    int Decimals = 0;
+    int TickAngle = 0;
+    TLblLocation TickSide = llLeft;
+    bool KeepTicks = false;
+    double LegendStep = 0, LegendOffset = 0;
+    bool LegendTurned = false;
+    int LegendLabels = 2;
+    std::vector<double> ScaleBreaks;
+    std::vector<double> CurveDepths;
+    bool TotalDepth = false;
 
     std::string Describe() const
     {
@@ -117,7 +146,10 @@ struct TCase {
             << ", move up " << MoveUp << ", extend " << ExtendLine << ", blocks aligned " << int(VAlign)
             << ", sample box " << SampleBox << ", blocks apart " << BlocksApart << ", well move up " << WellMoveUp
             << ", point texts aligned " << int(DepthAlign) << ", depth labels " << Labels << ", frame lines "
-            << FrameLines;
+            << FrameLines << ", ticks every " << TickStep << " at " << TickAngle << " side " << int(TickSide)
+            << " kept " << KeepTicks << ", scale lines every " << LegendStep << " from " << LegendOffset
+            << (LegendTurned ? " turned" : "") << " of " << LegendLabels << ", " << ScaleBreaks.size()
+            << " scale changes, " << CurveDepths.size() << " curve points, total depth " << TotalDepth;
         return out.str();
     }
 };
@@ -253,6 +285,36 @@ TCase generate(std::mt19937 &random)
     return c;
 }
 
+// The labels of a case, drawn from a stream of their own, so that the cases
+// of text columns stay what they were.
+void addLabels(TCase &c, std::mt19937 &random)
+{
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    // A tick a third of an inch to an inch and a half apart, on a round step.
+    const double raw = c.Scale * uniform(0.33, 1.5);
+    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+    c.TickStep = decade * (raw / decade < 2 ? 1 : raw / decade < 5 ? 2 : 5);
+    c.Decimals = std::max(0, -int(std::floor(std::log10(c.TickStep))));
+    static constexpr int kAngles[] = {0, 90, -90};
+    c.TickAngle = kAngles[pick(0, 2)];
+    c.TickSide = TLblLocation(pick(0, 2));
+    c.KeepTicks = pick(0, 1) == 1;
+    // Scale lines at least four lines apart, so that each is told from the next.
+    c.LegendStep = c.Scale * uniform(0.7, 2.0);
+    c.LegendOffset = uniform(0, c.LegendStep);
+    c.LegendTurned = pick(0, 2) == 0;
+    c.LegendLabels = pick(2, 4);
+    const int changes = pick(0, 3);
+    for (int i = 0; i < changes; ++i)
+        c.ScaleBreaks.push_back(uniform(c.Top, c.Base));
+    std::sort(c.ScaleBreaks.begin(), c.ScaleBreaks.end());
+    // Curve points a fifth of an inch to an inch apart, past either end.
+    for (double d = c.Top - c.Scale * uniform(0, 0.5); d < c.Base + c.Scale * 0.5; d += c.Scale * uniform(0.2, 1))
+        c.CurveDepths.push_back(d);
+    c.TotalDepth = pick(0, 1) == 1;
+}
+
 std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
 {
     auto log = std::make_unique<TWRBaseList>();
@@ -260,7 +322,7 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     h.PageStyle = c.Style == TStyle::Continuous ? psContinuous : psPaged;
     h.EnableCustomPage = c.Style == TStyle::CustomLength;
     h.CustomPageLength = c.CustomLength;
-    h.PageWidth = 8500;
+    h.PageWidth = 11500;
     h.PageHeight = c.PageHeight;
     h.marginX = 250;
     h.marginY = 250;
@@ -283,6 +345,8 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
     column->MoveUp = c.MoveUp;
     column->DrawLines = c.DrawLines;
     column->ExtendLine = c.ExtendLine;
+    column->ShowDepth = c.TotalDepth;
+    column->DepthMacro = QStringLiteral("TD # m");
     for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
         const TInterval &interval = c.Intervals[i];
         AppendLith(column->Data, TLith{interval.Top, interval.Base, 0.0, 0});
@@ -353,6 +417,59 @@ std::unique_ptr<TWRBaseList> makeLog(const TCase &c)
             well->DText.append(tokens("W", int(i), c.Well[i].Lines));
         }
     }
+    if (c.TickStep > 0) {
+        auto *bar = log->AddNew<TWRScaleBar>();
+        bar->SetBoundRect(TRect{kScaleAxis, 0, kScaleAxis, 10000});
+        bar->Caption = QStringLiteral("Depth");
+        bar->ScaleStyle = sbDepth;
+        bar->MajTickInc = c.TickStep;
+        bar->MajTickLeft = -6;
+        bar->MajTickRight = 6;
+        bar->PlotLabels = true;
+        bar->LblLocation = c.TickSide;
+        bar->LblAngle = c.TickAngle;
+        bar->LblAdjust = c.KeepTicks;
+        bar->Decimals = c.Decimals;
+        bar->Font.Name = QStringLiteral("Arial");
+        bar->Font.Height = -11;
+
+        auto *curve = log->AddNew<TWRCurve>();
+        curve->SetBoundRect(kCurveUnits);
+        curve->Caption = QStringLiteral("Gamma");
+        curve->MinVal = 0;
+        curve->MaxVal = 100;
+        curve->Linear = true;
+        curve->LeftMin = c.CurveDepths.size() % 2 == 0;
+        curve->ScaleStyle = ssTable;
+        std::vector<double> bounds{c.Top};
+        bounds.insert(bounds.end(), c.ScaleBreaks.begin(), c.ScaleBreaks.end());
+        bounds.push_back(c.Base);
+        for (std::size_t i = 0; i + 1 < bounds.size(); ++i)
+            curve->UserScale.append(
+                RecordBytes(TScaleValue{bounds[i], bounds[i + 1], 10.0 * double(i + 1), 10.0 * double(i + 1) + 60}));
+        for (std::size_t i = 0; i < c.CurveDepths.size(); ++i)
+            curve->Data.append(RecordBytes(TDepthValue{c.CurveDepths[i], double((i * 37) % 100)}));
+        curve->Legend.enabled = true;
+        curve->Legend.on_change = true;
+        curve->Legend.depth_interval = c.LegendStep;
+        curve->Legend.offset = c.LegendOffset;
+        curve->Legend.labels = c.LegendLabels;
+        curve->Legend.angle = c.LegendTurned ? 1 : 0;
+        curve->Legend.Transparency = true;
+        curve->Legend.decimals = 0;
+        curve->Legend.font.Name = QStringLiteral("Arial");
+        curve->Legend.font.Height = -11;
+
+        auto *values = log->AddNew<TWRHistText>();
+        values->SetBoundRect(kValueUnits);
+        values->Caption = QStringLiteral("Moisture");
+        values->Font.Name = QStringLiteral("Arial");
+        values->Font.Height = -11;
+        for (std::size_t i = 0; i < c.Intervals.size(); ++i) {
+            values->Data.append(RecordBytes(TIntervalRecord{c.Intervals[i].Top, c.Intervals[i].Base}));
+            values->DText.append(QStringLiteral("v%1").arg(i));
+        }
+    }
     return log;
 }
 
@@ -408,7 +525,7 @@ TWarnings warnedColumns(TScriptedMessages &messages, qsizetype seen, qsizetype w
 enum class TRoad { View, Export };
 
 // What one case breaks, or empty.
-std::string checkCase(const TCase &c, TScriptedMessages &messages)
+std::string checkCase(const TCase &c, TScriptedMessages &messages, bool everyText = false)
 {
     const qsizetype seenBefore = messages.Seen.size(), windowsBefore = messages.Windows.size();
     TLogPageRenderer renderer(makeLog(c));
@@ -418,6 +535,12 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
     // As an output at the case's resolution does before drawing its pages.
     renderer.WarnOfTextsCutAtTheEnd(c.Dpi);
     const TWarnings warned = warnedColumns(messages, seenBefore, windowsBefore);
+    if (everyText) {
+        const std::string faults =
+            CheckPrintedTexts(renderer, c.Dpi, MessagesSince(messages, seenBefore, windowsBefore));
+        if (!faults.empty())
+            return faults;
+    }
     const std::map<char, QString> &named = warned.Cut;
     const bool paged = c.Style != TStyle::Continuous;
 
@@ -514,6 +637,10 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
                     sign(text);
                     continue;
                 }
+                // The labels are the check of every text's.
+                if (text.Ink.left() >= edge(kLabelsLeft) ||
+                    (c.TotalDepth && text.Text.startsWith(QStringLiteral("TD "))))
+                    continue;
                 if (!m.hasMatch()) {
                     fault("a text not of whole words" + where + ": \"" + text.Text.toStdString() + "\"");
                     continue;
@@ -810,6 +937,9 @@ std::string checkCase(const TCase &c, TScriptedMessages &messages)
             continue;
         }
         const QString &quote = it->second;
+        // The total depth's label, which the check of every text follows.
+        if (column == 'D' && c.TotalDepth && quote.startsWith(QStringLiteral("TD ")))
+            continue;
         QStringList words = quote.split(QLatin1Char(' '));
         if (quote.endsWith(QChar(0x2026)))
             words.removeLast();
@@ -930,7 +1060,7 @@ TEST_F(PrintedTexts, PointTextsTallerThanTheirPageGoOnOrAreNamedAtTheEnd)
     }
 }
 
-// The thousand cases run as 32 tests so that each stays well inside the
+// The thousand cases run as 64 tests so that each stays well inside the
 // per-test time limit under the sanitizers on a loaded machine; every slice
 // draws the same stream of cases and checks its own share of them.
 class PrintedTextsSlice : public PrintedTexts, public ::testing::WithParamInterface<int>
@@ -940,17 +1070,23 @@ class PrintedTextsSlice : public PrintedTexts, public ::testing::WithParamInterf
 TEST_P(PrintedTextsSlice, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
 {
     constexpr int kCases = 1000;
-    constexpr int kSlices = 32;
+    constexpr int kSlices = 64;
     const int slice = GetParam();
     std::mt19937 random(95021);
     int failed = 0;
     int checked = 0;
     for (int n = 0; n < kCases; ++n) {
-        const TCase c = generate(random);
+        TCase c = generate(random);
         if (n % kSlices != slice)
             continue;
+        std::mt19937 labels{std::uint32_t(n)};
+        addLabels(c, labels);
         ++checked;
-        const std::string faults = checkCase(c, *messages);
+        // Every text against the log on one page in a case of four: it draws
+        // the pages again. Logs of more than 60 intervals add no new road to
+        // that check, only minutes under the sanitizers.
+        const bool everyText = n / kSlices % 4 == 0 && c.Intervals.size() <= 60;
+        const std::string faults = checkCase(c, *messages, everyText);
         if (faults.empty())
             continue;
         if (++failed <= 5)
@@ -959,6 +1095,6 @@ TEST_P(PrintedTextsSlice, EveryTextOfTheLogsRangeIsPrintedOnceWholeAndUnstruck)
     EXPECT_EQ(failed, 0) << "of " << checked << " cases";
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, PrintedTextsSlice, ::testing::Range(0, 32));
+INSTANTIATE_TEST_SUITE_P(Slices, PrintedTextsSlice, ::testing::Range(0, 64));
 
 } // namespace
