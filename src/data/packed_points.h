@@ -39,9 +39,10 @@ private:
 };
 
 // The packed rows of one curve table. Every row is a depth cell and a value cell.
-// The depths live in a column the curves of one import share; each curve keeps its
-// own values and the positions of the column it leaves out (its nulls), so a curve
-// needs no depth copy. An imported curve's cells hold exactly what an imported
+// The depths live in a column the curves of one import or page share; each curve
+// keeps its own values and the positions of the column it has no row at (depths
+// only other curves have: a null is a row whose value is NaN, an empty cell), so
+// a curve needs no depth copy. An imported curve's cells hold exactly what an imported
 // record gives: the number with the shortest form (Decimals -1), or an empty cell
 // for NaN. A curve read from a data file keeps, besides each number, the form its
 // text had in the file (data/cell_forms.h), the depths' forms with the column.
